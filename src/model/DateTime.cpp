@@ -1,0 +1,117 @@
+// The program's day-fraction date-time arithmetic and its settable clock. Everything that asks
+// for "now" comes through Now(), so a test can move time without sleeping.
+#include "model/DateTime.h"
+
+#include <QDate>
+#include <cmath>
+#include <mutex>
+
+namespace {
+std::mutex clockMutex;
+std::function<TDateTime()> clockOverride;
+const QDate kEpoch(1899, 12, 30);
+
+TDateTime systemNow() { return FromQDateTime(QDateTime::currentDateTime()); }
+}  // namespace
+
+TDateTime Now() {
+    std::function<TDateTime()> f;
+    {
+        std::lock_guard lock(clockMutex);
+        f = clockOverride;
+    }
+    return f ? f() : systemNow();
+}
+TDateTime Date() { return Trunc(Now()); }
+TDateTime Time() { return Frac(Now()); }
+
+void SetClock(std::function<TDateTime()> clock) {
+    std::lock_guard lock(clockMutex);
+    clockOverride = std::move(clock);
+}
+void SetFixedNow(TDateTime fixed) {
+    SetClock([fixed] { return fixed; });
+}
+void ResetClock() { SetClock({}); }
+
+double Trunc(double v) { return std::trunc(v); }
+double Frac(double v) { return v - std::trunc(v); }
+
+int64_t Round(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month))
+        return false;
+    out = static_cast<double>(kEpoch.daysTo(QDate(year, month, day)));
+    return true;
+}
+
+TDateTime EncodeDate(int year, int month, int day) {
+    TDateTime out = 0;
+    TryEncodeDate(year, month, day, out);
+    return out;
+}
+
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out) {
+    if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 ||
+        msec > 999)
+        return false;
+    out = (((hour * 60.0 + min) * 60.0 + sec) * 1000.0 + msec) / kMSecsPerDay;
+    return true;
+}
+
+TDateTime EncodeTime(int hour, int min, int sec, int msec) {
+    TDateTime out = 0;
+    TryEncodeTime(hour, min, sec, msec, out);
+    return out;
+}
+
+void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
+    // Negative values count backwards from the epoch but their day is the truncated part.
+    QDate d = kEpoch.addDays(static_cast<qint64>(Trunc(dt)));
+    year = d.year();
+    month = d.month();
+    day = d.day();
+}
+
+int64_t MilliSecondsOfDay(TDateTime dt) {
+    int64_t ms = Round(std::fabs(Frac(dt)) * kMSecsPerDay);
+    if (ms >= static_cast<int64_t>(kMSecsPerDay)) ms = static_cast<int64_t>(kMSecsPerDay) - 1;
+    return ms;
+}
+
+void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
+    int64_t ms = MilliSecondsOfDay(dt);
+    hour = static_cast<int>(ms / 3600000);
+    min = static_cast<int>(ms / 60000 % 60);
+    sec = static_cast<int>(ms / 1000 % 60);
+    msec = static_cast<int>(ms % 1000);
+}
+
+int DayOfWeek(TDateTime dt) {
+    // 1899-12-30 was a Saturday (7).
+    int64_t days = static_cast<int64_t>(std::floor(dt));
+    int r = static_cast<int>(((days % 7) + 7 + 6) % 7);
+    return r + 1;
+}
+
+TDateTime FromQDateTime(const QDateTime& dt) {
+    double days = static_cast<double>(kEpoch.daysTo(dt.date()));
+    return days + dt.time().msecsSinceStartOfDay() / kMSecsPerDay;
+}
+
+QDateTime ToQDateTime(TDateTime dt) {
+    int y, m, d, h, n, s, ms;
+    DecodeDate(dt, y, m, d);
+    DecodeTime(dt, h, n, s, ms);
+    return QDateTime(QDate(y, m, d), QTime(h, n, s, ms));
+}

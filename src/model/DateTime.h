@@ -1,0 +1,44 @@
+// TDateTime (days since 1899-12-30 as a double), its composition and decomposition, and the one
+// clock of the program, which tests set so that time tables and time-outs need no waiting.
+#pragma once
+
+#include <QDateTime>
+#include <cstdint>
+#include <functional>
+
+using TDateTime = double;
+
+constexpr double kMSecsPerDay = 86400000.0;
+constexpr double kSecsPerDay = 86400.0;
+
+// The current local date and time; goes through the settable clock.
+TDateTime Now();
+TDateTime Date();  // today at 00:00
+TDateTime Time();  // time of day only
+
+// Tests replace the clock; an empty function restores the system clock.
+void SetClock(std::function<TDateTime()> clock);
+void SetFixedNow(TDateTime fixed);
+void ResetClock();
+
+// Truncation toward zero and the fractional part, as the day-fraction arithmetic expects.
+double Trunc(double v);
+double Frac(double v);
+// Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+int64_t Round(double v);
+
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int min, int sec, int msec = 0);
+// Refuse invalid parts instead of producing a nonsense value.
+bool TryEncodeDate(int year, int month, int day, TDateTime& out);
+bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
+void DecodeDate(TDateTime dt, int& year, int& month, int& day);
+// Through whole milliseconds, so 71 minutes stays 71 and never becomes 70:59.999.
+void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec);
+int64_t MilliSecondsOfDay(TDateTime dt);
+int DayOfWeek(TDateTime dt);  // 1 = Sunday ... 7 = Saturday
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+
+TDateTime FromQDateTime(const QDateTime& dt);
+QDateTime ToQDateTime(TDateTime dt);

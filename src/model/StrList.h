@@ -1,0 +1,105 @@
+// TStrList: the string list with an item per row that every program-wide list is built on.
+// Keys compare without regard to case, like the lists users' projects were written against.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+template <typename T>
+class TStrList {
+public:
+    struct Row {
+        QString key;
+        T item{};
+    };
+
+    int Count() const { return static_cast<int>(rows_.size()); }
+    bool IsEmpty() const { return rows_.empty(); }
+
+    int Add(const QString& key) { return AddObject(key, T{}); }
+    int AddObject(const QString& key, T item) {
+        if (sorted_) {
+            int at = insertionPoint(key);
+            rows_.insert(rows_.begin() + at, Row{key, std::move(item)});
+            return at;
+        }
+        rows_.push_back(Row{key, std::move(item)});
+        return Count() - 1;
+    }
+    // Inserting at Count() appends; any other position outside the list is ignored.
+    void Insert(int index, const QString& key, T item = T{}) {
+        if (index < 0 || index > Count()) return;
+        rows_.insert(rows_.begin() + index, Row{key, std::move(item)});
+    }
+    void Delete(int index) {
+        if (index < 0 || index >= Count()) return;
+        rows_.erase(rows_.begin() + index);
+    }
+    void Clear() { rows_.clear(); }
+
+    // First row whose key equals `key` in any letter case, or -1.
+    int IndexOf(const QString& key) const {
+        for (int i = 0; i < Count(); ++i)
+            if (rows_[i].key.compare(key, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    }
+    // First row that holds exactly this item, or -1: removal by identity, never by a shared key.
+    int IndexOfObject(const T& item) const {
+        for (int i = 0; i < Count(); ++i)
+            if (rows_[i].item == item) return i;
+        return -1;
+    }
+
+    const QString& Strings(int index) const { return rows_.at(checked(index)).key; }
+    void SetString(int index, const QString& key) { rows_.at(checked(index)).key = key; }
+    T& Objects(int index) { return rows_.at(checked(index)).item; }
+    const T& Objects(int index) const { return rows_.at(checked(index)).item; }
+    void SetObject(int index, T item) { rows_.at(checked(index)).item = std::move(item); }
+    bool InRange(int index) const { return index >= 0 && index < Count(); }
+
+    // Sorts by key without case; stable, so rows with equal keys keep their order.
+    void Sort() {
+        std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
+            return a.key.compare(b.key, Qt::CaseInsensitive) < 0;
+        });
+    }
+    // A sorted list keeps new rows in key order, as the VCL list with Sorted set does.
+    void SetSorted(bool sorted) {
+        sorted_ = sorted;
+        if (sorted_) Sort();
+    }
+    bool Sorted() const { return sorted_; }
+
+    QStringList Keys() const {
+        QStringList out;
+        out.reserve(Count());
+        for (const Row& r : rows_) out << r.key;
+        return out;
+    }
+
+    auto begin() { return rows_.begin(); }
+    auto end() { return rows_.end(); }
+    auto begin() const { return rows_.begin(); }
+    auto end() const { return rows_.end(); }
+
+private:
+    int checked(int index) const {
+        if (index < 0 || index >= Count()) throw std::out_of_range("list index out of range");
+        return index;
+    }
+    int insertionPoint(const QString& key) const {
+        auto it = std::upper_bound(rows_.begin(), rows_.end(), key, [](const QString& k, const Row& r) {
+            return k.compare(r.key, Qt::CaseInsensitive) < 0;
+        });
+        return static_cast<int>(it - rows_.begin());
+    }
+
+    std::vector<Row> rows_;
+    bool sorted_ = false;
+};
+
+// A list of plain text lines (program lines, notes, time tables).
+using TStrings = TStrList<int>;

@@ -1,0 +1,48 @@
+// Conversion between QString and the 8-bit Windows-1252 text of files and telegrams. The five
+// byte values that Windows-1252 leaves undefined map to the C1 control of the same number, so
+// every byte survives a round trip (the macro compiler's token bytes rely on that).
+#include "model/Text1252.h"
+
+#include <array>
+
+namespace {
+// 0x80..0x9F; zero marks the undefined bytes, which map to themselves.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+}  // namespace
+
+QString FromAnsi(QByteArrayView bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
+            out.append(QChar(kHigh[b - 0x80]));
+        else
+            out.append(QChar(static_cast<char16_t>(b)));
+    }
+    return out;
+}
+
+QByteArray ToAnsi(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out.append(static_cast<char>(u));
+            continue;
+        }
+        char mapped = '?';
+        for (int i = 0; i < 32; ++i) {
+            if ((kHigh[i] != 0 && kHigh[i] == u) || (kHigh[i] == 0 && u == 0x80 + i)) {
+                mapped = static_cast<char>(0x80 + i);
+                break;
+            }
+        }
+        out.append(mapped);
+    }
+    return out;
+}

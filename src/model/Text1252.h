@@ -1,0 +1,9 @@
+// Windows-1252 text: files and the wire carry 8-bit text, memory holds QString.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+QString FromAnsi(QByteArrayView bytes);
+// Characters outside Windows-1252 become "?".
+QByteArray ToAnsi(const QString& text);

@@ -1,0 +1,15 @@
+// Program entry: the application object, the main window and the message loop.
+#include <QApplication>
+
+#include "shell/Main.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Vesmaro Arvent"));
+    TMainF mainWindow;
+    MainF = &mainWindow;
+    mainWindow.show();
+    int rc = app.exec();
+    MainF = nullptr;
+    return rc;
+}

@@ -1,0 +1,44 @@
+// The main of every test program: an offscreen QApplication whose settings and XDG folders lie in
+// a fresh temporary folder, the clock back on the system time, and GoogleTest.
+#include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "model/DateTime.h"
+#include "shell/MsgBox.h"
+
+namespace {
+QTemporaryDir* root = nullptr;
+
+class ResetEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        ResetClock();
+        MsgBox::ResetAnswerer();
+    }
+};
+}  // namespace
+
+QString TestRoot() { return root ? root->path() : QString(); }
+
+int main(int argc, char** argv) {
+    static QTemporaryDir dir;
+    root = &dir;
+    const QByteArray base = dir.path().toLocal8Bit();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", base);
+    qputenv("XDG_CONFIG_HOME", base + "/config");
+    qputenv("XDG_DATA_HOME", base + "/data");
+    qputenv("XDG_CACHE_HOME", base + "/cache");
+    qputenv("XDG_RUNTIME_DIR", base + "/run");
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + "/config");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
+
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetEachTest);
+    return RUN_ALL_TESTS();
+}

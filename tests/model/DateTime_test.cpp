@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "model/DateTime.h"
+#include "model/StrList.h"
+#include "model/Text1252.h"
+
+TEST(DateTime, EncodeDecodeRoundTrip) {
+    struct Case { int y, m, d; double days; };
+    const Case cases[] = {{1899, 12, 30, 0}, {1900, 1, 1, 2}, {2000, 2, 29, 36585}, {2026, 12, 12, 46368}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(EncodeDate(c.y, c.m, c.d), c.days);
+        int y, m, d;
+        DecodeDate(c.days, y, m, d);
+        EXPECT_EQ(y * 10000 + m * 100 + d, c.y * 10000 + c.m * 100 + c.d);
+    }
+    TDateTime bad = -1;
+    EXPECT_FALSE(TryEncodeDate(2023, 2, 29, bad));
+}
+
+TEST(DateTime, MinutesGoThroughWholeMilliseconds) {
+    int h, n, s, ms;
+    DecodeTime(71.0 / 1440.0, h, n, s, ms);
+    EXPECT_EQ(h * 60 + n, 71);
+    EXPECT_EQ(s, 0);
+    DecodeTime(EncodeTime(23, 59, 59, 999), h, n, s, ms);
+    EXPECT_EQ(h * 3600 + n * 60 + s, 86399);
+}
+
+TEST(DateTime, RoundHalfToEvenAndWeekday) {
+    EXPECT_EQ(Round(2.5), 2);
+    EXPECT_EQ(Round(3.5), 4);
+    EXPECT_EQ(Round(-2.5), -2);
+    EXPECT_DOUBLE_EQ(Frac(-1.25), -0.25);
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 12)), 7);  // Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1);  // Sunday
+}
+
+TEST(DateTime, ClockCanBeSet) {
+    SetFixedNow(EncodeDate(2024, 3, 31) + EncodeTime(1, 59, 0));
+    EXPECT_DOUBLE_EQ(Date(), EncodeDate(2024, 3, 31));
+    ResetClock();
+    EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
+}
+
+TEST(StrList, CaseInsensitiveFirstMatchAndIdentity) {
+    TStrList<int*> list;
+    int a = 1, b = 2;
+    list.AddObject("Lampe", &a);
+    list.AddObject("LAMPE", &b);
+    EXPECT_EQ(list.IndexOf("lampe"), 0);
+    EXPECT_EQ(list.IndexOfObject(&b), 1);
+    list.Delete(list.IndexOfObject(&b));
+    EXPECT_EQ(list.Count(), 1);
+    list.Insert(0, "Zeit", nullptr);
+    list.Sort();
+    EXPECT_EQ(list.Strings(0), "Lampe");
+    EXPECT_THROW(list.Objects(5), std::out_of_range);
+}
+
+TEST(Text1252, EveryByteRoundTrips) {
+    QByteArray all;
+    for (int i = 0; i < 256; ++i) all.append(static_cast<char>(i));
+    EXPECT_EQ(ToAnsi(FromAnsi(all)), all);
+    EXPECT_EQ(FromAnsi("\x80\xC4\xDF"), QString::fromUtf8("€Äß"));
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("€ü✓")), QByteArray("\x80\xFC?"));
+}
