@@ -1,0 +1,114 @@
+// Project file bytes: the header with its line key, the XOR line transform of current files and
+// the shift and password transforms of version-110 files, and line splitting.
+#include "model/ProjectFormat.h"
+
+#include <QRandomGenerator>
+
+namespace ProjectFormat {
+namespace {
+// The key is drawn from A0..EF and stored as key + 10h, so the header's key character lies in
+// B0..FF: never a control character, never a line end, never mistaken for a tag letter.
+constexpr unsigned kKeyLow = 0xA0;
+constexpr unsigned kKeyHigh = 0xEF;
+constexpr unsigned kKeyOffset = 0x10;
+// Filler characters around the key character: capital letters.
+constexpr char kFillerLow = 'A';
+constexpr char kFillerHigh = 'Z';
+// Version 110: every byte after the header was raised by this amount.
+constexpr unsigned kOldLineShift = 5;
+// Version 110 passwords: each byte raised by the previous plain byte and this offset.
+constexpr unsigned kOldPasswordOffset = 23;
+
+char randomFiller() {
+    return static_cast<char>(QRandomGenerator::global()->bounded(kFillerLow, kFillerHigh + 1));
+}
+}  // namespace
+
+unsigned char DrawLineKey() {
+    return static_cast<unsigned char>(QRandomGenerator::global()->bounded(kKeyLow, kKeyHigh + 1));
+}
+
+QByteArray BuildHeader(unsigned char key) {
+    QByteArray h = QByteArray(".") + kHeaderTag;
+    h += randomFiller();
+    h += static_cast<char>((key + kKeyOffset) & 0xFF);
+    h += randomFiller();
+    return h;
+}
+
+Header ParseHeader(const QByteArray& firstLine) {
+    Header h;
+    h.scrambled = !firstLine.startsWith('@');
+    if (firstLine.contains(kOldTags[0]) || firstLine.contains(kOldTags[1])) {
+        h.version = 110;
+        h.endsInP = firstLine.endsWith('P');
+    } else if (firstLine.contains(kHeaderTag + 3) && firstLine.size() >= 2) {
+        const auto keyChar = static_cast<unsigned char>(firstLine.at(firstLine.size() - 2));
+        h.key = static_cast<unsigned char>((keyChar - kKeyOffset) & 0xFF);
+    }
+    return h;
+}
+
+void ScrambleLine(QByteArray& line, unsigned char key) {
+    char* p = line.data();
+    for (qsizetype i = 0, n = line.size(); i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        const auto x = static_cast<unsigned char>(c ^ key);
+        if (c >= 32 && x >= 32) p[i] = static_cast<char>(x);
+    }
+}
+
+void UnscrambleProjectLine(QByteArray& line, const Header& header) {
+    if (!header.scrambled) return;
+    if (header.version == 110) {
+        for (char& c : line) c = static_cast<char>((static_cast<unsigned char>(c) - kOldLineShift) & 0xFF);
+        return;
+    }
+    ScrambleLine(line, header.key);
+}
+
+void ScrambleOldLine(QByteArray& line) {
+    for (char& c : line) c = static_cast<char>((static_cast<unsigned char>(c) + kOldLineShift) & 0xFF);
+}
+
+QByteArray UnscrambleOldPassword(const QByteArray& stored) {
+    QByteArray plain;
+    plain.reserve(stored.size());
+    unsigned prev = 0;
+    for (char c : stored) {
+        prev = (static_cast<unsigned char>(c) - prev - kOldPasswordOffset) & 0xFF;
+        plain += static_cast<char>(prev);
+    }
+    std::reverse(plain.begin(), plain.end());
+    return plain;
+}
+
+QByteArray ScrambleOldPassword(const QByteArray& plain) {
+    QByteArray reversed = plain;
+    std::reverse(reversed.begin(), reversed.end());
+    QByteArray stored;
+    unsigned prev = 0;
+    for (char c : reversed) {
+        const auto d = static_cast<unsigned char>(c);
+        stored += static_cast<char>((d + prev + kOldPasswordOffset) & 0xFF);
+        prev = d;
+    }
+    return stored;
+}
+
+QList<QByteArray> SplitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\n' && c != '\r') continue;
+        lines.append(bytes.mid(start, i - start));
+        if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(bytes.mid(start));
+    return lines;
+}
+
+}  // namespace ProjectFormat

@@ -1,0 +1,42 @@
+// The byte-level form of the project file: header, line key, the two scrambling transforms of
+// the current and the old version, and the splitting of a file into lines.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+namespace ProjectFormat {
+
+// The current header tag and the two old ones that are still read.
+inline constexpr char kHeaderTag[] = "@V=TLK20";
+inline constexpr char kOldTags[2][7] = {"TLK110", "ZBK110"};
+
+struct Header {
+    bool scrambled = false;  // the first line did not start with "@"
+    int version = 20;        // 20 current, 110 old
+    unsigned char key = 0;   // line key of a current file; 0 changes nothing
+    bool endsInP = false;    // old files: a header ending in "P" keeps "InputExec" as it is
+};
+
+// A fresh line key for one save: a byte with its highest bit set.
+unsigned char DrawLineKey();
+// The written header: "." + tag + filler + key character + filler (no line end).
+QByteArray BuildHeader(unsigned char key);
+Header ParseHeader(const QByteArray& firstLine);
+
+// XOR with the key, except where the character or its image would be a control character; its
+// own inverse, so the same call scrambles and unscrambles.
+void ScrambleLine(QByteArray& line, unsigned char key);
+// Undoes the scrambling of the header's version in place.
+void UnscrambleProjectLine(QByteArray& line, const Header& header);
+// The decoded password of an old-version "@XTP" value.
+QByteArray UnscrambleOldPassword(const QByteArray& stored);
+// The inverse of UnscrambleOldPassword and of the old line shift; old files are only read, but
+// tests build such files with these.
+QByteArray ScrambleOldPassword(const QByteArray& plain);
+void ScrambleOldLine(QByteArray& line);
+
+// Splits file bytes at CR LF, LF or a lone CR; a final line end yields no empty last line.
+QList<QByteArray> SplitLines(const QByteArray& bytes);
+
+}  // namespace ProjectFormat

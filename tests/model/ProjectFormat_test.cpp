@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "TestSupport.h"
+#include "model/ProjectFormat.h"
+#include "model/WholeFile.h"
+
+using namespace ProjectFormat;
+
+TEST(ProjectFormat, HeaderCarriesKeyAndReadsBack) {
+    for (int i = 0; i < 200; ++i) {
+        const unsigned char key = DrawLineKey();
+        EXPECT_GE(key, 0x80);
+        const QByteArray h = BuildHeader(key);
+        EXPECT_TRUE(h.startsWith(".@V=TLK20"));
+        EXPECT_EQ(h.size(), 12);
+        for (char c : h) EXPECT_GE(static_cast<unsigned char>(c), 32);
+        const Header parsed = ParseHeader(h);
+        EXPECT_TRUE(parsed.scrambled);
+        EXPECT_EQ(parsed.version, 20);
+        EXPECT_EQ(parsed.key, key);
+    }
+}
+
+TEST(ProjectFormat, HeaderKinds) {
+    struct Case {
+        const char* line;
+        bool scrambled;
+        int version;
+        bool endsInP;
+    };
+    const Case cases[] = {
+        {"@V=TLK20", false, 20, false},       {".@V=TLK20", true, 20, false},
+        {"@V=TLK110", false, 110, false},     {"#V=ZBK110P", true, 110, true},
+        {"something else", true, 20, false},  {"", true, 20, false},
+    };
+    for (const Case& c : cases) {
+        const Header h = ParseHeader(c.line);
+        EXPECT_EQ(h.scrambled, c.scrambled) << c.line;
+        EXPECT_EQ(h.version, c.version) << c.line;
+        EXPECT_EQ(h.endsInP, c.endsInP) << c.line;
+    }
+    // An unknown header reads with a key that changes nothing.
+    QByteArray line = " OBez=Licht";
+    UnscrambleProjectLine(line, ParseHeader("whatever"));
+    EXPECT_EQ(line, " OBez=Licht");
+}
+
+TEST(ProjectFormat, LineTransformIsItsOwnInverseAndKeepsControlCharacters) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (int key = 0x80; key < 0x100; ++key) {
+        QByteArray line = all;
+        ScrambleLine(line, static_cast<unsigned char>(key));
+        for (int b = 0; b < 256; ++b) {
+            const bool wasControl = b < 32;
+            const bool isControl = static_cast<unsigned char>(line.at(b)) < 32;
+            ASSERT_EQ(wasControl, isControl) << key << " " << b;
+        }
+        ScrambleLine(line, static_cast<unsigned char>(key));
+        ASSERT_EQ(line, all) << key;
+    }
+}
+
+TEST(ProjectFormat, OldVersionTransforms) {
+    const QByteArray passwords[] = {"", "a", "Geheim12", "\xe4\xf6\xfc\xdf!"};
+    for (const QByteArray& p : passwords)
+        EXPECT_EQ(UnscrambleOldPassword(ScrambleOldPassword(p)), p);
+    // The password is stored reversed and chained: a change of one byte changes the rest.
+    EXPECT_NE(ScrambleOldPassword("ab"), ScrambleOldPassword("ba"));
+
+    QByteArray line = " OBez=Wohnzimmer";
+    ScrambleOldLine(line);
+    EXPECT_NE(line, " OBez=Wohnzimmer");
+    UnscrambleProjectLine(line, ParseHeader(".@V=TLK110"));
+    EXPECT_EQ(line, " OBez=Wohnzimmer");
+}
+
+TEST(ProjectFormat, SplitLinesAtEveryLineEnd) {
+    EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
+    EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
+    EXPECT_TRUE(SplitLines("").isEmpty());
+}
+
+TEST(WholeFile, ReplacesWholeAndCopies) {
+    const QString dir = TestRoot() + "/wholefile";
+    QDir().mkpath(dir);
+    const QString path = dir + "/a.txt";
+    ASSERT_TRUE(WriteWholeFile(path, "first"));
+    ASSERT_TRUE(WriteWholeFile(path, "second", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "second");
+    EXPECT_EQ(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    ASSERT_TRUE(CopyWholeFile(path, dir + "/b.txt"));
+    QFile b(dir + "/b.txt");
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), "second");
+    // A folder that does not exist fails without leaving anything behind.
+    EXPECT_FALSE(WriteWholeFile(dir + "/missing/c.txt", "x"));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 2);
+}
