@@ -1,0 +1,780 @@
+// The project file: the writer that turns the whole model into scrambled ".SPG" lines, the
+// section reader that fills the global lists again, the binding after loading, and the dialogs.
+#include "model/ProjectFile.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <stdexcept>
+
+#include "model/CatalogueText.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/MsgLog.h"
+#include "model/ProjectFormat.h"
+#include "model/ProjectMaint.h"
+#include "model/ProjectText.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "model/Text1252.h"
+#include "model/WholeFile.h"
+#include "model/WeatherTable.h"
+#include "resources/StringTable.h"
+#include "shell/MsgBox.h"
+
+QStringList DebugEntries;
+
+namespace {
+using namespace ProjectFormat;
+
+constexpr char kInvalidName[] = "Ungültiger Name";
+constexpr char kBadFileName[] = "Fehlerhafter Verzeichnis- oder Dateiname";
+constexpr char kNotFound[] = "Datei %1 nicht gefunden";
+constexpr char kLoadError[] = "Fehler beim Dateiladen in Zeile ";
+constexpr char kMainObjMissing[] = "Main object %1 not found";
+constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
+constexpr int kMaxPgmLine = 1024;   // a program line is cut to this when written
+constexpr int kMaxReadLine = 1023;  // the reader keeps this much after a key line's first character
+// The module type codes whose devices carry data words in the file: the weather sensor (707),
+// the residual-current disconnector (565) and the two sensors of 2005 and 2051.
+constexpr int32_t kData0Modules[] = {565, 707, 2005, 2051};
+constexpr int32_t kData1Modules[] = {2005, 2051};
+constexpr int32_t kWeatherModule = 707;
+constexpr int32_t kRoomControllerDevice = 301;
+
+std::function<QString(bool, const QString&)> dialogAnswerer;
+
+template <size_t N>
+bool oneOf(int32_t v, const int32_t (&set)[N]) {
+    for (int32_t s : set)
+        if (s == v) return true;
+    return false;
+}
+
+QString fileDialog(bool save, QWidget* owner, const QString& proposed) {
+    if (dialogAnswerer) return dialogAnswerer(save, proposed);
+    // The filter matches the extension in any letter case: users' files are often "haus.spg".
+    const QString filter = LoadStr(ProjectText::P_ProjectFilter) + " (*.SPG *.spg)";
+    const QString start = proposed.isEmpty() ? DataDir : proposed;
+    if (save) {
+        QFileDialog dlg(owner, QString(), start, filter);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix("SPG");
+        // The overwrite question is ours, with the program's own words.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        if (!proposed.isEmpty()) dlg.selectFile(proposed);
+        return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
+    }
+    QFileDialog dlg(owner, QString(), DataDir, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix("SPG");
+    return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
+}
+
+bool hasDirectory(const QString& name) { return name.contains(u'/') || name.contains(u'\\'); }
+
+// A final ".SPG" (any case) becomes ".SPB"; any other name gets ".SPB" appended, so a project
+// named without extension never gets a backup called just ".SPB".
+QString backupName(const QString& file) {
+    if (file.endsWith(".SPG", Qt::CaseInsensitive)) return file.left(file.size() - 4) + ".SPB";
+    return file + ".SPB";
+}
+
+// ---- Writing --------------------------------------------------------------------------------
+
+class ProjectWriter {
+public:
+    explicit ProjectWriter(unsigned char key) : key_(key) { out_.reserve(1 << 20); }
+
+    void header() {
+        out_ += BuildHeader(key_);
+        out_ += "\r\n";
+    }
+    // One line through the line transform. A line end inside a value would split the line and
+    // let the rest be read as a line of its own, so it goes out as a blank.
+    void line(const QString& text) {
+        QByteArray bytes = ToAnsi(text);
+        for (char& c : bytes)
+            if (c == '\r' || c == '\n') c = ' ';
+        ScrambleLine(bytes, key_);
+        out_ += bytes;
+        out_ += "\r\n";
+    }
+    void key(const char* name, const QString& value) { line(QLatin1Char(' ') + QLatin1String(name) + u'=' + value); }
+    void key(const char* name, qint64 value) { key(name, QString::number(value)); }
+    void flag(const char* fixedLine, bool when) {
+        if (when) line(QLatin1String(fixedLine));
+    }
+    QByteArray take() { return std::move(out_); }
+
+private:
+    unsigned char key_;
+    QByteArray out_;
+};
+
+void writeViews(ProjectWriter& w) {
+    w.line("@InitSt");
+    for (const auto& row : ViewList) {
+        const TViewInfo* v = row.item.get();
+        if (!v) continue;
+        w.key("View", v->Name + u';' + v->Picture + u';' + QString::number(v->Color));
+    }
+}
+
+void writePasswords(ProjectWriter& w) {
+    if (EinstData.UserPassword[0].isEmpty()) return;
+    for (int slot = 0; slot < 4; ++slot) {
+        const QChar letter(u'A' + slot);
+        w.line(QStringLiteral("@XTP") + letter + u'=' + EinstData.UserPassword[slot].left(10));
+        w.line(QStringLiteral("@XTC") + letter + u'=' + QString::number(EinstData.UserMask[slot]));
+    }
+}
+
+void writeObject(ProjectWriter& w, const TPSObj& o) {
+    w.line("@Object=" + o.ObjName);
+    w.key("OBez", o.OBez);
+    w.key("OArt", QString(QChar(static_cast<uchar>(o.OArt))));
+    w.key("OTypInfo", o.OTypInfo);
+    w.key("OZustInfo", o.OZustInfo);
+    w.key("Typ", o.Typ);
+    w.key("StartVal", o.StartVal);
+    w.key("SpCtrl", o.SpCtrl);
+    w.key("OEdtPg", o.OEdtPg);
+    w.key("InternObj", o.InternObj);
+    w.key("ObjIDNr", o.ObjIDNr);
+    w.key("ObjNr", o.ObjNr);
+    w.key("PermTicks", o.PermTicks);
+    w.key("Bestg", o.Bestg);
+    w.key("OSysVars", o.OSysVars);
+    if (const TPSObj* main = o.MainObjHandle.Get()) w.key("OMainObj", main->ObjName);
+    w.flag(" StatQ=1", o.StatQ);
+    w.flag(" ExeRec=1", o.ExeRec);
+    w.flag(" SndZuw=1", o.SndZuw);
+    w.flag(" InputExec=1", o.InputExec);
+    w.flag(" unused=1", !o.Used);
+    w.flag(" AutoSize=0", !o.AutoSize);
+    w.flag(" Stretch=1", o.Stretch);
+    w.flag(" SpezSt=1", o.SpezSt);
+    w.flag(" Activ=0", !o.Activ);
+    w.flag(" Visi=0", !o.Visi);
+    w.flag(" Beep=1", o.Beep);
+    w.flag(" Hist=1", o.Hist);
+    w.flag(" AutoVisu=1", o.AutoVisu);
+    if (o.GgeFrom != 0) w.key("GgeFrom", o.GgeFrom);
+    if (o.GgeTo != 100) w.key("GgeTo", o.GgeTo);
+    w.key("DimS", o.DimS);
+    w.key("GgeDirRB", o.GgeDirRB);
+    if (o.GgeCol != 2) w.key("GgeCol", o.GgeCol);
+    w.key("RGBoxI", o.RGBoxI);
+    w.key("WRTBoxI", o.WRTBoxI);
+    if (o.PanelCh > 0) w.key("PanelCh", o.PanelCh);
+    if (o.PanelRo > 0) w.key("PanelRo", o.PanelRo);
+    if (o.HdwTyp > 0) w.key("HdwTyp", o.HdwTyp);
+    w.key("OrdNo", o.OrdNo);
+    if (o.ObjTypO >= 0) w.key("ObjTypO", o.ObjTypO);
+    if (o.OBSInpRG >= 0) w.key("OBSInpRG", o.OBSInpRG);
+    w.key("PnlViewIdx", o.PnlViewIdx);
+    w.key("ACode", o.ACode);
+    // The first character of a program line is its marker; the reader restores it as "-".
+    for (const QString& p : o.Pgm) w.key("*Pgm", p.mid(1, kMaxPgmLine));
+    for (const QString& v : o.VarDef) w.key("*VarDef", v);
+    if (o.TimT)
+        for (const QString& t : *o.TimT) w.key("*TimT", t);
+    for (const QString& n : o.Noti) w.key("*Noti", n);
+    if (o.ExtTrans) {
+        w.key("ExtTrans", QStringLiteral("1"));
+        w.line("@ExtTransList");
+        for (const QString& e : o.ExtTransList) w.line(QLatin1Char(' ') + e);
+    }
+    if (!o.Plan.isEmpty()) {
+        w.line("@Plan");
+        for (const TPlan& p : o.Plan) {
+            if (p.View.isEmpty()) continue;
+            w.line(QStringLiteral(" %1;%2;%3;%4;%5")
+                       .arg(p.View)
+                       .arg(p.Left)
+                       .arg(p.Top)
+                       .arg(p.Width)
+                       .arg(p.Height));
+        }
+    }
+    w.line("@C");
+}
+
+void writeDevice(ProjectWriter& w, const TDevice& d, int32_t moduleType) {
+    w.key("DNam", d.DNam);
+    w.key("DArt", d.DArt);
+    w.key("DOrdNo", static_cast<uint16_t>(d.DOrdNo));
+    w.key("DForm", d.DForm);
+    w.key("DID", d.DID);
+    w.key("DTyp", static_cast<uint16_t>(d.DTyp));
+    w.key("DBez", d.DBez);
+    w.key("DOrt", d.DOrt);
+    w.key("DZInfo", d.DZInfo);
+    const TPSObj* obj = d.ObjHandle.Get();
+    w.key("DONam", obj ? obj->ObjName : QString());
+    w.key("DAdrT", d.DAdrT);
+    w.key("DAdrA", d.DAdr.Count);
+    w.key("DLtg", d.DAdr.Type);
+    w.flag(" DSndS=1", d.DSndS);
+    static const char* const kAdrKeys[4] = {"DAdr1", "DAdr2", "DAdr3", "DAdr4"};
+    for (int i = 0; i < 4; ++i)
+        if (d.DAdr.Bytes[i] != 0) w.key(kAdrKeys[i], d.DAdr.Bytes[i]);
+    if (oneOf(moduleType, kData0Modules)) w.key("Data0", d.Data0);
+    if (oneOf(moduleType, kData1Modules)) w.key("Data1", d.Data1);
+}
+
+void writeModules(ProjectWriter& w) {
+    if (ModuleList.IsEmpty()) return;
+    w.line("@Module");
+    for (const auto& row : ModuleList) {
+        const TPSModul* m = row.item.Get();
+        if (!m) continue;
+        w.key("MName", m->MName);
+        w.key("MTyp", m->MTyp);
+        w.key("MResNam", m->MResNam);
+        w.key("MAnzDev", static_cast<uint16_t>(m->MAnzDev));
+        w.key("MTabIdx", m->MTabIdx);
+        w.key("MID", m->MID);
+        w.key("MIDSTR", m->MIDSTR);
+        w.key("MMod", static_cast<uint16_t>(m->MMod));
+        w.key("MSysT", static_cast<uint16_t>(m->MSysT));
+        w.key("MAdr1", m->MAdr.Bytes[0]);
+        w.key("ZInfo", m->ZInfo);
+        w.key("SerNo", m->SerNo);
+        w.line("@Device");
+        for (const PDevice& dh : m->Devices)
+            if (const TDevice* d = dh.Get()) writeDevice(w, *d, m->MID);
+        w.line("@ModNext");
+    }
+    w.line("@C");
+}
+
+void writeList(ProjectWriter& w, const char* tag, const char* key, const QStringList& rows) {
+    if (rows.isEmpty()) return;
+    w.line(QLatin1String(tag));
+    for (const QString& r : rows) w.key(key, r);
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+// A line that cannot be read; the message names it.
+struct LineError {};
+
+enum class Section {
+    None, Views, Ignored, Module, Device, Plan, Lists, Object, ExtTrans
+};
+
+// "name=value" as the named-value rule reads it: leading blanks and control characters before
+// the name do not count, a blank before "=" does; the value loses trailing blanks and control
+// characters, and a value of exactly ";" is empty. One split for all keys of a section.
+bool splitNamed(const QString& line, QStringView& name, QString& value) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) return false;
+    qsizetype start = 0;
+    while (start < eq && line.at(start).unicode() <= 32) ++start;
+    name = QStringView(line).mid(start, eq - start);
+    qsizetype end = line.size();
+    while (end > eq + 1 && line.at(end - 1).unicode() <= 32) --end;
+    value = line.mid(eq + 1, end - eq - 1);
+    if (value == u";") value.clear();
+    return true;
+}
+
+int toInt(const QString& value) {
+    int n = 0;
+    if (!TryStrToInt(value, n)) throw LineError();
+    return n;
+}
+
+// The value of the leading digits; 0 without any.
+int32_t leadingNumber(const QString& text) {
+    quint32 n = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9') break;
+        n = n * 10 + static_cast<quint32>(c.unicode() - u'0');
+    }
+    return static_cast<int32_t>(n);
+}
+
+int16_t int16OrZero(const QString& text) {
+    int n = 0;
+    return TryStrToInt(text, n) ? static_cast<int16_t>(n) : int16_t(0);
+}
+
+class ProjectReader {
+public:
+    explicit ProjectReader(const Header& header) : header_(header) {}
+
+    void tagLine(const QString& raw);
+    void keyLine(const QString& text);
+    bool sawEnd() const { return sawEnd_; }
+
+private:
+    TPSObj& object() {
+        TPSObj* o = object_.Get();
+        if (!o) throw LineError();
+        return *o;
+    }
+    TPSModul& module() {
+        TPSModul* m = module_.Get();
+        if (!m) throw LineError();
+        return *m;
+    }
+    TDevice& device() {
+        TDevice* d = device_.Get();
+        if (!d) throw LineError();
+        return *d;
+    }
+    void viewKey(QStringView name, const QString& value);
+    void moduleKey(QStringView name, const QString& value);
+    void deviceKey(QStringView name, const QString& value);
+    void listKey(QStringView name, const QString& value);
+    void objectKey(QStringView name, const QString& value);
+    void placement(const QString& text);
+    void newObject(const QString& name);
+
+    Header header_;
+    Section section_ = Section::None;
+    PPSObj object_;
+    PPSModul module_;
+    PDevice device_;
+    bool sawEnd_ = false;
+};
+
+void ProjectReader::tagLine(const QString& raw) {
+    const QString tag = TrimRightStr(raw);
+    if (tag.startsWith("@XTP")) {
+        const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
+        const qsizetype eq = tag.indexOf(u'=');
+        QString value = eq < 0 ? QString() : raw.mid(eq + 1, 255);
+        if (header_.version == 110)
+            value = FromAnsi(UnscrambleOldPassword(ToAnsi(value)));
+        if (slot >= 0 && slot < 4) EinstData.UserPassword[slot] = value.left(10);
+        return;
+    }
+    if (tag.startsWith("@XT")) {
+        const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
+        const qsizetype eq = tag.indexOf(u'=');
+        const int mask = toInt(eq < 0 ? QString() : tag.mid(eq + 1));
+        if (slot >= 0 && slot < 4) EinstData.UserMask[slot] = mask;
+        return;
+    }
+    if (tag.startsWith("@Object")) {
+        section_ = Section::Object;
+        if (tag.startsWith("@Object=")) newObject(raw.mid(8));
+        return;
+    }
+    if (tag.startsWith("@ContObj")) {
+        section_ = Section::Object;
+        return;
+    }
+    struct TagRow {
+        const char* tag;
+        Section section;
+    };
+    // tag            section the following key lines belong to
+    static constexpr TagRow kTags[] = {
+        {"@C", Section::None},          {"@InitSt", Section::Views},
+        {"@Init", Section::Views},      {"@InitList", Section::Ignored},
+        {"@Module", Section::Module},   {"@ModNext", Section::Module},
+        {"@Device", Section::Device},   {"@Plan", Section::Plan},
+        {"@UsrBMPDefs", Section::Lists}, {"@AnwSimStr", Section::Lists},
+        {"@MakroTimes", Section::Lists}, {"@Debug", Section::Lists},
+        {"@DebVars", Section::Lists},   {"@ExtTransList", Section::ExtTrans},
+    };
+    for (const TagRow& row : kTags) {
+        if (tag == QLatin1String(row.tag)) {
+            section_ = row.section;
+            return;
+        }
+    }
+    if (tag == u"@E") sawEnd_ = true;
+}
+
+void ProjectReader::newObject(const QString& name) {
+    object_ = CreateObject(name);
+    if (!object_.Alive()) return;
+    if (name == LoadStr(ProjectText::P_SunSetDisplay)) EinstData.SunSetDisplay = true;
+    if (name == LoadStr(ProjectText::P_SunRiseDisplay)) EinstData.SunRiseDisplay = true;
+}
+
+void ProjectReader::keyLine(const QString& text) {
+    switch (section_) {
+        case Section::None:
+        case Section::Ignored: return;
+        case Section::Plan: placement(text); return;
+        case Section::ExtTrans: object().ExtTransList.append(text); return;
+        default: break;
+    }
+    QStringView name;
+    QString value;
+    if (!splitNamed(text, name, value)) return;
+    switch (section_) {
+        case Section::Views: viewKey(name, value); break;
+        case Section::Module: moduleKey(name, value); break;
+        case Section::Device: deviceKey(name, value); break;
+        case Section::Lists: listKey(name, value); break;
+        case Section::Object: objectKey(name, value); break;
+        default: break;
+    }
+}
+
+void ProjectReader::viewKey(QStringView name, const QString& value) {
+    if (name != u"View") return;
+    const QString viewName = GetField(1, value);
+    if (ViewList.IndexOf(viewName) >= 0) return;
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = viewName;
+    view->Picture = GetField(2, value);
+    view->PictureInBmpDir = !hasDirectory(view->Picture);
+    view->Kind = 0;
+    const QString color = GetField(3, value);
+    if (!color.isEmpty()) view->Color = leadingNumber(color);
+    ViewList.AddObject(viewName, std::move(view));
+}
+
+void ProjectReader::moduleKey(QStringView name, const QString& value) {
+    if (name == u"MName") {
+        if (ModuleList.IndexOf(value) >= 0) return;
+        module_ = CreateModule();
+        module_->MName = value;
+        ModuleList.AddObject(value, module_);
+        return;
+    }
+    if (name == u"MTyp") module().MTyp = value;
+    else if (name == u"MResNam") module().MResNam = value;
+    else if (name == u"SerNo") module().SerNo = value;
+    else if (name == u"MIDSTR") module().MIDSTR = value;
+    else if (name == u"MTabIdx") module().MTabIdx = static_cast<int16_t>(toInt(value));
+    else if (name == u"MSysT") module().MSysT = static_cast<int16_t>(toInt(value));
+    else if (name == u"MAnzDev") module().MAnzDev = static_cast<int16_t>(toInt(value));
+    else if (name == u"MID") module().MID = toInt(value);
+    else if (name == u"MMod") module().MMod = static_cast<int16_t>(toInt(value));
+    else if (name == u"MAdr1") module().MAdr.Bytes[0] = static_cast<uint8_t>(toInt(value));
+    else if (name == u"ZInfo") module().ZInfo = toInt(value);
+}
+
+void ProjectReader::deviceKey(QStringView name, const QString& value) {
+    if (name == u"DNam") {
+        TPSModul& m = module();
+        if (DeviceList.IndexOf(value) >= 0) return;
+        device_ = CreateDevice();
+        device_->DNam = value;
+        device_->ModHandle = m.Handle;
+        m.Devices.append(device_);
+        DeviceList.AddObject(value, device_);
+        return;
+    }
+    if (name == u"DONam") device().DNam = value;
+    else if (name == u"DBez") device().DBez = value;
+    else if (name == u"DOrt") device().DOrt = value;
+    else if (name == u"DZInfo") device().DZInfo = value;
+    else if (name == u"DSndS") device().DSndS = value == u"1";
+    else if (name == u"DArt") device().DArt = static_cast<uint8_t>(toInt(value));
+    else if (name == u"DAdrT") device().DAdrT = static_cast<uint8_t>(toInt(value));
+    else if (name == u"DForm") device().DForm = static_cast<uint8_t>(toInt(value));
+    else if (name == u"DOrdNo") device().DOrdNo = static_cast<int16_t>(toInt(value));
+    else if (name == u"DTyp") device().DTyp = static_cast<int16_t>(toInt(value));
+    else if (name == u"DID") device().DID = toInt(value);
+    else if (name == u"DAdrA") device().DAdr.Count = toInt(value);
+    else if (name == u"DLtg") device().DAdr.Type = toInt(value);
+    else if (name == u"Data0") device().Data0 = toInt(value);
+    else if (name == u"Data1") device().Data1 = toInt(value);
+    else if (name == u"Data2") device().Data2 = toInt(value);
+    else if (name.size() == 5 && name.startsWith(u"DAdr") && name.at(4) >= u'1' && name.at(4) <= u'4')
+        device().DAdr.Bytes[name.at(4).unicode() - u'1'] = static_cast<uint8_t>(toInt(value));
+}
+
+void ProjectReader::listKey(QStringView name, const QString& value) {
+    if (name == u"PicDef") {
+        auto def = std::make_shared<TStrObj>();
+        def->Text = value;
+        def->Kind = 2;
+        PictureDefList.AddObject(GetField(2, value), std::move(def));
+    } else if (name == u"AnwSim") {
+        AnwSimList.Add(value);
+    } else if (name == u"MakroTime") {
+        MakroTimeList.Add(value);
+    } else if (name == u"DebVars") {
+        DebVarList.Add(value);
+    } else if (name == u"Debug") {
+        DebugEntries.append(value);
+    }
+}
+
+void ProjectReader::placement(const QString& text) {
+    TPSObj& o = object();
+    TPlan p;
+    p.View = GetField(1, text);
+    p.Left = int16OrZero(GetField(2, text));
+    p.Top = int16OrZero(GetField(3, text));
+    p.Width = int16OrZero(GetField(4, text));
+    p.Height = int16OrZero(GetField(5, text));
+    o.Plan.append(p);
+}
+
+// The old type names that earlier versions wrote.
+QString currentTypeName(const QString& typ) {
+    if (typ == u"Raumregler") return LoadStr(ProjectText::P_RoomController);
+    if (typ == u"KWDFSensor") return QStringLiteral("Feuchtesensor");
+    if (typ == u"KWDTSensor") return QStringLiteral("TempSensor");
+    return typ;
+}
+
+void ProjectReader::objectKey(QStringView name, const QString& value) {
+    TPSObj& o = object();
+    const bool old = header_.version == 110;
+    // Texts.
+    if (name == u"OBez") o.OBez = value;
+    else if (name == u"OTypInfo") o.OTypInfo = value;
+    else if (name == u"OZustInfo") o.OZustInfo = value;
+    else if (name == u"StartVal") o.StartVal = value;
+    else if (name == u"SpCtrl") o.SpCtrl = value;
+    else if (name == u"OSysVars") o.OSysVars = value;
+    else if (name == u"OArt") o.OArt = value.isEmpty() ? ' ' : static_cast<char>(ToAnsi(value.left(1)).at(0));
+    else if (name == u"OMainObj") o.OMainObj = value;
+    else if (name == u"Typ") o.Typ = currentTypeName(value);
+    // Lines.
+    else if (name == u"*Pgm") o.Pgm.append(u'-' + value);
+    else if (name == u"*VarDef") o.VarDef.append(value);
+    else if (name == u"*Noti") o.Noti.append(value);
+    else if (name == u"*TimT") {
+        if (!o.TimT) o.TimT.emplace();
+        o.TimT->append(value);
+    }
+    // Integers, stored in the width of their field.
+    else if (name == u"ObjIDNr") o.ObjIDNr = static_cast<uint16_t>(toInt(value));
+    else if (name == u"ObjNr") o.ObjNr = static_cast<uint16_t>(toInt(value));
+    else if (name == u"PermTicks") o.PermTicks = static_cast<int16_t>(toInt(value));
+    else if (name == u"OEdtPg") o.OEdtPg = static_cast<uint16_t>(toInt(value));
+    else if (name == u"InternObj") o.InternObj = static_cast<uint8_t>(toInt(value));
+    else if (name == u"OrdNo") o.OrdNo = static_cast<uint16_t>(toInt(value));
+    else if (name == u"HdwTyp") o.HdwTyp = static_cast<int16_t>(toInt(value));
+    else if (name == u"ObjTypO") o.ObjTypO = static_cast<int16_t>(toInt(value));
+    else if (name == u"OBSInpRG") o.OBSInpRG = static_cast<int16_t>(toInt(value));
+    else if (name == u"PnlViewIdx") o.PnlViewIdx = static_cast<uint16_t>(toInt(value));
+    else if (name == u"Bestg") o.Bestg = static_cast<int16_t>(toInt(value));
+    else if (name == u"DimS") o.DimS = static_cast<int16_t>(toInt(value));
+    else if (name == u"GgeCol") o.GgeCol = static_cast<int16_t>(toInt(value));
+    else if (name == u"WRTBoxI") o.WRTBoxI = static_cast<int16_t>(toInt(value));
+    else if (name == u"ACode") o.ACode = static_cast<uint8_t>(toInt(value));
+    else if (name == u"GgeDirRB") o.GgeDirRB = static_cast<int16_t>(toInt(value));
+    else if (name == u"PanelCh") o.PanelCh = static_cast<int16_t>(toInt(value));
+    else if (name == u"PanelRo") o.PanelRo = static_cast<int16_t>(toInt(value));
+    else if (name == u"Extern") o.Extern = toInt(value);
+    else if (name == u"RGBoxI") {
+        o.RGBoxI = static_cast<int16_t>(toInt(value));
+        if (old && o.Typ == LoadStr(ProjectText::P_Dimmer)) o.RGBoxI = 2;
+    } else if (name == u"GgeFrom") o.GgeFrom = old ? toInt(value) / 10 : toInt(value);
+    else if (name == u"GgeTo") o.GgeTo = old ? toInt(value) / 10 : toInt(value);
+    // Flags set by "1".
+    else if (name == u"Beep") o.Beep = o.Beep || value == u"1";
+    else if (name == u"Hist") o.Hist = o.Hist || value == u"1";
+    else if (name == u"ExeRec") o.ExeRec = o.ExeRec || value == u"1";
+    else if (name == u"SndZuw") o.SndZuw = o.SndZuw || value == u"1";
+    else if (name == u"Stretch") o.Stretch = o.Stretch || value == u"1";
+    else if (name == u"SpezSt") o.SpezSt = o.SpezSt || value == u"1";
+    else if (name == u"ExtTrans") o.ExtTrans = o.ExtTrans || value == u"1";
+    else if (name == u"StatQ") o.StatQ = o.StatQ || value == u"1";
+    else if (name == u"AutoVisu") o.AutoVisu = o.AutoVisu || value == u"1";
+    else if (name == u"unused") o.Used = o.Used && value != u"1";
+    // Flags cleared by "0".
+    else if (name == u"Activ") o.Activ = o.Activ && value != u"0";
+    else if (name == u"Visi") o.Visi = o.Visi && value != u"0";
+    else if (name == u"AutoSize") o.AutoSize = o.AutoSize && value != u"0";
+    else if (name == u"InputExec") {
+        // Old files without the "P" mark stored the receive flag under this key.
+        if (old && !header_.endsInP)
+            o.ExeRec = value != u"0";
+        else
+            o.InputExec = value != u"0";
+    }
+}
+
+// ---- Binding --------------------------------------------------------------------------------
+
+void bindObjectsAndDevices() {
+    QHash<uint16_t, PDevice> lastDevice;
+    for (const auto& row : DeviceList)
+        if (const TDevice* d = row.item.Get()) lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
+    QHash<uint16_t, PPSObj> lastObject;
+    for (const auto& row : ObjectList)
+        if (const TPSObj* o = row.item.Get()) lastObject.insert(o->OrdNo, row.item);
+
+    for (const auto& row : ObjectList) {
+        TPSObj* o = row.item.Get();
+        if (!o) continue;
+        auto it = lastDevice.constFind(o->OrdNo);
+        if (it != lastDevice.constEnd()) o->DevHandle = *it;
+    }
+    for (const auto& row : DeviceList) {
+        TDevice* d = row.item.Get();
+        if (!d) continue;
+        auto it = lastObject.constFind(static_cast<uint16_t>(d->DOrdNo));
+        if (it == lastObject.constEnd()) continue;
+        d->ObjHandle = *it;
+        d->DArt = static_cast<uint8_t>((*it)->HdwTyp & 0xFF);
+        if (d->DID == kRoomControllerDevice) {
+            auto data = std::make_shared<TTQWData>();
+            ResetTQWData(*data);
+            d->Data = std::move(data);
+        }
+    }
+}
+
+void bindMainObjects() {
+    for (const auto& row : ObjectList) {
+        TPSObj* o = row.item.Get();
+        if (!o || o->OMainObj.isEmpty()) continue;
+        const int at = ObjectList.IndexOf(o->OMainObj);
+        if (at < 0) {
+            MsgBox::Show(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
+            continue;
+        }
+        o->MainObjHandle = ObjectList.Objects(at);
+    }
+}
+
+void bindItems() {
+    const int anwSim = ObjectList.IndexOf(LoadStr(CatalogueText::X_AnwSimObjectName));
+    if (anwSim >= 0) AnwSimObject = ObjectList.Objects(anwSim);
+    bindObjectsAndDevices();
+    for (const auto& row : ObjectList)
+        if (TPSObj* o = row.item.Get(); o && o->ObjNr < 100) o->ObjNr = NextObjectNumber();
+    bindMainObjects();
+    for (const auto& row : ModuleList) {
+        TPSModul* m = row.item.Get();
+        if (m && m->MAnzDev == 0 && !m->Devices.isEmpty())
+            m->MAnzDev = static_cast<int16_t>(m->Devices.size());
+    }
+    for (const auto& row : ModuleList)
+        if (TPSModul* m = row.item.Get(); m && m->MID == kWeatherModule) AttachWeatherRecord(*m);
+}
+
+}  // namespace
+
+// ---- Public ---------------------------------------------------------------------------------
+
+QByteArray BuildProjectBytes(unsigned char key) {
+    ProjectWriter w(key);
+    w.header();
+    writeViews(w);
+    writePasswords(w);
+    for (const auto& row : ObjectList)
+        if (const TPSObj* o = row.item.Get()) writeObject(w, *o);
+    writeModules(w);
+    QStringList picDefs;
+    for (const auto& row : PictureDefList)
+        if (row.item) picDefs << row.item->Text;
+    writeList(w, "@UsrBMPDefs", "PicDef", picDefs);
+    writeList(w, "@AnwSimStr", "AnwSim", AnwSimList.Keys());
+    writeList(w, "@MakroTimes", "MakroTime", MakroTimeList.Keys());
+    writeList(w, "@Debug", "Debug", DebugEntries);
+    writeList(w, "@DebVars", "DebVars", DebVarList.Keys());
+    w.line("@E");
+    return w.take();
+}
+
+bool SaveProject(const QString& fileName, QWidget* owner) {
+    ScrambleFiles = true;
+    if (fileName.trimmed().isEmpty()) {
+        MsgBox::Error(QString::fromUtf8(kInvalidName));
+        return false;
+    }
+    QString path = fileName;
+    if (!hasDirectory(path)) path = DataDir + path;
+    const QByteArray bytes = BuildProjectBytes(DrawLineKey());
+    const auto fail = [](const QString& name) {
+        MsgBox::Error(QString::fromUtf8(kBadFileName) + ": \r" + name);
+        return false;
+    };
+    // Without its backup copy the old file is not replaced: the copy is the user's way back.
+    if (QFileInfo::exists(path) && !CopyWholeFile(path, backupName(path))) return fail(backupName(path));
+    if (!WriteWholeFile(path, bytes)) return fail(path);
+    ProjectChanged = false;
+    return true;
+}
+
+bool SaveProjectAs(QWidget* owner) {
+    const QString chosen = fileDialog(true, owner, ProjectFile);
+    if (chosen.isEmpty()) return false;
+    if (QFileInfo::exists(chosen) &&
+        MsgBox::Show(QString::fromUtf8(kExists), QString(), MsgBox::YesNo, MsgBox::IconWarning) !=
+            MsgBox::IdYes)
+        return false;
+    ProjectFile = chosen;
+    if (!SaveProject(ProjectFile, owner)) return false;
+    ProjectName = StripExtension(QFileInfo(chosen).fileName());
+    return true;
+}
+
+bool ChooseProject(QWidget* owner) {
+    const QString chosen = fileDialog(false, owner, QString());
+    if (chosen.isEmpty()) return false;
+    ProjectFile = chosen;
+    ProjectChanged = false;
+    return true;
+}
+
+bool LoadProject(const QString& fileName) {
+    if (TrimTrailingBlanks(fileName).isEmpty()) return false;
+    ProjectFile = fileName;
+    QString path = fileName;
+    if (!QFileInfo::exists(path)) path = DataDir + fileName;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MsgBox::Error(QString::fromUtf8(kNotFound).arg(fileName));
+        return false;
+    }
+    const QList<QByteArray> lines = SplitLines(file.readAll());
+    file.close();
+
+    const Header header = ParseHeader(lines.value(0));
+    ProjectReader reader(header);
+    int lineNo = 1;
+    QString current;
+    try {
+        for (; lineNo < lines.size(); ++lineNo) {
+            QByteArray bytes = lines.at(lineNo);
+            UnscrambleProjectLine(bytes, header);
+            if (bytes.startsWith('@')) {
+                current = FromAnsi(bytes.left(kMaxReadLine + 1));
+                reader.tagLine(current);
+            } else {
+                current = FromAnsi(bytes.mid(1, kMaxReadLine));
+                reader.keyLine(current);
+            }
+        }
+        // Every written file ends with "@E"; without it the file was cut short.
+        if (!lines.isEmpty() && !reader.sawEnd()) {
+            current.clear();
+            throw LineError();
+        }
+    } catch (const LineError&) {
+        ProjectChanged = false;
+        MsgBox::Error(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
+                      (current.startsWith(u'@') ? current.mid(1) : current));
+        if (!NewProject()) {
+            // The partial project stays visible, but never under the damaged file's name: a
+            // later save must not overwrite the original with it.
+            ProjectName = QStringLiteral("NEU");
+            ProjectFile = QStringLiteral("NEU.SPG");
+        }
+        return false;
+    }
+    try {
+        bindItems();
+    } catch (const std::exception&) {
+        // Binding errors end the binding; what was bound so far stays.
+    }
+    ProjectChanged = false;
+    return true;
+}
+
+void SetProjectDialogAnswerer(std::function<QString(bool, const QString&)> answerer) {
+    dialogAnswerer = std::move(answerer);
+}
