@@ -87,7 +87,9 @@ std::optional<TDeviceAddress> parseThermostat(TDeviceAddress a, const QString& t
     return a;
 }
 
-QString twoDigits(uint8_t value) { return QString::number(value).rightJustified(2, u'0'); }
+QString twoDigits(uint8_t value) {
+    return QString::number(value).rightJustified(2, u'0');
+}
 }  // namespace
 
 bool SameDeviceAddress(const TDeviceAddress& a, const TDeviceAddress& b) {
@@ -105,18 +107,24 @@ std::optional<TDeviceAddress> ParseDeviceAddress(int kind, int type, const QStri
     if (t.isEmpty()) return a;
     a.Type = type;
     switch (kind) {
-        case kAddrDecimal: return parseDecimal(a, t);
-        case kAddrRz64: return parseRz64(a, t);
-        case kAddrDashed: return parseDashed(a, t);
-        case kAddrThermostat: return parseThermostat(a, t);
-        default: return a;
+        case kAddrDecimal:
+            return parseDecimal(a, t);
+        case kAddrRz64:
+            return parseRz64(a, t);
+        case kAddrDashed:
+            return parseDashed(a, t);
+        case kAddrThermostat:
+            return parseThermostat(a, t);
+        default:
+            return a;
     }
 }
 
 QString FormatDeviceAddress(int kind, const TDeviceAddress& address) {
     const auto& b = address.Bytes;
     switch (kind) {
-        case kAddrDecimal: return QString::number(b[0] * 256 + b[1]);
+        case kAddrDecimal:
+            return QString::number(b[0] * 256 + b[1]);
         case kAddrRz64: {
             QString out;
             for (int i = 0; i < 3; ++i)
@@ -124,9 +132,12 @@ QString FormatDeviceAddress(int kind, const TDeviceAddress& address) {
                     out += QChar(u'1' + ((b[i] >> shift) & 3));
             return out;
         }
-        case kAddrDashed: return twoDigits(b[0]) + twoDigits(b[1]) + "-" + QString::number(b[2]);
-        case kAddrThermostat: return twoDigits(b[0]) + twoDigits(b[1]);
-        default: return QString();
+        case kAddrDashed:
+            return twoDigits(b[0]) + twoDigits(b[1]) + "-" + QString::number(b[2]);
+        case kAddrThermostat:
+            return twoDigits(b[0]) + twoDigits(b[1]);
+        default:
+            return QString();
     }
 }
 

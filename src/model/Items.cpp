@@ -13,7 +13,9 @@ constexpr char kRunMacro[] = "Makro ausführen";
 
 // The form in which two object names clash: blanks as "_" and letters upper case, so "Licht 1"
 // and "LICHT_1" are the same code name.
-QString nameKey(const QString& name) { return BlanksToUnderscores(name).toUpper(); }
+QString nameKey(const QString& name) {
+    return BlanksToUnderscores(name).toUpper();
+}
 
 // Field 3 of a ";"-list row, quotes protecting separators.
 QString thirdField(const QString& row) {
@@ -54,7 +56,9 @@ bool ObjectNameTaken(const QString& name) {
     return false;
 }
 
-void InitPSObj(TPSObj& obj) { obj = TPSObj(); }
+void InitPSObj(TPSObj& obj) {
+    obj = TPSObj();
+}
 
 PPSObj CreateObject(const QString& name) {
     if (ObjectNameTaken(name)) {
@@ -78,7 +82,9 @@ PPSObj CreateObject(const QString& name) {
     return h;
 }
 
-void FreePSObj(const PPSObj& obj) { obj.Free(); }
+void FreePSObj(const PPSObj& obj) {
+    obj.Free();
+}
 
 // Modules and devices ----------------------------------------------------------------------------
 
