@@ -12,7 +12,8 @@ constexpr char kAssigned[] = "ja";
 constexpr char kRunMacro[] = "Makro ausführen";
 
 // The form in which two object names clash: blanks as "_" and letters upper case, so "Licht 1"
-// and "LICHT_1" are the same code name.
+// and "LICHT_1" are the same code name. The full upper case ("ß" as "SS") refuses rather more
+// than the macro symbols could tell apart, never less.
 QString nameKey(const QString& name) {
     return BlanksToUnderscores(name).toUpper();
 }

@@ -103,6 +103,7 @@ TEST_F(ItemsTest, TakenNamesAreRefusedInAnyCaseAndSpelling) {
     PPSObj renamed = CreateObject("Alt");
     renamed->ObjName = "Neu";  // renamed, list not yet re-keyed
     CreateObject("Küche");
+    CreateObject("Straße");
     ProjectChanged = false;
     MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
 
@@ -111,10 +112,10 @@ TEST_F(ItemsTest, TakenNamesAreRefusedInAnyCaseAndSpelling) {
         bool refused;
     };
     const Case cases[] = {
-        {"Licht 1", true},                                 // same code name as LICHT_1
-        {"licht_1", true},  {"alt", true}, {"NEU", true},  // key or code name
-        {"KÜCHE", true},                                   // national letters fold too
-        {"Licht 2", false},
+        {"Licht 1", true},                                     // same code name as LICHT_1
+        {"licht_1", true}, {"alt", true},      {"NEU", true},  // key or code name
+        {"KÜCHE", true},                                       // national letters fold too
+        {"STRASSE", true}, {"Licht 2", false},
     };
     for (const Case& c : cases) {
         const int before = ObjectList.Count();
@@ -128,6 +129,7 @@ TEST_F(ItemsTest, TakenNamesAreRefusedInAnyCaseAndSpelling) {
                            "Es gibt schon ein Objekt mit diesem Namen: alt",
                            "Es gibt schon ein Objekt mit diesem Namen: NEU",
                            QString::fromUtf8("Es gibt schon ein Objekt mit diesem Namen: KÜCHE"),
+                           "Es gibt schon ein Objekt mit diesem Namen: STRASSE",
                        }));
 }
 
