@@ -2,6 +2,7 @@
 // sees for a text that does not fit the device's form.
 #include "model/DevAddr.h"
 
+#include "model/ListHelpers.h"
 #include "shell/MsgBox.h"
 
 namespace {
@@ -14,13 +15,6 @@ constexpr char kThermostatError[] = "Adresse ungültig - 4 Stellen von 0000-9999
 std::nullopt_t refuse(const char* message) {
     MsgBox::Error(QString::fromUtf8(message));
     return std::nullopt;
-}
-
-// The text without trailing blanks and control characters.
-QString trimRight(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1).unicode() <= 32) --n;
-    return text.left(n);
 }
 
 // A decimal number made of digits only; a sign, a blank or an empty part does not convert.
@@ -103,7 +97,7 @@ bool DeviceAddressIs(const TDeviceAddress& address, int n) {
 std::optional<TDeviceAddress> ParseDeviceAddress(int kind, int type, const QString& text) {
     TDeviceAddress a;
     a.Type = 4;
-    const QString t = trimRight(text);
+    const QString t = TrimRightStr(text);
     if (t.isEmpty()) return a;
     a.Type = type;
     switch (kind) {

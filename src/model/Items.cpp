@@ -3,6 +3,7 @@
 #include "model/Items.h"
 
 #include "model/Globals.h"
+#include "model/ListHelpers.h"
 #include "shell/MsgBox.h"
 
 namespace {
@@ -18,21 +19,6 @@ QString nameKey(const QString& name) {
     return BlanksToUnderscores(name).toUpper();
 }
 
-// Field 3 of a ";"-list row, quotes protecting separators.
-QString thirdField(const QString& row) {
-    int field = 1;
-    bool quoted = false;
-    QString out;
-    for (QChar c : row) {
-        if (c == u'"') quoted = !quoted;
-        if (c == u';' && !quoted) {
-            if (++field > 3) break;
-            continue;
-        }
-        if (field == 3) out += c;
-    }
-    return out;
-}
 }  // namespace
 
 TTQWData* TDevice::TQWData() const {
@@ -150,7 +136,7 @@ void DeleteModule(const QString& name) {
 void DeleteMakroTimesOf(const QString& name) {
     const QString wanted = name.left(64);
     for (int i = MakroTimeList.Count() - 1; i >= 0; --i)
-        if (thirdField(MakroTimeList.Strings(i)) == wanted) MakroTimeList.Delete(i);
+        if (GetField(3, MakroTimeList.Strings(i)) == wanted) MakroTimeList.Delete(i);
 }
 
 // Numbers ----------------------------------------------------------------------------------------
