@@ -18,10 +18,10 @@ constexpr int kRainSlots = 24;  // hour slots of a rain day; slot 0 begins at 7:
 
 // One weather sensor's counter record (shared by the module's devices through their Data link).
 struct RainCounters {
-    PPSObj ObjDay;       // rain of the previous rain day (channel type 104)
-    PPSObj ObjLastHour;  // rain of the last completed hour slot (105)
-    PPSObj ObjToday;     // rain of the current rain day so far (106)
-    PPSObj ObjHour;      // rain of the current hour slot so far (107)
+    PPSObj ObjDay;         // rain of the previous rain day (channel type 104)
+    PPSObj ObjLastHour;    // rain of the last completed hour slot (105)
+    PPSObj ObjToday;       // rain of the current rain day so far (106)
+    PPSObj ObjHour;        // rain of the current hour slot so far (107)
     int32_t DayStart = 0;  // counter steps of the previous rain day
     int32_t Last = -1;     // last accepted counter reading; -1 before the first
     int32_t Pending = -1;  // a reading held back for confirmation; -1 when none
