@@ -2,8 +2,9 @@
 // conversion of its result to a clock time with zone, corrections and limits.
 #include "model/Astro1.h"
 
-#include <QStringList>
 #include <cmath>
+
+#include "model/Convert.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -99,15 +100,8 @@ TDateTime SunTimes(int kind, TDateTime date, const TSunPlace& place) {
 }
 
 std::optional<TDateTime> SunLimitFromText(const QString& text) {
-    const QStringList parts = text.trimmed().split(':');
-    if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
-    int values[3] = {0, 0, 0};
-    for (int i = 0; i < parts.size(); ++i) {
-        bool ok = false;
-        values[i] = parts[i].trimmed().toInt(&ok);
-        if (!ok) return std::nullopt;
-    }
+    if (text.trimmed().isEmpty()) return std::nullopt;
     TDateTime t = 0;
-    if (!TryEncodeTime(values[0], values[1], values[2], 0, t)) return std::nullopt;
+    if (!TryStrToTime(text, t)) return std::nullopt;
     return t;
 }

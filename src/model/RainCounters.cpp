@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+std::array<std::weak_ptr<RainCounters>, 2> RainRecords;
+double LastHourCarry = 0;
+
 namespace {
 constexpr int kCounterWrap = 4095;  // the sensor's counter wraps after 4095 (counted as 4095)
 constexpr int kLargeRise = 500;     // a rise beyond this waits for a confirming reading
@@ -119,4 +122,49 @@ std::optional<bool> DecodeRainFile(const QByteArray& bytes, int dayOfYear, RainC
             m = rec.Slots[i];
     }
     return true;
+}
+
+void ResetRainRecords() {
+    for (auto& slot : RainRecords) slot.reset();
+    LastHourCarry = 0;
+}
+
+bool RainCountersInUse() {
+    return std::any_of(RainRecords.begin(), RainRecords.end(),
+                       [](const std::weak_ptr<RainCounters>& r) { return !r.expired(); });
+}
+
+std::optional<double> RainPerStep(const RainCounters& rec) {
+    const TPSObj* day = rec.ObjDay.Get();
+    const TDevice* device = day ? day->DevHandle.Get() : nullptr;
+    if (!device) return std::nullopt;
+    return device->Data0 / 1000.0;
+}
+
+namespace {
+void SetIfPresent(const PPSObj& handle, double value, const RainValueSetter& set) {
+    if (TPSObj* obj = handle.Get()) set(*obj, value);
+}
+}  // namespace
+
+void ShiftRainHours(int hour, const RainValueSetter& set) {
+    for (const auto& slot : RainRecords) {
+        const std::shared_ptr<RainCounters> rec = slot.lock();
+        if (rec && ShiftRainHoursOf(*rec, hour)) SetIfPresent(rec->ObjDay, 0, set);
+    }
+}
+
+void UpdateRainObjects(int hour, int minute, const RainValueSetter& set) {
+    for (const auto& slot : RainRecords) {
+        const std::shared_ptr<RainCounters> rec = slot.lock();
+        if (!rec) continue;
+        const std::optional<double> f = RainPerStep(*rec);
+        if (!f) continue;
+        const std::optional<RainAmounts> a = RainAmountsAt(*rec, hour, minute, *f, LastHourCarry);
+        if (!a) continue;
+        if (a->Day) SetIfPresent(rec->ObjDay, *a->Day, set);
+        if (a->LastHour) SetIfPresent(rec->ObjLastHour, *a->LastHour, set);
+        SetIfPresent(rec->ObjHour, a->Hour, set);
+        SetIfPresent(rec->ObjToday, a->Today, set);
+    }
 }

@@ -7,14 +7,21 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "model/DateTime.h"
+#include "model/Items.h"
 
 constexpr int kRainSlots = 24;  // hour slots of a rain day; slot 0 begins at 7:30
 
 // One weather sensor's counter record (shared by the module's devices through their Data link).
 struct RainCounters {
+    PPSObj ObjDay;         // rain of the previous rain day (channel type 104)
+    PPSObj ObjLastHour;    // rain of the last completed hour slot (105)
+    PPSObj ObjToday;       // rain of the current rain day so far (106)
+    PPSObj ObjHour;        // rain of the current hour slot so far (107)
     int32_t DayStart = 0;  // counter steps of the previous rain day
     int32_t Last = -1;     // last accepted counter reading; -1 before the first
     int32_t Pending = -1;  // a reading held back for confirmation; -1 when none
@@ -62,3 +69,26 @@ QByteArray EncodeRainFile(const RainCounters& rec, int dayOfYear);
 // - false: a sound record of another day; `rec` unchanged;
 // - true: taken, with the slots made non-decreasing and non-negative up to the last used one.
 std::optional<bool> DecodeRainFile(const QByteArray& bytes, int dayOfYear, RainCounters& rec);
+
+// The two counted weather sensors: slot 0 for the sensor whose fourth address byte is 1, slot 1
+// for 2. The devices own the records; a slot empties by itself when its module is freed.
+extern std::array<std::weak_ptr<RainCounters>, 2> RainRecords;
+// The last amount computed for an hour object (of either sensor).
+extern double LastHourCarry;
+// Forgets both records and the carried amount (ClearProject, tests).
+void ResetRainRecords();
+// True while at least one record exists.
+bool RainCountersInUse();
+
+// Sets one rain object's value: the run engine passes its central setter (own symbol, both
+// option flags, the amount as a real number).
+using RainValueSetter = std::function<void(TPSObj& obj, double value)>;
+
+// The rain per counter step of a record: `Data0` of the device bound to `ObjDay`, in thousandths.
+// No value when `ObjDay` or its device is gone.
+std::optional<double> RainPerStep(const RainCounters& rec);
+
+// The hour step at hh:30 for every record; at 7:30 the previous day's objects show 0.
+void ShiftRainHours(int hour, const RainValueSetter& set);
+// Shows the amounts of every record at hour:minute; an absent object is skipped.
+void UpdateRainObjects(int hour, int minute, const RainValueSetter& set);
