@@ -20,7 +20,7 @@
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/WholeFile.h"
-#include "model/WeatherTable.h"
+#include "model/RainCounters.h"
 #include "resources/StringTable.h"
 #include "shell/MsgBox.h"
 
@@ -597,6 +597,42 @@ void ProjectReader::objectKey(QStringView name, const QString& value) {
 
 // ---- Binding --------------------------------------------------------------------------------
 
+// A room controller's record as a new device starts it: values 0, no measured temperature, no
+// week-program times, time stamps now.
+std::shared_ptr<TTQWData> freshRoomControllerRecord() {
+    auto data = std::make_shared<TTQWData>();
+    data->ActualTemp = -999;
+    for (TTQWWeekEntry& e : data->WeekSlots) e.Slot = 144;
+    data->LastRequest = Now();
+    data->LastReport = Now();
+    return data;
+}
+
+// The counter record of a weather sensor: the objects of its rain channels 104 to 107, shared by
+// the day channel's device and the module's fourth device, and entered in the slot that the
+// day channel's fourth address byte names (1 or 2). Without a bound day channel there is nothing
+// to count for, and no record is made.
+void attachWeatherRecord(TPSModul& m) {
+    PDevice channels[4];
+    for (const PDevice& dh : m.Devices)
+        if (const TDevice* d = dh.Get(); d && d->DTyp >= 104 && d->DTyp <= 107)
+            channels[d->DTyp - 104] = dh;
+    TDevice* day = channels[0].Get();
+    if (!day || !day->ObjHandle.Alive()) {
+        LogEvent("Wettersensor " + m.MName + ": kein Tagesregen-Objekt, kein Regenzähler");
+        return;
+    }
+    auto rec = std::make_shared<RainCounters>();
+    PPSObj* objects[4] = {&rec->ObjDay, &rec->ObjLastHour, &rec->ObjToday, &rec->ObjHour};
+    for (int i = 0; i < 4; ++i)
+        if (const TDevice* d = channels[i].Get()) *objects[i] = d->ObjHandle;
+    day->Data = rec;
+    if (m.Devices.size() >= 4)
+        if (TDevice* fourth = m.Devices.at(3).Get()) fourth->Data = rec;
+    const int slot = day->DAdr.Bytes[3];
+    if (slot == 1 || slot == 2) RainRecords[slot - 1] = rec;
+}
+
 void bindObjectsAndDevices() {
     QHash<uint16_t, PDevice> lastDevice;
     for (const auto& row : DeviceList)
@@ -618,11 +654,7 @@ void bindObjectsAndDevices() {
         if (it == lastObject.constEnd()) continue;
         d->ObjHandle = *it;
         d->DArt = static_cast<uint8_t>((*it)->HdwTyp & 0xFF);
-        if (d->DID == kRoomControllerDevice) {
-            auto data = std::make_shared<TTQWData>();
-            ResetTQWData(*data);
-            d->Data = std::move(data);
-        }
+        if (d->DID == kRoomControllerDevice) d->Data = freshRoomControllerRecord();
     }
 }
 
@@ -652,7 +684,7 @@ void bindItems() {
             m->MAnzDev = static_cast<int16_t>(m->Devices.size());
     }
     for (const auto& row : ModuleList)
-        if (TPSModul* m = row.item.Get(); m && m->MID == kWeatherModule) AttachWeatherRecord(*m);
+        if (TPSModul* m = row.item.Get(); m && m->MID == kWeatherModule) attachWeatherRecord(*m);
 }
 
 }  // namespace

@@ -1,0 +1,323 @@
+// Operations on the project as a whole: new project, reset and emptying, re-keying, renaming of
+// references, run-time addresses, and the automation requests that build or remove items.
+#include "model/ProjectMaint.h"
+
+#include <QSet>
+
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "model/ListHelpers.h"
+#include "model/ObjTypes.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectText.h"
+#include "model/Settings.h"
+#include "model/RainCounters.h"
+#include "resources/StringTable.h"
+#include "shell/MsgBox.h"
+
+ProjectWindowHooks ProjectHooks;
+
+namespace {
+constexpr int kMaxProjectName = 64;
+
+// A name that arrives from outside passes the rule of the name inputs: a letter first, then
+// letters, digits, blanks or "_" ("_" being the stored form of a blank); no national letters.
+bool validObjectName(const QString& name) {
+    if (name.isEmpty()) return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+        const bool digit = c >= u'0' && c <= u'9';
+        if (i == 0 ? !letter : !(letter || digit || c == u' ' || c == u'_')) return false;
+    }
+    return true;
+}
+
+// Texts that reach a line of the project file must not carry control characters.
+bool hasControlCharacter(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() < 32) return true;
+    return false;
+}
+
+// The value of "key=" in a ","-terminated request field, up to the next ","; no value when the
+// key is absent.
+std::optional<QString> requestValue(const QString& field, const QString& key) {
+    const qsizetype at = field.indexOf(key);
+    if (at < 0) return std::nullopt;
+    const qsizetype start = at + key.size();
+    const qsizetype end = field.indexOf(u',', start);
+    return field.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The object kind of "ObjKind=": its first two characters, trimmed.
+void applyKind(TPSObj& o, const QString& kindValue, bool setStartValue) {
+    const QString kind = kindValue.left(2).trimmed();
+    if (kind.isEmpty()) return;
+    if (kind.startsWith(u'Z')) {
+        const bool real = kind.size() > 1 && kind.at(1) == u'1';
+        o.OArt = kArtNumber;
+        o.ObjTypO = real ? 91 : 90;
+        if (setStartValue)
+            o.StartVal = real ? QStringLiteral("0") + FmtSettings.DecimalSeparator + u'0'
+                              : QStringLiteral("0");
+    } else if (kind.startsWith(u'S')) {
+        o.OArt = kArtText;
+        o.ObjTypO = 30;
+    } else {
+        o.OArt = kArtStates;
+        o.ObjTypO = 1;
+    }
+}
+
+void applyType(TPSObj& o, const QString& field) {
+    const QString typ = requestValue(field, "ObjTyp=").value_or(QString()).trimmed();
+    if (typ.isEmpty()) return;
+    o.Typ = typ;
+    o.OTypInfo = GetTypeInfo(typ);
+    o.OZustInfo = PictureInfoByType(typ);
+}
+
+// The "Hardware=" number; checked before anything is created.
+std::optional<int> hardwareValue(const QString& field) {
+    const QString hw = requestValue(field, "Hardware=").value_or(QString()).trimmed();
+    if (hw.isEmpty()) return std::nullopt;
+    return StrToInt(hw);  // a text that is no number raises the conversion error
+}
+
+// The clash form of names: blanks as "_", upper case.
+QString clashKey(const QString& name) { return BlanksToUnderscores(name).toUpper(); }
+}  // namespace
+
+bool NewProject() {
+    ProjectName.clear();
+    QString name;
+    const bool ok = MsgBox::InputQuery(LoadStr(ProjectText::P_NewProjectCaption),
+                                       LoadStr(ProjectText::P_NewProjectPrompt), name);
+    if (!ok) return false;
+    ResetProject();
+    name = TrimTrailingBlanks(name.left(kMaxProjectName)).trimmed();
+    ProjectName = name.isEmpty() ? QStringLiteral("NEU") : name;
+    ProjectFile = ProjectName + ".SPG";
+    if (ObjectList.IsEmpty()) CreateDefaultObjects();
+    EinstData.UserPassword[0].clear();
+    UserRights = 0;
+    return true;
+}
+
+void CreateDefaultObjects() {
+    PPSObj h = CreateObject("Uhr");
+    if (TPSObj* o = h.Get()) {
+        o->Pgm = QStringList{QStringLiteral("-Uhr:=UHRZEIT")};
+        o->Typ = QStringLiteral("Zeichen");
+        o->OArt = kArtText;
+        o->ObjTypO = 0;
+        o->AutoSize = false;
+        o->ACode = kACodeEvery5s;
+        o->OBSInpRG = 2;
+        o->InternObj = 2;
+    }
+    ProjectChanged = true;
+}
+
+void ResetProject() {
+    ClearProject();
+    ClearViews();
+    if (ProjectHooks.ClearPreview) ProjectHooks.ClearPreview();
+    ProjectChanged = false;
+    DebugEntries.clear();
+}
+
+void ClearProject() {
+    PictureDefList.Clear();
+    // By position, so that the loop ends even when a module's key no longer finds it.
+    while (!ModuleList.IsEmpty()) {
+        const int last = ModuleList.Count() - 1;
+        FreeModuleAt(last);
+        ModuleList.Delete(last);
+    }
+    for (auto& row : ObjectList) FreePSObj(row.item);
+    ObjectList.Clear();
+    // A device listed without a module (a project file can leave one) goes too.
+    for (auto& row : DeviceList) FreeDevice(row.item);
+    DeviceList.Clear();
+    AnwSimList.Clear();
+    MakroTimeList.Clear();
+    DebVarList.Clear();
+    ResetRainRecords();
+    ProjectChanged = false;
+}
+
+void ClearViews() {
+    ViewList.Clear();
+    if (ProjectHooks.ClearViewList) ProjectHooks.ClearViewList();
+}
+
+void RekeyObjectList() {
+    for (auto& row : ObjectList)
+        if (const TPSObj* o = row.item.Get()) row.key = o->ObjName;
+}
+
+void RekeyDeviceList() {
+    for (auto& row : DeviceList)
+        if (const TDevice* d = row.item.Get()) row.key = d->DNam;
+}
+
+void RekeyModuleList() {
+    for (auto& row : ModuleList)
+        if (const TPSModul* m = row.item.Get()) row.key = m->MName;
+}
+
+QString RenameInLine(const QString& line, const QString& oldName, const QString& newName) {
+    if (oldName.isEmpty() || line.indexOf(oldName, 1, Qt::CaseInsensitive) < 0) return line;
+    // The rename also counts "," as a boundary, so that arguments such as STARTE(a,b) follow.
+    const auto boundary = [](QChar c) { return c == u',' || NameDelimChars.Contains(c); };
+    QString text = line + u' ';
+    qsizetype from = 1;
+    for (;;) {
+        const qsizetype at = text.indexOf(oldName, from, Qt::CaseInsensitive);
+        if (at < 0) break;
+        const qsizetype after = at + oldName.size();
+        if (after < text.size() && boundary(text.at(at - 1)) && boundary(text.at(after))) {
+            text.replace(at, oldName.size(), newName);
+            from = at + newName.size();
+        } else {
+            from = after;
+        }
+    }
+    return TrimTrailingBlanks(text);
+}
+
+void RenameObjectRefs(const QString& oldName, const QString& newName) {
+    for (auto& row : ObjectList) {
+        TPSObj* o = row.item.Get();
+        if (!o) continue;
+        for (QString& line : o->Pgm) line = RenameInLine(line, oldName, newName);
+    }
+    for (auto& row : AnwSimList)
+        if (GetField(4, row.key) == oldName) row.key = SetField(4, newName, row.key);
+    for (auto& row : MakroTimeList)
+        if (GetField(3, row.key) == oldName) row.key = SetField(3, newName, row.key);
+}
+
+void BindObjectAddress(TPSObj& obj) {
+    TDevice* d = obj.DevHandle.Get();
+    if (d && obj.HdwTyp > 0) {
+        obj.RunAdr = d->DAdr;
+        obj.RunAdr2 = d->DAdr;
+        obj.ModType = d->DID;
+        obj.Extern = 1;
+        if (obj.Typ == u"TempSensor") obj.SensorKind = 1;
+        else if (obj.Typ == u"Feuchtesensor") obj.SensorKind = 2;
+    } else {
+        obj.Extern = 0;
+    }
+    if (d) {
+        d->DTimeout = false;
+        d->DBattery = false;
+    }
+}
+
+int CreateModuleFromSpec(const QString& request) {
+    const QString moduleName = GetField(1, request).trimmed();
+    if (moduleName.isEmpty() || hasControlCharacter(moduleName)) return 0;
+    QStringList channels;
+    for (int n = 2;; ++n) {
+        const QString field = GetField(n, request).trimmed();
+        if (field.isEmpty()) break;
+        channels << field + u',';
+    }
+    // Every name and number is checked first: a refused request creates nothing.
+    QSet<QString> names;
+    for (const QString& field : channels) {
+        const QString name = requestValue(field, "Object=").value_or(QString());
+        if (name.isEmpty()) continue;
+        if (!validObjectName(name) || ObjectNameTaken(name) || names.contains(clashKey(name)))
+            return 0;
+        names.insert(clashKey(name));
+        hardwareValue(field);
+    }
+
+    PPSModul module = CreateModule();
+    TPSModul& m = *module;
+    m.MName = moduleName;
+    m.MDesc = moduleName;
+    m.MID = 0;
+    m.MSysT = 0;
+    for (const QString& field : channels) {
+        const QString name = requestValue(field, "Object=").value_or(QString());
+        if (name.isEmpty()) continue;
+        PPSObj obj = CreateObject(name);
+        TPSObj& o = *obj;
+        applyType(o, field);
+        applyKind(o, requestValue(field, "ObjKind=").value_or(QString()), false);
+        if (auto hw = hardwareValue(field)) o.HdwTyp = static_cast<int16_t>(*hw);
+        if (auto exec = requestValue(field, "Exec=")) o.ExeRec = *exec == u"1";
+        PDevice device = CreateDevice();
+        TDevice& d = *device;
+        d.ObjHandle = obj;
+        o.DevHandle = device;
+        o.OrdNo = static_cast<uint16_t>(NewObjectIndex());
+        d.DOrdNo = static_cast<int16_t>(o.OrdNo);
+        d.DNam = o.ObjName;
+        d.DBez.clear();
+        d.ModHandle = module;
+        o.OEdtPg = 0;
+        m.Devices.append(device);
+    }
+    m.MAnzDev = static_cast<int16_t>(m.Devices.size());
+    ModuleList.AddObject(moduleName, module);
+    return 1;
+}
+
+int CreateObjectFromSpec(const QString& request) {
+    const QString name = GetField(1, request).trimmed();
+    QString keys = GetField(2, request).trimmed();
+    if (!validObjectName(name) || ObjectNameTaken(name) || keys.isEmpty()) return 0;
+    keys += u',';
+    const std::optional<QString> desc = requestValue(keys, "Desc=");
+    if (desc && hasControlCharacter(*desc)) return 0;
+    const std::optional<int> hardware = hardwareValue(keys);
+
+    PPSObj obj = CreateObject(name);
+    TPSObj* o = obj.Get();
+    if (!o) return 0;
+    if (desc && !desc->isEmpty()) o->OBez = *desc;
+    applyType(*o, keys);
+    applyKind(*o, requestValue(keys, "ObjKind=").value_or(QString()), true);
+    if (auto exec = requestValue(keys, "Exec=")) o->ExeRec = *exec == u"1";
+    if (hardware) o->HdwTyp = static_cast<int16_t>(*hardware);
+    if (auto sendAll = requestValue(keys, "SendAll=")) o->SndZuw = sendAll->trimmed() == u"1";
+    return 1;
+}
+
+int RemoveObjectEntry(const QString& request) {
+    QString name = request;
+    if (name.endsWith(u';')) name.chop(1);
+    name = name.trimmed();
+    const int at = ObjectList.IndexOf(name);
+    if (at < 0) return 0;
+    ObjectList.Delete(at);
+    return 1;
+}
+
+std::optional<int> HandleAutomationRequest(const QString& objectName, const QString& request) {
+    using Handler = int (*)(const QString&);
+    struct Row {
+        const char* name;
+        Handler handler;
+    };
+    // request name       handler
+    static constexpr Row kRequests[] = {
+        {"*CREATEMODULE", &CreateModuleFromSpec},
+        {"*CREATEOBJECT", &CreateObjectFromSpec},
+        {"*DELETEOBJECT", &RemoveObjectEntry},
+    };
+    for (const Row& row : kRequests) {
+        if (objectName.compare(QLatin1String(row.name), Qt::CaseInsensitive) != 0) continue;
+        if (ExecRunning) return -1;
+        return row.handler(request);
+    }
+    return std::nullopt;
+}

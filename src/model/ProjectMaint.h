@@ -1,0 +1,52 @@
+// Project maintenance: a new project with its default object, resetting and emptying the model,
+// re-keying the lists, renaming references in macro text, the run-time address of an object and
+// the automation requests that create and remove modules and objects.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class TPSObj;
+
+// What the settings window shows of the project; the window installs these when it exists.
+struct ProjectWindowHooks {
+    std::function<void()> ClearPreview;   // the view preview
+    std::function<void()> ClearViewList;  // the list of views
+};
+extern ProjectWindowHooks ProjectHooks;
+
+// Asks for a project name and begins a new project; false when the user cancelled (nothing
+// changes then).
+bool NewProject();
+// The clock object "Uhr" of a new project.
+void CreateDefaultObjects();
+// Empties the project and the views; the project counts as unchanged afterwards.
+void ResetProject();
+// Frees all modules, devices, objects and picture definitions and empties the project lists.
+void ClearProject();
+// Frees all views.
+void ClearViews();
+
+// Every key set to its item's own name; positions and items stay.
+void RekeyObjectList();
+void RekeyDeviceList();
+void RekeyModuleList();
+
+// Replaces whole-word references to `oldName` in every program line, and the name in the
+// presence-simulation and macro-time rows.
+void RenameObjectRefs(const QString& oldName, const QString& newName);
+// The occurrences of `oldName` in one program line replaced (the rename's word rule); the line
+// unchanged when it does not contain the name after its first character.
+QString RenameInLine(const QString& line, const QString& oldName, const QString& newName);
+
+// Prepares an object's device address for a run.
+void BindObjectAddress(TPSObj& obj);
+
+// The automation requests; 1 done, 0 refused (nothing created then).
+int CreateModuleFromSpec(const QString& request);
+int CreateObjectFromSpec(const QString& request);
+int RemoveObjectEntry(const QString& request);
+// A value set on one of the names "*CREATEMODULE", "*CREATEOBJECT", "*DELETEOBJECT": -1 while a
+// run is active, else the request's result. No value for any other name.
+std::optional<int> HandleAutomationRequest(const QString& objectName, const QString& request);
