@@ -9,6 +9,7 @@ namespace {
 constexpr StringRow kRows[] = {
 #include "resources/strings/general.inc"
 #include "resources/strings/foundation.inc"
+#include "resources/strings/catalogue.inc"
 };
 
 const QHash<int, QString>& index() {
