@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "engine/ShowMes.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
 #include "model/MsgLog.h"
 
 TMsgListF* MsgListF = nullptr;
@@ -52,7 +54,9 @@ TMsgListF::TMsgListF(QWidget* parent) : QDialog(parent) {
     FormCreate();
 }
 
-void TMsgListF::FormCreate() { MsgAuswCB->setVisible(true); }
+void TMsgListF::FormCreate() {
+    MsgAuswCB->setVisible(true);
+}
 
 void TMsgListF::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -67,13 +71,20 @@ void TMsgListF::FillList() {
             ListBox1->addItems(MessageLines());
             DelBtn->show();
             break;
-        case BatteryMessages: ListBox1->addItems(BatteryWarningLines()); break;
-        case Timeouts: ListBox1->addItems(TimeoutLines(Now())); break;
-        default: break;
+        case BatteryMessages:
+            ListBox1->addItems(BatteryWarningLines());
+            break;
+        case Timeouts:
+            ListBox1->addItems(TimeoutLines(Now()));
+            break;
+        default:
+            break;
     }
 }
 
-void TMsgListF::MsgAuswCBChange() { FillList(); }
+void TMsgListF::MsgAuswCBChange() {
+    FillList();
+}
 
 void TMsgListF::DelBtnClick() {
     ClearMessages();
@@ -84,18 +95,51 @@ void TMsgListF::DelBtnClick() {
         FillList();
 }
 
-void TMsgListF::OKBtnClick() { close(); }
+void TMsgListF::OKBtnClick() {
+    close();
+}
 
 // A long line can be read in full in the hint.
 void TMsgListF::ListBox1Click(QListWidgetItem* item) {
     if (item) ListBox1->setToolTip(item->text());
 }
 
-QStringList BatteryWarningLines() { return {}; }
+namespace {
+QString moduleName(const TDevice& device) {
+    const TPSModul* module = device.ModHandle.Get();
+    return module ? module->MName : QString();
+}
+
+// Whole minutes through integer milliseconds, so 63 minutes never read as 62.
+int64_t wholeMinutesBetween(TDateTime from, TDateTime to) {
+    return Round((to - from) * kMSecsPerDay) / 60000;
+}
+}  // namespace
+
+QStringList BatteryWarningLines() {
+    QStringList lines;
+    for (const auto& row : ObjectList) {
+        const TPSObj* obj = row.item.Get();
+        const TDevice* device = obj ? obj->DevHandle.Get() : nullptr;
+        if (!device || !device->DBattery) continue;
+        // A module with several warned channels is named once.
+        const QString line = QStringLiteral(" Batterie-Warnung von ") + moduleName(*device);
+        if (!lines.contains(line)) lines << line;
+    }
+    return lines;
+}
 
 QStringList TimeoutLines(TDateTime now) {
-    (void)now;
-    return {};
+    QStringList lines;
+    for (const auto& row : ObjectList) {
+        const TPSObj* obj = row.item.Get();
+        const TDevice* device = obj ? obj->DevHandle.Get() : nullptr;
+        if (!device || !device->DTimeout) continue;
+        if (wholeMinutesBetween(obj->LastContact, now) <= 62) continue;
+        lines << moduleName(*device) + QStringLiteral(", letzte Meldung ") + QStringLiteral(": ") +
+                     DateTimeToStr(obj->LastContact);
+    }
+    return lines;
 }
 
 void CreateMessageForms() {

@@ -83,7 +83,9 @@ bool TShowMesF::ShowMesModal(const QString& text, uint16_t ticks) {
     return okPressed_;
 }
 
-void TShowMesF::JumpToHelp(const QString& topic) { ShowHelpTopic(topic); }
+void TShowMesF::JumpToHelp(const QString& topic) {
+    ShowHelpTopic(topic);
+}
 
 void TShowMesF::Timer1Timer() {
     ++tickCount_;

@@ -9,6 +9,8 @@
 #include "model/Text1252.h"
 
 namespace {
+bool readOnlyFiles = false;
+
 QString unquote(const QString& v) {
     if (v.size() >= 2) {
         const QChar first = v.front();
@@ -25,7 +27,8 @@ bool TIniFile::Load(const QString& fileName) {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray data = f.readAll();
-    lineEnd_ = data.contains("\r\n") || !data.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
+    lineEnd_ =
+        data.contains("\r\n") || !data.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
 
     QString section;
     for (QByteArray raw : data.split('\n')) {
@@ -46,7 +49,8 @@ bool TIniFile::Load(const QString& fileName) {
         lines_.append(line);
     }
     // A final line end leaves one empty piece behind; it is not a line of the file.
-    if (!lines_.isEmpty() && lines_.back().raw.isEmpty() && data.endsWith('\n')) lines_.removeLast();
+    if (!lines_.isEmpty() && lines_.back().raw.isEmpty() && data.endsWith('\n'))
+        lines_.removeLast();
     return true;
 }
 
@@ -73,8 +77,7 @@ std::optional<QString> TIniFile::Value(const QString& section, const QString& ke
     return std::nullopt;
 }
 
-QString TIniFile::ReadString(const QString& section, const QString& key,
-                             const QString& def) const {
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
     return Value(section, key).value_or(def);
 }
 
@@ -91,11 +94,13 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 bool TIniFile::DeleteKey(const QString& section, const QString& key) {
     QList<Line> kept;
     for (const Line& l : lines_) {
-        const bool match = !l.key.isEmpty() && l.section.compare(section, Qt::CaseInsensitive) == 0 &&
+        const bool match = !l.key.isEmpty() &&
+                           l.section.compare(section, Qt::CaseInsensitive) == 0 &&
                            l.key.compare(key, Qt::CaseInsensitive) == 0;
         if (!match) kept.append(l);
     }
     if (kept.size() == lines_.size()) return true;
+    if (readOnlyFiles) return false;
 
     QSaveFile out(fileName_);
     if (!out.open(QIODevice::WriteOnly)) return false;
@@ -106,4 +111,8 @@ bool TIniFile::DeleteKey(const QString& section, const QString& key) {
     if (!out.commit()) return false;
     lines_ = kept;
     return true;
+}
+
+void TIniFile::SimulateReadOnlyFiles(bool on) {
+    readOnlyFiles = on;
 }

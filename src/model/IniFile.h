@@ -29,6 +29,9 @@ public:
     // the file could not be rewritten (the file on disk is then unchanged).
     bool DeleteKey(const QString& section, const QString& key);
 
+    // Tests: every rewrite fails, as on a read-only installation (root may write anywhere).
+    static void SimulateReadOnlyFiles(bool on);
+
 private:
     struct Line {
         QByteArray raw;   // the line as stored, without its line end

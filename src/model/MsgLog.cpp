@@ -14,14 +14,12 @@
 #include "model/Text1252.h"
 #include "shell/MsgBox.h"
 
-TStrings MessageList;
-QMutex MessageListMutex;
 QString HelpFile;
 
 namespace {
 const QString kMsgFileName = QStringLiteral("Msgfile.txt");
 
-// Guarded by MessageListMutex.
+// Guarded by MessageListLock.
 std::unique_ptr<QFile> msgFile;
 bool msgFileFailed = false;
 
@@ -48,27 +46,31 @@ void writeToFile(const QString& text) {
 }  // namespace
 
 void LogMessage(const QString& text) {
-    QMutexLocker lock(&MessageListMutex);
+    QMutexLocker lock(&MessageListLock);
     MessageList.Add(text);
     if (EinstData.WRITEMSGFILE) writeToFile(text);
 }
 
-QString LogTimeStamp() { return DateTimeToStr(Now()); }
+QString LogTimeStamp() {
+    return DateTimeToStr(Now());
+}
 
-void LogEvent(const QString& text) { LogMessage(LogTimeStamp() + QStringLiteral(" >") + text); }
+void LogEvent(const QString& text) {
+    LogMessage(LogTimeStamp() + QStringLiteral(" >") + text);
+}
 
 QStringList MessageLines() {
-    QMutexLocker lock(&MessageListMutex);
+    QMutexLocker lock(&MessageListLock);
     return MessageList.Keys();
 }
 
 void ClearMessages() {
-    QMutexLocker lock(&MessageListMutex);
+    QMutexLocker lock(&MessageListLock);
     MessageList.Clear();
 }
 
 void CloseMsgFile() {
-    QMutexLocker lock(&MessageListMutex);
+    QMutexLocker lock(&MessageListLock);
     if (!msgFile) return;
     msgFile->flush();
     msgFile->close();
@@ -76,14 +78,16 @@ void CloseMsgFile() {
 }
 
 bool MsgFileIsOpen() {
-    QMutexLocker lock(&MessageListMutex);
+    QMutexLocker lock(&MessageListLock);
     return msgFile != nullptr;
 }
 
-QString MsgFileName() { return JoinPath(DataDir, kMsgFileName); }
+QString MsgFileName() {
+    return JoinPath(DataDir, kMsgFileName);
+}
 
 void ResetMessageLog() {
-    QMutexLocker lock(&MessageListMutex);
+    QMutexLocker lock(&MessageListLock);
     MessageList.Clear();
     msgFile.reset();
     msgFileFailed = false;
@@ -118,4 +122,6 @@ void ShowHelpTopic(const QString& topic) {
         MsgBox::Show(QStringLiteral("Hilfe-Datei nicht gefunden"));
 }
 
-void SetHelpOpener(std::function<void(const QUrl&)> opener) { helpOpener = std::move(opener); }
+void SetHelpOpener(std::function<void(const QUrl&)> opener) {
+    helpOpener = std::move(opener);
+}

@@ -7,12 +7,11 @@
 #include <QUrl>
 #include <functional>
 
-#include "model/StrList.h"
+#include "model/Globals.h"
 
-// Every logged line, oldest first. The LAN connection threads log too: whoever reads or
-// changes the list holds MessageListMutex (or uses the helpers below, which do).
-extern TStrings MessageList;
-extern QMutex MessageListMutex;
+// `MessageList` (model/Globals.h) holds every logged line, oldest first. The LAN connection
+// threads log too: whoever reads or changes the list holds `MessageListLock` (or uses the
+// helpers below, which do).
 
 // Appends the finished line to MessageList and, while "WRITEMSGFILE" is on, to "Msgfile.txt" in
 // the data folder, flushed at once. Safe from any thread; never throws: when the file cannot be

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "model/Convert.h"
 #include "model/MsgLog.h"
 
 namespace {
@@ -34,19 +35,21 @@ void ensureOwnerOnlyFile(const QString& fileName) {
 }
 
 void logBadValue(const QString& section, const QString& name, const QString& text) {
-    LogEvent(QStringLiteral("Ungültiger Wert der Einstellung %1\\%2: \"%3\" - Vorgabewert verwendet")
-                 .arg(section, name, text));
+    LogEvent(
+        QStringLiteral("Ungültiger Wert der Einstellung %1\\%2: \"%3\" - Vorgabewert verwendet")
+            .arg(section, name, text));
 }
 }  // namespace
 
 TRegistryEx::TRegistryEx()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Talverk"),
-                                            QStringLiteral("Vesmaro"))) {
+                                            QStringLiteral("Talverk"), QStringLiteral("Vesmaro"))) {
     ensureOwnerOnlyFile(settings_->fileName());
 }
 
-TRegistryEx::~TRegistryEx() { Flush(); }
+TRegistryEx::~TRegistryEx() {
+    Flush();
+}
 
 QString TRegistryEx::storedSection(const QString& section) const {
     return findIgnoringCase(settings_->childGroups(), section);
@@ -82,7 +85,9 @@ QString TRegistryEx::storedName(const QString& name) const {
     return findIgnoringCase(settings_->childKeys(), name);
 }
 
-bool TRegistryEx::ValueExists(const QString& name) const { return !storedName(name).isEmpty(); }
+bool TRegistryEx::ValueExists(const QString& name) const {
+    return !storedName(name).isEmpty();
+}
 
 std::optional<QString> TRegistryEx::ReadRaw(const QString& name) const {
     const QString stored = storedName(name);
@@ -108,7 +113,9 @@ void TRegistryEx::WriteInteger(const QString& name, int value) {
     settings_->setValue(name, QString::number(value));
 }
 
-void TRegistryEx::WriteBool(const QString& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+void TRegistryEx::WriteBool(const QString& name, bool value) {
+    WriteInteger(name, value ? 1 : 0);
+}
 
 void TRegistryEx::DeleteValue(const QString& name) {
     for (const QString& k : settings_->childKeys())
@@ -122,19 +129,13 @@ bool TRegistryEx::Flush() {
     return settings_->status() == QSettings::NoError;
 }
 
-QString TRegistryEx::FileName() const { return settings_->fileName(); }
+QString TRegistryEx::FileName() const {
+    return settings_->fileName();
+}
 
 std::optional<int> ParseStoredInteger(const QString& text) {
-    const QString t = text.trimmed();
-    bool ok = false;
     int value = 0;
-    if (t.startsWith(QLatin1Char('$')))
-        value = t.mid(1).toInt(&ok, 16);
-    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = t.mid(2).toInt(&ok, 16);
-    else
-        value = t.toInt(&ok, 10);
-    if (!ok) return std::nullopt;
+    if (!TryStrToInt(text.trimmed(), value)) return std::nullopt;
     return value;
 }
 

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "model/Convert.h"
+#include "model/Globals.h"
 #include "model/IniFile.h"
 #include "model/MsgLog.h"
 #include "model/RegistryEx.h"
@@ -38,8 +39,8 @@ using Field = std::variant<bool*, int16_t*, uint16_t*, int32_t*, QString*>;
 
 enum Rule : unsigned {
     None = 0,
-    NotFromSeed = 1,        // the seed file does not set it; the value in effect stays
-    DeleteWhenEmpty = 2,    // an empty text leaves no value in the store
+    NotFromSeed = 1,      // the seed file does not set it; the value in effect stays
+    DeleteWhenEmpty = 2,  // an empty text leaves no value in the store
     DeleteWhenNegative = 4,
     DeleteWhenDefault = 8,  // the default leaves no value in the store
 };
@@ -54,78 +55,80 @@ struct Setting {
     unsigned rules;
 };
 
-// section       name            field                          def    text   len  rules
+// clang-format off
 constexpr Setting kSettings[] = {
-    {"INITALL", "WLHOSTIP", &EinstData.WLHOSTIP, 0, "", 15, None},
-    {"INITALL", "WLHOSTPT", &EinstData.WLHOSTPT, -1, "", 0, None},
-    {"INITALL", "IRTRANSHOSTIP", &EinstData.IRTRANSHOSTIP, 0, "", 15, None},
-    {"INITALL", "IRTRANSPT", &EinstData.IRTRANSPT, 21000, "", 0, None},
-    {"INITALL", "IRTRANSPTE", &EinstData.IRTRANSPTE, 20999, "", 0, None},
-    {"INITALL", "IRTRANSDEVS", &EinstData.IRTRANSDEVS, 0, "", 0, None},
-    {"INITALL", "COMNAM", &ESInfo.COMNAM, 0, "", 0, None},
-    {"INITALL", "CONTID", &ESInfo.CONTID, 2, "", 0, None},
-    {"INITALL", "STARTLASTPGM", &EinstData.STARTLASTPGM, 0, "", 0, None},
-    {"INITALL", "HIDEUNOBJ", &EinstData.HIDEUNOBJ, 1, "", 0, NotFromSeed},
-    {"INITALL", "AUTOVIEW", &EinstData.AUTOVIEW, 0, "", 0, None},
-    {"INITALL", "CONHDW", &EinstData.CONHDW, 0, "", 0, None},
-    {"INITALL", "SHOWHINT", &EinstData.SHOWHINT, 1, "", 0, None},
-    {"INITALL", "SOUNDBEEP", &EinstData.SOUNDBEEP, 0, "", 0, None},
-    {"INITALL", "SPEECHOUT", &EinstData.SPEECHOUT, 0, "", 0, None},
-    {"INITALL", "WRITEMSGFILE", &EinstData.WRITEMSGFILE, 0, "", 0, None},
-    {"INITALL", "MENMAKROMAN", &EinstData.MENMAKROMAN, 0, "", 0, None},
-    {"INITALL", "HIST", &EinstData.HIST, 0, "", 0, None},
-    {"INITALL", "SJKORTQW", &EinstData.SJKORTQW, 0, "", 0, None},
-    {"INITALL", "USEUSB", &EinstData.USEUSB, 0, "", 0, None},
-    {"INITALL", "DEBUG", &EinstData.DEBUG, 0, "", 0, None},
-    {"INITALL", "MINIMAIN", &EinstData.MINIMAIN, 0, "", 0, None},
-    {"INITALL", "MAINF", &EinstData.MAINF, 1, "", 0, None},
-    {"INITALL", "CODELAN", &EinstData.CODELAN, 1, "", 0, None},
-    {"INITALL", "EXECTOOLW", &EinstData.EXECTOOLW, 1, "", 0, None},
-    {"INITALL", "TIMEAC", &EinstData.TIMEAC, 0, "", 0, None},
-    {"INITALL", "IWTOP", &EinstData.IWTOP, -1, "", 0, None},
-    {"INITALL", "IWLEFT", &EinstData.IWLEFT, -1, "", 0, None},
-    {"INITALL", "MWTOP", &EinstData.MWTOP, -1, "", 0, None},
-    {"INITALL", "MWLEFT", &EinstData.MWLEFT, -1, "", 0, None},
-    {"INITALL", "PWTOP", &EinstData.PWTOP, -1, "", 0, None},
-    {"INITALL", "PWLEFT", &EinstData.PWLEFT, -1, "", 0, None},
-    {"INITALL", "IOLOG", &EinstData.IOLOG, 0, "", 0, None},
-    {"INITALL", "PAINTPATH", &EinstData.PAINTPATH, 0, "", 0, DeleteWhenEmpty},
-    {"INITALL", "RTG", &OperatingHours, 0, "", 0, None},
-    {"INTERFACES", "USBIndex", &USBIndex, -1, "", 0, DeleteWhenNegative},
-    {"INTERFACES", "USBDevNam", &USBDevNam, 0, "", 0, DeleteWhenEmpty},
-    {"INTERFACES", "MAIN", &EinstData.MAIN, 0, "", 0, None},
-    {"ASTRO", "PLZ", &AstroData.PLZ, 0, "", 64, None},
-    {"ASTRO", "SUNRISEK", &AstroData.SUNRISEK, 0, "", 0, None},
-    {"ASTRO", "SUNSETK", &AstroData.SUNSETK, 0, "", 0, None},
-    {"EMAIL", "RASCon", &MailData.RASCon, 0, "", 0, DeleteWhenEmpty},
-    {"EMAIL", "MailUser", &MailData.MailUser, 0, "", 0, None},
-    {"EMAIL", "POP3", &MailData.POP3, 0, "", 0, None},
-    {"EMAIL", "POPPort", &MailData.POPPort, 110, "", 0, DeleteWhenDefault},
-    {"EMAIL", "SMTP", &MailData.SMTP, 0, "", 0, None},
-    {"EMAIL", "SMTPPort", &MailData.SMTPPort, 25, "", 0, DeleteWhenDefault},
-    {"EMAIL", "SMTPAcc", &MailData.SMTPAcc, 0, "", 0, None},
-    {"EMAIL", "MailAdr", &MailData.MailAdr, 0, "", 0, None},
-    {"EMAIL", "SndAdrOK", &MailData.SndAdrOK, 0, "", 0, None},
-    {"EMAIL", "SubOK", &MailData.SubOK, 0, "", 0, None},
-    {"EMAIL", "ConMode", &MailData.ConMode, 0, "", 0, None},
-    {"EMAIL", "RCVMail", &MailData.RCVMail, 0, "", 0, None},
-    {"EMAIL", "SMTPAuth", &MailData.SMTPAuth, 0, "", 0, None},
-    {"EMAIL", "SMTPAuthD", &MailData.SMTPAuthD, 1, "", 0, None},
-    {"EMAIL", "Days", &MailData.Days, 0, "", 0, None},
-    {"EMAIL", "Interv", &MailData.Interv, 0, "", 0, None},
-    {"EMAIL", "ConTO", &MailData.ConTO, 0, "", 0, None},
-    {"EXEWIN", "WIDTH", &ExeWin.WIDTH, 540, "", 0, None},
-    {"EXEWIN", "HEIGHT", &ExeWin.HEIGHT, 380, "", 0, None},
-    {"EXEWIN", "TOP", &ExeWin.TOP, 100, "", 0, None},
-    {"EXEWIN", "LEFT", &ExeWin.LEFT, 100, "", 0, None},
-    {"EXEWIN", "FULL", &ExeWin.FULL, 0, "", 0, None},
-    {"EDITFONT", "NAME", &EinstData.EditFontName, 0, "Courier New", 0, None},
-    {"EDITFONT", "SIZE", &EinstData.EditFontSize, 10, "", 0, None},
-    {"EDITFONT", "COLOR", &EinstData.EditFontColor, 0, "", 0, None},
-    {"SPEECH", "SPKIDX", &SpeechData.SPKIDX, 0, "", 0, None},
-    {"SPEECH", "VOLUME", &SpeechData.VOLUME, 100, "", 0, None},
-    {"SPEECH", "RATE", &SpeechData.RATE, 1, "", 0, None},
+//   section       name             field                       def    text           len rules
+    {"INITALL",    "WLHOSTIP",      &EinstData.WLHOSTIP,      0,     "",            15, None},
+    {"INITALL",    "WLHOSTPT",      &EinstData.WLHOSTPT,      -1,    "",            0,  None},
+    {"INITALL",    "IRTRANSHOSTIP", &EinstData.IRTRANSHOSTIP, 0,     "",            15, None},
+    {"INITALL",    "IRTRANSPT",     &EinstData.IRTRANSPT,     21000, "",            0,  None},
+    {"INITALL",    "IRTRANSPTE",    &EinstData.IRTRANSPTE,    20999, "",            0,  None},
+    {"INITALL",    "IRTRANSDEVS",   &EinstData.IRTRANSDEVS,   0,     "",            0,  None},
+    {"INITALL",    "COMNAM",        &ESInfo.COMNAM,           0,     "",            0,  None},
+    {"INITALL",    "CONTID",        &ESInfo.CONTID,           2,     "",            0,  None},
+    {"INITALL",    "STARTLASTPGM",  &EinstData.STARTLASTPGM,  0,     "",            0,  None},
+    {"INITALL",    "HIDEUNOBJ",     &EinstData.HIDEUNOBJ,     1,     "",            0,  NotFromSeed},
+    {"INITALL",    "AUTOVIEW",      &EinstData.AUTOVIEW,      0,     "",            0,  None},
+    {"INITALL",    "CONHDW",        &EinstData.CONHDW,        0,     "",            0,  None},
+    {"INITALL",    "SHOWHINT",      &EinstData.SHOWHINT,      1,     "",            0,  None},
+    {"INITALL",    "SOUNDBEEP",     &EinstData.SOUNDBEEP,     0,     "",            0,  None},
+    {"INITALL",    "SPEECHOUT",     &EinstData.SPEECHOUT,     0,     "",            0,  None},
+    {"INITALL",    "WRITEMSGFILE",  &EinstData.WRITEMSGFILE,  0,     "",            0,  None},
+    {"INITALL",    "MENMAKROMAN",   &EinstData.MENMAKROMAN,   0,     "",            0,  None},
+    {"INITALL",    "HIST",          &EinstData.HIST,          0,     "",            0,  None},
+    {"INITALL",    "SJKORTQW",      &EinstData.SJKORTQW,      0,     "",            0,  None},
+    {"INITALL",    "USEUSB",        &EinstData.USEUSB,        0,     "",            0,  None},
+    {"INITALL",    "DEBUG",         &EinstData.DEBUG,         0,     "",            0,  None},
+    {"INITALL",    "MINIMAIN",      &EinstData.MINIMAIN,      0,     "",            0,  None},
+    {"INITALL",    "MAINF",         &EinstData.MAINF,         1,     "",            0,  None},
+    {"INITALL",    "CODELAN",       &EinstData.CODELAN,       1,     "",            0,  None},
+    {"INITALL",    "EXECTOOLW",     &EinstData.EXECTOOLW,     1,     "",            0,  None},
+    {"INITALL",    "TIMEAC",        &EinstData.TIMEAC,        0,     "",            0,  None},
+    {"INITALL",    "IWTOP",         &EinstData.IWTOP,         -1,    "",            0,  None},
+    {"INITALL",    "IWLEFT",        &EinstData.IWLEFT,        -1,    "",            0,  None},
+    {"INITALL",    "MWTOP",         &EinstData.MWTOP,         -1,    "",            0,  None},
+    {"INITALL",    "MWLEFT",        &EinstData.MWLEFT,        -1,    "",            0,  None},
+    {"INITALL",    "PWTOP",         &EinstData.PWTOP,         -1,    "",            0,  None},
+    {"INITALL",    "PWLEFT",        &EinstData.PWLEFT,        -1,    "",            0,  None},
+    {"INITALL",    "IOLOG",         &EinstData.IOLOG,         0,     "",            0,  None},
+    {"INITALL",    "PAINTPATH",     &EinstData.PAINTPATH,     0,     "",            0,  DeleteWhenEmpty},
+    {"INITALL",    "RTG",           &OperatingHours,          0,     "",            0,  None},
+    {"INTERFACES", "USBIndex",      &USBIndex,                -1,    "",            0,  DeleteWhenNegative},
+    {"INTERFACES", "USBDevNam",     &USBDevNam,               0,     "",            0,  DeleteWhenEmpty},
+    {"INTERFACES", "MAIN",          &EinstData.MAIN,          0,     "",            0,  None},
+    {"ASTRO",      "PLZ",           &AstroData.PLZ,           0,     "",            64, None},
+    {"ASTRO",      "SUNRISEK",      &AstroData.SUNRISEK,      0,     "",            0,  None},
+    {"ASTRO",      "SUNSETK",       &AstroData.SUNSETK,       0,     "",            0,  None},
+    {"EMAIL",      "RASCon",        &MailData.RASCon,         0,     "",            0,  DeleteWhenEmpty},
+    {"EMAIL",      "MailUser",      &MailData.MailUser,       0,     "",            0,  None},
+    {"EMAIL",      "POP3",          &MailData.POP3,           0,     "",            0,  None},
+    {"EMAIL",      "POPPort",       &MailData.POPPort,        110,   "",            0,  DeleteWhenDefault},
+    {"EMAIL",      "SMTP",          &MailData.SMTP,           0,     "",            0,  None},
+    {"EMAIL",      "SMTPPort",      &MailData.SMTPPort,       25,    "",            0,  DeleteWhenDefault},
+    {"EMAIL",      "SMTPAcc",       &MailData.SMTPAcc,        0,     "",            0,  None},
+    {"EMAIL",      "MailAdr",       &MailData.MailAdr,        0,     "",            0,  None},
+    {"EMAIL",      "SndAdrOK",      &MailData.SndAdrOK,       0,     "",            0,  None},
+    {"EMAIL",      "SubOK",         &MailData.SubOK,          0,     "",            0,  None},
+    {"EMAIL",      "ConMode",       &MailData.ConMode,        0,     "",            0,  None},
+    {"EMAIL",      "RCVMail",       &MailData.RCVMail,        0,     "",            0,  None},
+    {"EMAIL",      "SMTPAuth",      &MailData.SMTPAuth,       0,     "",            0,  None},
+    {"EMAIL",      "SMTPAuthD",     &MailData.SMTPAuthD,      1,     "",            0,  None},
+    {"EMAIL",      "Days",          &MailData.Days,           0,     "",            0,  None},
+    {"EMAIL",      "Interv",        &MailData.Interv,         0,     "",            0,  None},
+    {"EMAIL",      "ConTO",         &MailData.ConTO,          0,     "",            0,  None},
+    {"EXEWIN",     "WIDTH",         &ExeWin.WIDTH,            540,   "",            0,  None},
+    {"EXEWIN",     "HEIGHT",        &ExeWin.HEIGHT,           380,   "",            0,  None},
+    {"EXEWIN",     "TOP",           &ExeWin.TOP,              100,   "",            0,  None},
+    {"EXEWIN",     "LEFT",          &ExeWin.LEFT,             100,   "",            0,  None},
+    {"EXEWIN",     "FULL",          &ExeWin.FULL,             0,     "",            0,  None},
+    {"EDITFONT",   "NAME",          &EinstData.EditFontName,  0,     "Courier New", 0,  None},
+    {"EDITFONT",   "SIZE",          &EinstData.EditFontSize,  10,    "",            0,  None},
+    {"EDITFONT",   "COLOR",         &EinstData.EditFontColor, 0,     "",            0,  None},
+    {"SPEECH",     "SPKIDX",        &SpeechData.SPKIDX,       0,     "",            0,  None},
+    {"SPEECH",     "VOLUME",        &SpeechData.VOLUME,       100,   "",            0,  None},
+    {"SPEECH",     "RATE",          &SpeechData.RATE,         1,     "",            0,  None},
 };
+// clang-format on
 
 constexpr const char* kSections[] = {"INITALL", "INTERFACES", "ASTRO",  "EMAIL",
                                      "EXEWIN",  "EDITFONT",   "SPEECH", "ZVKSPEC"};
@@ -267,14 +270,9 @@ void readLoadFile(Source& src) {
 // A time of day stored as a number; both decimal separators are taken, so a start under another
 // locale keeps the fetch window. A text that is no number leaves the value as it was.
 void readDayFraction(Source& src, const QString& name, TDateTime& field) {
-    QString text = src.Text(name).value_or(QStringLiteral("0")).trimmed();
-    bool ok = false;
-    double v = StrToFloatDef(text, &ok);
-    if (!ok) {
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        v = text.toDouble(&ok);
-    }
-    if (ok) field = v;
+    const QString text = src.Text(name).value_or(QStringLiteral("0")).trimmed();
+    double v = 0;
+    if (TryStrToFloat(text, v) || TryStrToFloatEitherSep(text, v)) field = v;
 }
 
 void readMailExtras(Source& src) {
@@ -357,7 +355,9 @@ void writeSetting(TRegistryEx& reg, const Setting& s) {
                s.field);
 }
 
-bool holdsTime(const QString& t) { return t != QLatin1String(kEmptyTimeMask) && !t.trimmed().isEmpty(); }
+bool holdsTime(const QString& t) {
+    return t != QLatin1String(kEmptyTimeMask) && !t.trimmed().isEmpty();
+}
 
 // A project that was never saved under a name of its own is not offered at the next start.
 bool isNamedProject(const QString& file) {
@@ -377,7 +377,8 @@ void writeSectionExtras(TRegistryEx& reg, const char* section) {
         else
             reg.DeleteValue(QStringLiteral("LOADFILE"));
     } else if (qstrcmp(section, "ASTRO") == 0) {
-        reg.WriteInteger(QStringLiteral("GEOLANG"), static_cast<int>(Round(AstroData.GeoLangDeg * 10)));
+        reg.WriteInteger(QStringLiteral("GEOLANG"),
+                         static_cast<int>(Round(AstroData.GeoLangDeg * 10)));
         reg.WriteInteger(QStringLiteral("GEOBREIT"),
                          static_cast<int>(Round(AstroData.GeoBreitDeg * 10)));
         for (const SunTime& t : kSunTimes) {
@@ -435,12 +436,9 @@ void ResetSettings() {
     applyFolders();
 }
 
-QString ReleaseText() {
-    return QStringLiteral("%1 / %2")
-        .arg(QString::number(VersionNumber / 10.0, 'f', 1), QString::number(ReleaseNumber));
+QString IniSeedFileName() {
+    return ProgramDir + BaseName + QStringLiteral(".INI");
 }
-
-QString IniSeedFileName() { return ProgramDir + BaseName + QStringLiteral(".INI"); }
 
 // ----- Loading and saving -----
 

@@ -161,8 +161,6 @@ QString JoinPath(const QString& dir, const QString& name);
 // Every record back to its defaults (the folders too); for tests and a new start.
 void ResetSettings();
 
-// The release text of the store's "REL": "2.0 / 100108".
-QString ReleaseText();
 // The seed file beside the program: ProgramDir + base name + ".INI".
 QString IniSeedFileName();
 
