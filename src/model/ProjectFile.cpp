@@ -300,9 +300,11 @@ int32_t leadingNumber(const QString& text) {
     return static_cast<int32_t>(n);
 }
 
+// A placement value: a 16-bit number, 0 for anything that is not one.
 int16_t int16OrZero(const QString& text) {
     int n = 0;
-    return TryStrToInt(text, n) ? static_cast<int16_t>(n) : int16_t(0);
+    if (!TryStrToInt(text, n) || n < INT16_MIN || n > INT16_MAX) return 0;
+    return static_cast<int16_t>(n);
 }
 
 class ProjectReader {

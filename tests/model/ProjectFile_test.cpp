@@ -1,0 +1,681 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "TestSupport.h"
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectFormat.h"
+#include "model/ProjectMaint.h"
+#include "model/RainCounters.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "model/Text1252.h"
+#include "shell/MsgBox.h"
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// The lines of a saved file with the scrambling undone (header left as written).
+QStringList plainLines(const QByteArray& file) {
+    QList<QByteArray> lines = ProjectFormat::SplitLines(file);
+    const ProjectFormat::Header h = ProjectFormat::ParseHeader(lines.value(0));
+    QStringList out;
+    for (int i = 1; i < lines.size(); ++i) {
+        ProjectFormat::UnscrambleProjectLine(lines[i], h);
+        out << FromAnsi(lines[i]);
+    }
+    return out;
+}
+
+// A plain file with the same content: header without the leading ".", lines unscrambled.
+QByteArray toPlainFile(const QByteArray& file) {
+    QByteArray out = "@V=TLK20\r\n";
+    for (const QString& l : plainLines(file)) out += ToAnsi(l) + "\r\n";
+    return out;
+}
+
+TPSObj& makeObject(const QString& name) {
+    PPSObj h = CreateObject(name);
+    EXPECT_TRUE(h.Alive()) << name.toStdString();
+    return *h;
+}
+
+PDevice addDevice(const PPSModul& module, TPSObj& obj, const QString& name) {
+    PDevice h = CreateDevice();
+    h->DNam = name;
+    h->ModHandle = module;
+    h->ObjHandle = obj.Handle;
+    h->DOrdNo = static_cast<int16_t>(obj.OrdNo);
+    h->DArt = static_cast<uint8_t>(obj.HdwTyp);
+    obj.DevHandle = h;
+    module->Devices.append(h);
+    DeviceList.AddObject(name, h);
+    return h;
+}
+
+PPSModul addModule(const QString& name, int32_t mid) {
+    PPSModul m = CreateModule();
+    m->MName = name;
+    m->MID = mid;
+    m->MTyp = "RZ64W11";
+    m->MResNam = "U_PIC";
+    ModuleList.AddObject(name, m);
+    return m;
+}
+
+// A small project with the features the file carries: views, password slots, objects with
+// macros, flags, time tables, placements and an external list, modules with devices and their
+// addresses, picture definitions, presence-simulation rows, macro times and debugger entries.
+void buildFixture() {
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = "Wohnen";
+    view->Picture = "wohnen.bmp";
+    ViewList.AddObject(view->Name, view);
+    view = std::make_shared<TViewInfo>();
+    view->Name = "Keller";
+    view->Picture = "/bilder/keller.jpg";
+    view->Color = 255;
+    ViewList.AddObject(view->Name, view);
+
+    EinstData.UserPassword[0] = "geheim";
+    EinstData.UserMask[0] = 7;
+    EinstData.UserPassword[3] = "Zweit";
+    EinstData.UserMask[3] = -1;
+
+    TPSObj& heizung = makeObject("Heizung");
+    heizung.OArt = 'Z';
+    heizung.Typ = "TQW25k-Raumregler";
+    heizung.ObjNr = 140;
+    heizung.OrdNo = 2;
+    heizung.HdwTyp = 3;
+    heizung.ACode = 4;
+    heizung.PermTicks = 3;
+    heizung.VarDef = {"Soll                Real                21,5"};
+    heizung.Noti = {"Wartung im Herbst"};
+    heizung.ObjTypO = 52;
+
+    TPSObj& licht = makeObject("Licht Bad");
+    licht.OBez = "Licht im Bad (größer) €";
+    licht.Typ = "Licht";
+    licht.StartVal = "aus";
+    licht.SpCtrl = "Bad Licht";
+    licht.OTypInfo = "Licht;1Z:aus;1V:0;2Z:an;2V:1";
+    licht.OZustInfo = "Licht;1B:RLAMP_a;2B:RLAMP_e;OZ:1";
+    licht.OSysVars = "Zeit,1;";
+    licht.ObjNr = 150;
+    licht.OrdNo = 1;
+    licht.HdwTyp = 1;
+    licht.ObjIDNr = 12;
+    licht.Bestg = -3;
+    licht.OEdtPg = 2;
+    licht.InternObj = 0;
+    licht.Beep = licht.Hist = licht.ExeRec = licht.SndZuw = licht.StatQ = true;
+    licht.InputExec = licht.Stretch = licht.SpezSt = licht.AutoVisu = true;
+    licht.Activ = licht.Visi = licht.AutoSize = licht.Used = false;
+    licht.GgeFrom = -5;
+    licht.GgeTo = 250;
+    licht.GgeCol = 4;
+    licht.DimS = 3;
+    licht.GgeDirRB = 1;
+    licht.RGBoxI = 1;
+    licht.WRTBoxI = 2;
+    licht.PanelCh = 12;
+    licht.PanelRo = 2;
+    licht.OBSInpRG = 1;
+    licht.PnlViewIdx = 0;
+    licht.MainObjHandle = heizung.Handle;
+    licht.Pgm = {"-WENN Licht_Bad eingeschaltet DANN", "-&Heizung:=21", "-#ENDEWENN",
+                 "-&%SA;VW:1;BW:5", "-\"Text mit ; und = \""};
+    licht.TimT = QStringList{"1;Täglich;07:00:00;00:10:00", "0;Montag-Freitag;Sonnenuntergang;"};
+    licht.ExtTrans = true;
+    licht.ExtTransList = {"LAN;1;2", "zweite Zeile"};
+    licht.Plan = {TPlan{"Wohnen", 10, 20, 30, 40}, TPlan{"Keller", -1, 2, 300, 400}};
+
+    TPSObj& uhr = makeObject("Uhr");
+    uhr.Pgm = {"-Uhr:=UHRZEIT"};
+    uhr.OArt = 'S';
+    uhr.ObjNr = 160;
+    uhr.OrdNo = 3;
+    uhr.ObjTypO = 0;
+
+    TPSObj& makro = makeObject("*INIT");
+    makro.OArt = ' ';
+    makro.ObjNr = 170;
+    makro.OrdNo = 4;
+
+    PPSModul bad = addModule("Bad", 2005);
+    bad->MTabIdx = 3;
+    bad->MIDSTR = "ID 5";
+    bad->MMod = 1;
+    bad->MSysT = 2;
+    bad->MAdr.Bytes[0] = 17;
+    bad->ZInfo = -8;
+    bad->SerNo = "S-123";
+    PDevice d = addDevice(bad, licht, "Licht_Bad");
+    d->DAdrT = 3;
+    d->DForm = 2;
+    d->DID = 2005;
+    d->DTyp = 7;
+    d->DBez = "Lampe";
+    d->DOrt = "Bad oben";
+    d->DZInfo = "x";
+    d->DAdr = TDeviceAddress{4, 3, {0, 5, 0, 0}};
+    d->DSndS = true;
+    d->Data0 = 12;
+    d->Data1 = 34;
+    bad->MAnzDev = 1;
+
+    PPSModul heiz = addModule("Heizkreis", 301);
+    PDevice t = addDevice(heiz, heizung, "Heizung");
+    t->DID = 301;
+    t->DAdr = TDeviceAddress{1002, 2, {1, 2, 3, 4}};
+    heiz->MAnzDev = 1;
+
+    auto pic = std::make_shared<TStrObj>();
+    pic->Text = "U1;MeinBild;Licht;1B:Bbad.bmp;OZ:1";
+    pic->Kind = 2;
+    PictureDefList.AddObject("MeinBild", pic);
+    AnwSimList.Add("1;08:00;09:00;Licht_Bad;");
+    MakroTimeList.Add("Täglich;06:30:00;Heizung");
+    DebugEntries = QStringList{"Licht_Bad", "Heizung"};
+    DebVarList.Add("Heizung.Soll");
+    ProjectChanged = true;
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelGlobals();
+        ResetSettings();
+        DebugEntries.clear();
+        ResetRainRecords();
+        ProjectHooks = {};
+        const QString name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = TestRoot() + "/project_" + name;
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        DataDir = dir + "/";
+        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        // NewProject after a failed load: the user cancels unless a test says otherwise.
+        MsgBox::SetInputAnswerer([](const QString&, const QString&, QString&) { return false; });
+    }
+    void TearDown() override {
+        SetProjectDialogAnswerer({});
+        ResetModelGlobals();
+    }
+    QString path(const QString& file) const { return dir + "/" + file; }
+    // Saves, resets, loads: the model as the file gives it back.
+    bool roundTrip(const QString& file) {
+        if (!SaveProject(path(file))) return false;
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        return LoadProject(path(file));
+    }
+    QStringList errors() const {
+        QStringList out;
+        for (const MsgBox::Request& r : MsgBox::Shown()) out << r.text;
+        return out;
+    }
+    QString dir;
+};
+
+TEST_F(ProjectFileTest, FixtureSurvivesSaveAndLoadInBothForms) {
+    // The header's filler characters are random; everything after it must match.
+    const auto body = [](const QByteArray& b) { return b.mid(b.indexOf("\r\n")); };
+    buildFixture();
+    const QByteArray reference = body(BuildProjectBytes(0xB5));
+    ASSERT_TRUE(SaveProject(path("Haus.SPG")));
+    const QByteArray saved = readBytes(path("Haus.SPG"));
+    EXPECT_FALSE(ProjectChanged);
+
+    struct Form {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Form forms[] = {{"scrambled", saved}, {"plain", toPlainFile(saved)}};
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.name);
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        writeBytes(path("Form.SPG"), form.bytes);
+        ASSERT_TRUE(LoadProject(path("Form.SPG")));
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
+        EXPECT_FALSE(ProjectChanged);
+        // Written again with the same key, the loaded model gives the same file.
+        EXPECT_EQ(body(BuildProjectBytes(0xB5)), reference);
+    }
+    // The scrambled form hides the texts.
+    EXPECT_FALSE(saved.contains("Heizung"));
+    EXPECT_TRUE(saved.startsWith(".@V=TLK20"));
+}
+
+TEST_F(ProjectFileTest, LoadingBindsObjectsDevicesAndModules) {
+    buildFixture();
+    ASSERT_TRUE(roundTrip("Haus.SPG"));
+    const PPSObj licht = ObjectList.Objects(ObjectList.IndexOf("Licht_Bad"));
+    const PPSObj heizung = ObjectList.Objects(ObjectList.IndexOf("Heizung"));
+    const PDevice dev = DeviceList.Objects(DeviceList.IndexOf("Licht_Bad"));
+    EXPECT_TRUE(licht->DevHandle == dev);
+    EXPECT_TRUE(dev->ObjHandle == licht);
+    EXPECT_EQ(dev->DArt, 1);  // the object's hardware role
+    EXPECT_TRUE(licht->MainObjHandle == heizung);
+    EXPECT_EQ(dev->ModHandle->MName, "Bad");
+    EXPECT_EQ(dev->Data0, 12);
+    EXPECT_EQ(dev->Data1, 34);
+    EXPECT_EQ(dev->DAdr.Bytes, (std::array<uint8_t, 4>{0, 5, 0, 0}));
+    // A room controller gets a fresh record.
+    const TTQWData* tqw = heizung->DevHandle->TQWData();
+    ASSERT_NE(tqw, nullptr);
+    EXPECT_EQ(tqw->ActualTemp, -999);
+    EXPECT_EQ(tqw->WeekSlots[27].Slot, 144);
+    // Program lines come back with the "-" marker; time tables and placements whole.
+    EXPECT_EQ(licht->Pgm.value(1), "-&Heizung:=21");
+    ASSERT_TRUE(licht->TimT.has_value());
+    EXPECT_EQ(licht->TimT->value(0), "1;Täglich;07:00:00;00:10:00");
+    ASSERT_EQ(licht->Plan.size(), 2);
+    EXPECT_EQ(licht->Plan[1].Left, -1);
+    EXPECT_EQ(licht->Plan[1].Height, 400);
+    EXPECT_EQ(EinstData.UserPassword[3], "Zweit");
+    EXPECT_EQ(EinstData.UserMask[3], -1);
+    EXPECT_FALSE(ObjectList.Objects(ObjectList.IndexOf("Uhr"))->TimT.has_value());
+    EXPECT_EQ(ViewList.Objects(1)->Color, 255);
+    EXPECT_FALSE(ViewList.Objects(1)->PictureInBmpDir);
+    EXPECT_TRUE(ViewList.Objects(0)->PictureInBmpDir);
+}
+
+TEST_F(ProjectFileTest, ExactLinesOfAKnownObjectAndModule) {
+    TPSObj& o = makeObject("Lampe Flur");
+    o.ObjNr = 101;
+    o.OrdNo = 5;
+    o.HdwTyp = 1;
+    o.Hist = true;
+    o.Visi = false;
+    o.GgeTo = 80;
+    o.ObjTypO = -1;
+    o.Pgm = {">Lampe_Flur:=1"};
+    o.Plan = {TPlan{"", 1, 2, 3, 4}, TPlan{"Flur", 5, 6, 7, 8}};
+    PPSModul m = addModule("Flurmodul", 707);
+    PDevice d = addDevice(m, o, "Lampe_Flur");
+    d->DAdr = TDeviceAddress{4, 3, {0, 5, 0, 0}};
+    d->Data0 = 295;
+    m->MAnzDev = 1;
+    ASSERT_TRUE(SaveProject(path("Flur.SPG")));
+    const QStringList expected = {
+        "@InitSt",
+        "@Object=Lampe_Flur",
+        " OBez=Lampe Flur",
+        " OArt=U",
+        " OTypInfo=",
+        " OZustInfo=",
+        " Typ=Makro",
+        " StartVal=",
+        " SpCtrl=",
+        " OEdtPg=0",
+        " InternObj=0",
+        " ObjIDNr=0",
+        " ObjNr=101",
+        " PermTicks=10",
+        " Bestg=0",
+        " OSysVars=",
+        " Visi=0",
+        " Hist=1",
+        " GgeTo=80",
+        " DimS=0",
+        " GgeDirRB=0",
+        " RGBoxI=0",
+        " WRTBoxI=1",
+        " HdwTyp=1",
+        " OrdNo=5",
+        " OBSInpRG=0",
+        " PnlViewIdx=1",
+        " ACode=254",
+        " *Pgm=Lampe_Flur:=1",
+        "@Plan",
+        " Flur;5;6;7;8",
+        "@C",
+        "@Module",
+        " MName=Flurmodul",
+        " MTyp=RZ64W11",
+        " MResNam=U_PIC",
+        " MAnzDev=1",
+        " MTabIdx=0",
+        " MID=707",
+        " MIDSTR=",
+        " MMod=0",
+        " MSysT=0",
+        " MAdr1=0",
+        " ZInfo=0",
+        " SerNo=",
+        "@Device",
+        " DNam=Lampe_Flur",
+        " DArt=1",
+        " DOrdNo=5",
+        " DForm=0",
+        " DID=0",
+        " DTyp=0",
+        " DBez=",
+        " DOrt=",
+        " DZInfo=",
+        " DONam=Lampe_Flur",
+        " DAdrT=0",
+        " DAdrA=3",
+        " DLtg=4",
+        " DAdr2=5",
+        " Data0=295",
+        "@ModNext",
+        "@C",
+        "@E",
+    };
+    EXPECT_EQ(plainLines(readBytes(path("Flur.SPG"))), expected);
+}
+
+TEST_F(ProjectFileTest, LineEndsInsideValuesCannotSplitALine) {
+    TPSObj& o = makeObject("Text");
+    o.StartVal = "a\r\n@Object=Eingeschleust";
+    ASSERT_TRUE(roundTrip("T.SPG"));
+    EXPECT_EQ(ObjectList.Count(), 1);
+    EXPECT_EQ(ObjectList.Objects(0)->StartVal, "a  @Object=Eingeschleust");
+}
+
+TEST_F(ProjectFileTest, ReadsTheOldVersion) {
+    const auto oldFile = [](const QByteArray& header, QList<QByteArray> lines) {
+        QByteArray out = header + "\r\n";
+        for (QByteArray& l : lines) {
+            if (!header.startsWith('@')) ProjectFormat::ScrambleOldLine(l);
+            out += l + "\r\n";
+        }
+        return out;
+    };
+    const QByteArray file = oldFile(
+        "#V=TLK110",
+        {"@InitSt", " View=Alt;alt.bmp;12x", "@XTPA=" + ProjectFormat::ScrambleOldPassword("Alt!Pass12345"),
+         "@XTCA=3", "@Object=Dimmer1", " Typ=Dimmer", " GgeFrom=50", " GgeTo=1000", " RGBoxI=0",
+         " InputExec=1", " ObjNr=5", "@C", "@Object=Regler", " Typ=Raumregler", "@C", "@E"});
+    writeBytes(path("ALT.SPG"), file);
+    ASSERT_TRUE(LoadProject(path("ALT.SPG")));
+    const TPSObj& dimmer = *ObjectList.Objects(0);
+    EXPECT_EQ(dimmer.GgeFrom, 5);
+    EXPECT_EQ(dimmer.GgeTo, 100);
+    EXPECT_EQ(dimmer.RGBoxI, 2);
+    EXPECT_TRUE(dimmer.ExeRec);  // without the "P" mark the key meant the receive flag
+    EXPECT_FALSE(dimmer.InputExec);
+    EXPECT_GE(dimmer.ObjNr, 1);  // a number below 100 is replaced
+    EXPECT_EQ(ObjectList.Objects(1)->Typ, "TQW25k-Raumregler");
+    EXPECT_EQ(EinstData.UserPassword[0], "Alt!Pass12");
+    EXPECT_EQ(EinstData.UserMask[0], 3);
+    EXPECT_EQ(ViewList.Objects(0)->Color, 12);
+
+    // With the "P" mark the key keeps its meaning.
+    ResetProject();
+    writeBytes(path("ALTP.SPG"), oldFile("@V=ZBK110P", {"@Object=A", " InputExec=1", "@C", "@E"}));
+    ASSERT_TRUE(LoadProject(path("ALTP.SPG")));
+    EXPECT_TRUE(ObjectList.Objects(0)->InputExec);
+}
+
+TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal) {
+    buildFixture();
+    ASSERT_TRUE(SaveProject(path("Haus.SPG")));
+    const QByteArray good = readBytes(path("Haus.SPG"));
+    QStringList lines = plainLines(good);
+    const int objNr = lines.indexOf(" ObjNr=140");
+    ASSERT_GT(objNr, 0);
+
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    QStringList badNumber = lines;
+    badNumber[objNr] = " ObjNr=abc";
+    QStringList deviceFirst = {"@Device", " DNam=X", "@E"};
+    QStringList duplicate = {"@Object=A", "@C", "@Object=a", " OBez=x", "@E"};
+    const auto plain = [](const QStringList& l) { return ToAnsi("@V=TLK20\r\n" + l.join("\r\n") + "\r\n"); };
+    const Case cases[] = {
+        {"bad number", plain(badNumber), QString("Fehler beim Dateiladen in Zeile %1: ObjNr=abc").arg(objNr + 2)},
+        {"device before module", plain(deviceFirst), "Fehler beim Dateiladen in Zeile 3: DNam=X"},
+        {"refused duplicate", plain(duplicate), "Fehler beim Dateiladen in Zeile 5: OBez=x"},
+        {"cut at a line end", good.left(good.lastIndexOf("\r\n", good.size() / 2) + 2), ""},
+        {"cut inside a line", good.left(good.size() / 2 + 3), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path("Haus.SPG"), c.bytes);
+        ResetProject();
+        ProjectFile.clear();
+        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        EXPECT_FALSE(LoadProject(path("Haus.SPG")));
+        ASSERT_FALSE(errors().isEmpty());
+        const QString last = errors().last();
+        EXPECT_TRUE(last.startsWith("Fehler beim Dateiladen in Zeile ")) << last.toStdString();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(last, c.message);
+        }
+        EXPECT_FALSE(ProjectChanged);
+        // NewProject was cancelled: the partial project is kept, but not under the file's name,
+        // so saving it cannot overwrite the damaged original.
+        EXPECT_EQ(ProjectFile, "NEU.SPG");
+        EXPECT_EQ(ProjectName, "NEU");
+        ASSERT_TRUE(SaveProject(ProjectFile));
+        EXPECT_EQ(readBytes(path("Haus.SPG")), c.bytes);
+    }
+}
+
+TEST_F(ProjectFileTest, ConfirmedNewProjectAfterAFailedLoadDiscardsThePartialProject) {
+    writeBytes(path("Bad.SPG"), "@V=TLK20\r\n@Object=A\r\n ObjNr=x\r\n@E\r\n");
+    MsgBox::SetInputAnswerer([](const QString&, const QString&, QString& v) {
+        v = "Neubau";
+        return true;
+    });
+    EXPECT_FALSE(LoadProject(path("Bad.SPG")));
+    EXPECT_EQ(ProjectFile, "Neubau.SPG");
+    ASSERT_EQ(ObjectList.Count(), 1);
+    EXPECT_EQ(ObjectList.Strings(0), "Uhr");
+}
+
+TEST_F(ProjectFileTest, RandomDamageNeverCrashes) {
+    buildFixture();
+    ASSERT_TRUE(SaveProject(path("Haus.SPG")));
+    const QByteArray good = readBytes(path("Haus.SPG"));
+    QRandomGenerator rng(20261212);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bad = good;
+        const int edits = 1 + rng.bounded(6);
+        for (int e = 0; e < edits; ++e) {
+            const int at = rng.bounded(bad.size());
+            switch (rng.bounded(3)) {
+                case 0: bad[at] = static_cast<char>(rng.bounded(256)); break;
+                case 1: bad.remove(at, 1 + rng.bounded(40)); break;
+                default: bad.insert(at, bad.mid(rng.bounded(bad.size()), 1 + rng.bounded(40))); break;
+            }
+        }
+        const bool cut = rng.bounded(4) == 0;
+        if (cut) bad.truncate(rng.bounded(bad.size() - 8));
+        writeBytes(path("Damaged.SPG"), bad);
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        const bool loaded = LoadProject(path("Damaged.SPG"));
+        if (cut) {
+            EXPECT_FALSE(loaded) << round;
+        }
+        // Whatever was read can be written again.
+        EXPECT_FALSE(BuildProjectBytes(0xA5).isEmpty());
+    }
+    EXPECT_EQ(readBytes(path("Haus.SPG")), good);
+}
+
+TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
+    struct Case {
+        const char* file;
+        const char* backup;
+    };
+    const Case cases[] = {{"Haus.SPG", "Haus.SPB"}, {"Villa.spg", "Villa.SPB"}, {"Hof", "Hof.SPB"}};
+    for (const Case& c : cases) {
+        ResetProject();
+        makeObject("Erste");
+        ASSERT_TRUE(SaveProject(path(c.file)));
+        const QByteArray first = readBytes(path(c.file));
+        EXPECT_FALSE(QFile::exists(path(c.backup)));
+        makeObject("Zweite");
+        ASSERT_TRUE(SaveProject(path(c.file)));
+        EXPECT_EQ(readBytes(path(c.backup)), first) << c.file;
+        EXPECT_NE(readBytes(path(c.file)), first);
+    }
+    // A bare name goes into the data folder; an empty name and an unwritable place are refused.
+    ASSERT_TRUE(SaveProject("Bare.SPG"));
+    EXPECT_TRUE(QFile::exists(path("Bare.SPG")));
+    ProjectChanged = true;
+    EXPECT_FALSE(SaveProject("  "));
+    EXPECT_FALSE(SaveProject(path("nowhere/x.SPG")));
+    EXPECT_TRUE(ProjectChanged);
+    EXPECT_EQ(errors(), (QStringList{"Ungültiger Name",
+                                     "Fehlerhafter Verzeichnis- oder Dateiname: \r" +
+                                         path("nowhere/x.SPG")}));
+    // No temp file is left behind.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Bare.SPG", "Haus.SPB", "Haus.SPG", "Hof", "Hof.SPB", "Villa.SPB",
+                           "Villa.spg"}));
+}
+
+TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
+    makeObject("A");
+    SetProjectDialogAnswerer([this](bool save, const QString&) {
+        return save ? path("Neu.Haus.SPG") : path("Gewaehlt.SPG");
+    });
+    ASSERT_TRUE(SaveProjectAs());
+    EXPECT_EQ(ProjectFile, path("Neu.Haus.SPG"));
+    EXPECT_EQ(ProjectName, "Neu");
+    // Existing file: No keeps it as it is.
+    const QByteArray before = readBytes(path("Neu.Haus.SPG"));
+    makeObject("B");
+    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdNo; });
+    EXPECT_FALSE(SaveProjectAs());
+    EXPECT_EQ(readBytes(path("Neu.Haus.SPG")), before);
+    EXPECT_EQ(errors().value(0), "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?");
+
+    ProjectChanged = true;
+    ASSERT_TRUE(ChooseProject());
+    EXPECT_EQ(ProjectFile, path("Gewaehlt.SPG"));
+    EXPECT_FALSE(ProjectChanged);
+    SetProjectDialogAnswerer([](bool, const QString&) { return QString(); });
+    EXPECT_FALSE(ChooseProject());
+    EXPECT_FALSE(SaveProjectAs());
+}
+
+TEST_F(ProjectFileTest, ReaderTolerances) {
+    const QByteArray file = ToAnsi(QStringLiteral(
+        "no tag at all\r\n"
+        "@InitSt\r\n View=A;a.bmp;\r\n View=A;zweimal.bmp;1\r\n View=B;b.bmp;12abc\r\n"
+        "@XTPX=ohne Platz\r\n@XTCX=5\r\n"
+        "@Object=Erste\r\n  OBez=Mit Leerzeichen   \r\n SpCtrl=;\r\n Typ =nichts\r\n"
+        " Unbekannt=1\r\n Activ=1\r\n ObjNr=120\r\n"
+        "@Plan\r\n V;1;zwei;3;70000\r\n"
+        "@ContObj\r\n StartVal=weiter\r\n"
+        "@Object=Zweite\r\n OrdNo=9\r\n ObjNr=121\r\n@Object=Dritte\r\n OrdNo=9\r\n ObjNr=122\r\n"
+        "@Module\r\n MName=M\r\n@Device\r\n DNam=D1\r\n DOrdNo=9\r\n DID=301\r\n DONam=Dritte\r\n"
+        "@ModNext\r\n MName=M\r\n MTyp=zweites\r\n@C\r\n Ignoriert=1\r\n@E\r\n"));
+    writeBytes(path("T.SPG"), file);
+    ASSERT_TRUE(LoadProject(path("T.SPG")));
+    ASSERT_EQ(ViewList.Count(), 2);
+    EXPECT_EQ(ViewList.Objects(0)->Color, 0xFFFFFF);
+    EXPECT_EQ(ViewList.Objects(0)->Picture, "a.bmp");
+    EXPECT_EQ(ViewList.Objects(1)->Color, 12);
+    const TPSObj& erste = *ObjectList.Objects(0);
+    EXPECT_EQ(erste.OBez, "Mit Leerzeichen");
+    EXPECT_EQ(erste.SpCtrl, "");
+    EXPECT_EQ(erste.Typ, "Makro");
+    EXPECT_TRUE(erste.Activ);
+    EXPECT_EQ(erste.StartVal, "weiter");
+    ASSERT_EQ(erste.Plan.size(), 1);
+    EXPECT_EQ(erste.Plan[0].Top, 0);
+    EXPECT_EQ(erste.Plan[0].Height, 0);
+    // Two objects share the order number: the device binds the later one, both point to it.
+    const PDevice dev = DeviceList.Objects(0);
+    EXPECT_EQ(dev->ObjHandle->ObjName, "Dritte");
+    EXPECT_TRUE(ObjectList.Objects(1)->DevHandle == dev);
+    EXPECT_TRUE(ObjectList.Objects(2)->DevHandle == dev);
+    EXPECT_EQ(dev->DNam, "Dritte");
+    EXPECT_EQ(DeviceList.Strings(0), "D1");
+    ASSERT_EQ(ModuleList.Count(), 1);
+    EXPECT_EQ(ModuleList.Objects(0)->MTyp, "zweites");
+    EXPECT_EQ(ModuleList.Objects(0)->MAnzDev, 1);
+
+    // A loaded device whose name differs from its object's leaves every list with its module.
+    // The second object bound to it keeps a handle that now reads as no device.
+    DeleteModule("M");
+    EXPECT_EQ(DeviceList.Count(), 0);
+    ASSERT_EQ(ObjectList.Count(), 2);
+    EXPECT_FALSE(ObjectList.Objects(1)->DevHandle.Alive());
+}
+
+TEST_F(ProjectFileTest, MissingMainObjectIsReportedAndLoadingGoesOn) {
+    writeBytes(path("M.SPG"), "@V=TLK20\r\n@Object=A\r\n OMainObj=Fehlt\r\n@C\r\n@Object=B\r\n@C\r\n@E\r\n");
+    ASSERT_TRUE(LoadProject(path("M.SPG")));
+    EXPECT_EQ(errors(), QStringList{"Main object Fehlt not found"});
+    EXPECT_EQ(ObjectList.Count(), 2);
+    EXPECT_FALSE(ObjectList.Objects(0)->MainObjHandle.Alive());
+}
+
+TEST_F(ProjectFileTest, SunDisplayObjectsAndPresenceSimulationObject) {
+    writeBytes(path("S.SPG"),
+               "@V=TLK20\r\n@Object=AnzeigeSU\r\n@Object=Anwesenheitssimulation\r\n@E\r\n");
+    ASSERT_TRUE(LoadProject(path("S.SPG")));
+    EXPECT_TRUE(EinstData.SunSetDisplay);
+    EXPECT_FALSE(EinstData.SunRiseDisplay);
+    ASSERT_TRUE(AnwSimObject.Alive());
+    EXPECT_EQ(AnwSimObject->ObjName, "Anwesenheitssimulation");
+}
+
+TEST_F(ProjectFileTest, WeatherSensorGetsItsCounterRecord) {
+    const auto weather = [](int slotByte, bool withDay) {
+        QString s = "@V=TLK20\r\n";
+        const char* names[4] = {"RegenTag", "RegenStunde", "RegenHeute", "RegenJetzt"};
+        for (int i = 0; i < 4; ++i)
+            s += QString("@Object=%1%2\r\n OrdNo=%3\r\n@C\r\n").arg(names[i]).arg(slotByte).arg(slotByte * 10 + i);
+        s += QString("@Module\r\n MName=Wetter%1\r\n MID=707\r\n@Device\r\n").arg(slotByte);
+        for (int i = withDay ? 0 : 1; i < 4; ++i)
+            s += QString(" DNam=W%1_%2\r\n DOrdNo=%3\r\n DTyp=%4\r\n DAdr4=%1\r\n")
+                     .arg(slotByte).arg(i).arg(slotByte * 10 + i).arg(104 + i);
+        return ToAnsi(s + "@ModNext\r\n@C\r\n@E\r\n");
+    };
+    writeBytes(path("W.SPG"), weather(2, true));
+    ASSERT_TRUE(LoadProject(path("W.SPG")));
+    const std::shared_ptr<RainCounters> rec = RainRecords[1].lock();
+    ASSERT_TRUE(rec);
+    EXPECT_FALSE(RainRecords[0].lock());
+    EXPECT_EQ(rec->ObjDay->ObjName, "RegenTag2");
+    EXPECT_EQ(rec->ObjHour->ObjName, "RegenJetzt2");
+    EXPECT_EQ(rec->Last, -1);
+    const TPSModul& m = *ModuleList.Objects(0);
+    EXPECT_EQ(m.Devices[0]->RainData(), rec.get());
+    EXPECT_EQ(m.Devices[3]->RainData(), rec.get());
+    EXPECT_EQ(m.Devices[1]->RainData(), nullptr);
+    // Cleared with the project.
+    ResetProject();
+    EXPECT_FALSE(RainRecords[1].lock());
+
+    // Without a day channel there is nothing to count for.
+    writeBytes(path("W1.SPG"), weather(1, false));
+    ASSERT_TRUE(LoadProject(path("W1.SPG")));
+    EXPECT_FALSE(RainRecords[0].lock());
+}
+
+}  // namespace
