@@ -2,44 +2,16 @@
 // its end. Reading is strict (no group separators), so "1.500" is never taken as 1500.
 #include "view/ExtInp1.h"
 
-#include <QLocale>
-
-bool IsFloatText(const QString& text, const TFloatFormat& fmt) {
-    int i = 0;
-    const int n = text.size();
-    while (i < n && text[i] == u' ') ++i;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-    int digits = 0;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) ++i, ++digits;
-    if (i < n && text[i] == fmt.DecimalSeparator) {
-        ++i;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < n && (text[i] == u'E' || text[i] == u'e')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-        int expDigits = 0;
-        while (i < n && text[i].isDigit() && text[i].unicode() < 128) ++i, ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    while (i < n && text[i] == u' ') ++i;
-    return i == n;
-}
-
-QString CutToFloat(const QString& text, const TFloatFormat& fmt) {
+QString CutToFloat(const QString& text, const TFormatSettings& fs) {
     if (text == u"-") return text;
     QString t = text;
-    while (!t.isEmpty() && !IsFloatText(t, fmt)) t.chop(1);
+    double v = 0;
+    while (!t.isEmpty() && !TryStrToFloat(t, v, fs)) t.chop(1);
     return t;
 }
 
-TFloatInp::TFloatInp(QWidget* parent) : QLineEdit(parent) {
-    const QLocale locale;
-    FormatSettings.DecimalSeparator = locale.decimalPoint().at(0);
-    FormatSettings.ThousandSeparator =
-        locale.groupSeparator().isEmpty() ? QChar(u' ') : locale.groupSeparator().at(0);
-    FormatSettings.CurrencyDecimals = 1;
+TFloatInp::TFloatInp(QWidget* parent)
+    : QLineEdit(parent), FormatSettings(FormatSettingsFromLocale(QLocale())) {
     connect(this, &QLineEdit::textChanged, this, &TFloatInp::TextChanged);
 }
 

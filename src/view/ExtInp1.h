@@ -4,27 +4,19 @@
 
 #include <QLineEdit>
 
-// The separators the control reads numbers with.
-struct TFloatFormat {
-    QChar DecimalSeparator = u',';
-    QChar ThousandSeparator = u'.';
-    int CurrencyDecimals = 1;
-};
+#include "model/Convert.h"
 
-// True when the whole text reads as a floating-point number: optional blanks, sign, digits with
-// at most one decimal separator, optional exponent. Group separators are not accepted.
-bool IsFloatText(const QString& text, const TFloatFormat& fmt);
 // The text as the control leaves it: "-" stays, a number stays, anything else loses characters
 // from its end until it reads as a number or is empty.
-QString CutToFloat(const QString& text, const TFloatFormat& fmt);
+QString CutToFloat(const QString& text, const TFormatSettings& fs);
 
 class TFloatInp : public QLineEdit {
     Q_OBJECT
 public:
     explicit TFloatInp(QWidget* parent = nullptr);
 
-    // Read from the default locale when the control is created.
-    TFloatFormat FormatSettings;
+    // The separators of the default locale when the control is created.
+    TFormatSettings FormatSettings;
 
 public Q_SLOTS:
     void TextChanged();
