@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <variant>
 
 #include "model/Convert.h"
@@ -463,6 +465,8 @@ bool LoadIniSeed() {
 }
 
 void LoadSettings() {
+    // A failed registration is not reported; the program works without its automation server.
+    if (!QFileInfo::exists(AutomationServiceFileName())) RegisterAutomationServer();
     TRegistryEx reg;
     StoreSource src(reg);
     readEverything(src, &reg);
@@ -479,6 +483,35 @@ bool SaveSettings() {
     }
     reg.CloseKey();
     return reg.Flush();
+}
+
+// ----- Automation server registration -----
+
+QString AutomationServiceFileName() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/dbus-1/services/VesmaroArvent.ObjDataCom.service");
+}
+
+bool RegisterAutomationServer() {
+    const QString program =
+        ProgramPath.isEmpty() ? QCoreApplication::applicationFilePath() : ProgramPath;
+    QString quoted = program;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""));
+    const QString text =
+        QStringLiteral("[D-BUS Service]\nName=VesmaroArvent.ObjDataCom\nExec=\"%1\" -AUTOMATION\n")
+            .arg(quoted);
+    const QString fileName = AutomationServiceFileName();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(text.toUtf8());
+    return out.commit();
+}
+
+bool UnregisterAutomationServer() {
+    const QString fileName = AutomationServiceFileName();
+    return !QFileInfo::exists(fileName) || QFile::remove(fileName);
 }
 
 // ----- Mail passwords -----

@@ -171,6 +171,13 @@ void LoadSettings();
 // Writes every setting to the store; false when the store could not be written.
 bool SaveSettings();
 
+// The automation server's D-Bus activation file, which takes the place of the class registration:
+// $XDG_DATA_HOME/dbus-1/services/VesmaroArvent.ObjDataCom.service, starting this program with
+// "-AUTOMATION". LoadSettings writes it when it is missing.
+QString AutomationServiceFileName();
+bool RegisterAutomationServer();
+bool UnregisterAutomationServer();
+
 // The stored form of the mail passwords: the marker character 254 followed by the text with
 // each character XOR a fixed key, where both the character and the result are 32 or above.
 QString ScrambleMailPassword(const QString& text);

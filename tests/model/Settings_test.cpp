@@ -371,6 +371,27 @@ TEST_F(SettingsStore, SettingsFileIsReadableByItsOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(SettingsStore, LoadingRegistersTheAutomationServerWhenMissing) {
+    QFile::remove(AutomationServiceFileName());
+    ProgramPath = "/opt/vesmaro arvent/VesmaroArvent";
+    LoadSettings();
+    QFile f(AutomationServiceFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Name=VesmaroArvent.ObjDataCom\n"));
+    EXPECT_TRUE(text.contains("Exec=\"/opt/vesmaro arvent/VesmaroArvent\" -AUTOMATION\n"));
+    f.close();
+
+    // An existing registration is left as it is.
+    ProgramPath = "/anderswo/VesmaroArvent";
+    LoadSettings();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+    EXPECT_TRUE(UnregisterAutomationServer());
+    EXPECT_FALSE(QFile::exists(AutomationServiceFileName()));
+    ProgramPath.clear();
+}
+
 TEST(MailPassword, StoredForm) {
     const QChar marker(254);
     EXPECT_EQ(ScrambleMailPassword(""), QString(marker));
