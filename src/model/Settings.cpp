@@ -485,6 +485,22 @@ bool SaveSettings() {
     return reg.Flush();
 }
 
+// ----- The settings dialog's mail page -----
+
+void ApplyEmailPage(const TEmailPage& page) {
+    MailData.RCVMail = page.receive;
+    int days = 0;
+    for (int i = 0; i < 7; ++i)
+        if (page.days[i]) days |= 1 << i;
+    MailData.Days = static_cast<int16_t>(days);
+    MailData.Interv = static_cast<int16_t>(page.interval);
+    TDateTime t = 0;
+    if (!TryStrToTime(page.start.trimmed(), t)) return;
+    MailData.StZt = t;
+    if (!TryStrToTime(page.end.trimmed(), t)) return;
+    MailData.EndZt = t;
+}
+
 // ----- Automation server registration -----
 
 QString AutomationServiceFileName() {
