@@ -146,6 +146,7 @@ TEST_F(CatalogueTest, EveryTableTextIsLoaded) {
     for (const QString& s : StatementPhrases) texts << s;
     for (const TZustInfoRec& r : ZustInfoTable) texts << r.TypeName;
     for (const QString& d : TypStrTable) texts << d.section(';', 0, 0);
+    // Every state of a descriptor has its text before the ">" of its code.
     for (const QString& d : TypStrTable)
         for (const QString& f : d.split(';').mid(2))
             EXPECT_FALSE(f.section(':', 1).startsWith('>')) << d.toStdString();
