@@ -299,7 +299,7 @@ void readHouseCode(Source& src) {
     if (src.IsSeed()) src.OpenSection(QStringLiteral("RZ64"));
     EinstData.STDHC = static_cast<uint16_t>(src.Integer(QStringLiteral("STDHC"), 0));
     if (EinstData.STDHC == 0)
-        EinstData.STDHC = static_cast<uint16_t>(QRandomGenerator::global()->bounded(32000));
+        EinstData.STDHC = static_cast<uint16_t>(QRandomGenerator::global()->bounded(1, 32000));
     if (src.IsSeed()) {
         src.OpenSection(QStringLiteral("K8055"));
         K8055TIC = static_cast<int16_t>(src.Integer(QStringLiteral("ATAKT"), kDefaultK8055Tick));
