@@ -12,6 +12,7 @@
 // jerror.h needs jpeglib.h first.
 #include <jerror.h>
 
+#include "model/Settings.h"
 #include "resources/BuiltinPictures.h"
 #include "view/Image.h"
 
@@ -219,4 +220,12 @@ bool LoadPictureCodeIn(const QString& bmpDir, const QString& ref, TImage* image)
     image->SetProportional(!fits);
     image->SetTransparent(true);
     return ok;
+}
+
+bool LoadPictureBitmap(QImage* bitmap, const QString& ref, int mode) {
+    return LoadPictureBitmapIn(BmpDir, bitmap, ref, mode);
+}
+
+bool LoadPictureCode(const QString& ref, TImage* image) {
+    return LoadPictureCodeIn(BmpDir, ref, image);
 }

@@ -36,3 +36,7 @@ bool LoadPictureBitmapIn(const QString& bmpDir, QImage* bitmap, const QString& r
 // Loads into an image control and sets its stretching (proportional only when the picture is
 // larger than the control in either direction) and its transparency.
 bool LoadPictureCodeIn(const QString& bmpDir, const QString& ref, TImage* image);
+
+// The loaders of the program, with the picture folder `BmpDir`.
+bool LoadPictureBitmap(QImage* bitmap, const QString& ref, int mode = 0);
+bool LoadPictureCode(const QString& ref, TImage* image);

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "model/Catalogue.h"
+#include "model/Settings.h"
 #include "resources/BuiltinPictures.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
@@ -159,4 +161,52 @@ TEST(BuiltinPictures, SymbolsLayoutsAndDevicePictures) {
     EXPECT_NE(off, on);
     EXPECT_TRUE(BuiltinPicture("UB_Z_Window_k6").isNull());
     EXPECT_TRUE(HasBuiltinPicture("u_rz64q71"));
+}
+
+TEST(Pictures, ProgramLoadersUseThePictureFolder) {
+    PictureFolder folder;
+    const QString saved = BmpDir;
+    BmpDir = folder.path() + "/";
+    QImage bmp;
+    EXPECT_TRUE(LoadPictureBitmap(&bmp, "Blamp.bmp"));
+    EXPECT_EQ(bmp.size(), QSize(40, 30));
+    TImage image;
+    EXPECT_TRUE(LoadPictureCode("Jfoto.jpg", &image));
+    EXPECT_EQ(image.Picture().size(), QSize(40, 30));
+    BmpDir = saved;
+}
+
+// Every picture the built-in tables name is one of the program's own.
+TEST(BuiltinPictures, EveryNameInTheTablesResolves) {
+    BuildModuleCatalog();
+    BuildBSHModuleDefs();
+    InitStatementWords();
+    QStringList names;
+    for (const TModuleRec& row : ModuleTable) names << row.PicTag;
+    for (const TModuleRec& row : BSHModuleTable) names << row.PicTag;
+    for (const QString& entry : BuiltinPictureList) names << entry.section(u';', 1);
+    auto expand = [&](const QString& base) {
+        if (base.isEmpty()) return;
+        if (base.endsWith(u'#')) {
+            names << base.chopped(1) + "a" << base.chopped(1) + "e";
+            return;
+        }
+        const int hash = base.indexOf(u'#');
+        const int count = base.mid(hash + 1).chopped(1).toInt();
+        for (int i = 1; i <= count; ++i) names << base.left(hash) + QString::number(i);
+    };
+    for (const TZustInfoRec& row : ZustInfoTable) expand(row.PicBase);
+    for (const TZustInfoRec& row : BSHZustInfoTable) expand(row.PicBase);
+    for (const char* layout : {"RZ64Q71a", "RZ64Q72a", "RZ64Q73a", "RZ64Q74a", "RZ64Q75a",
+                               "RZ64Q76a", "RZ64Q77a", "RZ64Q78a"})
+        names << QStringLiteral("UB_") + layout;
+    for (const char* key :
+         {"Power", "VolUp", "VolDown", "Play", "Stop", "Pause", "StartRec", "Forw", "Backw"})
+        names << QStringLiteral("UB_Z_") + key;
+    for (int d = 0; d <= 9; ++d) names << "UB_Z_Taste" + QString::number(d);
+    ASSERT_GT(names.size(), 200);
+    for (const QString& name : names) {
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(BuiltinPicture(name).isNull()) << name.toStdString();
+    }
 }
