@@ -2,7 +2,6 @@
 // the project and the run, and the character sets of the macro language; with one reset.
 #pragma once
 
-#include <QMutex>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -31,12 +30,9 @@ extern TStrList<std::shared_ptr<TSimpleClient>> WLIFList;  // key: LAN unit key
 extern TStrings DayNameList;    // day choices
 extern TStrings AnwSimList;     // presence-simulation rows (field 4 the object name)
 extern TStrings MakroTimeList;  // macro-time rows (field 3 the object name)
-extern TStrings MessageList;    // logged message lines; take `MessageListLock`
 extern TStrings LineTable;      // compiled-line entries
 extern TStrings DebVarList;     // watched variable names
-
-// The LAN connection threads append to `MessageList`: every reader and writer holds this.
-extern QMutex MessageListLock;
+// `MessageList` and its lock belong to the message log.
 
 // Project and run state -------------------------------------------------------------------------
 extern bool ProjectChanged;  // unsaved changes

@@ -19,6 +19,7 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
+#include "model/TimeSlots.h"
 #include "model/WholeFile.h"
 #include "model/RainCounters.h"
 #include "resources/StringTable.h"
@@ -599,14 +600,9 @@ void ProjectReader::objectKey(QStringView name, const QString& value) {
 
 // ---- Binding --------------------------------------------------------------------------------
 
-// A room controller's record as a new device starts it: values 0, no measured temperature, no
-// week-program times, time stamps now.
 std::shared_ptr<TTQWData> freshRoomControllerRecord() {
     auto data = std::make_shared<TTQWData>();
-    data->ActualTemp = -999;
-    for (TTQWWeekEntry& e : data->WeekSlots) e.Slot = 144;
-    data->LastRequest = Now();
-    data->LastReport = Now();
+    ResetTQWData(*data);
     return data;
 }
 

@@ -14,6 +14,7 @@
 #include "model/Settings.h"
 #include "model/RainCounters.h"
 #include "resources/StringTable.h"
+#include "shell/Eingabe.h"
 #include "shell/MsgBox.h"
 
 ProjectWindowHooks ProjectHooks;
@@ -93,8 +94,9 @@ QString clashKey(const QString& name) { return BlanksToUnderscores(name).toUpper
 bool NewProject() {
     ProjectName.clear();
     QString name;
-    const bool ok = MsgBox::InputQuery(LoadStr(ProjectText::P_NewProjectCaption),
-                                       LoadStr(ProjectText::P_NewProjectPrompt), name);
+    const bool ok = InputDialog(LoadStr(ProjectText::P_NewProjectCaption),
+                                LoadStr(ProjectText::P_NewProjectPrompt), name, 5,
+                                kMaxProjectName);
     if (!ok) return false;
     ResetProject();
     name = TrimTrailingBlanks(name.left(kMaxProjectName)).trimmed();

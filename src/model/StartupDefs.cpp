@@ -46,7 +46,9 @@ QString ReleaseText() {
 
 void InitGlobalDefs() {
     if (!firstCall(&StartedUnits::globalDefs)) return;
-    FmtSettings = FormatSettingsFromLocale(QLocale::system());
+    // The program speaks German whatever the machine's locale says: stored numbers, macro
+    // literals and the users' typed values all assume "," decimals and dd.mm.yyyy dates.
+    FmtSettings = GermanFormatSettings();
     MaxInterfaceIdx = 15;
     ExecRunning = false;
 }
