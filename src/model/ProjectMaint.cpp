@@ -87,6 +87,21 @@ std::optional<int> hardwareValue(const QString& field) {
     return StrToInt(hw);  // a text that is no number raises the conversion error
 }
 
+// The list with field n (from 1, ";"-separated, quotes protecting) replaced; also the last field,
+// which no ";" closes. A list with fewer fields stays as it is.
+QString replaceField(int n, const QString& list, const QString& value) {
+    int start = 1;
+    for (int k = 1; k < n; ++k) {
+        const int p = PosOutsideQuotes(u';', list, start);
+        if (p < 0) return list;
+        start = p + 1;
+    }
+    const int end = PosOutsideQuotes(u';', list, start);
+    const int length = end < 0 ? static_cast<int>(list.size()) - start + 1 : end - start;
+    QString out = list;
+    return out.replace(start - 1, length, value);
+}
+
 // The clash form of names: blanks as "_", upper case.
 QString clashKey(const QString& name) { return BlanksToUnderscores(name).toUpper(); }
 }  // namespace
@@ -198,9 +213,9 @@ void RenameObjectRefs(const QString& oldName, const QString& newName) {
         for (QString& line : o->Pgm) line = RenameInLine(line, oldName, newName);
     }
     for (auto& row : AnwSimList)
-        if (GetField(4, row.key) == oldName) row.key = SetField(4, newName, row.key);
+        if (GetField(4, row.key) == oldName) row.key = replaceField(4, row.key, newName);
     for (auto& row : MakroTimeList)
-        if (GetField(3, row.key) == oldName) row.key = SetField(3, newName, row.key);
+        if (GetField(3, row.key) == oldName) row.key = replaceField(3, row.key, newName);
 }
 
 void BindObjectAddress(TPSObj& obj) {

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "model/ObjTypes.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "shell/MsgBox.h"
+
+namespace {
+
+class ProjectMaintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelGlobals();
+        ResetSettings();
+        DebugEntries.clear();
+        ProjectHooks = {};
+        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+    }
+    void TearDown() override { ResetModelGlobals(); }
+    static TPSObj& object(const QString& name) {
+        const int at = ObjectList.IndexOf(name);
+        EXPECT_GE(at, 0) << name.toStdString();
+        return *ObjectList.Objects(at);
+    }
+};
+
+TEST_F(ProjectMaintTest, RenamingAnObjectRenamesItsReferences) {
+    struct Case {
+        const char* line;
+        const char* renamed;
+    };
+    // line                              after renaming Lampe to Licht
+    const Case cases[] = {
+        {"-Lampe:=Lampe+1", "-Licht:=Licht+1"},
+        {"-Lampenschirm:=1", "-Lampenschirm:=1"},
+        {"-LAMPE:=1", "-Licht:=1"},
+        {"-STARTE(Lampe,Lampe)", "-STARTE(Licht,Licht)"},
+        {"Lampe:=1", "Lampe:=1"},  // the marker position is never part of a name
+        {"-&WENN Lampe eingeschaltet DANN   ", "-&WENN Licht eingeschaltet DANN"},
+        {"-Lampe", "-Licht"},
+        {"-xLampe:=1  ", "-xLampe:=1"},  // contains the name: written back without trailing blanks
+        {"-Tisch:=1  ", "-Tisch:=1  "},  // does not: untouched
+    };
+    TPSObj& o = *CreateObject("Makro");
+    for (const Case& c : cases) o.Pgm << c.line;
+    AnwSimList.Add("1;08:00;09:00;Lampe;");
+    AnwSimList.Add("1;08:00;09:00;Lampen;");
+    MakroTimeList.Add("Täglich;06:30:00;Lampe");
+    MakroTimeList.Add("Täglich;06:30:00;lampe");
+
+    RenameObjectRefs("Lampe", "Licht");
+    for (int i = 0; i < o.Pgm.size(); ++i) EXPECT_EQ(o.Pgm[i], cases[i].renamed) << cases[i].line;
+    EXPECT_EQ(AnwSimList.Keys(), (QStringList{"1;08:00;09:00;Licht;", "1;08:00;09:00;Lampen;"}));
+    EXPECT_EQ(MakroTimeList.Keys(),
+              (QStringList{"Täglich;06:30:00;Licht", "Täglich;06:30:00;lampe"}));
+}
+
+TEST_F(ProjectMaintTest, NewProjectAndDefaultObject) {
+    CreateObject("Alt");
+    EinstData.UserPassword[0] = "geheim";
+    UserRights = 5;
+    ProjectFile = "Alt.SPG";
+    MsgBox::SetInputAnswerer([](const QString&, const QString&, QString&) { return false; });
+    EXPECT_FALSE(NewProject());
+    EXPECT_EQ(ObjectList.Count(), 1);
+    EXPECT_EQ(ProjectFile, "Alt.SPG");
+
+    int previews = 0;
+    ProjectHooks.ClearPreview = [&previews] { ++previews; };
+    for (const char* typed : {"   ", "Villa"}) {
+        MsgBox::SetInputAnswerer([typed](const QString& caption, const QString& prompt, QString& v) {
+            EXPECT_EQ(prompt, "Projektname:");
+            v = typed;
+            return true;
+        });
+        ASSERT_TRUE(NewProject());
+        EXPECT_EQ(ProjectFile, QString(typed).trimmed().isEmpty() ? "NEU.SPG" : "Villa.SPG");
+        ASSERT_EQ(ObjectList.Count(), 1);
+        const TPSObj& uhr = object("Uhr");
+        EXPECT_EQ(uhr.Pgm, QStringList{"-Uhr:=UHRZEIT"});
+        EXPECT_EQ(uhr.Typ, "Zeichen");
+        EXPECT_EQ(uhr.OArt, 'S');
+        EXPECT_FALSE(uhr.AutoSize);
+        EXPECT_EQ(uhr.ACode, 2);
+        EXPECT_EQ(uhr.OBSInpRG, 2);
+        EXPECT_EQ(uhr.InternObj, 2);
+        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(EinstData.UserPassword[0].isEmpty());
+        EXPECT_EQ(UserRights, 0u);
+    }
+    EXPECT_EQ(previews, 2);
+}
+
+TEST_F(ProjectMaintTest, ClearingFreesEveryItemAndEndsWithStaleKeys) {
+    PPSModul m = CreateModule();
+    m->MName = "Umbenannt";
+    ModuleList.AddObject("AlterName", m);  // a key that no longer finds its module
+    PPSObj o = CreateObject("Lampe");
+    PDevice d = CreateDevice();
+    d->ObjHandle = o;
+    o->DevHandle = d;
+    m->Devices << d;
+    DeviceList.AddObject("Lampe", d);
+    PDevice loose = CreateDevice();
+    DeviceList.AddObject("Lose", loose);
+    auto view = std::make_shared<TViewInfo>();
+    ViewList.AddObject("V", view);
+    AnwSimList.Add("x");
+    MakroTimeList.Add("y");
+    DebVarList.Add("z");
+    DebugEntries << "Lampe";
+    ProjectChanged = true;
+
+    ResetProject();
+    EXPECT_TRUE(ModuleList.IsEmpty());
+    EXPECT_TRUE(ObjectList.IsEmpty());
+    EXPECT_TRUE(DeviceList.IsEmpty());
+    EXPECT_TRUE(ViewList.IsEmpty());
+    EXPECT_TRUE(AnwSimList.IsEmpty() && MakroTimeList.IsEmpty() && DebVarList.IsEmpty());
+    EXPECT_TRUE(DebugEntries.isEmpty());
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(o.Alive());
+    EXPECT_FALSE(d.Alive());
+    EXPECT_FALSE(loose.Alive());
+    EXPECT_FALSE(m.Alive());
+}
+
+TEST_F(ProjectMaintTest, RekeyingAndRunTimeAddress) {
+    PPSObj o = CreateObject("Temp Keller");
+    o->ObjName = "Keller_Temp";
+    RekeyObjectList();
+    EXPECT_EQ(ObjectList.Strings(0), "Keller_Temp");
+
+    PDevice d = CreateDevice();
+    d->DNam = "neu";
+    DeviceList.AddObject("alt", d);
+    RekeyDeviceList();
+    EXPECT_EQ(DeviceList.Strings(0), "neu");
+
+    d->DAdr = TDeviceAddress{4, 3, {1, 2, 3, 0}};
+    d->DID = 2005;
+    d->DTimeout = d->DBattery = true;
+    o->DevHandle = d;
+    o->Typ = "TempSensor";
+    o->HdwTyp = 2;
+    BindObjectAddress(*o);
+    EXPECT_EQ(o->Extern, 1);
+    EXPECT_EQ(o->ModType, 2005);
+    EXPECT_EQ(o->SensorKind, 1);
+    EXPECT_TRUE(SameDeviceAddress(o->RunAdr, d->DAdr));
+    EXPECT_TRUE(SameDeviceAddress(o->RunAdr2, d->DAdr));
+    EXPECT_FALSE(d->DTimeout || d->DBattery);
+
+    o->HdwTyp = 0;
+    d->DBattery = true;
+    BindObjectAddress(*o);
+    EXPECT_EQ(o->Extern, 0);
+    EXPECT_FALSE(d->DBattery);
+}
+
+TEST_F(ProjectMaintTest, CreateModuleRequest) {
+    CreateObject("Vorhanden");
+    struct Case {
+        const char* request;
+        int result;
+    };
+    // Every refusal leaves the project as it was.
+    const Case refused[] = {
+        {" ;Object=Licht_Bad,", 0},                                   // no module name
+        {"Bad;Object=Licht_Bad,;Object=vorhanden,", 0},               // second channel taken
+        {"Bad;Object=Licht Bad,;Object=Licht_Bad,", 0},               // same code name twice
+        {"Bad;Object=Bad\nLicht,", 0},                                // line end in a name
+        {"Bad;Object=1Licht,", 0},                                    // not a name a user could type
+        {"Bad;Object=Küche,", 0},                                     // national letter
+        {"Ba\rd;Object=Licht,", 0},                                   // line end in the module name
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(CreateModuleFromSpec(c.request), c.result) << c.request;
+        EXPECT_EQ(ObjectList.Count(), 1) << c.request;
+        EXPECT_TRUE(ModuleList.IsEmpty()) << c.request;
+    }
+    EXPECT_THROW(CreateModuleFromSpec("Bad;Object=A,;Object=B,Hardware=x,"), EConvertError);
+    EXPECT_EQ(ObjectList.Count(), 1);
+
+    InitModulDefs();
+    FillBaseTypeList();
+    ASSERT_EQ(CreateModuleFromSpec(
+                  "Bad;Object=Licht_Bad,ObjTyp=Schalter,ObjKind=U,Hardware=1,Exec=1,;"
+                  " Object=Zaehler,ObjKind=Z1,Exec=0 ;ObjTyp=Licht,;;Object=Danach,"),
+              1);
+    ASSERT_EQ(ModuleList.Count(), 1);
+    const TPSModul& m = *ModuleList.Objects(0);
+    EXPECT_EQ(m.MName, "Bad");
+    EXPECT_EQ(m.MDesc, "Bad");
+    EXPECT_EQ(m.MAnzDev, 2);  // the field without "Object=" makes nothing; an empty field ends
+    ASSERT_EQ(m.Devices.size(), 2);
+    const TPSObj& licht = object("Licht_Bad");
+    EXPECT_EQ(licht.Typ, "Schalter");
+    EXPECT_FALSE(licht.OTypInfo.isEmpty());
+    EXPECT_EQ(licht.OTypInfo, GetTypeInfo("Schalter"));
+    EXPECT_EQ(licht.OZustInfo, PictureInfoByType("Schalter"));
+    EXPECT_EQ(licht.OArt, 'U');
+    EXPECT_EQ(licht.ObjTypO, 1);
+    EXPECT_EQ(licht.HdwTyp, 1);
+    EXPECT_TRUE(licht.ExeRec);
+    const TDevice& dev = *licht.DevHandle;
+    EXPECT_EQ(dev.DNam, "Licht_Bad");
+    EXPECT_TRUE(dev.ObjHandle == licht.Handle);
+    EXPECT_TRUE(dev.ModHandle == m.Handle);
+    EXPECT_EQ(dev.DOrdNo, licht.OrdNo);
+    const TPSObj& zaehler = object("Zaehler");
+    EXPECT_EQ(zaehler.OArt, 'Z');
+    EXPECT_EQ(zaehler.ObjTypO, 91);
+    EXPECT_FALSE(zaehler.ExeRec);
+    EXPECT_NE(zaehler.OrdNo, licht.OrdNo);
+    EXPECT_EQ(ObjectList.IndexOf("Danach"), -1);
+    EXPECT_TRUE(DeviceList.IsEmpty());  // devices reach it through save and load
+}
+
+TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
+    const char* refused[] = {
+        "Zaehler",                     // nothing after the name
+        "Zaehler;",                    //
+        "Zaehler;Desc=a\nb",           // line end in the display name
+        "Zae hler!;Desc=x",            // not a name a user could type
+    };
+    for (const char* r : refused) EXPECT_EQ(CreateObjectFromSpec(r), 0) << r;
+    EXPECT_TRUE(ObjectList.IsEmpty());
+    EXPECT_THROW(CreateObjectFromSpec("Zaehler;Hardware=eins"), EConvertError);
+    EXPECT_TRUE(ObjectList.IsEmpty());
+
+    ASSERT_EQ(CreateObjectFromSpec("Zaehler;Desc=Zähler Keller,ObjKind=Z1,Exec=1,SendAll=1,Hardware=2"), 1);
+    const TPSObj& z = object("Zaehler");
+    EXPECT_EQ(z.OBez, "Zähler Keller");
+    EXPECT_EQ(z.OArt, 'Z');
+    EXPECT_EQ(z.StartVal, "0,0");
+    EXPECT_TRUE(z.ExeRec);
+    EXPECT_TRUE(z.SndZuw);
+    EXPECT_EQ(z.HdwTyp, 2);
+    EXPECT_FALSE(z.DevHandle.Alive());
+    EXPECT_EQ(CreateObjectFromSpec("ZAEHLER;Desc=x"), 0);
+    ASSERT_EQ(CreateObjectFromSpec("Text Feld;ObjKind=S"), 1);
+    EXPECT_EQ(object("Text Feld").ObjName, "Text_Feld");
+    EXPECT_EQ(object("Text Feld").OArt, 'S');
+    EXPECT_EQ(object("Text Feld").ObjTypO, 30);
+
+    EXPECT_EQ(RemoveObjectEntry("Zaehler;"), 1);
+    EXPECT_EQ(ObjectList.IndexOf("Zaehler"), -1);
+    EXPECT_EQ(RemoveObjectEntry("Zaehler;"), 0);
+
+    // Through the automation names: refused while a run is active.
+    EXPECT_EQ(HandleAutomationRequest("Licht", "x"), std::nullopt);
+    ExecRunning = true;
+    EXPECT_EQ(HandleAutomationRequest("*CREATEOBJECT", "Neu;Exec=1"), -1);
+    EXPECT_EQ(ObjectList.IndexOf("Neu"), -1);
+    ExecRunning = false;
+    EXPECT_EQ(HandleAutomationRequest("*CREATEOBJECT", "Neu;Exec=1"), 1);
+    EXPECT_EQ(HandleAutomationRequest("*DELETEOBJECT", "Neu"), 1);
+}
+
+}  // namespace
