@@ -12,7 +12,7 @@ public:
     QString Name;
     QString Password;  // only its first 10 characters scramble frames
     QString IPAddress;
-    QString Info;  // the unit type: "WLAN" or "LAN"
+    QString Info;       // the unit type: "WLAN" or "LAN"
     int16_t Index = 0;  // unit index n, 1 upward; frames carry 1000 + n
     bool Connected = false;
     int16_t FirmwareVersion = 0;  // from the status reply

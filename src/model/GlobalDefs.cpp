@@ -24,7 +24,9 @@ constexpr char kHeader[] = "@V=TKVS200";
 constexpr int kShift = 7;
 constexpr int kMaxText = 255;
 
-QString fileName() { return BaseName + ".GLD"; }
+QString fileName() {
+    return BaseName + ".GLD";
+}
 
 void addDefinition(TStrObjList& list, const QString& text) {
     const QString key = GetField(1, text);

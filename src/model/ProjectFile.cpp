@@ -6,6 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
+#include <charconv>
+#include <map>
 #include <stdexcept>
 
 #include "model/CatalogueText.h"
@@ -16,12 +19,12 @@
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
 #include "model/ProjectText.h"
+#include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/TimeSlots.h"
 #include "model/WholeFile.h"
-#include "model/RainCounters.h"
 #include "resources/StringTable.h"
 #include "shell/MsgBox.h"
 
@@ -75,7 +78,9 @@ QString fileDialog(bool save, QWidget* owner, const QString& proposed) {
     return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
 }
 
-bool hasDirectory(const QString& name) { return name.contains(u'/') || name.contains(u'\\'); }
+bool hasDirectory(const QString& name) {
+    return name.contains(u'/') || name.contains(u'\\');
+}
 
 // A final ".SPG" (any case) becomes ".SPB"; any other name gets ".SPB" appended, so a project
 // named without extension never gets a backup called just ".SPB".
@@ -86,6 +91,8 @@ QString backupName(const QString& file) {
 
 // ---- Writing --------------------------------------------------------------------------------
 
+// Lines go straight into one buffer: the text encoded to Windows-1252, then the line transform
+// over the bytes just appended.
 class ProjectWriter {
 public:
     explicit ProjectWriter(unsigned char key) : key_(key) { out_.reserve(1 << 20); }
@@ -94,24 +101,59 @@ public:
         out_ += BuildHeader(key_);
         out_ += "\r\n";
     }
-    // One line through the line transform. A line end inside a value would split the line and
-    // let the rest be read as a line of its own, so it goes out as a blank.
-    void line(const QString& text) {
-        QByteArray bytes = ToAnsi(text);
-        for (char& c : bytes)
-            if (c == '\r' || c == '\n') c = ' ';
-        ScrambleLine(bytes, key_);
-        out_ += bytes;
-        out_ += "\r\n";
+    void line(QStringView text) {
+        const qsizetype start = out_.size();
+        append(text);
+        close(start);
     }
-    void key(const char* name, const QString& value) { line(QLatin1Char(' ') + QLatin1String(name) + u'=' + value); }
-    void key(const char* name, qint64 value) { key(name, QString::number(value)); }
+    void line(const char* text) { line(QLatin1String(text)); }
+    void line(QLatin1String text) {
+        const qsizetype start = out_.size();
+        out_.append(text.data(), text.size());
+        close(start);
+    }
+    void key(const char* name, QStringView value) {
+        const qsizetype start = out_.size();
+        out_ += ' ';
+        out_ += name;
+        out_ += '=';
+        append(value);
+        close(start);
+    }
+    void key(const char* name, qint64 value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const qsizetype start = out_.size();
+        out_ += ' ';
+        out_ += name;
+        out_ += '=';
+        out_.append(digits, end - digits);
+        close(start);
+    }
     void flag(const char* fixedLine, bool when) {
-        if (when) line(QLatin1String(fixedLine));
+        if (when) line(fixedLine);
     }
     QByteArray take() { return std::move(out_); }
 
 private:
+    // A line end inside a value would split the line and let the rest be read as a line of its
+    // own, so it goes out as a blank.
+    void append(QStringView text) {
+        for (QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u == u'\r' || u == u'\n')
+                out_ += ' ';
+            else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+                out_ += static_cast<char>(u);
+            else
+                out_ += ToAnsi(QString(ch));
+        }
+    }
+    void close(qsizetype start) {
+        ScrambleBytes(out_.data() + start, out_.size() - start, key_);
+        out_ += "\r\n";
+    }
+
     unsigned char key_;
     QByteArray out_;
 };
@@ -121,7 +163,7 @@ void writeViews(ProjectWriter& w) {
     for (const auto& row : ViewList) {
         const TViewInfo* v = row.item.get();
         if (!v) continue;
-        w.key("View", v->Name + u';' + v->Picture + u';' + QString::number(v->Color));
+        w.key("View", QString(v->Name + u';' + v->Picture + u';' + QString::number(v->Color)));
     }
 }
 
@@ -262,12 +304,20 @@ void writeList(ProjectWriter& w, const char* tag, const char* key, const QString
 
 // ---- Reading --------------------------------------------------------------------------------
 
+// Windows-1252 differs from Latin-1 only in 80h..9Fh; most lines have none of those and take the
+// fast conversion.
+QString decodeLine(QByteArrayView bytes) {
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && b <= 0x9F) return FromAnsi(bytes);
+    }
+    return QString::fromLatin1(bytes);
+}
+
 // A line that cannot be read; the message names it.
 struct LineError {};
 
-enum class Section {
-    None, Views, Ignored, Module, Device, Plan, Lists, Object, ExtTrans
-};
+enum class Section { None, Views, Ignored, Module, Device, Plan, Lists, Object, ExtTrans };
 
 // "name=value" as the named-value rule reads it: leading blanks and control characters before
 // the name do not count, a blank before "=" does; the value loses trailing blanks and control
@@ -308,9 +358,70 @@ int16_t int16OrZero(const QString& text) {
     return static_cast<int16_t>(n);
 }
 
+// The clash form of object names (blanks as "_", upper case) and the case-folded form in which
+// the lists look names up.
+QString clashKey(const QString& name) {
+    return BlanksToUnderscores(name).toUpper();
+}
+QString folded(const QString& name) {
+    return name.toCaseFolded();
+}
+
+// Creating an object checks its name against every name of ObjectList, and its number against
+// every number: fine for one object, quadratic for a file of thousands. While a file is read the
+// reader keeps the names and numbers in hashes and lets CreateObject see only a list of its own,
+// so a load stays linear; a name that does clash still goes through CreateObject against the
+// whole list, which reports it as usual.
+class ObjectCreation {
+public:
+    ObjectCreation() {
+        for (const auto& row : ObjectList) {
+            names_.insert(clashKey(row.key));
+            if (const TPSObj* o = row.item.Get()) {
+                names_.insert(clashKey(o->ObjName));
+                ++numbers_[o->ObjNr];
+            }
+        }
+    }
+    PPSObj create(const QString& name) {
+        if (names_.contains(clashKey(name))) return CreateObject(name);
+        TStrList<PPSObj> whole;
+        std::swap(whole, ObjectList);
+        PPSObj h;
+        try {
+            h = CreateObject(name);
+        } catch (...) {
+            std::swap(whole, ObjectList);
+            throw;
+        }
+        std::swap(whole, ObjectList);
+        if (!h.Alive()) return h;
+        ObjectList.AddObject(name, h);
+        const uint16_t highest = numbers_.empty() ? 0 : numbers_.rbegin()->first;
+        h->ObjNr = static_cast<uint16_t>(highest + 1);  // as NextObjectNumber over the whole list
+        ++numbers_[h->ObjNr];
+        names_.insert(clashKey(name));
+        names_.insert(clashKey(h->ObjName));
+        return h;
+    }
+    void renumber(TPSObj& o, uint16_t number) {
+        auto it = numbers_.find(o.ObjNr);
+        if (it != numbers_.end() && --it->second == 0) numbers_.erase(it);
+        o.ObjNr = number;
+        ++numbers_[number];
+    }
+
+private:
+    QSet<QString> names_;
+    std::map<uint16_t, int> numbers_;  // object numbers in use, with their counts
+};
+
 class ProjectReader {
 public:
-    explicit ProjectReader(const Header& header) : header_(header) {}
+    explicit ProjectReader(const Header& header) : header_(header) {
+        for (const auto& row : ModuleList) modules_.insert(folded(row.key));
+        for (const auto& row : DeviceList) devices_.insert(folded(row.key));
+    }
 
     void tagLine(const QString& raw);
     void keyLine(const QString& text);
@@ -341,6 +452,9 @@ private:
     void newObject(const QString& name);
 
     Header header_;
+    ObjectCreation objects_;
+    QSet<QString> modules_;  // names in ModuleList and DeviceList, case-folded
+    QSet<QString> devices_;
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -354,8 +468,7 @@ void ProjectReader::tagLine(const QString& raw) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
         QString value = eq < 0 ? QString() : raw.mid(eq + 1, 255);
-        if (header_.version == 110)
-            value = FromAnsi(UnscrambleOldPassword(ToAnsi(value)));
+        if (header_.version == 110) value = FromAnsi(UnscrambleOldPassword(ToAnsi(value)));
         if (slot >= 0 && slot < 4) EinstData.UserPassword[slot] = value.left(10);
         return;
     }
@@ -381,13 +494,13 @@ void ProjectReader::tagLine(const QString& raw) {
     };
     // tag            section the following key lines belong to
     static constexpr TagRow kTags[] = {
-        {"@C", Section::None},          {"@InitSt", Section::Views},
-        {"@Init", Section::Views},      {"@InitList", Section::Ignored},
-        {"@Module", Section::Module},   {"@ModNext", Section::Module},
-        {"@Device", Section::Device},   {"@Plan", Section::Plan},
+        {"@C", Section::None},           {"@InitSt", Section::Views},
+        {"@Init", Section::Views},       {"@InitList", Section::Ignored},
+        {"@Module", Section::Module},    {"@ModNext", Section::Module},
+        {"@Device", Section::Device},    {"@Plan", Section::Plan},
         {"@UsrBMPDefs", Section::Lists}, {"@AnwSimStr", Section::Lists},
         {"@MakroTimes", Section::Lists}, {"@Debug", Section::Lists},
-        {"@DebVars", Section::Lists},   {"@ExtTransList", Section::ExtTrans},
+        {"@DebVars", Section::Lists},    {"@ExtTransList", Section::ExtTrans},
     };
     for (const TagRow& row : kTags) {
         if (tag == QLatin1String(row.tag)) {
@@ -399,7 +512,7 @@ void ProjectReader::tagLine(const QString& raw) {
 }
 
 void ProjectReader::newObject(const QString& name) {
-    object_ = CreateObject(name);
+    object_ = objects_.create(name);
     if (!object_.Alive()) return;
     if (name == LoadStr(ProjectText::P_SunSetDisplay)) EinstData.SunSetDisplay = true;
     if (name == LoadStr(ProjectText::P_SunRiseDisplay)) EinstData.SunRiseDisplay = true;
@@ -408,21 +521,38 @@ void ProjectReader::newObject(const QString& name) {
 void ProjectReader::keyLine(const QString& text) {
     switch (section_) {
         case Section::None:
-        case Section::Ignored: return;
-        case Section::Plan: placement(text); return;
-        case Section::ExtTrans: object().ExtTransList.append(text); return;
-        default: break;
+        case Section::Ignored:
+            return;
+        case Section::Plan:
+            placement(text);
+            return;
+        case Section::ExtTrans:
+            object().ExtTransList.append(text);
+            return;
+        default:
+            break;
     }
     QStringView name;
     QString value;
     if (!splitNamed(text, name, value)) return;
     switch (section_) {
-        case Section::Views: viewKey(name, value); break;
-        case Section::Module: moduleKey(name, value); break;
-        case Section::Device: deviceKey(name, value); break;
-        case Section::Lists: listKey(name, value); break;
-        case Section::Object: objectKey(name, value); break;
-        default: break;
+        case Section::Views:
+            viewKey(name, value);
+            break;
+        case Section::Module:
+            moduleKey(name, value);
+            break;
+        case Section::Device:
+            deviceKey(name, value);
+            break;
+        case Section::Lists:
+            listKey(name, value);
+            break;
+        case Section::Object:
+            objectKey(name, value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -442,29 +572,42 @@ void ProjectReader::viewKey(QStringView name, const QString& value) {
 
 void ProjectReader::moduleKey(QStringView name, const QString& value) {
     if (name == u"MName") {
-        if (ModuleList.IndexOf(value) >= 0) return;
+        if (modules_.contains(folded(value))) return;
+        modules_.insert(folded(value));
         module_ = CreateModule();
         module_->MName = value;
         ModuleList.AddObject(value, module_);
         return;
     }
-    if (name == u"MTyp") module().MTyp = value;
-    else if (name == u"MResNam") module().MResNam = value;
-    else if (name == u"SerNo") module().SerNo = value;
-    else if (name == u"MIDSTR") module().MIDSTR = value;
-    else if (name == u"MTabIdx") module().MTabIdx = static_cast<int16_t>(toInt(value));
-    else if (name == u"MSysT") module().MSysT = static_cast<int16_t>(toInt(value));
-    else if (name == u"MAnzDev") module().MAnzDev = static_cast<int16_t>(toInt(value));
-    else if (name == u"MID") module().MID = toInt(value);
-    else if (name == u"MMod") module().MMod = static_cast<int16_t>(toInt(value));
-    else if (name == u"MAdr1") module().MAdr.Bytes[0] = static_cast<uint8_t>(toInt(value));
-    else if (name == u"ZInfo") module().ZInfo = toInt(value);
+    if (name == u"MTyp")
+        module().MTyp = value;
+    else if (name == u"MResNam")
+        module().MResNam = value;
+    else if (name == u"SerNo")
+        module().SerNo = value;
+    else if (name == u"MIDSTR")
+        module().MIDSTR = value;
+    else if (name == u"MTabIdx")
+        module().MTabIdx = static_cast<int16_t>(toInt(value));
+    else if (name == u"MSysT")
+        module().MSysT = static_cast<int16_t>(toInt(value));
+    else if (name == u"MAnzDev")
+        module().MAnzDev = static_cast<int16_t>(toInt(value));
+    else if (name == u"MID")
+        module().MID = toInt(value);
+    else if (name == u"MMod")
+        module().MMod = static_cast<int16_t>(toInt(value));
+    else if (name == u"MAdr1")
+        module().MAdr.Bytes[0] = static_cast<uint8_t>(toInt(value));
+    else if (name == u"ZInfo")
+        module().ZInfo = toInt(value);
 }
 
 void ProjectReader::deviceKey(QStringView name, const QString& value) {
     if (name == u"DNam") {
         TPSModul& m = module();
-        if (DeviceList.IndexOf(value) >= 0) return;
+        if (devices_.contains(folded(value))) return;
+        devices_.insert(folded(value));
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
@@ -472,23 +615,40 @@ void ProjectReader::deviceKey(QStringView name, const QString& value) {
         DeviceList.AddObject(value, device_);
         return;
     }
-    if (name == u"DONam") device().DNam = value;
-    else if (name == u"DBez") device().DBez = value;
-    else if (name == u"DOrt") device().DOrt = value;
-    else if (name == u"DZInfo") device().DZInfo = value;
-    else if (name == u"DSndS") device().DSndS = value == u"1";
-    else if (name == u"DArt") device().DArt = static_cast<uint8_t>(toInt(value));
-    else if (name == u"DAdrT") device().DAdrT = static_cast<uint8_t>(toInt(value));
-    else if (name == u"DForm") device().DForm = static_cast<uint8_t>(toInt(value));
-    else if (name == u"DOrdNo") device().DOrdNo = static_cast<int16_t>(toInt(value));
-    else if (name == u"DTyp") device().DTyp = static_cast<int16_t>(toInt(value));
-    else if (name == u"DID") device().DID = toInt(value);
-    else if (name == u"DAdrA") device().DAdr.Count = toInt(value);
-    else if (name == u"DLtg") device().DAdr.Type = toInt(value);
-    else if (name == u"Data0") device().Data0 = toInt(value);
-    else if (name == u"Data1") device().Data1 = toInt(value);
-    else if (name == u"Data2") device().Data2 = toInt(value);
-    else if (name.size() == 5 && name.startsWith(u"DAdr") && name.at(4) >= u'1' && name.at(4) <= u'4')
+    if (name == u"DONam")
+        device().DNam = value;
+    else if (name == u"DBez")
+        device().DBez = value;
+    else if (name == u"DOrt")
+        device().DOrt = value;
+    else if (name == u"DZInfo")
+        device().DZInfo = value;
+    else if (name == u"DSndS")
+        device().DSndS = value == u"1";
+    else if (name == u"DArt")
+        device().DArt = static_cast<uint8_t>(toInt(value));
+    else if (name == u"DAdrT")
+        device().DAdrT = static_cast<uint8_t>(toInt(value));
+    else if (name == u"DForm")
+        device().DForm = static_cast<uint8_t>(toInt(value));
+    else if (name == u"DOrdNo")
+        device().DOrdNo = static_cast<int16_t>(toInt(value));
+    else if (name == u"DTyp")
+        device().DTyp = static_cast<int16_t>(toInt(value));
+    else if (name == u"DID")
+        device().DID = toInt(value);
+    else if (name == u"DAdrA")
+        device().DAdr.Count = toInt(value);
+    else if (name == u"DLtg")
+        device().DAdr.Type = toInt(value);
+    else if (name == u"Data0")
+        device().Data0 = toInt(value);
+    else if (name == u"Data1")
+        device().Data1 = toInt(value);
+    else if (name == u"Data2")
+        device().Data2 = toInt(value);
+    else if (name.size() == 5 && name.startsWith(u"DAdr") && name.at(4) >= u'1' &&
+             name.at(4) <= u'4')
         device().DAdr.Bytes[name.at(4).unicode() - u'1'] = static_cast<uint8_t>(toInt(value));
 }
 
@@ -532,63 +692,109 @@ void ProjectReader::objectKey(QStringView name, const QString& value) {
     TPSObj& o = object();
     const bool old = header_.version == 110;
     // Texts.
-    if (name == u"OBez") o.OBez = value;
-    else if (name == u"OTypInfo") o.OTypInfo = value;
-    else if (name == u"OZustInfo") o.OZustInfo = value;
-    else if (name == u"StartVal") o.StartVal = value;
-    else if (name == u"SpCtrl") o.SpCtrl = value;
-    else if (name == u"OSysVars") o.OSysVars = value;
-    else if (name == u"OArt") o.OArt = value.isEmpty() ? ' ' : static_cast<char>(ToAnsi(value.left(1)).at(0));
-    else if (name == u"OMainObj") o.OMainObj = value;
-    else if (name == u"Typ") o.Typ = currentTypeName(value);
+    if (name == u"OBez")
+        o.OBez = value;
+    else if (name == u"OTypInfo")
+        o.OTypInfo = value;
+    else if (name == u"OZustInfo")
+        o.OZustInfo = value;
+    else if (name == u"StartVal")
+        o.StartVal = value;
+    else if (name == u"SpCtrl")
+        o.SpCtrl = value;
+    else if (name == u"OSysVars")
+        o.OSysVars = value;
+    else if (name == u"OArt")
+        o.OArt = value.isEmpty() ? ' ' : static_cast<char>(ToAnsi(value.left(1)).at(0));
+    else if (name == u"OMainObj")
+        o.OMainObj = value;
+    else if (name == u"Typ")
+        o.Typ = currentTypeName(value);
     // Lines.
-    else if (name == u"*Pgm") o.Pgm.append(u'-' + value);
-    else if (name == u"*VarDef") o.VarDef.append(value);
-    else if (name == u"*Noti") o.Noti.append(value);
+    else if (name == u"*Pgm")
+        o.Pgm.append(u'-' + value);
+    else if (name == u"*VarDef")
+        o.VarDef.append(value);
+    else if (name == u"*Noti")
+        o.Noti.append(value);
     else if (name == u"*TimT") {
         if (!o.TimT) o.TimT.emplace();
         o.TimT->append(value);
     }
     // Integers, stored in the width of their field.
-    else if (name == u"ObjIDNr") o.ObjIDNr = static_cast<uint16_t>(toInt(value));
-    else if (name == u"ObjNr") o.ObjNr = static_cast<uint16_t>(toInt(value));
-    else if (name == u"PermTicks") o.PermTicks = static_cast<int16_t>(toInt(value));
-    else if (name == u"OEdtPg") o.OEdtPg = static_cast<uint16_t>(toInt(value));
-    else if (name == u"InternObj") o.InternObj = static_cast<uint8_t>(toInt(value));
-    else if (name == u"OrdNo") o.OrdNo = static_cast<uint16_t>(toInt(value));
-    else if (name == u"HdwTyp") o.HdwTyp = static_cast<int16_t>(toInt(value));
-    else if (name == u"ObjTypO") o.ObjTypO = static_cast<int16_t>(toInt(value));
-    else if (name == u"OBSInpRG") o.OBSInpRG = static_cast<int16_t>(toInt(value));
-    else if (name == u"PnlViewIdx") o.PnlViewIdx = static_cast<uint16_t>(toInt(value));
-    else if (name == u"Bestg") o.Bestg = static_cast<int16_t>(toInt(value));
-    else if (name == u"DimS") o.DimS = static_cast<int16_t>(toInt(value));
-    else if (name == u"GgeCol") o.GgeCol = static_cast<int16_t>(toInt(value));
-    else if (name == u"WRTBoxI") o.WRTBoxI = static_cast<int16_t>(toInt(value));
-    else if (name == u"ACode") o.ACode = static_cast<uint8_t>(toInt(value));
-    else if (name == u"GgeDirRB") o.GgeDirRB = static_cast<int16_t>(toInt(value));
-    else if (name == u"PanelCh") o.PanelCh = static_cast<int16_t>(toInt(value));
-    else if (name == u"PanelRo") o.PanelRo = static_cast<int16_t>(toInt(value));
-    else if (name == u"Extern") o.Extern = toInt(value);
+    else if (name == u"ObjIDNr")
+        o.ObjIDNr = static_cast<uint16_t>(toInt(value));
+    else if (name == u"ObjNr")
+        objects_.renumber(o, static_cast<uint16_t>(toInt(value)));
+    else if (name == u"PermTicks")
+        o.PermTicks = static_cast<int16_t>(toInt(value));
+    else if (name == u"OEdtPg")
+        o.OEdtPg = static_cast<uint16_t>(toInt(value));
+    else if (name == u"InternObj")
+        o.InternObj = static_cast<uint8_t>(toInt(value));
+    else if (name == u"OrdNo")
+        o.OrdNo = static_cast<uint16_t>(toInt(value));
+    else if (name == u"HdwTyp")
+        o.HdwTyp = static_cast<int16_t>(toInt(value));
+    else if (name == u"ObjTypO")
+        o.ObjTypO = static_cast<int16_t>(toInt(value));
+    else if (name == u"OBSInpRG")
+        o.OBSInpRG = static_cast<int16_t>(toInt(value));
+    else if (name == u"PnlViewIdx")
+        o.PnlViewIdx = static_cast<uint16_t>(toInt(value));
+    else if (name == u"Bestg")
+        o.Bestg = static_cast<int16_t>(toInt(value));
+    else if (name == u"DimS")
+        o.DimS = static_cast<int16_t>(toInt(value));
+    else if (name == u"GgeCol")
+        o.GgeCol = static_cast<int16_t>(toInt(value));
+    else if (name == u"WRTBoxI")
+        o.WRTBoxI = static_cast<int16_t>(toInt(value));
+    else if (name == u"ACode")
+        o.ACode = static_cast<uint8_t>(toInt(value));
+    else if (name == u"GgeDirRB")
+        o.GgeDirRB = static_cast<int16_t>(toInt(value));
+    else if (name == u"PanelCh")
+        o.PanelCh = static_cast<int16_t>(toInt(value));
+    else if (name == u"PanelRo")
+        o.PanelRo = static_cast<int16_t>(toInt(value));
+    else if (name == u"Extern")
+        o.Extern = toInt(value);
     else if (name == u"RGBoxI") {
         o.RGBoxI = static_cast<int16_t>(toInt(value));
         if (old && o.Typ == LoadStr(ProjectText::P_Dimmer)) o.RGBoxI = 2;
-    } else if (name == u"GgeFrom") o.GgeFrom = old ? toInt(value) / 10 : toInt(value);
-    else if (name == u"GgeTo") o.GgeTo = old ? toInt(value) / 10 : toInt(value);
+    } else if (name == u"GgeFrom")
+        o.GgeFrom = old ? toInt(value) / 10 : toInt(value);
+    else if (name == u"GgeTo")
+        o.GgeTo = old ? toInt(value) / 10 : toInt(value);
     // Flags set by "1".
-    else if (name == u"Beep") o.Beep = o.Beep || value == u"1";
-    else if (name == u"Hist") o.Hist = o.Hist || value == u"1";
-    else if (name == u"ExeRec") o.ExeRec = o.ExeRec || value == u"1";
-    else if (name == u"SndZuw") o.SndZuw = o.SndZuw || value == u"1";
-    else if (name == u"Stretch") o.Stretch = o.Stretch || value == u"1";
-    else if (name == u"SpezSt") o.SpezSt = o.SpezSt || value == u"1";
-    else if (name == u"ExtTrans") o.ExtTrans = o.ExtTrans || value == u"1";
-    else if (name == u"StatQ") o.StatQ = o.StatQ || value == u"1";
-    else if (name == u"AutoVisu") o.AutoVisu = o.AutoVisu || value == u"1";
-    else if (name == u"unused") o.Used = o.Used && value != u"1";
+    else if (name == u"Beep")
+        o.Beep = o.Beep || value == u"1";
+    else if (name == u"Hist")
+        o.Hist = o.Hist || value == u"1";
+    else if (name == u"ExeRec")
+        o.ExeRec = o.ExeRec || value == u"1";
+    else if (name == u"SndZuw")
+        o.SndZuw = o.SndZuw || value == u"1";
+    else if (name == u"Stretch")
+        o.Stretch = o.Stretch || value == u"1";
+    else if (name == u"SpezSt")
+        o.SpezSt = o.SpezSt || value == u"1";
+    else if (name == u"ExtTrans")
+        o.ExtTrans = o.ExtTrans || value == u"1";
+    else if (name == u"StatQ")
+        o.StatQ = o.StatQ || value == u"1";
+    else if (name == u"AutoVisu")
+        o.AutoVisu = o.AutoVisu || value == u"1";
+    else if (name == u"unused")
+        o.Used = o.Used && value != u"1";
     // Flags cleared by "0".
-    else if (name == u"Activ") o.Activ = o.Activ && value != u"0";
-    else if (name == u"Visi") o.Visi = o.Visi && value != u"0";
-    else if (name == u"AutoSize") o.AutoSize = o.AutoSize && value != u"0";
+    else if (name == u"Activ")
+        o.Activ = o.Activ && value != u"0";
+    else if (name == u"Visi")
+        o.Visi = o.Visi && value != u"0";
+    else if (name == u"AutoSize")
+        o.AutoSize = o.AutoSize && value != u"0";
     else if (name == u"InputExec") {
         // Old files without the "P" mark stored the receive flag under this key.
         if (old && !header_.endsInP)
@@ -634,7 +840,8 @@ void attachWeatherRecord(TPSModul& m) {
 void bindObjectsAndDevices() {
     QHash<uint16_t, PDevice> lastDevice;
     for (const auto& row : DeviceList)
-        if (const TDevice* d = row.item.Get()) lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
+        if (const TDevice* d = row.item.Get())
+            lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
     QHash<uint16_t, PPSObj> lastObject;
     for (const auto& row : ObjectList)
         if (const TPSObj* o = row.item.Get()) lastObject.insert(o->OrdNo, row.item);
@@ -657,10 +864,13 @@ void bindObjectsAndDevices() {
 }
 
 void bindMainObjects() {
+    QHash<QString, int> firstRow;  // ObjectList's lookup: first row whose key matches in any case
+    for (int i = ObjectList.Count() - 1; i >= 0; --i)
+        firstRow.insert(folded(ObjectList.Strings(i)), i);
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o || o->OMainObj.isEmpty()) continue;
-        const int at = ObjectList.IndexOf(o->OMainObj);
+        const int at = firstRow.value(folded(o->OMainObj), -1);
         if (at < 0) {
             MsgBox::Show(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
             continue;
@@ -673,8 +883,16 @@ void bindItems() {
     const int anwSim = ObjectList.IndexOf(LoadStr(CatalogueText::X_AnwSimObjectName));
     if (anwSim >= 0) AnwSimObject = ObjectList.Objects(anwSim);
     bindObjectsAndDevices();
+    // Old numbers below 100 get the next free one, as NextObjectNumber gives it after each.
+    uint16_t highest = 0;
     for (const auto& row : ObjectList)
-        if (TPSObj* o = row.item.Get(); o && o->ObjNr < 100) o->ObjNr = NextObjectNumber();
+        if (const TPSObj* o = row.item.Get()) highest = std::max(highest, o->ObjNr);
+    for (const auto& row : ObjectList) {
+        TPSObj* o = row.item.Get();
+        if (!o || o->ObjNr >= 100) continue;
+        o->ObjNr = static_cast<uint16_t>(highest + 1);
+        highest = std::max(highest, o->ObjNr);
+    }
     bindMainObjects();
     for (const auto& row : ModuleList) {
         TPSModul* m = row.item.Get();
@@ -723,7 +941,8 @@ bool SaveProject(const QString& fileName, QWidget* owner) {
         return false;
     };
     // Without its backup copy the old file is not replaced: the copy is the user's way back.
-    if (QFileInfo::exists(path) && !CopyWholeFile(path, backupName(path))) return fail(backupName(path));
+    if (QFileInfo::exists(path) && !CopyWholeFile(path, backupName(path)))
+        return fail(backupName(path));
     if (!WriteWholeFile(path, bytes)) return fail(path);
     ProjectChanged = false;
     return true;
@@ -760,22 +979,31 @@ bool LoadProject(const QString& fileName) {
         MsgBox::Error(QString::fromUtf8(kNotFound).arg(fileName));
         return false;
     }
-    const QList<QByteArray> lines = SplitLines(file.readAll());
+    const QByteArray content = file.readAll();
     file.close();
+    const QList<QByteArrayView> lines = SplitLineViews(content);
 
-    const Header header = ParseHeader(lines.value(0));
+    const Header header = ParseHeader(lines.isEmpty() ? QByteArray() : lines.first().toByteArray());
     ProjectReader reader(header);
     int lineNo = 1;
     QString current;
     try {
+        QByteArray bytes;
         for (; lineNo < lines.size(); ++lineNo) {
-            QByteArray bytes = lines.at(lineNo);
+            const QByteArrayView raw = lines.at(lineNo);
+            bytes.resize(raw.size());
+            if (!raw.isEmpty()) memcpy(bytes.data(), raw.data(), raw.size());
             UnscrambleProjectLine(bytes, header);
             if (bytes.startsWith('@')) {
-                current = FromAnsi(bytes.left(kMaxReadLine + 1));
+                current = decodeLine(QByteArrayView(bytes).first(
+                    std::min<qsizetype>(bytes.size(), kMaxReadLine + 1)));
                 reader.tagLine(current);
             } else {
-                current = FromAnsi(bytes.mid(1, kMaxReadLine));
+                current =
+                    decodeLine(QByteArrayView(bytes)
+                                   .sliced(std::min<qsizetype>(bytes.size(), 1))
+                                   .first(std::min<qsizetype>(
+                                       std::max<qsizetype>(bytes.size() - 1, 0), kMaxReadLine)));
                 reader.keyLine(current);
             }
         }

@@ -50,8 +50,11 @@ Header ParseHeader(const QByteArray& firstLine) {
 }
 
 void ScrambleLine(QByteArray& line, unsigned char key) {
-    char* p = line.data();
-    for (qsizetype i = 0, n = line.size(); i < n; ++i) {
+    ScrambleBytes(line.data(), line.size(), key);
+}
+
+void ScrambleBytes(char* p, qsizetype n, unsigned char key) {
+    for (qsizetype i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
         const auto x = static_cast<unsigned char>(c ^ key);
         if (c >= 32 && x >= 32) p[i] = static_cast<char>(x);
@@ -61,14 +64,16 @@ void ScrambleLine(QByteArray& line, unsigned char key) {
 void UnscrambleProjectLine(QByteArray& line, const Header& header) {
     if (!header.scrambled) return;
     if (header.version == 110) {
-        for (char& c : line) c = static_cast<char>((static_cast<unsigned char>(c) - kOldLineShift) & 0xFF);
+        for (char& c : line)
+            c = static_cast<char>((static_cast<unsigned char>(c) - kOldLineShift) & 0xFF);
         return;
     }
     ScrambleLine(line, header.key);
 }
 
 void ScrambleOldLine(QByteArray& line) {
-    for (char& c : line) c = static_cast<char>((static_cast<unsigned char>(c) + kOldLineShift) & 0xFF);
+    for (char& c : line)
+        c = static_cast<char>((static_cast<unsigned char>(c) + kOldLineShift) & 0xFF);
 }
 
 QByteArray UnscrambleOldPassword(const QByteArray& stored) {
@@ -98,16 +103,22 @@ QByteArray ScrambleOldPassword(const QByteArray& plain) {
 
 QList<QByteArray> SplitLines(const QByteArray& bytes) {
     QList<QByteArray> lines;
+    for (QByteArrayView v : SplitLineViews(bytes)) lines.append(v.toByteArray());
+    return lines;
+}
+
+QList<QByteArrayView> SplitLineViews(const QByteArray& bytes) {
+    QList<QByteArrayView> lines;
     qsizetype start = 0;
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = bytes.at(i);
         if (c != '\n' && c != '\r') continue;
-        lines.append(bytes.mid(start, i - start));
+        lines.append(QByteArrayView(bytes).sliced(start, i - start));
         if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n') ++i;
         start = i + 1;
     }
-    if (start < n) lines.append(bytes.mid(start));
+    if (start < n) lines.append(QByteArrayView(bytes).sliced(start));
     return lines;
 }
 

@@ -27,6 +27,7 @@ Header ParseHeader(const QByteArray& firstLine);
 // XOR with the key, except where the character or its image would be a control character; its
 // own inverse, so the same call scrambles and unscrambles.
 void ScrambleLine(QByteArray& line, unsigned char key);
+void ScrambleBytes(char* data, qsizetype size, unsigned char key);
 // Undoes the scrambling of the header's version in place.
 void UnscrambleProjectLine(QByteArray& line, const Header& header);
 // The decoded password of an old-version "@XTP" value.
@@ -38,5 +39,7 @@ void ScrambleOldLine(QByteArray& line);
 
 // Splits file bytes at CR LF, LF or a lone CR; a final line end yields no empty last line.
 QList<QByteArray> SplitLines(const QByteArray& bytes);
+// The same as views into `bytes`, which must outlive them.
+QList<QByteArrayView> SplitLineViews(const QByteArray& bytes);
 
 }  // namespace ProjectFormat

@@ -11,8 +11,8 @@
 #include "model/ObjTypes.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectText.h"
-#include "model/Settings.h"
 #include "model/RainCounters.h"
+#include "model/Settings.h"
 #include "resources/StringTable.h"
 #include "shell/Eingabe.h"
 #include "shell/MsgBox.h"
@@ -103,15 +103,16 @@ QString replaceField(int n, const QString& list, const QString& value) {
 }
 
 // The clash form of names: blanks as "_", upper case.
-QString clashKey(const QString& name) { return BlanksToUnderscores(name).toUpper(); }
+QString clashKey(const QString& name) {
+    return BlanksToUnderscores(name).toUpper();
+}
 }  // namespace
 
 bool NewProject() {
     ProjectName.clear();
     QString name;
     const bool ok = InputDialog(LoadStr(ProjectText::P_NewProjectCaption),
-                                LoadStr(ProjectText::P_NewProjectPrompt), name, 5,
-                                kMaxProjectName);
+                                LoadStr(ProjectText::P_NewProjectPrompt), name, 5, kMaxProjectName);
     if (!ok) return false;
     ResetProject();
     name = TrimTrailingBlanks(name.left(kMaxProjectName)).trimmed();
@@ -225,8 +226,10 @@ void BindObjectAddress(TPSObj& obj) {
         obj.RunAdr2 = d->DAdr;
         obj.ModType = d->DID;
         obj.Extern = 1;
-        if (obj.Typ == u"TempSensor") obj.SensorKind = 1;
-        else if (obj.Typ == u"Feuchtesensor") obj.SensorKind = 2;
+        if (obj.Typ == u"TempSensor")
+            obj.SensorKind = 1;
+        else if (obj.Typ == u"Feuchtesensor")
+            obj.SensorKind = 2;
     } else {
         obj.Extern = 0;
     }

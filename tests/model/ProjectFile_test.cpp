@@ -403,11 +403,12 @@ TEST_F(ProjectFileTest, ReadsTheOldVersion) {
         }
         return out;
     };
-    const QByteArray file = oldFile(
-        "#V=TLK110",
-        {"@InitSt", " View=Alt;alt.bmp;12x", "@XTPA=" + ProjectFormat::ScrambleOldPassword("Alt!Pass12345"),
-         "@XTCA=3", "@Object=Dimmer1", " Typ=Dimmer", " GgeFrom=50", " GgeTo=1000", " RGBoxI=0",
-         " InputExec=1", " ObjNr=5", "@C", "@Object=Regler", " Typ=Raumregler", "@C", "@E"});
+    const QByteArray file =
+        oldFile("#V=TLK110", {"@InitSt", " View=Alt;alt.bmp;12x",
+                              "@XTPA=" + ProjectFormat::ScrambleOldPassword("Alt!Pass12345"),
+                              "@XTCA=3", "@Object=Dimmer1", " Typ=Dimmer", " GgeFrom=50",
+                              " GgeTo=1000", " RGBoxI=0", " InputExec=1", " ObjNr=5", "@C",
+                              "@Object=Regler", " Typ=Raumregler", "@C", "@E"});
     writeBytes(path("ALT.SPG"), file);
     ASSERT_TRUE(LoadProject(path("ALT.SPG")));
     const TPSObj& dimmer = *ObjectList.Objects(0);
@@ -446,9 +447,12 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
     badNumber[objNr] = " ObjNr=abc";
     QStringList deviceFirst = {"@Device", " DNam=X", "@E"};
     QStringList duplicate = {"@Object=A", "@C", "@Object=a", " OBez=x", "@E"};
-    const auto plain = [](const QStringList& l) { return ToAnsi("@V=TLK20\r\n" + l.join("\r\n") + "\r\n"); };
+    const auto plain = [](const QStringList& l) {
+        return ToAnsi("@V=TLK20\r\n" + l.join("\r\n") + "\r\n");
+    };
     const Case cases[] = {
-        {"bad number", plain(badNumber), QString("Fehler beim Dateiladen in Zeile %1: ObjNr=abc").arg(objNr + 2)},
+        {"bad number", plain(badNumber),
+         QString("Fehler beim Dateiladen in Zeile %1: ObjNr=abc").arg(objNr + 2)},
         {"device before module", plain(deviceFirst), "Fehler beim Dateiladen in Zeile 3: DNam=X"},
         {"refused duplicate", plain(duplicate), "Fehler beim Dateiladen in Zeile 5: OBez=x"},
         {"cut at a line end", good.left(good.lastIndexOf("\r\n", good.size() / 2) + 2), ""},
@@ -500,9 +504,15 @@ TEST_F(ProjectFileTest, RandomDamageNeverCrashes) {
         for (int e = 0; e < edits; ++e) {
             const int at = rng.bounded(bad.size());
             switch (rng.bounded(3)) {
-                case 0: bad[at] = static_cast<char>(rng.bounded(256)); break;
-                case 1: bad.remove(at, 1 + rng.bounded(40)); break;
-                default: bad.insert(at, bad.mid(rng.bounded(bad.size()), 1 + rng.bounded(40))); break;
+                case 0:
+                    bad[at] = static_cast<char>(rng.bounded(256));
+                    break;
+                case 1:
+                    bad.remove(at, 1 + rng.bounded(40));
+                    break;
+                default:
+                    bad.insert(at, bad.mid(rng.bounded(bad.size()), 1 + rng.bounded(40)));
+                    break;
             }
         }
         const bool cut = rng.bounded(4) == 0;
@@ -546,9 +556,9 @@ TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
     EXPECT_FALSE(SaveProject("  "));
     EXPECT_FALSE(SaveProject(path("nowhere/x.SPG")));
     EXPECT_TRUE(ProjectChanged);
-    EXPECT_EQ(errors(), (QStringList{"Ungültiger Name",
-                                     "Fehlerhafter Verzeichnis- oder Dateiname: \r" +
-                                         path("nowhere/x.SPG")}));
+    EXPECT_EQ(errors(),
+              (QStringList{"Ungültiger Name", "Fehlerhafter Verzeichnis- oder Dateiname: \r" +
+                                                  path("nowhere/x.SPG")}));
     // No temp file is left behind.
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Bare.SPG", "Haus.SPB", "Haus.SPG", "Hof", "Hof.SPB", "Villa.SPB",
@@ -569,7 +579,8 @@ TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
     MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdNo; });
     EXPECT_FALSE(SaveProjectAs());
     EXPECT_EQ(readBytes(path("Neu.Haus.SPG")), before);
-    EXPECT_EQ(errors().value(0), "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?");
+    EXPECT_EQ(errors().value(0),
+              "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?");
 
     ProjectChanged = true;
     ASSERT_TRUE(ChooseProject());
@@ -627,7 +638,8 @@ TEST_F(ProjectFileTest, ReaderTolerances) {
 }
 
 TEST_F(ProjectFileTest, MissingMainObjectIsReportedAndLoadingGoesOn) {
-    writeBytes(path("M.SPG"), "@V=TLK20\r\n@Object=A\r\n OMainObj=Fehlt\r\n@C\r\n@Object=B\r\n@C\r\n@E\r\n");
+    writeBytes(path("M.SPG"),
+               "@V=TLK20\r\n@Object=A\r\n OMainObj=Fehlt\r\n@C\r\n@Object=B\r\n@C\r\n@E\r\n");
     ASSERT_TRUE(LoadProject(path("M.SPG")));
     EXPECT_EQ(errors(), QStringList{"Main object Fehlt not found"});
     EXPECT_EQ(ObjectList.Count(), 2);
@@ -649,11 +661,17 @@ TEST_F(ProjectFileTest, WeatherSensorGetsItsCounterRecord) {
         QString s = "@V=TLK20\r\n";
         const char* names[4] = {"RegenTag", "RegenStunde", "RegenHeute", "RegenJetzt"};
         for (int i = 0; i < 4; ++i)
-            s += QString("@Object=%1%2\r\n OrdNo=%3\r\n@C\r\n").arg(names[i]).arg(slotByte).arg(slotByte * 10 + i);
+            s += QString("@Object=%1%2\r\n OrdNo=%3\r\n@C\r\n")
+                     .arg(names[i])
+                     .arg(slotByte)
+                     .arg(slotByte * 10 + i);
         s += QString("@Module\r\n MName=Wetter%1\r\n MID=707\r\n@Device\r\n").arg(slotByte);
         for (int i = withDay ? 0 : 1; i < 4; ++i)
             s += QString(" DNam=W%1_%2\r\n DOrdNo=%3\r\n DTyp=%4\r\n DAdr4=%1\r\n")
-                     .arg(slotByte).arg(i).arg(slotByte * 10 + i).arg(104 + i);
+                     .arg(slotByte)
+                     .arg(i)
+                     .arg(slotByte * 10 + i)
+                     .arg(104 + i);
         return ToAnsi(s + "@ModNext\r\n@C\r\n@E\r\n");
     };
     writeBytes(path("W.SPG"), weather(2, true));

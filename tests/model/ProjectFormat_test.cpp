@@ -32,9 +32,9 @@ TEST(ProjectFormat, HeaderKinds) {
         bool endsInP;
     };
     const Case cases[] = {
-        {"@V=TLK20", false, 20, false},       {".@V=TLK20", true, 20, false},
-        {"@V=TLK110", false, 110, false},     {"#V=ZBK110P", true, 110, true},
-        {"something else", true, 20, false},  {"", true, 20, false},
+        {"@V=TLK20", false, 20, false},      {".@V=TLK20", true, 20, false},
+        {"@V=TLK110", false, 110, false},    {"#V=ZBK110P", true, 110, true},
+        {"something else", true, 20, false}, {"", true, 20, false},
     };
     for (const Case& c : cases) {
         const Header h = ParseHeader(c.line);

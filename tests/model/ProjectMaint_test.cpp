@@ -73,11 +73,12 @@ TEST_F(ProjectMaintTest, NewProjectAndDefaultObject) {
     int previews = 0;
     ProjectHooks.ClearPreview = [&previews] { ++previews; };
     for (const char* typed : {"   ", "Villa"}) {
-        MsgBox::SetInputAnswerer([typed](const QString& caption, const QString& prompt, QString& v) {
-            EXPECT_EQ(prompt, "Projektname:");
-            v = typed;
-            return true;
-        });
+        MsgBox::SetInputAnswerer(
+            [typed](const QString& caption, const QString& prompt, QString& v) {
+                EXPECT_EQ(prompt, "Projektname:");
+                v = typed;
+                return true;
+            });
         ASSERT_TRUE(NewProject());
         EXPECT_EQ(ProjectFile, QString(typed).trimmed().isEmpty() ? "NEU.SPG" : "Villa.SPG");
         ASSERT_EQ(ObjectList.Count(), 1);
@@ -171,13 +172,13 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
     };
     // Every refusal leaves the project as it was.
     const Case refused[] = {
-        {" ;Object=Licht_Bad,", 0},                                   // no module name
-        {"Bad;Object=Licht_Bad,;Object=vorhanden,", 0},               // second channel taken
-        {"Bad;Object=Licht Bad,;Object=Licht_Bad,", 0},               // same code name twice
-        {"Bad;Object=Bad\nLicht,", 0},                                // line end in a name
-        {"Bad;Object=1Licht,", 0},                                    // not a name a user could type
-        {"Bad;Object=Küche,", 0},                                     // national letter
-        {"Ba\rd;Object=Licht,", 0},                                   // line end in the module name
+        {" ;Object=Licht_Bad,", 0},                      // no module name
+        {"Bad;Object=Licht_Bad,;Object=vorhanden,", 0},  // second channel taken
+        {"Bad;Object=Licht Bad,;Object=Licht_Bad,", 0},  // same code name twice
+        {"Bad;Object=Bad\nLicht,", 0},                   // line end in a name
+        {"Bad;Object=1Licht,", 0},                       // not a name a user could type
+        {"Bad;Object=Küche,", 0},                        // national letter
+        {"Ba\rd;Object=Licht,", 0},                      // line end in the module name
     };
     for (const Case& c : refused) {
         EXPECT_EQ(CreateModuleFromSpec(c.request), c.result) << c.request;
@@ -189,10 +190,10 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
 
     InitModulDefs();
     FillBaseTypeList();
-    ASSERT_EQ(CreateModuleFromSpec(
-                  "Bad;Object=Licht_Bad,ObjTyp=Schalter,ObjKind=U,Hardware=1,Exec=1,;"
-                  " Object=Zaehler,ObjKind=Z1,Exec=0 ;ObjTyp=Licht,;;Object=Danach,"),
-              1);
+    ASSERT_EQ(
+        CreateModuleFromSpec("Bad;Object=Licht_Bad,ObjTyp=Schalter,ObjKind=U,Hardware=1,Exec=1,;"
+                             " Object=Zaehler,ObjKind=Z1,Exec=0 ;ObjTyp=Licht,;;Object=Danach,"),
+        1);
     ASSERT_EQ(ModuleList.Count(), 1);
     const TPSModul& m = *ModuleList.Objects(0);
     EXPECT_EQ(m.MName, "Bad");
@@ -224,17 +225,19 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
 
 TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     const char* refused[] = {
-        "Zaehler",                     // nothing after the name
-        "Zaehler;",                    //
-        "Zaehler;Desc=a\nb",           // line end in the display name
-        "Zae hler!;Desc=x",            // not a name a user could type
+        "Zaehler",            // nothing after the name
+        "Zaehler;",           //
+        "Zaehler;Desc=a\nb",  // line end in the display name
+        "Zae hler!;Desc=x",   // not a name a user could type
     };
     for (const char* r : refused) EXPECT_EQ(CreateObjectFromSpec(r), 0) << r;
     EXPECT_TRUE(ObjectList.IsEmpty());
     EXPECT_THROW(CreateObjectFromSpec("Zaehler;Hardware=eins"), EConvertError);
     EXPECT_TRUE(ObjectList.IsEmpty());
 
-    ASSERT_EQ(CreateObjectFromSpec("Zaehler;Desc=Zähler Keller,ObjKind=Z1,Exec=1,SendAll=1,Hardware=2"), 1);
+    ASSERT_EQ(
+        CreateObjectFromSpec("Zaehler;Desc=Zähler Keller,ObjKind=Z1,Exec=1,SendAll=1,Hardware=2"),
+        1);
     const TPSObj& z = object("Zaehler");
     EXPECT_EQ(z.OBez, "Zähler Keller");
     EXPECT_EQ(z.OArt, 'Z');

@@ -1,0 +1,121 @@
+// Saving and loading a large project: 5,000 objects bound to devices of 1,250 modules, each with a
+// macro of 10 lines and placements on all of 20 views.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "shell/MsgBox.h"
+
+namespace {
+constexpr int kObjects = 5000;
+constexpr int kViews = 20;
+constexpr int kDevicesPerModule = 4;
+
+void buildLargeProject() {
+    ResetProject();
+    for (int v = 0; v < kViews; ++v) {
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = QString("Ansicht%1").arg(v);
+        view->Picture = QString("ansicht%1.jpg").arg(v);
+        ViewList.AddObject(view->Name, view);
+    }
+    PPSModul module;
+    for (int i = 0; i < kObjects; ++i) {
+        const QString name = QString("Objekt_%1").arg(i, 5, 10, QChar('0'));
+        PPSObj h = CreateObject(name);
+        TPSObj& o = *h;
+        o.Typ = "Schalter";
+        o.OTypInfo = "Schalter;1Z:aus;1V:0;2Z:an;2V:1";
+        o.OZustInfo = "Schalter;1B:RLAMP_a;2B:RLAMP_e;OZ:1";
+        o.ObjNr = static_cast<uint16_t>(100 + i);
+        o.OrdNo = static_cast<uint16_t>(i);
+        o.HdwTyp = 1;
+        for (int l = 0; l < 10; ++l)
+            o.Pgm << QString("-WENN %1 eingeschaltet DANN Objekt_%2:=%3 ** Zeile %4")
+                         .arg(name)
+                         .arg((i + l) % kObjects, 5, 10, QChar('0'))
+                         .arg(l)
+                         .arg(l);
+        for (int v = 0; v < kViews; ++v)
+            o.Plan << TPlan{QString("Ansicht%1").arg(v), 10 * v, 20 + i % 500, 64, 48};
+        if (i % kDevicesPerModule == 0) {
+            module = CreateModule();
+            module->MName = QString("Modul%1").arg(i / kDevicesPerModule);
+            module->MID = 2005;
+            module->MAnzDev = kDevicesPerModule;
+            ModuleList.AddObject(module->MName, module);
+        }
+        PDevice d = CreateDevice();
+        d->DNam = name;
+        d->DOrdNo = static_cast<int16_t>(i);
+        d->DID = 2005;
+        d->DAdr = TDeviceAddress{4, 3, {static_cast<uint8_t>(i), 2, 3, 0}};
+        d->ModHandle = module;
+        d->ObjHandle = h;
+        o.DevHandle = d;
+        module->Devices << d;
+        DeviceList.AddObject(name, d);
+    }
+}
+
+long residentKiB() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void BM_SaveProject(benchmark::State& state) {
+    buildLargeProject();
+    const QString file = folder().path() + "/Gross.SPG";
+    for (auto _ : state) benchmark::DoNotOptimize(SaveProject(file));
+    state.counters["bytes"] = static_cast<double>(QFile(file).size());
+}
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LoadProject(benchmark::State& state) {
+    buildLargeProject();
+    const QString file = folder().path() + "/Gross.SPG";
+    SaveProject(file);
+    ResetProject();
+    malloc_trim(0);  // give the generator's memory back, so the figures show the loaded project
+    const long before = residentKiB();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetProject();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(LoadProject(file));
+    }
+    state.counters["objects"] = ObjectList.Count();
+    state.counters["resident_MiB"] = residentKiB() / 1024.0;
+    state.counters["model_MiB"] = (residentKiB() - before) / 1024.0;
+}
+BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+    InitProgramData();
+    ResetSettings();
+    DataDir = folder().path() + "/";
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
