@@ -1008,7 +1008,8 @@ bool LoadProject(const QString& fileName) {
             }
         }
         // Every written file ends with "@E"; without it the file was cut short.
-        if (!lines.isEmpty() && !reader.sawEnd()) {
+        if (!reader.sawEnd()) {
+            lineNo = static_cast<int>(lines.size());
             current.clear();
             throw LineError();
         }

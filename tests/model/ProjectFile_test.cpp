@@ -457,6 +457,7 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
         {"refused duplicate", plain(duplicate), "Fehler beim Dateiladen in Zeile 5: OBez=x"},
         {"cut at a line end", good.left(good.lastIndexOf("\r\n", good.size() / 2) + 2), ""},
         {"cut inside a line", good.left(good.size() / 2 + 3), ""},
+        {"empty file", "", "Fehler beim Dateiladen in Zeile 1: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
