@@ -278,8 +278,9 @@ QString applySection(const QString& s, const MaskShape& m, const Decimal& d, boo
         if (c == u'"' || c == u'\'') {
             quote = c;
         } else if ((c == u'0' || c == u'#') && !afterPoint) {
-            emitSign();
             int fromRight = m.intPlaces - 1 - intPlace;
+            if (fromRight < 0) continue;  // a place after the exponent: not a digit place
+            emitSign();
             if (intPlace == 0)  // the first place takes every digit the mask has no room for
                 for (int k = len - 1; k > fromRight; --k) emitIntDigit(k);
             if (fromRight < len) emitIntDigit(fromRight);

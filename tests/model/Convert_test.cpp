@@ -51,6 +51,7 @@ TEST(Convert, FormatFloatMasks) {
         {"0.0;(0.0);'null'", 0, "null"},
         {"0.0;(0.0);'null'", 0.01, "null"},
         {"0.00E+00", 12345, "1,23E+04"},
+        {"0E+0#", 5, "5E+0"},  // a place after the exponent is no digit place
         {"", 2.5, "2,5"},
         {"#.###", 0.5, ",5"},
     };
