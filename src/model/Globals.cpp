@@ -14,10 +14,8 @@ TStrList<std::shared_ptr<TSimpleClient>> WLIFList;
 TStrings DayNameList;
 TStrings AnwSimList;
 TStrings MakroTimeList;
-TStrings MessageList;
 TStrings LineTable;
 TStrings DebVarList;
-QMutex MessageListLock;
 
 bool ProjectChanged = false;
 bool ExecRunning = false;
@@ -39,10 +37,6 @@ void InitPSALLDEF() {
     AnwSimList.Clear();
     MakroTimeList.Clear();
     PictureDefList.Clear();
-    {
-        QMutexLocker lock(&MessageListLock);
-        MessageList.Clear();
-    }
     ViewList.Clear();
     WLIFList.Clear();
     DayNameList.Clear();
@@ -66,10 +60,6 @@ void FreeProjectLists() {
     AnwSimList.Clear();
     MakroTimeList.Clear();
     PictureDefList.Clear();
-    {
-        QMutexLocker lock(&MessageListLock);
-        MessageList.Clear();
-    }
     ViewList.Clear();
 }
 
