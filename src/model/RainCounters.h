@@ -92,3 +92,13 @@ std::optional<double> RainPerStep(const RainCounters& rec);
 void ShiftRainHours(int hour, const RainValueSetter& set);
 // Shows the amounts of every record at hour:minute; an absent object is skipped.
 void UpdateRainObjects(int hour, int minute, const RainValueSetter& set);
+
+// The counter file of a record: the data folder, the code name of `ObjDay`, ".SAV". Empty when
+// `ObjDay` is gone or its name could leave the data folder (a "/", "\\" or "..", or no name).
+QString RainCounterFileName(const RainCounters& rec);
+// Writes the file of each record, each whole or not at all; a file that cannot be written is
+// skipped silently.
+void SaveRainCounters();
+// Reads back the file of each record when it was written today; a missing file is skipped
+// silently, a damaged one with a log line.
+void LoadRainCounters();

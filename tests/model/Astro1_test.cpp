@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "model/Astro1.h"
+#include "model/Settings.h"
 
 namespace {
 QString Hhmm(TDateTime t) {
@@ -95,6 +96,21 @@ TEST(SunTimes, CorrectionsComeBeforeTheLimits) {
         EXPECT_EQ(Hhmm(SunTimes(kSunrise, date, place)), c.rise);
         EXPECT_EQ(Hhmm(SunTimes(2, date, place)), c.set);
     }
+}
+
+TEST(SunTimes, PlaceAndLimitsFromTheSettings) {
+    const TAstroData saved = AstroData;
+    AstroData = TAstroData{};
+    const TDateTime midsummer = EncodeDate(2024, 6, 21);
+    EXPECT_EQ(Hhmm(SunTimes(kSunrise, midsummer)), "04:59");  // the defaults are the default place
+    AstroData.GeoLangDeg = 13.4;  // Berlin: east of the default place, so earlier
+    AstroData.GeoBreitDeg = 52.5;
+    AstroData.SUNSETK = 10;
+    AstroData.SUNRISEZ1 = "05:00:00";
+    AstroData.SUNSETZ2 = "  :  :  ";
+    EXPECT_EQ(Hhmm(SunTimes(kSunrise, midsummer)), "05:00");
+    EXPECT_EQ(Hhmm(SunTimes(2, midsummer)), "21:41");  // 21:31 computed, plus 10
+    AstroData = saved;
 }
 
 TEST(SunTimes, PolarDayAndNightGiveNoonThenTheLimits) {
