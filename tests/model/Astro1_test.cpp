@@ -34,7 +34,9 @@ constexpr SunCase kDefaultPlace[] = {
     {"last Sunday of March is summer time all day", 2024, 3, 31, 0, 51.5, 10.5, "06:50", "19:50"},
     {"last Sunday of October is winter time all day", 2024, 10, 27, 0, 51.5, 10.5, "07:04",
      "16:56"},
-    {"13:00 counts as the next day", 2024, 1, 1, 12, 51.5, 10.5, "08:22", "16:18"},
+    {"12:00 is half a day: rounds to the even day count, the same day", 2024, 1, 1, 12, 51.5, 10.5,
+     "08:22", "16:18"},
+    {"13:00 counts as the following day", 2024, 1, 1, 13, 51.5, 10.5, "08:21", "16:19"},
 };
 }  // namespace
 
