@@ -88,7 +88,7 @@ using RainValueSetter = std::function<void(TPSObj& obj, double value)>;
 // No value when `ObjDay` or its device is gone.
 std::optional<double> RainPerStep(const RainCounters& rec);
 
-// The hour step at hh:30 for every record; at 7:30 the previous day's objects show 0.
+// The hour step at hh:30 for every record; at 7:30 the previous day's object shows 0.
 void ShiftRainHours(int hour, const RainValueSetter& set);
 // Shows the amounts of every record at hour:minute; an absent object is skipped.
 void UpdateRainObjects(int hour, int minute, const RainValueSetter& set);
