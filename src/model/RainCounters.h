@@ -94,7 +94,8 @@ void ShiftRainHours(int hour, const RainValueSetter& set);
 void UpdateRainObjects(int hour, int minute, const RainValueSetter& set);
 
 // The counter file of a record: the data folder, the code name of `ObjDay`, ".SAV". Empty when
-// `ObjDay` is gone or its name could leave the data folder (a "/", a backslash or "..", or no name).
+// `ObjDay` is gone or its name could leave the data folder (a "/", a backslash or "..", or no
+// name).
 QString RainCounterFileName(const RainCounters& rec);
 // Writes the file of each record, each whole or not at all; a file that cannot be written is
 // skipped silently.
