@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/Convert.h"
+#include "model/Settings.h"
 
 namespace {
 constexpr double kTwoPi = 6.283185307179586;
@@ -104,4 +105,21 @@ std::optional<TDateTime> SunLimitFromText(const QString& text) {
     TDateTime t = 0;
     if (!TryStrToTime(text, t)) return std::nullopt;
     return t;
+}
+
+TSunPlace SunPlaceFromSettings() {
+    TSunPlace place;
+    place.Longitude = AstroData.GeoLangDeg;
+    place.Latitude = AstroData.GeoBreitDeg;
+    place.SunriseCorrection = AstroData.SUNRISEK;
+    place.SunsetCorrection = AstroData.SUNSETK;
+    place.EarliestSunrise = SunLimitFromText(AstroData.SUNRISEZ1);
+    place.LatestSunrise = SunLimitFromText(AstroData.SUNRISEZ2);
+    place.EarliestSunset = SunLimitFromText(AstroData.SUNSETZ1);
+    place.LatestSunset = SunLimitFromText(AstroData.SUNSETZ2);
+    return place;
+}
+
+TDateTime SunTimes(int kind, TDateTime date) {
+    return SunTimes(kind, date, SunPlaceFromSettings());
 }

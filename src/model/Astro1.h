@@ -33,6 +33,10 @@ double SunEquation(double T, double& declination);
 // `place`. Where the sun neither rises nor sets the computed time is 12:00 before the limits.
 TDateTime SunTimes(int kind, TDateTime date, const TSunPlace& place);
 
+// The same at the place and with the adjustments of the settings in effect (section "ASTRO").
+TDateTime SunTimes(int kind, TDateTime date);
+TSunPlace SunPlaceFromSettings();
+
 // A limit text such as "06:30:00"; empty, the blank mask "  :  :  " and anything that does not
 // read as a time of day give no limit.
 std::optional<TDateTime> SunLimitFromText(const QString& text);

@@ -2,9 +2,17 @@
 // objects' amounts, and the ".SAV" files that keep the sums over a restart.
 #include "model/RainCounters.h"
 
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "resources/StringTable.h"
 
 std::array<std::weak_ptr<RainCounters>, 2> RainRecords;
 double LastHourCarry = 0;
@@ -166,5 +174,68 @@ void UpdateRainObjects(int hour, int minute, const RainValueSetter& set) {
         if (a->LastHour) SetIfPresent(rec->ObjLastHour, *a->LastHour, set);
         SetIfPresent(rec->ObjHour, a->Hour, set);
         SetIfPresent(rec->ObjToday, a->Today, set);
+    }
+}
+
+namespace {
+constexpr int kIdDamagedFile = 92601;
+constexpr int kIdBadFileName = 92602;
+
+QDate Today() {
+    int y, m, d;
+    DecodeDate(Now(), y, m, d);
+    return QDate(y, m, d);
+}
+
+// The file of a record, or empty (with a log line when a name is there but unusable).
+QString UsableFileName(const RainCounters& rec) {
+    const TPSObj* day = rec.ObjDay.Get();
+    if (!day) return QString();
+    const QString path = RainCounterFileName(rec);
+    if (path.isEmpty()) LogEvent(LoadStr(kIdBadFileName) + day->ObjName);
+    return path;
+}
+}  // namespace
+
+QString RainCounterFileName(const RainCounters& rec) {
+    const TPSObj* day = rec.ObjDay.Get();
+    if (!day) return QString();
+    const QString& name = day->ObjName;
+    if (name.trimmed().isEmpty() || name.contains('/') || name.contains('\\') ||
+        name.contains(QStringLiteral("..")))
+        return QString();
+    return JoinPath(DataDir, name + QStringLiteral(".SAV"));
+}
+
+void SaveRainCounters() {
+    const int dayOfYear = Today().dayOfYear();
+    for (const auto& slot : RainRecords) {
+        const std::shared_ptr<RainCounters> rec = slot.lock();
+        if (!rec) continue;
+        const QString path = UsableFileName(*rec);
+        if (path.isEmpty()) continue;
+        // Through a temporary file beside it: the old file stays until the new one is whole.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) continue;
+        file.write(EncodeRainFile(*rec, dayOfYear));
+        file.commit();
+    }
+}
+
+void LoadRainCounters() {
+    const QDate today = Today();
+    for (const auto& slot : RainRecords) {
+        const std::shared_ptr<RainCounters> rec = slot.lock();
+        if (!rec) continue;
+        const QString path = UsableFileName(*rec);
+        if (path.isEmpty()) continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        // The day of the year alone would take a file of the same day a year ago.
+        if (QFileInfo(file).lastModified().date() != today) continue;
+        // One byte more than a record tells a long file from a whole one without reading it all.
+        const QByteArray bytes = file.read(sizeof(RainFileRecord) + 1);
+        if (!DecodeRainFile(bytes, today.dayOfYear(), *rec))
+            LogEvent(LoadStr(kIdDamagedFile) + path);
     }
 }

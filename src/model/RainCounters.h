@@ -88,7 +88,18 @@ using RainValueSetter = std::function<void(TPSObj& obj, double value)>;
 // No value when `ObjDay` or its device is gone.
 std::optional<double> RainPerStep(const RainCounters& rec);
 
-// The hour step at hh:30 for every record; at 7:30 the previous day's objects show 0.
+// The hour step at hh:30 for every record; at 7:30 the previous day's object shows 0.
 void ShiftRainHours(int hour, const RainValueSetter& set);
 // Shows the amounts of every record at hour:minute; an absent object is skipped.
 void UpdateRainObjects(int hour, int minute, const RainValueSetter& set);
+
+// The counter file of a record: the data folder, the code name of `ObjDay`, ".SAV". Empty when
+// `ObjDay` is gone or its name could leave the data folder (a "/", a backslash or "..", or no
+// name).
+QString RainCounterFileName(const RainCounters& rec);
+// Writes the file of each record, each whole or not at all; a file that cannot be written is
+// skipped silently.
+void SaveRainCounters();
+// Reads back the file of each record when it was written today; a missing file is skipped
+// silently, a damaged one with a log line.
+void LoadRainCounters();

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "model/Astro1.h"
+#include "model/Settings.h"
 
 namespace {
 QString Hhmm(TDateTime t) {
@@ -33,7 +34,9 @@ constexpr SunCase kDefaultPlace[] = {
     {"last Sunday of March is summer time all day", 2024, 3, 31, 0, 51.5, 10.5, "06:50", "19:50"},
     {"last Sunday of October is winter time all day", 2024, 10, 27, 0, 51.5, 10.5, "07:04",
      "16:56"},
-    {"13:00 counts as the next day", 2024, 1, 1, 12, 51.5, 10.5, "08:22", "16:18"},
+    {"12:00 is half a day: rounds to the even day count, the same day", 2024, 1, 1, 12, 51.5, 10.5,
+     "08:22", "16:18"},
+    {"13:00 counts as the following day", 2024, 1, 1, 13, 51.5, 10.5, "08:21", "16:19"},
 };
 }  // namespace
 
@@ -95,6 +98,21 @@ TEST(SunTimes, CorrectionsComeBeforeTheLimits) {
         EXPECT_EQ(Hhmm(SunTimes(kSunrise, date, place)), c.rise);
         EXPECT_EQ(Hhmm(SunTimes(2, date, place)), c.set);
     }
+}
+
+TEST(SunTimes, PlaceAndLimitsFromTheSettings) {
+    const TAstroData saved = AstroData;
+    AstroData = TAstroData{};
+    const TDateTime midsummer = EncodeDate(2024, 6, 21);
+    EXPECT_EQ(Hhmm(SunTimes(kSunrise, midsummer)), "04:59");  // the defaults are the default place
+    AstroData.GeoLangDeg = 13.4;  // Berlin: east of the default place, so earlier
+    AstroData.GeoBreitDeg = 52.5;
+    AstroData.SUNSETK = 10;
+    AstroData.SUNRISEZ1 = "05:00:00";
+    AstroData.SUNSETZ2 = "  :  :  ";
+    EXPECT_EQ(Hhmm(SunTimes(kSunrise, midsummer)), "05:00");
+    EXPECT_EQ(Hhmm(SunTimes(2, midsummer)), "21:41");  // 21:31 computed, plus 10
+    AstroData = saved;
 }
 
 TEST(SunTimes, PolarDayAndNightGiveNoonThenTheLimits) {

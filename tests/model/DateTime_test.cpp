@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/DateTime.h"
 #include "model/StrList.h"
 #include "model/Text1252.h"
@@ -37,6 +39,22 @@ TEST(DateTime, RoundHalfToEvenAndWeekday) {
     EXPECT_DOUBLE_EQ(Frac(-1.25), -0.25);
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 12)), 7);  // Saturday
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1);  // Sunday
+}
+
+// Values read from broken files must not reach an undefined conversion (UBSan watches).
+TEST(DateTime, BrokenValuesStayDefined) {
+    const double nan = std::nan("");
+    EXPECT_EQ(Round(nan), 0);
+    EXPECT_EQ(Round(1e300), INT64_MAX);
+    EXPECT_EQ(Round(-1e300), INT64_MIN);
+    int y, m, d, h, n, s, ms;
+    DecodeDate(1e300, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 99991231);
+    DecodeDate(nan, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 18991230);
+    DecodeTime(nan, h, n, s, ms);
+    EXPECT_EQ(h + n + s + ms, 0);
+    EXPECT_GE(DayOfWeek(-1e300), 1);
 }
 
 TEST(DateTime, ClockCanBeSet) {

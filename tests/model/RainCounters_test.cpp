@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <map>
 #include <vector>
 
+#include "model/Globals.h"
+#include "model/MsgLog.h"
 #include "model/RainCounters.h"
+#include "model/Settings.h"
 
 namespace {
 RainCounters Fed(std::initializer_list<int> readings) {
@@ -168,4 +177,228 @@ TEST(RainFile, OtherDaysAndDamagedFilesLeaveTheRecord) {
         EXPECT_EQ(rec.Last, 520);
         EXPECT_EQ(rec.Slots[5], 7);
     }
+}
+
+// Files and objects: one weather sensor with its four rain objects in a fresh data folder.
+namespace {
+class RainSensor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        savedDataDir = DataDir;
+        DataDir = dir.path() + "/";
+        ResetModelGlobals();
+        ResetRainRecords();
+        ResetMessageLog();
+        // Today by the system clock, so that the files' modification dates are today too.
+        SetFixedNow(Date() + EncodeTime(10, 40, 0));
+        record = MakeSensor("Regen_letzter_Tag");
+    }
+    void TearDown() override {
+        ResetRainRecords();
+        ResetModelGlobals();
+        DataDir = savedDataDir;
+    }
+
+    // The module's four objects bound to devices of the channel types 104 to 107.
+    std::shared_ptr<RainCounters> MakeSensor(const QString& dayName) {
+        auto rec = std::make_shared<RainCounters>();
+        PPSObj* fields[] = {&rec->ObjDay, &rec->ObjLastHour, &rec->ObjToday, &rec->ObjHour};
+        const QString names[] = {dayName, dayName + "_h", dayName + "_t", dayName + "_a"};
+        for (int i = 0; i < 4; ++i) {
+            PPSObj obj = CreateObject(names[i]);
+            PDevice dev = CreateDevice();
+            dev->DTyp = static_cast<int16_t>(104 + i);
+            dev->DID = 707;
+            dev->ObjHandle = obj;
+            obj->DevHandle = dev;
+            devices.push_back(dev);
+            *fields[i] = obj;
+        }
+        devices[devices.size() - 4]->Data0 = 295;
+        devices[devices.size() - 4]->Data = rec;
+        devices.back()->Data = rec;
+        RainRecords[0] = rec;
+        return rec;
+    }
+
+    // A restart: the record as a freshly loaded project has it, then the saved state read back.
+    void Restart() {
+        auto fresh = std::make_shared<RainCounters>();
+        fresh->ObjDay = record->ObjDay;
+        fresh->ObjLastHour = record->ObjLastHour;
+        fresh->ObjToday = record->ObjToday;
+        fresh->ObjHour = record->ObjHour;
+        record = fresh;
+        RainRecords[0] = record;
+        LoadRainCounters();
+    }
+    QString FilePath() const { return dir.path() + "/Regen_letzter_Tag.SAV"; }
+    static int TodayOfYear() {
+        int y, m, d;
+        DecodeDate(Now(), y, m, d);
+        return QDate(y, m, d).dayOfYear();
+    }
+    static bool Logged(const QString& part) {
+        for (const QString& line : MessageLines())
+            if (line.contains(part)) return true;
+        return false;
+    }
+
+    QTemporaryDir dir;
+    QString savedDataDir;
+    std::vector<PDevice> devices;
+    std::shared_ptr<RainCounters> record;
+};
+}  // namespace
+
+TEST_F(RainSensor, ObjectsShowTheAmountsThroughTheSetter) {
+    for (int r : {1000, 1050}) AccumulateCounter(*record, r);
+    ShiftRainHours(8, [](TPSObj&, double) {});
+    std::map<QString, double> shown;
+    const RainValueSetter set = [&](TPSObj& obj, double v) { shown[obj.ObjName] = v; };
+    UpdateRainObjects(8, 30, set);
+    EXPECT_DOUBLE_EQ(shown["Regen_letzter_Tag_h"], 50 * 0.295);
+    EXPECT_DOUBLE_EQ(shown["Regen_letzter_Tag_t"], 50 * 0.295);
+    EXPECT_DOUBLE_EQ(shown["Regen_letzter_Tag_a"], 0);
+    EXPECT_EQ(shown.count("Regen_letzter_Tag"), 0u);  // no previous day yet
+
+    // 7:30: the day object is set to 0 first, then shows the finished day.
+    std::vector<std::pair<QString, double>> order;
+    const RainValueSetter log = [&](TPSObj& obj, double v) { order.emplace_back(obj.ObjName, v); };
+    ShiftRainHours(7, log);
+    UpdateRainObjects(7, 30, log);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], std::make_pair(QString("Regen_letzter_Tag"), 0.0));
+    EXPECT_EQ(order[1], std::make_pair(QString("Regen_letzter_Tag"), 50 * 0.295));
+
+    // An object that is gone is skipped; the others still show.
+    FreePSObj(record->ObjLastHour);
+    shown.clear();
+    UpdateRainObjects(8, 30, set);
+    EXPECT_EQ(shown.count("Regen_letzter_Tag_h"), 0u);
+    EXPECT_EQ(shown.count("Regen_letzter_Tag_t"), 1u);
+}
+
+TEST_F(RainSensor, SumsSurviveARestartOnTheSameDay) {
+    for (int r : {4000, 4050}) AccumulateCounter(*record, r);
+    for (int h : {8, 9, 10}) ShiftRainHoursOf(*record, h);
+    AccumulateCounter(*record, 4070);
+    record->DayStart = 321;
+    const RainCounters before = *record;
+    SaveRainCounters();
+    ASSERT_EQ(QFileInfo(FilePath()).size(), 112);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Regen_letzter_Tag.SAV"});
+
+    Restart();
+    EXPECT_EQ(record->DayStart, 321);
+    EXPECT_EQ(record->Total, 70);
+    EXPECT_EQ(record->Last, 4070);
+    EXPECT_EQ(record->Slots, before.Slots);
+    // The counter continues from the saved reading, through a wrap.
+    AccumulateCounter(*record, 3);
+    AccumulateCounter(*record, 5);
+    EXPECT_EQ(record->Total, 70 + 4095 - 4070 + 5);
+    EXPECT_FALSE(Logged("Zählerdatei"));
+}
+
+TEST_F(RainSensor, FilesOfAnotherDayAreNotTaken) {
+    RainCounters saved;
+    saved.Total = 88;
+    saved.Last = 900;
+    struct Case {
+        const char* what;
+        int dayOfYear;
+        int ageDays;  // modification date this many days back
+    };
+    const Case cases[] = {
+        {"written on another day of the year", TodayOfYear() == 1 ? 2 : TodayOfYear() - 1, 0},
+        {"same day of the year, but a year old", TodayOfYear(), 365},
+        {"today's file is taken", TodayOfYear(), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(FilePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(EncodeRainFile(saved, c.dayOfYear));
+            f.flush();
+            f.setFileTime(QDateTime::currentDateTime().addDays(-c.ageDays),
+                          QFileDevice::FileModificationTime);
+        }
+        Restart();
+        const bool taken = c.ageDays == 0 && c.dayOfYear == TodayOfYear();
+        EXPECT_EQ(record->Total, taken ? 88 : 0);
+        EXPECT_EQ(record->Last, taken ? 900 : -1);
+    }
+    EXPECT_FALSE(Logged("Zählerdatei"));
+}
+
+TEST_F(RainSensor, DamagedFilesAreLoggedAndIgnored) {
+    record->Total = 12;
+    record->Last = 34;
+    const QByteArray good = EncodeRainFile(*record, TodayOfYear());
+    for (const QByteArray& bad : {good.left(50), good + "xx", QByteArray(112, '\xff')}) {
+        ResetMessageLog();
+        QFile f(FilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bad);
+        f.close();
+        Restart();
+        EXPECT_EQ(record->Total, 0);
+        EXPECT_EQ(record->Last, -1);
+        EXPECT_TRUE(Logged("Zählerdatei beschädigt")) << bad.size();
+    }
+}
+
+TEST_F(RainSensor, NamesThatLeaveTheDataFolderAreRefused) {
+    for (const char* name : {"../Regen", "a/b", "a\\b"}) {
+        SCOPED_TRACE(name);
+        ResetMessageLog();
+        record->ObjDay->ObjName = name;
+        EXPECT_TRUE(RainCounterFileName(*record).isEmpty());
+        SaveRainCounters();
+        LoadRainCounters();
+        EXPECT_EQ(MessageLines().size(), 2);  // one line for the save, one for the load
+        EXPECT_TRUE(Logged(name));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(dir.path() + "/..").entryList({"*.SAV"}, QDir::Files).isEmpty());
+}
+
+TEST_F(RainSensor, AnUnwritableFolderIsSkippedSilentlyAndTheOldFileStays) {
+    record->Total = 5;
+    SaveRainCounters();
+    const QByteArray old = [&] {
+        QFile f(FilePath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    record->Total = 6;
+    DataDir = dir.path() + "/missing/";
+    SaveRainCounters();
+    EXPECT_FALSE(QFile::exists(dir.path() + "/missing/Regen_letzter_Tag.SAV"));
+    EXPECT_TRUE(MessageLines().isEmpty());
+    QFile f(FilePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+}
+
+TEST_F(RainSensor, BothSensorsKeepTheirOwnFiles) {
+    auto second = MakeSensor("Regen2");
+    RainRecords[0] = record;
+    RainRecords[1] = second;
+    record->Total = 11;
+    second->Total = 22;
+    SaveRainCounters();
+    EXPECT_TRUE(QFile::exists(dir.path() + "/Regen2.SAV"));
+    record->Total = second->Total = 0;
+    LoadRainCounters();
+    EXPECT_EQ(record->Total, 11);
+    EXPECT_EQ(second->Total, 22);
+    // Freeing a sensor's devices ends its record, and its slot with it.
+    for (size_t i = 4; i < devices.size(); ++i) FreeDevice(devices[i]);
+    second.reset();
+    EXPECT_TRUE(RainRecords[1].expired());
+    EXPECT_TRUE(RainCountersInUse());
 }
