@@ -16,6 +16,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/Paths.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
 #include "model/ProjectText.h"
@@ -76,10 +77,6 @@ QString fileDialog(bool save, QWidget* owner, const QString& proposed) {
     dlg.setFileMode(QFileDialog::ExistingFile);
     dlg.setDefaultSuffix("SPG");
     return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
-}
-
-bool hasDirectory(const QString& name) {
-    return name.contains(u'/') || name.contains(u'\\');
 }
 
 // A final ".SPG" (any case) becomes ".SPB"; any other name gets ".SPB" appended, so a project
@@ -563,7 +560,7 @@ void ProjectReader::viewKey(QStringView name, const QString& value) {
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
     view->Picture = GetField(2, value);
-    view->PictureInBmpDir = !hasDirectory(view->Picture);
+    view->PictureInBmpDir = !HasDirectoryPart(view->Picture);
     view->Kind = 0;
     const QString color = GetField(3, value);
     if (!color.isEmpty()) view->Color = leadingNumber(color);
@@ -934,7 +931,7 @@ bool SaveProject(const QString& fileName, QWidget* owner) {
         return false;
     }
     QString path = fileName;
-    if (!hasDirectory(path)) path = DataDir + path;
+    if (!HasDirectoryPart(path)) path = DataDir + path;
     const QByteArray bytes = BuildProjectBytes(DrawLineKey());
     const auto fail = [](const QString& name) {
         MsgBox::Error(QString::fromUtf8(kBadFileName) + ": \r" + name);
