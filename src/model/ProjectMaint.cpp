@@ -109,11 +109,17 @@ QString clashKey(const QString& name) {
 }  // namespace
 
 bool NewProject() {
+    // The name is emptied while the dialog asks; a cancelled dialog leaves the old project as
+    // it was, its name included.
+    const QString previousName = ProjectName;
     ProjectName.clear();
     QString name;
     const bool ok = InputDialog(LoadStr(ProjectText::P_NewProjectCaption),
                                 LoadStr(ProjectText::P_NewProjectPrompt), name, 5, kMaxProjectName);
-    if (!ok) return false;
+    if (!ok) {
+        ProjectName = previousName;
+        return false;
+    }
     ResetProject();
     name = TrimTrailingBlanks(name.left(kMaxProjectName)).trimmed();
     ProjectName = name.isEmpty() ? QStringLiteral("NEU") : name;

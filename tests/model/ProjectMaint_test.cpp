@@ -65,10 +65,12 @@ TEST_F(ProjectMaintTest, NewProjectAndDefaultObject) {
     EinstData.UserPassword[0] = "geheim";
     UserRights = 5;
     ProjectFile = "Alt.SPG";
+    ProjectName = "Alt";
     MsgBox::SetInputAnswerer([](const QString&, const QString&, QString&) { return false; });
     EXPECT_FALSE(NewProject());
     EXPECT_EQ(ObjectList.Count(), 1);
     EXPECT_EQ(ProjectFile, "Alt.SPG");
+    EXPECT_EQ(ProjectName, "Alt");
 
     int previews = 0;
     ProjectHooks.ClearPreview = [&previews] { ++previews; };
