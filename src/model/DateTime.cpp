@@ -133,3 +133,10 @@ QDateTime ToQDateTime(TDateTime dt) {
     DecodeTime(dt, h, n, s, ms);
     return QDateTime(QDate(y, m, d), QTime(h, n, s, ms));
 }
+
+int64_t MilliSecondsBetween(TDateTime a, TDateTime b) {
+    const int64_t ms = Round((a - b) * kMSecsPerDay);
+    return ms < 0 ? -ms : ms;
+}
+int64_t WholeSecondsBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 1000; }
+int64_t WholeMinutesBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 60000; }

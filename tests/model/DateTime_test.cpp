@@ -86,3 +86,21 @@ TEST(Text1252, EveryByteRoundTrips) {
     EXPECT_EQ(FromAnsi("\x80\xC4\xDF"), QString::fromUtf8("€Äß"));
     EXPECT_EQ(ToAnsi(QString::fromUtf8("€ü✓")), QByteArray("\x80\xFC?"));
 }
+
+TEST(DateTime, WholeMinutesAndSecondsBetween) {
+    struct Case {
+        TDateTime a, b;
+        int64_t minutes, seconds;
+    };
+    const TDateTime d = EncodeDate(2024, 5, 2);
+    const Case cases[] = {
+        {d + EncodeTime(1, 19, 0), d + EncodeTime(0, 8, 0), 71, 4260},
+        {d + EncodeTime(0, 8, 0), d + EncodeTime(1, 19, 0), 71, 4260},  // order does not matter
+        {d + EncodeTime(1, 19, 0), d + EncodeTime(0, 8, 1), 70, 4259},
+        {d + 1 + EncodeTime(0, 0, 30), d + EncodeTime(23, 59, 0), 1, 90},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WholeMinutesBetween(c.a, c.b), c.minutes);
+        EXPECT_EQ(WholeSecondsBetween(c.a, c.b), c.seconds);
+    }
+}
