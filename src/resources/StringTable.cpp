@@ -8,6 +8,7 @@ namespace {
 // Rows of every area; an id must appear only once (checked by a test).
 constexpr StringRow kRows[] = {
 #include "resources/strings/general.inc"
+#include "resources/strings/catalogue.inc"
 #include "resources/strings/macro.inc"
 };
 

@@ -1,0 +1,87 @@
+// The program-wide lists and flags of the project model, their start values, the freeing at
+// program end and the one reset.
+#include "model/Globals.h"
+
+TStrList<PPSObj> ObjectList;
+TStrList<PDevice> DeviceList;
+TStrList<PPSModul> ModuleList;
+TStrObjList PictureDefList;
+TStrObjList BaseTypeList;
+TStrObjList TypDefList;
+TStrObjList TypDefBList;
+TStrList<std::shared_ptr<TViewInfo>> ViewList;
+TStrList<std::shared_ptr<TSimpleClient>> WLIFList;
+TStrings DayNameList;
+TStrings AnwSimList;
+TStrings MakroTimeList;
+TStrings MessageList;
+TStrings LineTable;
+TStrings DebVarList;
+QMutex MessageListLock;
+
+bool ProjectChanged = false;
+bool ExecRunning = false;
+bool ExecStopped = false;
+uint32_t UserRights = 0;
+bool RunEndConfirmed = false;
+PPSObj AnwSimObject;
+QString ProjectFile;
+QString ProjectName;
+
+void InitPSALLDEF() {
+    TypDefList.Clear();
+    TypDefBList.Clear();
+    LineTable.Clear();
+    DebVarList.Clear();
+    ObjectList.Clear();
+    DeviceList.Clear();
+    ModuleList.Clear();
+    AnwSimList.Clear();
+    MakroTimeList.Clear();
+    PictureDefList.Clear();
+    {
+        QMutexLocker lock(&MessageListLock);
+        MessageList.Clear();
+    }
+    ViewList.Clear();
+    WLIFList.Clear();
+    DayNameList.Clear();
+}
+
+void FreeProjectLists() {
+    for (int i = 0; i < ModuleList.Count(); ++i) FreeModuleAt(i);
+    for (auto& row : ObjectList) FreePSObj(row.item);
+    // A device listed without a module (a project file can leave one) goes too.
+    for (auto& row : DeviceList) FreeDevice(row.item);
+    WLIFList.Clear();
+    TypDefList.Clear();
+    TypDefBList.Clear();
+    BaseTypeList.Clear();
+    ObjectList.Clear();
+    LineTable.Clear();
+    DebVarList.Clear();
+    DeviceList.Clear();
+    DayNameList.Clear();
+    ModuleList.Clear();
+    AnwSimList.Clear();
+    MakroTimeList.Clear();
+    PictureDefList.Clear();
+    {
+        QMutexLocker lock(&MessageListLock);
+        MessageList.Clear();
+    }
+    ViewList.Clear();
+}
+
+void ResetModelGlobals() {
+    FreeProjectLists();
+    InitPSALLDEF();
+    ProjectChanged = false;
+    ExecRunning = false;
+    ExecStopped = false;
+    UserRights = 0;
+    RunEndConfirmed = false;
+    AnwSimObject = PPSObj();
+    ProjectFile.clear();
+    ProjectName.clear();
+}

@@ -1,0 +1,89 @@
+// Program-wide state of the project model: the lists that hold the project's items, the flags of
+// the project and the run, and the character sets of the macro language; with one reset.
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "model/Items.h"
+#include "model/StrList.h"
+
+// A LAN central unit of `WLIFList`; defined with the LAN server.
+class TSimpleClient;
+
+using TStrObjList = TStrList<std::shared_ptr<TStrObj>>;
+
+// Items ------------------------------------------------------------------------------------------
+extern TStrList<PPSObj> ObjectList;      // key: object name (`ObjName` after re-keying)
+extern TStrList<PDevice> DeviceList;     // key: `DNam`
+extern TStrList<PPSModul> ModuleList;    // key: `MName`
+extern TStrObjList PictureDefList;       // key: field 2 of the " PicDef=" text
+extern TStrObjList BaseTypeList;         // key: type name; the built-in descriptors
+extern TStrObjList TypDefList;           // key: type name; type-info strings
+extern TStrObjList TypDefBList;          // key: type name; picture-info strings
+extern TStrList<std::shared_ptr<TViewInfo>> ViewList;            // key: view name
+extern TStrList<std::shared_ptr<TSimpleClient>> WLIFList;        // key: LAN unit key
+// Plain lines.
+extern TStrings DayNameList;    // day choices
+extern TStrings AnwSimList;     // presence-simulation rows (field 4 the object name)
+extern TStrings MakroTimeList;  // macro-time rows (field 3 the object name)
+extern TStrings MessageList;    // logged message lines; take `MessageListLock`
+extern TStrings LineTable;      // compiled-line entries
+extern TStrings DebVarList;     // watched variable names
+
+// The LAN connection threads append to `MessageList`: every reader and writer holds this.
+extern QMutex MessageListLock;
+
+// Project and run state -------------------------------------------------------------------------
+extern bool ProjectChanged;  // unsaved changes
+extern bool ExecRunning;     // a run is active
+extern bool ExecStopped;     // the run is stopped or paused
+extern uint32_t UserRights;  // active protection mask
+// Set when the user confirms ending a run; freeing a module then keeps its macro times.
+extern bool RunEndConfirmed;
+extern PPSObj AnwSimObject;  // the presence-simulation object
+extern QString ProjectFile;
+extern QString ProjectName;
+
+// Character sets ---------------------------------------------------------------------------------
+
+// A set of 8-bit characters.
+class TCharSet {
+public:
+    constexpr TCharSet() = default;
+    constexpr explicit TCharSet(std::string_view members) {
+        for (char c : members) bits_[static_cast<uint8_t>(c)] = true;
+    }
+    constexpr TCharSet& AddRange(char from, char to) {
+        for (int c = static_cast<uint8_t>(from); c <= static_cast<uint8_t>(to); ++c)
+            bits_[c] = true;
+        return *this;
+    }
+    constexpr bool Contains(char c) const { return bits_[static_cast<uint8_t>(c)]; }
+    // Characters beyond the 8-bit range are never members.
+    bool Contains(QChar c) const { return c.unicode() < 256 && bits_[c.unicode()]; }
+
+private:
+    std::array<bool, 256> bits_{};
+};
+
+inline constexpr TCharSet AlphaChars = TCharSet().AddRange('A', 'Z').AddRange('a', 'z');
+inline constexpr TCharSet DigitChars = TCharSet().AddRange('0', '9');
+inline constexpr TCharSet IdentChars =
+    TCharSet("._").AddRange('0', '9').AddRange('A', 'Z').AddRange('a', 'z');
+inline constexpr TCharSet OperandPrefixChars = TCharSet("%&");
+inline constexpr TCharSet NameDelimChars = TCharSet(" &()*+-./:<=>[]");
+
+// Lifecycle ----------------------------------------------------------------------------------------
+
+// Program start: the lists empty and the flags at their start values.
+void InitPSALLDEF();
+// Program end: frees every module with its devices and objects, every remaining object, every
+// LAN unit and definition, and empties all lists. Handles of freed items read as nil afterwards.
+void FreeProjectLists();
+// Back to the state of a freshly started program (tests, and emptying everything at once).
+void ResetModelGlobals();

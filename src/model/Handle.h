@@ -1,0 +1,68 @@
+// Handles of project items: a separately allocated cell that owns one item. Items refer to one
+// another only through handles, so lists can be re-keyed, shortened and copied freely.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// The error of reaching through a nil handle or one whose item has been freed.
+class StaleHandleError : public std::logic_error {
+public:
+    StaleHandleError() : std::logic_error("Zugriff auf ein nicht mehr vorhandenes Element") {}
+};
+
+// A handle is a copyable reference to a cell. The cell lives until program end; freeing the item
+// empties the cell, so every copy of the handle reads as "no item" from then on and never dangles.
+// A cell is never reused for another item.
+template <typename T>
+class THandle {
+public:
+    THandle() = default;  // nil
+
+    // A new cell that owns the item.
+    static THandle Make(std::unique_ptr<T> item) {
+        auto cell = std::make_unique<Cell>();
+        cell->item = std::move(item);
+        THandle h;
+        h.cell_ = cell.get();
+        cells().push_back(std::move(cell));
+        return h;
+    }
+
+    // The item, or null for a nil handle or a freed item: the one checked way in.
+    T* Get() const { return cell_ ? cell_->item.get() : nullptr; }
+    // Dereference for code that holds a live item; a stale handle raises instead of crashing.
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
+
+    bool IsNil() const { return cell_ == nullptr; }
+    // True while the handle leads to an item.
+    bool Alive() const { return Get() != nullptr; }
+
+    // Destroys the item and empties the cell; nothing happens for nil or an already freed item.
+    void Free() const {
+        if (!cell_) return;
+        // Move out first: the item's destructor must not see a cell still pointing at it.
+        std::unique_ptr<T> doomed = std::move(cell_->item);
+    }
+
+    bool operator==(const THandle& other) const { return cell_ == other.cell_; }
+
+private:
+    struct Cell {
+        std::unique_ptr<T> item;
+    };
+    T* checked() const {
+        T* p = Get();
+        if (!p) throw StaleHandleError();
+        return p;
+    }
+    // Cells are kept for the whole run of the program; items still alive at exit die with them.
+    static std::vector<std::unique_ptr<Cell>>& cells() {
+        static std::vector<std::unique_ptr<Cell>> all;
+        return all;
+    }
+
+    Cell* cell_ = nullptr;
+};

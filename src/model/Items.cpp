@@ -1,0 +1,217 @@
+// Creating and freeing objects, modules and devices, the free numbers, and the small routines
+// on names and addresses that the dialogs share.
+#include "model/Items.h"
+
+#include "model/Globals.h"
+#include "shell/MsgBox.h"
+
+namespace {
+constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen";
+constexpr char kFree[] = "frei";
+constexpr char kAssigned[] = "ja";
+constexpr char kRunMacro[] = "Makro ausführen";
+
+// The form in which two object names clash: blanks as "_" and letters upper case, so "Licht 1"
+// and "LICHT_1" are the same code name.
+QString nameKey(const QString& name) { return BlanksToUnderscores(name).toUpper(); }
+
+// Field 3 of a ";"-list row, quotes protecting separators.
+QString thirdField(const QString& row) {
+    int field = 1;
+    bool quoted = false;
+    QString out;
+    for (QChar c : row) {
+        if (c == u'"') quoted = !quoted;
+        if (c == u';' && !quoted) {
+            if (++field > 3) break;
+            continue;
+        }
+        if (field == 3) out += c;
+    }
+    return out;
+}
+}  // namespace
+
+TTQWData* TDevice::TQWData() const {
+    auto* p = std::get_if<std::shared_ptr<TTQWData>>(&Data);
+    return p ? p->get() : nullptr;
+}
+
+RainCounters* TDevice::RainData() const {
+    auto* p = std::get_if<std::shared_ptr<RainCounters>>(&Data);
+    return p ? p->get() : nullptr;
+}
+
+// Objects ----------------------------------------------------------------------------------------
+
+bool ObjectNameTaken(const QString& name) {
+    const QString wanted = nameKey(name);
+    for (const auto& row : ObjectList) {
+        if (nameKey(row.key) == wanted) return true;
+        const TPSObj* obj = row.item.Get();
+        if (obj && nameKey(obj->ObjName) == wanted) return true;
+    }
+    return false;
+}
+
+void InitPSObj(TPSObj& obj) { obj = TPSObj(); }
+
+PPSObj CreateObject(const QString& name) {
+    if (ObjectNameTaken(name)) {
+        MsgBox::Error(QString::fromUtf8(kNameTaken) + ": " + name);
+        return {};
+    }
+    ProjectChanged = true;
+    auto item = std::make_unique<TPSObj>();
+    InitPSObj(*item);
+    PPSObj h = PPSObj::Make(std::move(item));
+    TPSObj& obj = *h;
+    obj.Handle = h;
+    obj.ObjName = BlanksToUnderscores(name);
+    obj.OBez = UnderscoresToBlanks(name);
+    obj.ObjIDNr = 0;
+    obj.OArt = kArtStates;
+    obj.Plan.clear();
+    ObjectList.AddObject(name, h);
+    if (obj.ObjName == "*INIT" || obj.ObjName == "*END") obj.ACode = kACodeStartStop;
+    obj.ObjNr = NextObjectNumber();
+    return h;
+}
+
+void FreePSObj(const PPSObj& obj) { obj.Free(); }
+
+// Modules and devices ----------------------------------------------------------------------------
+
+PDevice CreateDevice() {
+    PDevice h = PDevice::Make(std::make_unique<TDevice>());
+    h->Handle = h;
+    return h;
+}
+
+void InitPSModul(TPSModul& module) {
+    module.MName.clear();
+    module.MTyp.clear();
+    module.MResNam.clear();
+    module.MAdr = TDeviceAddress();
+    module.MTabIdx = 0;
+    module.Devices.clear();
+}
+
+PPSModul CreateModule() {
+    auto item = std::make_unique<TPSModul>();
+    InitPSModul(*item);
+    PPSModul h = PPSModul::Make(std::move(item));
+    h->Handle = h;
+    return h;
+}
+
+void FreeDevice(const PDevice& device) {
+    // The data block goes with the device; a weather sensor's counter record is shared by the
+    // module's devices and ends with the last one that holds it.
+    device.Free();
+}
+
+void FreeModuleAt(int index) {
+    if (!ModuleList.InRange(index)) return;
+    const PPSModul module = ModuleList.Objects(index);
+    TPSModul* m = module.Get();
+    if (!m) return;
+    for (const PDevice& device : m->Devices) {
+        TDevice* d = device.Get();
+        if (!d) continue;
+        const int devRow = DeviceList.IndexOfObject(device);
+        if (devRow >= 0) DeviceList.Delete(devRow);
+        const PPSObj object = d->ObjHandle;
+        if (TPSObj* o = object.Get()) {
+            const int objRow = ObjectList.IndexOfObject(object);
+            if (objRow >= 0) ObjectList.Delete(objRow);
+            if (!RunEndConfirmed) DeleteMakroTimesOf(o->ObjName);
+            FreePSObj(object);
+        }
+        FreeDevice(device);
+    }
+    module.Free();
+}
+
+void DeleteModule(const QString& name) {
+    const int index = ModuleList.IndexOf(name);
+    if (index < 0) return;
+    FreeModuleAt(index);
+    ModuleList.Delete(index);
+}
+
+void DeleteMakroTimesOf(const QString& name) {
+    const QString wanted = name.left(64);
+    for (int i = MakroTimeList.Count() - 1; i >= 0; --i)
+        if (thirdField(MakroTimeList.Strings(i)) == wanted) MakroTimeList.Delete(i);
+}
+
+// Numbers ----------------------------------------------------------------------------------------
+
+uint16_t NextObjectNumber() {
+    uint16_t highest = 0;
+    for (const auto& row : ObjectList)
+        if (const TPSObj* o = row.item.Get(); o && o->ObjNr > highest) highest = o->ObjNr;
+    return static_cast<uint16_t>(highest + 1);
+}
+
+int NewObjectIndex() {
+    int n = ObjectList.Count();
+    for (bool used = true; used;) {
+        used = false;
+        for (const auto& row : ObjectList) {
+            if (const TPSObj* o = row.item.Get(); o && o->OrdNo == n) {
+                ++n;
+                used = true;
+                break;
+            }
+        }
+    }
+    return n;
+}
+
+// Small shared routines --------------------------------------------------------------------------
+
+QString BlanksToUnderscores(const QString& text) {
+    QString out = text;
+    return out.replace(u' ', u'_');
+}
+
+QString UnderscoresToBlanks(const QString& text) {
+    QString out = text;
+    return out.replace(u'_', u' ');
+}
+
+QString StripExtension(const QString& text) {
+    const int dot = text.indexOf(u'.');
+    return dot < 0 ? text : text.left(dot);
+}
+
+QString IntToZeroPadded(int value, int width) {
+    return QString::number(value).rightJustified(width, u'0');
+}
+
+void FindAddressOwner(const TDeviceAddress& address, const PDevice& own, QString& name) {
+    TDeviceAddress wanted = address;
+    wanted.Type = 4;
+    wanted.Count = 3;
+    for (const auto& row : ObjectList) {
+        const TPSObj* obj = row.item.Get();
+        if (!obj) continue;
+        const TDevice* dev = obj->DevHandle.Get();
+        if (dev && SameDeviceAddress(dev->DAdr, wanted) && !(dev->Handle == own)) {
+            name = dev->DNam;
+            return;
+        }
+    }
+}
+
+QString KeyAssignmentText(const TPSObj& obj) {
+    if (obj.Pgm.isEmpty()) return QString::fromUtf8(kFree);
+    const QString phrase = QString::fromUtf8(kRunMacro);
+    if (obj.Pgm.size() == 1) {
+        const QString body = obj.Pgm.first().mid(2);
+        if (body.startsWith(phrase)) return body.mid(phrase.size() + 1);
+    }
+    return QString::fromUtf8(kAssigned);
+}
