@@ -2,6 +2,7 @@
 // sees for a text that does not fit the device's form.
 #include "model/DevAddr.h"
 
+#include "model/ListHelpers.h"
 #include "shell/MsgBox.h"
 
 namespace {
@@ -14,13 +15,6 @@ constexpr char kThermostatError[] = "Adresse ungültig - 4 Stellen von 0000-9999
 std::nullopt_t refuse(const char* message) {
     MsgBox::Error(QString::fromUtf8(message));
     return std::nullopt;
-}
-
-// The text without trailing blanks and control characters.
-QString trimRight(const QString& text) {
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1).unicode() <= 32) --n;
-    return text.left(n);
 }
 
 // A decimal number made of digits only; a sign, a blank or an empty part does not convert.
@@ -87,7 +81,9 @@ std::optional<TDeviceAddress> parseThermostat(TDeviceAddress a, const QString& t
     return a;
 }
 
-QString twoDigits(uint8_t value) { return QString::number(value).rightJustified(2, u'0'); }
+QString twoDigits(uint8_t value) {
+    return QString::number(value).rightJustified(2, u'0');
+}
 }  // namespace
 
 bool SameDeviceAddress(const TDeviceAddress& a, const TDeviceAddress& b) {
@@ -101,22 +97,28 @@ bool DeviceAddressIs(const TDeviceAddress& address, int n) {
 std::optional<TDeviceAddress> ParseDeviceAddress(int kind, int type, const QString& text) {
     TDeviceAddress a;
     a.Type = 4;
-    const QString t = trimRight(text);
+    const QString t = TrimRightStr(text);
     if (t.isEmpty()) return a;
     a.Type = type;
     switch (kind) {
-        case kAddrDecimal: return parseDecimal(a, t);
-        case kAddrRz64: return parseRz64(a, t);
-        case kAddrDashed: return parseDashed(a, t);
-        case kAddrThermostat: return parseThermostat(a, t);
-        default: return a;
+        case kAddrDecimal:
+            return parseDecimal(a, t);
+        case kAddrRz64:
+            return parseRz64(a, t);
+        case kAddrDashed:
+            return parseDashed(a, t);
+        case kAddrThermostat:
+            return parseThermostat(a, t);
+        default:
+            return a;
     }
 }
 
 QString FormatDeviceAddress(int kind, const TDeviceAddress& address) {
     const auto& b = address.Bytes;
     switch (kind) {
-        case kAddrDecimal: return QString::number(b[0] * 256 + b[1]);
+        case kAddrDecimal:
+            return QString::number(b[0] * 256 + b[1]);
         case kAddrRz64: {
             QString out;
             for (int i = 0; i < 3; ++i)
@@ -124,9 +126,12 @@ QString FormatDeviceAddress(int kind, const TDeviceAddress& address) {
                     out += QChar(u'1' + ((b[i] >> shift) & 3));
             return out;
         }
-        case kAddrDashed: return twoDigits(b[0]) + twoDigits(b[1]) + "-" + QString::number(b[2]);
-        case kAddrThermostat: return twoDigits(b[0]) + twoDigits(b[1]);
-        default: return QString();
+        case kAddrDashed:
+            return twoDigits(b[0]) + twoDigits(b[1]) + "-" + QString::number(b[2]);
+        case kAddrThermostat:
+            return twoDigits(b[0]) + twoDigits(b[1]);
+        default:
+            return QString();
     }
 }
 

@@ -18,15 +18,15 @@ class TSimpleClient;
 using TStrObjList = TStrList<std::shared_ptr<TStrObj>>;
 
 // Items ------------------------------------------------------------------------------------------
-extern TStrList<PPSObj> ObjectList;      // key: object name (`ObjName` after re-keying)
-extern TStrList<PDevice> DeviceList;     // key: `DNam`
-extern TStrList<PPSModul> ModuleList;    // key: `MName`
-extern TStrObjList PictureDefList;       // key: field 2 of the " PicDef=" text
-extern TStrObjList BaseTypeList;         // key: type name; the built-in descriptors
-extern TStrObjList TypDefList;           // key: type name; type-info strings
-extern TStrObjList TypDefBList;          // key: type name; picture-info strings
-extern TStrList<std::shared_ptr<TViewInfo>> ViewList;            // key: view name
-extern TStrList<std::shared_ptr<TSimpleClient>> WLIFList;        // key: LAN unit key
+extern TStrList<PPSObj> ObjectList;    // key: object name (`ObjName` after re-keying)
+extern TStrList<PDevice> DeviceList;   // key: `DNam`
+extern TStrList<PPSModul> ModuleList;  // key: `MName`
+extern TStrObjList PictureDefList;     // key: field 2 of the " PicDef=" text
+extern TStrObjList BaseTypeList;       // key: type name; the built-in descriptors
+extern TStrObjList TypDefList;         // key: type name; type-info strings
+extern TStrObjList TypDefBList;        // key: type name; picture-info strings
+extern TStrList<std::shared_ptr<TViewInfo>> ViewList;      // key: view name
+extern TStrList<std::shared_ptr<TSimpleClient>> WLIFList;  // key: LAN unit key
 // Plain lines.
 extern TStrings DayNameList;    // day choices
 extern TStrings AnwSimList;     // presence-simulation rows (field 4 the object name)
@@ -78,7 +78,8 @@ inline constexpr TCharSet IdentChars =
 inline constexpr TCharSet OperandPrefixChars = TCharSet("%&");
 inline constexpr TCharSet NameDelimChars = TCharSet(" &()*+-./:<=>[]");
 
-// Lifecycle ----------------------------------------------------------------------------------------
+// Lifecycle
+// ----------------------------------------------------------------------------------------
 
 // Program start: the lists empty and the flags at their start values.
 void InitPSALLDEF();

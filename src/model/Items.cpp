@@ -3,6 +3,7 @@
 #include "model/Items.h"
 
 #include "model/Globals.h"
+#include "model/ListHelpers.h"
 #include "shell/MsgBox.h"
 
 namespace {
@@ -12,24 +13,12 @@ constexpr char kAssigned[] = "ja";
 constexpr char kRunMacro[] = "Makro ausführen";
 
 // The form in which two object names clash: blanks as "_" and letters upper case, so "Licht 1"
-// and "LICHT_1" are the same code name.
-QString nameKey(const QString& name) { return BlanksToUnderscores(name).toUpper(); }
-
-// Field 3 of a ";"-list row, quotes protecting separators.
-QString thirdField(const QString& row) {
-    int field = 1;
-    bool quoted = false;
-    QString out;
-    for (QChar c : row) {
-        if (c == u'"') quoted = !quoted;
-        if (c == u';' && !quoted) {
-            if (++field > 3) break;
-            continue;
-        }
-        if (field == 3) out += c;
-    }
-    return out;
+// and "LICHT_1" are the same code name. The full upper case ("ß" as "SS") refuses rather more
+// than the macro symbols could tell apart, never less.
+QString nameKey(const QString& name) {
+    return BlanksToUnderscores(name).toUpper();
 }
+
 }  // namespace
 
 TTQWData* TDevice::TQWData() const {
@@ -54,7 +43,9 @@ bool ObjectNameTaken(const QString& name) {
     return false;
 }
 
-void InitPSObj(TPSObj& obj) { obj = TPSObj(); }
+void InitPSObj(TPSObj& obj) {
+    obj = TPSObj();
+}
 
 PPSObj CreateObject(const QString& name) {
     if (ObjectNameTaken(name)) {
@@ -78,7 +69,9 @@ PPSObj CreateObject(const QString& name) {
     return h;
 }
 
-void FreePSObj(const PPSObj& obj) { obj.Free(); }
+void FreePSObj(const PPSObj& obj) {
+    obj.Free();
+}
 
 // Modules and devices ----------------------------------------------------------------------------
 
@@ -143,7 +136,7 @@ void DeleteModule(const QString& name) {
 void DeleteMakroTimesOf(const QString& name) {
     const QString wanted = name.left(64);
     for (int i = MakroTimeList.Count() - 1; i >= 0; --i)
-        if (thirdField(MakroTimeList.Strings(i)) == wanted) MakroTimeList.Delete(i);
+        if (GetField(3, MakroTimeList.Strings(i)) == wanted) MakroTimeList.Delete(i);
 }
 
 // Numbers ----------------------------------------------------------------------------------------

@@ -49,13 +49,13 @@ struct TTQWWeekEntry {
 // The room-controller data record of a thermostat device (type 301). Setting states: 0 no value
 // yet, 1 confirmed by the controller, 2 sent, 3 changed and to be sent. A new record is all zero.
 struct TTQWData {
-    float SetTemp = 0;        // degrees
-    float ComfortTemp = 0;    // code 130
-    float LoweringTemp = 0;   // code 132, also the temperature of the absence modes
-    float WindowTemp = 0;     // code 138
-    float ActualTemp = 0;     // measured; -999 when none has been reported
-    int16_t Mode = 0;         // -1 not reported, 0 automatic, 1 manual, 2 and above absence
-    int16_t ValvePos = 0;     // percent; -1 not reported
+    float SetTemp = 0;       // degrees
+    float ComfortTemp = 0;   // code 130
+    float LoweringTemp = 0;  // code 132, also the temperature of the absence modes
+    float WindowTemp = 0;    // code 138
+    float ActualTemp = 0;    // measured; -999 when none has been reported
+    int16_t Mode = 0;        // -1 not reported, 0 automatic, 1 manual, 2 and above absence
+    int16_t ValvePos = 0;    // percent; -1 not reported
     uint8_t ComfortState = 0;
     uint8_t LoweringState = 0;
     uint8_t WindowTempState = 0;
@@ -295,14 +295,16 @@ void DeleteModule(const QString& name);
 // Removes every `MakroTimeList` row whose third field equals the name (cut to 64 characters).
 void DeleteMakroTimesOf(const QString& name);
 
-// Numbers ------------------------------------------------------------------------------------------
+// Numbers
+// ------------------------------------------------------------------------------------------
 
 // The highest `ObjNr` of all objects plus 1.
 uint16_t NextObjectNumber();
 // The smallest number, not below the object count, that no object holds as `OrdNo`.
 int NewObjectIndex();
 
-// Small shared routines ----------------------------------------------------------------------------
+// Small shared routines
+// ----------------------------------------------------------------------------
 
 QString BlanksToUnderscores(const QString& text);
 QString UnderscoresToBlanks(const QString& text);

@@ -4,6 +4,9 @@
 
 #include "model/Catalogue.h"
 #include "model/CatalogueText.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/ObjTypes.h"
 #include "resources/StringTable.h"
 
 int16_t MaxInterfaceIdx = 15;
@@ -18,6 +21,21 @@ bool LanActive = false;
 bool ApplianceActive = false;
 bool BundleBuild = false;
 
+namespace {
+// Each start routine does its work on its first call only.
+struct StartedUnits {
+    bool globalDefs = false, statementWords = false, modulDefs = false, systemDefaults = false,
+         bshDefs = false, projectLists = false;
+};
+StartedUnits started;
+
+bool firstCall(bool StartedUnits::*unit) {
+    if (started.*unit) return false;
+    started.*unit = true;
+    return true;
+}
+}  // namespace
+
 QString VersionText() {
     return QString::number(VersionNumber / 10.0, 'f', 1);
 }
@@ -27,30 +45,24 @@ QString ReleaseText() {
 }
 
 void InitGlobalDefs() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (!firstCall(&StartedUnits::globalDefs)) return;
+    FmtSettings = FormatSettingsFromLocale(QLocale::system());
     MaxInterfaceIdx = 15;
+    ExecRunning = false;
 }
 
 void InitStatementWordsOnce() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (!firstCall(&StartedUnits::statementWords)) return;
     InitStatementWords();
 }
 
 void InitModulDefs() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (!firstCall(&StartedUnits::modulDefs)) return;
     BuildModuleCatalog();
 }
 
 void InitSystemDefaults() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (!firstCall(&StartedUnits::systemDefaults)) return;
     TitleText = LoadStr(CatalogueText::X_TitleText);
     BaseName = LoadStr(CatalogueText::X_BaseName);
     ImplNumber = 2;
@@ -64,10 +76,46 @@ void InitSystemDefaults() {
 }
 
 void InitBSHDefs() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    if (!firstCall(&StartedUnits::bshDefs)) return;
     BuildBSHModuleDefs();
+}
+
+void CreateDayList() {
+    DayNameList.Clear();
+    // The weekday table starts with Sunday; the day choices start with Monday.
+    for (int day = 1; day <= 7; ++day) DayNameList.Add(WeekdayNames[day % 7]);
+    for (int id : {CatalogueText::X_Taeglich, CatalogueText::X_MontagFreitag,
+                   CatalogueText::X_SamstagSonntag})
+        DayNameList.Add(LoadStr(id));
+}
+
+namespace {
+PPSObj findObject(const QString& name) {
+    const int i = ObjectList.IndexOf(name);
+    if (i >= 0) return ObjectList.Objects(i);
+    // A project can list an object under a key other than its code name.
+    for (const auto& row : ObjectList)
+        if (row.item.Alive() && row.item->ObjName.compare(name, Qt::CaseInsensitive) == 0)
+            return row.item;
+    return PPSObj();
+}
+}  // namespace
+
+void EnsureAnwSimObject() {
+    const QString name = LoadStr(CatalogueText::X_AnwSimObjectName);
+    if (PPSObj existing = findObject(name); existing.Alive()) {
+        AnwSimObject = existing;
+        return;
+    }
+    PPSObj h = CreateObject(name);
+    if (!h.Alive()) return;
+    h->Typ = LoadStr(CatalogueText::T_Schalter);
+    h->OTypInfo = TypDefInfo(h->Typ);
+    h->OArt = kArtStates;
+    h->ObjTypO = 1;
+    h->ACode = 0;  // no trigger class
+    h->InternObj = 1;
+    AnwSimObject = h;
 }
 
 void InitProgramData() {
@@ -76,4 +124,17 @@ void InitProgramData() {
     InitModulDefs();
     InitSystemDefaults();
     InitBSHDefs();
+    if (firstCall(&StartedUnits::projectLists)) {
+        InitPSALLDEF();
+        CreateDayList();
+    }
+}
+
+void ResetStartupDefs() {
+    started = StartedUnits();
+    MaxInterfaceIdx = 15;
+    TitleText.clear();
+    BaseName.clear();
+    ImplNumber = VersionNumber = ReleaseNumber = 0;
+    ScrambleFiles = LanIndexChoice = LanActive = ApplianceActive = BundleBuild = false;
 }

@@ -33,5 +33,13 @@ void InitModulDefs();
 void InitSystemDefaults();
 void InitBSHDefs();
 
+// Fills DayNameList: the weekdays from Monday, then "Täglich", "Montag-Freitag",
+// "Samstag/Sonntag".
+void CreateDayList();
+// Sets AnwSimObject to the presence-simulation object, creating it when the project has none.
+void EnsureAnwSimObject();
+
 // Runs the whole start order above and the global lists' start; called once at program start.
 void InitProgramData();
+// Back to the state before the start (tests): the routines above run again on their next call.
+void ResetStartupDefs();

@@ -5,8 +5,12 @@
 #include "model/Text1252.h"
 
 TEST(DateTime, EncodeDecodeRoundTrip) {
-    struct Case { int y, m, d; double days; };
-    const Case cases[] = {{1899, 12, 30, 0}, {1900, 1, 1, 2}, {2000, 2, 29, 36585}, {2026, 12, 12, 46368}};
+    struct Case {
+        int y, m, d;
+        double days;
+    };
+    const Case cases[] = {
+        {1899, 12, 30, 0}, {1900, 1, 1, 2}, {2000, 2, 29, 36585}, {2026, 12, 12, 46368}};
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(EncodeDate(c.y, c.m, c.d), c.days);
         int y, m, d;

@@ -5,4 +5,6 @@
 int StringTableRowCount();
 int StringTableDistinctIds();
 
-TEST(StringTable, EveryIdOnce) { EXPECT_EQ(StringTableRowCount(), StringTableDistinctIds()); }
+TEST(StringTable, EveryIdOnce) {
+    EXPECT_EQ(StringTableRowCount(), StringTableDistinctIds());
+}

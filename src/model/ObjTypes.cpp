@@ -1,0 +1,221 @@
+// Object types, states and default pictures: the conversions between the built-in descriptors,
+// the type-info and picture-info strings, and the type lists that hold them.
+#include "model/ObjTypes.h"
+
+#include <memory>
+
+#include "model/Catalogue.h"
+#include "model/CatalogueText.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "resources/StringTable.h"
+
+using namespace CatalogueText;
+
+namespace {
+
+QString listText(const TStrObjList& list, const QString& key) {
+    const int i = list.IndexOf(key);
+    if (i < 0 || !list.Objects(i)) return QString();
+    return list.Objects(i)->Text;
+}
+
+// Types whose object type code is fixed; any other takes the "OZ:" of its pictures.
+struct TypeCodeDef {
+    int type;
+    int16_t code;
+};
+// clang-format off
+constexpr TypeCodeDef kTypeCodes[] = {
+    {T_EAGeraet, 1},   {T_Schalter, 1},  {T_Licht, 1},  {T_Taster, 1},  {T_SSensor, 1},
+    {T_Dimmer, 51},
+    {T_ASensor, 4},
+    {T_Rolllade, 20},  {T_Rolllade2, 20},  {T_Markise, 20},
+    {T_TempSensor, 53},  {T_Feuchtesensor, 53},
+    {T_Lichtsensor, 61},
+    {T_Zeichen, 0},
+    {T_TQW25kRaumregler, 52},
+    {T_ASchalter, 9},
+    {T_Windsensor, 103},
+    {T_Regenmenge, 104},
+    {T_QX17, 711},
+};
+// clang-format on
+
+enum class PicLookup { ByName, ByType, ByGroup, Unchanged };
+struct DefaultPictureDef {
+    int32_t from, to;  // module type codes
+    PicLookup lookup;
+    int arg;  // string id for ByName and ByType, group code for ByGroup
+};
+// clang-format off
+//   codes       lookup               of
+constexpr DefaultPictureDef kDefaultPictures[] = {
+    {201, 201, PicLookup::ByName,    R_StehlampeKlein},
+    {202, 202, PicLookup::ByType,    T_Licht},
+    {204, 205, PicLookup::ByType,    T_Licht},
+    {207, 207, PicLookup::ByType,    T_Licht},
+    {217, 219, PicLookup::ByType,    T_Licht},
+    {239, 239, PicLookup::ByType,    T_Licht},
+    {251, 252, PicLookup::ByName,    R_RollladeKlein},
+    {401, 401, PicLookup::ByName,    R_Geraeteschalter},
+    {403, 407, PicLookup::ByName,    R_Geraeteschalter},
+    {409, 410, PicLookup::ByName,    R_Geraeteschalter},
+    {419, 419, PicLookup::ByName,    R_Geraeteschalter},
+    {439, 439, PicLookup::ByName,    R_Geraeteschalter},
+    {402, 402, PicLookup::ByName,    R_LichtschalterKlein},
+    {411, 411, PicLookup::ByName,    R_Daemmerungssensor},
+    {412, 412, PicLookup::ByName,    R_Regensensor},
+    {413, 413, PicLookup::ByName,    R_Thermosensor},
+    {414, 414, PicLookup::ByName,    R_BewegungsmelderKlein},
+    {420, 420, PicLookup::ByName,    R_TuerFenster},
+    {555, 555, PicLookup::ByName,    R_TuerFenster},
+    {437, 438, PicLookup::ByName,    R_Taster},
+    {553, 553, PicLookup::ByName,    R_Wassermelder},
+    {554, 554, PicLookup::ByName,    R_Rauchmelder},
+    {557, 557, PicLookup::ByGroup,   9001},  // no row carries it: the pictures come out empty
+    {220, 230, PicLookup::Unchanged, 0},     // dimmers keep what the caller has
+};
+// clang-format on
+
+// Counts the states of a type-info string the way the state lookups walk it.
+int stateWalk(const QString& typeInfo, const QString& stateText, bool& found) {
+    int n = 1;
+    QString v = GetKeyValue("1Z:", typeInfo);
+    while (!v.isEmpty() && v != stateText) {
+        ++n;
+        v = GetKeyValue(QString::number(n) + "Z:", typeInfo);
+    }
+    found = !v.isEmpty() || stateText == "*max";
+    return n - 1;
+}
+
+}  // namespace
+
+QString GetTypeInfo(const QString& typeName) {
+    const int base = BaseTypeList.IndexOf(typeName);
+    if (base >= 0 && BaseTypeList.Objects(base)) {
+        const QString desc = BaseTypeList.Objects(base)->Text;
+        QString result = typeName + ";";
+        const int count = FieldCount(desc);
+        for (int n = 1; n <= count - 2; ++n) {
+            const QString state = GetKeyValue(QString::number(n) + ":", desc);
+            const int gt = state.indexOf('>');
+            const QString text = gt < 0 ? state : state.left(gt);
+            const QString code = gt < 0 ? QString() : state.mid(gt + 1);
+            result += QString("%1Z:").arg(n) + text + ";" + QString("%1V:").arg(n) + code + ";";
+        }
+        result.chop(1);
+        return result;
+    }
+    return listText(TypDefList, typeName);
+}
+
+QString TypDefInfo(const QString& typeName) {
+    return listText(TypDefList, typeName);
+}
+
+int StateIndexInInfo(const QString& typeInfo, const QString& stateText) {
+    bool found = false;
+    const int index = stateWalk(typeInfo, stateText, found);
+    return found ? index : -1;
+}
+
+int TypeStateIndex(const QString& typeName, const QString& stateText) {
+    if (typeName == LoadStr(T_Makro) || typeName.isEmpty() || stateText.isEmpty()) return -1;
+    const int i = TypDefList.IndexOf(typeName);
+    if (i < 0) return -1;
+    bool found = false;
+    const int index = stateWalk(TypDefList.Objects(i) ? TypDefList.Objects(i)->Text : QString(),
+                                stateText, found);
+    return found ? index : -2;
+}
+
+QString TypeStateText(const QString& typeName, int n) {
+    const QString info = TypDefInfo(typeName);
+    if (info.isEmpty() || n < 1) return QString();
+    return GetKeyValue(QString::number(n) + "Z:", info);
+}
+
+void RebuildTypeLists() {
+    TypDefList.Clear();
+    TypDefBList.Clear();
+    const QString dialer = LoadStr(T_QX17);
+    for (const TTypStrRec& desc : TypStrTable) {
+        const QString name = GetField(1, desc);
+        if (name == dialer) continue;
+        TypDefList.AddObject(name, std::make_shared<TStrObj>(TStrObj{GetTypeInfo(name), 1}));
+        TypDefBList.AddObject(name, std::make_shared<TStrObj>(TStrObj{PictureInfoByType(name), 1}));
+    }
+}
+
+void FillBaseTypeList() {
+    BaseTypeList.Clear();
+    for (const TTypStrRec& desc : TypStrTable)
+        BaseTypeList.AddObject(GetField(1, desc), std::make_shared<TStrObj>(TStrObj{desc, 1}));
+    RebuildTypeLists();
+}
+
+int16_t TypeCodeOf(const QString& typeName, const QString& pictureInfo) {
+    for (const TypeCodeDef& t : kTypeCodes)
+        if (typeName == LoadStr(t.type)) return t.code;
+    return static_cast<int16_t>(StrToIntZero(GetKeyValue("OZ:", pictureInfo)));
+}
+
+QString BuildPictureInfo(const TZustInfoRec& row) {
+    const QString& base = row.PicBase;
+    QString pictures;
+    if (base.endsWith('#')) {
+        const QString p = base.left(base.size() - 1);
+        pictures = "1B:R" + p + "a" + ";" + "2B:R" + p + "e";
+    } else if (base.endsWith('+')) {
+        const int hash = base.indexOf('#');
+        if (hash >= 0) {
+            const QString p = base.left(hash);
+            const int count = StrToIntZero(base.mid(hash + 1, base.size() - hash - 2));
+            QStringList fields;
+            for (int n = 1; n <= count; ++n)
+                fields << QString("%1B:R").arg(n) + p + QString::number(n);
+            pictures = fields.join(';');
+        }
+    }
+    return row.TypeName + ";" + pictures + ";OZ:" + QString::number(row.OZ);
+}
+
+QString PictureInfoByGroup(int code) {
+    for (const TZustInfoRec& row : ZustInfoTable)
+        if (row.TypeCode == code) return BuildPictureInfo(row);
+    return QString();
+}
+
+QString PictureInfoByType(const QString& typeName) {
+    for (const TZustInfoRec& row : ZustInfoTable)
+        if (row.TypeName == typeName) return BuildPictureInfo(row);
+    return QString();
+}
+
+QString PictureInfoByName(const QString& displayName) {
+    for (const TZustInfoRec& row : ZustInfoTable)
+        if (row.DisplayName == displayName) return BuildPictureInfo(row);
+    return QString();
+}
+
+void DefaultPictureInfo(int32_t moduleTypeCode, QString& pictureInfo) {
+    for (const DefaultPictureDef& d : kDefaultPictures) {
+        if (moduleTypeCode < d.from || moduleTypeCode > d.to) continue;
+        switch (d.lookup) {
+            case PicLookup::ByName:
+                pictureInfo = PictureInfoByName(LoadStr(d.arg));
+                return;
+            case PicLookup::ByType:
+                pictureInfo = PictureInfoByType(LoadStr(d.arg));
+                return;
+            case PicLookup::ByGroup:
+                pictureInfo = PictureInfoByGroup(d.arg);
+                return;
+            case PicLookup::Unchanged:
+                return;
+        }
+    }
+    pictureInfo = PictureInfoByGroup(moduleTypeCode);
+}

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "shell/MsgBox.h"
+
+namespace {
+
+class ItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelGlobals();
+        MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
+    }
+    void TearDown() override { ResetModelGlobals(); }
+
+    QStringList boxes() const {
+        QStringList out;
+        for (const MsgBox::Request& r : MsgBox::Shown()) out << r.text;
+        return out;
+    }
+
+    // A module with one device per name, each device bound to a new object of that name and
+    // listed in `DeviceList` under `deviceKey` (the name itself when empty).
+    PPSModul addModule(const QString& name, const QStringList& channels,
+                       const QString& deviceKey = QString()) {
+        PPSModul m = CreateModule();
+        m->MName = name;
+        for (const QString& ch : channels) {
+            PPSObj o = CreateObject(ch);
+            PDevice d = CreateDevice();
+            d->DNam = o->ObjName;
+            d->ObjHandle = o;
+            d->ModHandle = m;
+            o->DevHandle = d;
+            m->Devices << d;
+            DeviceList.AddObject(deviceKey.isEmpty() ? d->DNam : deviceKey, d);
+        }
+        m->MAnzDev = static_cast<int16_t>(channels.size());
+        ModuleList.AddObject(name, m);
+        return m;
+    }
+};
+
+TEST_F(ItemsTest, CreatedObjectCarriesItsDefaults) {
+    PPSObj h = CreateObject("Licht Flur");
+    ASSERT_TRUE(h.Alive());
+    const TPSObj& o = *h;
+    EXPECT_TRUE(o.Handle == h);
+    EXPECT_EQ(o.ObjName, "Licht_Flur");
+    EXPECT_EQ(o.OBez, "Licht Flur");
+    EXPECT_EQ(ObjectList.Strings(0), "Licht Flur");  // the key stays as passed
+    EXPECT_TRUE(ObjectList.Objects(0) == h);
+    EXPECT_EQ(o.OArt, 'U');
+    EXPECT_EQ(o.Typ, "Makro");
+    EXPECT_EQ(o.ACode, 254);
+    EXPECT_EQ(o.PermTicks, 10);
+    EXPECT_TRUE(o.Used && o.Activ && o.Visi && o.AutoSize);
+    EXPECT_FALSE(o.InputExec || o.Beep || o.ExeRec || o.Hist || o.ExtTrans || o.AutoVisu);
+    EXPECT_EQ(o.GgeFrom, 0);
+    EXPECT_EQ(o.GgeTo, 100);
+    EXPECT_EQ(o.GgeCol, 2);
+    EXPECT_EQ(o.WRTBoxI, 1);
+    EXPECT_EQ(o.NoPicMode, 2);
+    EXPECT_EQ(o.PnlViewIdx, 1);
+    EXPECT_EQ(o.ObjTypO, 0);
+    EXPECT_EQ(o.ObjNr, 1);
+    EXPECT_FALSE(o.TimT.has_value());
+    EXPECT_TRUE(o.Pgm.isEmpty() && o.Plan.isEmpty() && o.Code.isEmpty());
+    EXPECT_TRUE(o.DevHandle.IsNil() && o.MainObjHandle.IsNil());
+    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(boxes().isEmpty());
+
+    TPSObj fresh;
+    InitPSObj(fresh);
+    EXPECT_EQ(fresh.OArt, ' ');  // only creation makes it a state object
+}
+
+TEST_F(ItemsTest, StartAndEndMacrosGetTheirTriggerClass) {
+    struct Case {
+        const char* name;
+        int acode;
+    };
+    const Case cases[] = {{"*INIT", 255}, {"*END", 255}, {"*init", 254}, {"*ENDE", 254}};
+    for (const Case& c : cases) {
+        ResetModelGlobals();  // "*init" beside "*INIT" would be a taken name
+        EXPECT_EQ(CreateObject(c.name)->ACode, c.acode) << c.name;
+    }
+}
+
+TEST_F(ItemsTest, ObjectNumbersFollowTheHighest) {
+    PPSObj a = CreateObject("A");
+    PPSObj b = CreateObject("B");
+    EXPECT_EQ(a->ObjNr, 1);
+    EXPECT_EQ(b->ObjNr, 2);
+    b->ObjNr = 150;
+    a->ObjNr = 1;
+    EXPECT_EQ(CreateObject("C")->ObjNr, 151);  // gaps below are not reused
+}
+
+TEST_F(ItemsTest, TakenNamesAreRefusedInAnyCaseAndSpelling) {
+    CreateObject("LICHT_1");
+    PPSObj renamed = CreateObject("Alt");
+    renamed->ObjName = "Neu";  // renamed, list not yet re-keyed
+    CreateObject("Küche");
+    CreateObject("Straße");
+    ProjectChanged = false;
+    MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
+
+    struct Case {
+        const char* name;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Licht 1", true},                                     // same code name as LICHT_1
+        {"licht_1", true}, {"alt", true},      {"NEU", true},  // key or code name
+        {"KÜCHE", true},                                       // national letters fold too
+        {"STRASSE", true}, {"Licht 2", false},
+    };
+    for (const Case& c : cases) {
+        const int before = ObjectList.Count();
+        PPSObj h = CreateObject(QString::fromUtf8(c.name));
+        EXPECT_EQ(h.IsNil(), c.refused) << c.name;
+        EXPECT_EQ(ObjectList.Count(), before + (c.refused ? 0 : 1)) << c.name;
+    }
+    EXPECT_EQ(boxes(), QStringList({
+                           "Es gibt schon ein Objekt mit diesem Namen: Licht 1",
+                           "Es gibt schon ein Objekt mit diesem Namen: licht_1",
+                           "Es gibt schon ein Objekt mit diesem Namen: alt",
+                           "Es gibt schon ein Objekt mit diesem Namen: NEU",
+                           QString::fromUtf8("Es gibt schon ein Objekt mit diesem Namen: KÜCHE"),
+                           "Es gibt schon ein Objekt mit diesem Namen: STRASSE",
+                       }));
+}
+
+TEST_F(ItemsTest, RefusalChangesNothing) {
+    CreateObject("Lampe");
+    ProjectChanged = false;
+    EXPECT_TRUE(CreateObject("lampe").IsNil());
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_EQ(ObjectList.Count(), 1);
+}
+
+TEST_F(ItemsTest, DeletingAModuleLeavesNoDanglingHandle) {
+    PPSModul m = addModule("Schalter", {"Licht", "Ofen"});
+    PDevice shared = m->Devices[0];
+    // A second object bound to the same device, as a project file with a doubled order number
+    // leaves it.
+    PPSObj second = CreateObject("Zweitlicht");
+    second->DevHandle = shared;
+    PPSObj licht = shared->ObjHandle;
+    PPSObj ofen = m->Devices[1]->ObjHandle;
+    MakroTimeList.Add("Täglich;08:00:00;Licht");
+    MakroTimeList.Add("Täglich;09:00:00;Andere");
+
+    DeleteModule("schalter");
+
+    EXPECT_FALSE(m.Alive());
+    EXPECT_FALSE(shared.Alive());
+    EXPECT_FALSE(licht.Alive());
+    EXPECT_FALSE(ofen.Alive());
+    ASSERT_TRUE(second.Alive());
+    EXPECT_EQ(second->DevHandle.Get(), nullptr);  // reads as "no device", never freed memory
+    EXPECT_FALSE(second->DevHandle.IsNil());
+    EXPECT_THROW(shared->DNam, StaleHandleError);
+    EXPECT_EQ(ObjectList.Keys(), QStringList({"Zweitlicht"}));
+    EXPECT_EQ(DeviceList.Count(), 0);
+    EXPECT_EQ(ModuleList.Count(), 0);
+    EXPECT_EQ(MakroTimeList.Keys(), QStringList({"Täglich;09:00:00;Andere"}));
+    // A second delete of the same (now unknown) name does nothing.
+    DeleteModule("Schalter");
+}
+
+TEST_F(ItemsTest, FreeingRemovesRowsByIdentityNotByKey) {
+    // A loaded device keeps its `DNam` row key while `DONam` renamed it; another module's device
+    // is listed under exactly that new name.
+    PPSModul first = addModule("Erster", {"Licht"}, "AlterName");
+    first->Devices[0]->DNam = "Gemeinsam";
+    addModule("Zweiter", {"Gemeinsam"});
+    PPSObj otherObj = ObjectList.Objects(ObjectList.IndexOf("Gemeinsam"));
+    PDevice otherDev = DeviceList.Objects(DeviceList.IndexOf("Gemeinsam"));
+    // An object listed under its unconverted name.
+    PPSModul third = addModule("Dritter", {"Flur Licht"});
+    ASSERT_EQ(ObjectList.IndexOf("Flur Licht"), 2);
+
+    DeleteModule("Erster");
+    DeleteModule("Dritter");
+
+    EXPECT_EQ(DeviceList.Keys(), QStringList({"Gemeinsam"}));
+    EXPECT_TRUE(DeviceList.Objects(0) == otherDev);
+    EXPECT_EQ(ObjectList.Keys(), QStringList({"Gemeinsam"}));
+    EXPECT_TRUE(ObjectList.Objects(0) == otherObj);
+    EXPECT_TRUE(otherObj.Alive() && otherDev.Alive());
+    EXPECT_FALSE(third.Alive());
+}
+
+TEST_F(ItemsTest, ProgramEndFreesEveryItem) {
+    PPSModul m = addModule("M", {"A"});
+    PPSObj loose = CreateObject("Frei");
+    PDevice orphan = CreateDevice();
+    DeviceList.AddObject("Waise", orphan);
+    orphan->Data = std::make_shared<TTQWData>();
+    TypDefList.AddObject("Typ", std::make_shared<TStrObj>(TStrObj{"Typ;1Z:aus", 2}));
+
+    FreeProjectLists();
+
+    EXPECT_FALSE(m.Alive() || loose.Alive() || orphan.Alive());
+    EXPECT_EQ(ObjectList.Count() + DeviceList.Count() + ModuleList.Count() + TypDefList.Count(), 0);
+}
+
+TEST_F(ItemsTest, DataBlockIsSharedAndTyped) {
+    PDevice a = CreateDevice();
+    PDevice b = CreateDevice();
+    auto rec = std::make_shared<TTQWData>();
+    a->Data = rec;
+    b->Data = rec;
+    std::weak_ptr<TTQWData> watch = rec;
+    rec.reset();
+    EXPECT_EQ(a->TQWData(), b->TQWData());
+    EXPECT_EQ(a->RainData(), nullptr);
+    FreeDevice(a);
+    EXPECT_FALSE(watch.expired());  // still held by the other device
+    FreeDevice(b);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(ItemsTest, FindAddressOwnerSkipsTheEditedDeviceAndLanDevices) {
+    PPSModul m = addModule("M", {"Erster", "Zweiter", "Lan"});
+    const TDeviceAddress addr{4, 3, {1, 2, 3, 0}};
+    m->Devices[0]->DAdr = addr;
+    m->Devices[1]->DAdr = addr;
+    m->Devices[2]->DAdr = TDeviceAddress{1001, 3, {9, 9, 9, 0}};
+
+    struct Case {
+        TDeviceAddress address;
+        int own;  // index of the edited device, -1 none
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{0, 2, {1, 2, 3, 0}}, -1, "Erster"},  // Type and Count of the argument do not matter
+        {addr, 0, "Zweiter"},                  // never the edited device
+        {{4, 3, {9, 9, 9, 0}}, -1, "vorher"},  // a LAN unit's device is not found
+        {{4, 3, {1, 2, 4, 0}}, -1, "vorher"},
+    };
+    for (const Case& c : cases) {
+        QString name = "vorher";
+        FindAddressOwner(c.address, c.own < 0 ? PDevice() : m->Devices[c.own], name);
+        EXPECT_EQ(name, c.expected);
+    }
+}
+
+TEST_F(ItemsTest, KeyAssignmentText) {
+    struct Case {
+        QStringList lines;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "frei"},
+        {{QString::fromUtf8("-&Makro ausführen Licht_an")}, "Licht_an"},
+        {{QString::fromUtf8("-&Makro ausführen Licht_an"), "-Licht:=1"}, "ja"},
+        {{"-Licht:=1"}, "ja"},
+    };
+    for (const Case& c : cases) {
+        TPSObj o;
+        o.Pgm = c.lines;
+        EXPECT_EQ(KeyAssignmentText(o), c.expected) << c.lines.join('|').toStdString();
+    }
+}
+
+TEST_F(ItemsTest, NameAndNumberHelpers) {
+    struct Case {
+        QString got;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {BlanksToUnderscores("Licht im Flur_2"), "Licht_im_Flur_2"},
+        {UnderscoresToBlanks("Licht_im_Flur"), "Licht im Flur"},
+        {StripExtension("Haus.alt.SPG"), "Haus"},
+        {StripExtension("Haus"), "Haus"},
+        {IntToZeroPadded(7, 2), "07"},
+        {IntToZeroPadded(5, 3), "005"},
+        {IntToZeroPadded(123, 2), "123"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST_F(ItemsTest, FreeNumbers) {
+    const int ordNos[] = {0, 1, 3, 4};
+    int i = 0;
+    for (int n : ordNos) CreateObject(QString("O%1").arg(i++))->OrdNo = static_cast<uint16_t>(n);
+    EXPECT_EQ(NewObjectIndex(), 5);
+    ObjectList.Objects(3)->OrdNo = 9;
+    EXPECT_EQ(NewObjectIndex(), 4);
+}
+
+TEST_F(ItemsTest, AddressComparison) {
+    const TDeviceAddress a{4, 3, {1, 2, 3, 0}};
+    EXPECT_TRUE(SameDeviceAddress(a, TDeviceAddress{4, 2, {1, 2, 3, 0}}));  // Count ignored
+    EXPECT_FALSE(SameDeviceAddress(a, TDeviceAddress{1001, 3, {1, 2, 3, 0}}));
+    EXPECT_FALSE(SameDeviceAddress(a, TDeviceAddress{4, 3, {1, 2, 3, 4}}));
+    EXPECT_TRUE(DeviceAddressIs(TDeviceAddress{4, 1, {7, 0, 0, 0}}, 7));
+    EXPECT_TRUE(DeviceAddressIs(TDeviceAddress{4, 1, {7, 0, 0, 0}}, 263));  // 8 bits of n
+    EXPECT_FALSE(DeviceAddressIs(a, 1));
+}
+
+}  // namespace
