@@ -202,8 +202,13 @@ bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolT
 // --- line table ---------------------------------------------------------------------------------
 
 QString FormatLineRow(const TLineRow& row) {
-    auto five = [](int v) { return QString::number(v).rightJustified(5, QLatin1Char('0')); };
-    return five(row.object) + five(row.offset1) + five(row.line);
+    char16_t text[15];
+    const int values[3] = {row.object, row.offset1, row.line};
+    for (int k = 0; k < 3; ++k) {
+        int v = std::clamp(values[k], 0, 99999);
+        for (int d = 4; d >= 0; --d, v /= 10) text[k * 5 + d] = static_cast<char16_t>(u'0' + v % 10);
+    }
+    return QString(reinterpret_cast<const QChar*>(text), 15);
 }
 
 std::optional<TLineRow> ParseLineRow(const QString& text) {

@@ -20,7 +20,13 @@ namespace {
 
 constexpr char kAssignPrefix[] = "\xBD\xB4";
 
-QString Str(int id) { return LoadStr(id); }
+// String-table texts, loaded once per id.
+const QString& Str(int id) {
+    static QHash<int, QString> cache;
+    auto it = cache.constFind(id);
+    if (it == cache.constEnd()) it = cache.insert(id, LoadStr(id));
+    return *it;
+}
 
 // Upper case outside string literals when the line has a literal: letters, "ü" and "ä".
 void UpperOutsideLiterals(QByteArray& s) {
@@ -158,6 +164,15 @@ void TMacroCompiler::General() { throw GeneralError{}; }
 
 // --- symbols ----------------------------------------------------------------------------------
 
+int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) {
+    // Declarations ask the same few types again and again; the type lists do not change
+    // while they are made.
+    const QString key = typeName + QChar(0) + state;
+    auto it = stateIndexes_.constFind(key);
+    if (it == stateIndexes_.constEnd()) it = stateIndexes_.insert(key, TypeStateIndex(typeName, state));
+    return *it;
+}
+
 int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
                                   const QString& initial, const QString& typeName) {
     const QString objName = cur_ ? cur_->ObjName : QString();
@@ -223,8 +238,8 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         if (name == QLatin1String("*INIT") || name == QLatin1String("*END")) return -1;
         TVarUser v;
         v.TypeName = typeName;
-        v.State = std::max(0, TypeStateIndex(typeName, initial));
-        v.MaxState = TypeStateIndex(typeName, QStringLiteral("*max")) - 1;
+        v.State = std::max(0, StateIndexOf(typeName, initial));
+        v.MaxState = StateIndexOf(typeName, QStringLiteral("*max")) - 1;
         if (v.MaxState < 0 && objIndex >= 0 && objIndex < ObjectList.Count()) {
             const TPSObj* owned = ObjectList.Objects(objIndex).Get();
             if (owned && !owned->OTypInfo.isEmpty()) {
@@ -661,18 +676,16 @@ void TMacroCompiler::PassOne(int index) {
 }
 
 void TMacroCompiler::BuildTriggerOrder() {
+    // Each object goes in after every earlier object whose class is not greater: a stable
+    // order by `ACode` (as unsigned bytes), closed by -1.
     const int count = ObjectList.Count();
+    std::vector<std::pair<uint8_t, int16_t>> order;
+    order.reserve(count);
+    for (int j = 0; j < count; ++j) order.emplace_back(ObjectList.Objects(j)->ACode, int16_t(j));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     TriggerOrder.assign(count + 1, -1);
-    TriggerOrder[0] = 0;
-    int filled = 0;
-    auto aCode = [](int i) { return ObjectList.Objects(i)->ACode; };
-    for (int j = 0; j < count; ++j) {
-        int p = 0;
-        while (TriggerOrder[p] != -1 && p < filled && aCode(TriggerOrder[p]) <= aCode(j)) ++p;
-        for (int k = filled; k > p; --k) TriggerOrder[k] = TriggerOrder[k - 1];
-        TriggerOrder[p] = static_cast<int16_t>(j);
-        ++filled;
-    }
+    for (int k = 0; k < count; ++k) TriggerOrder[k] = order[k].second;
 }
 
 void TMacroCompiler::CompileMacros(int mode) {
@@ -699,6 +712,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         MailEmpfangIdx = ObjectList.IndexOf(Str(65051));
 
         const int count = ObjectList.Count();
+        stateIndexes_.clear();
         texts_.assign(count, {});
         cache_.assign(count, {});
         for (int i = 0; i < count; ++i) {
@@ -708,6 +722,7 @@ void TMacroCompiler::CompileMacros(int mode) {
             cache_[i].resize(texts_[i].size());
         }
 
+        stateIndexes_.clear();
         for (int i = 0; i < count; ++i) {
             PassOne(i);
             if (texts_[i].isEmpty()) continue;

@@ -73,6 +73,7 @@ private:
     int ResolveNames(QByteArray& s, int& errorPos);
     int ResolveNumbers(int mode, QByteArray& s, int& errorPos);
     int ObjectIndexOf(QByteArrayView name) const;
+    int StateIndexOf(const QString& typeName, const QString& state);
 
     TPSObj* cur_ = nullptr;
     int curIndex_ = -1;
@@ -80,6 +81,7 @@ private:
     int writePos_ = 0;
     int charCount_ = 0;
     QHash<QByteArray, int> objectIndex_;
+    QHash<QString, int> stateIndexes_;  // TypeStateIndex during the declarations
     std::vector<QList<QByteArray>> texts_;  // statement texts per object
     struct Cached {
         bool valid = false;
