@@ -26,7 +26,9 @@ constexpr std::array<bool, 256> charSet(std::string_view members) {
 }
 constexpr auto kNameDelim = charSet(" &()*+-./:<=>[]");
 
-inline uint8_t u8(char c) { return static_cast<uint8_t>(c); }
+inline uint8_t u8(char c) {
+    return static_cast<uint8_t>(c);
+}
 
 // Every occurrence of `from` (compared without case) becomes `to`; the search goes on after the
 // inserted text.
@@ -71,16 +73,18 @@ public:
 
 private:
     static unsigned Hash(char a, char b) {
-        return (kUpper[static_cast<uint8_t>(a)] * 31u + kUpper[static_cast<uint8_t>(b)]) & 4095u;
+        return (kUpper[static_cast<uint8_t>(a)] * 37u + kUpper[static_cast<uint8_t>(b)]) & 2047u;
     }
     void Set(unsigned h) { bits_[h >> 6] |= uint64_t(1) << (h & 63); }
     bool Test(unsigned h) const { return bits_[h >> 6] & (uint64_t(1) << (h & 63)); }
-    std::array<uint64_t, 64> bits_;
+    std::array<uint64_t, 32> bits_;
 };
 
 }  // namespace
 
-uint8_t UpperAnsiByte(uint8_t b) { return kUpper[b]; }
+uint8_t UpperAnsiByte(uint8_t b) {
+    return kUpper[b];
+}
 
 QByteArray UpperAnsi(QByteArrayView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
@@ -102,10 +106,18 @@ int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from) {
     return -1;
 }
 
-bool IsAlphaChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentChar(char c) { return IsAlphaChar(c) || IsDigitChar(c) || c == '.' || c == '_'; }
-bool IsNameDelimChar(char c) { return kNameDelim[u8(c)]; }
+bool IsAlphaChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsIdentChar(char c) {
+    return IsAlphaChar(c) || IsDigitChar(c) || c == '.' || c == '_';
+}
+bool IsNameDelimChar(char c) {
+    return kNameDelim[u8(c)];
+}
 
 const QByteArray& AnsiStr(int id) {
     static QHash<int, QByteArray> cache;
@@ -119,7 +131,9 @@ QByteArray KeywordText(const KeywordDef& row) {
     return AnsiStr(row.id);
 }
 
-QByteArray FiveDigits(int value) { return QByteArray::number(value).rightJustified(5, '0'); }
+QByteArray FiveDigits(int value) {
+    return QByteArray::number(value).rightJustified(5, '0');
+}
 
 // --- program lines and labels ---------------------------------------------------------------
 
@@ -222,11 +236,30 @@ namespace {
 
 // The phrases whose verb the menu editor writes first ("EINSCHALTEN LAMPE").
 constexpr std::string_view kVerbFirst[] = {
-    " ausschalten", " einschalten", " umschalten", " schalten",   " schliessen",
-    " \xF6" "ffnen", "STOPPDIMMER", "RAUFDIMMEN",  "RUNTERDIMMEN", "DIMMEN",
-    "LAMELLENSTELLEN", "STEUERN",  " OFFEN ",     " UMSCHALTEN", " AUSSCHALTEN",
-    ":=AUS",        " EINSCHALTEN", " OEFFNEN",   " SCHLIESSEN", " RUNTERFAHREN ",
-    " RAUFFAHREN ", " HOCHFAHREN ", " STOPPEN ",
+    " ausschalten",
+    " einschalten",
+    " umschalten",
+    " schalten",
+    " schliessen",
+    " \xF6"
+    "ffnen",
+    "STOPPDIMMER",
+    "RAUFDIMMEN",
+    "RUNTERDIMMEN",
+    "DIMMEN",
+    "LAMELLENSTELLEN",
+    "STEUERN",
+    " OFFEN ",
+    " UMSCHALTEN",
+    " AUSSCHALTEN",
+    ":=AUS",
+    " EINSCHALTEN",
+    " OEFFNEN",
+    " SCHLIESSEN",
+    " RUNTERFAHREN ",
+    " RAUFFAHREN ",
+    " HOCHFAHREN ",
+    " STOPPEN ",
 };
 
 // Replaces `word` (upper case, found at or after `from`) by "(" + x + ".CT)" of its argument.
@@ -260,7 +293,8 @@ void DimPhrases(QByteArray& line) {
         int keywordId;
         bool keepsRest;
     };
-    constexpr DimPhrase kDims[] = {{64854, 65123, true}, {64855, 65122, true}, {64856, 65121, false}};
+    constexpr DimPhrase kDims[] = {
+        {64854, 65123, true}, {64855, 65122, true}, {64856, 65121, false}};
     for (const DimPhrase& d : kDims) {
         const QByteArray word = Upper(d.id);
         if (IndexOfNoCase(line, word) < 0) continue;
@@ -288,15 +322,15 @@ void NormalizePhrases(QByteArray& line) {
     // Statement phrases at the start of the line.
     struct StartPhrase {
         int id;
-        int keywordId;   // 0: "STARTWIN"
+        int keywordId;  // 0: "STARTWIN"
         bool parenthesised;
         bool trimRight;
     };
     constexpr StartPhrase kStarts[] = {
-        {65185, 65129, false, true},   // Wave-Datei abspielen -> PLAY
-        {65188, 0, false, false},      // Starte Windows-Programm -> STARTWIN
-        {65191, 65127, true, false},   // Makro starten -> STARTE(...)
-        {65190, 65128, true, false},   // Makro ausführen -> AUFRUFEN(...)
+        {65185, 65129, false, true},  // Wave-Datei abspielen -> PLAY
+        {65188, 0, false, false},     // Starte Windows-Programm -> STARTWIN
+        {65191, 65127, true, false},  // Makro starten -> STARTE(...)
+        {65190, 65128, true, false},  // Makro ausführen -> AUFRUFEN(...)
     };
     for (const StartPhrase& s : kStarts) {
         const QByteArray phrase = Upper(s.id);
@@ -456,29 +490,30 @@ void ReplacePhrases(QByteArray& line) {
 
 void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView token,
                     bool objectArg) {
+    // Works in place as if the line had a blank at either end: the ends count as boundaries, and
+    // an object-argument keyword that ends the line takes that blank for its "(%". Blanks are
+    // removed from the token string later, so no other trace of them matters.
     if (keyword.isEmpty()) return;
-    line = ' ' + line + ' ';
-    qsizetype from = 1;
+    qsizetype from = 0;
     for (;;) {
         const qsizetype p = line.indexOf(keyword, from);
         if (p < 0) break;
         const qsizetype after = p + keyword.size();
-        const bool bounded = IsNameDelimChar(line[p - 1]) && after < line.size() &&
-                             IsNameDelimChar(line[after]);
+        const bool bounded = (p == 0 || IsNameDelimChar(line[p - 1])) &&
+                             (after == line.size() || IsNameDelimChar(line[after]));
         if (!bounded) {
             from = after;
             continue;
         }
         if (objectArg) {
-            line.replace(p, keyword.size() + 1, token.toByteArray() + "(%");
+            const qsizetype replaced = keyword.size() + (after < line.size() ? 1 : 0);
+            line.replace(p, replaced, token.toByteArray() + "(%");
             from = p + token.size() + 2;
         } else {
             line.replace(p, keyword.size(), token.data(), token.size());
             from = p + token.size();
         }
     }
-    if (line.size() > 2 && line.front() == ' ') line.remove(0, 1);
-    if (line.size() >= 3 && line.back() == ' ') line.chop(1);
 }
 
 void ReplaceAllKeywords(QByteArray& line) {
@@ -487,15 +522,16 @@ void ReplaceAllKeywords(QByteArray& line) {
         for (const KeywordDef& k : kKeywords) t << KeywordText(k);
         return t;
     }();
-    TBigrams bigrams(line);
+    // A replacement cannot make a later keyword appear (tokens hold no letters a keyword could
+    // continue), so the bigrams of the line as it came in stay a valid filter throughout.
+    const TBigrams bigrams(line);
     int i = 0;
     for (const KeywordDef& k : kKeywords) {
         const QByteArray& text = texts[i++];
-        if (!bigrams.MayContain(text) || !line.contains(text)) continue;
+        if (!bigrams.MayContain(text)) continue;
         ReplaceKeyword(line, text,
                        QByteArrayView(k.token.data(), static_cast<qsizetype>(k.token.size())),
                        k.objectArg);
-        bigrams.Build(line);
     }
 }
 
