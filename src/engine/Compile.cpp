@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "model/Catalogue.h"
 #include "model/Convert.h"
@@ -22,10 +23,11 @@ constexpr char kAssignPrefix[] = "\xBD\xB4";
 
 // String-table texts, loaded once per id.
 const QString& Str(int id) {
-    static QHash<int, QString> cache;
-    auto it = cache.constFind(id);
-    if (it == cache.constEnd()) it = cache.insert(id, LoadStr(id));
-    return *it;
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QString> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, LoadStr(id)).first;
+    return it->second;
 }
 
 // Upper case outside string literals when the line has a literal: letters, "ü" and "ä".

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <array>
+#include <unordered_map>
 
 #include "model/Text1252.h"
 #include "resources/StringTable.h"
@@ -50,10 +51,11 @@ QByteArray TrimBlanksRight(QByteArray s) {
 
 // Upper-case phrase texts, loaded once per id.
 const QByteArray& Upper(int id) {
-    static QHash<int, QByteArray> cache;
-    auto it = cache.constFind(id);
-    if (it == cache.constEnd()) it = cache.insert(id, UpperAnsi(AnsiStr(id)));
-    return *it;
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QByteArray> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, UpperAnsi(AnsiStr(id))).first;
+    return it->second;
 }
 
 // The bigrams of a line (through the upper-case table) in a small hashed bit set: a phrase
@@ -120,10 +122,11 @@ bool IsNameDelimChar(char c) {
 }
 
 const QByteArray& AnsiStr(int id) {
-    static QHash<int, QByteArray> cache;
-    auto it = cache.constFind(id);
-    if (it == cache.constEnd()) it = cache.insert(id, ToAnsi(LoadStr(id)));
-    return *it;
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QByteArray> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, ToAnsi(LoadStr(id))).first;
+    return it->second;
 }
 
 QByteArray KeywordText(const KeywordDef& row) {
