@@ -12,9 +12,6 @@ int BatteryWarningIdx = -1;
 int TimeoutIdx = -1;
 int MailEmpfangIdx = -1;
 
-QString ErrorModuleText;
-QString ErrorObjectText;
-
 std::vector<TObjTimerEntry> ObjectTimerTable;
 std::vector<TPresenceEntry> PresenceTable;
 std::vector<TMacroTimeEntry> MacroTimeTable;
@@ -31,7 +28,5 @@ void ResetEngineGlobals() {
     TriggerOrder.clear();
     UnknownIdentifier.clear();
     ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
-    ErrorModuleText.clear();
-    ErrorObjectText.clear();
     FreeRunTables();
 }

@@ -11,6 +11,7 @@
 #include "model/DateTime.h"
 #include "model/Items.h"
 #include "model/StrList.h"
+#include "shell/ShellGlobals.h"  // the error trap's working-part texts
 
 extern TSymbolTable SymbolTable;
 // The PHP blocks of all objects: binding lines "!" + PHP name + ";" + symbol name, then code.
@@ -26,9 +27,6 @@ extern int BatteryWarningIdx;  // "Batteriewarnung"
 extern int TimeoutIdx;         // "Timeout"
 extern int MailEmpfangIdx;     // "MailEmpfang"
 
-// The working part and the object that the error trap names in its report.
-extern QString ErrorModuleText;
-extern QString ErrorObjectText;
 
 // Run tables -------------------------------------------------------------------------------------
 
