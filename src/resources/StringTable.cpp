@@ -9,6 +9,7 @@ namespace {
 constexpr StringRow kRows[] = {
 #include "resources/strings/general.inc"
 #include "resources/strings/catalogue.inc"
+#include "resources/strings/macro.inc"
 #include "resources/strings/foundation.inc"
 };
 
