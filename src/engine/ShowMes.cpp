@@ -1,0 +1,118 @@
+// TShowMesF: one text, an optional OK button and a 100-ms countdown that closes the window;
+// used non-modally by the engine and the transport and modally by the error trap's question.
+#include "engine/ShowMes.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "model/MsgLog.h"
+#include "shell/Main.h"
+
+TShowMesF* ShowMesF = nullptr;
+
+TShowMesF::TShowMesF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ShowMesF"));
+    setWindowTitle(QStringLiteral("Meldung"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    MsgTextLb = new QLabel(Panel1);
+    MsgTextLb->setObjectName(QStringLiteral("MsgTextLb"));
+    MsgTextLb->setWordWrap(true);
+    MsgTextLb->setAlignment(Qt::AlignCenter);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->addWidget(MsgTextLb);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    connect(OKBtn, &QPushButton::clicked, this, &TShowMesF::OKBtnClick);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Panel1, 1);
+    layout->addLayout(buttons);
+    resize(320, 140);
+
+    // Running from the start, as laid out: the first tick closes the still hidden window with
+    // the initial limit 0 and stops the timer.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TShowMesF::Timer1Timer);
+    Timer1->start();
+}
+
+void TShowMesF::ShowMes(const QString& text, int16_t okFlag, bool log, uint16_t ticks) {
+    OKBtn->hide();
+    if (ticks == 0) okFlag = 1;
+    if (okFlag > 0) OKBtn->show();
+    if (ticks > 0) {
+        tickCount_ = 0;
+        tickLimit_ = ticks;
+        Timer1->start();
+    } else {
+        // Stays until OK: a countdown of an earlier message must not close this one.
+        Timer1->stop();
+    }
+    MsgTextLb->setText(text);
+    show();
+    repaint();
+    if (log) LogEvent(text);
+}
+
+bool TShowMesF::ShowMesModal(const QString& text, uint16_t ticks) {
+    OKBtn->show();
+    tickCount_ = 0;
+    tickLimit_ = ticks;
+    Timer1->start();
+    MsgTextLb->setText(text);
+    okPressed_ = false;
+    exec();
+    return okPressed_;
+}
+
+void TShowMesF::JumpToHelp(const QString& topic) {
+    ShowHelpTopic(topic);
+}
+
+void TShowMesF::Timer1Timer() {
+    ++tickCount_;
+    if (tickCount_ <= tickLimit_) return;
+    Timer1->stop();
+    close();
+    moveToScreenCentre();
+}
+
+void TShowMesF::OKBtnClick() {
+    okPressed_ = true;
+    close();
+}
+
+void TShowMesF::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+// A message shown while the main window was hidden brings it back.
+void TShowMesF::FormClose() {
+    if (MainF && !MainF->isVisible()) MainF->show();
+}
+
+void TShowMesF::moveToScreenCentre() {
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect area = s->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}

@@ -1,0 +1,118 @@
+// Reading and key removal of plain Windows INI files, the form of the first-run seed file. The
+// lines are kept as stored so that removing one key leaves every other byte of the file alone.
+#include "model/IniFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "model/RegistryEx.h"
+#include "model/Text1252.h"
+
+namespace {
+bool readOnlyFiles = false;
+
+QString unquote(const QString& v) {
+    if (v.size() >= 2) {
+        const QChar first = v.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && v.back() == first)
+            return v.mid(1, v.size() - 2);
+    }
+    return v;
+}
+}  // namespace
+
+bool TIniFile::Load(const QString& fileName) {
+    fileName_ = fileName;
+    lines_.clear();
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = f.readAll();
+    lineEnd_ =
+        data.contains("\r\n") || !data.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
+
+    QString section;
+    for (QByteArray raw : data.split('\n')) {
+        if (raw.endsWith('\r')) raw.chop(1);
+        Line line{raw, QString(), QString(), QString()};
+        const QString text = FromAnsi(raw).trimmed();
+        if (text.startsWith(QLatin1Char('['))) {
+            const int close = text.indexOf(QLatin1Char(']'));
+            section = text.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        } else if (!text.isEmpty() && !text.startsWith(QLatin1Char(';'))) {
+            const int eq = text.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                line.key = text.left(eq).trimmed();
+                line.value = unquote(text.mid(eq + 1).trimmed());
+            }
+        }
+        line.section = section;
+        lines_.append(line);
+    }
+    // A final line end leaves one empty piece behind; it is not a line of the file.
+    if (!lines_.isEmpty() && lines_.back().raw.isEmpty() && data.endsWith('\n'))
+        lines_.removeLast();
+    return true;
+}
+
+const TIniFile::Line* TIniFile::find(const QString& section, const QString& key) const {
+    for (const Line& l : lines_)
+        if (!l.key.isEmpty() && l.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            l.key.compare(key, Qt::CaseInsensitive) == 0)
+            return &l;
+    return nullptr;
+}
+
+bool TIniFile::SectionExists(const QString& section) const {
+    for (const Line& l : lines_)
+        if (l.section.compare(section, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+bool TIniFile::KeyExists(const QString& section, const QString& key) const {
+    return find(section, key) != nullptr;
+}
+
+std::optional<QString> TIniFile::Value(const QString& section, const QString& key) const {
+    if (const Line* l = find(section, key)) return l->value;
+    return std::nullopt;
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    return Value(section, key).value_or(def);
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
+    const std::optional<QString> v = Value(section, key);
+    if (!v) return def;
+    return ParseStoredInteger(*v).value_or(def);
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const {
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool TIniFile::DeleteKey(const QString& section, const QString& key) {
+    QList<Line> kept;
+    for (const Line& l : lines_) {
+        const bool match = !l.key.isEmpty() &&
+                           l.section.compare(section, Qt::CaseInsensitive) == 0 &&
+                           l.key.compare(key, Qt::CaseInsensitive) == 0;
+        if (!match) kept.append(l);
+    }
+    if (kept.size() == lines_.size()) return true;
+    if (readOnlyFiles) return false;
+
+    QSaveFile out(fileName_);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    for (const Line& l : kept) {
+        out.write(l.raw);
+        out.write(lineEnd_);
+    }
+    if (!out.commit()) return false;
+    lines_ = kept;
+    return true;
+}
+
+void TIniFile::SimulateReadOnlyFiles(bool on) {
+    readOnlyFiles = on;
+}

@@ -1,0 +1,48 @@
+// The message log: `MessageList` with its lock, the copy in "Msgfile.txt", and the help topics.
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+#include "model/Globals.h"
+
+// `MessageList` (model/Globals.h) holds every logged line, oldest first. The LAN connection
+// threads log too: whoever reads or changes the list holds `MessageListLock` (or uses the
+// helpers below, which do).
+
+// Appends the finished line to MessageList and, while "WRITEMSGFILE" is on, to "Msgfile.txt" in
+// the data folder, flushed at once. Safe from any thread; never throws: when the file cannot be
+// written the line stays in the list, the list tells so once and the file is left alone.
+void LogMessage(const QString& text);
+// The usual line: the current date and time, " >" and the text.
+void LogEvent(const QString& text);
+// The date and time that begin a logged line (the default date-time format).
+QString LogTimeStamp();
+
+// Snapshots and changes of the list under its lock.
+QStringList MessageLines();
+void ClearMessages();
+
+// Flushes and closes "Msgfile.txt" when it is open (at program end).
+void CloseMsgFile();
+bool MsgFileIsOpen();
+QString MsgFileName();
+// Tests: forget the list, the open file and an earlier write failure.
+void ResetMessageLog();
+
+// The program's help file, ProgramDir + base name + ".chm"; empty until SetupHelpFile.
+extern QString HelpFile;
+// Makes the help file the program's; false when it does not exist.
+bool SetupHelpFile();
+// Opens "html/" + topic of the help file with the desktop's viewer; a missing help file is
+// reported with "Hilfe-Datei nicht gefunden".
+void ShowHelpTopic(const QString& topic);
+// Hands a jump ("html/objTimeTab") to the desktop's viewer; false when the help file is missing.
+bool HelpJump(const QString& jump);
+// The address handed to the viewer: the help file with the jump as its fragment.
+QUrl HelpUrl(const QString& jump);
+// Tests replace the desktop's viewer.
+void SetHelpOpener(std::function<void(const QUrl&)> opener);

@@ -1,0 +1,177 @@
+// The program's settings: the records that hold them while the program runs, the folders in
+// effect, and their loading from the store or the first-run seed file and saving at exit.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "model/DateTime.h"
+
+// Start, display and log options, folders, network hosts and the editor font (section
+// "INITALL", with "STDHC" from "ZVKSPEC", "MAIN" from "INTERFACES" and "EDITFONT").
+struct TEinstData {
+    QString DIRBMP;  // the picture folder as set; empty: the program's "BMP" folder
+    QString DIRDAT;  // the data folder as set; empty: the program's "SPG" folder
+    QString PAINTPATH;
+    QString IRTRANSDEVS;
+    bool STARTLASTPGM = false;
+    bool AUTOVIEW = false;
+    bool SHOWHINT = true;
+    bool CONHDW = false;
+    bool MINIMAIN = false;
+    bool MAINF = true;
+    bool SOUNDBEEP = false;
+    bool DEBUG = false;
+    bool MENMAKROMAN = false;
+    bool HIST = false;
+    bool USEUSB = false;
+    // Not stored: the project loader sets them when "AnzeigeSA" / "AnzeigeSU" exist.
+    bool SunRiseDisplay = false;
+    bool SunSetDisplay = false;
+    bool CODELAN = true;
+    bool EXECTOOLW = true;
+    bool SPEECHOUT = false;
+    bool WRITEMSGFILE = false;
+    bool TIMEAC = false;
+    bool IOLOG = false;
+    bool SJKORTQW = false;
+    bool HIDEUNOBJ = true;
+    uint16_t STDHC = 0;  // default house code: first byte * 256 + second
+    uint16_t MAIN = 0;   // configuration interface: 0 the USB unit, 1 the first LAN unit
+    int16_t EditFontSize = 10;
+    QString WLHOSTIP;       // up to 15 characters
+    QString IRTRANSHOSTIP;  // up to 15 characters
+    QString EditFontName = QStringLiteral("Courier New");
+    int32_t WLHOSTPT = -1;
+    int32_t IRTRANSPT = 21000;
+    int32_t IRTRANSPTE = 20999;
+    int32_t EditFontColor = 0;  // a Windows colour value, $00BBGGRR
+    // Last bounds of the free-text macro editor; kept only while the program runs.
+    int32_t MacroEditLeft = -1;
+    int32_t MacroEditTop = -1;
+    int32_t MacroEditWidth = -1;
+    int32_t MacroEditHeight = -1;
+    int32_t IWTOP = -1;
+    int32_t IWLEFT = -1;
+    int32_t MWTOP = -1;
+    int32_t MWLEFT = -1;
+    int32_t PWTOP = -1;
+    int32_t PWLEFT = -1;
+    // User password slots (up to 10 characters) and their protection masks; the project file
+    // stores them, never the settings.
+    QString UserPassword[4];
+    int32_t UserMask[4] = {0, 0, 0, 0};
+};
+
+// The mail settings (section "EMAIL"); the passwords are held plain in memory.
+struct TMailData {
+    QString RASCon;
+    QString MailUser;
+    QString MailPassw;
+    QString SMTPAcc;
+    QString SMTPPassw;
+    QString POP3;
+    QString SMTP;
+    QString MailAdr;
+    int16_t ConMode = 0;  // 1: dial up before each exchange
+    uint16_t POPPort = 110;
+    uint16_t SMTPPort = 25;
+    QString SndAdrOK;
+    QString SubOK;
+    bool RCVMail = false;
+    bool SMTPAuth = false;
+    bool SMTPAuthD = true;
+    int16_t Days = 0;  // weekday mask: 1 Sunday ... 64 Saturday
+    int16_t Interv = 0;
+    int16_t ConTO = 0;
+    TDateTime StZt = 0;  // times of day of the automatic fetch window
+    TDateTime EndZt = 0;
+};
+
+// The interface state of the radio link. Only COMNAM and CONTID are stored.
+struct TESInfo {
+    bool InterfaceFound = false;
+    bool PortOpen = false;
+    QString COMNAM = QStringLiteral("COM1");
+    QString ModelName;
+    int32_t CONTID = 0;            // 1-3 USB unit models, 10 and 125 the serial converters
+    uint16_t FirmwareVersion = 0;  // three digits: 140 = 1.40
+};
+
+// The run-view window (section "EXEWIN").
+struct TExeWin {
+    int32_t WIDTH = 540;
+    int32_t HEIGHT = 380;
+    int32_t TOP = 100;
+    int32_t LEFT = 100;
+    uint8_t STATE = 0;  // read, never written
+    bool FULL = false;
+};
+
+// The place for sunrise and sunset (section "ASTRO"). The store keeps tenths of a degree; the
+// program holds degrees.
+struct TAstroData {
+    QString PLZ;  // the chosen place, up to 64 characters
+    double GeoLangDeg = 10.5;
+    double GeoBreitDeg = 51.5;
+    int32_t SUNRISEK = 0;  // correction minutes
+    int32_t SUNSETK = 0;
+    QString SUNRISEZ1;  // earliest and latest times, "hh:mm:ss"; empty for none
+    QString SUNRISEZ2;
+    QString SUNSETZ1;
+    QString SUNSETZ2;
+};
+
+// The speech output (section "SPEECH").
+struct TSpeechData {
+    int16_t SPKIDX = 0;
+    int16_t VOLUME = 100;
+    int16_t RATE = 1;
+};
+
+extern TEinstData EinstData;
+extern TMailData MailData;
+extern TESInfo ESInfo;
+extern TExeWin ExeWin;
+extern TAstroData AstroData;
+extern TSpeechData SpeechData;
+// The chosen USB device (section "INTERFACES"): its index in the device list (-1 none) and its
+// description.
+extern int16_t USBIndex;
+extern QString USBDevNam;
+// The K8055 input poll tick in tenths of a second (section "ZVKSPEC").
+extern int16_t K8055TIC;
+// The operating-hours counter ("RTG"); the shell adds the hours of this run before saving.
+extern int32_t OperatingHours;
+
+// Folders in effect. Each ends with "/", so that `ProgramDir + "SPG"` names a folder in it;
+// join further names with JoinPath, which takes either form.
+extern QString ProgramDir;   // the folder of the executable
+extern QString ProgramPath;  // the executable itself
+extern QString DataDir;      // projects and data files; default ProgramDir + "SPG"
+extern QString BmpDir;       // pictures; default ProgramDir + "BMP"
+
+// Sets ProgramDir and ProgramPath from the running executable and the two folders to their
+// defaults. Called once at start, before the settings are loaded.
+void InitProgramPaths();
+// Tests point the program folder elsewhere.
+void SetProgramDir(const QString& dir);
+// dir + "/" + name, with exactly one "/" between them.
+QString JoinPath(const QString& dir, const QString& name);
+// Every record back to its defaults (the folders too); for tests and a new start.
+void ResetSettings();
+
+// The seed file beside the program: ProgramDir + base name + ".INI".
+QString IniSeedFileName();
+
+// Reads every setting from the first-run seed file when it applies; true when it did.
+bool LoadIniSeed();
+// Reads every setting from the store.
+void LoadSettings();
+// Writes every setting to the store; false when the store could not be written.
+bool SaveSettings();
+
+// The stored form of the mail passwords: the marker character 254 followed by the text with
+// each character XOR a fixed key, where both the character and the result are 32 or above.
+QString ScrambleMailPassword(const QString& text);
+QString UnscrambleMailPassword(const QString& text);

@@ -1,0 +1,490 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+#include "model/Globals.h"
+#include "model/IniFile.h"
+#include "model/MsgLog.h"
+#include "model/RegistryEx.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+
+namespace {
+
+QSettings rawStore() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Talverk", "Vesmaro");
+}
+
+class SettingsStore : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(programDir.isValid());
+        InitSystemDefaults();
+        QSettings s = rawStore();
+        s.clear();
+        s.sync();
+        SetProgramDir(programDir.path());
+        ResetSettings();
+        ProjectFile.clear();
+        ResetMessageLog();
+        TIniFile::SimulateReadOnlyFiles(false);
+    }
+    void TearDown() override { TIniFile::SimulateReadOnlyFiles(false); }
+
+    void writeSeed(const QByteArray& text) {
+        QFile f(IniSeedFileName());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray seedBytes() {
+        QFile f(IniSeedFileName());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir programDir;
+};
+
+TEST_F(SettingsStore, EmptyStoreGivesDefaultsAndWritesRelease) {
+    LoadSettings();
+
+    EXPECT_EQ(EinstData.WLHOSTPT, -1);
+    EXPECT_EQ(EinstData.IRTRANSPT, 21000);
+    EXPECT_EQ(EinstData.IRTRANSPTE, 20999);
+    EXPECT_EQ(ESInfo.CONTID, 2);
+    EXPECT_TRUE(EinstData.HIDEUNOBJ);
+    EXPECT_TRUE(EinstData.SHOWHINT);
+    EXPECT_TRUE(EinstData.MAINF);
+    EXPECT_TRUE(EinstData.CODELAN);
+    EXPECT_TRUE(EinstData.EXECTOOLW);
+    EXPECT_FALSE(EinstData.WRITEMSGFILE);
+    EXPECT_EQ(EinstData.MWTOP, -1);
+    EXPECT_EQ(USBIndex, -1);
+    EXPECT_EQ(EinstData.MAIN, 0);
+    EXPECT_DOUBLE_EQ(AstroData.GeoLangDeg, 10.5);
+    EXPECT_DOUBLE_EQ(AstroData.GeoBreitDeg, 51.5);
+    EXPECT_EQ(MailData.POPPort, 110);
+    EXPECT_EQ(MailData.SMTPPort, 25);
+    EXPECT_TRUE(MailData.SMTPAuthD);
+    EXPECT_EQ(ExeWin.WIDTH, 540);
+    EXPECT_EQ(ExeWin.HEIGHT, 380);
+    EXPECT_EQ(ExeWin.TOP, 100);
+    EXPECT_EQ(ExeWin.LEFT, 100);
+    EXPECT_EQ(EinstData.EditFontName, "Courier New");
+    EXPECT_EQ(EinstData.EditFontSize, 10);
+    EXPECT_EQ(SpeechData.VOLUME, 100);
+    EXPECT_EQ(SpeechData.RATE, 1);
+    EXPECT_EQ(K8055TIC, 5);
+    // Absent house code: a fresh random one below 32000, never 0.
+    EXPECT_GT(EinstData.STDHC, 0);
+    EXPECT_LT(EinstData.STDHC, 32000);
+    // Both fetch times "0": the window ends at 23:59.
+    EXPECT_DOUBLE_EQ(MailData.StZt, 0);
+    EXPECT_DOUBLE_EQ(MailData.EndZt, 0.999306);
+    EXPECT_EQ(DataDir, ProgramDir + "SPG/");
+    EXPECT_EQ(BmpDir, ProgramDir + "BMP/");
+    EXPECT_TRUE(ProjectFile.isEmpty());
+
+    QSettings s = rawStore();
+    EXPECT_TRUE(s.childGroups().contains("INITALL"));
+    EXPECT_EQ(s.value("INITALL/REL").toString(), "2.0 / 100108");
+    EXPECT_TRUE(IniSeedFileName().endsWith("/ZVK6XXPC.INI"));
+}
+
+TEST_F(SettingsStore, EverySectionRoundTrips) {
+    EinstData.DIRBMP = "/srv/bilder";
+    EinstData.DIRDAT = "/srv/daten";
+    EinstData.PAINTPATH = "/usr/bin/gimp";
+    EinstData.IRTRANSDEVS = "tv,radio;C:\\ir\\codes";
+    EinstData.WLHOSTIP = "192.168.1.10";
+    EinstData.WLHOSTPT = 9099;
+    EinstData.IRTRANSHOSTIP = "10.0.0.5";
+    EinstData.IRTRANSPT = 21001;
+    EinstData.IRTRANSPTE = 21002;
+    ESInfo.COMNAM = "/dev/ttyUSB0";
+    ESInfo.CONTID = 125;
+    EinstData.STARTLASTPGM = true;
+    EinstData.HIDEUNOBJ = false;
+    EinstData.SHOWHINT = false;
+    EinstData.WRITEMSGFILE = true;
+    EinstData.CODELAN = false;
+    EinstData.TIMEAC = true;
+    EinstData.IWTOP = 11;
+    EinstData.PWLEFT = 66;
+    OperatingHours = 1234;
+    USBIndex = 2;
+    USBDevNam = "ZVK 640 PC";
+    EinstData.MAIN = 1;
+    AstroData.PLZ = "Bonn";
+    AstroData.GeoLangDeg = 7.1;
+    AstroData.GeoBreitDeg = 50.7;
+    AstroData.SUNRISEK = 30;
+    AstroData.SUNSETK = -15;
+    AstroData.SUNRISEZ1 = "06:00:00";
+    AstroData.SUNSETZ2 = "21:30:00";
+    MailData.RASCon = "T-Online";
+    MailData.MailUser = "haus";
+    MailData.MailPassw = "geheim";
+    MailData.POP3 = "pop.example.org";
+    MailData.POPPort = 995;
+    MailData.SMTP = "smtp.example.org";
+    MailData.SMTPPort = 587;
+    MailData.SMTPAcc = "haus-smtp";
+    MailData.SMTPPassw = "noch geheimer";
+    MailData.MailAdr = "haus@example.org";
+    MailData.SndAdrOK = "ich@example.org";
+    MailData.SubOK = "Befehl";
+    MailData.ConMode = 1;
+    MailData.RCVMail = true;
+    MailData.SMTPAuth = true;
+    MailData.SMTPAuthD = false;
+    MailData.Days = 127;
+    MailData.Interv = 15;
+    MailData.ConTO = 60;
+    MailData.StZt = 0.25;
+    MailData.EndZt = 0.75;
+    ExeWin = TExeWin{800, 600, 20, 30, 0, true};
+    EinstData.EditFontName = "DejaVu Sans Mono";
+    EinstData.EditFontSize = 12;
+    EinstData.EditFontColor = 0x0000FF;
+    SpeechData = TSpeechData{2, 80, 3};
+    EinstData.STDHC = 0x1234;
+    K8055TIC = 7;
+    ProjectFile = programDir.filePath("Haus.SPG");
+    QFile(ProjectFile).open(QIODevice::WriteOnly);
+
+    ASSERT_TRUE(SaveSettings());
+    ResetSettings();
+    ProjectFile.clear();
+    LoadSettings();
+
+    EXPECT_EQ(EinstData.DIRBMP, "/srv/bilder");
+    EXPECT_EQ(BmpDir, "/srv/bilder/");
+    EXPECT_EQ(DataDir, "/srv/daten/");
+    EXPECT_EQ(EinstData.PAINTPATH, "/usr/bin/gimp");
+    EXPECT_EQ(EinstData.IRTRANSDEVS, "tv,radio;C:\\ir\\codes");
+    EXPECT_EQ(EinstData.WLHOSTIP, "192.168.1.10");
+    EXPECT_EQ(EinstData.WLHOSTPT, 9099);
+    EXPECT_EQ(EinstData.IRTRANSHOSTIP, "10.0.0.5");
+    EXPECT_EQ(EinstData.IRTRANSPT, 21001);
+    EXPECT_EQ(EinstData.IRTRANSPTE, 21002);
+    EXPECT_EQ(ESInfo.COMNAM, "/dev/ttyUSB0");
+    EXPECT_EQ(ESInfo.CONTID, 125);
+    EXPECT_TRUE(EinstData.STARTLASTPGM);
+    EXPECT_FALSE(EinstData.HIDEUNOBJ);
+    EXPECT_FALSE(EinstData.SHOWHINT);
+    EXPECT_TRUE(EinstData.WRITEMSGFILE);
+    EXPECT_FALSE(EinstData.CODELAN);
+    EXPECT_TRUE(EinstData.TIMEAC);
+    EXPECT_EQ(EinstData.IWTOP, 11);
+    EXPECT_EQ(EinstData.PWLEFT, 66);
+    EXPECT_EQ(OperatingHours, 1234);
+    EXPECT_EQ(USBIndex, 2);
+    EXPECT_EQ(USBDevNam, "ZVK 640 PC");
+    EXPECT_EQ(EinstData.MAIN, 1);
+    EXPECT_EQ(AstroData.PLZ, "Bonn");
+    EXPECT_DOUBLE_EQ(AstroData.GeoLangDeg, 7.1);
+    EXPECT_DOUBLE_EQ(AstroData.GeoBreitDeg, 50.7);
+    EXPECT_EQ(AstroData.SUNRISEK, 30);
+    EXPECT_EQ(AstroData.SUNSETK, -15);
+    EXPECT_EQ(AstroData.SUNRISEZ1, "06:00:00");
+    EXPECT_EQ(AstroData.SUNRISEZ2, "");
+    EXPECT_EQ(AstroData.SUNSETZ2, "21:30:00");
+    EXPECT_EQ(MailData.RASCon, "T-Online");
+    EXPECT_EQ(MailData.MailUser, "haus");
+    EXPECT_EQ(MailData.MailPassw, "geheim");
+    EXPECT_EQ(MailData.POP3, "pop.example.org");
+    EXPECT_EQ(MailData.POPPort, 995);
+    EXPECT_EQ(MailData.SMTP, "smtp.example.org");
+    EXPECT_EQ(MailData.SMTPPort, 587);
+    EXPECT_EQ(MailData.SMTPAcc, "haus-smtp");
+    EXPECT_EQ(MailData.SMTPPassw, "noch geheimer");
+    EXPECT_EQ(MailData.MailAdr, "haus@example.org");
+    EXPECT_EQ(MailData.SndAdrOK, "ich@example.org");
+    EXPECT_EQ(MailData.SubOK, "Befehl");
+    EXPECT_EQ(MailData.ConMode, 1);
+    EXPECT_TRUE(MailData.RCVMail);
+    EXPECT_TRUE(MailData.SMTPAuth);
+    EXPECT_FALSE(MailData.SMTPAuthD);
+    EXPECT_EQ(MailData.Days, 127);
+    EXPECT_EQ(MailData.Interv, 15);
+    EXPECT_EQ(MailData.ConTO, 60);
+    EXPECT_DOUBLE_EQ(MailData.StZt, 0.25);
+    EXPECT_DOUBLE_EQ(MailData.EndZt, 0.75);
+    EXPECT_EQ(ExeWin.WIDTH, 800);
+    EXPECT_EQ(ExeWin.HEIGHT, 600);
+    EXPECT_EQ(ExeWin.TOP, 20);
+    EXPECT_EQ(ExeWin.LEFT, 30);
+    EXPECT_TRUE(ExeWin.FULL);
+    EXPECT_EQ(EinstData.EditFontName, "DejaVu Sans Mono");
+    EXPECT_EQ(EinstData.EditFontSize, 12);
+    EXPECT_EQ(EinstData.EditFontColor, 0x0000FF);
+    EXPECT_EQ(SpeechData.SPKIDX, 2);
+    EXPECT_EQ(SpeechData.VOLUME, 80);
+    EXPECT_EQ(SpeechData.RATE, 3);
+    EXPECT_EQ(EinstData.STDHC, 0x1234);
+    EXPECT_EQ(K8055TIC, 7);
+    EXPECT_EQ(ProjectFile, programDir.filePath("Haus.SPG"));
+
+    // Stored forms: tenths of a degree, integers for booleans, no plain password.
+    QSettings s = rawStore();
+    EXPECT_EQ(s.value("ASTRO/GEOLANG").toString(), "71");
+    EXPECT_EQ(s.value("INITALL/SHOWHINT").toString(), "0");
+    EXPECT_EQ(s.value("INITALL/FIRSTRUN").toString(), "0");
+    EXPECT_FALSE(s.value("EMAIL/MailPassw").toString().contains("geheim"));
+    EXPECT_FALSE(s.contains("EXEWIN/STATE"));
+}
+
+TEST_F(SettingsStore, ValueNamesMatchWithoutCase) {
+    {
+        TRegistryEx reg;
+        reg.OpenKey("EMAIL", true);
+        reg.WriteString("MailUser", "haus");
+        EXPECT_EQ(reg.ReadRaw("MaiLUser").value_or("absent"), "haus");
+        EXPECT_EQ(ReadStringDef(reg, "MAILUSER", "absent"), "haus");
+    }
+    // A store written by another tool with other spellings, sections included.
+    {
+        QSettings s = rawStore();
+        s.clear();
+        s.setValue("email/MAILUSER", "anders");
+        s.setValue("Initall/wlhostpt", "9099");
+        s.sync();
+    }
+    LoadSettings();
+    EXPECT_EQ(MailData.MailUser, "anders");
+    EXPECT_EQ(EinstData.WLHOSTPT, 9099);
+
+    // Saving leaves one value under the writer's spelling.
+    SaveSettings();
+    QSettings s = rawStore();
+    EXPECT_FALSE(s.contains("email/MAILUSER"));
+    EXPECT_EQ(s.value("email/MailUser").toString(), "anders");
+}
+
+TEST_F(SettingsStore, DefaultsAndEmptiesLeaveNoValues) {
+    MailData.POPPort = 110;
+    MailData.SMTPPort = 25;
+    MailData.RASCon.clear();
+    USBIndex = -1;
+    USBDevNam.clear();
+    EinstData.PAINTPATH.clear();
+    K8055TIC = 5;
+    AstroData.SUNRISEZ1 = "  :  :  ";
+    AstroData.SUNSETZ1 = "   ";
+    // Stale values from an earlier save must go.
+    {
+        QSettings s = rawStore();
+        for (const char* key :
+             {"EMAIL/POPPort", "EMAIL/RASCon", "INTERFACES/USBIndex", "INITALL/PAINTPATH",
+              "ZVKSPEC/K8055TIC", "ASTRO/SUNRISEZ1", "INITALL/LOADFILE"})
+            s.setValue(key, "1");
+    }
+    struct Case {
+        const char* project;
+        bool kept;
+    } cases[] = {{"", false}, {"-", false}, {"NEU.SPG", false}, {"/srv/Haus.SPG", true}};
+    for (const Case& c : cases) {
+        ProjectFile = c.project;
+        ASSERT_TRUE(SaveSettings());
+        QSettings s = rawStore();
+        EXPECT_EQ(s.contains("INITALL/LOADFILE"), c.kept) << c.project;
+    }
+    QSettings s = rawStore();
+    for (const char* key : {"EMAIL/POPPort", "EMAIL/SMTPPort", "EMAIL/RASCon",
+                            "INTERFACES/USBIndex", "INTERFACES/USBDevNam", "INITALL/PAINTPATH",
+                            "ZVKSPEC/K8055TIC", "ASTRO/SUNRISEZ1", "ASTRO/SUNSETZ1"})
+        EXPECT_FALSE(s.contains(key)) << key;
+}
+
+TEST_F(SettingsStore, FoldersAndLastProject) {
+    struct Case {
+        QString stored;
+        QString expected;
+    } cases[] = {{"\\", ProgramDir + "BMP/"},
+                 {"/", ProgramDir + "BMP/"},
+                 {"   ", ProgramDir + "BMP/"},
+                 {"/srv/bilder/", "/srv/bilder/"}};
+    for (const Case& c : cases) {
+        QSettings(rawStore()).setValue("INITALL/DIRBMP", c.stored);
+        LoadSettings();
+        EXPECT_EQ(BmpDir, c.expected) << c.stored.toStdString();
+    }
+
+    // The last project: as stored, else in the data folder, else none.
+    QSettings(rawStore()).setValue("INITALL/DIRDAT", programDir.path());
+    QFile(programDir.filePath("Haus.SPG")).open(QIODevice::WriteOnly);
+    struct Load {
+        QString stored;
+        QString expected;
+    } loads[] = {{programDir.filePath("Haus.SPG"), programDir.filePath("Haus.SPG")},
+                 {"Haus.SPG", programDir.filePath("Haus.SPG")},
+                 {"Weg.SPG", ""}};
+    for (const Load& l : loads) {
+        ProjectFile.clear();
+        QSettings(rawStore()).setValue("INITALL/LOADFILE", l.stored);
+        LoadSettings();
+        EXPECT_EQ(ProjectFile, l.expected) << l.stored.toStdString();
+    }
+    // A project named on the command line wins.
+    ProjectFile = "Anderes.SPG";
+    LoadSettings();
+    EXPECT_EQ(ProjectFile, "Anderes.SPG");
+}
+
+TEST_F(SettingsStore, BadValueTakesItsDefaultAndLoadingGoesOn) {
+    {
+        QSettings s = rawStore();
+        s.setValue("INITALL/WLHOSTPT", "neun");
+        s.setValue("INITALL/IRTRANSPT", "4711");
+        s.setValue("EMAIL/StZt", "0.5");  // written under a "." locale
+        s.setValue("EMAIL/EndZt", "spät");
+        s.setValue("EXEWIN/WIDTH", "1000");
+    }
+    LoadSettings();
+    EXPECT_EQ(EinstData.WLHOSTPT, -1);
+    EXPECT_EQ(EinstData.IRTRANSPT, 4711);
+    EXPECT_EQ(ExeWin.WIDTH, 1000);
+    EXPECT_DOUBLE_EQ(MailData.StZt, 0.5);
+    EXPECT_DOUBLE_EQ(MailData.EndZt, 0);  // not a number: the value stays as it was
+    const QStringList log = MessageLines();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains("WLHOSTPT")) << log[0].toStdString();
+}
+
+TEST_F(SettingsStore, SettingsFileIsReadableByItsOwnerOnly) {
+    {
+        QSettings s = rawStore();
+        s.setValue("INITALL/DIRBMP", "x");
+        s.sync();
+        QFile::setPermissions(s.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    }
+    MailData.MailPassw = "geheim";
+    ASSERT_TRUE(SaveSettings());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(rawStore().fileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(MailPassword, StoredForm) {
+    const QChar marker(254);
+    EXPECT_EQ(ScrambleMailPassword(""), QString(marker));
+    EXPECT_EQ(UnscrambleMailPassword(QString(marker)), "");
+    // Stored without the marker (typed into the store by hand): taken as it is.
+    EXPECT_EQ(UnscrambleMailPassword("klartext"), "klartext");
+    for (const QString& pw :
+         {QString("geheim"), QString("P@ss w0rd!~"), QString("äöüß€"), QString("tab\there")}) {
+        const QString stored = ScrambleMailPassword(pw);
+        EXPECT_EQ(stored.front(), marker);
+        EXPECT_NE(stored.mid(1), pw);
+        EXPECT_EQ(UnscrambleMailPassword(stored), pw) << pw.toStdString();
+    }
+    // Control characters stay as they are.
+    EXPECT_EQ(ScrambleMailPassword("\t").mid(1), "\t");
+}
+
+// ----- First-run seed file -----
+
+TEST_F(SettingsStore, SeedIsReadOnceAndKeepsTextsAsWritten) {
+    writeSeed(
+        "; Vorgaben des Installateurs\r\n"
+        "[INITALL]\r\n"
+        "FIRSTRUN=1\r\n"
+        "DIRDAT=C:\\Daten\\Haus,alt\r\n"
+        "WLHOSTPT=9099\r\n"
+        "IRTRANSPT=keine Zahl\r\n"
+        "SHOWHINT=0\r\n"
+        "HIDEUNOBJ=0\r\n"
+        "IRTRANSDEVS=\"tv,radio\"\r\n"
+        "[email]\r\n"
+        "mailpassw=klar\r\n"
+        "[RZ64]\r\n"
+        "STDHC=4660\r\n"
+        "[K8055]\r\n"
+        "ATAKT=9\r\n");
+    EinstData.HIDEUNOBJ = true;
+
+    ASSERT_TRUE(LoadIniSeed());
+    EXPECT_EQ(EinstData.DIRDAT, "C:\\Daten\\Haus,alt");
+    EXPECT_EQ(EinstData.WLHOSTPT, 9099);
+    EXPECT_EQ(EinstData.IRTRANSPT, 21000);
+    EXPECT_FALSE(EinstData.SHOWHINT);
+    EXPECT_TRUE(EinstData.HIDEUNOBJ);  // not taken from the seed
+    EXPECT_EQ(EinstData.IRTRANSDEVS, "tv,radio");
+    EXPECT_EQ(MailData.MailPassw, "klar");
+    EXPECT_EQ(EinstData.STDHC, 4660);
+    EXPECT_EQ(K8055TIC, 9);
+    // Nothing reaches the store before the next save.
+    EXPECT_FALSE(rawStore().childGroups().contains("INITALL"));
+
+    // Only FIRSTRUN is gone; every other byte stays.
+    const QByteArray after = seedBytes();
+    EXPECT_FALSE(after.contains("FIRSTRUN"));
+    EXPECT_TRUE(after.startsWith("; Vorgaben des Installateurs\r\n[INITALL]\r\nDIRDAT=C:\\Daten"));
+    EXPECT_TRUE(after.endsWith("ATAKT=9\r\n"));
+
+    // The second start uses the store.
+    EXPECT_FALSE(LoadIniSeed());
+}
+
+TEST_F(SettingsStore, SeedWithoutFirstRunOrMissingIsNotRead) {
+    EXPECT_FALSE(LoadIniSeed());
+    writeSeed("[INITALL]\r\nWLHOSTPT=9099\r\n[OTHER]\r\nFIRSTRUN=1\r\n");
+    EXPECT_FALSE(LoadIniSeed());
+    EXPECT_EQ(EinstData.WLHOSTPT, -1);
+}
+
+TEST_F(SettingsStore, UnchangeableSeedNeverOverridesTheUsersSettings) {
+    writeSeed("[INITALL]\r\nFIRSTRUN=1\r\nWLHOSTPT=9099\r\n");
+    TIniFile::SimulateReadOnlyFiles(true);
+
+    // First start: applied, and the store remembers it at once.
+    ASSERT_TRUE(LoadIniSeed());
+    EXPECT_EQ(EinstData.WLHOSTPT, 9099);
+    EXPECT_TRUE(seedBytes().contains("FIRSTRUN"));
+    EXPECT_EQ(MessageLines().size(), 1);
+
+    // The user changes the setting; every later start keeps it.
+    EinstData.WLHOSTPT = 21;
+    SaveSettings();
+    ResetSettings();
+    EXPECT_FALSE(LoadIniSeed());
+    LoadSettings();
+    EXPECT_EQ(EinstData.WLHOSTPT, 21);
+}
+
+TEST(IniFile, ReadsLikeTheWindowsProfileFunctions) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("t.ini");
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "[Haupt]\n  Pfad = C:\\Programme\\Haus \n;Kommentar=1\nZahl=$1F\nLeer=\n"
+            "Anf='a,b'\nUml=\xE4\xF6\xFC\n");
+    }
+    TIniFile ini;
+    ASSERT_TRUE(ini.Load(name));
+    EXPECT_EQ(ini.ReadString("HAUPT", "pfad", "-"), "C:\\Programme\\Haus");
+    EXPECT_FALSE(ini.KeyExists("Haupt", ";Kommentar"));
+    EXPECT_EQ(ini.ReadInteger("Haupt", "Zahl", 0), 31);
+    EXPECT_EQ(ini.ReadString("Haupt", "Leer", "-"), "");
+    EXPECT_EQ(ini.ReadString("Haupt", "Anf", "-"), "a,b");
+    EXPECT_EQ(ini.ReadString("Haupt", "Uml", "-"), "äöü");
+    EXPECT_EQ(ini.ReadString("Haupt", "Fehlt", "-"), "-");
+    EXPECT_TRUE(ini.ReadBool("Haupt", "Zahl", false));
+
+    ASSERT_TRUE(ini.DeleteKey("haupt", "ZAHL"));
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              "[Haupt]\n  Pfad = C:\\Programme\\Haus \n;Kommentar=1\nLeer=\nAnf='a,b'\n"
+              "Uml=\xE4\xF6\xFC\n");
+}
+
+}  // namespace
