@@ -71,6 +71,7 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value) {
     if (ok) value = text;
     return ok;
 }
+bool HasInputAnswerer() { return static_cast<bool>(inputAnswerer); }
 void SetInputAnswerer(std::function<bool(const QString&, const QString&, QString&)> a) {
     inputAnswerer = std::move(a);
 }

@@ -35,6 +35,8 @@ const QList<Request>& Shown();
 
 // A modal text query (the "Eingabe" dialog of the shell goes through this too).
 bool InputQuery(const QString& caption, const QString& prompt, QString& value);
+// True while a test answers the input queries (InputDialog then asks through InputQuery too).
+bool HasInputAnswerer();
 void SetInputAnswerer(std::function<bool(const QString& caption, const QString& prompt, QString&)>);
 
 }  // namespace MsgBox

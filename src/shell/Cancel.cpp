@@ -1,0 +1,93 @@
+// The countdown and wait window TCancelF with its cancelled flag and the program-wide
+// AbortFlag. Its timer handler is a plain slot, so the countdown can be driven tick by tick.
+#include "shell/Cancel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+bool AbortFlag = false;
+TCancelF* CancelF = nullptr;
+
+TCancelF::TCancelF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("CancelF"));
+    setWindowTitle(QStringLiteral("Meldung"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    TextLb = new QLabel(this);
+    TextLb->setObjectName(QStringLiteral("TextLb"));
+    TextLb->setAlignment(Qt::AlignCenter);
+    QFont bold = TextLb->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    TextLb->setFont(bold);
+    CancelBtn = new QPushButton(QStringLiteral("Abbruch"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TextLb);
+    layout->addWidget(CancelBtn, 0, Qt::AlignHCenter);
+    resize(260, 100);
+
+    connect(CancelBtn, &QPushButton::clicked, this, &TCancelF::CancelBtnClick);
+    connect(Timer1, &QTimer::timeout, this, &TCancelF::Timer1Timer);
+    FormCreate();
+}
+
+void TCancelF::FormCreate() {
+    SavedCaption = windowTitle();
+}
+
+void TCancelF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (parentWidget()) move(parentWidget()->geometry().center() - rect().center());
+    FormShow();
+}
+
+void TCancelF::FormShow() {
+    TextLb->setText(WaitText);
+    Cancelled = false;
+    AbortFlag = false;
+    CancelBtn->repaint();
+}
+
+void TCancelF::StartCountdown() {
+    Timer1->start();
+}
+
+void TCancelF::Timer1Timer() {
+    --Count;
+    if (Count != 0) {
+        TextLb->setText(QString::number(Count));
+        return;
+    }
+    close();
+}
+
+void TCancelF::CancelBtnClick() {
+    if (NotifyWnd) Q_EMIT Notify(WM_CANCELPRESSED, 10, 0);
+    Cancelled = true;
+    AbortFlag = true;
+    close();
+}
+
+void TCancelF::FormClose() {
+    setWindowTitle(SavedCaption);
+    Timer1->stop();
+}
+
+// Every way of closing (Abbruch, the countdown's end, the close box, Escape) ends here.
+void TCancelF::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+TCancelF* EnsureCancelF() {
+    if (!CancelF) CancelF = new TCancelF;
+    return CancelF;
+}

@@ -1,0 +1,52 @@
+// TCancelF: the small stay-on-top window with a bold text and "Abbruch": the countdown before
+// the automatic start of execution, and the "Warte auf Empfang" window of a pending receipt.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+constexpr int WM_CANCELPRESSED = 2039;
+
+// Cleared whenever the window is shown, set by its Abbruch button; the serial-converter probe
+// stops when it is set.
+extern bool AbortFlag;
+
+class TCancelF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCancelF(QWidget* parent = nullptr);
+
+    QString SavedCaption;
+    QObject* NotifyWnd = nullptr;
+    short Count = 0;
+    QString WaitText;
+    bool Cancelled = false;
+
+    void StartCountdown();
+
+    QLabel* TextLb;
+    QPushButton* CancelBtn;
+    QTimer* Timer1;
+
+public Q_SLOTS:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void CancelBtnClick();
+    void Timer1Timer();
+    void done(int result) override;
+
+Q_SIGNALS:
+    // A window message to NotifyWnd (2039, wParam 10, lParam 0).
+    void Notify(int message, int wParam, int lParam);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+extern TCancelF* CancelF;
+TCancelF* EnsureCancelF();

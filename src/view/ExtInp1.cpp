@@ -1,0 +1,29 @@
+// The decimal-number edit: whatever does not read as a number in the locale is cut back from
+// its end. Reading is strict (no group separators), so "1.500" is never taken as 1500.
+#include "view/ExtInp1.h"
+
+QString CutToFloat(const QString& text, const TFormatSettings& fs) {
+    if (text == u"-") return text;
+    QString t = text;
+    double v = 0;
+    while (!t.isEmpty() && !TryStrToFloat(t, v, fs)) t.chop(1);
+    return t;
+}
+
+TFloatInp::TFloatInp(QWidget* parent)
+    : QLineEdit(parent), FormatSettings(FormatSettingsFromLocale(QLocale())) {
+    connect(this, &QLineEdit::textChanged, this, &TFloatInp::TextChanged);
+}
+
+void TFloatInp::TextChanged() {
+    // Typed letters are shown in upper case, as the control's character case asks.
+    const QString upper = text().toUpper();
+    if (upper != text()) {
+        setText(upper);
+        return;
+    }
+    const QString kept = CutToFloat(text(), FormatSettings);
+    if (kept == text()) return;
+    setText(kept);
+    if (!kept.isEmpty()) setCursorPosition(kept.size());
+}

@@ -1,0 +1,142 @@
+// The validated text edit: character modes, length limit, beep and report to the owner.
+// The rules themselves are a plain function so that they can be checked without a window.
+#include "view/ExtInpEdt.h"
+
+#include "model/Text1252.h"
+#include "view/Beep.h"
+
+namespace {
+bool isLetter(int c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool isDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+bool isUmlaut(int c) {
+    // Ä Ö Ü ä ö ü ß in Windows-1252
+    return c == 0xC4 || c == 0xD6 || c == 0xDC || c == 0xE4 || c == 0xF6 || c == 0xFC || c == 0xDF;
+}
+
+// Characters allowed after the first place (for modes 2, 3, 6 and 9 in every place).
+bool allowed(int c, int mode) {
+    switch (mode) {
+        case 1:
+            return c == ' ' || isDigit(c) || isLetter(c);
+        case 2:
+            return isDigit(c) || isLetter(c) || isUmlaut(c);
+        case 3:
+            return isDigit(c) || isLetter(c);
+        // "a" up to code 255 takes in the lower-case letters, the signs after them and every
+        // national character.
+        case 4:
+            return c == ' ' || isDigit(c) || (c >= 'A' && c <= 'Z') || c == '_' || c >= 'a';
+        case 5:
+            return c == ' ' || c == '-' || isDigit(c) || (c >= 'A' && c <= 'Z') || c == '_' ||
+                   c >= 'a';
+        case 6:
+            return c == '-' || isDigit(c);
+        case 9:
+            return c == ',' || c == '-' || c == '.' || isDigit(c);
+        case 10:
+            return isDigit(c) || isLetter(c) || c == '_';
+    }
+    return true;
+}
+
+bool checkedMode(int mode) {
+    return (mode >= 1 && mode <= 6) || mode == 9 || mode == 10;
+}
+bool demandsFirstLetter(int mode) {
+    return mode == 1 || mode == 4 || mode == 5 || mode == 10;
+}
+}  // namespace
+
+int AnsiCode(QChar c) {
+    const QByteArray b = ToAnsi(QString(c));
+    if (b.size() != 1 || (b[0] == '?' && c != u'?')) return -1;
+    return static_cast<unsigned char>(b[0]);
+}
+
+InputCheck CheckInputText(const QString& text, int mode) {
+    if (text.isEmpty() || !checkedMode(mode)) return {};
+    const int first = AnsiCode(text[0]);
+    if (mode <= 5 && isDigit(first)) return {InputCheck::LeadingDigit, 0};
+    int from = 0;
+    if (demandsFirstLetter(mode)) {
+        if (!isLetter(first)) return {InputCheck::FirstNotLetter, 0};
+        from = 1;
+    }
+    for (int i = from; i < text.size(); ++i) {
+        const int c = AnsiCode(text[i]);
+        if (c < 0 || !allowed(c, mode)) return {InputCheck::Refused, i};
+    }
+    return {};
+}
+
+TExtInpEdt::TExtInpEdt(QWidget* parent) : QLineEdit(parent) {
+    // Like the change event of the classic edit, this also runs when code sets the text.
+    connect(this, &QLineEdit::textChanged, this, &TExtInpEdt::TextChanged);
+}
+
+void TExtInpEdt::Setup(short tag, short maxLen, unsigned char mode, QObject* owner) {
+    Tag = tag;
+    MaxLen = maxLen;
+    Mode = mode;
+    OwnerHandle = owner;
+}
+
+void TExtInpEdt::send(int code) {
+    if (OwnerHandle) Q_EMIT Notify(WM_TEXTINPUTCHECK, Tag, code);
+}
+
+void TExtInpEdt::removeAt(int pos) {
+    QString t = text();
+    t.remove(pos, 1);
+    setText(t);
+}
+
+void TExtInpEdt::TextChanged() {
+    if (ErrorShown) send(kInputCleared);
+    if (MaxLen > 0 && text().size() > MaxLen) {
+        send(kInputTooLong);
+        MessageBeep(kBeepHand);
+        setText(text().left(MaxLen));
+        setCursorPosition(MaxLen);
+        ErrorShown = true;
+        return;
+    }
+    ErrorShown = false;
+    if (text().isEmpty()) return;
+
+    const InputCheck check = CheckInputText(text(), Mode);
+    switch (check.kind) {
+        case InputCheck::Accepted:
+            return;
+        case InputCheck::LeadingDigit:
+            removeAt(0);
+            setCursorPosition(0);
+            MessageBeep(kBeepHand);
+            send(kInputRefused);
+            return;
+        case InputCheck::FirstNotLetter:
+        case InputCheck::Refused:
+            removeAt(check.pos);
+            MessageBeep(kBeepHand);
+            send(kInputRefused);
+            setCursorPosition(check.pos);
+            ErrorShown = true;
+            return;
+    }
+}
+
+bool TExtInpEdt::IsValid() {
+    if (Mode == 1) {
+        if (text().isEmpty()) return false;
+        if (!isLetter(AnsiCode(text()[0]))) {
+            removeAt(0);
+            return false;
+        }
+    }
+    TextChanged();
+    return true;
+}

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "view/Beep.h"
+#include "view/ExtInp1.h"
+#include "view/ExtInpEdt.h"
+
+namespace {
+// Types a text key by key; characters beyond ASCII go as key events carrying their text.
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+// An owner that records the reports of one edit, and the beeps.
+struct Watched {
+    QObject owner;
+    TExtInpEdt edit;
+    QList<int> reports;
+    int beeps = 0;
+    Watched(int mode, int maxLen) {
+        edit.Setup(7, maxLen, mode, &owner);
+        QObject::connect(&edit, &TExtInpEdt::Notify, [this](int msg, int tag, int code) {
+            EXPECT_EQ(msg, 2936);
+            EXPECT_EQ(tag, 7);
+            reports.append(code);
+        });
+        SetBeeper([this](unsigned kind) {
+            EXPECT_EQ(kind, 16u);
+            ++beeps;
+        });
+        edit.show();
+    }
+    ~Watched() { SetBeeper({}); }
+};
+}  // namespace
+
+TEST(ExtInpEdt, TypedCharactersAreFilteredByMode) {
+    struct Case {
+        int mode;
+        const char* typed;
+        const char* kept;
+        QList<int> reports;
+    };
+    const Case cases[] = {
+        {1, "Licht 1", "Licht 1", {}}, {1, "Licht_1", "Licht1", {1, 0}},
+        {1, "1a", "a", {1}},  // a leading digit is removed without marking an error shown
+        {1, "_a", "a", {1, 0}},        {2, "Größe", "Größe", {}},
+        {2, "a b", "ab", {1, 0}},      {2, "9x", "x", {1}},
+        {3, "ab1", "ab1", {}},         {3, "aöb", "ab", {1, 0}},
+        {4, "Ab_x€é", "Ab_x€é", {}},  // "€" is 0x80 in Windows-1252, above "a"
+        {4, "A-", "A", {1}},           {4, "AЖ", "A", {1}},  // no Windows-1252 code
+        {5, "A-b_ z", "A-b_ z", {}},   {5, "a+", "a", {1}},
+        {6, "-12", "-12", {}},         {6, "-1a2", "-12", {1, 0}},
+        {9, "-1,5.2", "-1,5.2", {}},   {9, "1x", "1", {1}},
+        {10, "Wert_1", "Wert_1", {}},  {10, "Wert 1", "Wert1", {1, 0}},
+        {10, "1a", "a", {1, 0}},  // no leading-digit rule in mode 10: the letter rule marks it
+        {0, "1 _-x", "1 _-x", {}},
+    };
+    for (const Case& c : cases) {
+        Watched w(c.mode, 0);
+        typeText(&w.edit, QString::fromUtf8(c.typed));
+        SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " typed " + c.typed);
+        EXPECT_EQ(w.edit.text(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(w.reports, c.reports);
+        EXPECT_EQ(w.beeps, c.reports.count(1) + c.reports.count(2));
+    }
+}
+
+TEST(ExtInpEdt, LengthLimitReportsTooLongThenClears) {
+    Watched w(1, 32);
+    typeText(&w.edit, QString(32, u'a'));
+    EXPECT_TRUE(w.reports.isEmpty());
+    typeText(&w.edit, "b");
+    EXPECT_EQ(w.edit.text(), QString(32, u'a'));
+    EXPECT_EQ(w.reports, QList<int>({2}));
+    EXPECT_EQ(w.beeps, 1);
+    QTest::keyClick(&w.edit, Qt::Key_Backspace);
+    EXPECT_EQ(w.reports, QList<int>({2, 0}));
+    EXPECT_EQ(w.edit.text().size(), 31);
+}
+
+TEST(ExtInpEdt, RefusedCharacterLeavesCaretAtItsPlace) {
+    Watched w(3, 0);
+    w.edit.setText("abc");
+    w.edit.setCursorPosition(1);
+    typeText(&w.edit, " ");
+    EXPECT_EQ(w.edit.text(), "abc");
+    EXPECT_EQ(w.edit.cursorPosition(), 1);
+}
+
+TEST(ExtInpEdt, IsValidOnObjectNames) {
+    {
+        Watched w(1, 32);
+        EXPECT_FALSE(w.edit.IsValid());
+    }
+    {
+        Watched w(1, 32);
+        w.edit.setText("Licht 1");
+        EXPECT_TRUE(w.edit.IsValid());
+        EXPECT_EQ(w.edit.text(), "Licht 1");
+    }
+    {
+        // Text put in without the change check (as a rename may do) is checked as a whole.
+        Watched w(10, 0);
+        w.edit.blockSignals(true);
+        w.edit.setText("a b");
+        w.edit.blockSignals(false);
+        EXPECT_TRUE(w.edit.IsValid());
+        EXPECT_EQ(w.edit.text(), "ab");
+        EXPECT_EQ(w.beeps, 1);
+    }
+}
+
+TEST(FloatInp, KeepsOnlyNumbersOfTheLocale) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Case {
+        const char* entered;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"12,5", "12,5"}, {"12,5x", "12,5"},      {"-", "-"},  {"a", ""}, {"1.500", "1"},
+        {"12,", "12,"},   {"-3,25e2", "-3,25E2"}, {"1e", "1"},
+    };
+    for (const Case& c : cases) {
+        TFloatInp edit;
+        edit.setText(QString::fromUtf8(c.entered));
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.kept)) << c.entered;
+    }
+    QLocale::setDefault(QLocale::system());
+}
