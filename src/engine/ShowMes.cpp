@@ -101,7 +101,8 @@ void TShowMesF::OKBtnClick() {
 }
 
 void TShowMesF::closeEvent(QCloseEvent* event) {
-    FormClose();
+    // The start tick closes the never shown window; that must not bring up the main window early.
+    if (isVisible()) FormClose();
     QDialog::closeEvent(event);
 }
 

@@ -14,6 +14,8 @@
 #include "model/Text1252.h"
 #include "shell/MsgBox.h"
 
+TStrings MessageList;
+QMutex MessageListLock;
 QString HelpFile;
 
 namespace {

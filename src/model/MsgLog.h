@@ -7,11 +7,12 @@
 #include <QUrl>
 #include <functional>
 
-#include "model/Globals.h"
+#include "model/StrList.h"
 
-// `MessageList` (model/Globals.h) holds every logged line, oldest first. The LAN connection
-// threads log too: whoever reads or changes the list holds `MessageListLock` (or uses the
-// helpers below, which do).
+// Every logged line, oldest first. The LAN connection threads log too: whoever reads or changes
+// the list holds `MessageListLock` (or uses the helpers below, which do).
+extern TStrings MessageList;
+extern QMutex MessageListLock;
 
 // Appends the finished line to MessageList and, while "WRITEMSGFILE" is on, to "Msgfile.txt" in
 // the data folder, flushed at once. Safe from any thread; never throws: when the file cannot be

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <variant>
 
 #include "model/Convert.h"
@@ -297,7 +299,7 @@ void readHouseCode(Source& src) {
     if (src.IsSeed()) src.OpenSection(QStringLiteral("RZ64"));
     EinstData.STDHC = static_cast<uint16_t>(src.Integer(QStringLiteral("STDHC"), 0));
     if (EinstData.STDHC == 0)
-        EinstData.STDHC = static_cast<uint16_t>(QRandomGenerator::global()->bounded(32000));
+        EinstData.STDHC = static_cast<uint16_t>(QRandomGenerator::global()->bounded(1, 32000));
     if (src.IsSeed()) {
         src.OpenSection(QStringLiteral("K8055"));
         K8055TIC = static_cast<int16_t>(src.Integer(QStringLiteral("ATAKT"), kDefaultK8055Tick));
@@ -463,6 +465,8 @@ bool LoadIniSeed() {
 }
 
 void LoadSettings() {
+    // A failed registration is not reported; the program works without its automation server.
+    if (!QFileInfo::exists(AutomationServiceFileName())) RegisterAutomationServer();
     TRegistryEx reg;
     StoreSource src(reg);
     readEverything(src, &reg);
@@ -479,6 +483,51 @@ bool SaveSettings() {
     }
     reg.CloseKey();
     return reg.Flush();
+}
+
+// ----- The settings dialog's mail page -----
+
+void ApplyEmailPage(const TEmailPage& page) {
+    MailData.RCVMail = page.receive;
+    int days = 0;
+    for (int i = 0; i < 7; ++i)
+        if (page.days[i]) days |= 1 << i;
+    MailData.Days = static_cast<int16_t>(days);
+    MailData.Interv = static_cast<int16_t>(page.interval);
+    TDateTime t = 0;
+    if (!TryStrToTime(page.start.trimmed(), t)) return;
+    MailData.StZt = t;
+    if (!TryStrToTime(page.end.trimmed(), t)) return;
+    MailData.EndZt = t;
+}
+
+// ----- Automation server registration -----
+
+QString AutomationServiceFileName() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/dbus-1/services/VesmaroArvent.ObjDataCom.service");
+}
+
+bool RegisterAutomationServer() {
+    const QString program =
+        ProgramPath.isEmpty() ? QCoreApplication::applicationFilePath() : ProgramPath;
+    QString quoted = program;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""));
+    const QString text =
+        QStringLiteral("[D-BUS Service]\nName=VesmaroArvent.ObjDataCom\nExec=\"%1\" -AUTOMATION\n")
+            .arg(quoted);
+    const QString fileName = AutomationServiceFileName();
+    QDir().mkpath(QFileInfo(fileName).absolutePath());
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(text.toUtf8());
+    return out.commit();
+}
+
+bool UnregisterAutomationServer() {
+    const QString fileName = AutomationServiceFileName();
+    return !QFileInfo::exists(fileName) || QFile::remove(fileName);
 }
 
 // ----- Mail passwords -----

@@ -171,6 +171,25 @@ void LoadSettings();
 // Writes every setting to the store; false when the store could not be written.
 bool SaveSettings();
 
+// What the settings dialog's page "&e-mail" holds when it is left.
+struct TEmailPage {
+    bool receive = false;  // "Mails automatisch holen"
+    bool days[7] = {};     // Sonntag, Montag, ... Samstag
+    int interval = 0;      // minutes
+    QString start;         // times of day as typed
+    QString end;
+};
+// Takes the page into MailData: RCVMail, Days (1 Sonntag ... 64 Samstag), Interv, StZt, EndZt.
+// A time text that is no time leaves it and the fields after it unchanged, without a message.
+void ApplyEmailPage(const TEmailPage& page);
+
+// The automation server's D-Bus activation file, which takes the place of the class registration:
+// $XDG_DATA_HOME/dbus-1/services/VesmaroArvent.ObjDataCom.service, starting this program with
+// "-AUTOMATION". LoadSettings writes it when it is missing.
+QString AutomationServiceFileName();
+bool RegisterAutomationServer();
+bool UnregisterAutomationServer();
+
 // The stored form of the mail passwords: the marker character 254 followed by the text with
 // each character XOR a fixed key, where both the character and the result are 32 or above.
 QString ScrambleMailPassword(const QString& text);

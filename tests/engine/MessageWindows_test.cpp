@@ -12,6 +12,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "shell/Main.h"
 
 namespace {
 
@@ -99,6 +100,18 @@ TEST_F(ShowMesForm, ModalAnswersItselfUnlessOkIsPressed) {
         QTest::mouseClick(form.OKBtn, Qt::LeftButton);
     });
     EXPECT_TRUE(form.ShowMesModal("Laufzeitfehler\r\nAbbrechen?", 30));
+}
+
+TEST_F(ShowMesForm, ClosingBringsBackAHiddenMainWindow) {
+    TMainF main;
+    MainF = &main;
+    form.Timer1Timer();  // the start tick closes the never shown window
+    EXPECT_FALSE(main.isVisible());
+    form.ShowMes("Hardwareverbindung wurde automatisch aktiviert", 0, false, 1);
+    form.Timer1Timer();
+    form.Timer1Timer();
+    EXPECT_TRUE(main.isVisible());
+    MainF = nullptr;
 }
 
 // ----- The message list -----

@@ -371,6 +371,56 @@ TEST_F(SettingsStore, SettingsFileIsReadableByItsOwnerOnly) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(SettingsStore, LoadingRegistersTheAutomationServerWhenMissing) {
+    QFile::remove(AutomationServiceFileName());
+    ProgramPath = "/opt/vesmaro arvent/VesmaroArvent";
+    LoadSettings();
+    QFile f(AutomationServiceFileName());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Name=VesmaroArvent.ObjDataCom\n"));
+    EXPECT_TRUE(text.contains("Exec=\"/opt/vesmaro arvent/VesmaroArvent\" -AUTOMATION\n"));
+    f.close();
+
+    // An existing registration is left as it is.
+    ProgramPath = "/anderswo/VesmaroArvent";
+    LoadSettings();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+    EXPECT_TRUE(UnregisterAutomationServer());
+    EXPECT_FALSE(QFile::exists(AutomationServiceFileName()));
+    ProgramPath.clear();
+}
+
+TEST_F(SettingsStore, MailPageOfTheSettingsDialog) {
+    MailData.StZt = 0.1;
+    MailData.EndZt = 0.2;
+    struct Case {
+        const char* start;
+        const char* end;
+        double stZt;
+        double endZt;
+    } cases[] = {
+        {"06:00:00", "22:30:00", 0.25, EncodeTime(22, 30, 0)},
+        {"07:00:00", "kaputt", EncodeTime(7, 0, 0), EncodeTime(22, 30, 0)},
+        {"", "08:00:00", EncodeTime(7, 0, 0), EncodeTime(22, 30, 0)},
+    };
+    for (const Case& c : cases) {
+        TEmailPage page;
+        page.receive = true;
+        page.days[0] = page.days[6] = true;  // Sonntag, Samstag
+        page.interval = 30;
+        page.start = c.start;
+        page.end = c.end;
+        ApplyEmailPage(page);
+        EXPECT_TRUE(MailData.RCVMail);
+        EXPECT_EQ(MailData.Days, 65);
+        EXPECT_EQ(MailData.Interv, 30);
+        EXPECT_DOUBLE_EQ(MailData.StZt, c.stZt) << c.start;
+        EXPECT_DOUBLE_EQ(MailData.EndZt, c.endZt) << c.end;
+    }
+}
+
 TEST(MailPassword, StoredForm) {
     const QChar marker(254);
     EXPECT_EQ(ScrambleMailPassword(""), QString(marker));
