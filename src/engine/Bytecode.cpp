@@ -238,6 +238,13 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
 
     while (pos < codeLen && error == 0) {
         const uint8_t c = u8(code[pos]);
+        // A statement inside a condition: DANN is missing. None of the condition's sets admits
+        // BD, so without this test the more helpful -94 would read as a plain syntax error.
+        if (c == 0xBD && inCondition) {
+            depth = 0;
+            fail(CompileError::DannMissing);
+            break;
+        }
         if (!(*allowed)[c] && c != 0xC0 && c != 0xC1) {
             fail(CompileError::Syntax);
             break;
@@ -297,6 +304,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                 if (!inCondition) {
                     depth = 0;
                     fail(CompileError::DannWithoutWenn);
+                    continue;
                 } else {
                     write16(wennOperand[depth], pos + 1);
                     inCondition = false;
@@ -308,6 +316,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                 if (depth < 1) {
                     depth = 0;
                     fail(CompileError::SonstWithoutWenn);
+                    continue;
                 } else if (!r.Has(pos, 4) || u8(code[pos + 1]) != 0xFF ||
                            u8(code[pos + 2]) != 0xFF || u8(code[pos + 3]) != 0xFF) {
                     fail(CompileError::Syntax);
@@ -326,6 +335,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                 if (depth < 1) {
                     depth = 0;
                     fail(CompileError::EndeWennWithoutWenn);
+                    continue;
                 } else {
                     const int target = pos + 1;
                     if (sonstOperand[depth] >= 0) write16(sonstOperand[depth], target);

@@ -28,10 +28,6 @@ constexpr auto kNameDelim = charSet(" &()*+-./:<=>[]");
 
 inline uint8_t u8(char c) { return static_cast<uint8_t>(c); }
 
-bool StartsWith(QByteArrayView text, QByteArrayView prefix) {
-    return text.size() >= prefix.size() && text.first(prefix.size()) == prefix;
-}
-
 // Every occurrence of `from` (compared without case) becomes `to`; the search goes on after the
 // inserted text.
 void ReplaceAllNoCase(QByteArray& line, QByteArrayView from, QByteArrayView to) {

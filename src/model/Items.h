@@ -208,6 +208,8 @@ public:
     int16_t StateCount = 0;
     uint16_t ExchangeId = 0;
     int16_t TimeTableSym = -1;
+    uint16_t CodeStart = 0;  // always 0: code offsets count from the start of `Code`
+    uint16_t CodeLen = 0;    // valid bytes of `Code`
 };
 
 // A hardware module: one physical device chosen from the module catalogue.
