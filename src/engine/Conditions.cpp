@@ -242,7 +242,7 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
     b.typeName = a.typeName;
     LoadOperand(code, pos2, b);
 
-    const QString pair{QChar(a.kind), QChar(b.kind)};
+    const QString pair = QString(QChar(a.kind)) + QChar(b.kind);
     auto is = [&](const char* p) { return pair == QLatin1String(p); };
 
     // ZWISCHEN's upper bound is a third operand four bytes after the second one's "&".
