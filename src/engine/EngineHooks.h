@@ -21,7 +21,7 @@ public:
 class TChangeNotifier {
 public:
     virtual ~TChangeNotifier() = default;
-    // A declared variable (not an object's own value) changed.
+    // A number or state symbol changed (own values too; the change list tells them apart).
     virtual void NoteVariableChange(int symIndex) {}
     // An object's value changed.
     virtual void NoteObjectChange(int objIndex) {}
