@@ -77,6 +77,10 @@ int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
         const auto byte = code.Byte(p);
         if (!byte || *byte == static_cast<uint8_t>(Tok::Statement)) break;
         Level& lv = levels[static_cast<size_t>(depth)];
+        if (rc != 0) {
+            p += *byte == '&' ? 3 : 1;
+            continue;
+        }
         switch (*byte) {
         case '&': {
             const auto sym = code.U16(p + 1);
@@ -102,9 +106,9 @@ int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
             break;
         case '(':
             if (depth + 1 >= kMaxLevels) {
+                // Too deep: the rest of the statement is read over, not evaluated.
                 rc = AssignError::ExpressionMissing;
-                p = code.Length();
-                continue;
+                break;
             }
             levels[static_cast<size_t>(++depth)] = Level();
             break;
