@@ -82,45 +82,46 @@ int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
             continue;
         }
         switch (*byte) {
-        case '&': {
-            const auto sym = code.U16(p + 1);
-            if (!sym) {
-                p = code.Length();
+            case '&': {
+                const auto sym = code.U16(p + 1);
+                if (!sym) {
+                    p = code.Length();
+                    continue;
+                }
+                double r = 0;
+                int32_t i = 0;
+                if (GetVarValue(*sym, r, i) > 0) lv.Put(r);
+                p += 3;
                 continue;
             }
-            double r = 0;
-            int32_t i = 0;
-            if (GetVarValue(*sym, r, i) > 0) lv.Put(r);
-            p += 3;
-            continue;
-        }
-        case '*':
-        case '/':
-            lv.ApplyMul();
-            lv.mulOp = static_cast<char>(*byte);
-            break;
-        case '+':
-        case '-':
-            lv.AddTerm();
-            lv.addOp = static_cast<char>(*byte);
-            break;
-        case '(':
-            if (depth + 1 >= kMaxLevels) {
-                // Too deep: the rest of the statement is read over, not evaluated.
-                rc = AssignError::ExpressionMissing;
+            case '*':
+            case '/':
+                lv.ApplyMul();
+                lv.mulOp = static_cast<char>(*byte);
                 break;
-            }
-            levels[static_cast<size_t>(++depth)] = Level();
-            break;
-        case ')':
-            lv.AddTerm();
-            if (depth > 0) {
-                const double value = lv.sum;
-                --depth;
-                levels[static_cast<size_t>(depth)].Put(value);
-            }
-            break;
-        default: break;
+            case '+':
+            case '-':
+                lv.AddTerm();
+                lv.addOp = static_cast<char>(*byte);
+                break;
+            case '(':
+                if (depth + 1 >= kMaxLevels) {
+                    // Too deep: the rest of the statement is read over, not evaluated.
+                    rc = AssignError::ExpressionMissing;
+                    break;
+                }
+                levels[static_cast<size_t>(++depth)] = Level();
+                break;
+            case ')':
+                lv.AddTerm();
+                if (depth > 0) {
+                    const double value = lv.sum;
+                    --depth;
+                    levels[static_cast<size_t>(depth)].Put(value);
+                }
+                break;
+            default:
+                break;
         }
         ++p;
     }
@@ -171,11 +172,18 @@ void TIntRun::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
 TDateTime TIntRun::FunctionTime(int sym, int arg, bool& replaces) {
     replaces = false;
     switch (sym) {
-    case SysVal::StoppZeit: return Now() - GetVarAsTime(arg);
-    case SysVal::ZufallsZeit: return RandomTime(GetVarAsTime(arg));
-    case SysVal::Sonnenaufgang: replaces = true; return SunriseOfVar(arg);
-    case SysVal::Sonnenuntergang: replaces = true; return SunsetOfVar(arg);
-    default: return 0;
+        case SysVal::StoppZeit:
+            return Now() - GetVarAsTime(arg);
+        case SysVal::ZufallsZeit:
+            return RandomTime(GetVarAsTime(arg));
+        case SysVal::Sonnenaufgang:
+            replaces = true;
+            return SunriseOfVar(arg);
+        case SysVal::Sonnenuntergang:
+            replaces = true;
+            return SunsetOfVar(arg);
+        default:
+            return 0;
     }
 }
 
@@ -248,7 +256,8 @@ int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
     if (auto* t = std::get_if<TVarStr>(&src)) {
         QString text = t->Value.trimmed();
         if (text.contains(FmtSettings.TimeSeparator)) {
-            if (!TryStrToTime(text.left(5) + FmtSettings.TimeSeparator + QStringLiteral("00"), value))
+            if (!TryStrToTime(text.left(5) + FmtSettings.TimeSeparator + QStringLiteral("00"),
+                              value))
                 return 0;
         } else {
             // A two-digit year at the end gets the century.
@@ -352,63 +361,67 @@ int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statement
 
     int rc = 0;
     switch (src) {
-    case '|': {
-        if (code.Byte(p + 1) != static_cast<uint8_t>(Tok::Expression)) {
-            pos = p + 1;
-            return AssignError::ExpressionMissing;
-        }
-        double r = 0;
-        ++p;
-        if (EvalArithmetic(code, p, r) != 0) {
+        case '|': {
+            if (code.Byte(p + 1) != static_cast<uint8_t>(Tok::Expression)) {
+                pos = p + 1;
+                return AssignError::ExpressionMissing;
+            }
+            double r = 0;
+            ++p;
+            if (EvalArithmetic(code, p, r) != 0) {
+                pos = p;
+                return AssignError::ExpressionMissing;  // too deeply nested: target unchanged
+            }
+            if (std::holds_alternative<TVarReal>(var) || std::holds_alternative<TVarSpz>(var))
+                SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
+            else
+                SetVarValue(target, RoundToInt32(r), RoundToInt32(r), kQueueAndSend);
             pos = p;
-            return AssignError::ExpressionMissing;  // too deeply nested: target unchanged
+            return 0;
         }
-        if (std::holds_alternative<TVarReal>(var) || std::holds_alternative<TVarSpz>(var))
-            SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
-        else
-            SetVarValue(target, RoundToInt32(r), RoundToInt32(r), kQueueAndSend);
-        pos = p;
-        return 0;
-    }
-    case '&': rc = AssignFromOperand(target, code, p); break;
-    case 0xB6:
-    case 0xB7: {
-        const bool next = src == 0xB6;
-        if (auto* v = std::get_if<TVarInt>(&var)) {
-            const int32_t n = next ? v->Value + 1 : v->Value - 1;
+        case '&':
+            rc = AssignFromOperand(target, code, p);
+            break;
+        case 0xB6:
+        case 0xB7: {
+            const bool next = src == 0xB6;
+            if (auto* v = std::get_if<TVarInt>(&var)) {
+                const int32_t n = next ? v->Value + 1 : v->Value - 1;
+                SetVarValue(target, n, n, kQueueAndSend);
+            } else if (auto* v = std::get_if<TVarUser>(&var)) {
+                int32_t n = next ? v->State + 1 : v->State - 1;
+                if (n > v->MaxState) n = 0;
+                if (n < 0) n = v->MaxState;
+                SetVarValue(target, n, n, kQueueAndSend);
+            }
+            p += 1;
+            break;
+        }
+        case 0xB8:
+        case 0xB9: {
+            const int32_t n = src == 0xB9 ? 1 : 0;
             SetVarValue(target, n, n, kQueueAndSend);
-        } else if (auto* v = std::get_if<TVarUser>(&var)) {
-            int32_t n = next ? v->State + 1 : v->State - 1;
-            if (n > v->MaxState) n = 0;
-            if (n < 0) n = v->MaxState;
+            p += 1;
+            break;
+        }
+        case 0xBA:
+        case 0xBB: {
+            const int32_t n = src == 0xBB ? 1 : 0;
+            int durPos = p + 1;
+            const TDateTime duration = EvalTimeOperand(code, durPos);
             SetVarValue(target, n, n, kQueueAndSend);
+            const auto* st = Symbols.As<TVarUser>(target);
+            if (TPSObj* obj = st && st->ObjIdx >= 0 ? RunObject(st->ObjIdx) : nullptr) {
+                obj->ForValue = static_cast<int16_t>(1 - n);  // the value to return to
+                obj->ForUntil = Now() + duration;
+                obj->ForActive = 1;
+            }
+            p = durPos;
+            break;
         }
-        p += 1;
-        break;
-    }
-    case 0xB8:
-    case 0xB9: {
-        const int32_t n = src == 0xB9 ? 1 : 0;
-        SetVarValue(target, n, n, kQueueAndSend);
-        p += 1;
-        break;
-    }
-    case 0xBA:
-    case 0xBB: {
-        const int32_t n = src == 0xBB ? 1 : 0;
-        int durPos = p + 1;
-        const TDateTime duration = EvalTimeOperand(code, durPos);
-        SetVarValue(target, n, n, kQueueAndSend);
-        const auto* st = Symbols.As<TVarUser>(target);
-        if (TPSObj* obj = st && st->ObjIdx >= 0 ? RunObject(st->ObjIdx) : nullptr) {
-            obj->ForValue = static_cast<int16_t>(1 - n);  // the value to return to
-            obj->ForUntil = Now() + duration;
-            obj->ForActive = 1;
-        }
-        p = durPos;
-        break;
-    }
-    default: pos = p; return AssignError::NoValidSource;
+        default:
+            pos = p;
+            return AssignError::NoValidSource;
     }
 
     // A speed phrase on a dimmer's own value: "( & seconds )" after the source sets its speed.
@@ -453,7 +466,8 @@ int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
         if (source >= kFirstSystemValue) return 0;  // system values cannot be assigned to a real
         if (auto* text = Symbols.As<TVarStr>(source)) {
             double r = 0;
-            if (TryStrToFloat(text->Value.trimmed(), r)) SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
+            if (TryStrToFloat(text->Value.trimmed(), r))
+                SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
             return 0;
         }
         double r = 0;
@@ -469,27 +483,28 @@ int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
     std::optional<int32_t> value;
     if (source >= kFirstSystemValue) {
         switch (source) {
-        case SysVal::Tag:
-        case SysVal::Sec5:
-        case SysVal::Monat:
-        case SysVal::ObjFehlAnz:
-        case SysVal::MonatsTag:
-        case SysVal::Jahr:
-        case SysVal::PlayerLaenge:
-        case SysVal::PlayerPosition:
-        case SysVal::PlayerLaut: {
-            double r = 0;
-            int32_t i = 0;
-            GetVarValue(source, r, i);
-            if (source == SysVal::Tag) i = RoundToInt32(r);  // the weekday comes as a real
-            const bool noPlayer = (source == SysVal::PlayerLaenge ||
-                                   source == SysVal::PlayerPosition ||
-                                   source == SysVal::PlayerLaut) &&
-                                  !Services->PlayerValue(source, i);
-            if (!noPlayer) value = i;
-            break;
-        }
-        default: break;
+            case SysVal::Tag:
+            case SysVal::Sec5:
+            case SysVal::Monat:
+            case SysVal::ObjFehlAnz:
+            case SysVal::MonatsTag:
+            case SysVal::Jahr:
+            case SysVal::PlayerLaenge:
+            case SysVal::PlayerPosition:
+            case SysVal::PlayerLaut: {
+                double r = 0;
+                int32_t i = 0;
+                GetVarValue(source, r, i);
+                if (source == SysVal::Tag) i = RoundToInt32(r);  // the weekday comes as a real
+                const bool noPlayer =
+                    (source == SysVal::PlayerLaenge || source == SysVal::PlayerPosition ||
+                     source == SysVal::PlayerLaut) &&
+                    !Services->PlayerValue(source, i);
+                if (!noPlayer) value = i;
+                break;
+            }
+            default:
+                break;
         }
     } else if (Symbols.InRange(source)) {
         const TVariable& src = Symbols.Objects(source);

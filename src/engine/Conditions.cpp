@@ -67,13 +67,20 @@ int CompareText(const QString& a, const QString& b) {
 template <typename T>
 bool Ordered(T a, T b, uint8_t op) {
     switch (op) {
-    case '<': return a < b;
-    case '=': return a == b;
-    case '>': return a > b;
-    case 0xC4: return a != b;
-    case 0xC5: return !(a > b);
-    case 0xC6: return !(a < b);
-    default: return false;
+        case '<':
+            return a < b;
+        case '=':
+            return a == b;
+        case '>':
+            return a > b;
+        case 0xC4:
+            return a != b;
+        case 0xC5:
+            return !(a > b);
+        case 0xC6:
+            return !(a < b);
+        default:
+            return false;
     }
 }
 
@@ -85,8 +92,8 @@ bool Between(T x, T lower, T upper) {
 }  // namespace
 
 bool IsFunctionValue(int sym) {
-    return sym == SysVal::StoppZeit || sym == SysVal::ZufallsZeit ||
-           sym == SysVal::Sonnenaufgang || sym == SysVal::Sonnenuntergang;
+    return sym == SysVal::StoppZeit || sym == SysVal::ZufallsZeit || sym == SysVal::Sonnenaufgang ||
+           sym == SysVal::Sonnenuntergang;
 }
 
 int OperandSize(const TCodeReader& code, int pos) {
@@ -118,64 +125,77 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
 
     if (sym >= kFirstSystemValue) {
         const auto argRead = code.U16(pos + 5);
-        const int arg = (IsFunctionValue(sym) && code.Is(pos + 3, '(') && code.Is(pos + 4, '&') &&
-                         argRead)
-                            ? *argRead
-                            : -1;
+        const int arg =
+            (IsFunctionValue(sym) && code.Is(pos + 3, '(') && code.Is(pos + 4, '&') && argRead)
+                ? *argRead
+                : -1;
         int y, m, d;
         DecodeDate(Now(), y, m, d);
         switch (sym) {
-        case SysVal::Zeit: {
-            const TDateTime now = Now();
-            setTime(now, DateTimeToStr(now), QStringLiteral("Zeit"));
-            return;
-        }
-        case SysVal::Datum:
-            setTime(Date(), DateToShortText(Date()), QStringLiteral("Datum"));
-            return;
-        case SysVal::Uhrzeit: setTime(StepTime, TimeToStr(StepTime), QStringLiteral("Uhr")); return;
-        case SysVal::Uhrzeit5: setTime(StepTime, StepTimeText, QStringLiteral("Uhrzeit5")); return;
-        case SysVal::Tag:
-            setInt('S', DayOfWeek(Now()));
-            out.text = GetVarText(sym);
-            return;
-        case SysVal::Sec5:
-            setInt('I', StepSecond);
-            out.text = StepTimeText.mid(6, 2);
-            return;
-        case SysVal::Monat: setInt('I', m); break;
-        case SysVal::MonatsTag: setInt('I', d); break;
-        case SysVal::Jahr: setInt('I', y - 2000); break;
-        case SysVal::ObjFehlAnz: setInt('I', ObjErrorCount); break;
-        case SysVal::FehlerObjekt:
-            setInt('S', 0);
-            out.text = GetVarText(sym);
-            return;
-        case SysVal::StoppZeit:
-        case SysVal::ZufallsZeit:
-        case SysVal::Sonnenaufgang:
-        case SysVal::Sonnenuntergang: {
-            if (arg < 0) return;
-            TDateTime t = 0;
-            if (sym == SysVal::StoppZeit)
-                t = Now() - GetVarAsTime(arg);
-            else if (sym == SysVal::ZufallsZeit)
-                t = RandomTime(GetVarAsTime(arg));
-            else if (sym == SysVal::Sonnenaufgang)
-                t = SunriseOfVar(arg);
-            else
-                t = SunsetOfVar(arg);
-            setTime(t, TimeToStr(t), QStringLiteral("Uhr"));
-            return;
-        }
-        case SysVal::PlayerLaenge:
-        case SysVal::PlayerPosition:
-        case SysVal::PlayerLaut: {
-            int32_t v = 0;
-            if (Services->PlayerValue(sym, v)) setInt('I', v);
-            break;
-        }
-        default: return;
+            case SysVal::Zeit: {
+                const TDateTime now = Now();
+                setTime(now, DateTimeToStr(now), QStringLiteral("Zeit"));
+                return;
+            }
+            case SysVal::Datum:
+                setTime(Date(), DateToShortText(Date()), QStringLiteral("Datum"));
+                return;
+            case SysVal::Uhrzeit:
+                setTime(StepTime, TimeToStr(StepTime), QStringLiteral("Uhr"));
+                return;
+            case SysVal::Uhrzeit5:
+                setTime(StepTime, StepTimeText, QStringLiteral("Uhrzeit5"));
+                return;
+            case SysVal::Tag:
+                setInt('S', DayOfWeek(Now()));
+                out.text = GetVarText(sym);
+                return;
+            case SysVal::Sec5:
+                setInt('I', StepSecond);
+                out.text = StepTimeText.mid(6, 2);
+                return;
+            case SysVal::Monat:
+                setInt('I', m);
+                break;
+            case SysVal::MonatsTag:
+                setInt('I', d);
+                break;
+            case SysVal::Jahr:
+                setInt('I', y - 2000);
+                break;
+            case SysVal::ObjFehlAnz:
+                setInt('I', ObjErrorCount);
+                break;
+            case SysVal::FehlerObjekt:
+                setInt('S', 0);
+                out.text = GetVarText(sym);
+                return;
+            case SysVal::StoppZeit:
+            case SysVal::ZufallsZeit:
+            case SysVal::Sonnenaufgang:
+            case SysVal::Sonnenuntergang: {
+                if (arg < 0) return;
+                TDateTime t = 0;
+                if (sym == SysVal::StoppZeit)
+                    t = Now() - GetVarAsTime(arg);
+                else if (sym == SysVal::ZufallsZeit)
+                    t = RandomTime(GetVarAsTime(arg));
+                else if (sym == SysVal::Sonnenaufgang)
+                    t = SunriseOfVar(arg);
+                else
+                    t = SunsetOfVar(arg);
+                setTime(t, TimeToStr(t), QStringLiteral("Uhr"));
+                return;
+            }
+            case SysVal::PlayerLaenge:
+            case SysVal::PlayerPosition:
+            case SysVal::PlayerLaut: {
+                int32_t v = 0;
+                if (Services->PlayerValue(sym, v)) setInt('I', v);
+                break;
+            }
+            default:
+                return;
         }
         if (out.kind != ' ') out.text = IntToStr(out.intValue);
         return;
@@ -200,8 +220,8 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
         out.intValue = i;
         out.typeName.clear();
     } else if (auto* v = std::get_if<TVarTime>(&var)) {
-        const QString text = v->TypeName == QLatin1String("Datum") ? DateToShortText(v->Value)
-                                                                   : TimeToStr(v->Value);
+        const QString text =
+            v->TypeName == QLatin1String("Datum") ? DateToShortText(v->Value) : TimeToStr(v->Value);
         setTime(v->Value, text, v->TypeName);
     } else if (auto* v = std::get_if<TVarStr>(&var)) {
         const QString trimmed = TrimTrailingBlanks(v->Value);
@@ -280,59 +300,69 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
         how = CompareAs::Real;
     else {
         switch (a.kind) {
-        case 'U':
-        case 'I': how = CompareAs::Integer; break;
-        case 'R': how = CompareAs::Real; break;
-        case 'S': how = CompareAs::Text; break;
-        case 'T': how = CompareAs::Time; break;
-        default: how = CompareAs::False;
+            case 'U':
+            case 'I':
+                how = CompareAs::Integer;
+                break;
+            case 'R':
+                how = CompareAs::Real;
+                break;
+            case 'S':
+                how = CompareAs::Text;
+                break;
+            case 'T':
+                how = CompareAs::Time;
+                break;
+            default:
+                how = CompareAs::False;
         }
     }
 
     bool result = false;
     switch (how) {
-    case CompareAs::False: return 0;
-    case CompareAs::Integer:
-        if (op == static_cast<uint8_t>(Tok::Zwischen))
-            result = Between(a.intValue, b.intValue, c.intValue);
-        else
-            result = Ordered(a.intValue, b.intValue, op);
-        break;
-    case CompareAs::Real:
-        if (op == static_cast<uint8_t>(Tok::Zwischen))
-            result = Between(a.realValue, b.realValue, c.realValue);
-        else
-            result = Ordered(a.realValue, b.realValue, op);
-        break;
-    case CompareAs::Text:
-        if (op == static_cast<uint8_t>(Tok::Zwischen)) {
-            const int lo = CompareText(a.text, b.text);  // x against lower
-            const int hi = CompareText(a.text, c.text);  // x against upper
-            const bool wraps = CompareText(c.text, b.text) < 0;
-            result = wraps ? (lo >= 0 || hi <= 0) : (lo >= 0 && hi <= 0);
-        } else if (op == static_cast<uint8_t>(Tok::EqualHash)) {
-            result = (a.kind == 'S' || a.kind == 'T') && WildcardEquals(a.text, b.text);
-        } else if (op == static_cast<uint8_t>(Tok::EqualPlus)) {
-            result = a.kind == 'S' && a.intValue >= 1 && a.intValue <= 7 &&
-                     b.text.size() >= a.intValue && b.text[a.intValue - 1] == u'1';
-        } else {
-            result = Ordered(CompareText(a.text, b.text), 0, op);
-        }
-        break;
-    case CompareAs::Time:
-        if (op == static_cast<uint8_t>(Tok::Zwischen)) {
-            result = Between(a.timeValue, b.timeValue, c.timeValue);
-        } else if (op == static_cast<uint8_t>(Tok::EqualHash)) {
-            result = WildcardEquals(a.text, b.text);
-        } else if (op == '=') {
-            if (a.typeName == QLatin1String("Datum"))
-                result = Trunc(a.timeValue) == Trunc(b.timeValue);
+        case CompareAs::False:
+            return 0;
+        case CompareAs::Integer:
+            if (op == static_cast<uint8_t>(Tok::Zwischen))
+                result = Between(a.intValue, b.intValue, c.intValue);
             else
-                result = std::fabs(Frac(a.timeValue) - Frac(b.timeValue)) < kOneMs;
-        } else {
-            result = Ordered(a.timeValue, b.timeValue, op);
-        }
-        break;
+                result = Ordered(a.intValue, b.intValue, op);
+            break;
+        case CompareAs::Real:
+            if (op == static_cast<uint8_t>(Tok::Zwischen))
+                result = Between(a.realValue, b.realValue, c.realValue);
+            else
+                result = Ordered(a.realValue, b.realValue, op);
+            break;
+        case CompareAs::Text:
+            if (op == static_cast<uint8_t>(Tok::Zwischen)) {
+                const int lo = CompareText(a.text, b.text);  // x against lower
+                const int hi = CompareText(a.text, c.text);  // x against upper
+                const bool wraps = CompareText(c.text, b.text) < 0;
+                result = wraps ? (lo >= 0 || hi <= 0) : (lo >= 0 && hi <= 0);
+            } else if (op == static_cast<uint8_t>(Tok::EqualHash)) {
+                result = (a.kind == 'S' || a.kind == 'T') && WildcardEquals(a.text, b.text);
+            } else if (op == static_cast<uint8_t>(Tok::EqualPlus)) {
+                result = a.kind == 'S' && a.intValue >= 1 && a.intValue <= 7 &&
+                         b.text.size() >= a.intValue && b.text[a.intValue - 1] == u'1';
+            } else {
+                result = Ordered(CompareText(a.text, b.text), 0, op);
+            }
+            break;
+        case CompareAs::Time:
+            if (op == static_cast<uint8_t>(Tok::Zwischen)) {
+                result = Between(a.timeValue, b.timeValue, c.timeValue);
+            } else if (op == static_cast<uint8_t>(Tok::EqualHash)) {
+                result = WildcardEquals(a.text, b.text);
+            } else if (op == '=') {
+                if (a.typeName == QLatin1String("Datum"))
+                    result = Trunc(a.timeValue) == Trunc(b.timeValue);
+                else
+                    result = std::fabs(Frac(a.timeValue) - Frac(b.timeValue)) < kOneMs;
+            } else {
+                result = Ordered(a.timeValue, b.timeValue, op);
+            }
+            break;
     }
     return result ? 1 : 0;
 }
@@ -406,17 +436,24 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
             const TPSObj* obj = objRead ? RunObject(*objRead) : nullptr;
             std::optional<bool> term;
             switch (state) {
-            case kGeschaltet: term = obj && obj->Switched != 0; break;
-            case kAktiviert: term = obj && obj->RunActiv != 0; break;
-            case kCError: term = obj && obj->CError != 0; break;
-            case kCheckTimeout:
-            case kCheckBat: {
-                // An object without a bound device has no such flag: the term is false.
-                const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-                term = dev && (state == kCheckTimeout ? dev->DTimeout : dev->DBattery);
-                break;
-            }
-            default: break;  // no meaning in a condition: result and NICHT stay
+                case kGeschaltet:
+                    term = obj && obj->Switched != 0;
+                    break;
+                case kAktiviert:
+                    term = obj && obj->RunActiv != 0;
+                    break;
+                case kCError:
+                    term = obj && obj->CError != 0;
+                    break;
+                case kCheckTimeout:
+                case kCheckBat: {
+                    // An object without a bound device has no such flag: the term is false.
+                    const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
+                    term = dev && (state == kCheckTimeout ? dev->DTimeout : dev->DBattery);
+                    break;
+                }
+                default:
+                    break;  // no meaning in a condition: result and NICHT stay
             }
             if (term) {
                 bool t = *term;

@@ -208,7 +208,8 @@ private:
     void TimeOut(TMacroExec& exec);
 };
 
-// Operand helpers shared by the evaluators ---------------------------------------------------------
+// Operand helpers shared by the evaluators
+// ---------------------------------------------------------
 
 // True for the system values that take an argument in parentheses.
 bool IsFunctionValue(int sym);

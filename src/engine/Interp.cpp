@@ -2,10 +2,11 @@
 // the debugger hook between them; the call stack of AUFRUFEN; the statement table; the run queue.
 #include <QCoreApplication>
 #include <QSet>
+#include <chrono>
 #include <cmath>
 
-#include "engine/IntRunEngine.h"
 #include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
@@ -25,6 +26,8 @@ constexpr uint8_t kAufrufen = 0xDD;
 constexpr uint8_t kWarte = 0xCF;
 
 constexpr int kCallErrorTicks = 50;
+constexpr unsigned kClockEvery = 8;
+constexpr auto kEventInterval = std::chrono::milliseconds(1);
 constexpr unsigned kBeepHand = 16;
 
 std::array<TStatementHandler, 256> handlers{};
@@ -55,40 +58,58 @@ QString CallErrorText(int error, const QString& firstMacro) {
 
 bool IsTableStatement(uint8_t c) {
     return c == 129 || c == 133 || c == 140 || c == 141 || (c >= 161 && c <= 166) ||
-           (c >= 170 && c <= 172) || (c >= 176 && c <= 178) || c == 206 ||
-           (c >= 208 && c <= 219) || (c >= 222 && c <= 230) || (c >= 242 && c <= 246);
+           (c >= 170 && c <= 172) || (c >= 176 && c <= 178) || c == 206 || (c >= 208 && c <= 219) ||
+           (c >= 222 && c <= 230) || (c >= 242 && c <= 246);
 }
 
-void SetStatementHandler(uint8_t code, TStatementHandler handler) { handlers[code] = handler; }
+void SetStatementHandler(uint8_t code, TStatementHandler handler) {
+    handlers[code] = handler;
+}
 
-TStatementHandler StatementHandlerOf(uint8_t code) { return handlers[code]; }
+TStatementHandler StatementHandlerOf(uint8_t code) {
+    return handlers[code];
+}
 
 int LastOperandByte(const TCodeReader& code, int pos) {
     const StatementDef* def = FindStatement(code.Byte(pos).value_or(0));
     if (!def) return pos;
     int size = 0;
     switch (def->layout) {
-    case Layout::None: size = 0; break;
-    case Layout::Sym:
-    case Layout::Obj:
-    case Layout::TextArg:
-    case Layout::Script: size = 5; break;
-    case Layout::SymSym:
-    case Layout::ObjSym: size = 9; break;
-    case Layout::ObjSymSym: size = 13; break;
-    case Layout::Dim: size = code.Is(pos + 6, '(') ? 10 : 5; break;
-    case Layout::Player: {
-        const uint8_t sub = code.Byte(pos + 1).value_or(0);
-        size = (sub == 0x80 || sub == 0x87 || sub == 0x88) ? 6 : 1;
-        break;
-    }
-    case Layout::Playlist: {
-        const uint8_t sub = code.Byte(pos + 1).value_or(0);
-        size = (sub == 0x80 || sub == 0x81) ? 6 : 1;
-        break;
-    }
-    case Layout::Jump: size = 2; break;
-    default: size = 0; break;
+        case Layout::None:
+            size = 0;
+            break;
+        case Layout::Sym:
+        case Layout::Obj:
+        case Layout::TextArg:
+        case Layout::Script:
+            size = 5;
+            break;
+        case Layout::SymSym:
+        case Layout::ObjSym:
+            size = 9;
+            break;
+        case Layout::ObjSymSym:
+            size = 13;
+            break;
+        case Layout::Dim:
+            size = code.Is(pos + 6, '(') ? 10 : 5;
+            break;
+        case Layout::Player: {
+            const uint8_t sub = code.Byte(pos + 1).value_or(0);
+            size = (sub == 0x80 || sub == 0x87 || sub == 0x88) ? 6 : 1;
+            break;
+        }
+        case Layout::Playlist: {
+            const uint8_t sub = code.Byte(pos + 1).value_or(0);
+            size = (sub == 0x80 || sub == 0x81) ? 6 : 1;
+            break;
+        }
+        case Layout::Jump:
+            size = 2;
+            break;
+        default:
+            size = 0;
+            break;
     }
     return std::min(pos + size, code.Length());
 }
@@ -120,7 +141,8 @@ void TIntRun::ProcessRunQueue() {
     }
 }
 
-// Interpreter --------------------------------------------------------------------------------------
+// Interpreter
+// --------------------------------------------------------------------------------------
 
 bool TIntRun::NextStatement(TMacroExec& exec) {
     while (exec.pos < exec.code.Length()) {
@@ -221,11 +243,23 @@ void TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
     exec.startTime = Now();
 
     const bool pumpEvents = ProcessEventsBetweenStatements && QCoreApplication::instance();
+    // Reading the clock and asking the window system for messages cost more than a statement;
+    // the clock is read every few statements and messages are fetched at most once a
+    // millisecond, which keeps both far below anything a user or a device could notice.
+    auto lastPump = std::chrono::steady_clock::time_point{};
+    unsigned statements = 0;
     bool found = NextStatement(exec);
     while (found && !exec.end && !exec.timedOut) {
-        if (!DebugMode && MillisecondsBetween(exec.startTime, Now()) > kMacroTimeoutMs)
+        if (!DebugMode && statements++ % kClockEvery == 0 &&
+            MillisecondsBetween(exec.startTime, Now()) > kMacroTimeoutMs)
             TimeOut(exec);
-        if (pumpEvents) QCoreApplication::processEvents();
+        if (pumpEvents) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastPump >= kEventInterval) {
+                QCoreApplication::processEvents();
+                lastPump = now;
+            }
+        }
         if (AbortMacro) {
             CurrentMacroObj = PPSObj();
             return;
@@ -252,47 +286,56 @@ void TIntRun::TimeOut(TMacroExec& exec) {
 void TIntRun::Dispatch(TMacroExec& exec) {
     const uint8_t code = exec.code.Byte(exec.pos).value_or(0);
     switch (code) {
-    case kWenn: exec.pos = EvalCondition(exec.code, exec.pos); return;
-    case kSpeed:
-    case kAssign: RunErrorCode = ExecAssignment(exec.code, exec.pos, code); return;
-    case kGeheZu: {
-        const auto target = exec.code.U16(exec.pos + 1);
-        exec.pos = target ? *target : exec.code.Length();
-        return;
-    }
-    case kZeitKontoReset: ++exec.pos; return;
-    case kVerlassen: exec.end = true; return;
-    case kProgrammEnde:
-        EndRequested = true;
-        ++exec.pos;
-        return;
-    case kAbbruch:
-        AbortMacro = true;
-        EndRequested = true;
-        ++exec.pos;
-        return;
-    case kAufrufen: {
-        const auto called = exec.code.U16(exec.pos + 3);
-        if (!exec.code.Is(exec.pos + 2, '%') || !called || !RunObjectList.InRange(*called)) {
-            exec.pos = LastOperandByte(exec.code, exec.pos);
+        case kWenn:
+            exec.pos = EvalCondition(exec.code, exec.pos);
+            return;
+        case kSpeed:
+        case kAssign:
+            RunErrorCode = ExecAssignment(exec.code, exec.pos, code);
+            return;
+        case kGeheZu: {
+            const auto target = exec.code.U16(exec.pos + 1);
+            exec.pos = target ? *target : exec.code.Length();
             return;
         }
-        exec.callRequest = *called;
-        if (CallDepth >= 0 && CallDepth < kCallStackSize)
-            CallStack[static_cast<size_t>(CallDepth)] = exec.obj->Handle;
-        exec.obj->ResumePos = exec.pos + 6;
-        exec.end = true;
-        return;
-    }
-    case kWarte: {
-        const auto sym = exec.code.U16(exec.pos + 3);
-        exec.obj->WaitUntil = Now() + (sym ? GetVarAsTime(*sym) : 0);
-        exec.obj->Waiting = 1;
-        exec.obj->ResumePos = exec.pos + 6;
-        exec.end = true;
-        return;
-    }
-    default: break;
+        case kZeitKontoReset:
+            ++exec.pos;
+            return;
+        case kVerlassen:
+            exec.end = true;
+            return;
+        case kProgrammEnde:
+            EndRequested = true;
+            ++exec.pos;
+            return;
+        case kAbbruch:
+            AbortMacro = true;
+            EndRequested = true;
+            ++exec.pos;
+            return;
+        case kAufrufen: {
+            const auto called = exec.code.U16(exec.pos + 3);
+            if (!exec.code.Is(exec.pos + 2, '%') || !called || !RunObjectList.InRange(*called)) {
+                exec.pos = LastOperandByte(exec.code, exec.pos);
+                return;
+            }
+            exec.callRequest = *called;
+            if (CallDepth >= 0 && CallDepth < kCallStackSize)
+                CallStack[static_cast<size_t>(CallDepth)] = exec.obj->Handle;
+            exec.obj->ResumePos = exec.pos + 6;
+            exec.end = true;
+            return;
+        }
+        case kWarte: {
+            const auto sym = exec.code.U16(exec.pos + 3);
+            exec.obj->WaitUntil = Now() + (sym ? GetVarAsTime(*sym) : 0);
+            exec.obj->Waiting = 1;
+            exec.obj->ResumePos = exec.pos + 6;
+            exec.end = true;
+            return;
+        }
+        default:
+            break;
     }
     if (!IsTableStatement(code)) return;  // no effect; the scan continues
     const int last = LastOperandByte(exec.code, exec.pos);
@@ -343,17 +386,26 @@ void TIntRun::ReportRunError(const TPSObj& obj) {
     const QString program = QStringLiteral("Programm ") + obj.ObjName;
     QString detail;
     switch (RunErrorCode) {
-    case -2111: detail = QStringLiteral("2111 - No object\r"); break;
-    case -2013: detail = QStringLiteral("2013 - wrong type of variable\r"); break;
-    case -2012: detail = QStringLiteral("2012 - wrong type of variable\r"); break;
-    case -2011: detail = QStringLiteral("2011 - No variable\r"); break;
-    default: break;
+        case -2111:
+            detail = QStringLiteral("2111 - No object\r");
+            break;
+        case -2013:
+            detail = QStringLiteral("2013 - wrong type of variable\r");
+            break;
+        case -2012:
+            detail = QStringLiteral("2012 - wrong type of variable\r");
+            break;
+        case -2011:
+            detail = QStringLiteral("2011 - No variable\r");
+            break;
+        default:
+            break;
     }
     if (!detail.isEmpty()) detail += program;
     QString text = QStringLiteral("Runtime-Error\r") + detail + QStringLiteral("\r") + program;
     text.replace(u'\r', u'\n');
-    const int answer = MsgBox::Show(text, QStringLiteral("Runtime-Error"), MsgBox::OkCancel,
-                                    MsgBox::IconError);
+    const int answer =
+        MsgBox::Show(text, QStringLiteral("Runtime-Error"), MsgBox::OkCancel, MsgBox::IconError);
     if (answer == MsgBox::IdCancel) {
         AbortMacro = true;
         EndRequested = true;

@@ -24,7 +24,9 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), TIntRun(SymbolTable) {
     Services = this;
 }
 
-void TIntRunF::ShowStatusText(const QString& text) { StatusPanel1->setText(text); }
+void TIntRunF::ShowStatusText(const QString& text) {
+    StatusPanel1->setText(text);
+}
 
 void TIntRunF::ShowMessage(const QString& text, int ticks) {
     QString shown = text;
@@ -32,4 +34,6 @@ void TIntRunF::ShowMessage(const QString& text, int ticks) {
     if (ShowMesF) ShowMesF->ShowMes(shown, 1, false, static_cast<uint16_t>(ticks));
 }
 
-void TIntRunF::Beep(unsigned kind) { MessageBeep(kind); }
+void TIntRunF::Beep(unsigned kind) {
+    MessageBeep(kind);
+}

@@ -16,7 +16,9 @@ TDebugHook noDebugger;
 TEngineServices noServices;
 
 // Device type codes whose shutters keep a movement timer that a new state cancels.
-bool IsShutterDevice(int32_t did) { return did == 252 || did == 2018 || did == 2027; }
+bool IsShutterDevice(int32_t did) {
+    return did == 252 || did == 2018 || did == 2027;
+}
 
 constexpr int16_t kStopTypeNumber = 20;
 constexpr int32_t kRoomControllerType = 301;
@@ -279,11 +281,18 @@ void TIntRun::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue,
         realValue = rec.Mode;
         if (text) {
             switch (rec.Mode) {
-            case 0: *text = QStringLiteral("Automatik"); break;
-            case 1: *text = QStringLiteral("Manuell"); break;
-            case 2:
-            case 3: *text = QStringLiteral("Abwesenheit"); break;
-            default: *text = QStringLiteral("--");
+                case 0:
+                    *text = QStringLiteral("Automatik");
+                    break;
+                case 1:
+                    *text = QStringLiteral("Manuell");
+                    break;
+                case 2:
+                case 3:
+                    *text = QStringLiteral("Abwesenheit");
+                    break;
+                default:
+                    *text = QStringLiteral("--");
             }
         }
     } else if (t == QLatin1String("TQWTemp")) {
@@ -313,26 +322,49 @@ void TIntRun::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue,
 bool TIntRun::SystemValue(int sym, double& realValue, int32_t& intValue) {
     int y, m, d;
     switch (sym) {
-    case SysVal::Zeit: realValue = Now(); return true;
-    case SysVal::Datum: realValue = Date(); return true;
-    case SysVal::Uhrzeit:
-    case SysVal::Uhrzeit5: realValue = StepTime; return true;
-    case SysVal::Tag: realValue = DayOfWeek(Now()); return true;
-    default: break;
+        case SysVal::Zeit:
+            realValue = Now();
+            return true;
+        case SysVal::Datum:
+            realValue = Date();
+            return true;
+        case SysVal::Uhrzeit:
+        case SysVal::Uhrzeit5:
+            realValue = StepTime;
+            return true;
+        case SysVal::Tag:
+            realValue = DayOfWeek(Now());
+            return true;
+        default:
+            break;
     }
     int32_t v = 0;
     switch (sym) {
-    case SysVal::Sec5: v = StepSecond; break;
-    case SysVal::Monat: DecodeDate(Now(), y, m, d); v = m; break;
-    case SysVal::ObjFehlAnz: v = ObjErrorCount; break;
-    case SysVal::MonatsTag: DecodeDate(Now(), y, m, d); v = d; break;
-    case SysVal::Jahr: DecodeDate(Now(), y, m, d); v = y - 2000; break;
-    case SysVal::PlayerLaenge:
-    case SysVal::PlayerPosition:
-    case SysVal::PlayerLaut:
-        if (!Services->PlayerValue(sym, v)) return false;
-        break;
-    default: return false;
+        case SysVal::Sec5:
+            v = StepSecond;
+            break;
+        case SysVal::Monat:
+            DecodeDate(Now(), y, m, d);
+            v = m;
+            break;
+        case SysVal::ObjFehlAnz:
+            v = ObjErrorCount;
+            break;
+        case SysVal::MonatsTag:
+            DecodeDate(Now(), y, m, d);
+            v = d;
+            break;
+        case SysVal::Jahr:
+            DecodeDate(Now(), y, m, d);
+            v = y - 2000;
+            break;
+        case SysVal::PlayerLaenge:
+        case SysVal::PlayerPosition:
+        case SysVal::PlayerLaut:
+            if (!Services->PlayerValue(sym, v)) return false;
+            break;
+        default:
+            return false;
     }
     intValue = v;
     realValue = v;
@@ -390,27 +422,38 @@ QString TIntRun::SystemText(int sym) {
     int y, m, d;
     DecodeDate(now, y, m, d);
     switch (sym) {
-    case SysVal::Zeit: return DateTimeToStr(now);
-    case SysVal::Datum: return DateToShortText(Date());
-    case SysVal::Uhrzeit: return TimeToStr(Frac(now));
-    case SysVal::Tag: return WeekdayNames[static_cast<size_t>(DayOfWeek(now) - 1)];
-    case SysVal::Uhrzeit5: return StepTimeText;
-    case SysVal::Sec5: return StepTimeText.mid(6, 2);
-    case SysVal::Monat: return IntToStr(m);
-    case SysVal::ObjFehlAnz: return IntToStr(ObjErrorCount);
-    case SysVal::FehlerObjekt: {
-        const TPSObj* obj = ObjErrorCount >= 1 ? RunObject(LastErrorObjIdx) : nullptr;
-        return obj ? obj->ObjName : QStringLiteral(" ");
-    }
-    case SysVal::MonatsTag: return IntToStr(d);
-    case SysVal::Jahr: return PadZeroLeft(IntToStr(y - 2000), 2);
-    case SysVal::PlayerLaenge:
-    case SysVal::PlayerPosition:
-    case SysVal::PlayerLaut: {
-        int32_t v = 0;
-        return Services->PlayerValue(sym, v) ? IntToStr(v) : QString();
-    }
-    default: return QString();
+        case SysVal::Zeit:
+            return DateTimeToStr(now);
+        case SysVal::Datum:
+            return DateToShortText(Date());
+        case SysVal::Uhrzeit:
+            return TimeToStr(Frac(now));
+        case SysVal::Tag:
+            return WeekdayNames[static_cast<size_t>(DayOfWeek(now) - 1)];
+        case SysVal::Uhrzeit5:
+            return StepTimeText;
+        case SysVal::Sec5:
+            return StepTimeText.mid(6, 2);
+        case SysVal::Monat:
+            return IntToStr(m);
+        case SysVal::ObjFehlAnz:
+            return IntToStr(ObjErrorCount);
+        case SysVal::FehlerObjekt: {
+            const TPSObj* obj = ObjErrorCount >= 1 ? RunObject(LastErrorObjIdx) : nullptr;
+            return obj ? obj->ObjName : QStringLiteral(" ");
+        }
+        case SysVal::MonatsTag:
+            return IntToStr(d);
+        case SysVal::Jahr:
+            return PadZeroLeft(IntToStr(y - 2000), 2);
+        case SysVal::PlayerLaenge:
+        case SysVal::PlayerPosition:
+        case SysVal::PlayerLaut: {
+            int32_t v = 0;
+            return Services->PlayerValue(sym, v) ? IntToStr(v) : QString();
+        }
+        default:
+            return QString();
     }
 }
 
@@ -440,11 +483,15 @@ QString TIntRun::GetVarText(int sym) {
 
 TDateTime TIntRun::SystemTime(int sym) {
     switch (sym) {
-    case SysVal::Zeit: return Now();
-    case SysVal::Datum: return Date();
-    case SysVal::Uhrzeit:
-    case SysVal::Uhrzeit5: return StepTime;
-    default: return 0;
+        case SysVal::Zeit:
+            return Now();
+        case SysVal::Datum:
+            return Date();
+        case SysVal::Uhrzeit:
+        case SysVal::Uhrzeit5:
+            return StepTime;
+        default:
+            return 0;
     }
 }
 

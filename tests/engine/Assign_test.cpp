@@ -8,10 +8,10 @@ protected:
         EngineTest::SetUp();
         calc = add("Rechner");
         calc->VarDef << Var("a", "Zahl", "1") << Var("b", "Zahl", "2") << Var("c", "Zahl", "4")
-                     << Var("n", "Zahl", "0") << Var("r", "Zahl", "0,00")
-                     << Var("s", "Zeichen", "") << Var("t", "Zeichen", "Wert")
-                     << Var("u1", "Uhr", "01:00:00") << Var("u2", "Uhr", "03:00:00")
-                     << Var("u", "Uhr", "") << Var("z", "Licht", "aus");
+                     << Var("n", "Zahl", "0") << Var("r", "Zahl", "0,00") << Var("s", "Zeichen", "")
+                     << Var("t", "Zeichen", "Wert") << Var("u1", "Uhr", "01:00:00")
+                     << Var("u2", "Uhr", "03:00:00") << Var("u", "Uhr", "")
+                     << Var("z", "Licht", "aus");
         add("Lampe", "Licht", 'U')->OTypInfo = "Licht;1Z:aus;1V:B0;2Z:an;2V:B1";
     }
     // Runs one line in the macro of "Rechner", with `s` holding `textValue` first.
@@ -98,8 +98,7 @@ TEST_F(AssignTest, ResultCodesOfBadSourcesAndTargets) {
     for (const Case& c : cases) {
         const QByteArray code = c.code + "\xBD\xFC";
         int pos = 1;
-        EXPECT_EQ(engine->ExecAssignment(TCodeReader(code, int(code.size())), pos, 0xB4),
-                  c.result);
+        EXPECT_EQ(engine->ExecAssignment(TCodeReader(code, int(code.size())), pos, 0xB4), c.result);
     }
 }
 

@@ -17,8 +17,8 @@ protected:
     }
     // 1 when the THEN part ran, 2 when the ELSE part ran.
     int decide(const QString& condition) {
-        probe->Pgm = QStringList{"-WENN " + condition + " DANN", "-n:=1", "-SONST", "-n:=2",
-                                 "-ENDEWENN"};
+        probe->Pgm =
+            QStringList{"-WENN " + condition + " DANN", "-n:=1", "-SONST", "-n:=2", "-ENDEWENN"};
         compile();
         if (setup) setup();
         run("Pruefer");
@@ -62,8 +62,10 @@ TEST_F(ConditionTest, TimeWindowsOverMidnightAndTimeEquality) {
         TDateTime step;
         int branch;
     };
-    const Case cases[] = {{EncodeTime(23, 0, 0), 1}, {EncodeTime(5, 0, 0), 1},
-                          {EncodeTime(12, 0, 0), 2}, {EncodeTime(22, 0, 0), 1}};
+    const Case cases[] = {{EncodeTime(23, 0, 0), 1},
+                          {EncodeTime(5, 0, 0), 1},
+                          {EncodeTime(12, 0, 0), 2},
+                          {EncodeTime(22, 0, 0), 1}};
     for (const Case& c : cases) {
         setup = [&] { engine->StepTime = c.step; };
         EXPECT_EQ(decide("UHRZEIT ZWISCHEN von UND bis"), c.branch) << c.step;

@@ -70,8 +70,8 @@ protected:
     void compile() {
         TMacroCompiler compiler;
         compiler.CompileMacros(1);
-        ASSERT_EQ(compiler.ErrorCode, 0) << "object " << compiler.ErrorObject << " line "
-                                         << compiler.ErrorLine;
+        ASSERT_EQ(compiler.ErrorCode, 0)
+            << "object " << compiler.ErrorObject << " line " << compiler.ErrorLine;
         engine = std::make_unique<TIntRun>(SymbolTable);
         engine->Services = &services;
         for (int i = 0; i < ObjectList.Count(); ++i) {
@@ -92,7 +92,9 @@ protected:
         }
         engine->PrepareRunState();
     }
-    void run(const QString& name) { engine->RunMacro(ObjectList.Objects(ObjectList.IndexOf(name))); }
+    void run(const QString& name) {
+        engine->RunMacro(ObjectList.Objects(ObjectList.IndexOf(name)));
+    }
     int sym(const QString& name) const { return SymbolTable.IndexOf(name); }
     QString text(const QString& name) { return engine->GetVarText(sym(name)); }
     TPSObj* obj(const QString& name) { return ObjectList.Objects(ObjectList.IndexOf(name)).Get(); }
@@ -103,4 +105,6 @@ protected:
     int boxAnswer = MsgBox::IdOk;
 };
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

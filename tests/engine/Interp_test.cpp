@@ -44,7 +44,9 @@ TEST_F(InterpTest, CallErrorsEndTheChainAndNameItsFirstMacro) {
     run("M0");
     EXPECT_EQ(trace(), "01234");  // nothing of the chain continues
     run("M1");
-    EXPECT_EQ(trace(), "012341234" "5rrrr");  // four nested calls are fine
+    EXPECT_EQ(trace(),
+              "012341234"
+              "5rrrr");  // four nested calls are fine
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0],
               "Fehler 3 beim Aufruf eines Makros als Unterprogramm.\r3=Stacküberlauf, "

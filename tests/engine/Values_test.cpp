@@ -129,7 +129,7 @@ TEST_F(ValuesTest, TextsAndTimesOfValues) {
         const char* text;
     };
     const Case cases[] = {
-        {SysVal::Jahr, "05"},        {SysVal::FehlerObjekt, " "}, {SysVal::Tag, "Samstag"},
+        {SysVal::Jahr, "05"},        {SysVal::FehlerObjekt, " "},    {SysVal::Tag, "Samstag"},
         {SysVal::Sec5, "05"},        {SysVal::Uhrzeit5, "13:07:05"}, {SysVal::Uhrzeit, "13:07:09"},
         {SysVal::Datum, "04.06.05"}, {SysVal::MonatsTag, "4"},
     };
