@@ -6,7 +6,9 @@
 
 namespace {
 
-inline uint8_t u8(char c) { return static_cast<uint8_t>(c); }
+inline uint8_t u8(char c) {
+    return static_cast<uint8_t>(c);
+}
 
 bool AllDigits(QByteArrayView s) {
     for (char c : s)
@@ -19,7 +21,9 @@ void PutU16(QByteArray& code, int& pos, int value) {
     code[pos++] = static_cast<char>((value >> 8) & 0xFF);
 }
 
-void Put(QByteArray& code, int& pos, char c) { code[pos++] = c; }
+void Put(QByteArray& code, int& pos, char c) {
+    code[pos++] = c;
+}
 
 void Reserve(QByteArray& code, int pos, int more) {
     if (code.size() < pos + more) code.resize(pos + more + 256);
@@ -52,12 +56,18 @@ constexpr ByteSet AfterOperator = Set("&()|\xB3");
 constexpr std::string_view PatternOf(Layout layout) {
     switch (layout) {
         case Layout::Sym:
-        case Layout::TextArg: return "(s)";
-        case Layout::SymSym: return "(s,s)";
-        case Layout::Obj: return "(o)";
-        case Layout::ObjSym: return "(o,s)";
-        case Layout::ObjSymSym: return "(o,s,s)";
-        default: return "";
+        case Layout::TextArg:
+            return "(s)";
+        case Layout::SymSym:
+            return "(s,s)";
+        case Layout::Obj:
+            return "(o)";
+        case Layout::ObjSym:
+            return "(o,s)";
+        case Layout::ObjSymSym:
+            return "(o,s,s)";
+        default:
+            return "";
     }
 }
 
@@ -93,9 +103,12 @@ QString TypeTag(const TSymbolTable& symbols, int index) {
             case SysVal::Uhrzeit:
             case SysVal::Uhrzeit5:
             case SysVal::Sonnenaufgang:
-            case SysVal::Sonnenuntergang: return QStringLiteral("Z");
-            case SysVal::Datum: return QStringLiteral("D");
-            default: return {};
+            case SysVal::Sonnenuntergang:
+                return QStringLiteral("Z");
+            case SysVal::Datum:
+                return QStringLiteral("D");
+            default:
+                return {};
         }
     }
     if (!symbols.InRange(index)) return {};
@@ -115,9 +128,12 @@ void TagStringConst(TVarStr& constant, const QString& tag, TagSeparators sep) {
     if (t == QLatin1String("?")) {
         const bool time = constant.Value.contains(QLatin1Char(sep.time));
         const bool date = constant.Value.contains(QLatin1Char(sep.date));
-        if (time && date) t = QStringLiteral("T");
-        else if (time) t = QStringLiteral("Z");
-        else if (date) t = QStringLiteral("D");
+        if (time && date)
+            t = QStringLiteral("T");
+        else if (time)
+            t = QStringLiteral("Z");
+        else if (date)
+            t = QStringLiteral("D");
     }
     constant.TypeName = t;
 }
@@ -130,8 +146,8 @@ bool EmitScriptOperands(QByteArrayView rest, QByteArray& code, int& pos) {
     const int kind = fields[1].trimmed().toInt(&ok1);
     const int first = fields[2].trimmed().toInt(&ok2);
     const int last = fields[3].trimmed().toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3 || kind < 0 || kind > 255 || first < 0 || first > 0xFFFF ||
-        last < 0 || last > 0xFFFF)
+    if (!ok1 || !ok2 || !ok3 || kind < 0 || kind > 255 || first < 0 || first > 0xFFFF || last < 0 ||
+        last > 0xFFFF)
         return false;
     Reserve(code, pos, 5);
     Put(code, pos, static_cast<char>(kind));
@@ -202,14 +218,21 @@ bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolT
 // --- line table ---------------------------------------------------------------------------------
 
 QString FormatLineRow(const TLineRow& row) {
-    auto five = [](int v) { return QString::number(v).rightJustified(5, QLatin1Char('0')); };
-    return five(row.object) + five(row.offset1) + five(row.line);
+    char16_t text[15];
+    const int values[3] = {row.object, row.offset1, row.line};
+    for (int k = 0; k < 3; ++k) {
+        int v = std::clamp(values[k], 0, 99999);
+        for (int d = 4; d >= 0; --d, v /= 10)
+            text[k * 5 + d] = static_cast<char16_t>(u'0' + v % 10);
+    }
+    return QString(reinterpret_cast<const QChar*>(text), 15);
 }
 
 std::optional<TLineRow> ParseLineRow(const QString& text) {
     if (text.size() < 15) return std::nullopt;
     bool ok1 = false, ok2 = false, ok3 = false;
-    TLineRow row{text.mid(0, 5).toInt(&ok1), text.mid(5, 5).toInt(&ok2), text.mid(10, 5).toInt(&ok3)};
+    TLineRow row{text.mid(0, 5).toInt(&ok1), text.mid(5, 5).toInt(&ok2),
+                 text.mid(10, 5).toInt(&ok3)};
     if (!ok1 || !ok2 || !ok3) return std::nullopt;
     return row;
 }
@@ -264,17 +287,26 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     continue;
                 }
                 pos += 2;
-                if (last == 0xB4 || last == 0xAF) allowed = &AfterAssignOperand;
+                if (last == 0xB4 || last == 0xAF)
+                    allowed = &AfterAssignOperand;
                 else if (last == 0x81 || last == 0xA1 || last == 0xA2 || last == 0xA3 ||
                          last == 0xE6 || last == 0xF2 || last == 0xF4 || last == 0xF5 ||
                          last == 0xF6)
                     allowed = &AfterTextArg;
-                else allowed = &AfterOperand;
+                else
+                    allowed = &AfterOperand;
                 break;
             case '<':
             case '=':
             case '>':
-            case 0xC2: case 0xC3: case 0xC4: case 0xC5: case 0xC6: case 0xC7: case 0xC8: case 0xC9:
+            case 0xC2:
+            case 0xC3:
+            case 0xC4:
+            case 0xC5:
+            case 0xC6:
+            case 0xC7:
+            case 0xC8:
+            case 0xC9:
                 allowed = &AfterOperator;
                 break;
             case '|': {
@@ -338,8 +370,10 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     continue;
                 } else {
                     const int target = pos + 1;
-                    if (sonstOperand[depth] >= 0) write16(sonstOperand[depth], target);
-                    else write16(wennOperand[depth] + 2, target);
+                    if (sonstOperand[depth] >= 0)
+                        write16(sonstOperand[depth], target);
+                    else
+                        write16(wennOperand[depth] + 2, target);
                     --depth;
                 }
                 allowed = &StmtStart;
@@ -391,8 +425,10 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                                 target = &row;
                                 break;
                             }
-                        if (target) write16(pos + 1, target->offset1 - 1);
-                        else code[pos] = Tok::Verlassen;  // label after the last code: end
+                        if (target)
+                            write16(pos + 1, target->offset1 - 1);
+                        else
+                            code[pos] = Tok::Verlassen;  // label after the last code: end
                         pos += 2;
                         allowed = &StmtStart;
                         break;

@@ -14,21 +14,21 @@
 
 // Operand layouts after the code byte, as the structural check requires them.
 enum class Layout : uint8_t {
-    None,        // no operands
-    Sym,         // ( s )
-    SymSym,      // ( s , s )
-    Obj,         // ( o )
-    ObjSym,      // ( o , s )
-    ObjSymSym,   // ( o , s , s )
-    Dim,         // ( o ), optionally followed by ( s )
-    TextArg,     // ( s ) of a text statement (SENDEMAIL, STARTWIN ...), checked loosely
-    Script,      // 01, first and last ScriptList index big-endian
-    Player,      // sub-code; 80, 87, 88 followed by ( s )
-    Playlist,    // sub-code; 80, 81 followed by ( s )
-    Assign,      // s, then a value
-    Speed,       // s, s, ( s )
-    Wenn,        // E E X X, condition, BF
-    Jump,        // 16-bit target
+    None,       // no operands
+    Sym,        // ( s )
+    SymSym,     // ( s , s )
+    Obj,        // ( o )
+    ObjSym,     // ( o , s )
+    ObjSymSym,  // ( o , s , s )
+    Dim,        // ( o ), optionally followed by ( s )
+    TextArg,    // ( s ) of a text statement (SENDEMAIL, STARTWIN ...), checked loosely
+    Script,     // 01, first and last ScriptList index big-endian
+    Player,     // sub-code; 80, 87, 88 followed by ( s )
+    Playlist,   // sub-code; 80, 81 followed by ( s )
+    Assign,     // s, then a value
+    Speed,      // s, s, ( s )
+    Wenn,       // E E X X, condition, BF
+    Jump,       // 16-bit target
 };
 
 struct StatementDef {

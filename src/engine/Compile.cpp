@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "model/Catalogue.h"
 #include "model/Convert.h"
@@ -20,7 +21,14 @@ namespace {
 
 constexpr char kAssignPrefix[] = "\xBD\xB4";
 
-QString Str(int id) { return LoadStr(id); }
+// String-table texts, loaded once per id.
+const QString& Str(int id) {
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QString> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, LoadStr(id)).first;
+    return it->second;
+}
 
 // Upper case outside string literals when the line has a literal: letters, "ü" and "ä".
 void UpperOutsideLiterals(QByteArray& s) {
@@ -38,24 +46,29 @@ void UpperOutsideLiterals(QByteArray& s) {
             continue;
         }
         if (!inside) {
-            if (c >= 'a' && c <= 'z') s[i] = static_cast<char>(c - 0x20);
-            else if (c == '\xFC') s[i] = '\xDC';  // ü
-            else if (c == '\xE4') s[i] = '\xC4';  // ä
+            if (c >= 'a' && c <= 'z')
+                s[i] = static_cast<char>(c - 0x20);
+            else if (c == '\xFC')
+                s[i] = '\xDC';  // ü
+            else if (c == '\xE4')
+                s[i] = '\xC4';  // ä
         }
         ++i;
     }
 }
 
 // The seconds of a time of day (h*3600 + m*60 + s), through whole milliseconds.
-int SecondsOf(TDateTime t) { return static_cast<int>(Round(t * kMSecsPerDay) / 1000); }
+int SecondsOf(TDateTime t) {
+    return static_cast<int>(Round(t * kMSecsPerDay) / 1000);
+}
 
 uint8_t DayMask(const QString& day) {
     if (WeekdayNames[0].isEmpty()) InitStatementWords();
     for (int i = 0; i < 7; ++i)
         if (day == WeekdayNames[i]) return static_cast<uint8_t>(64 >> i);  // Sunday first
-    if (day == Str(65039)) return 255;  // Täglich
-    if (day == Str(65009)) return 65;   // Samstag/Sonntag
-    if (day == Str(65008)) return 62;   // Montag-Freitag
+    if (day == Str(65039)) return 255;                                     // Täglich
+    if (day == Str(65009)) return 65;                                      // Samstag/Sonntag
+    if (day == Str(65008)) return 62;                                      // Montag-Freitag
     return kDayMaskNever;
 }
 
@@ -108,8 +121,10 @@ void BindObjectAddress(TPSObj& obj) {
         obj.RunAdr2 = device->DAdr;
         obj.ModType = device->DID;
         obj.Extern = 1;
-        if (obj.Typ == QLatin1String("TempSensor")) obj.SensorKind = 1;
-        else if (obj.Typ == QLatin1String("Feuchtesensor")) obj.SensorKind = 2;
+        if (obj.Typ == QLatin1String("TempSensor"))
+            obj.SensorKind = 1;
+        else if (obj.Typ == QLatin1String("Feuchtesensor"))
+            obj.SensorKind = 2;
     } else {
         obj.Extern = 0;
     }
@@ -117,6 +132,27 @@ void BindObjectAddress(TPSObj& obj) {
         device->DTimeout = false;
         device->DBattery = false;
     }
+}
+
+// How a declaration's type name chooses the variable class.
+enum class VarClass { State, Number, Text, Time, Level, Measured, Pseudo };
+
+VarClass ClassOfType(const QString& typeName) {
+    static const QHash<QString, VarClass> classes = [] {
+        QHash<QString, VarClass> c;
+        c.insert(Str(65012), VarClass::Number);  // Zahl
+        c.insert(Str(65013), VarClass::Text);    // Zeichen
+        for (int id : {64777, 64776, 64775}) c.insert(Str(id), VarClass::Time);
+        for (int id : {65023, 64998}) c.insert(Str(id), VarClass::Level);
+        for (int id : {64283, 64996, 65000, 64997, 64999, 65002, 65003})
+            c.insert(Str(id), VarClass::Measured);
+        for (const char* t :
+             {"TQWModus", "TQWTemp", "TQWWinStat", "TQWAlarm", "TQWVPos", "TQWKomfT", "TQWAbsT"})
+            c.insert(QString::fromLatin1(t), VarClass::Pseudo);
+        for (int id : {64989, 64990}) c.insert(Str(id), VarClass::Pseudo);
+        return c;
+    }();
+    return classes.value(typeName, VarClass::State);
 }
 
 bool IsOneOf(const QString& type, std::initializer_list<int> ids) {
@@ -138,13 +174,13 @@ void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
 void TMacroCompiler::IndexObjects() {
     objectIndex_.clear();
     for (int i = 0; i < ObjectList.Count(); ++i) {
-        const QByteArray key = UpperAnsi(ToAnsi(ObjectList.Strings(i)));
+        const TNameKey key{UpperAnsi(ToAnsi(ObjectList.Strings(i)))};
         if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
     }
 }
 
 int TMacroCompiler::ObjectIndexOf(QByteArrayView name) const {
-    return objectIndex_.value(UpperAnsi(name), -1);
+    return objectIndex_.value(TNameKey{UpperAnsi(name)}, -1);
 }
 
 void TMacroCompiler::Fail(int code, int pos, int line) {
@@ -154,17 +190,30 @@ void TMacroCompiler::Fail(int code, int pos, int line) {
     ErrorObject = curIndex_;
 }
 
-void TMacroCompiler::General() { throw GeneralError{}; }
+void TMacroCompiler::General() {
+    throw GeneralError{};
+}
 
 // --- symbols ----------------------------------------------------------------------------------
 
+int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) {
+    // Declarations ask the same few types again and again; the type lists do not change
+    // while they are made.
+    const QString key = typeName + QChar(0) + state;
+    auto it = stateIndexes_.constFind(key);
+    if (it == stateIndexes_.constEnd())
+        it = stateIndexes_.insert(key, TypeStateIndex(typeName, state));
+    return *it;
+}
+
 int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
                                   const QString& initial, const QString& typeName) {
-    const QString objName = cur_ ? cur_->ObjName : QString();
-    const QString full = objName.toUpper() + QLatin1Char('.') + name.toUpper();
+    const QByteArray upperName = UpperAnsi(ToAnsi(name));
+    const QByteArray full = curName_ + '.' + upperName;
     const int16_t owner = static_cast<int16_t>(objIndex);
+    const VarClass cls = ClassOfType(typeName);
     TVariable var;
-    if (typeName == Str(65012)) {  // Zahl
+    if (cls == VarClass::Number) {  // Zahl
         const QString text = SeparatorsAsDecimal(initial);
         const int sep = text.indexOf(FmtSettings.DecimalSeparator);
         if (sep < 0) {
@@ -179,14 +228,14 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
             v.Notify = changeMode;
             var = v;
         }
-    } else if (typeName == Str(65013)) {  // Zeichen
+    } else if (cls == VarClass::Text) {  // Zeichen
         TVarStr v;
         v.Value = initial;
         v.ObjIdx = -1;
         v.OwnerIdx = owner;
         v.Notify = changeMode;
         var = v;
-    } else if (IsOneOf(typeName, {64777, 64776, 64775})) {  // Zeit, Uhr, Datum
+    } else if (cls == VarClass::Time) {  // Zeit, Uhr, Datum
         TVarTime v;
         v.TypeName = typeName;
         v.OwnerIdx = owner;
@@ -194,16 +243,19 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         if (!initial.trimmed().isEmpty()) {
             TDateTime t = 0;
             bool ok = false;
-            if (typeName == Str(64777)) ok = TryStrToDateTime(initial, t);
-            else if (typeName == Str(64776)) ok = TryStrToTime(initial, t);
-            else ok = TryStrToDate(initial, t);
+            if (typeName == Str(64777))
+                ok = TryStrToDateTime(initial, t);
+            else if (typeName == Str(64776))
+                ok = TryStrToTime(initial, t);
+            else
+                ok = TryStrToDate(initial, t);
             v.Value = ok ? t : 0;
         }
         var = v;
-    } else if (IsOneOf(typeName, {65023, 64998})) {  // Dimmer, AnalogOut
+    } else if (cls == VarClass::Level) {  // Dimmer, AnalogOut
         TVarInt v{StrToIntZero(initial), 0, -1, owner, changeMode};
         var = v;
-    } else if (IsOneOf(typeName, {64283, 64996, 65000, 64997, 64999, 65002, 65003})) {
+    } else if (cls == VarClass::Measured) {  // room controller and sensors
         TVarReal v;
         v.Decimals = 1;
         v.Value = StrToFloatDef(SeparatorsAsDecimal(initial), 0);
@@ -211,10 +263,7 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         v.OwnerIdx = owner;
         v.Notify = changeMode;
         var = v;
-    } else if (typeName == QLatin1String("TQWModus") || typeName == QLatin1String("TQWTemp") ||
-               typeName == QLatin1String("TQWWinStat") || typeName == QLatin1String("TQWAlarm") ||
-               typeName == QLatin1String("TQWVPos") || typeName == QLatin1String("TQWKomfT") ||
-               typeName == QLatin1String("TQWAbsT") || IsOneOf(typeName, {64989, 64990})) {
+    } else if (cls == VarClass::Pseudo) {  // thermostat pseudo values
         TVarSpz v;
         v.TypeName = typeName;
         v.ObjIdx = static_cast<int16_t>(curIndex_);
@@ -223,8 +272,8 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         if (name == QLatin1String("*INIT") || name == QLatin1String("*END")) return -1;
         TVarUser v;
         v.TypeName = typeName;
-        v.State = std::max(0, TypeStateIndex(typeName, initial));
-        v.MaxState = TypeStateIndex(typeName, QStringLiteral("*max")) - 1;
+        v.State = std::max(0, StateIndexOf(typeName, initial));
+        v.MaxState = StateIndexOf(typeName, QStringLiteral("*max")) - 1;
         if (v.MaxState < 0 && objIndex >= 0 && objIndex < ObjectList.Count()) {
             const TPSObj* owned = ObjectList.Objects(objIndex).Get();
             if (owned && !owned->OTypInfo.isEmpty()) {
@@ -235,14 +284,14 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
                 v.MaxState = n - 1;
             }
         }
-        v.ObjIdx = (name.toUpper() == objName.toUpper()) ? owner : int16_t(-1);
+        v.ObjIdx = (upperName == curName_) ? owner : int16_t(-1);
         v.OwnerIdx = owner;
         v.Notify = changeMode;
         var = v;
     }
     // Indexes from 16385 on name system values: a larger table would collide with them.
     if (SymbolTable.Count() >= kMaxSymbols) General();
-    return SymbolTable.AddObject(full, std::move(var));
+    return SymbolTable.AddObjectUpper(full, std::move(var));
 }
 
 void TMacroCompiler::DeclareSysVars(TPSObj& obj, int index) {
@@ -261,13 +310,20 @@ void TMacroCompiler::DeclareSysVars(TPSObj& obj, int index) {
         }
         const QString sep = FmtSettings.TimeSeparator;
         switch (type.size() > 1 ? type[1].unicode() : 0) {
-            case '1': DeclareSymbol(index, name, changeMode, "0", Str(65012)); break;
-            case '2': DeclareSymbol(index, name, changeMode, "0.0", Str(65012)); break;
-            case '6': DeclareSymbol(index, name, changeMode, QString(), Str(65013)); break;
+            case '1':
+                DeclareSymbol(index, name, changeMode, "0", Str(65012));
+                break;
+            case '2':
+                DeclareSymbol(index, name, changeMode, "0.0", Str(65012));
+                break;
+            case '6':
+                DeclareSymbol(index, name, changeMode, QString(), Str(65013));
+                break;
             case '7':
                 DeclareSymbol(index, name, changeMode, "00" + sep + "00" + sep + "00", Str(64777));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -306,17 +362,19 @@ void TMacroCompiler::DeclareObject(int index) {
     else
         obj.ExchangeId = static_cast<uint16_t>(0xA000 + index);
 
-    const bool initOrEnd = obj.ObjName == QLatin1String("*INIT") || obj.ObjName == QLatin1String("*END");
+    const bool initOrEnd =
+        obj.ObjName == QLatin1String("*INIT") || obj.ObjName == QLatin1String("*END");
     if (obj.Typ != QLatin1String("Undefiniert") && !initOrEnd) {
         obj.CtSym = static_cast<int16_t>(DeclareSymbol(index, "CT", 0, QString(), Str(64777)));
-        obj.OwnSym = static_cast<int16_t>(
-            DeclareSymbol(index, obj.ObjName, static_cast<uint8_t>(obj.HdwTyp & 0xFF), obj.StartVal, obj.Typ));
+        obj.OwnSym = static_cast<int16_t>(DeclareSymbol(
+            index, obj.ObjName, static_cast<uint8_t>(obj.HdwTyp & 0xFF), obj.StartVal, obj.Typ));
         obj.HashSym = static_cast<int16_t>(DeclareSymbol(index, "#", 0, obj.StartVal, obj.Typ));
         DeclareSysVars(obj, index);
         if (obj.Typ == Str(64283)) {
             constexpr std::pair<int, const char*> kPseudo[] = {
-                {64846, "TQWModus"}, {64847, "TQWTemp"}, {64805, "TQWWinStat"}, {64804, "TQWAlarm"},
-                {64962, "TQWVPos"},  {64991, "TQWKomfT"}, {64960, "TQWAbsT"}};
+                {64846, "TQWModus"}, {64847, "TQWTemp"}, {64805, "TQWWinStat"},
+                {64804, "TQWAlarm"}, {64962, "TQWVPos"}, {64991, "TQWKomfT"},
+                {64960, "TQWAbsT"}};
             for (const auto& [id, type] : kPseudo) {
                 const QString initial = id == 64846 ? "-1" : id == 64847 ? "-999" : "0";
                 DeclareSymbol(index, Str(id), 0, initial, QString::fromLatin1(type));
@@ -337,8 +395,10 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
         return 0;
     }
     NormalizeWait(s);
-    if (!s.contains('"')) s = UpperAnsi(s);
-    else UpperOutsideLiterals(s);
+    if (!s.contains('"'))
+        s = UpperAnsi(s);
+    else
+        UpperOutsideLiterals(s);
     s.append(' ');
 
     // String literals become constants.
@@ -428,11 +488,12 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
             }
         } else {
             int sym = -1;
+            // The line is upper case outside literals already.
             if (name.contains('.')) {
-                sym = SymbolTable.IndexOfAnsi(name);
+                sym = SymbolTable.IndexOfUpper(name);
             } else {
-                sym = SymbolTable.IndexOfAnsi(curName_ + '.' + name);
-                if (sym < 0) sym = SymbolTable.IndexOfAnsi(name + '.' + name);
+                sym = SymbolTable.IndexOfUpper(curName_ + '.' + name);
+                if (sym < 0) sym = SymbolTable.IndexOfUpper(name + '.' + name);
             }
             if (sym >= 0) {
                 s.replace(i, j - i, "&" + FiveDigits(sym));
@@ -661,18 +722,16 @@ void TMacroCompiler::PassOne(int index) {
 }
 
 void TMacroCompiler::BuildTriggerOrder() {
+    // Each object goes in after every earlier object whose class is not greater: a stable
+    // order by `ACode` (as unsigned bytes), closed by -1.
     const int count = ObjectList.Count();
+    std::vector<std::pair<uint8_t, int16_t>> order;
+    order.reserve(count);
+    for (int j = 0; j < count; ++j) order.emplace_back(ObjectList.Objects(j)->ACode, int16_t(j));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     TriggerOrder.assign(count + 1, -1);
-    TriggerOrder[0] = 0;
-    int filled = 0;
-    auto aCode = [](int i) { return ObjectList.Objects(i)->ACode; };
-    for (int j = 0; j < count; ++j) {
-        int p = 0;
-        while (TriggerOrder[p] != -1 && p < filled && aCode(TriggerOrder[p]) <= aCode(j)) ++p;
-        for (int k = filled; k > p; --k) TriggerOrder[k] = TriggerOrder[k - 1];
-        TriggerOrder[p] = static_cast<int16_t>(j);
-        ++filled;
-    }
+    for (int k = 0; k < count; ++k) TriggerOrder[k] = order[k].second;
 }
 
 void TMacroCompiler::CompileMacros(int mode) {
@@ -699,6 +758,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         MailEmpfangIdx = ObjectList.IndexOf(Str(65051));
 
         const int count = ObjectList.Count();
+        stateIndexes_.clear();
         texts_.assign(count, {});
         cache_.assign(count, {});
         for (int i = 0; i < count; ++i) {
@@ -708,6 +768,7 @@ void TMacroCompiler::CompileMacros(int mode) {
             cache_[i].resize(texts_[i].size());
         }
 
+        stateIndexes_.clear();
         for (int i = 0; i < count; ++i) {
             PassOne(i);
             if (texts_[i].isEmpty()) continue;
@@ -736,7 +797,8 @@ void TMacroCompiler::CompileMacros(int mode) {
             if (!ObjectPass(3, i)) return;
             BindObjectAddress(obj);
             if (obj.OArt == kArtStates)
-                if (const auto* own = SymbolTable.As<TVarUser>(obj.OwnSym)) obj.GgeTo = own->MaxState;
+                if (const auto* own = SymbolTable.As<TVarUser>(obj.OwnSym))
+                    obj.GgeTo = own->MaxState;
             obj.Code.resize(writePos_);
             obj.CodeLen = static_cast<uint16_t>(writePos_);
         }
@@ -783,14 +845,20 @@ void TMacroCompiler::BuildObjectTimers(const PPSObj& handle) {
                 if (!TryStrToFloat(value, real)) continue;
                 e.IntValue = static_cast<int16_t>(Round(real));
             } else if (device->DID == 2005 || device->DID == 2051) {
-                if (value == Str(64712)) real = device->Data0 / 10.0;
-                else if (value == Str(64711)) real = device->Data1 / 10.0;
-                else if (!TryStrToFloat(value, real)) continue;
+                if (value == Str(64712))
+                    real = device->Data0 / 10.0;
+                else if (value == Str(64711))
+                    real = device->Data1 / 10.0;
+                else if (!TryStrToFloat(value, real))
+                    continue;
                 e.IntValue = static_cast<int16_t>(Round(real));
             } else {
-                if (value == Str(64711)) level = 0;
-                else if (value == Str(64712)) level = 16;
-                else if (!StepValue(value, level) && !TryStrToInt(value, level)) continue;
+                if (value == Str(64711))
+                    level = 0;
+                else if (value == Str(64712))
+                    level = 16;
+                else if (!StepValue(value, level) && !TryStrToInt(value, level))
+                    continue;
                 e.IntValue = static_cast<int16_t>(level);
                 real = level;
             }
@@ -817,7 +885,8 @@ void TMacroCompiler::BuildPresenceTable() {
         if (!to.isEmpty()) {
             TDateTime end = 0;
             if (!TryStrToTime(to, end)) continue;
-            e.WindowLength = static_cast<int32_t>(Round((end - e.WindowStart) * kMSecsPerDay) / 1000);
+            e.WindowLength =
+                static_cast<int32_t>(Round((end - e.WindowStart) * kMSecsPerDay) / 1000);
         }
         const QString minText = GetField(6, line);
         if (!minText.isEmpty()) {
@@ -838,15 +907,23 @@ void TMacroCompiler::BuildPresenceTable() {
         int value = 0;
         if (obj->OArt == kArtStates) {
             const bool shutter = obj->ObjTypO == 20;
-            if (shutter && action == Str(65220)) value = 1;
-            else if (shutter && action == Str(65221)) value = 0;
-            else if (!shutter && action == Str(65216)) value = 0;
-            else if (!shutter && action == Str(65217)) value = 1;
-            else if ((value = TypeStateIndex(obj->Typ, action)) < 0) continue;
+            if (shutter && action == Str(65220))
+                value = 1;
+            else if (shutter && action == Str(65221))
+                value = 0;
+            else if (!shutter && action == Str(65216))
+                value = 0;
+            else if (!shutter && action == Str(65217))
+                value = 1;
+            else if ((value = TypeStateIndex(obj->Typ, action)) < 0)
+                continue;
         } else if (obj->OArt == kArtNumber) {
-            if (action == Str(64711)) value = 0;
-            else if (action == Str(64712)) value = 16;
-            else if (!StepValue(action, value) && !TryStrToInt(action, value)) continue;
+            if (action == Str(64711))
+                value = 0;
+            else if (action == Str(64712))
+                value = 16;
+            else if (!StepValue(action, value) && !TryStrToInt(action, value))
+                continue;
         } else {
             continue;
         }
@@ -912,20 +989,32 @@ void TCompileF::CompileMacros(int mode) {
 QString CompileErrorText(int code) {
     switch (code) {
         case CompileError::Syntax:
-        case -20: return Str(64755);
-        case CompileError::EndeWennMissing: return Str(64762);
-        case CompileError::EndeWennWithoutWenn: return Str(64761);
-        case CompileError::DannWithoutWenn: return Str(64760);
-        case CompileError::SonstWithoutWenn: return Str(64759);
+        case -20:
+            return Str(64755);
+        case CompileError::EndeWennMissing:
+            return Str(64762);
+        case CompileError::EndeWennWithoutWenn:
+            return Str(64761);
+        case CompileError::DannWithoutWenn:
+            return Str(64760);
+        case CompileError::SonstWithoutWenn:
+            return Str(64759);
         case CompileError::SonstWithoutDann:
             return QStringLiteral("SONST ohne zugehörige DANN-Anweisung");
-        case CompileError::DannMissing: return Str(64757);
-        case CompileError::TooManyWenn: return Str(64756);
-        case CompileError::Number: return Str(64754);
-        case CompileError::UnknownName: return Str(64753) + UnknownIdentifier;
-        case CompileError::Literal: return Str(64752);
-        case CompileError::General: return Str(64907) + " - 911";
-        default: return {};
+        case CompileError::DannMissing:
+            return Str(64757);
+        case CompileError::TooManyWenn:
+            return Str(64756);
+        case CompileError::Number:
+            return Str(64754);
+        case CompileError::UnknownName:
+            return Str(64753) + UnknownIdentifier;
+        case CompileError::Literal:
+            return Str(64752);
+        case CompileError::General:
+            return Str(64907) + " - 911";
+        default:
+            return {};
     }
 }
 

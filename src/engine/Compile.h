@@ -41,8 +41,8 @@ public:
     bool EmitCode(const QByteArray& tokens, int mode);
     // Declares a symbol of the current object and returns its index (-1 when nothing is
     // declared, for "*INIT" and "*END" as state variables).
-    int DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
-                      const QString& initial, const QString& typeName);
+    int DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode, const QString& initial,
+                      const QString& typeName);
     // The statement text of the PHP block gathered last: "SCRIPT;1;" first ";" last ";".
     QByteArray CollectPhpScript();
 
@@ -73,13 +73,15 @@ private:
     int ResolveNames(QByteArray& s, int& errorPos);
     int ResolveNumbers(int mode, QByteArray& s, int& errorPos);
     int ObjectIndexOf(QByteArrayView name) const;
+    int StateIndexOf(const QString& typeName, const QString& state);
 
     TPSObj* cur_ = nullptr;
     int curIndex_ = -1;
     QByteArray curName_;  // code name, upper case, Windows-1252
     int writePos_ = 0;
     int charCount_ = 0;
-    QHash<QByteArray, int> objectIndex_;
+    QHash<TNameKey, int> objectIndex_;
+    QHash<QString, int> stateIndexes_;      // TypeStateIndex during the declarations
     std::vector<QList<QByteArray>> texts_;  // statement texts per object
     struct Cached {
         bool valid = false;

@@ -15,16 +15,26 @@ quint64 Bits(double v) {
 }
 }  // namespace
 
-int TSymbolTable::IndexOf(const QString& name) const { return IndexOfAnsi(ToAnsi(name)); }
+int TSymbolTable::IndexOf(const QString& name) const {
+    return IndexOfAnsi(ToAnsi(name));
+}
 
 int TSymbolTable::IndexOfAnsi(QByteArrayView name) const {
-    return byName_.value(UpperAnsi(name), -1);
+    return byName_.value(TNameKey{UpperAnsi(name)}, -1);
 }
 
 int TSymbolTable::AddObject(const QString& name, TVariable item) {
     const int index = Count();
     rows_.push_back({name, std::move(item)});
-    const QByteArray key = UpperAnsi(ToAnsi(name));
+    const TNameKey key{UpperAnsi(ToAnsi(name))};
+    if (!byName_.contains(key)) byName_.insert(key, index);  // the first entry of a name wins
+    return index;
+}
+
+int TSymbolTable::AddObjectUpper(const QByteArray& upperName, TVariable item) {
+    const int index = Count();
+    rows_.push_back({FromAnsi(upperName), std::move(item)});
+    const TNameKey key{upperName};
     if (!byName_.contains(key)) byName_.insert(key, index);  // the first entry of a name wins
     return index;
 }
@@ -40,7 +50,9 @@ void TSymbolTable::Clear() {
 int TSymbolTable::FindStringConst(QByteArrayView literal) const {
     return strConsts_.value(literal.toByteArray(), -1);
 }
-int TSymbolTable::FindIntConst(int32_t value) const { return intConsts_.value(value, -1); }
+int TSymbolTable::FindIntConst(int32_t value) const {
+    return intConsts_.value(value, -1);
+}
 int TSymbolTable::FindRealConst(double value) const {
     return realConsts_.value(Bits(value == 0 ? 0.0 : value), -1);
 }

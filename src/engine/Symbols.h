@@ -11,6 +11,18 @@
 
 #include "model/DateTime.h"
 
+// A Windows-1252 name as a hash key. Names are short, and a plain FNV-1a hash serves the
+// hundreds of thousands of lookups of a large compile better than the general byte hash.
+struct TNameKey {
+    QByteArray bytes;
+    bool operator==(const TNameKey& other) const { return bytes == other.bytes; }
+};
+inline size_t qHash(const TNameKey& key, size_t seed = 0) noexcept {
+    size_t h = 1469598103934665603ull ^ seed;
+    for (char c : key.bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return h;
+}
+
 // Fields the compiler does not set are 0 (a constant made from macro text has only its value).
 struct TVarInt {
     int32_t Value = 0;
@@ -122,7 +134,13 @@ public:
     // Lookup by Windows-1252 bytes, compared through the compiler's upper-case table.
     int IndexOfAnsi(QByteArrayView name) const;
 
+    // `upperName` must be the upper-case Windows-1252 form of the name, already known to the
+    // compiler; it spares converting every declared name twice.
+    int IndexOfUpper(const QByteArray& upperName) const {
+        return byName_.value(TNameKey{upperName}, -1);
+    }
     int AddObject(const QString& name, TVariable item);
+    int AddObjectUpper(const QByteArray& upperName, TVariable item);
     void Clear();
 
     // Constants made from macro text, found by class and value.
@@ -138,7 +156,7 @@ public:
 
 private:
     std::vector<Row> rows_;
-    QHash<QByteArray, int> byName_;  // upper-case Windows-1252 name -> first index
+    QHash<TNameKey, int> byName_;  // upper-case Windows-1252 name -> first index
     QHash<QByteArray, int> strConsts_;
     QHash<int32_t, int> intConsts_;
     QHash<quint64, int> realConsts_;  // by the bits of the value

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <array>
+#include <unordered_map>
 
 #include "model/Text1252.h"
 #include "resources/StringTable.h"
@@ -26,17 +27,21 @@ constexpr std::array<bool, 256> charSet(std::string_view members) {
 }
 constexpr auto kNameDelim = charSet(" &()*+-./:<=>[]");
 
-inline uint8_t u8(char c) { return static_cast<uint8_t>(c); }
+inline uint8_t u8(char c) {
+    return static_cast<uint8_t>(c);
+}
 
 // Every occurrence of `from` (compared without case) becomes `to`; the search goes on after the
 // inserted text.
-void ReplaceAllNoCase(QByteArray& line, QByteArrayView from, QByteArrayView to) {
-    if (from.isEmpty()) return;
+bool ReplaceAllNoCase(QByteArray& line, QByteArrayView from, QByteArrayView to) {
+    if (from.isEmpty()) return false;
     int p = IndexOfNoCase(line, from, 0);
+    const bool found = p >= 0;
     while (p >= 0) {
         line.replace(p, from.size(), to.data(), to.size());
         p = IndexOfNoCase(line, from, p + to.size());
     }
+    return found;
 }
 
 QByteArray TrimBlanksRight(QByteArray s) {
@@ -44,11 +49,44 @@ QByteArray TrimBlanksRight(QByteArray s) {
     return s;
 }
 
-QByteArray Upper(int id) { return UpperAnsi(AnsiStr(id)); }
+// Upper-case phrase texts, loaded once per id.
+const QByteArray& Upper(int id) {
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QByteArray> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, UpperAnsi(AnsiStr(id))).first;
+    return it->second;
+}
+
+// The bigrams of a line (through the upper-case table) in a small hashed bit set: a phrase
+// whose bigrams are not all there cannot occur, so most searches end before they start.
+class TBigrams {
+public:
+    explicit TBigrams(QByteArrayView line) { Build(line); }
+    void Build(QByteArrayView line) {
+        bits_.fill(0);
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) Set(Hash(line[i], line[i + 1]));
+    }
+    bool MayContain(QByteArrayView needle) const {
+        for (qsizetype i = 0; i + 1 < needle.size(); ++i)
+            if (!Test(Hash(needle[i], needle[i + 1]))) return false;
+        return true;
+    }
+
+private:
+    static unsigned Hash(char a, char b) {
+        return (kUpper[static_cast<uint8_t>(a)] * 37u + kUpper[static_cast<uint8_t>(b)]) & 2047u;
+    }
+    void Set(unsigned h) { bits_[h >> 6] |= uint64_t(1) << (h & 63); }
+    bool Test(unsigned h) const { return bits_[h >> 6] & (uint64_t(1) << (h & 63)); }
+    std::array<uint64_t, 32> bits_;
+};
 
 }  // namespace
 
-uint8_t UpperAnsiByte(uint8_t b) { return kUpper[b]; }
+uint8_t UpperAnsiByte(uint8_t b) {
+    return kUpper[b];
+}
 
 QByteArray UpperAnsi(QByteArrayView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
@@ -70,16 +108,25 @@ int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from) {
     return -1;
 }
 
-bool IsAlphaChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentChar(char c) { return IsAlphaChar(c) || IsDigitChar(c) || c == '.' || c == '_'; }
-bool IsNameDelimChar(char c) { return kNameDelim[u8(c)]; }
+bool IsAlphaChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsIdentChar(char c) {
+    return IsAlphaChar(c) || IsDigitChar(c) || c == '.' || c == '_';
+}
+bool IsNameDelimChar(char c) {
+    return kNameDelim[u8(c)];
+}
 
 const QByteArray& AnsiStr(int id) {
-    static QHash<int, QByteArray> cache;
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QByteArray> cache;
     auto it = cache.find(id);
-    if (it == cache.end()) it = cache.insert(id, ToAnsi(LoadStr(id)));
-    return *it;
+    if (it == cache.end()) it = cache.emplace(id, ToAnsi(LoadStr(id))).first;
+    return it->second;
 }
 
 QByteArray KeywordText(const KeywordDef& row) {
@@ -87,7 +134,9 @@ QByteArray KeywordText(const KeywordDef& row) {
     return AnsiStr(row.id);
 }
 
-QByteArray FiveDigits(int value) { return QByteArray::number(value).rightJustified(5, '0'); }
+QByteArray FiveDigits(int value) {
+    return QByteArray::number(value).rightJustified(5, '0');
+}
 
 // --- program lines and labels ---------------------------------------------------------------
 
@@ -167,24 +216,53 @@ void NormalizeWait(QByteArray& line) {
 
 // --- phrases --------------------------------------------------------------------------------
 
-void MovePhraseToEnd(QByteArray& line, QByteArrayView phrase) {
+namespace {
+// The phrase as it stands first on a line: upper case, no leading blank, one trailing blank.
+QByteArray LeadingWord(QByteArrayView phrase) {
     QByteArray word = UpperAnsi(phrase);
     while (word.startsWith(' ')) word.remove(0, 1);
     if (!word.endsWith(' ')) word.append(' ');
+    return word;
+}
+void MoveWordToEnd(QByteArray& line, const QByteArray& word) {
     if (!line.startsWith(word)) return;
     const qsizetype blank = line.indexOf(' ');
     line = line.mid(blank + 1) + ' ' + word + ' ';
+}
+}  // namespace
+
+void MovePhraseToEnd(QByteArray& line, QByteArrayView phrase) {
+    MoveWordToEnd(line, LeadingWord(phrase));
 }
 
 namespace {
 
 // The phrases whose verb the menu editor writes first ("EINSCHALTEN LAMPE").
 constexpr std::string_view kVerbFirst[] = {
-    " ausschalten", " einschalten", " umschalten", " schalten",   " schliessen",
-    " \xF6" "ffnen", "STOPPDIMMER", "RAUFDIMMEN",  "RUNTERDIMMEN", "DIMMEN",
-    "LAMELLENSTELLEN", "STEUERN",  " OFFEN ",     " UMSCHALTEN", " AUSSCHALTEN",
-    ":=AUS",        " EINSCHALTEN", " OEFFNEN",   " SCHLIESSEN", " RUNTERFAHREN ",
-    " RAUFFAHREN ", " HOCHFAHREN ", " STOPPEN ",
+    " ausschalten",
+    " einschalten",
+    " umschalten",
+    " schalten",
+    " schliessen",
+    " \xF6"
+    "ffnen",
+    "STOPPDIMMER",
+    "RAUFDIMMEN",
+    "RUNTERDIMMEN",
+    "DIMMEN",
+    "LAMELLENSTELLEN",
+    "STEUERN",
+    " OFFEN ",
+    " UMSCHALTEN",
+    " AUSSCHALTEN",
+    ":=AUS",
+    " EINSCHALTEN",
+    " OEFFNEN",
+    " SCHLIESSEN",
+    " RUNTERFAHREN ",
+    " RAUFFAHREN ",
+    " HOCHFAHREN ",
+    " STOPPEN ",
 };
 
 // Replaces `word` (upper case, found at or after `from`) by "(" + x + ".CT)" of its argument.
@@ -218,7 +296,8 @@ void DimPhrases(QByteArray& line) {
         int keywordId;
         bool keepsRest;
     };
-    constexpr DimPhrase kDims[] = {{64854, 65123, true}, {64855, 65122, true}, {64856, 65121, false}};
+    constexpr DimPhrase kDims[] = {
+        {64854, 65123, true}, {64855, 65122, true}, {64856, 65121, false}};
     for (const DimPhrase& d : kDims) {
         const QByteArray word = Upper(d.id);
         if (IndexOfNoCase(line, word) < 0) continue;
@@ -234,21 +313,27 @@ void DimPhrases(QByteArray& line) {
 }  // namespace
 
 void NormalizePhrases(QByteArray& line) {
-    for (std::string_view phrase : kVerbFirst)
-        MovePhraseToEnd(line, QByteArrayView(phrase.data(), static_cast<qsizetype>(phrase.size())));
+    static const std::vector<QByteArray> verbFirst = [] {
+        std::vector<QByteArray> words;
+        for (std::string_view phrase : kVerbFirst)
+            words.push_back(
+                LeadingWord(QByteArrayView(phrase.data(), static_cast<qsizetype>(phrase.size()))));
+        return words;
+    }();
+    for (const QByteArray& word : verbFirst) MoveWordToEnd(line, word);
 
     // Statement phrases at the start of the line.
     struct StartPhrase {
         int id;
-        int keywordId;   // 0: "STARTWIN"
+        int keywordId;  // 0: "STARTWIN"
         bool parenthesised;
         bool trimRight;
     };
     constexpr StartPhrase kStarts[] = {
-        {65185, 65129, false, true},   // Wave-Datei abspielen -> PLAY
-        {65188, 0, false, false},      // Starte Windows-Programm -> STARTWIN
-        {65191, 65127, true, false},   // Makro starten -> STARTE(...)
-        {65190, 65128, true, false},   // Makro ausführen -> AUFRUFEN(...)
+        {65185, 65129, false, true},  // Wave-Datei abspielen -> PLAY
+        {65188, 0, false, false},     // Starte Windows-Programm -> STARTWIN
+        {65191, 65127, true, false},  // Makro starten -> STARTE(...)
+        {65190, 65128, true, false},  // Makro ausführen -> AUFRUFEN(...)
     };
     for (const StartPhrase& s : kStarts) {
         const QByteArray phrase = Upper(s.id);
@@ -260,25 +345,31 @@ void NormalizePhrases(QByteArray& line) {
         return;
     }
 
-    const int duration = IndexOfNoCase(line, Upper(64878));  // Schaltdauer
+    TBigrams bigrams(line);
+    const int duration =
+        bigrams.MayContain(Upper(64878)) ? IndexOfNoCase(line, Upper(64878)) : -1;  // Schaltdauer
     if (duration >= 0) {
         SwitchDuration(line, duration);
         return;
     }
 
-    DimPhrases(line);
+    if (bigrams.MayContain("DIMMEN")) {
+        DimPhrases(line);
+        bigrams.Build(line);
+    }
 
-    const QByteArray speed = Upper(65225);  // Geschwindigkeit
-    if (IndexOfNoCase(line, speed) >= 0) {
+    const QByteArray& speed = Upper(65225);  // Geschwindigkeit
+    if (bigrams.MayContain(speed) && IndexOfNoCase(line, speed) >= 0) {
         ReplaceAllNoCase(line, speed, "(");
         line.append(')');
         if (IndexOfNoCase(line, AnsiStr(65122)) < 0 && IndexOfNoCase(line, AnsiStr(65123)) < 0)
             line.prepend("\xBD\xAF");
+        bigrams.Build(line);
     }
 
     // "Stufe 5" is just 5.
-    const QByteArray step = " " + Upper(64852);
-    for (int from = 0;;) {
+    static const QByteArray step = " " + Upper(64852);
+    for (int from = 0; bigrams.MayContain(step);) {
         const int p = IndexOfNoCase(line, step, from);
         if (p < 0) break;
         const qsizetype after = p + step.size();
@@ -286,31 +377,39 @@ void NormalizePhrases(QByteArray& line) {
         line.replace(p, step.size(), " ");
         from = p + 1;
     }
+    bigrams.Build(line);
 
-    const QByteArray dimmen = Upper(64857);
-    if (!ContainsWord(line, dimmen)) {
-        int p = IndexOfNoCase(line, Upper(65226));  // Lamellen öffnen
+    const QByteArray& dimmen = Upper(64857);
+    if (!bigrams.MayContain(dimmen) || !ContainsWord(line, dimmen)) {
+        const bool lamellen = bigrams.MayContain("LAMELLEN");
+        int p = lamellen ? IndexOfNoCase(line, Upper(65226)) : -1;  // Lamellen öffnen
         if (p >= 0) {
             line = AnsiStr(65125) + "(" + line.left(p) + ",1)";
             return;
         }
-        p = IndexOfNoCase(line, Upper(65227));  // Lamellen schliessen
+        p = lamellen ? IndexOfNoCase(line, Upper(65227)) : -1;  // Lamellen schliessen
         if (p >= 0) {
             line = AnsiStr(65125) + "(" + line.left(p) + ",2)";
             return;
         }
-        p = IndexOfNoCase(line, Upper(65228));  // steuern
+        p = bigrams.MayContain(Upper(65228)) ? IndexOfNoCase(line, Upper(65228)) : -1;  // steuern
         if (p >= 0) {
             line = AnsiStr(65126) + "(" + line.left(p) + ")";
             return;
         }
-        constexpr std::pair<int, const char*> kModes[] = {
-            {64817, " 0 "}, {64816, " 1 "}, {64618, " 2 "}, {64619, " 3 "}};
-        for (const auto& [id, code] : kModes)
-            ReplaceAllNoCase(line, " " + Upper(id) + " ", code);
-        ReplaceAllNoCase(line, Upper(65172), AnsiStr(65173));  // GLEICH WIE -> GLEICHSCHALTEN
-        SunWithDate(line, 64849);
-        SunWithDate(line, 64850);
+        static const std::pair<QByteArray, const char*> modes[] = {
+            {" " + Upper(64817) + " ", " 0 "},
+            {" " + Upper(64816) + " ", " 1 "},
+            {" " + Upper(64618) + " ", " 2 "},
+            {" " + Upper(64619) + " ", " 3 "}};
+        for (const auto& [word, code] : modes)
+            if (bigrams.MayContain(word)) ReplaceAllNoCase(line, word, code);
+        if (bigrams.MayContain(Upper(65172)))  // GLEICH WIE -> GLEICHSCHALTEN
+            ReplaceAllNoCase(line, Upper(65172), AnsiStr(65173));
+        if (bigrams.MayContain("SONNEN")) {
+            SunWithDate(line, 64849);
+            SunWithDate(line, 64850);
+        }
         return;
     }
     ReplaceAllNoCase(line, Upper(65223) + " ", " ");
@@ -374,12 +473,19 @@ void ReplacePhrases(QByteArray& line) {
         {65155, false, ">"},
     };
     // clang-format on
-    for (const PhraseDef& p : kPhrases) {
-        QByteArray from = AnsiStr(p.id);
-        if (p.blankAfter) from.append(' ');
-        ReplaceAllNoCase(line, from,
-                         QByteArrayView(p.replacement.data(),
-                                        static_cast<qsizetype>(p.replacement.size())));
+    static const std::vector<std::pair<QByteArray, QByteArray>> phrases = [&] {
+        std::vector<std::pair<QByteArray, QByteArray>> out;
+        for (const PhraseDef& p : kPhrases) {
+            QByteArray from = UpperAnsi(AnsiStr(p.id));
+            if (p.blankAfter) from.append(' ');
+            out.emplace_back(from, QByteArray(p.replacement.data(),
+                                              static_cast<qsizetype>(p.replacement.size())));
+        }
+        return out;
+    }();
+    TBigrams bigrams(line);
+    for (const auto& [from, to] : phrases) {
+        if (bigrams.MayContain(from) && ReplaceAllNoCase(line, from, to)) bigrams.Build(line);
     }
 }
 
@@ -387,29 +493,30 @@ void ReplacePhrases(QByteArray& line) {
 
 void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView token,
                     bool objectArg) {
+    // Works in place as if the line had a blank at either end: the ends count as boundaries, and
+    // an object-argument keyword that ends the line takes that blank for its "(%". Blanks are
+    // removed from the token string later, so no other trace of them matters.
     if (keyword.isEmpty()) return;
-    line = ' ' + line + ' ';
-    qsizetype from = 1;
+    qsizetype from = 0;
     for (;;) {
         const qsizetype p = line.indexOf(keyword, from);
         if (p < 0) break;
         const qsizetype after = p + keyword.size();
-        const bool bounded = IsNameDelimChar(line[p - 1]) && after < line.size() &&
-                             IsNameDelimChar(line[after]);
+        const bool bounded = (p == 0 || IsNameDelimChar(line[p - 1])) &&
+                             (after == line.size() || IsNameDelimChar(line[after]));
         if (!bounded) {
             from = after;
             continue;
         }
         if (objectArg) {
-            line.replace(p, keyword.size() + 1, token.toByteArray() + "(%");
+            const qsizetype replaced = keyword.size() + (after < line.size() ? 1 : 0);
+            line.replace(p, replaced, token.toByteArray() + "(%");
             from = p + token.size() + 2;
         } else {
             line.replace(p, keyword.size(), token.data(), token.size());
             from = p + token.size();
         }
     }
-    if (line.size() > 2 && line.front() == ' ') line.remove(0, 1);
-    if (line.size() >= 3 && line.back() == ' ') line.chop(1);
 }
 
 void ReplaceAllKeywords(QByteArray& line) {
@@ -418,10 +525,13 @@ void ReplaceAllKeywords(QByteArray& line) {
         for (const KeywordDef& k : kKeywords) t << KeywordText(k);
         return t;
     }();
+    // A replacement cannot make a later keyword appear (tokens hold no letters a keyword could
+    // continue), so the bigrams of the line as it came in stay a valid filter throughout.
+    const TBigrams bigrams(line);
     int i = 0;
     for (const KeywordDef& k : kKeywords) {
         const QByteArray& text = texts[i++];
-        if (!line.contains(text)) continue;
+        if (!bigrams.MayContain(text)) continue;
         ReplaceKeyword(line, text,
                        QByteArrayView(k.token.data(), static_cast<qsizetype>(k.token.size())),
                        k.objectArg);

@@ -19,19 +19,19 @@ constexpr char Dann = '\xBF';
 constexpr char Sonst = '\xC0';
 constexpr char EndeWenn = '\xC1';
 constexpr char Nicht = '\xB3';
-constexpr char Assign = '\xB4';        // assignment statement code
-constexpr char AssignMark = '\xB5';    // the first ":=" of a line while it is translated
-constexpr char NextState = '\xB6';     // *VOR
-constexpr char PrevState = '\xB7';     // *ZURUECK
-constexpr char Off = '\xB8';           // off / open
-constexpr char On = '\xB9';            // on / closed
-constexpr char OffFor = '\xBA';        // switch off for a duration
-constexpr char OnFor = '\xBB';         // switch on for a duration
-constexpr char Speed = '\xAF';         // speed statement code
-constexpr char Script = '\xA6';        // script statement code
-constexpr char Expression = '\xEF';    // "|" EF "(" ... ")": arithmetic on the right of ":="
+constexpr char Assign = '\xB4';      // assignment statement code
+constexpr char AssignMark = '\xB5';  // the first ":=" of a line while it is translated
+constexpr char NextState = '\xB6';   // *VOR
+constexpr char PrevState = '\xB7';   // *ZURUECK
+constexpr char Off = '\xB8';         // off / open
+constexpr char On = '\xB9';          // on / closed
+constexpr char OffFor = '\xBA';      // switch off for a duration
+constexpr char OnFor = '\xBB';       // switch on for a duration
+constexpr char Speed = '\xAF';       // speed statement code
+constexpr char Script = '\xA6';      // script statement code
+constexpr char Expression = '\xEF';  // "|" EF "(" ... ")": arithmetic on the right of ":="
 constexpr char GeheZu = '\xFA';
-constexpr char Verlassen = '\xFC';     // BD FC also ends every object's code
+constexpr char Verlassen = '\xFC';  // BD FC also ends every object's code
 constexpr char NotEqual = '\xC4';
 constexpr char LessEqual = '\xC5';
 constexpr char GreaterEqual = '\xC6';
@@ -51,10 +51,10 @@ QByteArray UpperAnsi(QByteArrayView text);
 int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from = 0);
 
 // Character classes of the lexer.
-bool IsAlphaChar(char c);        // A-Z, a-z
-bool IsIdentChar(char c);        // A-Z, a-z, 0-9, ".", "_"
-bool IsDigitChar(char c);        // 0-9
-bool IsNameDelimChar(char c);    // blank & ( ) * + - . / : < = > [ ]
+bool IsAlphaChar(char c);      // A-Z, a-z
+bool IsIdentChar(char c);      // A-Z, a-z, 0-9, ".", "_"
+bool IsDigitChar(char c);      // 0-9
+bool IsNameDelimChar(char c);  // blank & ( ) * + - . / : < = > [ ]
 
 // One row of the keyword table: the keyword's text comes from the string table (a literal
 // where the program has no string for it), the token replaces it.
@@ -202,8 +202,7 @@ void NormalizeWait(QByteArray& line);
 void DurationToTime(QByteArray& text);
 void NormalizePhrases(QByteArray& line);
 void MovePhraseToEnd(QByteArray& line, QByteArrayView phrase);
-void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView token,
-                    bool objectArg);
+void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView token, bool objectArg);
 // Steps 8 to 12 need no symbols; exposed for tests of the rewrites alone.
 void ReplacePhrases(QByteArray& line);
 void ReplaceAllKeywords(QByteArray& line);

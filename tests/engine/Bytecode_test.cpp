@@ -7,13 +7,13 @@ TEST_F(CompilerTest, IfElseBlockPatchesTargetsAndLineTable) {
                            "ENDEWENN"}),
               0);
     // E = 14 (after DANN), X = 24 (after the jump SONST became), J = 31 (after ENDEWENN).
-    const QByteArray expected = Code(
-        "BD BE 0E 00 18 00 &6 = &17 BF  BD B4 &9 B9  BD FA 1F 00  BD B4 &9 B8  C1  BD FC");
+    const QByteArray expected =
+        Code("BD BE 0E 00 18 00 &6 = &17 BF  BD B4 &9 B9  BD FA 1F 00  BD B4 &9 B8  C1  BD FC");
     EXPECT_EQ(flur->Code.toHex(' '), expected.toHex(' '));
     EXPECT_EQ(flur->CodeLen, expected.size());
-    EXPECT_EQ(LineTable.Keys(), QStringList({"000000000100000", "000000001500001",
-                                             "000000002100002", "000000002500003",
-                                             "000000003100004"}));
+    EXPECT_EQ(LineTable.Keys(),
+              QStringList({"000000000100000", "000000001500001", "000000002100002",
+                           "000000002500003", "000000003100004"}));
     EXPECT_EQ(StructureErrorLine(0, 27), 3);
 }
 
@@ -56,7 +56,7 @@ TEST_F(CompilerTest, StructureErrorsFromMinimalMacros) {
     const Case cases[] = {
         {{"WENN Lampe=1", "Licht einschalten", "ENDEWENN"}, -94},
         {{"SONST"}, -96},
-        {{"DANN"}, -120},                                    // DANN cannot start a line
+        {{"DANN"}, -120},  // DANN cannot start a line
         {{"Lampe:=1 VERLASSEN Licht DANN"}, -97},
         {{"ENDEWENN"}, -98},
         {{"WENN Lampe=1 DANN"}, -99},
@@ -94,7 +94,8 @@ TEST_F(CompilerTest, ErrorRecordPositions) {
 TEST_F(CompilerTest, StringConstantsTakeTheTagOfTheirLastLine) {
     ASSERT_EQ(compileFlur({"WENN UHRZEIT>\"12:00:00\" DANN", "ENDEWENN"}), 0);
     EXPECT_EQ(SymbolTable.As<TVarStr>(17)->TypeName, "Z");
-    ASSERT_EQ(compileFlur({"WENN UHRZEIT>\"12:00:00\" DANN", "ENDEWENN", "Lampe:=\"12:00:00\""}), 0);
+    ASSERT_EQ(compileFlur({"WENN UHRZEIT>\"12:00:00\" DANN", "ENDEWENN", "Lampe:=\"12:00:00\""}),
+              0);
     EXPECT_EQ(SymbolTable.As<TVarStr>(17)->TypeName, "Licht");
     // A "?" tag becomes Z, D or T by the separators in the text.
     SymbolTable.Clear();

@@ -7,11 +7,10 @@ namespace {
 
 TEST_F(CompilerTest, SymbolIndexesOfTheFixture) {
     declare();
-    const QStringList names = {"FLUR.CT",   "FLUR.FLUR",  "FLUR.#",     "FLUR.ZEITTABELLE",
-                               "FLUR.TEXT", "LAMPE.CT",   "LAMPE.LAMPE", "LAMPE.#",
-                               "LICHT.CT",  "LICHT.LICHT", "LICHT.#",    "ZAHL1.CT",
-                               "ZAHL1.ZAHL1", "ZAHL1.#",  "ROLLO.CT",   "ROLLO.ROLLO",
-                               "ROLLO.#"};
+    const QStringList names = {
+        "FLUR.CT",     "FLUR.FLUR", "FLUR.#",   "FLUR.ZEITTABELLE", "FLUR.TEXT", "LAMPE.CT",
+        "LAMPE.LAMPE", "LAMPE.#",   "LICHT.CT", "LICHT.LICHT",      "LICHT.#",   "ZAHL1.CT",
+        "ZAHL1.ZAHL1", "ZAHL1.#",   "ROLLO.CT", "ROLLO.ROLLO",      "ROLLO.#"};
     EXPECT_EQ(SymbolTable.Count(), names.size());
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ(SymbolTable.IndexOf(names[i]), i) << names[i].toStdString();
@@ -159,15 +158,35 @@ TEST_F(CompilerTest, SymbolOverflowIsTheGeneralError) {
 // compiled code always ends with BD FC inside CodeLen.
 TEST_F(CompilerTest, FuzzedLinesNeverBreakTheCompiler) {
     const char* seeds[] = {
-        "WENN Lampe=1 DANN", "SONST", "ENDEWENN", "Licht einschalten", "Zahl1:=5-3*2",
-        "GEHEZU Start", "Start:", "NOSEND(Licht)", "warte 5 Sekunden", "Text:=\"a\"\"b\"",
-        "SETZEPOSITION(Licht,1,2)", "PLAYER.SPIELE(\"x\")", "<?PHP", "$Lampe=1;", "?>",
-        "WENN GESCHALTET(Lampe) UND NICHT PCAKTIV DANN", "Lampe einschalten f\xFCr 5 Minuten",
-        "Rollo Lamellen \xF6" "ffnen", "Licht dimmen", "Makro starten Licht", "-&%SB;AB",
-        "SCRIPT;1;0;0;", "RAUFDIMMEN(Licht)(5)", "Zahl1:=STOPPZEIT(Licht.CT)",
+        "WENN Lampe=1 DANN",
+        "SONST",
+        "ENDEWENN",
+        "Licht einschalten",
+        "Zahl1:=5-3*2",
+        "GEHEZU Start",
+        "Start:",
+        "NOSEND(Licht)",
+        "warte 5 Sekunden",
+        "Text:=\"a\"\"b\"",
+        "SETZEPOSITION(Licht,1,2)",
+        "PLAYER.SPIELE(\"x\")",
+        "<?PHP",
+        "$Lampe=1;",
+        "?>",
+        "WENN GESCHALTET(Lampe) UND NICHT PCAKTIV DANN",
+        "Lampe einschalten f\xFCr 5 Minuten",
+        "Rollo Lamellen \xF6"
+        "ffnen",
+        "Licht dimmen",
+        "Makro starten Licht",
+        "-&%SB;AB",
+        "SCRIPT;1;0;0;",
+        "RAUFDIMMEN(Licht)(5)",
+        "Zahl1:=STOPPZEIT(Licht.CT)",
     };
-    const char alphabet[] = "WENNDANSOTEIH=<>:;()%&|\"., -+*/0123456789\xBD\xBE\xBF\xC0\xC1\xFA"
-                            "\xA6\xEF\xE4\xFC\xDF\xA7$";
+    const char alphabet[] =
+        "WENNDANSOTEIH=<>:;()%&|\"., -+*/0123456789\xBD\xBE\xBF\xC0\xC1\xFA"
+        "\xA6\xEF\xE4\xFC\xDF\xA7$";
     QRandomGenerator rng(20240601);
     for (int round = 0; round < 300; ++round) {
         QStringList lines;
@@ -179,9 +198,14 @@ TEST_F(CompilerTest, FuzzedLinesNeverBreakTheCompiler) {
                 const char c = alphabet[rng.bounded(int(sizeof alphabet - 1))];
                 const int at = line.isEmpty() ? 0 : rng.bounded(int(line.size()) + 1);
                 switch (rng.bounded(3)) {
-                    case 0: line.insert(at, c); break;
-                    case 1: if (at < line.size()) line[at] = c; break;
-                    default: if (at < line.size()) line.remove(at, 1);
+                    case 0:
+                        line.insert(at, c);
+                        break;
+                    case 1:
+                        if (at < line.size()) line[at] = c;
+                        break;
+                    default:
+                        if (at < line.size()) line.remove(at, 1);
                 }
             }
             if (rng.bounded(10) == 0) {

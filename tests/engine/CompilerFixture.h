@@ -32,13 +32,19 @@ inline QByteArray Bytes(const char* notation, bool code) {
         }
         bool ok = false;
         const int b = word.toInt(&ok, 16);
-        if (word.size() == 2 && ok) out.append(static_cast<char>(b));
-        else out.append(word.toLatin1());
+        if (word.size() == 2 && ok)
+            out.append(static_cast<char>(b));
+        else
+            out.append(word.toLatin1());
     }
     return out;
 }
-inline QByteArray Tokens(const char* n) { return Bytes(n, false); }
-inline QByteArray Code(const char* n) { return Bytes(n, true); }
+inline QByteArray Tokens(const char* n) {
+    return Bytes(n, false);
+}
+inline QByteArray Code(const char* n) {
+    return Bytes(n, true);
+}
 
 // Objects, in this order, and their symbols:
 //   0 Flur   (Makro)          CT 0, FLUR 1, # 2, FLUR.ZEITTABELLE 3, FLUR.TEXT 4
@@ -112,5 +118,9 @@ protected:
 };
 
 // Readable failure messages for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray& s, std::ostream* os) { *os << '"' << s.toHex(' ').toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& s, std::ostream* os) {
+    *os << '"' << s.toHex(' ').toStdString() << '"';
+}

@@ -70,8 +70,7 @@ TEST(Keywords, BoundariesAndOrder) {
         {"PLAYER.LAUT", "&16422"},          // not LAUT after the "."
         {"X:=UHRZEIT5", "X:=&16399"},
         {"X:=STOPPZEIT(A.CT)", "X:=&16402(A.CT)"},
-        {"WENN GESCHALTET(A) ODER GESCHALTET(B) DANN",
-         "\xBD\xBE |\xE7(%A) \xC2 |\xE7(%B) \xBF"},
+        {"WENN GESCHALTET(A) ODER GESCHALTET(B) DANN", "\xBD\xBE |\xE7(%A) \xC2 |\xE7(%B) \xBF"},
         {"ZEITKONTORESET", "\xBD\xFB"},
         {"STARTWIN(X)", "\xBD\xE6(X)"},
     };
@@ -95,7 +94,9 @@ TEST_F(CompilerTest, StatementFamiliesToTokens) {
         {"Lampe ausschalten", "BD B4 &6 B8"},
         {"Lampe umschalten", "BD B4 &6 B6"},
         {"Rollo schliessen", "BD B4 &15 B9"},
-        {"Rollo \xF6" "ffnen", "BD B4 &15 B8"},
+        {"Rollo \xF6"
+         "ffnen",
+         "BD B4 &15 B8"},
         {"Lampe schalten", "BD B4 &6 &1"},  // like the current object
         {"Lampe setzen auf Licht", "BD B4 &6 &9"},
         {"Lampe:=Licht", "BD B4 &6 &9"},
@@ -164,12 +165,9 @@ TEST_F(CompilerTest, TranslationErrors) {
         int result;
     };
     const Case cases[] = {
-        {"Text:=\"offen", 1, -10},
-        {"Text:=\"neu\"", 2, -10},  // mode 2 needs the constant
-        {"Zahl1:=77", 2, -10},
-        {"Foo:=1", 1, -11},
-        {"NOSEND(Fehlt)", 1, -11},
-        {"Zahl1:=1,2,3", 1, -12},
+        {"Text:=\"offen", 1, -10},      {"Text:=\"neu\"", 2, -10},  // mode 2 needs the constant
+        {"Zahl1:=77", 2, -10},          {"Foo:=1", 1, -11},
+        {"NOSEND(Fehlt)", 1, -11},      {"Zahl1:=1,2,3", 1, -12},
         {"Zahl1:=99999999999", 1, -12},
     };
     for (const Case& c : cases) {
