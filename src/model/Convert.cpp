@@ -148,13 +148,13 @@ QString scientificText(const Decimal& d, int mantissaDigits, int expDigits, bool
     return out + u'E' + exponentText(d.isZero() ? 0 : d.exponent - 1, expDigits, plusSign);
 }
 
-QString specialText(double v) {
+QString nonFiniteText(double v) {
     if (std::isnan(v)) return QStringLiteral("NAN");
     return v < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 }
 
 QString generalText(double v, int precision, int expDigits, const TFormatSettings& fs) {
-    if (!std::isfinite(v)) return specialText(v);
+    if (!std::isfinite(v)) return nonFiniteText(v);
     Decimal d = decimalOf(v, precision);
     if (d.isZero()) return QStringLiteral("0");
     if (d.exponent > precision || d.exponent < -3)
@@ -278,8 +278,9 @@ QString applySection(const QString& s, const MaskShape& m, const Decimal& d, boo
         if (c == u'"' || c == u'\'') {
             quote = c;
         } else if ((c == u'0' || c == u'#') && !afterPoint) {
-            emitSign();
             int fromRight = m.intPlaces - 1 - intPlace;
+            if (fromRight < 0) continue;  // a place after the exponent: not a digit place
+            emitSign();
             if (intPlace == 0)  // the first place takes every digit the mask has no room for
                 for (int k = len - 1; k > fromRight; --k) emitIntDigit(k);
             if (fromRight < len) emitIntDigit(fromRight);
@@ -786,7 +787,7 @@ QString FloatToStr(double value, const TFormatSettings& fs) {
 
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
                     const TFormatSettings& fs) {
-    if (!std::isfinite(value)) return specialText(value);
+    if (!std::isfinite(value)) return nonFiniteText(value);
     precision = std::clamp(precision, 1, 17);
     switch (format) {
         case TFloatFormat::General:
@@ -843,7 +844,7 @@ QString FormatFloat(const QString& mask, double value, const TFormatSettings& fs
 }
 
 QString FloatToFixedWidth(double value, int width, int decimals) {
-    if (!std::isfinite(value)) return specialText(value).rightJustified(width, u' ');
+    if (!std::isfinite(value)) return nonFiniteText(value).rightJustified(width, u' ');
     decimals = std::clamp(decimals, 0, 18);
     Decimal d = decimalOf(value, kReadPrecision, decimals);
     return fixedText(d, decimals, u'.', QChar()).rightJustified(std::clamp(width, 0, 255), u' ');

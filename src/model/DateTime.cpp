@@ -3,6 +3,7 @@
 #include "model/DateTime.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -12,6 +13,14 @@ std::function<TDateTime()> clockOverride;
 const QDate kEpoch(1899, 12, 30);
 
 TDateTime systemNow() { return FromQDateTime(QDateTime::currentDateTime()); }
+
+// Whole days of a value, kept within years 1 to 9999 so that no conversion overflows (a NaN
+// counts as day 0): a broken value from a file gives a wrong date, never undefined behaviour.
+int64_t wholeDays(double v, bool floorIt) {
+    if (std::isnan(v)) return 0;
+    double d = floorIt ? std::floor(v) : std::trunc(v);
+    return static_cast<int64_t>(std::clamp(d, -693593.0, 2958465.0));
+}
 }  // namespace
 
 TDateTime Now() {
@@ -37,7 +46,15 @@ void ResetClock() { SetClock({}); }
 double Trunc(double v) { return std::trunc(v); }
 double Frac(double v) { return v - std::trunc(v); }
 
-int64_t Round(double v) { return static_cast<int64_t>(std::nearbyint(v)); }
+int64_t Round(double v) {
+    // Converting a NaN or an out-of-range double to an integer is undefined: NaN gives 0, and
+    // too large values give the nearest representable integer.
+    if (std::isnan(v)) return 0;
+    double r = std::nearbyint(v);
+    if (r >= 9223372036854775807.0) return INT64_MAX;
+    if (r <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(r);
+}
 
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
@@ -77,13 +94,14 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec) {
 
 void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
     // Negative values count backwards from the epoch but their day is the truncated part.
-    QDate d = kEpoch.addDays(static_cast<qint64>(Trunc(dt)));
+    QDate d = kEpoch.addDays(wholeDays(dt, false));
     year = d.year();
     month = d.month();
     day = d.day();
 }
 
 int64_t MilliSecondsOfDay(TDateTime dt) {
+    if (!std::isfinite(dt)) return 0;
     int64_t ms = Round(std::fabs(Frac(dt)) * kMSecsPerDay);
     if (ms >= static_cast<int64_t>(kMSecsPerDay)) ms = static_cast<int64_t>(kMSecsPerDay) - 1;
     return ms;
@@ -99,7 +117,7 @@ void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
 
 int DayOfWeek(TDateTime dt) {
     // 1899-12-30 was a Saturday (7).
-    int64_t days = static_cast<int64_t>(std::floor(dt));
+    int64_t days = wholeDays(dt, true);
     int r = static_cast<int>(((days % 7) + 7 + 6) % 7);
     return r + 1;
 }
@@ -115,3 +133,10 @@ QDateTime ToQDateTime(TDateTime dt) {
     DecodeTime(dt, h, n, s, ms);
     return QDateTime(QDate(y, m, d), QTime(h, n, s, ms));
 }
+
+int64_t MilliSecondsBetween(TDateTime a, TDateTime b) {
+    const int64_t ms = Round((a - b) * kMSecsPerDay);
+    return ms < 0 ? -ms : ms;
+}
+int64_t WholeSecondsBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 1000; }
+int64_t WholeMinutesBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 60000; }

@@ -42,3 +42,9 @@ int DaysInMonth(int year, int month);
 
 TDateTime FromQDateTime(const QDateTime& dt);
 QDateTime ToQDateTime(TDateTime dt);
+
+// Whole milliseconds, seconds and minutes between two date-times, never negative. The span is
+// rounded to whole milliseconds first, so 71 minutes apart is 71 and never 70:59.999.
+int64_t MilliSecondsBetween(TDateTime a, TDateTime b);
+int64_t WholeSecondsBetween(TDateTime a, TDateTime b);
+int64_t WholeMinutesBetween(TDateTime a, TDateTime b);

@@ -57,19 +57,26 @@ QString SetField(int n, const QString& value, const QString& list) {
     qsizetype before = -1;  // index of the separator that opens field n, -1 for none
     int count = 0;
     // The first character is never a separator: a list that starts with ";" keeps it in field 1.
+    const QChar* data = list.constData();
     for (qsizetype i = 1; i < list.size(); ++i) {
-        if (list.at(i) != kSep) continue;
-        if (++count == n) return list.left(before + 1) + value + list.mid(i);
+        if (data[i] != kSep) continue;
+        if (++count == n) {
+            QString out;
+            out.reserve(list.size() - (i - before - 1) + value.size());
+            out.append(QStringView(list).left(before + 1)).append(value);
+            return out.append(QStringView(list).mid(i));
+        }
         before = i;
     }
     return list;
 }
 
 int FieldCount(const QString& list) {
-    if (TrimRightStr(list).isEmpty()) return 0;
+    if (std::all_of(list.cbegin(), list.cend(), isBlankOrControl)) return 0;
     int count = 1;
+    const QChar* data = list.constData();
     for (qsizetype i = 0; i + 1 < list.size(); ++i)
-        if (list.at(i) == kSep) ++count;
+        if (data[i] == kSep) ++count;
     return count;
 }
 
@@ -79,10 +86,16 @@ QString DropFirstField(const QString& list) {
 }
 
 QString GetKeyValue(const QString& key, const QString& list) {
-    // A key only counts where an entry starts: at the beginning or right after a ";".
-    qsizetype p = (kSep + list).indexOf(kSep + key);
-    if (p < 0) return {};
-    qsizetype from = p + key.size();
+    // A key only counts where an entry starts: at the beginning or right after a ";" (the
+    // first occurrence of ";" + key in ";" + list, found without building that text).
+    qsizetype from = -1;
+    if (list.startsWith(key)) {
+        from = key.size();
+    } else {
+        qsizetype p = list.indexOf(kSep + key);
+        if (p < 0) return {};
+        from = p + 1 + key.size();
+    }
     qsizetype end = indexOutsideQuotes(kSep, list, from);
     return end < 0 ? list.mid(from) : list.mid(from, end - from);
 }
@@ -93,7 +106,7 @@ void SetKeyValue(const QString& key, const QString& value, QString& list) {
     if (p < 0) return;
     qsizetype from = p + key.size();
     qsizetype end = indexOutsideQuotes(kSep, list, from);
-    list = list.left(from) + value + (end < 0 ? QString() : list.mid(end));
+    list.replace(from, (end < 0 ? list.size() : end) - from, value);
 }
 
 bool DeleteKey(const QString& key, QString& list) {

@@ -408,12 +408,6 @@ void writeSectionExtras(TRegistryEx& reg, const char* section) {
 
 // ----- Folders -----
 
-QString JoinPath(const QString& dir, const QString& name) {
-    if (dir.isEmpty()) return name;
-    if (dir.endsWith(QLatin1Char('/'))) return dir + name;
-    return dir + QLatin1Char('/') + name;
-}
-
 void SetProgramDir(const QString& dir) {
     ProgramDir = withTrailingSlash(dir);
     applyFolders();

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/DateTime.h"
+#include "model/Paths.h"
 
 // Start, display and log options, folders, network hosts and the editor font (section
 // "INITALL", with "STDHC" from "ZVKSPEC", "MAIN" from "INTERFACES" and "EDITFONT").
@@ -156,8 +157,6 @@ extern QString BmpDir;       // pictures; default ProgramDir + "BMP"
 void InitProgramPaths();
 // Tests point the program folder elsewhere.
 void SetProgramDir(const QString& dir);
-// dir + "/" + name, with exactly one "/" between them.
-QString JoinPath(const QString& dir, const QString& name);
 // Every record back to its defaults (the folders too); for tests and a new start.
 void ResetSettings();
 

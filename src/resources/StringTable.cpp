@@ -11,6 +11,7 @@ constexpr StringRow kRows[] = {
 #include "resources/strings/catalogue.inc"
 #include "resources/strings/macro.inc"
 #include "resources/strings/foundation.inc"
+#include "resources/strings/suncounters.inc"
 };
 
 const QHash<int, QString>& index() {

@@ -51,6 +51,7 @@ TEST(Convert, FormatFloatMasks) {
         {"0.0;(0.0);'null'", 0, "null"},
         {"0.0;(0.0);'null'", 0.01, "null"},
         {"0.00E+00", 12345, "1,23E+04"},
+        {"0E+0#", 5, "5E+0"},  // a place after the exponent is no digit place
         {"", 2.5, "2,5"},
         {"#.###", 0.5, ",5"},
     };
@@ -70,6 +71,206 @@ TEST(Convert, StrToFloatRefusesGroupSeparators) {
     for (const char* bad : {"", ",", "1.500", "1,5,0", "abc", "1e", "1,5x", "1e999"})
         EXPECT_FALSE(TryStrToFloat(bad, v)) << bad;
     EXPECT_THROW(StrToFloat("x"), EConvertError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Convert, FloatToStrFForms) {
+    struct Case {
+        double value;
+        TFloatFormat format;
+        int precision, digits;
+        const char* text;
+    };
+    const Case cases[] = {
+        {21.5, TFloatFormat::Fixed, 3, 1, "21,5"},
+        {3.14159, TFloatFormat::Fixed, 8, 2, "3,14"},
+        {3.14159, TFloatFormat::Fixed, 3, 4, "3,1400"},  // precision limits the digits
+        {-0.004, TFloatFormat::Fixed, 8, 2, "0,00"},
+        {1234567.891, TFloatFormat::Number, 9, 2, "1.234.567,89"},
+        {999.96, TFloatFormat::Number, 9, 1, "1.000,0"},
+        {21.55, TFloatFormat::Number, 3, 1, "21,6"},
+        {123456, TFloatFormat::Fixed, 3, 1, "1,23E5"},
+        {12345, TFloatFormat::Exponent, 3, 2, "1,23E+04"},
+        {1e-7, TFloatFormat::General, 15, 0, "1E-7"},
+        {2.0, TFloatFormat::Fixed, 15, 0, "2"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), QString(c.text))
+            << c.value;
+    EXPECT_EQ(FloatToFixedWidth(21.5, 9, 2), "    21.50");
+    EXPECT_EQ(FloatToFixedWidth(-1.005, 9, 2), "    -1.01");
+    EXPECT_EQ(FloatToFixedWidth(123456789, 4, 0), "123456789");
+}
+
+TEST(Convert, IntegerTexts) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {"42", true, 42},
+        {" -42", true, -42},
+        {"+7", true, 7},
+        {"$1F", true, 31},
+        {"0x1f", true, 31},
+        {"$FFFFFFFF", true, -1},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},
+        {"42 ", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"1,5", false, 0},
+        {"$", false, 0},
+        {"$100000000", false, 0},
+    };
+    for (const Case& c : cases) {
+        int v = 0;
+        EXPECT_EQ(TryStrToInt(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(StrToIntDef("x", -9), -9);
+    try {
+        StrToInt("abc");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8("'abc' ist keine gültige ganze Zahl"));
+    }
+}
+
+TEST(Convert, FormatDateTimeTokens) {
+    const TDateTime dt = EncodeDate(2009, 3, 4) + EncodeTime(7, 5, 9, 45);  // a Wednesday
+    struct Case {
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"dd.mm.yyyy", "04.03.2009"}, {"d.m.yy", "4.3.09"},
+        {"hh:nn:ss", "07:05:09"},     {"h:n:s", "7:5:9"},
+        {"hh:mm", "07:05"},           {"dd/mm/yyyy hh:mm", "04.03.2009 07:05"},
+        {"zzz z", "045 45"},          {"ddd dddd", "Mi Mittwoch"},
+        {"mmm mmmm", "Mär März"},     {"'Heute ist' dddd", "Heute ist Mittwoch"},
+        {"\"mm\" mm", "mm 03"},       {"c", "04.03.2009 07:05:09"},
+        {"ddddd", "04.03.2009"},      {"t", "07:05"},
+        {"tt", "07:05:09"},           {"h am/pm", "7 am"},
+        {"hh AM/PM", "07 AM"},        {"yyyymmdd", "20090304"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDateTime(c.format, dt), QString::fromUtf8(c.text)) << c.format;
+    EXPECT_EQ(FormatDateTime("h:nn a/p", EncodeTime(12, 30, 0)), "12:30 p");
+    EXPECT_EQ(FormatDateTime("h:nn a/p", EncodeTime(0, 30, 0)), "12:30 a");
+}
+
+TEST(Convert, DefaultDateAndTimeTexts) {
+    EXPECT_EQ(DateToStr(EncodeDate(2024, 12, 24)), "24.12.2024");
+    EXPECT_EQ(TimeToStr(EncodeTime(18, 30, 0)), "18:30:00");
+    // 71 minutes must not show as 01:10:59.
+    EXPECT_EQ(TimeToStr(71.0 / 1440), "01:11:00");
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 12, 24)), "24.12.2024");
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 12, 24) + EncodeTime(0, 0, 1)), "24.12.2024 00:00:01");
+    EXPECT_EQ(DateTimeToStr(-1.25), "29.12.1899 06:00:00");
+}
+
+TEST(Convert, ReadingDatesAndTimes) {
+    SetFixedNow(EncodeDate(2024, 6, 1));
+    struct Case {
+        const char* text;
+        bool ok;
+        int y, m, d;
+    };
+    const Case dates[] = {
+        {"24.12.2009", true, 2009, 12, 24},
+        {"24.12.10", true, 2010, 12, 24},
+        {" 1.2.3 ", true, 2003, 2, 1},
+        {"24.12.", false, 0, 0, 0},
+        {"24.12", true, 2024, 12, 24},
+        {"1.1.999", true, 999, 1, 1},
+        {"31.2.2024", false, 0, 0, 0},
+        {"24/12/2009", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+        {"24.12.2009 x", false, 0, 0, 0},
+    };
+    for (const Case& c : dates) {
+        TDateTime v = -1;
+        EXPECT_EQ(TryStrToDate(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, EncodeDate(c.y, c.m, c.d)) << c.text;
+        }
+    }
+    ResetClock();
+
+    struct TimeCase {
+        const char* text;
+        bool ok;
+        int h, n, s, ms;
+    };
+    const TimeCase times[] = {
+        {"18:30", true, 18, 30, 0, 0},
+        {"18:30:15", true, 18, 30, 15, 0},
+        {"7", true, 7, 0, 0, 0},
+        {" 00:00:00 ", true, 0, 0, 0, 0},
+        {"12:00:01,5", true, 12, 0, 1, 500},
+        {"24:00", false, 0, 0, 0, 0},
+        {"12:60", false, 0, 0, 0, 0},
+        {"18:30:", false, 0, 0, 0, 0},
+        {"1:30 PM", true, 13, 30, 0, 0},
+        {"12:00 am", true, 0, 0, 0, 0},
+        {"13:00 PM", false, 0, 0, 0, 0},
+        {"18.30", false, 0, 0, 0, 0},
+        {"", false, 0, 0, 0, 0},
+    };
+    for (const TimeCase& c : times) {
+        TDateTime v = -1;
+        EXPECT_EQ(TryStrToTime(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, EncodeTime(c.h, c.n, c.s, c.ms)) << c.text;
+        }
+    }
+
+    TDateTime v = 0;
+    EXPECT_TRUE(TryStrToDateTime("24.12.2009 18:30:00", v));
+    EXPECT_DOUBLE_EQ(v, EncodeDate(2009, 12, 24) + EncodeTime(18, 30, 0));
+    EXPECT_TRUE(TryStrToDateTime("18:30", v));
+    EXPECT_DOUBLE_EQ(v, EncodeTime(18, 30, 0));
+    EXPECT_FALSE(TryStrToDateTime("24.12.2009 abc", v));
+    EXPECT_THROW(StrToTime("abc"), EConvertError);
+    EXPECT_THROW(StrToDate("abc"), EConvertError);
+}
+
+// Texts written and read back through the same settings give the same value.
+TEST(Convert, TextsReadBackToTheirValues) {
+    const TDateTime dt = EncodeDate(2026, 12, 12) + EncodeTime(23, 59, 58);
+    EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(dt)), dt);
+    for (double v : {0.0, 1.5, -1234.0625, 1e-7, 123456789.125, -2.5e300})
+        EXPECT_DOUBLE_EQ(StrToFloat(FloatToStr(v)), v) << v;
+}
+
+TEST(Convert, SettingsFromLocale) {
+    TFormatSettings de = FormatSettingsFromLocale(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(de.DecimalSeparator, u',');
+    EXPECT_EQ(de.ThousandSeparator, u'.');
+    EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 7), de), "07.03.2024");
+    EXPECT_EQ(TimeToStr(EncodeTime(13, 5, 0), de), "13:05:00");
+
+    TFormatSettings us = FormatSettingsFromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(FloatToStr(1.5, us), "1.5");
+    EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 7), us), "03/07/2024");
+    EXPECT_EQ(TimeToStr(EncodeTime(13, 5, 0), us), "13:05:00");
+    TDateTime v = 0;
+    EXPECT_TRUE(TryStrToDate("3/7/24", v, us));
+    EXPECT_DOUBLE_EQ(v, EncodeDate(2024, 3, 7));
+    double f = 0;
+    EXPECT_TRUE(TryStrToFloatEitherSep("7.125", f));
+    EXPECT_DOUBLE_EQ(f, 7.125);
+    EXPECT_TRUE(TryStrToFloatEitherSep("7,125", f));
+    EXPECT_DOUBLE_EQ(f, 7.125);
+    EXPECT_FALSE(TryStrToFloatEitherSep("1.234,5", f));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/DateTime.h"
 #include "model/StrList.h"
 #include "model/Text1252.h"
@@ -39,6 +41,22 @@ TEST(DateTime, RoundHalfToEvenAndWeekday) {
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1);  // Sunday
 }
 
+// Values read from broken files must not reach an undefined conversion (UBSan watches).
+TEST(DateTime, BrokenValuesStayDefined) {
+    const double nan = std::nan("");
+    EXPECT_EQ(Round(nan), 0);
+    EXPECT_EQ(Round(1e300), INT64_MAX);
+    EXPECT_EQ(Round(-1e300), INT64_MIN);
+    int y, m, d, h, n, s, ms;
+    DecodeDate(1e300, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 99991231);
+    DecodeDate(nan, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 18991230);
+    DecodeTime(nan, h, n, s, ms);
+    EXPECT_EQ(h + n + s + ms, 0);
+    EXPECT_GE(DayOfWeek(-1e300), 1);
+}
+
 TEST(DateTime, ClockCanBeSet) {
     SetFixedNow(EncodeDate(2024, 3, 31) + EncodeTime(1, 59, 0));
     EXPECT_DOUBLE_EQ(Date(), EncodeDate(2024, 3, 31));
@@ -67,4 +85,22 @@ TEST(Text1252, EveryByteRoundTrips) {
     EXPECT_EQ(ToAnsi(FromAnsi(all)), all);
     EXPECT_EQ(FromAnsi("\x80\xC4\xDF"), QString::fromUtf8("€Äß"));
     EXPECT_EQ(ToAnsi(QString::fromUtf8("€ü✓")), QByteArray("\x80\xFC?"));
+}
+
+TEST(DateTime, WholeMinutesAndSecondsBetween) {
+    struct Case {
+        TDateTime a, b;
+        int64_t minutes, seconds;
+    };
+    const TDateTime d = EncodeDate(2024, 5, 2);
+    const Case cases[] = {
+        {d + EncodeTime(1, 19, 0), d + EncodeTime(0, 8, 0), 71, 4260},
+        {d + EncodeTime(0, 8, 0), d + EncodeTime(1, 19, 0), 71, 4260},  // order does not matter
+        {d + EncodeTime(1, 19, 0), d + EncodeTime(0, 8, 1), 70, 4259},
+        {d + 1 + EncodeTime(0, 0, 30), d + EncodeTime(23, 59, 0), 1, 90},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WholeMinutesBetween(c.a, c.b), c.minutes);
+        EXPECT_EQ(WholeSecondsBetween(c.a, c.b), c.seconds);
+    }
 }

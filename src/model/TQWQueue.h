@@ -1,0 +1,44 @@
+// The thermostat sent-queue: per interface the thermostat telegrams sent and not yet confirmed,
+// oldest first, until a confirmation arrives or they grow too old.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "model/DateTime.h"
+#include "model/DevAddr.h"
+
+constexpr int kTQWInterfaces = 17;  // 0 the local central unit, n the LAN central unit n
+constexpr int kTQWSlots = 21;       // positions 0 to 20
+constexpr int kTQWDataBytes = 8;
+constexpr int kTQWMaxAgeMinutes = 70;  // older entries are dropped
+
+struct TQWSentEntry {
+    TDeviceAddress Adr;  // in use while Adr.Type is above 0
+    uint8_t DataLen = 0;
+    TDateTime SentAt = 0;
+    std::array<uint8_t, kTQWDataBytes> DataBytes{};  // beyond DataLen 0
+};
+
+extern std::array<std::array<TQWSentEntry, kTQWSlots>, kTQWInterfaces> TQWSentTable;
+extern std::array<int16_t, kTQWInterfaces> TQWSentCount;  // entries in use: positions 0 to n-1
+
+// Interface indexes outside 0 to 16 and positions outside the used entries are refused: the
+// operations then do nothing.
+constexpr bool ValidTQWInterface(int iface) {
+    return iface >= 0 && iface < kTQWInterfaces;
+}
+
+// Marks all 21 entries of the interface free and its count 0.
+void ClearTQWQueue(int iface);
+// Removes the interface's entries that are more than 70 whole minutes old (measured from now).
+void ExpireTQWQueue(int iface);
+// Removes one entry and closes the gap.
+void DeleteTQWQueueEntry(int iface, int pos);
+// Appends a sent telegram (at most 8 data bytes are kept). False, recording nothing, when the
+// interface is full or unknown; the sender reports that.
+bool AppendTQWQueueEntry(int iface, const TDeviceAddress& adr, std::span<const uint8_t> data,
+                         TDateTime sentAt);
+// All interfaces empty (run preparation of tests, program start).
+void ResetTQWQueues();
