@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/IntRunEngine.h"
+#include "model/TimeSlots.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
@@ -25,19 +26,6 @@ constexpr double kOneMs = 1.0 / kMSecsPerDay;
 
 enum class CompareAs { False, Integer, Real, Text, Time };
 
-// A date text whose year was written with fewer than four digits lies in this century.
-TDateTime ParseDate2000Text(const QString& text) {
-    TDateTime d = 0;
-    if (!TryStrToDate(text.trimmed(), d)) return 0;
-    int y, m, day;
-    DecodeDate(d, y, m, day);
-    if (y < 1000) {
-        TDateTime shifted = 0;
-        if (TryEncodeDate(y + 2000, m, day, shifted)) return shifted;
-    }
-    return d;
-}
-
 // A text read as the time or date that the other operand's type name says; 0 when it does not
 // convert or the type name names neither.
 TDateTime TextAsTypedTime(const QString& text, const QString& typeName) {
@@ -45,7 +33,7 @@ TDateTime TextAsTypedTime(const QString& text, const QString& typeName) {
         TDateTime t = 0;
         return TryStrToTime(text.trimmed(), t) ? t : 0;
     }
-    if (typeName == QLatin1String("Datum")) return ParseDate2000Text(text);
+    if (typeName == QLatin1String("Datum")) return ParseDate2000(text.trimmed());
     return 0;
 }
 
