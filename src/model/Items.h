@@ -319,3 +319,5 @@ QString IntToZeroPadded(int value, int width);
 void FindAddressOwner(const TDeviceAddress& address, const PDevice& own, QString& name);
 // "frei", the called macro's name, or "ja": what a sender key's object does.
 QString KeyAssignmentText(const TPSObj& obj);
+// The system sound of that kind (a `MessageBeep` code), only while the setting `SOUNDBEEP` is on.
+void SoundBeep(unsigned kind);
