@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -22,6 +24,15 @@ class ResetEachTest : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 QString TestRoot() { return root ? root->path() : QString(); }
+
+void typeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
 
 int main(int argc, char** argv) {
     static QTemporaryDir dir;

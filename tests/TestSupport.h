@@ -4,6 +4,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QWidget;
+
 // The temporary folder that the test main made for this process (settings and XDG folders
 // point into it).
 QString TestRoot();
+
+// Types a text into a widget key by key; characters beyond ASCII go as key events carrying
+// their text, so Windows-1252 letters reach the control as a user would type them.
+void typeText(QWidget* w, const QString& text);

@@ -109,11 +109,6 @@ QString moduleName(const TDevice& device) {
     const TPSModul* module = device.ModHandle.Get();
     return module ? module->MName : QString();
 }
-
-// Whole minutes through integer milliseconds, so 63 minutes never read as 62.
-int64_t wholeMinutesBetween(TDateTime from, TDateTime to) {
-    return Round((to - from) * kMSecsPerDay) / 60000;
-}
 }  // namespace
 
 QStringList BatteryWarningLines() {
@@ -135,7 +130,7 @@ QStringList TimeoutLines(TDateTime now) {
         const TPSObj* obj = row.item.Get();
         const TDevice* device = obj ? obj->DevHandle.Get() : nullptr;
         if (!device || !device->DTimeout) continue;
-        if (wholeMinutesBetween(obj->LastContact, now) <= 62) continue;
+        if (WholeMinutesBetween(obj->LastContact, now) <= 62) continue;
         lines << moduleName(*device) + QStringLiteral(", letzte Meldung ") + QStringLiteral(": ") +
                      DateTimeToStr(obj->LastContact);
     }

@@ -79,6 +79,9 @@ bool TShowMesF::ShowMesModal(const QString& text, uint16_t ticks) {
     Timer1->start();
     MsgTextLb->setText(text);
     okPressed_ = false;
+    // A window already on screen is not made modal by showing it again; a message still shown
+    // non-modally must not leave the question open to clicks elsewhere.
+    if (isVisible()) hide();
     exec();
     return okPressed_;
 }

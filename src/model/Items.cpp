@@ -4,7 +4,9 @@
 
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/Settings.h"
 #include "shell/MsgBox.h"
+#include "view/Beep.h"
 
 namespace {
 constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen";
@@ -207,4 +209,8 @@ QString KeyAssignmentText(const TPSObj& obj) {
         if (body.startsWith(phrase)) return body.mid(phrase.size() + 1);
     }
     return QString::fromUtf8(kAssigned);
+}
+
+void SoundBeep(unsigned kind) {
+    if (EinstData.SOUNDBEEP) MessageBeep(kind);
 }

@@ -208,6 +208,8 @@ public:
     int16_t StateCount = 0;
     uint16_t ExchangeId = 0;
     int16_t TimeTableSym = -1;
+    uint16_t CodeStart = 0;  // always 0: code offsets count from the start of `Code`
+    uint16_t CodeLen = 0;    // valid bytes of `Code`
 };
 
 // A hardware module: one physical device chosen from the module catalogue.
@@ -317,3 +319,5 @@ QString IntToZeroPadded(int value, int width);
 void FindAddressOwner(const TDeviceAddress& address, const PDevice& own, QString& name);
 // "frei", the called macro's name, or "ja": what a sender key's object does.
 QString KeyAssignmentText(const TPSObj& obj);
+// The system sound of that kind (a `MessageBeep` code), only while the setting `SOUNDBEEP` is on.
+void SoundBeep(unsigned kind);

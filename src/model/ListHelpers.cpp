@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 #include "model/Convert.h"
 
@@ -128,8 +129,11 @@ bool SplitAtChar(const QString& text, QChar c, QString& before, QString& after) 
         after.clear();
         return false;
     }
-    before = text.left(p);
-    after = text.mid(p + 1);
+    // Both parts first: `before` or `after` may be the very text being split.
+    QString head = text.left(p);
+    QString tail = text.mid(p + 1);
+    before = std::move(head);
+    after = std::move(tail);
     return true;
 }
 

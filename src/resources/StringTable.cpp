@@ -10,6 +10,7 @@ constexpr StringRow kRows[] = {
 #include "resources/strings/general.inc"
 #include "resources/strings/foundation.inc"
 #include "resources/strings/catalogue.inc"
+#include "resources/strings/macro.inc"
 #include "resources/strings/suncounters.inc"
 #include "resources/strings/projectfile.inc"
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -100,6 +101,20 @@ TEST_F(ShowMesForm, ModalAnswersItselfUnlessOkIsPressed) {
         QTest::mouseClick(form.OKBtn, Qt::LeftButton);
     });
     EXPECT_TRUE(form.ShowMesModal("Laufzeitfehler\r\nAbbrechen?", 30));
+}
+
+TEST_F(ShowMesForm, ModalQuestionIsModalEvenOverAShownMessage) {
+    // A run-time message may still be on screen when the error trap asks its question.
+    form.ShowMes("Zeitüberschreitung", 0, false, 50);
+    ASSERT_TRUE(form.isVisible());
+    QWidget* modal = nullptr;
+    QTimer::singleShot(0, &form, [&] {
+        modal = QApplication::activeModalWidget();
+        QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    });
+    EXPECT_TRUE(form.ShowMesModal("Laufzeitfehler\r\nAbbrechen?", 30));
+    EXPECT_EQ(modal, &form);
+    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(ShowMesForm, ClosingBringsBackAHiddenMainWindow) {

@@ -2,7 +2,9 @@
 
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/Settings.h"
 #include "shell/MsgBox.h"
+#include "view/Beep.h"
 
 namespace {
 
@@ -301,6 +303,21 @@ TEST_F(ItemsTest, AddressComparison) {
     EXPECT_TRUE(DeviceAddressIs(TDeviceAddress{4, 1, {7, 0, 0, 0}}, 7));
     EXPECT_TRUE(DeviceAddressIs(TDeviceAddress{4, 1, {7, 0, 0, 0}}, 263));  // 8 bits of n
     EXPECT_FALSE(DeviceAddressIs(a, 1));
+}
+
+// The optional beep sounds only while the setting asks for it, with the kind the caller names.
+TEST_F(ItemsTest, SoundBeepFollowsTheSetting) {
+    QList<unsigned> heard;
+    SetBeeper([&heard](unsigned kind) { heard << kind; });
+    const bool saved = EinstData.SOUNDBEEP;
+    EinstData.SOUNDBEEP = false;
+    SoundBeep(kBeepHand);
+    EinstData.SOUNDBEEP = true;
+    SoundBeep(kBeepHand);
+    SoundBeep(kBeepDefault);
+    EinstData.SOUNDBEEP = saved;
+    SetBeeper({});
+    EXPECT_EQ(heard, QList<unsigned>({kBeepHand, kBeepDefault}));
 }
 
 }  // namespace

@@ -137,6 +137,24 @@ TEST(ListHelpers, NamedLinesAndSplitting) {
     EXPECT_EQ(PosOutsideQuotes(u';', "abc", 1), -1);
 }
 
+// Callers split a text into itself ("head, rest" loops); the parts must come from the text as it
+// was passed, whichever output is the input too.
+TEST(ListHelpers, SplitAtCharIntoItsOwnText) {
+    QString text = "Typ=Licht", after;
+    ASSERT_TRUE(SplitAtChar(text, u'=', text, after));
+    EXPECT_EQ(text, "Typ");
+    EXPECT_EQ(after, "Licht");
+
+    QString before, rest = "a,b,c";
+    ASSERT_TRUE(SplitAtChar(rest, u',', before, rest));
+    EXPECT_EQ(before, "a");
+    EXPECT_EQ(rest, "b,c");
+
+    QString none = "abc", other = "x";
+    EXPECT_FALSE(SplitAtChar(none, u'=', none, other));
+    EXPECT_TRUE(none.isEmpty() && other.isEmpty());
+}
+
 // Long stored texts keep their tails: nothing is cut at 255 or 1023 characters and separators
 // far into a list still count.
 TEST(ListHelpers, LongTextsLoseNothing) {

@@ -179,4 +179,27 @@ TEST_F(ObjTypesTest, DefaultPictureInfoByModuleType) {
     }
 }
 
+// The catalogue's models (the dimmers aside, which keep the caller's text) against the picture row
+// their objects start with, by row number, so a default that picks a neighbouring row of the same
+// type is caught.
+TEST_F(ObjTypesTest, DefaultPictureInfoLandsOnItsRow) {
+    struct Case {
+        int32_t code;
+        int row;  // picture row, -1 for an empty result
+    };
+    const Case cases[] = {
+        {201, 4},  {202, 0},  {204, 0},  {205, 0},  {207, 0},  {217, 0},   {218, 0},
+        {219, 0},  {239, 0},  {251, 13}, {252, 13}, {401, 21}, {403, 21},  {404, 21},
+        {405, 21}, {406, 21}, {407, 21}, {409, 21}, {410, 21}, {419, 21},  {439, 21},
+        {402, 18}, {411, 25}, {412, 26}, {413, 27}, {414, 23}, {420, 35},  {555, 35},
+        {437, 38}, {438, 38}, {553, 32}, {554, 31}, {557, -1}, {421, -1},  {551, -1},
+        {552, -1}, {565, -1}, {301, -1}, {707, -1}, {711, -1}, {1071, -1}, {801, -1},
+    };
+    for (const Case& c : cases) {
+        QString info = "Vorher";
+        DefaultPictureInfo(c.code, info);
+        EXPECT_EQ(info, c.row < 0 ? QString() : BuildPictureInfo(ZustInfoTable[c.row])) << c.code;
+    }
+}
+
 }  // namespace

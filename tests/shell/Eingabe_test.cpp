@@ -11,17 +11,9 @@
 #include "shell/MsgBox.h"
 #include "view/Beep.h"
 #include "view/ExtInpEdt.h"
+#include "TestSupport.h"
 
 namespace {
-// Types a text key by key; characters beyond ASCII go as key events carrying their text.
-void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 struct Dialog {
     TEingabeF dlg;
     QObject owner;

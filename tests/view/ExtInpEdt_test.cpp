@@ -6,17 +6,9 @@
 #include "view/Beep.h"
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
+#include "TestSupport.h"
 
 namespace {
-// Types a text key by key; characters beyond ASCII go as key events carrying their text.
-void typeText(QWidget* w, const QString& text) {
-    for (QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
 // An owner that records the reports of one edit, and the beeps.
 struct Watched {
     QObject owner;

@@ -1,0 +1,95 @@
+// Compiling a generated project of 5,000 objects, each with a 15-line macro of conditions,
+// assignments, waits, calls and switching statements: the run start's compile time.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "engine/Compile.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/ObjTypes.h"
+#include "model/Text1252.h"
+#include "shell/MsgBox.h"
+
+namespace {
+
+QStringList MacroOf(int i, int count) {
+    const QString self = QString("Obj%1").arg(i);
+    const QString n = QString("Obj%1").arg((i + 1) % count);
+    const QString m = QString("Obj%1").arg((i + 7) % count);
+    const QStringList lines = {
+        "WENN " + n + "=1 DANN",
+        m + " einschalten",
+        "warte 5 Sekunden",
+        m + " ausschalten",
+        "SONST",
+        n + ":=" + m,
+        "ENDEWENN",
+        "WENN GESCHALTET(" + n + ") UND UHRZEIT>\"08:00:00\" DANN",
+        "Makro starten " + m,
+        "ENDEWENN",
+        "NOSEND(" + n + ")",
+        "warte 2 Minuten",
+        FromAnsi("Makro ausf\xFChren ") + n,
+        n + " umschalten",
+        self + ":=" + n,
+    };
+    QStringList out;
+    for (const QString& l : lines) out << "-" + l;
+    return out;
+}
+
+void BuildProject(int count) {
+    ResetModelGlobals();
+    BuildModuleCatalog();
+    FillBaseTypeList();
+    InitStatementWords();
+    for (int i = 0; i < count; ++i) {
+        auto obj = std::make_unique<TPSObj>();
+        obj->ObjName = QString("Obj%1").arg(i);
+        obj->Typ = "Licht";
+        obj->OArt = kArtStates;
+        obj->ACode = static_cast<uint8_t>(i % 3 == 0 ? 254 : 1 << (i % 5));
+        obj->Pgm = MacroOf(i, count);
+        PPSObj h = PPSObj::Make(std::move(obj));
+        h->Handle = h;
+        ObjectList.AddObject(h->ObjName, h);
+    }
+}
+
+void BM_CompileProject(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    BuildProject(count);
+    int lines = 0;
+    for (auto _ : state) {
+        TMacroCompiler compiler;
+        compiler.CompileMacros(1);
+        if (compiler.ErrorCode != 0) {
+            state.SkipWithError(QString("compile error %1 at object %2 line %3")
+                                    .arg(compiler.ErrorCode)
+                                    .arg(compiler.ErrorObject)
+                                    .arg(compiler.ErrorLine)
+                                    .toStdString()
+                                    .c_str());
+            break;
+        }
+        lines = LineTable.Count();
+        benchmark::DoNotOptimize(SymbolTable.Count());
+    }
+    state.counters["objects"] = count;
+    state.counters["code_lines"] = lines;
+    state.counters["symbols"] = SymbolTable.Count();
+}
+BENCHMARK(BM_CompileProject)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

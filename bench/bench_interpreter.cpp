@@ -1,0 +1,84 @@
+// Executes a compiled macro of 1,000 mixed statements (assignments, conditions, jumps) and
+// reports the time per statement, with and without window messages processed between them.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include "engine/Compile.h"
+#include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/ObjTypes.h"
+#include "shell/MsgBox.h"
+
+namespace {
+
+constexpr int kStatements = 1000;
+
+QString Var(const QString& name, const QString& type, const QString& initial) {
+    return name.leftJustified(20) + type.leftJustified(20) + initial.leftJustified(20);
+}
+
+// 250 blocks of four executed statements: an assignment with arithmetic, a condition whose
+// THEN part assigns, and a jump over a line that never runs.
+struct Project {
+    std::unique_ptr<TIntRun> engine;
+    PPSObj macro;
+    int steps = 0;
+
+    Project() {
+        ResetModelGlobals();
+        ResetEngineGlobals();
+        BuildModuleCatalog();
+        FillBaseTypeList();
+        InitStatementWords();
+        macro = CreateObject("Last");
+        macro->VarDef << Var("a", "Zahl", "1") << Var("b", "Zahl", "2") << Var("n", "Zahl", "0");
+        for (int i = 0; i < kStatements / 4; ++i) {
+            const QString label = QString("L%1").arg(i);
+            macro->Pgm << "-n:=a+b*2"
+                       << "-WENN n>a DANN"
+                       << "-a:=b"
+                       << "-ENDEWENN"
+                       << "-GEHEZU " + label << "-n:=0"
+                       << "-" + label + ":";
+        }
+        TMacroCompiler compiler;
+        compiler.CompileMacros(1);
+        if (compiler.ErrorCode != 0) qFatal("compile error %d", compiler.ErrorCode);
+        engine = std::make_unique<TIntRun>(SymbolTable);
+        engine->RunObjectList.AddObject(macro->ObjName, macro);
+        engine->PrepareRunState();
+    }
+};
+
+void RunMacro(benchmark::State& state, bool events) {
+    static Project project;
+    project.engine->ProcessEventsBetweenStatements = events;
+    for (auto _ : state) project.engine->RunMacro(project.macro);
+    state.SetItemsProcessed(state.iterations() * kStatements);
+    // Seconds per statement, shown with its SI prefix ("185n" is 185 ns).
+    state.counters["per_statement"] = benchmark::Counter(
+        kStatements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_MacroWithEvents(benchmark::State& state) {
+    RunMacro(state, true);
+}
+void BM_MacroWithoutEvents(benchmark::State& state) {
+    RunMacro(state, false);
+}
+BENCHMARK(BM_MacroWithEvents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MacroWithoutEvents)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

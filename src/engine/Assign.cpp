@@ -1,0 +1,547 @@
+// Assignments and the expressions they carry: arithmetic after RECHNE, text concatenation, time
+// sums and single time operands, speed phrases and the away mode of a room controller.
+#include <QtGlobal>
+#include <cmath>
+
+#include "engine/IntRunEngine.h"
+#include "model/Convert.h"
+#include "model/ListHelpers.h"
+#include "model/ObjTypes.h"
+#include "resources/StringTable.h"
+
+namespace {
+constexpr int kMaxLevels = 16;
+constexpr int kDimmerTypeId = 65023;  // "Dimmer"
+
+int32_t RoundToInt32(double v) {
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
+    return static_cast<int32_t>(Round(v));
+}
+
+// An integer text: leading blanks, an optional sign, then decimal digits, or hexadecimal digits
+// after "$", "x" or "0x" in either case.
+bool TextAsInteger(const QString& text, int32_t& out) {
+    QString t = text;
+    int i = 0;
+    while (i < t.size() && t[i] == u' ') ++i;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ++i;
+    // "x1F" is read like "$1F"; "0x1F" is known to the conversion already.
+    if (i < t.size() && (t[i] == u'x' || t[i] == u'X')) t[i] = u'$';
+    int v = 0;
+    if (!TryStrToInt(t, v)) return false;
+    out = v;
+    return true;
+}
+
+struct Level {
+    double sum = 0;
+    double term = 0;
+    double operand = 0;
+    char addOp = '+';
+    char mulOp = 0;
+
+    void ApplyMul() {
+        if (mulOp == '*')
+            term = term * operand;
+        else if (mulOp == '/')
+            term = operand == 0 ? 0 : term / operand;
+        if (!std::isfinite(term)) term = 0;  // an overflow gives 0 for the term
+        mulOp = 0;
+    }
+    void AddTerm() {
+        ApplyMul();
+        sum = addOp == '-' ? sum - term : sum + term;
+        if (!std::isfinite(sum)) sum = 0;
+        term = 0;
+    }
+    void Put(double v) { (mulOp ? operand : term) = v; }
+};
+}  // namespace
+
+uint16_t SecondsToTimeCode(int seconds) {
+    if (seconds <= 0) return 0;
+    const int64_t q = 4LL * seconds;
+    for (int e = 0; e <= 12; ++e)
+        for (int m = 0; m <= 15; ++m)
+            if ((int64_t{m} << e) >= q) return static_cast<uint16_t>(e * 16 + m);
+    return 0xCF;
+}
+
+int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
+    // `pos` is the expression token; reading stops at the statement that follows.
+    std::array<Level, kMaxLevels> levels{};
+    int depth = 0;
+    int p = pos + 1;
+    int rc = 0;
+    while (true) {
+        const auto byte = code.Byte(p);
+        if (!byte || *byte == static_cast<uint8_t>(Tok::Statement)) break;
+        Level& lv = levels[static_cast<size_t>(depth)];
+        if (rc != 0) {
+            p += *byte == '&' ? 3 : 1;
+            continue;
+        }
+        switch (*byte) {
+            case '&': {
+                const auto sym = code.U16(p + 1);
+                if (!sym) {
+                    p = code.Length();
+                    continue;
+                }
+                double r = 0;
+                int32_t i = 0;
+                if (GetVarValue(*sym, r, i) > 0) lv.Put(r);
+                p += 3;
+                continue;
+            }
+            case '*':
+            case '/':
+                lv.ApplyMul();
+                lv.mulOp = static_cast<char>(*byte);
+                break;
+            case '+':
+            case '-':
+                lv.AddTerm();
+                lv.addOp = static_cast<char>(*byte);
+                break;
+            case '(':
+                if (depth + 1 >= kMaxLevels) {
+                    // Too deep: the rest of the statement is read over, not evaluated.
+                    rc = AssignError::ExpressionMissing;
+                    break;
+                }
+                levels[static_cast<size_t>(++depth)] = Level();
+                break;
+            case ')':
+                lv.AddTerm();
+                if (depth > 0) {
+                    const double value = lv.sum;
+                    --depth;
+                    levels[static_cast<size_t>(depth)].Put(value);
+                }
+                break;
+            default:
+                break;
+        }
+        ++p;
+    }
+    Level& outer = levels[0];
+    outer.AddTerm();
+    result = outer.sum;
+    pos = p;
+    return rc;
+}
+
+void TIntRun::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
+    text.clear();
+    int p = pos;
+    if (code.Is(p, '|') && code.Byte(p + 1) == static_cast<uint8_t>(Tok::Expression)) p += 3;
+    while (true) {
+        const auto byte = code.Byte(p);
+        if (!byte) break;
+        if (*byte == '(' || *byte == ')' || *byte == '+') {
+            ++p;
+            continue;
+        }
+        if (*byte != '&') break;
+        const auto sym = code.U16(p + 1);
+        if (!sym) {
+            p = code.Length();
+            break;
+        }
+        const int size = OperandSize(code, p);
+        const int arg = size == 8 ? code.U16(p + 5).value_or(0xFFFF) : -1;
+        if (*sym < kFirstSystemValue) {
+            text += GetVarText(*sym);
+        } else if (*sym == SysVal::StoppZeit && arg >= 0) {
+            text += TimeToStr(Now() - GetVarAsTime(arg));
+        } else if (*sym == SysVal::ZufallsZeit && arg >= 0) {
+            text += TimeToStr(RandomTime(GetVarAsTime(arg)));
+        } else if (*sym == SysVal::Sonnenaufgang && arg >= 0) {
+            text += TimeToStr(SunriseOfVar(arg));
+        } else if (*sym == SysVal::Sonnenuntergang && arg >= 0) {
+            text += TimeToStr(SunsetOfVar(arg));
+        } else if (*sym >= SysVal::Zeit && *sym <= SysVal::Jahr && *sym != SysVal::Rechne) {
+            text += GetVarText(*sym);
+        }
+        p += size;  // unsupported values add nothing and skip their own size
+    }
+    pos = p;
+}
+
+TDateTime TIntRun::FunctionTime(int sym, int arg, bool& replaces) {
+    replaces = false;
+    switch (sym) {
+        case SysVal::StoppZeit:
+            return Now() - GetVarAsTime(arg);
+        case SysVal::ZufallsZeit:
+            return RandomTime(GetVarAsTime(arg));
+        case SysVal::Sonnenaufgang:
+            replaces = true;
+            return SunriseOfVar(arg);
+        case SysVal::Sonnenuntergang:
+            replaces = true;
+            return SunsetOfVar(arg);
+        default:
+            return 0;
+    }
+}
+
+TDateTime TIntRun::EvalTimeExpr(const TCodeReader& code, int& pos) {
+    int p = pos + 3;  // "|", the expression token, "("
+    double sum = 0;
+    double sign = 1;
+    while (true) {
+        const auto byte = code.Byte(p);
+        if (!byte) break;
+        if (*byte == '(' || *byte == ')') {
+            ++p;
+            continue;
+        }
+        if (*byte == '+' || *byte == '-') {
+            sign = *byte == '-' ? -1 : 1;
+            ++p;
+            continue;
+        }
+        if (*byte != '&') break;
+        const auto sym = code.U16(p + 1);
+        if (!sym) {
+            // A damaged expression ends with 0 at the end of the code.
+            pos = code.Length();
+            return 0;
+        }
+        const int size = OperandSize(code, p);
+        const int s = *sym;
+        if (s < kFirstSystemValue) {
+            sum += sign * GetVarAsTime(s);
+        } else if (s == SysVal::Zeit || s == SysVal::Datum || s == SysVal::Uhrzeit ||
+                   s == SysVal::Uhrzeit5) {
+            sum += sign * SystemTime(s);
+        } else if (size == 8) {
+            bool replaces = false;
+            const TDateTime t = FunctionTime(s, code.U16(p + 5).value_or(0xFFFF), replaces);
+            sum = replaces ? t : sum + sign * t;
+        }
+        // TAG and SEC5 add 0; unsupported values add nothing.
+        sign = 1;
+        p += size;
+    }
+    pos = p;
+    return sum;
+}
+
+TDateTime TIntRun::EvalTimeOperand(const TCodeReader& code, int& pos) {
+    const int p = pos;
+    const auto sym = code.U16(p + 1);
+    if (!code.Is(p, '&') || !sym) return 0;
+    const int size = OperandSize(code, p);
+    pos = p + size;
+    const int s = *sym;
+    if (s < kFirstSystemValue) return GetVarAsTime(s);
+    if (size != 8) return SystemTime(s);
+    const int arg = code.U16(p + 5).value_or(0xFFFF);
+    if (s == SysVal::ZufallsZeit) {
+        TDateTime span = 0;
+        if (!TryStrToTime(GetVarText(arg).trimmed(), span)) span = 0;
+        return RandomTime(span);
+    }
+    bool replaces = false;
+    return FunctionTime(s, arg, replaces);
+}
+
+int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
+    const TVariable& src = Symbols.Objects(source);
+    bool isDate = false;
+    TDateTime value = 0;
+    if (auto* t = std::get_if<TVarStr>(&src)) {
+        QString text = t->Value.trimmed();
+        if (text.contains(FmtSettings.TimeSeparator)) {
+            if (!TryStrToTime(text.left(5) + FmtSettings.TimeSeparator + QStringLiteral("00"),
+                              value))
+                return 0;
+        } else {
+            // A two-digit year at the end gets the century.
+            const int sep = text.lastIndexOf(FmtSettings.DateSeparator);
+            if (sep >= 0 && text.size() - sep - 1 == 2) text.insert(sep + 1, QStringLiteral("20"));
+            if (!TryStrToDate(text, value)) return 0;
+            isDate = true;
+        }
+    } else if (auto* t = std::get_if<TVarTime>(&src)) {
+        const double away = std::fabs(t->Value - Now());
+        if (away > 365 || away < 1) {
+            value = Frac(t->Value);
+        } else {
+            value = t->Value;
+            isDate = true;
+        }
+    } else {
+        double r = 0;
+        int32_t i = 0;
+        GetVarValue(source, r, i);
+        SetVarValue(target, i, r, kQueueAndSend);
+        return 0;
+    }
+
+    TPSObj* obj = RunObject(spz.ObjIdx);
+    if (!obj) return 0;
+    TTQWData* rec = ThermostatRecord(spz.ObjIdx);
+    if (!rec) {  // no record to write: only the display is refreshed
+        obj->RedrawReq = 1;
+        return 0;
+    }
+    int16_t mode;
+    uint8_t end1, end2;
+    if (isDate) {
+        int y, m, d;
+        DecodeDate(value, y, m, d);
+        mode = 2;
+        end1 = static_cast<uint8_t>(d);
+        end2 = static_cast<uint8_t>(m);
+    } else {
+        int h, mi, s, ms;
+        DecodeTime(value, h, mi, s, ms);
+        const TDateTime now = Now();
+        const TDateTime day = Frac(now) > Frac(value) ? Date() + 1 : Date();
+        int y, m, d;
+        DecodeDate(day, y, m, d);
+        mode = 3;
+        end1 = static_cast<uint8_t>((h * 60 + mi) / 10);
+        end2 = static_cast<uint8_t>(d);
+    }
+    if (rec->Mode == mode && rec->AbsentEnd1 == end1 && rec->AbsentEnd2 == end2) return 0;
+    rec->Mode = mode;
+    rec->AbsentEnd1 = end1;
+    rec->AbsentEnd2 = end2;
+    rec->ModeState = 3;
+    obj->RedrawReq = 1;
+    obj->TqwSendReq = 1;
+    return 0;
+}
+
+int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statementCode) {
+    const auto targetRead = code.U16(pos + 2);
+    if (!code.Is(pos + 1, '&') || !targetRead) {
+        pos = code.Length();
+        return AssignError::NoValidSource;
+    }
+    const int target = *targetRead;
+    if (!Symbols.InRange(target)) {
+        pos += 4;
+        return AssignError::TargetBeyondTable;
+    }
+    int p = pos + 4;  // the source
+    TVariable& var = Symbols.Objects(target);
+    const uint8_t src = code.Byte(p).value_or(0);
+
+    // Texts and times take their own expressions.
+    if (std::holds_alternative<TVarStr>(var)) {
+        QString text;
+        EvalStringExpr(code, p, text);
+        pos = p;
+        text.replace(QChar(7), QChar(13));
+        auto* again = Symbols.As<TVarStr>(target);
+        if (again && text != again->Value) {
+            again->Value = text;
+            MarkObjectChanged(again->ObjIdx, kQueueAndSend);
+        }
+        return 0;
+    }
+    if (std::holds_alternative<TVarTime>(var)) {
+        TDateTime t;
+        if (src == '|') {
+            t = EvalTimeExpr(code, p);
+            if (t < 0) t = 1 - std::fabs(t);  // counted back from midnight
+        } else {
+            t = EvalTimeOperand(code, p);
+        }
+        pos = p;
+        if (auto* again = Symbols.As<TVarTime>(target)) again->Value = t;
+        return 0;
+    }
+
+    int rc = 0;
+    switch (src) {
+        case '|': {
+            if (code.Byte(p + 1) != static_cast<uint8_t>(Tok::Expression)) {
+                pos = p + 1;
+                return AssignError::ExpressionMissing;
+            }
+            double r = 0;
+            ++p;
+            if (EvalArithmetic(code, p, r) != 0) {
+                pos = p;
+                return AssignError::ExpressionMissing;  // too deeply nested: target unchanged
+            }
+            if (std::holds_alternative<TVarReal>(var) || std::holds_alternative<TVarSpz>(var))
+                SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
+            else
+                SetVarValue(target, RoundToInt32(r), RoundToInt32(r), kQueueAndSend);
+            pos = p;
+            return 0;
+        }
+        case '&':
+            rc = AssignFromOperand(target, code, p);
+            break;
+        case 0xB6:
+        case 0xB7: {
+            const bool next = src == 0xB6;
+            if (auto* v = std::get_if<TVarInt>(&var)) {
+                const int32_t n = next ? v->Value + 1 : v->Value - 1;
+                SetVarValue(target, n, n, kQueueAndSend);
+            } else if (auto* v = std::get_if<TVarUser>(&var)) {
+                int32_t n = next ? v->State + 1 : v->State - 1;
+                if (n > v->MaxState) n = 0;
+                if (n < 0) n = v->MaxState;
+                SetVarValue(target, n, n, kQueueAndSend);
+            }
+            p += 1;
+            break;
+        }
+        case 0xB8:
+        case 0xB9: {
+            const int32_t n = src == 0xB9 ? 1 : 0;
+            SetVarValue(target, n, n, kQueueAndSend);
+            p += 1;
+            break;
+        }
+        case 0xBA:
+        case 0xBB: {
+            const int32_t n = src == 0xBB ? 1 : 0;
+            int durPos = p + 1;
+            const TDateTime duration = EvalTimeOperand(code, durPos);
+            SetVarValue(target, n, n, kQueueAndSend);
+            const auto* st = Symbols.As<TVarUser>(target);
+            if (TPSObj* obj = st && st->ObjIdx >= 0 ? RunObject(st->ObjIdx) : nullptr) {
+                obj->ForValue = static_cast<int16_t>(1 - n);  // the value to return to
+                obj->ForUntil = Now() + duration;
+                obj->ForActive = 1;
+            }
+            p = durPos;
+            break;
+        }
+        default:
+            pos = p;
+            return AssignError::NoValidSource;
+    }
+
+    // A speed phrase on a dimmer's own value: "( & seconds )" after the source sets its speed.
+    if (src == '&' && code.Is(p, '(') && code.Is(p + 1, '&')) {
+        const auto* iv = Symbols.As<TVarInt>(target);
+        TPSObj* obj = iv && iv->ObjIdx >= 0 ? RunObject(iv->ObjIdx) : nullptr;
+        if (obj && obj->Typ == LoadStr(kDimmerTypeId)) {
+            double r = 0;
+            int32_t seconds = 0;
+            GetVarValue(code.U16(p + 2).value_or(0xFFFF), r, seconds);
+            obj->DimS = static_cast<int16_t>(SecondsToTimeCode(seconds));
+            obj->DimReq = 1;
+        }
+        p += code.Is(p + 4, ')') ? 5 : 4;
+    }
+    (void)statementCode;
+    pos = p;
+    return rc;
+}
+
+// Source "&" x for number, state and thermostat targets.
+int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
+    const auto srcRead = code.U16(pos + 1);
+    if (!srcRead) {
+        pos = code.Length();
+        return AssignError::NoValidSource;
+    }
+    const int source = *srcRead;
+    pos += OperandSize(code, pos);
+    TVariable& var = Symbols.Objects(target);
+
+    if (auto* spz = std::get_if<TVarSpz>(&var)) {
+        if (!Symbols.InRange(source) && source < kFirstSystemValue) return 0;
+        if (spz->TypeName == QLatin1String("TQWModus") && Symbols.InRange(source))
+            return AssignThermostatMode(target, TVarSpz(*spz), source);
+        double r = 0;
+        int32_t i = 0;
+        if (GetVarValue(source, r, i) > 0) SetVarValue(target, i, r, kQueueAndSend);
+        return 0;
+    }
+    if (std::holds_alternative<TVarReal>(var)) {
+        if (source >= kFirstSystemValue) return 0;  // system values cannot be assigned to a real
+        if (auto* text = Symbols.As<TVarStr>(source)) {
+            double r = 0;
+            if (TryStrToFloat(text->Value.trimmed(), r))
+                SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
+            return 0;
+        }
+        double r = 0;
+        int32_t i = 0;
+        if (GetVarValue(source, r, i) > 0) SetVarValue(target, i, r, kQueueAndSend);
+        return 0;
+    }
+
+    const bool isInt = std::holds_alternative<TVarInt>(var);
+    const auto* state = std::get_if<TVarUser>(&var);
+    if (!isInt && !state) return 0;
+
+    std::optional<int32_t> value;
+    if (source >= kFirstSystemValue) {
+        switch (source) {
+            case SysVal::Tag:
+            case SysVal::Sec5:
+            case SysVal::Monat:
+            case SysVal::ObjFehlAnz:
+            case SysVal::MonatsTag:
+            case SysVal::Jahr:
+            case SysVal::PlayerLaenge:
+            case SysVal::PlayerPosition:
+            case SysVal::PlayerLaut: {
+                double r = 0;
+                int32_t i = 0;
+                GetVarValue(source, r, i);
+                if (source == SysVal::Tag) i = RoundToInt32(r);  // the weekday comes as a real
+                const bool noPlayer =
+                    (source == SysVal::PlayerLaenge || source == SysVal::PlayerPosition ||
+                     source == SysVal::PlayerLaut) &&
+                    !Services->PlayerValue(source, i);
+                if (!noPlayer) value = i;
+                break;
+            }
+            default:
+                break;
+        }
+    } else if (Symbols.InRange(source)) {
+        const TVariable& src = Symbols.Objects(source);
+        if (auto* t = std::get_if<TVarStr>(&src)) {
+            if (state && state->ObjIdx < 0) {
+                value = TypeStateIndex(state->TypeName, t->Value);
+            } else if (state) {
+                const TPSObj* obj = RunObject(state->ObjIdx);
+                int32_t found = 0;
+                if (obj) {
+                    for (int n = 1; n <= FieldCount(obj->OTypInfo); ++n) {
+                        const QString key = IntToStr(n) + QStringLiteral("Z:");
+                        if (!obj->OTypInfo.contains(key)) break;
+                        if (GetKeyValue(key, obj->OTypInfo) == t->Value) {
+                            found = n - 1;
+                            break;
+                        }
+                    }
+                }
+                value = found;
+            } else {
+                int32_t n = 0;
+                if (TextAsInteger(t->Value, n)) value = n;
+            }
+        } else if (auto* u = std::get_if<TVarUser>(&src)) {
+            value = u->State;
+        } else if (auto* n = std::get_if<TVarInt>(&src)) {
+            value = n->Value;
+        } else if (isInt && std::holds_alternative<TVarReal>(src)) {
+            value = RoundToInt32(std::get<TVarReal>(src).Value);
+        } else if (isInt && std::holds_alternative<TVarSpz>(src)) {
+            double r = 0;
+            int32_t i = 0;
+            GetVarValue(source, r, i);
+            value = i;
+        }
+    }
+    if (value) SetVarValue(target, *value, *value, kQueueAndSend);
+    return 0;
+}

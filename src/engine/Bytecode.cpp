@@ -1,0 +1,528 @@
+// Emitting token strings as code bytes, the line-table row format, and the structural check that
+// validates the statement grammar and patches the jump targets.
+#include "engine/Bytecode.h"
+
+#include <array>
+
+namespace {
+
+inline uint8_t u8(char c) {
+    return static_cast<uint8_t>(c);
+}
+
+bool AllDigits(QByteArrayView s) {
+    for (char c : s)
+        if (!IsDigitChar(c)) return false;
+    return !s.isEmpty();
+}
+
+void PutU16(QByteArray& code, int& pos, int value) {
+    code[pos++] = static_cast<char>(value & 0xFF);
+    code[pos++] = static_cast<char>((value >> 8) & 0xFF);
+}
+
+void Put(QByteArray& code, int& pos, char c) {
+    code[pos++] = c;
+}
+
+void Reserve(QByteArray& code, int pos, int more) {
+    if (code.size() < pos + more) code.resize(pos + more + 256);
+}
+
+using ByteSet = std::array<bool, 256>;
+constexpr ByteSet Set(std::string_view members, int from = 0, int to = -1) {
+    ByteSet s{};
+    for (char c : members) s[static_cast<uint8_t>(c)] = true;
+    for (int c = from; c <= to; ++c) s[c] = true;
+    return s;
+}
+
+// Allowed next bytes of the structural check.
+constexpr ByteSet StmtStart = Set("\xBD");
+constexpr ByteSet CondStart = Set("&|\xB3");
+constexpr ByteSet ObjArg = Set("%");
+constexpr ByteSet SymArg = Set("&");
+constexpr ByteSet AfterObjInCond = Set("<=>\xB3\xBF", 0xC2, 0xC9);
+constexpr ByteSet AfterAssignOperand = Set("&()*+,-./|\xBD", 0xB6, 0xBB);
+constexpr ByteSet AfterTextArg = Set(")\xBD");
+constexpr ByteSet AfterOperand = Set("&()<=>\xBF", 0xC2, 0xC9);
+constexpr ByteSet AfterFlagTest = Set("\xBF\xC2\xC3");
+constexpr ByteSet AfterObjTest = Set("%&()\xEF");
+constexpr ByteSet InExpression = Set("&()*+,-./\xBD");
+constexpr ByteSet AfterOperator = Set("&()|\xB3");
+
+// Operand pattern after a code byte: "(" ")" "," stand for themselves, "o" an object operand
+// ("%" and two bytes), "s" a symbol operand ("&" and two bytes).
+constexpr std::string_view PatternOf(Layout layout) {
+    switch (layout) {
+        case Layout::Sym:
+        case Layout::TextArg:
+            return "(s)";
+        case Layout::SymSym:
+            return "(s,s)";
+        case Layout::Obj:
+            return "(o)";
+        case Layout::ObjSym:
+            return "(o,s)";
+        case Layout::ObjSymSym:
+            return "(o,s,s)";
+        default:
+            return "";
+    }
+}
+
+// True when the operand pattern stands at `pos`; `end` receives the offset of its last byte.
+bool MatchPattern(const TCodeReader& r, int pos, std::string_view pattern, int& end) {
+    for (char p : pattern) {
+        if (p == 'o' || p == 's') {
+            if (!r.Is(pos, p == 'o' ? '%' : '&') || !r.Has(pos, 3)) return false;
+            pos += 3;
+        } else {
+            if (!r.Is(pos, p)) return false;
+            pos += 1;
+        }
+    }
+    end = pos - 1;
+    return true;
+}
+
+}  // namespace
+
+const StatementDef* FindStatement(uint8_t code) {
+    for (const StatementDef& s : kStatements)
+        if (s.code == code) return &s;
+    return nullptr;
+}
+
+// --- emitting -------------------------------------------------------------------------------
+
+QString TypeTag(const TSymbolTable& symbols, int index) {
+    if (index >= kFirstSystemValue) {
+        switch (index) {
+            case SysVal::Zeit:
+            case SysVal::Uhrzeit:
+            case SysVal::Uhrzeit5:
+            case SysVal::Sonnenaufgang:
+            case SysVal::Sonnenuntergang:
+                return QStringLiteral("Z");
+            case SysVal::Datum:
+                return QStringLiteral("D");
+            default:
+                return {};
+        }
+    }
+    if (!symbols.InRange(index)) return {};
+    const TVariable& v = symbols.Objects(index);
+    if (std::holds_alternative<TVarReal>(v)) return QStringLiteral("R");
+    if (std::holds_alternative<TVarInt>(v)) return QStringLiteral("I");
+    if (const auto* u = std::get_if<TVarUser>(&v))
+        return u->TypeName.isEmpty() ? QStringLiteral("?") : u->TypeName;
+    if (const auto* t = std::get_if<TVarTime>(&v))
+        return t->TypeName.isEmpty() ? QStringLiteral("?") : t->TypeName;
+    return {};
+}
+
+namespace {
+void TagStringConst(TVarStr& constant, const QString& tag, TagSeparators sep) {
+    QString t = tag;
+    if (t == QLatin1String("?")) {
+        const bool time = constant.Value.contains(QLatin1Char(sep.time));
+        const bool date = constant.Value.contains(QLatin1Char(sep.date));
+        if (time && date)
+            t = QStringLiteral("T");
+        else if (time)
+            t = QStringLiteral("Z");
+        else if (date)
+            t = QStringLiteral("D");
+    }
+    constant.TypeName = t;
+}
+
+// The SCRIPT operands: fields 2, 3 and 4 of the rest of the statement text.
+bool EmitScriptOperands(QByteArrayView rest, QByteArray& code, int& pos) {
+    const QList<QByteArray> fields = rest.toByteArray().split(';');
+    if (fields.size() < 4) return false;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    const int kind = fields[1].trimmed().toInt(&ok1);
+    const int first = fields[2].trimmed().toInt(&ok2);
+    const int last = fields[3].trimmed().toInt(&ok3);
+    if (!ok1 || !ok2 || !ok3 || kind < 0 || kind > 255 || first < 0 || first > 0xFFFF || last < 0 ||
+        last > 0xFFFF)
+        return false;
+    Reserve(code, pos, 5);
+    Put(code, pos, static_cast<char>(kind));
+    Put(code, pos, static_cast<char>(first >> 8));
+    Put(code, pos, static_cast<char>(first & 0xFF));
+    Put(code, pos, static_cast<char>(last >> 8));
+    Put(code, pos, static_cast<char>(last & 0xFF));
+    return true;
+}
+}  // namespace
+
+bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolTable& symbols,
+                TagSeparators separators) {
+    QString tag;
+    bool expression = false;
+    const qsizetype n = tokens.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = tokens[i];
+        Reserve(code, writePos, 8);
+        if ((c == '%' || c == '&') && i + 5 < n && AllDigits(tokens.sliced(i + 1, 5))) {
+            const int value = tokens.sliced(i + 1, 5).toInt();
+            if (value > 0xFFFF) return false;
+            Put(code, writePos, c);
+            PutU16(code, writePos, value);
+            i += 5;
+            if (c == '&') {
+                TVarStr* constant = symbols.As<TVarStr>(value);
+                if (constant && symbols.Strings(value) == kConstName) {
+                    if (!expression && !tag.isEmpty()) TagStringConst(*constant, tag, separators);
+                } else {
+                    tag = TypeTag(symbols, value);
+                }
+            }
+            continue;
+        }
+        switch (c) {
+            case Tok::Wenn:
+                Put(code, writePos, c);
+                for (int k = 0; k < 4; ++k) Put(code, writePos, '\xFF');
+                break;
+            case Tok::Script:
+                Put(code, writePos, c);
+                return EmitScriptOperands(tokens.sliced(i + 1), code, writePos);
+            case Tok::GeheZu:
+                // Only as a statement code: the line index of the label follows.
+                if (i > 0 && tokens[i - 1] == Tok::Statement) {
+                    if (i + 5 >= n || !AllDigits(tokens.sliced(i + 1, 5))) return false;
+                    const int line = tokens.sliced(i + 1, 5).toInt();
+                    if (line > 0xFFFF) return false;
+                    Put(code, writePos, c);
+                    PutU16(code, writePos, line);
+                    i += 5;
+                    break;
+                }
+                Put(code, writePos, c);
+                break;
+            case Tok::Expression:
+                expression = true;
+                Put(code, writePos, c);
+                break;
+            default:
+                Put(code, writePos, c);
+        }
+    }
+    return true;
+}
+
+// --- line table ---------------------------------------------------------------------------------
+
+QString FormatLineRow(const TLineRow& row) {
+    char16_t text[15];
+    const int values[3] = {row.object, row.offset1, row.line};
+    for (int k = 0; k < 3; ++k) {
+        int v = std::clamp(values[k], 0, 99999);
+        for (int d = 4; d >= 0; --d, v /= 10)
+            text[k * 5 + d] = static_cast<char16_t>(u'0' + v % 10);
+    }
+    return QString(reinterpret_cast<const QChar*>(text), 15);
+}
+
+std::optional<TLineRow> ParseLineRow(const QString& text) {
+    if (text.size() < 15) return std::nullopt;
+    bool ok1 = false, ok2 = false, ok3 = false;
+    TLineRow row{text.mid(0, 5).toInt(&ok1), text.mid(5, 5).toInt(&ok2),
+                 text.mid(10, 5).toInt(&ok3)};
+    if (!ok1 || !ok2 || !ok3) return std::nullopt;
+    return row;
+}
+
+// --- structural check ---------------------------------------------------------------------------
+
+StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable& labels,
+                               std::span<const TLineRow> rows) {
+    codeLen = std::min<int>(codeLen, static_cast<int>(code.size()));
+    const TCodeReader r(code, codeLen);
+    std::array<int, kMaxWennDepth + 2> wennOperand{};
+    std::array<int, kMaxWennDepth + 2> sonstOperand{};
+    int pos = 0;
+    int depth = 0;
+    int error = 0;
+    bool inCondition = false;
+    uint8_t last = 0;
+    const ByteSet* allowed = &StmtStart;
+
+    auto write16 = [&](int at, int value) {
+        if (at < 0 || at + 1 >= codeLen) return;
+        code[at] = static_cast<char>(value & 0xFF);
+        code[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    };
+    auto fail = [&](int code_) { error = code_; };
+
+    while (pos < codeLen && error == 0) {
+        const uint8_t c = u8(code[pos]);
+        // A statement inside a condition: DANN is missing. None of the condition's sets admits
+        // BD, so without this test the more helpful -94 would read as a plain syntax error.
+        if (c == 0xBD && inCondition) {
+            depth = 0;
+            fail(CompileError::DannMissing);
+            break;
+        }
+        if (!(*allowed)[c] && c != 0xC0 && c != 0xC1) {
+            fail(CompileError::Syntax);
+            break;
+        }
+        switch (c) {
+            case '%':
+                if (!r.Has(pos, 3) || !r.Is(pos + 3, ')')) {
+                    fail(CompileError::Syntax);
+                    continue;
+                }
+                pos += 3;
+                allowed = inCondition ? &AfterObjInCond : &StmtStart;
+                break;
+            case '&':
+                if (!r.Has(pos, 3)) {
+                    fail(CompileError::Syntax);
+                    continue;
+                }
+                pos += 2;
+                if (last == 0xB4 || last == 0xAF)
+                    allowed = &AfterAssignOperand;
+                else if (last == 0x81 || last == 0xA1 || last == 0xA2 || last == 0xA3 ||
+                         last == 0xE6 || last == 0xF2 || last == 0xF4 || last == 0xF5 ||
+                         last == 0xF6)
+                    allowed = &AfterTextArg;
+                else
+                    allowed = &AfterOperand;
+                break;
+            case '<':
+            case '=':
+            case '>':
+            case 0xC2:
+            case 0xC3:
+            case 0xC4:
+            case 0xC5:
+            case 0xC6:
+            case 0xC7:
+            case 0xC8:
+            case 0xC9:
+                allowed = &AfterOperator;
+                break;
+            case '|': {
+                const int next = r.Byte(pos + 1).value_or(-1);
+                if (next == 0xE8 || next == 0xF0 || next == 0xF1) {
+                    pos += 1;
+                    allowed = &AfterFlagTest;
+                } else if ((next == 0xE7 || (next >= 0xE9 && next <= 0xED) || next == 0xEF) &&
+                           r.Is(pos + 2, '(')) {
+                    pos += 2;
+                    allowed = &AfterObjTest;
+                } else {
+                    fail(CompileError::Syntax);
+                    continue;
+                }
+                break;
+            }
+            case 0xEF:
+                if (!r.Is(pos + 1, '(')) {
+                    fail(CompileError::Syntax);
+                    continue;
+                }
+                pos += 2;
+                allowed = &InExpression;
+                break;
+            case 0xBF:  // DANN
+                if (!inCondition) {
+                    depth = 0;
+                    fail(CompileError::DannWithoutWenn);
+                    continue;
+                } else {
+                    write16(wennOperand[depth], pos + 1);
+                    inCondition = false;
+                }
+                allowed = &StmtStart;
+                last = 0;
+                break;
+            case 0xC0:  // SONST, becomes a jump over the ELSE part
+                if (depth < 1) {
+                    depth = 0;
+                    fail(CompileError::SonstWithoutWenn);
+                    continue;
+                } else if (!r.Has(pos, 4) || u8(code[pos + 1]) != 0xFF ||
+                           u8(code[pos + 2]) != 0xFF || u8(code[pos + 3]) != 0xFF) {
+                    fail(CompileError::Syntax);
+                    continue;
+                } else {
+                    code[pos] = Tok::Statement;
+                    code[pos + 1] = Tok::GeheZu;
+                    sonstOperand[depth] = pos + 2;
+                    write16(wennOperand[depth] + 2, pos + 4);
+                    pos += 3;
+                }
+                allowed = &StmtStart;
+                last = 0;
+                break;
+            case 0xC1:  // ENDEWENN
+                if (depth < 1) {
+                    depth = 0;
+                    fail(CompileError::EndeWennWithoutWenn);
+                    continue;
+                } else {
+                    const int target = pos + 1;
+                    if (sonstOperand[depth] >= 0)
+                        write16(sonstOperand[depth], target);
+                    else
+                        write16(wennOperand[depth] + 2, target);
+                    --depth;
+                }
+                allowed = &StmtStart;
+                last = 0;
+                break;
+            case 0xBD: {
+                last = 0;
+                ++pos;
+                if (inCondition) {
+                    depth = 0;
+                    fail(CompileError::DannMissing);
+                    continue;
+                }
+                const auto k = r.Byte(pos);
+                const StatementDef* def = k ? FindStatement(*k) : nullptr;
+                if (!def) {
+                    fail(CompileError::Syntax);
+                    continue;
+                }
+                int end = pos;
+                switch (def->layout) {
+                    case Layout::Wenn:
+                        if (depth >= kMaxWennDepth) {
+                            fail(CompileError::TooManyWenn);
+                            continue;
+                        }
+                        if (!r.Has(pos + 1, 4)) {
+                            fail(CompileError::Syntax);
+                            continue;
+                        }
+                        ++depth;
+                        wennOperand[depth] = pos + 1;
+                        sonstOperand[depth] = -1;
+                        for (int b = 1; b <= 4; ++b) code[pos + b] = '\xFF';
+                        pos += 4;
+                        inCondition = true;
+                        allowed = &CondStart;
+                        last = 0xBE;
+                        break;
+                    case Layout::Jump: {
+                        const auto line = r.U16(pos + 1);
+                        if (!line || !labels.HasLine(*line)) {
+                            fail(CompileError::Syntax);
+                            continue;
+                        }
+                        const TLineRow* target = nullptr;
+                        for (const TLineRow& row : rows)
+                            if (row.line >= *line) {
+                                target = &row;
+                                break;
+                            }
+                        if (target)
+                            write16(pos + 1, target->offset1 - 1);
+                        else
+                            code[pos] = Tok::Verlassen;  // label after the last code: end
+                        pos += 2;
+                        allowed = &StmtStart;
+                        break;
+                    }
+                    case Layout::Sym:
+                    case Layout::SymSym:
+                    case Layout::ObjSym:
+                    case Layout::ObjSymSym:
+                        if (!MatchPattern(r, pos + 1, PatternOf(def->layout), end)) {
+                            fail(CompileError::Syntax);
+                            continue;
+                        }
+                        pos = end;
+                        allowed = &StmtStart;
+                        break;
+                    case Layout::Script:
+                        if (!r.Has(pos + 1, 5) || u8(code[pos + 1]) != 1) {
+                            fail(CompileError::Syntax);
+                            continue;
+                        }
+                        pos += 5;
+                        allowed = &StmtStart;
+                        break;
+                    case Layout::Obj:
+                        if (!r.Is(pos + 1, '(')) {
+                            fail(CompileError::Syntax);
+                            continue;
+                        }
+                        pos += 1;
+                        allowed = &ObjArg;
+                        break;
+                    case Layout::Dim:
+                        if (!r.Is(pos + 1, '(')) {
+                            fail(CompileError::Syntax);
+                            continue;
+                        }
+                        pos += 1;
+                        if (r.Is(pos + 5, '(')) {
+                            if (!MatchPattern(r, pos, "(o)(s)", end)) {
+                                fail(CompileError::Syntax);
+                                continue;
+                            }
+                            pos = end;
+                            allowed = &StmtStart;
+                        } else {
+                            allowed = &ObjArg;
+                        }
+                        break;
+                    case Layout::Assign:
+                    case Layout::Speed:
+                        allowed = &SymArg;
+                        last = def->code;
+                        break;
+                    case Layout::TextArg:
+                        if (!r.Is(pos + 1, '(')) {
+                            fail(CompileError::Syntax);
+                            continue;
+                        }
+                        last = def->code;
+                        pos += 1;
+                        allowed = &SymArg;
+                        break;
+                    case Layout::Player:
+                    case Layout::Playlist: {
+                        ++pos;
+                        const int sub = r.Byte(pos).value_or(-1);
+                        const bool player = def->layout == Layout::Player;
+                        const int maxSub = player ? 0x88 : 0x86;
+                        if (sub < 0x80 || sub > maxSub) {
+                            fail(CompileError::Syntax);
+                            continue;
+                        }
+                        allowed = &StmtStart;
+                        const bool withArg =
+                            sub == 0x80 || (player ? (sub == 0x87 || sub == 0x88) : sub == 0x81);
+                        if (withArg) {
+                            if (!MatchPattern(r, pos + 1, "(s)", end)) {
+                                fail(CompileError::Syntax);
+                                continue;
+                            }
+                            pos = end;
+                        }
+                        break;
+                    }
+                    case Layout::None:
+                        break;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        ++pos;
+    }
+    if (error == 0 && depth != 0) error = CompileError::EndeWennMissing;
+    return {error, pos};
+}

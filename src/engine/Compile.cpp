@@ -1,0 +1,1029 @@
+// The compiler driver: declarations, the three passes over every object's program lines, the
+// translation of a statement into tokens, the trigger order and the run tables.
+#include "engine/Compile.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "model/Catalogue.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/ObjTypes.h"
+#include "model/Text1252.h"
+#include "resources/StringTable.h"
+#include "shell/MsgBox.h"
+
+namespace {
+
+constexpr char kAssignPrefix[] = "\xBD\xB4";
+
+// String-table texts, loaded once per id.
+const QString& Str(int id) {
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QString> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, LoadStr(id)).first;
+    return it->second;
+}
+
+// Upper case outside string literals when the line has a literal: letters, "ü" and "ä".
+void UpperOutsideLiterals(QByteArray& s) {
+    bool inside = false;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const char c = s[i];
+        if (c == '"') {
+            if (i + 1 < n && s[i + 1] == '"') {
+                i += 2;
+                continue;
+            }
+            if (i + 1 < n) inside = !inside;
+            ++i;
+            continue;
+        }
+        if (!inside) {
+            if (c >= 'a' && c <= 'z')
+                s[i] = static_cast<char>(c - 0x20);
+            else if (c == '\xFC')
+                s[i] = '\xDC';  // ü
+            else if (c == '\xE4')
+                s[i] = '\xC4';  // ä
+        }
+        ++i;
+    }
+}
+
+// The seconds of a time of day (h*3600 + m*60 + s), through whole milliseconds.
+int SecondsOf(TDateTime t) {
+    return static_cast<int>(Round(t * kMSecsPerDay) / 1000);
+}
+
+uint8_t DayMask(const QString& day) {
+    if (WeekdayNames[0].isEmpty()) InitStatementWords();
+    for (int i = 0; i < 7; ++i)
+        if (day == WeekdayNames[i]) return static_cast<uint8_t>(64 >> i);  // Sunday first
+    if (day == Str(65039)) return 255;                                     // Täglich
+    if (day == Str(65009)) return 65;                                      // Samstag/Sonntag
+    if (day == Str(65008)) return 62;                                      // Montag-Freitag
+    return kDayMaskNever;
+}
+
+// A time-table time: sunrise, sunset or a time of day.
+bool TimeOfTable(const QString& text, TDateTime& out) {
+    if (text == Str(64849)) {
+        out = kTimeSunrise;
+        return true;
+    }
+    if (text == Str(64850)) {
+        out = kTimeSunset;
+        return true;
+    }
+    return TryStrToTime(text, out);
+}
+
+// "Stufe n" as n.
+bool StepValue(const QString& text, int& out) {
+    const QString word = Str(64852);
+    const int p = text.indexOf(word);
+    if (p < 0) return false;
+    return TryStrToInt(text.mid(p + word.size()).trimmed(), out);
+}
+
+// The value of an action of a state object; false when it is no state of the type.
+bool StateActionValue(const TPSObj& obj, bool hasDevice, const QString& text, int& out) {
+    if (hasDevice && obj.ObjTypO == 20) {
+        if (text == Str(65220)) return out = 1, true;  // " schliessen"
+        if (text == Str(65221)) return out = 0, true;  // " öffnen"
+    } else if (hasDevice) {
+        if (text == Str(65217)) return out = 1, true;  // " einschalten"
+        if (text == Str(65216)) return out = 0, true;  // " ausschalten"
+    }
+    out = TypeStateIndex(obj.Typ, text);
+    return out >= 0;
+}
+
+QString SeparatorsAsDecimal(QString text) {
+    text.replace(QLatin1Char(','), FmtSettings.DecimalSeparator);
+    text.replace(QLatin1Char('.'), FmtSettings.DecimalSeparator);
+    return text;
+}
+
+// The run-time address of an object. The project-maintenance unit owns this routine; until it
+// lands there the compiler keeps this copy for its run-start step.
+void BindObjectAddress(TPSObj& obj) {
+    TDevice* device = obj.DevHandle.Get();
+    if (device && obj.HdwTyp > 0) {
+        obj.RunAdr = device->DAdr;
+        obj.RunAdr2 = device->DAdr;
+        obj.ModType = device->DID;
+        obj.Extern = 1;
+        if (obj.Typ == QLatin1String("TempSensor"))
+            obj.SensorKind = 1;
+        else if (obj.Typ == QLatin1String("Feuchtesensor"))
+            obj.SensorKind = 2;
+    } else {
+        obj.Extern = 0;
+    }
+    if (device) {
+        device->DTimeout = false;
+        device->DBattery = false;
+    }
+}
+
+// How a declaration's type name chooses the variable class.
+enum class VarClass { State, Number, Text, Time, Level, Measured, Pseudo };
+
+VarClass ClassOfType(const QString& typeName) {
+    static const QHash<QString, VarClass> classes = [] {
+        QHash<QString, VarClass> c;
+        c.insert(Str(65012), VarClass::Number);  // Zahl
+        c.insert(Str(65013), VarClass::Text);    // Zeichen
+        for (int id : {64777, 64776, 64775}) c.insert(Str(id), VarClass::Time);
+        for (int id : {65023, 64998}) c.insert(Str(id), VarClass::Level);
+        for (int id : {64283, 64996, 65000, 64997, 64999, 65002, 65003})
+            c.insert(Str(id), VarClass::Measured);
+        for (const char* t :
+             {"TQWModus", "TQWTemp", "TQWWinStat", "TQWAlarm", "TQWVPos", "TQWKomfT", "TQWAbsT"})
+            c.insert(QString::fromLatin1(t), VarClass::Pseudo);
+        for (int id : {64989, 64990}) c.insert(Str(id), VarClass::Pseudo);
+        return c;
+    }();
+    return classes.value(typeName, VarClass::State);
+}
+
+bool IsOneOf(const QString& type, std::initializer_list<int> ids) {
+    for (int id : ids)
+        if (type == Str(id)) return true;
+    return false;
+}
+
+}  // namespace
+
+// --- current object and errors ----------------------------------------------------------------
+
+void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
+    cur_ = obj;
+    curIndex_ = index;
+    curName_ = obj ? UpperAnsi(ToAnsi(obj->ObjName)) : QByteArray();
+}
+
+void TMacroCompiler::IndexObjects() {
+    objectIndex_.clear();
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        const TNameKey key{UpperAnsi(ToAnsi(ObjectList.Strings(i)))};
+        if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
+    }
+}
+
+int TMacroCompiler::ObjectIndexOf(QByteArrayView name) const {
+    return objectIndex_.value(TNameKey{UpperAnsi(name)}, -1);
+}
+
+void TMacroCompiler::Fail(int code, int pos, int line) {
+    ErrorCode = code;
+    ErrorPos = static_cast<int16_t>(std::clamp(pos, -32768, 32767));
+    ErrorLine = static_cast<int16_t>(std::clamp(line, -32768, 32767));
+    ErrorObject = curIndex_;
+}
+
+void TMacroCompiler::General() {
+    throw GeneralError{};
+}
+
+// --- symbols ----------------------------------------------------------------------------------
+
+int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) {
+    // Declarations ask the same few types again and again; the type lists do not change
+    // while they are made.
+    const QString key = typeName + QChar(0) + state;
+    auto it = stateIndexes_.constFind(key);
+    if (it == stateIndexes_.constEnd())
+        it = stateIndexes_.insert(key, TypeStateIndex(typeName, state));
+    return *it;
+}
+
+int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
+                                  const QString& initial, const QString& typeName) {
+    const QByteArray upperName = UpperAnsi(ToAnsi(name));
+    const QByteArray full = curName_ + '.' + upperName;
+    const int16_t owner = static_cast<int16_t>(objIndex);
+    const VarClass cls = ClassOfType(typeName);
+    TVariable var;
+    if (cls == VarClass::Number) {  // Zahl
+        const QString text = SeparatorsAsDecimal(initial);
+        const int sep = text.indexOf(FmtSettings.DecimalSeparator);
+        if (sep < 0) {
+            TVarInt v{StrToIntZero(text), 0, -1, owner, changeMode};
+            var = v;
+        } else {
+            TVarReal v;
+            v.Decimals = static_cast<int32_t>(text.size() - sep - 1);
+            v.Value = StrToFloatDef(text, 0);
+            v.ObjIdx = -1;
+            v.OwnerIdx = owner;
+            v.Notify = changeMode;
+            var = v;
+        }
+    } else if (cls == VarClass::Text) {  // Zeichen
+        TVarStr v;
+        v.Value = initial;
+        v.ObjIdx = -1;
+        v.OwnerIdx = owner;
+        v.Notify = changeMode;
+        var = v;
+    } else if (cls == VarClass::Time) {  // Zeit, Uhr, Datum
+        TVarTime v;
+        v.TypeName = typeName;
+        v.OwnerIdx = owner;
+        v.Notify = changeMode;
+        if (!initial.trimmed().isEmpty()) {
+            TDateTime t = 0;
+            bool ok = false;
+            if (typeName == Str(64777))
+                ok = TryStrToDateTime(initial, t);
+            else if (typeName == Str(64776))
+                ok = TryStrToTime(initial, t);
+            else
+                ok = TryStrToDate(initial, t);
+            v.Value = ok ? t : 0;
+        }
+        var = v;
+    } else if (cls == VarClass::Level) {  // Dimmer, AnalogOut
+        TVarInt v{StrToIntZero(initial), 0, -1, owner, changeMode};
+        var = v;
+    } else if (cls == VarClass::Measured) {  // room controller and sensors
+        TVarReal v;
+        v.Decimals = 1;
+        v.Value = StrToFloatDef(SeparatorsAsDecimal(initial), 0);
+        v.ObjIdx = -1;
+        v.OwnerIdx = owner;
+        v.Notify = changeMode;
+        var = v;
+    } else if (cls == VarClass::Pseudo) {  // thermostat pseudo values
+        TVarSpz v;
+        v.TypeName = typeName;
+        v.ObjIdx = static_cast<int16_t>(curIndex_);
+        var = v;
+    } else {
+        if (name == QLatin1String("*INIT") || name == QLatin1String("*END")) return -1;
+        TVarUser v;
+        v.TypeName = typeName;
+        v.State = std::max(0, StateIndexOf(typeName, initial));
+        v.MaxState = StateIndexOf(typeName, QStringLiteral("*max")) - 1;
+        if (v.MaxState < 0 && objIndex >= 0 && objIndex < ObjectList.Count()) {
+            const TPSObj* owned = ObjectList.Objects(objIndex).Get();
+            if (owned && !owned->OTypInfo.isEmpty()) {
+                int n = 0;
+                while (!GetKeyValue(QString::number(n + 1) + QStringLiteral("Z:"), owned->OTypInfo)
+                            .isEmpty())
+                    ++n;
+                v.MaxState = n - 1;
+            }
+        }
+        v.ObjIdx = (upperName == curName_) ? owner : int16_t(-1);
+        v.OwnerIdx = owner;
+        v.Notify = changeMode;
+        var = v;
+    }
+    // Indexes from 16385 on name system values: a larger table would collide with them.
+    if (SymbolTable.Count() >= kMaxSymbols) General();
+    return SymbolTable.AddObjectUpper(full, std::move(var));
+}
+
+void TMacroCompiler::DeclareSysVars(TPSObj& obj, int index) {
+    for (int n = 1; n <= FieldCount(obj.OSysVars) + 1; ++n) {
+        QString field = GetField(n, obj.OSysVars);
+        if (field.isEmpty()) break;
+        field.replace(QLatin1Char(','), QLatin1Char(';'));
+        const QString name = GetField(1, field);
+        int mode = 0;
+        if (!TryStrToInt(GetField(2, field), mode)) General();
+        const QString type = GetField(3, field);
+        const auto changeMode = static_cast<uint8_t>(mode);
+        if (!type.startsWith(QLatin1Char('*'))) {
+            DeclareSymbol(index, name, changeMode, QString(), type);
+            continue;
+        }
+        const QString sep = FmtSettings.TimeSeparator;
+        switch (type.size() > 1 ? type[1].unicode() : 0) {
+            case '1':
+                DeclareSymbol(index, name, changeMode, "0", Str(65012));
+                break;
+            case '2':
+                DeclareSymbol(index, name, changeMode, "0.0", Str(65012));
+                break;
+            case '6':
+                DeclareSymbol(index, name, changeMode, QString(), Str(65013));
+                break;
+            case '7':
+                DeclareSymbol(index, name, changeMode, "00" + sep + "00" + sep + "00", Str(64777));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void TMacroCompiler::DeclareVarDefs(TPSObj& obj, int index) {
+    for (const QString& line : obj.VarDef) {
+        const QString name = line.mid(0, 20).trimmed();
+        const QString type = line.mid(20, 20).trimmed();
+        const QString initial = line.mid(40, 20).trimmed();
+        const int sym = DeclareSymbol(index, name, 0, initial, type);
+        const bool timeTable = name.compare(Str(65052), Qt::CaseInsensitive) == 0 &&
+                               type.compare(Str(64992), Qt::CaseInsensitive) == 0;
+        if (!timeTable || sym < 0) continue;
+        if (obj.HdwTyp >= 2 && obj.OArt != kArtStates &&
+            !IsOneOf(obj.Typ, {64774, 65023, 64283}))  // Makro, Dimmer, room controller
+            continue;
+        obj.TimeTableSym = static_cast<int16_t>(sym);
+        if (initial.isEmpty())
+            if (auto* v = SymbolTable.As<TVarUser>(sym)) v->State = 1;
+    }
+}
+
+void TMacroCompiler::DeclareObject(int index) {
+    TPSObj& obj = *ObjectList.Objects(index);
+    SetCurrentObject(&obj, index);
+    obj.TimeTableSym = -1;
+    obj.ObjIndex = static_cast<int16_t>(index);
+    if (!obj.OTypInfo.isEmpty()) {
+        QString info = obj.OTypInfo;
+        if (info.endsWith(QLatin1Char(';'))) info.chop(1);
+        obj.StateCount = static_cast<int16_t>(FieldCount(info) / 2);
+    }
+    if (obj.TimT && !obj.TimT->isEmpty()) BuildObjectTimers(obj.Handle);
+    if (obj.ObjIDNr >= 1 && obj.ObjIDNr <= 9999)
+        obj.ExchangeId = static_cast<uint16_t>(QString::number(obj.ObjIDNr).toUInt(nullptr, 16));
+    else
+        obj.ExchangeId = static_cast<uint16_t>(0xA000 + index);
+
+    const bool initOrEnd =
+        obj.ObjName == QLatin1String("*INIT") || obj.ObjName == QLatin1String("*END");
+    if (obj.Typ != QLatin1String("Undefiniert") && !initOrEnd) {
+        obj.CtSym = static_cast<int16_t>(DeclareSymbol(index, "CT", 0, QString(), Str(64777)));
+        obj.OwnSym = static_cast<int16_t>(DeclareSymbol(
+            index, obj.ObjName, static_cast<uint8_t>(obj.HdwTyp & 0xFF), obj.StartVal, obj.Typ));
+        obj.HashSym = static_cast<int16_t>(DeclareSymbol(index, "#", 0, obj.StartVal, obj.Typ));
+        DeclareSysVars(obj, index);
+        if (obj.Typ == Str(64283)) {
+            constexpr std::pair<int, const char*> kPseudo[] = {
+                {64846, "TQWModus"}, {64847, "TQWTemp"}, {64805, "TQWWinStat"},
+                {64804, "TQWAlarm"}, {64962, "TQWVPos"}, {64991, "TQWKomfT"},
+                {64960, "TQWAbsT"}};
+            for (const auto& [id, type] : kPseudo) {
+                const QString initial = id == 64846 ? "-1" : id == 64847 ? "-999" : "0";
+                DeclareSymbol(index, Str(id), 0, initial, QString::fromLatin1(type));
+            }
+        }
+    }
+    DeclareVarDefs(obj, index);
+}
+
+// --- translation ------------------------------------------------------------------------------
+
+int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, QByteArray& s) {
+    errorPos = 0;
+    // The driver's script statement: nothing else is done to it.
+    if (s.startsWith("SCRIPT;")) {
+        for (int p = IndexOfNoCase(s, "SCRIPT"); p >= 0; p = IndexOfNoCase(s, "SCRIPT", p + 2))
+            s.replace(p, 6, "\xBD\xA6");
+        return 0;
+    }
+    NormalizeWait(s);
+    if (!s.contains('"'))
+        s = UpperAnsi(s);
+    else
+        UpperOutsideLiterals(s);
+    s.append(' ');
+
+    // String literals become constants.
+    for (qsizetype p = s.indexOf('"'); p >= 0; p = s.indexOf('"')) {
+        QByteArray literal;
+        qsizetype j = p + 1;
+        for (;; ++j) {
+            if (j >= s.size()) {
+                errorPos = static_cast<int>(p);
+                return CompileError::Literal;
+            }
+            if (s[j] != '"') {
+                literal.append(s[j]);
+                continue;
+            }
+            if (j + 1 < s.size() && s[j + 1] == '"') {
+                literal.append('"');
+                s.remove(j + 1, 1);
+                continue;
+            }
+            break;
+        }
+        int index = SymbolTable.FindStringConst(literal);
+        if (index < 0) {
+            if (mode != 1) {
+                errorPos = static_cast<int>(p);
+                return CompileError::Literal;
+            }
+            if (SymbolTable.Count() >= kMaxSymbols) General();
+            index = SymbolTable.AddStringConst(literal);
+        }
+        s.replace(p, j - p + 1, "&" + FiveDigits(index));
+    }
+    s.append(' ');
+
+    NormalizePhrases(s);
+    if (s.contains(" SCHALTEN ")) s.replace(" SCHALTEN", " WIE " + curName_);
+    ReplacePhrases(s);
+    ReplaceAllKeywords(s);
+    ReplaceOperators(s);
+    s.replace(" ", "");
+
+    const qsizetype assign = s.indexOf(":=");
+    if (assign >= 0) {
+        s.replace(assign, 2, QByteArray(1, Tok::AssignMark));
+        if (!s.startsWith(Tok::Statement)) s.prepend(kAssignPrefix);
+    }
+
+    if (s.endsWith(':')) return 1;  // a label
+    int rc = ResolveNames(s, errorPos);
+    if (rc < 0) return rc;
+    rc = ResolveNumbers(mode, s, errorPos);
+    if (rc < 0) return rc;
+
+    const qsizetype mark = s.indexOf(Tok::AssignMark);
+    if (mark >= 0 && !s.contains(Tok::Expression) &&
+        (s.contains('+') || s.contains('-') || s.contains('*') || s.contains('/'))) {
+        s = s.left(mark + 1) + "|\xEF(" + s.mid(mark + 1) + ")";
+    }
+    s.replace(QByteArray(1, Tok::AssignMark), QByteArray());
+    s.replace(" ", "");
+    Q_UNUSED(lineIndex);
+    return 0;
+}
+
+int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
+    for (qsizetype i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == Tok::GeheZu) {
+            const int line = LabelTable.LineOf(s.mid(i + 1));
+            if (line >= 0) s = s.left(i + 1) + FiveDigits(line);
+            break;
+        }
+        if (!IsAlphaChar(c)) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < s.size() && IsIdentChar(s[j])) ++j;
+        const QByteArray name = s.mid(i, j - i);
+        if (i > 0 && s[i - 1] == '%') {
+            const int obj = ObjectIndexOf(name);
+            if (obj >= 0) {
+                s.replace(i, j - i, FiveDigits(obj));
+                i += 5;
+                continue;
+            }
+        } else {
+            int sym = -1;
+            // The line is upper case outside literals already.
+            if (name.contains('.')) {
+                sym = SymbolTable.IndexOfUpper(name);
+            } else {
+                sym = SymbolTable.IndexOfUpper(curName_ + '.' + name);
+                if (sym < 0) sym = SymbolTable.IndexOfUpper(name + '.' + name);
+            }
+            if (sym >= 0) {
+                s.replace(i, j - i, "&" + FiveDigits(sym));
+                i += 6;
+                continue;
+            }
+        }
+        UnknownIdentifier = FromAnsi(name.left(64));
+        errorPos = static_cast<int>(i);
+        return CompileError::UnknownName;
+    }
+    return 0;
+}
+
+int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
+    const bool wennLine = s.size() > 1 && s[1] == Tok::Wenn;
+    for (qsizetype i = 0; i < s.size();) {
+        const char c = s[i];
+        if (c == '%' || c == '&') {
+            i += 6;
+            continue;
+        }
+        if (c == Tok::Statement && i + 1 < s.size() && s[i + 1] == Tok::GeheZu) break;
+        const bool sign =
+            (c == '-' || c == '+') && i >= 3 && (s[i - 1] == Tok::AssignMark || wennLine);
+        if (!IsDigitChar(c) && !sign) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < s.size() && (IsDigitChar(s[j]) || s[j] == ',' || s[j] == '.')) ++j;
+        QByteArray number = s.mid(i, j - i);
+        number.replace('.', ',');
+        const QString text = QString::fromLatin1(number);
+        int index = -1;
+        if (number.contains(',')) {
+            double value = 0;
+            if (!TryStrToFloat(text, value) && !TryStrToFloat(SeparatorsAsDecimal(text), value)) {
+                errorPos = static_cast<int>(j) - 4;
+                return CompileError::Number;
+            }
+            index = SymbolTable.FindRealConst(value);
+            if (index < 0 && mode == 1) {
+                if (SymbolTable.Count() >= kMaxSymbols) General();
+                index = SymbolTable.AddRealConst(value);
+            }
+        } else {
+            int value = 0;
+            if (!TryStrToInt(text, value)) {
+                errorPos = static_cast<int>(j) - 4;
+                return CompileError::Number;
+            }
+            index = SymbolTable.FindIntConst(value);
+            if (index < 0 && mode == 1) {
+                if (SymbolTable.Count() >= kMaxSymbols) General();
+                index = SymbolTable.AddIntConst(value);
+            }
+        }
+        if (index < 0) {
+            errorPos = static_cast<int>(i);
+            return CompileError::Literal;
+        }
+        s.replace(i, j - i, "&" + FiveDigits(index));
+        i += 6;
+    }
+    return 0;
+}
+
+bool TMacroCompiler::EmitCode(const QByteArray& tokens, int mode) {
+    Q_UNUSED(mode);
+    if (!cur_) return false;
+    QByteArray& code = cur_->Code;
+    if (code.size() < writePos_ + 100) code.resize(writePos_ + 256);
+    const TagSeparators sep{FmtSettings.TimeSeparator.toLatin1(),
+                            FmtSettings.DateSeparator.toLatin1()};
+    if (!EmitTokens(tokens, code, writePos_, SymbolTable, sep)) return false;
+    if (writePos_ > kMaxCodeSize) General();
+    return true;
+}
+
+// --- PHP blocks -------------------------------------------------------------------------------
+
+QByteArray TMacroCompiler::CollectPhpScript() {
+    QStringList bindings;
+    for (const QByteArray& gathered : PhpLines) {
+        const QByteArray line = gathered + ' ';
+        for (qsizetype p = line.indexOf('$'); p >= 0; p = line.indexOf('$', p + 1)) {
+            qsizetype j = p + 1;
+            while (j < line.size() && IsIdentChar(line[j])) ++j;
+            QByteArray written = line.mid(p + 1, j - p - 1);
+            while (written.endsWith('.')) written.chop(1);  // `$Lampe."x"` names Lampe
+            if (written.isEmpty()) continue;
+            QByteArray symbol = written;
+            if (symbol.startsWith("V_")) {
+                const qsizetype last = symbol.lastIndexOf('_');
+                if (last >= 3) symbol[last] = '.';
+                symbol.remove(0, 2);
+            }
+            if (!symbol.contains('.')) symbol = symbol + '.' + symbol;
+            if (SymbolTable.IndexOfAnsi(symbol) < 0) continue;
+            const QString binding = "!" + FromAnsi(written) + ";" + FromAnsi(symbol);
+            if (!bindings.contains(binding)) bindings << binding;
+        }
+    }
+    const int first = ScriptList.Count();
+    for (const QString& b : bindings) ScriptList.Add(b);
+    for (const QByteArray& code : PhpLines) ScriptList.Add(FromAnsi(code));
+    const int last = ScriptList.Count() - 1;
+    return "SCRIPT;1;" + QByteArray::number(first) + ";" + QByteArray::number(last) + ";";
+}
+
+// --- passes -----------------------------------------------------------------------------------
+
+int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteArray& text,
+                                    QByteArray& out, int& errorPos) {
+    // Passes 2 and 3 translate the same text with the same symbols as pass 1 did, so they take
+    // its result; only the statements made at the end of a PHP block differ per pass.
+    Cached& slot = cache_[index][line];
+    if (pass > 1 && slot.valid && !text.startsWith("SCRIPT;")) {
+        out = slot.tokens;
+        return slot.result;
+    }
+    out = text;
+    const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, out);
+    if (pass == 1 && rc >= 0) slot = {true, rc, out};
+    return rc;
+}
+
+bool TMacroCompiler::ObjectPass(int pass, int index) {
+    TPSObj& obj = *ObjectList.Objects(index);
+    SetCurrentObject(&obj, index);
+    const QList<QByteArray>& texts = texts_[index];
+    CollectLabels(texts, LabelTable);
+    bool inBlock = false;
+    bool emitted = false;
+    charCount_ = 0;
+    objectRows_.clear();
+    const int lastLine = static_cast<int>(texts.size()) - 1;
+    for (int i = 0; i <= lastLine; ++i) {
+        const QByteArray& text = texts[i];
+        QByteArray statement;
+        bool translate = false;
+        if (!inBlock) {
+            if (text.startsWith("<?") || text == ".") {
+                inBlock = true;
+                if (pass == 3) {
+                    PhpLines.clear();
+                    if (text.size() > 2 && !text.contains("PHP")) {
+                        const QByteArray rest = text.mid(2).trimmed();
+                        PhpLines << rest;
+                    }
+                }
+            } else if (!text.isEmpty() && !text.startsWith("**")) {
+                translate = true;
+                statement = text;
+            }
+        } else if (text.endsWith("?>") || text == "." || i == lastLine) {
+            inBlock = false;
+            if (pass == 1) {
+                if (obj.ScriptOutSym < 0)
+                    obj.ScriptOutSym = static_cast<int16_t>(
+                        DeclareSymbol(-1, "SCRIPTOUTPUT", 0, QString(), Str(65013)));
+            } else if (pass == 2) {
+                translate = true;
+                statement = "SCRIPT;1;0;0;";
+            } else {
+                QByteArray end = text.endsWith("?>") ? text.chopped(2) : text;
+                if (end == ".") end = " ";
+                if (!end.trimmed().isEmpty()) PhpLines << end.trimmed();
+                translate = true;
+                statement = CollectPhpScript();
+            }
+        } else if (pass == 3) {
+            PhpLines << (text.startsWith('\xA7') ? "#" + text.mid(1) : text);
+        }
+
+        if (translate) {
+            QByteArray tokens;
+            int errorPos = 0;
+            const int rc = TranslateCached(pass, index, i, statement, tokens, errorPos);
+            if (rc < 0) {
+                Fail(rc, errorPos + charCount_, i);
+                return false;
+            }
+            if (rc == 0 && pass >= 2) {
+                if (pass == 3) {
+                    const TLineRow row{index, writePos_ + 1, i};
+                    LineTable.Add(FormatLineRow(row));
+                    objectRows_.push_back(row);
+                }
+                if (!EmitCode(tokens, 2)) General();
+                emitted = true;
+            }
+        }
+        charCount_ += static_cast<int>(text.size()) + 3;
+    }
+    if (pass != 3 || !emitted) return true;
+
+    if (obj.Code.size() < writePos_ + 2) obj.Code.resize(writePos_ + 2);
+    obj.Code[writePos_++] = Tok::Statement;
+    obj.Code[writePos_++] = Tok::Verlassen;
+    if (writePos_ > kMaxCodeSize) General();
+    obj.CodeLen = static_cast<uint16_t>(writePos_);
+    const StructureResult check = CheckStructure(obj.Code, obj.CodeLen, LabelTable, objectRows_);
+    if (check.error == CompileError::Syntax) {
+        Fail(check.error, charCount_, 0);
+        return false;
+    }
+    if (check.error < 0) {
+        Fail(check.error, check.position, 0);
+        return false;
+    }
+    return true;
+}
+
+void TMacroCompiler::PassOne(int index) {
+    TPSObj& obj = *ObjectList.Objects(index);
+    ErrorObjectText = "Run 1 " + obj.ObjName;
+    obj.ScriptOutSym = -1;
+    if (obj.ObjIDNr == 0 || obj.ObjIDNr > 9999) obj.ObjIDNr = static_cast<uint16_t>(10000 + index);
+    if (obj.OArt == kArtStates && !obj.OTypInfo.isEmpty()) {
+        const QString type = GetField(1, obj.OTypInfo);
+        if (TypDefList.IndexOf(type) < 0)
+            TypDefList.AddObject(type, std::make_shared<TStrObj>(TStrObj{obj.OTypInfo, 1}));
+    }
+}
+
+void TMacroCompiler::BuildTriggerOrder() {
+    // Each object goes in after every earlier object whose class is not greater: a stable
+    // order by `ACode` (as unsigned bytes), closed by -1.
+    const int count = ObjectList.Count();
+    std::vector<std::pair<uint8_t, int16_t>> order;
+    order.reserve(count);
+    for (int j = 0; j < count; ++j) order.emplace_back(ObjectList.Objects(j)->ACode, int16_t(j));
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    TriggerOrder.assign(count + 1, -1);
+    for (int k = 0; k < count; ++k) TriggerOrder[k] = order[k].second;
+}
+
+void TMacroCompiler::CompileMacros(int mode) {
+    Q_UNUSED(mode);
+    auto progress = [this](const QString& text) {
+        if (OnProgress) OnProgress(text);
+    };
+    ErrorCode = 0;
+    ErrorPos = 0;
+    ErrorLine = 0;
+    ErrorObject = 0;
+    PhpLines.clear();
+    SymbolTable.Clear();
+    LineTable.Clear();
+    ScriptList.Clear();
+    FreeRunTables();
+    cur_ = nullptr;
+    curIndex_ = -1;
+    try {
+        IndexObjects();
+        ZeitKontoIdx = ObjectList.IndexOf(Str(64620));
+        BatteryWarningIdx = ObjectList.IndexOf(Str(65050));
+        TimeoutIdx = ObjectList.IndexOf(Str(65049));
+        MailEmpfangIdx = ObjectList.IndexOf(Str(65051));
+
+        const int count = ObjectList.Count();
+        stateIndexes_.clear();
+        texts_.assign(count, {});
+        cache_.assign(count, {});
+        for (int i = 0; i < count; ++i) {
+            DeclareObject(i);
+            for (const QString& line : ObjectList.Objects(i)->Pgm)
+                texts_[i] << StripLineMarker(ToAnsi(line));
+            cache_[i].resize(texts_[i].size());
+        }
+
+        stateIndexes_.clear();
+        for (int i = 0; i < count; ++i) {
+            PassOne(i);
+            if (texts_[i].isEmpty()) continue;
+            progress(ObjectList.Objects(i)->ObjName);
+            if (!ObjectPass(1, i)) return;
+        }
+        for (int i = 0; i < count; ++i) {
+            TPSObj& obj = *ObjectList.Objects(i);
+            if (texts_[i].isEmpty()) continue;
+            ErrorObjectText = "Run 2 " + obj.ObjName;
+            progress(obj.ObjName);
+            obj.CodeLen = 0;
+            writePos_ = 0;
+            obj.Code.resize(256);
+            if (!ObjectPass(2, i)) return;
+        }
+        progress(Str(64767));
+        for (int i = 0; i < count; ++i) {
+            TPSObj& obj = *ObjectList.Objects(i);
+            ErrorObjectText = "Run 3 " + obj.ObjName;
+            progress(obj.ObjName);
+            obj.CodeLen = 0;
+            obj.CodeStart = 0;
+            writePos_ = 0;
+            obj.Code.clear();
+            if (!ObjectPass(3, i)) return;
+            BindObjectAddress(obj);
+            if (obj.OArt == kArtStates)
+                if (const auto* own = SymbolTable.As<TVarUser>(obj.OwnSym))
+                    obj.GgeTo = own->MaxState;
+            obj.Code.resize(writePos_);
+            obj.CodeLen = static_cast<uint16_t>(writePos_);
+        }
+        cur_ = nullptr;
+        BuildTriggerOrder();
+        ErrorObjectText = QStringLiteral("Init Tables");
+        progress(Str(64604));
+        BuildPresenceTable();
+        progress(Str(64605));
+        BuildTimeCallTable();
+    } catch (const GeneralError&) {
+        Fail(CompileError::General, 0, 0);
+        MsgBox::Show(Str(64907) + " - 911");
+    } catch (const std::exception&) {
+        Fail(CompileError::General, 0, 0);
+        MsgBox::Show(Str(64907) + " - 911");
+    }
+    PhpLines.clear();
+    texts_.clear();
+    cache_.clear();
+}
+
+// --- run tables -------------------------------------------------------------------------------
+
+void TMacroCompiler::BuildObjectTimers(const PPSObj& handle) {
+    TPSObj* obj = handle.Get();
+    if (!obj || !obj->TimT) return;
+    const TDevice* device = obj->DevHandle.Get();
+    for (const QString& line : *obj->TimT) {
+        TObjTimerEntry e;
+        e.DayMask = DayMask(GetField(2, line).left(64));
+        if (!TimeOfTable(GetField(3, line), e.Time)) continue;
+        const QString duration = GetField(4, line);
+        if (!duration.isEmpty() && !TryStrToTime(duration, e.Duration)) continue;
+        const QString value = GetField(1, line);
+        if (obj->OArt == kArtStates) {
+            int state = 0;
+            if (!StateActionValue(*obj, device != nullptr, value, state)) continue;
+            e.IntValue = static_cast<int16_t>(state);
+        } else if (obj->OArt == kArtNumber) {
+            double real = 0;
+            int level = 0;
+            if (!device || device->DID == 301) {
+                if (!TryStrToFloat(value, real)) continue;
+                e.IntValue = static_cast<int16_t>(Round(real));
+            } else if (device->DID == 2005 || device->DID == 2051) {
+                if (value == Str(64712))
+                    real = device->Data0 / 10.0;
+                else if (value == Str(64711))
+                    real = device->Data1 / 10.0;
+                else if (!TryStrToFloat(value, real))
+                    continue;
+                e.IntValue = static_cast<int16_t>(Round(real));
+            } else {
+                if (value == Str(64711))
+                    level = 0;
+                else if (value == Str(64712))
+                    level = 16;
+                else if (!StepValue(value, level) && !TryStrToInt(value, level))
+                    continue;
+                e.IntValue = static_cast<int16_t>(level);
+                real = level;
+            }
+            e.RealValue = static_cast<float>(real);
+        }
+        e.Object = handle;
+        ObjectTimerTable.push_back(e);
+    }
+}
+
+void TMacroCompiler::BuildPresenceTable() {
+    for (const QString& line : AnwSimList.Keys()) {
+        const int objIndex = ObjectList.IndexOf(GetField(4, line));
+        if (objIndex < 0) continue;
+        if (TrimTrailingBlanks(GetField(1, line)).isEmpty()) continue;
+        const PPSObj handle = ObjectList.Objects(objIndex);
+        const TPSObj* obj = handle.Get();
+        if (!obj) continue;
+        TPresenceEntry e;
+        e.DayMask = DayMask(GetField(1, line));
+        if (!TryStrToTime(GetField(2, line), e.WindowStart)) continue;
+        e.WindowLength = 5;
+        const QString to = GetField(3, line);
+        if (!to.isEmpty()) {
+            TDateTime end = 0;
+            if (!TryStrToTime(to, end)) continue;
+            e.WindowLength =
+                static_cast<int32_t>(Round((end - e.WindowStart) * kMSecsPerDay) / 1000);
+        }
+        const QString minText = GetField(6, line);
+        if (!minText.isEmpty()) {
+            TDateTime t = 0;
+            if (!TryStrToTime(minText, t)) continue;
+            e.MinDuration = SecondsOf(t);
+        }
+        if (e.MinDuration > 0) {
+            e.DurationSpread = 1;
+            const QString maxText = GetField(7, line);
+            if (!maxText.isEmpty()) {
+                TDateTime t = 0;
+                if (!TryStrToTime(maxText, t)) continue;
+                e.DurationSpread = SecondsOf(t) - e.MinDuration;
+            }
+        }
+        const QString action = GetField(5, line);
+        int value = 0;
+        if (obj->OArt == kArtStates) {
+            const bool shutter = obj->ObjTypO == 20;
+            if (shutter && action == Str(65220))
+                value = 1;
+            else if (shutter && action == Str(65221))
+                value = 0;
+            else if (!shutter && action == Str(65216))
+                value = 0;
+            else if (!shutter && action == Str(65217))
+                value = 1;
+            else if ((value = TypeStateIndex(obj->Typ, action)) < 0)
+                continue;
+        } else if (obj->OArt == kArtNumber) {
+            if (action == Str(64711))
+                value = 0;
+            else if (action == Str(64712))
+                value = 16;
+            else if (!StepValue(action, value) && !TryStrToInt(action, value))
+                continue;
+        } else {
+            continue;
+        }
+        e.Value = value;
+        e.Object = handle;
+        PresenceTable.push_back(e);
+    }
+}
+
+void TMacroCompiler::BuildTimeCallTable() {
+    for (const QString& original : MakroTimeList.Keys()) {
+        const QString line = BlanksToUnderscores(original);
+        const int objIndex = ObjectList.IndexOf(GetField(3, line));
+        if (objIndex < 0) continue;
+        if (GetField(1, original).trimmed().isEmpty()) continue;
+        TMacroTimeEntry e;
+        e.DayMask = DayMask(GetField(1, line));
+        if (!TimeOfTable(GetField(2, line), e.Time)) continue;
+        e.Object = ObjectList.Objects(objIndex);
+        MacroTimeTable.push_back(e);
+    }
+}
+
+// --- the form ---------------------------------------------------------------------------------
+
+TCompileF::TCompileF(QWidget* parent) : QWidget(parent) {
+    setObjectName("CompileF");
+    setWindowTitle(QStringLiteral("Code erstellen"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(275, 62);
+    auto* layout = new QVBoxLayout(this);
+    auto* caption = new QLabel(QStringLiteral("In Bearbeitung :"), this);
+    caption->setObjectName("Label1");
+    AktObjLb = new QLabel(this);
+    AktObjLb->setObjectName("AktObjLb");
+    layout->addWidget(caption);
+    layout->addWidget(AktObjLb);
+    FormCreate();
+}
+
+void TCompileF::FormCreate() {
+    ErrorModuleText = QStringLiteral("Compiler");
+    ErrorObjectText.clear();
+}
+
+void TCompileF::CompileMacros(int mode) {
+    TMacroCompiler compiler;
+    compiler.OnProgress = [this](const QString& text) {
+        AktObjLb->setText(text);
+        AktObjLb->repaint();
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    compiler.CompileMacros(mode);
+    QApplication::restoreOverrideCursor();
+    ErrorCode = compiler.ErrorCode;
+    ErrorPos = compiler.ErrorPos;
+    ErrorLine = compiler.ErrorLine;
+    ErrorObject = compiler.ErrorObject;
+}
+
+// --- texts for the object editor --------------------------------------------------------------
+
+QString CompileErrorText(int code) {
+    switch (code) {
+        case CompileError::Syntax:
+        case -20:
+            return Str(64755);
+        case CompileError::EndeWennMissing:
+            return Str(64762);
+        case CompileError::EndeWennWithoutWenn:
+            return Str(64761);
+        case CompileError::DannWithoutWenn:
+            return Str(64760);
+        case CompileError::SonstWithoutWenn:
+            return Str(64759);
+        case CompileError::SonstWithoutDann:
+            return QStringLiteral("SONST ohne zugehörige DANN-Anweisung");
+        case CompileError::DannMissing:
+            return Str(64757);
+        case CompileError::TooManyWenn:
+            return Str(64756);
+        case CompileError::Number:
+            return Str(64754);
+        case CompileError::UnknownName:
+            return Str(64753) + UnknownIdentifier;
+        case CompileError::Literal:
+            return Str(64752);
+        case CompileError::General:
+            return Str(64907) + " - 911";
+        default:
+            return {};
+    }
+}
+
+int StructureErrorLine(int objIndex, int codeOffset) {
+    int line = -1;
+    for (const QString& text : LineTable.Keys()) {
+        const auto row = ParseLineRow(text);
+        if (!row || row->object != objIndex) continue;
+        if (row->offset1 - 1 <= codeOffset) line = row->line;
+    }
+    return line;
+}

@@ -1,0 +1,461 @@
+// The condition of WENN: operands loaded with their kind, the comparison kind of an operand pair,
+// the comparisons, state tests and the left-to-right combination with UND and ODER.
+#include <QtGlobal>
+#include <cmath>
+
+#include "engine/IntRunEngine.h"
+#include "model/TimeSlots.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/ObjTypes.h"
+#include "model/Text1252.h"
+
+namespace {
+// State codes after "|".
+constexpr uint8_t kGeschaltet = 0xE7;
+constexpr uint8_t kPcAktiv = 0xE8;
+constexpr uint8_t kAktiviert = 0xEA;
+constexpr uint8_t kCError = 0xEB;
+constexpr uint8_t kCheckTimeout = 0xEC;
+constexpr uint8_t kCheckBat = 0xED;
+constexpr uint8_t kVerbindungOk = 0xF0;
+constexpr uint8_t kSmsFehler = 0xF1;
+
+constexpr double kOneMs = 1.0 / kMSecsPerDay;
+
+enum class CompareAs { False, Integer, Real, Text, Time };
+
+// A text read as the time or date that the other operand's type name says; 0 when it does not
+// convert or the type name names neither.
+TDateTime TextAsTypedTime(const QString& text, const QString& typeName) {
+    if (typeName == QLatin1String("Uhr") || typeName == QLatin1String("Uhrzeit5")) {
+        TDateTime t = 0;
+        return TryStrToTime(text.trimmed(), t) ? t : 0;
+    }
+    if (typeName == QLatin1String("Datum")) return ParseDate2000(text.trimmed());
+    return 0;
+}
+
+bool IsBaseType(const QString& typeName) {
+    return !typeName.isEmpty() && BaseTypeList.IndexOf(typeName) >= 0;
+}
+
+// Texts compare byte-wise in the program's 8-bit code page.
+int CompareText(const QString& a, const QString& b) {
+    const QByteArray x = ToAnsi(a), y = ToAnsi(b);
+    const int n = static_cast<int>(std::min(x.size(), y.size()));
+    for (int i = 0; i < n; ++i) {
+        const auto cx = static_cast<uint8_t>(x[i]), cy = static_cast<uint8_t>(y[i]);
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
+template <typename T>
+bool Ordered(T a, T b, uint8_t op) {
+    switch (op) {
+        case '<':
+            return a < b;
+        case '=':
+            return a == b;
+        case '>':
+            return a > b;
+        case 0xC4:
+            return a != b;
+        case 0xC5:
+            return !(a > b);
+        case 0xC6:
+            return !(a < b);
+        default:
+            return false;
+    }
+}
+
+template <typename T>
+bool Between(T x, T lower, T upper) {
+    if (upper < lower) return x >= lower || x <= upper;  // a window over midnight
+    return lower <= x && x <= upper;
+}
+}  // namespace
+
+bool IsFunctionValue(int sym) {
+    return sym == SysVal::StoppZeit || sym == SysVal::ZufallsZeit || sym == SysVal::Sonnenaufgang ||
+           sym == SysVal::Sonnenuntergang;
+}
+
+int OperandSize(const TCodeReader& code, int pos) {
+    const auto sym = code.U16(pos + 1);
+    if (sym && IsFunctionValue(*sym) && code.Is(pos + 3, '(')) return 8;
+    return 3;
+}
+
+void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
+    // Every output starts empty; the type name is an input too (the first operand's).
+    const QString typeIn = out.typeName;
+    out = TOperand();
+    out.typeName = typeIn;
+    const auto symRead = code.U16(pos + 1);
+    if (!code.Is(pos, '&') || !symRead) return;
+    const int sym = *symRead;
+
+    auto setInt = [&](char kind, int32_t v) {
+        out.kind = kind;
+        out.intValue = v;
+        out.realValue = v;
+    };
+    auto setTime = [&](TDateTime t, const QString& text, const QString& typeName) {
+        out.kind = 'T';
+        out.timeValue = t;
+        out.text = text;
+        out.typeName = typeName;
+    };
+
+    if (sym >= kFirstSystemValue) {
+        const auto argRead = code.U16(pos + 5);
+        const int arg =
+            (IsFunctionValue(sym) && code.Is(pos + 3, '(') && code.Is(pos + 4, '&') && argRead)
+                ? *argRead
+                : -1;
+        int y, m, d;
+        DecodeDate(Now(), y, m, d);
+        switch (sym) {
+            case SysVal::Zeit: {
+                const TDateTime now = Now();
+                setTime(now, DateTimeToStr(now), QStringLiteral("Zeit"));
+                return;
+            }
+            case SysVal::Datum:
+                setTime(Date(), DateToShortText(Date()), QStringLiteral("Datum"));
+                return;
+            case SysVal::Uhrzeit:
+                setTime(StepTime, TimeToStr(StepTime), QStringLiteral("Uhr"));
+                return;
+            case SysVal::Uhrzeit5:
+                setTime(StepTime, StepTimeText, QStringLiteral("Uhrzeit5"));
+                return;
+            case SysVal::Tag:
+                setInt('S', DayOfWeek(Now()));
+                out.text = GetVarText(sym);
+                return;
+            case SysVal::Sec5:
+                setInt('I', StepSecond);
+                out.text = StepTimeText.mid(6, 2);
+                return;
+            case SysVal::Monat:
+                setInt('I', m);
+                break;
+            case SysVal::MonatsTag:
+                setInt('I', d);
+                break;
+            case SysVal::Jahr:
+                setInt('I', y - 2000);
+                break;
+            case SysVal::ObjFehlAnz:
+                setInt('I', ObjErrorCount);
+                break;
+            case SysVal::FehlerObjekt:
+                setInt('S', 0);
+                out.text = GetVarText(sym);
+                return;
+            case SysVal::StoppZeit:
+            case SysVal::ZufallsZeit:
+            case SysVal::Sonnenaufgang:
+            case SysVal::Sonnenuntergang: {
+                if (arg < 0) return;
+                TDateTime t = 0;
+                if (sym == SysVal::StoppZeit)
+                    t = Now() - GetVarAsTime(arg);
+                else if (sym == SysVal::ZufallsZeit)
+                    t = RandomTime(GetVarAsTime(arg));
+                else if (sym == SysVal::Sonnenaufgang)
+                    t = SunriseOfVar(arg);
+                else
+                    t = SunsetOfVar(arg);
+                setTime(t, TimeToStr(t), QStringLiteral("Uhr"));
+                return;
+            }
+            case SysVal::PlayerLaenge:
+            case SysVal::PlayerPosition:
+            case SysVal::PlayerLaut: {
+                int32_t v = 0;
+                if (Services->PlayerValue(sym, v)) setInt('I', v);
+                break;
+            }
+            default:
+                return;
+        }
+        if (out.kind != ' ') out.text = IntToStr(out.intValue);
+        return;
+    }
+
+    if (!Symbols.InRange(sym)) return;
+    const TVariable& var = Symbols.Objects(sym);
+    if (auto* v = std::get_if<TVarUser>(&var)) {
+        setInt('U', v->State);
+        out.text = TypeStateText(v->TypeName, v->State + 1);
+        out.typeName = v->TypeName;
+    } else if (auto* v = std::get_if<TVarInt>(&var)) {
+        setInt('I', v->Value);
+        out.text = IntToStr(v->Value);
+        out.typeName.clear();
+    } else if (auto* v = std::get_if<TVarReal>(&var)) {
+        out.kind = 'R';
+        out.realValue = v->Value;
+        double r = 0;
+        int32_t i = 0;
+        GetVarValue(sym, r, i);
+        out.intValue = i;
+        out.typeName.clear();
+    } else if (auto* v = std::get_if<TVarTime>(&var)) {
+        const QString text =
+            v->TypeName == QLatin1String("Datum") ? DateToShortText(v->Value) : TimeToStr(v->Value);
+        setTime(v->Value, text, v->TypeName);
+    } else if (auto* v = std::get_if<TVarStr>(&var)) {
+        const QString trimmed = TrimTrailingBlanks(v->Value);
+        out.text = v->Value;
+        if (IsBaseType(typeIn)) {
+            setInt('U', TypeStateIndex(typeIn, trimmed));
+        } else {
+            QString digits = trimmed;
+            for (QChar& c : digits)
+                if (c < u'0' || c > u'9') c = u'0';
+            setInt('S', StrToIntZero(digits));
+        }
+    } else if (auto* v = std::get_if<TVarSpz>(&var)) {
+        double r = 0;
+        int32_t i = 0;
+        GetVarValue(sym, r, i);
+        const bool real = v->TypeName == QLatin1String("TQWTemp") ||
+                          v->TypeName == QLatin1String("TQWKomfT") ||
+                          v->TypeName == QLatin1String("TQWAbsT");
+        const bool integer =
+            v->TypeName == QLatin1String("TQWModus") || v->TypeName == QLatin1String("TQWVPos") ||
+            v->TypeName == QLatin1String("TQWWinStat") || v->TypeName == QLatin1String("TQWAlarm");
+        if (real) {
+            out.kind = 'R';
+            out.realValue = r;
+            out.intValue = i;
+        } else if (integer) {
+            setInt('I', i);
+        }
+        out.typeName.clear();
+    }
+}
+
+int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& current,
+                             uint8_t op) {
+    TOperand a, b;
+    LoadOperand(code, pos1, a);
+    b.typeName = a.typeName;
+    LoadOperand(code, pos2, b);
+
+    const QString pair = QString(QChar(a.kind)) + QChar(b.kind);
+    auto is = [&](const char* p) { return pair == QLatin1String(p); };
+
+    // ZWISCHEN's upper bound is a third operand four bytes after the second one's "&".
+    TOperand c;
+    if (op == static_cast<uint8_t>(Tok::Zwischen)) {
+        const int pos3 = pos2 + 4;
+        c.typeName = a.typeName;
+        LoadOperand(code, pos3, c);
+        current = pos3 + 3;
+        if (c.kind == 'S') {
+            c.timeValue = TextAsTypedTime(c.text, a.typeName);
+        }
+    }
+
+    if (!a.typeName.isEmpty() && !b.typeName.isEmpty() && a.typeName != b.typeName && !is("TT"))
+        return 0;
+
+    CompareAs how;
+    if (is("UT") || is("IT") || is("TU") || is("TI"))
+        how = CompareAs::False;
+    else if (is("UU") || is("UI") || is("SI") || is("RI"))
+        how = CompareAs::Integer;
+    else if (is("US"))
+        how = CompareAs::Text;
+    else if (is("TT"))
+        how = CompareAs::Time;
+    else if (is("ST")) {
+        how = CompareAs::Time;
+        a.timeValue = TextAsTypedTime(a.text, b.typeName);
+    } else if (is("TS")) {
+        if (op != static_cast<uint8_t>(Tok::EqualHash) && b.text.trimmed().isEmpty()) return 0;
+        how = CompareAs::Time;
+        b.timeValue = TextAsTypedTime(b.text, a.typeName);
+    } else if (is("IR") || is("SR") || is("TR") || is("UR") || is("RU") || is("RS") || is("RT"))
+        how = CompareAs::Real;
+    else {
+        switch (a.kind) {
+            case 'U':
+            case 'I':
+                how = CompareAs::Integer;
+                break;
+            case 'R':
+                how = CompareAs::Real;
+                break;
+            case 'S':
+                how = CompareAs::Text;
+                break;
+            case 'T':
+                how = CompareAs::Time;
+                break;
+            default:
+                how = CompareAs::False;
+        }
+    }
+
+    bool result = false;
+    switch (how) {
+        case CompareAs::False:
+            return 0;
+        case CompareAs::Integer:
+            if (op == static_cast<uint8_t>(Tok::Zwischen))
+                result = Between(a.intValue, b.intValue, c.intValue);
+            else
+                result = Ordered(a.intValue, b.intValue, op);
+            break;
+        case CompareAs::Real:
+            if (op == static_cast<uint8_t>(Tok::Zwischen))
+                result = Between(a.realValue, b.realValue, c.realValue);
+            else
+                result = Ordered(a.realValue, b.realValue, op);
+            break;
+        case CompareAs::Text:
+            if (op == static_cast<uint8_t>(Tok::Zwischen)) {
+                const int lo = CompareText(a.text, b.text);  // x against lower
+                const int hi = CompareText(a.text, c.text);  // x against upper
+                const bool wraps = CompareText(c.text, b.text) < 0;
+                result = wraps ? (lo >= 0 || hi <= 0) : (lo >= 0 && hi <= 0);
+            } else if (op == static_cast<uint8_t>(Tok::EqualHash)) {
+                result = (a.kind == 'S' || a.kind == 'T') && WildcardEquals(a.text, b.text);
+            } else if (op == static_cast<uint8_t>(Tok::EqualPlus)) {
+                result = a.kind == 'S' && a.intValue >= 1 && a.intValue <= 7 &&
+                         b.text.size() >= a.intValue && b.text[a.intValue - 1] == u'1';
+            } else {
+                result = Ordered(CompareText(a.text, b.text), 0, op);
+            }
+            break;
+        case CompareAs::Time:
+            if (op == static_cast<uint8_t>(Tok::Zwischen)) {
+                result = Between(a.timeValue, b.timeValue, c.timeValue);
+            } else if (op == static_cast<uint8_t>(Tok::EqualHash)) {
+                result = WildcardEquals(a.text, b.text);
+            } else if (op == '=') {
+                if (a.typeName == QLatin1String("Datum"))
+                    result = Trunc(a.timeValue) == Trunc(b.timeValue);
+                else
+                    result = std::fabs(Frac(a.timeValue) - Frac(b.timeValue)) < kOneMs;
+            } else {
+                result = Ordered(a.timeValue, b.timeValue, op);
+            }
+            break;
+    }
+    return result ? 1 : 0;
+}
+
+int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
+    const auto endOfCond = code.U16(pos + 1);
+    const auto elseTarget = code.U16(pos + 3);
+    if (!endOfCond || !elseTarget) return code.Length();  // truncated: the macro ends
+
+    bool result = true;
+    bool nicht = false;
+    uint8_t connective = 0;  // 0 none, Oder or Und
+    bool saved = true;
+    int count = 0;
+    int op1 = -1, op2 = -1;
+    uint8_t op = 0;
+
+    auto combine = [&](bool term) {
+        if (connective == static_cast<uint8_t>(Tok::Oder))
+            result = term || saved;
+        else if (connective == static_cast<uint8_t>(Tok::Und))
+            result = term && saved;
+        else
+            result = term;
+    };
+
+    int p = pos + 5;
+    while (p <= *endOfCond) {
+        const auto byte = code.Byte(p);
+        if (!byte || *byte == static_cast<uint8_t>(Tok::Dann)) break;
+        const uint8_t b = *byte;
+        if (b == '&') {
+            ++count;
+            (count == 1 ? op1 : op2) = p;
+            p += OperandSize(code, p);
+            if (count == 2) {
+                bool term = CompareOperands(code, op1, op2, p, op) == 1;
+                if (nicht) {
+                    term = !term;
+                    nicht = false;
+                }
+                combine(term);
+                count = 0;
+            }
+            continue;
+        }
+        if (b == '<' || b == '=' || b == '>' || (b >= 0xC4 && b <= 0xC9)) {
+            op = b;
+        } else if (b == static_cast<uint8_t>(Tok::Nicht)) {
+            nicht = true;
+        } else if (b == static_cast<uint8_t>(Tok::Oder)) {
+            saved = result;
+            connective = b;
+            if (result) break;
+        } else if (b == static_cast<uint8_t>(Tok::Und)) {
+            saved = result;
+            connective = b;
+        } else if (b == '|') {
+            const uint8_t state = code.Byte(p + 1).value_or(0);
+            if (state == kVerbindungOk) {
+                combine(Services->DialupConnected());
+                count = 0;
+                p += 2;
+                continue;
+            }
+            if (state == kPcAktiv || state == kSmsFehler) {  // stand alone, no meaning here
+                p += 2;
+                continue;
+            }
+            const auto objRead = code.U16(p + 4);
+            const TPSObj* obj = objRead ? RunObject(*objRead) : nullptr;
+            std::optional<bool> term;
+            switch (state) {
+                case kGeschaltet:
+                    term = obj && obj->Switched != 0;
+                    break;
+                case kAktiviert:
+                    term = obj && obj->RunActiv != 0;
+                    break;
+                case kCError:
+                    term = obj && obj->CError != 0;
+                    break;
+                case kCheckTimeout:
+                case kCheckBat: {
+                    // An object without a bound device has no such flag: the term is false.
+                    const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
+                    term = dev && (state == kCheckTimeout ? dev->DTimeout : dev->DBattery);
+                    break;
+                }
+                default:
+                    break;  // no meaning in a condition: result and NICHT stay
+            }
+            if (term) {
+                bool t = *term;
+                if (nicht) {
+                    t = !t;
+                    nicht = false;
+                }
+                combine(t);
+                count = 0;
+            }
+            p += 7;
+            continue;
+        }
+        ++p;
+    }
+    return result ? *endOfCond : *elseTarget;
+}

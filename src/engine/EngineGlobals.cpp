@@ -1,0 +1,32 @@
+// Definitions of the macro engine's program-wide state and its reset.
+// The compiler fills these at every run start; the engine reads them during the run.
+#include "engine/EngineGlobals.h"
+
+TSymbolTable SymbolTable;
+TStrings ScriptList;
+std::vector<int16_t> TriggerOrder;
+QString UnknownIdentifier;
+
+int ZeitKontoIdx = -1;
+int BatteryWarningIdx = -1;
+int TimeoutIdx = -1;
+int MailEmpfangIdx = -1;
+
+std::vector<TObjTimerEntry> ObjectTimerTable;
+std::vector<TPresenceEntry> PresenceTable;
+std::vector<TMacroTimeEntry> MacroTimeTable;
+
+void FreeRunTables() {
+    ObjectTimerTable.clear();
+    PresenceTable.clear();
+    MacroTimeTable.clear();
+}
+
+void ResetEngineGlobals() {
+    SymbolTable.Clear();
+    ScriptList.Clear();
+    TriggerOrder.clear();
+    UnknownIdentifier.clear();
+    ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
+    FreeRunTables();
+}

@@ -1,0 +1,76 @@
+// Program-wide state of the macro engine that the compiler builds at every run start: the symbol
+// table, the PHP blocks, the trigger order, the special objects and the three run tables.
+// `LineTable`, `AnwSimList` and `MakroTimeList` are the model's (model/Globals.h).
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Symbols.h"
+#include "model/DateTime.h"
+#include "model/Items.h"
+#include "model/StrList.h"
+#include "shell/ShellGlobals.h"  // the error trap's working-part texts
+
+extern TSymbolTable SymbolTable;
+// The PHP blocks of all objects: binding lines "!" + PHP name + ";" + symbol name, then code.
+extern TStrings ScriptList;
+// Object indexes ordered by `ACode`, equal classes in list order, closed by -1.
+extern std::vector<int16_t> TriggerOrder;
+// The name that the last -11 error could not resolve (at most 64 characters).
+extern QString UnknownIdentifier;
+
+// Indexes in `ObjectList` of the objects the engine looks up by name; -1 when absent.
+extern int ZeitKontoIdx;       // "ZEITKONTO", the central unit's transmit-time account
+extern int BatteryWarningIdx;  // "Batteriewarnung"
+extern int TimeoutIdx;         // "Timeout"
+extern int MailEmpfangIdx;     // "MailEmpfang"
+
+
+// Run tables -------------------------------------------------------------------------------------
+
+// Day masks: Sunday 64 down to Saturday 1; 128 matches no day.
+constexpr uint8_t kDayMaskNever = 128;
+constexpr double kTimeSunrise = -1.0;
+constexpr double kTimeSunset = -2.0;
+
+// One valid line of an object's time table.
+struct TObjTimerEntry {
+    uint8_t DayMask = 0;
+    TDateTime Time = 0;      // time of day, or kTimeSunrise / kTimeSunset
+    TDateTime Duration = 0;  // switch-back duration, 0 for none
+    PPSObj Object;
+    int16_t IntValue = 0;
+    float RealValue = 0;
+};
+
+// One valid line of `AnwSimList`.
+struct TPresenceEntry {
+    uint8_t State = 0;  // the engine's state machine
+    uint8_t DayMask = 0;
+    TDateTime WindowStart = 0;
+    TDateTime SwitchTime = 0;  // engine's
+    TDateTime EndTime = 0;     // engine's
+    int32_t WindowLength = 0;  // seconds
+    int32_t MinDuration = 0;   // seconds
+    int32_t DurationSpread = 0;
+    PPSObj Object;
+    int32_t Value = 0;
+    int32_t PreviousValue = 0;  // engine's
+};
+
+// One valid line of `MakroTimeList`.
+struct TMacroTimeEntry {
+    uint8_t DayMask = 0;
+    TDateTime Time = 0;
+    PPSObj Object;
+};
+
+extern std::vector<TObjTimerEntry> ObjectTimerTable;
+extern std::vector<TPresenceEntry> PresenceTable;
+extern std::vector<TMacroTimeEntry> MacroTimeTable;
+
+// Empties everything above (tests, and the end of a run for the run tables).
+void ResetEngineGlobals();
+void FreeRunTables();

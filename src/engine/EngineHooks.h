@@ -1,0 +1,61 @@
+// The small interfaces through which the macro engine reaches services that live elsewhere: the
+// history file, the automation change list, the single-step debugger and the run's neighbours.
+// Every method has a harmless default, so the engine runs before the services are there.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "model/DateTime.h"
+
+class TPSObj;
+
+// Receives one history record per changed object while the history is open.
+class THistorySink {
+public:
+    virtual ~THistorySink() = default;
+    virtual void WriteHistoryRecord(int objIndex) {}
+};
+
+// Told of every value change, for the automation clients' change list.
+class TChangeNotifier {
+public:
+    virtual ~TChangeNotifier() = default;
+    // A number or state symbol changed (own values too; the change list tells them apart).
+    virtual void NoteVariableChange(int symIndex) {}
+    // An object's value changed.
+    virtual void NoteObjectChange(int objIndex) {}
+};
+
+// The single-step debugger as the interpreter calls it.
+class TDebugHook {
+public:
+    struct Choice {
+        bool continueTrace = true;  // keep stepping after this statement
+        bool stop = false;          // the user chose to end the run
+    };
+    virtual ~TDebugHook() = default;
+    // A macro starts: the debugger's source memo gets its program lines.
+    virtual void LoadSource(const TPSObj& obj) {}
+    // Shows the statement at a source line (-1 when the line table has none) and waits.
+    virtual Choice ShowStatement(const TPSObj& obj, int sourceLine) { return {}; }
+};
+
+// Values and signals of the run's neighbours: sun times, the audio player, the dial-up line, the
+// run window's status bar, the message window and the beeper.
+class TEngineServices {
+public:
+    virtual ~TEngineServices() = default;
+    // Time of day of sunrise (kind 1) or sunset (kind 2) on the date; 0 when unknown.
+    virtual TDateTime SunTime(int kind, TDateTime date) { return 0; }
+    // The player value (length, position, volume by system-value number); false when no
+    // player exists.
+    virtual bool PlayerValue(int sysValue, int32_t& value) { return false; }
+    // A dial-up connection is established.
+    virtual bool DialupConnected() { return false; }
+    // Panel 1 of the run window's status bar.
+    virtual void ShowStatusText(const QString& text) {}
+    // The self-closing message window with OK, no log line, closing after `ticks` of 100 ms.
+    virtual void ShowMessage(const QString& text, int ticks) {}
+    virtual void Beep(unsigned kind) {}
+};

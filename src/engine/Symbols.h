@@ -1,0 +1,163 @@
+// The symbols of a run: the six variable classes the compiler creates, the symbol table with its
+// name and constant indexes, and the numbers of the system values.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "model/DateTime.h"
+
+// A Windows-1252 name as a hash key. Names are short, and a plain FNV-1a hash serves the
+// hundreds of thousands of lookups of a large compile better than the general byte hash.
+struct TNameKey {
+    QByteArray bytes;
+    bool operator==(const TNameKey& other) const { return bytes == other.bytes; }
+};
+inline size_t qHash(const TNameKey& key, size_t seed = 0) noexcept {
+    size_t h = 1469598103934665603ull ^ seed;
+    for (char c : key.bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+    return h;
+}
+
+// Fields the compiler does not set are 0 (a constant made from macro text has only its value).
+struct TVarInt {
+    int32_t Value = 0;
+    int32_t OldValue = 0;
+    int16_t ObjIdx = 0;    // object whose own value this is; -1 for a declared variable
+    int16_t OwnerIdx = 0;  // declaring object
+    uint8_t Notify = 0;    // change mode
+};
+
+struct TVarReal {
+    double Value = 0;
+    double OldValue = 0;
+    int32_t Decimals = 0;
+    int16_t ObjIdx = 0;
+    int16_t OwnerIdx = 0;
+    uint8_t Notify = 0;
+};
+
+struct TVarTime {
+    QString TypeName;  // "Zeit", "Uhr" or "Datum"
+    TDateTime Value = 0;
+    int16_t OwnerIdx = 0;
+    uint8_t Notify = 0;
+};
+
+struct TVarStr {
+    QString TypeName;  // a string constant's type tag ("Z", "D", "T", "I", "R" or a state type)
+    QString Value;
+    int16_t ObjIdx = 0;
+    int16_t OwnerIdx = 0;
+    uint8_t Notify = 0;
+};
+
+struct TVarUser {
+    QString TypeName;  // the state type
+    int32_t MaxState = 0;
+    int32_t State = 0;
+    int32_t OldState = 0;
+    int16_t ObjIdx = 0;
+    int16_t OwnerIdx = 0;
+    uint8_t Notify = 0;
+};
+
+// A thermostat pseudo variable: no value of its own, it stands for a field of the room
+// controller's record.
+struct TVarSpz {
+    QString TypeName;  // "TQWModus", "TQWTemp", ...
+    int16_t ObjIdx = 0;
+};
+
+using TVariable = std::variant<TVarInt, TVarReal, TVarTime, TVarStr, TVarUser, TVarSpz>;
+
+// Indexes 0 to 16384 address entries; from 16385 on they name system values.
+constexpr int kMaxSymbols = 16385;
+constexpr int kFirstSystemValue = 16385;
+
+// The system values that the lexer turns into references.
+namespace SysVal {
+constexpr int Zeit = 16395;
+constexpr int Datum = 16396;
+constexpr int Uhrzeit = 16397;
+constexpr int Tag = 16398;
+constexpr int Uhrzeit5 = 16399;
+constexpr int Sec5 = 16400;
+constexpr int Rechne = 16401;
+constexpr int StoppZeit = 16402;
+constexpr int Monat = 16403;
+constexpr int ZufallsZeit = 16404;
+constexpr int ObjFehlAnz = 16405;
+constexpr int FehlerObjekt = 16406;
+constexpr int Sonnenaufgang = 16407;
+constexpr int Sonnenuntergang = 16408;
+constexpr int MonatsTag = 16409;
+constexpr int Jahr = 16410;
+constexpr int PlayerLaenge = 16420;
+constexpr int PlayerPosition = 16421;
+constexpr int PlayerLaut = 16422;
+}  // namespace SysVal
+
+// The name of constants made from macro text; many entries share it.
+inline const QString kConstName = QStringLiteral("#c");
+
+// `SymbolTable`: name and variable per entry, the index being the position. Lookup by name is
+// without case, the first entry of a name wins, as with the program's other lists; indexes on
+// the side keep a compile of thousands of objects fast.
+class TSymbolTable {
+public:
+    struct Row {
+        QString key;
+        TVariable item;
+    };
+
+    int Count() const { return static_cast<int>(rows_.size()); }
+    bool InRange(int index) const { return index >= 0 && index < Count(); }
+    const QString& Strings(int index) const { return rows_.at(index).key; }
+    TVariable& Objects(int index) { return rows_.at(index).item; }
+    const TVariable& Objects(int index) const { return rows_.at(index).item; }
+    // The entry as that class, or null (also for an index outside the table).
+    template <typename T>
+    T* As(int index) {
+        return InRange(index) ? std::get_if<T>(&rows_[index].item) : nullptr;
+    }
+    template <typename T>
+    const T* As(int index) const {
+        return InRange(index) ? std::get_if<T>(&rows_[index].item) : nullptr;
+    }
+
+    int IndexOf(const QString& name) const;
+    // Lookup by Windows-1252 bytes, compared through the compiler's upper-case table.
+    int IndexOfAnsi(QByteArrayView name) const;
+
+    // `upperName` must be the upper-case Windows-1252 form of the name, already known to the
+    // compiler; it spares converting every declared name twice.
+    int IndexOfUpper(const QByteArray& upperName) const {
+        return byName_.value(TNameKey{upperName}, -1);
+    }
+    int AddObject(const QString& name, TVariable item);
+    int AddObjectUpper(const QByteArray& upperName, TVariable item);
+    void Clear();
+
+    // Constants made from macro text, found by class and value.
+    int FindStringConst(QByteArrayView literal) const;
+    int FindIntConst(int32_t value) const;
+    int FindRealConst(double value) const;
+    int AddStringConst(QByteArrayView literal);
+    int AddIntConst(int32_t value);
+    int AddRealConst(double value);
+
+    auto begin() const { return rows_.begin(); }
+    auto end() const { return rows_.end(); }
+
+private:
+    std::vector<Row> rows_;
+    QHash<TNameKey, int> byName_;  // upper-case Windows-1252 name -> first index
+    QHash<QByteArray, int> strConsts_;
+    QHash<int32_t, int> intConsts_;
+    QHash<quint64, int> realConsts_;  // by the bits of the value
+};

@@ -1,0 +1,547 @@
+// The macro front end without symbols: line markers, labels, the byte upper case, the menu
+// editor's phrases and durations, and the keyword and operator replacement.
+#include "engine/Tokens.h"
+
+#include <QHash>
+#include <array>
+#include <unordered_map>
+
+#include "model/Text1252.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 256> kUpper = [] {
+    std::array<uint8_t, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(i);
+    for (int i = 'a'; i <= 'z'; ++i) t[i] = static_cast<uint8_t>(i - 0x20);
+    for (int i = 0xE0; i <= 0xFE; ++i)
+        if (i != 0xF7) t[i] = static_cast<uint8_t>(i - 0x20);
+    return t;
+}();
+
+constexpr std::array<bool, 256> charSet(std::string_view members) {
+    std::array<bool, 256> s{};
+    for (char c : members) s[static_cast<uint8_t>(c)] = true;
+    return s;
+}
+constexpr auto kNameDelim = charSet(" &()*+-./:<=>[]");
+
+inline uint8_t u8(char c) {
+    return static_cast<uint8_t>(c);
+}
+
+// Every occurrence of `from` (compared without case) becomes `to`; the search goes on after the
+// inserted text.
+bool ReplaceAllNoCase(QByteArray& line, QByteArrayView from, QByteArrayView to) {
+    if (from.isEmpty()) return false;
+    int p = IndexOfNoCase(line, from, 0);
+    const bool found = p >= 0;
+    while (p >= 0) {
+        line.replace(p, from.size(), to.data(), to.size());
+        p = IndexOfNoCase(line, from, p + to.size());
+    }
+    return found;
+}
+
+QByteArray TrimBlanksRight(QByteArray s) {
+    while (!s.isEmpty() && s.back() == ' ') s.chop(1);
+    return s;
+}
+
+// Upper-case phrase texts, loaded once per id.
+const QByteArray& Upper(int id) {
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QByteArray> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, UpperAnsi(AnsiStr(id))).first;
+    return it->second;
+}
+
+// The bigrams of a line (through the upper-case table) in a small hashed bit set: a phrase
+// whose bigrams are not all there cannot occur, so most searches end before they start.
+class TBigrams {
+public:
+    explicit TBigrams(QByteArrayView line) { Build(line); }
+    void Build(QByteArrayView line) {
+        bits_.fill(0);
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) Set(Hash(line[i], line[i + 1]));
+    }
+    bool MayContain(QByteArrayView needle) const {
+        for (qsizetype i = 0; i + 1 < needle.size(); ++i)
+            if (!Test(Hash(needle[i], needle[i + 1]))) return false;
+        return true;
+    }
+
+private:
+    static unsigned Hash(char a, char b) {
+        return (kUpper[static_cast<uint8_t>(a)] * 37u + kUpper[static_cast<uint8_t>(b)]) & 2047u;
+    }
+    void Set(unsigned h) { bits_[h >> 6] |= uint64_t(1) << (h & 63); }
+    bool Test(unsigned h) const { return bits_[h >> 6] & (uint64_t(1) << (h & 63)); }
+    std::array<uint64_t, 32> bits_;
+};
+
+}  // namespace
+
+uint8_t UpperAnsiByte(uint8_t b) {
+    return kUpper[b];
+}
+
+QByteArray UpperAnsi(QByteArrayView text) {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) out[i] = static_cast<char>(kUpper[u8(text[i])]);
+    return out;
+}
+
+int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from) {
+    const qsizetype n = needle.size();
+    if (from < 0) from = 0;
+    if (n == 0) return from <= text.size() ? from : -1;
+    const uint8_t first = kUpper[u8(needle[0])];
+    for (qsizetype i = from; i + n <= text.size(); ++i) {
+        if (kUpper[u8(text[i])] != first) continue;
+        qsizetype k = 1;
+        while (k < n && kUpper[u8(text[i + k])] == kUpper[u8(needle[k])]) ++k;
+        if (k == n) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool IsAlphaChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsIdentChar(char c) {
+    return IsAlphaChar(c) || IsDigitChar(c) || c == '.' || c == '_';
+}
+bool IsNameDelimChar(char c) {
+    return kNameDelim[u8(c)];
+}
+
+const QByteArray& AnsiStr(int id) {
+    // Node-based, so references handed out stay valid when later ids are added.
+    static std::unordered_map<int, QByteArray> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, ToAnsi(LoadStr(id))).first;
+    return it->second;
+}
+
+QByteArray KeywordText(const KeywordDef& row) {
+    if (row.id == 0) return QByteArray(row.text.data(), static_cast<qsizetype>(row.text.size()));
+    return AnsiStr(row.id);
+}
+
+QByteArray FiveDigits(int value) {
+    return QByteArray::number(value).rightJustified(5, '0');
+}
+
+// --- program lines and labels ---------------------------------------------------------------
+
+QByteArray StripLineMarker(QByteArrayView line) {
+    QByteArrayView text;
+    if (line.size() >= 2 && (line[1] == '&' || line[1] == '#')) {
+        if (line.size() >= 3 && line[2] == '%') return {};
+        text = line.size() > 2 ? line.sliced(2) : QByteArrayView();
+    } else {
+        text = line.size() > 1 ? line.sliced(1) : QByteArrayView();
+    }
+    const qsizetype note = text.indexOf(QByteArrayView("/&/"));
+    if (note > 0) text = text.first(note);
+    return text.trimmed().toByteArray();
+}
+
+int TLabelTable::LineOf(QByteArrayView name) const {
+    for (const Entry& e : entries)
+        if (e.name == name) return e.line;
+    return -1;
+}
+
+bool TLabelTable::HasLine(int line) const {
+    for (const Entry& e : entries)
+        if (e.line == line) return true;
+    return false;
+}
+
+void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) {
+    table.entries.clear();
+    for (int i = 0; i < statementTexts.size(); ++i) {
+        const QByteArray& t = statementTexts[i];
+        if (t.isEmpty() || t.startsWith("**") || !t.endsWith(':')) continue;
+        table.entries.push_back({UpperAnsi(QByteArrayView(t).chopped(1)), i});
+    }
+}
+
+// --- durations and waits --------------------------------------------------------------------
+
+void DurationToTime(QByteArray& text) {
+    text = UpperAnsi(text);
+    int p = IndexOfNoCase(text, AnsiStr(65209));  // Sekunden
+    if (p >= 0) {
+        QByteArray number = text.left(std::max(0, p - 1));
+        if (number.size() < 2) number.prepend('0');
+        text = "00:00:" + number;
+        return;
+    }
+    p = IndexOfNoCase(text, AnsiStr(65210));  // Minuten
+    if (p >= 0) text = "00:" + text.left(std::max(0, p - 1)) + ":00";
+}
+
+void NormalizeWait(QByteArray& line) {
+    if (line.contains('"')) return;
+    const QByteArray& warte = AnsiStr(65211);
+    const QByteArray& fuer = AnsiStr(65222);
+    if (line.startsWith(warte)) {
+        const qsizetype at = warte.size() + 1;
+        if (at < line.size() && IsDigitChar(line[at])) {
+            QByteArray duration = TrimBlanksRight(line.mid(at, 64));
+            DurationToTime(duration);
+            line = AnsiStr(65108) + "(\"" + duration + "\")";
+        }
+        return;
+    }
+    const qsizetype p = line.indexOf(fuer);
+    if (p < 0) return;
+    const QByteArray before = line.left(p);
+    QByteArray duration = TrimBlanksRight(line.mid(p + fuer.size() + 1, 64));
+    if (!duration.isEmpty() && IsAlphaChar(duration[0])) {
+        line = before + fuer + ' ' + duration;
+        return;
+    }
+    DurationToTime(duration);
+    line = before + fuer + " \"" + duration + '"';
+}
+
+// --- phrases --------------------------------------------------------------------------------
+
+namespace {
+// The phrase as it stands first on a line: upper case, no leading blank, one trailing blank.
+QByteArray LeadingWord(QByteArrayView phrase) {
+    QByteArray word = UpperAnsi(phrase);
+    while (word.startsWith(' ')) word.remove(0, 1);
+    if (!word.endsWith(' ')) word.append(' ');
+    return word;
+}
+void MoveWordToEnd(QByteArray& line, const QByteArray& word) {
+    if (!line.startsWith(word)) return;
+    const qsizetype blank = line.indexOf(' ');
+    line = line.mid(blank + 1) + ' ' + word + ' ';
+}
+}  // namespace
+
+void MovePhraseToEnd(QByteArray& line, QByteArrayView phrase) {
+    MoveWordToEnd(line, LeadingWord(phrase));
+}
+
+namespace {
+
+// The phrases whose verb the menu editor writes first ("EINSCHALTEN LAMPE").
+constexpr std::string_view kVerbFirst[] = {
+    " ausschalten",
+    " einschalten",
+    " umschalten",
+    " schalten",
+    " schliessen",
+    " \xF6"
+    "ffnen",
+    "STOPPDIMMER",
+    "RAUFDIMMEN",
+    "RUNTERDIMMEN",
+    "DIMMEN",
+    "LAMELLENSTELLEN",
+    "STEUERN",
+    " OFFEN ",
+    " UMSCHALTEN",
+    " AUSSCHALTEN",
+    ":=AUS",
+    " EINSCHALTEN",
+    " OEFFNEN",
+    " SCHLIESSEN",
+    " RUNTERFAHREN ",
+    " RAUFFAHREN ",
+    " HOCHFAHREN ",
+    " STOPPEN ",
+};
+
+// Replaces `word` (upper case, found at or after `from`) by "(" + x + ".CT)" of its argument.
+void SwitchDuration(QByteArray& line, int p) {
+    const qsizetype close = line.indexOf(')', p);
+    if (close < 0) return;
+    const qsizetype open = line.indexOf('(', p);
+    if (open < 0 || open > close) return;
+    const QByteArray x = line.mid(open + 1, close - open - 1);
+    line.replace(p, close - p + 1, AnsiStr(65095) + "(" + x + ".CT)");
+}
+
+bool ContainsWord(QByteArrayView line, QByteArrayView upperWord) {
+    return IndexOfNoCase(line, QByteArray(" " + upperWord.toByteArray() + " ")) >= 0;
+}
+
+// "Sonnenaufgang" standing alone means today's sunrise.
+void SunWithDate(QByteArray& line, int id) {
+    const QByteArray word = Upper(id);
+    const int p = IndexOfNoCase(line, word);
+    if (p < 0) return;
+    const qsizetype after = p + word.size();
+    if (after < line.size() && line[after] == '(') return;
+    ReplaceAllNoCase(line, word, word + "(" + AnsiStr(65089) + ")");
+}
+
+void DimPhrases(QByteArray& line) {
+    const QByteArray setzenAuf = Upper(65223);
+    struct DimPhrase {
+        int id;
+        int keywordId;
+        bool keepsRest;
+    };
+    constexpr DimPhrase kDims[] = {
+        {64854, 65123, true}, {64855, 65122, true}, {64856, 65121, false}};
+    for (const DimPhrase& d : kDims) {
+        const QByteArray word = Upper(d.id);
+        if (IndexOfNoCase(line, word) < 0) continue;
+        const int p = IndexOfNoCase(line, setzenAuf);
+        if (p < 0) continue;
+        QByteArray out = AnsiStr(d.keywordId) + "(" + line.left(p) + ")";
+        if (d.keepsRest) out += line.mid(p + setzenAuf.size() + 1 + word.size());
+        line = out;
+        return;
+    }
+}
+
+}  // namespace
+
+void NormalizePhrases(QByteArray& line) {
+    static const std::vector<QByteArray> verbFirst = [] {
+        std::vector<QByteArray> words;
+        for (std::string_view phrase : kVerbFirst)
+            words.push_back(
+                LeadingWord(QByteArrayView(phrase.data(), static_cast<qsizetype>(phrase.size()))));
+        return words;
+    }();
+    for (const QByteArray& word : verbFirst) MoveWordToEnd(line, word);
+
+    // Statement phrases at the start of the line.
+    struct StartPhrase {
+        int id;
+        int keywordId;  // 0: "STARTWIN"
+        bool parenthesised;
+        bool trimRight;
+    };
+    constexpr StartPhrase kStarts[] = {
+        {65185, 65129, false, true},  // Wave-Datei abspielen -> PLAY
+        {65188, 0, false, false},     // Starte Windows-Programm -> STARTWIN
+        {65191, 65127, true, false},  // Makro starten -> STARTE(...)
+        {65190, 65128, true, false},  // Makro ausführen -> AUFRUFEN(...)
+    };
+    for (const StartPhrase& s : kStarts) {
+        const QByteArray phrase = Upper(s.id);
+        if (!line.startsWith(phrase)) continue;
+        if (s.trimRight) line = TrimBlanksRight(line);
+        const QByteArray rest = line.mid(phrase.size());
+        const QByteArray keyword = s.keywordId ? AnsiStr(s.keywordId) : QByteArray("STARTWIN");
+        line = s.parenthesised ? keyword + "(" + rest + ")" : keyword + rest;
+        return;
+    }
+
+    TBigrams bigrams(line);
+    const int duration =
+        bigrams.MayContain(Upper(64878)) ? IndexOfNoCase(line, Upper(64878)) : -1;  // Schaltdauer
+    if (duration >= 0) {
+        SwitchDuration(line, duration);
+        return;
+    }
+
+    if (bigrams.MayContain("DIMMEN")) {
+        DimPhrases(line);
+        bigrams.Build(line);
+    }
+
+    const QByteArray& speed = Upper(65225);  // Geschwindigkeit
+    if (bigrams.MayContain(speed) && IndexOfNoCase(line, speed) >= 0) {
+        ReplaceAllNoCase(line, speed, "(");
+        line.append(')');
+        if (IndexOfNoCase(line, AnsiStr(65122)) < 0 && IndexOfNoCase(line, AnsiStr(65123)) < 0)
+            line.prepend("\xBD\xAF");
+        bigrams.Build(line);
+    }
+
+    // "Stufe 5" is just 5.
+    static const QByteArray step = " " + Upper(64852);
+    for (int from = 0; bigrams.MayContain(step);) {
+        const int p = IndexOfNoCase(line, step, from);
+        if (p < 0) break;
+        const qsizetype after = p + step.size();
+        if (after >= line.size() || !(line[after] == ' ' || IsDigitChar(line[after]))) break;
+        line.replace(p, step.size(), " ");
+        from = p + 1;
+    }
+    bigrams.Build(line);
+
+    const QByteArray& dimmen = Upper(64857);
+    if (!bigrams.MayContain(dimmen) || !ContainsWord(line, dimmen)) {
+        const bool lamellen = bigrams.MayContain("LAMELLEN");
+        int p = lamellen ? IndexOfNoCase(line, Upper(65226)) : -1;  // Lamellen öffnen
+        if (p >= 0) {
+            line = AnsiStr(65125) + "(" + line.left(p) + ",1)";
+            return;
+        }
+        p = lamellen ? IndexOfNoCase(line, Upper(65227)) : -1;  // Lamellen schliessen
+        if (p >= 0) {
+            line = AnsiStr(65125) + "(" + line.left(p) + ",2)";
+            return;
+        }
+        p = bigrams.MayContain(Upper(65228)) ? IndexOfNoCase(line, Upper(65228)) : -1;  // steuern
+        if (p >= 0) {
+            line = AnsiStr(65126) + "(" + line.left(p) + ")";
+            return;
+        }
+        static const std::pair<QByteArray, const char*> modes[] = {
+            {" " + Upper(64817) + " ", " 0 "},
+            {" " + Upper(64816) + " ", " 1 "},
+            {" " + Upper(64618) + " ", " 2 "},
+            {" " + Upper(64619) + " ", " 3 "}};
+        for (const auto& [word, code] : modes)
+            if (bigrams.MayContain(word)) ReplaceAllNoCase(line, word, code);
+        if (bigrams.MayContain(Upper(65172)))  // GLEICH WIE -> GLEICHSCHALTEN
+            ReplaceAllNoCase(line, Upper(65172), AnsiStr(65173));
+        if (bigrams.MayContain("SONNEN")) {
+            SunWithDate(line, 64849);
+            SunWithDate(line, 64850);
+        }
+        return;
+    }
+    ReplaceAllNoCase(line, Upper(65223) + " ", " ");
+    const int p = IndexOfNoCase(line, dimmen);
+    if (p > 0) line = AnsiStr(65124) + "(" + line.left(p - 1) + ")";
+}
+
+void ReplacePhrases(QByteArray& line) {
+    // phrase id, blank appended to the phrase, replacement
+    struct PhraseDef {
+        int id;
+        bool blankAfter;
+        std::string_view replacement;
+    };
+    // clang-format off
+    constexpr PhraseDef kPhrases[] = {
+        {64866, true,  "SENDEMAIL"},
+        {64867, true,  "HOLEMAIL"},
+        {64875, false, "=1 "},
+        {64876, false, "=0 "},
+        {65184, false, "ENDEWENN"},
+        {65223, false, ":="},
+        {65224, false, ":="},
+        {65177, false, ">="},
+        {65179, false, "<="},
+        {65229, false, "="},
+        {65200, false, "<>"},
+        {65201, false, "<>"},
+        {65202, false, ">"},
+        {65203, false, "<"},
+        {65042, false, "=0 "},
+        {65043, false, "=0 "},
+        {65044, false, "=1 "},
+        {65045, false, "=1 "},
+        {65046, false, "=1 "},
+        {65047, false, "=0 "},
+        {65156, false, ">"},
+        {65153, false, "<"},
+        {65084, false, " SCHLIESSEN"},
+        {65085, false, " OEFFNEN"},
+        {65086, false, " OEFFNEN"},
+        {65087, false, ":=-10"},
+        {65161, false, ":=\xBA"},
+        {65160, false, ":=\xBB"},
+        {65194, false, ":=AUS"},
+        {65196, false, ":=AN"},
+        {65192, false, ":=*VOR"},
+        {65198, false, ":=AN"},
+        {65199, false, ":=\xB8"},
+        {65168, false, ":=\xB9"},
+        {65221, false, ":=\xB8"},
+        {65195, true,  ":=\xB8"},
+        {65197, true,  ":=\xB9"},
+        {65170, false, ":="},
+        {65173, false, ":="},
+        {65174, false, "<>"},
+        {65175, false, "<>"},
+        {65181, false, "="},
+        {65182, false, "="},
+        {65152, false, "<"},
+        {65155, false, ">"},
+    };
+    // clang-format on
+    static const std::vector<std::pair<QByteArray, QByteArray>> phrases = [&] {
+        std::vector<std::pair<QByteArray, QByteArray>> out;
+        for (const PhraseDef& p : kPhrases) {
+            QByteArray from = UpperAnsi(AnsiStr(p.id));
+            if (p.blankAfter) from.append(' ');
+            out.emplace_back(from, QByteArray(p.replacement.data(),
+                                              static_cast<qsizetype>(p.replacement.size())));
+        }
+        return out;
+    }();
+    TBigrams bigrams(line);
+    for (const auto& [from, to] : phrases) {
+        if (bigrams.MayContain(from) && ReplaceAllNoCase(line, from, to)) bigrams.Build(line);
+    }
+}
+
+// --- keywords and operators -----------------------------------------------------------------
+
+void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView token,
+                    bool objectArg) {
+    // Works in place as if the line had a blank at either end: the ends count as boundaries, and
+    // an object-argument keyword that ends the line takes that blank for its "(%". Blanks are
+    // removed from the token string later, so no other trace of them matters.
+    if (keyword.isEmpty()) return;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype p = line.indexOf(keyword, from);
+        if (p < 0) break;
+        const qsizetype after = p + keyword.size();
+        const bool bounded = (p == 0 || IsNameDelimChar(line[p - 1])) &&
+                             (after == line.size() || IsNameDelimChar(line[after]));
+        if (!bounded) {
+            from = after;
+            continue;
+        }
+        if (objectArg) {
+            const qsizetype replaced = keyword.size() + (after < line.size() ? 1 : 0);
+            line.replace(p, replaced, token.toByteArray() + "(%");
+            from = p + token.size() + 2;
+        } else {
+            line.replace(p, keyword.size(), token.data(), token.size());
+            from = p + token.size();
+        }
+    }
+}
+
+void ReplaceAllKeywords(QByteArray& line) {
+    static const QList<QByteArray> texts = [] {
+        QList<QByteArray> t;
+        for (const KeywordDef& k : kKeywords) t << KeywordText(k);
+        return t;
+    }();
+    // A replacement cannot make a later keyword appear (tokens hold no letters a keyword could
+    // continue), so the bigrams of the line as it came in stay a valid filter throughout.
+    const TBigrams bigrams(line);
+    int i = 0;
+    for (const KeywordDef& k : kKeywords) {
+        const QByteArray& text = texts[i++];
+        if (!bigrams.MayContain(text)) continue;
+        ReplaceKeyword(line, text,
+                       QByteArrayView(k.token.data(), static_cast<qsizetype>(k.token.size())),
+                       k.objectArg);
+    }
+}
+
+void ReplaceOperators(QByteArray& line) {
+    line.replace("<>", "\xC4");
+    line.replace("<=", "\xC5");
+    line.replace(">=", "\xC6");
+    line.replace("=#", "\xC7");
+    line.replace("=+", "\xC8");
+}

@@ -1,0 +1,542 @@
+// Object values and variables during a run: the central setter with its change flags, history and
+// notification hooks, the readers of values, texts and times, and the engine's system values.
+#include <QRandomGenerator>
+#include <cmath>
+
+#include "engine/IntRunEngine.h"
+#include "model/Catalogue.h"
+#include "model/Convert.h"
+#include "model/ListHelpers.h"
+#include "model/ObjTypes.h"
+
+namespace {
+THistorySink noHistory;
+TChangeNotifier noNotifier;
+TDebugHook noDebugger;
+TEngineServices noServices;
+
+// Device type codes whose shutters keep a movement timer that a new state cancels.
+bool IsShutterDevice(int32_t did) {
+    return did == 252 || did == 2018 || did == 2027;
+}
+
+constexpr int16_t kStopTypeNumber = 20;
+constexpr int32_t kRoomControllerType = 301;
+constexpr uint8_t kWindowBit = 0x20;
+constexpr uint8_t kAlarmBit = 0x02;
+
+int32_t RoundToInt32(double v) {
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
+    return static_cast<int32_t>(Round(v));
+}
+
+// Time texts may carry fields of any width, and minutes or seconds of 60 and more carry into the
+// next field, so the duration literals of the macro language ("00:00:90") read as they mean.
+bool ParseCarryingTime(const QString& text, TDateTime& out) {
+    const QStringList parts = text.trimmed().split(FmtSettings.TimeSeparator);
+    if (parts.isEmpty() || parts.size() > 3) return false;
+    int64_t seconds = 0;
+    for (int i = 0; i < 3; ++i) {
+        int64_t field = 0;
+        if (i < parts.size()) {
+            const QString& p = parts[i];
+            if (p.isEmpty() || p.size() > 9) return false;
+            for (QChar c : p)
+                if (c < u'0' || c > u'9') return false;
+            field = p.toLongLong();
+        }
+        seconds = seconds * 60 + field;
+    }
+    out = static_cast<double>(seconds) / kSecsPerDay;
+    return true;
+}
+}  // namespace
+
+TTQWData ResetTQWRecord() {
+    TTQWData r;
+    r.Mode = -1;
+    r.ActualTemp = -999;
+    r.ValvePos = -1;
+    return r;
+}
+
+TIntRun::TIntRun(TSymbolTable& symbols)
+    : Symbols(symbols),
+      History(&noHistory),
+      Notifier(&noNotifier),
+      Debugger(&noDebugger),
+      Services(&noServices) {}
+
+void TIntRun::PrepareRunState() {
+    VarChangeMarks.assign(static_cast<size_t>(Symbols.Count()) + 1, 0);
+    MacroRunning = false;
+    CurrentMacroObj = PPSObj();
+    CallStack.fill(PPSObj());
+    CallDepth = 0;
+    RunErrorCode = 0;
+    RunQueue.clear();
+}
+
+TPSObj* TIntRun::RunObject(int objIndex) const {
+    if (!RunObjectList.InRange(objIndex)) return nullptr;
+    return RunObjectList.Objects(objIndex).Get();
+}
+
+const TTQWData* TIntRun::ThermostatRecord(int objIndex) const {
+    const TPSObj* obj = RunObject(objIndex);
+    if (!obj) return nullptr;
+    const TDevice* dev = obj->DevHandle.Get();
+    return dev ? dev->TQWData() : nullptr;
+}
+
+TTQWData* TIntRun::ThermostatRecord(int objIndex) {
+    return const_cast<TTQWData*>(std::as_const(*this).ThermostatRecord(objIndex));
+}
+
+// The setter ---------------------------------------------------------------------------------
+
+bool TIntRun::SendOnAssignment(int objIdx, TSetFlags flags) {
+    // A macro whose object has `SndZuw` sends every assignment, changed or not.
+    if (objIdx < 0 || !flags.send) return false;
+    const TPSObj* macro = CurrentMacroObj.Get();
+    TPSObj* target = RunObject(objIdx);
+    if (!macro || !target || !macro->SndZuw) return false;
+    target->SendReq = 1;
+    return true;
+}
+
+void TIntRun::MarkVarChange(int sym, uint8_t notify, TSetFlags flags) {
+    if (notify == 0 || !flags.send) return;
+    // The marks are sized for the table when a run is prepared; a symbol beyond them is not marked.
+    if (sym < 0 || static_cast<size_t>(sym) + 1 >= VarChangeMarks.size()) return;
+    VarChangeMarks[static_cast<size_t>(sym)] = 1;
+    VarChangeMarks.back() = 1;
+}
+
+void TIntRun::WriteHistoryIfOpen(int objIdx) {
+    const TPSObj* obj = RunObject(objIdx);
+    if (obj && HistoryOpen && obj->Hist) History->WriteHistoryRecord(objIdx);
+}
+
+int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) {
+    if (!Symbols.InRange(sym)) return -1;
+    TVariable& var = Symbols.Objects(sym);
+    int remembered = -1;
+    int result = -1;
+
+    if (auto* v = std::get_if<TVarReal>(&var)) {
+        SendOnAssignment(v->ObjIdx, flags);
+        if (realValue != v->Value) {
+            v->OldValue = v->Value;
+            v->Value = realValue;
+            Notifier->NoteVariableChange(sym);
+            MarkVarChange(sym, v->Notify, flags);
+            if (v->ObjIdx >= 0) {
+                MarkObjectChanged(v->ObjIdx, flags);
+                remembered = v->ObjIdx;
+                const TPSObj* obj = RunObject(v->ObjIdx);
+                if (obj && obj->ModType == kRoomControllerType) {
+                    if (TTQWData* rec = ThermostatRecord(v->ObjIdx)) rec->SetTempState = 2;
+                }
+            }
+        }
+        result = VarKind::Real;
+    } else if (auto* v = std::get_if<TVarInt>(&var)) {
+        SendOnAssignment(v->ObjIdx, flags);
+        if (intValue != v->Value) {
+            v->OldValue = v->Value;
+            v->Value = intValue;
+            Notifier->NoteVariableChange(sym);
+            MarkVarChange(sym, v->Notify, flags);
+            if (v->Notify > 1 && flags.queue) QueueObjectRun(v->OwnerIdx);
+            if (v->ObjIdx >= 0) {
+                MarkObjectChanged(v->ObjIdx, flags);
+                remembered = v->ObjIdx;
+            }
+        }
+        result = VarKind::Integer;
+    } else if (auto* v = std::get_if<TVarUser>(&var)) {
+        TPSObj* obj = v->ObjIdx >= 0 ? RunObject(v->ObjIdx) : nullptr;
+        int32_t value = intValue;
+        if (value <= -10) {
+            if (obj && obj->ObjTypO == kStopTypeNumber && value == -10) {
+                obj->StopReq = 1;  // a stop request, not a state
+                return VarKind::State;
+            }
+        } else if (value < 0) {
+            value = v->MaxState;
+        } else if (value > v->MaxState) {
+            value = 0;
+        }
+        if (v->ObjIdx >= 0) {
+            remembered = v->ObjIdx;
+            SendOnAssignment(v->ObjIdx, flags);
+        }
+        if (value != v->State) {
+            v->OldState = v->State;
+            v->State = value;
+            if (obj && obj->AutoVisu && value == 1) obj->AutoResetReq = 1;
+            Notifier->NoteVariableChange(sym);
+            MarkVarChange(sym, v->Notify, flags);
+            if (v->ObjIdx >= 0) {
+                MarkObjectChanged(v->ObjIdx, flags);
+                const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
+                if (dev && (obj->ObjTypO == kStopTypeNumber || IsShutterDevice(dev->DID)))
+                    obj->MoveTimer = 0;
+            }
+        }
+        result = VarKind::State;
+    } else if (auto* v = std::get_if<TVarTime>(&var)) {
+        v->Value = realValue;
+        return VarKind::Time;
+    } else if (auto* v = std::get_if<TVarSpz>(&var)) {
+        const TVarSpz spz = *v;  // the record may be reached through the same table
+        if (SetPseudo(spz, intValue, realValue) > 0) remembered = spz.ObjIdx;
+        result = VarKind::State;
+    } else {
+        return -1;
+    }
+
+    if (result >= 0 && remembered >= 0) WriteHistoryIfOpen(remembered);
+    return result;
+}
+
+// Returns 1 when the record changed.
+int TIntRun::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
+    TPSObj* obj = RunObject(v.ObjIdx);
+    if (!obj) return 0;
+    int changed = 0;
+    if (TTQWData* rec = ThermostatRecord(v.ObjIdx)) {
+        if (v.TypeName == QLatin1String("TQWModus")) {
+            if (rec->Mode != intValue) {
+                rec->Mode = static_cast<int16_t>(intValue);
+                rec->ModeState = 3;
+                changed = 1;
+            }
+        } else if (v.TypeName == QLatin1String("TQWKomfT")) {
+            if (rec->ComfortTemp != static_cast<float>(realValue)) {
+                rec->ComfortTemp = static_cast<float>(realValue);
+                rec->ComfortState = 3;
+                changed = 1;
+            }
+        } else if (v.TypeName == QLatin1String("TQWAbsT")) {
+            if (rec->LoweringTemp != static_cast<float>(realValue)) {
+                rec->LoweringTemp = static_cast<float>(realValue);
+                rec->LoweringState = 3;
+                changed = 1;
+            }
+        }
+        if (changed) obj->TqwSendReq = 1;
+    }
+    obj->RedrawReq = 1;
+    return changed;
+}
+
+void TIntRun::MarkObjectChanged(int objIndex, TSetFlags flags) {
+    TPSObj* obj = RunObject(objIndex);
+    if (!obj) return;
+    obj->ChangedNoSend = 0;
+    obj->Switched = 1;
+    obj->Changed = 1;
+    if (flags.send)
+        obj->SendReq = 1;
+    else
+        obj->ChangedNoSend = 1;
+    obj->ForActive = 0;  // any change cancels a pending timed switch
+    SetVarTimeStamp(obj->CtSym, Now());
+    if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) QueueObjectRun(objIndex);
+    if (TPSObj* main = obj->MainObjHandle.Get()) main->Changed = 1;
+    Notifier->NoteObjectChange(objIndex);
+}
+
+int TIntRun::SetVarString(int sym, const QString& text) {
+    auto* v = Symbols.As<TVarStr>(sym);
+    if (!v) return -1;
+    if (text == v->Value) return 0;
+    QString stored = text;
+    stored.replace(QChar(7), QChar(13));
+    v->Value = stored;
+    MarkObjectChanged(v->ObjIdx, kQueueAndSend);
+    return 0;
+}
+
+int TIntRun::SetVarTimeStamp(int sym, TDateTime value) {
+    if (!Symbols.InRange(sym)) return -1;
+    if (auto* v = Symbols.As<TVarTime>(sym)) v->Value = value;
+    return 0;
+}
+
+// Readers -------------------------------------------------------------------------------------
+
+void TIntRun::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue, QString* text) {
+    static const TTQWData kReset = ResetTQWRecord();
+    const TTQWData* found = ThermostatRecord(v.ObjIdx);
+    const TTQWData& rec = found ? *found : kReset;
+    const QString& t = v.TypeName;
+    auto temperature = [&](float value) {
+        realValue = value;
+        if (text) *text = FloatToStrF(value, TFloatFormat::Fixed, 3, 1);
+    };
+    if (t == QLatin1String("TQWModus")) {
+        realValue = rec.Mode;
+        if (text) {
+            switch (rec.Mode) {
+                case 0:
+                    *text = QStringLiteral("Automatik");
+                    break;
+                case 1:
+                    *text = QStringLiteral("Manuell");
+                    break;
+                case 2:
+                case 3:
+                    *text = QStringLiteral("Abwesenheit");
+                    break;
+                default:
+                    *text = QStringLiteral("--");
+            }
+        }
+    } else if (t == QLatin1String("TQWTemp")) {
+        temperature(rec.ActualTemp);
+    } else if (t == QLatin1String("TQWKomfT")) {
+        temperature(rec.ComfortTemp);
+    } else if (t == QLatin1String("TQWAbsT")) {
+        temperature(rec.LoweringTemp);
+    } else if (t == QLatin1String("TQWVPos")) {
+        realValue = rec.ValvePos;
+        if (text) *text = IntToStr(rec.ValvePos);
+    } else if (t == QLatin1String("TQWWinStat")) {
+        const bool open = (rec.WindowState & kWindowBit) != 0;
+        realValue = open ? 0 : 1;
+        if (text) *text = open ? QStringLiteral("geöffnet") : QStringLiteral("geschlossen");
+    } else if (t == QLatin1String("TQWAlarm")) {
+        const bool alarm = (rec.WindowState & kAlarmBit) != 0;
+        realValue = alarm ? 1 : 0;
+        if (text) *text = alarm ? QStringLiteral("Alarm") : QStringLiteral("OK");
+    } else {
+        realValue = 0;
+        if (text) text->clear();
+    }
+    intValue = RoundToInt32(realValue);
+}
+
+bool TIntRun::SystemValue(int sym, double& realValue, int32_t& intValue) {
+    int y, m, d;
+    switch (sym) {
+        case SysVal::Zeit:
+            realValue = Now();
+            return true;
+        case SysVal::Datum:
+            realValue = Date();
+            return true;
+        case SysVal::Uhrzeit:
+        case SysVal::Uhrzeit5:
+            realValue = StepTime;
+            return true;
+        case SysVal::Tag:
+            realValue = DayOfWeek(Now());
+            return true;
+        default:
+            break;
+    }
+    int32_t v = 0;
+    switch (sym) {
+        case SysVal::Sec5:
+            v = StepSecond;
+            break;
+        case SysVal::Monat:
+            DecodeDate(Now(), y, m, d);
+            v = m;
+            break;
+        case SysVal::ObjFehlAnz:
+            v = ObjErrorCount;
+            break;
+        case SysVal::MonatsTag:
+            DecodeDate(Now(), y, m, d);
+            v = d;
+            break;
+        case SysVal::Jahr:
+            DecodeDate(Now(), y, m, d);
+            v = y - 2000;
+            break;
+        case SysVal::PlayerLaenge:
+        case SysVal::PlayerPosition:
+        case SysVal::PlayerLaut:
+            if (!Services->PlayerValue(sym, v)) return false;
+            break;
+        default:
+            return false;
+    }
+    intValue = v;
+    realValue = v;
+    return true;
+}
+
+int TIntRun::GetVarValue(int sym, double& realValue, int32_t& intValue) {
+    if (sym >= kFirstSystemValue) {
+        SystemValue(sym, realValue, intValue);
+        return VarKind::System;
+    }
+    if (!Symbols.InRange(sym)) return VarKind::NoSymbol;
+    const TVariable& var = Symbols.Objects(sym);
+    if (auto* v = std::get_if<TVarReal>(&var)) {
+        realValue = v->Value;
+        intValue = RoundToInt32(v->Value);
+        return VarKind::Real;
+    }
+    if (auto* v = std::get_if<TVarInt>(&var)) {
+        realValue = v->Value;
+        intValue = v->Value;
+        return VarKind::Integer;
+    }
+    if (auto* v = std::get_if<TVarUser>(&var)) {
+        realValue = v->State;
+        intValue = v->State;
+        return VarKind::State;
+    }
+    if (std::holds_alternative<TVarStr>(var)) {
+        realValue = -1;
+        intValue = -1;
+        return VarKind::Text;
+    }
+    if (auto* v = std::get_if<TVarTime>(&var)) {
+        realValue = v->Value;
+        intValue = RoundToInt32(v->Value);
+        return VarKind::Time;
+    }
+    if (auto* v = std::get_if<TVarSpz>(&var)) {
+        ReadPseudo(*v, realValue, intValue, nullptr);
+        return VarKind::Text;
+    }
+    return VarKind::NoValue;
+}
+
+int16_t TIntRun::GetVarInt(int sym) {
+    double r = 0;
+    int32_t i = 0;
+    if (GetVarValue(sym, r, i) < 0) return -1;
+    return static_cast<int16_t>(i);
+}
+
+QString TIntRun::SystemText(int sym) {
+    const TDateTime now = Now();
+    int y, m, d;
+    DecodeDate(now, y, m, d);
+    switch (sym) {
+        case SysVal::Zeit:
+            return DateTimeToStr(now);
+        case SysVal::Datum:
+            return DateToShortText(Date());
+        case SysVal::Uhrzeit:
+            return TimeToStr(Frac(now));
+        case SysVal::Tag:
+            return WeekdayNames[static_cast<size_t>(DayOfWeek(now) - 1)];
+        case SysVal::Uhrzeit5:
+            return StepTimeText;
+        case SysVal::Sec5:
+            return StepTimeText.mid(6, 2);
+        case SysVal::Monat:
+            return IntToStr(m);
+        case SysVal::ObjFehlAnz:
+            return IntToStr(ObjErrorCount);
+        case SysVal::FehlerObjekt: {
+            const TPSObj* obj = ObjErrorCount >= 1 ? RunObject(LastErrorObjIdx) : nullptr;
+            return obj ? obj->ObjName : QStringLiteral(" ");
+        }
+        case SysVal::MonatsTag:
+            return IntToStr(d);
+        case SysVal::Jahr:
+            return PadZeroLeft(IntToStr(y - 2000), 2);
+        case SysVal::PlayerLaenge:
+        case SysVal::PlayerPosition:
+        case SysVal::PlayerLaut: {
+            int32_t v = 0;
+            return Services->PlayerValue(sym, v) ? IntToStr(v) : QString();
+        }
+        default:
+            return QString();
+    }
+}
+
+QString TIntRun::GetVarText(int sym) {
+    if (sym >= kFirstSystemValue) return SystemText(sym);
+    if (!Symbols.InRange(sym)) return QString();
+    const TVariable& var = Symbols.Objects(sym);
+    if (auto* v = std::get_if<TVarUser>(&var)) return TypeStateText(v->TypeName, v->State + 1);
+    if (auto* v = std::get_if<TVarInt>(&var)) return IntToStr(v->Value);
+    if (auto* v = std::get_if<TVarReal>(&var))
+        return FloatToStrF(v->Value, TFloatFormat::Fixed, 8, v->Decimals);
+    if (auto* v = std::get_if<TVarStr>(&var)) return v->Value;
+    if (auto* v = std::get_if<TVarSpz>(&var)) {
+        double r = 0;
+        int32_t i = 0;
+        QString text;
+        ReadPseudo(*v, r, i, &text);
+        return text;
+    }
+    if (auto* v = std::get_if<TVarTime>(&var)) {
+        if (v->TypeName == QLatin1String("Zeit")) return DateTimeToStr(v->Value);
+        if (v->TypeName == QLatin1String("Uhr")) return TimeToStr(v->Value);
+        if (v->TypeName == QLatin1String("Datum")) return DateToShortText(v->Value);
+    }
+    return QString();
+}
+
+TDateTime TIntRun::SystemTime(int sym) {
+    switch (sym) {
+        case SysVal::Zeit:
+            return Now();
+        case SysVal::Datum:
+            return Date();
+        case SysVal::Uhrzeit:
+        case SysVal::Uhrzeit5:
+            return StepTime;
+        default:
+            return 0;
+    }
+}
+
+TDateTime TIntRun::GetVarAsTime(int sym) {
+    if (sym >= kFirstSystemValue) return SystemTime(sym);
+    if (!Symbols.InRange(sym)) return 0;
+    const TVariable& var = Symbols.Objects(sym);
+    if (auto* v = std::get_if<TVarTime>(&var)) return v->Value;
+    if (auto* v = std::get_if<TVarReal>(&var)) return v->Value;
+    if (auto* v = std::get_if<TVarInt>(&var)) return v->Value;
+    if (auto* v = std::get_if<TVarStr>(&var)) {
+        const QString& t = v->Value;
+        TDateTime out = 0;
+        const bool hasDate = t.contains(FmtSettings.DateSeparator);
+        const bool hasTime = t.contains(FmtSettings.TimeSeparator);
+        if (!hasDate) {
+            if (ParseCarryingTime(t, out) || TryStrToTime(t, out)) return out;
+        } else if (!hasTime) {
+            if (TryStrToDate(t, out)) return out;
+        } else if (TryStrToDateTime(t, out)) {
+            return out;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+TDateTime TIntRun::SunriseOfVar(int sym) {
+    return Services->SunTime(kSunKindRise, Trunc(GetVarAsTime(sym)));
+}
+
+TDateTime TIntRun::SunsetOfVar(int sym) {
+    return Services->SunTime(kSunKindSet, Trunc(GetVarAsTime(sym)));
+}
+
+TDateTime TIntRun::RandomTime(TDateTime span) {
+    int h, m, s, ms;
+    DecodeTime(span, h, m, s, ms);
+    const int n = h * 60 + m;
+    int hours = 0, minutes = 0;
+    if (n > 0) {
+        const int r = static_cast<int>(QRandomGenerator::global()->bounded(n));
+        hours = r / 60;
+        minutes = r % 60;
+    }
+    const int seconds = static_cast<int>(QRandomGenerator::global()->bounded(56)) / 5 * 5;
+    return EncodeTime(hours, minutes, seconds, ms);
+}

@@ -1,0 +1,154 @@
+#include "EngineFixture.h"
+
+namespace {
+
+class AssignTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        calc = add("Rechner");
+        calc->VarDef << Var("a", "Zahl", "1") << Var("b", "Zahl", "2") << Var("c", "Zahl", "4")
+                     << Var("n", "Zahl", "0") << Var("r", "Zahl", "0,00") << Var("s", "Zeichen", "")
+                     << Var("t", "Zeichen", "Wert") << Var("u1", "Uhr", "01:00:00")
+                     << Var("u2", "Uhr", "03:00:00") << Var("u", "Uhr", "")
+                     << Var("z", "Licht", "aus");
+        add("Lampe", "Licht", 'U')->OTypInfo = "Licht;1Z:aus;1V:B0;2Z:an;2V:B1";
+    }
+    // Runs one line in the macro of "Rechner", with `s` holding `textValue` first.
+    void runLine(const char* line, const QString& textValue = QString()) {
+        calc->Pgm = QStringList{QString("-") + FromAnsi(line)};
+        compile();
+        engine->SetVarString(sym("RECHNER.S"), textValue);
+        run("Rechner");
+    }
+    TPSObj* calc = nullptr;
+};
+
+TEST_F(AssignTest, SourceToResultingValue) {
+    struct Case {
+        const char* line;
+        const char* textOfS;
+        const char* target;
+        const char* result;
+    };
+    const Case cases[] = {
+        // arithmetic: precedence, parentheses, rounding halves to even, division by zero
+        {"n:=(a+b)*c", "", "RECHNER.N", "12"},
+        {"n:=a+b*c", "", "RECHNER.N", "9"},
+        {"n:=c-b-a", "", "RECHNER.N", "1"},
+        {"n:=c/b*3", "", "RECHNER.N", "6"},
+        {"n:=c-a*b", "", "RECHNER.N", "2"},
+        {"n:=5/2", "", "RECHNER.N", "2"},
+        {"n:=7/2", "", "RECHNER.N", "4"},
+        {"n:=c/0+a", "", "RECHNER.N", "1"},
+        {"r:=7/4", "", "RECHNER.R", "1,75"},
+        {"r:=a/3", "", "RECHNER.R", "0,33"},
+        // numbers from texts in the German format
+        {"r:=s", "3,25", "RECHNER.R", "3,25"},
+        {"r:=s", "3.25", "RECHNER.R", "0,00"},
+        {"n:=s", " -42", "RECHNER.N", "-42"},
+        {"n:=s", "$1F", "RECHNER.N", "31"},
+        {"n:=s", "x1f", "RECHNER.N", "31"},
+        {"n:=s", "12abc", "RECHNER.N", "0"},
+        {"n:=c", "", "RECHNER.N", "4"},
+        // states by text, stepping and switching
+        {"z:=s", "an", "RECHNER.Z", "an"},
+        {"Lampe:=s", "an", "LAMPE.LAMPE", "an"},
+        {"Lampe:=s", "halb", "LAMPE.LAMPE", "aus"},
+        {"Lampe einschalten", "", "LAMPE.LAMPE", "an"},
+        {"Lampe umschalten", "", "LAMPE.LAMPE", "an"},
+        // texts and times
+        {"s:=t", "", "RECHNER.S", "Wert"},
+        {"u:=u2-u1", "", "RECHNER.U", "02:00:00"},
+        {"u:=u1-u2", "", "RECHNER.U", "22:00:00"},
+        {"u:=s", "12:30:15", "RECHNER.U", "12:30:15"},
+    };
+    for (const Case& c : cases) {
+        runLine(c.line, QString::fromUtf8(c.textOfS));
+        EXPECT_EQ(text(c.target), QString::fromUtf8(c.result)) << c.line << " / " << c.textOfS;
+        EXPECT_EQ(engine->RunErrorCode, 0) << c.line;
+        EXPECT_TRUE(boxes.isEmpty()) << c.line;
+    }
+}
+
+TEST_F(AssignTest, TextConcatenationAndSystemValues) {
+    SetFixedNow(EncodeDate(2005, 3, 7) + EncodeTime(8, 15, 0));
+    runLine("s:=t+\" \"+a+JAHR");
+    EXPECT_EQ(text("RECHNER.S"), "Wert 105");
+    runLine("n:=MONAT");
+    EXPECT_EQ(text("RECHNER.N"), "3");
+}
+
+// Each assignment's result replaces the error code, so a bad early statement is not reported
+// when a later assignment succeeds.
+TEST_F(AssignTest, ResultCodesOfBadSourcesAndTargets) {
+    runLine("n:=1");
+    const int target = sym("RECHNER.N");
+    // A target beyond the table, a source byte that is none, "|" without the expression token.
+    struct Case {
+        QByteArray code;
+        int result;
+    };
+    auto op = [](int s) { return QByteArray("&") + char(s & 0xFF) + char(s >> 8); };
+    const Case cases[] = {
+        {"\xBD\xB4" + op(SymbolTable.Count()) + op(target), AssignError::TargetBeyondTable},
+        {"\xBD\xB4" + op(target) + "x", AssignError::NoValidSource},
+        {"\xBD\xB4" + op(target) + "|(", AssignError::ExpressionMissing},
+    };
+    for (const Case& c : cases) {
+        const QByteArray code = c.code + "\xBD\xFC";
+        int pos = 1;
+        EXPECT_EQ(engine->ExecAssignment(TCodeReader(code, int(code.size())), pos, 0xB4), c.result);
+    }
+}
+
+TEST_F(AssignTest, SeventeenthNestingLevelLeavesTheTargetUnchanged) {
+    // The compiler wraps the expression in one pair of parentheses: with the outermost level,
+    // 14 written pairs make 16 levels.
+    auto nested = [](int pairs) {
+        return "n:=" + QByteArray(pairs, '(') + "a+b" + QByteArray(pairs, ')');
+    };
+    runLine(nested(14).constData());
+    EXPECT_EQ(text("RECHNER.N"), "3");
+    EXPECT_EQ(engine->RunErrorCode, 0);
+    runLine(nested(15).constData());
+    EXPECT_EQ(text("RECHNER.N"), "0");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Runtime-Error\n\nProgramm Rechner");
+}
+
+TEST_F(AssignTest, TimedSwitchAndSpeedPhrase) {
+    SetFixedNow(EncodeDate(2024, 5, 1) + EncodeTime(12, 0, 0));
+    runLine("Lampe einschalten f\xFCr 5 Minuten");
+    TPSObj* lampe = obj("Lampe");
+    EXPECT_EQ(text("LAMPE.LAMPE"), "an");
+    EXPECT_EQ(lampe->ForActive, 1);
+    EXPECT_EQ(lampe->ForValue, 0);
+    EXPECT_NEAR(lampe->ForUntil, Now() + 5.0 / 1440, 1e-9);
+    EXPECT_EQ(SecondsToTimeCode(0), 0);
+    EXPECT_EQ(SecondsToTimeCode(1), 0x04);
+    EXPECT_EQ(SecondsToTimeCode(5), 0x1A);  // 20 quarter seconds: 10 * 2^1
+    EXPECT_EQ(SecondsToTimeCode(15360), 0xCF);
+    EXPECT_EQ(SecondsToTimeCode(20000), 0xCF);
+}
+
+TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
+    TPSObj* tqw = add("Heizung", "TQW25k-Raumregler", 'Z');
+    PDevice dev = CreateDevice();
+    dev->Data = std::make_shared<TTQWData>();
+    tqw->DevHandle = dev;
+    SetFixedNow(EncodeDate(2010, 12, 1) + EncodeTime(20, 0, 0));
+    runLine("Heizung.Modus:=s", "24.12.10");
+    TTQWData* rec = dev->TQWData();
+    EXPECT_EQ(rec->Mode, 2);
+    EXPECT_EQ(rec->AbsentEnd1, 24);
+    EXPECT_EQ(rec->AbsentEnd2, 12);
+    EXPECT_EQ(rec->ModeState, 3);
+    EXPECT_EQ(tqw->TqwSendReq, 1);
+    runLine("Heizung.Modus:=s", "18:30");
+    EXPECT_EQ(rec->Mode, 3);
+    EXPECT_EQ(rec->AbsentEnd1, 111);
+    EXPECT_EQ(rec->AbsentEnd2, 2);  // 18:30 has passed at 20:00: tomorrow
+}
+
+}  // namespace

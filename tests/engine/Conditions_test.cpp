@@ -1,0 +1,115 @@
+#include "EngineFixture.h"
+
+namespace {
+
+class ConditionTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        probe = add("Pruefer");
+        probe->VarDef << Var("a", "Zahl", "1") << Var("b", "Zahl", "2") << Var("c", "Zahl", "3")
+                      << Var("n", "Zahl", "0") << Var("r", "Zahl", "2,5")
+                      << Var("von", "Uhr", "22:00:00") << Var("bis", "Uhr", "06:00:00")
+                      << Var("u1", "Uhr", "") << Var("u2", "Uhr", "") << Var("d1", "Datum", "")
+                      << Var("d2", "Datum", "") << Var("maske", "Zeichen", "0111110")
+                      << Var("s", "Zeichen", "an");
+        lampe = add("Lampe", "Licht", 'U');
+    }
+    // 1 when the THEN part ran, 2 when the ELSE part ran.
+    int decide(const QString& condition) {
+        probe->Pgm =
+            QStringList{"-WENN " + condition + " DANN", "-n:=1", "-SONST", "-n:=2", "-ENDEWENN"};
+        compile();
+        if (setup) setup();
+        run("Pruefer");
+        return engine->GetVarInt(sym("PRUEFER.N"));
+    }
+    void setTime(const char* name, TDateTime value) {
+        engine->SetVarValue(sym(QString("PRUEFER.") + name), 0, value, kQueueAndSend);
+    }
+    TPSObj *probe, *lampe;
+    std::function<void()> setup;
+};
+
+TEST_F(ConditionTest, ComparisonsAndLeftToRightCombination) {
+    struct Case {
+        const char* condition;
+        int branch;
+    };
+    const Case cases[] = {
+        {"a=1", 1},
+        {"a<b", 1},
+        {"a>=b", 2},
+        {"a<>b", 1},
+        {"b<=2", 1},
+        {"c>b", 1},
+        {"NICHT a=1", 2},
+        {"r>b", 2},  // "RI" compares integers: 2,5 rounds to 2
+        {"b<r", 1},  // "IR" compares reals
+        {"a=1 UND b=2 ODER c=9", 1},
+        {"a=9 UND b=2 ODER c=3", 1},
+        {"a=9 UND b=2 ODER c=9", 2},
+        {"a=1 ODER b=9 UND c=9", 1},  // ODER after a true part ends the condition
+        {"a=9 ODER b=2 UND c=9", 2},  // ((a or b) and c)
+        {"a=9 ODER b=2 UND c=3", 1},
+        {"a=1 UND NICHT b=2", 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decide(c.condition), c.branch) << c.condition;
+}
+
+TEST_F(ConditionTest, TimeWindowsOverMidnightAndTimeEquality) {
+    struct Case {
+        TDateTime step;
+        int branch;
+    };
+    const Case cases[] = {{EncodeTime(23, 0, 0), 1},
+                          {EncodeTime(5, 0, 0), 1},
+                          {EncodeTime(12, 0, 0), 2},
+                          {EncodeTime(22, 0, 0), 1}};
+    for (const Case& c : cases) {
+        setup = [&] { engine->StepTime = c.step; };
+        EXPECT_EQ(decide("UHRZEIT ZWISCHEN von UND bis"), c.branch) << c.step;
+    }
+    // "Uhr" values agree on the time of day whatever their dates; "Datum" values on the day.
+    setup = [&] {
+        setTime("u1", EncodeDate(2020, 1, 1) + EncodeTime(10, 0, 0));
+        setTime("u2", EncodeTime(10, 0, 0));
+        setTime("d1", EncodeDate(2020, 1, 1) + EncodeTime(8, 0, 0));
+        setTime("d2", EncodeDate(2020, 1, 1) + EncodeTime(18, 0, 0));
+    };
+    EXPECT_EQ(decide("u1=u2"), 1);
+    EXPECT_EQ(decide("d1=d2"), 1);
+    EXPECT_EQ(decide("u1<>u2"), 1);  // the whole values differ
+}
+
+TEST_F(ConditionTest, WeekdayMaskAndStateTexts) {
+    SetFixedNow(EncodeDate(2024, 6, 3) + 0.5);  // a Monday
+    EXPECT_EQ(decide("TAG=+maske"), 1);
+    SetFixedNow(EncodeDate(2024, 6, 2) + 0.5);  // a Sunday
+    EXPECT_EQ(decide("TAG=+maske"), 2);
+    // A text against the state of a built-in type compares state indexes.
+    setup = [&] { engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend); };
+    EXPECT_EQ(decide("Lampe=s"), 1);
+    setup = nullptr;
+    EXPECT_EQ(decide("Lampe=s"), 2);
+}
+
+TEST_F(ConditionTest, StateTestsOfObjectsAndDevices) {
+    // Without a bound device the device flags are false, not a crash.
+    EXPECT_EQ(decide("CHECKTIMEOUT(Lampe)"), 2);
+    EXPECT_EQ(decide("CHECKBAT(Lampe)"), 2);
+    EXPECT_EQ(decide("NICHT CHECKBAT(Lampe)"), 1);
+    PDevice dev = CreateDevice();
+    lampe->DevHandle = dev;
+    setup = [&] { dev->DBattery = true; };  // the compiler clears the device flags
+    EXPECT_EQ(decide("CHECKBAT(Lampe)"), 1);
+    EXPECT_EQ(decide("CHECKTIMEOUT(Lampe)"), 2);
+    setup = [&] { lampe->Switched = 1; };
+    EXPECT_EQ(decide("GESCHALTET(Lampe) UND a=1"), 1);
+    setup = [&] { lampe->RunActiv = 0; };
+    EXPECT_EQ(decide("AKTIVIERT(Lampe)"), 2);
+    setup = [&] { services.dialup = true; };
+    EXPECT_EQ(decide("VERBINDUNGOK"), 1);
+}
+
+}  // namespace

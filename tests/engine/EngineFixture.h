@@ -1,0 +1,110 @@
+// A small project compiled from macro text and run by the engine without a window: objects are
+// added with their macro lines and variables, compiled, linked as a run start links them, and
+// their macros run through `TIntRun`.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+
+#include "engine/Compile.h"
+#include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
+#include "model/Catalogue.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/ObjTypes.h"
+#include "model/Text1252.h"
+#include "shell/MsgBox.h"
+
+// Records what the engine's services were asked to do.
+struct RecordingServices : TEngineServices {
+    QStringList messages;
+    QStringList statusTexts;
+    int beeps = 0;
+    bool dialup = false;
+    void ShowMessage(const QString& text, int) override { messages << text; }
+    void ShowStatusText(const QString& text) override { statusTexts << text; }
+    void Beep(unsigned) override { ++beeps; }
+    bool DialupConnected() override { return dialup; }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelGlobals();
+        ResetEngineGlobals();
+        ResetFmtSettings();
+        ResetMessageLog();
+        BuildModuleCatalog();
+        FillBaseTypeList();
+        InitStatementWords();
+        MsgBox::SetAnswerer([this](const MsgBox::Request& r) {
+            boxes << r.text;
+            return boxAnswer;
+        });
+    }
+    void TearDown() override {
+        engine.reset();
+        MsgBox::ResetAnswerer();
+        ResetEngineGlobals();
+        ResetModelGlobals();
+    }
+
+    static QString Var(const QString& name, const QString& type, const QString& initial) {
+        return name.leftJustified(20) + type.leftJustified(20) + initial.leftJustified(20);
+    }
+    TPSObj* add(const QString& name, const QString& type = "Makro", char kind = ' ',
+                QStringList lines = {}) {
+        PPSObj h = CreateObject(name);
+        h->Typ = type;
+        h->OArt = kind;
+        for (QString& l : lines) l = "-" + l;
+        h->Pgm = lines;
+        return h.Get();
+    }
+
+    // Compiles the project and prepares the engine as a run start does.
+    void compile() {
+        TMacroCompiler compiler;
+        compiler.CompileMacros(1);
+        ASSERT_EQ(compiler.ErrorCode, 0)
+            << "object " << compiler.ErrorObject << " line " << compiler.ErrorLine;
+        engine = std::make_unique<TIntRun>(SymbolTable);
+        engine->Services = &services;
+        for (int i = 0; i < ObjectList.Count(); ++i) {
+            PPSObj h = ObjectList.Objects(i);
+            engine->RunObjectList.AddObject(ObjectList.Strings(i), h);
+            h->RunActiv = h->Activ;
+            h->RunVisi = h->Visi;
+            h->RedrawReq = 1;
+            if (h->OwnSym >= 0) {  // the run start links each own value to its object
+                std::visit(
+                    [i](auto& v) {
+                        if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, TVarSpz> &&
+                                      requires { v.ObjIdx; })
+                            v.ObjIdx = static_cast<int16_t>(i);
+                    },
+                    SymbolTable.Objects(h->OwnSym));
+            }
+        }
+        engine->PrepareRunState();
+    }
+    void run(const QString& name) {
+        engine->RunMacro(ObjectList.Objects(ObjectList.IndexOf(name)));
+    }
+    int sym(const QString& name) const { return SymbolTable.IndexOf(name); }
+    QString text(const QString& name) { return engine->GetVarText(sym(name)); }
+    TPSObj* obj(const QString& name) { return ObjectList.Objects(ObjectList.IndexOf(name)).Get(); }
+
+    std::unique_ptr<TIntRun> engine;
+    RecordingServices services;
+    QStringList boxes;
+    int boxAnswer = MsgBox::IdOk;
+};
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

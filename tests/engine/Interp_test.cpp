@@ -1,0 +1,205 @@
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include "EngineFixture.h"
+
+namespace {
+
+class InterpTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        spur = add("Spur", "Zeichen", 'S');
+        add("Zaehler", "Zahl", 'Z');
+    }
+    // Appends a mark to the trace text.
+    static QString mark(const char* m) { return QString("Spur:=Spur+\"%1\"").arg(m); }
+    QString trace() { return text("SPUR.SPUR"); }
+    TPSObj* spur;
+};
+
+TEST_F(InterpTest, CallerResumesAfterCallAndVerlassenReturnsToIt) {
+    add("Haupt", "Makro", ' ', {mark("a"), "Makro ausführen Unter", mark("c")});
+    add("Unter", "Makro", ' ', {mark("b"), "VERLASSEN", mark("x")});
+    compile();
+    run("Haupt");
+    EXPECT_EQ(trace(), "abc");
+    EXPECT_FALSE(engine->MacroRunning);
+    EXPECT_TRUE(services.messages.isEmpty());
+    run("Haupt");  // a macro that ended starts from the beginning
+    EXPECT_EQ(trace(), "abcabc");
+}
+
+TEST_F(InterpTest, CallErrorsEndTheChainAndNameItsFirstMacro) {
+    // Five nested calls: M0 .. M4 fill the stack, the call of M5 overflows it.
+    for (int i = 0; i <= 5; ++i) {
+        QStringList lines{mark(QByteArray::number(i).constData())};
+        if (i < 5) lines << QString("Makro ausführen M%1").arg(i + 1) << mark("r");
+        add(QString("M%1").arg(i), "Makro", ' ', lines);
+    }
+    add("Ping", "Makro", ' ', {mark("p"), "Makro ausführen Pong", mark("P")});
+    add("Pong", "Makro", ' ', {mark("q"), "Makro ausführen Ping", mark("Q")});
+    compile();
+
+    run("M0");
+    EXPECT_EQ(trace(), "01234");  // nothing of the chain continues
+    run("M1");
+    EXPECT_EQ(trace(),
+              "012341234"
+              "5rrrr");  // four nested calls are fine
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0],
+              "Fehler 3 beim Aufruf eines Makros als Unterprogramm.\r3=Stacküberlauf, "
+              "4=Endlosschleifenaufruf\rMakro M0 und die aufgerufenen Makros wurden abgebrochen");
+
+    engine->SetVarString(sym("SPUR.SPUR"), "");
+    run("Ping");
+    EXPECT_EQ(trace(), "pq");
+    ASSERT_EQ(services.messages.size(), 2);
+    EXPECT_TRUE(services.messages[1].startsWith("Fehler 4 "));
+    EXPECT_TRUE(services.messages[1].contains("Makro Ping und"));
+    EXPECT_FALSE(engine->MacroRunning);
+}
+
+TEST_F(InterpTest, WarteResumesAfterItselfAlsoInsideACall) {
+    SetFixedNow(EncodeDate(2024, 1, 1) + 0.5);
+    add("Haupt", "Makro", ' ', {mark("a"), "Makro ausführen Warter", mark("d")});
+    TPSObj* warter = add("Warter", "Makro", ' ', {mark("b"), "warte 5 Sekunden", mark("c")});
+    compile();
+    run("Haupt");
+    // WARTE ends the callee as if it had ended: the caller goes on.
+    EXPECT_EQ(trace(), "abd");
+    EXPECT_EQ(warter->Waiting, 1);
+    EXPECT_NEAR(warter->WaitUntil, Now() + 5.0 / 86400, 1e-9);
+    // The object tick resumes it after the wait.
+    warter->Waiting = 0;
+    warter->Resume = 1;
+    run("Warter");
+    EXPECT_EQ(trace(), "abdc");
+    run("Warter");
+    EXPECT_EQ(trace(), "abdcb");  // from the start again, waiting at WARTE
+}
+
+TEST_F(InterpTest, ProgrammendeRunsOnAbbruchStopsTheChain) {
+    add("Ende", "Makro", ' ', {mark("a"), "PROGRAMMENDE", mark("b")});
+    add("Haupt", "Makro", ' ', {mark("h"), "Makro ausführen Stopper", mark("H")});
+    add("Stopper", "Makro", ' ', {mark("c"), "ABBRUCH", mark("d")});
+    compile();
+    run("Ende");
+    EXPECT_EQ(trace(), "ab");
+    EXPECT_TRUE(engine->EndRequested);
+    EXPECT_FALSE(engine->AbortMacro);
+    run("Haupt");
+    EXPECT_EQ(trace(), "abhc");
+    EXPECT_TRUE(engine->AbortMacro);
+}
+
+TEST_F(InterpTest, EndlessJumpLoopTimesOutThroughTheClock) {
+    // Every reading of the clock moves it on by 10 ms: 2300 ms pass after some 230 statements.
+    TDateTime now = EncodeDate(2024, 1, 1) + 0.5;
+    SetClock([&now] { return now += 0.010 / kSecsPerDay; });
+    add("Schleife", "Makro", ' ', {"Start:", "Zaehler:=Zaehler+1", "GEHEZU Start"});
+    compile();
+    run("Schleife");
+    const int count = engine->GetVarInt(sym("ZAEHLER.ZAEHLER"));
+    EXPECT_GT(count, 50);
+    EXPECT_LT(count, 300);
+    EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Schleife"});
+    EXPECT_EQ(services.beeps, 1);
+    const QStringList lines = MessageLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(" >Zeitüberschreitung bei Makro Schleife"));
+}
+
+struct StoppingDebugger : TDebugHook {
+    int shown = 0;
+    QList<int> lines;
+    int stopAfter = 1000;
+    Choice ShowStatement(const TPSObj&, int line) override {
+        lines << line;
+        return {.continueTrace = true, .stop = ++shown >= stopAfter};
+    }
+};
+
+TEST_F(InterpTest, DebuggerStopsAtBreakpointsAndIsNotTimedOut) {
+    TDateTime now = EncodeDate(2024, 1, 1) + 0.5;
+    SetClock([&now] { return now += 1.0 / kSecsPerDay; });  // a second per reading
+    TPSObj* m = add("Schritte", "Makro", ' ', {mark("a"), mark("b"), mark("c")});
+    compile();
+    m->Pgm[1][0] = u'>';  // breakpoint on the second line
+    StoppingDebugger debugger;
+    engine->Debugger = &debugger;
+    engine->DebugMode = true;
+    run("Schritte");
+    EXPECT_EQ(trace(), "abc");
+    EXPECT_EQ(debugger.lines, (QList<int>{1, 2}));  // from the breakpoint on, every statement
+    EXPECT_TRUE(services.statusTexts.isEmpty());
+    debugger.stopAfter = 1;
+    debugger.shown = 0;
+    run("Schritte");
+    EXPECT_EQ(trace(), "abc");
+    EXPECT_TRUE(engine->EndRequested);
+}
+
+TEST_F(InterpTest, RunTimeErrorIsReportedUnlessALaterAssignmentSucceeds) {
+    const QString deep = "Zaehler:=" + QString(15, '(') + "1+1" + QString(15, ')');
+    add("Spaet", "Makro", ' ', {deep, "Zaehler:=2"});
+    add("Fehler", "Makro", ' ', {"Zaehler:=2", deep});
+    compile();
+    run("Spaet");
+    EXPECT_TRUE(boxes.isEmpty());
+    run("Fehler");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], "Runtime-Error\n\nProgramm Fehler");
+    EXPECT_EQ(engine->RunErrorCode, 0);  // OK goes on
+    boxAnswer = MsgBox::IdCancel;
+    run("Fehler");
+    EXPECT_TRUE(engine->AbortMacro);
+    EXPECT_TRUE(engine->EndRequested);
+}
+
+// A request made from the message processing of a running macro waits and runs after it.
+TEST_F(InterpTest, MacroRequestedWhileAnotherRunsIsQueued) {
+    add("Erster", "Makro", ' ', {mark("a"), mark("b")});
+    add("Zweiter", "Makro", ' ', {mark("z")});
+    compile();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { run("Zweiter"); }, Qt::QueuedConnection);
+    run("Erster");
+    EXPECT_EQ(trace(), "ab");
+    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{int16_t(obj("Zweiter")->ObjIndex)});
+    engine->ProcessRunQueue();
+    EXPECT_EQ(trace(), "abz");
+    EXPECT_TRUE(engine->RunQueue.empty());
+}
+
+TEST_F(InterpTest, ObjectsThatDoNotRun) {
+    add("Aus", "Makro", ' ', {mark("a")})->ACode = 0;
+    add("Unbenutzt", "Makro", ' ', {mark("u")})->Used = false;
+    add("Tabelle", "Makro", ' ', {"NOSEND(Spur)", mark("t")});
+    compile();
+    run("Aus");
+    run("Unbenutzt");
+    EXPECT_EQ(trace(), "");
+    // A statement whose handler is not there yet says so once and the macro goes on.
+    run("Tabelle");
+    run("Tabelle");
+    EXPECT_EQ(trace(), "tt");
+    EXPECT_EQ(MessageLines().filter("NOSEND").size(), 1);
+}
+
+TEST_F(InterpTest, StatementTableHandlersReadTheirOperands) {
+    add("Tabelle", "Makro", ' ', {"NOSEND(Spur)", mark("t")});
+    compile();
+    static int seenObject = -1;
+    SetStatementHandler(0xAA, [](TIntRun&, TMacroExec& exec) {
+        seenObject = exec.code.U16(exec.pos + 3).value_or(-1);
+        exec.pos += 5;
+    });
+    run("Tabelle");
+    SetStatementHandler(0xAA, nullptr);
+    EXPECT_EQ(seenObject, spur->ObjIndex);
+    EXPECT_EQ(trace(), "t");
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+#include "EngineFixture.h"
+
+namespace {
+
+struct CountingSinks : THistorySink, TChangeNotifier {
+    QList<int> history, variables, objects;
+    void WriteHistoryRecord(int obj) override { history << obj; }
+    void NoteVariableChange(int s) override { variables << s; }
+    void NoteObjectChange(int obj) override { objects << obj; }
+};
+
+class ValuesTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        macro = add("Steuerung");
+        macro->VarDef << Var("z", "Zahl", "0") << Var("t", "Zeichen", "");
+        macro->OSysVars = "Melde,2,*1;Mark,1,*1;";
+        temp = add("Temperatur", "TempSensor", 'Z');
+        stufe = add("Stufe", "Stufe", 'U');  // no states: MaxState from OTypInfo
+        stufe->OTypInfo = "Stufe;1Z:0;1V:0;2Z:1;2V:1;3Z:2;3V:2;4Z:3;4V:3";
+        rollo = add("Rollo", "Licht", 'U');
+        rollo->ObjTypO = 20;
+    }
+    void prepare() {
+        compile();
+        engine->History = &sinks;
+        engine->Notifier = &sinks;
+        engine->HistoryOpen = true;
+    }
+    TPSObj *macro, *temp, *stufe, *rollo;
+    CountingSinks sinks;
+};
+
+TEST_F(ValuesTest, UnchangedValueDoesNothingAndChangeKeepsTheOldOne) {
+    temp->Hist = true;
+    temp->ExeRec = true;
+    prepare();
+    const int s = temp->OwnSym;
+    engine->SetVarValue(s, 0, 0.0, kQueueAndSend);
+    EXPECT_TRUE(sinks.history.isEmpty());
+    EXPECT_TRUE(sinks.objects.isEmpty());
+    EXPECT_TRUE(engine->RunQueue.empty());
+    EXPECT_EQ(temp->Changed, 0);
+
+    EXPECT_EQ(engine->SetVarValue(s, 21, 21.5, kQueueAndSend), VarKind::Real);
+    const auto* v = SymbolTable.As<TVarReal>(s);
+    EXPECT_EQ(v->Value, 21.5);
+    EXPECT_EQ(v->OldValue, 0.0);
+    EXPECT_EQ(temp->Changed, 1);
+    EXPECT_EQ(temp->Switched, 1);
+    EXPECT_EQ(temp->SendReq, 1);
+    EXPECT_EQ(sinks.history, QList<int>{temp->ObjIndex});
+    EXPECT_EQ(sinks.objects, QList<int>{temp->ObjIndex});
+    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{temp->ObjIndex});
+    EXPECT_EQ(text("TEMPERATUR.TEMPERATUR"), "21,5");
+}
+
+TEST_F(ValuesTest, StateValuesAreNormalised) {
+    prepare();
+    EXPECT_EQ(SymbolTable.As<TVarUser>(stufe->OwnSym)->MaxState, 3);
+    struct Case {
+        int32_t value;
+        int32_t state;
+    };
+    const Case cases[] = {{2, 2}, {7, 0}, {-1, 3}, {-9, 3}, {-11, -11}, {3, 3}};
+    for (const Case& c : cases) {
+        engine->SetVarValue(stufe->OwnSym, c.value, c.value, kQueueAndSend);
+        EXPECT_EQ(SymbolTable.As<TVarUser>(stufe->OwnSym)->State, c.state) << c.value;
+    }
+    // -10 on an object of type number 20 is a stop request, not a state.
+    engine->SetVarValue(rollo->OwnSym, 1, 1, kQueueAndSend);
+    rollo->Changed = 0;
+    engine->SetVarValue(rollo->OwnSym, -10, -10, kQueueAndSend);
+    EXPECT_EQ(rollo->StopReq, 1);
+    EXPECT_EQ(SymbolTable.As<TVarUser>(rollo->OwnSym)->State, 1);
+    EXPECT_EQ(rollo->Changed, 0);
+}
+
+TEST_F(ValuesTest, FlagsDecideSendingQueueingAndMarks) {
+    macro->HdwTyp = 0;
+    temp->ExeRec = true;
+    temp->HdwTyp = 2;  // a sensor: its own changes do not start its macro
+    rollo->ExeRec = true;
+    rollo->MainObjHandle = temp->Handle;
+    prepare();
+
+    engine->SetVarValue(rollo->OwnSym, 1, 1, kNoQueueNoSend);
+    EXPECT_EQ(rollo->SendReq, 0);
+    EXPECT_EQ(rollo->ChangedNoSend, 1);
+    EXPECT_EQ(temp->Changed, 1);  // the main object of a changed sub-object
+    EXPECT_TRUE(engine->RunQueue.empty());
+    engine->SetVarValue(rollo->OwnSym, 0, 0, {.queue = true, .send = false});
+    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{rollo->ObjIndex});
+
+    engine->RunQueue.clear();
+    engine->SetVarValue(temp->OwnSym, 5, 5.0, kQueueAndSend);
+    EXPECT_TRUE(engine->RunQueue.empty());
+
+    // Change mode 2 queues the declaring macro; mode 1 only marks the variable.
+    const int melde = sym("STEUERUNG.MELDE"), mark = sym("STEUERUNG.MARK");
+    engine->SetVarValue(mark, 1, 1, kQueueAndSend);
+    EXPECT_TRUE(engine->RunQueue.empty());
+    EXPECT_EQ(engine->VarChangeMarks[mark], 1);
+    EXPECT_EQ(engine->VarChangeMarks.back(), 1);
+    engine->SetVarValue(melde, 1, 1, kQueueAndSend);
+    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{macro->ObjIndex});
+    EXPECT_EQ(sinks.variables.mid(sinks.variables.size() - 2), (QList<int>{mark, melde}));
+}
+
+TEST_F(ValuesTest, MacroWithSndZuwSendsEveryAssignment) {
+    macro->Pgm = QStringList{"-Rollo ausschalten"};
+    prepare();
+    run("Steuerung");
+    EXPECT_EQ(rollo->SendReq, 0);
+    macro->SndZuw = true;
+    run("Steuerung");
+    EXPECT_EQ(rollo->SendReq, 1);
+}
+
+TEST_F(ValuesTest, TextsAndTimesOfValues) {
+    SetFixedNow(EncodeDate(2005, 6, 4) + EncodeTime(13, 7, 9));  // a Saturday
+    prepare();
+    engine->StepTime = EncodeTime(13, 7, 5);
+    engine->StepTimeText = "13:07:05";
+    engine->StepSecond = 5;
+    struct Case {
+        int sym;
+        const char* text;
+    };
+    const Case cases[] = {
+        {SysVal::Jahr, "05"},        {SysVal::FehlerObjekt, " "},    {SysVal::Tag, "Samstag"},
+        {SysVal::Sec5, "05"},        {SysVal::Uhrzeit5, "13:07:05"}, {SysVal::Uhrzeit, "13:07:09"},
+        {SysVal::Datum, "04.06.05"}, {SysVal::MonatsTag, "4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine->GetVarText(c.sym), QString::fromUtf8(c.text));
+    double r = -1;
+    int32_t i = -7;
+    EXPECT_EQ(engine->GetVarValue(SysVal::Uhrzeit, r, i), VarKind::System);
+    EXPECT_EQ(r, EncodeTime(13, 7, 5));
+    EXPECT_EQ(i, -7);  // the time values leave the integer as it was
+    EXPECT_EQ(engine->GetVarValue(SysVal::Tag, r, i), VarKind::System);
+    EXPECT_EQ(r, 7);
+    EXPECT_EQ(engine->GetVarValue(SymbolTable.Count(), r, i), VarKind::NoSymbol);
+
+    // Texts as times: a time alone on day 0, a date alone at midnight, carried fields.
+    const int t = sym("STEUERUNG.T");
+    struct TimeCase {
+        const char* text;
+        TDateTime time;
+    };
+    const TimeCase times[] = {
+        {"12:30", EncodeTime(12, 30, 0)},
+        {"00:00:90", EncodeTime(0, 1, 30)},
+        {"24.12.2010", EncodeDate(2010, 12, 24)},
+        {"24.12.2010 06:00:00", EncodeDate(2010, 12, 24) + 0.25},
+        {"Mittag", 0},
+    };
+    for (const TimeCase& c : times) {
+        engine->SetVarString(t, c.text);
+        EXPECT_NEAR(engine->GetVarAsTime(t), c.time, 1e-9) << c.text;
+    }
+}
+
+TEST_F(ValuesTest, ThermostatPseudoValuesWithAndWithoutRecord) {
+    TPSObj* tqw = add("Heizung", "TQW25k-Raumregler", 'Z');
+    prepare();
+    const int modus = sym("HEIZUNG.MODUS"), fenster = sym("HEIZUNG.FENSTER"),
+              komfort = sym("HEIZUNG.KOMFORTTEMPERATUR");
+    // No record: a reset record is read, and writing changes only the redraw request.
+    EXPECT_EQ(engine->GetVarText(modus), "--");
+    EXPECT_EQ(engine->GetVarText(sym("HEIZUNG.TEMPERATUR")), "-999,0");
+    tqw->RedrawReq = 0;
+    EXPECT_EQ(engine->SetVarValue(modus, 1, 1, kQueueAndSend), VarKind::State);
+    EXPECT_EQ(tqw->RedrawReq, 1);
+    EXPECT_EQ(tqw->TqwSendReq, 0);
+
+    PDevice dev = CreateDevice();
+    dev->Data = std::make_shared<TTQWData>();
+    tqw->DevHandle = dev;
+    dev->TQWData()->WindowState = 0x20;
+    EXPECT_EQ(engine->GetVarText(fenster), "geöffnet");
+    EXPECT_EQ(engine->GetVarInt(fenster), 0);
+    engine->SetVarValue(komfort, 21, 21.5, kQueueAndSend);
+    EXPECT_EQ(dev->TQWData()->ComfortTemp, 21.5f);
+    EXPECT_EQ(dev->TQWData()->ComfortState, 3);
+    EXPECT_EQ(tqw->TqwSendReq, 1);
+    EXPECT_EQ(engine->GetVarText(komfort), "21,5");
+}
+
+}  // namespace
