@@ -698,3 +698,28 @@ TEST_F(ProjectFileTest, WeatherSensorGetsItsCounterRecord) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(ProjectFileTest, DataWordsKeptForTheModulesThatUseThem) {
+    struct Case {
+        int32_t mid;
+        int32_t data0;  // after save and load
+        int32_t data1;
+    };
+    // type code  Data0  Data1
+    const Case cases[] = {{565, 45, 0}, {707, 45, 0}, {2005, 45, 9}, {2051, 45, 9}, {100, 0, 0}};
+    for (const Case& c : cases) {
+        ResetProject();
+        TPSObj& o = makeObject("Kanal");
+        o.OrdNo = 1;
+        PPSModul m = addModule("M", c.mid);
+        PDevice d = addDevice(m, o, "Kanal");
+        d->Data0 = 45;
+        d->Data1 = 9;
+        ASSERT_TRUE(roundTrip("D.SPG"));
+        const TDevice& loaded = *DeviceList.Objects(0);
+        EXPECT_EQ(loaded.Data0, c.data0) << c.mid;
+        EXPECT_EQ(loaded.Data1, c.data1) << c.mid;
+    }
+}
+}  // namespace
