@@ -168,8 +168,9 @@ void UpdateRainObjects(int hour, int minute, const RainValueSetter& set) {
         if (!rec) continue;
         const std::optional<double> f = RainPerStep(*rec);
         if (!f) continue;
-        const std::optional<RainAmounts> a = RainAmountsAt(*rec, hour, minute, *f, LastHourCarry);
+        const std::optional<RainAmounts> a = RainAmountsAt(*rec, hour, minute, *f, rec->HourCarry);
         if (!a) continue;
+        LastHourCarry = rec->HourCarry;
         if (a->Day) SetIfPresent(rec->ObjDay, *a->Day, set);
         if (a->LastHour) SetIfPresent(rec->ObjLastHour, *a->LastHour, set);
         SetIfPresent(rec->ObjHour, a->Hour, set);

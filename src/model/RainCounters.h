@@ -27,6 +27,9 @@ struct RainCounters {
     int32_t Pending = -1;  // a reading held back for confirmation; -1 when none
     int32_t Total = 0;     // counter steps since the start of the current rain day
     std::array<int32_t, kRainSlots> Slots{};  // Total at the start of each hour slot
+    // The last amount computed for this sensor's hour object: the last hour shown at 7:30. Kept
+    // per sensor, so that a second sensor's rain never shows as this one's.
+    double HourCarry = 0;
 };
 
 // Takes one counter reading: wraps are confirmed by a second low reading, large rises by a
@@ -73,7 +76,8 @@ std::optional<bool> DecodeRainFile(const QByteArray& bytes, int dayOfYear, RainC
 // The two counted weather sensors: slot 0 for the sensor whose fourth address byte is 1, slot 1
 // for 2. The devices own the records; a slot empties by itself when its module is freed.
 extern std::array<std::weak_ptr<RainCounters>, 2> RainRecords;
-// The last amount computed for an hour object (of either sensor).
+// The last amount computed for an hour object (of either sensor); each record keeps its own
+// `HourCarry` for the 7:30 step.
 extern double LastHourCarry;
 // Forgets both records and the carried amount (ClearProject, tests).
 void ResetRainRecords();

@@ -402,3 +402,27 @@ TEST_F(RainSensor, BothSensorsKeepTheirOwnFiles) {
     EXPECT_TRUE(RainRecords[1].expired());
     EXPECT_TRUE(RainCountersInUse());
 }
+
+// Each sensor's last hour at 7:30 is its own last slot of the day before, whatever the other
+// sensor measured.
+TEST_F(RainSensor, TwoSensorsKeepTheirOwnLastHourOverTheDayTurn) {
+    auto second = MakeSensor("Regen2");
+    RainRecords[0] = record;
+    RainRecords[1] = second;
+    const std::pair<RainCounters*, int> rains[] = {{record.get(), 5}, {second.get(), 9}};
+    for (auto [rec, steps] : rains) {
+        AccumulateCounter(*rec, 100);
+        for (int h = 8; h <= 23; ++h) ShiftRainHoursOf(*rec, h);
+        for (int h = 0; h <= 6; ++h) ShiftRainHoursOf(*rec, h);
+        AccumulateCounter(*rec, 100 + steps);  // rain in the last slot, 6:30 to 7:30
+    }
+    std::map<QString, double> shown;
+    const RainValueSetter set = [&](TPSObj& obj, double v) { shown[obj.ObjName] = v; };
+    UpdateRainObjects(7, 29, set);
+    ShiftRainHours(7, set);
+    UpdateRainObjects(7, 30, set);
+    EXPECT_DOUBLE_EQ(shown["Regen_letzter_Tag_h"], 5 * 0.295);
+    EXPECT_DOUBLE_EQ(shown["Regen2_h"], 9 * 0.295);
+    EXPECT_DOUBLE_EQ(shown["Regen_letzter_Tag"], 5 * 0.295);
+    EXPECT_DOUBLE_EQ(shown["Regen2"], 9 * 0.295);
+}
