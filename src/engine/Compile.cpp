@@ -887,8 +887,8 @@ void TMacroCompiler::BuildPresenceTable() {
             if (!TryStrToTime(to, end)) continue;
             // An end before the start is not wrapped at midnight: the window is the length
             // between the two times, counted from the start.
-            e.WindowLength = static_cast<int32_t>(
-                std::abs(Round((end - e.WindowStart) * kMSecsPerDay)) / 1000);
+            e.WindowLength =
+                static_cast<int32_t>(std::abs(Round((end - e.WindowStart) * kMSecsPerDay)) / 1000);
         }
         const QString minText = GetField(6, line);
         if (!minText.isEmpty()) {
