@@ -63,6 +63,8 @@ TEST_F(CompilerTest, StructureErrorsPointAtTheirLine) {
         {{"Lampe einschalten", "ENDEWENN", "Licht einschalten"}, -98, 1},
         {{"Lampe einschalten", "SONST", "Licht einschalten"}, -96, 1},
         {{"Lampe:=1 VERLASSEN Licht DANN", "Licht einschalten"}, -97, 0},
+        // A second SONST in one block.
+        {{"WENN Lampe=1 DANN", "ABBRUCH", "SONST", "VERLASSEN", "SONST", "ENDEWENN"}, -95, 4},
         {{"Lampe einschalten", "WENN Lampe=1 DANN", "Licht einschalten"}, -99, 2},
     };
     for (const Case& c : cases) {
