@@ -349,6 +349,11 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     depth = 0;
                     fail(CompileError::SonstWithoutWenn);
                     continue;
+                } else if (sonstOperand[depth] >= 0) {
+                    // A second SONST would leave the first one's jump without a target, and the
+                    // THEN part would end the macro instead of continuing after the block.
+                    fail(CompileError::SonstWithoutDann);
+                    continue;
                 } else if (!r.Has(pos, 4) || u8(code[pos + 1]) != 0xFF ||
                            u8(code[pos + 2]) != 0xFF || u8(code[pos + 3]) != 0xFF) {
                     fail(CompileError::Syntax);

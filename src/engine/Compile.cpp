@@ -885,8 +885,10 @@ void TMacroCompiler::BuildPresenceTable() {
         if (!to.isEmpty()) {
             TDateTime end = 0;
             if (!TryStrToTime(to, end)) continue;
+            // An end before the start is not wrapped at midnight: the window is the length
+            // between the two times, counted from the start.
             e.WindowLength =
-                static_cast<int32_t>(Round((end - e.WindowStart) * kMSecsPerDay) / 1000);
+                static_cast<int32_t>(std::abs(Round((end - e.WindowStart) * kMSecsPerDay)) / 1000);
         }
         const QString minText = GetField(6, line);
         if (!minText.isEmpty()) {
