@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "model/ProjectMaint.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
@@ -110,28 +111,6 @@ QString SeparatorsAsDecimal(QString text) {
     text.replace(QLatin1Char(','), FmtSettings.DecimalSeparator);
     text.replace(QLatin1Char('.'), FmtSettings.DecimalSeparator);
     return text;
-}
-
-// The run-time address of an object. The project-maintenance unit owns this routine; until it
-// lands there the compiler keeps this copy for its run-start step.
-void BindObjectAddress(TPSObj& obj) {
-    TDevice* device = obj.DevHandle.Get();
-    if (device && obj.HdwTyp > 0) {
-        obj.RunAdr = device->DAdr;
-        obj.RunAdr2 = device->DAdr;
-        obj.ModType = device->DID;
-        obj.Extern = 1;
-        if (obj.Typ == QLatin1String("TempSensor"))
-            obj.SensorKind = 1;
-        else if (obj.Typ == QLatin1String("Feuchtesensor"))
-            obj.SensorKind = 2;
-    } else {
-        obj.Extern = 0;
-    }
-    if (device) {
-        device->DTimeout = false;
-        device->DBattery = false;
-    }
 }
 
 // How a declaration's type name chooses the variable class.
