@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/IntRunEngine.h"
-#include "model/TimeSlots.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"
+#include "model/TimeSlots.h"
 
 namespace {
 // State codes after "|".
@@ -21,8 +21,6 @@ constexpr uint8_t kCheckTimeout = 0xEC;
 constexpr uint8_t kCheckBat = 0xED;
 constexpr uint8_t kVerbindungOk = 0xF0;
 constexpr uint8_t kSmsFehler = 0xF1;
-
-constexpr double kOneMs = 1.0 / kMSecsPerDay;
 
 enum class CompareAs { False, Integer, Real, Text, Time };
 
@@ -345,8 +343,8 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
             } else if (op == '=') {
                 if (a.typeName == QLatin1String("Datum"))
                     result = Trunc(a.timeValue) == Trunc(b.timeValue);
-                else
-                    result = std::fabs(Frac(a.timeValue) - Frac(b.timeValue)) < kOneMs;
+                else  // the same time of day to the whole millisecond
+                    result = MilliSecondsOfDay(a.timeValue) == MilliSecondsOfDay(b.timeValue);
             } else {
                 result = Ordered(a.timeValue, b.timeValue, op);
             }

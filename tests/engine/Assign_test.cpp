@@ -132,6 +132,37 @@ TEST_F(AssignTest, TimedSwitchAndSpeedPhrase) {
     EXPECT_EQ(SecondsToTimeCode(20000), 0xCF);
 }
 
+// The speed phrase sets the speed (or travel time) of the target's object whatever its type; a
+// dimmer's own value counts as a speed phrase even when written as a plain assignment.
+TEST_F(AssignTest, SpeedPhraseSetsTheTimeCodeOfTheTargetsObject) {
+    add("Dim", "Dimmer", 'Z');
+    add("Rollo", "Rolllade", 'U');
+    struct Case {
+        const char* line;
+        const char* object;
+        int16_t dimS;  // -1: no speed request
+    };
+    const Case cases[] = {
+        {"Dim:=50 Geschwindigkeit 5", "Dim", 0x1A},
+        {"Rollo:=1 Geschwindigkeit 10", "Rollo", 0x2A},  // 40 quarter seconds: 10 * 2^2
+        {"n:=1 Geschwindigkeit 10", "Dim", -1},          // a declared variable has no object
+        {"Rollo:=1", "Rollo", -1},
+    };
+    for (const Case& c : cases) {
+        runLine(c.line);
+        TPSObj* o = obj(c.object);
+        if (c.dimS < 0) {
+            EXPECT_EQ(o->DimReq, 0) << c.line;
+        } else {
+            EXPECT_EQ(o->DimS, c.dimS) << c.line;
+            EXPECT_EQ(o->DimReq, 1) << c.line;
+        }
+        EXPECT_EQ(engine->RunErrorCode, 0) << c.line;
+        o->DimReq = 0;
+    }
+    EXPECT_EQ(text("ROLLO.ROLLO"), TypeStateText("Rolllade", 2));
+}
+
 TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
     TPSObj* tqw = add("Heizung", "TQW25k-Raumregler", 'Z');
     PDevice dev = CreateDevice();

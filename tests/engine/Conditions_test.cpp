@@ -80,6 +80,21 @@ TEST_F(ConditionTest, TimeWindowsOverMidnightAndTimeEquality) {
     EXPECT_EQ(decide("u1=u2"), 1);
     EXPECT_EQ(decide("d1=d2"), 1);
     EXPECT_EQ(decide("u1<>u2"), 1);  // the whole values differ
+
+    // Times of day agree when their whole milliseconds of the day do, not when they lie less
+    // than a millisecond apart across a millisecond boundary.
+    struct Ms {
+        double first, second;  // milliseconds after 10:00:00
+        int branch;
+    };
+    const Ms close[] = {{0.4, 0.6, 2}, {0.6, 1.4, 1}, {0.4, 1.3, 2}, {0, 0, 1}};
+    for (const Ms& c : close) {
+        setup = [&] {
+            setTime("u1", EncodeTime(10, 0, 0) + c.first / kMSecsPerDay);
+            setTime("u2", EncodeDate(2020, 1, 1) + EncodeTime(10, 0, 0) + c.second / kMSecsPerDay);
+        };
+        EXPECT_EQ(decide("u1=u2"), c.branch) << c.first << " / " << c.second;
+    }
 }
 
 TEST_F(ConditionTest, WeekdayMaskAndStateTexts) {
