@@ -12,7 +12,7 @@ protected:
                       << Var("von", "Uhr", "22:00:00") << Var("bis", "Uhr", "06:00:00")
                       << Var("u1", "Uhr", "") << Var("u2", "Uhr", "") << Var("d1", "Datum", "")
                       << Var("d2", "Datum", "") << Var("maske", "Zeichen", "0111110")
-                      << Var("s", "Zeichen", "an");
+                      << Var("s", "Zeichen", "an") << Var("r2", "Zahl", "1,4");
         lampe = add("Lampe", "Licht", 'U');
     }
     // 1 when the THEN part ran, 2 when the ELSE part ran.
@@ -55,6 +55,41 @@ TEST_F(ConditionTest, ComparisonsAndLeftToRightCombination) {
         {"a=1 UND NICHT b=2", 2},
     };
     for (const Case& c : cases) EXPECT_EQ(decide(c.condition), c.branch) << c.condition;
+}
+
+// The pair of operand kinds decides how two operands compare (state U, integer I, real R,
+// text S, time T; first operand first).
+TEST_F(ConditionTest, MixedOperandPairs) {
+    struct Case {
+        const char* condition;
+        const char* textOfS;
+        int branch;
+    };
+    const Case cases[] = {
+        {"Lampe<>von", "", 2},     // UT is never true
+        {"a<>von", "", 2},         // IT
+        {"von<>a", "", 2},         // TI
+        {"s=10", "1a", 1},         // SI: every non-digit counts as 0
+        {"a=s", "1", 1},           // IS compares by the first operand: integers
+        {"s=von", "22:00:00", 1},  // ST: the text read as the time's type
+        {"d1=s", "01.01.20", 1},   // TS on a date: the same day
+        {"von<>s", "  ", 2},       // TS with an empty text is false
+        {"s<r", "2", 1},           // SR compares reals: 2 < 2,5
+        {"r>s", "2", 1},           // RS as reals too, not 2 > 2 after rounding
+        {"Lampe<r2", "", 1},       // UR as reals: 1 < 1,4
+        {"r2>Lampe", "", 1},       // RU
+        {"b ZWISCHEN a UND c", "", 1},
+        {"c ZWISCHEN a UND b", "", 2},
+        {"a ZWISCHEN c UND b", "", 1},  // upper below lower: outside the gap
+    };
+    for (const Case& c : cases) {
+        setup = [&] {
+            engine->SetVarString(sym("PRUEFER.S"), QString::fromUtf8(c.textOfS));
+            engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+            setTime("d1", EncodeDate(2020, 1, 1) + EncodeTime(8, 0, 0));
+        };
+        EXPECT_EQ(decide(c.condition), c.branch) << c.condition << " / " << c.textOfS;
+    }
 }
 
 TEST_F(ConditionTest, TimeWindowsOverMidnightAndTimeEquality) {
