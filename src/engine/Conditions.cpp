@@ -251,13 +251,14 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
     const QString pair = QString(QChar(a.kind)) + QChar(b.kind);
     auto is = [&](const char* p) { return pair == QLatin1String(p); };
 
-    // ZWISCHEN's upper bound is a third operand four bytes after the second one's "&".
+    // ZWISCHEN's upper bound is a third operand after the second one and the UND between them.
+    // Either bound may be a function value such as a sun time, so each is skipped by its size.
     TOperand c;
     if (op == static_cast<uint8_t>(Tok::Zwischen)) {
-        const int pos3 = pos2 + 4;
+        const int pos3 = pos2 + OperandSize(code, pos2) + 1;
         c.typeName = a.typeName;
         LoadOperand(code, pos3, c);
-        current = pos3 + 3;
+        current = pos3 + OperandSize(code, pos3);
         if (c.kind == 'S') {
             c.timeValue = TextAsTypedTime(c.text, a.typeName);
         }

@@ -79,6 +79,32 @@ TEST_F(AssignTest, TextConcatenationAndSystemValues) {
     EXPECT_EQ(text("RECHNER.N"), "3");
 }
 
+// Function-like values inside time and text expressions: STOPPZEIT counts from its argument to
+// now, a sun time replaces what was summed before it.
+TEST_F(AssignTest, FunctionValuesInTimeAndTextExpressions) {
+    SetFixedNow(EncodeDate(2024, 5, 1) + EncodeTime(12, 0, 0));
+    services.sunrise = EncodeTime(5, 30, 0);
+    services.sunset = EncodeTime(20, 45, 0);
+    struct Case {
+        const char* line;
+        const char* target;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"u:=STOPPZEIT(u2)", "RECHNER.U", "09:00:00"},
+        {"u:=SONNENAUFGANG(u1)", "RECHNER.U", "05:30:00"},
+        {"u:=u1+SONNENUNTERGANG(u1)", "RECHNER.U", "20:45:00"},
+        {"u:=SONNENUNTERGANG(u1)+u1", "RECHNER.U", "21:45:00"},
+        {"s:=t+SONNENAUFGANG(u1)", "RECHNER.S", "Wert05:30:00"},
+        {"s:=STOPPZEIT(u1)", "RECHNER.S", "11:00:00"},
+    };
+    for (const Case& c : cases) {
+        runLine(c.line);
+        EXPECT_EQ(text(c.target), QString::fromUtf8(c.result)) << c.line;
+        EXPECT_EQ(engine->RunErrorCode, 0) << c.line;
+    }
+}
+
 // Each assignment's result replaces the error code, so a bad early statement is not reported
 // when a later assignment succeeds.
 TEST_F(AssignTest, ResultCodesOfBadSourcesAndTargets) {

@@ -132,6 +132,30 @@ TEST_F(ConditionTest, TimeWindowsOverMidnightAndTimeEquality) {
     }
 }
 
+// A function-like value occupies eight bytes in a condition; the terms after it still count.
+TEST_F(ConditionTest, SunTimesInConditions) {
+    services.sunrise = EncodeTime(5, 30, 0);
+    services.sunset = EncodeTime(20, 45, 0);
+    setup = [&] { engine->StepTime = EncodeTime(12, 0, 0); };
+    struct Case {
+        const char* condition;
+        int branch;
+    };
+    const Case cases[] = {
+        {"UHRZEIT>SONNENAUFGANG(von)", 1},
+        {"UHRZEIT>SONNENUNTERGANG(von)", 2},
+        // ZWISCHEN's bounds may be sun times: the next operand follows the whole function value.
+        {"UHRZEIT ZWISCHEN SONNENAUFGANG(von) UND bis", 2},
+        {"UHRZEIT ZWISCHEN SONNENAUFGANG(von) UND SONNENUNTERGANG(von)", 1},
+        {"UHRZEIT ZWISCHEN bis UND SONNENUNTERGANG(von) UND a=1", 1},
+        {"UHRZEIT ZWISCHEN bis UND SONNENUNTERGANG(von) UND a=2", 2},
+        {"UHRZEIT ZWISCHEN von UND SONNENAUFGANG(von)", 2},
+        {"UHRZEIT>SONNENAUFGANG(von) UND a=2", 2},
+        {"SONNENAUFGANG(von)<UHRZEIT UND a=1", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decide(c.condition), c.branch) << c.condition;
+}
+
 TEST_F(ConditionTest, WeekdayMaskAndStateTexts) {
     SetFixedNow(EncodeDate(2024, 6, 3) + 0.5);  // a Monday
     EXPECT_EQ(decide("TAG=+maske"), 1);
