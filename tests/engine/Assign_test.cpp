@@ -206,6 +206,34 @@ TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
     EXPECT_EQ(rec->Mode, 3);
     EXPECT_EQ(rec->AbsentEnd1, 111);
     EXPECT_EQ(rec->AbsentEnd2, 2);  // 18:30 has passed at 20:00: tomorrow
+    tqw->TqwSendReq = 0;
+    rec->ModeState = 1;
+    runLine("Heizung.Modus:=s", "18:30");
+    EXPECT_EQ(tqw->TqwSendReq, 0);  // nothing changed: nothing to send
+    EXPECT_EQ(rec->ModeState, 1);
+
+    // A time variable is a time of day when it lies within a day of now or more than a year
+    // away, otherwise a date.
+    calc->VarDef << Var("urlaub", "Datum", "24.12.2010")
+                 << Var("bald", "Zeit", "01.12.2010 22:00:00")
+                 << Var("fern", "Zeit", "01.12.2001 06:10:00");
+    struct Case {
+        const char* line;
+        int16_t mode;
+        uint8_t end1, end2;
+    };
+    const Case cases[] = {
+        {"Heizung.Modus:=u1", 3, 6, 2},  // 01:00 on day 0: tomorrow at 01:00
+        {"Heizung.Modus:=urlaub", 2, 24, 12},
+        {"Heizung.Modus:=bald", 3, 132, 1},  // 22:00 is still to come today
+        {"Heizung.Modus:=fern", 3, 37, 2},
+    };
+    for (const Case& c : cases) {
+        runLine(c.line);
+        EXPECT_EQ(rec->Mode, c.mode) << c.line;
+        EXPECT_EQ(rec->AbsentEnd1, c.end1) << c.line;
+        EXPECT_EQ(rec->AbsentEnd2, c.end2) << c.line;
+    }
 }
 
 }  // namespace
