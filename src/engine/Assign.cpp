@@ -12,6 +12,15 @@
 namespace {
 constexpr int kMaxLevels = 16;
 constexpr int kDimmerTypeId = 65023;  // "Dimmer"
+constexpr uint8_t kSpeedCode = 0xAF;  // the statement code of a speed phrase
+
+// The object whose own value a symbol is, or -1 (a declared variable, a text or time).
+int OwnObjectIndex(const TVariable& var) {
+    if (auto* v = std::get_if<TVarInt>(&var)) return v->ObjIdx;
+    if (auto* v = std::get_if<TVarUser>(&var)) return v->ObjIdx;
+    if (auto* v = std::get_if<TVarReal>(&var)) return v->ObjIdx;
+    return -1;
+}
 
 int32_t RoundToInt32(double v) {
     if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
@@ -424,11 +433,15 @@ int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statement
             return AssignError::NoValidSource;
     }
 
-    // A speed phrase on a dimmer's own value: "( & seconds )" after the source sets its speed.
+    // A speed phrase: "( & seconds )" after the source sets the speed or travel time of the
+    // target's object. The compiler marks it with its own code; a dimmer's own value counts as
+    // one in any case.
     if (src == '&' && code.Is(p, '(') && code.Is(p + 1, '&')) {
-        const auto* iv = Symbols.As<TVarInt>(target);
-        TPSObj* obj = iv && iv->ObjIdx >= 0 ? RunObject(iv->ObjIdx) : nullptr;
-        if (obj && obj->Typ == LoadStr(kDimmerTypeId)) {
+        const int objIdx = OwnObjectIndex(var);
+        TPSObj* obj = objIdx >= 0 ? RunObject(objIdx) : nullptr;
+        const bool dimmer =
+            obj && std::holds_alternative<TVarInt>(var) && obj->Typ == LoadStr(kDimmerTypeId);
+        if (obj && (statementCode == kSpeedCode || dimmer)) {
             double r = 0;
             int32_t seconds = 0;
             GetVarValue(code.U16(p + 2).value_or(0xFFFF), r, seconds);
@@ -437,7 +450,6 @@ int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statement
         }
         p += code.Is(p + 4, ')') ? 5 : 4;
     }
-    (void)statementCode;
     pos = p;
     return rc;
 }

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/IntRunEngine.h"
-#include "model/TimeSlots.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"
+#include "model/TimeSlots.h"
 
 namespace {
 // State codes after "|".
@@ -21,8 +21,6 @@ constexpr uint8_t kCheckTimeout = 0xEC;
 constexpr uint8_t kCheckBat = 0xED;
 constexpr uint8_t kVerbindungOk = 0xF0;
 constexpr uint8_t kSmsFehler = 0xF1;
-
-constexpr double kOneMs = 1.0 / kMSecsPerDay;
 
 enum class CompareAs { False, Integer, Real, Text, Time };
 
@@ -253,13 +251,14 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
     const QString pair = QString(QChar(a.kind)) + QChar(b.kind);
     auto is = [&](const char* p) { return pair == QLatin1String(p); };
 
-    // ZWISCHEN's upper bound is a third operand four bytes after the second one's "&".
+    // ZWISCHEN's upper bound is a third operand after the second one and the UND between them.
+    // Either bound may be a function value such as a sun time, so each is skipped by its size.
     TOperand c;
     if (op == static_cast<uint8_t>(Tok::Zwischen)) {
-        const int pos3 = pos2 + 4;
+        const int pos3 = pos2 + OperandSize(code, pos2) + 1;
         c.typeName = a.typeName;
         LoadOperand(code, pos3, c);
-        current = pos3 + 3;
+        current = pos3 + OperandSize(code, pos3);
         if (c.kind == 'S') {
             c.timeValue = TextAsTypedTime(c.text, a.typeName);
         }
@@ -345,8 +344,8 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
             } else if (op == '=') {
                 if (a.typeName == QLatin1String("Datum"))
                     result = Trunc(a.timeValue) == Trunc(b.timeValue);
-                else
-                    result = std::fabs(Frac(a.timeValue) - Frac(b.timeValue)) < kOneMs;
+                else  // the same time of day to the whole millisecond
+                    result = MilliSecondsOfDay(a.timeValue) == MilliSecondsOfDay(b.timeValue);
             } else {
                 result = Ordered(a.timeValue, b.timeValue, op);
             }

@@ -43,10 +43,6 @@ void NotYetHandled(TIntRun&, TMacroExec& exec) {
                  .arg(def ? QString::fromLatin1(def->keyword) : QString::number(code)));
 }
 
-int64_t MillisecondsBetween(TDateTime a, TDateTime b) {
-    return static_cast<int64_t>(std::floor(std::fabs(b - a) * kMSecsPerDay + 1e-6));
-}
-
 QString CallErrorText(int error, const QString& firstMacro) {
     return QStringLiteral(
                "Fehler %1 beim Aufruf eines Makros als Unterprogramm.\r3=Stacküberlauf, "
@@ -251,7 +247,7 @@ void TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
     bool found = NextStatement(exec);
     while (found && !exec.end && !exec.timedOut) {
         if (!DebugMode && statements++ % kClockEvery == 0 &&
-            MillisecondsBetween(exec.startTime, Now()) > kMacroTimeoutMs)
+            MilliSecondsBetween(exec.startTime, Now()) > kMacroTimeoutMs)
             TimeOut(exec);
         if (pumpEvents) {
             const auto now = std::chrono::steady_clock::now();

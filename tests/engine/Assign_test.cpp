@@ -79,6 +79,32 @@ TEST_F(AssignTest, TextConcatenationAndSystemValues) {
     EXPECT_EQ(text("RECHNER.N"), "3");
 }
 
+// Function-like values inside time and text expressions: STOPPZEIT counts from its argument to
+// now, a sun time replaces what was summed before it.
+TEST_F(AssignTest, FunctionValuesInTimeAndTextExpressions) {
+    SetFixedNow(EncodeDate(2024, 5, 1) + EncodeTime(12, 0, 0));
+    services.sunrise = EncodeTime(5, 30, 0);
+    services.sunset = EncodeTime(20, 45, 0);
+    struct Case {
+        const char* line;
+        const char* target;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"u:=STOPPZEIT(u2)", "RECHNER.U", "09:00:00"},
+        {"u:=SONNENAUFGANG(u1)", "RECHNER.U", "05:30:00"},
+        {"u:=u1+SONNENUNTERGANG(u1)", "RECHNER.U", "20:45:00"},
+        {"u:=SONNENUNTERGANG(u1)+u1", "RECHNER.U", "21:45:00"},
+        {"s:=t+SONNENAUFGANG(u1)", "RECHNER.S", "Wert05:30:00"},
+        {"s:=STOPPZEIT(u1)", "RECHNER.S", "11:00:00"},
+    };
+    for (const Case& c : cases) {
+        runLine(c.line);
+        EXPECT_EQ(text(c.target), QString::fromUtf8(c.result)) << c.line;
+        EXPECT_EQ(engine->RunErrorCode, 0) << c.line;
+    }
+}
+
 // Each assignment's result replaces the error code, so a bad early statement is not reported
 // when a later assignment succeeds.
 TEST_F(AssignTest, ResultCodesOfBadSourcesAndTargets) {
@@ -132,6 +158,37 @@ TEST_F(AssignTest, TimedSwitchAndSpeedPhrase) {
     EXPECT_EQ(SecondsToTimeCode(20000), 0xCF);
 }
 
+// The speed phrase sets the speed (or travel time) of the target's object whatever its type; a
+// dimmer's own value counts as a speed phrase even when written as a plain assignment.
+TEST_F(AssignTest, SpeedPhraseSetsTheTimeCodeOfTheTargetsObject) {
+    add("Dim", "Dimmer", 'Z');
+    add("Rollo", "Rolllade", 'U');
+    struct Case {
+        const char* line;
+        const char* object;
+        int16_t dimS;  // -1: no speed request
+    };
+    const Case cases[] = {
+        {"Dim:=50 Geschwindigkeit 5", "Dim", 0x1A},
+        {"Rollo:=1 Geschwindigkeit 10", "Rollo", 0x2A},  // 40 quarter seconds: 10 * 2^2
+        {"n:=1 Geschwindigkeit 10", "Dim", -1},          // a declared variable has no object
+        {"Rollo:=1", "Rollo", -1},
+    };
+    for (const Case& c : cases) {
+        runLine(c.line);
+        TPSObj* o = obj(c.object);
+        if (c.dimS < 0) {
+            EXPECT_EQ(o->DimReq, 0) << c.line;
+        } else {
+            EXPECT_EQ(o->DimS, c.dimS) << c.line;
+            EXPECT_EQ(o->DimReq, 1) << c.line;
+        }
+        EXPECT_EQ(engine->RunErrorCode, 0) << c.line;
+        o->DimReq = 0;
+    }
+    EXPECT_EQ(text("ROLLO.ROLLO"), TypeStateText("Rolllade", 2));
+}
+
 TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
     TPSObj* tqw = add("Heizung", "TQW25k-Raumregler", 'Z');
     PDevice dev = CreateDevice();
@@ -149,6 +206,34 @@ TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
     EXPECT_EQ(rec->Mode, 3);
     EXPECT_EQ(rec->AbsentEnd1, 111);
     EXPECT_EQ(rec->AbsentEnd2, 2);  // 18:30 has passed at 20:00: tomorrow
+    tqw->TqwSendReq = 0;
+    rec->ModeState = 1;
+    runLine("Heizung.Modus:=s", "18:30");
+    EXPECT_EQ(tqw->TqwSendReq, 0);  // nothing changed: nothing to send
+    EXPECT_EQ(rec->ModeState, 1);
+
+    // A time variable is a time of day when it lies within a day of now or more than a year
+    // away, otherwise a date.
+    calc->VarDef << Var("urlaub", "Datum", "24.12.2010")
+                 << Var("bald", "Zeit", "01.12.2010 22:00:00")
+                 << Var("fern", "Zeit", "01.12.2001 06:10:00");
+    struct Case {
+        const char* line;
+        int16_t mode;
+        uint8_t end1, end2;
+    };
+    const Case cases[] = {
+        {"Heizung.Modus:=u1", 3, 6, 2},  // 01:00 on day 0: tomorrow at 01:00
+        {"Heizung.Modus:=urlaub", 2, 24, 12},
+        {"Heizung.Modus:=bald", 3, 132, 1},  // 22:00 is still to come today
+        {"Heizung.Modus:=fern", 3, 37, 2},
+    };
+    for (const Case& c : cases) {
+        runLine(c.line);
+        EXPECT_EQ(rec->Mode, c.mode) << c.line;
+        EXPECT_EQ(rec->AbsentEnd1, c.end1) << c.line;
+        EXPECT_EQ(rec->AbsentEnd2, c.end2) << c.line;
+    }
 }
 
 }  // namespace

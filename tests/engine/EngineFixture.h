@@ -29,6 +29,11 @@ struct RecordingServices : TEngineServices {
     void ShowStatusText(const QString& text) override { statusTexts << text; }
     void Beep(unsigned) override { ++beeps; }
     bool DialupConnected() override { return dialup; }
+    // Sunrise and sunset at fixed times of day, whatever the date.
+    TDateTime sunrise = 0, sunset = 0;
+    TDateTime SunTime(int kind, TDateTime) override {
+        return kind == kSunKindRise ? sunrise : sunset;
+    }
 };
 
 class EngineTest : public ::testing::Test {

@@ -158,6 +158,43 @@ TEST_F(InterpTest, RunTimeErrorIsReportedUnlessALaterAssignmentSucceeds) {
     EXPECT_TRUE(engine->EndRequested);
 }
 
+TEST_F(InterpTest, ErrorBoxNamesTheKnownCodes) {
+    add("Melder", "Makro", ' ', {"NOSEND(Spur)"});
+    compile();
+    static int32_t errorToSet = 0;
+    SetStatementHandler(0xAA, [](TIntRun& run, TMacroExec&) { run.RunErrorCode = errorToSet; });
+    struct Case {
+        int32_t code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-2111, "Runtime-Error\n2111 - No object\nProgramm Melder\nProgramm Melder"},
+        {-2013, "Runtime-Error\n2013 - wrong type of variable\nProgramm Melder\nProgramm Melder"},
+        {-2012, "Runtime-Error\n2012 - wrong type of variable\nProgramm Melder\nProgramm Melder"},
+        {-2011, "Runtime-Error\n2011 - No variable\nProgramm Melder\nProgramm Melder"},
+        {-5, "Runtime-Error\n\nProgramm Melder"},
+    };
+    for (const Case& c : cases) {
+        errorToSet = c.code;
+        boxes.clear();
+        run("Melder");
+        EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.text)}) << c.code;
+    }
+    SetStatementHandler(0xAA, nullptr);
+}
+
+TEST_F(InterpTest, TimedOutCalleeReturnsToItsCaller) {
+    TDateTime now = EncodeDate(2024, 1, 1) + 0.5;
+    SetClock([&now] { return now += 0.010 / kSecsPerDay; });
+    add("Haupt", "Makro", ' ', {mark("a"), "Makro ausführen Schleife", mark("b")});
+    add("Schleife", "Makro", ' ', {"Start:", "Zaehler:=Zaehler+1", "GEHEZU Start"});
+    compile();
+    run("Haupt");
+    EXPECT_EQ(trace(), "ab");
+    EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Schleife"});
+    EXPECT_FALSE(engine->MacroRunning);
+}
+
 // A request made from the message processing of a running macro waits and runs after it.
 TEST_F(InterpTest, MacroRequestedWhileAnotherRunsIsQueued) {
     add("Erster", "Makro", ' ', {mark("a"), mark("b")});

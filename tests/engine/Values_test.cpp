@@ -108,6 +108,40 @@ TEST_F(ValuesTest, FlagsDecideSendingQueueingAndMarks) {
     EXPECT_EQ(sinks.variables.mid(sinks.variables.size() - 2), (QList<int>{mark, melde}));
 }
 
+// What a state change does beyond the value: the automatic reset, the shutter's movement timer,
+// and nothing for a time or an unchanged text.
+TEST_F(ValuesTest, StateChangeSideEffectsAndTextsAndTimes) {
+    stufe->AutoVisu = true;
+    PDevice shutter = CreateDevice();
+    shutter->DID = 252;
+    stufe->DevHandle = shutter;
+    prepare();
+    struct Case {
+        int32_t value;
+        uint8_t autoReset;
+        uint8_t moveTimer;
+    };
+    const Case cases[] = {{1, 1, 0}, {2, 0, 0}, {2, 0, 1}};  // the last one is no change
+    for (const Case& c : cases) {
+        stufe->AutoResetReq = 0;
+        stufe->MoveTimer = 1;
+        engine->SetVarValue(stufe->OwnSym, c.value, c.value, kQueueAndSend);
+        EXPECT_EQ(stufe->AutoResetReq, c.autoReset) << c.value;
+        EXPECT_EQ(stufe->MoveTimer, c.moveTimer) << c.value;
+    }
+
+    const int t = sym("STEUERUNG.T");
+    EXPECT_EQ(engine->SetVarString(t, QString("a") + QChar(7) + "b"), 0);
+    EXPECT_EQ(engine->GetVarText(t), "a\rb");
+    EXPECT_EQ(engine->SetVarString(sym("STEUERUNG.Z"), "x"), -1);
+    temp->Changed = 0;
+    EXPECT_EQ(engine->SetVarValue(temp->CtSym, 0, 2.5, kQueueAndSend), VarKind::Time);
+    EXPECT_EQ(engine->GetVarAsTime(temp->CtSym), 2.5);
+    EXPECT_EQ(temp->Changed, 0);
+    EXPECT_EQ(engine->SetVarValue(t, 1, 1, kQueueAndSend), -1);
+    EXPECT_EQ(engine->SetVarValue(-1, 1, 1, kQueueAndSend), -1);
+}
+
 TEST_F(ValuesTest, MacroWithSndZuwSendsEveryAssignment) {
     macro->Pgm = QStringList{"-Rollo ausschalten"};
     prepare();
