@@ -71,6 +71,27 @@ TEST(Phrases, ReplacementOrderAndCase) {
     }
 }
 
+TEST(Phrases, OperatorsInTableOrder) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"A<>B", "A\xC4" "B"},
+        {"A<>=#B", "A\xC4\xC7" "B"},      // "<>" wins over ">="
+        {"A<=>=B", "A\xC5\xC6" "B"},
+        {"A>=+B", "A\xC6+B"},            // ">=" wins over "=+"
+        {"A==#B", "A=\xC7" "B"},
+        {"A=+", "A\xC8"},
+        {"A<B>C=D", "A<B>C=D"},
+    };
+    for (const Case& c : cases) {
+        QByteArray line = c.in;
+        ReplaceOperators(line);
+        EXPECT_EQ(line.toHex(' '), QByteArray(c.out).toHex(' ')) << c.in;
+    }
+}
+
 // Whole menu-editor lines in the macro of Flur.
 TEST_F(CompilerTest, MenuLinesToTokens) {
     struct Case {
