@@ -77,13 +77,9 @@ TEST(Phrases, OperatorsInTableOrder) {
         const char* out;
     };
     const Case cases[] = {
-        {"A<>B", "A\xC4" "B"},
-        {"A<>=#B", "A\xC4\xC7" "B"},      // "<>" wins over ">="
-        {"A<=>=B", "A\xC5\xC6" "B"},
-        {"A>=+B", "A\xC6+B"},            // ">=" wins over "=+"
-        {"A==#B", "A=\xC7" "B"},
-        {"A=+", "A\xC8"},
-        {"A<B>C=D", "A<B>C=D"},
+        {"X<>Y", "X\xC4Y"},       {"X<>=#Y", "X\xC4\xC7Y"},  // "<>" wins over ">="
+        {"X<=>=Y", "X\xC5\xC6Y"}, {"X>=+Y", "X\xC6+Y"},      // ">=" wins over "=+"
+        {"X==#Y", "X=\xC7Y"},     {"X=+", "X\xC8"},         {"X<Y>Z=W", "X<Y>Z=W"},
     };
     for (const Case& c : cases) {
         QByteArray line = c.in;
