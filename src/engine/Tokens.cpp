@@ -3,7 +3,10 @@
 #include "engine/Tokens.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <unordered_map>
 
 #include "model/Text1252.h"
@@ -58,6 +61,23 @@ const QByteArray& Upper(int id) {
     return it->second;
 }
 
+// A search text with its bigram hashes (through the upper-case table) worked out once.
+struct TNeedle {
+    QByteArray text;
+    std::vector<uint16_t> grams;  // distinct hashes, the first bigram's first
+
+    TNeedle() = default;
+    explicit TNeedle(QByteArray t) : text(std::move(t)) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            const auto h = static_cast<uint16_t>(Hash(text[i], text[i + 1]));
+            if (std::find(grams.begin(), grams.end(), h) == grams.end()) grams.push_back(h);
+        }
+    }
+    static unsigned Hash(char a, char b) {
+        return (kUpper[static_cast<uint8_t>(a)] * 37u + kUpper[static_cast<uint8_t>(b)]) & 2047u;
+    }
+};
+
 // The bigrams of a line (through the upper-case table) in a small hashed bit set: a phrase
 // whose bigrams are not all there cannot occur, so most searches end before they start.
 class TBigrams {
@@ -65,22 +85,68 @@ public:
     explicit TBigrams(QByteArrayView line) { Build(line); }
     void Build(QByteArrayView line) {
         bits_.fill(0);
-        for (qsizetype i = 0; i + 1 < line.size(); ++i) Set(Hash(line[i], line[i + 1]));
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) Set(TNeedle::Hash(line[i], line[i + 1]));
     }
     bool MayContain(QByteArrayView needle) const {
         for (qsizetype i = 0; i + 1 < needle.size(); ++i)
-            if (!Test(Hash(needle[i], needle[i + 1]))) return false;
+            if (!Test(TNeedle::Hash(needle[i], needle[i + 1]))) return false;
+        return true;
+    }
+    bool MayContain(const TNeedle& needle) const {
+        for (uint16_t h : needle.grams)
+            if (!Test(h)) return false;
         return true;
     }
 
 private:
-    static unsigned Hash(char a, char b) {
-        return (kUpper[static_cast<uint8_t>(a)] * 37u + kUpper[static_cast<uint8_t>(b)]) & 2047u;
-    }
     void Set(unsigned h) { bits_[h >> 6] |= uint64_t(1) << (h & 63); }
     bool Test(unsigned h) const { return bits_[h >> 6] & (uint64_t(1) << (h & 63)); }
     std::array<uint64_t, 32> bits_;
 };
+
+// A list of search texts indexed by their first bigram: the texts that may occur in a line are
+// found from the line's bigrams at once instead of by testing every text in turn. Candidates
+// come as a bit set by list position, so the caller keeps the list's order.
+template <int Words>
+class TNeedleIndex {
+public:
+    using Set = std::array<uint64_t, Words>;
+    explicit TNeedleIndex(const std::vector<TNeedle>& needles) : table_(2048) {
+        for (size_t i = 0; i < needles.size(); ++i) {
+            Set& s = needles[i].grams.empty() ? always_ : table_[needles[i].grams[0]];
+            s[i >> 6] |= uint64_t(1) << (i & 63);
+        }
+    }
+    Set Candidates(QByteArrayView line) const {
+        Set m = always_;
+        for (qsizetype i = 0; i + 1 < line.size(); ++i) {
+            const Set& s = table_[TNeedle::Hash(line[i], line[i + 1])];
+            for (int w = 0; w < Words; ++w) m[w] |= s[w];
+        }
+        return m;
+    }
+
+private:
+    std::vector<Set> table_;
+    Set always_{};
+};
+
+// Position of `needle` (exact bytes) in `text` from `from` on, or -1. Lines are short, so a
+// first-byte scan beats setting up a general matcher for every search.
+qsizetype FindExact(QByteArrayView text, QByteArrayView needle, qsizetype from) {
+    const qsizetype n = needle.size();
+    if (n == 0) return from <= text.size() ? from : -1;
+    const char* d = text.data();
+    const qsizetype last = text.size() - n;
+    while (from <= last) {
+        const void* hit = std::memchr(d + from, needle[0], static_cast<size_t>(last - from + 1));
+        if (!hit) return -1;
+        const qsizetype p = static_cast<const char*>(hit) - d;
+        if (std::memcmp(d + p + 1, needle.data() + 1, static_cast<size_t>(n - 1)) == 0) return p;
+        from = p + 1;
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -148,7 +214,7 @@ QByteArray StripLineMarker(QByteArrayView line) {
     } else {
         text = line.size() > 1 ? line.sliced(1) : QByteArrayView();
     }
-    const qsizetype note = text.indexOf(QByteArrayView("/&/"));
+    const qsizetype note = FindExact(text, "/&/", 0);
     if (note > 0) text = text.first(note);
     return text.trimmed().toByteArray();
 }
@@ -169,7 +235,7 @@ void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) 
     table.entries.clear();
     for (int i = 0; i < statementTexts.size(); ++i) {
         const QByteArray& t = statementTexts[i];
-        if (t.isEmpty() || t.startsWith("**") || !t.endsWith(':')) continue;
+        if (t.isEmpty() || t.back() != ':' || t.startsWith("**")) continue;
         table.entries.push_back({UpperAnsi(QByteArrayView(t).chopped(1)), i});
     }
 }
@@ -191,8 +257,8 @@ void DurationToTime(QByteArray& text) {
 
 void NormalizeWait(QByteArray& line) {
     if (line.contains('"')) return;
-    const QByteArray& warte = AnsiStr(65211);
-    const QByteArray& fuer = AnsiStr(65222);
+    static const QByteArray& warte = AnsiStr(65211);
+    static const QByteArray& fuer = AnsiStr(65222);
     if (line.startsWith(warte)) {
         const qsizetype at = warte.size() + 1;
         if (at < line.size() && IsDigitChar(line[at])) {
@@ -202,7 +268,7 @@ void NormalizeWait(QByteArray& line) {
         }
         return;
     }
-    const qsizetype p = line.indexOf(fuer);
+    const qsizetype p = FindExact(line, fuer, 0);
     if (p < 0) return;
     const QByteArray before = line.left(p);
     QByteArray duration = TrimBlanksRight(line.mid(p + fuer.size() + 1, 64));
@@ -275,10 +341,6 @@ void SwitchDuration(QByteArray& line, int p) {
     line.replace(p, close - p + 1, AnsiStr(65095) + "(" + x + ".CT)");
 }
 
-bool ContainsWord(QByteArrayView line, QByteArrayView upperWord) {
-    return IndexOfNoCase(line, QByteArray(" " + upperWord.toByteArray() + " ")) >= 0;
-}
-
 // "Sonnenaufgang" standing alone means today's sunrise.
 void SunWithDate(QByteArray& line, int id) {
     const QByteArray word = Upper(id);
@@ -312,54 +374,83 @@ void DimPhrases(QByteArray& line) {
 
 }  // namespace
 
-void NormalizePhrases(QByteArray& line) {
-    static const std::vector<QByteArray> verbFirst = [] {
-        std::vector<QByteArray> words;
-        for (std::string_view phrase : kVerbFirst)
-            words.push_back(
-                LeadingWord(QByteArrayView(phrase.data(), static_cast<qsizetype>(phrase.size()))));
-        return words;
-    }();
-    for (const QByteArray& word : verbFirst) MoveWordToEnd(line, word);
+namespace {
 
-    // Statement phrases at the start of the line.
-    struct StartPhrase {
-        int id;
-        int keywordId;  // 0: "STARTWIN"
+// The texts NormalizePhrases looks for, upper case, with their bigrams; built once.
+struct TPhraseTexts {
+    std::vector<QByteArray> verbFirst;
+    struct Start {
+        QByteArray phrase;
+        QByteArray keyword;
         bool parenthesised;
         bool trimRight;
     };
-    constexpr StartPhrase kStarts[] = {
-        {65185, 65129, false, true},  // Wave-Datei abspielen -> PLAY
-        {65188, 0, false, false},     // Starte Windows-Programm -> STARTWIN
-        {65191, 65127, true, false},  // Makro starten -> STARTE(...)
-        {65190, 65128, true, false},  // Makro ausfÃ¼hren -> AUFRUFEN(...)
-    };
-    for (const StartPhrase& s : kStarts) {
-        const QByteArray phrase = Upper(s.id);
-        if (!line.startsWith(phrase)) continue;
+    std::vector<Start> starts;
+    TNeedle duration, dimmen, speed, step, dimWord, lamellen, lamellenOpen, lamellenClose, steuern,
+        gleichWie, sonnen;
+    std::vector<std::pair<TNeedle, QByteArray>> modes;
+
+    TPhraseTexts() {
+        for (std::string_view phrase : kVerbFirst)
+            verbFirst.push_back(
+                LeadingWord(QByteArrayView(phrase.data(), static_cast<qsizetype>(phrase.size()))));
+        starts = {
+            {Upper(65185), AnsiStr(65129), false, true},  // Wave-Datei abspielen -> PLAY
+            {Upper(65188), "STARTWIN", false, false},     // Starte Windows-Programm
+            {Upper(65191), AnsiStr(65127), true, false},  // Makro starten -> STARTE(...)
+            {Upper(65190), AnsiStr(65128), true, false},  // Makro ausführen -> AUFRUFEN(...)
+        };
+        duration = TNeedle(Upper(64878));  // Schaltdauer
+        dimmen = TNeedle("DIMMEN");
+        speed = TNeedle(Upper(65225));  // Geschwindigkeit
+        step = TNeedle(" " + Upper(64852));
+        dimWord = TNeedle(" " + Upper(64857) + " ");
+        lamellen = TNeedle("LAMELLEN");
+        lamellenOpen = TNeedle(Upper(65226));
+        lamellenClose = TNeedle(Upper(65227));
+        steuern = TNeedle(Upper(65228));
+        gleichWie = TNeedle(Upper(65172));
+        sonnen = TNeedle("SONNEN");
+        for (const auto& [id, code] : {std::pair<int, const char*>{64817, " 0 "},
+                                       {64816, " 1 "},
+                                       {64618, " 2 "},
+                                       {64619, " 3 "}})
+            modes.emplace_back(TNeedle(" " + Upper(id) + " "), QByteArray(code));
+    }
+};
+
+}  // namespace
+
+void NormalizePhrases(QByteArray& line) {
+    static const TPhraseTexts texts;
+    for (const QByteArray& word : texts.verbFirst)
+        if (!line.isEmpty() && line[0] == word[0]) MoveWordToEnd(line, word);
+
+    // Statement phrases at the start of the line.
+    for (const TPhraseTexts::Start& s : texts.starts) {
+        if (!line.startsWith(s.phrase)) continue;
         if (s.trimRight) line = TrimBlanksRight(line);
-        const QByteArray rest = line.mid(phrase.size());
-        const QByteArray keyword = s.keywordId ? AnsiStr(s.keywordId) : QByteArray("STARTWIN");
-        line = s.parenthesised ? keyword + "(" + rest + ")" : keyword + rest;
+        const QByteArray rest = line.mid(s.phrase.size());
+        line = s.parenthesised ? s.keyword + "(" + rest + ")" : s.keyword + rest;
         return;
     }
 
     TBigrams bigrams(line);
-    const int duration =
-        bigrams.MayContain(Upper(64878)) ? IndexOfNoCase(line, Upper(64878)) : -1;  // Schaltdauer
+    const int duration = bigrams.MayContain(texts.duration)
+                             ? IndexOfNoCase(line, texts.duration.text)
+                             : -1;  // Schaltdauer
     if (duration >= 0) {
         SwitchDuration(line, duration);
         return;
     }
 
-    if (bigrams.MayContain("DIMMEN")) {
+    if (bigrams.MayContain(texts.dimmen)) {
         DimPhrases(line);
         bigrams.Build(line);
     }
 
-    const QByteArray& speed = Upper(65225);  // Geschwindigkeit
-    if (bigrams.MayContain(speed) && IndexOfNoCase(line, speed) >= 0) {
+    const QByteArray& speed = texts.speed.text;  // Geschwindigkeit
+    if (bigrams.MayContain(texts.speed) && IndexOfNoCase(line, speed) >= 0) {
         ReplaceAllNoCase(line, speed, "(");
         line.append(')');
         if (IndexOfNoCase(line, AnsiStr(65122)) < 0 && IndexOfNoCase(line, AnsiStr(65123)) < 0)
@@ -368,52 +459,48 @@ void NormalizePhrases(QByteArray& line) {
     }
 
     // "Stufe 5" is just 5.
-    static const QByteArray step = " " + Upper(64852);
-    for (int from = 0; bigrams.MayContain(step);) {
-        const int p = IndexOfNoCase(line, step, from);
-        if (p < 0) break;
-        const qsizetype after = p + step.size();
-        if (after >= line.size() || !(line[after] == ' ' || IsDigitChar(line[after]))) break;
-        line.replace(p, step.size(), " ");
-        from = p + 1;
+    const QByteArray& step = texts.step.text;
+    if (bigrams.MayContain(texts.step)) {
+        for (int from = 0;;) {
+            const int p = IndexOfNoCase(line, step, from);
+            if (p < 0) break;
+            const qsizetype after = p + step.size();
+            if (after >= line.size() || !(line[after] == ' ' || IsDigitChar(line[after]))) break;
+            line.replace(p, step.size(), " ");
+            from = p + 1;
+        }
+        bigrams.Build(line);
     }
-    bigrams.Build(line);
 
-    const QByteArray& dimmen = Upper(64857);
-    if (!bigrams.MayContain(dimmen) || !ContainsWord(line, dimmen)) {
-        const bool lamellen = bigrams.MayContain("LAMELLEN");
-        int p = lamellen ? IndexOfNoCase(line, Upper(65226)) : -1;  // Lamellen Ã¶ffnen
+    if (!bigrams.MayContain(texts.dimWord) || IndexOfNoCase(line, texts.dimWord.text) < 0) {
+        const bool lamellen = bigrams.MayContain(texts.lamellen);
+        int p = lamellen ? IndexOfNoCase(line, texts.lamellenOpen.text) : -1;  // Lamellen öffnen
         if (p >= 0) {
             line = AnsiStr(65125) + "(" + line.left(p) + ",1)";
             return;
         }
-        p = lamellen ? IndexOfNoCase(line, Upper(65227)) : -1;  // Lamellen schliessen
+        p = lamellen ? IndexOfNoCase(line, texts.lamellenClose.text) : -1;  // Lamellen schliessen
         if (p >= 0) {
             line = AnsiStr(65125) + "(" + line.left(p) + ",2)";
             return;
         }
-        p = bigrams.MayContain(Upper(65228)) ? IndexOfNoCase(line, Upper(65228)) : -1;  // steuern
+        p = bigrams.MayContain(texts.steuern) ? IndexOfNoCase(line, texts.steuern.text) : -1;
         if (p >= 0) {
             line = AnsiStr(65126) + "(" + line.left(p) + ")";
             return;
         }
-        static const std::pair<QByteArray, const char*> modes[] = {
-            {" " + Upper(64817) + " ", " 0 "},
-            {" " + Upper(64816) + " ", " 1 "},
-            {" " + Upper(64618) + " ", " 2 "},
-            {" " + Upper(64619) + " ", " 3 "}};
-        for (const auto& [word, code] : modes)
-            if (bigrams.MayContain(word)) ReplaceAllNoCase(line, word, code);
-        if (bigrams.MayContain(Upper(65172)))  // GLEICH WIE -> GLEICHSCHALTEN
-            ReplaceAllNoCase(line, Upper(65172), AnsiStr(65173));
-        if (bigrams.MayContain("SONNEN")) {
+        for (const auto& [word, code] : texts.modes)
+            if (bigrams.MayContain(word)) ReplaceAllNoCase(line, word.text, code);
+        if (bigrams.MayContain(texts.gleichWie))  // GLEICH WIE -> GLEICHSCHALTEN
+            ReplaceAllNoCase(line, texts.gleichWie.text, AnsiStr(65173));
+        if (bigrams.MayContain(texts.sonnen)) {
             SunWithDate(line, 64849);
             SunWithDate(line, 64850);
         }
         return;
     }
     ReplaceAllNoCase(line, Upper(65223) + " ", " ");
-    const int p = IndexOfNoCase(line, dimmen);
+    const int p = IndexOfNoCase(line, Upper(64857));
     if (p > 0) line = AnsiStr(65124) + "(" + line.left(p - 1) + ")";
 }
 
@@ -473,19 +560,31 @@ void ReplacePhrases(QByteArray& line) {
         {65155, false, ">"},
     };
     // clang-format on
-    static const std::vector<std::pair<QByteArray, QByteArray>> phrases = [&] {
-        std::vector<std::pair<QByteArray, QByteArray>> out;
+    static_assert(std::size(kPhrases) <= 64);
+    static const std::vector<TNeedle> phrases = [&] {
+        std::vector<TNeedle> out;
         for (const PhraseDef& p : kPhrases) {
             QByteArray from = UpperAnsi(AnsiStr(p.id));
             if (p.blankAfter) from.append(' ');
-            out.emplace_back(from, QByteArray(p.replacement.data(),
-                                              static_cast<qsizetype>(p.replacement.size())));
+            out.emplace_back(from);
         }
         return out;
     }();
+    static const TNeedleIndex<1> index(phrases);
     TBigrams bigrams(line);
-    for (const auto& [from, to] : phrases) {
-        if (bigrams.MayContain(from) && ReplaceAllNoCase(line, from, to)) bigrams.Build(line);
+    uint64_t candidates = index.Candidates(line)[0];
+    while (candidates) {
+        const int i = std::countr_zero(candidates);
+        candidates &= candidates - 1;
+        if (!bigrams.MayContain(phrases[i])) continue;
+        const std::string_view to = kPhrases[i].replacement;
+        if (!ReplaceAllNoCase(line, phrases[i].text,
+                              QByteArrayView(to.data(), static_cast<qsizetype>(to.size()))))
+            continue;
+        // The line changed: look again, from the next phrase on.
+        bigrams.Build(line);
+        const uint64_t later = i == 63 ? 0 : ~uint64_t(0) << (i + 1);
+        candidates = index.Candidates(line)[0] & later;
     }
 }
 
@@ -499,7 +598,7 @@ void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView tok
     if (keyword.isEmpty()) return;
     qsizetype from = 0;
     for (;;) {
-        const qsizetype p = line.indexOf(keyword, from);
+        const qsizetype p = FindExact(line, keyword, from);
         if (p < 0) break;
         const qsizetype after = p + keyword.size();
         const bool bounded = (p == 0 || IsNameDelimChar(line[p - 1])) &&
@@ -510,8 +609,17 @@ void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView tok
         }
         if (objectArg) {
             const qsizetype replaced = keyword.size() + (after < line.size() ? 1 : 0);
-            line.replace(p, replaced, token.toByteArray() + "(%");
-            from = p + token.size() + 2;
+            const qsizetype n = token.size();
+            if (n <= 14) {  // every token of the table: no temporary array
+                char buf[16];
+                std::memcpy(buf, token.data(), static_cast<size_t>(n));
+                buf[n] = '(';
+                buf[n + 1] = '%';
+                line.replace(p, replaced, buf, n + 2);
+            } else {
+                line.replace(p, replaced, token.toByteArray() + "(%");
+            }
+            from = p + n + 2;
         } else {
             line.replace(p, keyword.size(), token.data(), token.size());
             from = p + token.size();
@@ -520,28 +628,59 @@ void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView tok
 }
 
 void ReplaceAllKeywords(QByteArray& line) {
-    static const QList<QByteArray> texts = [] {
-        QList<QByteArray> t;
-        for (const KeywordDef& k : kKeywords) t << KeywordText(k);
+    constexpr int kWords = static_cast<int>((std::size(kKeywords) + 63) / 64);
+    static const std::vector<TNeedle> texts = [] {
+        std::vector<TNeedle> t;
+        for (const KeywordDef& k : kKeywords) t.emplace_back(KeywordText(k));
         return t;
     }();
+    static const TNeedleIndex<kWords> index(texts);
     // A replacement cannot make a later keyword appear (tokens hold no letters a keyword could
-    // continue), so the bigrams of the line as it came in stay a valid filter throughout.
+    // continue), so the candidates and bigrams of the line as it came in stay valid throughout.
     const TBigrams bigrams(line);
-    int i = 0;
-    for (const KeywordDef& k : kKeywords) {
-        const QByteArray& text = texts[i++];
-        if (!bigrams.MayContain(text)) continue;
-        ReplaceKeyword(line, text,
-                       QByteArrayView(k.token.data(), static_cast<qsizetype>(k.token.size())),
-                       k.objectArg);
+    const auto candidates = index.Candidates(line);
+    for (int w = 0; w < kWords; ++w) {
+        for (uint64_t bits = candidates[w]; bits; bits &= bits - 1) {
+            const KeywordDef& k = kKeywords[w * 64 + std::countr_zero(bits)];
+            const TNeedle& text = texts[w * 64 + std::countr_zero(bits)];
+            if (!bigrams.MayContain(text)) continue;
+            ReplaceKeyword(line, text.text,
+                           QByteArrayView(k.token.data(), static_cast<qsizetype>(k.token.size())),
+                           k.objectArg);
+        }
     }
 }
 
 void ReplaceOperators(QByteArray& line) {
-    line.replace("<>", "\xC4");
-    line.replace("<=", "\xC5");
-    line.replace(">=", "\xC6");
-    line.replace("=#", "\xC7");
-    line.replace("=+", "\xC8");
+    // "<>", "<=", ">=", "=#", "=+" in one pass from the left. No pair can start inside an
+    // earlier-replaced pair that ends further left, so this gives what replacing each pair
+    // everywhere in that order gives. Every pair shrinks to one byte: done in place.
+    const qsizetype n = line.size();
+    qsizetype first = 0;
+    while (first + 1 < n && line[first] != '<' && line[first] != '>' && line[first] != '=') ++first;
+    if (first + 1 >= n) return;
+    char* d = line.data();
+    qsizetype out = first;
+    for (qsizetype i = first; i < n; ++i) {
+        const char c = d[i];
+        const char next = i + 1 < n ? d[i + 1] : '\0';
+        char token = 0;
+        if (c == '<' && next == '>')
+            token = Tok::NotEqual;
+        else if (c == '<' && next == '=')
+            token = Tok::LessEqual;
+        else if (c == '>' && next == '=')
+            token = Tok::GreaterEqual;
+        else if (c == '=' && next == '#')
+            token = Tok::EqualHash;
+        else if (c == '=' && next == '+')
+            token = Tok::EqualPlus;
+        if (token) {
+            d[out++] = token;
+            ++i;
+        } else {
+            d[out++] = c;
+        }
+    }
+    line.truncate(out);
 }
