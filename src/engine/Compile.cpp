@@ -256,9 +256,9 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         if (v.MaxState < 0 && objIndex >= 0 && objIndex < ObjectList.Count()) {
             const TPSObj* owned = ObjectList.Objects(objIndex).Get();
             if (owned && !owned->OTypInfo.isEmpty()) {
+                // A state whose text is empty still counts: presence of the key is what matters.
                 int n = 0;
-                while (!GetKeyValue(QString::number(n + 1) + QStringLiteral("Z:"), owned->OTypInfo)
-                            .isEmpty())
+                while (owned->OTypInfo.contains(QString::number(n + 1) + QStringLiteral("Z:")))
                     ++n;
                 v.MaxState = n - 1;
             }

@@ -29,6 +29,14 @@ TEST_F(CompilerTest, SymbolIndexesOfTheFixture) {
     EXPECT_TRUE(SymbolTable.As<TVarTime>(0));
 }
 
+TEST_F(CompilerTest, UnknownTypeCountsItsStatesFromTheObjectsTypeInfo) {
+    // A state with an empty text is still a state of the type.
+    TPSObj* odd = add("Eigen", "Eigenbau", 'U');
+    odd->OTypInfo = "Eigenbau;1Z:zu;1V:0;2Z:;2V:1;3Z:auf;3V:2;";
+    declare();
+    EXPECT_EQ(SymbolTable.As<TVarUser>(odd->OwnSym)->MaxState, 2);
+}
+
 TEST_F(CompilerTest, DeclaredVariablesByType) {
     TPSObj* v = add("Vars", "Undefiniert", ' ');
     v->VarDef << Var("a", "Zahl", "1,50") << Var("b", "Zahl", "7") << Var("c", "Zahl", "abc")
