@@ -62,14 +62,16 @@ QString fileDialog(bool save, QWidget* owner, const QString& proposed) {
     if (dialogAnswerer) return dialogAnswerer(save, proposed);
     // The filter matches the extension in any letter case: users' files are often "haus.spg".
     const QString filter = LoadStr(ProjectText::P_ProjectFilter) + " (*.SPG *.spg)";
-    const QString start = proposed.isEmpty() ? DataDir : proposed;
     if (save) {
-        QFileDialog dlg(owner, QString(), start, filter);
+        // The dialog opens in the data folder; a proposed name without a folder lies there too,
+        // not in the folder the program happened to be started from.
+        QFileDialog dlg(owner, QString(), DataDir, filter);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix("SPG");
         // The overwrite question is ours, with the program's own words.
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-        if (!proposed.isEmpty()) dlg.selectFile(proposed);
+        if (!proposed.isEmpty())
+            dlg.selectFile(HasDirectoryPart(proposed) ? proposed : JoinPath(DataDir, proposed));
         return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
     }
     QFileDialog dlg(owner, QString(), DataDir, filter);
@@ -233,12 +235,9 @@ void writeObject(ProjectWriter& w, const TPSObj& o) {
         w.line("@Plan");
         for (const TPlan& p : o.Plan) {
             if (p.View.isEmpty()) continue;
-            w.line(QStringLiteral(" %1;%2;%3;%4;%5")
-                       .arg(p.View)
-                       .arg(p.Left)
-                       .arg(p.Top)
-                       .arg(p.Width)
-                       .arg(p.Height));
+            // Joined, not formatted: a "%1" in a view name is text, not a placeholder.
+            w.line(u' ' + p.View + u';' + QString::number(p.Left) + u';' + QString::number(p.Top) +
+                   u';' + QString::number(p.Width) + u';' + QString::number(p.Height));
         }
     }
     w.line("@C");

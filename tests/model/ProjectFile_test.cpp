@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include "TestSupport.h"
 #include "model/Globals.h"
@@ -720,6 +723,61 @@ TEST_F(ProjectFileTest, DataWordsKeptForTheModulesThatUseThem) {
         const TDevice& loaded = *DeviceList.Objects(0);
         EXPECT_EQ(loaded.Data0, c.data0) << c.mid;
         EXPECT_EQ(loaded.Data1, c.data1) << c.mid;
+    }
+}
+}  // namespace
+
+namespace {
+TEST_F(ProjectFileTest, PlacementLinesKeepViewNamesWithPercentSigns) {
+    // A view name is user text; placeholders in it must not take the numbers' places.
+    const QString views[] = {"Raum %1", "A%2B", "100% Licht", "%5%4"};
+    TPSObj& o = makeObject("Lampe");
+    for (int i = 0; i < 4; ++i) o.Plan.append(TPlan{views[i], i + 1, -2, 300, 40000});
+    ASSERT_TRUE(SaveProject(path("P.SPG")));
+    EXPECT_TRUE(plainLines(readBytes(path("P.SPG"))).contains(" Raum %1;1;-2;300;40000"));
+    ResetProject();
+    ASSERT_TRUE(LoadProject(path("P.SPG")));
+    const TPSObj& loaded = *ObjectList.Objects(0);
+    ASSERT_EQ(loaded.Plan.size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(views[i].toStdString());
+        EXPECT_EQ(loaded.Plan[i].View, views[i]);
+        EXPECT_EQ(loaded.Plan[i].Left, i + 1);
+        EXPECT_EQ(loaded.Plan[i].Top, -2);
+        EXPECT_EQ(loaded.Plan[i].Width, 300);
+        EXPECT_EQ(loaded.Plan[i].Height, 0);  // beyond 16 bits: read as 0
+    }
+}
+
+TEST_F(ProjectFileTest, SaveDialogStartsInTheDataFolder) {
+    // A new project is named without a folder; the dialog offers it in the data folder, not in
+    // whatever folder the program was started from.
+    struct Case {
+        const char* name;
+        QString proposed;
+        QString folder;  // where the dialog opens
+    };
+    QDir().mkpath(dir + "/anderswo");
+    const Case cases[] = {
+        {"bare name", "Neubau.SPG", dir},
+        {"name with folder", dir + "/anderswo/Villa.SPG", dir + "/anderswo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectFile = c.proposed;
+        QString opened;
+        QStringList selected;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            opened = dlg->directory().absolutePath();
+            selected = dlg->selectedFiles();
+            dlg->reject();
+        });
+        EXPECT_FALSE(SaveProjectAs());
+        EXPECT_EQ(opened, QDir(c.folder).absolutePath());
+        EXPECT_EQ(selected.value(0),
+                  QDir(c.folder).absoluteFilePath(QFileInfo(c.proposed).fileName()));
     }
 }
 }  // namespace
