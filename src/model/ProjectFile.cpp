@@ -1003,8 +1003,9 @@ bool LoadProject(const QString& fileName) {
                 reader.keyLine(current);
             }
         }
-        // Every written file ends with "@E"; without it the file was cut short.
-        if (!reader.sawEnd()) {
+        // Every file this version writes ends with "@E"; without it the file was cut short.
+        // Files of the old version are taken as they end: nothing says they all carry it.
+        if (!reader.sawEnd() && header.version != 110) {
             lineNo = static_cast<int>(lines.size());
             current.clear();
             throw LineError();

@@ -431,6 +431,12 @@ TEST_F(ProjectFileTest, ReadsTheOldVersion) {
     writeBytes(path("ALTP.SPG"), oldFile("@V=ZBK110P", {"@Object=A", " InputExec=1", "@C", "@E"}));
     ASSERT_TRUE(LoadProject(path("ALTP.SPG")));
     EXPECT_TRUE(ObjectList.Objects(0)->InputExec);
+
+    // An old file is taken as it ends, with or without the closing "@E".
+    ResetProject();
+    writeBytes(path("ALTE.SPG"), oldFile("@V=ZBK110P", {"@Object=B", " InputExec=1", "@C"}));
+    ASSERT_TRUE(LoadProject(path("ALTE.SPG")));
+    EXPECT_EQ(ObjectList.Objects(0)->ObjName, "B");
 }
 
 TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal) {
