@@ -166,6 +166,59 @@ TEST_F(ProjectMaintTest, RekeyingAndRunTimeAddress) {
     EXPECT_FALSE(d->DBattery);
 }
 
+TEST_F(ProjectMaintTest, RunTimeAddressFollowsTheCurrentType) {
+    // An object retyped during a session must not keep the sensor kind of an earlier run.
+    struct Case {
+        const char* typ;
+        int hdwTyp;
+        bool device;
+        int sensorKind;
+    };
+    // type            HdwTyp device  SensorKind after binding
+    const Case cases[] = {
+        {"TempSensor", 2, true, 1}, {"Schalter", 2, true, 0},      {"Feuchtesensor", 2, true, 2},
+        {"TempSensor", 0, true, 0}, {"Feuchtesensor", 2, true, 2}, {"TempSensor", 2, false, 0},
+    };
+    PPSObj o = CreateObject("Fuehler");
+    PDevice d = CreateDevice();
+    for (const Case& c : cases) {
+        o->Typ = c.typ;
+        o->HdwTyp = static_cast<int16_t>(c.hdwTyp);
+        o->DevHandle = c.device ? d : PDevice();
+        BindObjectAddress(*o);
+        EXPECT_EQ(o->SensorKind, c.sensorKind) << c.typ << " " << c.hdwTyp << " " << c.device;
+    }
+}
+
+TEST_F(ProjectMaintTest, TakenNamesInRequestsAreReported) {
+    CreateObject("Vorhanden");
+    CreateObject("Licht 1");
+    struct Case {
+        int (*request)(const QString&);
+        const char* text;
+        const char* box;  // nullptr: refused without a box
+    };
+    const Case cases[] = {
+        {&CreateModuleFromSpec, "Bad;Object=A,;Object=VORHANDEN,",
+         "Es gibt schon ein Objekt mit diesem Namen: VORHANDEN"},
+        {&CreateModuleFromSpec, "Bad;Object=Neu_Licht,;Object=Neu Licht,",
+         "Es gibt schon ein Objekt mit diesem Namen: Neu Licht"},
+        {&CreateObjectFromSpec, "LICHT_1;Exec=1",
+         "Es gibt schon ein Objekt mit diesem Namen: LICHT_1"},
+        {&CreateObjectFromSpec, "vorhanden;Exec=1", nullptr},  // the list has it: no box
+        {&CreateObjectFromSpec, "Neu;", nullptr},
+    };
+    for (const Case& c : cases) {
+        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        EXPECT_EQ(c.request(c.text), 0) << c.text;
+        QStringList shown;
+        for (const MsgBox::Request& r : MsgBox::Shown()) shown << r.text;
+        EXPECT_EQ(shown, c.box ? QStringList{c.box} : QStringList()) << c.text;
+        EXPECT_EQ(ObjectList.Count(), 2) << c.text;
+        EXPECT_TRUE(ModuleList.IsEmpty()) << c.text;
+    }
+}
+
 TEST_F(ProjectMaintTest, CreateModuleRequest) {
     CreateObject("Vorhanden");
     struct Case {
