@@ -29,10 +29,13 @@ void reportNameTaken(const QString& name) {
     MsgBox::Error(QString::fromUtf8(kNameTaken) + name);
 }
 
+constexpr int kMaxObjectName = 32;  // what the name inputs take
+
 // A name that arrives from outside passes the rule of the name inputs: a letter first, then
-// letters, digits, blanks or "_" ("_" being the stored form of a blank); no national letters.
+// letters, digits, blanks or "_" ("_" being the stored form of a blank); no national letters;
+// no longer than a typed name.
 bool validObjectName(const QString& name) {
-    if (name.isEmpty()) return false;
+    if (name.isEmpty() || name.size() > kMaxObjectName) return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
         const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');

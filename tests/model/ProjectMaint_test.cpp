@@ -227,13 +227,14 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
     };
     // Every refusal leaves the project as it was.
     const Case refused[] = {
-        {" ;Object=Licht_Bad,", 0},                      // no module name
-        {"Bad;Object=Licht_Bad,;Object=vorhanden,", 0},  // second channel taken
-        {"Bad;Object=Licht Bad,;Object=Licht_Bad,", 0},  // same code name twice
-        {"Bad;Object=Bad\nLicht,", 0},                   // line end in a name
-        {"Bad;Object=1Licht,", 0},                       // not a name a user could type
-        {"Bad;Object=Küche,", 0},                        // national letter
-        {"Ba\rd;Object=Licht,", 0},                      // line end in the module name
+        {" ;Object=Licht_Bad,", 0},                             // no module name
+        {"Bad;Object=Licht_Bad,;Object=vorhanden,", 0},         // second channel taken
+        {"Bad;Object=Licht Bad,;Object=Licht_Bad,", 0},         // same code name twice
+        {"Bad;Object=Bad\nLicht,", 0},                          // line end in a name
+        {"Bad;Object=1Licht,", 0},                              // not a name a user could type
+        {"Bad;Object=Küche,", 0},                               // national letter
+        {"Bad;Object=A123456789012345678901234567890123,", 0},  // longer than a typed name
+        {"Ba\rd;Object=Licht,", 0},                             // line end in the module name
     };
     for (const Case& c : refused) {
         EXPECT_EQ(CreateModuleFromSpec(c.request), c.result) << c.request;
@@ -280,10 +281,11 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
 
 TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     const char* refused[] = {
-        "Zaehler",            // nothing after the name
-        "Zaehler;",           //
-        "Zaehler;Desc=a\nb",  // line end in the display name
-        "Zae hler!;Desc=x",   // not a name a user could type
+        "Zaehler",                                   // nothing after the name
+        "Zaehler;",                                  //
+        "Zaehler;Desc=a\nb",                         // line end in the display name
+        "Zae hler!;Desc=x",                          // not a name a user could type
+        "Z12345678901234567890123456789012;Exec=1",  // 33 characters: longer than a typed name
     };
     for (const char* r : refused) EXPECT_EQ(CreateObjectFromSpec(r), 0) << r;
     EXPECT_TRUE(ObjectList.IsEmpty());
@@ -303,6 +305,7 @@ TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     EXPECT_FALSE(z.DevHandle.Alive());
     EXPECT_EQ(CreateObjectFromSpec("ZAEHLER;Desc=x"), 0);
     ASSERT_EQ(CreateObjectFromSpec("Text Feld;ObjKind=S"), 1);
+    EXPECT_EQ(CreateObjectFromSpec("Z1234567890123456789012345678901;Exec=1"), 1);  // 32 fit
     EXPECT_EQ(object("Text Feld").ObjName, "Text_Feld");
     EXPECT_EQ(object("Text Feld").OArt, 'S');
     EXPECT_EQ(object("Text Feld").ObjTypO, 30);
