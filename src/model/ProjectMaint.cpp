@@ -21,11 +21,21 @@ ProjectWindowHooks ProjectHooks;
 
 namespace {
 constexpr int kMaxProjectName = 64;
+// The box that object creation shows for a taken name; a request refused on its precheck shows
+// it too, so the user learns why the client's request did nothing.
+constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen: ";
+
+void reportNameTaken(const QString& name) {
+    MsgBox::Error(QString::fromUtf8(kNameTaken) + name);
+}
+
+constexpr int kMaxObjectName = 32;  // what the name inputs take
 
 // A name that arrives from outside passes the rule of the name inputs: a letter first, then
-// letters, digits, blanks or "_" ("_" being the stored form of a blank); no national letters.
+// letters, digits, blanks or "_" ("_" being the stored form of a blank); no national letters;
+// no longer than a typed name.
 bool validObjectName(const QString& name) {
-    if (name.isEmpty()) return false;
+    if (name.isEmpty() || name.size() > kMaxObjectName) return false;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name.at(i).unicode();
         const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -227,6 +237,9 @@ void RenameObjectRefs(const QString& oldName, const QString& newName) {
 
 void BindObjectAddress(TPSObj& obj) {
     TDevice* d = obj.DevHandle.Get();
+    // The kind is set afresh at every binding: an object retyped or unbound since the last run
+    // must not read its telegrams as the sensor it was.
+    obj.SensorKind = 0;
     if (d && obj.HdwTyp > 0) {
         obj.RunAdr = d->DAdr;
         obj.RunAdr2 = d->DAdr;
@@ -259,8 +272,11 @@ int CreateModuleFromSpec(const QString& request) {
     for (const QString& field : channels) {
         const QString name = requestValue(field, "Object=").value_or(QString());
         if (name.isEmpty()) continue;
-        if (!validObjectName(name) || ObjectNameTaken(name) || names.contains(clashKey(name)))
+        if (!validObjectName(name)) return 0;
+        if (ObjectNameTaken(name) || names.contains(clashKey(name))) {
+            reportNameTaken(name);
             return 0;
+        }
         names.insert(clashKey(name));
         hardwareValue(field);
     }
@@ -300,13 +316,13 @@ int CreateModuleFromSpec(const QString& request) {
 int CreateObjectFromSpec(const QString& request) {
     const QString name = GetField(1, request).trimmed();
     QString keys = GetField(2, request).trimmed();
-    if (!validObjectName(name) || ObjectNameTaken(name) || keys.isEmpty()) return 0;
+    if (!validObjectName(name) || ObjectList.IndexOf(name) >= 0 || keys.isEmpty()) return 0;
     keys += u',';
     const std::optional<QString> desc = requestValue(keys, "Desc=");
     if (desc && hasControlCharacter(*desc)) return 0;
     const std::optional<int> hardware = hardwareValue(keys);
 
-    PPSObj obj = CreateObject(name);
+    PPSObj obj = CreateObject(name);  // a name that clashes with another form: box, nothing made
     TPSObj* o = obj.Get();
     if (!o) return 0;
     if (desc && !desc->isEmpty()) o->OBez = *desc;

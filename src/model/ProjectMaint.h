@@ -43,7 +43,8 @@ QString RenameInLine(const QString& line, const QString& oldName, const QString&
 // Prepares an object's device address for a run.
 void BindObjectAddress(TPSObj& obj);
 
-// The automation requests; 1 done, 0 refused (nothing created then).
+// The automation requests; 1 done, 0 refused (nothing created then). A "Hardware=" value that is
+// no number raises EConvertError before anything is created: the back end fails the client's call.
 int CreateModuleFromSpec(const QString& request);
 int CreateObjectFromSpec(const QString& request);
 int RemoveObjectEntry(const QString& request);

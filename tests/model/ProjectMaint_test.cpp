@@ -166,6 +166,59 @@ TEST_F(ProjectMaintTest, RekeyingAndRunTimeAddress) {
     EXPECT_FALSE(d->DBattery);
 }
 
+TEST_F(ProjectMaintTest, RunTimeAddressFollowsTheCurrentType) {
+    // An object retyped during a session must not keep the sensor kind of an earlier run.
+    struct Case {
+        const char* typ;
+        int hdwTyp;
+        bool device;
+        int sensorKind;
+    };
+    // type            HdwTyp device  SensorKind after binding
+    const Case cases[] = {
+        {"TempSensor", 2, true, 1}, {"Schalter", 2, true, 0},      {"Feuchtesensor", 2, true, 2},
+        {"TempSensor", 0, true, 0}, {"Feuchtesensor", 2, true, 2}, {"TempSensor", 2, false, 0},
+    };
+    PPSObj o = CreateObject("Fuehler");
+    PDevice d = CreateDevice();
+    for (const Case& c : cases) {
+        o->Typ = c.typ;
+        o->HdwTyp = static_cast<int16_t>(c.hdwTyp);
+        o->DevHandle = c.device ? d : PDevice();
+        BindObjectAddress(*o);
+        EXPECT_EQ(o->SensorKind, c.sensorKind) << c.typ << " " << c.hdwTyp << " " << c.device;
+    }
+}
+
+TEST_F(ProjectMaintTest, TakenNamesInRequestsAreReported) {
+    CreateObject("Vorhanden");
+    CreateObject("Licht 1");
+    struct Case {
+        int (*request)(const QString&);
+        const char* text;
+        const char* box;  // nullptr: refused without a box
+    };
+    const Case cases[] = {
+        {&CreateModuleFromSpec, "Bad;Object=A,;Object=VORHANDEN,",
+         "Es gibt schon ein Objekt mit diesem Namen: VORHANDEN"},
+        {&CreateModuleFromSpec, "Bad;Object=Neu_Licht,;Object=Neu Licht,",
+         "Es gibt schon ein Objekt mit diesem Namen: Neu Licht"},
+        {&CreateObjectFromSpec, "LICHT_1;Exec=1",
+         "Es gibt schon ein Objekt mit diesem Namen: LICHT_1"},
+        {&CreateObjectFromSpec, "vorhanden;Exec=1", nullptr},  // the list has it: no box
+        {&CreateObjectFromSpec, "Neu;", nullptr},
+    };
+    for (const Case& c : cases) {
+        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        EXPECT_EQ(c.request(c.text), 0) << c.text;
+        QStringList shown;
+        for (const MsgBox::Request& r : MsgBox::Shown()) shown << r.text;
+        EXPECT_EQ(shown, c.box ? QStringList{c.box} : QStringList()) << c.text;
+        EXPECT_EQ(ObjectList.Count(), 2) << c.text;
+        EXPECT_TRUE(ModuleList.IsEmpty()) << c.text;
+    }
+}
+
 TEST_F(ProjectMaintTest, CreateModuleRequest) {
     CreateObject("Vorhanden");
     struct Case {
@@ -174,13 +227,14 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
     };
     // Every refusal leaves the project as it was.
     const Case refused[] = {
-        {" ;Object=Licht_Bad,", 0},                      // no module name
-        {"Bad;Object=Licht_Bad,;Object=vorhanden,", 0},  // second channel taken
-        {"Bad;Object=Licht Bad,;Object=Licht_Bad,", 0},  // same code name twice
-        {"Bad;Object=Bad\nLicht,", 0},                   // line end in a name
-        {"Bad;Object=1Licht,", 0},                       // not a name a user could type
-        {"Bad;Object=Küche,", 0},                        // national letter
-        {"Ba\rd;Object=Licht,", 0},                      // line end in the module name
+        {" ;Object=Licht_Bad,", 0},                             // no module name
+        {"Bad;Object=Licht_Bad,;Object=vorhanden,", 0},         // second channel taken
+        {"Bad;Object=Licht Bad,;Object=Licht_Bad,", 0},         // same code name twice
+        {"Bad;Object=Bad\nLicht,", 0},                          // line end in a name
+        {"Bad;Object=1Licht,", 0},                              // not a name a user could type
+        {"Bad;Object=Küche,", 0},                               // national letter
+        {"Bad;Object=A123456789012345678901234567890123,", 0},  // longer than a typed name
+        {"Ba\rd;Object=Licht,", 0},                             // line end in the module name
     };
     for (const Case& c : refused) {
         EXPECT_EQ(CreateModuleFromSpec(c.request), c.result) << c.request;
@@ -227,10 +281,11 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
 
 TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     const char* refused[] = {
-        "Zaehler",            // nothing after the name
-        "Zaehler;",           //
-        "Zaehler;Desc=a\nb",  // line end in the display name
-        "Zae hler!;Desc=x",   // not a name a user could type
+        "Zaehler",                                   // nothing after the name
+        "Zaehler;",                                  //
+        "Zaehler;Desc=a\nb",                         // line end in the display name
+        "Zae hler!;Desc=x",                          // not a name a user could type
+        "Z12345678901234567890123456789012;Exec=1",  // 33 characters: longer than a typed name
     };
     for (const char* r : refused) EXPECT_EQ(CreateObjectFromSpec(r), 0) << r;
     EXPECT_TRUE(ObjectList.IsEmpty());
@@ -250,6 +305,7 @@ TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     EXPECT_FALSE(z.DevHandle.Alive());
     EXPECT_EQ(CreateObjectFromSpec("ZAEHLER;Desc=x"), 0);
     ASSERT_EQ(CreateObjectFromSpec("Text Feld;ObjKind=S"), 1);
+    EXPECT_EQ(CreateObjectFromSpec("Z1234567890123456789012345678901;Exec=1"), 1);  // 32 fit
     EXPECT_EQ(object("Text Feld").ObjName, "Text_Feld");
     EXPECT_EQ(object("Text Feld").OArt, 'S');
     EXPECT_EQ(object("Text Feld").ObjTypO, 30);
