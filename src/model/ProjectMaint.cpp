@@ -261,6 +261,9 @@ void BindObjectAddress(TPSObj& obj) {
 int CreateModuleFromSpec(const QString& request) {
     const QString moduleName = GetField(1, request).trimmed();
     if (moduleName.isEmpty() || hasControlCharacter(moduleName)) return 0;
+    // The project file keys modules by name: a second module of the same name would have its
+    // devices merged into the first one at the next load.
+    if (ModuleList.IndexOf(moduleName) >= 0) return 0;
     QStringList channels;
     for (int n = 2;; ++n) {
         const QString field = GetField(n, request).trimmed();

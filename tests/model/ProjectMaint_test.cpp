@@ -279,6 +279,13 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
     EXPECT_TRUE(DeviceList.IsEmpty());  // devices reach it through save and load
 }
 
+TEST_F(ProjectMaintTest, CreateModuleRequestRefusesATakenModuleName) {
+    ASSERT_GT(CreateModuleFromSpec("Bad;Object=Licht_Bad,"), 0);
+    EXPECT_EQ(CreateModuleFromSpec("BAD;Object=Licht_Bad_Zwei,"), 0);
+    EXPECT_EQ(ModuleList.Count(), 1);
+    EXPECT_EQ(ObjectList.IndexOf("Licht_Bad_Zwei"), -1);
+}
+
 TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     const char* refused[] = {
         "Zaehler",                                   // nothing after the name
