@@ -30,7 +30,8 @@ struct DayAndTime {
 };
 DayAndTime splitValue(double v) {
     if (std::isnan(v)) return {0, 0};
-    if (!(std::fabs(v) < static_cast<double>(kLastDay + 1))) return {v < 0 ? kFirstDay : kLastDay, 0};
+    if (!(std::fabs(v) < static_cast<double>(kLastDay + 1)))
+        return {v < 0 ? kFirstDay : kLastDay, 0};
     const int64_t total = Round(v * kMSecsPerDay);
     const int64_t ms = total % kMsPerDay;
     return {std::clamp(total / kMsPerDay, kFirstDay, kLastDay), ms < 0 ? -ms : ms};
@@ -113,7 +114,9 @@ void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
     day = d.day();
 }
 
-int64_t MilliSecondsOfDay(TDateTime dt) { return splitValue(dt).msOfDay; }
+int64_t MilliSecondsOfDay(TDateTime dt) {
+    return splitValue(dt).msOfDay;
+}
 
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
     int64_t ms = MilliSecondsOfDay(dt);

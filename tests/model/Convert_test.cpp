@@ -147,12 +147,9 @@ TEST(Convert, IntegerTexts) {
         int64_t value;
     };
     const Case64 cases64[] = {
-        {"9223372036854775807", true, INT64_MAX},
-        {"-9223372036854775808", true, INT64_MIN},
-        {"9223372036854775808", false, 0},
-        {"20000000000000000000", false, 0},
-        {"99999999999999999999999", false, 0},
-        {"$FFFFFFFFFFFFFFFF", true, -1},
+        {"9223372036854775807", true, INT64_MAX}, {"-9223372036854775808", true, INT64_MIN},
+        {"9223372036854775808", false, 0},        {"20000000000000000000", false, 0},
+        {"99999999999999999999999", false, 0},    {"$FFFFFFFFFFFFFFFF", true, -1},
         {"$10000000000000000", false, 0},
     };
     for (const Case64& c : cases64) {
@@ -177,21 +174,34 @@ TEST(Convert, FormatDateTimeTokens) {
         const char* text;
     };
     const Case cases[] = {
-        {"dd.mm.yyyy", "04.03.2009"}, {"d.m.yy", "4.3.09"},
-        {"hh:nn:ss", "07:05:09"},     {"h:n:s", "7:5:9"},
-        {"hh:mm", "07:05"},           {"dd/mm/yyyy hh:mm", "04.03.2009 07:05"},
-        {"zzz z", "045 45"},          {"ddd dddd", "Mi Mittwoch"},
-        {"mmm mmmm", "Mär März"},     {"'Heute ist' dddd", "Heute ist Mittwoch"},
-        {"\"mm\" mm", "mm 03"},       {"c", "04.03.2009 07:05:09"},
-        {"ddddd", "04.03.2009"},      {"t", "07:05"},
-        {"tt", "07:05:09"},           {"h am/pm", "7 am"},
-        {"hh AM/PM", "07 AM"},        {"yyyymmdd", "20090304"},
+        {"dd.mm.yyyy", "04.03.2009"},
+        {"d.m.yy", "4.3.09"},
+        {"hh:nn:ss", "07:05:09"},
+        {"h:n:s", "7:5:9"},
+        {"hh:mm", "07:05"},
+        {"dd/mm/yyyy hh:mm", "04.03.2009 07:05"},
+        {"zzz z", "045 45"},
+        {"ddd dddd", "Mi Mittwoch"},
+        {"mmm mmmm", "Mär März"},
+        {"'Heute ist' dddd", "Heute ist Mittwoch"},
+        {"\"mm\" mm", "mm 03"},
+        {"c", "04.03.2009 07:05:09"},
+        {"ddddd", "04.03.2009"},
+        {"t", "07:05"},
+        {"tt", "07:05:09"},
+        {"h am/pm", "7 am"},
+        {"hh AM/PM", "07 AM"},
+        {"yyyymmdd", "20090304"},
         // A run of one letter is one token, however long.
-        {"hhh:nnn:sss", "07:05:09"},  {"hh:mmm", "07:05"},
-        {"mmmmm", "März"},            {"ddddddd", "Mittwoch, 4. März 2009"},
-        {"zzzz", "045"},              {"cc", "04.03.2009 07:05:09"},
+        {"hhh:nnn:sss", "07:05:09"},
+        {"hh:mmm", "07:05"},
+        {"mmmmm", "März"},
+        {"ddddddd", "Mittwoch, 4. März 2009"},
+        {"zzzz", "045"},
+        {"cc", "04.03.2009 07:05:09"},
         // "m" is minutes only right after an hour token; any other letter in between ends that.
-        {"hh'h'mm", "07h05"},         {"hhXmm", "07X03"},
+        {"hh'h'mm", "07h05"},
+        {"hhXmm", "07X03"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatDateTime(c.format, dt), QString::fromUtf8(c.text)) << c.format;
