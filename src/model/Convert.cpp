@@ -377,8 +377,14 @@ void formatInto(QString& out, const QString& f, const DateParts& p, bool timeIsZ
             i = end + 1;
             continue;
         }
+        // A run of one letter is one token however long; its count is capped per token below.
         qsizetype run = 1;
         while (i + run < f.size() && f.at(i + run).toLower() == lower) ++run;
+        // "m" means minutes right after an hour token; any other letter in between ends that.
+        if (c.unicode() < 128 && c.isLetter()) {
+            if (lower == u'm' && last == u'h') lower = u'n';
+            last = lower;
+        }
         if (lower == u'a') {
             qsizetype n = 0;
             if (matchAmPm(f, i, n)) {
@@ -396,10 +402,6 @@ void formatInto(QString& out, const QString& f, const DateParts& p, bool timeIsZ
                 continue;
             }
         }
-        if (lower.isLetter() && QStringView(u"cdmyhnszt").contains(lower)) {
-            if (lower == u'm' && last == u'h') lower = u'n';
-            last = lower;
-        }
         int hour = p.hour;
         if (twelveHour) hour = hour % 12 == 0 ? 12 : hour % 12;
         switch (lower.unicode()) {
@@ -409,7 +411,6 @@ void formatInto(QString& out, const QString& f, const DateParts& p, bool timeIsZ
                     out += u' ';
                     formatInto(out, fs.LongTimeFormat, p, timeIsZero, fs, depth + 1);
                 }
-                run = 1;
                 break;
             case u'd':
                 if (run == 1)
@@ -424,7 +425,6 @@ void formatInto(QString& out, const QString& f, const DateParts& p, bool timeIsZ
                     formatInto(out, fs.ShortDateFormat, p, timeIsZero, fs, depth + 1);
                 else
                     formatInto(out, fs.LongDateFormat, p, timeIsZero, fs, depth + 1);
-                run = std::min<qsizetype>(run, 6);
                 break;
             case u'm':
                 if (run == 1)
@@ -435,7 +435,6 @@ void formatInto(QString& out, const QString& f, const DateParts& p, bool timeIsZ
                     out += fs.ShortMonthNames[p.month - 1];
                 else
                     out += fs.LongMonthNames[p.month - 1];
-                run = std::min<qsizetype>(run, 4);
                 break;
             case u'y':
                 if (run <= 2)
@@ -445,26 +444,19 @@ void formatInto(QString& out, const QString& f, const DateParts& p, bool timeIsZ
                 break;
             case u'h':
                 out += run == 1 ? QString::number(hour) : twoDigits(hour);
-                run = std::min<qsizetype>(run, 2);
                 break;
             case u'n':
-                if (c.toLower() == u'm' && run > 2) run = 2;
                 out += run == 1 ? QString::number(p.min) : twoDigits(p.min);
-                run = std::min<qsizetype>(run, 2);
                 break;
             case u's':
                 out += run == 1 ? QString::number(p.sec) : twoDigits(p.sec);
-                run = std::min<qsizetype>(run, 2);
                 break;
-            case u'z':
-                out += run < 3 ? QString::number(p.msec)
-                               : QString::number(p.msec).rightJustified(3, u'0');
-                run = std::min<qsizetype>(run, 3);
+            case u'z':  // padded to the length of the run, at most three places
+                out += QString::number(p.msec).rightJustified(std::min<qsizetype>(run, 3), u'0');
                 break;
             case u't':
                 formatInto(out, run == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, p, timeIsZero,
                            fs, depth + 1);
-                run = std::min<qsizetype>(run, 2);
                 break;
             case u'/':
                 out += fs.DateSeparator;
@@ -608,8 +600,9 @@ bool parseIntText(const QString& text, int64_t& out, int64_t min, int64_t max, u
         negative = text.at(i) == u'-';
         ++i;
     }
+    // Hexadecimal after "$", "x" or "0x", in either case.
     int base = 10;
-    if (i < text.size() && text.at(i) == u'$') {
+    if (i < text.size() && (text.at(i) == u'$' || text.at(i) == u'x' || text.at(i) == u'X')) {
         base = 16;
         ++i;
     } else if (i + 1 < text.size() && text.at(i) == u'0' &&
@@ -623,16 +616,19 @@ bool parseIntText(const QString& text, int64_t& out, int64_t min, int64_t max, u
     for (; i < text.size(); ++i) {
         int digit = QStringView(u"0123456789abcdef").indexOf(text.at(i).toLower());
         if (digit < 0 || digit >= base) return false;
+        // Checked before multiplying, so a long text is refused instead of wrapping around.
+        if (v > (limit - digit) / base) return false;
         v = v * base + digit;
-        if (v > limit) return false;
     }
-    if (base == 16 && max < INT64_MAX && v > static_cast<uint64_t>(max)) {
+    // Unsigned negation: the most negative number has no positive counterpart.
+    auto negated = [](uint64_t bits) { return static_cast<int64_t>(0 - bits); };
+    if (base == 16 && v > static_cast<uint64_t>(max)) {
         // Hexadecimal gives the bits: $FFFFFFFF is -1.
-        out = static_cast<int64_t>(v) - static_cast<int64_t>(hexMax) - 1;
-        if (negative) out = -out;
+        const uint64_t bits = v - hexMax - 1;  // modulo 2^64: the same bits, read signed
+        out = negative ? negated(bits) : static_cast<int64_t>(bits);
         return true;
     }
-    out = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+    out = negative ? negated(v) : static_cast<int64_t>(v);
     return out >= min && out <= max;
 }
 
@@ -872,7 +868,7 @@ bool TryStrToFloatEitherSep(const QString& text, double& out) {
 // ---- Dates and times -----------------------------------------------------------------------
 
 QString FormatDateTime(const QString& format, TDateTime dt, const TFormatSettings& fs) {
-    if (!std::isfinite(dt) || std::fabs(dt) > 2958465.0) return {};  // beyond 9999-12-31
+    if (!(dt > -693594.0 && dt < 2958466.0)) return {};  // outside 0001-01-01 to 9999-12-31
     QString out;
     DateParts p = partsOf(dt);
     bool timeIsZero = p.hour == 0 && p.min == 0 && p.sec == 0;

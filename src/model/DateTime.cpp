@@ -14,12 +14,27 @@ const QDate kEpoch(1899, 12, 30);
 
 TDateTime systemNow() { return FromQDateTime(QDateTime::currentDateTime()); }
 
-// Whole days of a value, kept within years 1 to 9999 so that no conversion overflows (a NaN
-// counts as day 0): a broken value from a file gives a wrong date, never undefined behaviour.
-int64_t wholeDays(double v, bool floorIt) {
-    if (std::isnan(v)) return 0;
-    double d = floorIt ? std::floor(v) : std::trunc(v);
-    return static_cast<int64_t>(std::clamp(d, -693593.0, 2958465.0));
+constexpr int64_t kFirstDay = -693593;  // 0001-01-01
+constexpr int64_t kLastDay = 2958465;   // 9999-12-31
+constexpr int64_t kMsPerDay = 86400000;
+
+// The day and the time of day of a value, both taken from the value rounded to whole
+// milliseconds: a sum of day fractions a hair short of midnight is the next day at 00:00:00.000,
+// never 23:59:59.999 of the day before. Before 1899-12-30 the day counts toward zero and the
+// time of day is the absolute fraction (-1.25 is 29.12.1899 06:00). Days are kept within years
+// 1 to 9999 and a NaN is day 0, so a broken value from a file gives a wrong date, never
+// undefined behaviour.
+struct DayAndTime {
+    int64_t day;
+    int64_t msOfDay;
+};
+DayAndTime splitValue(double v) {
+    if (std::isnan(v)) return {0, 0};
+    if (!(std::fabs(v) < static_cast<double>(kLastDay + 1)))
+        return {v < 0 ? kFirstDay : kLastDay, 0};
+    const int64_t total = Round(v * kMSecsPerDay);
+    const int64_t ms = total % kMsPerDay;
+    return {std::clamp(total / kMsPerDay, kFirstDay, kLastDay), ms < 0 ? -ms : ms};
 }
 }  // namespace
 
@@ -93,18 +108,14 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec) {
 }
 
 void DecodeDate(TDateTime dt, int& year, int& month, int& day) {
-    // Negative values count backwards from the epoch but their day is the truncated part.
-    QDate d = kEpoch.addDays(wholeDays(dt, false));
+    QDate d = kEpoch.addDays(splitValue(dt).day);
     year = d.year();
     month = d.month();
     day = d.day();
 }
 
 int64_t MilliSecondsOfDay(TDateTime dt) {
-    if (!std::isfinite(dt)) return 0;
-    int64_t ms = Round(std::fabs(Frac(dt)) * kMSecsPerDay);
-    if (ms >= static_cast<int64_t>(kMSecsPerDay)) ms = static_cast<int64_t>(kMSecsPerDay) - 1;
-    return ms;
+    return splitValue(dt).msOfDay;
 }
 
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
@@ -117,14 +128,16 @@ void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec) {
 
 int DayOfWeek(TDateTime dt) {
     // 1899-12-30 was a Saturday (7).
-    int64_t days = wholeDays(dt, true);
+    int64_t days = splitValue(dt).day;
     int r = static_cast<int>(((days % 7) + 7 + 6) % 7);
     return r + 1;
 }
 
 TDateTime FromQDateTime(const QDateTime& dt) {
     double days = static_cast<double>(kEpoch.daysTo(dt.date()));
-    return days + dt.time().msecsSinceStartOfDay() / kMSecsPerDay;
+    double time = dt.time().msecsSinceStartOfDay() / kMSecsPerDay;
+    // Before 1899-12-30 the day counts down while the time of day still counts up.
+    return days < 0 ? days - time : days + time;
 }
 
 QDateTime ToQDateTime(TDateTime dt) {

@@ -32,8 +32,10 @@ TDateTime EncodeTime(int hour, int min, int sec, int msec = 0);
 // Refuse invalid parts instead of producing a nonsense value.
 bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& out);
+// Date and time of day both come from the value rounded to whole milliseconds, so 71 minutes
+// stays 71 and never becomes 70:59.999, and a hair before midnight is 00:00 of the next day.
+// Before 1899-12-30 the day is the whole part toward zero and the time the absolute fraction.
 void DecodeDate(TDateTime dt, int& year, int& month, int& day);
-// Through whole milliseconds, so 71 minutes stays 71 and never becomes 70:59.999.
 void DecodeTime(TDateTime dt, int& hour, int& min, int& sec, int& msec);
 int64_t MilliSecondsOfDay(TDateTime dt);
 int DayOfWeek(TDateTime dt);  // 1 = Sunday ... 7 = Saturday

@@ -29,8 +29,11 @@ QString FromAnsi(QByteArrayView bytes) {
 QByteArray ToAnsi(const QString& text) {
     QByteArray out;
     out.reserve(text.size());
-    for (QChar ch : text) {
-        char16_t u = ch.unicode();
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        char16_t u = text.at(k).unicode();
+        // A character beyond 16 bits is one "?", not one per half of its surrogate pair.
+        if (QChar::isHighSurrogate(u) && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
+            ++k;
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             out.append(static_cast<char>(u));
             continue;

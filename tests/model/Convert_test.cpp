@@ -127,6 +127,9 @@ TEST(Convert, IntegerTexts) {
         {"1,5", false, 0},
         {"$", false, 0},
         {"$100000000", false, 0},
+        {"x1F", true, 31},
+        {"-X10", true, -16},
+        {"x", false, 0},
     };
     for (const Case& c : cases) {
         int v = 0;
@@ -136,6 +139,26 @@ TEST(Convert, IntegerTexts) {
         }
     }
     EXPECT_EQ(StrToIntDef("x", -9), -9);
+
+    // 64 bits: a text too long for them is refused, never wrapped around to a small number.
+    struct Case64 {
+        const char* text;
+        bool ok;
+        int64_t value;
+    };
+    const Case64 cases64[] = {
+        {"9223372036854775807", true, INT64_MAX}, {"-9223372036854775808", true, INT64_MIN},
+        {"9223372036854775808", false, 0},        {"20000000000000000000", false, 0},
+        {"99999999999999999999999", false, 0},    {"$FFFFFFFFFFFFFFFF", true, -1},
+        {"$10000000000000000", false, 0},
+    };
+    for (const Case64& c : cases64) {
+        int64_t v = 0;
+        EXPECT_EQ(TryStrToInt64(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
     try {
         StrToInt("abc");
         FAIL();
@@ -151,20 +174,40 @@ TEST(Convert, FormatDateTimeTokens) {
         const char* text;
     };
     const Case cases[] = {
-        {"dd.mm.yyyy", "04.03.2009"}, {"d.m.yy", "4.3.09"},
-        {"hh:nn:ss", "07:05:09"},     {"h:n:s", "7:5:9"},
-        {"hh:mm", "07:05"},           {"dd/mm/yyyy hh:mm", "04.03.2009 07:05"},
-        {"zzz z", "045 45"},          {"ddd dddd", "Mi Mittwoch"},
-        {"mmm mmmm", "Mär März"},     {"'Heute ist' dddd", "Heute ist Mittwoch"},
-        {"\"mm\" mm", "mm 03"},       {"c", "04.03.2009 07:05:09"},
-        {"ddddd", "04.03.2009"},      {"t", "07:05"},
-        {"tt", "07:05:09"},           {"h am/pm", "7 am"},
-        {"hh AM/PM", "07 AM"},        {"yyyymmdd", "20090304"},
+        {"dd.mm.yyyy", "04.03.2009"},
+        {"d.m.yy", "4.3.09"},
+        {"hh:nn:ss", "07:05:09"},
+        {"h:n:s", "7:5:9"},
+        {"hh:mm", "07:05"},
+        {"dd/mm/yyyy hh:mm", "04.03.2009 07:05"},
+        {"zzz z", "045 45"},
+        {"ddd dddd", "Mi Mittwoch"},
+        {"mmm mmmm", "Mär März"},
+        {"'Heute ist' dddd", "Heute ist Mittwoch"},
+        {"\"mm\" mm", "mm 03"},
+        {"c", "04.03.2009 07:05:09"},
+        {"ddddd", "04.03.2009"},
+        {"t", "07:05"},
+        {"tt", "07:05:09"},
+        {"h am/pm", "7 am"},
+        {"hh AM/PM", "07 AM"},
+        {"yyyymmdd", "20090304"},
+        // A run of one letter is one token, however long.
+        {"hhh:nnn:sss", "07:05:09"},
+        {"hh:mmm", "07:05"},
+        {"mmmmm", "März"},
+        {"ddddddd", "Mittwoch, 4. März 2009"},
+        {"zzzz", "045"},
+        {"cc", "04.03.2009 07:05:09"},
+        // "m" is minutes only right after an hour token; any other letter in between ends that.
+        {"hh'h'mm", "07h05"},
+        {"hhXmm", "07X03"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatDateTime(c.format, dt), QString::fromUtf8(c.text)) << c.format;
     EXPECT_EQ(FormatDateTime("h:nn a/p", EncodeTime(12, 30, 0)), "12:30 p");
     EXPECT_EQ(FormatDateTime("h:nn a/p", EncodeTime(0, 30, 0)), "12:30 a");
+    EXPECT_EQ(FormatDateTime("s,z s,zz s,zzz", EncodeTime(0, 0, 1, 5)), "1,5 1,05 1,005");
 }
 
 TEST(Convert, DefaultDateAndTimeTexts) {
@@ -175,6 +218,12 @@ TEST(Convert, DefaultDateAndTimeTexts) {
     EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 12, 24)), "24.12.2024");
     EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 12, 24) + EncodeTime(0, 0, 1)), "24.12.2024 00:00:01");
     EXPECT_EQ(DateTimeToStr(-1.25), "29.12.1899 06:00:00");
+    // A sum of day fractions a hair short of midnight is midnight of the next day.
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 1, 2) - 1e-10), "02.01.2024");
+    EXPECT_EQ(TimeToStr(EncodeTime(23, 50, 0) + 10 * (1.0 / 1440) - 1e-12), "00:00:00");
+    // The last day the type holds, with its time of day.
+    EXPECT_EQ(DateTimeToStr(EncodeDate(9999, 12, 31) + 0.5), "31.12.9999 12:00:00");
+    EXPECT_EQ(DateTimeToStr(EncodeDate(1, 1, 1) - 0.5), "01.01.0001 12:00:00");
 }
 
 TEST(Convert, ReadingDatesAndTimes) {

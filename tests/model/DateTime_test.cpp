@@ -57,6 +57,44 @@ TEST(DateTime, BrokenValuesStayDefined) {
     EXPECT_GE(DayOfWeek(-1e300), 1);
 }
 
+// Date, time of day and weekday all come from the value rounded to whole milliseconds: a hair
+// before midnight is the next day at 00:00, and before 1899-12-30 the day counts toward zero
+// while the time of day is the absolute fraction (-1.25 is 29.12.1899 06:00, a Friday).
+TEST(DateTime, PartsOfAValueAgree) {
+    struct Case {
+        TDateTime value;
+        int y, m, d, h, n, s, ms, dow;
+    };
+    const Case cases[] = {
+        {EncodeDate(2024, 1, 2) - 1e-10, 2024, 1, 2, 0, 0, 0, 0, 3},
+        {EncodeDate(2024, 1, 2) - 0.4 / kMSecsPerDay, 2024, 1, 2, 0, 0, 0, 0, 3},
+        {EncodeDate(2024, 1, 2) - 0.6 / kMSecsPerDay, 2024, 1, 1, 23, 59, 59, 999, 2},
+        {EncodeDate(2024, 1, 1) + EncodeTime(23, 59, 59, 999), 2024, 1, 1, 23, 59, 59, 999, 2},
+        {-1.25, 1899, 12, 29, 6, 0, 0, 0, 6},
+        {-0.5, 1899, 12, 30, 12, 0, 0, 0, 7},
+        {-1.0 - 1e-10, 1899, 12, 29, 0, 0, 0, 0, 6},
+        {-2.75, 1899, 12, 28, 18, 0, 0, 0, 5},
+        {2958465.5, 9999, 12, 31, 12, 0, 0, 0, 6},
+    };
+    for (const Case& c : cases) {
+        int y, m, d, h, n, s, ms;
+        DecodeDate(c.value, y, m, d);
+        DecodeTime(c.value, h, n, s, ms);
+        EXPECT_EQ(QDate(y, m, d), QDate(c.y, c.m, c.d)) << c.value;
+        EXPECT_EQ(QTime(h, n, s, ms), QTime(c.h, c.n, c.s, c.ms)) << c.value;
+        EXPECT_EQ(MilliSecondsOfDay(c.value), ((c.h * 60 + c.n) * 60 + c.s) * 1000 + c.ms);
+        EXPECT_EQ(DayOfWeek(c.value), c.dow) << c.value;
+    }
+}
+
+TEST(DateTime, QDateTimeBeforeTheEpochKeepsItsTime) {
+    const QDateTime early(QDate(1899, 12, 29), QTime(6, 0));
+    EXPECT_DOUBLE_EQ(FromQDateTime(early), -1.25);
+    EXPECT_EQ(ToQDateTime(FromQDateTime(early)), early);
+    const QDateTime later(QDate(2024, 3, 7), QTime(18, 30, 15, 250));
+    EXPECT_EQ(ToQDateTime(FromQDateTime(later)), later);
+}
+
 TEST(DateTime, ClockCanBeSet) {
     SetFixedNow(EncodeDate(2024, 3, 31) + EncodeTime(1, 59, 0));
     EXPECT_DOUBLE_EQ(Date(), EncodeDate(2024, 3, 31));
@@ -85,6 +123,8 @@ TEST(Text1252, EveryByteRoundTrips) {
     EXPECT_EQ(ToAnsi(FromAnsi(all)), all);
     EXPECT_EQ(FromAnsi("\x80\xC4\xDF"), QString::fromUtf8("€Äß"));
     EXPECT_EQ(ToAnsi(QString::fromUtf8("€ü✓")), QByteArray("\x80\xFC?"));
+    // A character beyond 16 bits is one character, so one "?" (fixed-width fields keep their size).
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("a😀b")), QByteArray("a?b"));
 }
 
 TEST(DateTime, WholeMinutesAndSecondsBetween) {
