@@ -156,6 +156,14 @@ void TMacroCompiler::IndexObjects() {
         const TNameKey key{UpperAnsi(ToAnsi(ObjectList.Strings(i)))};
         if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
     }
+    // A list key may still carry the blanks the object was created with, while macro text can
+    // only name it by its code name ("Licht 1" is written Licht_1).
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        const TPSObj* obj = ObjectList.Objects(i).Get();
+        if (!obj) continue;
+        const TNameKey key{UpperAnsi(ToAnsi(obj->ObjName))};
+        if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
+    }
 }
 
 int TMacroCompiler::ObjectIndexOf(QByteArrayView name) const {
