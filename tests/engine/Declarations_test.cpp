@@ -171,9 +171,9 @@ TEST_F(CompilerTest, ObjectSystemVariablesByTypeCode) {
         Declared want;
     };
     const Case cases[] = {
-        {"ZAHL1.EINS", {"Int", 0, 0, {}}},       {"ZAHL1.ZWEI", {"Real", 0, 1, {}}},
-        {"ZAHL1.SECHS", {"Str", 0, 0, ""}},      {"ZAHL1.SIEBEN", {"Time", 0, 0, "Zeit"}},
-        {"ZAHL1.ART", {"User", 0, 1, "Licht"}},  {"ZAHL1.NEUN", {"none", 0, 0, {}}},
+        {"ZAHL1.EINS", {"Int", 0, 0, {}}},      {"ZAHL1.ZWEI", {"Real", 0, 1, {}}},
+        {"ZAHL1.SECHS", {"Str", 0, 0, ""}},     {"ZAHL1.SIEBEN", {"Time", 0, 0, "Zeit"}},
+        {"ZAHL1.ART", {"User", 0, 1, "Licht"}}, {"ZAHL1.NEUN", {"none", 0, 0, {}}},
         {"ZAHL1.STERN", {"none", 0, 0, {}}},
     };
     for (const Case& c : cases) {
@@ -266,7 +266,7 @@ TEST_F(CompilerTest, ObjectNumbersStateCountsAndExchangeIds) {
 }
 
 TEST_F(CompilerTest, SpecialObjectsAreFoundWithoutRegardToCase) {
-    add("zeitkonto", "Zahl", 'Z');        // 5
+    add("zeitkonto", "Zahl", 'Z');           // 5
     add("BATTERIEWARNUNG", "Zeichen", 'S');  // 6
     add("Timeout2", "Zeichen", 'S');         // 7: not "Timeout"
     add("MailEmpfang", "Zeichen", 'S');      // 8
@@ -294,9 +294,7 @@ TEST_F(CompilerTest, SameVariableNamesInOneOrTwoObjects) {
     EXPECT_EQ(SymbolTable.As<TVarInt>(flurWert + 1)->Value, 2);  // the second is kept, unseen
     EXPECT_EQ(SymbolTable.Strings(flurWert + 1), "FLUR.WERT");
     const QByteArray code = flur->Code;
-    auto operand = [](int sym) {
-        return QByteArray("&") + char(sym & 0xFF) + char(sym >> 8);
-    };
+    auto operand = [](int sym) { return QByteArray("&") + char(sym & 0xFF) + char(sym >> 8); };
     EXPECT_TRUE(code.contains(operand(flurWert)));
     EXPECT_TRUE(code.contains(operand(lampeWert)));
     EXPECT_TRUE(code.contains(operand(SymbolTable.IndexOf("LICHT.LICHT"))));
