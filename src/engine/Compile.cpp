@@ -858,7 +858,8 @@ void TMacroCompiler::BuildObjectTimers(const PPSObj& handle) {
 
 void TMacroCompiler::BuildPresenceTable() {
     for (const QString& line : AnwSimList.Keys()) {
-        const int objIndex = ObjectList.IndexOf(GetField(4, line));
+        // By list key or code name, like every object name in macro text.
+        const int objIndex = ObjectIndexOf(ToAnsi(GetField(4, line)));
         if (objIndex < 0) continue;
         if (TrimTrailingBlanks(GetField(1, line)).isEmpty()) continue;
         const PPSObj handle = ObjectList.Objects(objIndex);
@@ -925,7 +926,7 @@ void TMacroCompiler::BuildPresenceTable() {
 void TMacroCompiler::BuildTimeCallTable() {
     for (const QString& original : MakroTimeList.Keys()) {
         const QString line = BlanksToUnderscores(original);
-        const int objIndex = ObjectList.IndexOf(GetField(3, line));
+        const int objIndex = ObjectIndexOf(ToAnsi(GetField(3, line)));
         if (objIndex < 0) continue;
         if (GetField(1, original).trimmed().isEmpty()) continue;
         TMacroTimeEntry e;

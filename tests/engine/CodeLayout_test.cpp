@@ -110,6 +110,19 @@ TEST_F(CompilerTest, DayMasksOfMacroTimes) {
     }
 }
 
+TEST_F(CompilerTest, RunTablesFindObjectsCreatedWithBlanks) {
+    // The list key keeps the name as typed; the rows name it with "_" (macro times) or as typed.
+    TPSObj* nacht = add("Nacht Licht", "Licht", 'U');
+    MakroTimeList.Add("Montag;22:00:00;Nacht Licht");
+    AnwSimList.Add("Montag;18:00:00;19:00:00;Nacht_Licht;an;00:10:00;00:30:00");
+    compiler.CompileMacros(1);
+    ASSERT_EQ(compiler.ErrorCode, 0);
+    ASSERT_EQ(MacroTimeTable.size(), 1u);
+    ASSERT_EQ(PresenceTable.size(), 1u);
+    EXPECT_EQ(MacroTimeTable[0].Object.Get(), nacht);
+    EXPECT_EQ(PresenceTable[0].Object.Get(), nacht);
+}
+
 TEST_F(CompilerTest, ObjectTimerValuesByKindAndDevice) {
     auto device = [](int did, int data0 = 0, int data1 = 0) {
         PDevice d = CreateDevice();
