@@ -1,6 +1,7 @@
 // Assignments and the expressions they carry: arithmetic after RECHNE, text concatenation, time
 // sums and single time operands, speed phrases and the away mode of a room controller.
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/IntRunEngine.h"
@@ -324,6 +325,20 @@ int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
 }
 
 int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statementCode) {
+    const int rc = AssignStatement(code, pos, statementCode);
+    // What the evaluators left unread (a text expression stops at "-", a time sum at "*") is
+    // stepped over operand by operand: a symbol index can look like a token byte, and the
+    // search for the next statement reads byte by byte.
+    while (true) {
+        const auto byte = code.Byte(pos);
+        if (!byte || *byte == static_cast<uint8_t>(Tok::Statement)) break;
+        pos += *byte == '&' || *byte == '%' ? 3 : 1;
+    }
+    pos = std::min(pos, code.Length());
+    return rc;
+}
+
+int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode) {
     const auto targetRead = code.U16(pos + 2);
     if (!code.Is(pos + 1, '&') || !targetRead) {
         pos = code.Length();

@@ -199,6 +199,8 @@ private:
     void MarkVarChange(int sym, uint8_t notify, TSetFlags flags);
     bool SendOnAssignment(int objIdx, TSetFlags flags);
     void WriteHistoryIfOpen(int objIdx);
+    // The assignment itself; `ExecAssignment` then steps over what it left unread.
+    int AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode);
     int AssignFromOperand(int target, const TCodeReader& code, int& pos);
     int AssignThermostatMode(int target, const TVarSpz& spz, int source);
     TDateTime FunctionTime(int sym, int arg, bool& replaces);

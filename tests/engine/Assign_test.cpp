@@ -143,6 +143,25 @@ TEST_F(AssignTest, SeventeenthNestingLevelLeavesTheTargetUnchanged) {
     EXPECT_EQ(boxes[0], "Runtime-Error\n\nProgramm Rechner");
 }
 
+// An assignment whose evaluator stops before the end of its statement (a "-" in a text, a "*" in
+// a time, a bad source) still ends at the next statement: the operand bytes it left unread are no
+// code, even when a symbol index looks like a token (here the low byte 0xC0 of SONST).
+TEST_F(AssignTest, UnreadOperandsAreNotTakenForCode) {
+    for (int i = 0; i < 300; ++i) calc->VarDef << Var(QString("v%1").arg(i), "Uhr", "");
+    compile();
+    QString v;
+    for (int i = 0; i < 300 && v.isEmpty(); ++i)
+        if ((sym(QString("RECHNER.V%1").arg(i)) & 0xFF) == 0xC0) v = QString("v%1").arg(i);
+    ASSERT_FALSE(v.isEmpty());
+    for (const char* form : {"s:=\"a\"-%1", "u:=u1*%1", "n:=(%1)"}) {
+        const QString line = QString(form).arg(v);
+        calc->Pgm = QStringList{"-" + line, "-a:=5"};
+        compile();
+        run("Rechner");
+        EXPECT_EQ(text("RECHNER.A"), "5") << line.toStdString();
+    }
+}
+
 TEST_F(AssignTest, TimedSwitchAndSpeedPhrase) {
     SetFixedNow(EncodeDate(2024, 5, 1) + EncodeTime(12, 0, 0));
     runLine("Lampe einschalten f\xFCr 5 Minuten");
