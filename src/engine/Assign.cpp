@@ -1,6 +1,7 @@
 // Assignments and the expressions they carry: arithmetic after RECHNE, text concatenation, time
 // sums and single time operands, speed phrases and the away mode of a room controller.
 #include <QtGlobal>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/IntRunEngine.h"
@@ -20,11 +21,6 @@ int OwnObjectIndex(const TVariable& var) {
     if (auto* v = std::get_if<TVarUser>(&var)) return v->ObjIdx;
     if (auto* v = std::get_if<TVarReal>(&var)) return v->ObjIdx;
     return -1;
-}
-
-int32_t RoundToInt32(double v) {
-    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
-    return static_cast<int32_t>(Round(v));
 }
 
 // An integer text: leading blanks, an optional sign, then decimal digits, or hexadecimal digits
@@ -251,7 +247,7 @@ TDateTime TIntRun::EvalTimeOperand(const TCodeReader& code, int& pos) {
     const int arg = code.U16(p + 5).value_or(0xFFFF);
     if (s == SysVal::ZufallsZeit) {
         TDateTime span = 0;
-        if (!TryStrToTime(GetVarText(arg).trimmed(), span)) span = 0;
+        if (!ReadTimeText(GetVarText(arg).trimmed(), span)) span = 0;
         return RandomTime(span);
     }
     bool replaces = false;
@@ -269,9 +265,10 @@ int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
                               value))
                 return 0;
         } else {
-            // A two-digit year at the end gets the century.
+            // A two-digit year at the end gets the century; "31.12" has no year to complete.
             const int sep = text.lastIndexOf(FmtSettings.DateSeparator);
-            if (sep >= 0 && text.size() - sep - 1 == 2) text.insert(sep + 1, QStringLiteral("20"));
+            if (text.count(FmtSettings.DateSeparator) >= 2 && text.size() - sep - 1 == 2)
+                text.insert(sep + 1, QStringLiteral("20"));
             if (!TryStrToDate(text, value)) return 0;
             isDate = true;
         }
@@ -328,6 +325,20 @@ int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
 }
 
 int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statementCode) {
+    const int rc = AssignStatement(code, pos, statementCode);
+    // What the evaluators left unread (a text expression stops at "-", a time sum at "*") is
+    // stepped over operand by operand: a symbol index can look like a token byte, and the
+    // search for the next statement reads byte by byte.
+    while (true) {
+        const auto byte = code.Byte(pos);
+        if (!byte || *byte == static_cast<uint8_t>(Tok::Statement)) break;
+        pos += *byte == '&' || *byte == '%' ? 3 : 1;
+    }
+    pos = std::min(pos, code.Length());
+    return rc;
+}
+
+int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode) {
     const auto targetRead = code.U16(pos + 2);
     if (!code.Is(pos + 1, '&') || !targetRead) {
         pos = code.Length();
@@ -395,7 +406,9 @@ int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statement
         case 0xB7: {
             const bool next = src == 0xB6;
             if (auto* v = std::get_if<TVarInt>(&var)) {
-                const int32_t n = next ? v->Value + 1 : v->Value - 1;
+                // The 32-bit field wraps around, as the stored integer does.
+                const auto u = static_cast<uint32_t>(v->Value);
+                const auto n = static_cast<int32_t>(next ? u + 1 : u - 1);
                 SetVarValue(target, n, n, kQueueAndSend);
             } else if (auto* v = std::get_if<TVarUser>(&var)) {
                 int32_t n = next ? v->State + 1 : v->State - 1;
@@ -469,6 +482,13 @@ int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
         if (!Symbols.InRange(source) && source < kFirstSystemValue) return 0;
         if (spz->TypeName == QLatin1String("TQWModus") && Symbols.InRange(source))
             return AssignThermostatMode(target, TVarSpz(*spz), source);
+        // A text is read as a number, as for a real target; a text reads as -1 otherwise.
+        if (auto* text = Symbols.As<TVarStr>(source)) {
+            double r = 0;
+            if (TryStrToFloat(text->Value.trimmed(), r))
+                SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
+            return 0;
+        }
         double r = 0;
         int32_t i = 0;
         if (GetVarValue(source, r, i) > 0) SetVarValue(target, i, r, kQueueAndSend);

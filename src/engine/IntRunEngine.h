@@ -199,6 +199,8 @@ private:
     void MarkVarChange(int sym, uint8_t notify, TSetFlags flags);
     bool SendOnAssignment(int objIdx, TSetFlags flags);
     void WriteHistoryIfOpen(int objIdx);
+    // The assignment itself; `ExecAssignment` then steps over what it left unread.
+    int AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode);
     int AssignFromOperand(int target, const TCodeReader& code, int& pos);
     int AssignThermostatMode(int target, const TVarSpz& spz, int source);
     TDateTime FunctionTime(int sym, int arg, bool& replaces);
@@ -215,3 +217,8 @@ private:
 bool IsFunctionValue(int sym);
 // Bytes that an "&" operand at `pos` occupies: 8 for a function value followed by "(", else 3.
 int OperandSize(const TCodeReader& code, int pos);
+// A real rounded (halves to even) into a 32-bit number; 0 when the result does not fit.
+int32_t RoundToInt32(double v);
+// A time of day or a duration as macro texts write them: fields of any width, minutes and
+// seconds of 60 and more carry into the next field. Falls back to the formatted time reader.
+bool ReadTimeText(const QString& text, TDateTime& out);

@@ -25,11 +25,6 @@ constexpr int32_t kRoomControllerType = 301;
 constexpr uint8_t kWindowBit = 0x20;
 constexpr uint8_t kAlarmBit = 0x02;
 
-int32_t RoundToInt32(double v) {
-    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) return 0;
-    return static_cast<int32_t>(Round(v));
-}
-
 // Time texts may carry fields of any width, and minutes or seconds of 60 and more carry into the
 // next field, so the duration literals of the macro language ("00:00:90") read as they mean.
 bool ParseCarryingTime(const QString& text, TDateTime& out) {
@@ -51,6 +46,16 @@ bool ParseCarryingTime(const QString& text, TDateTime& out) {
     return true;
 }
 }  // namespace
+
+int32_t RoundToInt32(double v) {
+    if (!std::isfinite(v)) return 0;
+    const int64_t r = Round(v);
+    return r < INT32_MIN || r > INT32_MAX ? 0 : static_cast<int32_t>(r);
+}
+
+bool ReadTimeText(const QString& text, TDateTime& out) {
+    return ParseCarryingTime(text, out) || TryStrToTime(text, out);
+}
 
 TTQWData ResetTQWRecord() {
     TTQWData r;
@@ -508,7 +513,7 @@ TDateTime TIntRun::GetVarAsTime(int sym) {
         const bool hasDate = t.contains(FmtSettings.DateSeparator);
         const bool hasTime = t.contains(FmtSettings.TimeSeparator);
         if (!hasDate) {
-            if (ParseCarryingTime(t, out) || TryStrToTime(t, out)) return out;
+            if (ReadTimeText(t, out)) return out;
         } else if (!hasTime) {
             if (TryStrToDate(t, out)) return out;
         } else if (TryStrToDateTime(t, out)) {

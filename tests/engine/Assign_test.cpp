@@ -143,6 +143,25 @@ TEST_F(AssignTest, SeventeenthNestingLevelLeavesTheTargetUnchanged) {
     EXPECT_EQ(boxes[0], "Runtime-Error\n\nProgramm Rechner");
 }
 
+// An assignment whose evaluator stops before the end of its statement (a "-" in a text, a "*" in
+// a time, a bad source) still ends at the next statement: the operand bytes it left unread are no
+// code, even when a symbol index looks like a token (here the low byte 0xC0 of SONST).
+TEST_F(AssignTest, UnreadOperandsAreNotTakenForCode) {
+    for (int i = 0; i < 300; ++i) calc->VarDef << Var(QString("v%1").arg(i), "Uhr", "");
+    compile();
+    QString v;
+    for (int i = 0; i < 300 && v.isEmpty(); ++i)
+        if ((sym(QString("RECHNER.V%1").arg(i)) & 0xFF) == 0xC0) v = QString("v%1").arg(i);
+    ASSERT_FALSE(v.isEmpty());
+    for (const char* form : {"s:=\"a\"-%1", "u:=u1*%1", "n:=(%1)"}) {
+        const QString line = QString(form).arg(v);
+        calc->Pgm = QStringList{"-" + line, "-a:=5"};
+        compile();
+        run("Rechner");
+        EXPECT_EQ(text("RECHNER.A"), "5") << line.toStdString();
+    }
+}
+
 TEST_F(AssignTest, TimedSwitchAndSpeedPhrase) {
     SetFixedNow(EncodeDate(2024, 5, 1) + EncodeTime(12, 0, 0));
     runLine("Lampe einschalten f\xFCr 5 Minuten");
@@ -189,6 +208,71 @@ TEST_F(AssignTest, SpeedPhraseSetsTheTimeCodeOfTheTargetsObject) {
     EXPECT_EQ(text("ROLLO.ROLLO"), TypeStateText("Rolllade", 2));
 }
 
+// Stepping and rounding into a 32-bit number: the field wraps like the stored integer it is, and
+// reals that round into its range keep their value.
+TEST_F(AssignTest, NumbersAtTheLimitsOfTheirField) {
+    struct Case {
+        const char* line;
+        int32_t n;
+        double r;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"n:=*VOR", 2147483647, 0, "-2147483648"},
+        {"n:=*ZURUECK", -2147483647 - 1, 0, "2147483647"},
+        {"n:=r", 0, 2147483647.4, "2147483647"},
+        {"n:=r", 0, -2147483648.0, "-2147483648"},
+        {"n:=r", 5, 2147483648.0, "0"},
+    };
+    for (const Case& c : cases) {
+        calc->Pgm = QStringList{QString("-") + c.line};
+        compile();
+        engine->SetVarValue(sym("RECHNER.N"), c.n, c.n, kQueueAndSend);
+        engine->SetVarValue(sym("RECHNER.R"), 0, c.r, kQueueAndSend);
+        run("Rechner");
+        EXPECT_EQ(text("RECHNER.N"), c.result) << c.line << " " << c.n << " " << c.r;
+    }
+}
+
+// A text becomes a set temperature by its number, not by the -1 that a text reads as.
+TEST_F(AssignTest, ThermostatTemperaturesFromTexts) {
+    TPSObj* tqw = add("Heizung", "TQW25k-Raumregler", 'Z');
+    PDevice dev = CreateDevice();
+    dev->Data = std::make_shared<TTQWData>();
+    dev->TQWData()->ComfortTemp = 20;
+    dev->TQWData()->LoweringTemp = 16;
+    tqw->DevHandle = dev;
+    struct Case {
+        const char* line;
+        const char* textOfS;
+        float comfort, lowering;
+    };
+    const Case cases[] = {
+        {"Heizung.Komforttemperatur:=s", "21,5", 21.5f, 16},
+        {"Heizung.Absenktemperatur:=s", " 17 ", 21.5f, 17},
+        {"Heizung.Komforttemperatur:=s", "warm", 21.5f, 17},
+    };
+    for (const Case& c : cases) {
+        runLine(c.line, c.textOfS);
+        EXPECT_EQ(dev->TQWData()->ComfortTemp, c.comfort) << c.line << " / " << c.textOfS;
+        EXPECT_EQ(dev->TQWData()->LoweringTemp, c.lowering) << c.line << " / " << c.textOfS;
+    }
+}
+
+// A random time below a duration text counts the carried minutes, as the same text does in a sum.
+TEST_F(AssignTest, RandomTimeBelowACarriedDuration) {
+    calc->Pgm = QStringList{"-u:=ZUFALLSZEIT(\"00:90:00\")"};
+    compile();
+    TDateTime longest = 0;
+    for (int i = 0; i < 20; ++i) {
+        run("Rechner");
+        const TDateTime t = engine->GetVarAsTime(sym("RECHNER.U"));
+        EXPECT_LT(t, EncodeTime(1, 30, 0));
+        longest = std::max(longest, t);
+    }
+    EXPECT_GE(longest, EncodeTime(0, 1, 0));
+}
+
 TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
     TPSObj* tqw = add("Heizung", "TQW25k-Raumregler", 'Z');
     PDevice dev = CreateDevice();
@@ -202,6 +286,12 @@ TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
     EXPECT_EQ(rec->AbsentEnd2, 12);
     EXPECT_EQ(rec->ModeState, 3);
     EXPECT_EQ(tqw->TqwSendReq, 1);
+    // A date without a year is this year's: its month is no two-digit year.
+    rec->Mode = 0;
+    runLine("Heizung.Modus:=s", "31.12");
+    EXPECT_EQ(rec->Mode, 2);
+    EXPECT_EQ(rec->AbsentEnd1, 31);
+    EXPECT_EQ(rec->AbsentEnd2, 12);
     runLine("Heizung.Modus:=s", "18:30");
     EXPECT_EQ(rec->Mode, 3);
     EXPECT_EQ(rec->AbsentEnd1, 111);
