@@ -254,6 +254,20 @@ TDateTime TIntRun::EvalTimeOperand(const TCodeReader& code, int& pos) {
     return FunctionTime(s, arg, replaces);
 }
 
+void TIntRun::AssignNumberFrom(int target, int source) {
+    // A text is read as a number (a text would otherwise read as -1); one that is no number
+    // changes nothing.
+    if (auto* text = Symbols.As<TVarStr>(source)) {
+        double r = 0;
+        if (TryStrToFloat(text->Value.trimmed(), r))
+            SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
+        return;
+    }
+    double r = 0;
+    int32_t i = 0;
+    if (GetVarValue(source, r, i) > 0) SetVarValue(target, i, r, kQueueAndSend);
+}
+
 int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
     const TVariable& src = Symbols.Objects(source);
     bool isDate = false;
@@ -482,29 +496,12 @@ int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
         if (!Symbols.InRange(source) && source < kFirstSystemValue) return 0;
         if (spz->TypeName == QLatin1String("TQWModus") && Symbols.InRange(source))
             return AssignThermostatMode(target, TVarSpz(*spz), source);
-        // A text is read as a number, as for a real target; a text reads as -1 otherwise.
-        if (auto* text = Symbols.As<TVarStr>(source)) {
-            double r = 0;
-            if (TryStrToFloat(text->Value.trimmed(), r))
-                SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
-            return 0;
-        }
-        double r = 0;
-        int32_t i = 0;
-        if (GetVarValue(source, r, i) > 0) SetVarValue(target, i, r, kQueueAndSend);
+        AssignNumberFrom(target, source);
         return 0;
     }
     if (std::holds_alternative<TVarReal>(var)) {
         if (source >= kFirstSystemValue) return 0;  // system values cannot be assigned to a real
-        if (auto* text = Symbols.As<TVarStr>(source)) {
-            double r = 0;
-            if (TryStrToFloat(text->Value.trimmed(), r))
-                SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
-            return 0;
-        }
-        double r = 0;
-        int32_t i = 0;
-        if (GetVarValue(source, r, i) > 0) SetVarValue(target, i, r, kQueueAndSend);
+        AssignNumberFrom(target, source);
         return 0;
     }
 

@@ -203,6 +203,8 @@ private:
     int AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode);
     int AssignFromOperand(int target, const TCodeReader& code, int& pos);
     int AssignThermostatMode(int target, const TVarSpz& spz, int source);
+    // A real or thermostat-value target set from a number or a text read as a number.
+    void AssignNumberFrom(int target, int source);
     TDateTime FunctionTime(int sym, int arg, bool& replaces);
     void Dispatch(TMacroExec& exec);
     bool DebugStep(TMacroExec& exec);

@@ -147,16 +147,7 @@ TEST_F(CompilerTest, SpecialObjectsByName) {
 }
 
 TEST_F(CompilerTest, SymbolOverflowIsTheGeneralError) {
-    for (int i = 0; i < 6000; ++i) {
-        // Straight into the list: the name check of CreateObject is quadratic.
-        auto obj = std::make_unique<TPSObj>();
-        obj->ObjName = QString("N%1").arg(i);
-        obj->Typ = "Zahl";
-        obj->OArt = 'Z';
-        PPSObj h = PPSObj::Make(std::move(obj));
-        h->Handle = h;
-        ObjectList.AddObject(h->ObjName, h);
-    }
+    addNumberObjects(6000);
     compiler.CompileMacros(1);
     EXPECT_EQ(compiler.ErrorCode, -911);
     EXPECT_LE(SymbolTable.Count(), kMaxSymbols);

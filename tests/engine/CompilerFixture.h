@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <memory>
 
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
@@ -83,6 +84,19 @@ protected:
         h->Typ = type;
         h->OArt = kind;
         return h.Get();
+    }
+    // Number objects N0, N1 ... put straight into the list: the name check of CreateObject is
+    // quadratic, and these tests need thousands of them.
+    static void addNumberObjects(int count) {
+        for (int i = 0; i < count; ++i) {
+            auto obj = std::make_unique<TPSObj>();
+            obj->ObjName = QString("N%1").arg(i);
+            obj->Typ = "Zahl";
+            obj->OArt = 'Z';
+            PPSObj h = PPSObj::Make(std::move(obj));
+            h->Handle = h;
+            ObjectList.AddObject(h->ObjName, h);
+        }
     }
     static QStringList Pgm(std::initializer_list<const char*> lines) {
         QStringList out;

@@ -314,16 +314,7 @@ TEST_F(CompilerTest, TableHoldsExactly16385Symbols) {
         ResetModelGlobals();
         ResetEngineGlobals();
         FillBaseTypeList();
-        for (int i = 0; i < 5461; ++i) {
-            // Straight into the list: the name check of CreateObject is quadratic.
-            auto obj = std::make_unique<TPSObj>();
-            obj->ObjName = QString("N%1").arg(i);
-            obj->Typ = "Zahl";
-            obj->OArt = 'Z';
-            PPSObj h = PPSObj::Make(std::move(obj));
-            h->Handle = h;
-            ObjectList.AddObject(h->ObjName, h);
-        }
+        addNumberObjects(5461);
         TPSObj* last = add("Letztes", "Undefiniert", ' ');
         for (int v = 0; v < extra; ++v) last->VarDef << Var(QString("V%1").arg(v), "Zahl", "0");
         compiler.CompileMacros(1);
