@@ -877,7 +877,7 @@ public:
             count_ == 1
                 ? QString::fromUtf8(kSkippedOne).arg(file_).arg(firstNo_).arg(first_)
                 : QString::fromUtf8(kSkippedMany).arg(file_).arg(count_).arg(firstNo_).arg(first_);
-        MsgBox::Show(text, QString(), MsgBox::Ok, MsgBox::IconWarning);
+        AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
     }
 
 private:

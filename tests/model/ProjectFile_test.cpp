@@ -862,7 +862,7 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
         SCOPED_TRACE(c.name);
         ResetProject();
         ResetMessageLog();
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        TestPort().Boxes.clear();
         writeBytes(f, ToAnsi(QString::fromLatin1(c.file)));
         ASSERT_TRUE(LoadProject(f));
         EXPECT_EQ(errors(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
