@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/MsgLog.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
@@ -633,7 +634,8 @@ TEST_F(ProjectFileTest, ReaderTolerances) {
     EXPECT_EQ(dev->ObjHandle->ObjName, "Dritte");
     EXPECT_TRUE(ObjectList.Objects(1)->DevHandle == dev);
     EXPECT_TRUE(ObjectList.Objects(2)->DevHandle == dev);
-    EXPECT_EQ(dev->DNam, "Dritte");
+    // The device keeps its own name; "DONam" only names what it is bound to.
+    EXPECT_EQ(dev->DNam, "D1");
     EXPECT_EQ(DeviceList.Strings(0), "D1");
     ASSERT_EQ(ModuleList.Count(), 1);
     EXPECT_EQ(ModuleList.Objects(0)->MTyp, "zweites");
@@ -784,6 +786,134 @@ TEST_F(ProjectFileTest, SaveDialogStartsInTheDataFolder) {
         EXPECT_EQ(opened, QDir(c.folder).absolutePath());
         EXPECT_EQ(selected.value(0),
                   QDir(c.folder).absoluteFilePath(QFileInfo(c.proposed).fileName()));
+    }
+}
+}  // namespace
+
+namespace {
+TEST_F(ProjectFileTest, DeviceNamesAndUnboundChannelsSurviveRepeatedLoads) {
+    // A module with one bound channel and two free ones; the plain macro shares the order number
+    // 0 that free channels keep.
+    TPSObj& licht = makeObject("Licht");
+    licht.ObjNr = 100;
+    licht.OrdNo = 7;
+    licht.HdwTyp = 1;
+    TPSObj& makro = makeObject("Makro");
+    makro.ObjNr = 101;
+    makro.OrdNo = 0;
+    PPSModul m = addModule("Schaltmodul", 2005);
+    addDevice(m, licht, "Kanal_1");
+    for (const char* name : {"Kanal_2", "Kanal_3"}) {
+        PDevice d = CreateDevice();
+        d->DNam = name;
+        d->ModHandle = m;
+        m->Devices.append(d);
+        DeviceList.AddObject(name, d);
+    }
+    m->MAnzDev = 3;
+    ASSERT_TRUE(SaveProject(path("K.SPG")));
+    const QByteArray first = readBytes(path("K.SPG"));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ResetProject();
+        ASSERT_TRUE(LoadProject(path("K.SPG")));
+        EXPECT_EQ(DeviceList.Keys(), (QStringList{"Kanal_1", "Kanal_2", "Kanal_3"}));
+        ASSERT_EQ(DeviceList.Count(), 3);
+        EXPECT_EQ(DeviceList.Objects(0)->DNam, "Kanal_1");
+        EXPECT_EQ(DeviceList.Objects(0)->ObjHandle->ObjName, "Licht");
+        EXPECT_FALSE(DeviceList.Objects(1)->ObjHandle.Alive());
+        EXPECT_FALSE(DeviceList.Objects(2)->ObjHandle.Alive());
+        EXPECT_FALSE(ObjectList.Objects(ObjectList.IndexOf("Makro"))->DevHandle.Alive());
+        ASSERT_TRUE(SaveProject(path("K.SPG")));
+        const auto body = [](const QByteArray& b) { return plainLines(b); };
+        EXPECT_EQ(body(readBytes(path("K.SPG"))), body(first));
+    }
+}
+
+TEST_F(ProjectFileTest, ViewNamesKeepEveryTypedCharacterAndSystemColours) {
+    struct Case {
+        QString name;
+        int32_t color;
+    };
+    // view name            colour (negative: a system colour)
+    const Case cases[] = {
+        {"Monitor 27\"", 255}, {"a;b", -16777201},   {"\"Zitat;mit\" Rest", 0},     {"\"", -1},
+        {";", 0x123456},       {"Ende;", INT32_MIN}, {"= %1 @ ; \" ä€ÿ", 16777215},
+    };
+    TPSObj& o = makeObject("Lampe");
+    for (const Case& c : cases) {
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = c.name;
+        view->Picture = "bild.bmp";
+        view->Color = c.color;
+        ViewList.AddObject(c.name, view);
+        o.Plan.append(TPlan{c.name, 1, -2, 3, 4});
+    }
+    ASSERT_TRUE(roundTrip("V.SPG"));
+    ASSERT_EQ(ViewList.Count(), static_cast<int>(std::size(cases)));
+    const TPSObj& loaded = *ObjectList.Objects(0);
+    ASSERT_EQ(loaded.Plan.size(), static_cast<qsizetype>(std::size(cases)));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name.toStdString());
+        EXPECT_EQ(ViewList.Strings(i), cases[i].name);
+        EXPECT_EQ(ViewList.Objects(i)->Name, cases[i].name);
+        EXPECT_EQ(ViewList.Objects(i)->Picture, "bild.bmp");
+        EXPECT_EQ(ViewList.Objects(i)->Color, cases[i].color);
+        EXPECT_EQ(loaded.Plan[i].View, cases[i].name);
+        EXPECT_EQ(loaded.Plan[i].Left, 1);
+        EXPECT_EQ(loaded.Plan[i].Top, -2);
+        EXPECT_EQ(loaded.Plan[i].Height, 4);
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
+}
+
+TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QString box;         // empty: no box
+        QStringList logged;  // expected log lines (without their time stamp)
+    };
+    const QString f = path("S.SPG");
+    const Case cases[] = {
+        {"damaged tag drops an object",
+         "@V=TLK20\r\n@Object=A\r\n@C\r\n@Objecu=Licht\r\n OBez=Licht\r\n "
+         "*Pgm=x:=1\r\n@C\r\n@E\r\n",
+         "Die Datei " + f +
+             " enthält 3 unbekannte Zeilen; sie wurden übersprungen.\r"
+             "Die erste ist Zeile 4: @Objecu=Licht",
+         {"Projektdatei " + f + ": Zeile 4 übersprungen: @Objecu=Licht",
+          "Projektdatei " + f + ": Zeile 5 übersprungen: OBez=Licht",
+          "Projektdatei " + f + ": Zeile 6 übersprungen: *Pgm=x:=1"}},
+        {"unknown key, password shown by its key only",
+         "@V=TLK20\r\n@XTPQ=geheim\r\n@Object=A\r\n OBeq=x\r\n@C\r\n@E\r\n",
+         "Die Datei " + f +
+             " enthält 2 unbekannte Zeilen; sie wurden übersprungen.\r"
+             "Die erste ist Zeile 2: @XTPQ=…",
+         {"Projektdatei " + f + ": Zeile 2 übersprungen: @XTPQ=…",
+          "Projektdatei " + f + ": Zeile 4 übersprungen: OBeq=x"}},
+        {"one line",
+         "@V=TLK20\r\n@InitSt\r\n Vieq=A;a.bmp;1\r\n@E\r\n",
+         "Die Datei " + f +
+             " enthält eine unbekannte Zeile; sie wurde übersprungen:\r"
+             "Zeile 3: Vieq=A;a.bmp;1",
+         {"Projektdatei " + f + ": Zeile 3 übersprungen: Vieq=A;a.bmp;1"}},
+        {"old version reads over its own lines",
+         "@V=ZBK110P\r\n@Object=A\r\n Alt=1\r\n@E\r\n",
+         "",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProject();
+        ResetMessageLog();
+        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        writeBytes(f, ToAnsi(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(LoadProject(f));
+        EXPECT_EQ(errors(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        QStringList logged;
+        for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
+        EXPECT_EQ(logged, c.logged);
     }
 }
 }  // namespace
