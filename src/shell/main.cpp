@@ -1,7 +1,9 @@
 // Program entry: the application object, the main window and the message loop.
 #include <QApplication>
 
+#include "link/CommCon.h"
 #include "model/StartupDefs.h"
+#include "shell/LinkUserWindows.h"
 #include "shell/Main.h"
 
 int main(int argc, char** argv) {
@@ -9,10 +11,15 @@ int main(int argc, char** argv) {
     InitProgramData();
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Vesmaro Arvent"));
+    TLinkUserWindows linkUser;
+    SetLinkUser(&linkUser);
     TMainF mainWindow;
     MainF = &mainWindow;
+    // The one transport; it lives as long as the main window.
+    TCommConF commCon;
     mainWindow.show();
     int rc = app.exec();
     MainF = nullptr;
+    SetLinkUser(nullptr);
     return rc;
 }
