@@ -9,19 +9,19 @@
 constexpr unsigned kLinkBeepDefault = 0;
 constexpr unsigned kLinkBeepError = 16;
 
-// The windows above the link layer install one of these; every method has a harmless default so
-// that the transport runs in tests and tools without a window. Called on the GUI thread only.
+// Beeps and error boxes go to the program's user port; the windows above the link layer install
+// an override for the rest (the message window, the cursor, the countdown's cancel button), whose
+// defaults do nothing, so that the transport runs in tests and tools without a window. Called on
+// the GUI thread only.
 class TLinkUser {
 public:
     virtual ~TLinkUser() = default;
-    virtual void Beep(unsigned kind) {}
+    virtual void Beep(unsigned kind);
     // A modal error box with OK.
-    virtual void ErrorBox(const QString& text) {}
+    virtual void ErrorBox(const QString& text);
     // The self-closing message window: no OK button, closing after `ticks` of 100 ms. The
     // transport logs the line itself when the message is to be logged.
     virtual void ShowMessage(const QString& text, int ticks) {}
-    // Panel 1 of the run window's status bar.
-    virtual void StatusText(const QString& text) {}
     // The hourglass while a unit request waits.
     virtual void BusyCursor(bool on) {}
     // The program-wide cancel request of the countdown window: cleared before a probe, read

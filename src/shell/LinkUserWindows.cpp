@@ -1,21 +1,12 @@
-// The real windows of the transport's user calls, installed by the program at start.
+// The real windows of the transport's user calls, installed by the program at start; beeps and
+// error boxes take the user port through the base class.
 #include "shell/LinkUserWindows.h"
 
 #include <QApplication>
 #include <QCursor>
 
-#include "engine/ShowMes.h"
 #include "shell/Cancel.h"
-#include "shell/MsgBox.h"
-#include "view/Beep.h"
-
-void TLinkUserWindows::Beep(unsigned kind) {
-    MessageBeep(kind);
-}
-
-void TLinkUserWindows::ErrorBox(const QString& text) {
-    MsgBox::Error(text);
-}
+#include "view/ShowMes.h"
 
 void TLinkUserWindows::ShowMessage(const QString& text, int ticks) {
     if (ShowMesF) ShowMesF->ShowMes(text, 0, false, static_cast<uint16_t>(ticks));

@@ -34,13 +34,12 @@ inline QByteArray sealed(const char* text) {
 // Records what the transport tells the user.
 class TRecordingUser : public TLinkUser {
 public:
-    QStringList boxes, messages, statusTexts;
+    QStringList boxes, messages;
     std::vector<unsigned> beeps;
     bool cancel = false;
     void Beep(unsigned kind) override { beeps.push_back(kind); }
     void ErrorBox(const QString& text) override { boxes << text; }
     void ShowMessage(const QString& text, int) override { messages << text; }
-    void StatusText(const QString& text) override { statusTexts << text; }
     void ClearCancelRequest() override { cancel = false; }
     bool CancelRequested() override { return cancel; }
 };
