@@ -13,7 +13,6 @@
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
-#include "shell/MsgBox.h"
 
 namespace {
 constexpr int kObjects = 5000;
@@ -130,7 +129,6 @@ BENCHMARK(BM_LoadManyViews)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
     InitProgramData();
     ResetSettings();
     DataDir = folder().path() + "/";

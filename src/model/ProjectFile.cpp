@@ -3,7 +3,6 @@
 #include "model/ProjectFile.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -25,9 +24,9 @@
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/TimeSlots.h"
+#include "model/UserPort.h"
 #include "model/WholeFile.h"
 #include "resources/StringTable.h"
-#include "shell/MsgBox.h"
 
 QStringList DebugEntries;
 
@@ -56,8 +55,6 @@ constexpr int32_t kData1Modules[] = {2005, 2051};
 constexpr int32_t kWeatherModule = 707;
 constexpr int32_t kRoomControllerDevice = 301;
 
-std::function<QString(bool, const QString&)> dialogAnswerer;
-
 template <size_t N>
 bool oneOf(int32_t v, const int32_t (&set)[N]) {
     for (int32_t s : set)
@@ -65,27 +62,19 @@ bool oneOf(int32_t v, const int32_t (&set)[N]) {
     return false;
 }
 
-QString fileDialog(bool save, QWidget* owner, const QString& proposed) {
-    if (dialogAnswerer) return dialogAnswerer(save, proposed);
+// The project file dialogs: they open in the data folder, and a proposed name without a folder
+// lies there too, not in the folder the program happened to be started from. The overwrite
+// question is ours, with the program's own words.
+QString fileDialog(bool save, const QString& proposed) {
+    TFileRequest request;
+    request.save = save;
+    request.folder = DataDir;
     // The filter matches the extension in any letter case: users' files are often "haus.spg".
-    const QString filter = LoadStr(ProjectText::P_ProjectFilter) + " (*.SPG *.spg)";
-    if (save) {
-        // The dialog opens in the data folder; a proposed name without a folder lies there too,
-        // not in the folder the program happened to be started from.
-        QFileDialog dlg(owner, QString(), DataDir, filter);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix("SPG");
-        // The overwrite question is ours, with the program's own words.
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-        if (!proposed.isEmpty())
-            dlg.selectFile(HasDirectoryPart(proposed) ? proposed : JoinPath(DataDir, proposed));
-        return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
-    }
-    QFileDialog dlg(owner, QString(), DataDir, filter);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix("SPG");
-    return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
+    request.filter = LoadStr(ProjectText::P_ProjectFilter) + " (*.SPG *.spg)";
+    request.defaultSuffix = QStringLiteral("SPG");
+    if (save && !proposed.isEmpty())
+        request.proposed = HasDirectoryPart(proposed) ? proposed : JoinPath(DataDir, proposed);
+    return ChooseFile(request);
 }
 
 // A final ".SPG" (any case) becomes ".SPB"; any other name gets ".SPB" appended, so a project
@@ -888,7 +877,7 @@ public:
             count_ == 1
                 ? QString::fromUtf8(kSkippedOne).arg(file_).arg(firstNo_).arg(first_)
                 : QString::fromUtf8(kSkippedMany).arg(file_).arg(count_).arg(firstNo_).arg(first_);
-        MsgBox::Show(text, QString(), MsgBox::Ok, MsgBox::IconWarning);
+        AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
     }
 
 private:
@@ -977,7 +966,7 @@ void bindMainObjects() {
         if (!o || o->OMainObj.isEmpty()) continue;
         const int at = firstRow.value(folded(o->OMainObj), -1);
         if (at < 0) {
-            MsgBox::Show(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
+            ShowInfoBox(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
             continue;
         }
         o->MainObjHandle = ObjectList.Objects(at);
@@ -1032,17 +1021,17 @@ QByteArray BuildProjectBytes(unsigned char key) {
     return w.take();
 }
 
-bool SaveProject(const QString& fileName, QWidget* owner) {
+bool SaveProject(const QString& fileName) {
     ScrambleFiles = true;
     if (fileName.trimmed().isEmpty()) {
-        MsgBox::Error(QString::fromUtf8(kInvalidName));
+        ShowErrorBox(QString::fromUtf8(kInvalidName));
         return false;
     }
     QString path = fileName;
     if (!HasDirectoryPart(path)) path = DataDir + path;
     const QByteArray bytes = BuildProjectBytes(DrawLineKey());
     const auto fail = [](const QString& name) {
-        MsgBox::Error(QString::fromUtf8(kBadFileName) + ": \r" + name);
+        ShowErrorBox(QString::fromUtf8(kBadFileName) + ": \r" + name);
         return false;
     };
     const QFileInfo old(path);
@@ -1062,21 +1051,20 @@ bool SaveProject(const QString& fileName, QWidget* owner) {
     return true;
 }
 
-bool SaveProjectAs(QWidget* owner) {
-    const QString chosen = fileDialog(true, owner, ProjectFile);
+bool SaveProjectAs() {
+    const QString chosen = fileDialog(true, ProjectFile);
     if (chosen.isEmpty()) return false;
-    if (QFileInfo::exists(chosen) &&
-        MsgBox::Show(QString::fromUtf8(kExists), QString(), MsgBox::YesNo, MsgBox::IconWarning) !=
-            MsgBox::IdYes)
+    if (QFileInfo::exists(chosen) && AskUser(QString::fromUtf8(kExists), QString(),
+                                             BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
         return false;
     ProjectFile = chosen;
-    if (!SaveProject(ProjectFile, owner)) return false;
+    if (!SaveProject(ProjectFile)) return false;
     ProjectName = StripExtension(QFileInfo(chosen).fileName());
     return true;
 }
 
-bool ChooseProject(QWidget* owner) {
-    const QString chosen = fileDialog(false, owner, QString());
+bool ChooseProject() {
+    const QString chosen = fileDialog(false, QString());
     if (chosen.isEmpty()) return false;
     ProjectFile = chosen;
     ProjectChanged = false;
@@ -1090,7 +1078,7 @@ bool LoadProject(const QString& fileName) {
     if (!QFileInfo::exists(path)) path = DataDir + fileName;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        MsgBox::Error(QString::fromUtf8(kNotFound).arg(fileName));
+        ShowErrorBox(QString::fromUtf8(kNotFound).arg(fileName));
         return false;
     }
     const QByteArray content = file.readAll();
@@ -1133,8 +1121,8 @@ bool LoadProject(const QString& fileName) {
         }
     } catch (const LineError&) {
         ProjectChanged = false;
-        MsgBox::Error(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
-                      (current.startsWith(u'@') ? current.mid(1) : current));
+        ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
+                     (current.startsWith(u'@') ? current.mid(1) : current));
         if (!NewProject()) {
             // The partial project stays visible, but never under the damaged file's name: a
             // later save must not overwrite the original with it.
@@ -1151,8 +1139,4 @@ bool LoadProject(const QString& fileName) {
     ProjectChanged = false;
     skipped.report();
     return true;
-}
-
-void SetProjectDialogAnswerer(std::function<QString(bool, const QString&)> answerer) {
-    dialogAnswerer = std::move(answerer);
 }

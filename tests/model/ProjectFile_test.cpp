@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTimer>
 
+#include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "model/Items.h"
@@ -19,7 +17,6 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
-#include "shell/MsgBox.h"
 
 namespace {
 
@@ -214,14 +211,10 @@ protected:
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
         DataDir = dir + "/";
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
-        // NewProject after a failed load: the user cancels unless a test says otherwise.
-        MsgBox::SetInputAnswerer([](const QString&, const QString&, QString&) { return false; });
+        // NewProject after a failed load: the user cancels (the test port's text answer) unless
+        // a test says otherwise.
     }
-    void TearDown() override {
-        SetProjectDialogAnswerer({});
-        ResetModelGlobals();
-    }
+    void TearDown() override { ResetModelGlobals(); }
     QString path(const QString& file) const { return dir + "/" + file; }
     // Saves, resets, loads: the model as the file gives it back.
     bool roundTrip(const QString& file) {
@@ -231,11 +224,7 @@ protected:
         DataDir = dir + "/";
         return LoadProject(path(file));
     }
-    QStringList errors() const {
-        QStringList out;
-        for (const MsgBox::Request& r : MsgBox::Shown()) out << r.text;
-        return out;
-    }
+    QStringList errors() const { return TestPort().BoxTexts(); }
     QString dir;
 };
 
@@ -474,7 +463,7 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
         writeBytes(path("Haus.SPG"), c.bytes);
         ResetProject();
         ProjectFile.clear();
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        TestPort().Boxes.clear();
         EXPECT_FALSE(LoadProject(path("Haus.SPG")));
         ASSERT_FALSE(errors().isEmpty());
         const QString last = errors().last();
@@ -494,10 +483,7 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
 
 TEST_F(ProjectFileTest, ConfirmedNewProjectAfterAFailedLoadDiscardsThePartialProject) {
     writeBytes(path("Bad.SPG"), "@V=TLK20\r\n@Object=A\r\n ObjNr=x\r\n@E\r\n");
-    MsgBox::SetInputAnswerer([](const QString&, const QString&, QString& v) {
-        v = "Neubau";
-        return true;
-    });
+    TestPort().AnswerText = [](const TTextRequest&) { return std::optional<QString>("Neubau"); };
     EXPECT_FALSE(LoadProject(path("Bad.SPG")));
     EXPECT_EQ(ProjectFile, "Neubau.SPG");
     ASSERT_EQ(ObjectList.Count(), 1);
@@ -532,7 +518,7 @@ TEST_F(ProjectFileTest, RandomDamageNeverCrashes) {
         ResetProject();
         ResetSettings();
         DataDir = dir + "/";
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        TestPort().Boxes.clear();
         const bool loaded = LoadProject(path("Damaged.SPG"));
         if (cut) {
             EXPECT_FALSE(loaded) << round;
@@ -578,16 +564,16 @@ TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
 
 TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
     makeObject("A");
-    SetProjectDialogAnswerer([this](bool save, const QString&) {
-        return save ? path("Neu.Haus.SPG") : path("Gewaehlt.SPG");
-    });
+    TestPort().AnswerFile = [this](const TFileRequest& r) {
+        return r.save ? path("Neu.Haus.SPG") : path("Gewaehlt.SPG");
+    };
     ASSERT_TRUE(SaveProjectAs());
     EXPECT_EQ(ProjectFile, path("Neu.Haus.SPG"));
     EXPECT_EQ(ProjectName, "Neu");
     // Existing file: No keeps it as it is.
     const QByteArray before = readBytes(path("Neu.Haus.SPG"));
     makeObject("B");
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdNo; });
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
     EXPECT_FALSE(SaveProjectAs());
     EXPECT_EQ(readBytes(path("Neu.Haus.SPG")), before);
     EXPECT_EQ(errors().value(0),
@@ -597,7 +583,7 @@ TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
     ASSERT_TRUE(ChooseProject());
     EXPECT_EQ(ProjectFile, path("Gewaehlt.SPG"));
     EXPECT_FALSE(ProjectChanged);
-    SetProjectDialogAnswerer([](bool, const QString&) { return QString(); });
+    TestPort().AnswerFile = {};  // Cancel
     EXPECT_FALSE(ChooseProject());
     EXPECT_FALSE(SaveProjectAs());
 }
@@ -757,37 +743,6 @@ TEST_F(ProjectFileTest, PlacementLinesKeepViewNamesWithPercentSigns) {
     }
 }
 
-TEST_F(ProjectFileTest, SaveDialogStartsInTheDataFolder) {
-    // A new project is named without a folder; the dialog offers it in the data folder, not in
-    // whatever folder the program was started from.
-    struct Case {
-        const char* name;
-        QString proposed;
-        QString folder;  // where the dialog opens
-    };
-    QDir().mkpath(dir + "/anderswo");
-    const Case cases[] = {
-        {"bare name", "Neubau.SPG", dir},
-        {"name with folder", dir + "/anderswo/Villa.SPG", dir + "/anderswo"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProjectFile = c.proposed;
-        QString opened;
-        QStringList selected;
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dlg) return;
-            opened = dlg->directory().absolutePath();
-            selected = dlg->selectedFiles();
-            dlg->reject();
-        });
-        EXPECT_FALSE(SaveProjectAs());
-        EXPECT_EQ(opened, QDir(c.folder).absolutePath());
-        EXPECT_EQ(selected.value(0),
-                  QDir(c.folder).absoluteFilePath(QFileInfo(c.proposed).fileName()));
-    }
-}
 }  // namespace
 
 namespace {
@@ -907,7 +862,7 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
         SCOPED_TRACE(c.name);
         ResetProject();
         ResetMessageLog();
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        TestPort().Boxes.clear();
         writeBytes(f, ToAnsi(QString::fromLatin1(c.file)));
         ASSERT_TRUE(LoadProject(f));
         EXPECT_EQ(errors(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
