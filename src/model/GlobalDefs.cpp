@@ -14,8 +14,8 @@
 #include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
+#include "model/UserPort.h"
 #include "model/WholeFile.h"
-#include "shell/MsgBox.h"
 
 namespace {
 constexpr char kHeader[] = "@V=TKVS200";
@@ -143,7 +143,7 @@ void SaveGlobalDefs() {
     // The file holds the LAN units' passwords: readable by its owner only. A file that cannot be
     // written keeps its old content, and the user is told.
     const QString path = DataDir + fileName();
-    if (!WriteWholeFile(path, out, FileMode::OwnerOnly)) MsgBox::Error(WriteErrorText(path));
+    if (!WriteWholeFile(path, out, FileMode::OwnerOnly)) ShowErrorBox(WriteErrorText(path));
 }
 
 void LoadGlobalDefs() {

@@ -12,7 +12,7 @@
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
-#include "shell/MsgBox.h"
+#include "ScriptedUserPort.h"
 
 namespace {
 RainCounters Fed(std::initializer_list<int> readings) {
@@ -369,11 +369,11 @@ TEST_F(RainSensor, AnUnwritableFolderIsReportedAndTheOldFileStays) {
     }();
     record->Total = 6;
     DataDir = dir.path() + "/missing/";
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+    TestPort().Boxes.clear();
     SaveRainCounters();
     EXPECT_FALSE(QFile::exists(dir.path() + "/missing/Regen_letzter_Tag.SAV"));
-    ASSERT_EQ(MsgBox::Shown().size(), 1);
-    EXPECT_EQ(MsgBox::Shown()[0].text,
+    ASSERT_EQ(TestPort().Boxes.size(), 1);
+    EXPECT_EQ(TestPort().Boxes[0].text,
               "Fehler beim Schreiben der Datei " + dir.path() + "/missing/Regen_letzter_Tag.SAV");
     EXPECT_TRUE(Logged("nicht geschrieben"));
     QFile f(FilePath());
