@@ -9,7 +9,6 @@
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"
-#include "shell/MsgBox.h"
 
 namespace {
 
@@ -87,7 +86,6 @@ BENCHMARK(BM_CompileProject)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

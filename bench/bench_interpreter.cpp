@@ -10,7 +10,6 @@
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
-#include "shell/MsgBox.h"
 
 namespace {
 
@@ -76,7 +75,6 @@ BENCHMARK(BM_MacroWithoutEvents)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

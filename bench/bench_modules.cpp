@@ -14,7 +14,7 @@
 #include "model/StartupDefs.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
-#include "shell/MsgBox.h"
+#include "model/UserPort.h"
 
 namespace {
 constexpr int kModules = 1000;
@@ -63,10 +63,22 @@ void BM_AddCatalogueInTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_AddCatalogueInTurn)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The user who takes every proposed name as it is.
+class KeepProposals : public TUserPort {
+public:
+    int Box(const TBoxRequest&) override { return IdOk; }
+    std::optional<QString> Text(const TTextRequest& request) override { return request.value; }
+    QString File(const TFileRequest&) override { return {}; }
+    void StatusText(const QString&) override {}
+    void Beep(unsigned) override {}
+    void Help(const QUrl&) override {}
+};
+
 void BM_AddThroughTheWindow(benchmark::State& state) {
+    KeepProposals user;
+    InstallUserPort(&user);
     TModulAuswF window;
     window.show();
-    MsgBox::SetInputAnswerer([](const QString&, const QString&, QString&) { return true; });
     for (auto _ : state) {
         state.PauseTiming();
         emptyProject();
@@ -75,6 +87,7 @@ void BM_AddThroughTheWindow(benchmark::State& state) {
         for (int i = 0; i < kModules; ++i) window.GetModulBtn->click();
     }
     if (ModuleList.Count() != kModules) std::abort();
+    InstallUserPort(nullptr);
     reportProject(state);
 }
 BENCHMARK(BM_AddThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -83,7 +96,6 @@ BENCHMARK(BM_AddThroughTheWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
     InitProgramData();
     ResetSettings();
     FillBaseTypeList();

@@ -1,5 +1,5 @@
 // Saving and loading a large project: 5,000 objects bound to devices of 1,250 modules, each with a
-// macro of 10 lines and placements on all of 20 views.
+// macro of 10 lines and placements on all of 20 views; and a project of 100,000 views.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -13,7 +13,6 @@
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
-#include "shell/MsgBox.h"
 
 namespace {
 constexpr int kObjects = 5000;
@@ -106,11 +105,30 @@ void BM_LoadProject(benchmark::State& state) {
     state.counters["model_MiB"] = (residentKiB() - before) / 1024.0;
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Each view line is checked against the views read before it: by an index, not by a search.
+void BM_LoadManyViews(benchmark::State& state) {
+    ResetProject();
+    for (int v = 0; v < state.range(0); ++v) {
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = QString("Ansicht %1").arg(v);
+        view->Picture = "bild.jpg";
+        ViewList.AddObject(view->Name, view);
+    }
+    const QString file = folder().path() + "/Ansichten.SPG";
+    SaveProject(file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetProject();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(LoadProject(file));
+    }
+    state.counters["views"] = ViewList.Count();
+}
+BENCHMARK(BM_LoadManyViews)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
     InitProgramData();
     ResetSettings();
     DataDir = folder().path() + "/";

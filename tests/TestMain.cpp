@@ -1,5 +1,6 @@
 // The main of every test program: an offscreen QApplication whose settings and XDG folders lie in
-// a fresh temporary folder, the clock back on the system time, and GoogleTest.
+// a fresh temporary folder, the scripted user port, the clock back on the system time, and
+// GoogleTest.
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -8,9 +9,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/DateTime.h"
-#include "shell/MsgBox.h"
 
 namespace {
 QTemporaryDir* root = nullptr;
@@ -18,7 +19,8 @@ QTemporaryDir* root = nullptr;
 class ResetEachTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         ResetClock();
-        MsgBox::ResetAnswerer();
+        TestPort().Reset();
+        InstallUserPort(&TestPort());
     }
 };
 }  // namespace
@@ -49,6 +51,7 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path() + "/config");
 
     QApplication app(argc, argv);
+    InstallUserPort(&TestPort());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetEachTest);
     return RUN_ALL_TESTS();

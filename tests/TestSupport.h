@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 
 class QWidget;
 
@@ -13,3 +14,8 @@ QString TestRoot();
 // Types a text into a widget key by key; characters beyond ASCII go as key events carrying
 // their text, so Windows-1252 letters reach the control as a user would type them.
 void typeText(QWidget* w, const QString& text);
+
+// Failure messages show texts as texts, not as arrays of UTF-16 units.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}

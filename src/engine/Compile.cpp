@@ -2,8 +2,6 @@
 // translation of a statement into tokens, the trigger order and the run tables.
 #include "engine/Compile.h"
 
-#include <QApplication>
-#include <QVBoxLayout>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -16,7 +14,7 @@
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"
 #include "resources/StringTable.h"
-#include "shell/MsgBox.h"
+#include "model/UserPort.h"
 
 namespace {
 
@@ -798,10 +796,10 @@ void TMacroCompiler::CompileMacros(int mode) {
         BuildTimeCallTable();
     } catch (const GeneralError&) {
         Fail(CompileError::General, 0, 0);
-        MsgBox::Show(Str(64907) + " - 911");
+        ShowInfoBox(Str(64907) + " - 911");
     } catch (const std::exception&) {
         Fail(CompileError::General, 0, 0);
-        MsgBox::Show(Str(64907) + " - 911");
+        ShowInfoBox(Str(64907) + " - 911");
     }
     PhpLines.clear();
     texts_.clear();
@@ -935,43 +933,6 @@ void TMacroCompiler::BuildTimeCallTable() {
         e.Object = ObjectList.Objects(objIndex);
         MacroTimeTable.push_back(e);
     }
-}
-
-// --- the form ---------------------------------------------------------------------------------
-
-TCompileF::TCompileF(QWidget* parent) : QWidget(parent) {
-    setObjectName("CompileF");
-    setWindowTitle(QStringLiteral("Code erstellen"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(275, 62);
-    auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(QStringLiteral("In Bearbeitung :"), this);
-    caption->setObjectName("Label1");
-    AktObjLb = new QLabel(this);
-    AktObjLb->setObjectName("AktObjLb");
-    layout->addWidget(caption);
-    layout->addWidget(AktObjLb);
-    FormCreate();
-}
-
-void TCompileF::FormCreate() {
-    ErrorModuleText = QStringLiteral("Compiler");
-    ErrorObjectText.clear();
-}
-
-void TCompileF::CompileMacros(int mode) {
-    TMacroCompiler compiler;
-    compiler.OnProgress = [this](const QString& text) {
-        AktObjLb->setText(text);
-        AktObjLb->repaint();
-    };
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    compiler.CompileMacros(mode);
-    QApplication::restoreOverrideCursor();
-    ErrorCode = compiler.ErrorCode;
-    ErrorPos = compiler.ErrorPos;
-    ErrorLine = compiler.ErrorLine;
-    ErrorObject = compiler.ErrorObject;
 }
 
 // --- texts for the object editor --------------------------------------------------------------

@@ -1,13 +1,11 @@
 // The macro compiler: `TMacroCompiler` turns every object's program lines into code, symbols,
-// line-table rows, the trigger order and the run tables; `TCompileF` is the small window that
-// shows its progress at run start.
+// line-table rows, the trigger order and the run tables. The small window that shows its progress
+// at run start is the view's `TCompileF`.
 #pragma once
 
 #include <QByteArray>
-#include <QLabel>
 #include <QList>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <vector>
 
@@ -90,26 +88,6 @@ private:
     };
     std::vector<std::vector<Cached>> cache_;  // pass-1 translations per object and line
     std::vector<TLineRow> objectRows_;        // line-table rows of the current object
-};
-
-// The "Code erstellen" window: shows which object is being compiled and holds the error record
-// the run start reads after `CompileMacros`.
-class TCompileF : public QWidget {
-    Q_OBJECT
-public:
-    explicit TCompileF(QWidget* parent = nullptr);
-
-    void CompileMacros(int mode = 1);
-
-    int ErrorCode = 0;
-    int16_t ErrorPos = 0;
-    int16_t ErrorLine = 0;
-    int ErrorObject = 0;
-
-    QLabel* AktObjLb = nullptr;
-
-private:
-    void FormCreate();
 };
 
 // The object editor's text for a compile error code ("Syntaxfehler", ...); -11 is followed by

@@ -11,7 +11,6 @@
 #include "model/DateTime.h"
 #include "model/Items.h"
 #include "model/StrList.h"
-#include "shell/ShellGlobals.h"  // the error trap's working-part texts
 
 extern TSymbolTable SymbolTable;
 // The PHP blocks of all objects: binding lines "!" + PHP name + ";" + symbol name, then code.

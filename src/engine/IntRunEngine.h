@@ -1,6 +1,6 @@
 // The run form's macro engine without its window: object values and variables with the central
 // setter, conditions, assignments and expressions, and the interpreter with its call stack.
-// `TIntRunF` (engine/Intrun.h) is this engine plus the window; tests drive it directly.
+// `TIntRunF` (view/Intrun.h) owns one and gives it the window services; tests drive it directly.
 #pragma once
 
 #include <QString>

@@ -10,7 +10,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
-#include "shell/MsgBox.h"
+#include "model/UserPort.h"
 
 namespace {
 // Statement codes the interpreter handles itself.
@@ -28,7 +28,6 @@ constexpr uint8_t kWarte = 0xCF;
 constexpr int kCallErrorTicks = 50;
 constexpr unsigned kClockEvery = 8;
 constexpr auto kEventInterval = std::chrono::milliseconds(1);
-constexpr unsigned kBeepHand = 16;
 
 std::array<TStatementHandler, 256> handlers{};
 
@@ -401,8 +400,8 @@ void TIntRun::ReportRunError(const TPSObj& obj) {
     QString text = QStringLiteral("Runtime-Error\r") + detail + QStringLiteral("\r") + program;
     text.replace(u'\r', u'\n');
     const int answer =
-        MsgBox::Show(text, QStringLiteral("Runtime-Error"), MsgBox::OkCancel, MsgBox::IconError);
-    if (answer == MsgBox::IdCancel) {
+        AskUser(text, QStringLiteral("Runtime-Error"), BoxButtons::OkCancel, BoxIcon::Error);
+    if (answer == IdCancel) {
         AbortMacro = true;
         EndRequested = true;
     } else {

@@ -1,108 +1,8 @@
-// TMsgListF: lists the logged system messages, the current battery warnings or the devices that
-// have not been heard of for more than 62 minutes; only the system messages can be deleted.
+// The battery-warning and time-out lines of the message list, from the objects' bound devices.
 #include "engine/MsgList.h"
 
-#include <QComboBox>
-#include <QHBoxLayout>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-#include "engine/ShowMes.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
-#include "model/MsgLog.h"
-
-TMsgListF* MsgListF = nullptr;
-
-namespace {
-enum ListChoice { SystemMessages = 0, BatteryMessages = 1, Timeouts = 2 };
-}
-
-TMsgListF::TMsgListF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("MsgListF"));
-    setWindowTitle(QStringLiteral("Meldungen"));
-
-    MsgAuswCB = new QComboBox(this);
-    MsgAuswCB->setObjectName(QStringLiteral("MsgAuswCB"));
-    MsgAuswCB->setToolTip(QStringLiteral("Aswahl der anzuzeigenden Meldungslisten"));
-    MsgAuswCB->addItems({QStringLiteral("Systemmeldungen"), QStringLiteral("Batteriemeldungen"),
-                         QStringLiteral("Zeitüberschreitungen")});
-    MsgAuswCB->setCurrentIndex(SystemMessages);
-
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    DelBtn = new QPushButton(QStringLiteral("&Löschen"), this);
-    DelBtn->setObjectName(QStringLiteral("DelBtn"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MsgAuswCB, 1);
-    buttons->addWidget(DelBtn);
-    buttons->addWidget(OKBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ListBox1, 1);
-    layout->addLayout(buttons);
-    resize(560, 320);
-
-    connect(MsgAuswCB, &QComboBox::currentIndexChanged, this, &TMsgListF::MsgAuswCBChange);
-    connect(DelBtn, &QPushButton::clicked, this, &TMsgListF::DelBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TMsgListF::OKBtnClick);
-    connect(ListBox1, &QListWidget::itemClicked, this, &TMsgListF::ListBox1Click);
-    FormCreate();
-}
-
-void TMsgListF::FormCreate() {
-    MsgAuswCB->setVisible(true);
-}
-
-void TMsgListF::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    FillList();
-}
-
-void TMsgListF::FillList() {
-    ListBox1->clear();
-    DelBtn->hide();
-    switch (MsgAuswCB->currentIndex()) {
-        case SystemMessages:
-            ListBox1->addItems(MessageLines());
-            DelBtn->show();
-            break;
-        case BatteryMessages:
-            ListBox1->addItems(BatteryWarningLines());
-            break;
-        case Timeouts:
-            ListBox1->addItems(TimeoutLines(Now()));
-            break;
-        default:
-            break;
-    }
-}
-
-void TMsgListF::MsgAuswCBChange() {
-    FillList();
-}
-
-void TMsgListF::DelBtnClick() {
-    ClearMessages();
-    // Going back to the first choice refills by itself only when the choice changes.
-    if (MsgAuswCB->currentIndex() != SystemMessages)
-        MsgAuswCB->setCurrentIndex(SystemMessages);
-    else
-        FillList();
-}
-
-void TMsgListF::OKBtnClick() {
-    close();
-}
-
-// A long line can be read in full in the hint.
-void TMsgListF::ListBox1Click(QListWidgetItem* item) {
-    if (item) ListBox1->setToolTip(item->text());
-}
 
 namespace {
 QString moduleName(const TDevice& device) {
@@ -135,16 +35,4 @@ QStringList TimeoutLines(TDateTime now) {
                      DateTimeToStr(obj->LastContact);
     }
     return lines;
-}
-
-void CreateMessageForms() {
-    if (!ShowMesF) ShowMesF = new TShowMesF;
-    if (!MsgListF) MsgListF = new TMsgListF;
-}
-
-void FreeMessageForms() {
-    delete MsgListF;
-    MsgListF = nullptr;
-    delete ShowMesF;
-    ShowMesF = nullptr;
 }

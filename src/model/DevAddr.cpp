@@ -1,9 +1,8 @@
-// Reading and writing device addresses in their four text forms, with the error boxes the user
-// sees for a text that does not fit the device's form.
+// Reading and writing device addresses in their four text forms; a text that does not fit the
+// device's form is refused with the words of the error box its dialog shows.
 #include "model/DevAddr.h"
 
 #include "model/ListHelpers.h"
-#include "shell/MsgBox.h"
 
 namespace {
 constexpr char kRangeError[] = "Adresse muss zwischen 4 und 65535 liegen";
@@ -12,8 +11,9 @@ constexpr char kRz64Error[] =
 constexpr char kDashedError[] = "Adresse ungültig - Das Format für dieses Gerät ist 9999-99";
 constexpr char kThermostatError[] = "Adresse ungültig - 4 Stellen von 0000-9999 erforderlich";
 
-std::nullopt_t refuse(const char* message) {
-    MsgBox::Error(QString::fromUtf8(message));
+// The refusal goes to the caller, which shows it; a parser shows nothing itself.
+std::nullopt_t refuse(QString* refusal, const char* message) {
+    if (refusal) *refusal = QString::fromUtf8(message);
     return std::nullopt;
 }
 
@@ -28,10 +28,11 @@ std::optional<int> digitsValue(const QString& part) {
     return value;
 }
 
-std::optional<TDeviceAddress> parseDecimal(TDeviceAddress a, const QString& text) {
+std::optional<TDeviceAddress> parseDecimal(TDeviceAddress a, const QString& text,
+                                           QString* refusal) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
-    if (!ok || value < 4 || value > 65535) return refuse(kRangeError);
+    if (!ok || value < 4 || value > 65535) return refuse(refusal, kRangeError);
     a.Count = 2;
     a.Bytes[0] = static_cast<uint8_t>(value >> 8);
     a.Bytes[1] = static_cast<uint8_t>(value);
@@ -40,16 +41,16 @@ std::optional<TDeviceAddress> parseDecimal(TDeviceAddress a, const QString& text
 
 // Three groups of four digits 1 to 4, each group one byte in base 4 (digit 1 stands for 0).
 // A "-" before a group is skipped, so "11112222-3333" reads like "111122223333".
-std::optional<TDeviceAddress> parseRz64(TDeviceAddress a, const QString& text) {
+std::optional<TDeviceAddress> parseRz64(TDeviceAddress a, const QString& text, QString* refusal) {
     a.Count = 3;
     QString rest = text;
     for (int group = 0; group < 3; ++group) {
         if (rest.startsWith(u'-')) rest = rest.mid(1, 4);
-        if (rest.size() < 4) return refuse(kRz64Error);
+        if (rest.size() < 4) return refuse(refusal, kRz64Error);
         int byte = 0;
         for (int i = 0; i < 4; ++i) {
             const std::optional<int> digit = digitsValue(rest.mid(i, 1));
-            if (!digit) return refuse(kRz64Error);
+            if (!digit) return refuse(refusal, kRz64Error);
             byte = byte * 4 + (*digit - 1);
         }
         a.Bytes[group] = static_cast<uint8_t>(byte & 0xFF);
@@ -59,23 +60,24 @@ std::optional<TDeviceAddress> parseRz64(TDeviceAddress a, const QString& text) {
 }
 
 // "0102-3": the first "-" must be the fifth character.
-std::optional<TDeviceAddress> parseDashed(TDeviceAddress a, const QString& text) {
-    if (text.indexOf(u'-') != 4) return refuse(kDashedError);
+std::optional<TDeviceAddress> parseDashed(TDeviceAddress a, const QString& text, QString* refusal) {
+    if (text.indexOf(u'-') != 4) return refuse(refusal, kDashedError);
     a.Count = 3;
     const QString parts[] = {text.mid(0, 2), text.mid(2, 2), text.mid(5, 3)};
     for (int i = 0; i < 3; ++i) {
         const std::optional<int> value = digitsValue(parts[i]);
-        if (!value) return refuse(kDashedError);
+        if (!value) return refuse(refusal, kDashedError);
         a.Bytes[i] = static_cast<uint8_t>(*value & 0xFF);
     }
     return a;
 }
 
-std::optional<TDeviceAddress> parseThermostat(TDeviceAddress a, const QString& text) {
+std::optional<TDeviceAddress> parseThermostat(TDeviceAddress a, const QString& text,
+                                              QString* refusal) {
     a.Count = 2;
     for (int i = 0; i < 2; ++i) {
         const std::optional<int> value = digitsValue(text.mid(2 * i, 2));
-        if (!value) return refuse(kThermostatError);
+        if (!value) return refuse(refusal, kThermostatError);
         a.Bytes[i] = static_cast<uint8_t>(*value);
     }
     return a;
@@ -94,7 +96,8 @@ bool DeviceAddressIs(const TDeviceAddress& address, int n) {
     return address.Bytes == std::array<uint8_t, 4>{static_cast<uint8_t>(n), 0, 0, 0};
 }
 
-std::optional<TDeviceAddress> ParseDeviceAddress(int kind, int type, const QString& text) {
+std::optional<TDeviceAddress> ParseDeviceAddress(int kind, int type, const QString& text,
+                                                 QString* refusal) {
     TDeviceAddress a;
     a.Type = 4;
     const QString t = TrimRightStr(text);
@@ -102,13 +105,13 @@ std::optional<TDeviceAddress> ParseDeviceAddress(int kind, int type, const QStri
     a.Type = type;
     switch (kind) {
         case kAddrDecimal:
-            return parseDecimal(a, t);
+            return parseDecimal(a, t, refusal);
         case kAddrRz64:
-            return parseRz64(a, t);
+            return parseRz64(a, t, refusal);
         case kAddrDashed:
-            return parseDashed(a, t);
+            return parseDashed(a, t, refusal);
         case kAddrThermostat:
-            return parseThermostat(a, t);
+            return parseThermostat(a, t, refusal);
         default:
             return a;
     }

@@ -30,9 +30,11 @@ enum DeviceAddressKind : int {
 };
 
 // The address of a text, with `type` as its interface. A blank text gives Type 4, Count 0.
-// A text that cannot be read shows its error box and gives no result, so that the caller's
-// record stays as it was.
-std::optional<TDeviceAddress> ParseDeviceAddress(int kind, int type, const QString& text);
+// A text that cannot be read gives no result, so that the caller's record stays as it was, and
+// `refusal` receives the text of the error box that the calling dialog shows
+// ("Adresse muss zwischen 4 und 65535 liegen" ...).
+std::optional<TDeviceAddress> ParseDeviceAddress(int kind, int type, const QString& text,
+                                                 QString* refusal = nullptr);
 // The display text of an address; an unknown kind gives the empty text.
 QString FormatDeviceAddress(int kind, const TDeviceAddress& address);
 // '1111 2222-3333' -> '111122223333'; shorter texts and texts of exactly 12 digits unchanged.

@@ -6,12 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "link/SimpleClient.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectFormat.h"
 #include "model/Settings.h"
+#include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/WholeFile.h"

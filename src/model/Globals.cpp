@@ -25,6 +25,9 @@ bool RunEndConfirmed = false;
 PPSObj AnwSimObject;
 QString ProjectFile;
 QString ProjectName;
+QString ErrorModuleText = QStringLiteral("Definitions");
+QString ErrorObjectText;
+QString ErrorDetailText;
 
 void InitPSALLDEF() {
     TypDefList.Clear();
@@ -74,4 +77,7 @@ void ResetModelGlobals() {
     AnwSimObject = PPSObj();
     ProjectFile.clear();
     ProjectName.clear();
+    ErrorModuleText = QStringLiteral("Definitions");
+    ErrorObjectText.clear();
+    ErrorDetailText.clear();
 }

@@ -45,6 +45,13 @@ extern PPSObj AnwSimObject;  // the presence-simulation object
 extern QString ProjectFile;
 extern QString ProjectName;
 
+// The working part, the object or phase, and a further detail, for the error trap's report
+// ("Laufzeitfehler in Modul " + ErrorModuleText ...). Kept up to date by the shell ("Definitions",
+// "Administration"), the compiler ("Compiler") and the engine ("Exec-Engine").
+extern QString ErrorModuleText;
+extern QString ErrorObjectText;
+extern QString ErrorDetailText;
+
 // Character sets ---------------------------------------------------------------------------------
 
 // A set of 8-bit characters.

@@ -6,8 +6,7 @@
 #include "model/ListHelpers.h"
 #include "model/ProjectFile.h"
 #include "model/Settings.h"
-#include "shell/MsgBox.h"
-#include "view/Beep.h"
+#include "model/UserPort.h"
 
 namespace {
 constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen";
@@ -76,7 +75,7 @@ void InitPSObj(TPSObj& obj) {
 
 PPSObj CreateObject(const QString& name) {
     if (ObjectNameTaken(name)) {
-        MsgBox::Error(QString::fromUtf8(kNameTaken) + ": " + name);
+        ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
         return {};
     }
     ProjectChanged = true;

@@ -2,7 +2,6 @@
 // lock, and the jumps into the help file.
 #include "model/MsgLog.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -12,7 +11,7 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
-#include "shell/MsgBox.h"
+#include "model/UserPort.h"
 
 TStrings MessageList;
 QMutex MessageListLock;
@@ -24,8 +23,6 @@ const QString kMsgFileName = QStringLiteral("Msgfile.txt");
 // Guarded by MessageListLock.
 std::unique_ptr<QFile> msgFile;
 bool msgFileFailed = false;
-
-std::function<void(const QUrl&)> helpOpener;
 
 // Called with the lock held. Stops all further writing after the first failure, so a full disk
 // neither throws into a LAN thread nor floods the list.
@@ -111,19 +108,11 @@ QUrl HelpUrl(const QString& jump) {
 bool HelpJump(const QString& jump) {
     if (HelpFile.isEmpty()) SetupHelpFile();
     if (!QFileInfo::exists(HelpFile)) return false;
-    const QUrl url = HelpUrl(jump);
-    if (helpOpener)
-        helpOpener(url);
-    else
-        QDesktopServices::openUrl(url);
+    OpenHelpAddress(HelpUrl(jump));
     return true;
 }
 
 void ShowHelpTopic(const QString& topic) {
     if (!HelpJump(QStringLiteral("html/") + topic))
-        MsgBox::Show(QStringLiteral("Hilfe-Datei nicht gefunden"));
-}
-
-void SetHelpOpener(std::function<void(const QUrl&)> opener) {
-    helpOpener = std::move(opener);
+        ShowInfoBox(QStringLiteral("Hilfe-Datei nicht gefunden"));
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <functional>
 
 #include "model/StrList.h"
 
@@ -41,9 +40,8 @@ bool SetupHelpFile();
 // Opens "html/" + topic of the help file with the desktop's viewer; a missing help file is
 // reported with "Hilfe-Datei nicht gefunden".
 void ShowHelpTopic(const QString& topic);
-// Hands a jump ("html/objTimeTab") to the desktop's viewer; false when the help file is missing.
+// Hands a jump ("html/objTimeTab") to the desktop's viewer through the user port; false when the
+// help file is missing.
 bool HelpJump(const QString& jump);
 // The address handed to the viewer: the help file with the jump as its fragment.
 QUrl HelpUrl(const QString& jump);
-// Tests replace the desktop's viewer.
-void SetHelpOpener(std::function<void(const QUrl&)> opener);

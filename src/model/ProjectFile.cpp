@@ -3,7 +3,6 @@
 #include "model/ProjectFile.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -25,9 +24,9 @@
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/TimeSlots.h"
+#include "model/UserPort.h"
 #include "model/WholeFile.h"
 #include "resources/StringTable.h"
-#include "shell/MsgBox.h"
 
 QStringList DebugEntries;
 
@@ -39,6 +38,13 @@ constexpr char kBadFileName[] = "Fehlerhafter Verzeichnis- oder Dateiname";
 constexpr char kNotFound[] = "Datei %1 nicht gefunden";
 constexpr char kLoadError[] = "Fehler beim Dateiladen in Zeile ";
 constexpr char kMainObjMissing[] = "Main object %1 not found";
+constexpr char kSkippedLog[] = "Projektdatei %1: Zeile %2 übersprungen: %3";
+constexpr char kSkippedMore[] = "Projektdatei %1: %2 weitere Zeilen übersprungen";
+constexpr char kSkippedOne[] =
+    "Die Datei %1 enthält eine unbekannte Zeile; sie wurde übersprungen:\rZeile %2: %3";
+constexpr char kSkippedMany[] =
+    "Die Datei %1 enthält %2 unbekannte Zeilen; sie wurden übersprungen.\r"
+    "Die erste ist Zeile %3: %4";
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
 constexpr int kMaxPgmLine = 1024;   // a program line is cut to this when written
 constexpr int kMaxReadLine = 1023;  // the reader keeps this much after a key line's first character
@@ -49,8 +55,6 @@ constexpr int32_t kData1Modules[] = {2005, 2051};
 constexpr int32_t kWeatherModule = 707;
 constexpr int32_t kRoomControllerDevice = 301;
 
-std::function<QString(bool, const QString&)> dialogAnswerer;
-
 template <size_t N>
 bool oneOf(int32_t v, const int32_t (&set)[N]) {
     for (int32_t s : set)
@@ -58,27 +62,19 @@ bool oneOf(int32_t v, const int32_t (&set)[N]) {
     return false;
 }
 
-QString fileDialog(bool save, QWidget* owner, const QString& proposed) {
-    if (dialogAnswerer) return dialogAnswerer(save, proposed);
+// The project file dialogs: they open in the data folder, and a proposed name without a folder
+// lies there too, not in the folder the program happened to be started from. The overwrite
+// question is ours, with the program's own words.
+QString fileDialog(bool save, const QString& proposed) {
+    TFileRequest request;
+    request.save = save;
+    request.folder = DataDir;
     // The filter matches the extension in any letter case: users' files are often "haus.spg".
-    const QString filter = LoadStr(ProjectText::P_ProjectFilter) + " (*.SPG *.spg)";
-    if (save) {
-        // The dialog opens in the data folder; a proposed name without a folder lies there too,
-        // not in the folder the program happened to be started from.
-        QFileDialog dlg(owner, QString(), DataDir, filter);
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix("SPG");
-        // The overwrite question is ours, with the program's own words.
-        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
-        if (!proposed.isEmpty())
-            dlg.selectFile(HasDirectoryPart(proposed) ? proposed : JoinPath(DataDir, proposed));
-        return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
-    }
-    QFileDialog dlg(owner, QString(), DataDir, filter);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setDefaultSuffix("SPG");
-    return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
+    request.filter = LoadStr(ProjectText::P_ProjectFilter) + " (*.SPG *.spg)";
+    request.defaultSuffix = QStringLiteral("SPG");
+    if (save && !proposed.isEmpty())
+        request.proposed = HasDirectoryPart(proposed) ? proposed : JoinPath(DataDir, proposed);
+    return ChooseFile(request);
 }
 
 // A final ".SPG" (any case) becomes ".SPB"; any other name gets ".SPB" appended, so a project
@@ -337,14 +333,40 @@ int toInt(const QString& value) {
     return n;
 }
 
-// The value of the leading digits; 0 without any.
-int32_t leadingNumber(const QString& text) {
+// A view colour: the value of the leading digits, with the sign the writer gives the system
+// colours (negative numbers); 0 without any digits.
+int32_t colourNumber(const QString& text) {
+    const bool negative = text.startsWith(u'-');
     quint32 n = 0;
-    for (QChar c : text) {
+    for (QChar c : QStringView(text).mid(negative ? 1 : 0)) {
         if (c < u'0' || c > u'9') break;
         n = n * 10 + static_cast<quint32>(c.unicode() - u'0');
     }
-    return static_cast<int32_t>(n);
+    return static_cast<int32_t>(negative ? 0u - n : n);
+}
+
+// A line of free text followed by `tail` more fields ("name;picture;colour", "view;left;top;
+// width;height"). The fields are counted from the right, so the first one holds whatever the
+// user typed, ";" and an unpaired quote included, exactly as the writer put it there. Empty
+// when the line has fewer separators; the caller then reads it field by field.
+QStringList splitFromRight(const QString& line, int tail) {
+    QStringList fields;
+    qsizetype end = line.size();
+    for (int i = 0; i < tail; ++i) {
+        const qsizetype sep = end > 0 ? line.lastIndexOf(u';', end - 1) : -1;
+        if (sep < 0) return {};
+        fields.prepend(line.mid(sep + 1, end - sep - 1));
+        end = sep;
+    }
+    fields.prepend(line.left(end));
+    return fields;
+}
+
+QStringList fieldsOf(const QString& line, int count) {
+    QStringList fields = splitFromRight(line, count - 1);
+    if (!fields.isEmpty()) return fields;
+    for (int n = 1; n <= count; ++n) fields << GetField(n, line);
+    return fields;
 }
 
 // A placement value: a 16-bit number, 0 for anything that is not one.
@@ -417,11 +439,17 @@ public:
     explicit ProjectReader(const Header& header) : header_(header) {
         for (const auto& row : ModuleList) modules_.insert(folded(row.key));
         for (const auto& row : DeviceList) devices_.insert(folded(row.key));
+        for (const auto& row : ViewList) views_.insert(folded(row.key));
     }
 
-    void tagLine(const QString& raw);
-    void keyLine(const QString& text);
+    // Each handles one line and says whether the line meant anything here; a line that did not
+    // (an unknown tag or key, a key line outside any section) is skipped as the format wants,
+    // and the caller reports it.
+    bool tagLine(const QString& raw);
+    bool keyLine(const QString& text);
     bool sawEnd() const { return sawEnd_; }
+    // Devices whose "DONam" was empty: not bound to any object when the file was saved.
+    const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
 
 private:
     TPSObj& object() {
@@ -439,18 +467,20 @@ private:
         if (!d) throw LineError();
         return *d;
     }
-    void viewKey(QStringView name, const QString& value);
-    void moduleKey(QStringView name, const QString& value);
-    void deviceKey(QStringView name, const QString& value);
-    void listKey(QStringView name, const QString& value);
-    void objectKey(QStringView name, const QString& value);
+    bool viewKey(QStringView name, const QString& value);
+    bool moduleKey(QStringView name, const QString& value);
+    bool deviceKey(QStringView name, const QString& value);
+    bool listKey(QStringView name, const QString& value);
+    bool objectKey(QStringView name, const QString& value);
     void placement(const QString& text);
     void newObject(const QString& name);
 
     Header header_;
     ObjectCreation objects_;
-    QSet<QString> modules_;  // names in ModuleList and DeviceList, case-folded
+    QSet<QString> modules_;  // names in ModuleList, DeviceList and ViewList, case-folded
     QSet<QString> devices_;
+    QSet<QString> views_;
+    QSet<const TDevice*> unbound_;
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -458,31 +488,33 @@ private:
     bool sawEnd_ = false;
 };
 
-void ProjectReader::tagLine(const QString& raw) {
+bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
     if (tag.startsWith("@XTP")) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
         QString value = eq < 0 ? QString() : raw.mid(eq + 1, 255);
         if (header_.version == 110) value = FromAnsi(UnscrambleOldPassword(ToAnsi(value)));
-        if (slot >= 0 && slot < 4) EinstData.UserPassword[slot] = value.left(10);
-        return;
+        if (slot < 0 || slot >= 4) return false;
+        EinstData.UserPassword[slot] = value.left(10);
+        return true;
     }
     if (tag.startsWith("@XT")) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
         const int mask = toInt(eq < 0 ? QString() : tag.mid(eq + 1));
-        if (slot >= 0 && slot < 4) EinstData.UserMask[slot] = mask;
-        return;
+        if (slot < 0 || slot >= 4) return false;
+        EinstData.UserMask[slot] = mask;
+        return true;
     }
     if (tag.startsWith("@Object")) {
         section_ = Section::Object;
         if (tag.startsWith("@Object=")) newObject(raw.mid(8));
-        return;
+        return true;
     }
     if (tag.startsWith("@ContObj")) {
         section_ = Section::Object;
-        return;
+        return true;
     }
     struct TagRow {
         const char* tag;
@@ -501,10 +533,12 @@ void ProjectReader::tagLine(const QString& raw) {
     for (const TagRow& row : kTags) {
         if (tag == QLatin1String(row.tag)) {
             section_ = row.section;
-            return;
+            return true;
         }
     }
-    if (tag == u"@E") sawEnd_ = true;
+    if (tag != u"@E") return false;
+    sawEnd_ = true;
+    return true;
 }
 
 void ProjectReader::newObject(const QString& name) {
@@ -514,66 +548,64 @@ void ProjectReader::newObject(const QString& name) {
     if (name == LoadStr(ProjectText::P_SunRiseDisplay)) EinstData.SunRiseDisplay = true;
 }
 
-void ProjectReader::keyLine(const QString& text) {
+bool ProjectReader::keyLine(const QString& text) {
     switch (section_) {
         case Section::None:
+            return false;
         case Section::Ignored:
-            return;
+            return true;  // a section of old files that is read over on purpose
         case Section::Plan:
             placement(text);
-            return;
+            return true;
         case Section::ExtTrans:
             object().ExtTransList.append(text);
-            return;
+            return true;
         default:
             break;
     }
     QStringView name;
     QString value;
-    if (!splitNamed(text, name, value)) return;
+    if (!splitNamed(text, name, value)) return false;
     switch (section_) {
         case Section::Views:
-            viewKey(name, value);
-            break;
+            return viewKey(name, value);
         case Section::Module:
-            moduleKey(name, value);
-            break;
+            return moduleKey(name, value);
         case Section::Device:
-            deviceKey(name, value);
-            break;
+            return deviceKey(name, value);
         case Section::Lists:
-            listKey(name, value);
-            break;
+            return listKey(name, value);
         case Section::Object:
-            objectKey(name, value);
-            break;
+            return objectKey(name, value);
         default:
-            break;
+            return false;
     }
 }
 
-void ProjectReader::viewKey(QStringView name, const QString& value) {
-    if (name != u"View") return;
-    const QString viewName = GetField(1, value);
-    if (ViewList.IndexOf(viewName) >= 0) return;
+bool ProjectReader::viewKey(QStringView name, const QString& value) {
+    if (name != u"View") return false;
+    const QStringList fields = fieldsOf(value, 3);
+    const QString& viewName = fields.at(0);
+    if (views_.contains(folded(viewName))) return true;
+    views_.insert(folded(viewName));
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
-    view->Picture = GetField(2, value);
+    view->Picture = fields.at(1);
     view->PictureInBmpDir = !HasDirectoryPart(view->Picture);
     view->Kind = 0;
-    const QString color = GetField(3, value);
-    if (!color.isEmpty()) view->Color = leadingNumber(color);
+    if (!fields.at(2).isEmpty()) view->Color = colourNumber(fields.at(2));
     ViewList.AddObject(viewName, std::move(view));
+    return true;
 }
 
-void ProjectReader::moduleKey(QStringView name, const QString& value) {
+bool ProjectReader::moduleKey(QStringView name, const QString& value) {
     if (name == u"MName") {
-        if (modules_.contains(folded(value))) return;
+        if (modules_.contains(folded(value))) return true;
         modules_.insert(folded(value));
         module_ = CreateModule();
         module_->MName = value;
         ModuleList.AddObject(value, module_);
-        return;
+        return true;
     }
     if (name == u"MTyp")
         module().MTyp = value;
@@ -597,23 +629,32 @@ void ProjectReader::moduleKey(QStringView name, const QString& value) {
         module().MAdr.Bytes[0] = static_cast<uint8_t>(toInt(value));
     else if (name == u"ZInfo")
         module().ZInfo = toInt(value);
+    else
+        return false;
+    return true;
 }
 
-void ProjectReader::deviceKey(QStringView name, const QString& value) {
+bool ProjectReader::deviceKey(QStringView name, const QString& value) {
     if (name == u"DNam") {
         TPSModul& m = module();
-        if (devices_.contains(folded(value))) return;
+        if (devices_.contains(folded(value))) return true;
         devices_.insert(folded(value));
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
         m.Devices.append(device_);
         DeviceList.AddObject(value, device_);
-        return;
+        return true;
     }
-    if (name == u"DONam")
-        device().DNam = value;
-    else if (name == u"DBez")
+    // The device keeps its own name: the object's name only says what the device was bound
+    // to, and an empty one that it was bound to nothing. Taking it as the name would give every
+    // unbound channel the same empty name, and the next load would fold them into one.
+    if (name == u"DONam") {
+        if (value.isEmpty())
+            unbound_.insert(&device());
+        else
+            unbound_.remove(&device());
+    } else if (name == u"DBez")
         device().DBez = value;
     else if (name == u"DOrt")
         device().DOrt = value;
@@ -646,9 +687,12 @@ void ProjectReader::deviceKey(QStringView name, const QString& value) {
     else if (name.size() == 5 && name.startsWith(u"DAdr") && name.at(4) >= u'1' &&
              name.at(4) <= u'4')
         device().DAdr.Bytes[name.at(4).unicode() - u'1'] = static_cast<uint8_t>(toInt(value));
+    else
+        return false;
+    return true;
 }
 
-void ProjectReader::listKey(QStringView name, const QString& value) {
+bool ProjectReader::listKey(QStringView name, const QString& value) {
     if (name == u"PicDef") {
         auto def = std::make_shared<TStrObj>();
         def->Text = value;
@@ -662,17 +706,21 @@ void ProjectReader::listKey(QStringView name, const QString& value) {
         DebVarList.Add(value);
     } else if (name == u"Debug") {
         DebugEntries.append(value);
+    } else {
+        return false;
     }
+    return true;
 }
 
 void ProjectReader::placement(const QString& text) {
     TPSObj& o = object();
+    const QStringList fields = fieldsOf(text, 5);
     TPlan p;
-    p.View = GetField(1, text);
-    p.Left = int16OrZero(GetField(2, text));
-    p.Top = int16OrZero(GetField(3, text));
-    p.Width = int16OrZero(GetField(4, text));
-    p.Height = int16OrZero(GetField(5, text));
+    p.View = fields.at(0);
+    p.Left = int16OrZero(fields.at(1));
+    p.Top = int16OrZero(fields.at(2));
+    p.Width = int16OrZero(fields.at(3));
+    p.Height = int16OrZero(fields.at(4));
     o.Plan.append(p);
 }
 
@@ -684,7 +732,7 @@ QString currentTypeName(const QString& typ) {
     return typ;
 }
 
-void ProjectReader::objectKey(QStringView name, const QString& value) {
+bool ProjectReader::objectKey(QStringView name, const QString& value) {
     TPSObj& o = object();
     const bool old = header_.version == 110;
     // Texts.
@@ -797,8 +845,56 @@ void ProjectReader::objectKey(QStringView name, const QString& value) {
             o.ExeRec = value != u"0";
         else
             o.InputExec = value != u"0";
+    } else {
+        return false;
     }
+    return true;
 }
+
+// Lines of a current-version file that meant nothing to the reader. Old files carry lines of
+// their time that are read over on purpose; in a file of this version a skipped line is damage,
+// and the user hears of it before saving over it: each line is logged with its number (the
+// first few hundred; a file of garbage must not flood the log), and the count with the first
+// line is shown once after loading.
+class SkippedLines {
+public:
+    SkippedLines(const QString& file, bool watched) : file_(file), watched_(watched) {}
+    void add(int lineNo, const QString& line) {
+        if (!watched_) return;
+        const QString text = shown(line);
+        if (count_ == 0) {
+            firstNo_ = lineNo;
+            first_ = text;
+        }
+        if (++count_ <= kMaxLogged)
+            LogEvent(QString::fromUtf8(kSkippedLog).arg(file_).arg(lineNo).arg(text));
+    }
+    void report() const {
+        if (count_ == 0) return;
+        if (count_ > kMaxLogged)
+            LogEvent(QString::fromUtf8(kSkippedMore).arg(file_).arg(count_ - kMaxLogged));
+        const QString text =
+            count_ == 1
+                ? QString::fromUtf8(kSkippedOne).arg(file_).arg(firstNo_).arg(first_)
+                : QString::fromUtf8(kSkippedMany).arg(file_).arg(count_).arg(firstNo_).arg(first_);
+        AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
+    }
+
+private:
+    static constexpr int kMaxLogged = 200;
+    // A password line shows its key only.
+    static QString shown(const QString& line) {
+        if (!line.startsWith(u"@XT")) return line;
+        const qsizetype eq = line.indexOf(u'=');
+        return eq < 0 ? line : line.left(eq + 1) + QStringLiteral("…");
+    }
+
+    QString file_;
+    bool watched_;
+    int count_ = 0;
+    int firstNo_ = 0;
+    QString first_;
+};
 
 // ---- Binding --------------------------------------------------------------------------------
 
@@ -833,10 +929,12 @@ void attachWeatherRecord(TPSModul& m) {
     if (slot == 1 || slot == 2) RainRecords[slot - 1] = rec;
 }
 
-void bindObjectsAndDevices() {
+// Objects and devices meet by order number. A device saved as bound to nothing stays so: its
+// order number is often the 0 that every plain object has too.
+void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
     QHash<uint16_t, PDevice> lastDevice;
     for (const auto& row : DeviceList)
-        if (const TDevice* d = row.item.Get())
+        if (const TDevice* d = row.item.Get(); d && !unbound.contains(d))
             lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
     QHash<uint16_t, PPSObj> lastObject;
     for (const auto& row : ObjectList)
@@ -850,7 +948,7 @@ void bindObjectsAndDevices() {
     }
     for (const auto& row : DeviceList) {
         TDevice* d = row.item.Get();
-        if (!d) continue;
+        if (!d || unbound.contains(d)) continue;
         auto it = lastObject.constFind(static_cast<uint16_t>(d->DOrdNo));
         if (it == lastObject.constEnd()) continue;
         d->ObjHandle = *it;
@@ -868,17 +966,17 @@ void bindMainObjects() {
         if (!o || o->OMainObj.isEmpty()) continue;
         const int at = firstRow.value(folded(o->OMainObj), -1);
         if (at < 0) {
-            MsgBox::Show(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
+            ShowInfoBox(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
             continue;
         }
         o->MainObjHandle = ObjectList.Objects(at);
     }
 }
 
-void bindItems() {
+void bindItems(const QSet<const TDevice*>& unbound) {
     const int anwSim = ObjectList.IndexOf(LoadStr(CatalogueText::X_AnwSimObjectName));
     if (anwSim >= 0) AnwSimObject = ObjectList.Objects(anwSim);
-    bindObjectsAndDevices();
+    bindObjectsAndDevices(unbound);
     // Old numbers below 100 get the next free one, as NextObjectNumber gives it after each.
     uint16_t highest = 0;
     for (const auto& row : ObjectList)
@@ -923,17 +1021,17 @@ QByteArray BuildProjectBytes(unsigned char key) {
     return w.take();
 }
 
-bool SaveProject(const QString& fileName, QWidget* owner) {
+bool SaveProject(const QString& fileName) {
     ScrambleFiles = true;
     if (fileName.trimmed().isEmpty()) {
-        MsgBox::Error(QString::fromUtf8(kInvalidName));
+        ShowErrorBox(QString::fromUtf8(kInvalidName));
         return false;
     }
     QString path = fileName;
     if (!HasDirectoryPart(path)) path = DataDir + path;
     const QByteArray bytes = BuildProjectBytes(DrawLineKey());
     const auto fail = [](const QString& name) {
-        MsgBox::Error(QString::fromUtf8(kBadFileName) + ": \r" + name);
+        ShowErrorBox(QString::fromUtf8(kBadFileName) + ": \r" + name);
         return false;
     };
     // Without its backup copy the old file is not replaced: the copy is the user's way back.
@@ -944,21 +1042,20 @@ bool SaveProject(const QString& fileName, QWidget* owner) {
     return true;
 }
 
-bool SaveProjectAs(QWidget* owner) {
-    const QString chosen = fileDialog(true, owner, ProjectFile);
+bool SaveProjectAs() {
+    const QString chosen = fileDialog(true, ProjectFile);
     if (chosen.isEmpty()) return false;
-    if (QFileInfo::exists(chosen) &&
-        MsgBox::Show(QString::fromUtf8(kExists), QString(), MsgBox::YesNo, MsgBox::IconWarning) !=
-            MsgBox::IdYes)
+    if (QFileInfo::exists(chosen) && AskUser(QString::fromUtf8(kExists), QString(),
+                                             BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
         return false;
     ProjectFile = chosen;
-    if (!SaveProject(ProjectFile, owner)) return false;
+    if (!SaveProject(ProjectFile)) return false;
     ProjectName = StripExtension(QFileInfo(chosen).fileName());
     return true;
 }
 
-bool ChooseProject(QWidget* owner) {
-    const QString chosen = fileDialog(false, owner, QString());
+bool ChooseProject() {
+    const QString chosen = fileDialog(false, QString());
     if (chosen.isEmpty()) return false;
     ProjectFile = chosen;
     ProjectChanged = false;
@@ -972,7 +1069,7 @@ bool LoadProject(const QString& fileName) {
     if (!QFileInfo::exists(path)) path = DataDir + fileName;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        MsgBox::Error(QString::fromUtf8(kNotFound).arg(fileName));
+        ShowErrorBox(QString::fromUtf8(kNotFound).arg(fileName));
         return false;
     }
     const QByteArray content = file.readAll();
@@ -981,6 +1078,7 @@ bool LoadProject(const QString& fileName) {
 
     const Header header = ParseHeader(lines.isEmpty() ? QByteArray() : lines.first().toByteArray());
     ProjectReader reader(header);
+    SkippedLines skipped(fileName, header.version != 110);
     int lineNo = 1;
     QString current;
     try {
@@ -990,18 +1088,20 @@ bool LoadProject(const QString& fileName) {
             bytes.resize(raw.size());
             if (!raw.isEmpty()) memcpy(bytes.data(), raw.data(), raw.size());
             UnscrambleProjectLine(bytes, header);
+            bool known;
             if (bytes.startsWith('@')) {
                 current = decodeLine(QByteArrayView(bytes).first(
                     std::min<qsizetype>(bytes.size(), kMaxReadLine + 1)));
-                reader.tagLine(current);
+                known = reader.tagLine(current);
             } else {
                 current =
                     decodeLine(QByteArrayView(bytes)
                                    .sliced(std::min<qsizetype>(bytes.size(), 1))
                                    .first(std::min<qsizetype>(
                                        std::max<qsizetype>(bytes.size() - 1, 0), kMaxReadLine)));
-                reader.keyLine(current);
+                known = reader.keyLine(current);
             }
+            if (!known) skipped.add(lineNo + 1, current);
         }
         // Every file this version writes ends with "@E"; without it the file was cut short.
         // Files of the old version are taken as they end: nothing says they all carry it.
@@ -1012,8 +1112,8 @@ bool LoadProject(const QString& fileName) {
         }
     } catch (const LineError&) {
         ProjectChanged = false;
-        MsgBox::Error(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
-                      (current.startsWith(u'@') ? current.mid(1) : current));
+        ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
+                     (current.startsWith(u'@') ? current.mid(1) : current));
         if (!NewProject()) {
             // The partial project stays visible, but never under the damaged file's name: a
             // later save must not overwrite the original with it.
@@ -1023,14 +1123,11 @@ bool LoadProject(const QString& fileName) {
         return false;
     }
     try {
-        bindItems();
+        bindItems(reader.unboundDevices());
     } catch (const std::exception&) {
         // Binding errors end the binding; what was bound so far stays.
     }
     ProjectChanged = false;
+    skipped.report();
     return true;
-}
-
-void SetProjectDialogAnswerer(std::function<QString(bool, const QString&)> answerer) {
-    dialogAnswerer = std::move(answerer);
 }

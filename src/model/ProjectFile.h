@@ -5,9 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
-
-class QWidget;
 
 // The settings window's traced objects (the project's "@Debug" entries); the window shows and
 // edits this list.
@@ -15,18 +12,14 @@ extern QStringList DebugEntries;
 
 // Writes the project to the file (a bare name goes into the data folder); the previous file is
 // copied to ".SPB" first. False after an error box; the model and the old file stay as they were.
-bool SaveProject(const QString& fileName, QWidget* owner = nullptr);
+bool SaveProject(const QString& fileName);
 // Save dialog, overwrite question, then SaveProject; sets ProjectFile and ProjectName.
-bool SaveProjectAs(QWidget* owner = nullptr);
+bool SaveProjectAs();
 // Open dialog; on OK ProjectFile is the chosen file. Loads nothing.
-bool ChooseProject(QWidget* owner = nullptr);
+bool ChooseProject();
 // Reads the file into the global lists, which the caller has emptied (ResetProject). False when
 // the file could not be opened or a line could not be read (after the error box and NewProject).
 bool LoadProject(const QString& fileName);
 
 // The project as file bytes, header included, scrambled with `key` (DrawLineKey).
 QByteArray BuildProjectBytes(unsigned char key);
-
-// Tests: the file dialogs go to this answerer (save = true for the save dialog); it returns the
-// chosen file or an empty text for Cancel.
-void SetProjectDialogAnswerer(std::function<QString(bool save, const QString& proposed)> answerer);

@@ -13,9 +13,8 @@
 #include "model/ProjectText.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 #include "resources/StringTable.h"
-#include "shell/Eingabe.h"
-#include "shell/MsgBox.h"
 
 ProjectWindowHooks ProjectHooks;
 
@@ -26,7 +25,7 @@ constexpr int kMaxProjectName = 64;
 constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen: ";
 
 void reportNameTaken(const QString& name) {
-    MsgBox::Error(QString::fromUtf8(kNameTaken) + name);
+    ShowErrorBox(QString::fromUtf8(kNameTaken) + name);
 }
 
 constexpr int kMaxObjectName = 32;  // what the name inputs take
@@ -124,7 +123,7 @@ bool NewProject() {
     const QString previousName = ProjectName;
     ProjectName.clear();
     QString name;
-    const bool ok = InputDialog(LoadStr(ProjectText::P_NewProjectCaption),
+    const bool ok = AskUserText(LoadStr(ProjectText::P_NewProjectCaption),
                                 LoadStr(ProjectText::P_NewProjectPrompt), name, 5, kMaxProjectName);
     if (!ok) {
         ProjectName = previousName;

@@ -19,9 +19,10 @@
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectMaint.h"
+#include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
-#include "modules/ModuleUi.h"
 #include "resources/StringTable.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
@@ -79,6 +80,11 @@ constexpr DialogDef kDialogs[] = {
 };
 // clang-format on
 
+// The module questions are warnings with Yes and No.
+bool askYesNo(const QString& text) {
+    return AskUser(text, QString(), BoxButtons::YesNo, BoxIcon::Warning) == IdYes;
+}
+
 }  // namespace
 
 // Plain routines ---------------------------------------------------------------------------------
@@ -133,13 +139,13 @@ ModuleSummary SummarizeModule(const TPSModul& module) {
 bool StoreModuleName(TPSModul& module, const QString& newName) {
     const QString name = newName.trimmed();
     if (name.isEmpty()) {
-        ModuleUi::Error(QString::fromUtf8(kNoName));
+        ShowErrorBox(QString::fromUtf8(kNoName));
         return false;
     }
     for (const auto& row : ModuleList) {
         const TPSModul* other = row.item.Get();
         if (other && other != &module && other->MName.compare(name, Qt::CaseInsensitive) == 0) {
-            ModuleUi::Error(QString::fromUtf8(kNameExists));
+            ShowErrorBox(QString::fromUtf8(kNameExists));
             return false;
         }
     }
@@ -372,17 +378,17 @@ void TModulAuswF::GetModulBtnClick() {
     const QListWidgetItem* item = ModulAuswLB->currentItem();
     const int row = item ? item->data(Qt::UserRole).value<TResPict>().RowIndex : -1;
     if (row < 0 || row >= kModuleRows) {
-        ModuleUi::Error(QString::fromUtf8(kNothingSelected));
+        ShowErrorBox(QString::fromUtf8(kNothingSelected));
         return;
     }
     const TModuleRec& rec = ModuleTable[row];
     if (rec.TypeCode == kWeatherSensorType) {
         if (!FreeWeatherSlot()) {
-            ModuleUi::Error(QString::fromUtf8(kTooManyWeatherSensors));
+            ShowErrorBox(QString::fromUtf8(kTooManyWeatherSensors));
             return;
         }
         if (WLIFList.IsEmpty() && ESInfo.FirmwareVersion < kWeatherFirmware)
-            ModuleUi::Warning(QString::fromUtf8(kWeatherUnsupported));
+            AskUser(QString::fromUtf8(kWeatherUnsupported), QString(), BoxButtons::Ok, BoxIcon::Warning);
     }
     // Asking for a name is pointless when the actor could not be given its addresses.
     if (!CheckRadioAddressesFor(row)) return;
@@ -394,24 +400,24 @@ void TModulAuswF::GetModulBtnClick() {
     };
     const std::optional<QString> proposal = ProposeModuleName(rec.InternalName, listed);
     if (!proposal) {
-        ModuleUi::Error(QString::fromUtf8(kTooManyNames).arg(rec.InternalName));
+        ShowErrorBox(QString::fromUtf8(kTooManyNames).arg(rec.InternalName));
         return;
     }
 
     QString name = *proposal;
     for (;;) {
-        if (!ModuleUi::InputText(QString::fromUtf8(kInputCaption), QString::fromUtf8(kNamePrompt),
+        if (!AskUserText(QString::fromUtf8(kInputCaption), QString::fromUtf8(kNamePrompt),
                                  name, kModuleNameInputKind, kModuleNameLength)) {
             fillObjectList();
             return;
         }
         name = name.trimmed().left(kModuleNameLength).trimmed();
         if (name.isEmpty()) {
-            ModuleUi::Error(QString::fromUtf8(kNoName));
+            ShowErrorBox(QString::fromUtf8(kNoName));
             continue;
         }
         if (isTaken(name)) {
-            ModuleUi::Error(QString::fromUtf8(kNameExists));
+            ShowErrorBox(QString::fromUtf8(kNameExists));
             continue;
         }
         break;
@@ -458,7 +464,7 @@ void TModulAuswF::EditModulBtnClick() {
     const PPSModul module = SelectedModule();
     bool renamed = false;
     if (!module.Alive()) {
-        ModuleUi::Error(QString::fromUtf8(kNothingSelected));
+        ShowErrorBox(QString::fromUtf8(kNothingSelected));
     } else {
         const QString listed = Modulbox->currentItem()->text();
         const int32_t typeCode = module->MID;
@@ -467,7 +473,7 @@ void TModulAuswF::EditModulBtnClick() {
             const bool opened = ModuleSelection.OpenModuleDialog &&
                                 ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode);
             if (!opened)
-                ModuleUi::StatusText(QString::fromUtf8(kNoDialogYet)
+                SetStatusText(QString::fromUtf8(kNoDialogYet)
                                          .arg(module->MName, ModuleDialogFamilyText(dialog)));
         }
         renamed = module.Alive() && module->MName != listed;
@@ -500,7 +506,7 @@ bool TModulAuswF::CheckModuleUnused(const PPSModul& module) {
         for (const ObjectReference& r : refs)
             if (const TPSObj* holder = r.Object.Get())
                 lines << holder->ObjName + QStringLiteral("  :  ") + r.Text;
-        ModuleUi::Error(lines.join(u'\n'));
+        ShowErrorBox(lines.join(u'\n'));
         return false;
     }
     return true;
@@ -509,13 +515,13 @@ bool TModulAuswF::CheckModuleUnused(const PPSModul& module) {
 void TModulAuswF::DelModulBtnClick() {
     const PPSModul module = SelectedModule();
     if (Modulbox->count() == 0 || !module.Alive()) {
-        ModuleUi::Error(QString::fromUtf8(kNothingSelected));
+        ShowErrorBox(QString::fromUtf8(kNothingSelected));
         return;
     }
     const int index = Modulbox->currentRow();
     ProjectChanged = true;
     if (CheckModuleUnused(module)) {
-        if (!ModuleUi::AskYesNo(QString::fromUtf8(kAskDelete))) return;
+        if (!askYesNo(QString::fromUtf8(kAskDelete))) return;
         // By identity: a key shared by two modules must not free the other one.
         const int at = ModuleList.IndexOfObject(module);
         if (at >= 0) {
@@ -539,7 +545,7 @@ void TModulAuswF::DelModulBtnClick() {
 }
 
 void TModulAuswF::DelAllModulBtnClick() {
-    if (!ModuleUi::AskYesNo(QString::fromUtf8(kAskDeleteAll))) return;
+    if (!askYesNo(QString::fromUtf8(kAskDeleteAll))) return;
     for (int i = 0; i < ModuleList.Count(); ++i) FreeModuleAt(i);
     ModuleList.Clear();
     {
@@ -555,7 +561,7 @@ void TModulAuswF::DelAllModulBtnClick() {
 }
 
 void TModulAuswF::HelpBtnClick() {
-    ModuleUi::Help(QString::fromUtf8(kHelpTopic));
+    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
 }
 
 void TModulAuswF::changeEvent(QEvent* event) {

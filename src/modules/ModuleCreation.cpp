@@ -14,7 +14,7 @@
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/TimeSlots.h"
-#include "modules/ModuleUi.h"
+#include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/Pictures.h"
 
@@ -269,7 +269,7 @@ std::optional<RadioPick> pickRadioAddress(uint16_t houseCode,
 
 void reportNoRadioAddress() {
     const uint16_t h = EinstData.STDHC;
-    ModuleUi::Error(
+    ShowErrorBox(
         QString::fromUtf8(kNoRadioAddress)
             .arg(HouseCodeText(h), HouseCodeText(static_cast<uint16_t>(h + kHouseCodesTried - 1))));
 }
@@ -393,7 +393,7 @@ bool CreateChannelObjects(const PPSModul& module) {
         }
         const PPSObj object = CreateObject(name);
         if (!object.Alive()) {
-            ModuleUi::Error(QString::fromUtf8(kObjectRefused));
+            ShowErrorBox(QString::fromUtf8(kObjectRefused));
             return false;
         }
         TPSObj& o = *object;
@@ -419,7 +419,7 @@ bool CreateWeatherObjects(const PPSModul& module) {
     TPSModul& m = *module;
     const std::optional<int> slot = FreeWeatherSlot();
     if (!slot) {
-        ModuleUi::Error(QString::fromUtf8(kTooManyWeatherSensors));
+        ShowErrorBox(QString::fromUtf8(kTooManyWeatherSensors));
         return false;
     }
     QString base = m.MName;
@@ -430,7 +430,7 @@ bool CreateWeatherObjects(const PPSModul& module) {
         const WeatherObjectDef& def = kWeatherObjects[i];
         objects[i] = CreateObject(base + QLatin1String(def.suffix));
         if (!objects[i].Alive()) {
-            ModuleUi::Error(QString::fromUtf8(kObjectRefused));
+            ShowErrorBox(QString::fromUtf8(kObjectRefused));
             return false;
         }
         TPSObj& o = *objects[i];

@@ -13,7 +13,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "shell/MsgBox.h"
 #include "view/ExtInpEdt.h"
 
 TEingabeF* EingabeF = nullptr;
@@ -222,11 +221,6 @@ TEingabeF* EnsureEingabeF() {
 
 bool InputDialog(const QString& caption, const QString& prompt, QString& value, int kind,
                  int maxLen) {
-    if (MsgBox::HasInputAnswerer()) {
-        const bool ok = MsgBox::InputQuery(caption, prompt, value);
-        value = ok ? trimTrailingBlanks(value) : QString();
-        return ok;
-    }
     TEingabeF* dlg = EnsureEingabeF();
     switch (kind) {
         case 1:

@@ -3,7 +3,7 @@
 #include "view/ExtInpEdt.h"
 
 #include "model/Text1252.h"
-#include "view/Beep.h"
+#include "model/UserPort.h"
 
 namespace {
 bool isLetter(int c) {

@@ -37,11 +37,7 @@ TEST_F(CompilerTest, GotoTargetsAreCodeOffsets) {
 }
 
 TEST_F(CompilerTest, MissingGotoLabelIsTheGeneralError) {
-    QList<MsgBox::Request> boxes;
-    MsgBox::SetAnswerer([&](const MsgBox::Request& r) {
-        boxes << r;
-        return int(MsgBox::IdOk);
-    });
+    const QList<TBoxRequest>& boxes = TestPort().Boxes;
     EXPECT_EQ(compileFlur({"Sta rt:", "GEHEZU Sta rt"}), -911);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, "Allgemeiner Fehler - 911");

@@ -7,13 +7,13 @@
 #include <QStringList>
 #include <memory>
 
+#include "ScriptedUserPort.h"
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"
-#include "shell/MsgBox.h"
 
 // "BD B4 &6 B9 ( %2 ) x": two hex digits are a byte, "&n" and "%n" an operand, anything else
 // its own characters. Token strings carry operands as five digits, code as 16-bit LE.
@@ -62,7 +62,6 @@ protected:
         BuildModuleCatalog();
         FillBaseTypeList();
         InitStatementWords();
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
         flur = add("Flur", "Makro", ' ');
         flur->VarDef << Var("Zeittabelle", "Schalter", "") << Var("Text", "Zeichen", "");
         add("Lampe", "Licht", 'U');
@@ -71,7 +70,7 @@ protected:
         add("Rollo", "Licht", 'U')->ObjTypO = 20;
     }
     void TearDown() override {
-        MsgBox::ResetAnswerer();
+        TestPort().Reset();
         ResetEngineGlobals();
         ResetModelGlobals();
     }

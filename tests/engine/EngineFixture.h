@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "ScriptedUserPort.h"
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
 #include "engine/IntRunEngine.h"
@@ -17,7 +18,6 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"
-#include "shell/MsgBox.h"
 
 // Records what the engine's services were asked to do.
 struct RecordingServices : TEngineServices {
@@ -46,14 +46,14 @@ protected:
         BuildModuleCatalog();
         FillBaseTypeList();
         InitStatementWords();
-        MsgBox::SetAnswerer([this](const MsgBox::Request& r) {
+        TestPort().AnswerBox = [this](const TBoxRequest& r) {
             boxes << r.text;
             return boxAnswer;
-        });
+        };
     }
     void TearDown() override {
         engine.reset();
-        MsgBox::ResetAnswerer();
+        TestPort().Reset();
         ResetEngineGlobals();
         ResetModelGlobals();
     }
@@ -107,7 +107,7 @@ protected:
     std::unique_ptr<TIntRun> engine;
     RecordingServices services;
     QStringList boxes;
-    int boxAnswer = MsgBox::IdOk;
+    int boxAnswer = IdOk;
 };
 
 inline void PrintTo(const QString& s, std::ostream* os) {

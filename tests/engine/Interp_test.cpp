@@ -152,7 +152,7 @@ TEST_F(InterpTest, RunTimeErrorIsReportedUnlessALaterAssignmentSucceeds) {
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], "Runtime-Error\n\nProgramm Fehler");
     EXPECT_EQ(engine->RunErrorCode, 0);  // OK goes on
-    boxAnswer = MsgBox::IdCancel;
+    boxAnswer = IdCancel;
     run("Fehler");
     EXPECT_TRUE(engine->AbortMacro);
     EXPECT_TRUE(engine->EndRequested);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedUserPort.h"
 #include "model/DevAddr.h"
-#include "shell/MsgBox.h"
 
 namespace {
 
@@ -11,16 +11,10 @@ const char kRz64[] =
 const char kDashed[] = "Adresse ungültig - Das Format für dieses Gerät ist 9999-99";
 const char kThermo[] = "Adresse ungültig - 4 Stellen von 0000-9999 erforderlich";
 
+// The parser shows no box itself: its caller shows the refusal.
 class DevAddrTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
-    }
-    QStringList boxes() const {
-        QStringList out;
-        for (const MsgBox::Request& r : MsgBox::Shown()) out << r.text;
-        return out;
-    }
+    QStringList boxes() const { return TestPort().BoxTexts(); }
 };
 
 TEST_F(DevAddrTest, ReadsEveryKind) {
@@ -92,11 +86,12 @@ TEST_F(DevAddrTest, RefusesTextsThatDoNotFitTheForm) {
         {6, "-305", kThermo},
     };
     for (const Case& c : cases) {
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
-        EXPECT_FALSE(ParseDeviceAddress(c.kind, 4, QString::fromUtf8(c.text)).has_value())
+        QString refusal;
+        EXPECT_FALSE(ParseDeviceAddress(c.kind, 4, QString::fromUtf8(c.text), &refusal).has_value())
             << c.kind << " " << c.text;
-        EXPECT_EQ(boxes(), QStringList({QString::fromUtf8(c.message)})) << c.text;
+        EXPECT_EQ(refusal, QString::fromUtf8(c.message)) << c.text;
     }
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 TEST_F(DevAddrTest, WritesEveryKind) {

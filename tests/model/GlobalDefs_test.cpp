@@ -5,11 +5,11 @@
 #include <QFile>
 
 #include "TestSupport.h"
-#include "link/SimpleClient.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
 #include "model/ProjectFormat.h"
 #include "model/Settings.h"
+#include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 

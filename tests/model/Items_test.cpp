@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedUserPort.h"
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/Settings.h"
-#include "shell/MsgBox.h"
-#include "view/Beep.h"
 
 namespace {
 
 class ItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetModelGlobals();
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
-    }
+    void SetUp() override { ResetModelGlobals(); }
     void TearDown() override { ResetModelGlobals(); }
 
-    QStringList boxes() const {
-        QStringList out;
-        for (const MsgBox::Request& r : MsgBox::Shown()) out << r.text;
-        return out;
-    }
+    QStringList boxes() const { return TestPort().BoxTexts(); }
 
     // A module with one device per name, each device bound to a new object of that name and
     // listed in `DeviceList` under `deviceKey` (the name itself when empty).
@@ -107,7 +99,7 @@ TEST_F(ItemsTest, TakenNamesAreRefusedInAnyCaseAndSpelling) {
     CreateObject("Küche");
     CreateObject("Straße");
     ProjectChanged = false;
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return int(MsgBox::IdOk); });
+    TestPort().Boxes.clear();
 
     struct Case {
         const char* name;
@@ -307,8 +299,7 @@ TEST_F(ItemsTest, AddressComparison) {
 
 // The optional beep sounds only while the setting asks for it, with the kind the caller names.
 TEST_F(ItemsTest, SoundBeepFollowsTheSetting) {
-    QList<unsigned> heard;
-    SetBeeper([&heard](unsigned kind) { heard << kind; });
+    const QList<unsigned>& heard = TestPort().Beeps;
     const bool saved = EinstData.SOUNDBEEP;
     EinstData.SOUNDBEEP = false;
     SoundBeep(kBeepHand);
@@ -316,7 +307,6 @@ TEST_F(ItemsTest, SoundBeepFollowsTheSetting) {
     SoundBeep(kBeepHand);
     SoundBeep(kBeepDefault);
     EinstData.SOUNDBEEP = saved;
-    SetBeeper({});
     EXPECT_EQ(heard, QList<unsigned>({kBeepHand, kBeepDefault}));
 }
 

@@ -5,10 +5,10 @@
 #include <QTemporaryDir>
 #include <thread>
 
+#include "ScriptedUserPort.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
-#include "shell/MsgBox.h"
 
 namespace {
 
@@ -102,15 +102,13 @@ TEST(HelpTopic, JumpsIntoTheHelpFileOrSaysItIsMissing) {
     QTemporaryDir dir;
     InitSystemDefaults();
     SetProgramDir(dir.path());
-    QList<QUrl> opened;
-    SetHelpOpener([&](const QUrl& url) { opened << url; });
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+    const QList<QUrl>& opened = TestPort().HelpAddresses;
 
     EXPECT_FALSE(SetupHelpFile());
     ShowHelpTopic("objTimeTab");
     EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(MsgBox::Shown().size(), 1);
-    EXPECT_EQ(MsgBox::Shown()[0].text, "Hilfe-Datei nicht gefunden");
+    ASSERT_EQ(TestPort().Boxes.size(), 1);
+    EXPECT_EQ(TestPort().Boxes[0].text, "Hilfe-Datei nicht gefunden");
 
     QFile(dir.filePath("ZVK6XXPC.chm")).open(QIODevice::WriteOnly);
     EXPECT_TRUE(SetupHelpFile());
@@ -118,7 +116,6 @@ TEST(HelpTopic, JumpsIntoTheHelpFileOrSaysItIsMissing) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].fragment(), "html/objTimeTab");
     EXPECT_EQ(opened[0].toLocalFile(), dir.filePath("ZVK6XXPC.chm"));
-    SetHelpOpener({});
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTimer>
 
+#include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/MsgLog.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
@@ -18,7 +17,6 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
-#include "shell/MsgBox.h"
 
 namespace {
 
@@ -213,14 +211,10 @@ protected:
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
         DataDir = dir + "/";
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
-        // NewProject after a failed load: the user cancels unless a test says otherwise.
-        MsgBox::SetInputAnswerer([](const QString&, const QString&, QString&) { return false; });
+        // NewProject after a failed load: the user cancels (the test port's text answer) unless
+        // a test says otherwise.
     }
-    void TearDown() override {
-        SetProjectDialogAnswerer({});
-        ResetModelGlobals();
-    }
+    void TearDown() override { ResetModelGlobals(); }
     QString path(const QString& file) const { return dir + "/" + file; }
     // Saves, resets, loads: the model as the file gives it back.
     bool roundTrip(const QString& file) {
@@ -230,11 +224,7 @@ protected:
         DataDir = dir + "/";
         return LoadProject(path(file));
     }
-    QStringList errors() const {
-        QStringList out;
-        for (const MsgBox::Request& r : MsgBox::Shown()) out << r.text;
-        return out;
-    }
+    QStringList errors() const { return TestPort().BoxTexts(); }
     QString dir;
 };
 
@@ -473,7 +463,7 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
         writeBytes(path("Haus.SPG"), c.bytes);
         ResetProject();
         ProjectFile.clear();
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        TestPort().Boxes.clear();
         EXPECT_FALSE(LoadProject(path("Haus.SPG")));
         ASSERT_FALSE(errors().isEmpty());
         const QString last = errors().last();
@@ -493,10 +483,7 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
 
 TEST_F(ProjectFileTest, ConfirmedNewProjectAfterAFailedLoadDiscardsThePartialProject) {
     writeBytes(path("Bad.SPG"), "@V=TLK20\r\n@Object=A\r\n ObjNr=x\r\n@E\r\n");
-    MsgBox::SetInputAnswerer([](const QString&, const QString&, QString& v) {
-        v = "Neubau";
-        return true;
-    });
+    TestPort().AnswerText = [](const TTextRequest&) { return std::optional<QString>("Neubau"); };
     EXPECT_FALSE(LoadProject(path("Bad.SPG")));
     EXPECT_EQ(ProjectFile, "Neubau.SPG");
     ASSERT_EQ(ObjectList.Count(), 1);
@@ -531,7 +518,7 @@ TEST_F(ProjectFileTest, RandomDamageNeverCrashes) {
         ResetProject();
         ResetSettings();
         DataDir = dir + "/";
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        TestPort().Boxes.clear();
         const bool loaded = LoadProject(path("Damaged.SPG"));
         if (cut) {
             EXPECT_FALSE(loaded) << round;
@@ -577,16 +564,16 @@ TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
 
 TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
     makeObject("A");
-    SetProjectDialogAnswerer([this](bool save, const QString&) {
-        return save ? path("Neu.Haus.SPG") : path("Gewaehlt.SPG");
-    });
+    TestPort().AnswerFile = [this](const TFileRequest& r) {
+        return r.save ? path("Neu.Haus.SPG") : path("Gewaehlt.SPG");
+    };
     ASSERT_TRUE(SaveProjectAs());
     EXPECT_EQ(ProjectFile, path("Neu.Haus.SPG"));
     EXPECT_EQ(ProjectName, "Neu");
     // Existing file: No keeps it as it is.
     const QByteArray before = readBytes(path("Neu.Haus.SPG"));
     makeObject("B");
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdNo; });
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
     EXPECT_FALSE(SaveProjectAs());
     EXPECT_EQ(readBytes(path("Neu.Haus.SPG")), before);
     EXPECT_EQ(errors().value(0),
@@ -596,7 +583,7 @@ TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
     ASSERT_TRUE(ChooseProject());
     EXPECT_EQ(ProjectFile, path("Gewaehlt.SPG"));
     EXPECT_FALSE(ProjectChanged);
-    SetProjectDialogAnswerer([](bool, const QString&) { return QString(); });
+    TestPort().AnswerFile = {};  // Cancel
     EXPECT_FALSE(ChooseProject());
     EXPECT_FALSE(SaveProjectAs());
 }
@@ -633,7 +620,8 @@ TEST_F(ProjectFileTest, ReaderTolerances) {
     EXPECT_EQ(dev->ObjHandle->ObjName, "Dritte");
     EXPECT_TRUE(ObjectList.Objects(1)->DevHandle == dev);
     EXPECT_TRUE(ObjectList.Objects(2)->DevHandle == dev);
-    EXPECT_EQ(dev->DNam, "Dritte");
+    // The device keeps its own name; "DONam" only names what it is bound to.
+    EXPECT_EQ(dev->DNam, "D1");
     EXPECT_EQ(DeviceList.Strings(0), "D1");
     ASSERT_EQ(ModuleList.Count(), 1);
     EXPECT_EQ(ModuleList.Objects(0)->MTyp, "zweites");
@@ -755,35 +743,132 @@ TEST_F(ProjectFileTest, PlacementLinesKeepViewNamesWithPercentSigns) {
     }
 }
 
-TEST_F(ProjectFileTest, SaveDialogStartsInTheDataFolder) {
-    // A new project is named without a folder; the dialog offers it in the data folder, not in
-    // whatever folder the program was started from.
+}  // namespace
+
+namespace {
+TEST_F(ProjectFileTest, DeviceNamesAndUnboundChannelsSurviveRepeatedLoads) {
+    // A module with one bound channel and two free ones; the plain macro shares the order number
+    // 0 that free channels keep.
+    TPSObj& licht = makeObject("Licht");
+    licht.ObjNr = 100;
+    licht.OrdNo = 7;
+    licht.HdwTyp = 1;
+    TPSObj& makro = makeObject("Makro");
+    makro.ObjNr = 101;
+    makro.OrdNo = 0;
+    PPSModul m = addModule("Schaltmodul", 2005);
+    addDevice(m, licht, "Kanal_1");
+    for (const char* name : {"Kanal_2", "Kanal_3"}) {
+        PDevice d = CreateDevice();
+        d->DNam = name;
+        d->ModHandle = m;
+        m->Devices.append(d);
+        DeviceList.AddObject(name, d);
+    }
+    m->MAnzDev = 3;
+    ASSERT_TRUE(SaveProject(path("K.SPG")));
+    const QByteArray first = readBytes(path("K.SPG"));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ResetProject();
+        ASSERT_TRUE(LoadProject(path("K.SPG")));
+        EXPECT_EQ(DeviceList.Keys(), (QStringList{"Kanal_1", "Kanal_2", "Kanal_3"}));
+        ASSERT_EQ(DeviceList.Count(), 3);
+        EXPECT_EQ(DeviceList.Objects(0)->DNam, "Kanal_1");
+        EXPECT_EQ(DeviceList.Objects(0)->ObjHandle->ObjName, "Licht");
+        EXPECT_FALSE(DeviceList.Objects(1)->ObjHandle.Alive());
+        EXPECT_FALSE(DeviceList.Objects(2)->ObjHandle.Alive());
+        EXPECT_FALSE(ObjectList.Objects(ObjectList.IndexOf("Makro"))->DevHandle.Alive());
+        ASSERT_TRUE(SaveProject(path("K.SPG")));
+        const auto body = [](const QByteArray& b) { return plainLines(b); };
+        EXPECT_EQ(body(readBytes(path("K.SPG"))), body(first));
+    }
+}
+
+TEST_F(ProjectFileTest, ViewNamesKeepEveryTypedCharacterAndSystemColours) {
+    struct Case {
+        QString name;
+        int32_t color;
+    };
+    // view name            colour (negative: a system colour)
+    const Case cases[] = {
+        {"Monitor 27\"", 255}, {"a;b", -16777201},   {"\"Zitat;mit\" Rest", 0},     {"\"", -1},
+        {";", 0x123456},       {"Ende;", INT32_MIN}, {"= %1 @ ; \" ä€ÿ", 16777215},
+    };
+    TPSObj& o = makeObject("Lampe");
+    for (const Case& c : cases) {
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = c.name;
+        view->Picture = "bild.bmp";
+        view->Color = c.color;
+        ViewList.AddObject(c.name, view);
+        o.Plan.append(TPlan{c.name, 1, -2, 3, 4});
+    }
+    ASSERT_TRUE(roundTrip("V.SPG"));
+    ASSERT_EQ(ViewList.Count(), static_cast<int>(std::size(cases)));
+    const TPSObj& loaded = *ObjectList.Objects(0);
+    ASSERT_EQ(loaded.Plan.size(), static_cast<qsizetype>(std::size(cases)));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].name.toStdString());
+        EXPECT_EQ(ViewList.Strings(i), cases[i].name);
+        EXPECT_EQ(ViewList.Objects(i)->Name, cases[i].name);
+        EXPECT_EQ(ViewList.Objects(i)->Picture, "bild.bmp");
+        EXPECT_EQ(ViewList.Objects(i)->Color, cases[i].color);
+        EXPECT_EQ(loaded.Plan[i].View, cases[i].name);
+        EXPECT_EQ(loaded.Plan[i].Left, 1);
+        EXPECT_EQ(loaded.Plan[i].Top, -2);
+        EXPECT_EQ(loaded.Plan[i].Height, 4);
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
+}
+
+TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
     struct Case {
         const char* name;
-        QString proposed;
-        QString folder;  // where the dialog opens
+        QByteArray file;
+        QString box;         // empty: no box
+        QStringList logged;  // expected log lines (without their time stamp)
     };
-    QDir().mkpath(dir + "/anderswo");
+    const QString f = path("S.SPG");
     const Case cases[] = {
-        {"bare name", "Neubau.SPG", dir},
-        {"name with folder", dir + "/anderswo/Villa.SPG", dir + "/anderswo"},
+        {"damaged tag drops an object",
+         "@V=TLK20\r\n@Object=A\r\n@C\r\n@Objecu=Licht\r\n OBez=Licht\r\n "
+         "*Pgm=x:=1\r\n@C\r\n@E\r\n",
+         "Die Datei " + f +
+             " enthält 3 unbekannte Zeilen; sie wurden übersprungen.\r"
+             "Die erste ist Zeile 4: @Objecu=Licht",
+         {"Projektdatei " + f + ": Zeile 4 übersprungen: @Objecu=Licht",
+          "Projektdatei " + f + ": Zeile 5 übersprungen: OBez=Licht",
+          "Projektdatei " + f + ": Zeile 6 übersprungen: *Pgm=x:=1"}},
+        {"unknown key, password shown by its key only",
+         "@V=TLK20\r\n@XTPQ=geheim\r\n@Object=A\r\n OBeq=x\r\n@C\r\n@E\r\n",
+         "Die Datei " + f +
+             " enthält 2 unbekannte Zeilen; sie wurden übersprungen.\r"
+             "Die erste ist Zeile 2: @XTPQ=…",
+         {"Projektdatei " + f + ": Zeile 2 übersprungen: @XTPQ=…",
+          "Projektdatei " + f + ": Zeile 4 übersprungen: OBeq=x"}},
+        {"one line",
+         "@V=TLK20\r\n@InitSt\r\n Vieq=A;a.bmp;1\r\n@E\r\n",
+         "Die Datei " + f +
+             " enthält eine unbekannte Zeile; sie wurde übersprungen:\r"
+             "Zeile 3: Vieq=A;a.bmp;1",
+         {"Projektdatei " + f + ": Zeile 3 übersprungen: Vieq=A;a.bmp;1"}},
+        {"old version reads over its own lines",
+         "@V=ZBK110P\r\n@Object=A\r\n Alt=1\r\n@E\r\n",
+         "",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProjectFile = c.proposed;
-        QString opened;
-        QStringList selected;
-        QTimer::singleShot(0, [&] {
-            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dlg) return;
-            opened = dlg->directory().absolutePath();
-            selected = dlg->selectedFiles();
-            dlg->reject();
-        });
-        EXPECT_FALSE(SaveProjectAs());
-        EXPECT_EQ(opened, QDir(c.folder).absolutePath());
-        EXPECT_EQ(selected.value(0),
-                  QDir(c.folder).absoluteFilePath(QFileInfo(c.proposed).fileName()));
+        ResetProject();
+        ResetMessageLog();
+        TestPort().Boxes.clear();
+        writeBytes(f, ToAnsi(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(LoadProject(f));
+        EXPECT_EQ(errors(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        QStringList logged;
+        for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
+        EXPECT_EQ(logged, c.logged);
     }
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ScriptedUserPort.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/Items.h"
@@ -8,7 +9,6 @@
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
-#include "shell/MsgBox.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ protected:
         ResetSettings();
         DebugEntries.clear();
         ProjectHooks = {};
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
     }
     void TearDown() override { ResetModelGlobals(); }
     static TPSObj& object(const QString& name) {
@@ -66,8 +65,7 @@ TEST_F(ProjectMaintTest, NewProjectAndDefaultObject) {
     UserRights = 5;
     ProjectFile = "Alt.SPG";
     ProjectName = "Alt";
-    MsgBox::SetInputAnswerer([](const QString&, const QString&, QString&) { return false; });
-    EXPECT_FALSE(NewProject());
+    EXPECT_FALSE(NewProject());  // the test port cancels every text input
     EXPECT_EQ(ObjectList.Count(), 1);
     EXPECT_EQ(ProjectFile, "Alt.SPG");
     EXPECT_EQ(ProjectName, "Alt");
@@ -75,12 +73,10 @@ TEST_F(ProjectMaintTest, NewProjectAndDefaultObject) {
     int previews = 0;
     ProjectHooks.ClearPreview = [&previews] { ++previews; };
     for (const char* typed : {"   ", "Villa"}) {
-        MsgBox::SetInputAnswerer(
-            [typed](const QString& caption, const QString& prompt, QString& v) {
-                EXPECT_EQ(prompt, "Projektname:");
-                v = typed;
-                return true;
-            });
+        TestPort().AnswerText = [typed](const TTextRequest& r) -> std::optional<QString> {
+            EXPECT_EQ(r.prompt, "Projektname:");
+            return QString(typed);
+        };
         ASSERT_TRUE(NewProject());
         EXPECT_EQ(ProjectFile, QString(typed).trimmed().isEmpty() ? "NEU.SPG" : "Villa.SPG");
         ASSERT_EQ(ObjectList.Count(), 1);
@@ -209,10 +205,9 @@ TEST_F(ProjectMaintTest, TakenNamesInRequestsAreReported) {
         {&CreateObjectFromSpec, "Neu;", nullptr},
     };
     for (const Case& c : cases) {
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+        TestPort().Boxes.clear();
         EXPECT_EQ(c.request(c.text), 0) << c.text;
-        QStringList shown;
-        for (const MsgBox::Request& r : MsgBox::Shown()) shown << r.text;
+        const QStringList shown = TestPort().BoxTexts();
         EXPECT_EQ(shown, c.box ? QStringList{c.box} : QStringList()) << c.text;
         EXPECT_EQ(ObjectList.Count(), 2) << c.text;
         EXPECT_TRUE(ModuleList.IsEmpty()) << c.text;

@@ -12,7 +12,6 @@
 #include "model/RainCounters.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
-#include "modules/ModuleUi.h"
 #include "view/Image.h"
 
 namespace {
@@ -34,7 +33,6 @@ protected:
         ModuleFixture::SetUp();
         ModuleSelection = {};
         ModuleSelection.FillObjectList = [this] { ++objectListFills; };
-        ModuleUi::SetStatusTextSink([this](const QString& t) { statusTexts << t; });
         ESInfo.FirmwareVersion = 140;
         window = std::make_unique<TModulAuswF>();
         window->show();
@@ -42,21 +40,19 @@ protected:
     void TearDown() override {
         window.reset();
         ModuleSelection = {};
-        ModuleUi::SetStatusTextSink({});
         ModuleFixture::TearDown();
     }
 
     // The name dialog answers with the texts in order (keeping what it offers for an empty
     // answer); after the last one it is cancelled.
     void answerNames(QStringList answers) {
-        MsgBox::SetInputAnswerer(
-            [this, answers](const QString& caption, const QString& prompt, QString& value) mutable {
-                asked.append({caption, prompt, value});
-                if (answers.isEmpty()) return false;
-                const QString next = answers.takeFirst();
-                if (!next.isNull()) value = next;
-                return true;
-            });
+        TestPort().AnswerText = [this, answers](const TTextRequest& r) mutable
+            -> std::optional<QString> {
+            asked.append({r.caption, r.prompt, r.value});
+            if (answers.isEmpty()) return std::nullopt;
+            const QString next = answers.takeFirst();
+            return next.isNull() ? r.value : next;
+        };
     }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     void selectCatalogRow(int row) {
@@ -75,7 +71,6 @@ protected:
 
     std::unique_ptr<TModulAuswF> window;
     QList<NameAsked> asked;
-    QStringList statusTexts;
     int objectListFills = 0;
 };
 
@@ -188,7 +183,7 @@ TEST_F(ModulAuswTest, WeatherSensorsWarnOnOldInterfacesAndStopAtTwo) {
     EXPECT_EQ(
         boxes(),
         QStringList{"Der Wettersensor wird von der angeschlossenen Hardware nicht unterstützt"});
-    EXPECT_EQ(MsgBox::Shown().first().icon, MsgBox::IconWarning);
+    EXPECT_EQ(TestPort().Boxes.first().icon, BoxIcon::Warning);
     ESInfo.FirmwareVersion = 140;
     click(window->GetModulBtn);
     click(window->GetModulBtn);
@@ -199,7 +194,7 @@ TEST_F(ModulAuswTest, WeatherSensorsWarnOnOldInterfacesAndStopAtTwo) {
     EXPECT_EQ(ObjectList.Count(), 16);
 
     // Both deleted at once: a new one can come again.
-    answerBoxes({MsgBox::IdYes});
+    answerBoxes({IdYes});
     click(window->DelAllModulBtn);
     asked.clear();
     answerNames({QString()});
@@ -243,7 +238,7 @@ TEST_F(ModuleDeletionTest, DeletingAModuleLeavesNothingThatNamesItsObjects) {
     ASSERT_FALSE(savedLines().filter("Licht_Flur").isEmpty());
     ASSERT_EQ(savedLines().filter("@Plan").size(), 1);
     selectModule("Licht Flur");
-    answerBoxes({MsgBox::IdYes});
+    answerBoxes({IdYes});
     click(window->DelModulBtn);
     // Comments and quoted text are no references: the module went after the one question.
     EXPECT_EQ(boxes(), QStringList{"Soll das Modul wirklich gelöscht werden?"});
@@ -286,7 +281,7 @@ TEST_F(ModuleDeletionTest, AModuleAMacroUsesStaysUnlessTheUserInsists) {
         shownFor << name;
         return insist;
     };
-    answerBoxes({MsgBox::IdYes});
+    answerBoxes({IdYes});
     click(window->DelModulBtn);
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_GE(ModuleList.IndexOf("Rollo"), 0);
@@ -299,12 +294,12 @@ TEST_F(ModuleDeletionTest, AModuleAMacroUsesStaysUnlessTheUserInsists) {
 }
 
 TEST_F(ModuleDeletionTest, DeletingAllModulesAsksOnceAndIgnoresReferences) {
-    answerBoxes({MsgBox::IdNo});
+    answerBoxes({IdNo});
     click(window->DelAllModulBtn);
     EXPECT_EQ(ModuleList.Count(), 2);
     EXPECT_FALSE(ProjectChanged);
 
-    answerBoxes({MsgBox::IdYes});
+    answerBoxes({IdYes});
     click(window->DelAllModulBtn);
     EXPECT_EQ(boxes(),
               QStringList{"Es sollen alle Module gelöscht werden, wollen Sie fortfahren?"});
@@ -332,7 +327,7 @@ TEST_F(ModulAuswTest, DeletingSelectsTheNeighbourBefore) {
         EXPECT_EQ(window->ShowModulTypMB->toPlainText(), "RZ64 W11\nSchaltsteckdose");
     }
     // "No" keeps the module; the handler ends there.
-    answerBoxes({MsgBox::IdNo});
+    answerBoxes({IdNo});
     const int fills = objectListFills;
     click(window->DelModulBtn);
     EXPECT_EQ(texts(window->Modulbox), QStringList{"Berta"});
@@ -387,7 +382,7 @@ TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
     const QString expected =
         "Modul \"Wand\": der Dialog zum Bearbeiten von Sendern ist in dieser Version noch nicht "
         "verfügbar";
-    EXPECT_EQ(statusTexts, (QStringList{expected, expected}));
+    EXPECT_EQ(TestPort().StatusTexts, (QStringList{expected, expected}));
 }
 
 TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
@@ -408,7 +403,7 @@ TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
     };
     click(window->EditModulBtn);
     EXPECT_EQ(opened, QList<ModuleDialog>{ModuleDialog::Actor});
-    EXPECT_TRUE(statusTexts.isEmpty());
+    EXPECT_TRUE(TestPort().StatusTexts.isEmpty());
     EXPECT_EQ(texts(window->Modulbox), QStringList{"Flurlicht"});
     EXPECT_EQ(window->Modulbox->currentItem()->text(), "Flurlicht");
     EXPECT_EQ(ModuleList.Keys(), QStringList{"Flurlicht"});

@@ -13,7 +13,7 @@
 #include "model/ObjTypes.h"
 #include "model/ProjectFile.h"
 #include "model/Settings.h"
-#include "shell/MsgBox.h"
+#include "ScriptedUserPort.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
@@ -39,20 +39,18 @@ protected:
     }
 
     // Boxes take the answers in order; once they run out, every box gets OK (Yes for questions).
+    // The boxes shown so far are forgotten.
     void answerBoxes(std::deque<int> answers) {
-        MsgBox::SetAnswerer([queue = std::move(answers)](const MsgBox::Request& r) mutable {
+        TestPort().Boxes.clear();
+        TestPort().AnswerBox = [queue = std::move(answers)](const TBoxRequest& r) mutable {
             if (queue.empty())
-                return static_cast<int>(r.buttons == MsgBox::YesNo ? MsgBox::IdYes : MsgBox::IdOk);
+                return static_cast<int>(r.buttons == BoxButtons::YesNo ? IdYes : IdOk);
             const int next = queue.front();
             queue.pop_front();
             return next;
-        });
+        };
     }
-    static QStringList boxes() {
-        QStringList out;
-        for (const MsgBox::Request& r : MsgBox::Shown()) out << r.text;
-        return out;
-    }
+    static QStringList boxes() { return TestPort().BoxTexts(); }
 
     // A device outside any module that holds a radio address, as a loaded project's would.
     static void bindAddress(uint16_t houseCode, int byte) {

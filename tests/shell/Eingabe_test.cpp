@@ -8,8 +8,6 @@
 #include <QTimer>
 
 #include "shell/Eingabe.h"
-#include "shell/MsgBox.h"
-#include "view/Beep.h"
 #include "view/ExtInpEdt.h"
 #include "TestSupport.h"
 
@@ -19,13 +17,11 @@ struct Dialog {
     QObject owner;
     QSignalSpy done{&dlg, &TEingabeF::Notify};
     Dialog(int kind, int maxLen = 0) {
-        SetBeeper([](unsigned) {});
         dlg.OwnerWnd = &owner;
         dlg.InputKind = kind;
         dlg.MaxLen = maxLen;
         dlg.SetupEdit();
     }
-    ~Dialog() { SetBeeper({}); }
 };
 }  // namespace
 
@@ -198,14 +194,4 @@ TEST(InputDialog, ModalAnswerDoesNotReachTheRunView) {
     });
     EXPECT_TRUE(InputDialog("Eingabe", "Name", value, 2, 32));
     EXPECT_EQ(spy.size(), 0);
-}
-
-TEST(InputDialog, TestsMayAnswerThroughTheFacade) {
-    MsgBox::SetInputAnswerer([](const QString&, const QString& prompt, QString& v) {
-        v = prompt + "  ";
-        return true;
-    });
-    QString value;
-    EXPECT_TRUE(InputDialog("Eingabe", "Wohnzimmer", value, 2, 32));
-    EXPECT_EQ(value, "Wohnzimmer");
 }

@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "view/Beep.h"
+#include "ScriptedUserPort.h"
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
 #include "TestSupport.h"
@@ -14,7 +14,13 @@ struct Watched {
     QObject owner;
     TExtInpEdt edit;
     QList<int> reports;
-    int beeps = 0;
+    const qsizetype beepsBefore = TestPort().Beeps.size();
+    // The beeps of this edit: every one the sound of refused input.
+    int beeps() const {
+        const QList<unsigned>& all = TestPort().Beeps;
+        for (qsizetype i = beepsBefore; i < all.size(); ++i) EXPECT_EQ(all[i], 16u);
+        return static_cast<int>(all.size() - beepsBefore);
+    }
     Watched(int mode, int maxLen) {
         edit.Setup(7, maxLen, mode, &owner);
         QObject::connect(&edit, &TExtInpEdt::Notify, [this](int msg, int tag, int code) {
@@ -22,13 +28,8 @@ struct Watched {
             EXPECT_EQ(tag, 7);
             reports.append(code);
         });
-        SetBeeper([this](unsigned kind) {
-            EXPECT_EQ(kind, 16u);
-            ++beeps;
-        });
         edit.show();
     }
-    ~Watched() { SetBeeper({}); }
 };
 }  // namespace
 
@@ -60,7 +61,7 @@ TEST(ExtInpEdt, TypedCharactersAreFilteredByMode) {
         SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " typed " + c.typed);
         EXPECT_EQ(w.edit.text(), QString::fromUtf8(c.kept));
         EXPECT_EQ(w.reports, c.reports);
-        EXPECT_EQ(w.beeps, c.reports.count(1) + c.reports.count(2));
+        EXPECT_EQ(w.beeps(), c.reports.count(1) + c.reports.count(2));
     }
 }
 
@@ -71,7 +72,7 @@ TEST(ExtInpEdt, LengthLimitReportsTooLongThenClears) {
     typeText(&w.edit, "b");
     EXPECT_EQ(w.edit.text(), QString(32, u'a'));
     EXPECT_EQ(w.reports, QList<int>({2}));
-    EXPECT_EQ(w.beeps, 1);
+    EXPECT_EQ(w.beeps(), 1);
     QTest::keyClick(&w.edit, Qt::Key_Backspace);
     EXPECT_EQ(w.reports, QList<int>({2, 0}));
     EXPECT_EQ(w.edit.text().size(), 31);
@@ -105,7 +106,7 @@ TEST(ExtInpEdt, IsValidOnObjectNames) {
         w.edit.blockSignals(false);
         EXPECT_TRUE(w.edit.IsValid());
         EXPECT_EQ(w.edit.text(), "ab");
-        EXPECT_EQ(w.beeps, 1);
+        EXPECT_EQ(w.beeps(), 1);
     }
 }
 

@@ -1,5 +1,6 @@
-// TIntRunF: the run form. For now it is the macro engine with a status bar and the services the
-// engine reaches through it (message window, beeper); the run view joins it later.
+// TIntRunF: the run form. It owns the macro engine (`TIntRun`, which runs without any window) and
+// gives it the services that live in windows: the status bar panel, the message window and the
+// beeper. The run view joins it later.
 #pragma once
 
 #include <QLabel>
@@ -9,10 +10,13 @@
 #include "engine/EngineHooks.h"
 #include "engine/IntRunEngine.h"
 
-class TIntRunF : public QWidget, public TIntRun, public TEngineServices {
+class TIntRunF : public QWidget, public TEngineServices {
     Q_OBJECT
 public:
     explicit TIntRunF(QWidget* parent = nullptr);
+
+    // The engine of the run; its services are this form.
+    TIntRun Engine;
 
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel1 = nullptr;  // panel 1: time-outs and run messages

@@ -1,6 +1,6 @@
 // TShowMesF: one text, an optional OK button and a 100-ms countdown that closes the window;
 // used non-modally by the engine and the transport and modally by the error trap's question.
-#include "engine/ShowMes.h"
+#include "view/ShowMes.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "model/MsgLog.h"
-#include "shell/Main.h"
+#include "view/ViewGlobals.h"
 
 TShowMesF* ShowMesF = nullptr;
 
@@ -111,7 +111,7 @@ void TShowMesF::closeEvent(QCloseEvent* event) {
 
 // A message shown while the main window was hidden brings it back.
 void TShowMesF::FormClose() {
-    if (MainF && !MainF->isVisible()) MainF->show();
+    if (MainWindow && !MainWindow->isVisible()) MainWindow->show();
 }
 
 void TShowMesF::moveToScreenCentre() {

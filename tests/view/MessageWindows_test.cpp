@@ -8,12 +8,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "engine/MsgList.h"
-#include "engine/ShowMes.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
-#include "shell/Main.h"
+#include "view/MsgList.h"
+#include "view/ShowMes.h"
+#include "view/ViewGlobals.h"
 
 namespace {
 
@@ -118,15 +118,15 @@ TEST_F(ShowMesForm, ModalQuestionIsModalEvenOverAShownMessage) {
 }
 
 TEST_F(ShowMesForm, ClosingBringsBackAHiddenMainWindow) {
-    TMainF main;
-    MainF = &main;
+    QWidget main;
+    MainWindow = &main;
     form.Timer1Timer();  // the start tick closes the never shown window
     EXPECT_FALSE(main.isVisible());
     form.ShowMes("Hardwareverbindung wurde automatisch aktiviert", 0, false, 1);
     form.Timer1Timer();
     form.Timer1Timer();
     EXPECT_TRUE(main.isVisible());
-    MainF = nullptr;
+    MainWindow = nullptr;
 }
 
 // ----- The message list -----

@@ -1,16 +1,16 @@
-// The run form's window part: status bar panel, message window and beeper for the engine, and
-// the program's one instance.
-#include "engine/Intrun.h"
+// The run form's window part: status bar panel, message window and beeper for the engine it owns,
+// and the program's one instance.
+#include "view/Intrun.h"
 
 #include <QVBoxLayout>
 
 #include "engine/EngineGlobals.h"
-#include "engine/ShowMes.h"
-#include "view/Beep.h"
+#include "model/UserPort.h"
+#include "view/ShowMes.h"
 
 TIntRunF* IntRunF = nullptr;
 
-TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), TIntRun(SymbolTable) {
+TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     setObjectName(QStringLiteral("IntRunF"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -21,7 +21,7 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), TIntRun(SymbolTable) {
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusBar1->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusBar1);
-    Services = this;
+    Engine.Services = this;
 }
 
 void TIntRunF::ShowStatusText(const QString& text) {

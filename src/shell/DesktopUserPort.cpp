@@ -1,0 +1,97 @@
+// The user port's real windows: message boxes, the program's input dialog, the file dialogs, the
+// main window's status line, the desktop's bell and help viewer. Reached on the GUI thread only.
+#include "shell/DesktopUserPort.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStatusBar>
+
+#include "shell/Eingabe.h"
+#include "shell/Main.h"
+
+namespace {
+QMessageBox::StandardButtons toQt(BoxButtons b) {
+    switch (b) {
+        case BoxButtons::OkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case BoxButtons::YesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case BoxButtons::YesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case BoxButtons::Ok:
+            break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toQt(BoxIcon icon) {
+    switch (icon) {
+        case BoxIcon::Warning:
+            return QMessageBox::Warning;
+        case BoxIcon::Error:
+            return QMessageBox::Critical;
+        case BoxIcon::Question:
+            return QMessageBox::Question;
+        case BoxIcon::Information:
+            break;
+    }
+    return QMessageBox::Information;
+}
+
+int fromQt(int button) {
+    switch (button) {
+        case QMessageBox::Cancel:
+            return IdCancel;
+        case QMessageBox::Yes:
+            return IdYes;
+        case QMessageBox::No:
+            return IdNo;
+        default:
+            return IdOk;
+    }
+}
+}  // namespace
+
+int TDesktopUserPort::Box(const TBoxRequest& request) {
+    const QString caption =
+        request.caption.isEmpty() ? QApplication::applicationDisplayName() : request.caption;
+    QMessageBox box(toQt(request.icon), caption, request.text, toQt(request.buttons),
+                    QApplication::activeWindow());
+    return fromQt(box.exec());
+}
+
+std::optional<QString> TDesktopUserPort::Text(const TTextRequest& request) {
+    QString value = request.value;
+    if (!InputDialog(request.caption, request.prompt, value, request.kind, request.maxLen))
+        return std::nullopt;
+    return value;
+}
+
+QString TDesktopUserPort::File(const TFileRequest& request) {
+    QFileDialog dlg(QApplication::activeWindow(), QString(), request.folder, request.filter);
+    dlg.setDefaultSuffix(request.defaultSuffix);
+    if (request.save) {
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        // The overwrite question is the caller's, in the program's own words.
+        dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+        if (!request.proposed.isEmpty()) dlg.selectFile(request.proposed);
+    } else {
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFile);
+    }
+    return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
+}
+
+void TDesktopUserPort::StatusText(const QString& text) {
+    if (MainF) MainF->statusBar()->showMessage(text);
+}
+
+void TDesktopUserPort::Beep(unsigned) {
+    QApplication::beep();
+}
+
+void TDesktopUserPort::Help(const QUrl& address) {
+    QDesktopServices::openUrl(address);
+}

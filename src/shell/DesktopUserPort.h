@@ -1,0 +1,15 @@
+// TDesktopUserPort: the real user port of the program, installed by main() at start. Every box,
+// text input and file choice of the lower layers becomes one of the program's modal windows here.
+#pragma once
+
+#include "model/UserPort.h"
+
+class TDesktopUserPort : public TUserPort {
+public:
+    int Box(const TBoxRequest& request) override;
+    std::optional<QString> Text(const TTextRequest& request) override;
+    QString File(const TFileRequest& request) override;
+    void StatusText(const QString& text) override;
+    void Beep(unsigned kind) override;
+    void Help(const QUrl& address) override;
+};

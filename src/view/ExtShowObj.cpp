@@ -1,0 +1,127 @@
+// The object frame of the run view: its state picture or state box, and the paint of the name and
+// the state text.
+#include "view/ExtShowObj.h"
+
+#include <QPainter>
+
+#include "model/Colors.h"
+#include "model/DateTime.h"
+#include "model/ListHelpers.h"
+#include "view/Pictures.h"
+
+namespace {
+constexpr int32_t kBlue = 0xFF0000;  // Windows BGR
+constexpr int32_t kRed = 0x0000FF;
+constexpr int32_t kLime = 0x00FF00;
+}  // namespace
+
+void TPnlPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    DrawPanelBase(p, rect(), ColorFromBGR(Color), TBevel::Raised, TBevel::None, 1);
+    TCanvasText c(p, Font);
+    c.TextOut((width() - c.TextWidth(Caption)) / 2, (height() - c.TextHeight()) / 2, Caption);
+}
+
+TEObjPnl::TEObjPnl(QWidget* parent) : TClickPanel(parent) {
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TEObjPnl::AddStateControl(int16_t textWidth, int16_t textHeight, uint8_t kind) {
+    // 1. Tall enough for two rows of text.
+    StateKind = kind;
+    const int least = static_cast<int>(Round(textHeight * 2.2));
+    if (height() < least) resize(width(), least);
+    // 2. The child.
+    QWidget* child = nullptr;
+    if (kind == 1)
+        child = StateImage = new TPnlImage(this);
+    else if (kind == 2)
+        child = StateBox = new TPnlPanel(this);
+    else
+        return;
+    // 3. A square, inset by an eighth of the height.
+    child->setCursor(cursor());
+    const int top = height() / 8;
+    const int side = height() - 2 * top;
+    // 4. Room for the name beside it.
+    if (width() < textWidth)
+        resize(kind == 1 ? textWidth + side : textWidth + side + textHeight, height());
+    // 5. Right-aligned with the same margin as at the top.
+    child->setGeometry(width() - top - side, top, side, side);
+    // 6. and 7. Look and clicks.
+    auto relay = [this](QWidget* sender) { Q_EMIT Click(sender); };
+    if (kind == 1) {
+        StateImage->SetCenter(true);
+        StateImage->SetProportional(true);
+        StateImage->SetTransparent(true);
+        StateImage->ObjIndex = ObjIndex;
+        connect(StateImage, &TPnlImage::Click, this, relay);
+    } else {
+        StateBox->Font.Height = height() / 3;
+        StateBox->Font.Bold = true;
+        StateBox->ObjIndex = ObjIndex;
+        connect(StateBox, &TPnlPanel::Click, this, relay);
+    }
+    child->show();
+}
+
+void TEObjPnl::SetState(int16_t index) {
+    Title = ObjName;
+    StateIndex = index;
+    ShowState();
+    update();
+}
+
+void TEObjPnl::ShowState() {
+    const QString n = QString::number(StateIndex + 1);
+    StateText = GetKeyValue(n + QStringLiteral("Z:"), StateList);
+    if (StateKind == 1 && StateImage) {
+        QImage picture;
+        LoadPictureBitmap(&picture, GetKeyValue(n + QStringLiteral("B:"), PictureList), 1);
+        StateImage->SetPicture(picture);
+        const bool fits =
+            picture.height() <= StateImage->height() && picture.width() <= StateImage->width();
+        StateImage->SetStretch(!fits);
+    } else if (StateKind == 2 && StateBox) {
+        StateBox->Caption = StateText;
+        StateBox->Color = StateIndex == 1 ? kRed : kLime;
+        StateBox->update();
+    }
+}
+
+void TEObjPnl::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    // 1. The panel.
+    DrawPanelBase(p, rect(), PanelFaceColor(), BevelOuter, BevelInner, BevelWidth);
+    // 2. The name's font.
+    TWinFont font;
+    font.Height = height() / 3 - 3;
+    font.Bold = true;
+    font.Color = ColorFromBGR(kBlue);
+    TCanvasText c(p, font);
+    // 3. A long name widens the frame.
+    if (c.TextWidth(Title) > width()) {
+        int w = c.TextWidth(Title) + 15;
+        if (StateKind == 1 && StateImage) w += StateImage->width();
+        resize(w, height());
+    }
+    // 4. Or the font shrinks to leave room for the picture.
+    while (c.TextWidth(Title) > width() - height() && c.Font().Height > 8) {
+        c.Font().Height -= 1;
+        c.Apply();
+    }
+    // 5. The name.
+    const int th = c.TextHeight();
+    c.TextOut(th, (height() - th) / 3 - 3, Title);
+    // 6. The state text in a blue box under a picture.
+    if (StateKind == 1) {
+        const int w = c.TextWidth(StateText.size() > 3 ? StateText : QStringLiteral("2222"));
+        const int left = (width() - w) / 2, top = height() - th - th / 2;
+        const QColor blue = ColorFromBGR(kBlue);
+        FillRectangle(p, left, top, left + w + 6, top + th + 3, blue);
+        c.Font().Color = Qt::white;
+        c.TextOut(left + 3 + (w - c.TextWidth(StateText)) / 2, top, StateText, &blue);
+    }
+    // 7. The value style stays on the canvas.
+    c.Font().Bold = ValueBold;
+}

@@ -1,0 +1,57 @@
+// TEObjPnl: the run view's frame for an object of a state type: its name, the current state text
+// and either the state's picture or a box coloured by the state. Clicks on the picture or box
+// reach the same handler as clicks on the frame.
+#pragma once
+
+#include <cstdint>
+
+#include "view/Extwin1.h"
+
+// The state picture of an object frame.
+class TPnlImage : public TClickImage, public TObjIndexed {
+    Q_OBJECT
+public:
+    using TClickImage::TClickImage;
+};
+
+// The state box of an object frame: a coloured panel with the state text as its caption.
+class TPnlPanel : public TClickPanel, public TObjIndexed {
+    Q_OBJECT
+public:
+    using TClickPanel::TClickPanel;
+    QString Caption;
+    int32_t Color = 0x00FF00;  // Windows BGR
+    TWinFont Font;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class TEObjPnl : public TClickPanel, public TObjIndexed {
+    Q_OBJECT
+public:
+    explicit TEObjPnl(QWidget* parent = nullptr);
+
+    QString Title;
+    QString StateText;
+    QString ObjName;
+    QString StateList;    // type definition: state texts under "1Z:", "2Z:", ...
+    QString PictureList;  // display specification: pictures under "1B:", "2B:", ...
+    int16_t StateIndex = 0;
+    TPnlImage* StateImage = nullptr;
+    TPnlPanel* StateBox = nullptr;
+    int32_t ValueColor = 0;
+    bool ValueBold = false;
+    uint8_t StateKind = 0;  // 0 none yet, 1 picture, 2 box
+    TBevel BevelInner = TBevel::None;
+    TBevel BevelOuter = TBevel::Raised;
+    int BevelWidth = 1;
+
+    // `textWidth` and `textHeight`: of the name and of "H" on the owner's canvas.
+    void AddStateControl(int16_t textWidth, int16_t textHeight, uint8_t kind);
+    void SetState(int16_t index);
+    void ShowState();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

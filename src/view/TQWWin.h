@@ -1,0 +1,118 @@
+// TTQWWinF: the thermostat dialog of the run view. It edits a copy of a room controller's record
+// (set temperature, mode with the end of an absence, comfort, lowering and window temperatures,
+// the week program of comfort times), marks what changed with state 3 and hands the copy back;
+// it sends nothing itself.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+#include "model/Items.h"
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class QWidget;
+
+// What the dialog needs of the run: the object's current value and the status request.
+class TTQWWinHost {
+public:
+    virtual ~TTQWWinHost() = default;
+    // The current value of the thermostat object's own variable (its set temperature).
+    virtual double ThermostatValue(const TPSObj& obj) = 0;
+    // Sends the thermostat status request for the object's device.
+    virtual void RequestTQWStatus(const PPSObj& obj) = 0;
+};
+
+// The texts of the dialog's lists.
+QString TQWTempText(double value);  // one decimal in the program's number format
+QString SlotText(int slot);         // "hh:mm"; empty for 144 and beyond
+// The time lists: every 10 minutes (`minutes` 10) or every half hour (30), as "hh:mm".
+QStringList DayTimeTexts(int minutes);
+// The party end preselected at a time of day: half past the next hour; "00:30" late in the day.
+QString PartyEndPreselection(TDateTime now);
+
+// What goes from the dialog's copy into the live record: the four temperatures, the mode, the
+// absence bytes, the week-program slots and the states of these. Everything else (the measured
+// temperature, the valve, the window state, reports that arrived while the dialog was open)
+// keeps its live value.
+void CopyBackTQWEdits(const TTQWData& edited, TTQWData& live);
+
+class TTQWWinF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TTQWWinF(TTQWWinHost& host, QWidget* parent = nullptr);
+
+    int16_t OkBtnTop = 0;
+    int16_t BaseHeight = 0;
+    int16_t EditCol = 0;
+    int16_t EditRow = 0;
+    PPSObj Obj;
+    double TempValue = 0;
+    double NewSetTemp = 0;
+    TTQWData Data;
+    // Where the thermostat's panel lies: the run window's left and top plus the panel's.
+    QPoint PanelOrigin;
+
+    QLabel* ObjNamLb;
+    QComboBox* SollTempCB;
+    QComboBox* ModusCB;
+    QLabel* IstTempPnl;
+    QPushButton* CancelBtn;
+    QPushButton* OKBtn;
+    QToolButton* ShowMoreBtn;
+    QWidget* MorePnl;  // the enlarged part
+    QComboBox* KomfTempCB;
+    QComboBox* AbsTempCB;
+    QComboBox* FensTempCB;
+    QTableWidget* SteGrid;
+    QLabel* PgmAktPnl;
+    QToolButton* ReduceBtn;
+    QComboBox* HeatTimeCB;
+    QFrame* KofferPnl;
+    QDateEdit* DateTimePicker;
+    QComboBox* KoffTimeCB;
+    QPushButton* OKKoffBtn;
+    QPushButton* CancelKoffBtn;
+
+    void LoadFromObject(const PPSObj& obj);
+    void RequestStatus();
+    bool Enlarged() const;
+
+public Q_SLOTS:
+    void FormShow();
+    void ShowMoreBtnClick();
+    void ReduceBtnClick();
+    void SollTempCBExit();
+    void KomfTempCBExit();
+    void AbsTempCBExit();
+    void FensTempCBExit();
+    void ModusCBExit();
+    void ModusCBChange();
+    void SteGridSelectCell(int col, int row);
+    void HeatTimeCBExit();
+    void OKKoffBtnClick();
+    void CancelKoffBtnClick();
+    void OKBtnClick();
+    void CancelBtnClick();
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TTQWWinHost& host_;
+    void FormCreate();
+    void PlaceNearPanel();
+    void MarkPending();
+    bool parseTemp(QComboBox* list);
+    // The live record of the thermostat's device, or null.
+    TTQWData* liveRecord() const;
+    void commitFocusedList();
+};

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ControlPaint.h"
+#include "view/ExtShowObj.h"
+
+namespace {
+const QString kSwitchStates = QStringLiteral("Schalter;1Z:Aus;2Z:Ein;3Z:Stoerung");
+const QString kLampPictures = QStringLiteral("Schalter;1B:RUB_Z_LichtK_1a;2B:RUB_Z_LichtK_1e;OZ:1");
+
+// An object frame as the run view builds one: bounds, lists, then the state control.
+struct Frame {
+    QWidget parent;
+    TEObjPnl* panel;
+    Frame(uint8_t kind, QSize size, const QString& name = QStringLiteral("Licht"))
+        : panel(new TEObjPnl(&parent)) {
+        parent.resize(600, 200);
+        panel->ObjName = name;
+        panel->ObjIndex = 4;
+        panel->StateList = kSwitchStates;
+        panel->PictureList = kLampPictures;
+        panel->setGeometry(QRect(QPoint(10, 10), size));
+        panel->AddStateControl(60, 15, kind);
+        parent.show();
+    }
+};
+}  // namespace
+
+TEST(TEObjPnl, StateBoxColourAndText) {
+    struct Case {
+        int16_t state;
+        const char* text;
+        int32_t colour;
+    };
+    const Case cases[] = {
+        {0, "Aus", 0x00FF00}, {1, "Ein", 0x0000FF}, {2, "Stoerung", 0x00FF00}, {5, "", 0x00FF00}};
+    for (const Case& c : cases) {
+        Frame f(2, {160, 45});
+        f.panel->SetState(c.state);
+        EXPECT_EQ(f.panel->StateText, QString::fromLatin1(c.text));
+        EXPECT_EQ(f.panel->Title, QStringLiteral("Licht"));
+        ASSERT_TRUE(f.panel->StateBox);
+        EXPECT_EQ(f.panel->StateBox->Caption, QString::fromLatin1(c.text));
+        EXPECT_EQ(PixelAt(Render(*f.panel->StateBox), 3, 3), Bgr(c.colour)) << c.state;
+    }
+}
+
+TEST(TEObjPnl, AddStateControlSizesFrameAndChild) {
+    // Too low for two rows: 15 x 2.2 = 33; a square child inset by an eighth of the height.
+    Frame box(2, {40, 20});
+    EXPECT_EQ(box.panel->height(), 33);
+    const int top = 33 / 8, side = 33 - 2 * top;
+    // Narrower than the name: widened to name + child (+ text height for a box).
+    EXPECT_EQ(box.panel->width(), 60 + side + 15);
+    EXPECT_EQ(box.panel->StateBox->geometry(),
+              QRect(box.panel->width() - top - side, top, side, side));
+    Frame pic(1, {40, 48});
+    EXPECT_EQ(pic.panel->width(), 60 + 48 - 2 * 6);
+}
+
+TEST(TEObjPnl, PictureScalesOnlyWhenTooLarge) {
+    Frame big(1, {200, 80});  // image 60 x 60, picture 32 x 32
+    big.panel->SetState(1);
+    EXPECT_FALSE(big.panel->StateImage->Picture().isNull());
+    EXPECT_FALSE(big.panel->StateImage->Stretch());
+    Frame small(1, {200, 24});  // image 18 x 18
+    small.panel->SetState(0);
+    EXPECT_TRUE(small.panel->StateImage->Stretch());
+}
+
+TEST(TEObjPnl, StateTextBoxUnderAPictureIsAtLeastFourDigitsWide) {
+    Frame f(1, {200, 60});
+    f.panel->SetState(7);  // no "8Z:" key
+    EXPECT_EQ(f.panel->StateText, QString());
+    const QImage img = Render(*f.panel);
+    TWinFont font;
+    font.Height = 60 / 3 - 3;
+    font.Bold = true;
+    const QFontMetrics fm(font.ToQFont());
+    const int w = fm.horizontalAdvance(QStringLiteral("2222"));
+    const int left = (f.panel->width() - w) / 2, top = 60 - fm.height() - fm.height() / 2;
+    EXPECT_EQ(PixelAt(img, left + 1, top + 1), Bgr(0xFF0000));
+    EXPECT_EQ(PixelAt(img, left + w + 4, top + 1), Bgr(0xFF0000));
+}
+
+TEST(TEObjPnl, LongTitleWidensTheFrame) {
+    const QString name = QStringLiteral("Ein sehr langer Name einer Lampe im Flur");
+    Frame f(1, {60, 48}, name);
+    const int imageWidth = f.panel->StateImage->width();
+    f.panel->SetState(0);
+    Render(*f.panel);
+    TWinFont font;
+    font.Height = 48 / 3 - 3;
+    font.Bold = true;
+    const int tw = QFontMetrics(font.ToQFont()).horizontalAdvance(name);
+    EXPECT_EQ(f.panel->width(), tw + 15 + imageWidth);
+}
+
+TEST(TEObjPnl, ClicksOnTheChildReachTheFrameWithTheChildAsSender) {
+    Frame f(2, {160, 45});
+    QSignalSpy clicks(f.panel, &TEObjPnl::Click);
+    QTest::mouseClick(f.panel->StateBox, Qt::LeftButton);
+    QTest::mouseClick(f.panel, Qt::LeftButton, {}, {5, 5});
+    ASSERT_EQ(clicks.count(), 2);
+    EXPECT_EQ(clicks[0][0].value<QWidget*>(), f.panel->StateBox);
+    EXPECT_EQ(f.panel->StateBox->ObjIndex, 4);
+    EXPECT_EQ(clicks[1][0].value<QWidget*>(), f.panel);
+    // A right click is no click.
+    QTest::mouseClick(f.panel, Qt::RightButton, {}, {5, 5});
+    EXPECT_EQ(clicks.count(), 2);
+}
