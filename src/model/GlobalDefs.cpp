@@ -15,6 +15,7 @@
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/WholeFile.h"
+#include "shell/MsgBox.h"
 
 namespace {
 constexpr char kHeader[] = "@V=TKVS200";
@@ -139,8 +140,10 @@ void SaveGlobalDefs() {
         for (const auto& row : WLIFList)
             line(" WLIF=" + row.key + u'&' + (row.item ? row.item->Password : QString()));
     }
-    // The file holds the LAN units' passwords: readable by its owner only.
-    WriteWholeFile(DataDir + fileName(), out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The file holds the LAN units' passwords: readable by its owner only. A file that cannot be
+    // written keeps its old content, and the user is told.
+    const QString path = DataDir + fileName();
+    if (!WriteWholeFile(path, out, FileMode::OwnerOnly)) MsgBox::Error(WriteErrorText(path));
 }
 
 void LoadGlobalDefs() {

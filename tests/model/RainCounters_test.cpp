@@ -12,6 +12,7 @@
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
+#include "shell/MsgBox.h"
 
 namespace {
 RainCounters Fed(std::initializer_list<int> readings) {
@@ -366,7 +367,7 @@ TEST_F(RainSensor, NamesThatLeaveTheDataFolderAreRefused) {
     EXPECT_TRUE(QDir(dir.path() + "/..").entryList({"*.SAV"}, QDir::Files).isEmpty());
 }
 
-TEST_F(RainSensor, AnUnwritableFolderIsSkippedSilentlyAndTheOldFileStays) {
+TEST_F(RainSensor, AnUnwritableFolderIsReportedAndTheOldFileStays) {
     record->Total = 5;
     SaveRainCounters();
     const QByteArray old = [&] {
@@ -376,9 +377,13 @@ TEST_F(RainSensor, AnUnwritableFolderIsSkippedSilentlyAndTheOldFileStays) {
     }();
     record->Total = 6;
     DataDir = dir.path() + "/missing/";
+    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
     SaveRainCounters();
     EXPECT_FALSE(QFile::exists(dir.path() + "/missing/Regen_letzter_Tag.SAV"));
-    EXPECT_TRUE(MessageLines().isEmpty());
+    ASSERT_EQ(MsgBox::Shown().size(), 1);
+    EXPECT_EQ(MsgBox::Shown()[0].text,
+              "Fehler beim Schreiben der Datei " + dir.path() + "/missing/Regen_letzter_Tag.SAV");
+    EXPECT_TRUE(Logged("nicht geschrieben"));
     QFile f(FilePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);
