@@ -12,9 +12,9 @@
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
+#include "model/UserPort.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
-#include "model/UserPort.h"
 
 namespace {
 constexpr int kModules = 1000;

@@ -17,9 +17,9 @@
 #include "model/Catalogue.h"
 #include "model/CatalogueText.h"
 #include "model/Globals.h"
+#include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectMaint.h"
-#include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
@@ -388,7 +388,8 @@ void TModulAuswF::GetModulBtnClick() {
             return;
         }
         if (WLIFList.IsEmpty() && ESInfo.FirmwareVersion < kWeatherFirmware)
-            AskUser(QString::fromUtf8(kWeatherUnsupported), QString(), BoxButtons::Ok, BoxIcon::Warning);
+            AskUser(QString::fromUtf8(kWeatherUnsupported), QString(), BoxButtons::Ok,
+                    BoxIcon::Warning);
     }
     // Asking for a name is pointless when the actor could not be given its addresses.
     if (!CheckRadioAddressesFor(row)) return;
@@ -406,8 +407,8 @@ void TModulAuswF::GetModulBtnClick() {
 
     QString name = *proposal;
     for (;;) {
-        if (!AskUserText(QString::fromUtf8(kInputCaption), QString::fromUtf8(kNamePrompt),
-                                 name, kModuleNameInputKind, kModuleNameLength)) {
+        if (!AskUserText(QString::fromUtf8(kInputCaption), QString::fromUtf8(kNamePrompt), name,
+                         kModuleNameInputKind, kModuleNameLength)) {
             fillObjectList();
             return;
         }
@@ -474,7 +475,7 @@ void TModulAuswF::EditModulBtnClick() {
                                 ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode);
             if (!opened)
                 SetStatusText(QString::fromUtf8(kNoDialogYet)
-                                         .arg(module->MName, ModuleDialogFamilyText(dialog)));
+                                  .arg(module->MName, ModuleDialogFamilyText(dialog)));
         }
         renamed = module.Alive() && module->MName != listed;
         if (renamed && typeCode == 1071) ProjectChanged = true;

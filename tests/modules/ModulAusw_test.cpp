@@ -46,8 +46,8 @@ protected:
     // The name dialog answers with the texts in order (keeping what it offers for an empty
     // answer); after the last one it is cancelled.
     void answerNames(QStringList answers) {
-        TestPort().AnswerText = [this, answers](const TTextRequest& r) mutable
-            -> std::optional<QString> {
+        TestPort().AnswerText = [this,
+                                 answers](const TTextRequest& r) mutable -> std::optional<QString> {
             asked.append({r.caption, r.prompt, r.value});
             if (answers.isEmpty()) return std::nullopt;
             const QString next = answers.takeFirst();

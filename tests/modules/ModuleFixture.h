@@ -8,12 +8,12 @@
 #include <QStringList>
 #include <deque>
 
+#include "ScriptedUserPort.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectFile.h"
 #include "model/Settings.h"
-#include "ScriptedUserPort.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
