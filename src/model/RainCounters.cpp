@@ -11,9 +11,9 @@
 
 #include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 #include "model/WholeFile.h"
 #include "resources/StringTable.h"
-#include "shell/MsgBox.h"
 
 std::array<std::weak_ptr<RainCounters>, 2> RainRecords;
 double LastHourCarry = 0;
@@ -219,7 +219,7 @@ void SaveRainCounters() {
         // Whole or not at all: a sensor's sums of the day stay in the old file when the disk
         // is full, and the user is told.
         if (!WriteWholeFile(path, EncodeRainFile(*rec, dayOfYear)))
-            MsgBox::Error(WriteErrorText(path));
+            ShowErrorBox(WriteErrorText(path));
     }
 }
 

@@ -15,8 +15,8 @@
 #include "model/MsgLog.h"
 #include "model/RegistryEx.h"
 #include "model/StartupDefs.h"
+#include "model/UserPort.h"
 #include "model/WholeFile.h"
-#include "shell/MsgBox.h"
 
 TEinstData EinstData;
 TMailData MailData;
@@ -478,7 +478,7 @@ bool SaveSettings() {
     }
     reg.CloseKey();
     if (reg.Flush()) return true;
-    MsgBox::Error(WriteErrorText(reg.FileName()));
+    ShowErrorBox(WriteErrorText(reg.FileName()));
     return false;
 }
 

@@ -8,11 +8,11 @@
 #include <map>
 #include <vector>
 
+#include "ScriptedUserPort.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
-#include "shell/MsgBox.h"
 
 namespace {
 RainCounters Fed(std::initializer_list<int> readings) {
@@ -377,11 +377,10 @@ TEST_F(RainSensor, AnUnwritableFolderIsReportedAndTheOldFileStays) {
     }();
     record->Total = 6;
     DataDir = dir.path() + "/missing/";
-    MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
     SaveRainCounters();
     EXPECT_FALSE(QFile::exists(dir.path() + "/missing/Regen_letzter_Tag.SAV"));
-    ASSERT_EQ(MsgBox::Shown().size(), 1);
-    EXPECT_EQ(MsgBox::Shown()[0].text,
+    ASSERT_EQ(TestPort().BoxTexts().size(), 1);
+    EXPECT_EQ(TestPort().BoxTexts()[0],
               "Fehler beim Schreiben der Datei " + dir.path() + "/missing/Regen_letzter_Tag.SAV");
     EXPECT_TRUE(Logged("nicht geschrieben"));
     QFile f(FilePath());

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
@@ -24,7 +25,6 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/WholeFile.h"
-#include "shell/MsgBox.h"
 
 namespace {
 
@@ -185,18 +185,13 @@ protected:
         QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Talverk", "Vesmaro");
         store.clear();
         store.sync();
-        MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
     }
     void TearDown() override {
         WholeFileTest::TearDown();
         ResetModelGlobals();
         ResetRainRecords();
     }
-    QStringList boxes() const {
-        QStringList out;
-        for (const MsgBox::Request& r : MsgBox::Shown()) out << r.text;
-        return out;
-    }
+    QStringList boxes() const { return TestPort().BoxTexts(); }
 
     // One file of the program: how to give it an old content and a larger new one, how the
     // program writes it, and what the user then sees and finds.
@@ -304,7 +299,7 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
             for (const QString& f : kept) before << readBytes(QDir(dir).filePath(f));
             for (const QByteArray& b : before)
                 ASSERT_FALSE(b.isEmpty()) << kept.join(",").toStdString();
-            MsgBox::SetAnswerer([](const MsgBox::Request&) { return MsgBox::IdOk; });
+            TestPort().Reset();
             ResetMessageLog();
             const QString target = row.target();
             // The child reports what the user saw: 0 all as expected, 1 a success reported,
