@@ -33,9 +33,9 @@ RainCounters* TDevice::RainData() const {
 bool ObjectNameTaken(const QString& name) {
     const QString wanted = NameKey(name);
     for (const auto& row : ObjectList) {
-        if (NameKey(row.key) == wanted) return true;
+        if (HasNameKey(row.key, wanted)) return true;
         const TPSObj* obj = row.item.Get();
-        if (obj && NameKey(obj->ObjName) == wanted) return true;
+        if (obj && HasNameKey(obj->ObjName, wanted)) return true;
     }
     return false;
 }
@@ -154,7 +154,7 @@ void FreeModuleAt(int index) {
         if (TPSObj* o = object.Get()) {
             const int objRow = ObjectList.IndexOfObject(object);
             if (objRow >= 0) ObjectList.Delete(objRow);
-            if (!RunEndConfirmed) DeleteMakroTimesOf(o->ObjName);
+            if (!RunEndConfirmed) DropRowsNaming(o->ObjName);
             FreePSObj(object);
         }
         FreeDevice(device);
@@ -173,6 +173,18 @@ void DeleteMakroTimesOf(const QString& name) {
     const QString wanted = name.left(64);
     for (int i = MakroTimeList.Count() - 1; i >= 0; --i)
         if (GetField(3, MakroTimeList.Strings(i)) == wanted) MakroTimeList.Delete(i);
+}
+
+void DeleteAnwSimRowsOf(const QString& name) {
+    for (int i = AnwSimList.Count() - 1; i >= 0; --i)
+        if (GetField(4, AnwSimList.Strings(i)) == name) AnwSimList.Delete(i);
+}
+
+void DropRowsNaming(const QString& name) {
+    DeleteMakroTimesOf(name);
+    DeleteAnwSimRowsOf(name);
+    DebugEntries.removeIf(
+        [&name](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 // Numbers ----------------------------------------------------------------------------------------

@@ -8,11 +8,11 @@
 #include <map>
 #include <vector>
 
+#include "ScriptedUserPort.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
-#include "ScriptedUserPort.h"
 
 namespace {
 RainCounters Fed(std::initializer_list<int> readings) {
@@ -369,11 +369,10 @@ TEST_F(RainSensor, AnUnwritableFolderIsReportedAndTheOldFileStays) {
     }();
     record->Total = 6;
     DataDir = dir.path() + "/missing/";
-    TestPort().Boxes.clear();
     SaveRainCounters();
     EXPECT_FALSE(QFile::exists(dir.path() + "/missing/Regen_letzter_Tag.SAV"));
-    ASSERT_EQ(TestPort().Boxes.size(), 1);
-    EXPECT_EQ(TestPort().Boxes[0].text,
+    ASSERT_EQ(TestPort().BoxTexts().size(), 1);
+    EXPECT_EQ(TestPort().BoxTexts()[0],
               "Fehler beim Schreiben der Datei " + dir.path() + "/missing/Regen_letzter_Tag.SAV");
     EXPECT_TRUE(Logged("nicht geschrieben"));
     QFile f(FilePath());

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
@@ -24,7 +25,6 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/WholeFile.h"
-#include "ScriptedUserPort.h"
 
 namespace {
 
@@ -186,6 +186,7 @@ protected:
     void TearDown() override {
         WholeFileTest::TearDown();
         ResetModelGlobals();
+        ResetRainRecords();
     }
     QStringList boxes() const { return TestPort().BoxTexts(); }
 
@@ -295,7 +296,7 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
             for (const QString& f : kept) before << readBytes(QDir(dir).filePath(f));
             for (const QByteArray& b : before)
                 ASSERT_FALSE(b.isEmpty()) << kept.join(",").toStdString();
-            TestPort().Boxes.clear();
+            TestPort().Reset();
             ResetMessageLog();
             const QString target = row.target();
             // The child reports what the user saw: 0 all as expected, 1 a success reported,
