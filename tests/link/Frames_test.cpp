@@ -282,6 +282,13 @@ TEST(LanBuffer, EntriesAreCutWholeOrNotAtAll) {
     EXPECT_EQ(lan.Take(out, src, r, beep), -1);
     EXPECT_TRUE(r.oversize);
     EXPECT_TRUE(lan.Empty());
+
+    // A body longer than a length byte can say is refused: stored, its tail would be read as
+    // entries of its own.
+    QByteArray tooLong(270, '\0');
+    tooLong.replace(30, 12, sealed("81 0A 04 00 01 01 05 01 11 22 33 00").mid(2));
+    EXPECT_FALSE(lan.AppendFrame(1001, tooLong));
+    EXPECT_TRUE(lan.Empty());
 }
 
 // Random streams of frames, noise and damage, cut in random chunks: nothing is read beyond what
