@@ -82,6 +82,7 @@ int TLanRxBuffer::Take(std::span<uint8_t> out, int& sourceId, TCutReport& report
         const int L = buf_[1];
         if (L >= kMaxLength) {
             report.oversize = true;
+            report.badLength = L;
             count_ = 0;
             return -1;
         }

@@ -281,6 +281,7 @@ TEST(LanBuffer, EntriesAreCutWholeOrNotAtAll) {
     lan.AppendFrame(1002, hex("04 00 01 01 05 01 11 22 33 00 07"));
     EXPECT_EQ(lan.Take(out, src, r, beep), -1);
     EXPECT_TRUE(r.oversize);
+    EXPECT_EQ(r.badLength, 20);  // the log line names it
     EXPECT_TRUE(lan.Empty());
 
     // A body longer than a length byte can say is refused: stored, its tail would be read as
