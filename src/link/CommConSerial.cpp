@@ -1,0 +1,217 @@
+// The transport's serial converter: opening its port with DTR, writing frames with the handshake
+// of the lines, reading a frame from the port, and the probe that finds and identifies a
+// converter by its status reply.
+#include <algorithm>
+
+#include "link/CommCon.h"
+#include "link/LinkClock.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTexts.h"
+#include "link/LinkUser.h"
+#include "link/comm32ps.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+
+namespace {
+constexpr int kQueueSize = 4096;
+constexpr double kComFrameDays = 4e-5;   // 3.456 s: a frame, or CTS, must come within this
+constexpr double kHandshakeDays = 6e-5;  // 5.184 s for the DTR handshake of older converters
+constexpr int kHandshakePauseMs = 18;    // 2e-7 day before a frame is written
+constexpr int kLinePollMs = 5;
+constexpr int kByteWaitMs = 200;
+constexpr int kFrameReadMs = 500;
+constexpr int kWriteTimeoutMs = 900;
+constexpr double kProbeReplyDays = 2.8e-6;  // 0.242 s for the status reply of a probe
+constexpr int kProbeTries = 2;
+constexpr int kModelTavX4a = 1, kModelTavX4b = 2, kModelNT405 = 15;
+constexpr int kKindTavX4 = 10, kKindNT405 = 125, kKindProbing = 1;
+
+// Converters of the kinds 11 to 122 want DTR dropped and CTS + carrier before each frame.
+bool handshakeKind() {
+    return ESInfo.CONTID >= 11 && ESInfo.CONTID <= 122;
+}
+
+bool clearToSend() {
+    // A port without modem lines (a pseudo-terminal) counts as always clear.
+    return !ComHasModemLines() || (ComModemStatus() & kComCts) != 0;
+}
+}  // namespace
+
+int TCommConF::OpenCom(const QString& portName) {
+    if (ComActive) return lastComOpen_;
+    const int r = ComOpen(portName, kQueueSize, kQueueSize);
+    if (r < 0) {
+        LinkUser().Beep(kLinkBeepDefault);
+        lastComOpen_ = r;
+        return r;
+    }
+    if (ComHasModemLines())
+        ComEscape(kComSetDtr);
+    else
+        LogEvent(LinkText::NoModemLines.arg(portName));
+    ComActive = true;
+    ESInfo.PortOpen = true;
+    lastComOpen_ = 1;
+    return 1;
+}
+
+void TCommConF::CloseCom() {
+    ComEscape(kComClrDtr);
+    ComClose();
+    ComActive = false;
+    ESInfo.PortOpen = false;
+}
+
+int TCommConF::SendComFrame(QByteArrayView frame) {
+    if (!clearToSend()) {
+        TLinkDeadline deadline(kComFrameDays);
+        while (!clearToSend()) {
+            if (deadline.Passed()) return -3;
+            LinkSleep(kLinePollMs);
+        }
+    }
+    bool timedOut = false;
+    if (handshakeKind()) {
+        ComEscape(kComClrDtr);
+        ComClearMask();
+        TLinkDeadline deadline(kHandshakeDays);
+        while (ComHasModemLines() && ComModemStatus() != (kComCts | kComCarrier)) {
+            if (deadline.Passed()) {
+                timedOut = true;
+                break;
+            }
+            LinkSleep(kLinePollMs);
+        }
+    }
+    LinkSleep(kHandshakePauseMs);
+    int result = -3;
+    if (timedOut)
+        LinkUser().Beep(kLinkBeepError);
+    else
+        result = ComWrite(reinterpret_cast<const uint8_t*>(frame.data()),
+                          static_cast<int>(frame.size()), kWriteTimeoutMs);
+    if (handshakeKind()) ComEscape(kComSetDtr);
+    return result;
+}
+
+int TCommConF::ReadComFrame(std::span<uint8_t> out) {
+    TLinkDeadline total(kComFrameDays);
+    // The start byte; anything before it is noise.
+    int noise = 0;
+    uint8_t b = 0;
+    for (;;) {
+        if (ComRead(&b, 1, kByteWaitMs) == 1) {
+            if (b == kFrameStart) break;
+            ++noise;
+        }
+        if (total.Passed()) {
+            if (noise > 0) LogEvent(LinkText::DropNoise.arg(QStringLiteral("COM")).arg(noise));
+            return 0;
+        }
+    }
+    if (noise > 0) LogEvent(LinkText::DropNoise.arg(QStringLiteral("COM")).arg(noise));
+    // The length byte may still be on the line when the start byte is read alone.
+    uint8_t L = 0;
+    if (ComRead(&L, 1, kByteWaitMs) != 1) {
+        LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
+        return 0;
+    }
+    // An impossible length is refused at once instead of waiting for bytes it cannot use.
+    if (L < 2 || L >= 254) {
+        LinkUser().Beep(kLinkBeepError);
+        LogEvent(LinkText::DropLength.arg(QStringLiteral("COM")).arg(L));
+        return -99;
+    }
+    TLinkDeadline wait(kComFrameDays);
+    int waiting = ComInQueue();
+    while (waiting < L) {
+        if (wait.Passed()) {
+            LinkUser().Beep(kLinkBeepError);
+            LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
+            return 0;
+        }
+        ComWaitForBytes(std::clamp(wait.RemainingMs(), 1, 50));
+        const int now = ComInQueue();
+        if (now != waiting) wait.Restart();  // the line is still delivering
+        waiting = now;
+    }
+    const int got =
+        ComRead(out.data(), std::min<int>(L, static_cast<int>(out.size())), kFrameReadMs);
+    if (got < L) {
+        LinkUser().Beep(kLinkBeepError);
+        LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
+        return 0;
+    }
+    return L;
+}
+
+bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
+    LinkUser().ClearCancelRequest();
+    if (OpenCom(portName) < 0) return false;
+
+    TDeviceAddress target;
+    target.Type = kTargetLocalUnit;
+    target.Count = 1;
+    target.Bytes[0] = kStatusSubCode;
+    const uint8_t request[] = {kStatusRequestCode, kStatusRequestParam};
+
+    TReceivedTelegram reply;
+    int r = -1;
+    for (int attempt = 0; attempt < kProbeTries; ++attempt) {
+        ComPurge(kComPurgeInput);
+        LinkSleep(5);
+        if (SendTelegram(target, 900, 6, request) < 1) LinkUser().Beep(kLinkBeepDefault);
+        ProcessPendingEvents();
+        LinkSleep(5);
+        TLinkDeadline deadline(kProbeReplyDays);
+        for (;;) {
+            r = ReceiveTelegram(reply);
+            if (r >= 0 || deadline.Passed() || LinkUser().CancelRequested()) break;
+            ComWaitForBytes(std::clamp(deadline.RemainingMs(), 1, 20));
+        }
+        if ((r >= 0 && reply.Payload[2] != 0) || LinkUser().CancelRequested()) break;
+    }
+
+    bool found = false;
+    if (r >= 0 && reply.Payload[2] != 0 && reply.Routing.Type == kTargetLocalUnit &&
+        DeviceAddressIs(reply.Routing, 1) && DeviceAddressIs(reply.Source, 2) &&
+        reply.Payload[0] == kStatusRequestCode) {
+        ESInfo.FirmwareVersion = static_cast<uint16_t>(FirmwareVersionFromByte(reply.Payload[2]));
+        switch (reply.Payload[1]) {
+            case kModelTavX4a:
+            case kModelTavX4b:
+                ESInfo.ModelName = QStringLiteral("TAV-X4");
+                ESInfo.CONTID = kKindTavX4;
+                break;
+            case kModelNT405:
+                ESInfo.ModelName = QStringLiteral("N/T405");
+                ESInfo.CONTID = kKindNT405;
+                break;
+            default:
+                break;
+        }
+        ESInfo.COMNAM = portName;
+        TQWCentralCode = reply.Payload[5];
+        found = true;
+    }
+    if (keepOpen && found) {
+        ESInfo.PortOpen = true;
+        ESInfo.InterfaceFound = true;
+    } else {
+        CloseCom();
+    }
+    return found;
+}
+
+bool TCommConF::FindSerialConverter(QString& portName) {
+    bool found = false;
+    if (!portName.isEmpty()) found = ProbeSerialConverter(portName, true);
+    if (!found) {
+        ESInfo.CONTID = kKindProbing;
+        for (int i = 1; i <= 4 && !found && !LinkUser().CancelRequested(); ++i) {
+            portName = QStringLiteral("COM%1").arg(i);
+            found = ProbeSerialConverter(portName, true);
+        }
+    }
+    return found;
+}

@@ -1,0 +1,282 @@
+// Requests to the central units themselves: one-byte commands, the status query that identifies a
+// unit, EEPROM reads and writes, and the date-and-time telegram; replies are awaited in a local
+// event loop while RecTimer polls for them.
+#include <QTimer>
+#include <algorithm>
+
+#include "link/CommCon.h"
+#include "link/FTDI_Interf.h"
+#include "link/LinkClock.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTexts.h"
+#include "link/LinkUser.h"
+#include "link/comm32ps.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+
+namespace {
+constexpr double kStatusWaitDays = 8e-5;  // 6.912 s per try
+constexpr double kEepromWaitDays = 2e-4;  // 17.28 s per try
+constexpr int kStatusTries = 3;
+constexpr int kEepromTries = 3;
+constexpr int kRawReplyPauseMs = 15;
+constexpr int kFirstLanUnit = 1001;
+constexpr int kMaxIndexByteLow = 3, kMaxIndexByteHigh = 33;
+
+struct UnitModel {
+    int code;
+    const char* name;
+    int kind;
+};
+// model code  name          interface kind
+constexpr UnitModel kUsbModels[] = {
+    {1, "ZVK 620 PC", 1},
+    {2, "ZVK 620 PC", 1},
+    {4, "ZVK 640 PC", 2},
+    {5, "ZVK 660 PC", 3},
+};
+
+bool isLocalTarget(int target) {
+    return target == 0 || target == kTargetLocalUnit;
+}
+
+// The reply to a raw read: the bytes after the length byte, as ReplyBuffer holds them.
+void setRawReply(TReceivedTelegram& reply, std::span<const uint8_t> bytes, int len) {
+    reply = TReceivedTelegram{};
+    reply.Result = reply.Length = len;
+    const int n = std::clamp(len, 0, kPayloadRoom);
+    std::copy_n(bytes.begin(), n, reply.Payload.begin());
+    reply.PayloadLen = n;
+}
+
+bool rawReplyIs(int kind, const TReceivedTelegram& reply) {
+    if (kind == kReplyEepromRead) return reply.Payload[4] == kEepromRead;
+    if (kind == kReplyEepromWrite) return reply.Payload[4] == kFrameTypeRadio;
+    return false;
+}
+}  // namespace
+
+bool TCommConF::SendCommand(int target, uint8_t command) {
+    if (target == kTargetRadio) target = 0;
+    if (target == 0 && !UsbActive && !ComActive) return false;
+    if (target > kTargetLanRadio) {
+        const std::optional<int> unit = InterfaceOfType(target);
+        if (!unit || !lan_ || !lan_->UnitReady(*unit)) return false;
+    }
+    const QByteArray frame = BuildUnitCommandFrame(command);
+    if (WriteFrame(target, frame) < frame.size()) {
+        LinkUser().Beep(kLinkBeepError);
+        return false;
+    }
+    return true;
+}
+
+bool TCommConF::waitForReply(double days) {
+    RecTimer->start();
+    const bool arrived = WaitProcessingEvents([] { return UnitReply.ReplyArrived; }, days);
+    RecTimer->stop();
+    return arrived;
+}
+
+int TCommConF::QueryStatus(int unit) {
+    // A request started while another waits would overwrite the reply that one waits for.
+    if (requestWaiting_) {
+        LinkUser().Beep(kLinkBeepError);
+        return -1;
+    }
+    if (unit == 0 && !UsbActive && !ComActive) return -1;
+
+    TDeviceAddress target;
+    target.Type = unit == 0 ? kTargetLocalUnit : unit + 2000;
+    target.Count = 1;
+    target.Bytes[0] = kStatusSubCode;
+    const uint8_t request[] = {kStatusRequestCode, kStatusRequestParam};
+    TReplyRecord& rec = UnitReply;
+    rec.AwaitedReply = kReplyStatus;
+    rec.ReplyArrived = false;
+    rec.AwaitedTarget = static_cast<int16_t>(target.Type);
+
+    requestWaiting_ = true;
+    LinkSleep(10);
+    LinkUser().BusyCursor(true);
+    for (int attempt = 0; attempt < kStatusTries; ++attempt) {
+        if (rec.AwaitedTarget > kTargetLanRadio) lanRx_.Clear();
+        if (SendTelegram(target, 900, 6, request) < 1) {
+            LinkUser().Beep(kLinkBeepError);
+            LinkUser().BusyCursor(false);
+            requestWaiting_ = false;
+            return -1;
+        }
+        waitForReply(kStatusWaitDays);
+        if (rec.ReplyArrived && rec.Reply.Payload[2] != 0) break;
+    }
+    LinkUser().BusyCursor(false);
+    requestWaiting_ = false;
+    if (!rec.ReplyArrived || rec.Reply.Payload[2] == 0) return -1;
+
+    const TReceivedTelegram& r = rec.Reply;
+    bool valid = false;
+    int result = -1;
+    if (DeviceAddressIs(r.Routing, 1) &&
+        (r.Routing.Type == kTargetLocalUnit || r.Routing.Type > kTargetLanUnit) &&
+        DeviceAddressIs(r.Source, 2) && r.Payload[0] == kStatusRequestCode) {
+        ESInfo.CONTID = 1;
+        const int version = FirmwareVersionFromByte(r.Payload[2]);
+        if (unit < kTargetLanRadio) {
+            ESInfo.FirmwareVersion = static_cast<uint16_t>(version);
+            for (const UnitModel& m : kUsbModels) {
+                if (m.code != r.Payload[1]) continue;
+                ESInfo.ModelName = QString::fromLatin1(m.name);
+                ESInfo.CONTID = m.kind;
+                valid = true;
+            }
+        } else {
+            if (lan_) lan_->SetUnitFirmware(unit - kTargetLanRadio, version);
+            ESInfo.CONTID = 2;
+            valid = true;
+        }
+        result = r.Payload[5];
+        if (unit == 0 || unit == kFirstLanUnit) EepromKeyByte = r.Payload[7];
+        if (unit == kFirstLanUnit) {
+            std::array<uint8_t, kEepromReplyBytes> bytes{};
+            if (ReadEeprom(kFirstLanUnit, 0, 1, bytes) && bytes[0] > kMaxIndexByteLow &&
+                bytes[0] < kMaxIndexByteHigh)
+                MaxInterfaceIdx = bytes[0];
+        }
+    }
+    if (!valid) LinkUser().Beep(kLinkBeepError);
+    ESInfo.PortOpen = valid;
+    return result;
+}
+
+bool TCommConF::pollLocalReply(int kind, TReceivedTelegram& reply) {
+    std::array<uint8_t, kPayloadRoom> raw{};
+    if (UsbActive) {
+        if (kind == kReplyStatus) {
+            TReceivedTelegram t;
+            if (ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
+                reply = t;
+                return true;
+            }
+            return false;
+        }
+        // Bytes already moved into the reassembly buffer count as waiting too.
+        if (FtdiQueueLength() + usbRx_.Count() <= 3) return false;
+        LinkSleep(kRawReplyPauseMs);
+        const int n = ReadUsbFrame(raw);
+        if (n <= 0) return false;
+        TReceivedTelegram t;
+        setRawReply(t, raw, n);
+        if (!rawReplyIs(kind, t)) return false;
+        reply = t;
+        return true;
+    }
+    if (ComActive) {
+        if (kind == kReplyStatus) {
+            TReceivedTelegram t;
+            if (ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
+                reply = t;
+                return true;
+            }
+            return false;
+        }
+        if (ComInQueue() <= 3) return false;
+        LinkSleep(kRawReplyPauseMs);
+        const int n = ReadComFrame(raw);
+        if (n <= 5) return false;
+        TReceivedTelegram t;
+        setRawReply(t, raw, n);
+        if (!rawReplyIs(kind, t)) return false;
+        reply = t;
+        return true;
+    }
+    return false;
+}
+
+bool TCommConF::pollLanReply(int kind, TReceivedTelegram& reply) {
+    TReplyRecord& rec = UnitReply;
+    const std::optional<int> unit = InterfaceOfType(rec.AwaitedTarget);
+    if (!unit || *unit == 0 || lanRx_.Empty() || !lan_ || !lan_->UnitReady(*unit)) return false;
+    if (kind == kReplyStatus) {
+        TReceivedTelegram t;
+        if (ReceiveTelegram(t) > 0 && t.Source.Type == rec.AwaitedTarget) {
+            reply = t;
+            return true;
+        }
+        return false;
+    }
+    if (lanRx_.Count() <= 3) return false;
+    LinkSleep(kRawReplyPauseMs);
+    std::array<uint8_t, kPayloadRoom> raw{};
+    int sourceId = 0;
+    const int n = ReadLanFrame(raw, sourceId);
+    if (n <= 0) return false;
+    TReceivedTelegram t;
+    setRawReply(t, raw, n);
+    rec.AwaitedTarget = static_cast<int16_t>(sourceId);
+    t.Routing.Type = t.Source.Type = sourceId;
+    reply = t;
+    return n > 5 && rawReplyIs(kind, t);
+}
+
+void TCommConF::PollReply(int kind) {
+    TReplyRecord& rec = UnitReply;
+    TReceivedTelegram reply;
+    const bool arrived =
+        isLocalTarget(rec.AwaitedTarget) ? pollLocalReply(kind, reply) : pollLanReply(kind, reply);
+    if (!arrived) return;
+    rec.Reply = reply;
+    rec.ReplyArrived = true;
+    RecTimer->stop();
+}
+
+bool TCommConF::ReadEeprom(int target, uint8_t address, uint8_t count,
+                           std::array<uint8_t, kEepromReplyBytes>& out) {
+    if (requestWaiting_) {
+        LinkUser().Beep(kLinkBeepError);
+        return false;
+    }
+    TReplyRecord& rec = UnitReply;
+    rec.ReplyArrived = false;
+    requestWaiting_ = true;
+    for (int attempt = 0; attempt < kEepromTries && !rec.ReplyArrived; ++attempt) {
+        if (target == 0 && UsbActive) {
+            FtdiPurgeTx();
+            FtdiPurgeRx();
+            LinkSleep(20);
+        }
+        const QByteArray frame = BuildEepromReadFrame(address, count);
+        if (WriteFrame(target, frame) < frame.size()) {
+            requestWaiting_ = false;
+            return false;
+        }
+        rec.AwaitedTarget = static_cast<int16_t>(target);
+        rec.AwaitedReply = kReplyEepromRead;
+        rec.ReplyArrived = false;
+        if (!waitForReply(kEepromWaitDays)) LinkUser().Beep(kLinkBeepError);
+    }
+    requestWaiting_ = false;
+    if (!rec.ReplyArrived) return false;
+    std::copy_n(rec.Reply.Payload.begin() + 7, kEepromReplyBytes, out.begin());
+    return true;
+}
+
+bool TCommConF::WriteEeprom(int target, uint8_t address, std::span<const uint8_t> data) {
+    const std::optional<int> unit = InterfaceOfType(target);
+    int version = ESInfo.FirmwareVersion;
+    if (target > kTargetLanRadio) version = unit && lan_ ? lan_->UnitFirmware(*unit) : 0;
+    const QByteArray frame = BuildEepromWriteFrame(address, data, version, EepromKeyByte);
+    if (WriteFrame(target, frame) == frame.size()) return true;
+    LinkUser().Beep(kLinkBeepError);
+    LinkUser().ErrorBox(LinkText::EepromWriteError);
+    return false;
+}
+
+void TCommConF::SendDateTime() {
+    TDeviceAddress target;
+    target.Type = kTargetLocalUnit;
+    target.Count = 1;
+    target.Bytes[0] = kDateTimeSubCode;
+    const auto data = DateTimeTelegramData(Now());
+    if (SendTelegram(target, 102, 12, data) < 1) LinkUser().Beep(kLinkBeepError);
+}

@@ -1,0 +1,293 @@
+// Building and taking apart the telegram frame: the four frame builds of the telegram kinds, the
+// unit requests, and the decoding of received frames by their source.
+#include "link/Frames.h"
+
+#include <algorithm>
+
+namespace {
+
+// kinds           build
+struct KindRange {
+    int from, to;
+    FrameBuild build;
+};
+constexpr KindRange kKindBuilds[] = {
+    {0, 30, FrameBuild::Unit},           {102, 102, FrameBuild::Unit},
+    {900, 900, FrameBuild::Unit},        {200, 300, FrameBuild::Radio},
+    {565, 565, FrameBuild::Radio},       {301, 302, FrameBuild::Thermostat},
+    {711, 711, FrameBuild::AlarmDialer},
+};
+
+constexpr int kKindAwning = 565;                             // sends its fourth data byte twice
+constexpr int kKindSwitchOn = 201;                           // a first data byte 1 goes out as 0x11
+constexpr int kKindThermostatA = 301;                        // S 0x83
+constexpr uint8_t kAlarmCodes[] = {0x00, 0xDC, 0x79, 0xA6};  // by d0 = 1, 2, 3
+
+uint8_t dataAt(std::span<const uint8_t> data, int i) {
+    return i >= 0 && i < static_cast<int>(data.size()) ? data[i] : 0;
+}
+
+QByteArray header(int len, uint8_t frameType) {
+    QByteArray f;
+    f.reserve(len + 2);
+    f.append(static_cast<char>(kFrameStart));
+    f.append(static_cast<char>(len & 0xFF));
+    f.append(static_cast<char>(frameType));
+    f.append('\0');  // checksum, sealed last
+    return f;
+}
+
+void put(QByteArray& f, int v) {
+    f.append(static_cast<char>(v & 0xFF));
+}
+
+}  // namespace
+
+uint8_t FrameChecksum(QByteArrayView bytes) {
+    unsigned sum = 0;
+    for (char c : bytes) sum += static_cast<uint8_t>(c);
+    return static_cast<uint8_t>(sum & 0xFF);
+}
+
+void SealFrame(QByteArray& frame) {
+    if (frame.size() < kFrameHeader) return;
+    frame[3] = static_cast<char>(FrameChecksum(QByteArrayView(frame).sliced(kFrameHeader)));
+}
+
+std::optional<int> InterfaceOfType(int type) {
+    int n = 0;
+    if (type > kTargetLanUnit)
+        n = type - kTargetLanUnit;
+    else if (type > kTargetLanRadio)
+        n = type - kTargetLanRadio;
+    else
+        return 0;
+    if (n < 1 || n > kLanUnits) return std::nullopt;
+    return n;
+}
+
+FrameBuild FrameBuildOfKind(int kind) {
+    // Thermostat kinds lie inside the radio range: the narrower rows are tried first.
+    for (const KindRange& r : kKindBuilds)
+        if (r.build == FrameBuild::Thermostat && kind >= r.from && kind <= r.to) return r.build;
+    for (const KindRange& r : kKindBuilds)
+        if (kind >= r.from && kind <= r.to) return r.build;
+    return FrameBuild::None;
+}
+
+bool KindKeepsRadioSpacing(int kind) {
+    const FrameBuild b = FrameBuildOfKind(kind);
+    return b == FrameBuild::Radio || b == FrameBuild::Thermostat;
+}
+
+QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
+                              std::span<const uint8_t> data) {
+    if (len < 1) return {};
+    const int nData = std::max(0, len - 4);
+    const auto& a = target.Bytes;
+    QByteArray f;
+    switch (FrameBuildOfKind(kind)) {
+        case FrameBuild::None:
+            return {};
+        case FrameBuild::Unit: {
+            const uint8_t type =
+                target.Type > kTargetLanUnit ? kFrameTypeUnit : static_cast<uint8_t>(target.Type);
+            f = header(len, type);
+            put(f, a[0]);  // the request's sub-code
+            put(f, 0x01);
+            for (int i = 0; i < nData; ++i) put(f, dataAt(data, i));
+            break;
+        }
+        case FrameBuild::Radio: {
+            f = header(len + 4, kFrameTypeRadio);
+            put(f, 0x02);
+            put(f, 0x01);
+            if (kind == kKindAwning) {
+                put(f, 0x04);
+                put(f, a[0]);
+                put(f, a[1]);
+                // d0 takes the place of the device address; d3 goes out twice.
+                for (int i = 0; i < nData + 1; ++i) put(f, dataAt(data, i <= 3 ? i : i - 1));
+            } else {
+                put(f, 0x01);
+                put(f, a[0]);
+                put(f, a[1]);
+                put(f, a[2]);
+                for (int i = 0; i < nData; ++i) {
+                    uint8_t d = dataAt(data, i);
+                    if (i == 0 && kind == kKindSwitchOn && d == 1) d = 0x11;
+                    put(f, d);
+                }
+            }
+            break;
+        }
+        case FrameBuild::Thermostat: {
+            f = header(len + 3, kFrameTypeRadio);
+            put(f, 0x02);
+            put(f, 0x01);
+            put(f, kind == kKindThermostatA ? 0x83 : 0x03);
+            put(f, a[0]);
+            put(f, a[1]);
+            for (int i = 0; i < nData; ++i) put(f, dataAt(data, i));
+            break;
+        }
+        case FrameBuild::AlarmDialer: {
+            const uint8_t d0 = dataAt(data, 0);
+            const uint8_t c = d0 >= 1 && d0 <= 3 ? kAlarmCodes[d0] : 0x00;
+            const uint8_t body[] = {0x02, 0x01, 0x08, c,
+                                    a[0], 0x00, 0xE2, static_cast<uint8_t>(c ^ a[0] ^ 0x00 ^ 0xE2)};
+            f = header(len + 5, kFrameTypeRadio);
+            // The frame is n + 7 bytes whatever n is: the fixed body is cut or padded with 0.
+            for (int i = 0; i < len + 3; ++i) put(f, i < 8 ? body[i] : 0);
+            break;
+        }
+    }
+    SealFrame(f);
+    return f;
+}
+
+QByteArray BuildUnitCommandFrame(uint8_t command) {
+    const bool start = command == kCmdStart;
+    QByteArray f = header(start ? 6 : 5, kFrameTypeRadio);
+    put(f, kFrameTypeUnit);
+    put(f, 0x01);
+    put(f, command);
+    if (start) put(f, 0x02);
+    SealFrame(f);
+    return f;
+}
+
+QByteArray BuildEepromReadFrame(uint8_t address, uint8_t count) {
+    QByteArray f = header(8, kFrameTypeRadio);
+    for (int b : {int(kFrameTypeUnit), 0x01, int(kEepromRead), address ^ kEepromReadGuardKey,
+                  int(address), int(count)})
+        put(f, b);
+    SealFrame(f);
+    return f;
+}
+
+uint8_t EepromWriteGuard(uint8_t firstData, int firmwareVersion, uint8_t keyByte) {
+    const uint8_t key = firmwareVersion < kEepromKeyFirmware ? kEepromWriteGuardKey : keyByte;
+    return firstData ^ key;
+}
+
+QByteArray BuildEepromWriteFrame(uint8_t address, std::span<const uint8_t> data,
+                                 int firmwareVersion, uint8_t keyByte) {
+    const int n = std::min<int>(static_cast<int>(data.size()), kEepromMaxWrite);
+    QByteArray f = header(n + 8, kFrameTypeRadio);
+    put(f, kFrameTypeUnit);
+    put(f, 0x01);
+    put(f, kEepromWrite);
+    put(f, EepromWriteGuard(dataAt(data, 0), firmwareVersion, keyByte));
+    put(f, address);
+    put(f, n);
+    for (int i = 0; i < n; ++i) put(f, data[i]);
+    SealFrame(f);
+    return f;
+}
+
+std::array<uint8_t, 8> DateTimeTelegramData(TDateTime dt) {
+    int y, mo, d, h, mi, s, ms;
+    DecodeDate(dt, y, mo, d);
+    DecodeTime(dt, h, mi, s, ms);
+    return {0x20,
+            static_cast<uint8_t>(y % 100),
+            static_cast<uint8_t>(mo),
+            static_cast<uint8_t>(d),
+            static_cast<uint8_t>(h),
+            static_cast<uint8_t>(mi),
+            static_cast<uint8_t>(s),
+            static_cast<uint8_t>(DayOfWeek(dt) - 1)};
+}
+
+int FirmwareVersionFromByte(uint8_t b) {
+    const int hundreds = b / 100, tens = b / 10 % 10, ones = b % 10;
+    if (ones > 2) return ones * 100 + tens * 10 + hundreds;
+    return b;
+}
+
+bool IsRadioSourceType(int type) {
+    return type == kTargetRadio || (type > kTargetLanRadio && type <= 2000);
+}
+
+TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
+    // b(k) is frame byte k + 2. Everything beyond the frame reads as 0.
+    std::array<uint8_t, kPayloadRoom + 16> b{};
+    const int L = std::min<int>(static_cast<int>(body.size()), kPayloadRoom);
+    std::copy_n(reinterpret_cast<const uint8_t*>(body.data()), L, b.begin());
+
+    TReceivedTelegram t;
+    t.Length = L;
+    auto putPayload = [&t](int i, uint8_t v) {
+        if (i < 0 || i >= kPayloadRoom) return;
+        t.Payload[i] = v;
+        t.PayloadLen = std::max(t.PayloadLen, i + 1);
+    };
+    auto appendPayload = [&](int from) {
+        for (int k = from; k < L; ++k) putPayload(t.PayloadLen, b[k]);
+    };
+
+    if (sourceId > 1000) {
+        t.Routing.Type = t.Source.Type = sourceId;
+        t.Routing.Count = t.Source.Count = 1;
+    } else {
+        t.Routing.Type = t.Source.Type = b[0];
+    }
+    if (t.Source.Type == 1 || t.Source.Type == kTargetLocalUnit)
+        t.Routing.Count = t.Source.Count = 1;
+
+    const uint8_t sum = L > 2 ? FrameChecksum(QByteArrayView(body).sliced(2, L - 2)) : 0;
+    const int type = t.Source.Type;
+
+    if (type == 1 || type == 199 || type == kTargetLocalUnit ||
+        (type > kTargetLanUnit && type <= 4000)) {
+        t.Routing.Bytes[0] = b[2];
+        t.Source.Bytes[0] = b[3];
+        appendPayload(4);
+    } else if (IsRadioSourceType(type)) {
+        t.Routing.Count = 1;
+        t.Routing.Bytes[0] = b[5];
+        t.Source.Count = 3;
+        t.KindByte = b[2];
+        t.FamilyCode = b[3];
+        t.Source.Bytes[0] = b[6];
+        t.Source.Bytes[1] = b[7];
+        // A thermostat (family 9, the battery bit may be set on top) has a two-byte address.
+        int dataStart = 10;
+        if ((b[3] & 0x1F) == 9) {
+            t.Source.Bytes[2] = 0;
+            dataStart = 9;
+        } else {
+            t.Source.Bytes[2] = b[8];
+        }
+        int selector = b[3];
+        if (t.KindByte != 0x40) {
+            selector = b[3] & 0x1F;
+            putPayload(0, b[4]);
+            appendPayload(dataStart);
+        }
+        if (selector == 1) {
+            const auto& s = t.Source.Bytes;
+            if (s[0] == 0xA5 && s[1] == 0xCE && s[2] == 0xAA && t.KindByte == 1)
+                t.FamilyCode = kFamilyLvm7;
+            else if (t.PayloadLen > 1)
+                t.Payload[1] &= 0x1F;
+        } else if (selector == 9) {
+            putPayload(1, b[8]);
+            if (t.KindByte == 0x83) {
+                putPayload(2, b[9]);
+                putPayload(3, b[10]);
+            }
+        } else if (selector >= 33 && selector <= 39) {
+            // The KWD sensors: one shared address, the residual-current disconnector adds its
+            // channel, and the raw bytes from b6 on follow the payload.
+            t.Source.Count = 4;
+            t.Source.Bytes = {255, 255, 255, 0};
+            if (selector == 39) t.Source.Bytes[3] = static_cast<uint8_t>((b[6] & 1) + 1);
+            appendPayload(6);
+        }
+    }
+
+    t.Result = (b[1] == 0 || b[1] == sum) ? L : -2;
+    return t;
+}

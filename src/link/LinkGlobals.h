@@ -1,0 +1,49 @@
+// Program-wide state of the transport: which interfaces are open, the radio spacing, the
+// thermostat send records per interface and the reply record of the unit requests; one reset.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "link/Frames.h"
+#include "model/DateTime.h"
+#include "model/DevAddr.h"
+#include "model/TQWQueue.h"
+
+extern bool UsbActive;  // the USB central unit is open
+extern bool ComActive;  // the serial converter's port is open
+// The last telegram handed to an interface or received by radio; radio frames keep 0.2592 s
+// (3e-6 day) from it.
+extern TDateTime LastRadioTime;
+constexpr double kRadioSpacingDays = 3e-6;
+
+// The last thermostat telegram handed over per interface (0 local unit, n LAN unit n), when it
+// was sent, and the unit's transmit-time credit.
+struct TQWLastSentRec {
+    TDeviceAddress Adr;
+    uint8_t DataLen = 0;
+    std::array<uint8_t, kTQWDataBytes> DataBytes{};
+};
+extern std::array<TQWLastSentRec, kTQWInterfaces> TQWLastSent;
+extern std::array<TDateTime, kTQWInterfaces> TQWLastSendTime;
+extern std::array<int32_t, kTQWInterfaces> TimeAccount;
+
+// The thermostat central code of the local unit's status reply (-1 after a query without answer)
+// and the key of its EEPROM write guard.
+extern int16_t TQWCentralCode;
+extern uint8_t EepromKeyByte;
+
+// The reply a unit request waits for.
+constexpr int kReplyStatus = 8;
+constexpr int kReplyEepromRead = 1;
+constexpr int kReplyEepromWrite = 2;  // recognised, never requested
+struct TReplyRecord {
+    int16_t AwaitedReply = 0;
+    int16_t AwaitedTarget = 0;  // 0 or 201 the local unit, 1000 + n or 3000 + n LAN unit n
+    bool ReplyArrived = false;
+    TReceivedTelegram Reply;  // for raw reads Payload holds the bytes after the length byte
+};
+extern TReplyRecord UnitReply;
+
+// Everything above back to the start state; LastRadioTime becomes now.
+void ResetLinkGlobals();

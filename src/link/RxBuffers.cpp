@@ -1,0 +1,120 @@
+// Cutting frames out of the USB stream and entries out of the LAN buffer, with resynchronisation
+// on the start byte and nothing read beyond what the buffer holds.
+#include "link/RxBuffers.h"
+
+#include <QMutexLocker>
+#include <algorithm>
+#include <cstring>
+
+#include "link/Frames.h"
+
+namespace {
+// Drops the bytes before the first start byte; all of them when there is none.
+int resync(uint8_t* buf, int& count) {
+    if (count == 0 || buf[0] == kFrameStart) return 0;
+    const void* hit = std::memchr(buf, kFrameStart, static_cast<size_t>(count));
+    const int drop = hit ? static_cast<int>(static_cast<const uint8_t*>(hit) - buf) : count;
+    std::memmove(buf, buf + drop, static_cast<size_t>(count - drop));
+    count -= drop;
+    return drop;
+}
+}  // namespace
+
+int TUsbRxBuffer::Append(std::span<const uint8_t> bytes) {
+    const int n = std::min<int>(static_cast<int>(bytes.size()), kSize - count_);
+    std::memcpy(buf_.data() + count_, bytes.data(), static_cast<size_t>(n));
+    count_ += n;
+    return n;
+}
+
+void TUsbRxBuffer::dropFront(int n) {
+    std::memmove(buf_.data(), buf_.data() + n, static_cast<size_t>(count_ - n));
+    count_ -= n;
+}
+
+int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report) {
+    if (count_ < kMinHeld) return -1;
+    report.noiseDropped += resync(buf_.data(), count_);
+    if (count_ < 2 || buf_[0] != kFrameStart) return -1;
+    const int L = buf_[1];
+    if (count_ < L + 2) return -1;
+    if (L >= kMaxLength) {
+        report.oversize = true;
+        report.badLength = L;
+        count_ = 0;
+        return -1;
+    }
+    std::memcpy(out.data(), buf_.data() + 2, static_cast<size_t>(std::min<int>(L, out.size())));
+    dropFront(L + 2);
+    // A few bytes after a frame are the rest of something broken, not the start of the next one.
+    if (count_ >= 1 && count_ <= kTailDrop) {
+        report.tailDropped += count_;
+        count_ = 0;
+    }
+    return L;
+}
+
+bool TLanRxBuffer::AppendFrame(int sourceId, QByteArrayView frameBody) {
+    const int L = static_cast<int>(frameBody.size());
+    if (L < 2 || L + kEntryExtra > kSize) return false;
+    QMutexLocker lock(&lock_);
+    if (count_ + L + kEntryExtra > kSize) count_ = 0;
+    uint8_t* e = buf_.data() + count_;
+    e[0] = kFrameStart;
+    e[1] = static_cast<uint8_t>(L);
+    e[2] = static_cast<uint8_t>(sourceId >> 8);
+    e[3] = static_cast<uint8_t>(sourceId);
+    // The frame type is carried by the source id; the checksum and payload follow.
+    std::memcpy(e + 4, frameBody.data() + 1, static_cast<size_t>(L - 1));
+    e[L + 3] = 0;
+    e[L + 4] = 0;
+    count_ += L + kEntryExtra;
+    return true;
+}
+
+int TLanRxBuffer::Take(std::span<uint8_t> out, int& sourceId, TCutReport& report, bool& beep) {
+    QMutexLocker lock(&lock_);
+    beep = false;
+    if (count_ <= 5) return -1;
+    report.noiseDropped += resync(buf_.data(), count_);
+    if (count_ >= 2 && buf_[0] == kFrameStart && buf_[1] + kEntryExtra <= count_) {
+        const int L = buf_[1];
+        if (L >= kMaxLength) {
+            report.oversize = true;
+            count_ = 0;
+            return -1;
+        }
+        sourceId = buf_[2] << 8 | buf_[3];
+        std::memcpy(out.data(), buf_.data() + 3, static_cast<size_t>(std::min<int>(L, out.size())));
+        const int entry = L + kEntryExtra;
+        std::memmove(buf_.data(), buf_.data() + entry, static_cast<size_t>(count_ - entry));
+        count_ -= entry;
+        if (count_ >= 1 && count_ <= kTailDrop) {
+            report.tailDropped += count_;
+            count_ = 0;
+        }
+        return L;
+    }
+    // An entry that claims more than the buffer holds: nothing of it can be trusted.
+    if (count_ > 0) {
+        beep = true;
+        report.noiseDropped += count_;
+    }
+    count_ = 0;
+    return -1;
+}
+
+bool TLanRxBuffer::Empty() const {
+    QMutexLocker lock(&lock_);
+    return count_ == 0;
+}
+
+int TLanRxBuffer::Count() const {
+    QMutexLocker lock(&lock_);
+    return count_;
+}
+
+void TLanRxBuffer::Clear() {
+    QMutexLocker lock(&lock_);
+    count_ = 0;
+}

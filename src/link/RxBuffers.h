@@ -1,0 +1,72 @@
+// The reassembly buffers of the receive side: the USB byte stream, cut into frames on the GUI
+// thread, and the LAN buffer of whole entries that the LAN connection threads fill.
+#pragma once
+
+#include <QByteArrayView>
+#include <QMutex>
+#include <array>
+#include <cstdint>
+#include <span>
+
+// Why bytes were dropped while cutting a frame; the transport logs and beeps for them.
+struct TCutReport {
+    int noiseDropped = 0;   // bytes before a start byte, or a buffer without one
+    int tailDropped = 0;    // 1 to the limit bytes left after a frame
+    bool oversize = false;  // a length byte at or above the limit: everything is purged
+    int badLength = 0;      // that length byte
+};
+
+// The USB stream: 2048 bytes, cut frame by frame. Bytes before a start byte are dropped, a frame
+// is cut only when it is complete, and a length byte of 20 or more purges the stream.
+class TUsbRxBuffer {
+public:
+    static constexpr int kSize = 2048;
+    static constexpr int kAppendBelow = 1921;  // more is read only while fewer bytes are held
+    static constexpr int kOverflow = 2032;     // queue + held bytes from here purge everything
+    static constexpr int kMaxLength = 20;      // a length byte from here is impossible on USB
+    static constexpr int kTailDrop = 11;       // up to this many bytes after a frame are dropped
+    static constexpr int kMinHeld = 6;         // fewer held bytes are never cut
+
+    int Count() const { return count_; }
+    void Clear() { count_ = 0; }
+    // Appends as much as fits; the number of bytes taken.
+    int Append(std::span<const uint8_t> bytes);
+    // Cuts the next frame: copies its L bytes after the length byte to `out` (room for 255) and
+    // answers L, or -1 when no whole frame is held (or the stream was purged, see the report).
+    int Cut(std::span<uint8_t> out, TCutReport& report);
+
+private:
+    void dropFront(int n);
+    std::array<uint8_t, kSize> buf_{};
+    int count_ = 0;
+};
+
+// The LAN buffer: entries 0x81, L, source id (high, low), checksum, payload (L - 2 bytes) and two
+// spare bytes, L + 5 bytes in all, 8192 bytes at most. One mutex guards it for the connection
+// threads that append and the GUI thread that takes entries.
+class TLanRxBuffer {
+public:
+    static constexpr int kSize = 8192;
+    static constexpr int kMaxLength = 20;
+    static constexpr int kTailDrop = 7;
+    static constexpr int kEntryExtra = 5;
+
+    // Appends one entry for a frame of length byte L from `sourceId`; `frameBody` holds the L
+    // bytes after the length byte (type, checksum, payload). A buffer that would overflow is
+    // emptied first. False when the entry itself cannot be held.
+    bool AppendFrame(int sourceId, QByteArrayView frameBody);
+    // Takes the next entry: copies the source id's low byte, the checksum and the payload (L
+    // bytes) to `out` and answers L with `sourceId` set; -1 when nothing whole is held. A broken
+    // buffer is emptied; `beep` tells the caller to sound the error.
+    int Take(std::span<uint8_t> out, int& sourceId, TCutReport& report, bool& beep);
+    bool Empty() const;
+    int Count() const;
+    void Clear();
+    // The lock, for the LAN server's table of connections which shares it.
+    QMutex& Lock() { return lock_; }
+
+private:
+    mutable QMutex lock_;
+    std::array<uint8_t, kSize> buf_{};
+    int count_ = 0;
+};

@@ -1,0 +1,164 @@
+// Helpers of the transport tests: frames written as hex text, a recording user side, a clock that
+// the pauses move on, and a fake USB chip.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "link/FtdiPort.h"
+#include "link/LinkClock.h"
+#include "link/LinkUser.h"
+#include "model/DateTime.h"
+
+// "81 05 C9" -> bytes.
+inline QByteArray hex(const char* text) {
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+inline std::string hexOf(QByteArrayView bytes) {
+    return bytes.toByteArray().toHex(' ').toUpper().toStdString();
+}
+// A frame with its checksum filled in: "81 05 C9 ?? 05 01 07" style text with any checksum.
+inline QByteArray sealed(const char* text) {
+    QByteArray f = hex(text);
+    unsigned sum = 0;
+    for (int i = 4; i < f.size(); ++i) sum += static_cast<uint8_t>(f[i]);
+    f[3] = static_cast<char>(sum & 0xFF);
+    return f;
+}
+
+// Records what the transport tells the user.
+class TRecordingUser : public TLinkUser {
+public:
+    QStringList boxes, messages;
+    std::vector<unsigned> beeps;
+    bool cancel = false;
+    void Beep(unsigned kind) override { beeps.push_back(kind); }
+    void ErrorBox(const QString& text) override { boxes << text; }
+    void ShowMessage(const QString& text, int) override { messages << text; }
+    void ClearCancelRequest() override { cancel = false; }
+    bool CancelRequested() override { return cancel; }
+};
+
+// A fixed clock that every blocking pause of the transport moves on by its length, so that
+// spacings and time-outs are measured without waiting.
+class TSteppedClock {
+public:
+    explicit TSteppedClock(TDateTime start = EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 0))
+        : now_(start) {
+        SetFixedNow(now_);
+        SetLinkSleeper([this](int ms) {
+            slept += ms;
+            Advance(ms);
+        });
+    }
+    ~TSteppedClock() {
+        SetLinkSleeper({});
+        ResetClock();
+    }
+    void Advance(double ms) {
+        now_ += ms / kMSecsPerDay;
+        SetFixedNow(now_);
+    }
+    TDateTime now() const { return now_; }
+    int slept = 0;
+
+private:
+    TDateTime now_;
+};
+
+// The USB chip without hardware: a device list, the bytes written, bytes to be read, the modem
+// status and failures to inject. Read is called from the transport's reader thread.
+class TFakeFtdiPort : public TFtdiPort {
+public:
+    std::vector<QString> devices{QStringLiteral("ZBK ZVK 620 PC")};
+    uint32_t modem = kModemCts;
+    int failOpen = kFtOk, failSetup = kFtOk, failModem = kFtOk, failRead = kFtOk;
+    int writeLimit = -1;  // bytes accepted per write; -1 all
+    QByteArray written;
+    int opened = -1;
+    int openCalls = 0, purges = 0, resets = 0;
+
+    void Feed(const QByteArray& bytes) {
+        std::lock_guard l(m_);
+        for (char c : bytes) in_.push_back(static_cast<uint8_t>(c));
+        cv_.notify_all();
+    }
+    QByteArray Written() {
+        std::lock_guard l(m_);
+        return written;
+    }
+    void ClearWritten() {
+        std::lock_guard l(m_);
+        written.clear();
+    }
+
+    int DeviceCount(int& count) override {
+        count = static_cast<int>(devices.size());
+        return kFtOk;
+    }
+    int DeviceDescription(int index, QString& d) override {
+        if (index < 0 || index >= static_cast<int>(devices.size())) return kFtDeviceNotFound;
+        d = devices[index];
+        return kFtOk;
+    }
+    int Open(const QString& d, int preferred) override {
+        ++openCalls;
+        if (failOpen != kFtOk) return failOpen;
+        int chosen = -1;
+        for (int i = 0; i < static_cast<int>(devices.size()); ++i)
+            if (devices[i] == d && (chosen < 0 || i == preferred)) chosen = i;
+        if (chosen < 0) return kFtDeviceNotFound;
+        opened = chosen;
+        return kFtOk;
+    }
+    int Close() override {
+        opened = -1;
+        return kFtOk;
+    }
+    int Reset() override {
+        ++resets;
+        return kFtOk;
+    }
+    int PurgeRx() override {
+        std::lock_guard l(m_);
+        ++purges;
+        in_.clear();
+        return kFtOk;
+    }
+    int PurgeTx() override { return kFtOk; }
+    int SetBaudRate(int) override { return failSetup; }
+    int SetDataCharacteristics(int, int, int) override { return kFtOk; }
+    int SetFlowControl(int, uint8_t, uint8_t) override { return kFtOk; }
+    int GetModemStatus(uint32_t& s) override {
+        if (failModem != kFtOk) return failModem;
+        s = modem;
+        return kFtOk;
+    }
+    int Read(uint8_t* buffer, int max, int timeoutMs, int& got) override {
+        std::unique_lock l(m_);
+        got = 0;
+        if (failRead != kFtOk) return failRead;
+        cv_.wait_for(l, std::chrono::milliseconds(timeoutMs), [this] { return !in_.empty(); });
+        while (got < max && !in_.empty()) {
+            buffer[got++] = in_.front();
+            in_.pop_front();
+        }
+        return kFtOk;
+    }
+    int Write(const uint8_t* buffer, int count, int& w) override {
+        std::lock_guard l(m_);
+        w = writeLimit >= 0 ? std::min(count, writeLimit) : count;
+        written.append(reinterpret_cast<const char*>(buffer), w);
+        return kFtOk;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<uint8_t> in_;
+};

@@ -1,0 +1,242 @@
+// The serial converter through a real pseudo-terminal pair: socat makes the pair, the converter
+// simulator owns one end and the transport opens the other. Probe, frames in both directions
+// (whole, split, damaged, with noise), unit commands, status, EEPROM and the port names.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "LinkTestSupport.h"
+#include "link/CommCon.h"
+#include "link/LinkGlobals.h"
+#include "link/comm32ps.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+
+namespace {
+
+// Ends a child by its own pid and waits for it.
+void endByPid(QProcess& p) {
+    if (p.state() == QProcess::NotRunning) return;
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    if (!p.waitForFinished(3000)) {
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        p.waitForFinished(3000);
+    }
+}
+
+class SerialConverter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        ResetLinkGlobals();
+        ClearMessages();
+        SetLinkUser(&user);
+        const QString a = dir.filePath("program"), b = dir.filePath("converter");
+        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+        ASSERT_TRUE(socat.waitForStarted(5000));
+        QElapsedTimer t;
+        t.start();
+        while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(b));
+        portName = QFileInfo(a).canonicalFilePath();
+        ASSERT_TRUE(portName.startsWith("/dev/pts/")) << portName.toStdString();
+        sim.start(CONVERTER_SIM, {b});
+        ASSERT_TRUE(sim.waitForStarted(5000));
+        ASSERT_EQ(line("ready"), "ready");
+        comm = std::make_unique<TCommConF>();
+    }
+    void TearDown() override {
+        comm.reset();
+        endByPid(sim);
+        endByPid(socat);
+        SetLinkUser(nullptr);
+        ResetLinkGlobals();
+    }
+    void tell(const QString& command) {
+        sim.write((command + "\n").toLatin1());
+        sim.waitForBytesWritten(1000);
+    }
+    // The next line of the simulator that starts with `prefix` (others are skipped).
+    std::string line(const QString& prefix, int ms = 5000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            while (sim.canReadLine()) {
+                const QString l = QString::fromLatin1(sim.readLine()).trimmed();
+                if (l.startsWith(prefix)) return l.toStdString();
+            }
+            sim.waitForReadyRead(50);
+        }
+        return "(none)";
+    }
+    // Sends bytes from the converter and reads one telegram as the receive dispatch would.
+    int receive(const QString& sendCommand, TReceivedTelegram& t) {
+        tell(sendCommand);
+        EXPECT_EQ(line("sent"), "sent");
+        QElapsedTimer e;
+        e.start();
+        while (ComInQueue() == 0 && e.elapsed() < 3000) QThread::msleep(2);
+        return comm->ReceiveTelegram(t);
+    }
+    bool probe() {
+        const bool found = comm->ProbeSerialConverter(portName, true);
+        line("rx");  // the status request
+        return found;
+    }
+
+    QTemporaryDir dir;
+    QProcess socat, sim;
+    QString portName;
+    TRecordingUser user;
+    std::unique_ptr<TCommConF> comm;
+};
+
+TEST_F(SerialConverter, ProbeIdentifiesTheConverter) {
+    struct Case {
+        int model, firmware;
+        bool found;
+        QString name;
+        int kind, version;
+    };
+    const Case cases[] = {
+        {15, 57, true, "N/T405", 125, 750},
+        {1, 121, true, "TAV-X4", 10, 121},
+        {7, 33, true, "", 0, 330},  // an unknown model keeps name and kind
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        ESInfo = TESInfo{};
+        tell(QStringLiteral("model %1").arg(c.model));
+        tell(QStringLiteral("fw %1").arg(c.firmware));
+        tell("central 77");
+        EXPECT_EQ(comm->ProbeSerialConverter(portName, true), c.found);
+        EXPECT_EQ(line("rx"), "rx 81 06 C9 22 02 01 1F 00");
+        EXPECT_EQ(ESInfo.ModelName, c.name);
+        EXPECT_EQ(ESInfo.CONTID, c.kind);
+        EXPECT_EQ(ESInfo.FirmwareVersion, c.version);
+        EXPECT_EQ(ESInfo.COMNAM, portName);
+        EXPECT_EQ(TQWCentralCode, 77);
+        EXPECT_TRUE(ComActive && ESInfo.PortOpen && ESInfo.InterfaceFound);
+        // A pty has no modem lines: sending goes without the handshake, as the log says once.
+        EXPECT_EQ(MessageLines().filter("meldet keine Modemleitungen").size(), 1);
+        comm->CloseCom();
+        ClearMessages();
+    }
+    // No answer: two tries, then the port is closed again.
+    tell("silent 1");
+    EXPECT_FALSE(comm->ProbeSerialConverter(portName, true));
+    EXPECT_EQ(line("rx"), "rx 81 06 C9 22 02 01 1F 00");
+    EXPECT_EQ(line("rx"), "rx 81 06 C9 22 02 01 1F 00");
+    EXPECT_FALSE(ComActive);
+    EXPECT_FALSE(ComIsOpen());
+}
+
+TEST_F(SerialConverter, FramesWholeSplitDamagedAndNoisy) {
+    ASSERT_TRUE(probe());
+    const QString clean = "send 81 0B 04 75 01 01 05 01 11 22 33 00 07";
+    TReceivedTelegram t;
+    ASSERT_EQ(receive(clean, t), 11);
+    EXPECT_EQ(t.Source.Bytes[0], 0x11);
+    EXPECT_EQ(t.Payload[1], 0x07);
+    // Noise before a frame is dropped with its log line.
+    ASSERT_EQ(receive("send 00 13 37 81 0B 04 75 01 01 05 01 11 22 33 00 07", t), 11);
+    EXPECT_EQ(MessageLines().filter("Empfang COM: 3 Byte ohne Rahmenbeginn verworfen").size(), 1);
+    // A frame arriving a byte at a time, its start byte read alone, is not lost.
+    ASSERT_EQ(receive("split 81 0B 04 75 01 01 05 01 11 22 33 00 07 1 15", t), 11);
+    EXPECT_EQ(t.Source.Bytes[2], 0x33);
+    // A wrong checksum: -2 and a log line; the next frame is read cleanly.
+    ASSERT_EQ(receive("send 81 0B 04 76 01 01 05 01 11 22 33 00 07", t), -2);
+    ASSERT_EQ(receive(clean, t), 11);
+    // Impossible length bytes give -99 at once.
+    for (const char* len : {"01", "FE"}) {
+        user.beeps.clear();
+        ASSERT_EQ(receive(QStringLiteral("send 81 %1 04").arg(len), t), -1);
+        EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepError});
+    }
+    ASSERT_EQ(receive(clean, t), 11);
+    // A frame whose end never comes is given up after 3.456 s of silence.
+    QElapsedTimer e;
+    e.start();
+    ASSERT_EQ(receive("send 81 0B 04 75 01 01", t), -1);
+    EXPECT_GE(e.elapsed(), 3000);
+    EXPECT_EQ(MessageLines().filter("Empfang COM: unvollständiger Rahmen verworfen").size(), 1);
+    ASSERT_EQ(receive(clean, t), 11);
+}
+
+TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {
+    tell("model 4");
+    tell("fw 57");
+    tell("key 60");
+    tell("eeprom 16 01 02 03 04 05 06 07 08 09");
+    ASSERT_TRUE(probe());
+
+    EXPECT_TRUE(comm->SendCommand(0, kCmdStart));
+    EXPECT_EQ(line("rx"), "rx 81 06 04 62 C9 01 96 02");
+    EXPECT_EQ(line("cmd"), "cmd 150");
+    EXPECT_TRUE(comm->SendCommand(4, kCmdStop));
+    EXPECT_EQ(line("cmd"), "cmd 151");
+    EXPECT_FALSE(comm->SendCommand(1003, kCmdStop));  // no LAN unit 3
+
+    // The status query as for a ZVK unit: model 4 is the ZVK 640 PC.
+    EXPECT_EQ(comm->QueryStatus(0), 0x2A);
+    EXPECT_EQ(ESInfo.ModelName, "ZVK 640 PC");
+    EXPECT_EQ(ESInfo.FirmwareVersion, 750);
+    EXPECT_EQ(EepromKeyByte, 60);
+
+    // EEPROM: 8 bytes come back for a count of 1; the converter checks the read guard.
+    std::array<uint8_t, 8> bytes{};
+    ASSERT_TRUE(comm->ReadEeprom(0, 16, 1, bytes));
+    EXPECT_EQ(hexOf(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), 8)),
+              "01 02 03 04 05 06 07 08");
+    // From firmware 121 on the write is guarded by the unit's key, which the converter checks.
+    const uint8_t data[] = {0x07, 0x08};
+    EXPECT_TRUE(comm->WriteEeprom(0, 32, data));
+    EXPECT_EQ(line("eeprom-write"), "eeprom-write 32 07 08");
+    ASSERT_TRUE(comm->ReadEeprom(0, 32, 2, bytes));
+    EXPECT_EQ(bytes[0], 0x07);
+    EXPECT_EQ(bytes[1], 0x08);
+
+    comm->SendDateTime();
+    // 81 0C C9 S, sub-code 3, 01, then 20 and the date and time.
+    const std::string dateTime = line("rx 81 0C C9");
+    ASSERT_EQ(dateTime.size(), std::string("rx 81 0C C9 00 03 01 20 18 03 02 0D 04 05 06").size());
+    EXPECT_EQ(dateTime.substr(15, 9), "03 01 20 ");
+
+    // A silent unit: three tries, a beep after each; the clock runs fast so that 3 x 17.28 s
+    // pass in about a second.
+    tell("silent 1");
+    const TDateTime base = Now();
+    QElapsedTimer real;
+    real.start();
+    SetClock([&] { return base + real.elapsed() * 60 / kMSecsPerDay; });
+    user.beeps.clear();
+    EXPECT_FALSE(comm->ReadEeprom(0, 16, 1, bytes));
+    ResetClock();
+    EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kLinkBeepError), 3);
+}
+
+TEST(ComPortNames, MapToDevices) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"COM1", "/dev/ttyS0"},       {"com4", "/dev/ttyS3"},    {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"/dev/pts/7", "/dev/pts/7"}, {"COM0", std::nullopt},    {"/tmp/x", std::nullopt},
+        {"", std::nullopt},           {"COM1;rm", std::nullopt},
+    };
+    for (auto [name, path] : cases) EXPECT_EQ(ComDevicePath(name), path) << name;
+    // A path of the right form that is no character device cannot be opened.
+    TRecordingUser user;
+    SetLinkUser(&user);
+    TCommConF comm;
+    EXPECT_LT(comm.OpenCom("/dev/ttyDoesNotExist9"), 0);
+    EXPECT_FALSE(ComActive);
+    EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepDefault});
+    SetLinkUser(nullptr);
+}
+
+}  // namespace

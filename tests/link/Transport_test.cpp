@@ -1,0 +1,368 @@
+// The transport against a fake USB chip: interface choice, radio spacing, thermostat records,
+// the receive thread's wake-up, the USB stream's staleness and purges, the handshake of writes,
+// device search and error reports, and a unit request answered while its wait runs.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+
+#include "LinkTestSupport.h"
+#include "link/CommCon.h"
+#include "link/FTDI_Interf.h"
+#include "link/LinkGlobals.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "model/TQWQueue.h"
+
+namespace {
+
+TDeviceAddress target(int type, std::initializer_list<int> bytes) {
+    TDeviceAddress a;
+    a.Type = type;
+    int i = 0;
+    for (int b : bytes) a.Bytes[i++] = static_cast<uint8_t>(b);
+    a.Count = i;
+    return a;
+}
+
+std::span<const uint8_t> bytesOf(const QByteArray& b) {
+    return {reinterpret_cast<const uint8_t*>(b.data()), static_cast<size_t>(b.size())};
+}
+
+bool logged(const QString& part) {
+    for (const QString& line : MessageLines())
+        if (line.contains(part)) return true;
+    return false;
+}
+
+class Transport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        ResetLinkGlobals();
+        ResetFtdiInterf();
+        ResetTQWQueues();
+        ClearMessages();
+        auto p = std::make_unique<TFakeFtdiPort>();
+        port = p.get();
+        SetFtdiPort(std::move(p));
+        SetLinkUser(&user);
+        comm = std::make_unique<TCommConF>();
+    }
+    void TearDown() override {
+        comm.reset();
+        SetLinkUser(nullptr);
+        SetFtdiPort(nullptr);
+        ResetLinkGlobals();
+        ResetTQWQueues();
+    }
+    void openUsb() {
+        USBDevNam = QStringLiteral("ZBK ZVK 620 PC");
+        ASSERT_TRUE(comm->OpenUsb());
+        port->ClearWritten();
+    }
+    // Bytes fed to the chip reach the receive queue on the reader thread.
+    void feed(const QByteArray& bytes) {
+        const int before = FtdiQueueLength();
+        port->Feed(bytes);
+        QElapsedTimer t;
+        t.start();
+        while (FtdiQueueLength() < before + bytes.size() && t.elapsed() < 3000) QThread::msleep(2);
+        ASSERT_EQ(FtdiQueueLength(), before + bytes.size());
+    }
+
+    TFakeFtdiPort* port = nullptr;
+    TRecordingUser user;
+    std::unique_ptr<TCommConF> comm;
+};
+
+TEST_F(Transport, TargetsWithoutInterface) {
+    TSteppedClock clock;
+    const TDateTime before = LastRadioTime;
+    const QByteArray data = hex("01 02");
+    EXPECT_EQ(comm->SendTelegram(target(4, {1, 2, 3}), 250, 6, bytesOf(data)), -1);
+    ASSERT_EQ(user.messages.size(), 1);
+    EXPECT_EQ(user.messages[0], "Keine geeignete Hardware verfügbar für Zieladresse 4/1-2-3");
+    EXPECT_TRUE(logged("Keine geeignete Hardware verfügbar für Zieladresse 4/1-2-3"));
+    EXPECT_EQ(LastRadioTime, before);
+
+    // A LAN unit beyond the tables: refused, and no record of any interface is touched.
+    EXPECT_EQ(comm->SendTelegram(target(1020, {3, 5}), 301, 6, bytesOf(data)), -6);
+    EXPECT_EQ(LastRadioTime, before);
+    for (int i = 0; i < kTQWInterfaces; ++i) {
+        EXPECT_EQ(TQWSentCount[i], 0);
+        EXPECT_EQ(TimeAccount[i], 0);
+    }
+    // A LAN unit in range without a connection: its slot is not ready; nothing recorded.
+    EXPECT_EQ(comm->SendTelegram(target(1003, {3, 5}), 301, 6, bytesOf(data)), -6);
+    EXPECT_EQ(user.messages.last(), "Client-Index 3 nicht bereit");
+    EXPECT_EQ(TQWSentCount[3], 0);
+    EXPECT_EQ(TimeAccount[3], 0);
+}
+
+TEST_F(Transport, RadioSpacingIsTheOnlyWait) {
+    openUsb();
+    TSteppedClock clock;
+    LastRadioTime = clock.now();
+    const QByteArray data = hex("01 00");
+    const int frameLen = 12;
+    // A radio telegram right after another waits out the spacing, and no longer.
+    int slept = clock.slept;
+    ASSERT_EQ(comm->SendTelegram(target(4, {1, 2, 3}), 201, 6, bytesOf(data)), frameLen);
+    EXPECT_EQ(clock.slept - slept, 260);
+    slept = clock.slept;
+    ASSERT_EQ(comm->SendTelegram(target(4, {1, 2, 3}), 201, 6, bytesOf(data)), frameLen);
+    EXPECT_EQ(clock.slept - slept, 260);
+    // Unit frames neither wait nor are waited for beyond that.
+    slept = clock.slept;
+    ASSERT_EQ(comm->SendTelegram(target(201, {2}), 900, 6, bytesOf(hex("1F 00"))), 8);
+    EXPECT_EQ(clock.slept - slept, 0);
+    // After 300 ms no wait; a radio telegram received 100 ms before restarts the interval.
+    clock.Advance(300);
+    slept = clock.slept;
+    ASSERT_EQ(comm->SendTelegram(target(4, {1, 2, 3}), 201, 6, bytesOf(data)), frameLen);
+    EXPECT_EQ(clock.slept - slept, 0);
+    clock.Advance(400);
+    feed(sealed("81 0B 04 00 01 01 05 01 11 22 33 00 07"));
+    TReceivedTelegram t;
+    ASSERT_EQ(comm->ReceiveTelegram(t), 11);
+    clock.Advance(100);
+    slept = clock.slept;
+    ASSERT_EQ(comm->SendTelegram(target(4, {1, 2, 3}), 201, 6, bytesOf(data)), frameLen);
+    EXPECT_EQ(clock.slept - slept, 160);
+    // A last radio time in the future costs one spacing at most.
+    LastRadioTime = clock.now() + 1.0;
+    slept = clock.slept;
+    comm->SendTelegram(target(4, {1, 2, 3}), 201, 6, bytesOf(data));
+    EXPECT_EQ(clock.slept - slept, 260);
+}
+
+TEST_F(Transport, ThermostatTelegramsAreRecorded) {
+    openUsb();
+    TSteppedClock clock;
+    const QByteArray data = hex("41 2C 01 02 03 04 05 06 07 08");
+    ASSERT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 14, bytesOf(data)), 19);
+    // m is capped at 8: the credit drops by 11 and the 8 data bytes are kept.
+    EXPECT_EQ(TimeAccount[0], -11);
+    ASSERT_EQ(TQWSentCount[0], 1);
+    const TQWSentEntry& e = TQWSentTable[0][0];
+    EXPECT_EQ(e.DataLen, 8);
+    EXPECT_EQ(hexOf(QByteArrayView(reinterpret_cast<const char*>(e.DataBytes.data()), 8)),
+              "41 2C 01 02 03 04 05 06");
+    EXPECT_EQ(e.Adr.Bytes[0], 3);
+    EXPECT_EQ(e.SentAt, clock.now());
+    EXPECT_EQ(TQWLastSent[0].DataLen, 8);
+    EXPECT_EQ(TQWLastSendTime[0], clock.now());
+
+    // A write that fails (CTS stays off) records nothing and uses no credit.
+    port->modem = 0;
+    EXPECT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data)), -3);
+    EXPECT_EQ(TQWSentCount[0], 1);
+    EXPECT_EQ(TimeAccount[0], -11);
+
+    // A full table: still sent, not recorded, with the warning and a beep.
+    port->modem = kModemCts;
+    for (int i = 1; i < kTQWSlots; ++i)
+        comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data));
+    ASSERT_EQ(TQWSentCount[0], 21);
+    user.beeps.clear();
+    EXPECT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data)), 11);
+    EXPECT_EQ(TQWSentCount[0], 21);
+    EXPECT_TRUE(logged(">Warnung - TQW-Buffer ist voll 2->0"));
+    EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepError});
+}
+
+TEST_F(Transport, WritesWaitForCtsAndReportShortWrites) {
+    openUsb();
+    TSteppedClock clock;
+    const QByteArray frame = sealed("81 05 C9 00 02 01 1F");
+    port->modem = 0;
+    EXPECT_EQ(comm->SendUsbFrame(frame), -3);
+    EXPECT_GE(clock.slept, 864 + 20);
+    EXPECT_LE(clock.slept, 864 + 20 + 10);
+    EXPECT_TRUE(port->Written().isEmpty());
+    port->modem = kModemCts;
+    port->writeLimit = 4;
+    EXPECT_EQ(comm->SendUsbFrame(frame), -23);
+    port->writeLimit = -1;
+    EXPECT_EQ(comm->WriteFrame(0, frame), 7);
+}
+
+TEST_F(Transport, ReceiveThreadWakesTheGuiThread) {
+    openUsb();
+    QSignalSpy wake(comm.get(), &TCommConF::FtdiData);
+    port->Feed(hex("00") + sealed("81 0B 04 00 01 01 05 01 11 22 33 00 07"));
+    ASSERT_TRUE(wake.wait(3000));
+    EXPECT_TRUE(comm->DataReady());
+    TReceivedTelegram t;
+    ASSERT_EQ(comm->ReceiveTelegram(t), 11);
+    EXPECT_EQ(t.Source.Type, 4);
+    EXPECT_EQ(t.Source.Bytes[0], 0x11);
+    EXPECT_EQ(hexOf(QByteArrayView(reinterpret_cast<const char*>(t.Payload.data()), t.PayloadLen)),
+              "05 07");
+    EXPECT_TRUE(logged("Empfang USB: 1 Byte ohne Rahmenbeginn verworfen"));
+    comm->ClearDataReady();
+    EXPECT_EQ(comm->ReceiveTelegram(t), -1);
+    // Closing stops and joins the thread; bytes fed afterwards are never read.
+    comm->CloseUsb();
+    port->Feed(hex("81 05"));
+    QThread::msleep(120);
+    EXPECT_EQ(FtdiQueueLength(), 0);
+}
+
+TEST_F(Transport, UsbStreamDropsStaleBrokenAndOversizedInput) {
+    openUsb();
+    TSteppedClock clock;
+    TReceivedTelegram t;
+    // A long frame, then a short one: the short one decodes from zeros, not from the long one.
+    feed(sealed("81 0D 04 00 01 01 05 01 11 22 33 00 07 08 09"));
+    ASSERT_EQ(comm->ReceiveTelegram(t), 13);
+    feed(sealed("81 07 04 00 01 01 05 01 44"));
+    ASSERT_EQ(comm->ReceiveTelegram(t), 7);
+    EXPECT_EQ(t.Source.Bytes[0], 0x44);
+    EXPECT_EQ(t.Source.Bytes[1], 0);
+    EXPECT_EQ(t.Source.Bytes[2], 0);
+    EXPECT_EQ(t.PayloadLen, 1);
+
+    // A frame whose end never came is stale after 0.864 s: dropped with a beep.
+    feed(hex("81 0A 04 00 01 02"));
+    EXPECT_EQ(comm->ReceiveTelegram(t), -1);
+    clock.Advance(900);
+    user.beeps.clear();
+    feed(hex("03 04 05 06 07 08 09 0A"));
+    EXPECT_EQ(comm->ReceiveTelegram(t), -1);
+    EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepError});
+    EXPECT_TRUE(logged("Empfang USB: 6 veraltete Byte verworfen"));
+
+    // A wrong checksum is delivered as -2 with its log line.
+    clock.Advance(900);
+    QByteArray bad = sealed("81 0B 04 00 01 01 05 01 11 22 33 00 07");
+    bad[3] = char(bad[3] ^ 0x55);
+    feed(bad);
+    EXPECT_EQ(comm->ReceiveTelegram(t), -2);
+    EXPECT_TRUE(logged("Empfang USB/COM: Rahmen mit falscher Prüfsumme verworfen"));
+
+    // A length byte of 20 purges the chip's queue and the buffer.
+    const int purges = port->purges;
+    feed(hex("81 14") + QByteArray(20, '\x01'));
+    EXPECT_EQ(comm->ReceiveTelegram(t), -1);
+    EXPECT_GT(port->purges, purges);
+    EXPECT_TRUE(logged("Empfang USB: Rahmen mit unzulässiger Länge 20 verworfen"));
+    feed(sealed("81 0B 04 00 01 01 05 01 11 22 33 00 07"));
+    EXPECT_EQ(comm->ReceiveTelegram(t), 11);
+}
+
+TEST_F(Transport, FindsUnitsByDescription) {
+    struct Case {
+        std::vector<QString> devices;
+        QString wanted;
+        int result;
+        QString list;
+    };
+    const QString z620 = QStringLiteral("ZBK ZVK 620 PC"), z640 = QStringLiteral("ZBK ZVK 640 PC");
+    const QString other = QStringLiteral("FT232R USB UART");
+    const Case cases[] = {
+        {{other, z640}, kUsbDeviceDescriptions, 1, z640},
+        {{z620, other, z620}, kUsbDeviceDescriptions, 1002, z620 + ";" + z620},
+        {{z620, z620, z640}, kUsbDeviceDescriptions, 1003, z620 + ";" + z620 + ";" + z640},
+        {{other}, kUsbDeviceDescriptions, -1, ""},
+        {{z620}, "", -1, ""},
+    };
+    for (const Case& c : cases) {
+        port->devices = c.devices;
+        QString list = c.wanted;
+        EXPECT_EQ(comm->FindUsbDevice(list), c.result) << c.list.toStdString();
+        EXPECT_EQ(list, c.list);
+    }
+    // With two units of one description the one chosen by its index is opened.
+    port->devices = {z620, other, z620};
+    USBDevNam = z620;
+    USBIndex = 2;
+    ASSERT_TRUE(comm->OpenUsb());
+    EXPECT_EQ(port->opened, 2);
+}
+
+TEST_F(Transport, OpeningAndDetection) {
+    // A line that cannot be set up leaves the unit closed.
+    port->failSetup = kFtIoError;
+    USBDevNam = QStringLiteral("ZBK ZVK 620 PC");
+    EXPECT_FALSE(comm->OpenUsb());
+    EXPECT_FALSE(UsbActive);
+    EXPECT_EQ(port->opened, -1);
+    // "USB-Schnittstelle nicht benutzen": start-up detection leaves a plugged unit alone.
+    port->failSetup = kFtOk;
+    EinstData.USEUSB = true;
+    const int calls = port->openCalls;
+    comm->AutoDetectUsb();
+    EXPECT_EQ(port->openCalls, calls);
+    EXPECT_FALSE(ESInfo.InterfaceFound);
+}
+
+TEST_F(Transport, UnpluggedUnitShowsOneBoxPerCall) {
+    openUsb();
+    TSteppedClock clock;
+    port->failModem = kFtIoError;
+    for (int i = 0; i < 5; ++i) comm->SendUsbFrame(hex("81 05 C9 00 02 01 1F"));
+    EXPECT_EQ(user.boxes, QStringList{"FT_GetModemStatus not connected - 103"});
+    EXPECT_GE(MessageLines().filter("FT_GetModemStatus not connected - 103").size(), 5);
+    // Once the call succeeds again, the next failure is shown again.
+    port->failModem = kFtOk;
+    comm->SendUsbFrame(hex("81 05 C9 00 02 01 1F"));
+    port->failModem = kFtDeviceNotOpened;
+    comm->SendUsbFrame(hex("81 05 C9 00 02 01 1F"));
+    EXPECT_EQ(user.boxes.size(), 2);
+    EXPECT_EQ(user.boxes[1], "FT_GetModemStatus - 102");
+    EXPECT_EQ(FtdiErrorText("FT_Close", 9), "FT_Close");
+}
+
+// The status reply of a ZVK unit: model code, firmware byte, central code and EEPROM key.
+QByteArray statusReply(int model, int firmware, int central, int key) {
+    QByteArray f = hex("81 0C C9 00 01 02 1F 00 00 00 00 00 00 00");
+    f[7] = char(model);
+    f[8] = char(firmware);
+    f[11] = char(central);
+    f[13] = char(key);
+    SealFrame(f);
+    return f;
+}
+
+TEST_F(Transport, StatusQueryAnsweredDuringItsWait) {
+    openUsb();
+    struct Case {
+        int model, firmware;
+        int result;
+        QString name;
+        int kind, version;
+        bool portOpen;
+    };
+    const Case cases[] = {
+        {4, 57, 0x2A, "ZVK 640 PC", 2, 750, true},
+        // Model code 3 is no unit of ours: the code is returned, the port counts as closed.
+        {3, 123, 0x2A, "", 1, 321, false},
+    };
+    for (const Case& c : cases) {
+        ESInfo.ModelName.clear();
+        user.beeps.clear();
+        QTimer::singleShot(200, [&] { port->Feed(statusReply(c.model, c.firmware, 0x2A, 0x77)); });
+        // A second request while the first waits is refused at once and leaves the record alone.
+        int nested = 0;
+        QTimer::singleShot(400, [&] { nested = comm->QueryStatus(0); });
+        EXPECT_EQ(comm->QueryStatus(0), c.result);
+        EXPECT_EQ(nested, -1);
+        EXPECT_EQ(ESInfo.ModelName, c.name);
+        EXPECT_EQ(ESInfo.CONTID, c.kind);
+        EXPECT_EQ(ESInfo.FirmwareVersion, c.version);
+        EXPECT_EQ(ESInfo.PortOpen, c.portOpen);
+        EXPECT_EQ(EepromKeyByte, 0x77);
+        EXPECT_EQ(hexOf(port->Written().left(8)), "81 06 C9 22 02 01 1F 00");
+        EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kLinkBeepError),
+                  c.portOpen ? 1 : 2);
+        port->ClearWritten();
+        ESInfo.PortOpen = true;
+    }
+}
+
+}  // namespace
