@@ -28,7 +28,6 @@ extern int BatteryWarningIdx;  // "Batteriewarnung"
 extern int TimeoutIdx;         // "Timeout"
 extern int MailEmpfangIdx;     // "MailEmpfang"
 
-
 // Run tables -------------------------------------------------------------------------------------
 
 // Day masks: Sunday 64 down to Saturday 1; 128 matches no day.

@@ -3,8 +3,10 @@
 // `TIntRunF` (view/Intrun.h) owns one and gives it the window services; tests drive it directly.
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -70,8 +72,6 @@ struct TMacroExec {
     int callRequest = -1;  // object index of an AUFRUFEN, or -1
 };
 
-class QFile;
-class QTimer;
 class TCommConF;
 class TIntRun;
 // A statement handler of the statement table (the statements that are neither flow, condition

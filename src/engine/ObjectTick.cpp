@@ -34,7 +34,8 @@ void TIntRun::ObjectTick() {
         TPSObj* obj = RunObjectList.Objects(i).Get();
         if (!obj) continue;
         // 1. A status query without reply.
-        if (obj->QueryPending && WholeSecondsBetween(obj->LastContact, now) > kReplyTimeoutSeconds) {
+        if (obj->QueryPending &&
+            WholeSecondsBetween(obj->LastContact, now) > kReplyTimeoutSeconds) {
             obj->CError = 1;
             obj->QueryPending = 0;
             obj->RedrawReq = 1;

@@ -10,6 +10,7 @@
 #include "link/CommCon.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
+#include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
@@ -145,7 +146,8 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
 
     // 6. The interface.
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
-    if (!ESInfo.InterfaceFound) Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
+    if (!ESInfo.InterfaceFound)
+        Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
 
     // 7. Compilation; a macro that does not compile stops the start here.
     ScriptList.Clear();
@@ -199,8 +201,9 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
 
     // 16. PHP blocks need their library.
     if (!ScriptList.IsEmpty() && LoadPhpLibrary() < 0)
-        ShowErrorBox(QStringLiteral("PHP-Schnittstelle php4App.dll nicht gefunden.\r"
-                                    "PHP-Scripts können nicht ausgeführt werden."));
+        ShowErrorBox(
+            QStringLiteral("PHP-Schnittstelle php4App.dll nicht gefunden.\r"
+                           "PHP-Scripts können nicht ausgeführt werden."));
 
     // 17. to 19.
     IOLogOpen = false;

@@ -51,12 +51,9 @@ std::array<uint8_t, 6> ClockTelegramData(TDateTime now, bool leapYearCorrection)
     if (leapYearCorrection && month > 2)
         for (const YearSubstitute& s : kLeapYearSubstitutes)
             if (s.year == year) sent = s.sent;
-    return {kClockTelegramCode,
-            static_cast<uint8_t>((sent - 2000) & 0xFF),
-            static_cast<uint8_t>(month),
-            static_cast<uint8_t>(day),
-            static_cast<uint8_t>(hour),
-            static_cast<uint8_t>(minute)};
+    return {kClockTelegramCode,          static_cast<uint8_t>((sent - 2000) & 0xFF),
+            static_cast<uint8_t>(month), static_cast<uint8_t>(day),
+            static_cast<uint8_t>(hour),  static_cast<uint8_t>(minute)};
 }
 
 std::vector<int> ConnectedLanUnits() {

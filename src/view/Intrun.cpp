@@ -3,6 +3,7 @@
 // instance.
 #include "view/Intrun.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "engine/EngineGlobals.h"
@@ -35,6 +36,11 @@ TIntRunF::~TIntRunF() {
     // The engine goes with this form; until then nothing of it may reach the form's half-destroyed
     // window side.
     Engine.View = DefaultRunView();
+}
+
+bool TIntRunF::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) RunEndConfirmed = false;
+    return QWidget::event(e);
 }
 
 void TIntRunF::AttachTransport(TCommConF* comm) {

@@ -52,6 +52,10 @@ public:
     QString StatusPanelText() override;
     void ClearStatusPanel() override;
 
+protected:
+    // FormActivate: a run window that becomes active clears `RunEndConfirmed`.
+    bool event(QEvent* e) override;
+
 private:
     QPointer<TCommConF> comm_;
 };

@@ -27,7 +27,8 @@ TEST_F(RunEngine, ClassOneMacrosFollowTheirDividerOverThirtyScans) {
         {"S", 7, true, {7, 14, 21, 28, 0}},  // a shorter gap at the turn of the cycle
         {"A", 0, false, {}},
     };
-    for (const Case& c : cases) macro(QString("M") + c.letter, c.letter, 1, c.permTicks)->Activ = c.active;
+    for (const Case& c : cases)
+        macro(QString("M") + c.letter, c.letter, 1, c.permTicks)->Activ = c.active;
     ASSERT_EQ(start(), kStartRunning);
 
     std::map<QString, std::vector<int>> ran;
@@ -143,7 +144,7 @@ TEST_F(RunEngine, StartAndEndMacrosRunInTheirOrder) {
     EXPECT_TRUE(ExecStopped);
     EXPECT_FALSE(engine->Timer2->isActive());
     EXPECT_TRUE(engine->Timer4->isActive());
-    obj("Uhr")->Pgm << "-Spur:=";
+    obj("Uhr")->Pgm << "-Foo:=1";
     EXPECT_EQ(start(), kStartRunning);
     EXPECT_EQ(trace(), "iuiu");
     EXPECT_TRUE(engine->Timer2->isActive());
@@ -202,7 +203,7 @@ TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
 TEST_F(RunEngine, StartRefusals) {
     // A macro that does not compile: its object and line, and nothing starts.
     add("Gut", "Makro", ' ', {mark("g")});
-    TPSObj* bad = add("Kaputt", "Makro", ' ', {mark("k"), "Spur:="});
+    TPSObj* bad = add("Kaputt", "Makro", ' ', {mark("k"), "Foo:=1"});
     TCompileErrorRecord error;
     EXPECT_EQ(engine->StartExecution(error), bad->ObjIndex);
     EXPECT_EQ(error.Kind, kErrorKindCompile);

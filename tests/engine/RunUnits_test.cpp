@@ -66,7 +66,7 @@ TEST_F(RunUnits, StartPauseResumeAndEndInOrder) {
 }
 
 TEST_F(RunUnits, FailedCompilationSendsNothing) {
-    add("Kaputt", "Makro", ' ', {"Spur:="});
+    add("Kaputt", "Makro", ' ', {"Foo:=1"});
     TCompileErrorRecord error;
     EXPECT_EQ(engine->StartExecution(error), obj("Kaputt")->ObjIndex);
     EXPECT_EQ(written(), "");
