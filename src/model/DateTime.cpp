@@ -12,7 +12,9 @@ std::mutex clockMutex;
 std::function<TDateTime()> clockOverride;
 const QDate kEpoch(1899, 12, 30);
 
-TDateTime systemNow() { return FromQDateTime(QDateTime::currentDateTime()); }
+TDateTime systemNow() {
+    return FromQDateTime(QDateTime::currentDateTime());
+}
 
 constexpr int64_t kFirstDay = -693593;  // 0001-01-01
 constexpr int64_t kLastDay = 2958465;   // 9999-12-31
@@ -46,8 +48,12 @@ TDateTime Now() {
     }
     return f ? f() : systemNow();
 }
-TDateTime Date() { return Trunc(Now()); }
-TDateTime Time() { return Frac(Now()); }
+TDateTime Date() {
+    return Trunc(Now());
+}
+TDateTime Time() {
+    return Frac(Now());
+}
 
 void SetClock(std::function<TDateTime()> clock) {
     std::lock_guard lock(clockMutex);
@@ -56,10 +62,16 @@ void SetClock(std::function<TDateTime()> clock) {
 void SetFixedNow(TDateTime fixed) {
     SetClock([fixed] { return fixed; });
 }
-void ResetClock() { SetClock({}); }
+void ResetClock() {
+    SetClock({});
+}
 
-double Trunc(double v) { return std::trunc(v); }
-double Frac(double v) { return v - std::trunc(v); }
+double Trunc(double v) {
+    return std::trunc(v);
+}
+double Frac(double v) {
+    return v - std::trunc(v);
+}
 
 int64_t Round(double v) {
     // Converting a NaN or an out-of-range double to an integer is undefined: NaN gives 0, and
@@ -71,7 +83,9 @@ int64_t Round(double v) {
     return static_cast<int64_t>(r);
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -148,8 +162,13 @@ QDateTime ToQDateTime(TDateTime dt) {
 }
 
 int64_t MilliSecondsBetween(TDateTime a, TDateTime b) {
-    const int64_t ms = Round((a - b) * kMSecsPerDay);
-    return ms < 0 ? -ms : ms;
+    // The span is made positive before it becomes an integer: a span beyond the integer range
+    // is cut to its largest value, never negated from the smallest.
+    return Round(std::fabs((a - b) * kMSecsPerDay));
 }
-int64_t WholeSecondsBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 1000; }
-int64_t WholeMinutesBetween(TDateTime a, TDateTime b) { return MilliSecondsBetween(a, b) / 60000; }
+int64_t WholeSecondsBetween(TDateTime a, TDateTime b) {
+    return MilliSecondsBetween(a, b) / 1000;
+}
+int64_t WholeMinutesBetween(TDateTime a, TDateTime b) {
+    return MilliSecondsBetween(a, b) / 60000;
+}

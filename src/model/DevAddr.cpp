@@ -49,8 +49,9 @@ std::optional<TDeviceAddress> parseRz64(TDeviceAddress a, const QString& text, Q
         if (rest.size() < 4) return refuse(refusal, kRz64Error);
         int byte = 0;
         for (int i = 0; i < 4; ++i) {
+            // Only 1 to 4 are RZ64 digits; a 0 or 5 would give a byte that is another address.
             const std::optional<int> digit = digitsValue(rest.mid(i, 1));
-            if (!digit) return refuse(refusal, kRz64Error);
+            if (!digit || *digit < 1 || *digit > 4) return refuse(refusal, kRz64Error);
             byte = byte * 4 + (*digit - 1);
         }
         a.Bytes[group] = static_cast<uint8_t>(byte & 0xFF);
@@ -65,9 +66,10 @@ std::optional<TDeviceAddress> parseDashed(TDeviceAddress a, const QString& text,
     a.Count = 3;
     const QString parts[] = {text.mid(0, 2), text.mid(2, 2), text.mid(5, 3)};
     for (int i = 0; i < 3; ++i) {
+        // Each part is one byte: "0102-999" must not become 0102-231.
         const std::optional<int> value = digitsValue(parts[i]);
-        if (!value) return refuse(refusal, kDashedError);
-        a.Bytes[i] = static_cast<uint8_t>(*value & 0xFF);
+        if (!value || *value > 255) return refuse(refusal, kDashedError);
+        a.Bytes[i] = static_cast<uint8_t>(*value);
     }
     return a;
 }

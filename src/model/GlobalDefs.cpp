@@ -14,6 +14,7 @@
 #include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
+#include "model/UserPort.h"
 #include "model/WholeFile.h"
 
 namespace {
@@ -100,8 +101,13 @@ std::optional<LanUnitEntry> ParseLanUnit(const QString& value) {
     if (open < 0 || close < open) return std::nullopt;
     LanUnitEntry e;
     e.Index = static_cast<int16_t>(index);
-    e.Name = open == 0 ? QString() : rest.left(open - 1);
-    e.IPAddress = rest.mid(open + 2, std::max<qsizetype>(0, close - open - 3));
+    // The writer puts one blank between the name and "[" and one inside each bracket; a line
+    // written by hand without them keeps every character of its name and address.
+    e.Name = rest.left(open);
+    if (e.Name.endsWith(u' ')) e.Name.chop(1);
+    e.IPAddress = rest.mid(open + 1, close - open - 1);
+    if (e.IPAddress.startsWith(u' ')) e.IPAddress.remove(0, 1);
+    if (e.IPAddress.endsWith(u' ')) e.IPAddress.chop(1);
     const qsizetype comma = rest.indexOf(u',');
     if (comma >= 0) {
         const qsizetype amp = rest.indexOf(u'&');
@@ -139,8 +145,10 @@ void SaveGlobalDefs() {
         for (const auto& row : WLIFList)
             line(" WLIF=" + row.key + u'&' + (row.item ? row.item->Password : QString()));
     }
-    // The file holds the LAN units' passwords: readable by its owner only.
-    WriteWholeFile(DataDir + fileName(), out, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The file holds the LAN units' passwords: readable by its owner only. A file that cannot be
+    // written keeps its old content, and the user is told.
+    const QString path = DataDir + fileName();
+    if (!WriteWholeFile(path, out, FileMode::OwnerOnly)) ShowErrorBox(WriteErrorText(path));
 }
 
 void LoadGlobalDefs() {

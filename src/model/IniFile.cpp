@@ -3,10 +3,10 @@
 #include "model/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "model/RegistryEx.h"
 #include "model/Text1252.h"
+#include "model/WholeFile.h"
 
 namespace {
 bool readOnlyFiles = false;
@@ -102,13 +102,9 @@ bool TIniFile::DeleteKey(const QString& section, const QString& key) {
     if (kept.size() == lines_.size()) return true;
     if (readOnlyFiles) return false;
 
-    QSaveFile out(fileName_);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    for (const Line& l : kept) {
-        out.write(l.raw);
-        out.write(lineEnd_);
-    }
-    if (!out.commit()) return false;
+    QByteArray out;
+    for (const Line& l : kept) out += l.raw + lineEnd_;
+    if (!WriteWholeFile(fileName_, out)) return false;
     lines_ = kept;
     return true;
 }

@@ -1034,10 +1034,19 @@ bool SaveProject(const QString& fileName) {
         ShowErrorBox(QString::fromUtf8(kBadFileName) + ": \r" + name);
         return false;
     };
+    const QFileInfo old(path);
+    // A file the user made read-only is not replaced, and its backup stays as it was.
+    if (old.exists() && !old.isWritable()) return fail(path);
+    // The new file is written whole before anything else changes: on a full disk the project
+    // and its backup both stay as they were.
+    TWholeFileWriter writer(path, FileMode::KeepOld);
+    if (!writer.Prepare(bytes)) return fail(path);
     // Without its backup copy the old file is not replaced: the copy is the user's way back.
-    if (QFileInfo::exists(path) && !CopyWholeFile(path, backupName(path)))
+    // It gets the user's normal mode, so that a copy of a read-only file never blocks the next
+    // save.
+    if (old.exists() && !CopyWholeFile(path, backupName(path), FileMode::Default))
         return fail(backupName(path));
-    if (!WriteWholeFile(path, bytes)) return fail(path);
+    if (!writer.Commit()) return fail(path);
     ProjectChanged = false;
     return true;
 }

@@ -5,13 +5,14 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
 #include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
+#include "model/WholeFile.h"
 #include "resources/StringTable.h"
 
 std::array<std::weak_ptr<RainCounters>, 2> RainRecords;
@@ -215,11 +216,10 @@ void SaveRainCounters() {
         if (!rec) continue;
         const QString path = UsableFileName(*rec);
         if (path.isEmpty()) continue;
-        // Through a temporary file beside it: the old file stays until the new one is whole.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) continue;
-        file.write(EncodeRainFile(*rec, dayOfYear));
-        file.commit();
+        // Whole or not at all: a sensor's sums of the day stay in the old file when the disk
+        // is full, and the user is told.
+        if (!WriteWholeFile(path, EncodeRainFile(*rec, dayOfYear)))
+            ShowErrorBox(WriteErrorText(path));
     }
 }
 

@@ -1,37 +1,27 @@
-// The settings store over QSettings: case-insensitive section and value names, integer and
-// boolean values as the stored texts, and an owner-only settings file.
+// The settings store: the user's settings file read through QSettings, case-insensitive section
+// and value names, and the file written back whole, owner-only, in the library's own form.
 #include "model/RegistryEx.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+#include <algorithm>
 
 #include "model/Convert.h"
 #include "model/MsgLog.h"
+#include "model/WholeFile.h"
 
 namespace {
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-QString findIgnoringCase(const QStringList& names, const QString& name) {
-    for (const QString& n : names)
-        if (n.compare(name, Qt::CaseInsensitive) == 0) return n;
-    return QString();
-}
-
-// Creates the file empty with mode 0600 when missing, and narrows an existing one, so that the
-// passwords are never readable by others, not even between two writes.
-void ensureOwnerOnlyFile(const QString& fileName) {
-    QDir().mkpath(QFileInfo(fileName).absolutePath());
+// A settings file that others can read is narrowed at once: it holds the mail passwords.
+void narrowToOwner(const QString& fileName) {
     const QByteArray path = QFile::encodeName(fileName);
-    int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd >= 0) {
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-        ::close(fd);
-    }
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+        ::chmod(path.constData(), st.st_mode & 0700);
 }
 
 void logBadValue(const QString& section, const QString& name, const QString& text) {
@@ -39,29 +29,97 @@ void logBadValue(const QString& section, const QString& name, const QString& tex
         QStringLiteral("Ungültiger Wert der Einstellung %1\\%2: \"%3\" - Vorgabewert verwendet")
             .arg(section, name, text));
 }
+
+// Names in the file: letters, digits, "_", "-" and "." as they are, "/" as "\\", every other
+// character as "%" and its hexadecimal code ("%U" and four digits beyond Latin-1).
+void appendName(QByteArray& out, const QString& name) {
+    for (QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+            c == u'_' || c == u'-' || c == u'.') {
+            out += static_cast<char>(c);
+        } else if (c == u'/') {
+            out += '\\';
+        } else if (c <= 0xFF) {
+            out += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        } else {
+            out += "%U" + QByteArray::number(c, 16).toUpper().rightJustified(4, '0');
+        }
+    }
+}
+
+bool isHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A text in the file: always in quotes, so that ",", ";", "=" and blanks at either end stay
+// text; quote and backslash escaped, control characters as escapes (a hexadecimal escape takes
+// every hexadecimal digit after it, so a digit that follows one is escaped too), everything
+// else in UTF-8. A text that begins with "@" gets a second one, which the reader drops.
+void appendText(QByteArray& out, const QString& text) {
+    static constexpr std::pair<char16_t, char> kNamed[] = {
+        {u'\a', 'a'}, {u'\b', 'b'}, {u'\f', 'f'}, {u'\n', 'n'},  {u'\r', 'r'},
+        {u'\t', 't'}, {u'\v', 'v'}, {u'"', '"'},  {u'\\', '\\'},
+    };
+    if (text.isEmpty()) return;
+    out += '"';
+    if (text.startsWith(u'@')) out += '@';
+    bool afterHex = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                        [c](const auto& row) { return row.first == c; });
+        if (named != std::end(kNamed)) {
+            out += '\\';
+            out += named->second;
+            afterHex = false;
+        } else if (c < 0x20 || c == 0x7F || (afterHex && isHexDigit(c))) {
+            out += "\\x" + QByteArray::number(c, 16);
+            afterHex = true;
+        } else {
+            const qsizetype n = QChar::isHighSurrogate(c) && i + 1 < text.size() ? 2 : 1;
+            out += text.mid(i, n).toUtf8();
+            i += n - 1;
+            afterHex = false;
+        }
+    }
+    out += '"';
+}
 }  // namespace
 
-TRegistryEx::TRegistryEx()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                            QStringLiteral("Talverk"), QStringLiteral("Vesmaro"))) {
-    ensureOwnerOnlyFile(settings_->fileName());
+TRegistryEx::TRegistryEx() {
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Talverk"),
+                          QStringLiteral("Vesmaro"));
+    fileName_ = store.fileName();
+    narrowToOwner(fileName_);
+    // A file that exists but cannot be read would be replaced by only the values written now.
+    readable_ = store.status() != QSettings::AccessError;
+    for (const QString& key : store.allKeys()) {
+        const qsizetype slash = key.indexOf(u'/');
+        const QVariant v = store.value(key);
+        // A hand-edited file may hold a text with commas, which the library reads as a list.
+        const QString text = v.typeId() == QMetaType::QStringList
+                                 ? v.toStringList().join(QLatin1Char(','))
+                                 : v.toString();
+        values_.append(slash < 0 ? Value{QString(), key, text}
+                                 : Value{key.left(slash), key.mid(slash + 1), text});
+    }
 }
 
 TRegistryEx::~TRegistryEx() {
-    Flush();
+    // A write that failed has been reported; the same failure is not tried and told again.
+    if (!failed_) Flush();
 }
 
 QString TRegistryEx::storedSection(const QString& section) const {
-    return findIgnoringCase(settings_->childGroups(), section);
+    for (const Value& v : values_)
+        if (!v.section.isEmpty() && v.section.compare(section, Qt::CaseInsensitive) == 0)
+            return v.section;
+    return QString();
 }
 
 bool TRegistryEx::KeyExists(const QString& section) const {
-    // Sections are looked up from the top of the store, whichever section is open.
-    const QString open = section_;
-    while (!settings_->group().isEmpty()) settings_->endGroup();
-    const bool found = !storedSection(section).isEmpty();
-    if (!open.isEmpty()) settings_->beginGroup(open);
-    return found;
+    return !storedSection(section).isEmpty();
 }
 
 bool TRegistryEx::OpenKey(const QString& section, bool canCreate) {
@@ -72,45 +130,44 @@ bool TRegistryEx::OpenKey(const QString& section, bool canCreate) {
         stored = section;
     }
     section_ = stored;
-    settings_->beginGroup(section_);
+    open_ = true;
     return true;
 }
 
 void TRegistryEx::CloseKey() {
-    while (!settings_->group().isEmpty()) settings_->endGroup();
     section_.clear();
+    open_ = false;
 }
 
-QString TRegistryEx::storedName(const QString& name) const {
-    return findIgnoringCase(settings_->childKeys(), name);
+qsizetype TRegistryEx::find(const QString& name) const {
+    if (!open_) return -1;
+    for (qsizetype i = 0; i < values_.size(); ++i) {
+        const Value& v = values_.at(i);
+        if (v.section == section_ && v.name.compare(name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
 }
 
 bool TRegistryEx::ValueExists(const QString& name) const {
-    return !storedName(name).isEmpty();
+    return find(name) >= 0;
 }
 
 std::optional<QString> TRegistryEx::ReadRaw(const QString& name) const {
-    const QString stored = storedName(name);
-    if (stored.isEmpty()) return std::nullopt;
-    const QVariant v = settings_->value(stored);
-    // A hand-edited file may hold a text with commas, which QSettings reads as a list.
-    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
-}
-
-void TRegistryEx::removeOtherSpellings(const QString& name) {
-    for (const QString& k : settings_->childKeys())
-        if (k != name && k.compare(name, Qt::CaseInsensitive) == 0) settings_->remove(k);
+    const qsizetype at = find(name);
+    if (at < 0) return std::nullopt;
+    return values_.at(at).text;
 }
 
 void TRegistryEx::WriteString(const QString& name, const QString& value) {
-    removeOtherSpellings(name);
-    settings_->setValue(name, value);
+    if (!open_) return;
+    // One value per name: other spellings of it go, the writer's spelling stays.
+    DeleteValue(name);
+    values_.append(Value{section_, name, value});
+    dirty_ = true;
 }
 
 void TRegistryEx::WriteInteger(const QString& name, int value) {
-    removeOtherSpellings(name);
-    settings_->setValue(name, QString::number(value));
+    WriteString(name, QString::number(value));
 }
 
 void TRegistryEx::WriteBool(const QString& name, bool value) {
@@ -118,19 +175,64 @@ void TRegistryEx::WriteBool(const QString& name, bool value) {
 }
 
 void TRegistryEx::DeleteValue(const QString& name) {
-    for (const QString& k : settings_->childKeys())
-        if (k.compare(name, Qt::CaseInsensitive) == 0) settings_->remove(k);
+    for (qsizetype at = find(name); at >= 0; at = find(name)) {
+        values_.remove(at);
+        dirty_ = true;
+    }
+}
+
+QByteArray TRegistryEx::FileText(const QList<std::pair<QString, QString>>& values) {
+    // Values outside any section belong to the library's "General" section; a section of that
+    // very name is written as "%General".
+    QMap<QString, QList<std::pair<QString, QString>>> sections;
+    for (const auto& [key, text] : values) {
+        const qsizetype slash = key.indexOf(u'/');
+        if (slash < 0)
+            sections[QString()].append({key, text});
+        else
+            sections[key.left(slash)].append({key.mid(slash + 1), text});
+    }
+    QByteArray out;
+    for (auto it = sections.cbegin(); it != sections.cend(); ++it) {
+        if (!out.isEmpty()) out += '\n';
+        out += '[';
+        if (it.key().isEmpty())
+            out += "General";
+        else if (it.key() == u"General")
+            out += "%General";
+        else
+            appendName(out, it.key());
+        out += "]\n";
+        for (const auto& [name, text] : it.value()) {
+            appendName(out, name);
+            out += '=';
+            appendText(out, text);
+            out += '\n';
+        }
+    }
+    return out;
 }
 
 bool TRegistryEx::Flush() {
-    ensureOwnerOnlyFile(settings_->fileName());
-    settings_->sync();
-    QFile::setPermissions(settings_->fileName(), kOwnerOnly);
-    return settings_->status() == QSettings::NoError;
+    if (!dirty_) return true;
+    failed_ = true;
+    if (!readable_) {
+        LogEvent(QStringLiteral("Einstellungsdatei %1 nicht lesbar, nicht überschrieben")
+                     .arg(fileName_));
+        return false;
+    }
+    QList<std::pair<QString, QString>> values;
+    for (const Value& v : values_)
+        values.append({v.section.isEmpty() ? v.name : v.section + u'/' + v.name, v.text});
+    QDir().mkpath(QFileInfo(fileName_).absolutePath());
+    if (!WriteWholeFile(fileName_, FileText(values), FileMode::OwnerOnly)) return false;
+    dirty_ = false;
+    failed_ = false;
+    return true;
 }
 
 QString TRegistryEx::FileName() const {
-    return settings_->fileName();
+    return fileName_;
 }
 
 std::optional<int> ParseStoredInteger(const QString& text) {

@@ -2,19 +2,21 @@
 // Section and value names match without regard to case, as users' stored settings expect.
 #pragma once
 
-#include <QSettings>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <memory>
 #include <optional>
+#include <utility>
 
 class TRegistryEx {
 public:
-    // The store of the current user ("Talverk", "Vesmaro"); its file is made readable by its
-    // owner only before anything is written into it, because it holds the mail passwords.
+    // The store of the current user ("Talverk", "Vesmaro"), read from its file at once. The file
+    // is written by Flush only, whole or not at all, and readable by its owner only, because it
+    // holds the mail passwords.
     TRegistryEx();
     ~TRegistryEx();
 
+    // A section exists once it holds a value.
     bool KeyExists(const QString& section) const;
     // Opens a section. Without `canCreate` a missing section is not opened and false comes back;
     // with it the section is opened (it appears in the file with its first value).
@@ -31,17 +33,31 @@ public:
     void WriteBool(const QString& name, bool value);
     void DeleteValue(const QString& name);
 
-    // Writes pending changes to disk; false when the file could not be written.
+    // Writes the changes to the file; false (the old file left as it was) when it could not be
+    // written whole, or when the file could not be read at the start and would be lost.
     bool Flush();
     QString FileName() const;
 
-private:
-    QString storedSection(const QString& section) const;
-    QString storedName(const QString& name) const;
-    void removeOtherSpellings(const QString& name);
+    // The file's text for a set of values ("section/name" -> text), as the settings library
+    // reads it back: one "[section]" per section, every text quoted and escaped.
+    static QByteArray FileText(const QList<std::pair<QString, QString>>& values);
 
-    std::unique_ptr<QSettings> settings_;
+private:
+    struct Value {
+        QString section;  // as spelled in the store; empty for values outside any section
+        QString name;
+        QString text;
+    };
+    QString storedSection(const QString& section) const;
+    qsizetype find(const QString& name) const;
+
+    QString fileName_;
+    QList<Value> values_;
     QString section_;  // as spelled in the store
+    bool open_ = false;
+    bool dirty_ = false;
+    bool readable_ = true;
+    bool failed_ = false;  // the last Flush could not write the file
 };
 
 // The value when it exists and converts, else the default. A value that exists but does not

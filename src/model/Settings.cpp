@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <variant>
 
@@ -16,6 +15,8 @@
 #include "model/MsgLog.h"
 #include "model/RegistryEx.h"
 #include "model/StartupDefs.h"
+#include "model/UserPort.h"
+#include "model/WholeFile.h"
 
 TEinstData EinstData;
 TMailData MailData;
@@ -476,7 +477,9 @@ bool SaveSettings() {
             if (qstrcmp(s.section, section) == 0) writeSetting(reg, s);
     }
     reg.CloseKey();
-    return reg.Flush();
+    if (reg.Flush()) return true;
+    ShowErrorBox(WriteErrorText(reg.FileName()));
+    return false;
 }
 
 // ----- The settings dialog's mail page -----
@@ -513,10 +516,7 @@ bool RegisterAutomationServer() {
             .arg(quoted);
     const QString fileName = AutomationServiceFileName();
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(text.toUtf8());
-    return out.commit();
+    return WriteWholeFile(fileName, text.toUtf8());
 }
 
 bool UnregisterAutomationServer() {

@@ -1,30 +1,198 @@
-// Whole-file writing for the project and definitions files: temp file, flush, rename; and the
-// backup copy made the same way.
+// Whole-file writing for every file the program keeps: temp file, checked writes, flush to the
+// disk, checked close, rename; the backup copy made the same way.
 #include "model/WholeFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-bool WriteWholeFile(const QString& path, const QByteArray& bytes,
-                    QFileDevice::Permissions permissions) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    // Restrict the temp file before any byte is in it, so a secret never lies readable.
-    if (permissions != QFileDevice::Permissions() && !out.setPermissions(permissions)) {
-        out.cancelWriting();
-        return false;
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "model/MsgLog.h"
+
+namespace {
+std::function<int(WriteStep, const QString&)> faultSeam;
+
+const char* stepName(WriteStep step) {
+    switch (step) {
+        case WriteStep::Create:
+            return "Anlegen";
+        case WriteStep::Write:
+            return "Schreiben";
+        case WriteStep::Sync:
+            return "Sichern";
+        case WriteStep::Close:
+            return "Schließen";
+        case WriteStep::Rename:
+            return "Umbenennen";
     }
-    if (out.write(bytes) != bytes.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return "";
 }
 
-bool CopyWholeFile(const QString& source, const QString& target) {
+// The error a step has: the seam's, when it gives one, else what the system call returned.
+class StepRunner {
+public:
+    explicit StepRunner(const QString& path) : path_(path) {}
+    // Runs `call` (which returns false and sets errno on failure) unless the seam fails it.
+    template <class Call>
+    bool run(WriteStep step, Call&& call) {
+        if (faultSeam) {
+            if (const int injected = faultSeam(step, path_)) return fail(step, injected);
+        }
+        if (call()) return true;
+        return fail(step, errno);
+    }
+
+private:
+    bool fail(WriteStep step, int error) {
+        LogEvent(QStringLiteral("Datei %1 nicht geschrieben (%2): %3")
+                     .arg(path_, QString::fromUtf8(stepName(step)),
+                          QString::fromLocal8Bit(std::strerror(error))));
+        return false;
+    }
+    QString path_;
+};
+
+// The file a path names: a symbolic link is followed, so that the linked file is replaced and
+// the link stays.
+QString resolvedTarget(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        const QString target = info.canonicalFilePath();
+        if (!target.isEmpty()) return target;
+    }
+    return path;
+}
+
+// Creates a new, empty temp file beside `target`; -1 with errno set when none can be made.
+int createTemp(const QString& target, mode_t mode, QByteArray& tempName) {
+    const QFileInfo info(target);
+    const QString base = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempName = QFile::encodeName(
+            base + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36));
+        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool writeAll(StepRunner& steps, int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    do {
+        ssize_t written = 0;
+        const bool ok = steps.run(WriteStep::Write, [&] {
+            do {
+                written = ::write(fd, p, static_cast<size_t>(left));
+            } while (written < 0 && errno == EINTR);
+            // A write that takes nothing although bytes are left would never end the loop.
+            if (written == 0 && left > 0) errno = ENOSPC;
+            return written > 0 || left == 0;
+        });
+        if (!ok) return false;
+        p += written;
+        left -= written;
+    } while (left > 0);
+    return true;
+}
+
+// The folder's entry of the renamed file reaches the disk too; a folder that cannot be synced
+// (some file systems refuse) leaves the file written all the same.
+void syncFolder(const QString& target) {
+    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
+}
+}  // namespace
+
+TWholeFileWriter::TWholeFileWriter(const QString& path, FileMode mode)
+    : path_(path), target_(resolvedTarget(path)), mode_(mode) {}
+
+TWholeFileWriter::~TWholeFileWriter() {
+    if (!tempName_.isEmpty()) ::unlink(tempName_.constData());
+}
+
+bool TWholeFileWriter::Prepare(const QByteArray& bytes) {
+    if (!tempName_.isEmpty()) return false;
+    struct stat old {};
+    const bool replacing = ::stat(QFile::encodeName(target_).constData(), &old) == 0;
+    StepRunner steps(path_);
+    int fd = -1;
+    // Owner-only files are created so: a password is never readable, not even in the temp file.
+    const mode_t createMode = mode_ == FileMode::OwnerOnly ? S_IRUSR | S_IWUSR : 0666;
+    QByteArray tempName;
+    if (!steps.run(WriteStep::Create, [&] {
+            fd = createTemp(target_, createMode, tempName);
+            return fd >= 0;
+        }))
+        return false;
+    const auto abandon = [&] {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tempName.constData());
+        return false;
+    };
+    if (mode_ == FileMode::KeepOld && replacing) {
+        // Best effort: where the file cannot be given to its old owner, it stays ours.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            static_cast<void>(!::fchown(fd, old.st_uid, old.st_gid));
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    if (!writeAll(steps, fd, bytes)) return abandon();
+    if (!steps.run(WriteStep::Sync, [&] { return ::fsync(fd) == 0; })) return abandon();
+    // The descriptor is gone after close whatever close reports; a failed close means bytes
+    // that never reached the file.
+    const bool closed = ::close(fd) == 0;
+    const int closeError = errno;
+    fd = -1;
+    if (!steps.run(WriteStep::Close, [&] {
+            errno = closeError;
+            return closed;
+        }))
+        return abandon();
+    tempName_ = tempName;
+    return true;
+}
+
+bool TWholeFileWriter::Commit() {
+    if (tempName_.isEmpty()) return false;
+    StepRunner steps(path_);
+    const QByteArray tempName = std::exchange(tempName_, QByteArray());
+    if (!steps.run(WriteStep::Rename, [&] {
+            return ::rename(tempName.constData(), QFile::encodeName(target_).constData()) == 0;
+        })) {
+        ::unlink(tempName.constData());
+        return false;
+    }
+    syncFolder(target_);
+    return true;
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& bytes, FileMode mode) {
+    TWholeFileWriter writer(path, mode);
+    return writer.Prepare(bytes) && writer.Commit();
+}
+
+bool CopyWholeFile(const QString& source, const QString& target, FileMode mode) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) return false;
-    return WriteWholeFile(target, bytes, in.permissions());
+    return WriteWholeFile(target, bytes, mode);
+}
+
+QString WriteErrorText(const QString& path) {
+    return QStringLiteral("Fehler beim Schreiben der Datei ") + path;
+}
+
+void SetWholeFileFault(std::function<int(WriteStep, const QString&)> fault) {
+    faultSeam = std::move(fault);
 }

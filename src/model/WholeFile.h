@@ -3,13 +3,52 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileDevice>
 #include <QString>
+#include <functional>
 
-// Writes `bytes` to `path` through a temp file in the same folder. False when anything failed;
-// the previous file is then untouched. `permissions` 0 keeps the default (or the old file's).
+// The mode a written file gets.
+enum class FileMode {
+    KeepOld,    // the replaced file's mode and owner; a new file the user's default
+    Default,    // the user's default mode, whatever the replaced file had (backup copies)
+    OwnerOnly,  // readable and writable by the owner only, from the first byte on
+};
+
+// Writes `bytes` to `path` through a temp file in the same folder: every byte written, flushed
+// to the disk and the file closed without an error, then renamed over the target (a symbolic
+// link is followed, so the file it points to is replaced). Any failure removes the temp file,
+// leaves the old file as it was, logs the step and the system's reason, and gives false.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes,
-                    QFileDevice::Permissions permissions = {});
+                    FileMode mode = FileMode::KeepOld);
+
+// A whole-file write in two steps, for a file whose backup copy is made between them: Prepare
+// writes the whole temp file (created, written, flushed, closed), Commit renames it over the
+// target. Each false has been logged. A writer that is not committed removes its temp file.
+class TWholeFileWriter {
+public:
+    explicit TWholeFileWriter(const QString& path, FileMode mode = FileMode::KeepOld);
+    ~TWholeFileWriter();
+    TWholeFileWriter(const TWholeFileWriter&) = delete;
+    TWholeFileWriter& operator=(const TWholeFileWriter&) = delete;
+
+    bool Prepare(const QByteArray& bytes);
+    bool Commit();
+
+private:
+    QString path_;
+    QString target_;
+    FileMode mode_;
+    QByteArray tempName_;  // the prepared temp file, empty when none
+};
 
 // Copies `source` over `target` whole (an existing target is replaced only on success).
-bool CopyWholeFile(const QString& source, const QString& target);
+bool CopyWholeFile(const QString& source, const QString& target, FileMode mode = FileMode::Default);
+
+// What the user is told when a file of the program could not be written.
+QString WriteErrorText(const QString& path);
+
+// The steps of a whole-file write.
+enum class WriteStep { Create, Write, Sync, Close, Rename };
+// Tests: asked before each step (before each write call of the Write step) with the target
+// path; a non-zero errno makes that step fail as if the system had returned it. An empty
+// function removes the seam.
+void SetWholeFileFault(std::function<int(WriteStep step, const QString& path)> fault);

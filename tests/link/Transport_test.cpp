@@ -366,3 +366,89 @@ TEST_F(Transport, StatusQueryAnsweredDuringItsWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// A LAN server without sockets: frames sent to a unit are kept, and a unit may answer by putting
+// an entry into the transport's LAN buffer.
+class TFakeLan : public TLanLink {
+public:
+    std::vector<std::pair<int, QByteArray>> sent;
+    std::function<void(int target, const QByteArray&)> answer;
+    int firmware[17] = {};
+    int SendLanFrame(int target, QByteArrayView frame) override {
+        sent.emplace_back(target, frame.toByteArray());
+        if (answer) answer(target, frame.toByteArray());
+        return static_cast<int>(frame.size());
+    }
+    bool UnitReady(int unit) override { return unit == 2; }
+    int ConnectedCount() override { return 1; }
+    int UnitFirmware(int unit) override { return firmware[unit]; }
+    void SetUnitFirmware(int unit, int version) override { firmware[unit] = version; }
+};
+
+class TFakeBoards : public TK8055Link {
+public:
+    std::vector<std::pair<TDeviceAddress, uint8_t>> outputs;
+    int changes = 0;
+    int BoardCount() override { return 1; }
+    void WriteOutput(const TDeviceAddress& t, uint8_t d) override { outputs.emplace_back(t, d); }
+    int ReadChange(TReceivedTelegram& t) override {
+        if (changes == 0) return -1;
+        --changes;
+        t.Length = 1;
+        t.Source.Type = kTargetK8055;
+        t.FamilyCode = kFamilyK8055;
+        return 1;
+    }
+};
+
+TEST_F(Transport, SourcesArePolledInTheirOrder) {
+    openUsb();
+    TFakeBoards boards;
+    comm->SetK8055Link(&boards);
+    boards.changes = 1;
+    comm->LanRxBuffer().AppendFrame(1002, hex("04 00 01 01 05 01 21 22 23 00 07"));
+    feed(sealed("81 0B 04 00 01 01 05 01 11 22 33 00 07"));
+    TReceivedTelegram t;
+    ASSERT_EQ(comm->ReceiveTelegram(t), 11);
+    EXPECT_EQ(t.Source.Type, 4);
+    ASSERT_EQ(comm->ReceiveTelegram(t), 11);
+    EXPECT_EQ(t.Source.Type, 1002);
+    EXPECT_EQ(t.Source.Bytes[0], 0x21);
+    ASSERT_EQ(comm->ReceiveTelegram(t), 1);
+    EXPECT_EQ(t.FamilyCode, kFamilyK8055);
+    EXPECT_EQ(comm->ReceiveTelegram(t), -1);
+    // A telegram to a board sets its output; no frame is built.
+    EXPECT_EQ(comm->SendTelegram(target(71, {1, 4}), 0, 5, bytesOf(hex("00"))), 1);
+    ASSERT_EQ(boards.outputs.size(), 1u);
+    EXPECT_EQ(boards.outputs[0].first.Bytes[1], 4);
+    comm->SetK8055Link(nullptr);
+}
+
+TEST_F(Transport, StatusOfALanUnitDiscardsOldEntries) {
+    TFakeLan lan;
+    comm->SetLanLink(&lan);
+    // Whatever waited in the buffer before the request is not taken for the reply.
+    comm->LanRxBuffer().AppendFrame(3002, hex("C9 00 01 02 1F 04 11 00 00 01 00 01"));
+    lan.answer = [&](int, const QByteArray&) {
+        QTimer::singleShot(100, [this] {
+            comm->LanRxBuffer().AppendFrame(3002, hex("C9 00 01 02 1F 04 39 00 00 2A 00 77"));
+        });
+    };
+    EXPECT_EQ(comm->QueryStatus(1002), 0x2A);
+    ASSERT_EQ(lan.sent.size(), 1u);
+    EXPECT_EQ(lan.sent[0].first, 3002);
+    EXPECT_EQ(hexOf(lan.sent[0].second), "81 06 C9 22 02 01 1F 00");
+    EXPECT_EQ(lan.firmware[2], 750);  // byte 0x39 = 57
+    EXPECT_EQ(ESInfo.CONTID, 2);
+    EXPECT_TRUE(ESInfo.PortOpen);
+    // Commands reach only units that are connected.
+    EXPECT_TRUE(comm->SendCommand(1002, kCmdStart));
+    EXPECT_EQ(hexOf(lan.sent.back().second), "81 06 04 62 C9 01 96 02");
+    EXPECT_FALSE(comm->SendCommand(1003, kCmdStart));
+    EXPECT_EQ(lan.sent.size(), 2u);
+    comm->SetLanLink(nullptr);
+}
+
+}  // namespace

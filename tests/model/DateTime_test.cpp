@@ -138,6 +138,9 @@ TEST(DateTime, WholeMinutesAndSecondsBetween) {
         {d + EncodeTime(0, 8, 0), d + EncodeTime(1, 19, 0), 71, 4260},  // order does not matter
         {d + EncodeTime(1, 19, 0), d + EncodeTime(0, 8, 1), 70, 4259},
         {d + 1 + EncodeTime(0, 0, 30), d + EncodeTime(23, 59, 0), 1, 90},
+        // Spans beyond the integer range are the largest count, whatever their sign.
+        {1e12, -1e12, INT64_MAX / 60000, INT64_MAX / 1000},
+        {-1e12, 1e12, INT64_MAX / 60000, INT64_MAX / 1000},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WholeMinutesBetween(c.a, c.b), c.minutes);

@@ -76,11 +76,16 @@ TEST_F(DevAddrTest, RefusesTextsThatDoNotFitTheForm) {
         {3, "44441111222", kRz64},     // short of the third group
         {3, "1111 2222-3333", kRz64},  // grouped display form
         {3, "1111x2223333", kRz64},
+        {3, "111122223330", kRz64},  // RZ64 digits are 1 to 4 only
+        {3, "511122223333", kRz64},
+        {3, "11112222-9333", kRz64},
         {5, "01023", kDashed},
         {5, "010-23", kDashed},
         {5, "0x02-3", kDashed},
         {5, "0102-", kDashed},
         {5, "0102--1", kDashed},
+        {5, "0102-256", kDashed},  // a byte, not wrapped
+        {5, "0102-999", kDashed},
         {6, "03x5", kThermo},
         {6, "03", kThermo},
         {6, "-305", kThermo},

@@ -118,12 +118,12 @@ TEST_F(GlobalDefsTest, ReaderTolerances) {
         "@V=TKVS200\r\n@TypDefs\r\n   TypDef=Tor;1Z:zu\r\nTypDef=Tor;1Z:doppelt\r\n"
         "@WLIFList\r\n WLIF=x:Kaputt [ 1.2.3.4 ],LAN&pw\r\n WLIF=ohne Doppelpunkt\r\n"
         " WLIF=4:Ohne Klammern,LAN&pw\r\n WLIF=5:[ 1.1.1.1 ],LAN&a&b\r\n"
-        " WLIF=6:Haus [ 2.2.2.2 ]\r\n")));
+        " WLIF=6:Haus [ 2.2.2.2 ]\r\n WLIF=7:Garage[192.0.2.2],LAN&pw\r\n")));
     f.close();
     LoadGlobalDefs();
     ASSERT_EQ(TypDefList.Count(), 1);
     EXPECT_EQ(TypDefList.Objects(0)->Text, "Tor;1Z:zu");
-    ASSERT_EQ(WLIFList.Count(), 2);
+    ASSERT_EQ(WLIFList.Count(), 3);
     const TSimpleClient& noName = *WLIFList.Objects(0);
     EXPECT_EQ(noName.Name, "");
     EXPECT_EQ(noName.IPAddress, "1.1.1.1");
@@ -131,6 +131,10 @@ TEST_F(GlobalDefsTest, ReaderTolerances) {
     EXPECT_EQ(WLIFList.Strings(0), "5:[ 1.1.1.1 ],LAN");
     EXPECT_EQ(WLIFList.Objects(1)->Name, "Haus");
     EXPECT_EQ(WLIFList.Objects(1)->Info, "");
+    // Written by hand without the blanks: nothing of the name or address is lost.
+    EXPECT_EQ(WLIFList.Objects(2)->Name, "Garage");
+    EXPECT_EQ(WLIFList.Objects(2)->IPAddress, "192.0.2.2");
+    EXPECT_EQ(WLIFList.Objects(2)->Info, "LAN");
 }
 
 TEST_F(GlobalDefsTest, ProgramFolderCopyIsReadOnce) {

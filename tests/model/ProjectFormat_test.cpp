@@ -89,7 +89,7 @@ TEST(WholeFile, ReplacesWholeAndCopies) {
     QDir().mkpath(dir);
     const QString path = dir + "/a.txt";
     ASSERT_TRUE(WriteWholeFile(path, "first"));
-    ASSERT_TRUE(WriteWholeFile(path, "second", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(WriteWholeFile(path, "second", FileMode::OwnerOnly));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "second");

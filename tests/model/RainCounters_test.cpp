@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "ScriptedUserPort.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"
@@ -366,7 +367,7 @@ TEST_F(RainSensor, NamesThatLeaveTheDataFolderAreRefused) {
     EXPECT_TRUE(QDir(dir.path() + "/..").entryList({"*.SAV"}, QDir::Files).isEmpty());
 }
 
-TEST_F(RainSensor, AnUnwritableFolderIsSkippedSilentlyAndTheOldFileStays) {
+TEST_F(RainSensor, AnUnwritableFolderIsReportedAndTheOldFileStays) {
     record->Total = 5;
     SaveRainCounters();
     const QByteArray old = [&] {
@@ -378,7 +379,10 @@ TEST_F(RainSensor, AnUnwritableFolderIsSkippedSilentlyAndTheOldFileStays) {
     DataDir = dir.path() + "/missing/";
     SaveRainCounters();
     EXPECT_FALSE(QFile::exists(dir.path() + "/missing/Regen_letzter_Tag.SAV"));
-    EXPECT_TRUE(MessageLines().isEmpty());
+    ASSERT_EQ(TestPort().BoxTexts().size(), 1);
+    EXPECT_EQ(TestPort().BoxTexts()[0],
+              "Fehler beim Schreiben der Datei " + dir.path() + "/missing/Regen_letzter_Tag.SAV");
+    EXPECT_TRUE(Logged("nicht geschrieben"));
     QFile f(FilePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), old);

@@ -538,3 +538,40 @@ TEST(IniFile, ReadsLikeTheWindowsProfileFunctions) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SettingsStore, StoredTextsReadBackAsWritten) {
+    // The store writes its file itself (whole or not at all); the settings library must read
+    // every text back exactly, whatever a user typed.
+    const QString texts[] = {
+        "",
+        " Leerzeichen an beiden Enden ",
+        "a,b, c",
+        "a;b",
+        "x=y",
+        "\"zitiert\"",
+        "Rück\\strich\\",
+        "@Variant(nein)",
+        "@@zwei",
+        "Tab\tund\nZeile\r",
+        QString(QChar(1)) + "1F" + QChar(0x7F) + "a",
+        "äöü ß € 日本",
+        "[INITALL] #; Kommentar",
+    };
+    {
+        TRegistryEx reg;
+        ASSERT_TRUE(reg.OpenKey("INITALL", true));
+        for (int i = 0; i < static_cast<int>(std::size(texts)); ++i)
+            reg.WriteString(QString("Text%1").arg(i), texts[i]);
+        ASSERT_TRUE(reg.Flush());
+    }
+    QSettings s = rawStore();
+    TRegistryEx again;
+    ASSERT_TRUE(again.OpenKey("INITALL", false));
+    for (int i = 0; i < static_cast<int>(std::size(texts)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.value(QString("INITALL/Text%1").arg(i)).toString(), texts[i]);
+        EXPECT_EQ(again.ReadRaw(QString("text%1").arg(i)), texts[i]);
+    }
+}
+}  // namespace

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <cerrno>
+#include <functional>
+
+#include "ScriptedUserPort.h"
+#include "TestSupport.h"
+#include "model/GlobalDefs.h"
+#include "model/Globals.h"
+#include "model/IniFile.h"
+#include "model/Items.h"
+#include "model/MsgLog.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
+#include "model/RainCounters.h"
+#include "model/RegistryEx.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "model/WholeFile.h"
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool logged(const QString& part) {
+    for (const QString& line : MessageLines())
+        if (line.contains(part)) return true;
+    return false;
+}
+
+// Runs `body` in a child process whose files cannot grow beyond `limit` bytes: the kernel then
+// refuses writes as a full disk does, after part of them went through. The result is the child's
+// exit code (body's result), -1 when it did not end in time.
+int inChildWithFileLimit(rlim_t limit, const std::function<int()>& body) {
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &r);
+        _exit(body());
+    }
+    int status = 0;
+    for (int tick = 0; tick < 1200; ++tick) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        usleep(50'000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+class WholeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = TestRoot() + "/wholefile_" + name;
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir);
+        ResetMessageLog();
+    }
+    void TearDown() override { SetWholeFileFault({}); }
+    // Files of the folder, hidden temp files included.
+    QStringList files() const {
+        return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    QString dir;
+};
+
+TEST_F(WholeFileTest, AFailingStepLeavesTheOldFileAndNoTempFile) {
+    const QString path = dir + "/Haus.SPG";
+    struct Case {
+        WriteStep step;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {WriteStep::Create, "Anlegen"},    {WriteStep::Write, "Schreiben"},
+        {WriteStep::Sync, "Sichern"},      {WriteStep::Close, "Schließen"},
+        {WriteStep::Rename, "Umbenennen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        writeBytes(path, "alt");
+        ResetMessageLog();
+        SetWholeFileFault(
+            [&](WriteStep step, const QString&) { return step == c.step ? ENOSPC : 0; });
+        EXPECT_FALSE(WriteWholeFile(path, QByteArray(100000, 'n')));
+        EXPECT_EQ(readBytes(path), "alt");
+        EXPECT_EQ(files(), QStringList{"Haus.SPG"});
+        EXPECT_TRUE(logged("Datei " + path + " nicht geschrieben (" + c.logged + "): "))
+            << MessageLines().join("\n").toStdString();
+    }
+    SetWholeFileFault({});
+    EXPECT_TRUE(WriteWholeFile(path, "neu"));
+    EXPECT_EQ(readBytes(path), "neu");
+    EXPECT_EQ(files(), QStringList{"Haus.SPG"});
+}
+
+TEST_F(WholeFileTest, AFullFileSystemIsNoSuccess) {
+    // Smaller than a buffered writer's buffer: everything goes to the disk at the flush.
+    const QString path = dir + "/a.txt";
+    writeBytes(path, "alt");
+    const int rc = inChildWithFileLimit(
+        4096, [&] { return WriteWholeFile(path, QByteArray(8000, 'x')) ? 1 : 0; });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(readBytes(path), "alt");
+    EXPECT_EQ(files(), QStringList{"a.txt"});
+}
+
+TEST_F(WholeFileTest, ModeOfTheWrittenFile) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct Case {
+        const char* name;
+        mode_t old;  // 0: no old file
+        FileMode mode;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"new, default", 0, FileMode::KeepOld, 0666 & ~mask},
+        {"old mode kept", 0640, FileMode::KeepOld, 0640},
+        {"read-only backup replaced by a normal one", 0444, FileMode::Default, 0666 & ~mask},
+        {"owner only", 0644, FileMode::OwnerOnly, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir + "/m.txt";
+        QFile::remove(path);
+        if (c.old) {
+            writeBytes(path, "alt");
+            ::chmod(QFile::encodeName(path).constData(), c.old);
+        }
+        ASSERT_TRUE(WriteWholeFile(path, "neu", c.mode));
+        EXPECT_EQ(modeOf(path), c.expected);
+        EXPECT_EQ(readBytes(path), "neu");
+    }
+    // A link is followed: the file it names is replaced, the link stays.
+    writeBytes(dir + "/ziel.txt", "alt");
+    ASSERT_TRUE(QFile::link(dir + "/ziel.txt", dir + "/link.txt"));
+    ASSERT_TRUE(WriteWholeFile(dir + "/link.txt", "neu"));
+    EXPECT_TRUE(QFileInfo(dir + "/link.txt").isSymLink());
+    EXPECT_EQ(readBytes(dir + "/ziel.txt"), "neu");
+}
+
+// Every file the program writes, on a full disk: the old file (and the project's backup) stay
+// as they were, and the user is told what the program says for that file.
+class FullDisk : public WholeFileTest {
+protected:
+    void SetUp() override {
+        WholeFileTest::SetUp();
+        InitSystemDefaults();
+        ResetModelGlobals();
+        ResetSettings();
+        ResetRainRecords();
+        DebugEntries.clear();
+        ScrambleFiles = true;
+        SetProgramDir(dir + "/programm");
+        QDir().mkpath(dir + "/programm");
+        DataDir = dir + "/";
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Talverk", "Vesmaro");
+        store.clear();
+        store.sync();
+    }
+    void TearDown() override {
+        WholeFileTest::TearDown();
+        ResetModelGlobals();
+        ResetRainRecords();
+    }
+    QStringList boxes() const { return TestPort().BoxTexts(); }
+
+    // One file of the program: how to give it an old content and a larger new one, how the
+    // program writes it, and what the user then sees and finds.
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;    // old file(s) on disk, a larger model in memory
+        std::function<bool()> save;       // the program's own call; true: it claimed success
+        std::function<QString()> target;  // the file whose write is to fail
+        std::function<QString()> box;     // what the user is told (empty: nothing)
+        QStringList kept;                 // files whose bytes must stay as they were
+        QString log;                      // a line the log must show
+    };
+    QList<Row> rows() {
+        QList<Row> r;
+        r.append(
+            {"project",
+             [this] {
+                 CreateObject("Licht");
+                 ASSERT_TRUE(SaveProject(dir + "/Haus.SPG"));
+                 ASSERT_TRUE(SaveProject(dir + "/Haus.SPG"));  // makes the backup
+                 for (int i = 0; i < 40; ++i) CreateObject(QString("Lampe_%1").arg(i));
+             },
+             [this] { return SaveProject(dir + "/Haus.SPG"); },
+             [this] { return dir + "/Haus.SPG"; },
+             [this] { return "Fehlerhafter Verzeichnis- oder Dateiname: \r" + dir + "/Haus.SPG"; },
+             {"Haus.SPG", "Haus.SPB"},
+             "nicht geschrieben"});
+        r.append({"definitions",
+                  [this] {
+                      SaveGlobalDefs();
+                      for (int i = 0; i < 40; ++i) {
+                          auto def = std::make_shared<TStrObj>();
+                          def->Text = QString("Typ%1;Gruppe;1:aus>0;2:an>1").arg(i);
+                          def->Kind = 2;
+                          TypDefList.AddObject(QString("Typ%1").arg(i), def);
+                      }
+                  },
+                  [] {
+                      SaveGlobalDefs();
+                      return false;  // says nothing of its own
+                  },
+                  [this] { return DataDir + BaseName + ".GLD"; },
+                  [this] { return WriteErrorText(DataDir + BaseName + ".GLD"); },
+                  {QString(BaseName + ".GLD")},
+                  "nicht geschrieben"});
+        r.append({"counter file",
+                  [this] {
+                      auto rec = std::make_shared<RainCounters>();
+                      rec->ObjDay = CreateObject("Regen");
+                      rain = rec;
+                      RainRecords[0] = rec;
+                      rec->Total = 5;
+                      SaveRainCounters();
+                      rec->Total = 6;
+                  },
+                  [] {
+                      SaveRainCounters();
+                      return false;
+                  },
+                  [this] { return dir + "/Regen.SAV"; },
+                  [this] { return WriteErrorText(dir + "/Regen.SAV"); },
+                  {"Regen.SAV"},
+                  "nicht geschrieben"});
+        r.append({"seed file",
+                  [this] {
+                      writeBytes(IniSeedFileName(), "[INITALL]\r\nFIRSTRUN=1\r\nIRTRANSDEVS=" +
+                                                        QByteArray(200, 'x') + "\r\n");
+                  },
+                  [] {
+                      LoadIniSeed();  // true: the seed was read, whatever became of the file
+                      return false;
+                  },
+                  [] { return IniSeedFileName(); },
+                  [] { return QString(); },
+                  {QDir(dir).relativeFilePath(IniSeedFileName())},
+                  "konnte nicht geändert werden"});
+        r.append({"settings",
+                  [] {
+                      ASSERT_TRUE(SaveSettings());
+                      MailData.MailUser = QString(200, 'u');
+                  },
+                  [] { return SaveSettings(); },
+                  [] { return TRegistryEx().FileName(); },
+                  [] { return WriteErrorText(TRegistryEx().FileName()); },
+                  {},
+                  "nicht geschrieben"});
+        return r;
+    }
+    std::shared_ptr<RainCounters> rain;
+};
+
+TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
+    enum class How { Seam, Limit };
+    for (How how : {How::Seam, How::Limit}) {
+        const QList<Row> table = rows();
+        for (const Row& row : table) {
+            SCOPED_TRACE(std::string(row.name) + (how == How::Seam ? " (seam)" : " (file limit)"));
+            TearDown();
+            SetUp();
+            row.prepare();
+            QStringList kept = row.kept;
+            const QString settingsFile = TRegistryEx().FileName();
+            if (kept.isEmpty()) kept << QDir(dir).relativeFilePath(settingsFile);
+            QList<QByteArray> before;
+            for (const QString& f : kept) before << readBytes(QDir(dir).filePath(f));
+            for (const QByteArray& b : before)
+                ASSERT_FALSE(b.isEmpty()) << kept.join(",").toStdString();
+            TestPort().Reset();
+            ResetMessageLog();
+            const QString target = row.target();
+            // The child reports what the user saw: 0 all as expected, 1 a success reported,
+            // 2 the wrong box, 3 no log line.
+            const auto attempt = [&] {
+                if (row.save()) return 1;
+                const QStringList expected =
+                    row.box().isEmpty() ? QStringList() : QStringList{row.box()};
+                if (boxes() != expected) {
+                    fprintf(stderr, "boxes: %s\n", boxes().join(" | ").toLocal8Bit().constData());
+                    return 2;
+                }
+                return logged(row.log) ? 0 : 3;
+            };
+            if (how == How::Seam) {
+                SetWholeFileFault([target](WriteStep step, const QString& path) {
+                    return step == WriteStep::Write && path == target ? ENOSPC : 0;
+                });
+                EXPECT_EQ(attempt(), 0);
+                SetWholeFileFault({});
+            } else {
+                // Small enough that every new content is refused part-way.
+                EXPECT_EQ(inChildWithFileLimit(100, attempt), 0);
+            }
+            for (int i = 0; i < kept.size(); ++i)
+                EXPECT_EQ(readBytes(QDir(dir).filePath(kept[i])), before[i])
+                    << kept[i].toStdString();
+            for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+        }
+    }
+}
+
+TEST_F(FullDisk, ABackupOfAReadOnlyProjectNeverBlocksTheNextSave) {
+    const QString project = dir + "/Haus.SPG";
+    CreateObject("Licht");
+    ASSERT_TRUE(SaveProject(project));
+    ::chmod(QFile::encodeName(project).constData(), 0444);
+    if (::geteuid() != 0) {
+        // The user's read-only file is refused, and no backup is made of it.
+        EXPECT_FALSE(SaveProject(project));
+        EXPECT_FALSE(QFile::exists(dir + "/Haus.SPB"));
+    }
+    // An older version left a read-only backup behind.
+    writeBytes(dir + "/Haus.SPB", "alt");
+    ::chmod(QFile::encodeName(dir + "/Haus.SPB").constData(), 0444);
+    ::chmod(QFile::encodeName(project).constData(), 0644);
+    const QByteArray first = readBytes(project);
+    CreateObject("Lampe");
+    ASSERT_TRUE(SaveProject(project));
+    EXPECT_EQ(readBytes(dir + "/Haus.SPB"), first);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(modeOf(dir + "/Haus.SPB"), 0666 & ~mask);
+    ASSERT_TRUE(SaveProject(project));
+}
+
+}  // namespace
