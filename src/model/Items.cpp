@@ -4,6 +4,7 @@
 
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectFile.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 
@@ -18,6 +19,30 @@ constexpr char kRunMacro[] = "Makro ausführen";
 // than the macro symbols could tell apart, never less.
 QString nameKey(const QString& name) {
     return BlanksToUnderscores(name).toUpper();
+}
+
+// True when `name` has the clash form `key`. Plain ASCII names, by far the most, are compared in
+// place: every new object is checked against every other, and building each one's form first
+// made adding objects to a large project slow.
+bool hasNameKey(const QString& name, const QString& key) {
+    if (name.size() == key.size()) {
+        qsizetype i = 0;
+        for (; i < name.size(); ++i) {
+            char16_t c = name.at(i).unicode();
+            if (c >= 128) break;
+            if (c == u' ')
+                c = u'_';
+            else if (c >= u'a' && c <= u'z')
+                c = static_cast<char16_t>(c - (u'a' - u'A'));
+            if (c != key.at(i).unicode()) return false;
+        }
+        if (i == name.size()) return true;
+    } else {
+        bool ascii = true;
+        for (QChar c : name) ascii = ascii && c.unicode() < 128;
+        if (ascii) return false;  // an ASCII name keeps its length in upper case
+    }
+    return nameKey(name) == key;
 }
 
 }  // namespace
@@ -37,9 +62,9 @@ RainCounters* TDevice::RainData() const {
 bool ObjectNameTaken(const QString& name) {
     const QString wanted = nameKey(name);
     for (const auto& row : ObjectList) {
-        if (nameKey(row.key) == wanted) return true;
+        if (hasNameKey(row.key, wanted)) return true;
         const TPSObj* obj = row.item.Get();
-        if (obj && nameKey(obj->ObjName) == wanted) return true;
+        if (obj && hasNameKey(obj->ObjName, wanted)) return true;
     }
     return false;
 }
@@ -119,7 +144,7 @@ void FreeModuleAt(int index) {
         if (TPSObj* o = object.Get()) {
             const int objRow = ObjectList.IndexOfObject(object);
             if (objRow >= 0) ObjectList.Delete(objRow);
-            if (!RunEndConfirmed) DeleteMakroTimesOf(o->ObjName);
+            if (!RunEndConfirmed) DropRowsNaming(o->ObjName);
             FreePSObj(object);
         }
         FreeDevice(device);
@@ -138,6 +163,18 @@ void DeleteMakroTimesOf(const QString& name) {
     const QString wanted = name.left(64);
     for (int i = MakroTimeList.Count() - 1; i >= 0; --i)
         if (GetField(3, MakroTimeList.Strings(i)) == wanted) MakroTimeList.Delete(i);
+}
+
+void DeleteAnwSimRowsOf(const QString& name) {
+    for (int i = AnwSimList.Count() - 1; i >= 0; --i)
+        if (GetField(4, AnwSimList.Strings(i)) == name) AnwSimList.Delete(i);
+}
+
+void DropRowsNaming(const QString& name) {
+    DeleteMakroTimesOf(name);
+    DeleteAnwSimRowsOf(name);
+    DebugEntries.removeIf(
+        [&name](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 // Numbers ----------------------------------------------------------------------------------------

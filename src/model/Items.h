@@ -290,12 +290,18 @@ void InitPSModul(TPSModul& module);
 // still holds it).
 void FreeDevice(const PDevice& device);
 // Frees the module at a position of `ModuleList` with its devices and their objects, and removes
-// their `DeviceList` and `ObjectList` rows by identity. The module's own row stays.
+// their `DeviceList` and `ObjectList` rows by identity and the rows that name the objects
+// (`DropRowsNaming`). The module's own row stays.
 void FreeModuleAt(int index);
 // `FreeModuleAt` of the module with that name and removal of its row; unknown names do nothing.
 void DeleteModule(const QString& name);
 // Removes every `MakroTimeList` row whose third field equals the name (cut to 64 characters).
 void DeleteMakroTimesOf(const QString& name);
+// Removes every `AnwSimList` row whose fourth field equals the name.
+void DeleteAnwSimRowsOf(const QString& name);
+// The rows that name a freed object: its macro times, its presence-simulation rows and its entry
+// among the traced objects, so that no saved list names an object the project no longer has.
+void DropRowsNaming(const QString& name);
 
 // Numbers
 // ------------------------------------------------------------------------------------------

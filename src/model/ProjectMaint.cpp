@@ -234,6 +234,56 @@ void RenameObjectRefs(const QString& oldName, const QString& newName) {
         if (GetField(3, row.key) == oldName) row.key = replaceField(3, row.key, newName);
 }
 
+namespace {
+// A line without its quoted parts: every quotation mark becomes a blank, what it encloses goes.
+QString withoutQuotedText(const QString& line) {
+    if (!line.contains(u'"')) return line;
+    QString out;
+    out.reserve(line.size());
+    bool inside = false;
+    for (QChar c : line) {
+        if (c == u'"') {
+            inside = !inside;
+            out += u' ';
+        } else if (!inside) {
+            out += c;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+QList<ObjectReference> ScanObjectReferences(const QString& objectName) {
+    QList<ObjectReference> hits;
+    if (objectName.isEmpty()) return hits;
+    const QString wanted = objectName.toUpper();
+    for (const auto& row : ObjectList) {
+        const TPSObj* o = row.item.Get();
+        if (!o || o->ObjName.compare(objectName, Qt::CaseInsensitive) == 0) continue;
+        int position = 0;
+        for (const QString& line : o->Pgm) {
+            const bool menuLine = line.size() > 1 && (line.at(1) == u'&' || line.at(1) == u'#');
+            const bool comment = TrimLeadingBlanks(line).startsWith(QStringLiteral("-**"));
+            if (!comment) {
+                const QString searched = withoutQuotedText(line);
+                const qsizetype at = searched.toUpper().indexOf(wanted);
+                if (at >= 0) {
+                    const qsizetype after = at + wanted.size();
+                    const QChar next = after < searched.size() ? searched.at(after) : QChar(u' ');
+                    if ((at == 0 || NameDelimChars.Contains(searched.at(at - 1))) &&
+                        (next == u'.' || NameDelimChars.Contains(next))) {
+                        const QString text = searched.mid(menuLine ? 2 : 1);
+                        hits.append({row.item, text.isEmpty() ? text : TrimLeadingBlanks(text),
+                                     menuLine ? -1 : position + static_cast<int>(at) + 1});
+                    }
+                }
+            }
+            if (!menuLine) position += static_cast<int>(line.size()) + 1;
+        }
+    }
+    return hits;
+}
+
 void BindObjectAddress(TPSObj& obj) {
     TDevice* d = obj.DevHandle.Get();
     // The kind is set afresh at every binding: an object retyped or unbound since the last run

@@ -3,11 +3,12 @@
 // the automation requests that create and remove modules and objects.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
 
-class TPSObj;
+#include "model/Items.h"
 
 // What the settings window shows of the project; the window installs these when it exists.
 struct ProjectWindowHooks {
@@ -39,6 +40,20 @@ void RenameObjectRefs(const QString& oldName, const QString& newName);
 // The occurrences of `oldName` in one program line replaced (the rename's word rule); the line
 // unchanged when it does not contain the name after its first character.
 QString RenameInLine(const QString& line, const QString& oldName, const QString& newName);
+
+// One macro line that names an object.
+struct ObjectReference {
+    PPSObj Object;  // the object whose macro holds the line
+    QString Text;   // the line as searched, without its marker, leading blanks removed
+    // Where the object editor opens the macro: the character of the occurrence in the editor's
+    // text of the macro (lines without their marker, each ending in a two-character line break);
+    // -1 for a line written by the menu editor.
+    int Position = -1;
+};
+// Every macro line of the other objects that names `objectName` as a word (letter case ignored),
+// in list order. Comment lines ("-**") and quoted text do not count; only the first occurrence
+// in a line is tested.
+QList<ObjectReference> ScanObjectReferences(const QString& objectName);
 
 // Prepares an object's device address for a run.
 void BindObjectAddress(TPSObj& obj);

@@ -326,4 +326,40 @@ TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     EXPECT_EQ(HandleAutomationRequest("*DELETEOBJECT", "Neu"), 1);
 }
 
+TEST_F(ProjectMaintTest, ReferenceScanFindsWholeWordsOutsideCommentsAndQuotes) {
+    struct Line {
+        const char* text;
+        const char* listed;  // nullptr: not a reference
+        int position;        // where the editor opens the macro; -1 for a menu line
+    };
+    // clang-format off
+    // line                             listed as                position
+    const Line lines[] = {
+        {"-** Rollo bleibt zu",           nullptr,                 0},
+        {"-Rollo:=1",                     "Rollo:=1",              22},
+        {"-&Rollo runterfahren",          "Rollo runterfahren",    -1},
+        {"-Rollos:=Rollo",                nullptr,                 0},  // only the first occurrence counts
+        {"-x:=\"Rollo\"",                 nullptr,                 0},
+        {"-Anzeige:=\"a\"+Rollo",          "Anzeige:=  +Rollo",     71},
+        {"-Rollo.Wert:=1",                "Rollo.Wert:=1",         79},
+        {"-XRollo:=1",                    nullptr,                 0},
+    };
+    // clang-format on
+    TPSObj& scene = *CreateObject("Szene");
+    for (const Line& l : lines) scene.Pgm << l.text;
+    CreateObject("Rollo")->Pgm << "-Rollo:=0";  // its own macro is never searched
+    CreateObject("Andere")->Pgm << "-WENN ROLLO eingeschaltet DANN";
+
+    const QList<ObjectReference> hits = ScanObjectReferences("rollo");
+    QList<std::pair<QString, int>> got;
+    for (const ObjectReference& r : hits)
+        got.append({r.Object->ObjName + ": " + r.Text, r.Position});
+    QList<std::pair<QString, int>> expected;
+    for (const Line& l : lines)
+        if (l.listed) expected.append({QString("Szene: ") + l.listed, l.position});
+    expected.append({"Andere: WENN ROLLO eingeschaltet DANN", 7});
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(ScanObjectReferences("Szene").isEmpty());
+}
+
 }  // namespace

@@ -1,0 +1,597 @@
+// The module selection window: the catalogue by family, taking a device model over as a new
+// module, and opening or deleting the project's modules.
+#include "modules/ModulAusw.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "model/Catalogue.h"
+#include "model/CatalogueText.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/ObjTypes.h"
+#include "model/ProjectMaint.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "modules/ModuleCreation.h"
+#include "resources/StringTable.h"
+#include "view/Image.h"
+#include "view/Pictures.h"
+
+Q_DECLARE_METATYPE(PPSModul)
+
+ModuleSelectionHooks ModuleSelection;
+TModulAuswF* ModulAuswF = nullptr;
+
+namespace {
+
+constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
+constexpr char kTooManyWeatherSensors[] = "Mehr als zwei MTX90-Wettersensoren sind nicht zulässig";
+constexpr char kWeatherUnsupported[] =
+    "Der Wettersensor wird von der angeschlossenen Hardware nicht unterstützt";
+constexpr char kTooManyNames[] =
+    "Objekt kann nicht angelegt werden, zu viele Bezeichner \"%1\", bitte vergeben Sie eigene "
+    "Namen";
+constexpr char kNameExists[] = "Dieser Eintrag existiert schon";
+constexpr char kNoName[] = "Kein Name eingegeben";
+constexpr char kAskDelete[] = "Soll das Modul wirklich gelöscht werden?";
+constexpr char kAskDeleteAll[] = "Es sollen alle Module gelöscht werden, wollen Sie fortfahren?";
+constexpr char kModuleInUse[] = "Das Modul wird verwendet und kann nicht gelöscht werden";
+constexpr char kReferencesHeading[] = "%1  wird in folgenden Makros verwendet:";
+constexpr char kNoDialogYet[] =
+    "Modul \"%1\": der Dialog zum Bearbeiten von %2 ist in dieser Version noch nicht verfügbar";
+constexpr char kNamePrompt[] = "Bezeichnung für das Modul";
+constexpr char kInputCaption[] = "Eingabe";
+constexpr char kHelpTopic[] = "modu9bfy";
+
+constexpr int kOfferedRows = 43;  // rows 0 to 42; the later ones come only from files
+constexpr int16_t kHighestOfferedFamily = 50;
+constexpr uint16_t kWeatherFirmware = 140;  // first interface firmware that passes it on
+constexpr int kModuleNameInputKind = 2;
+constexpr int kModuleNameLength = 32;
+
+struct DialogDef {
+    int32_t from, to;
+    ModuleDialog dialog;
+    const char* family;  // in the status text while the dialog is not there
+};
+// clang-format off
+// type codes      dialog                          family
+constexpr DialogDef kDialogs[] = {
+    {201,   301,   ModuleDialog::Actor,           "Aktoren"},
+    {711,   711,   ModuleDialog::Actor,           "Aktoren"},
+    {401,   439,   ModuleDialog::Sender,          "Sendern"},
+    {551,   552,   ModuleDialog::AnalogSensor,    "Analogsensoren"},
+    {801,   801,   ModuleDialog::AnalogSensor,    "Analogsensoren"},
+    {553,   557,   ModuleDialog::AlarmSensor,     "Alarmsensoren"},
+    {565,   565,   ModuleDialog::ResidualCurrent, "FI-Trennern"},
+    {707,   707,   ModuleDialog::WeatherSensor,   "Wettersensoren"},
+    {1071,  1071,  ModuleDialog::K8055,           "K8055-Karten"},
+    {30001, 30001, ModuleDialog::Infrared,        "Infrarotgeräten"},
+};
+// clang-format on
+
+// The module questions are warnings with Yes and No.
+bool askYesNo(const QString& text) {
+    return AskUser(text, QString(), BoxButtons::YesNo, BoxIcon::Warning) == IdYes;
+}
+
+}  // namespace
+
+// Plain routines ---------------------------------------------------------------------------------
+
+QList<int> CatalogRows(int f) {
+    QList<int> rows;
+    const QString dialer = LoadStr(CatalogueText::M_QX17);
+    for (int row = 0; row < kOfferedRows; ++row) {
+        const TModuleRec& rec = ModuleTable[row];
+        const bool family = f == kAllModules || rec.Family == f || f > kKwdModules;
+        const bool other = f < kOtherModules || rec.Family >= 3;
+        if (family && other && rec.Family <= kHighestOfferedFamily && rec.ModelName != dialer)
+            rows << row;
+    }
+    return rows;
+}
+
+QString CatalogEntryText(int row) {
+    const TModuleRec& rec = ModuleTable.at(static_cast<size_t>(row));
+    return rec.ModelName + QStringLiteral(" - ") + rec.DisplayName;
+}
+
+ModuleDialog DialogForModuleType(int32_t typeCode) {
+    for (const DialogDef& d : kDialogs)
+        if (typeCode >= d.from && typeCode <= d.to) return d.dialog;
+    return ModuleDialog::None;
+}
+
+QString ModuleDialogFamilyText(ModuleDialog dialog) {
+    for (const DialogDef& d : kDialogs)
+        if (d.dialog == dialog) return QString::fromUtf8(d.family);
+    return QString();
+}
+
+ModuleSummary SummarizeModule(const TPSModul& module) {
+    ModuleSummary s;
+    s.Lines << module.MTyp;
+    const auto matches = [&module](const TModuleRec& rec) { return rec.TypeCode == module.MID; };
+    if (auto it = std::find_if(ModuleTable.begin(), ModuleTable.end(), matches);
+        it != ModuleTable.end()) {
+        s.Lines << it->DisplayName;
+        s.ShowPicture = true;
+    } else if (auto bsh = std::find_if(BSHModuleTable.begin(), BSHModuleTable.end(), matches);
+               bsh != BSHModuleTable.end()) {
+        s.Lines << bsh->DisplayName;
+        s.ShowPicture = true;
+        s.Editable = false;
+    }
+    return s;
+}
+
+bool StoreModuleName(TPSModul& module, const QString& newName) {
+    const QString name = newName.trimmed();
+    if (name.isEmpty()) {
+        ShowErrorBox(QString::fromUtf8(kNoName));
+        return false;
+    }
+    for (const auto& row : ModuleList) {
+        const TPSModul* other = row.item.Get();
+        if (other && other != &module && other->MName.compare(name, Qt::CaseInsensitive) == 0) {
+            ShowErrorBox(QString::fromUtf8(kNameExists));
+            return false;
+        }
+    }
+    module.MName = name;
+    return true;
+}
+
+// The window --------------------------------------------------------------------------------------
+
+TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
+    setObjectName("ModulAuswF");
+    setWindowTitle(QStringLiteral("Modulauswahl"));
+    setModal(false);
+
+    Label1 = new QLabel(QStringLiteral("Modul-Liste"), this);
+    Label1->setObjectName("Label1");
+    ModulSelCB = new QComboBox(this);
+    ModulSelCB->setObjectName("ModulSelCB");
+    ModulSelCB->addItems({QStringLiteral("Alle Module"), QStringLiteral("RZ64-Module"),
+                          QStringLiteral("KWD-Module"), QStringLiteral("Andere")});
+    ModulAuswLB = new QListWidget(this);
+    ModulAuswLB->setObjectName("ModulAuswLB");
+    ModulAuswLB->setToolTip(QStringLiteral("Liste aller verfügbaren Module"));
+    ModulAuswLB->setUniformItemSizes(true);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    SelModImg = new TImage(Panel1);
+    SelModImg->setObjectName("SelModImg");
+    SelModImg->setMinimumSize(120, 120);
+    SelModImg->SetCenter(true);
+
+    GetModulBtn = new QPushButton(QStringLiteral("&Übernehmen >>"), this);
+    GetModulBtn->setObjectName("GetModulBtn");
+    GetModulBtn->setToolTip(
+        QStringLiteral("das im linken Listfenster ausgewählte Modul übernehmen"));
+
+    Label2 = new QLabel(QStringLiteral("verwendete Module"), this);
+    Label2->setObjectName("Label2");
+    Modulbox = new QListWidget(this);
+    Modulbox->setObjectName("Modulbox");
+    Modulbox->setToolTip(QStringLiteral("Liste der benutzten Module"));
+    // One line of text each: the list need not measure every item again after each change.
+    Modulbox->setUniformItemSizes(true);
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFrameShape(QFrame::StyledPanel);
+    UseModImg = new TImage(Panel2);
+    UseModImg->setObjectName("UseModImg");
+    UseModImg->setMinimumSize(120, 120);
+    UseModImg->SetCenter(true);
+    ShowModulTypMB = new QPlainTextEdit(this);
+    ShowModulTypMB->setObjectName("ShowModulTypMB");
+    ShowModulTypMB->setReadOnly(true);
+    ShowModulTypMB->setMaximumHeight(48);
+
+    EditModulBtn = new QPushButton(QStringLiteral("&Bearbeiten"), this);
+    EditModulBtn->setObjectName("EditModulBtn");
+    EditModulBtn->setToolTip(QStringLiteral("Ausgewähltes Modul bearbeiten"));
+    EditModulBtn->setDefault(true);
+    DelModulBtn = new QPushButton(QStringLiteral("Modul &löschen"), this);
+    DelModulBtn->setObjectName("DelModulBtn");
+    DelModulBtn->setToolTip(QStringLiteral("ausgewähltes Modul löschen"));
+    DelAllModulBtn = new QPushButton(QStringLiteral("&Alle Module löschen"), this);
+    DelAllModulBtn->setObjectName("DelAllModulBtn");
+    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
+    CloseBtn->setObjectName("CloseBtn");
+    HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
+    HelpBtn->setObjectName("HelpBtn");
+    BSHBtn = new QPushButton(QStringLiteral("serve@home-Geräte"), this);
+    BSHBtn->setObjectName("BSHBtn");
+
+    for (QFrame* panel : {Panel1, Panel2}) {
+        auto* l = new QVBoxLayout(panel);
+        l->addWidget(panel == Panel1 ? SelModImg : UseModImg);
+    }
+    auto* left = new QVBoxLayout;
+    left->addWidget(Label1);
+    left->addWidget(ModulSelCB);
+    left->addWidget(ModulAuswLB, 1);
+    left->addWidget(Panel1);
+    auto* middle = new QVBoxLayout;
+    middle->addStretch();
+    middle->addWidget(GetModulBtn);
+    middle->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(Label2);
+    right->addWidget(Modulbox, 1);
+    right->addWidget(Panel2);
+    right->addWidget(ShowModulTypMB);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {EditModulBtn, DelModulBtn, DelAllModulBtn, BSHBtn, HelpBtn, CloseBtn})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* top = new QHBoxLayout(this);
+    top->addLayout(left, 1);
+    top->addLayout(middle);
+    top->addLayout(right, 1);
+    top->addLayout(buttons);
+
+    connect(ModulSelCB, &QComboBox::currentIndexChanged, this, &TModulAuswF::ModulSelCBChange);
+    connect(ModulAuswLB, &QListWidget::currentRowChanged, this, &TModulAuswF::ModulAuswLBClick);
+    connect(Modulbox, &QListWidget::currentRowChanged, this, &TModulAuswF::ModulBoxClick);
+    connect(Modulbox, &QListWidget::itemDoubleClicked, this, &TModulAuswF::EditModulBtnClick);
+    connect(GetModulBtn, &QPushButton::clicked, this, &TModulAuswF::GetModulBtnClick);
+    connect(EditModulBtn, &QPushButton::clicked, this, &TModulAuswF::EditModulBtnClick);
+    connect(DelModulBtn, &QPushButton::clicked, this, &TModulAuswF::DelModulBtnClick);
+    connect(DelAllModulBtn, &QPushButton::clicked, this, &TModulAuswF::DelAllModulBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this, &TModulAuswF::HelpBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+
+    // The creation steps of the form, in their order.
+    FillCatalogList();
+    FillBaseTypeList();
+    // At program start the project is empty and this sets it up clean; a window made later must
+    // not throw away a project that is already there.
+    if (ObjectList.IsEmpty() && ModuleList.IsEmpty()) ClearProject();
+    {
+        const QSignalBlocker quiet(ModulSelCB);
+        ModulSelCB->removeItem(kOtherModules);
+    }
+    // The home-appliance bridge is never enabled here, so its button stays hidden.
+    BSHBtn->hide();
+}
+
+TModulAuswF::~TModulAuswF() {
+    const QSignalBlocker quiet(Modulbox);
+    Modulbox->clear();
+    if (ModuleSelection.RepaintRunView) ModuleSelection.RepaintRunView();
+    if (ModulAuswF == this) ModulAuswF = nullptr;
+}
+
+void TModulAuswF::FillCatalogList() {
+    const QSignalBlocker quiet(ModulAuswLB);
+    ModulAuswLB->clear();
+    const int f = ModulSelCB->isHidden() ? kRz64Modules : ModulSelCB->currentIndex();
+    for (int row : CatalogRows(f)) {
+        auto* item = new QListWidgetItem(CatalogEntryText(row), ModulAuswLB);
+        item->setData(Qt::UserRole, QVariant::fromValue(TResPict{ModuleTable[row].PicTag,
+                                                                 static_cast<int16_t>(row)}));
+    }
+    if (ModulAuswLB->count() > 0) ModulAuswLB->setCurrentRow(0);
+    ModulAuswLBClick();
+}
+
+void TModulAuswF::FillModulbox() {
+    const PPSModul selected = SelectedModule();
+    struct Entry {
+        QString name;
+        PPSModul module;
+    };
+    QList<Entry> entries;
+    for (const auto& row : ModuleList) entries.append({row.key, row.item});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    const QSignalBlocker quiet(Modulbox);
+    Modulbox->clear();
+    for (const Entry& e : entries) {
+        auto* item = new QListWidgetItem(e.name, Modulbox);
+        item->setData(Qt::UserRole, QVariant::fromValue(e.module));
+    }
+    for (int i = 0; i < Modulbox->count(); ++i)
+        if (Modulbox->item(i)->data(Qt::UserRole).value<PPSModul>() == selected)
+            Modulbox->setCurrentRow(i);
+}
+
+void TModulAuswF::insertModuleItem(const PPSModul& module) {
+    const QString& name = module->MName;
+    int lo = 0;
+    int hi = Modulbox->count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (Modulbox->item(mid)->text().compare(name, Qt::CaseInsensitive) <= 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    auto* item = new QListWidgetItem(name);
+    item->setData(Qt::UserRole, QVariant::fromValue(module));
+    const QSignalBlocker quiet(Modulbox);
+    Modulbox->insertItem(lo, item);
+}
+
+PPSModul TModulAuswF::SelectedModule() const {
+    const QListWidgetItem* item = Modulbox->currentItem();
+    return item ? item->data(Qt::UserRole).value<PPSModul>() : PPSModul();
+}
+
+void TModulAuswF::selectModule(const PPSModul& module) {
+    for (int i = 0; i < Modulbox->count(); ++i) {
+        if (Modulbox->item(i)->data(Qt::UserRole).value<PPSModul>() == module) {
+            const QSignalBlocker quiet(Modulbox);
+            Modulbox->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+void TModulAuswF::fillObjectList() {
+    if (ModuleSelection.FillObjectList) ModuleSelection.FillObjectList();
+}
+
+// Handlers
+// -----------------------------------------------------------------------------------------
+
+void TModulAuswF::FormActivate() {
+    const bool editable = !ExecRunning;
+    DelModulBtn->setEnabled(editable);
+    DelAllModulBtn->setEnabled(editable);
+    GetModulBtn->setEnabled(editable);
+    FillModulbox();
+}
+
+void TModulAuswF::ModulSelCBChange() {
+    FillCatalogList();
+}
+
+void TModulAuswF::ModulAuswLBClick() {
+    const QListWidgetItem* item = ModulAuswLB->currentItem();
+    const QString tag = item ? item->data(Qt::UserRole).value<TResPict>().PicTag : QString();
+    if (tag.isEmpty()) {
+        SelModImg->Clear();
+        return;
+    }
+    if (!LoadPictureCode(QStringLiteral("R") + tag, SelModImg)) SelModImg->Clear();
+}
+
+void TModulAuswF::GetModulBtnClick() {
+    const QListWidgetItem* item = ModulAuswLB->currentItem();
+    const int row = item ? item->data(Qt::UserRole).value<TResPict>().RowIndex : -1;
+    if (row < 0 || row >= kModuleRows) {
+        ShowErrorBox(QString::fromUtf8(kNothingSelected));
+        return;
+    }
+    const TModuleRec& rec = ModuleTable[row];
+    if (rec.TypeCode == kWeatherSensorType) {
+        if (!FreeWeatherSlot()) {
+            ShowErrorBox(QString::fromUtf8(kTooManyWeatherSensors));
+            return;
+        }
+        if (WLIFList.IsEmpty() && ESInfo.FirmwareVersion < kWeatherFirmware)
+            AskUser(QString::fromUtf8(kWeatherUnsupported), QString(), BoxButtons::Ok,
+                    BoxIcon::Warning);
+    }
+    // Asking for a name is pointless when the actor could not be given its addresses.
+    if (!CheckRadioAddressesFor(row)) return;
+
+    QStringList listed;
+    for (int i = 0; i < Modulbox->count(); ++i) listed << Modulbox->item(i)->text();
+    const auto isTaken = [&listed](const QString& name) {
+        return listed.contains(name, Qt::CaseInsensitive);
+    };
+    const std::optional<QString> proposal = ProposeModuleName(rec.InternalName, listed);
+    if (!proposal) {
+        ShowErrorBox(QString::fromUtf8(kTooManyNames).arg(rec.InternalName));
+        return;
+    }
+
+    QString name = *proposal;
+    for (;;) {
+        if (!AskUserText(QString::fromUtf8(kInputCaption), QString::fromUtf8(kNamePrompt), name,
+                         kModuleNameInputKind, kModuleNameLength)) {
+            fillObjectList();
+            return;
+        }
+        name = name.trimmed().left(kModuleNameLength).trimmed();
+        if (name.isEmpty()) {
+            ShowErrorBox(QString::fromUtf8(kNoName));
+            continue;
+        }
+        if (isTaken(name)) {
+            ShowErrorBox(QString::fromUtf8(kNameExists));
+            continue;
+        }
+        break;
+    }
+
+    const PPSModul module = AddCatalogModule(row, name);
+    if (module.Alive()) {
+        // While the list mirrors the project the new name only needs its place in the order;
+        // refilling all of it after every module made long lists slow to grow.
+        if (Modulbox->count() == ModuleList.Count() - 1)
+            insertModuleItem(module);
+        else
+            FillModulbox();
+        selectModule(module);
+        ModulBoxClick();
+    }
+    fillObjectList();
+}
+
+void TModulAuswF::ModulBoxClick() {
+    EditModulBtn->setEnabled(true);
+    ShowModulTypMB->clear();
+    if (!Modulbox->currentItem() && Modulbox->count() > 0) {
+        const QSignalBlocker quiet(Modulbox);
+        Modulbox->setCurrentRow(0);
+    }
+    const PPSModul module = SelectedModule();
+    const TPSModul* m = module.Get();
+    if (!m) return;
+    const ModuleSummary summary = SummarizeModule(*m);
+    ShowModulTypMB->setPlainText(summary.Lines.join(u'\n'));
+    EditModulBtn->setEnabled(summary.Editable);
+    const bool shown = summary.ShowPicture && !m->MResNam.isEmpty() &&
+                       LoadPictureCode(QStringLiteral("R") + m->MResNam, UseModImg) &&
+                       !UseModImg->Picture().isNull();
+    if (shown)
+        UseModImg->SetTransparent(false);
+    else
+        UseModImg->Clear();
+}
+
+void TModulAuswF::EditModulBtnClick() {
+    if (!Modulbox->currentItem() && Modulbox->count() > 0) Modulbox->setCurrentRow(0);
+    const PPSModul module = SelectedModule();
+    bool renamed = false;
+    if (!module.Alive()) {
+        ShowErrorBox(QString::fromUtf8(kNothingSelected));
+    } else {
+        const QString listed = Modulbox->currentItem()->text();
+        const int32_t typeCode = module->MID;
+        const ModuleDialog dialog = DialogForModuleType(typeCode);
+        if (dialog != ModuleDialog::None) {
+            const bool opened = ModuleSelection.OpenModuleDialog &&
+                                ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode);
+            if (!opened)
+                SetStatusText(QString::fromUtf8(kNoDialogYet)
+                                  .arg(module->MName, ModuleDialogFamilyText(dialog)));
+        }
+        renamed = module.Alive() && module->MName != listed;
+        if (renamed && typeCode == 1071) ProjectChanged = true;
+    }
+    // The dialogs rename objects, devices and modules: the keys follow the names again.
+    RekeyObjectList();
+    RekeyDeviceList();
+    RekeyModuleList();
+    if (renamed) {
+        FillModulbox();
+        selectModule(module);
+    }
+}
+
+bool TModulAuswF::CheckModuleUnused(const PPSModul& module) {
+    const TPSModul* m = module.Get();
+    if (!m) return true;
+    for (const PDevice& dh : m->Devices) {
+        const TDevice* d = dh.Get();
+        const TPSObj* o = d ? d->ObjHandle.Get() : nullptr;
+        if (!o) continue;
+        const QList<ObjectReference> refs = ScanObjectReferences(o->ObjName);
+        if (refs.isEmpty()) continue;
+        const QString caption = QString::fromUtf8(kModuleInUse);
+        if (ModuleSelection.ShowReferences)
+            return ModuleSelection.ShowReferences(this, caption, o->ObjName);
+        QStringList lines{caption, QString(),
+                          QString::fromUtf8(kReferencesHeading).arg(o->ObjName)};
+        for (const ObjectReference& r : refs)
+            if (const TPSObj* holder = r.Object.Get())
+                lines << holder->ObjName + QStringLiteral("  :  ") + r.Text;
+        ShowErrorBox(lines.join(u'\n'));
+        return false;
+    }
+    return true;
+}
+
+void TModulAuswF::DelModulBtnClick() {
+    const PPSModul module = SelectedModule();
+    if (Modulbox->count() == 0 || !module.Alive()) {
+        ShowErrorBox(QString::fromUtf8(kNothingSelected));
+        return;
+    }
+    const int index = Modulbox->currentRow();
+    ProjectChanged = true;
+    if (CheckModuleUnused(module)) {
+        if (!askYesNo(QString::fromUtf8(kAskDelete))) return;
+        // By identity: a key shared by two modules must not free the other one.
+        const int at = ModuleList.IndexOfObject(module);
+        if (at >= 0) {
+            FreeModuleAt(at);
+            ModuleList.Delete(at);
+        }
+        FillModulbox();
+        if (Modulbox->count() == 0) {
+            UseModImg->Clear();
+            ShowModulTypMB->clear();
+        } else {
+            const int before = index - 1;
+            {
+                const QSignalBlocker quiet(Modulbox);
+                Modulbox->setCurrentRow(before >= 0 && before < Modulbox->count() ? before : 0);
+            }
+            ModulBoxClick();
+        }
+    }
+    fillObjectList();
+}
+
+void TModulAuswF::DelAllModulBtnClick() {
+    if (!askYesNo(QString::fromUtf8(kAskDeleteAll))) return;
+    for (int i = 0; i < ModuleList.Count(); ++i) FreeModuleAt(i);
+    ModuleList.Clear();
+    {
+        const QSignalBlocker quiet(Modulbox);
+        Modulbox->clear();
+    }
+    UseModImg->Clear();
+    ShowModulTypMB->clear();
+    // Unlike the form it comes from, this marks the project changed: otherwise closing without
+    // another change would keep every deleted module in the file.
+    ProjectChanged = true;
+    fillObjectList();
+}
+
+void TModulAuswF::HelpBtnClick() {
+    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+}
+
+void TModulAuswF::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TModulAuswF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TModulAuswF::done(int result) {
+    QDialog::done(result);
+    if (ModuleSelection.RefreshRunView) ModuleSelection.RefreshRunView();
+}
+
+// Entry points
+// -------------------------------------------------------------------------------------
+
+TModulAuswF* EnsureModulAuswF(QWidget* parent) {
+    if (!ModulAuswF) ModulAuswF = new TModulAuswF(parent);
+    return ModulAuswF;
+}
+
+void ShowModuleSelection(std::optional<QPoint> topLeft) {
+    TModulAuswF* form = EnsureModulAuswF();
+    if (topLeft) form->move(*topLeft);
+    form->show();
+    form->raise();
+    form->activateWindow();
+}

@@ -1,0 +1,153 @@
+// TModulAuswF: the module selection, where the user builds the hardware side of a project. The
+// left list offers the device models of the catalogue; taking one over creates a module with its
+// objects and devices. The right list shows the project's modules, to open or delete them.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QMetaType>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "model/Items.h"
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class TImage;
+
+// The object of a catalogue list item: the row's picture tag (empty: no picture) and its row.
+struct TResPict {
+    QString PicTag;
+    int16_t RowIndex = 0;
+};
+Q_DECLARE_METATYPE(TResPict)
+
+// The items of the family filter `ModulSelCB`.
+enum CatalogFilter : int { kAllModules = 0, kRz64Modules = 1, kKwdModules = 2, kOtherModules = 3 };
+
+// The catalogue rows the list offers under a filter, in row order.
+QList<int> CatalogRows(int filter);
+// The text of a catalogue row in the list: model name, " - ", display name.
+QString CatalogEntryText(int row);
+
+// The dialog families that edit a project's modules, chosen by the module's type code.
+enum class ModuleDialog {
+    None,
+    Actor,            // TBinAktorF
+    Sender,           // TBinSensorF
+    AnalogSensor,     // TAnalogSensorF
+    AlarmSensor,      // TBin2SensorF
+    ResidualCurrent,  // TKWDFITF
+    WeatherSensor,    // TMTX90ModulF
+    K8055,            // TK8055F
+    Infrared,         // TIRModulF
+};
+ModuleDialog DialogForModuleType(int32_t typeCode);
+// The family's words in the status text ("Aktoren", ...); empty for None.
+QString ModuleDialogFamilyText(ModuleDialog dialog);
+
+// What the right-hand side shows of a project module.
+struct ModuleSummary {
+    QStringList Lines;     // the model, then the catalogue's display name when a row matches
+    bool Editable = true;  // false for home appliances, which have no dialog here
+    bool ShowPicture = false;
+};
+ModuleSummary SummarizeModule(const TPSModul& module);
+
+// Stores a new name for a module from a dialog's name field: refused with "Kein Name eingegeben"
+// for an empty name and "Dieser Eintrag existiert schon" for another module's name (letter case
+// ignored); the old name stays then. True when the name is the module's now.
+bool StoreModuleName(TPSModul& module, const QString& newName);
+
+// The windows of other parts that the module selection keeps up to date. Each is optional: a
+// part that is not there is simply not told.
+struct ModuleSelectionHooks {
+    std::function<void()> FillObjectList;  // the settings window's object list
+    std::function<void()> RefreshRunView;  // the run view, after the window closes
+    std::function<void()> RepaintRunView;  // when the window goes at program end
+    // Shows the list of macros that use an object (caption, object name) and returns true when
+    // the user chose to delete in spite of them. Without it the references are shown in a box
+    // and the module stays.
+    std::function<bool(QWidget* owner, const QString& caption, const QString& objectName)>
+        ShowReferences;
+    // Opens a module's dialog modally; false when no dialog of that family exists yet.
+    std::function<bool(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+                       int32_t typeCode)>
+        OpenModuleDialog;
+};
+extern ModuleSelectionHooks ModuleSelection;
+
+class TModulAuswF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TModulAuswF(QWidget* parent = nullptr);
+    ~TModulAuswF() override;
+
+    // Refills `ModulAuswLB` from the catalogue by the filter.
+    void FillCatalogList();
+    // `Modulbox` again from `ModuleList`: sorted names, each carrying its module.
+    void FillModulbox();
+    // True when the module may be deleted: none of its objects is named in a macro, or the user
+    // chose to delete in spite of the references.
+    bool CheckModuleUnused(const PPSModul& module);
+    // The module of the selected `Modulbox` item, or nil.
+    PPSModul SelectedModule() const;
+
+    QLabel* Label1;
+    QLabel* Label2;
+    QComboBox* ModulSelCB;
+    QListWidget* ModulAuswLB;
+    QFrame* Panel1;
+    TImage* SelModImg;
+    QPushButton* GetModulBtn;
+    QListWidget* Modulbox;
+    QFrame* Panel2;
+    TImage* UseModImg;
+    QPlainTextEdit* ShowModulTypMB;
+    QPushButton* EditModulBtn;
+    QPushButton* DelModulBtn;
+    QPushButton* DelAllModulBtn;
+    QPushButton* CloseBtn;
+    QPushButton* HelpBtn;
+    QPushButton* BSHBtn;
+
+public Q_SLOTS:
+    void FormActivate();
+    void ModulSelCBChange();
+    void ModulAuswLBClick();
+    void GetModulBtnClick();
+    void ModulBoxClick();
+    void EditModulBtnClick();
+    void DelModulBtnClick();
+    void DelAllModulBtnClick();
+    void HelpBtnClick();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    // Closing in any way (the button, the close box, Escape) ends here.
+    void done(int result) override;
+
+private:
+    void selectModule(const PPSModul& module);
+    void insertModuleItem(const PPSModul& module);
+    void fillObjectList();
+};
+
+// The program's module selection: made once, at start-up, before a project is loaded (its
+// creation builds the object-type lists and empties the project).
+extern TModulAuswF* ModulAuswF;
+// Makes the program's module selection when there is none yet. Made late, it leaves a project
+// that is already there alone.
+TModulAuswF* EnsureModulAuswF(QWidget* parent = nullptr);
+// What the main window's "Modulauswahl" and the start-up of a new project call: shows the module
+// selection without blocking, at `topLeft` when given, and brings it to the front.
+void ShowModuleSelection(std::optional<QPoint> topLeft = std::nullopt);

@@ -1,0 +1,483 @@
+#include <QComboBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "ModuleFixture.h"
+#include "model/ListHelpers.h"
+#include "model/ProjectMaint.h"
+#include "model/RainCounters.h"
+#include "modules/ModulAusw.h"
+#include "modules/ModuleCreation.h"
+#include "view/Image.h"
+
+namespace {
+
+QStringList texts(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    return out;
+}
+
+// What the name dialog was offered each time it opened.
+struct NameAsked {
+    QString caption, prompt, offered;
+};
+
+class ModulAuswTest : public ModuleFixture {
+protected:
+    void SetUp() override {
+        ModuleFixture::SetUp();
+        ModuleSelection = {};
+        ModuleSelection.FillObjectList = [this] { ++objectListFills; };
+        ESInfo.FirmwareVersion = 140;
+        window = std::make_unique<TModulAuswF>();
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        ModuleSelection = {};
+        ModuleFixture::TearDown();
+    }
+
+    // The name dialog answers with the texts in order (keeping what it offers for an empty
+    // answer); after the last one it is cancelled.
+    void answerNames(QStringList answers) {
+        TestPort().AnswerText = [this,
+                                 answers](const TTextRequest& r) mutable -> std::optional<QString> {
+            asked.append({r.caption, r.prompt, r.value});
+            if (answers.isEmpty()) return std::nullopt;
+            const QString next = answers.takeFirst();
+            return next.isNull() ? r.value : next;
+        };
+    }
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void selectCatalogRow(int row) {
+        for (int i = 0; i < window->ModulAuswLB->count(); ++i)
+            if (window->ModulAuswLB->item(i)->text() == CatalogEntryText(row))
+                window->ModulAuswLB->setCurrentRow(i);
+    }
+    void selectModule(const QString& name) {
+        const auto found = window->Modulbox->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        QListWidget* box = window->Modulbox;
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {},
+                          box->visualItemRect(found.first()).center());
+        ASSERT_EQ(box->currentItem(), found.first());
+    }
+
+    std::unique_ptr<TModulAuswF> window;
+    QList<NameAsked> asked;
+    int objectListFills = 0;
+};
+
+TEST_F(ModulAuswTest, TheCatalogueIsListedByFamily) {
+    EXPECT_EQ(window->windowTitle(), "Modulauswahl");
+    EXPECT_EQ(window->ModulSelCB->count(), 3);
+    EXPECT_EQ(window->ModulSelCB->itemText(2), "KWD-Module");
+    EXPECT_TRUE(window->BSHBtn->isHidden());
+    EXPECT_EQ(BaseTypeList.Count(), 14);  // the window's creation loads the built-in types
+
+    struct Case {
+        int filter, count, firstRow, lastRow;
+    };
+    for (const Case& c : {Case{1, 34, 0, 33}, Case{2, 7, 34, 40}, Case{0, 43, 0, 42}}) {
+        window->ModulSelCB->setCurrentIndex(c.filter);
+        const QStringList listed = texts(window->ModulAuswLB);
+        EXPECT_EQ(listed.size(), c.count) << c.filter;
+        EXPECT_EQ(listed.first(), CatalogEntryText(c.firstRow));
+        EXPECT_EQ(listed.last(), CatalogEntryText(c.lastRow));
+        for (const char* never : {"QX17", "K8055", "LVM7"})
+            EXPECT_TRUE(listed.filter(never).isEmpty()) << never;
+        EXPECT_EQ(window->ModulAuswLB->currentRow(), 0);
+        EXPECT_FALSE(window->SelModImg->Picture().isNull());
+    }
+    EXPECT_EQ(CatalogEntryText(0), "RZ64 W11 - Schaltsteckdose");
+}
+
+TEST_F(ModulAuswTest, TakingTheSameRowOverThreeTimesCountsTheProposalUp) {
+    answerNames({QString(), QString(), QString()});
+    for (int i = 0; i < 3; ++i) click(window->GetModulBtn);
+
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0].caption, "Eingabe");
+    EXPECT_EQ(asked[0].prompt, "Bezeichnung für das Modul");
+    EXPECT_EQ(asked[0].offered, "Schaltsteckdose");
+    EXPECT_EQ(asked[1].offered, "Schaltsteckdose1");
+    EXPECT_EQ(asked[2].offered, "Schaltsteckdose2");
+    EXPECT_EQ(texts(window->Modulbox),
+              (QStringList{"Schaltsteckdose", "Schaltsteckdose1", "Schaltsteckdose2"}));
+    EXPECT_EQ(window->Modulbox->currentItem()->text(), "Schaltsteckdose2");
+    EXPECT_EQ(window->ShowModulTypMB->toPlainText(), "RZ64 W11\nSchaltsteckdose");
+    EXPECT_FALSE(window->UseModImg->Picture().isNull());
+    EXPECT_FALSE(window->UseModImg->Transparent());
+    EXPECT_EQ(ObjectList.Keys(),
+              (QStringList{"Schaltsteckdose", "Schaltsteckdose1", "Schaltsteckdose2"}));
+    EXPECT_EQ(objectListFills, 3);
+    EXPECT_TRUE(boxes().isEmpty());
+}
+
+TEST_F(ModulAuswTest, TheNameIsAskedAgainUntilItIsUsableOrCancelled) {
+    AddCatalogModule(0, "Schaltsteckdose");
+    window->FillModulbox();
+    // A taken name in another case, a blank one, then a name of 40 letters that is cut to 32.
+    answerNames({"schaltsteckdose", "   ", QString(40, u'x')});
+    click(window->GetModulBtn);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0].offered, "Schaltsteckdose1");
+    EXPECT_EQ(asked[1].offered, "schaltsteckdose");  // the same text again
+    EXPECT_EQ(asked[2].offered, "");                 // an empty field after an empty name
+    EXPECT_EQ(boxes(), (QStringList{"Dieser Eintrag existiert schon", "Kein Name eingegeben"}));
+    EXPECT_EQ(texts(window->Modulbox), (QStringList{"Schaltsteckdose", QString(32, u'x')}));
+
+    // Cancel creates nothing, but the settings window's object list is refreshed.
+    asked.clear();
+    answerNames({});
+    const int fills = objectListFills;
+    click(window->GetModulBtn);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(ModuleList.Count(), 2);
+    EXPECT_EQ(objectListFills, fills + 1);
+}
+
+TEST_F(ModulAuswTest, RefusalsBeforeTheNameIsAsked) {
+    answerNames({QString()});
+    // All thousand proposals of a base name taken.
+    for (int i = 0; i < 1000; ++i) {
+        const QString name = i == 0 ? QString("Dimmsteckdose") : QString("Dimmsteckdose%1").arg(i);
+        PPSModul m = CreateModule();
+        m->MName = name;
+        ModuleList.AddObject(name, m);
+    }
+    window->FillModulbox();
+    selectCatalogRow(1);
+    click(window->GetModulBtn);
+    // No radio address left for an actor.
+    for (int h = 0; h < 4; ++h) fillHouseCode(static_cast<uint16_t>(kHouseCode + h));
+    selectCatalogRow(0);
+    click(window->GetModulBtn);
+    // Nothing selected.
+    window->ModulAuswLB->setCurrentRow(-1);
+    click(window->GetModulBtn);
+
+    const QStringList shown = boxes();
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown[0],
+              "Objekt kann nicht angelegt werden, zu viele Bezeichner \"Dimmsteckdose\", bitte "
+              "vergeben Sie eigene Namen");
+    EXPECT_TRUE(shown[1].startsWith("Keine freie Funkadresse mehr"));
+    EXPECT_EQ(shown[2], "Kein Eintrag ausgewählt");
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(ModuleList.Count(), 1000);
+    EXPECT_TRUE(ObjectList.IsEmpty());
+}
+
+TEST_F(ModulAuswTest, WeatherSensorsWarnOnOldInterfacesAndStopAtTwo) {
+    answerNames({QString(), QString(), QString()});
+    ESInfo.FirmwareVersion = 139;
+    selectCatalogRow(42);
+    click(window->GetModulBtn);
+    EXPECT_EQ(
+        boxes(),
+        QStringList{"Der Wettersensor wird von der angeschlossenen Hardware nicht unterstützt"});
+    EXPECT_EQ(TestPort().Boxes.first().icon, BoxIcon::Warning);
+    ESInfo.FirmwareVersion = 140;
+    click(window->GetModulBtn);
+    click(window->GetModulBtn);
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(boxes().last(), "Mehr als zwei MTX90-Wettersensoren sind nicht zulässig");
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(texts(window->Modulbox), (QStringList{"MTX90", "MTX901"}));
+    EXPECT_EQ(ObjectList.Count(), 16);
+
+    // Both deleted at once: a new one can come again.
+    answerBoxes({IdYes});
+    click(window->DelAllModulBtn);
+    asked.clear();
+    answerNames({QString()});
+    click(window->GetModulBtn);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(texts(window->Modulbox), QStringList{"MTX90"});
+}
+
+// A project whose switch actor is placed on a view, timed, simulated and traced, beside a
+// shutter that a macro moves.
+class ModuleDeletionTest : public ModulAuswTest {
+protected:
+    void SetUp() override {
+        ModulAuswTest::SetUp();
+        AddCatalogModule(0, "Licht Flur");
+        AddCatalogModule(29, "Rollo");
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = "Erdgeschoss";
+        ViewList.AddObject(view->Name, view);
+        object("Licht_Flur").Plan.append(TPlan{"Erdgeschoss", 10, 20, 32, 32});
+        MakroTimeList.Add("Täglich;06:30:00;Licht_Flur");
+        AnwSimList.Add("1;08:00;09:00;Licht_Flur;");
+        DebugEntries << "Licht_Flur";
+        TPSObj& scene = *CreateObject("Szene");
+        scene.Pgm << "-** Licht_Flur bleibt hier aus"
+                  << "-Anzeige:=\"Licht_Flur\""
+                  << "-&Rollo runterfahren";
+        window->FillModulbox();
+        ProjectChanged = false;
+    }
+    // The saved project's lines outside the macro text.
+    static QStringList savedLines() {
+        QStringList out;
+        for (const QByteArray& line : BuildProjectBytes(0).split('\n'))
+            if (!line.startsWith(" *Pgm=")) out << QString::fromLatin1(line.trimmed());
+        return out;
+    }
+};
+
+TEST_F(ModuleDeletionTest, DeletingAModuleLeavesNothingThatNamesItsObjects) {
+    ASSERT_FALSE(savedLines().filter("Licht_Flur").isEmpty());
+    ASSERT_EQ(savedLines().filter("@Plan").size(), 1);
+    selectModule("Licht Flur");
+    answerBoxes({IdYes});
+    click(window->DelModulBtn);
+    // Comments and quoted text are no references: the module went after the one question.
+    EXPECT_EQ(boxes(), QStringList{"Soll das Modul wirklich gelöscht werden?"});
+    EXPECT_EQ(texts(window->Modulbox), QStringList{"Rollo"});
+    EXPECT_TRUE(ProjectChanged);
+    EXPECT_EQ(objectListFills, 1);
+    const QStringList saved = savedLines();
+    EXPECT_TRUE(saved.filter("Licht_Flur").isEmpty()) << saved.join('|').toStdString();
+    EXPECT_TRUE(saved.filter("@Plan").isEmpty());  // its placement went with it
+    expectNoDanglingHandles();
+
+    // The saved project loads back to the same lists.
+    QTemporaryDir dir;
+    ASSERT_TRUE(SaveProject(dir.filePath("Haus.SPG")));
+    ResetProject();
+    ASSERT_TRUE(LoadProject(dir.filePath("Haus.SPG")));
+    EXPECT_EQ(ObjectList.Keys(), (QStringList{"Rollo", "Szene"}));
+    EXPECT_EQ(DeviceList.Keys(), QStringList{"Rollo"});
+    EXPECT_TRUE(MakroTimeList.IsEmpty() && AnwSimList.IsEmpty() && DebugEntries.isEmpty());
+    expectNoDanglingHandles();
+}
+
+TEST_F(ModuleDeletionTest, AModuleAMacroUsesStaysUnlessTheUserInsists) {
+    selectModule("Rollo");
+    click(window->DelModulBtn);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first(),
+              "Das Modul wird verwendet und kann nicht gelöscht werden\n\n"
+              "Rollo  wird in folgenden Makros verwendet:\nSzene  :  Rollo runterfahren");
+    EXPECT_GE(ModuleList.IndexOf("Rollo"), 0);
+    EXPECT_EQ(objectListFills, 1);
+
+    // The reference list, once there, decides: a plain close keeps the module, insisting deletes.
+    QStringList shownFor;
+    bool insist = false;
+    ModuleSelection.ShowReferences = [&](QWidget* owner, const QString& caption,
+                                         const QString& name) {
+        EXPECT_EQ(owner, window.get());
+        EXPECT_EQ(caption, "Das Modul wird verwendet und kann nicht gelöscht werden");
+        shownFor << name;
+        return insist;
+    };
+    answerBoxes({IdYes});
+    click(window->DelModulBtn);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_GE(ModuleList.IndexOf("Rollo"), 0);
+    insist = true;
+    click(window->DelModulBtn);
+    EXPECT_EQ(shownFor, (QStringList{"Rollo", "Rollo"}));
+    EXPECT_EQ(boxes(), QStringList{"Soll das Modul wirklich gelöscht werden?"});
+    EXPECT_LT(ModuleList.IndexOf("Rollo"), 0);
+    expectNoDanglingHandles();
+}
+
+TEST_F(ModuleDeletionTest, DeletingAllModulesAsksOnceAndIgnoresReferences) {
+    answerBoxes({IdNo});
+    click(window->DelAllModulBtn);
+    EXPECT_EQ(ModuleList.Count(), 2);
+    EXPECT_FALSE(ProjectChanged);
+
+    answerBoxes({IdYes});
+    click(window->DelAllModulBtn);
+    EXPECT_EQ(boxes(),
+              QStringList{"Es sollen alle Module gelöscht werden, wollen Sie fortfahren?"});
+    EXPECT_TRUE(ModuleList.IsEmpty() && DeviceList.IsEmpty());
+    EXPECT_EQ(ObjectList.Keys(), QStringList{"Szene"});
+    EXPECT_EQ(window->Modulbox->count(), 0);
+    EXPECT_TRUE(window->UseModImg->Picture().isNull());
+    EXPECT_TRUE(ProjectChanged);  // or the deletion would not be saved
+    EXPECT_TRUE(MakroTimeList.IsEmpty() && AnwSimList.IsEmpty() && DebugEntries.isEmpty());
+    expectNoDanglingHandles();
+}
+
+TEST_F(ModulAuswTest, DeletingSelectsTheNeighbourBefore) {
+    for (const char* name : {"Anna", "Berta", "Clara", "Doris"}) AddCatalogModule(0, name);
+    window->FillModulbox();
+    struct Step {
+        const char* deleted;
+        const char* selectedAfter;
+    };
+    for (const Step& s : {Step{"Anna", "Berta"}, Step{"Doris", "Clara"}, Step{"Clara", "Berta"}}) {
+        selectModule(s.deleted);
+        click(window->DelModulBtn);
+        ASSERT_NE(window->Modulbox->currentItem(), nullptr);
+        EXPECT_EQ(window->Modulbox->currentItem()->text(), s.selectedAfter) << s.deleted;
+        EXPECT_EQ(window->ShowModulTypMB->toPlainText(), "RZ64 W11\nSchaltsteckdose");
+    }
+    // "No" keeps the module; the handler ends there.
+    answerBoxes({IdNo});
+    const int fills = objectListFills;
+    click(window->DelModulBtn);
+    EXPECT_EQ(texts(window->Modulbox), QStringList{"Berta"});
+    EXPECT_EQ(objectListFills, fills);
+    // The last one: the picture goes too.
+    answerBoxes({});
+    click(window->DelModulBtn);
+    EXPECT_EQ(window->Modulbox->count(), 0);
+    EXPECT_TRUE(window->UseModImg->Picture().isNull());
+    EXPECT_TRUE(ObjectList.IsEmpty());
+    // Nothing left to delete or open.
+    click(window->DelModulBtn);
+    click(window->EditModulBtn);
+    EXPECT_EQ(boxes(), (QStringList{"Soll das Modul wirklich gelöscht werden?",
+                                    "Kein Eintrag ausgewählt", "Kein Eintrag ausgewählt"}));
+}
+
+TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
+    struct Case {
+        int32_t code;
+        ModuleDialog dialog;
+    };
+    const Case cases[] = {
+        {200, ModuleDialog::None},
+        {201, ModuleDialog::Actor},
+        {301, ModuleDialog::Actor},
+        {302, ModuleDialog::None},
+        {711, ModuleDialog::Actor},
+        {401, ModuleDialog::Sender},
+        {439, ModuleDialog::Sender},
+        {440, ModuleDialog::None},
+        {552, ModuleDialog::AnalogSensor},
+        {801, ModuleDialog::AnalogSensor},
+        {553, ModuleDialog::AlarmSensor},
+        {557, ModuleDialog::AlarmSensor},
+        {565, ModuleDialog::ResidualCurrent},
+        {707, ModuleDialog::WeatherSensor},
+        {1071, ModuleDialog::K8055},
+        {30001, ModuleDialog::Infrared},
+        {31001, ModuleDialog::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DialogForModuleType(c.code), c.dialog) << c.code;
+
+    // No dialog built yet: the status line says so, for the button and for a double click.
+    AddCatalogModule(11, "Wand");
+    window->FillModulbox();
+    selectModule("Wand");
+    click(window->EditModulBtn);
+    QListWidget* box = window->Modulbox;
+    QTest::mouseDClick(box->viewport(), Qt::LeftButton, {},
+                       box->visualItemRect(box->currentItem()).center());
+    const QString expected =
+        "Modul \"Wand\": der Dialog zum Bearbeiten von Sendern ist in dieser Version noch nicht "
+        "verfügbar";
+    EXPECT_EQ(TestPort().StatusTexts, (QStringList{expected, expected}));
+}
+
+TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
+    const PPSModul module = AddCatalogModule(0, "Licht");
+    window->FillModulbox();
+    QList<ModuleDialog> opened;
+    ModuleSelection.OpenModuleDialog = [&](ModuleDialog dialog, QWidget* owner, const PPSModul& m,
+                                           int32_t typeCode) {
+        EXPECT_EQ(owner, window.get());
+        EXPECT_EQ(typeCode, 201);
+        opened << dialog;
+        // What an actor dialog does with its name fields.
+        EXPECT_TRUE(StoreModuleName(*m, "Flurlicht"));
+        TDevice& d = *m->Devices[0];
+        d.ObjHandle->ObjName = "Flur";
+        d.DNam = "Flur";
+        return true;
+    };
+    click(window->EditModulBtn);
+    EXPECT_EQ(opened, QList<ModuleDialog>{ModuleDialog::Actor});
+    EXPECT_TRUE(TestPort().StatusTexts.isEmpty());
+    EXPECT_EQ(texts(window->Modulbox), QStringList{"Flurlicht"});
+    EXPECT_EQ(window->Modulbox->currentItem()->text(), "Flurlicht");
+    EXPECT_EQ(ModuleList.Keys(), QStringList{"Flurlicht"});
+    EXPECT_EQ(ObjectList.Keys(), QStringList{"Flur"});
+    EXPECT_EQ(DeviceList.Keys(), QStringList{"Flur"});
+    EXPECT_TRUE(module.Alive());
+
+    // A dialog's name field cannot give a module another module's name, nor none.
+    AddCatalogModule(0, "Bad");
+    EXPECT_FALSE(StoreModuleName(*module, "BAD"));
+    EXPECT_FALSE(StoreModuleName(*module, "  "));
+    EXPECT_TRUE(StoreModuleName(*module, "flurLICHT"));
+    EXPECT_EQ(module->MName, "flurLICHT");
+    EXPECT_EQ(boxes(), (QStringList{"Dieser Eintrag existiert schon", "Kein Name eingegeben"}));
+}
+
+TEST_F(ModulAuswTest, AModuleWithoutCatalogueRowOrWithAnApplianceRow) {
+    struct Case {
+        int32_t mid;
+        const char* model;
+        const char* picture;
+        const char* summary;
+        bool editable, pictureShown;
+    };
+    const Case cases[] = {
+        {31001, "Klimagerät", "U_BSHAIRCON", "Klimagerät\nserve@home Klimagerät", false, true},
+        {4711, "Eigenbau", "U_RZ64W11", "Eigenbau", true, false},
+        {201, "RZ64 W11", "U_GIBTESNICHT", "RZ64 W11\nSchaltsteckdose", true, false},
+    };
+    for (const Case& c : cases) {
+        ClearProject();
+        PPSModul m = CreateModule();
+        m->MName = "Modul";
+        m->MID = c.mid;
+        m->MTyp = c.model;
+        m->MResNam = c.picture;
+        ModuleList.AddObject("Modul", m);
+        window->FillModulbox();
+        window->Modulbox->setCurrentRow(-1);
+        window->ModulBoxClick();  // selects the first entry itself
+        EXPECT_EQ(window->ShowModulTypMB->toPlainText(), c.summary) << c.mid;
+        EXPECT_EQ(window->EditModulBtn->isEnabled(), c.editable) << c.mid;
+        EXPECT_EQ(window->UseModImg->Picture().isNull(), !c.pictureShown) << c.mid;
+    }
+}
+
+TEST_F(ModulAuswTest, DuringARunModulesCanBeOpenedButNotAddedOrDeleted) {
+    ExecRunning = true;
+    window->FormActivate();
+    EXPECT_FALSE(window->GetModulBtn->isEnabled());
+    EXPECT_FALSE(window->DelModulBtn->isEnabled());
+    EXPECT_FALSE(window->DelAllModulBtn->isEnabled());
+    EXPECT_TRUE(window->EditModulBtn->isEnabled());
+    ExecRunning = false;
+    window->FormActivate();
+    EXPECT_TRUE(window->GetModulBtn->isEnabled() && window->DelModulBtn->isEnabled());
+}
+
+TEST_F(ModulAuswTest, TheEntryPointShowsTheOneWindowAndKeepsAProject) {
+    window.reset();
+    AddCatalogModule(0, "Vorhanden");
+    int refreshes = 0;
+    ModuleSelection.RefreshRunView = [&refreshes] { ++refreshes; };
+    ShowModuleSelection(QPoint(40, 50));
+    ASSERT_NE(ModulAuswF, nullptr);
+    EXPECT_TRUE(ModulAuswF->isVisible());
+    EXPECT_EQ(ModulAuswF->pos(), QPoint(40, 50));
+    EXPECT_EQ(texts(ModulAuswF->Modulbox), QStringList{"Vorhanden"});  // made late: kept
+    EXPECT_EQ(EnsureModulAuswF(), ModulAuswF);
+    QTest::mouseClick(ModulAuswF->CloseBtn, Qt::LeftButton);
+    EXPECT_FALSE(ModulAuswF->isVisible());
+    EXPECT_EQ(refreshes, 1);
+    delete ModulAuswF;
+    EXPECT_EQ(ModulAuswF, nullptr);
+}
+
+}  // namespace
