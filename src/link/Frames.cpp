@@ -41,6 +41,23 @@ void put(QByteArray& f, int v) {
     f.append(static_cast<char>(v & 0xFF));
 }
 
+// The length byte L of each build for the length argument n.
+int lengthByteOf(FrameBuild build, int len) {
+    switch (build) {
+        case FrameBuild::Unit:
+            return len;
+        case FrameBuild::Radio:
+            return len + 4;
+        case FrameBuild::Thermostat:
+            return len + 3;
+        case FrameBuild::AlarmDialer:
+            return len + 5;
+        case FrameBuild::None:
+            break;
+    }
+    return 0;
+}
+
 }  // namespace
 
 uint8_t FrameChecksum(QByteArrayView bytes) {
@@ -83,10 +100,14 @@ bool KindKeepsRadioSpacing(int kind) {
 QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
                               std::span<const uint8_t> data) {
     if (len < 1) return {};
+    const FrameBuild build = FrameBuildOfKind(kind);
+    // A frame whose length byte cannot say how long it is would be misread by every receiver.
+    const int L = lengthByteOf(build, len);
+    if (L > 0xFF) return {};
     const int nData = std::max(0, len - 4);
     const auto& a = target.Bytes;
     QByteArray f;
-    switch (FrameBuildOfKind(kind)) {
+    switch (build) {
         case FrameBuild::None:
             return {};
         case FrameBuild::Unit: {
@@ -142,6 +163,8 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
             break;
         }
     }
+    // Below n = 4 the fixed bytes outnumber the length: the frame keeps the length it announces.
+    f.truncate(L + 2);
     SealFrame(f);
     return f;
 }

@@ -43,7 +43,9 @@ FrameBuild FrameBuildOfKind(int kind);
 bool KindKeepsRadioSpacing(int kind);
 
 // The frame of a telegram: `len` is the caller's length argument n, of which n - 4 data bytes are
-// used (missing ones count as 0). Empty for a kind outside the table or a length below 1.
+// used (missing ones count as 0). The frame is exactly as long as its length byte says (L + 2
+// bytes: below n = 4 the fixed bytes are cut). Empty for a kind outside the table, a length below
+// 1, or one whose L would not fit in a byte.
 QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
                               std::span<const uint8_t> data);
 

@@ -39,7 +39,8 @@ public:
     virtual int SetFlowControl(int mode, uint8_t xon, uint8_t xoff) = 0;
     virtual int GetModemStatus(uint32_t& status) = 0;
     // Waits at most `timeoutMs` for bytes and reads up to `max` of them. Called by the reader
-    // thread only, while the other calls come from the GUI thread.
+    // thread only, while the other calls come from the GUI thread: a port must allow a Read
+    // alongside any other call.
     virtual int Read(uint8_t* buffer, int max, int timeoutMs, int& got) = 0;
     virtual int Write(const uint8_t* buffer, int count, int& written) = 0;
 };

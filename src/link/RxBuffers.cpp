@@ -56,7 +56,8 @@ int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report) {
 
 bool TLanRxBuffer::AppendFrame(int sourceId, QByteArrayView frameBody) {
     const int L = static_cast<int>(frameBody.size());
-    if (L < 2 || L + kEntryExtra > kSize) return false;
+    // The entry's length byte must say how long it is, or its tail is read as further entries.
+    if (L < 2 || L > 0xFF) return false;
     QMutexLocker lock(&lock_);
     if (count_ + L + kEntryExtra > kSize) count_ = 0;
     uint8_t* e = buf_.data() + count_;
@@ -81,6 +82,7 @@ int TLanRxBuffer::Take(std::span<uint8_t> out, int& sourceId, TCutReport& report
         const int L = buf_[1];
         if (L >= kMaxLength) {
             report.oversize = true;
+            report.badLength = L;
             count_ = 0;
             return -1;
         }

@@ -53,7 +53,7 @@ public:
 
     // Appends one entry for a frame of length byte L from `sourceId`; `frameBody` holds the L
     // bytes after the length byte (type, checksum, payload). A buffer that would overflow is
-    // emptied first. False when the entry itself cannot be held.
+    // emptied first. False, storing nothing, for a body shorter than 2 or longer than 255 bytes.
     bool AppendFrame(int sourceId, QByteArrayView frameBody);
     // Takes the next entry: copies the source id's low byte, the checksum and the payload (L
     // bytes) to `out` and answers L with `sourceId` set; -1 when nothing whole is held. A broken

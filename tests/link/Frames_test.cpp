@@ -69,6 +69,9 @@ TEST(TelegramFrame, EveryBuildGivesItsBytes) {
          "81 0A 04 0A 02 01 01 01 02 03 00 00"},
         {"kind outside the table", 4, {1, 2, 3}, 999, 6, "01 02", ""},
         {"length below 1", 201, {2}, 900, 0, "1F", ""},
+        // Below 4 the frame is as long as the table says: the fixed bytes are cut off.
+        {"unit frame of length 3", 201, {5}, 900, 3, "07", "81 03 C9 05 05"},
+        {"radio frame of length 2", 4, {0x11, 0x22, 0x33}, 250, 2, "07", "81 06 04 15 02 01 01 11"},
     };
     for (const FrameCase& c : cases) {
         const QByteArray data = hex(c.data);
@@ -76,6 +79,33 @@ TEST(TelegramFrame, EveryBuildGivesItsBytes) {
             addr(c.type, c.address), c.kind, c.len,
             std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
         EXPECT_EQ(hexOf(f), hexOf(hex(c.frame))) << c.what;
+    }
+}
+
+// Whatever the length argument, a frame's length byte tells exactly how many bytes follow it, and
+// the frame has the table's length; a length that the byte cannot hold builds nothing.
+TEST(TelegramFrame, LengthByteMatchesTheFrameForAnyLength) {
+    struct Build {
+        int kind;
+        int extra;  // L = n + extra
+    };
+    const Build builds[] = {{900, 0}, {250, 4}, {201, 4}, {565, 4}, {301, 3}, {302, 3}, {711, 5}};
+    const QByteArray data(300, '\x5A');
+    const auto bytes = std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    for (const Build& b : builds) {
+        for (int n = 1; n <= 300; ++n) {
+            const QByteArray f = BuildTelegramFrame(addr(4, {1, 2, 3}), b.kind, n, bytes);
+            SCOPED_TRACE(testing::Message() << "kind " << b.kind << ", n " << n);
+            if (n + b.extra > 255) {
+                ASSERT_TRUE(f.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(f.size(), n + b.extra + 2);
+            ASSERT_EQ(static_cast<uint8_t>(f[1]), n + b.extra);
+            if (f.size() > 4) {
+                ASSERT_EQ(static_cast<uint8_t>(f[3]), FrameChecksum(QByteArrayView(f).sliced(4)));
+            }
+        }
     }
 }
 
@@ -251,6 +281,14 @@ TEST(LanBuffer, EntriesAreCutWholeOrNotAtAll) {
     lan.AppendFrame(1002, hex("04 00 01 01 05 01 11 22 33 00 07"));
     EXPECT_EQ(lan.Take(out, src, r, beep), -1);
     EXPECT_TRUE(r.oversize);
+    EXPECT_EQ(r.badLength, 20);  // the log line names it
+    EXPECT_TRUE(lan.Empty());
+
+    // A body longer than a length byte can say is refused: stored, its tail would be read as
+    // entries of its own.
+    QByteArray tooLong(270, '\0');
+    tooLong.replace(30, 12, sealed("81 0A 04 00 01 01 05 01 11 22 33 00").mid(2));
+    EXPECT_FALSE(lan.AppendFrame(1001, tooLong));
     EXPECT_TRUE(lan.Empty());
 }
 
