@@ -13,6 +13,9 @@ int BatteryWarningIdx = -1;
 int TimeoutIdx = -1;
 int MailEmpfangIdx = -1;
 
+std::array<bool, kTQWInterfaces> TimeAccountValid{};
+std::array<TDateTime, kTQWInterfaces> TQWCreditRequestTime{};
+
 std::vector<TObjTimerEntry> ObjectTimerTable;
 std::vector<TPresenceEntry> PresenceTable;
 std::vector<TMacroTimeEntry> MacroTimeTable;
@@ -30,5 +33,7 @@ void ResetEngineGlobals() {
     UnknownIdentifier.clear();
     UnhandledStatementsLogged.reset();
     ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
+    TimeAccountValid.fill(false);
+    TQWCreditRequestTime.fill(0);
     FreeRunTables();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "model/DateTime.h"
 #include "model/Items.h"
 #include "model/StrList.h"
+#include "model/TQWQueue.h"
 
 extern TSymbolTable SymbolTable;
 // The PHP blocks of all objects: binding lines "!" + PHP name + ";" + symbol name, then code.
@@ -28,7 +30,6 @@ extern int ZeitKontoIdx;       // "ZEITKONTO", the central unit's transmit-time 
 extern int BatteryWarningIdx;  // "Batteriewarnung"
 extern int TimeoutIdx;         // "Timeout"
 extern int MailEmpfangIdx;     // "MailEmpfang"
-
 
 // Run tables -------------------------------------------------------------------------------------
 
@@ -68,6 +69,11 @@ struct TMacroTimeEntry {
     TDateTime Time = 0;
     PPSObj Object;
 };
+
+// The transmit-time credit per interface (0 the local unit, n LAN unit n) beside `TimeAccount`:
+// whether the credit is known, and when it was last asked for (command 133).
+extern std::array<bool, kTQWInterfaces> TimeAccountValid;
+extern std::array<TDateTime, kTQWInterfaces> TQWCreditRequestTime;
 
 extern std::vector<TObjTimerEntry> ObjectTimerTable;
 extern std::vector<TPresenceEntry> PresenceTable;

@@ -3,14 +3,18 @@
 // `TIntRunF` (view/Intrun.h) owns one and gives it the window services; tests drive it directly.
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/Bytecode.h"
 #include "engine/EngineHooks.h"
+#include "engine/RunPorts.h"
 #include "engine/Symbols.h"
 #include "model/DateTime.h"
 #include "model/Items.h"
@@ -68,6 +72,7 @@ struct TMacroExec {
     int callRequest = -1;  // object index of an AUFRUFEN, or -1
 };
 
+class TCommConF;
 class TIntRun;
 // A statement handler of the statement table (the statements that are neither flow, condition
 // nor assignment). It may set `RunErrorCode` and, for WARTE-like statements, `exec.end`.
@@ -84,6 +89,13 @@ int LastOperandByte(const TCodeReader& code, int pos);
 // reach it; 0 seconds give 0, more than 15 360 s give 0xCF.
 uint16_t SecondsToTimeCode(int seconds);
 
+// The six data bytes of the clock telegram: 0x61, year - 2000, month, day, hour, minute. With the
+// leap-year correction on, the years whose calendar the thermostats get wrong after February are
+// sent as years with the same calendar.
+std::array<uint8_t, 6> ClockTelegramData(TDateTime now, bool leapYearCorrection);
+// The unit numbers of the connected LAN central units, in `WLIFList` order.
+std::vector<int> ConnectedLanUnits();
+
 // The thermostat record of a room controller that has none: what readers see.
 TTQWData ResetTQWRecord();
 
@@ -94,11 +106,34 @@ constexpr int kSunKindSet = 2;
 constexpr int kCallStackSize = 5;
 constexpr int kMacroTimeoutMs = 2300;
 constexpr int kRunQueueLimit = 501;
+constexpr int kActionLimit = 1001;
+// Action type: status query of an object's device (ABFRAGE).
+constexpr uint16_t kActionStatusQuery = 11;
+constexpr int kTickIntervalMs = 30;
+constexpr int kPacingIntervalMs = 33000;
+
+// One entry of the action buffer.
+struct TActionEntry {
+    uint16_t Type = 0;
+    uint16_t ObjIndex = 0;
+};
+
+// Results of a run start.
+constexpr int16_t kStartRunning = -1;
+constexpr int16_t kStartNoObjects = 30001;
+// Filled by a run start whose compilation failed.
+struct TCompileErrorRecord {
+    int16_t Kind = 0;  // 3: compile error
+    int16_t Code = 0;  // the compiler's negative code
+    int16_t Line = 0;  // index of the failing line in the object's program lines
+    int16_t Pos = 0;
+};
+constexpr int16_t kErrorKindCompile = 3;
 
 class TIntRun {
 public:
     explicit TIntRun(TSymbolTable& symbols);
-    virtual ~TIntRun() = default;
+    virtual ~TIntRun();
     TIntRun(const TIntRun&) = delete;
     TIntRun& operator=(const TIntRun&) = delete;
 
@@ -132,11 +167,45 @@ public:
     // The last texts shown in the status bar and the message window (read by tests too).
     QString StatusText;
 
+    // The run engine: tick, trigger levels, the 5-second step, the action buffer ----------------
+    bool Paused = false;
+    bool TickBusy = false;
+    int16_t ScanLevel = 0;
+    int16_t PendingLevel = 1;
+    int16_t TickCounter = 0;
+    int32_t StepSecondL = 99;
+    int32_t LastSecond = -1;
+    int32_t LastMinute = 0;
+    int32_t LastHour = 0;
+    int32_t LastDay = 0;
+    // Year - 2000, month and day of the run's current date.
+    std::array<uint8_t, 3> RunDate{};
+    TDateTime RunStartTime = 0;
+    TDateTime PacingTime = 0;
+    TDateTime NextFetch = -1;
+    TDateTime StatusTextTime = 0;
+    bool FetchRequested = false;
+    bool SendPending = false;
+    bool MailBusy = false;
+    bool MailCommandsPending = false;
+    bool SilentSet = false;
+    bool DebugHints = false;
+    QStringList ChangedNames;
+    std::vector<TActionEntry> ActionBuffer;
+    bool IOLogOpen = false;
+    // Timer2 drives the tick (30 ms), Timer4 the thermostat pacing (33 s); both only during a run.
+    std::unique_ptr<QTimer> Timer2;
+    std::unique_ptr<QTimer> Timer4;
+
     // Hooks; never null (defaults do nothing).
     THistorySink* History;
     TChangeNotifier* Notifier;
     TDebugHook* Debugger;
     TEngineServices* Services;
+    TRunViewPort* View = DefaultRunView();
+    TRunShellPort* Shell = DefaultRunShell();
+    // The transport; null: the program's one (`CommConF`), which may be absent too.
+    TCommConF* Comm = nullptr;
 
     // Sizes the change marks for the current symbol table and clears the macro state; the run
     // start calls it after compiling.
@@ -179,16 +248,101 @@ public:
     // Moves `exec.pos` to the next statement's code byte; false (and `exec.end`) at the end.
     static bool NextStatement(TMacroExec& exec);
 
-    // The minimal run-queue entry points (the queue's owner may replace the draining).
+    // Run queue and action buffer --------------------------------------------------------------
+    // Queues the object's macro; an index outside RunObjectList is ignored.
     void QueueObjectRun(int objIndex);
     void EnqueueRun(int16_t objIndex);
+    // Runs every waiting macro once, in the order of arrival; nothing while a macro runs.
     void ProcessRunQueue();
+    void PushAction(uint16_t type, uint16_t objIndex);
+    void ProcessActions();
+    // SENDEHDWWERT: the symbol's 16-bit value as a raw telegram to the object's device.
+    void SendRawValue(uint16_t objIndex, uint16_t sym);
+
+    // Object tick -------------------------------------------------------------------------------
+    // Expires the reply waits, movements, WARTE, timed switches and shutter phases of every
+    // object, lets the view follow the changes and hands what must be sent to the send loop.
+    void ObjectTick();
+    // The change flags of one object become its send request; the view redraws its control.
+    void UpdateObjectDisplay(int objIndex);
+
+    // The 30-ms tick ----------------------------------------------------------------------------
+    void Timer2Timer();
+    // At most once per clock second: the clock telegram and the 5-second step.
+    void SecondTick(TDateTime now);
+    void TriggerScan();
+    // Immediate refresh outside the timer (the USB unit's wake-up, clicks, input).
+    void RefreshNow();
+
+    // Starting, pausing and ending a run -------------------------------------------------------
+    // -1 the run started or resumed; 0 ... 29999 the index of the object that did not compile
+    // (`error` filled); 30001 nothing to run.
+    int16_t StartExecution(TCompileErrorRecord& error);
+    int16_t PrepareExecution(TCompileErrorRecord& error);
+    void ResetRunState();
+    void PrepareObjects();
+    void StartTimers();
+    void StartTick();
+    void PauseExecution();
+    // False when the user chose to keep the run going.
+    bool QueryEndExecution();
+    bool StopExecution();
+    void StopTimers();
+    // The run view's "&Einzelschritt".
+    void Einzelschritt1Click();
+    void OpenIOLog();
+    void CloseIOLog();
+    // Appends one line to "IOLog.txt" while it is open.
+    void WriteIOLog(const QString& line);
+    // "%<name>" placeholders replaced by the values they name (at most 32 per call).
+    QString ExpandPlaceholders(const QString& text);
+    QString PlaceholderValue(const QString& name);
+
+    // Work of neighbouring parts that the tick and the run start call at their places. Each does
+    // nothing until the part that owns it is there.
+    virtual void PollInput() {}
+    virtual void SendPendingTelegrams() {}
+    virtual void Timer4Timer() {}
+    virtual void RequestTQWStatus(const PPSObj& obj) {}
+    // Thermostat telegrams of the local interface wait for transmit credit.
+    virtual bool ThermostatDataWaiting() { return false; }
+    // Pending thermostat counts, credit flags and request times of all 17 interfaces.
+    virtual void ResetThermostatTraffic() {}
+    // The send and receive statistics, the time-account resets and the module-failure detector.
+    virtual void ResetTransferState() {}
+    virtual void CheckTimeSchedules() {}
+    virtual void CheckMacroTimes() {}
+    virtual void RunPresenceSimulation() {}
+    virtual void CheckMailPolling() {}
+    virtual void ProcessMailCommands() {}
+    virtual void StartSendQueue() {}
+    virtual void StartFetchMails() {}
+    virtual void OpenHistory() {}
+    virtual void CloseHistory() { HistoryOpen = false; }
+    virtual int LoadPhpLibrary() { return -1; }
+    virtual void FreePhpLibrary() {}
+    // The K8055 boards: opened at run start (true when at least one is configured), closed at
+    // the end.
+    virtual bool OpenK8055Boards() { return false; }
+    virtual void CloseK8055Boards() {}
 
     // Whether window messages are processed between statements (always during a run; the
     // benchmark measures both ways).
     bool ProcessEventsBetweenStatements = true;
 
 private:
+    TCommConF* transport() const;
+    void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
+    void SendClockTelegram(TDateTime now);
+    void FiveSecondStep(TDateTime now, int second);
+    void ExpireStatusText(TDateTime now);
+    void RunNamedMacro(const QString& name);
+    std::vector<int16_t> drainSpare_;
+    std::unique_ptr<QFile> ioLog_;
+    bool statusQueryLogged_ = false;
+    bool stopping_ = false;
+    QString statusTextSeen_;
+
     const TTQWData* ThermostatRecord(int objIndex) const;
     TTQWData* ThermostatRecord(int objIndex);
     bool SystemValue(int sym, double& realValue, int32_t& intValue);

@@ -1,5 +1,5 @@
 // The interpreter: one macro's statements stepped through with the time-out, window messages and
-// the debugger hook between them; the call stack of AUFRUFEN; the statement table; the run queue.
+// the debugger hook between them; the call stack of AUFRUFEN; the statement table.
 #include <QCoreApplication>
 #include <chrono>
 #include <cmath>
@@ -105,33 +105,6 @@ int LastOperandByte(const TCodeReader& code, int pos) {
             break;
     }
     return std::min(pos + size, code.Length());
-}
-
-// Run queue ---------------------------------------------------------------------------------------
-
-void TIntRun::QueueObjectRun(int objIndex) {
-    if (objIndex < 0 || objIndex >= RunObjectList.Count()) return;
-    EnqueueRun(static_cast<int16_t>(objIndex));
-}
-
-void TIntRun::EnqueueRun(int16_t objIndex) {
-    if (static_cast<int>(RunQueue.size()) >= kRunQueueLimit) {
-        const TPSObj* obj = RunObject(objIndex);
-        LogEvent(QStringLiteral(" Overflow Run Queue Object: ") + (obj ? obj->ObjName : QString()));
-        return;
-    }
-    if (std::find(RunQueue.begin(), RunQueue.end(), objIndex) != RunQueue.end()) return;
-    RunQueue.push_back(objIndex);
-}
-
-void TIntRun::ProcessRunQueue() {
-    // Entries made while a macro runs wait for the next drain: a macro never runs nested.
-    if (MacroRunning || RunQueue.empty()) return;
-    const std::vector<int16_t> waiting = std::move(RunQueue);
-    RunQueue.clear();
-    for (int16_t index : waiting) {
-        if (RunObjectList.InRange(index)) RunMacro(RunObjectList.Objects(index));
-    }
 }
 
 // Interpreter

@@ -1,11 +1,17 @@
-// The run form's window part: status bar panel, message window and beeper for the engine it owns,
-// and the program's one instance.
+// The run form's window part: the main window's start, pause and end of a run, the status bar
+// panel, message window, beeper and compiler window for the engine it owns, and the program's one
+// instance.
 #include "view/Intrun.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include "engine/EngineGlobals.h"
+#include "link/CommCon.h"
+#include "model/Globals.h"
+#include "model/Settings.h"
 #include "model/UserPort.h"
+#include "view/Compile.h"
 #include "view/ShowMes.h"
 
 TIntRunF* IntRunF = nullptr;
@@ -22,6 +28,49 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     StatusBar1->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusBar1);
     Engine.Services = this;
+    Engine.View = this;
+    if (CommConF) AttachTransport(CommConF);
+}
+
+TIntRunF::~TIntRunF() {
+    // The engine goes with this form; until then nothing of it may reach the form's half-destroyed
+    // window side.
+    Engine.View = DefaultRunView();
+}
+
+bool TIntRunF::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) RunEndConfirmed = false;
+    return QWidget::event(e);
+}
+
+void TIntRunF::AttachTransport(TCommConF* comm) {
+    if (comm_) disconnect(comm_, nullptr, this, nullptr);
+    comm_ = comm;
+    Engine.Comm = comm;
+    if (!comm) return;
+    connect(comm, &TCommConF::FtdiData, this, [this] {
+        if (ExecRunning) Engine.RefreshNow();
+    });
+}
+
+int16_t TIntRunF::StartExecution(TCompileErrorRecord& error) {
+    setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
+    const bool resuming = Engine.Paused && !Engine.EndRequested;
+    const int16_t result = Engine.StartExecution(error);
+    if (result == kStartRunning && !resuming && !EinstData.AUTOVIEW) show();
+    return result;
+}
+
+void TIntRunF::Pause() {
+    Engine.PauseExecution();
+}
+
+bool TIntRunF::QueryEndExecution() {
+    return Engine.QueryEndExecution();
+}
+
+bool TIntRunF::StopExecution() {
+    return Engine.StopExecution();
 }
 
 void TIntRunF::ShowStatusText(const QString& text) {
@@ -36,4 +85,19 @@ void TIntRunF::ShowMessage(const QString& text, int ticks) {
 
 void TIntRunF::Beep(unsigned kind) {
     MessageBeep(kind);
+}
+
+TCompileOutcome TIntRunF::CompileMacros() {
+    TCompileF window(this);
+    window.show();
+    window.CompileMacros(1);
+    return {window.ErrorCode, window.ErrorObject, window.ErrorLine, window.ErrorPos};
+}
+
+QString TIntRunF::StatusPanelText() {
+    return StatusPanel1->text();
+}
+
+void TIntRunF::ClearStatusPanel() {
+    StatusPanel1->clear();
 }

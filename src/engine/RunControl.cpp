@@ -1,0 +1,546 @@
+// Starting, pausing and ending a run: the preparation (object list, compilation, run fields, unit
+// commands), the start macros and timers, the pause, the end question and the ordered end; with
+// the run's "IOLog.txt" and the "%<name>" placeholders of texts.
+#include <QFile>
+#include <QTimer>
+
+#include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
+#include "engine/Tokens.h"
+#include "link/CommCon.h"
+#include "link/LinkClock.h"
+#include "link/LinkGlobals.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/Paths.h"
+#include "model/ProjectFile.h"
+#include "model/RainCounters.h"
+#include "model/Settings.h"
+#include "model/SimpleClient.h"
+#include "model/StartupDefs.h"
+#include "model/Text1252.h"
+#include "model/TimeSlots.h"
+#include "model/UserPort.h"
+
+namespace {
+constexpr int kStartTimeAccount = 100;
+constexpr int32_t kRoomController = 301;
+constexpr int32_t kZeitKontoStart = 700;
+constexpr int16_t kShutterType = 20;
+constexpr int kPlaceholderRoom = 1023;
+// A value may name itself; the expansion stops after this many replacements.
+constexpr int kMaxPlaceholders = 32;
+
+// Pauses between the commands to the central units, which need time to take each.
+constexpr int kCommandPauseMs = 70;
+constexpr int kBeforeObjectsPauseMs = 100;
+constexpr int kStartLanPauseMs = 80;
+constexpr int kStartRepeatPauseMs = 200;
+constexpr int kStartAgainPauseMs = 100;
+constexpr int kCreditPauseMs = 60;
+
+const QString kIOLogName = QStringLiteral("IOLog.txt");
+const QString kInitObject = QStringLiteral("*INIT");
+const QString kEndObject = QStringLiteral("*END");
+const QString kClockObject = QStringLiteral("Uhr");
+const QString kSunriseObject = QStringLiteral("AnzeigeSA");
+const QString kSunsetObject = QStringLiteral("AnzeigeSU");
+
+TSimpleClient* lanUnit(int index) {
+    for (int i = 0; i < WLIFList.Count(); ++i) {
+        TSimpleClient* c = WLIFList.Objects(i).get();
+        if (c && c->Index == index) return c;
+    }
+    return nullptr;
+}
+
+bool localUnitOpen() {
+    return UsbActive || ComActive;
+}
+}  // namespace
+
+void TIntRun::RunNamedMacro(const QString& name) {
+    const int index = RunObjectList.IndexOf(name);
+    if (index >= 0) RunMacro(RunObjectList.Objects(index));
+}
+
+void TIntRun::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
+    TCommConF* comm = transport();
+    if (!comm) return;
+    if (localUnitOpen()) comm->SendCommand(0, command);
+    if (!LanActive) return;
+    for (int unit : ConnectedLanUnits()) {
+        if (lanPauseBeforeMs > 0) LinkSleep(lanPauseBeforeMs);
+        comm->SendCommand(kTargetLanRadio + unit, command);
+    }
+}
+
+// Start ------------------------------------------------------------------------------------------
+
+int16_t TIntRun::StartExecution(TCompileErrorRecord& error) {
+    if (Paused && !EndRequested) {
+        // A paused run goes on: nothing is compiled again.
+        StartTimers();
+        View->UpdateCaption();
+        return kStartRunning;
+    }
+    const int16_t result = PrepareExecution(error);
+    if (result == kStartRunning) {
+        LogEvent(QStringLiteral(" Ausführung gestartet"));
+        if (EinstData.HIST) OpenHistory();
+        // The boards only join a run that really started: a failed start must not leave them
+        // polling, nor load their driver a second time at the next start.
+        if (!EinstData.CONHDW && OpenK8055Boards()) ESInfo.InterfaceFound = true;
+    }
+    View->UpdateCaption();
+    return result;
+}
+
+int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
+    // 1. The run's own copy of the object list.
+    MacroRunning = false;
+    RunObjectList = ObjectList;
+
+    // 2. Transmit credits and thermostat queues of the 17 interfaces.
+    const TDateTime now = Now();
+    for (int i = 0; i < kTQWInterfaces; ++i) {
+        TimeAccount[static_cast<size_t>(i)] = kStartTimeAccount;
+        TimeAccountValid[static_cast<size_t>(i)] = true;
+        TQWCreditRequestTime[static_cast<size_t>(i)] = now;
+        ClearTQWQueue(i);
+    }
+    ResetThermostatTraffic();
+
+    // 3. Mail, statistics and the start time of the run.
+    MailCommandsPending = false;
+    NextFetch = -1;
+    RunStartTime = now;
+    ResetTransferState();
+
+    // 4. Run fields that a new run starts with; the objects that count.
+    int counted = 0;
+    for (int i = 0; i < RunObjectList.Count(); ++i) {
+        TPSObj* obj = RunObjectList.Objects(i).Get();
+        if (!obj) continue;
+        obj->Waiting = 0;
+        obj->ForActive = 0;
+        obj->MoveTimer = 0;
+        obj->SensorKind = 0;
+        obj->LamPos = -1;
+        obj->BarColor = obj->GgeCol;
+        if (obj->ObjTypO == kShutterType) {
+            if (TDevice* dev = obj->DevHandle.Get()) {
+                dev->Data0 = -1;
+                dev->Data1 = 0;
+            }
+        }
+        if (obj->InternObj < 3) ++counted;
+    }
+
+    // 5. Nothing to run.
+    if (counted == 0) {
+        ShowErrorBox(QStringLiteral("Keine Objekte definiert"));
+        return kStartNoObjects;
+    }
+
+    // 6. The interface.
+    if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
+    if (!ESInfo.InterfaceFound)
+        Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
+
+    // 7. Compilation; a macro that does not compile stops the start here.
+    ScriptList.Clear();
+    ChangedNames.clear();
+    const TCompileOutcome compiled = View->CompileMacros();
+    if (compiled.Code < 0) {
+        error.Kind = kErrorKindCompile;
+        error.Code = static_cast<int16_t>(compiled.Code);
+        error.Line = compiled.Line;
+        error.Pos = compiled.Pos;
+        return static_cast<int16_t>(compiled.Object);
+    }
+
+    // 8. and 9.
+    ErrorModuleText = QStringLiteral("Exec-Engine");
+    ErrorObjectText = QStringLiteral("Initialization");
+    View->PrepareViews();
+    DebugMode = EinstData.DEBUG;
+    DebugHints = EinstData.SHOWHINT;
+
+    // 10. The units learn that a run is being prepared.
+    if (ESInfo.InterfaceFound) SendToLocalAndLan(kCmdPrepare, kCommandPauseMs);
+
+    // 11. Room controllers start from a reset record and are asked for their status.
+    for (int i = 0; i < RunObjectList.Count(); ++i) {
+        TPSObj* obj = RunObjectList.Objects(i).Get();
+        TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
+        if (!dev || dev->DID != kRoomController) continue;
+        if (TTQWData* rec = dev->TQWData()) ResetTQWData(*rec);
+        if (ESInfo.InterfaceFound) {
+            LinkSleep(kCommandPauseMs);
+            RequestTQWStatus(obj->Handle);
+        }
+    }
+
+    // The change marks are sized for the new symbol table before the first value is set.
+    PrepareRunState();
+
+    // 12. The transmit-time account starts full.
+    if (ZeitKontoIdx >= 0 && ZeitKontoIdx < RunObjectList.Count()) {
+        if (const TPSObj* konto = RunObjectList.Objects(ZeitKontoIdx).Get())
+            SetVarValue(konto->OwnSym, kZeitKontoStart, kZeitKontoStart, kQueueAndSend);
+    }
+
+    // 13. and 14.
+    LinkSleep(kBeforeObjectsPauseMs);
+    PrepareObjects();
+
+    // 15. The macros to trace.
+    TraceList = DebugEntries;
+
+    // 16. PHP blocks need their library.
+    if (!ScriptList.IsEmpty() && LoadPhpLibrary() < 0)
+        ShowErrorBox(
+            QStringLiteral("PHP-Schnittstelle php4App.dll nicht gefunden.\r"
+                           "PHP-Scripts können nicht ausgeführt werden."));
+
+    // 17. to 19.
+    IOLogOpen = false;
+    if (EinstData.IOLOG) OpenIOLog();
+    View->PaintBackground();
+    if (ExeWin.FULL) View->ToggleFullScreen();
+    ESInfo.PortOpen = true;
+    StartTimers();
+    return kStartRunning;
+}
+
+void TIntRun::PrepareObjects() {
+    const TDateTime now = Now();
+    TraceList.clear();
+
+    // 2. Device states of the last run are forgotten.
+    for (int i = 0; i < RunObjectList.Count(); ++i) {
+        const TPSObj* obj = RunObjectList.Objects(i).Get();
+        if (TDevice* dev = obj ? obj->DevHandle.Get() : nullptr) {
+            dev->DTimeout = false;
+            dev->DBattery = false;
+        }
+    }
+
+    // 3. Run fields, the links from own values to their objects, the action menu.
+    for (int i = 0; i < RunObjectList.Count(); ++i) {
+        TPSObj* obj = RunObjectList.Objects(i).Get();
+        if (!obj) continue;
+        obj->RunActiv = obj->Activ;
+        obj->RunVisi = obj->Visi;
+        obj->SendReq = 0;
+        obj->Switched = 0;
+        obj->RedrawReq = 1;
+        obj->LastContact = now;
+        if (Symbols.InRange(obj->OwnSym)) {
+            std::visit(
+                [i](auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, TVarInt>) v.OldValue = 0;
+                    if constexpr (!std::is_same_v<V, TVarSpz> && requires { v.ObjIdx; })
+                        v.ObjIdx = static_cast<int16_t>(i);
+                },
+                Symbols.Objects(obj->OwnSym));
+            SetVarTimeStamp(obj->CtSym, now);
+        }
+        if (obj->SpezSt)
+            View->AddActionEntry(obj->ObjName, obj->SpCtrl.isEmpty() ? obj->ObjName : obj->SpCtrl);
+    }
+
+    // 4. and 5.
+    ResetRunState();
+    View->ShowFirstView();
+
+    // 6. Time variables without a value start at now, today or the time of day.
+    for (int s = 1; s < Symbols.Count(); ++s) {
+        auto* v = Symbols.As<TVarTime>(s);
+        if (!v || v->Value != 0) continue;
+        if (v->TypeName == QLatin1String("Zeit"))
+            v->Value = now;
+        else if (v->TypeName == QLatin1String("Datum"))
+            v->Value = Trunc(now);
+        else if (v->TypeName == QLatin1String("Uhr"))
+            v->Value = Frac(now);
+    }
+
+    // 7. The debugger.
+    TraceActive = DebugMode;
+    if (DebugMode) View->CreateDebugger(DebugHints);
+
+    // 8. and 9.
+    EndRequested = false;
+    AbortMacro = false;
+    PacingTime = now;
+    if (RainCountersInUse()) LoadRainCounters();
+}
+
+void TIntRun::ResetRunState() {
+    EndRequested = true;
+    Paused = true;
+    ExecRunning = false;
+    SilentSet = false;
+    ExecStopped = false;
+    RunQueue.clear();
+    RunQueue.reserve(64);
+    ActionBuffer.clear();
+    ActionBuffer.reserve(32);
+    ObjErrorCount = 0;
+    LastErrorObjIdx = -1;
+    StepSecondL = 99;
+    StepSecond = 99;
+    StepTimeText = QStringLiteral("99:99:99");
+    statusQueryLogged_ = false;
+}
+
+void TIntRun::StartTimers() {
+    View->ClearStatusPanel();
+    MacroRunning = false;
+    EndRequested = false;
+    Paused = false;
+    AbortMacro = false;
+    ExecStopped = false;
+    SilentSet = false;
+    ExecRunning = true;
+
+    StartTick();
+
+    if (!Timer2) {
+        Timer2 = std::make_unique<QTimer>();
+        Timer2->setObjectName(QStringLiteral("Timer2"));
+        Timer2->setInterval(kTickIntervalMs);
+        Timer2->setTimerType(Qt::PreciseTimer);
+        QObject::connect(Timer2.get(), &QTimer::timeout, [this] { Timer2Timer(); });
+        Timer4 = std::make_unique<QTimer>();
+        Timer4->setObjectName(QStringLiteral("Timer4"));
+        Timer4->setInterval(kPacingIntervalMs);
+        QObject::connect(Timer4.get(), &QTimer::timeout, [this] { Timer4Timer(); });
+    }
+    Timer2->start();
+    Timer4->start();
+    TickBusy = false;
+    Shell->EnableRunInfo(true);
+
+    // The units learn that the run (re)starts; LAN units are told three times, as their radio
+    // part may miss one.
+    TCommConF* comm = transport();
+    if (ESInfo.InterfaceFound && comm) {
+        if (localUnitOpen()) comm->SendCommand(0, kCmdStart);
+        if (LanActive) {
+            LinkSleep(kStartLanPauseMs);
+            for (int unit : ConnectedLanUnits()) {
+                if (TSimpleClient* c = lanUnit(unit)) {
+                    c->RollCounter = 0;
+                    c->RxFlag = 0;
+                }
+                const int target = kTargetLanRadio + unit;
+                comm->SendCommand(target, kCmdStart);
+                LinkSleep(kStartRepeatPauseMs);
+                comm->SendCommand(target, kCmdStart);
+                LinkSleep(kStartAgainPauseMs);
+                comm->SendCommand(target, kCmdStart);
+                LinkSleep(kStartAgainPauseMs);
+            }
+            LinkSleep(kCommandPauseMs);
+        }
+        Shell->RefreshInterfaceDialog();
+    }
+
+    if (EinstData.SunRiseDisplay) QueueObjectRun(RunObjectList.IndexOf(kSunriseObject));
+    if (EinstData.SunSetDisplay) QueueObjectRun(RunObjectList.IndexOf(kSunsetObject));
+}
+
+void TIntRun::StartTick() {
+    const TDateTime now = Now();
+    int year, month, day, hour, minute, second, ms;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, ms);
+
+    // 1. The clock fields of the run.
+    TickCounter = 0;
+    StepSecondL = second;
+    StepSecond = static_cast<int16_t>(second);
+    StepTime = EncodeTime(hour, minute, second);
+    StepTimeText = TimeToStr(StepTime).left(8);
+    RunDate = {static_cast<uint8_t>(year - 2000), static_cast<uint8_t>(month),
+               static_cast<uint8_t>(day)};
+
+    // 2. The start macros, in this order.
+    RunNamedMacro(kInitObject);
+    RunNamedMacro(kClockObject);
+
+    // 3. The first scan runs no trigger class unless the first second step raises the level.
+    LastDay = day;
+    LastMinute = minute;
+    LastHour = hour;
+    PendingLevel = 0;
+
+    // 4. and 5. Every unit is asked for its transmit credit; its answer may already be waiting.
+    if (TCommConF* comm = transport()) {
+        comm->SendCommand(0, kCmdCreditQuery);
+        TQWCreditRequestTime[0] = Now();
+        for (int unit : ConnectedLanUnits()) {
+            comm->SendCommand(kTargetLanRadio + unit, kCmdCreditQuery);
+            TQWCreditRequestTime[static_cast<size_t>(unit)] = Now();
+        }
+    }
+    LinkSleep(kCreditPauseMs);
+    PollInput();
+}
+
+// Pause ------------------------------------------------------------------------------------------
+
+void TIntRun::PauseExecution() {
+    // Only a running run pauses: a "paused" state without a prepared run would resume nothing.
+    if (!ExecRunning || Paused) return;
+    if (Timer2) Timer2->stop();
+    Paused = true;
+    ExecStopped = true;
+    View->UpdateCaption();
+    SendToLocalAndLan(kCmdStop, 0);
+}
+
+// End --------------------------------------------------------------------------------------------
+
+bool TIntRun::QueryEndExecution() {
+    if (ThermostatDataWaiting()) {
+        const int answer = AskUser(
+            QStringLiteral("Es sind noch nicht alle Daten an die TQW-Raumregler übetragen worden "
+                           "\rSoll trotzdem beendet werden?"),
+            QString(), BoxButtons::YesNo, BoxIcon::Warning);
+        if (answer != IdYes) {
+            // The run really goes on: an end statement that asked must not ask again at the next
+            // tick.
+            EndRequested = false;
+            AbortMacro = false;
+            return false;
+        }
+    }
+    StopExecution();
+    RunEndConfirmed = true;
+    return true;
+}
+
+bool TIntRun::StopExecution() {
+    // An end asked for again while the end macro runs (its window messages let a click through)
+    // does not end the run twice.
+    if (!ExecRunning || stopping_) return true;
+    stopping_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{stopping_};
+    // 1. The end macro, and what it switched goes out.
+    if (RunObjectList.IndexOf(kEndObject) >= 0) {
+        RunNamedMacro(kEndObject);
+        ObjectTick();
+    }
+    // 2. to 4.
+    StopTimers();
+    FreeRunTables();
+    if (!ScriptList.IsEmpty()) FreePhpLibrary();
+    ScriptList.Clear();
+    ChangedNames.clear();
+    TraceList.clear();
+    LineTable.Clear();
+    // 5. The serial converter's stop command has no known target: nothing is sent.
+    // 6.
+    if (ComActive)
+        if (TCommConF* comm = transport()) comm->CloseCom();
+    // 7. The symbol table keeps its values until the next compilation replaces it, so that
+    // readers after the run see the last values rather than freed ones.
+    // 8. to 10. The run view.
+    View->RemoveAllObjects();
+    View->EndViews();
+    if (DebugMode) View->FreeDebugger();
+    View->FreeBackground();
+    // 11. to 13.
+    SaveRainCounters();
+    CloseK8055Boards();
+    Shell->UpdateRunInfo();
+    LogEvent(QStringLiteral(" Ausführung beendet"));
+    // 14. and 15.
+    Shell->FreeSpeechWindow();
+    if (HistoryOpen) CloseHistory();
+    CloseIOLog();
+    Shell->CloseRunInfo();
+    return true;
+}
+
+void TIntRun::StopTimers() {
+    if (Timer2) Timer2->stop();
+    if (Timer4) Timer4->stop();
+    EndRequested = true;
+    AbortMacro = true;
+    ExecRunning = false;
+    ExecStopped = true;
+    Shell->EnableRunInfo(false);
+    View->ShowStopped();
+    SendToLocalAndLan(kCmdStop, 0);
+    Shell->RefreshInterfaceDialog();
+}
+
+void TIntRun::Einzelschritt1Click() {
+    if (DebugMode) TraceActive = true;
+}
+
+// "IOLog.txt" -----------------------------------------------------------------------------------
+
+void TIntRun::OpenIOLog() {
+    if (IOLogOpen) return;
+    const QString path = JoinPath(DataDir, kIOLogName);
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        LogEvent(QStringLiteral("Log-Datei konnte nicht geöffnet werden ") + path);
+        return;
+    }
+    ioLog_ = std::move(file);
+    IOLogOpen = true;
+}
+
+void TIntRun::CloseIOLog() {
+    if (!IOLogOpen) return;
+    if (ioLog_) {
+        ioLog_->flush();
+        ioLog_->close();
+        ioLog_.reset();
+    }
+    IOLogOpen = false;
+}
+
+void TIntRun::WriteIOLog(const QString& line) {
+    if (!IOLogOpen || !ioLog_) return;
+    ioLog_->write(ToAnsi(line) + "\r\n");
+}
+
+// Placeholders -----------------------------------------------------------------------------------
+
+QString TIntRun::ExpandPlaceholders(const QString& text) {
+    QString out = text;
+    for (int replaced = 0; replaced < kMaxPlaceholders; ++replaced) {
+        const qsizetype p = out.indexOf(QLatin1String("%<"));
+        if (p < 0) break;
+        const QString t = out.mid(p, kPlaceholderRoom);
+        const qsizetype q = t.indexOf(u'>');
+        if (q < 0) break;
+        QString name = FromAnsi(UpperAnsi(ToAnsi(t.mid(2, q - 2))));
+        name.replace(u' ', u'_');
+        out = out.left(p) + PlaceholderValue(name) + out.mid(p + q + 1, kPlaceholderRoom);
+    }
+    return out;
+}
+
+QString TIntRun::PlaceholderValue(const QString& name) {
+    const QString key = name.contains(u'.') ? name : name + u'.' + name;
+    const int sym = Symbols.IndexOf(key);
+    if (sym < 0) return key;
+    QString value = GetVarText(sym);
+    qsizetype blanks = 0;
+    while (blanks < value.size() && value[blanks] == u' ') ++blanks;
+    return value.mid(blanks);
+}

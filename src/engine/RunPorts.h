@@ -1,0 +1,93 @@
+// The two windows side interfaces of a run: the run form (its view, menus, status bar, the
+// compiler and debugger windows) and the main window with the program's other windows. The engine
+// declares them with harmless defaults; the run form and the shell install their own, so the
+// engine starts, ticks and ends a run without any window at all.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+class TIntRun;
+class TPSObj;
+
+// What one compilation of the project left: a negative code on error, with the object (its index
+// in ObjectList), the program line and the position the compiler reported.
+struct TCompileOutcome {
+    int Code = 0;
+    int Object = 0;
+    int16_t Line = 0;
+    int16_t Pos = 0;
+};
+// Compiles every macro of the project without a window (the default of the run form).
+TCompileOutcome CompileProjectMacros();
+
+// The run form's window side. All calls come on the GUI thread.
+class TRunViewPort {
+public:
+    virtual ~TRunViewPort() = default;
+
+    // Run start ---------------------------------------------------------------------------------
+    // Shows the compiler's window while the project compiles.
+    virtual TCompileOutcome CompileMacros() { return CompileProjectMacros(); }
+    // The run's copy of the views with the two frame views, and the view menu.
+    virtual void PrepareViews() {}
+    // The first view of the run (nothing when the run has no view).
+    virtual void ShowFirstView() {}
+    // One entry of the menu "A&ktion" that queues the object's macro.
+    virtual void AddActionEntry(const QString& codeName, const QString& caption) {}
+    // The single-step debugger window with the project's program text; its entry "&Einzelschritt"
+    // is enabled. `hints` is the run's copy of SHOWHINT.
+    virtual void CreateDebugger(bool hints) {}
+    // Paints the view's background picture.
+    virtual void PaintBackground() {}
+
+    // During a run ------------------------------------------------------------------------------
+    // The object's control follows its value: position, picture, value text, visibility and the
+    // no-answer frame (`CError`). The engine has already handled the change flags and clears them
+    // afterwards; an object without a control is left alone.
+    virtual void RedrawObject(int objIndex) {}
+    virtual void ShowView(const QString& name, bool rebuild) {}
+    virtual void ToggleFullScreen() {}
+    virtual void UpdateCaption() {}
+    virtual void InputVar(const QString& caption, int sym) {}
+    virtual void BarColorChanged(int objIndex) {}
+    // Panel 1 of the run window's status bar, read and cleared by the 5-second step.
+    virtual QString StatusPanelText() { return {}; }
+    virtual void ClearStatusPanel() {}
+
+    // Run end -----------------------------------------------------------------------------------
+    // The scroll box turns white: the run has stopped.
+    virtual void ShowStopped() {}
+    // Every object control is taken away.
+    virtual void RemoveAllObjects() {}
+    // The view menu is emptied, the frame views and the run's view list freed, the action menu
+    // emptied and an open input dialog closed without applying.
+    virtual void EndViews() {}
+    virtual void FreeDebugger() {}
+    // The background picture is freed and the paint box repainted.
+    virtual void FreeBackground() {}
+};
+
+// The main window and the program's windows that live beside the run form.
+class TRunShellPort {
+public:
+    virtual ~TRunShellPort() = default;
+    // The main window's end of execution ("Ausführung beenden"), asked for by the tick after an end
+    // statement. Without a main window the engine asks its own question.
+    virtual void EndExecution(TIntRun& run);
+    // The main window's run-information button and menu entry.
+    virtual void EnableRunInfo(bool enabled) {}
+    // The run-information window: refreshed every second and at the end, closed at the end, both
+    // only while it is visible.
+    virtual void UpdateRunInfo() {}
+    virtual void CloseRunInfo() {}
+    // The interface settings dialog is refreshed while it is visible.
+    virtual void RefreshInterfaceDialog() {}
+    // The speech window is freed at the end of a run.
+    virtual void FreeSpeechWindow() {}
+};
+
+// The ports a new engine starts with: every call does nothing (or the least that keeps a run
+// going, as said above).
+TRunViewPort* DefaultRunView();
+TRunShellPort* DefaultRunShell();

@@ -1,0 +1,140 @@
+// The object tick: reply waits, movements, timed switches, shutter phases and the automatic reset
+// expire at their times, and changes become send requests for the send loop.
+#include "RunFixture.h"
+
+namespace {
+
+class ObjectTick : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        lampe = add("Lampe", "Licht", 'U');
+        lampe->HdwTyp = 1;
+        schalter = add("Schalter", "Makro", ' ', {"Lampe einschalten f\xC3\xBCr 10 Sekunden"});
+        ASSERT_EQ(start(), kStartRunning);
+    }
+    void objectTickAfter(double ms) {
+        clock->Advance(ms);
+        engine->ObjectTick();
+    }
+    QString lampText() { return text("LAMPE.LAMPE"); }
+    TPSObj* lampe = nullptr;
+    TPSObj* schalter = nullptr;
+};
+
+TEST_F(ObjectTick, UnansweredQueryMarksTheObjectAfterThreeWholeSeconds) {
+    struct Case {
+        double ms;
+        bool overdue;
+    };
+    for (const Case c : {Case{2000, false}, Case{2999, false}, Case{3000, true}}) {
+        lampe->QueryPending = 1;
+        lampe->CError = 0;
+        lampe->LastContact = clock->now();
+        objectTickAfter(c.ms);
+        EXPECT_EQ(lampe->CError, c.overdue ? 1 : 0) << c.ms;
+        EXPECT_EQ(lampe->QueryPending, c.overdue ? 0 : 1) << c.ms;
+    }
+}
+
+TEST_F(ObjectTick, MovementsEndAfterTheirTypesTime) {
+    struct Case {
+        int32_t modType;
+        int seconds;
+        bool moving;
+    };
+    const Case cases[] = {
+        {2017, 200, true}, {2017, 250, true}, {2017, 251, false}, {2025, 251, false},
+        {2402, 240, true}, {251, 18, true},   {251, 19, false},   {0, 19, false},
+    };
+    for (const Case& c : cases) {
+        lampe->ModType = c.modType;
+        lampe->Dimming = 1;
+        lampe->ForUntil = clock->now() - c.seconds / kSecsPerDay;
+        engine->ObjectTick();
+        EXPECT_EQ(lampe->Dimming, c.moving ? 1 : 0) << c.modType << " " << c.seconds;
+    }
+}
+
+TEST_F(ObjectTick, TimedSwitchFallsBackWithASendUnlessTheValueChangedMeanwhile) {
+    engine->QueueObjectRun(schalter->ObjIndex);
+    engine->ProcessRunQueue();
+    ASSERT_EQ(lampText(), "an");
+    objectTickAfter(9990);
+    EXPECT_EQ(lampText(), "an");
+    rec().sendRequests.clear();
+    objectTickAfter(20);
+    EXPECT_EQ(lampText(), "aus");
+    EXPECT_EQ(lampe->ForActive, 0);
+    EXPECT_TRUE(rec().sendRequests.contains(lampe->ObjName));
+
+    // A change in between cancels the switch-back.
+    engine->QueueObjectRun(schalter->ObjIndex);
+    engine->ProcessRunQueue();
+    objectTickAfter(5000);
+    engine->SetVarValue(lampe->OwnSym, 0, 0, kQueueAndSend);
+    engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    objectTickAfter(6000);
+    EXPECT_EQ(lampText(), "an");
+}
+
+TEST_F(ObjectTick, ShutterPhaseEndBecomesASendRequest) {
+    lampe->MoveTimer = 1;
+    lampe->ForUntil = clock->now() + 1000 / kMSecsPerDay;
+    lampe->SendReq = 0;
+    objectTickAfter(1000);
+    EXPECT_EQ(lampe->SendReq, 0);
+    objectTickAfter(1);
+    EXPECT_EQ(lampe->SendReq, 1);
+    EXPECT_EQ(lampe->MoveTimer, 1);  // the send loop ends the phase
+}
+
+// What a tick makes of an object's change flags: the send loop picks up `SendReq`.
+TEST_F(ObjectTick, ChangeFlagsBecomeTheSendRequest) {
+    struct Case {
+        const char* what;
+        int16_t hdwTyp;
+        uint8_t changed, noSend, redraw, sendBefore;
+        uint8_t sendAfter;
+    };
+    const Case cases[] = {
+        {"actor changed", 1, 1, 0, 0, 0, 1},
+        {"input and output changed", 3, 1, 0, 0, 0, 1},
+        {"value from the hardware", 1, 1, 1, 0, 1, 0},
+        {"sensor changed keeps its request", 2, 1, 0, 0, 1, 1},
+        {"redraw only drops a pending send", 1, 0, 0, 1, 1, 0},
+        {"nothing to do", 1, 0, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        lampe->HdwTyp = c.hdwTyp;
+        lampe->Changed = c.changed;
+        lampe->ChangedNoSend = c.noSend;
+        lampe->RedrawReq = c.redraw;
+        lampe->SendReq = c.sendBefore;
+        engine->UpdateObjectDisplay(lampe->ObjIndex);
+        EXPECT_EQ(lampe->SendReq, c.sendAfter) << c.what;
+        EXPECT_EQ(lampe->Changed + lampe->ChangedNoSend + lampe->RedrawReq, 0) << c.what;
+    }
+    // A plain macro has no display: its flags stay.
+    schalter->Changed = 1;
+    engine->UpdateObjectDisplay(schalter->ObjIndex);
+    EXPECT_EQ(schalter->Changed, 1);
+}
+
+TEST_F(ObjectTick, AutomaticResetTwoSecondsAfterTheLastChange) {
+    lampe->AutoVisu = true;
+    lampe->Beep = true;
+    engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    engine->ObjectTick();
+    EXPECT_EQ(TestPort().Beeps, QList<unsigned>{48});
+    objectTickAfter(1990);
+    EXPECT_EQ(lampText(), "an");
+    objectTickAfter(10);
+    EXPECT_EQ(lampText(), "aus");
+    // The reset is not sent: the next tick leaves no send request.
+    engine->ObjectTick();
+    EXPECT_EQ(lampe->SendReq, 0);
+    EXPECT_EQ(lampe->AutoResetReq, 0);
+}
+
+}  // namespace

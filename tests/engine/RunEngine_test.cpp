@@ -1,0 +1,295 @@
+// The tick and trigger scan of a running project: which macro runs on which tick and at which
+// level, the day change, WARTE, the start and end macros, the end question and the status text.
+#include <QTimer>
+#include <map>
+
+#include "RunFixture.h"
+
+namespace {
+
+using RunEngine = RunTest;
+
+// Thirty consecutive scans: the first scan after the start runs no class, then class-1 macros run
+// on every tick, or on the ticks whose counter is a multiple of their divider.
+TEST_F(RunEngine, ClassOneMacrosFollowTheirDividerOverThirtyScans) {
+    struct Case {
+        const char* letter;
+        int16_t permTicks;
+        bool active;
+        std::vector<int> counters;  // the tick counters at which it ran
+    };
+    std::vector<int> every;
+    for (int c = 2; c < 30; ++c) every.push_back(c);
+    every.push_back(0);
+    const Case cases[] = {
+        {"J", 0, true, every},
+        {"Z", 10, true, {10, 20, 0}},
+        {"S", 7, true, {7, 14, 21, 28, 0}},  // a shorter gap at the turn of the cycle
+        {"A", 0, false, {}},
+    };
+    for (const Case& c : cases)
+        macro(QString("M") + c.letter, c.letter, 1, c.permTicks)->Activ = c.active;
+    ASSERT_EQ(start(), kStartRunning);
+
+    std::map<QString, std::vector<int>> ran;
+    for (int i = 0; i < 30; ++i) {
+        const QString letters = tick();
+        for (QChar l : letters) ran[l].push_back(engine->TickCounter);
+    }
+    for (const Case& c : cases) EXPECT_EQ(ran[c.letter], c.counters) << c.letter;
+    // Every scan polls after each object and once at its end, and ends in the object tick.
+    EXPECT_EQ(rec().sendPasses, 30);
+}
+
+// Each 5-second step raises the level of that tick's scan: the classes up to the level run once,
+// in trigger order, after the class-1 macros; events-only and start/stop classes never.
+TEST_F(RunEngine, FiveSecondStepsRunTheClassesOfTheirLevel) {
+    startAt(at(11, 59, 51));
+    macro("Stunde", "S", 8);
+    macro("Minute", "M", 4);
+    macro("Tag", "T", 16);
+    macro("Jeder", "E", 1);
+    macro("Fuenf", "F", 2);
+    macro("Ereignis", "V", 254);
+    macro("Rand", "X", 255);
+    ASSERT_EQ(start(), kStartRunning);
+
+    std::map<QString, QString> atStep;
+    QStringList others;
+    while (clock->now() < at(12, 0, 7)) {
+        const QString before = engine->StepTimeText;
+        const QString letters = tick();
+        if (engine->StepTimeText != before)
+            atStep[engine->StepTimeText] = letters;
+        else
+            others << letters;
+    }
+    const std::map<QString, QString> expected{
+        {"11:59:55", "EF"}, {"12:00:00", "EFMS"}, {"12:00:05", "EF"}};
+    EXPECT_EQ(atStep, expected);
+    ASSERT_FALSE(others.isEmpty());
+    EXPECT_EQ(others.takeFirst(), "");  // the first scan runs no class
+    for (const QString& letters : others) EXPECT_EQ(letters, "E");
+}
+
+TEST_F(RunEngine, DayChangeAtMidnightAndAfterAStall) {
+    struct Case {
+        const char* name;
+        bool stall;
+    };
+    for (const Case c : {Case{"at midnight", false}, Case{"after a stall", true}}) {
+        SCOPED_TRACE(c.name);
+        ResetModelGlobals();
+        ResetEngineGlobals();
+        add("Spur", "Zeichen", 'S');
+        macro("Tag", "T", 16);
+        macro("Stunde", "S", 8);
+        startAt(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 50));
+        ASSERT_EQ(start(), kStartRunning);
+        EXPECT_EQ(engine->RunDate, (std::array<uint8_t, 3>{24, 2, 29}));
+        tickPast(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 55));
+        EXPECT_EQ(trace(), "");
+
+        QString letters;
+        if (c.stall) {
+            // No step from 23:59:55 to 00:01:12; the seconds between are not made up, so the
+            // next step falls on 00:01:15, and it still sees the new day.
+            clock->Advance(77000);
+            EXPECT_EQ(tick(), "");
+            EXPECT_EQ(engine->StepTimeText, "23:59:55");
+            while (engine->StepTimeText != "00:01:15") letters += tick();
+        } else {
+            while (engine->StepTimeText != "00:00:00") letters += tick();
+        }
+        EXPECT_EQ(letters, "ST");
+        EXPECT_EQ(engine->RunDate, (std::array<uint8_t, 3>{24, 3, 1}));
+        // The next step of the new day is a plain one.
+        const QString now = engine->StepTimeText;
+        letters.clear();
+        while (engine->StepTimeText == now) letters += tick();
+        EXPECT_EQ(letters, "");
+        engine->StopExecution();
+    }
+}
+
+TEST_F(RunEngine, WarteResumesThroughTheRunQueueAfterItsTime) {
+    TPSObj* warter = add("Warter", "Makro", ' ', {mark("a"), "warte 5 Sekunden", mark("b")});
+    ASSERT_EQ(start(), kStartRunning);
+    engine->QueueObjectRun(warter->ObjIndex);
+    EXPECT_EQ(tick(), "a");
+    const TDateTime until = warter->WaitUntil;
+    while (clock->now() + 30.0 / kMSecsPerDay <= until) EXPECT_EQ(tick(), "");
+    // The first tick after the wait queues the macro, and the next drain continues it.
+    EXPECT_EQ(tick(), "");
+    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{warter->ObjIndex});
+    EXPECT_EQ(warter->Resume, 1);
+    EXPECT_EQ(tick(), "b");
+    EXPECT_EQ(warter->Waiting, 0);
+}
+
+TEST_F(RunEngine, StartAndEndMacrosRunInTheirOrder) {
+    add("*END", "Makro", ' ', {mark("e"), "Lampe einschalten"});
+    add("Uhr", "Makro", ' ', {mark("u")});
+    add("*INIT", "Makro", ' ', {mark("i")});
+    TPSObj* lampe = add("Lampe", "Licht", 'U');
+    lampe->HdwTyp = 1;
+    ASSERT_EQ(start(), kStartRunning);
+    EXPECT_EQ(trace(), "iu");
+    EXPECT_TRUE(ExecRunning);
+    EXPECT_TRUE(engine->Timer2->isActive());
+
+    // A paused run resumes without compiling again (a broken line added meanwhile does not stop
+    // it), runs "*INIT" and the clock again, and ticks on.
+    engine->PauseExecution();
+    EXPECT_TRUE(ExecStopped);
+    EXPECT_FALSE(engine->Timer2->isActive());
+    EXPECT_TRUE(engine->Timer4->isActive());
+    obj("Uhr")->Pgm << "-Foo:=1";
+    EXPECT_EQ(start(), kStartRunning);
+    EXPECT_EQ(trace(), "iuiu");
+    EXPECT_TRUE(engine->Timer2->isActive());
+    EXPECT_FALSE(ExecStopped);
+
+    // "*END" runs before the timers stop, and what it switched is sent while the run still runs.
+    rec().sendRequests.clear();
+    EXPECT_TRUE(engine->StopExecution());
+    EXPECT_EQ(trace(), "iuiue");
+    EXPECT_TRUE(rec().sendRequests.contains(lampe->ObjName));
+    EXPECT_TRUE(rec().sendRequests.filter("!").isEmpty());
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_TRUE(ExecStopped);
+    EXPECT_FALSE(engine->Timer2->isActive());
+    EXPECT_FALSE(engine->Timer4->isActive());
+    EXPECT_TRUE(MessageLines().last().endsWith(" > Ausführung beendet"));
+
+    // After an end, a start prepares a new run, which compiles the broken line.
+    TCompileErrorRecord error;
+    EXPECT_EQ(engine->StartExecution(error), obj("Uhr")->ObjIndex);
+    EXPECT_EQ(error.Kind, kErrorKindCompile);
+}
+
+TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
+    macro("Jeder", "E", 1);
+    TPSObj* ender = add("Ender", "Makro", ' ', {mark("x"), "PROGRAMMENDE"});
+    ASSERT_EQ(start(), kStartRunning);
+    rec().thermostatWaiting = true;
+    boxAnswer = IdNo;
+
+    EXPECT_FALSE(engine->QueryEndExecution());
+    EXPECT_TRUE(ExecRunning);
+    EXPECT_TRUE(engine->Timer2->isActive());
+    EXPECT_EQ(boxes, QStringList{"Es sind noch nicht alle Daten an die TQW-Raumregler übetragen "
+                                 "worden \rSoll trotzdem beendet werden?"});
+
+    // An end statement: the next tick asks the main window to end the run, which asks once; on
+    // No the run really goes on and the question does not come back.
+    engine->QueueObjectRun(ender->ObjIndex);
+    tick();
+    EXPECT_TRUE(engine->EndRequested);
+    EXPECT_EQ(tick(), "");
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_FALSE(engine->EndRequested);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(tick(), "E");
+    EXPECT_EQ(boxes.size(), 2);
+
+    // Yes ends it.
+    boxAnswer = IdYes;
+    RunEndConfirmed = false;
+    EXPECT_TRUE(engine->QueryEndExecution());
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_TRUE(RunEndConfirmed);
+}
+
+TEST_F(RunEngine, StartRefusals) {
+    // A macro that does not compile: its object and line, and nothing starts.
+    add("Gut", "Makro", ' ', {mark("g")});
+    TPSObj* bad = add("Kaputt", "Makro", ' ', {mark("k"), "Foo:=1"});
+    TCompileErrorRecord error;
+    EXPECT_EQ(engine->StartExecution(error), bad->ObjIndex);
+    EXPECT_EQ(error.Kind, kErrorKindCompile);
+    EXPECT_LT(error.Code, 0);
+    EXPECT_EQ(error.Line, 1);
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(engine->Timer2, nullptr);
+    EXPECT_TRUE(boxes.isEmpty());
+
+    // No objects at all.
+    ResetModelGlobals();
+    EXPECT_EQ(start(), kStartNoObjects);
+    EXPECT_EQ(boxes, QStringList{"Keine Objekte definiert"});
+    EXPECT_FALSE(ExecRunning);
+}
+
+TEST_F(RunEngine, StatusTextGoesAwayTenToFifteenSecondsAfterItAppeared) {
+    StatusPanelView view;
+    engine->View = &view;
+    ESInfo.InterfaceFound = false;
+    ASSERT_EQ(start(), kStartRunning);
+    // A run without interface says so, and the text goes the same way as any other.
+    EXPECT_EQ(services.statusTexts, QStringList{"Schnittstelle ist nicht aktiv"});
+    view.text = "Zeitüberschreitung";
+    const TDateTime shown = clock->now();
+    while (!view.text.isEmpty()) tick();
+    const int64_t ms = MilliSecondsBetween(shown, clock->now());
+    EXPECT_GE(ms, 10000);
+    EXPECT_LE(ms, 15030);
+    engine->View = DefaultRunView();
+}
+
+TEST_F(RunEngine, RefreshRunsTheQueueAndObjectTickAndKeepsTheTickBusyFlag) {
+    TPSObj* m = add("Klick", "Makro", ' ', {mark("k")});
+    ASSERT_EQ(start(), kStartRunning);
+    for (bool busy : {false, true}) {
+        engine->QueueObjectRun(m->ObjIndex);
+        engine->TickBusy = busy;
+        const int sends = rec().sendPasses;
+        engine->RefreshNow();
+        EXPECT_EQ(engine->TickBusy, busy);
+        EXPECT_EQ(rec().sendPasses, sends + 1);
+    }
+    EXPECT_EQ(trace(), "kk");
+}
+
+TEST_F(RunEngine, PlaceholdersAreReplacedByTheValuesTheyName) {
+    add("Lampe", "Licht", 'U');
+    add("T", "Zeichen", 'S');
+    ASSERT_EQ(start(), kStartRunning);
+    engine->SetVarValue(sym("LAMPE.LAMPE"), 1, 1, kNoQueueNoSend);
+    engine->SetVarString(sym("T.T"), "x%<T>");
+    struct Case {
+        const char* in;
+        QString out;
+    };
+    const Case cases[] = {
+        {"Licht ist %<Lampe>.", "Licht ist an."},
+        {"%<lampe.lampe>", "an"},
+        {"%<zwei Worte>", "ZWEI_WORTE.ZWEI_WORTE"},
+        {"ohne %<Ende", "ohne %<Ende"},
+        // A value that names itself stops after 32 replacements.
+        {"%<T>", QString(32, u'x') + "%<T>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine->ExpandPlaceholders(c.in), c.out) << c.in;
+}
+
+TEST_F(RunEngine, IOLogAppendsAndAFolderThatFailsIsLogged) {
+    QTemporaryDir dir;
+    DataDir = dir.path() + "/";
+    engine->OpenIOLog();
+    ASSERT_TRUE(engine->IOLogOpen);
+    engine->WriteIOLog("eins");
+    engine->CloseIOLog();
+    engine->OpenIOLog();
+    engine->WriteIOLog("zwei");
+    engine->CloseIOLog();
+    QFile f(dir.filePath("IOLog.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("eins\r\nzwei\r\n"));
+
+    DataDir = dir.filePath("fehlt") + "/";
+    engine->OpenIOLog();
+    EXPECT_FALSE(engine->IOLogOpen);
+    EXPECT_TRUE(MessageLines().last().endsWith(" >Log-Datei konnte nicht geöffnet werden " +
+                                               dir.filePath("fehlt") + "/IOLog.txt"));
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// A run of a small project driven through the clock seam: the engine starts, ticks and ends as the
+// main window would make it, every tick 30 ms of a stepped clock later, and a trace object records
+// which macro ran in which tick. The neighbours of the tick (receive poll, send loop, thermostat
+// credit) are recorded instead of being done.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include "EngineFixture.h"
+#include "engine/RunPorts.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTestSupport.h"
+#include "model/Settings.h"
+
+class RecordingRun : public TIntRun {
+public:
+    using TIntRun::TIntRun;
+    int polls = 0;
+    int sendPasses = 0;
+    bool thermostatWaiting = false;
+    // The objects marked for sending whenever the send loop was called; "!" after a name when
+    // the run had already stopped.
+    QStringList sendRequests;
+    QStringList statusRequests;
+
+    void PollInput() override { ++polls; }
+    void SendPendingTelegrams() override {
+        ++sendPasses;
+        for (int i = 0; i < RunObjectList.Count(); ++i) {
+            const TPSObj* o = RunObjectList.Objects(i).Get();
+            if (o && o->SendReq) sendRequests << o->ObjName + (ExecRunning ? "" : "!");
+        }
+    }
+    bool ThermostatDataWaiting() override { return thermostatWaiting; }
+    void RequestTQWStatus(const PPSObj& obj) override { statusRequests << obj->ObjName; }
+};
+
+// The status panel of the run window, as the 5-second step reads and clears it.
+struct StatusPanelView : TRunViewPort {
+    QString text;
+    QString StatusPanelText() override { return text; }
+    void ClearStatusPanel() override { text.clear(); }
+};
+
+class RunTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ResetSettings();
+        ResetLinkGlobals();
+        ResetTQWQueues();
+        ClearMessages();
+        ESInfo.InterfaceFound = true;
+        startAt(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 1));
+        add("Spur", "Zeichen", 'S');
+        engine = std::make_unique<RecordingRun>(SymbolTable);
+        engine->Services = &services;
+    }
+    void TearDown() override {
+        if (ExecRunning) engine->StopExecution();
+        engine.reset();
+        clock.reset();
+        EngineTest::TearDown();
+    }
+
+    void startAt(TDateTime when) {
+        clock.reset();
+        clock = std::make_unique<TSteppedClock>(when);
+    }
+    RecordingRun& rec() { return static_cast<RecordingRun&>(*engine); }
+
+    // A macro object that appends its letter to the trace, with its trigger class.
+    TPSObj* macro(const QString& name, const char* letter, uint8_t acode, int16_t permTicks = 0) {
+        TPSObj* o = add(name, "Makro", ' ', {mark(letter)});
+        o->ACode = acode;
+        o->PermTicks = permTicks;
+        return o;
+    }
+    static QString mark(const char* m) { return QString("Spur:=Spur+\"%1\"").arg(m); }
+    QString trace() { return text("SPUR.SPUR"); }
+
+    int16_t start() {
+        TCompileErrorRecord error;
+        return engine->StartExecution(error);
+    }
+    // The tick 30 ms later; the letters of the macros that ran in it.
+    QString tick() {
+        const QString before = trace();
+        clock->Advance(30);
+        engine->Timer2Timer();
+        return trace().mid(before.size());
+    }
+    // Ticks until the clock has passed `when`.
+    void tickPast(TDateTime when) {
+        while (clock->now() <= when) tick();
+    }
+    static TDateTime at(int h, int m, int s, int ms = 0) {
+        return EncodeDate(2024, 3, 1) + EncodeTime(h, m, s, ms);
+    }
+
+    std::unique_ptr<TSteppedClock> clock;
+};

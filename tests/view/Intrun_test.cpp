@@ -1,0 +1,100 @@
+// The run form as the main window uses it: start with the saved window bounds, the USB unit's
+// wake-up refreshing a running run, pause, resume and end, and the status panel that empties
+// itself.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "ScriptedUserPort.h"
+#include "engine/EngineGlobals.h"
+#include "link/CommCon.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTestSupport.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/ObjTypes.h"
+#include "model/Settings.h"
+#include "view/Intrun.h"
+
+namespace {
+
+class RunForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelGlobals();
+        ResetEngineGlobals();
+        ResetSettings();
+        ResetLinkGlobals();
+        ResetMessageLog();
+        BuildModuleCatalog();
+        FillBaseTypeList();
+        InitStatementWords();
+        PPSObj spur = CreateObject("Spur");
+        spur->Typ = "Zeichen";
+        spur->OArt = 'S';
+        PPSObj klick = CreateObject("Klick");
+        klick->Pgm = QStringList{"-Spur:=Spur+\"k\""};
+    }
+    void TearDown() override {
+        if (ExecRunning) form.StopExecution();
+        TestPort().Reset();
+        ResetEngineGlobals();
+        ResetModelGlobals();
+    }
+    QString trace() { return form.Engine.GetVarText(SymbolTable.IndexOf("SPUR.SPUR")); }
+
+    TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
+    TIntRunF form;
+};
+
+TEST_F(RunForm, StartShowsTheWindowWhereItWasAndTheWakeUpRefreshes) {
+    ExeWin.LEFT = 40;
+    ExeWin.TOP = 50;
+    ExeWin.WIDTH = 600;
+    ExeWin.HEIGHT = 400;
+    TCommConF comm;
+    form.AttachTransport(&comm);
+    TCompileErrorRecord error;
+    ASSERT_EQ(form.StartExecution(error), kStartRunning);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.geometry(), QRect(40, 50, 600, 400));
+    EXPECT_TRUE(ExecRunning);
+
+    // Bytes from the USB unit: a queued macro runs at once, without waiting for the tick.
+    form.Engine.QueueObjectRun(ObjectList.IndexOf("Klick"));
+    Q_EMIT comm.FtdiData();
+    EXPECT_EQ(trace(), "k");
+
+    form.Pause();
+    EXPECT_TRUE(ExecStopped);
+    EXPECT_EQ(form.StartExecution(error), kStartRunning);
+    EXPECT_FALSE(ExecStopped);
+    EXPECT_TRUE(form.QueryEndExecution());
+    EXPECT_FALSE(ExecRunning);
+    // After the end the wake-up does nothing.
+    form.Engine.QueueObjectRun(ObjectList.IndexOf("Klick"));
+    Q_EMIT comm.FtdiData();
+    EXPECT_EQ(trace(), "k");
+    form.AttachTransport(nullptr);
+}
+
+TEST_F(RunForm, HiddenWhenTheSettingSaysSoAndTheStatusPanelEmptiesItself) {
+    EinstData.AUTOVIEW = true;
+    TCompileErrorRecord error;
+    ASSERT_EQ(form.StartExecution(error), kStartRunning);
+    EXPECT_FALSE(form.isVisible());
+    QLabel* panel = form.findChild<QLabel*>("StatusPanel1");
+    ASSERT_NE(panel, nullptr);
+    form.ShowStatusText("Zeitüberschreitung bei Makro Klick");
+    int ticks = 0;
+    while (!panel->text().isEmpty() && ticks < 1000) {
+        clock.Advance(30);
+        form.Engine.Timer2Timer();
+        ++ticks;
+    }
+    EXPECT_GE(ticks * 30, 10000);
+    EXPECT_LE(ticks * 30, 15030);
+}
+
+}  // namespace
