@@ -13,7 +13,6 @@
 namespace {
 constexpr int kMaxLevels = 16;
 constexpr int kDimmerTypeId = 65023;  // "Dimmer"
-constexpr uint8_t kSpeedCode = 0xAF;  // the statement code of a speed phrase
 
 // The object whose own value a symbol is, or -1 (a declared variable, a text or time).
 int OwnObjectIndex(const TVariable& var) {
@@ -166,8 +165,9 @@ void TIntRun::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
             text += TimeToStr(SunriseOfVar(arg));
         } else if (*sym == SysVal::Sonnenuntergang && arg >= 0) {
             text += TimeToStr(SunsetOfVar(arg));
-        } else if (*sym >= SysVal::Zeit && *sym <= SysVal::Jahr && *sym != SysVal::Rechne) {
-            text += GetVarText(*sym);
+        } else if (const SysRead read = SystemValueRead(*sym);
+                   read != SysRead::Nothing && read != SysRead::Player) {
+            text += GetVarText(*sym);  // a function value without its argument adds nothing
         }
         p += size;  // unsupported values add nothing and skip their own size
     }
@@ -219,8 +219,7 @@ TDateTime TIntRun::EvalTimeExpr(const TCodeReader& code, int& pos) {
         const int s = *sym;
         if (s < kFirstSystemValue) {
             sum += sign * GetVarAsTime(s);
-        } else if (s == SysVal::Zeit || s == SysVal::Datum || s == SysVal::Uhrzeit ||
-                   s == SysVal::Uhrzeit5) {
+        } else if (SystemValueRead(s) == SysRead::Time) {
             sum += sign * SystemTime(s);
         } else if (size == 8) {
             bool replaces = false;
@@ -416,9 +415,9 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
         case '&':
             rc = AssignFromOperand(target, code, p);
             break;
-        case 0xB6:
-        case 0xB7: {
-            const bool next = src == 0xB6;
+        case static_cast<uint8_t>(Tok::NextState):
+        case static_cast<uint8_t>(Tok::PrevState): {
+            const bool next = src == static_cast<uint8_t>(Tok::NextState);
             if (auto* v = std::get_if<TVarInt>(&var)) {
                 // The 32-bit field wraps around, as the stored integer does.
                 const auto u = static_cast<uint32_t>(v->Value);
@@ -433,16 +432,16 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
             p += 1;
             break;
         }
-        case 0xB8:
-        case 0xB9: {
-            const int32_t n = src == 0xB9 ? 1 : 0;
+        case static_cast<uint8_t>(Tok::Off):
+        case static_cast<uint8_t>(Tok::On): {
+            const int32_t n = src == static_cast<uint8_t>(Tok::On) ? 1 : 0;
             SetVarValue(target, n, n, kQueueAndSend);
             p += 1;
             break;
         }
-        case 0xBA:
-        case 0xBB: {
-            const int32_t n = src == 0xBB ? 1 : 0;
+        case static_cast<uint8_t>(Tok::OffFor):
+        case static_cast<uint8_t>(Tok::OnFor): {
+            const int32_t n = src == static_cast<uint8_t>(Tok::OnFor) ? 1 : 0;
             int durPos = p + 1;
             const TDateTime duration = EvalTimeOperand(code, durPos);
             SetVarValue(target, n, n, kQueueAndSend);
@@ -468,7 +467,7 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
         TPSObj* obj = objIdx >= 0 ? RunObject(objIdx) : nullptr;
         const bool dimmer =
             obj && std::holds_alternative<TVarInt>(var) && obj->Typ == LoadStr(kDimmerTypeId);
-        if (obj && (statementCode == kSpeedCode || dimmer)) {
+        if (obj && (statementCode == Stmt::Speed || dimmer)) {
             double r = 0;
             int32_t seconds = 0;
             GetVarValue(code.U16(p + 2).value_or(0xFFFF), r, seconds);
@@ -494,7 +493,7 @@ int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
 
     if (auto* spz = std::get_if<TVarSpz>(&var)) {
         if (!Symbols.InRange(source) && source < kFirstSystemValue) return 0;
-        if (spz->TypeName == QLatin1String("TQWModus") && Symbols.InRange(source))
+        if (spz->Field == PseudoField::Mode && Symbols.InRange(source))
             return AssignThermostatMode(target, TVarSpz(*spz), source);
         AssignNumberFrom(target, source);
         return 0;
@@ -511,29 +510,15 @@ int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
 
     std::optional<int32_t> value;
     if (source >= kFirstSystemValue) {
-        switch (source) {
-            case SysVal::Tag:
-            case SysVal::Sec5:
-            case SysVal::Monat:
-            case SysVal::ObjFehlAnz:
-            case SysVal::MonatsTag:
-            case SysVal::Jahr:
-            case SysVal::PlayerLaenge:
-            case SysVal::PlayerPosition:
-            case SysVal::PlayerLaut: {
-                double r = 0;
-                int32_t i = 0;
-                GetVarValue(source, r, i);
-                if (source == SysVal::Tag) i = RoundToInt32(r);  // the weekday comes as a real
-                const bool noPlayer =
-                    (source == SysVal::PlayerLaenge || source == SysVal::PlayerPosition ||
-                     source == SysVal::PlayerLaut) &&
-                    !Services->PlayerValue(source, i);
-                if (!noPlayer) value = i;
-                break;
-            }
-            default:
-                break;
+        // The numbers among the system values; times, texts and functions assign nothing.
+        const SysRead read = SystemValueRead(source);
+        if (read == SysRead::Weekday || read == SysRead::Integer || read == SysRead::Player) {
+            double r = 0;
+            int32_t i = 0;
+            GetVarValue(source, r, i);
+            if (read == SysRead::Weekday) i = RoundToInt32(r);  // the weekday comes as a real
+            const bool noPlayer = read == SysRead::Player && !Services->PlayerValue(source, i);
+            if (!noPlayer) value = i;
         }
     } else if (Symbols.InRange(source)) {
         const TVariable& src = Symbols.Objects(source);

@@ -3,6 +3,7 @@
 #include "engine/Bytecode.h"
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -30,53 +31,52 @@ void Reserve(QByteArray& code, int pos, int more) {
 }
 
 using ByteSet = std::array<bool, 256>;
-constexpr ByteSet Set(std::string_view members, int from = 0, int to = -1) {
+// The members, and every byte from `from` to `to`.
+constexpr ByteSet Set(std::initializer_list<char> members, char from = 1, char to = 0) {
     ByteSet s{};
     for (char c : members) s[static_cast<uint8_t>(c)] = true;
-    for (int c = from; c <= to; ++c) s[c] = true;
+    for (int c = static_cast<uint8_t>(from); c <= static_cast<uint8_t>(to); ++c) s[c] = true;
     return s;
 }
 
+// The comparison operators of conditions: "<", "=", ">", the pair tokens and ZWISCHEN; with
+// ODER and UND, which lie in the same run of bytes.
+constexpr char kFirstConnective = Tok::Oder;
+constexpr char kLastOperator = Tok::Zwischen;
+static_assert(Tok::Und == Tok::Oder + 1 && Tok::NotEqual == Tok::Und + 1 &&
+              Tok::Zwischen == Tok::EqualPlus + 1);
+
 // Allowed next bytes of the structural check.
-constexpr ByteSet StmtStart = Set("\xBD");
-constexpr ByteSet CondStart = Set("&|\xB3");
-constexpr ByteSet ObjArg = Set("%");
-constexpr ByteSet SymArg = Set("&");
-constexpr ByteSet AfterObjInCond = Set("<=>\xB3\xBF", 0xC2, 0xC9);
-constexpr ByteSet AfterAssignOperand = Set("&()*+,-./|\xBD", 0xB6, 0xBB);
-constexpr ByteSet AfterTextArg = Set(")\xBD");
-constexpr ByteSet AfterOperand = Set("&()<=>\xBF", 0xC2, 0xC9);
-constexpr ByteSet AfterFlagTest = Set("\xBF\xC2\xC3");
-constexpr ByteSet AfterObjTest = Set("%&()\xEF");
-constexpr ByteSet InExpression = Set("&()*+,-./\xBD");
-constexpr ByteSet AfterOperator = Set("&()|\xB3");
+constexpr ByteSet StmtStart = Set({Tok::Statement});
+constexpr ByteSet CondStart = Set({'&', '|', Tok::Nicht});
+constexpr ByteSet ObjArg = Set({'%'});
+constexpr ByteSet SymArg = Set({'&'});
+constexpr ByteSet AfterObjInCond =
+    Set({'<', '=', '>', Tok::Nicht, Tok::Dann}, kFirstConnective, kLastOperator);
+constexpr ByteSet AfterAssignOperand = Set(
+    {'&', '(', ')', '*', '+', ',', '-', '.', '/', '|', Tok::Statement}, Tok::NextState, Tok::OnFor);
+constexpr ByteSet AfterTextArg = Set({')', Tok::Statement});
+constexpr ByteSet AfterOperand =
+    Set({'&', '(', ')', '<', '=', '>', Tok::Dann}, kFirstConnective, kLastOperator);
+constexpr ByteSet AfterFlagTest = Set({Tok::Dann, Tok::Oder, Tok::Und});
+constexpr ByteSet AfterObjTest = Set({'%', '&', '(', ')', Tok::Expression});
+constexpr ByteSet InExpression = Set({'&', '(', ')', '*', '+', ',', '-', '.', '/', Tok::Statement});
+constexpr ByteSet AfterOperator = Set({'&', '(', ')', '|', Tok::Nicht});
+static_assert(Tok::NextState + 5 == Tok::OnFor);
 
-// Operand pattern after a code byte: "(" ")" "," stand for themselves, "o" an object operand
-// ("%" and two bytes), "s" a symbol operand ("&" and two bytes).
-constexpr std::string_view PatternOf(Layout layout) {
-    switch (layout) {
-        case Layout::Sym:
-        case Layout::TextArg:
-            return "(s)";
-        case Layout::SymSym:
-            return "(s,s)";
-        case Layout::Obj:
-            return "(o)";
-        case Layout::ObjSym:
-            return "(o,s)";
-        case Layout::ObjSymSym:
-            return "(o,s,s)";
-        default:
-            return "";
-    }
-}
+// WENN's four target bytes and SONST's three before the structural check fills them in.
+constexpr char kUnpatched = '\xFF';
 
-// True when the operand pattern stands at `pos`; `end` receives the offset of its last byte.
+// True when the operand pattern (engine/Statements.h) stands at `pos`; `end` receives the offset
+// of its last byte.
 bool MatchPattern(const TCodeReader& r, int pos, std::string_view pattern, int& end) {
     for (char p : pattern) {
         if (p == 'o' || p == 's') {
             if (!r.Is(pos, p == 'o' ? '%' : '&') || !r.Has(pos, 3)) return false;
             pos += 3;
+        } else if (p == 'n') {
+            if (!r.Has(pos)) return false;
+            pos += 1;
         } else {
             if (!r.Is(pos, p)) return false;
             pos += 1;
@@ -88,28 +88,12 @@ bool MatchPattern(const TCodeReader& r, int pos, std::string_view pattern, int& 
 
 }  // namespace
 
-const StatementDef* FindStatement(uint8_t code) {
-    for (const StatementDef& s : kStatements)
-        if (s.code == code) return &s;
-    return nullptr;
-}
-
 // --- emitting -------------------------------------------------------------------------------
 
 QString TypeTag(const TSymbolTable& symbols, int index) {
     if (index >= kFirstSystemValue) {
-        switch (index) {
-            case SysVal::Zeit:
-            case SysVal::Uhrzeit:
-            case SysVal::Uhrzeit5:
-            case SysVal::Sonnenaufgang:
-            case SysVal::Sonnenuntergang:
-                return QStringLiteral("Z");
-            case SysVal::Datum:
-                return QStringLiteral("D");
-            default:
-                return {};
-        }
+        const SystemValueDef* v = FindSystemValue(index);
+        return v && v->typeTag ? QString(QLatin1Char(v->typeTag)) : QString();
     }
     if (!symbols.InRange(index)) return {};
     const TVariable& v = symbols.Objects(index);
@@ -186,7 +170,7 @@ bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolT
         switch (c) {
             case Tok::Wenn:
                 Put(code, writePos, c);
-                for (int k = 0; k < 4; ++k) Put(code, writePos, '\xFF');
+                for (int k = 0; k < 4; ++k) Put(code, writePos, kUnpatched);
                 break;
             case Tok::Script:
                 Put(code, writePos, c);
@@ -249,7 +233,6 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
     int depth = 0;
     int error = 0;
     bool inCondition = false;
-    uint8_t last = 0;
     const ByteSet* allowed = &StmtStart;
 
     auto write16 = [&](int at, int value) {
@@ -259,16 +242,19 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
     };
     auto fail = [&](int code_) { error = code_; };
 
+    // The statement whose operands are being read: the allowed bytes after a symbol depend on it.
+    const StatementDef* last = nullptr;
     while (pos < codeLen && error == 0) {
-        const uint8_t c = u8(code[pos]);
+        const char c = code[pos];
         // A statement inside a condition: DANN is missing. None of the condition's sets admits
-        // BD, so without this test the more helpful -94 would read as a plain syntax error.
-        if (c == 0xBD && inCondition) {
+        // the statement token, so without this test the more helpful -94 would read as a plain
+        // syntax error.
+        if (c == Tok::Statement && inCondition) {
             depth = 0;
             fail(CompileError::DannMissing);
             break;
         }
-        if (!(*allowed)[c] && c != 0xC0 && c != 0xC1) {
+        if (!(*allowed)[u8(c)] && c != Tok::Sonst && c != Tok::EndeWenn) {
             fail(CompileError::Syntax);
             break;
         }
@@ -287,11 +273,9 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     continue;
                 }
                 pos += 2;
-                if (last == 0xB4 || last == 0xAF)
+                if (last && (last->layout == Layout::Assign || last->layout == Layout::Speed))
                     allowed = &AfterAssignOperand;
-                else if (last == 0x81 || last == 0xA1 || last == 0xA2 || last == 0xA3 ||
-                         last == 0xE6 || last == 0xF2 || last == 0xF4 || last == 0xF5 ||
-                         last == 0xF6)
+                else if (last && last->layout == Layout::TextArg)
                     allowed = &AfterTextArg;
                 else
                     allowed = &AfterOperand;
@@ -299,22 +283,23 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
             case '<':
             case '=':
             case '>':
-            case 0xC2:
-            case 0xC3:
-            case 0xC4:
-            case 0xC5:
-            case 0xC6:
-            case 0xC7:
-            case 0xC8:
-            case 0xC9:
+            case Tok::Oder:
+            case Tok::Und:
+            case Tok::NotEqual:
+            case Tok::LessEqual:
+            case Tok::GreaterEqual:
+            case Tok::EqualHash:
+            case Tok::EqualPlus:
+            case Tok::Zwischen:
                 allowed = &AfterOperator;
                 break;
             case '|': {
-                const int next = r.Byte(pos + 1).value_or(-1);
-                if (next == 0xE8 || next == 0xF0 || next == 0xF1) {
+                const auto next = r.Byte(pos + 1);
+                const StateTestDef* test = next ? FindStateTest(*next) : nullptr;
+                if (test && !test->objectArg) {
                     pos += 1;
                     allowed = &AfterFlagTest;
-                } else if ((next == 0xE7 || (next >= 0xE9 && next <= 0xED) || next == 0xEF) &&
+                } else if (((test && test->objectArg) || r.Is(pos + 1, Tok::Expression)) &&
                            r.Is(pos + 2, '(')) {
                     pos += 2;
                     allowed = &AfterObjTest;
@@ -324,7 +309,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                 }
                 break;
             }
-            case 0xEF:
+            case Tok::Expression:
                 if (!r.Is(pos + 1, '(')) {
                     fail(CompileError::Syntax);
                     continue;
@@ -332,7 +317,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                 pos += 2;
                 allowed = &InExpression;
                 break;
-            case 0xBF:  // DANN
+            case Tok::Dann:
                 if (!inCondition) {
                     depth = 0;
                     fail(CompileError::DannWithoutWenn);
@@ -342,9 +327,9 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     inCondition = false;
                 }
                 allowed = &StmtStart;
-                last = 0;
+                last = nullptr;
                 break;
-            case 0xC0:  // SONST, becomes a jump over the ELSE part
+            case Tok::Sonst:  // becomes a jump over the ELSE part
                 if (depth < 1) {
                     depth = 0;
                     fail(CompileError::SonstWithoutWenn);
@@ -354,8 +339,8 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     // THEN part would end the macro instead of continuing after the block.
                     fail(CompileError::SonstWithoutDann);
                     continue;
-                } else if (!r.Has(pos, 4) || u8(code[pos + 1]) != 0xFF ||
-                           u8(code[pos + 2]) != 0xFF || u8(code[pos + 3]) != 0xFF) {
+                } else if (!r.Has(pos, 4) || code[pos + 1] != kUnpatched ||
+                           code[pos + 2] != kUnpatched || code[pos + 3] != kUnpatched) {
                     fail(CompileError::Syntax);
                     continue;
                 } else {
@@ -366,9 +351,9 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     pos += 3;
                 }
                 allowed = &StmtStart;
-                last = 0;
+                last = nullptr;
                 break;
-            case 0xC1:  // ENDEWENN
+            case Tok::EndeWenn:
                 if (depth < 1) {
                     depth = 0;
                     fail(CompileError::EndeWennWithoutWenn);
@@ -382,10 +367,10 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     --depth;
                 }
                 allowed = &StmtStart;
-                last = 0;
+                last = nullptr;
                 break;
-            case 0xBD: {
-                last = 0;
+            case Tok::Statement: {
+                last = nullptr;
                 ++pos;
                 if (inCondition) {
                     depth = 0;
@@ -412,11 +397,11 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                         ++depth;
                         wennOperand[depth] = pos + 1;
                         sonstOperand[depth] = -1;
-                        for (int b = 1; b <= 4; ++b) code[pos + b] = '\xFF';
+                        for (int b = 1; b <= 4; ++b) code[pos + b] = kUnpatched;
                         pos += 4;
                         inCondition = true;
                         allowed = &CondStart;
-                        last = 0xBE;
+                        last = def;
                         break;
                     case Layout::Jump: {
                         const auto line = r.U16(pos + 1);
@@ -450,11 +435,13 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                         allowed = &StmtStart;
                         break;
                     case Layout::Script:
-                        if (!r.Has(pos + 1, 5) || u8(code[pos + 1]) != 1) {
+                        // The first operand byte is always 1 (the kind of a PHP block).
+                        if (!MatchPattern(r, pos + 1, PatternOf(def->layout), end) ||
+                            u8(code[pos + 1]) != 1) {
                             fail(CompileError::Syntax);
                             continue;
                         }
-                        pos += 5;
+                        pos = end;
                         allowed = &StmtStart;
                         break;
                     case Layout::Obj:
@@ -471,8 +458,11 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                             continue;
                         }
                         pos += 1;
-                        if (r.Is(pos + 5, '(')) {
-                            if (!MatchPattern(r, pos, "(o)(s)", end)) {
+                        if (r.Is(pos + PatternBytes(PatternOf(def->layout)), '(')) {
+                            if (!MatchPattern(
+                                    r, pos,
+                                    std::string(PatternOf(def->layout)) + std::string(kArgPattern),
+                                    end)) {
                                 fail(CompileError::Syntax);
                                 continue;
                             }
@@ -485,32 +475,29 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     case Layout::Assign:
                     case Layout::Speed:
                         allowed = &SymArg;
-                        last = def->code;
+                        last = def;
                         break;
                     case Layout::TextArg:
                         if (!r.Is(pos + 1, '(')) {
                             fail(CompileError::Syntax);
                             continue;
                         }
-                        last = def->code;
+                        last = def;
                         pos += 1;
                         allowed = &SymArg;
                         break;
-                    case Layout::Player:
-                    case Layout::Playlist: {
+                    case Layout::Player: {
                         ++pos;
-                        const int sub = r.Byte(pos).value_or(-1);
-                        const bool player = def->layout == Layout::Player;
-                        const int maxSub = player ? 0x88 : 0x86;
-                        if (sub < 0x80 || sub > maxSub) {
+                        const auto sub = r.Byte(pos);
+                        const SubCommandDef* command =
+                            sub ? FindSubCommand(def->code, *sub) : nullptr;
+                        if (!command) {
                             fail(CompileError::Syntax);
                             continue;
                         }
                         allowed = &StmtStart;
-                        const bool withArg =
-                            sub == 0x80 || (player ? (sub == 0x87 || sub == 0x88) : sub == 0x81);
-                        if (withArg) {
-                            if (!MatchPattern(r, pos + 1, "(s)", end)) {
+                        if (command->withArg) {
+                            if (!MatchPattern(r, pos + 1, kArgPattern, end)) {
                                 fail(CompileError::Syntax);
                                 continue;
                             }

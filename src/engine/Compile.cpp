@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr char kAssignPrefix[] = "\xBD\xB4";
+// The assignment statement that a line with ":=" becomes.
+constexpr std::string_view kAssignPrefix = StatementRow(Stmt::Assign).Token();
 
 // String-table texts, loaded once per id.
 const QString& Str(int id) {
@@ -123,10 +124,9 @@ VarClass ClassOfType(const QString& typeName) {
         for (int id : {65023, 64998}) c.insert(Str(id), VarClass::Level);
         for (int id : {64283, 64996, 65000, 64997, 64999, 65002, 65003})
             c.insert(Str(id), VarClass::Measured);
-        for (const char* t :
-             {"TQWModus", "TQWTemp", "TQWWinStat", "TQWAlarm", "TQWVPos", "TQWKomfT", "TQWAbsT"})
-            c.insert(QString::fromLatin1(t), VarClass::Pseudo);
-        for (int id : {64989, 64990}) c.insert(Str(id), VarClass::Pseudo);
+        for (const PseudoVarDef& p : kPseudoVars)
+            c.insert(QString::fromLatin1(p.typeName), VarClass::Pseudo);
+        for (int id : {64989, 64990}) c.insert(Str(id), VarClass::Pseudo);  // of no field
         return c;
     }();
     return classes.value(typeName, VarClass::State);
@@ -252,6 +252,7 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         TVarSpz v;
         v.TypeName = typeName;
         v.ObjIdx = static_cast<int16_t>(curIndex_);
+        if (const PseudoVarDef* def = FindPseudoVar(typeName)) v.Field = def->field;
         var = v;
     } else {
         if (name == QLatin1String("*INIT") || name == QLatin1String("*END")) return -1;
@@ -355,15 +356,10 @@ void TMacroCompiler::DeclareObject(int index) {
             index, obj.ObjName, static_cast<uint8_t>(obj.HdwTyp & 0xFF), obj.StartVal, obj.Typ));
         obj.HashSym = static_cast<int16_t>(DeclareSymbol(index, "#", 0, obj.StartVal, obj.Typ));
         DeclareSysVars(obj, index);
-        if (obj.Typ == Str(64283)) {
-            constexpr std::pair<int, const char*> kPseudo[] = {
-                {64846, "TQWModus"}, {64847, "TQWTemp"}, {64805, "TQWWinStat"},
-                {64804, "TQWAlarm"}, {64962, "TQWVPos"}, {64991, "TQWKomfT"},
-                {64960, "TQWAbsT"}};
-            for (const auto& [id, type] : kPseudo) {
-                const QString initial = id == 64846 ? "-1" : id == 64847 ? "-999" : "0";
-                DeclareSymbol(index, Str(id), 0, initial, QString::fromLatin1(type));
-            }
+        if (obj.Typ == Str(64283)) {  // a room controller
+            for (const PseudoVarDef& p : kPseudoVars)
+                DeclareSymbol(index, Str(p.nameId), 0, QString::fromLatin1(p.initial),
+                              QString::fromLatin1(p.typeName));
         }
     }
     DeclareVarDefs(obj, index);
@@ -376,7 +372,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     // The driver's script statement: nothing else is done to it.
     if (s.startsWith("SCRIPT;")) {
         for (int p = IndexOfNoCase(s, "SCRIPT"); p >= 0; p = IndexOfNoCase(s, "SCRIPT", p + 2))
-            s.replace(p, 6, "\xBD\xA6");
+            s.replace(p, 6, StatementRow(Stmt::Script).token, 2);
         return 0;
     }
     NormalizeWait(s);
@@ -429,7 +425,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     const qsizetype assign = s.indexOf(":=");
     if (assign >= 0) {
         s.replace(assign, 2, QByteArray(1, Tok::AssignMark));
-        if (!s.startsWith(Tok::Statement)) s.prepend(kAssignPrefix);
+        if (!s.startsWith(Tok::Statement)) s.prepend(kAssignPrefix.data(), kAssignPrefix.size());
     }
 
     if (s.endsWith(':')) return 1;  // a label
@@ -441,7 +437,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     const qsizetype mark = s.indexOf(Tok::AssignMark);
     if (mark >= 0 && !s.contains(Tok::Expression) &&
         (s.contains('+') || s.contains('-') || s.contains('*') || s.contains('/'))) {
-        s = s.left(mark + 1) + "|\xEF(" + s.mid(mark + 1) + ")";
+        s = s.left(mark + 1) + '|' + Tok::Expression + '(' + s.mid(mark + 1) + ")";
     }
     s.replace(QByteArray(1, Tok::AssignMark), QByteArray());
     s.replace(" ", "");

@@ -12,16 +12,6 @@
 #include "model/TimeSlots.h"
 
 namespace {
-// State codes after "|".
-constexpr uint8_t kGeschaltet = 0xE7;
-constexpr uint8_t kPcAktiv = 0xE8;
-constexpr uint8_t kAktiviert = 0xEA;
-constexpr uint8_t kCError = 0xEB;
-constexpr uint8_t kCheckTimeout = 0xEC;
-constexpr uint8_t kCheckBat = 0xED;
-constexpr uint8_t kVerbindungOk = 0xF0;
-constexpr uint8_t kSmsFehler = 0xF1;
-
 enum class CompareAs { False, Integer, Real, Text, Time };
 
 // A text read as the time or date that the other operand's type name says; 0 when it does not
@@ -59,11 +49,11 @@ bool Ordered(T a, T b, uint8_t op) {
             return a == b;
         case '>':
             return a > b;
-        case 0xC4:
+        case static_cast<uint8_t>(Tok::NotEqual):
             return a != b;
-        case 0xC5:
+        case static_cast<uint8_t>(Tok::LessEqual):
             return !(a > b);
-        case 0xC6:
+        case static_cast<uint8_t>(Tok::GreaterEqual):
             return !(a < b);
         default:
             return false;
@@ -78,8 +68,7 @@ bool Between(T x, T lower, T upper) {
 }  // namespace
 
 bool IsFunctionValue(int sym) {
-    return sym == SysVal::StoppZeit || sym == SysVal::ZufallsZeit || sym == SysVal::Sonnenaufgang ||
-           sym == SysVal::Sonnenuntergang;
+    return SystemValueRead(sym) == SysRead::Function;
 }
 
 int OperandSize(const TCodeReader& code, int pos) {
@@ -117,20 +106,22 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
                 : -1;
         int y, m, d;
         DecodeDate(Now(), y, m, d);
+        // The operand's type name, from the table of system values.
+        const auto type = [sym] { return QString::fromLatin1(FindSystemValue(sym)->operandType); };
         switch (sym) {
             case SysVal::Zeit: {
                 const TDateTime now = Now();
-                setTime(now, DateTimeToStr(now), QStringLiteral("Zeit"));
+                setTime(now, DateTimeToStr(now), type());
                 return;
             }
             case SysVal::Datum:
-                setTime(Date(), DateToShortText(Date()), QStringLiteral("Datum"));
+                setTime(Date(), DateToShortText(Date()), type());
                 return;
             case SysVal::Uhrzeit:
-                setTime(StepTime, TimeToStr(StepTime), QStringLiteral("Uhr"));
+                setTime(StepTime, TimeToStr(StepTime), type());
                 return;
             case SysVal::Uhrzeit5:
-                setTime(StepTime, StepTimeText, QStringLiteral("Uhrzeit5"));
+                setTime(StepTime, StepTimeText, type());
                 return;
             case SysVal::Tag:
                 setInt('S', DayOfWeek(Now()));
@@ -170,7 +161,7 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
                     t = SunriseOfVar(arg);
                 else
                     t = SunsetOfVar(arg);
-                setTime(t, TimeToStr(t), QStringLiteral("Uhr"));
+                setTime(t, TimeToStr(t), type());
                 return;
             }
             case SysVal::PlayerLaenge:
@@ -224,12 +215,10 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
         double r = 0;
         int32_t i = 0;
         GetVarValue(sym, r, i);
-        const bool real = v->TypeName == QLatin1String("TQWTemp") ||
-                          v->TypeName == QLatin1String("TQWKomfT") ||
-                          v->TypeName == QLatin1String("TQWAbsT");
-        const bool integer =
-            v->TypeName == QLatin1String("TQWModus") || v->TypeName == QLatin1String("TQWVPos") ||
-            v->TypeName == QLatin1String("TQWWinStat") || v->TypeName == QLatin1String("TQWAlarm");
+        // A type that declares a pseudo variable of no field reads as nothing.
+        const PseudoVarDef* pseudo = FindPseudoVar(v->TypeName);
+        const bool real = pseudo && pseudo->real;
+        const bool integer = pseudo && !pseudo->real;
         if (real) {
             out.kind = 'R';
             out.realValue = r;
@@ -396,7 +385,9 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
             }
             continue;
         }
-        if (b == '<' || b == '=' || b == '>' || (b >= 0xC4 && b <= 0xC9)) {
+        if (b == '<' || b == '=' || b == '>' ||
+            (b >= static_cast<uint8_t>(Tok::NotEqual) &&
+             b <= static_cast<uint8_t>(Tok::Zwischen))) {
             op = b;
         } else if (b == static_cast<uint8_t>(Tok::Nicht)) {
             nicht = true;
@@ -409,13 +400,14 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
             connective = b;
         } else if (b == '|') {
             const uint8_t state = code.Byte(p + 1).value_or(0);
-            if (state == kVerbindungOk) {
+            if (state == StateTest::VerbindungOk) {
                 combine(Services->DialupConnected());
                 count = 0;
                 p += 2;
                 continue;
             }
-            if (state == kPcAktiv || state == kSmsFehler) {  // stand alone, no meaning here
+            if (state == StateTest::PcAktiv ||
+                state == StateTest::SmsFehler) {  // stand alone, no meaning here
                 p += 2;
                 continue;
             }
@@ -423,20 +415,21 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
             const TPSObj* obj = objRead ? RunObject(*objRead) : nullptr;
             std::optional<bool> term;
             switch (state) {
-                case kGeschaltet:
+                case StateTest::Geschaltet:
                     term = obj && obj->Switched != 0;
                     break;
-                case kAktiviert:
+                case StateTest::Aktiviert:
                     term = obj && obj->RunActiv != 0;
                     break;
-                case kCError:
+                case StateTest::CError:
                     term = obj && obj->CError != 0;
                     break;
-                case kCheckTimeout:
-                case kCheckBat: {
+                case StateTest::CheckTimeout:
+                case StateTest::CheckBat: {
                     // An object without a bound device has no such flag: the term is false.
                     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-                    term = dev && (state == kCheckTimeout ? dev->DTimeout : dev->DBattery);
+                    term =
+                        dev && (state == StateTest::CheckTimeout ? dev->DTimeout : dev->DBattery);
                     break;
                 }
                 default:

@@ -74,17 +74,15 @@ struct TMacroExec {
 
 class TCommConF;
 class TIntRun;
-// A statement handler of the statement table (the statements that are neither flow, condition
-// nor assignment). It may set `RunErrorCode` and, for WARTE-like statements, `exec.end`.
+// The handler of a statement that kStatements (engine/Statements.h) gives to `Exec::Handler`: the
+// statements that are neither flow, condition nor assignment. It may set `RunErrorCode` and, for
+// WARTE-like statements, `exec.end`.
 using TStatementHandler = void (*)(TIntRun& run, TMacroExec& exec);
-// Fills one row of the statement table; a null handler clears it.
+// Fills a statement's handler slot; a null handler clears it.
 void SetStatementHandler(uint8_t code, TStatementHandler handler);
 TStatementHandler StatementHandlerOf(uint8_t code);
-// The codes of the statement table (all others are handled by the interpreter itself).
+// True for the statements with a handler slot (all others the interpreter executes itself).
 bool IsTableStatement(uint8_t code);
-// The position of the last operand byte of a statement at `pos` (its code byte) by its layout;
-// `pos` itself for a statement without operands or one that is not in the table.
-int LastOperandByte(const TCodeReader& code, int pos);
 // The one-byte time code of a number of seconds: e*16+m for the first m*2^e quarter seconds that
 // reach it; 0 seconds give 0, more than 15 360 s give 0xCF.
 uint16_t SecondsToTimeCode(int seconds);

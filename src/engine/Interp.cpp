@@ -1,5 +1,5 @@
 // The interpreter: one macro's statements stepped through with the time-out, window messages and
-// the debugger hook between them; the call stack of AUFRUFEN; the statement table.
+// the debugger hook between them; the call stack of AUFRUFEN; the statements' handler slots.
 #include <QCoreApplication>
 #include <chrono>
 #include <cmath>
@@ -12,18 +12,6 @@
 #include "model/UserPort.h"
 
 namespace {
-// Statement codes the interpreter handles itself.
-constexpr uint8_t kWenn = 0xBE;
-constexpr uint8_t kSpeed = 0xAF;
-constexpr uint8_t kAssign = 0xB4;
-constexpr uint8_t kGeheZu = 0xFA;
-constexpr uint8_t kZeitKontoReset = 0xFB;
-constexpr uint8_t kVerlassen = 0xFC;
-constexpr uint8_t kProgrammEnde = 0xFD;
-constexpr uint8_t kAbbruch = 0xFE;
-constexpr uint8_t kAufrufen = 0xDD;
-constexpr uint8_t kWarte = 0xCF;
-
 constexpr int kCallErrorTicks = 50;
 constexpr unsigned kClockEvery = 8;
 constexpr auto kEventInterval = std::chrono::milliseconds(1);
@@ -37,7 +25,7 @@ void NotYetHandled(TIntRun&, TMacroExec& exec) {
     UnhandledStatementsLogged.set(code);
     const StatementDef* def = FindStatement(code);
     LogEvent(QStringLiteral("Anweisung %1 wird noch nicht ausgeführt")
-                 .arg(def ? QString::fromLatin1(def->keyword) : QString::number(code)));
+                 .arg(def ? QString::fromLatin1(def->name) : QString::number(code)));
 }
 
 QString CallErrorText(int error, const QString& firstMacro) {
@@ -49,10 +37,9 @@ QString CallErrorText(int error, const QString& firstMacro) {
 }
 }  // namespace
 
-bool IsTableStatement(uint8_t c) {
-    return c == 129 || c == 133 || c == 140 || c == 141 || (c >= 161 && c <= 166) ||
-           (c >= 170 && c <= 172) || (c >= 176 && c <= 178) || c == 206 || (c >= 208 && c <= 219) ||
-           (c >= 222 && c <= 230) || (c >= 242 && c <= 246);
+bool IsTableStatement(uint8_t code) {
+    const StatementDef* def = FindStatement(code);
+    return def && def->exec == Exec::Handler;
 }
 
 void SetStatementHandler(uint8_t code, TStatementHandler handler) {
@@ -61,50 +48,6 @@ void SetStatementHandler(uint8_t code, TStatementHandler handler) {
 
 TStatementHandler StatementHandlerOf(uint8_t code) {
     return handlers[code];
-}
-
-int LastOperandByte(const TCodeReader& code, int pos) {
-    const StatementDef* def = FindStatement(code.Byte(pos).value_or(0));
-    if (!def) return pos;
-    int size = 0;
-    switch (def->layout) {
-        case Layout::None:
-            size = 0;
-            break;
-        case Layout::Sym:
-        case Layout::Obj:
-        case Layout::TextArg:
-        case Layout::Script:
-            size = 5;
-            break;
-        case Layout::SymSym:
-        case Layout::ObjSym:
-            size = 9;
-            break;
-        case Layout::ObjSymSym:
-            size = 13;
-            break;
-        case Layout::Dim:
-            size = code.Is(pos + 6, '(') ? 10 : 5;
-            break;
-        case Layout::Player: {
-            const uint8_t sub = code.Byte(pos + 1).value_or(0);
-            size = (sub == 0x80 || sub == 0x87 || sub == 0x88) ? 6 : 1;
-            break;
-        }
-        case Layout::Playlist: {
-            const uint8_t sub = code.Byte(pos + 1).value_or(0);
-            size = (sub == 0x80 || sub == 0x81) ? 6 : 1;
-            break;
-        }
-        case Layout::Jump:
-            size = 2;
-            break;
-        default:
-            size = 0;
-            break;
-    }
-    return std::min(pos + size, code.Length());
 }
 
 // Interpreter
@@ -116,7 +59,7 @@ bool TIntRun::NextStatement(TMacroExec& exec) {
         if (b == static_cast<uint8_t>(Tok::Statement)) {
             ++exec.pos;
             const auto code = exec.code.Byte(exec.pos);
-            if (!code || *code == kVerlassen) break;
+            if (!code || *code == Stmt::Verlassen) break;
             return true;
         }
         // A SONST token never stands at a statement start in checked code; it ends the macro
@@ -251,35 +194,36 @@ void TIntRun::TimeOut(TMacroExec& exec) {
 
 void TIntRun::Dispatch(TMacroExec& exec) {
     const uint8_t code = exec.code.Byte(exec.pos).value_or(0);
-    switch (code) {
-        case kWenn:
+    const StatementDef* def = FindStatement(code);
+    if (!def) return;  // no effect; the scan continues
+    switch (def->exec) {
+        case Exec::Condition:
             exec.pos = EvalCondition(exec.code, exec.pos);
             return;
-        case kSpeed:
-        case kAssign:
+        case Exec::Assignment:
             RunErrorCode = ExecAssignment(exec.code, exec.pos, code);
             return;
-        case kGeheZu: {
+        case Exec::Jump: {
             const auto target = exec.code.U16(exec.pos + 1);
             exec.pos = target ? *target : exec.code.Length();
             return;
         }
-        case kZeitKontoReset:
+        case Exec::Nothing:
             ++exec.pos;
             return;
-        case kVerlassen:
+        case Exec::Leave:
             exec.end = true;
             return;
-        case kProgrammEnde:
+        case Exec::EndRun:
             EndRequested = true;
             ++exec.pos;
             return;
-        case kAbbruch:
+        case Exec::Abort:
             AbortMacro = true;
             EndRequested = true;
             ++exec.pos;
             return;
-        case kAufrufen: {
+        case Exec::Call: {
             const auto called = exec.code.U16(exec.pos + 3);
             if (!exec.code.Is(exec.pos + 2, '%') || !called || !RunObjectList.InRange(*called)) {
                 exec.pos = LastOperandByte(exec.code, exec.pos);
@@ -292,7 +236,7 @@ void TIntRun::Dispatch(TMacroExec& exec) {
             exec.end = true;
             return;
         }
-        case kWarte: {
+        case Exec::Wait: {
             const auto sym = exec.code.U16(exec.pos + 3);
             exec.obj->WaitUntil = Now() + (sym ? GetVarAsTime(*sym) : 0);
             exec.obj->Waiting = 1;
@@ -300,10 +244,9 @@ void TIntRun::Dispatch(TMacroExec& exec) {
             exec.end = true;
             return;
         }
-        default:
+        case Exec::Handler:
             break;
     }
-    if (!IsTableStatement(code)) return;  // no effect; the scan continues
     const int last = LastOperandByte(exec.code, exec.pos);
     if (TStatementHandler h = handlers[code]) {
         h(*this, exec);

@@ -15,6 +15,12 @@ quint64 Bits(double v) {
 }
 }  // namespace
 
+const PseudoVarDef* FindPseudoVar(const QString& typeName) {
+    for (const PseudoVarDef& p : kPseudoVars)
+        if (typeName == QLatin1String(p.typeName)) return &p;
+    return nullptr;
+}
+
 int TSymbolTable::IndexOf(const QString& name) const {
     return IndexOfAnsi(ToAnsi(name));
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -66,11 +67,49 @@ struct TVarUser {
     uint8_t Notify = 0;
 };
 
+// The fields of a room controller's record that thermostat pseudo variables stand for.
+enum class PseudoField : uint8_t {
+    None,  // a type that declares a pseudo variable of no field (SollTemp, Stellrad)
+    Mode,
+    ActualTemp,
+    WindowOpen,
+    Alarm,
+    ValvePos,
+    ComfortTemp,
+    LoweringTemp,
+};
+
+// The thermostat pseudo variables a room controller declares, in declaration order.
+struct PseudoVarDef {
+    PseudoField field;
+    const char* typeName;
+    int nameId;           // string-table id of the variable's name
+    const char* initial;  // start value of the declaration
+    bool real;            // reads as a real (a temperature); else as an integer
+};
+
+// clang-format off
+inline constexpr PseudoVarDef kPseudoVars[] = {
+    // field                      type          name   start   real
+    {PseudoField::Mode,         "TQWModus",   64846, "-1",   false},  // Modus
+    {PseudoField::ActualTemp,   "TQWTemp",    64847, "-999", true},   // Temperatur
+    {PseudoField::WindowOpen,   "TQWWinStat", 64805, "0",    false},  // Fenster
+    {PseudoField::Alarm,        "TQWAlarm",   64804, "0",    false},  // Alarm
+    {PseudoField::ValvePos,     "TQWVPos",    64962, "0",    false},  // Ventilpos
+    {PseudoField::ComfortTemp,  "TQWKomfT",   64991, "0",    true},   // KomfortTemperatur
+    {PseudoField::LoweringTemp, "TQWAbsT",    64960, "0",    true},   // AbsenkTemperatur
+};
+// clang-format on
+
+// The row of a pseudo variable's type name, or null.
+const PseudoVarDef* FindPseudoVar(const QString& typeName);
+
 // A thermostat pseudo variable: no value of its own, it stands for a field of the room
 // controller's record.
 struct TVarSpz {
     QString TypeName;  // "TQWModus", "TQWTemp", ...
     int16_t ObjIdx = 0;
+    PseudoField Field = PseudoField::None;  // from the type name
 };
 
 using TVariable = std::variant<TVarInt, TVarReal, TVarTime, TVarStr, TVarUser, TVarSpz>;
@@ -79,7 +118,7 @@ using TVariable = std::variant<TVarInt, TVarReal, TVarTime, TVarStr, TVarUser, T
 constexpr int kMaxSymbols = 16385;
 constexpr int kFirstSystemValue = 16385;
 
-// The system values that the lexer turns into references.
+// The system values that the lexer turns into references; their facts are in kSystemValues.
 namespace SysVal {
 constexpr int Zeit = 16395;
 constexpr int Datum = 16396;
@@ -101,6 +140,78 @@ constexpr int PlayerLaenge = 16420;
 constexpr int PlayerPosition = 16421;
 constexpr int PlayerLaut = 16422;
 }  // namespace SysVal
+
+// How a system value reads.
+enum class SysRead : uint8_t {
+    Time,      // a point in time (the operand type says which kind)
+    Weekday,   // the weekday, a number with its name as text
+    Integer,   // a number
+    Text,      // a text only
+    Function,  // a time computed from an argument in parentheses
+    Player,    // a number of the audio player, when there is one
+    Nothing,   // no value (RECHNE only marks arithmetic)
+};
+
+struct SystemValueDef {
+    int index;
+    int keyword;  // string-table id of its name in macro text
+    SysRead read;
+    const char* operandType;  // type name of the operand a condition reads ("Uhr" ...)
+    char typeTag;             // running type tag of the compiler: 'Z' a time, 'D' a date
+    char token[7];            // "&" and the index in five digits, as in token strings
+
+    constexpr SystemValueDef(int i, int k, SysRead r, const char* type, char tag)
+        : index(i),
+          keyword(k),
+          read(r),
+          operandType(type),
+          typeTag(tag),
+          token{'&',
+                static_cast<char>('0' + i / 10000 % 10),
+                static_cast<char>('0' + i / 1000 % 10),
+                static_cast<char>('0' + i / 100 % 10),
+                static_cast<char>('0' + i / 10 % 10),
+                static_cast<char>('0' + i % 10),
+                '\0'} {}
+    constexpr std::string_view Token() const { return {token, 6}; }
+};
+
+// clang-format off
+inline constexpr SystemValueDef kSystemValues[] = {
+    // index                   keyword  reads as            operand type  tag
+    {SysVal::Zeit,             65088,   SysRead::Time,      "Zeit",       'Z'},
+    {SysVal::Datum,            65089,   SysRead::Time,      "Datum",      'D'},
+    {SysVal::Uhrzeit,          65090,   SysRead::Time,      "Uhr",        'Z'},
+    {SysVal::Tag,              65091,   SysRead::Weekday,   "",           0},
+    {SysVal::Uhrzeit5,         65092,   SysRead::Time,      "Uhrzeit5",   'Z'},
+    {SysVal::Sec5,             65093,   SysRead::Integer,   "",           0},
+    {SysVal::Rechne,           65094,   SysRead::Nothing,   "",           0},
+    {SysVal::StoppZeit,        65095,   SysRead::Function,  "Uhr",        0},
+    {SysVal::Monat,            65096,   SysRead::Integer,   "",           0},
+    {SysVal::ZufallsZeit,      65099,   SysRead::Function,  "Uhr",        0},
+    {SysVal::ObjFehlAnz,       65100,   SysRead::Integer,   "",           0},
+    {SysVal::FehlerObjekt,     65101,   SysRead::Text,      "",           0},
+    {SysVal::Sonnenaufgang,    65078,   SysRead::Function,  "Uhr",        'Z'},
+    {SysVal::Sonnenuntergang,  65079,   SysRead::Function,  "Uhr",        'Z'},
+    {SysVal::MonatsTag,        65097,   SysRead::Integer,   "",           0},
+    {SysVal::Jahr,             65098,   SysRead::Integer,   "",           0},
+    {SysVal::PlayerLaenge,     65081,   SysRead::Player,    "",           0},
+    {SysVal::PlayerPosition,   65082,   SysRead::Player,    "",           0},
+    {SysVal::PlayerLaut,       65083,   SysRead::Player,    "",           0},
+};
+// clang-format on
+
+// The row of a system value, or null for an index that is none.
+constexpr const SystemValueDef* FindSystemValue(int index) {
+    for (const SystemValueDef& v : kSystemValues)
+        if (v.index == index) return &v;
+    return nullptr;
+}
+// How the index reads; Nothing for an index that is no system value.
+constexpr SysRead SystemValueRead(int index) {
+    const SystemValueDef* v = FindSystemValue(index);
+    return v ? v->read : SysRead::Nothing;
+}
 
 // The name of constants made from macro text; many entries share it.
 inline const QString kConstName = QStringLiteral("#c");

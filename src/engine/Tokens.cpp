@@ -458,7 +458,7 @@ void NormalizePhrases(QByteArray& line) {
         ReplaceAllNoCase(line, speed, "(");
         line.append(')');
         if (IndexOfNoCase(line, AnsiStr(65122)) < 0 && IndexOfNoCase(line, AnsiStr(65123)) < 0)
-            line.prepend("\xBD\xAF");
+            line.prepend(StatementRow(Stmt::Speed).token, 2);
         bigrams.Build(line);
     }
 

@@ -212,24 +212,31 @@ int TIntRun::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
     if (!obj) return 0;
     int changed = 0;
     if (TTQWData* rec = ThermostatRecord(v.ObjIdx)) {
-        if (v.TypeName == QLatin1String("TQWModus")) {
-            if (rec->Mode != intValue) {
-                rec->Mode = static_cast<int16_t>(intValue);
-                rec->ModeState = 3;
-                changed = 1;
-            }
-        } else if (v.TypeName == QLatin1String("TQWKomfT")) {
-            if (rec->ComfortTemp != static_cast<float>(realValue)) {
-                rec->ComfortTemp = static_cast<float>(realValue);
-                rec->ComfortState = 3;
-                changed = 1;
-            }
-        } else if (v.TypeName == QLatin1String("TQWAbsT")) {
-            if (rec->LoweringTemp != static_cast<float>(realValue)) {
-                rec->LoweringTemp = static_cast<float>(realValue);
-                rec->LoweringState = 3;
-                changed = 1;
-            }
+        // The mode and the two set temperatures can be set; the measured values cannot.
+        switch (v.Field) {
+            case PseudoField::Mode:
+                if (rec->Mode != intValue) {
+                    rec->Mode = static_cast<int16_t>(intValue);
+                    rec->ModeState = 3;
+                    changed = 1;
+                }
+                break;
+            case PseudoField::ComfortTemp:
+                if (rec->ComfortTemp != static_cast<float>(realValue)) {
+                    rec->ComfortTemp = static_cast<float>(realValue);
+                    rec->ComfortState = 3;
+                    changed = 1;
+                }
+                break;
+            case PseudoField::LoweringTemp:
+                if (rec->LoweringTemp != static_cast<float>(realValue)) {
+                    rec->LoweringTemp = static_cast<float>(realValue);
+                    rec->LoweringState = 3;
+                    changed = 1;
+                }
+                break;
+            default:
+                break;
         }
         if (changed) obj->TqwSendReq = 1;
     }
@@ -277,49 +284,59 @@ void TIntRun::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue,
     static const TTQWData kReset = ResetTQWRecord();
     const TTQWData* found = ThermostatRecord(v.ObjIdx);
     const TTQWData& rec = found ? *found : kReset;
-    const QString& t = v.TypeName;
     auto temperature = [&](float value) {
         realValue = value;
         if (text) *text = FloatToStrF(value, TFloatFormat::Fixed, 3, 1);
     };
-    if (t == QLatin1String("TQWModus")) {
-        realValue = rec.Mode;
-        if (text) {
-            switch (rec.Mode) {
-                case 0:
-                    *text = QStringLiteral("Automatik");
-                    break;
-                case 1:
-                    *text = QStringLiteral("Manuell");
-                    break;
-                case 2:
-                case 3:
-                    *text = QStringLiteral("Abwesenheit");
-                    break;
-                default:
-                    *text = QStringLiteral("--");
+    switch (v.Field) {
+        case PseudoField::Mode:
+            realValue = rec.Mode;
+            if (text) {
+                switch (rec.Mode) {
+                    case 0:
+                        *text = QStringLiteral("Automatik");
+                        break;
+                    case 1:
+                        *text = QStringLiteral("Manuell");
+                        break;
+                    case 2:
+                    case 3:
+                        *text = QStringLiteral("Abwesenheit");
+                        break;
+                    default:
+                        *text = QStringLiteral("--");
+                }
             }
+            break;
+        case PseudoField::ActualTemp:
+            temperature(rec.ActualTemp);
+            break;
+        case PseudoField::ComfortTemp:
+            temperature(rec.ComfortTemp);
+            break;
+        case PseudoField::LoweringTemp:
+            temperature(rec.LoweringTemp);
+            break;
+        case PseudoField::ValvePos:
+            realValue = rec.ValvePos;
+            if (text) *text = IntToStr(rec.ValvePos);
+            break;
+        case PseudoField::WindowOpen: {
+            const bool open = (rec.WindowState & kWindowBit) != 0;
+            realValue = open ? 0 : 1;
+            if (text) *text = open ? QStringLiteral("geöffnet") : QStringLiteral("geschlossen");
+            break;
         }
-    } else if (t == QLatin1String("TQWTemp")) {
-        temperature(rec.ActualTemp);
-    } else if (t == QLatin1String("TQWKomfT")) {
-        temperature(rec.ComfortTemp);
-    } else if (t == QLatin1String("TQWAbsT")) {
-        temperature(rec.LoweringTemp);
-    } else if (t == QLatin1String("TQWVPos")) {
-        realValue = rec.ValvePos;
-        if (text) *text = IntToStr(rec.ValvePos);
-    } else if (t == QLatin1String("TQWWinStat")) {
-        const bool open = (rec.WindowState & kWindowBit) != 0;
-        realValue = open ? 0 : 1;
-        if (text) *text = open ? QStringLiteral("geöffnet") : QStringLiteral("geschlossen");
-    } else if (t == QLatin1String("TQWAlarm")) {
-        const bool alarm = (rec.WindowState & kAlarmBit) != 0;
-        realValue = alarm ? 1 : 0;
-        if (text) *text = alarm ? QStringLiteral("Alarm") : QStringLiteral("OK");
-    } else {
-        realValue = 0;
-        if (text) text->clear();
+        case PseudoField::Alarm: {
+            const bool alarm = (rec.WindowState & kAlarmBit) != 0;
+            realValue = alarm ? 1 : 0;
+            if (text) *text = alarm ? QStringLiteral("Alarm") : QStringLiteral("OK");
+            break;
+        }
+        case PseudoField::None:
+            realValue = 0;
+            if (text) text->clear();
+            break;
     }
     intValue = RoundToInt32(realValue);
 }
