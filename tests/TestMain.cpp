@@ -1,6 +1,6 @@
 // The main of every test program: an offscreen QApplication whose settings and XDG folders lie in
-// a fresh temporary folder, the scripted user port, the clock back on the system time, and
-// GoogleTest.
+// a fresh temporary folder, the scripted user port, the model back at its start state before
+// every test, and GoogleTest.
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -11,14 +11,14 @@
 
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
-#include "model/DateTime.h"
+#include "model/Globals.h"
 
 namespace {
 QTemporaryDir* root = nullptr;
 
 class ResetEachTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        ResetClock();
+        ResetModelGlobals();
         TestPort().Reset();
         InstallUserPort(&TestPort());
     }

@@ -145,13 +145,13 @@ bool IsOneOf(const QString& type, std::initializer_list<int> ids) {
 void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
     cur_ = obj;
     curIndex_ = index;
-    curName_ = obj ? UpperAnsi(ToAnsi(obj->ObjName)) : QByteArray();
+    curName_ = obj ? StoredNameKey(obj->ObjName) : QByteArray();
 }
 
 void TMacroCompiler::IndexObjects() {
     objectIndex_.clear();
     for (int i = 0; i < ObjectList.Count(); ++i) {
-        const TNameKey key{UpperAnsi(ToAnsi(ObjectList.Strings(i)))};
+        const TNameKey key{StoredNameKey(ObjectList.Strings(i))};
         if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
     }
     // A list key may still carry the blanks the object was created with, while macro text can
@@ -159,13 +159,13 @@ void TMacroCompiler::IndexObjects() {
     for (int i = 0; i < ObjectList.Count(); ++i) {
         const TPSObj* obj = ObjectList.Objects(i).Get();
         if (!obj) continue;
-        const TNameKey key{UpperAnsi(ToAnsi(obj->ObjName))};
+        const TNameKey key{StoredNameKey(obj->ObjName)};
         if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
     }
 }
 
 int TMacroCompiler::ObjectIndexOf(QByteArrayView name) const {
-    return objectIndex_.value(TNameKey{UpperAnsi(name)}, -1);
+    return objectIndex_.value(TNameKey{SourceNameKey(name)}, -1);
 }
 
 void TMacroCompiler::Fail(int code, int pos, int line) {
@@ -193,7 +193,7 @@ int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) 
 
 int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
                                   const QString& initial, const QString& typeName) {
-    const QByteArray upperName = UpperAnsi(ToAnsi(name));
+    const QByteArray upperName = StoredNameKey(name);
     const QByteArray full = curName_ + '.' + upperName;
     const int16_t owner = static_cast<int16_t>(objIndex);
     const VarClass cls = ClassOfType(typeName);

@@ -6,6 +6,7 @@ TSymbolTable SymbolTable;
 TStrings ScriptList;
 std::vector<int16_t> TriggerOrder;
 QString UnknownIdentifier;
+std::bitset<256> UnhandledStatementsLogged;
 
 int ZeitKontoIdx = -1;
 int BatteryWarningIdx = -1;
@@ -30,6 +31,7 @@ void ResetEngineGlobals() {
     ScriptList.Clear();
     TriggerOrder.clear();
     UnknownIdentifier.clear();
+    UnhandledStatementsLogged.reset();
     ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
     TimeAccountValid.fill(false);
     TQWCreditRequestTime.fill(0);

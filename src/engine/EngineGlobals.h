@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,8 @@ extern TStrings ScriptList;
 extern std::vector<int16_t> TriggerOrder;
 // The name that the last -11 error could not resolve (at most 64 characters).
 extern QString UnknownIdentifier;
+// Statement codes whose missing handler has been logged: each is logged once per program run.
+extern std::bitset<256> UnhandledStatementsLogged;
 
 // Indexes in `ObjectList` of the objects the engine looks up by name; -1 when absent.
 extern int ZeitKontoIdx;       // "ZEITKONTO", the central unit's transmit-time account
@@ -76,6 +79,8 @@ extern std::vector<TObjTimerEntry> ObjectTimerTable;
 extern std::vector<TPresenceEntry> PresenceTable;
 extern std::vector<TMacroTimeEntry> MacroTimeTable;
 
-// Empties everything above (tests, and the end of a run for the run tables).
+// The one reset of the engine: everything above back to its start state. Installed statement
+// handlers are code, not state, and stay; caches of the constant string table stay too.
 void ResetEngineGlobals();
+// Empties the run tables (the end of a run).
 void FreeRunTables();

@@ -1,7 +1,6 @@
 // The interpreter: one macro's statements stepped through with the time-out, window messages and
 // the debugger hook between them; the call stack of AUFRUFEN; the statement table.
 #include <QCoreApplication>
-#include <QSet>
 #include <chrono>
 #include <cmath>
 
@@ -33,10 +32,9 @@ std::array<TStatementHandler, 256> handlers{};
 
 // Logs once per statement code that its handler is not there yet.
 void NotYetHandled(TIntRun&, TMacroExec& exec) {
-    static QSet<uint8_t> told;
     const uint8_t code = exec.code.Byte(exec.pos).value_or(0);
-    if (told.contains(code)) return;
-    told.insert(code);
+    if (UnhandledStatementsLogged.test(code)) return;
+    UnhandledStatementsLogged.set(code);
     const StatementDef* def = FindStatement(code);
     LogEvent(QStringLiteral("Anweisung %1 wird noch nicht ausgeführt")
                  .arg(def ? QString::fromLatin1(def->keyword) : QString::number(code)));

@@ -20,13 +20,13 @@ int TSymbolTable::IndexOf(const QString& name) const {
 }
 
 int TSymbolTable::IndexOfAnsi(QByteArrayView name) const {
-    return byName_.value(TNameKey{UpperAnsi(name)}, -1);
+    return byName_.value(TNameKey{SourceNameKey(name)}, -1);
 }
 
 int TSymbolTable::AddObject(const QString& name, TVariable item) {
     const int index = Count();
     rows_.push_back({name, std::move(item)});
-    const TNameKey key{UpperAnsi(ToAnsi(name))};
+    const TNameKey key{StoredNameKey(name)};
     if (!byName_.contains(key)) byName_.insert(key, index);  // the first entry of a name wins
     return index;
 }

@@ -160,6 +160,10 @@ QByteArray UpperAnsi(QByteArrayView text) {
     return out;
 }
 
+QByteArray StoredNameKey(const QString& name) {
+    return UpperAnsi(ToAnsi(name));
+}
+
 int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from) {
     const qsizetype n = needle.size();
     if (from < 0) from = 0;

@@ -46,6 +46,15 @@ constexpr char Und = '\xC3';
 // byte stays. Used for whole lines and for every case-insensitive phrase comparison.
 uint8_t UpperAnsiByte(uint8_t b);
 QByteArray UpperAnsi(QByteArrayView text);
+// The compiler's identity of a name in macro text (an object, a variable, "OBJ.VAR"): its bytes
+// through the upper-case table, blanks kept. Stored names are matched against macro text in this
+// form; it never joins two names that NameKey (model/NameKey.h) keeps apart, so CreateObject's
+// refusals keep every pair of objects apart for the compiler too.
+inline QByteArray SourceNameKey(QByteArrayView ansiName) {
+    return UpperAnsi(ansiName);
+}
+// The same for a stored name, through Windows-1252.
+QByteArray StoredNameKey(const QString& name);
 // Position of `needle` in `text` from `from` on, comparing both through the upper-case table;
 // -1 when absent.
 int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from = 0);

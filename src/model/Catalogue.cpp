@@ -431,6 +431,18 @@ void InitStatementWords() {
                                 QString::fromLatin1(kPictureList[i].resource);
 }
 
+void ResetCatalogue() {
+    ModuleTable = {};
+    TypStrTable = {};
+    ZustInfoTable = {};
+    BSHModuleTable = {};
+    BSHTypeInfoTable = {};
+    BSHZustInfoTable = {};
+    WeekdayNames = {};
+    StatementPhrases = {};
+    BuiltinPictureList = {};
+}
+
 int FindModuleRow(int32_t typeCode) {
     if (typeCode < 0) return -1;
     for (int i = 0; i < kModuleRows; ++i)

@@ -61,6 +61,8 @@ void BuildModuleCatalog();
 void BuildBSHModuleDefs();
 // Fill the weekday names, the statement phrases and the built-in picture list.
 void InitStatementWords();
+// Every table above empty again, as before the start routines filled them.
+void ResetCatalogue();
 
 // First catalogue row with that type code, or -1.
 int FindModuleRow(int32_t typeCode);

@@ -2,6 +2,17 @@
 // program end and the one reset.
 #include "model/Globals.h"
 
+#include "model/Catalogue.h"
+#include "model/Convert.h"
+#include "model/DateTime.h"
+#include "model/IniFile.h"
+#include "model/MsgLog.h"
+#include "model/ProjectMaint.h"
+#include "model/RainCounters.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "model/TQWQueue.h"
+
 TStrList<PPSObj> ObjectList;
 TStrList<PDevice> DeviceList;
 TStrList<PPSModul> ModuleList;
@@ -16,6 +27,7 @@ TStrings AnwSimList;
 TStrings MakroTimeList;
 TStrings LineTable;
 TStrings DebVarList;
+QStringList DebugEntries;
 
 bool ProjectChanged = false;
 bool ExecRunning = false;
@@ -23,6 +35,7 @@ bool ExecStopped = false;
 uint32_t UserRights = 0;
 bool RunEndConfirmed = false;
 PPSObj AnwSimObject;
+bool AbortFlag = false;
 QString ProjectFile;
 QString ProjectName;
 QString ErrorModuleText = QStringLiteral("Definitions");
@@ -75,9 +88,23 @@ void ResetModelGlobals() {
     UserRights = 0;
     RunEndConfirmed = false;
     AnwSimObject = PPSObj();
+    AbortFlag = false;
     ProjectFile.clear();
     ProjectName.clear();
     ErrorModuleText = QStringLiteral("Definitions");
     ErrorObjectText.clear();
     ErrorDetailText.clear();
+    DebugEntries.clear();
+    ProjectHooks = {};
+    ResetCatalogue();
+    ResetStartupDefs();
+    ProgramDir.clear();
+    ProgramPath.clear();
+    ResetSettings();
+    ResetFmtSettings();
+    ResetMessageLog();
+    ResetRainRecords();
+    ResetTQWQueues();
+    TIniFile::SimulateReadOnlyFiles(false);
+    ResetClock();
 }

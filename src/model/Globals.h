@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,9 @@ extern TStrings AnwSimList;     // presence-simulation rows (field 4 the object 
 extern TStrings MakroTimeList;  // macro-time rows (field 3 the object name)
 extern TStrings LineTable;      // compiled-line entries
 extern TStrings DebVarList;     // watched variable names
+// The settings window's traced objects (the project's "@Debug" entries); the window shows and
+// edits this list.
+extern QStringList DebugEntries;
 // `MessageList` and its lock belong to the message log.
 
 // Project and run state -------------------------------------------------------------------------
@@ -42,6 +46,9 @@ extern uint32_t UserRights;  // active protection mask
 // Set when the user confirms ending a run; freeing a module then keeps its macro times.
 extern bool RunEndConfirmed;
 extern PPSObj AnwSimObject;  // the presence-simulation object
+// Set by the Abbruch button of the cancel window, cleared when it is shown; the serial-converter
+// probe stops when it is set.
+extern bool AbortFlag;
 extern QString ProjectFile;
 extern QString ProjectName;
 
@@ -89,5 +96,10 @@ void InitPSALLDEF();
 // Program end: frees every module with its devices and objects, every remaining object, every
 // LAN unit and definition, and empties all lists. Handles of freed items read as nil afterwards.
 void FreeProjectLists();
-// Back to the state of a freshly started program (tests, and emptying everything at once).
+// The one reset of the model: everything back to the state of a freshly started process, before
+// the start routines ran. Every item freed and every list empty, the flags, the settings and
+// folders, the format settings, the message log, the rain and thermostat records, the tables of
+// the start routines (they fill them again on their next call), the project window's hooks, the
+// error texts and the clock. Program-wide state declared elsewhere in the model (Settings.h,
+// Catalogue.h, MsgLog.h ...) is covered too; a new piece of it belongs in here.
 void ResetModelGlobals();

@@ -4,7 +4,7 @@
 
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
-#include "model/ProjectFile.h"
+#include "model/NameKey.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 
@@ -14,37 +14,8 @@ constexpr char kFree[] = "frei";
 constexpr char kAssigned[] = "ja";
 constexpr char kRunMacro[] = "Makro ausführen";
 
-// The form in which two object names clash: blanks as "_" and letters upper case, so "Licht 1"
-// and "LICHT_1" are the same code name. The full upper case ("ß" as "SS") refuses rather more
-// than the macro symbols could tell apart, never less.
-QString nameKey(const QString& name) {
-    return BlanksToUnderscores(name).toUpper();
-}
-
-// True when `name` has the clash form `key`. Plain ASCII names, by far the most, are compared in
-// place: every new object is checked against every other, and building each one's form first
-// made adding objects to a large project slow.
-bool hasNameKey(const QString& name, const QString& key) {
-    if (name.size() == key.size()) {
-        qsizetype i = 0;
-        for (; i < name.size(); ++i) {
-            char16_t c = name.at(i).unicode();
-            if (c >= 128) break;
-            if (c == u' ')
-                c = u'_';
-            else if (c >= u'a' && c <= u'z')
-                c = static_cast<char16_t>(c - (u'a' - u'A'));
-            if (c != key.at(i).unicode()) return false;
-        }
-        if (i == name.size()) return true;
-    } else {
-        bool ascii = true;
-        for (QChar c : name) ascii = ascii && c.unicode() < 128;
-        if (ascii) return false;  // an ASCII name keeps its length in upper case
-    }
-    return nameKey(name) == key;
-}
-
+// The bulk creation that serves CreateObject, or null.
+TBulkObjectCreation* bulkCreation = nullptr;
 }  // namespace
 
 TTQWData* TDevice::TQWData() const {
@@ -60,13 +31,50 @@ RainCounters* TDevice::RainData() const {
 // Objects ----------------------------------------------------------------------------------------
 
 bool ObjectNameTaken(const QString& name) {
-    const QString wanted = nameKey(name);
+    const QString wanted = NameKey(name);
     for (const auto& row : ObjectList) {
-        if (hasNameKey(row.key, wanted)) return true;
+        if (HasNameKey(row.key, wanted)) return true;
         const TPSObj* obj = row.item.Get();
-        if (obj && hasNameKey(obj->ObjName, wanted)) return true;
+        if (obj && HasNameKey(obj->ObjName, wanted)) return true;
     }
     return false;
+}
+
+TBulkObjectCreation::TBulkObjectCreation() : outer_(bulkCreation) {
+    for (const auto& row : ObjectList) {
+        names_.insert(NameKey(row.key));
+        if (const TPSObj* o = row.item.Get()) {
+            names_.insert(NameKey(o->ObjName));
+            ++numbers_[o->ObjNr];
+        }
+    }
+    bulkCreation = this;
+}
+
+TBulkObjectCreation::~TBulkObjectCreation() {
+    bulkCreation = outer_;
+}
+
+bool TBulkObjectCreation::Taken(const QString& name) const {
+    return names_.contains(NameKey(name));
+}
+
+uint16_t TBulkObjectCreation::NextNumber() const {
+    const uint16_t highest = numbers_.empty() ? 0 : numbers_.rbegin()->first;
+    return static_cast<uint16_t>(highest + 1);
+}
+
+void TBulkObjectCreation::Created(const TPSObj& obj, const QString& key) {
+    names_.insert(NameKey(key));
+    names_.insert(NameKey(obj.ObjName));
+    ++numbers_[obj.ObjNr];
+}
+
+void TBulkObjectCreation::Renumber(TPSObj& obj, uint16_t number) {
+    auto it = numbers_.find(obj.ObjNr);
+    if (it != numbers_.end() && --it->second == 0) numbers_.erase(it);
+    obj.ObjNr = number;
+    ++numbers_[number];
 }
 
 void InitPSObj(TPSObj& obj) {
@@ -74,7 +82,8 @@ void InitPSObj(TPSObj& obj) {
 }
 
 PPSObj CreateObject(const QString& name) {
-    if (ObjectNameTaken(name)) {
+    TBulkObjectCreation* const bulk = bulkCreation;
+    if (bulk ? bulk->Taken(name) : ObjectNameTaken(name)) {
         ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
         return {};
     }
@@ -91,7 +100,8 @@ PPSObj CreateObject(const QString& name) {
     obj.Plan.clear();
     ObjectList.AddObject(name, h);
     if (obj.ObjName == "*INIT" || obj.ObjName == "*END") obj.ACode = kACodeStartStop;
-    obj.ObjNr = NextObjectNumber();
+    obj.ObjNr = bulk ? bulk->NextNumber() : NextObjectNumber();
+    if (bulk) bulk->Created(obj, name);
     return h;
 }
 

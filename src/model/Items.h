@@ -5,10 +5,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -271,9 +273,36 @@ public:
 // Creates an object under `name` and returns its handle; nil when the name is taken (after an
 // error box). The list key is `name` exactly as passed.
 PPSObj CreateObject(const QString& name);
-// True when `name` is taken: it equals a key or a code name of `ObjectList` once blanks are
-// "_" and letters are upper case.
+// True when `name` is taken: it is the same name (NameKey) as a key or a code name of
+// `ObjectList`.
 bool ObjectNameTaken(const QString& name);
+
+// Creating many objects at once (reading a project file). CreateObject checks a new name against
+// every name of ObjectList and numbers the object after every number: fine for one object,
+// quadratic for a file of thousands. While an instance lives, CreateObject asks its index instead:
+// the names (by NameKey) and numbers of ObjectList as it stood, and of every object CreateObject
+// made since. Nothing else may add, remove or rename objects meanwhile; a number read for an
+// object goes through Renumber. Instances nest; the innermost one serves.
+class TBulkObjectCreation {
+public:
+    TBulkObjectCreation();
+    ~TBulkObjectCreation();
+    TBulkObjectCreation(const TBulkObjectCreation&) = delete;
+    TBulkObjectCreation& operator=(const TBulkObjectCreation&) = delete;
+
+    // Sets the object's number and keeps the index in step.
+    void Renumber(TPSObj& obj, uint16_t number);
+
+    // CreateObject's questions and its report of a new object.
+    bool Taken(const QString& name) const;
+    uint16_t NextNumber() const;
+    void Created(const TPSObj& obj, const QString& key);
+
+private:
+    QSet<QString> names_;
+    std::map<uint16_t, int> numbers_;  // object numbers in use, with their counts
+    TBulkObjectCreation* outer_;
+};
 // The defaults of a fresh object; its handle is left nil.
 void InitPSObj(TPSObj& obj);
 // Frees the object; removing it from the lists is the caller's task. Nil or freed: nothing.

@@ -90,6 +90,7 @@ void ResetMessageLog() {
     MessageList.Clear();
     msgFile.reset();
     msgFileFailed = false;
+    HelpFile.clear();
 }
 
 // ----- Help -----

@@ -30,7 +30,7 @@ void ClearMessages();
 void CloseMsgFile();
 bool MsgFileIsOpen();
 QString MsgFileName();
-// Tests: forget the list, the open file and an earlier write failure.
+// Forget the list, the open file, an earlier write failure and the help file.
 void ResetMessageLog();
 
 // The program's help file, ProgramDir + base name + ".chm"; empty until SetupHelpFile.

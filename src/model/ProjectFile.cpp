@@ -28,8 +28,6 @@
 #include "model/WholeFile.h"
 #include "resources/StringTable.h"
 
-QStringList DebugEntries;
-
 namespace {
 using namespace ProjectFormat;
 
@@ -376,70 +374,12 @@ int16_t int16OrZero(const QString& text) {
     return static_cast<int16_t>(n);
 }
 
-// The clash form of object names (blanks as "_", upper case) and the case-folded form in which
-// the lists look names up.
-QString clashKey(const QString& name) {
-    return BlanksToUnderscores(name).toUpper();
-}
-QString folded(const QString& name) {
-    return name.toCaseFolded();
-}
-
-// Creating an object checks its name against every name of ObjectList, and its number against
-// every number: fine for one object, quadratic for a file of thousands. While a file is read the
-// reader keeps the names and numbers in hashes and lets CreateObject see only a list of its own,
-// so a load stays linear; a name that does clash still goes through CreateObject against the
-// whole list, which reports it as usual.
-class ObjectCreation {
-public:
-    ObjectCreation() {
-        for (const auto& row : ObjectList) {
-            names_.insert(clashKey(row.key));
-            if (const TPSObj* o = row.item.Get()) {
-                names_.insert(clashKey(o->ObjName));
-                ++numbers_[o->ObjNr];
-            }
-        }
-    }
-    PPSObj create(const QString& name) {
-        if (names_.contains(clashKey(name))) return CreateObject(name);
-        TStrList<PPSObj> whole;
-        std::swap(whole, ObjectList);
-        PPSObj h;
-        try {
-            h = CreateObject(name);
-        } catch (...) {
-            std::swap(whole, ObjectList);
-            throw;
-        }
-        std::swap(whole, ObjectList);
-        if (!h.Alive()) return h;
-        ObjectList.AddObject(name, h);
-        const uint16_t highest = numbers_.empty() ? 0 : numbers_.rbegin()->first;
-        h->ObjNr = static_cast<uint16_t>(highest + 1);  // as NextObjectNumber over the whole list
-        ++numbers_[h->ObjNr];
-        names_.insert(clashKey(name));
-        names_.insert(clashKey(h->ObjName));
-        return h;
-    }
-    void renumber(TPSObj& o, uint16_t number) {
-        auto it = numbers_.find(o.ObjNr);
-        if (it != numbers_.end() && --it->second == 0) numbers_.erase(it);
-        o.ObjNr = number;
-        ++numbers_[number];
-    }
-
-private:
-    QSet<QString> names_;
-    std::map<uint16_t, int> numbers_;  // object numbers in use, with their counts
-};
-
 class ProjectReader {
 public:
     explicit ProjectReader(const Header& header) : header_(header) {
-        for (const auto& row : ModuleList) modules_.insert(folded(row.key));
-        for (const auto& row : DeviceList) devices_.insert(folded(row.key));
-        for (const auto& row : ViewList) views_.insert(folded(row.key));
+        for (const auto& row : ModuleList) modules_.insert(ListKey(row.key));
+        for (const auto& row : DeviceList) devices_.insert(ListKey(row.key));
+        for (const auto& row : ViewList) views_.insert(ListKey(row.key));
     }
 
     // Each handles one line and says whether the line meant anything here; a line that did not
@@ -448,6 +388,9 @@ public:
     bool tagLine(const QString& raw);
     bool keyLine(const QString& text);
     bool sawEnd() const { return sawEnd_; }
+    // The lines are read: objects are created one by one again (a new project after a damaged
+    // file empties the lists, which the bulk index would not follow).
+    void endCreation() { objects_.reset(); }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
 
@@ -476,7 +419,8 @@ private:
     void newObject(const QString& name);
 
     Header header_;
-    ObjectCreation objects_;
+    // Objects are created in bulk while the file is read; see endCreation.
+    std::optional<TBulkObjectCreation> objects_{std::in_place};
     QSet<QString> modules_;  // names in ModuleList, DeviceList and ViewList, case-folded
     QSet<QString> devices_;
     QSet<QString> views_;
@@ -542,7 +486,7 @@ bool ProjectReader::tagLine(const QString& raw) {
 }
 
 void ProjectReader::newObject(const QString& name) {
-    object_ = objects_.create(name);
+    object_ = CreateObject(name);
     if (!object_.Alive()) return;
     if (name == LoadStr(ProjectText::P_SunSetDisplay)) EinstData.SunSetDisplay = true;
     if (name == LoadStr(ProjectText::P_SunRiseDisplay)) EinstData.SunRiseDisplay = true;
@@ -586,8 +530,8 @@ bool ProjectReader::viewKey(QStringView name, const QString& value) {
     if (name != u"View") return false;
     const QStringList fields = fieldsOf(value, 3);
     const QString& viewName = fields.at(0);
-    if (views_.contains(folded(viewName))) return true;
-    views_.insert(folded(viewName));
+    if (views_.contains(ListKey(viewName))) return true;
+    views_.insert(ListKey(viewName));
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
     view->Picture = fields.at(1);
@@ -600,8 +544,8 @@ bool ProjectReader::viewKey(QStringView name, const QString& value) {
 
 bool ProjectReader::moduleKey(QStringView name, const QString& value) {
     if (name == u"MName") {
-        if (modules_.contains(folded(value))) return true;
-        modules_.insert(folded(value));
+        if (modules_.contains(ListKey(value))) return true;
+        modules_.insert(ListKey(value));
         module_ = CreateModule();
         module_->MName = value;
         ModuleList.AddObject(value, module_);
@@ -637,8 +581,8 @@ bool ProjectReader::moduleKey(QStringView name, const QString& value) {
 bool ProjectReader::deviceKey(QStringView name, const QString& value) {
     if (name == u"DNam") {
         TPSModul& m = module();
-        if (devices_.contains(folded(value))) return true;
-        devices_.insert(folded(value));
+        if (devices_.contains(ListKey(value))) return true;
+        devices_.insert(ListKey(value));
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
@@ -769,7 +713,7 @@ bool ProjectReader::objectKey(QStringView name, const QString& value) {
     else if (name == u"ObjIDNr")
         o.ObjIDNr = static_cast<uint16_t>(toInt(value));
     else if (name == u"ObjNr")
-        objects_.renumber(o, static_cast<uint16_t>(toInt(value)));
+        objects_->Renumber(o, static_cast<uint16_t>(toInt(value)));
     else if (name == u"PermTicks")
         o.PermTicks = static_cast<int16_t>(toInt(value));
     else if (name == u"OEdtPg")
@@ -960,11 +904,11 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
 void bindMainObjects() {
     QHash<QString, int> firstRow;  // ObjectList's lookup: first row whose key matches in any case
     for (int i = ObjectList.Count() - 1; i >= 0; --i)
-        firstRow.insert(folded(ObjectList.Strings(i)), i);
+        firstRow.insert(ListKey(ObjectList.Strings(i)), i);
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o || o->OMainObj.isEmpty()) continue;
-        const int at = firstRow.value(folded(o->OMainObj), -1);
+        const int at = firstRow.value(ListKey(o->OMainObj), -1);
         if (at < 0) {
             ShowInfoBox(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
             continue;
@@ -1120,6 +1064,7 @@ bool LoadProject(const QString& fileName) {
             throw LineError();
         }
     } catch (const LineError&) {
+        reader.endCreation();
         ProjectChanged = false;
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
                      (current.startsWith(u'@') ? current.mid(1) : current));
@@ -1131,6 +1076,7 @@ bool LoadProject(const QString& fileName) {
         }
         return false;
     }
+    reader.endCreation();
     try {
         bindItems(reader.unboundDevices());
     } catch (const std::exception&) {

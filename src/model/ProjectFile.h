@@ -6,10 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-// The settings window's traced objects (the project's "@Debug" entries); the window shows and
-// edits this list.
-extern QStringList DebugEntries;
-
 // Writes the project to the file (a bare name goes into the data folder); the previous file is
 // copied to ".SPB" first. False after an error box; the model and the old file stay as they were.
 bool SaveProject(const QString& fileName);

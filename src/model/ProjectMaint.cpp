@@ -8,6 +8,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
+#include "model/NameKey.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectText.h"
@@ -109,11 +110,6 @@ QString replaceField(int n, const QString& list, const QString& value) {
     const int length = end < 0 ? static_cast<int>(list.size()) - start + 1 : end - start;
     QString out = list;
     return out.replace(start - 1, length, value);
-}
-
-// The clash form of names: blanks as "_", upper case.
-QString clashKey(const QString& name) {
-    return BlanksToUnderscores(name).toUpper();
 }
 }  // namespace
 
@@ -325,11 +321,11 @@ int CreateModuleFromSpec(const QString& request) {
         const QString name = requestValue(field, "Object=").value_or(QString());
         if (name.isEmpty()) continue;
         if (!validObjectName(name)) return 0;
-        if (ObjectNameTaken(name) || names.contains(clashKey(name))) {
+        if (ObjectNameTaken(name) || names.contains(NameKey(name))) {
             reportNameTaken(name);
             return 0;
         }
-        names.insert(clashKey(name));
+        names.insert(NameKey(name));
         hardwareValue(field);
     }
 

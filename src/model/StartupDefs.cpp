@@ -97,8 +97,7 @@ PPSObj findObject(const QString& name) {
     if (i >= 0) return ObjectList.Objects(i);
     // A project can list an object under a key other than its code name.
     for (const auto& row : ObjectList)
-        if (row.item.Alive() && row.item->ObjName.compare(name, Qt::CaseInsensitive) == 0)
-            return row.item;
+        if (row.item.Alive() && SameListKey(row.item->ObjName, name)) return row.item;
     return PPSObj();
 }
 }  // namespace

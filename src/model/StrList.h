@@ -8,6 +8,15 @@
 #include <stdexcept>
 #include <vector>
 
+// The list's rule for keys: equal without regard to case (each character case-folded).
+inline bool SameListKey(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+// The hash form of that rule: two keys are the same list key exactly when these are equal.
+inline QString ListKey(const QString& key) {
+    return key.toCaseFolded();
+}
+
 template <typename T>
 class TStrList {
 public:
@@ -43,7 +52,7 @@ public:
     // First row whose key equals `key` in any letter case, or -1.
     int IndexOf(const QString& key) const {
         for (int i = 0; i < Count(); ++i)
-            if (rows_[i].key.compare(key, Qt::CaseInsensitive) == 0) return i;
+            if (SameListKey(rows_[i].key, key)) return i;
         return -1;
     }
     // First row that holds exactly this item, or -1: removal by identity, never by a shared key.

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-bool AbortFlag = false;
 TCancelF* CancelF = nullptr;
 
 TCancelF::TCancelF(QWidget* parent) : QDialog(parent) {

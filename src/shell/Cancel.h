@@ -5,15 +5,16 @@
 #include <QDialog>
 #include <QString>
 
+#include "model/Globals.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;
 
 constexpr int WM_CANCELPRESSED = 2039;
 
-// Cleared whenever the window is shown, set by its Abbruch button; the serial-converter probe
-// stops when it is set.
-extern bool AbortFlag;
+// `AbortFlag` (model/Globals.h) is cleared whenever the window is shown and set by its Abbruch
+// button.
 
 class TCancelF : public QDialog {
     Q_OBJECT

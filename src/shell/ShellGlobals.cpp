@@ -1,8 +1,20 @@
-// The shell's program-wide flags, with their start values.
+// The shell's program-wide flags and shared windows, with their one reset.
 #include "shell/ShellGlobals.h"
+
+#include "shell/Cancel.h"
+#include "shell/Eingabe.h"
+#include "shell/Main.h"
+#include "shell/NoBreakMess.h"
 
 bool TabKeyPressed = false;
 
 void ResetShellGlobals() {
     TabKeyPressed = false;
+    delete CancelF;
+    CancelF = nullptr;
+    delete EingabeF;
+    EingabeF = nullptr;
+    delete NoBreakMessF;
+    NoBreakMessF = nullptr;
+    MainF = nullptr;
 }

@@ -1,5 +1,5 @@
-// Program-wide state of the view layer: the windows of this layer that the whole program shares,
-// with one reset.
+// Program-wide state of the view layer: the main window as this layer sees it, and the layer's
+// shared windows (`ShowMesF`, `MsgListF`, `IntRunF`, declared with their forms), with one reset.
 #pragma once
 
 class QWidget;
@@ -8,5 +8,6 @@ class QWidget;
 // it creates the window, null before and after.
 extern QWidget* MainWindow;
 
-// Back to the start state.
+// The one reset of the view: the shared windows closed and freed, as before the start, and the
+// main window forgotten (it belongs to the shell).
 void ResetViewGlobals();

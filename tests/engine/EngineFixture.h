@@ -41,8 +41,6 @@ protected:
     void SetUp() override {
         ResetModelGlobals();
         ResetEngineGlobals();
-        ResetFmtSettings();
-        ResetMessageLog();
         BuildModuleCatalog();
         FillBaseTypeList();
         InitStatementWords();

@@ -1,4 +1,5 @@
 #include "CompilerFixture.h"
+#include "model/NameKey.h"
 
 namespace {
 
@@ -35,6 +36,19 @@ TEST(ByteUpperCase, Windows1252Table) {
     // ß, ÷ and ÿ have no upper case of one byte; token bytes stay as they are.
     EXPECT_EQ(UpperAnsi("\xDF\xF7\xFF\xBD\x81\x8D"), QByteArray("\xDF\xF7\xFF\xBD\x81\x8D"));
     EXPECT_EQ(IndexOfNoCase("x setzen AUF 5", " SETZEN auf"), 1);
+}
+
+// Object creation refuses names by NameKey; the compiler tells names in macro text apart by its
+// byte table. Whatever the table joins, NameKey must join too, or two objects that macro text
+// cannot tell apart could both exist.
+TEST(ByteUpperCase, NeverJoinsNamesThatNameKeyKeepsApart) {
+    for (int b = 0x20; b <= 0xFF; ++b) {
+        for (int c = 0x20; c <= 0xFF; ++c) {
+            const QByteArray x(1, static_cast<char>(b)), y(1, static_cast<char>(c));
+            if (SourceNameKey(x) != SourceNameKey(y)) continue;
+            EXPECT_TRUE(SameName(FromAnsi(x), FromAnsi(y))) << std::hex << b << " " << c;
+        }
+    }
 }
 
 TEST(Durations, WaitAndForPhrases) {

@@ -346,10 +346,11 @@ TEST_F(Transport, StatusQueryAnsweredDuringItsWait) {
     for (const Case& c : cases) {
         ESInfo.ModelName.clear();
         user.beeps.clear();
-        QTimer::singleShot(200, [&] { port->Feed(statusReply(c.model, c.firmware, 0x2A, 0x77)); });
+        QTimer::singleShot(200, comm.get(),
+                           [&] { port->Feed(statusReply(c.model, c.firmware, 0x2A, 0x77)); });
         // A second request while the first waits is refused at once and leaves the record alone.
         int nested = 0;
-        QTimer::singleShot(400, [&] { nested = comm->QueryStatus(0); });
+        QTimer::singleShot(400, comm.get(), [&] { nested = comm->QueryStatus(0); });
         EXPECT_EQ(comm->QueryStatus(0), c.result);
         EXPECT_EQ(nested, -1);
         EXPECT_EQ(ESInfo.ModelName, c.name);
@@ -432,7 +433,7 @@ TEST_F(Transport, StatusOfALanUnitDiscardsOldEntries) {
     // Whatever waited in the buffer before the request is not taken for the reply.
     comm->LanRxBuffer().AppendFrame(3002, hex("C9 00 01 02 1F 04 11 00 00 01 00 01"));
     lan.answer = [&](int, const QByteArray&) {
-        QTimer::singleShot(100, [this] {
+        QTimer::singleShot(100, comm.get(), [this] {
             comm->LanRxBuffer().AppendFrame(3002, hex("C9 00 01 02 1F 04 39 00 00 2A 00 77"));
         });
     };

@@ -10,7 +10,7 @@ namespace {
 
 class CatalogueTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    void SetUp() override {
         BuildModuleCatalog();
         BuildBSHModuleDefs();
         InitStatementWords();

@@ -41,14 +41,18 @@ void addUnit(int index, const QString& name, const QString& ip, const QString& t
 class GlobalDefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelGlobals();
-        ResetSettings();
-        InitSystemDefaults();
         const QString name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         root = TestRoot() + "/gld_" + name;
         QDir(root).removeRecursively();
         QDir().mkpath(root + "/prog");
         QDir().mkpath(root + "/data");
+        restart();
+    }
+    // The program started afresh in the same installation: the model at its start state, the
+    // folders and the build's defaults as before.
+    void restart() {
+        ResetModelGlobals();
+        InitSystemDefaults();
         SetProgramDir(root + "/prog");
         DataDir = root + "/data/";
         ScrambleFiles = true;
@@ -72,7 +76,7 @@ TEST_F(GlobalDefsTest, UserTypesAndLanUnitsSurviveSaveAndLoad) {
     EXPECT_EQ(QFile::permissions(dataFile()) & (QFile::ReadGroup | QFile::ReadOther),
               QFile::Permissions());
 
-    ResetModelGlobals();
+    restart();
     addDef(TypDefList, "Schalter;1Z:aus;1V:0;2Z:an;2V:1", 1);
     LoadGlobalDefs();
     ASSERT_EQ(TypDefList.Count(), 2);  // the built-in type is not written, so not doubled
@@ -141,13 +145,13 @@ TEST_F(GlobalDefsTest, ProgramFolderCopyIsReadOnce) {
     addDef(TypDefList, "Vorgabe;1Z:a", 2);
     SaveGlobalDefs();
     ASSERT_TRUE(QFile::rename(dataFile(), ProgramDir + BaseName + ".GLD"));
-    ResetModelGlobals();
+    restart();
     LoadGlobalDefs();
     EXPECT_EQ(TypDefList.IndexOf("Vorgabe"), 0);
     EXPECT_FALSE(QFile::exists(ProgramDir + BaseName + ".GLD"));
     // From the next exit on the definitions live in the data folder.
     SaveGlobalDefs();
-    ResetModelGlobals();
+    restart();
     LoadGlobalDefs();
     EXPECT_EQ(TypDefList.IndexOf("Vorgabe"), 0);
 }
@@ -156,7 +160,7 @@ TEST_F(GlobalDefsTest, ReadOnlyProgramFolderCopyDoesNotOverrideTheUsersFile) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     addDef(TypDefList, "Eigen;1Z:a", 2);
     SaveGlobalDefs();
-    ResetModelGlobals();
+    restart();
     addDef(TypDefList, "Vorgabe;1Z:a", 2);
     const QString copy = ProgramDir + BaseName + ".GLD";
     DataDir = root + "/other/";
@@ -165,7 +169,7 @@ TEST_F(GlobalDefsTest, ReadOnlyProgramFolderCopyDoesNotOverrideTheUsersFile) {
     ASSERT_TRUE(QFile::rename(dataFile(), copy));
     DataDir = root + "/data/";
     QFile::setPermissions(root + "/prog", QFile::ReadOwner | QFile::ExeOwner);
-    ResetModelGlobals();
+    restart();
     LoadGlobalDefs();
     QFile::setPermissions(root + "/prog", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(TypDefList.IndexOf("Eigen"), 0);

@@ -3,6 +3,7 @@
 #include "ScriptedUserPort.h"
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/NameKey.h"
 #include "model/Settings.h"
 
 namespace {
@@ -310,4 +311,28 @@ TEST_F(ItemsTest, SoundBeepFollowsTheSetting) {
     EXPECT_EQ(heard, QList<unsigned>({kBeepHand, kBeepDefault}));
 }
 
+}  // namespace
+
+namespace {
+// One identity for object names wherever two are compared: blanks as "_", upper case with "ß" as
+// "SS"; list keys compare by case alone.
+TEST(NameIdentity, KeysOfNames) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool sameName;
+        bool sameListKey;
+    };
+    const Case cases[] = {
+        {"Licht 1", "LICHT_1", true, false}, {"Küche", "KÜCHE", true, true},
+        {"Straße", "STRASSE", true, false},  {"Licht1", "Licht 1", false, false},
+        {"Ofen", "ofen", true, true},
+    };
+    for (const Case& c : cases) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(SameName(a, b), c.sameName) << c.a << " " << c.b;
+        EXPECT_EQ(SameListKey(a, b), c.sameListKey) << c.a << " " << c.b;
+        EXPECT_EQ(ListKey(a) == ListKey(b), c.sameListKey) << c.a << " " << c.b;
+    }
+}
 }  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ScriptedUserPort.h"
+#include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
@@ -16,14 +17,10 @@ class MessageLog : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ResetSettings();
-        ResetMessageLog();
+        ResetModelGlobals();
         DataDir = dir.path();  // without the trailing "/": joins must cope with both
     }
-    void TearDown() override {
-        ResetMessageLog();
-        EinstData.WRITEMSGFILE = false;
-    }
+    void TearDown() override { ResetModelGlobals(); }
     QByteArray fileBytes() {
         QFile f(dir.filePath("Msgfile.txt"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();

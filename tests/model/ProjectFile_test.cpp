@@ -202,10 +202,6 @@ class ProjectFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetModelGlobals();
-        ResetSettings();
-        DebugEntries.clear();
-        ResetRainRecords();
-        ProjectHooks = {};
         const QString name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         dir = TestRoot() + "/project_" + name;
         QDir(dir).removeRecursively();
@@ -560,6 +556,18 @@ TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Bare.SPG", "Haus.SPB", "Haus.SPG", "Hof", "Hof.SPB", "Villa.SPB",
                            "Villa.spg"}));
+}
+
+// The new project after a damaged file starts from empty lists: its clock object is created even
+// when the damaged file had one of that name.
+TEST_F(ProjectFileTest, NewProjectAfterAFailedLoadCreatesItsClockAfresh) {
+    writeBytes(path("Bad.SPG"), "@V=TLK20\r\n@Object=Uhr\r\n@Object=A\r\n ObjNr=x\r\n@E\r\n");
+    TestPort().AnswerText = [](const TTextRequest&) { return std::optional<QString>("Neubau"); };
+    EXPECT_FALSE(LoadProject(path("Bad.SPG")));
+    ASSERT_EQ(ObjectList.Count(), 1);
+    EXPECT_TRUE(ObjectList.Objects(0).Alive());
+    EXPECT_EQ(ObjectList.Objects(0)->ObjNr, 1);
+    EXPECT_EQ(errors().size(), 1);  // the load error; no "name taken" box
 }
 
 TEST_F(ProjectFileTest, SaveAsAndChooseProject) {

@@ -14,12 +14,7 @@ namespace {
 
 class ProjectMaintTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetModelGlobals();
-        ResetSettings();
-        DebugEntries.clear();
-        ProjectHooks = {};
-    }
+    void SetUp() override { ResetModelGlobals(); }
     void TearDown() override { ResetModelGlobals(); }
     static TPSObj& object(const QString& name) {
         const int at = ObjectList.IndexOf(name);

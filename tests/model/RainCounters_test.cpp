@@ -186,20 +186,13 @@ class RainSensor : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        savedDataDir = DataDir;
-        DataDir = dir.path() + "/";
         ResetModelGlobals();
-        ResetRainRecords();
-        ResetMessageLog();
+        DataDir = dir.path() + "/";
         // Today by the system clock, so that the files' modification dates are today too.
         SetFixedNow(Date() + EncodeTime(10, 40, 0));
         record = MakeSensor("Regen_letzter_Tag");
     }
-    void TearDown() override {
-        ResetRainRecords();
-        ResetModelGlobals();
-        DataDir = savedDataDir;
-    }
+    void TearDown() override { ResetModelGlobals(); }
 
     // The module's four objects bound to devices of the channel types 104 to 107.
     std::shared_ptr<RainCounters> MakeSensor(const QString& dayName) {
@@ -247,7 +240,6 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString savedDataDir;
     std::vector<PDevice> devices;
     std::shared_ptr<RainCounters> record;
 };

@@ -24,17 +24,14 @@ class SettingsStore : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(programDir.isValid());
+        ResetModelGlobals();
         InitSystemDefaults();
         QSettings s = rawStore();
         s.clear();
         s.sync();
         SetProgramDir(programDir.path());
-        ResetSettings();
-        ProjectFile.clear();
-        ResetMessageLog();
-        TIniFile::SimulateReadOnlyFiles(false);
     }
-    void TearDown() override { TIniFile::SimulateReadOnlyFiles(false); }
+    void TearDown() override { ResetModelGlobals(); }
 
     void writeSeed(const QByteArray& text) {
         QFile f(IniSeedFileName());

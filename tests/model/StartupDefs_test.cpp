@@ -12,14 +12,9 @@ class StartupDefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetModelGlobals();
-        ResetStartupDefs();
         InitProgramData();
     }
-    void TearDown() override {
-        ResetModelGlobals();
-        ResetStartupDefs();
-        ResetFmtSettings();
-    }
+    void TearDown() override { ResetModelGlobals(); }
 };
 
 TEST_F(StartupDefsTest, SystemDefaultsAndBuildConfiguration) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "model/Globals.h"
 #include "model/TQWQueue.h"
 
 namespace {
@@ -15,8 +16,8 @@ TDeviceAddress Thermostat(uint8_t code, int type = 4) {
 
 class TQWQueueTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetTQWQueues(); }
-    void TearDown() override { ResetTQWQueues(); }
+    void SetUp() override { ResetModelGlobals(); }
+    void TearDown() override { ResetModelGlobals(); }
 
     // The first address byte of the used entries, oldest first.
     static std::vector<int> Codes(int iface) {

@@ -173,11 +173,8 @@ class FullDisk : public WholeFileTest {
 protected:
     void SetUp() override {
         WholeFileTest::SetUp();
-        InitSystemDefaults();
         ResetModelGlobals();
-        ResetSettings();
-        ResetRainRecords();
-        DebugEntries.clear();
+        InitSystemDefaults();
         ScrambleFiles = true;
         SetProgramDir(dir + "/programm");
         QDir().mkpath(dir + "/programm");

@@ -26,7 +26,10 @@ T* child(QWidget& form, const char* name) {
 
 class ShowMesForm : public ::testing::Test {
 protected:
-    void SetUp() override { ResetMessageLog(); }
+    void SetUp() override {
+        ResetModelGlobals();
+        ResetViewGlobals();
+    }
     TShowMesF form;
 };
 
@@ -135,7 +138,7 @@ class MsgListForm : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetModelGlobals();
-        ResetMessageLog();
+        ResetViewGlobals();
     }
     void TearDown() override { ResetModelGlobals(); }
 
