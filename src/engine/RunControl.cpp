@@ -14,7 +14,6 @@
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
-#include "model/ProjectFile.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/SimpleClient.h"

@@ -11,6 +11,7 @@
 #include "model/Globals.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
+#include "resources/StringTable.h"
 #include "view/Compile.h"
 #include "view/ShowMes.h"
 
@@ -27,6 +28,7 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusBar1->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusBar1);
+    FormCreate();
     Engine.Services = this;
     Engine.View = this;
     if (CommConF) AttachTransport(CommConF);
@@ -36,6 +38,47 @@ TIntRunF::~TIntRunF() {
     // The engine goes with this form; until then nothing of it may reach the form's half-destroyed
     // window side.
     Engine.View = DefaultRunView();
+}
+
+void TIntRunF::FormCreate() {
+    ColourNames.InitColors();
+    ViewPopup = new QMenu(this);
+    ViewPopup->setObjectName(QStringLiteral("ViewPopup"));
+    struct Item {
+        const char* name;
+        int caption;
+        void (TIntRunF::*click)();
+    };
+    const Item items[] = {{"RollStopp", 65087, &TIntRunF::RollStoppClick},
+                          {"LamOpen", 65226, &TIntRunF::LamOpenClick},
+                          {"LamClose", 65227, &TIntRunF::LamCloseClick}};
+    for (const Item& item : items) {
+        QAction* a = ViewPopup->addAction(LoadStr(item.caption));
+        a->setObjectName(QString::fromLatin1(item.name));
+        connect(a, &QAction::triggered, this, item.click);
+    }
+}
+
+TPSObj* TIntRunF::popupObject() const {
+    return Engine.RunObject(ViewPopupTag);
+}
+
+void TIntRunF::RollStoppClick() {
+    if (TPSObj* obj = popupObject()) obj->StopReq = 1;
+}
+
+void TIntRunF::LamOpenClick() {
+    if (TPSObj* obj = popupObject()) {
+        obj->LamPos = 1;
+        obj->TqwSendReq = 1;
+    }
+}
+
+void TIntRunF::LamCloseClick() {
+    if (TPSObj* obj = popupObject()) {
+        obj->LamPos = 2;
+        obj->TqwSendReq = 1;
+    }
 }
 
 bool TIntRunF::event(QEvent* e) {

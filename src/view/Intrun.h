@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QStatusBar>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/IntRunEngine.h"
 #include "engine/RunPorts.h"
+#include "view/Extwin1.h"
 
 class TCommConF;
 
@@ -26,6 +28,15 @@ public:
 
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel1 = nullptr;  // panel 1: time-outs and run messages
+    // The 12 colour names of the run view.
+    TColList ColourNames;
+    // The shutter popup ("RollStopp", "LamOpen", "LamClose"); no control opens it. Its tag is the
+    // index of the object it was opened for, -1 for none.
+    QMenu* ViewPopup = nullptr;
+    int ViewPopupTag = -1;
+    void RollStoppClick();
+    void LamOpenClick();
+    void LamCloseClick();
 
     // The main window's four commands -------------------------------------------------------------
     // Starts a run, or resumes a paused one: -1 running; 0 ... 29999 the index in ObjectList of
@@ -57,6 +68,8 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    void FormCreate();
+    TPSObj* popupObject() const;
     QPointer<TCommConF> comm_;
 };
 

@@ -97,4 +97,33 @@ TEST_F(RunForm, HiddenWhenTheSettingSaysSoAndTheStatusPanelEmptiesItself) {
     EXPECT_LE(ticks * 30, 15030);
 }
 
+TEST_F(RunForm, ShutterPopupActsOnTheObjectOfItsTagOnly) {
+    PPSObj rollo = CreateObject("Rollo");
+    TCompileErrorRecord error;
+    ASSERT_EQ(form.StartExecution(error), kStartRunning);
+    struct Case {
+        const char* item;
+        int16_t stopReq, lamPos;
+        uint8_t tqwSendReq;
+    };
+    const Case cases[] = {{"RollStopp", 1, -1, 0}, {"LamOpen", 0, 1, 1}, {"LamClose", 0, 2, 1}};
+    for (const Case& c : cases) {
+        QAction* item = form.ViewPopup->findChild<QAction*>(c.item);
+        ASSERT_NE(item, nullptr) << c.item;
+        rollo->StopReq = 0;
+        rollo->LamPos = -1;
+        rollo->TqwSendReq = 0;
+        form.ViewPopupTag = ObjectList.IndexOf("Rollo");
+        item->trigger();
+        EXPECT_EQ(rollo->StopReq, c.stopReq) << c.item;
+        EXPECT_EQ(rollo->LamPos, c.lamPos) << c.item;
+        EXPECT_EQ(rollo->TqwSendReq, c.tqwSendReq) << c.item;
+        // A tag outside the run's objects reaches nothing.
+        form.ViewPopupTag = ObjectList.Count();
+        item->trigger();
+        form.ViewPopupTag = -1;
+        item->trigger();
+    }
+}
+
 }  // namespace
