@@ -429,7 +429,7 @@ void TMainF::StartUp() {
     if (!LoadIniSeed()) LoadSettings();
     // 3. and 4. Window position; the normal form style.
     if (EinstData.MWTOP >= 0) move(EinstData.MWLEFT, EinstData.MWTOP);
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    if (windowFlags() & Qt::WindowStaysOnTopHint) setStayOnTop(false);
     // 5. and 6.
     LoadGlobalDefs();
     if (!EinstData.SHOWHINT) setToolTipDuration(1);
@@ -510,7 +510,7 @@ void TMainF::StartUp() {
     for (QToolButton* b : {RunTBtn, ModulAuswBtn, EinstellBtn, Hdw2Btn}) b->setEnabled(true);
     MenHdw->setEnabled(true);
     // 17. and 18.
-    if (EinstData.MAINF) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (EinstData.MAINF) setStayOnTop(true);
     ProjectChanged = false;
     // 19. Protection of the master password.
     if (!EinstData.UserPassword[0].isEmpty()) {
@@ -614,6 +614,14 @@ void TMainF::setRunButtons(bool running) {
 
 void TMainF::closeRunWindow() {
     if (TIntRunF* run = RunForm()) run->close();
+    UpdateViewButton();
+}
+
+void TMainF::setStayOnTop(bool on) {
+    // A change of window flags hides the window; it comes back as it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) show();
 }
 
 void TMainF::Start2Click() {
@@ -947,6 +955,5 @@ void TMainF::closeEvent(QCloseEvent* event) {
                                 {QStringLiteral("//Updates//UpdateZVKArvent.php")}, ProgramDir);
     }
     event->accept();
-    // Other windows may still be open; closing the main window ends the program.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    Q_EMIT Closed();
 }

@@ -162,6 +162,11 @@ public:
     // The waits of the automatic start for LAN units poll this clock (milliseconds).
     std::function<void(int ms)> PollSleep;
 
+Q_SIGNALS:
+    // The close was accepted and the settings are written: the program ends, whatever other
+    // windows are still open.
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -172,6 +177,7 @@ private:
     void setRunButtons(bool running);
     void placeBeside(QWidget* other, bool moveLeftToo);
     void closeRunWindow();
+    void setStayOnTop(bool on);
     void WriteErrorLog(const QString& report);
     void FormDestroy();
     bool reportBoxOpen_ = false;

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     TLinkUserWindows linkUser;
     SetLinkUser(&linkUser);
     CreateProgramWindows();
+    QObject::connect(MainF, &TMainF::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     MainF->show();
     const int rc = app.exec();
     FreeProgramWindows();
