@@ -308,6 +308,8 @@ public:
     virtual void SendPendingTelegrams() {}
     virtual void Timer4Timer() {}
     virtual void RequestTQWStatus(const PPSObj& obj) {}
+    // A thermostat telegram (code and value pairs) to the room controller of the object.
+    virtual void SendTQWTelegram(const PPSObj& obj, const QByteArray& data) {}
     // Thermostat telegrams of the local interface wait for transmit credit.
     virtual bool ThermostatDataWaiting() { return false; }
     // Pending thermostat counts, credit flags and request times of all 17 interfaces.
