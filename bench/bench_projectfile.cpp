@@ -1,5 +1,6 @@
-// Saving and loading a large project: 5,000 objects bound to devices of 1,250 modules, each with a
-// macro of 10 lines and placements on all of 20 views; and a project of 100,000 views.
+// The model at scale: creating objects one by one, emptying a project, saving and loading it (5,000
+// and 20,000 objects bound to devices of modules of four, each with a macro of 10 lines and
+// placements on all of 20 views), and a project of 100,000 views.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -15,11 +16,10 @@
 #include "model/StartupDefs.h"
 
 namespace {
-constexpr int kObjects = 5000;
 constexpr int kViews = 20;
 constexpr int kDevicesPerModule = 4;
 
-void buildLargeProject() {
+void buildLargeProject(int objects) {
     ResetProject();
     for (int v = 0; v < kViews; ++v) {
         auto view = std::make_shared<TViewInfo>();
@@ -28,7 +28,7 @@ void buildLargeProject() {
         ViewList.AddObject(view->Name, view);
     }
     PPSModul module;
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < objects; ++i) {
         const QString name = QString("Objekt_%1").arg(i, 5, 10, QChar('0'));
         PPSObj h = CreateObject(name);
         TPSObj& o = *h;
@@ -41,7 +41,7 @@ void buildLargeProject() {
         for (int l = 0; l < 10; ++l)
             o.Pgm << QString("-WENN %1 eingeschaltet DANN Objekt_%2:=%3 ** Zeile %4")
                          .arg(name)
-                         .arg((i + l) % kObjects, 5, 10, QChar('0'))
+                         .arg((i + l) % objects, 5, 10, QChar('0'))
                          .arg(l)
                          .arg(l);
         for (int v = 0; v < kViews; ++v)
@@ -74,21 +74,46 @@ long residentKiB() {
     return 0;
 }
 
+long startKiB = 0;  // the process before any project existed
+
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
     return dir;
 }
 
+// Objects as the object editor makes them: one CreateObject after another.
+void BM_CreateObjects(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetProject();
+        state.ResumeTiming();
+        for (int i = 0; i < state.range(0); ++i)
+            benchmark::DoNotOptimize(CreateObject(QString("Objekt_%1").arg(i)));
+    }
+    state.counters["objects"] = ObjectList.Count();
+}
+BENCHMARK(BM_CreateObjects)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EmptyProject(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        buildLargeProject(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        ResetProject();
+    }
+}
+BENCHMARK(BM_EmptyProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_SaveProject(benchmark::State& state) {
-    buildLargeProject();
+    buildLargeProject(static_cast<int>(state.range(0)));
     const QString file = folder().path() + "/Gross.SPG";
     for (auto _ : state) benchmark::DoNotOptimize(SaveProject(file));
     state.counters["bytes"] = static_cast<double>(QFile(file).size());
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadProject(benchmark::State& state) {
-    buildLargeProject();
+    buildLargeProject(static_cast<int>(state.range(0)));
     const QString file = folder().path() + "/Gross.SPG";
     SaveProject(file);
     ResetProject();
@@ -103,8 +128,10 @@ void BM_LoadProject(benchmark::State& state) {
     state.counters["objects"] = ObjectList.Count();
     state.counters["resident_MiB"] = residentKiB() / 1024.0;
     state.counters["model_MiB"] = (residentKiB() - before) / 1024.0;
+    state.counters["start_MiB"] = startKiB / 1024.0;
+    state.counters["empty_MiB"] = before / 1024.0;
 }
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Each view line is checked against the views read before it: by an index, not by a search.
 void BM_LoadManyViews(benchmark::State& state) {
     ResetProject();
@@ -125,6 +152,27 @@ void BM_LoadManyViews(benchmark::State& state) {
     state.counters["views"] = ViewList.Count();
 }
 BENCHMARK(BM_LoadManyViews)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_Probe(benchmark::State& state) {
+    for (auto _ : state) {}
+    fprintf(stderr, "start %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+    buildLargeProject(5000);
+    fprintf(stderr, "built %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+    ResetProject();
+    fprintf(stderr, "reset %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+    malloc_trim(0);
+    fprintf(stderr, "trim %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+    buildLargeProject(5000);
+    SaveProject(folder().path() + "/P.SPG");
+    ResetProject(); malloc_trim(0);
+    fprintf(stderr, "saved+reset %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+    LoadProject(folder().path() + "/P.SPG");
+    fprintf(stderr, "loaded %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+    malloc_trim(0);
+    fprintf(stderr, "loaded+trim %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+    ResetProject(); malloc_trim(0);
+    fprintf(stderr, "reset %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+}
+BENCHMARK(BM_Probe)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -132,6 +180,7 @@ int main(int argc, char** argv) {
     InitProgramData();
     ResetSettings();
     DataDir = folder().path() + "/";
+    startKiB = residentKiB();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -127,7 +127,6 @@ enum class Quirk : uint8_t {
     OldDimmerBox,    // version 110: a dimmer's value box becomes the slider
     OldReceiveFlag,  // version 110 without "P": the key carried the receive flag
     OldTypeName,     // type names that earlier versions wrote
-    Numbered,        // the object number: set through the creation index
 };
 
 // A part of an address field: a byte 0 to 3, its count, or its type (the interface).
@@ -171,7 +170,7 @@ constexpr Key<O> kObjectKeys[] = {
     {"OEdtPg",      &O::OEdtPg,       Form::Number},
     {"InternObj",   &O::InternObj,    Form::Number},
     {"ObjIDNr",     &O::ObjIDNr,      Form::Number},
-    {"ObjNr",       &O::ObjNr,        Form::Number,      When::Always,         0,   Quirk::Numbered},
+    {"ObjNr",       &O::ObjNr,        Form::Number},
     {"PermTicks",   &O::PermTicks,    Form::Number},
     {"Bestg",       &O::Bestg,        Form::Number},
     {"OSysVars",    &O::OSysVars,     Form::Text},
@@ -655,11 +654,10 @@ QString currentTypeName(const QString& typ) {
     return typ;
 }
 
-// What reading a row needs beyond the item: the file's version, the creation index that
-// numbers objects, and the devices saved as bound to nothing.
+// What reading a row needs beyond the item: the file's version, and the devices saved as bound
+// to nothing.
 struct ReadContext {
     const Header& header;
-    TBulkObjectCreation* objects;
     QSet<const TDevice*>& unbound;
 };
 
@@ -684,10 +682,6 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
             int n = toInt(value);
             if (k.quirk == Quirk::OldTenth && old) n /= 10;
             if constexpr (std::is_same_v<Item, TPSObj>) {
-                if (k.quirk == Quirk::Numbered) {
-                    c.objects->Renumber(item, static_cast<uint16_t>(n));
-                    return;
-                }
                 if (k.quirk == Quirk::OldDimmerBox && old &&
                     item.Typ == LoadStr(ProjectText::P_Dimmer))
                     n = 2;
@@ -761,9 +755,6 @@ public:
     bool tagLine(const QString& raw);
     bool keyLine(const QString& text);
     bool sawEnd() const { return sawEnd_; }
-    // The lines are read: objects are created one by one again (a new project after a damaged
-    // file empties the lists, which the bulk index would not follow).
-    void endCreation() { objects_.reset(); }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
 
@@ -792,13 +783,11 @@ private:
     void newObject(const QString& name);
 
     Header header_;
-    // Objects are created in bulk while the file is read; see endCreation.
-    std::optional<TBulkObjectCreation> objects_{std::in_place};
     QSet<QString> modules_;  // names in ModuleList, DeviceList and ViewList, case-folded
     QSet<QString> devices_;
     QSet<QString> views_;
     QSet<const TDevice*> unbound_;
-    ReadContext context_{header_, &*objects_, unbound_};
+    ReadContext context_{header_, unbound_};
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -1244,7 +1233,6 @@ bool LoadProject(const QString& fileName) {
             throw LineError();
         }
     } catch (const LineError&) {
-        reader.endCreation();
         ProjectChanged = false;
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
                      (current.startsWith(u'@') ? current.mid(1) : current));
@@ -1256,7 +1244,6 @@ bool LoadProject(const QString& fileName) {
         }
         return false;
     }
-    reader.endCreation();
     try {
         bindItems(reader.unboundDevices());
     } catch (const std::exception&) {
