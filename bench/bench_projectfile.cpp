@@ -21,6 +21,11 @@ constexpr int kDevicesPerModule = 4;
 
 void buildLargeProject(int objects) {
     ResetProject();
+    // Texts as the editors give them: one type text for every object of a type, and a
+    // placement names its view with the view's own name.
+    const QString typ = "Schalter";
+    const QString typInfo = "Schalter;1Z:aus;1V:0;2Z:an;2V:1";
+    const QString zustInfo = "Schalter;1B:RLAMP_a;2B:RLAMP_e;OZ:1";
     for (int v = 0; v < kViews; ++v) {
         auto view = std::make_shared<TViewInfo>();
         view->Name = QString("Ansicht%1").arg(v);
@@ -32,9 +37,9 @@ void buildLargeProject(int objects) {
         const QString name = QString("Objekt_%1").arg(i, 5, 10, QChar('0'));
         PPSObj h = CreateObject(name);
         TPSObj& o = *h;
-        o.Typ = "Schalter";
-        o.OTypInfo = "Schalter;1Z:aus;1V:0;2Z:an;2V:1";
-        o.OZustInfo = "Schalter;1B:RLAMP_a;2B:RLAMP_e;OZ:1";
+        o.Typ = typ;
+        o.OTypInfo = typInfo;
+        o.OZustInfo = zustInfo;
         o.ObjNr = static_cast<uint16_t>(100 + i);
         o.OrdNo = static_cast<uint16_t>(i);
         o.HdwTyp = 1;
@@ -45,7 +50,7 @@ void buildLargeProject(int objects) {
                          .arg(l)
                          .arg(l);
         for (int v = 0; v < kViews; ++v)
-            o.Plan << TPlan{QString("Ansicht%1").arg(v), 10 * v, 20 + i % 500, 64, 48};
+            o.Plan << TPlan{ViewList.Strings(v), 10 * v, 20 + i % 500, 64, 48};
         if (i % kDevicesPerModule == 0) {
             module = CreateModule();
             module->MName = QString("Modul%1").arg(i / kDevicesPerModule);

@@ -165,6 +165,7 @@ void ClearProject() {
     // frees them; but the lists are emptied once below instead of row by row, which would search
     // them for every device. Of the rows that name a freed object only the traced entries
     // outlive the emptying.
+    const bool dropTraced = !RunEndConfirmed && !DebugEntries.isEmpty();
     QSet<QString> freedNames;
     for (int m = ModuleList.Count() - 1; m >= 0; --m) {
         const PPSModul module = std::as_const(ModuleList).Objects(m);
@@ -175,7 +176,7 @@ void ClearProject() {
             if (!d) continue;
             const PPSObj object = d->ObjHandle;
             if (TPSObj* o = object.Get()) {
-                if (!RunEndConfirmed) freedNames.insert(ListKey(o->ObjName));
+                if (dropTraced) freedNames.insert(ListKey(o->ObjName));
                 FreePSObj(object);
             }
             FreeDevice(device);
