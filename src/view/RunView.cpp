@@ -895,6 +895,8 @@ void TIntRunF::FormClose() {
         ExeWin.LEFT = geometry().x();
         ExeWin.STATE = 0;
     }
+    // 3.
+    Q_EMIT WindowClosed();
 }
 
 void TIntRunF::FormResize() {
