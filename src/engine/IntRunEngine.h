@@ -307,6 +307,8 @@ public:
     // The 33-s thermostat timer (TQWTraffic.cpp): queue, credit requests, give-up, time-outs.
     virtual void Timer4Timer();
     virtual void RequestTQWStatus(const PPSObj& obj);
+    // A thermostat telegram (code and value pairs) to the room controller of the object.
+    virtual void SendTQWTelegram(const PPSObj& obj, const QByteArray& data);
     // Thermostat telegrams of the local interface wait for transmit credit.
     virtual bool ThermostatDataWaiting();
     // Pending thermostat queues of all 17 interfaces.
@@ -356,9 +358,6 @@ public:
     // The room controller refused the last telegram of its interface: it waits again.
     void RequeueRefusedTQW(int objIndex, int iface);
     void ApplyTQWWeekProgram(int objIndex, TTQWData& rec);
-    // The thermostat dialog's OK: its copy of the record and its change states (3 = changed)
-    // become telegrams, and the edited fields are copied back.
-    void ApplyTQWDialog(int objIndex, const TTQWData& edited);
     // Adds a text to the input-log line of the telegram being dispatched.
     bool WriteIOLogText(const QString& text);
 

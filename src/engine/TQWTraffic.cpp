@@ -161,6 +161,15 @@ void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t
     }
 }
 
+void TIntRun::SendTQWTelegram(const PPSObj& handle, const QByteArray& data) {
+    const TPSObj* obj = handle.Get();
+    const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
+    if (!dev || dev->DID != kRoomController) return;
+    SendTQWTelegram(dev->DAdr, std::span<const uint8_t>(
+                                   reinterpret_cast<const uint8_t*>(data.constData()),
+                                   static_cast<size_t>(data.size())));
+}
+
 void TIntRun::SendTQWPending(TPSObj& obj) {
     ErrorObjectText = QStringLiteral("TQW-Senden");
     obj.TqwSendReq = 0;
@@ -439,93 +448,6 @@ void TIntRun::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
             rec.SetTempState = kStateConfirmed;
         }
     }
-}
-
-// The thermostat dialog ---------------------------------------------------------------------------
-
-void TIntRun::ApplyTQWDialog(int objIndex, const TTQWData& edited) {
-    TPSObj* obj = RunObject(objIndex);
-    TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    TTQWData* rec = dev ? dev->TQWData() : nullptr;
-    if (!rec) return;
-    TTQWData copy = edited;
-    const TDeviceAddress adr = dev->DAdr;
-
-    // 1. Comfort and lowering temperatures in one telegram.
-    std::vector<uint8_t> d;
-    const bool comfort = copy.ComfortTemp != rec->ComfortTemp;
-    const bool lowering = copy.LoweringTemp != rec->LoweringTemp;
-    if (comfort) d.insert(d.end(), {kCodeComfort, twice(copy.ComfortTemp)});
-    if (lowering) d.insert(d.end(), {kCodeLowering, twice(copy.LoweringTemp)});
-    if (!d.empty()) SendTQWTelegram(adr, d);
-    copy.ComfortState = comfort ? kStateSent : rec->ComfortState;
-    copy.LoweringState = lowering ? kStateSent : rec->LoweringState;
-
-    // 2. The window-open temperature alone.
-    if (copy.WindowTemp != rec->WindowTemp) {
-        const uint8_t pair[] = {kCodeWindowTemp, twice(copy.WindowTemp)};
-        SendTQWTelegram(adr, pair);
-        copy.WindowTempState = kStateSent;
-    } else {
-        copy.WindowTempState = rec->WindowTempState;
-    }
-
-    // 3. A changed set temperature becomes the object's value.
-    const bool setTempChanged = edited.SetTempState == kStateChanged;
-    if (setTempChanged) SetVarValue(obj->OwnSym, 0, copy.SetTemp, {.send = true});
-
-    // 4. The mode.
-    if (copy.Mode != rec->Mode) {
-        d = {kCodeMode, static_cast<uint8_t>(copy.Mode)};
-        if (copy.Mode > 1) {
-            d.insert(d.end(), {kCodeAbsent1, copy.AbsentEnd1, kCodeAbsent2, copy.AbsentEnd2,
-                               kCodeSetTemp, twice(copy.LoweringTemp)});
-            SetVarValue(obj->OwnSym, 0, copy.LoweringTemp, kNoQueueNoSend);
-            copy.SetTempState = kStateSent;
-        } else if (setTempChanged) {
-            double r = 0;
-            int32_t v = 0;
-            GetVarValue(obj->OwnSym, r, v);
-            d.insert(d.end(), {kCodeSetTemp, twice(r)});
-            obj->ChangedNoSend = 1;
-            copy.SetTempState = kStateSent;
-            obj->SendReq = 0;
-        }
-        SendTQWTelegram(adr, d);
-        copy.ModeState = kStateSent;
-    } else {
-        copy.ModeState = rec->ModeState;
-    }
-
-    // 5. Changed week-program entries, four pairs per telegram.
-    d.clear();
-    for (int k = 0; k < static_cast<int>(copy.WeekSlots.size()); ++k) {
-        if (copy.WeekSlots[k].Slot == rec->WeekSlots[k].Slot) continue;
-        d.insert(d.end(), {static_cast<uint8_t>(kCodeWeekFirst + k),
-                           static_cast<uint8_t>(copy.WeekSlots[k].Slot)});
-        copy.WeekSlots[k].State = kStateChanged;
-        if (static_cast<int>(d.size()) == 2 * kPairsPerTelegram) {
-            SendTQWTelegram(adr, d);
-            d.clear();
-        }
-    }
-    if (!d.empty()) SendTQWTelegram(adr, d);
-
-    // 6. Only what the dialog edits goes back: reports received meanwhile stay.
-    rec->SetTemp = copy.SetTemp;
-    rec->ComfortTemp = copy.ComfortTemp;
-    rec->LoweringTemp = copy.LoweringTemp;
-    rec->WindowTemp = copy.WindowTemp;
-    rec->Mode = copy.Mode;
-    rec->AbsentEnd1 = copy.AbsentEnd1;
-    rec->AbsentEnd2 = copy.AbsentEnd2;
-    rec->WeekSlots = copy.WeekSlots;
-    rec->ComfortState = copy.ComfortState;
-    rec->LoweringState = copy.LoweringState;
-    rec->WindowTempState = copy.WindowTempState;
-    rec->SetTempState = copy.SetTempState;
-    rec->ModeState = copy.ModeState;
-    obj->RedrawReq = 1;
 }
 
 // The 33-s timer -------------------------------------------------------------------------------------

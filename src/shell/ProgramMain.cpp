@@ -8,6 +8,7 @@
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
+#include "shell/RunInputWindow.h"
 #include "view/Intrun.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
@@ -33,6 +34,7 @@ void CreateProgramWindows() {
     MainWindow = MainF;
     IntRunF = new TIntRunF;
     IntRunF->Engine.Shell = MainF;
+    IntRunF->InputPort = new TRunInputWindow(*IntRunF);
     // The message windows come as a pair.
     CreateMessageForms();
     EnsureModulAuswF();
