@@ -15,6 +15,8 @@ class THistorySink {
 public:
     virtual ~THistorySink() = default;
     virtual void WriteHistoryRecord(int objIndex) {}
+    // A room controller's report: record type 11 the measured temperature, 12 the window.
+    virtual void WriteThermostatRecord(int objIndex, int recordType) {}
 };
 
 // Told of every value change, for the automation clients' change list.

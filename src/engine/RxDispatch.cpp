@@ -313,7 +313,7 @@ void TIntRun::handleModuleFailure(const TReceivedTelegram& t) {
 
 void TIntRun::handleModuleFailureReport(const TReceivedTelegram& t) {
     const uint8_t P1 = t.Payload[1], P2 = t.Payload[2];
-    QueueObjectRun(ErrorHandlerIdx);
+    QueueObjectRun(ErrorMacroIdx);
     for (int m = 0; m < ModuleList.Count(); ++m) {
         const TPSModul* mod = ModuleList.Objects(m).Get();
         if (mod && mod->MAdr.Count == 1 && mod->MAdr.Bytes[0] == P1)
@@ -597,6 +597,5 @@ void TIntRun::ResetTransferState() {
     ReceiveDropped = 0;
     ModuleFailure = TModuleFailureDetector{};
     TimeAccountResetTime = Now();
-    ErrorHandlerIdx = -1;
     droppedSources_.clear();
 }

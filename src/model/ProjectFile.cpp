@@ -892,12 +892,15 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
     }
     for (const auto& row : DeviceList) {
         TDevice* d = row.item.Get();
-        if (!d || unbound.contains(d)) continue;
+        if (!d) continue;
+        // Every room controller carries its record, as a new one does: a free channel too, so
+        // that binding an object to it later finds the record in place.
+        if (d->DID == kRoomControllerDevice) d->Data = freshRoomControllerRecord();
+        if (unbound.contains(d)) continue;
         auto it = lastObject.constFind(static_cast<uint16_t>(d->DOrdNo));
         if (it == lastObject.constEnd()) continue;
         d->ObjHandle = *it;
         d->DArt = static_cast<uint8_t>((*it)->HdwTyp & 0xFF);
-        if (d->DID == kRoomControllerDevice) d->Data = freshRoomControllerRecord();
     }
 }
 

@@ -216,7 +216,7 @@ TEST_F(RxTest, ModuleFailureOnSecondReport) {
     TPSObj* handler = add("Fehlermakro");
     compileRun();
     a->RunAdr2.Count = other->RunAdr2.Count = 1;
-    engine->ErrorHandlerIdx = index("Fehlermakro");
+    engine->ErrorMacroIdx = index("Fehlermakro");
     rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
     EXPECT_EQ(a->NotResponding, 0);
     rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
