@@ -35,6 +35,9 @@ void CreateProgramWindows() {
     IntRunF = new TIntRunF;
     IntRunF->Engine.Shell = MainF;
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
+    // Once the run window has gone, the view button offers to show it again.
+    QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
+                     Qt::QueuedConnection);
     // The message windows come as a pair.
     CreateMessageForms();
     EnsureModulAuswF();

@@ -186,6 +186,10 @@ public:
     // The input dialog's answer: its kind (0 after Cancel), the text and the chosen list index.
     void InputDone(int kind, const QString& text, int selIndex);
 
+Q_SIGNALS:
+    // The window was closed (the run goes on): the main window's view button shows it.
+    void WindowClosed();
+
 protected:
     // FormActivate: a run window that becomes active clears `RunEndConfirmed`.
     bool event(QEvent* e) override;
@@ -197,6 +201,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     friend class TRunPaintBox;

@@ -344,7 +344,6 @@ void TIntRunF::TQWClick(QWidget* sender) {
     if (!obj || !obj->RunActiv) return;
     TQWHost host(Engine);
     TTQWWinF dialog(host, this);
-    dialog.setToolTipDuration(EinstData.SHOWHINT ? -1 : 0);
     dialog.PanelOrigin = sender->mapToGlobal(QPoint(0, 0)) - sender->pos();
     dialog.LoadFromObject(obj->Handle);
     const TObjView* view = PlacedOf(index);

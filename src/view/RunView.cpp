@@ -165,6 +165,8 @@ void TIntRunF::CreateViewWidgets() {
     ScrollBox->setFrameShape(QFrame::NoFrame);
     PaintBox = new TRunPaintBox(*this, ScrollBox);
     ScrollBox->setWidget(PaintBox);
+    // The paint box covers at least the visible area, whatever size the window takes.
+    ScrollBox->viewport()->installEventFilter(this);
     // The stretch that kept the status bar at the bottom gives way to the scroll box.
     delete layout->takeAt(0);
     layout->insertWidget(0, ScrollBox, 1);
@@ -893,6 +895,8 @@ void TIntRunF::FormClose() {
         ExeWin.LEFT = geometry().x();
         ExeWin.STATE = 0;
     }
+    // 3.
+    Q_EMIT WindowClosed();
 }
 
 void TIntRunF::FormResize() {
@@ -919,6 +923,11 @@ void TIntRunF::closeEvent(QCloseEvent* e) {
 void TIntRunF::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (PaintBox) FormResize();
+}
+
+bool TIntRunF::eventFilter(QObject* watched, QEvent* e) {
+    if (ScrollBox && watched == ScrollBox->viewport() && e->type() == QEvent::Resize) fitPaintBox();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TIntRunF::keyPressEvent(QKeyEvent* e) {

@@ -555,6 +555,26 @@ TEST_F(RunView, NumberInputIsReadAsTheKindSays) {
     }
 }
 
+TEST_F(RunView, TenthsOfADeviceAreShownWithACommaAndReadBackInTenths) {
+    TPSObj* level = place("Pegel", "Zahl", 'Z', QRect(10, 10, 100, 40));
+    PDevice dev = CreateDevice();
+    dev->DForm = 2;
+    level->DevHandle = dev;
+    start();
+    setValue(level, 215, 215);
+    form.InputVar("Pegel", level->OwnSym);
+    ASSERT_EQ(input.shown.size(), 1);
+    EXPECT_EQ(input.shown[0].Text, "21,5");
+    form.InputDone(20, input.shown[0].Text, -1);  // confirmed unchanged
+    EXPECT_EQ(whole(level), 215);
+    form.InputVar("Pegel", level->OwnSym);
+    form.InputDone(20, "22.25", -1);
+    EXPECT_EQ(whole(level), 222);  // halves to even
+    form.StopExecution();
+    level->DevHandle = PDevice();
+    FreeDevice(dev);
+}
+
 TEST_F(RunView, TextInputQueuesTheOwnersMacroOnOkOnly) {
     place("Spur", "Zeichen", 'S', QRect(), QString());
     TPSObj* note = place("Notiz", "Zeichen", 'S', QRect(10, 10, 100, 40));
