@@ -14,6 +14,7 @@
 
 #include "engine/Bytecode.h"
 #include "engine/EngineHooks.h"
+#include "engine/MacroServices.h"
 #include "engine/RunPorts.h"
 #include "engine/Symbols.h"
 #include "model/DateTime.h"
@@ -202,6 +203,11 @@ public:
     TEngineServices* Services;
     TRunViewPort* View = DefaultRunView();
     TRunShellPort* Shell = DefaultRunShell();
+    // Mail, dial-up, speech, audio, PHP, program starts and sounds of the macro statements.
+    TMacroServices* Macro = DefaultMacroServices();
+    // The macro that the receive dispatch queues when a device reports an error (FEHLERBEHANDLUNG);
+    // -1 none. Cleared at every run start.
+    int32_t ErrorMacroIdx = -1;
     // The transport; null: the program's one (`CommConF`), which may be absent too.
     TCommConF* Comm = nullptr;
 
@@ -302,27 +308,37 @@ public:
     virtual void SendPendingTelegrams() {}
     virtual void Timer4Timer() {}
     virtual void RequestTQWStatus(const PPSObj& obj) {}
+    // A thermostat telegram (code and value pairs) to the room controller of the object.
+    virtual void SendTQWTelegram(const PPSObj& obj, const QByteArray& data) {}
     // Thermostat telegrams of the local interface wait for transmit credit.
     virtual bool ThermostatDataWaiting() { return false; }
     // Pending thermostat counts, credit flags and request times of all 17 interfaces.
     virtual void ResetThermostatTraffic() {}
     // The send and receive statistics, the time-account resets and the module-failure detector.
     virtual void ResetTransferState() {}
-    virtual void CheckTimeSchedules() {}
-    virtual void CheckMacroTimes() {}
-    virtual void RunPresenceSimulation() {}
+    // The time tables and the presence simulation, in the 5-second step.
+    virtual void CheckTimeSchedules();
+    virtual void CheckMacroTimes();
+    virtual void RunPresenceSimulation();
     virtual void CheckMailPolling() {}
     virtual void ProcessMailCommands() {}
     virtual void StartSendQueue() {}
     virtual void StartFetchMails() {}
-    virtual void OpenHistory() {}
-    virtual void CloseHistory() { HistoryOpen = false; }
+    // The history files beside the project file while the setting "HIST" is on.
+    virtual void OpenHistory();
+    virtual void CloseHistory();
     virtual int LoadPhpLibrary() { return -1; }
     virtual void FreePhpLibrary() {}
     // The K8055 boards: opened at run start (true when at least one is configured), closed at
     // the end.
     virtual bool OpenK8055Boards() { return false; }
     virtual void CloseK8055Boards() {}
+
+    // The value store: mode 1 saves, 2 restores the named values ("SAVEVAL.CSY"); -1 and -2 do
+    // the same on the recovery file "SAVEVALI.CSY". False when the file could not be used.
+    bool SaveRestoreValues(int mode, const QString& names);
+    // The time code of the whole seconds from now until `until`, plus one.
+    uint16_t TimeCodeUntil(TDateTime until);
 
     // Whether window messages are processed between statements (always during a run; the
     // benchmark measures both ways).
@@ -337,6 +353,8 @@ private:
     void RunNamedMacro(const QString& name);
     std::vector<int16_t> drainSpare_;
     std::unique_ptr<QFile> ioLog_;
+    std::unique_ptr<THistorySink> historyFile_;
+    THistorySink* historyBefore_ = nullptr;
     bool statusQueryLogged_ = false;
     bool stopping_ = false;
     QString statusTextSeen_;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/EngineGlobals.h"
+#include "engine/Handlers.h"
 #include "engine/IntRunEngine.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
@@ -16,7 +17,7 @@ constexpr int kCallErrorTicks = 50;
 constexpr unsigned kClockEvery = 8;
 constexpr auto kEventInterval = std::chrono::milliseconds(1);
 
-std::array<TStatementHandler, 256> handlers{};
+std::array<TStatementHandler, 256> handlers = StatementHandlerTable();
 
 // Logs once per statement code that its handler is not there yet.
 void NotYetHandled(TIntRun&, TMacroExec& exec) {

@@ -114,6 +114,7 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     // 3. Mail, statistics and the start time of the run.
     MailCommandsPending = false;
     NextFetch = -1;
+    ErrorMacroIdx = -1;
     RunStartTime = now;
     ResetTransferState();
 

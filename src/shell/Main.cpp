@@ -877,7 +877,14 @@ void TMainF::AppException(const TTrappedException& trapped) {
     // A timer of the running run failed: save the values, end the run and start it again unless
     // the user says no within 3 seconds.
     TIntRunF* run = RunForm();
-    if (MainHooks.SaveRestoreValues) MainHooks.SaveRestoreValues(-1, QStringLiteral("*ALLV"));
+    // The run's values through the recovery file; a test may watch the calls instead.
+    const auto saveRestore = [run](int mode, const QString& names) {
+        if (MainHooks.SaveRestoreValues)
+            MainHooks.SaveRestoreValues(mode, names);
+        else if (run)
+            run->Engine.SaveRestoreValues(mode, names);
+    };
+    saveRestore(-1, QStringLiteral("*ALLV"));
     {
         const QStringList lines = MessageLines();
         if (!lines.isEmpty()) {
@@ -900,7 +907,7 @@ void TMainF::AppException(const TTrappedException& trapped) {
                                                          kRestartAskTicks);
     if (stop || !run) return;
     Start2Click();
-    if (MainHooks.SaveRestoreValues) MainHooks.SaveRestoreValues(-2, QStringLiteral("*ALL"));
+    saveRestore(-2, QStringLiteral("*ALL"));
     QMutexLocker lock(&MessageListLock);
     for (int i = 0; i < 2 && !MessageList.IsEmpty(); ++i) MessageList.Delete(MessageList.Count() - 1);
 }

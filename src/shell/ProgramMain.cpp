@@ -8,6 +8,7 @@
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
+#include "shell/RunInputWindow.h"
 #include "view/Intrun.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
@@ -33,6 +34,10 @@ void CreateProgramWindows() {
     MainWindow = MainF;
     IntRunF = new TIntRunF;
     IntRunF->Engine.Shell = MainF;
+    IntRunF->InputPort = new TRunInputWindow(*IntRunF);
+    // Once the run window has gone, the view button offers to show it again.
+    QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
+                     Qt::QueuedConnection);
     // The message windows come as a pair.
     CreateMessageForms();
     EnsureModulAuswF();
