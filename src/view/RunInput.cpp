@@ -344,7 +344,7 @@ void TIntRunF::TQWClick(QWidget* sender) {
     if (!obj || !obj->RunActiv) return;
     TQWHost host(Engine);
     TTQWWinF dialog(host, this);
-    dialog.PanelOrigin = sender->mapToGlobal(QPoint(0, 0)) - sender->pos();
+    dialog.PanelOrigin = sender->mapToGlobal(QPoint(0, 0));
     dialog.LoadFromObject(obj->Handle);
     const TObjView* view = PlacedOf(index);
     if (view && dialog.width() < view->Cur.width())

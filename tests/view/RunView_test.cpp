@@ -458,6 +458,17 @@ TEST_F(RunView, FullScreenAndBack) {
     EXPECT_EQ(input.hidden, 2);
 }
 
+TEST_F(RunView, ARunStartsInFullScreenWhenItWasLeftSo) {
+    place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30));
+    ExeWin.FULL = true;
+    EinstData.AUTOVIEW = false;
+    start();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(form.geometry().size(), form.screen()->geometry().size());
+    EXPECT_TRUE(form.MainMenu1->isHidden());
+}
+
 TEST_F(RunView, FullScreenOffBeforeAnySwitchOnKeepsTheWindow) {
     form.setGeometry(30, 40, 500, 300);
     ExeWin.FULL = false;
@@ -649,6 +660,29 @@ TEST_F(RunView, RightClickOnAnActorPictureResendsAndShowsItsName) {
     EXPECT_EQ(form.ObjNamPnl->pos(), QPoint(30, 20));
     QTest::mouseRelease(img, Qt::RightButton);
     EXPECT_FALSE(form.ObjNamPnl->isVisible());
+}
+
+TEST_F(RunView, RightClickOnAnObjectFramesStateBoxResendsAndSensorsAreLeftAlone) {
+    TPSObj* lamp = place("Licht", "Schalter", 'U', QRect(10, 10, 160, 45));
+    lamp->OTypInfo = kSwitchInfo;
+    lamp->PnlViewIdx = 1;
+    lamp->HdwTyp = 1;
+    TPSObj* sensor = place("Melder", "Schalter", 'U', QRect(10, 70, 160, 45));
+    sensor->OTypInfo = kSwitchInfo;
+    sensor->PnlViewIdx = 1;
+    sensor->HdwTyp = 2;
+    start();
+    tick();
+    form.show();
+    for (TPSObj* o : {lamp, sensor}) {
+        auto* frame = control<TEObjPnl>(o);
+        ASSERT_TRUE(frame && frame->StateBox);
+        o->SendReq = 0;
+        QTest::mousePress(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
+        EXPECT_EQ(o->SendReq, o == lamp ? 1 : 0) << o->ObjName.toStdString();
+        EXPECT_FALSE(form.ObjNamPnl->isVisible());  // only pictures show the name
+    }
 }
 
 }  // namespace
