@@ -180,6 +180,17 @@ void TIntRunF::InputVar(const QString& caption, int sym) {
     showInput(request);
 }
 
+void TIntRunF::ChooseView() {
+    if (!ExecRunning) return;
+    TRunInputRequest request;
+    request.Kind = RunInputKind::ViewList;
+    request.Caption = QStringLiteral("Ansicht");
+    for (int i = 0; i < RunViewList.Count(); ++i) request.Choices << RunViewList.Strings(i);
+    request.SelIndex = RunViewList.IndexOf(CurViewName);
+    request.Pos = mapToGlobal(QPoint(0, 0));
+    showInput(request);
+}
+
 void TIntRunF::showInput(TRunInputRequest request) {
     pendingInput_ = request;
     inputSerial_ = runSerial_;

@@ -414,6 +414,20 @@ TEST_F(RunView, ViewMenuShowsTheChosenViewAndUnknownNamesOnlyChangeTheCaption) {
     EXPECT_EQ(form.ControlOf(index(o)), nullptr);
 }
 
+TEST_F(RunView, TheViewChoiceShowsTheChosenView) {
+    addView("Keller");
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30), "Keller");
+    start();
+    form.ChooseView();
+    ASSERT_EQ(input.shown.size(), 1);
+    EXPECT_EQ(input.shown[0].Kind, 100);
+    EXPECT_EQ(input.shown[0].Choices,
+              QStringList({"Haus", "Keller", "Kleine Rahmen", "Grosse Rahmen"}));
+    form.InputDone(100, QString(), 1);
+    EXPECT_EQ(form.CurViewName, "Keller");
+    EXPECT_NE(form.ControlOf(index(o)), nullptr);
+}
+
 TEST_F(RunView, CaptionTellsAPausedRun) {
     ESInfo.InterfaceFound = false;
     place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30));
