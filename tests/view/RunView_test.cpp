@@ -311,6 +311,30 @@ TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
     EXPECT_EQ(PixelAt(Render(*form.PaintBox), 200, 150), QColor(Qt::yellow));
 }
 
+TEST_F(RunView, AMissingBackgroundGivesAWhiteViewWithItsControls) {
+    ViewList.Objects(0)->Picture = "fehlt.bmp";
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
+    start();
+    form.show();
+    EXPECT_FALSE(form.HasBackground);
+    EXPECT_NE(form.ControlOf(index(o)), nullptr);
+    EXPECT_EQ(PixelAt(Render(*form.PaintBox), 5, 5), QColor(Qt::white));
+}
+
+TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
+    TPSObj* clock = place("Uhrzeit", "Zeichen", 'S', QRect(10, 10, 120, 40));
+    clock->InternObj = 2;
+    start();
+    form.Engine.SetVarString(clock->OwnSym, "12:00");
+    tick();
+    auto* panel = control<TPSPanel>(clock);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ValueText, "12:00");
+    form.show();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(input.shown.isEmpty());
+}
+
 TEST_F(RunView, OverdueObjectsGetADottedRedFrame) {
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
     start();
