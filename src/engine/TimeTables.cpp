@@ -14,16 +14,16 @@ uint8_t TodaysBit(TDateTime now) {
 TDateTime SecondsAsDays(int64_t seconds) {
     return static_cast<double>(seconds) / kSecsPerDay;
 }
-}  // namespace
 
 // An entry of the object-timer or macro-time table is due when its day is today and its time
 // (sunrise and sunset resolved for today) is the step's time, to the millisecond of the day.
-static bool IsDue(TIntRun& run, uint8_t dayMask, TDateTime time, TDateTime now) {
+bool IsDue(TIntRun& run, uint8_t dayMask, TDateTime time, TDateTime now) {
     if ((dayMask & TodaysBit(now)) == 0) return false;
     if (time == kTimeSunrise) time = run.Services->SunTime(kSunKindRise, Trunc(now));
     if (time == kTimeSunset) time = run.Services->SunTime(kSunKindSet, Trunc(now));
     return MilliSecondsOfDay(time) == MilliSecondsOfDay(run.StepTime);
 }
+}  // namespace
 
 void TIntRun::CheckTimeSchedules() {
     const TDateTime now = Now();

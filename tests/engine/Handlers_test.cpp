@@ -1,6 +1,7 @@
 // The statement handlers family by family: statement → the calls on the recorded services, the
 // fields and values of objects, and the run-time errors the box reports.
 #include <QFile>
+#include <QThread>
 
 #include "HandlerFixture.h"
 #include "engine/Handlers.h"
@@ -470,6 +471,25 @@ TEST_F(HandlerTest, FailedScriptShowsItsOutputWithoutTags) {
 TEST(HandlerPieces, StripHtml) {
     EXPECT_EQ(StripHtml("a<br>b<p>c<i>d</i>"), "a\r\nb\r\ncd");
     EXPECT_EQ(StripHtml("keine"), "keine");
+}
+
+}  // namespace
+
+namespace {
+
+// The real program start: a detached process with an argument list, so that shell syntax in a
+// command stays text.
+TEST(ProgramStart, ArgumentsReachTheProgramLiterally) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TProgramStart start = SplitStartCommand("/usr/bin/touch $(touch x) ;y");
+    ASSERT_TRUE(DefaultMacroServices()->StartProgram(start.Program, start.Arguments, dir.path()));
+    const QString made = dir.filePath("$(touch");
+    for (int i = 0; i < 500 && !QFile::exists(dir.filePath(";y")); ++i) QThread::msleep(10);
+    EXPECT_TRUE(QFile::exists(made));
+    EXPECT_TRUE(QFile::exists(dir.filePath("x)")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(";y")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("x")));
 }
 
 }  // namespace
