@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 #include <optional>
 
+#include "engine/Transfer.h"
+
 TSymbolTable SymbolTable;
 TStrings ScriptList;
 std::vector<int16_t> TriggerOrder;
@@ -54,4 +56,5 @@ void ResetEngineGlobals() {
     TQWCreditRequestTime.fill(0);
     FreeRunTables();
     seededPresenceRandom.reset();
+    ResetTransferGlobals();
 }
