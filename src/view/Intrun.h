@@ -184,6 +184,8 @@ public:
     void GaugeClick(QWidget* sender);
     void ObjButtonClick(QWidget* sender);
     void TQWClick(QWidget* sender);
+    // The view choice: the views of the run offered in the input dialog; the chosen one is shown.
+    void ChooseView();
     // The input dialog's answer: its kind (0 after Cancel), the text and the chosen list index.
     void InputDone(int kind, const QString& text, int selIndex);
 

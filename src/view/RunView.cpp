@@ -259,7 +259,9 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
             g->SetValue(static_cast<int>(Round(static_cast<double>(f) * start)));
         }
         placeControl(obj, *view, g, CtrlKind::Gauge);
-        if (obj.RunVisi) g->ShowGauge();
+        // The header is measured once, also for a bar that a statement shows only later.
+        g->ShowGauge();
+        g->setVisible(obj.RunVisi != 0);
     } else if (IsNumberType(obj.Typ) && obj.RGBoxI == 2) {
         // 5. Slider.
         auto* t = new TPSTrackPnl(PaintBox);
@@ -389,6 +391,10 @@ void TIntRunF::CreateObjPanelControl(TPSObj& obj) {
     const QFontMetrics fm(font.ToQFont());
     q->AddStateControl(static_cast<int16_t>(fm.horizontalAdvance(obj.OBez)),
                        static_cast<int16_t>(fm.height()), kind);
+    // A right click on the state picture or box is a right click on the frame.
+    const auto relay = [this, q](QWidget*, Qt::MouseButton b) { ControlMouseDown(q, b); };
+    if (q->StateImage) connect(q->StateImage, &TPnlImage::MouseDown, this, relay);
+    if (q->StateBox) connect(q->StateBox, &TPnlPanel::MouseDown, this, relay);
 }
 
 void TIntRunF::RedrawObject(int objIndex) {
@@ -879,8 +885,8 @@ void TIntRunF::Hilfe1Click() {
 }
 
 void TIntRunF::FormShow() {
-    // 1.
-    if (!togglingFullScreen_) {
+    // 1. A window in full screen keeps the screen's bounds.
+    if (!togglingFullScreen_ && !ExeWin.FULL) {
         if (ExeWin.STATE == 0 && ExeWin.WIDTH != 0) {
             if (windowState() != Qt::WindowNoState) setWindowState(Qt::WindowNoState);
             setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);

@@ -311,6 +311,30 @@ TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
     EXPECT_EQ(PixelAt(Render(*form.PaintBox), 200, 150), QColor(Qt::yellow));
 }
 
+TEST_F(RunView, AMissingBackgroundGivesAWhiteViewWithItsControls) {
+    ViewList.Objects(0)->Picture = "fehlt.bmp";
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
+    start();
+    form.show();
+    EXPECT_FALSE(form.HasBackground);
+    EXPECT_NE(form.ControlOf(index(o)), nullptr);
+    EXPECT_EQ(PixelAt(Render(*form.PaintBox), 5, 5), QColor(Qt::white));
+}
+
+TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
+    TPSObj* clock = place("Uhrzeit", "Zeichen", 'S', QRect(10, 10, 120, 40));
+    clock->InternObj = 2;
+    start();
+    form.Engine.SetVarString(clock->OwnSym, "12:00");
+    tick();
+    auto* panel = control<TPSPanel>(clock);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ValueText, "12:00");
+    form.show();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(input.shown.isEmpty());
+}
+
 TEST_F(RunView, OverdueObjectsGetADottedRedFrame) {
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
     start();
@@ -414,6 +438,20 @@ TEST_F(RunView, ViewMenuShowsTheChosenViewAndUnknownNamesOnlyChangeTheCaption) {
     EXPECT_EQ(form.ControlOf(index(o)), nullptr);
 }
 
+TEST_F(RunView, TheViewChoiceShowsTheChosenView) {
+    addView("Keller");
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30), "Keller");
+    start();
+    form.ChooseView();
+    ASSERT_EQ(input.shown.size(), 1);
+    EXPECT_EQ(input.shown[0].Kind, 100);
+    EXPECT_EQ(input.shown[0].Choices,
+              QStringList({"Haus", "Keller", "Kleine Rahmen", "Grosse Rahmen"}));
+    form.InputDone(100, QString(), 1);
+    EXPECT_EQ(form.CurViewName, "Keller");
+    EXPECT_NE(form.ControlOf(index(o)), nullptr);
+}
+
 TEST_F(RunView, CaptionTellsAPausedRun) {
     ESInfo.InterfaceFound = false;
     place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30));
@@ -456,6 +494,17 @@ TEST_F(RunView, FullScreenAndBack) {
     EXPECT_FALSE(form.MainMenu1->isHidden());
     EXPECT_EQ(form.geometry(), before);
     EXPECT_EQ(input.hidden, 2);
+}
+
+TEST_F(RunView, ARunStartsInFullScreenWhenItWasLeftSo) {
+    place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30));
+    ExeWin.FULL = true;
+    EinstData.AUTOVIEW = false;
+    start();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(form.geometry().size(), form.screen()->geometry().size());
+    EXPECT_TRUE(form.MainMenu1->isHidden());
 }
 
 TEST_F(RunView, FullScreenOffBeforeAnySwitchOnKeepsTheWindow) {
@@ -649,6 +698,29 @@ TEST_F(RunView, RightClickOnAnActorPictureResendsAndShowsItsName) {
     EXPECT_EQ(form.ObjNamPnl->pos(), QPoint(30, 20));
     QTest::mouseRelease(img, Qt::RightButton);
     EXPECT_FALSE(form.ObjNamPnl->isVisible());
+}
+
+TEST_F(RunView, RightClickOnAnObjectFramesStateBoxResendsAndSensorsAreLeftAlone) {
+    TPSObj* lamp = place("Licht", "Schalter", 'U', QRect(10, 10, 160, 45));
+    lamp->OTypInfo = kSwitchInfo;
+    lamp->PnlViewIdx = 1;
+    lamp->HdwTyp = 1;
+    TPSObj* sensor = place("Melder", "Schalter", 'U', QRect(10, 70, 160, 45));
+    sensor->OTypInfo = kSwitchInfo;
+    sensor->PnlViewIdx = 1;
+    sensor->HdwTyp = 2;
+    start();
+    tick();
+    form.show();
+    for (TPSObj* o : {lamp, sensor}) {
+        auto* frame = control<TEObjPnl>(o);
+        ASSERT_TRUE(frame && frame->StateBox);
+        o->SendReq = 0;
+        QTest::mousePress(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
+        EXPECT_EQ(o->SendReq, o == lamp ? 1 : 0) << o->ObjName.toStdString();
+        EXPECT_FALSE(form.ObjNamPnl->isVisible());  // only pictures show the name
+    }
 }
 
 }  // namespace
