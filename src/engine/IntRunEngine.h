@@ -224,7 +224,9 @@ public:
     int GetVarValue(int sym, double& realValue, int32_t& intValue);
     int16_t GetVarInt(int sym);
     QString GetVarText(int sym);
-    int SetVarString(int sym, const QString& text);
+    // A text value; restoring a stored value passes no flags, so that it is neither sent nor
+    // starts macros.
+    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend);
     int SetVarTimeStamp(int sym, TDateTime value);
     TDateTime GetVarAsTime(int sym);
     TDateTime SunriseOfVar(int sym);

@@ -261,14 +261,14 @@ void TIntRun::MarkObjectChanged(int objIndex, TSetFlags flags) {
     Notifier->NoteObjectChange(objIndex);
 }
 
-int TIntRun::SetVarString(int sym, const QString& text) {
+int TIntRun::SetVarString(int sym, const QString& text, TSetFlags flags) {
     auto* v = Symbols.As<TVarStr>(sym);
     if (!v) return -1;
     if (text == v->Value) return 0;
     QString stored = text;
     stored.replace(QChar(7), QChar(13));
     v->Value = stored;
-    MarkObjectChanged(v->ObjIdx, kQueueAndSend);
+    MarkObjectChanged(v->ObjIdx, flags);
     return 0;
 }
 
