@@ -414,7 +414,11 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
     QWidget* control = view.Ctrl.data();
     if (!control) return;
     const bool visible = obj.RunVisi != 0;
-    if (control->pos() != QPoint(obj.PosX, obj.PosY)) control->move(obj.PosX, obj.PosY);
+    // A position statement moves the control; the scrollable area grows with it.
+    if (control->pos() != QPoint(obj.PosX, obj.PosY)) {
+        control->move(obj.PosX, obj.PosY);
+        fitPaintBox();
+    }
     double r = 0;
     int32_t n = 0;
     Engine.GetVarValue(obj.OwnSym, r, n);

@@ -335,6 +335,19 @@ TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
     EXPECT_TRUE(input.shown.isEmpty());
 }
 
+TEST_F(RunView, APositionStatementMovesTheControl) {
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
+    start();
+    tick();
+    o->PosX = 900;
+    o->PosY = 700;
+    o->RedrawReq = 1;
+    tick();
+    EXPECT_EQ(form.ControlOf(index(o))->pos(), QPoint(900, 700));
+    EXPECT_GE(form.PaintBox->width(), 1000);
+    EXPECT_GE(form.PaintBox->height(), 740);
+}
+
 TEST_F(RunView, OverdueObjectsGetADottedRedFrame) {
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
     start();
