@@ -305,6 +305,15 @@ TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
     tick();
     EXPECT_EQ(PixelAt(Render(*img), 10, 10), Bgr(0x0000FF));
     EXPECT_EQ(form.StatusPanel2->text(), "Datei fehlt.bmp nicht gefunden");
+    // A state without a picture entry keeps the picture shown before.
+    setValue(lamp, 1, 1);
+    tick();
+    EXPECT_EQ(PixelAt(Render(*img), 10, 10), QColor(Qt::green));
+    lamp->OZustInfo = "Schalter;2B:Ban.bmp;OZ:1";
+    setValue(lamp, 0, 0);
+    tick();
+    ASSERT_EQ(whole(lamp), 0);
+    EXPECT_EQ(PixelAt(Render(*img), 10, 10), QColor(Qt::green));
     form.show();
     QApplication::processEvents();
     // The background is drawn under the controls.
