@@ -708,7 +708,6 @@ void TIntRunF::LayoutFrameView(int size) {
     }
     // 5.
     const TFrameGrid grid = FrameGrid(size, count, widest, width());
-    frameRows_ = grid.rows;
     // 6. The placing pass.
     int x = 10, y = 10, inColumn = 0;
     for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
