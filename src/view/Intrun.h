@@ -113,6 +113,7 @@ public:
     void RedrawObject(int objIndex) override;
     void ShowView(const QString& name, bool rebuild) override;
     void ToggleFullScreen() override;
+    void ShowRunWindow(bool show) override;
     void UpdateCaption() override;
     void InputVar(const QString& caption, int sym) override;
     void BarColorChanged(int objIndex) override;

@@ -860,6 +860,17 @@ void TIntRunF::ToggleFullScreen() {
     if (InputPort) InputPort->Hide();
 }
 
+void TIntRunF::ShowRunWindow(bool visible) {
+    if (!visible) {
+        hide();
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+}
+
 void TIntRunF::VollBildschirm1Click() {
     ExeWin.FULL = !ExeWin.FULL;
     ToggleFullScreen();
