@@ -224,7 +224,6 @@ private:
     TRunInputRequest pendingInput_;
     bool fullScreenSaved_ = false;
     bool togglingFullScreen_ = false;
-    int frameRows_ = 0;
     int32_t viewColor_ = 0xFFFFFF;  // the shown view's colour, Windows BGR
 };
 
