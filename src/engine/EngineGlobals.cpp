@@ -2,6 +2,8 @@
 // The compiler fills these at every run start; the engine reads them during the run.
 #include "engine/EngineGlobals.h"
 
+#include "engine/IntRunEngine.h"
+
 TSymbolTable SymbolTable;
 TStrings ScriptList;
 std::vector<int16_t> TriggerOrder;
@@ -36,4 +38,5 @@ void ResetEngineGlobals() {
     TimeAccountValid.fill(false);
     TQWCreditRequestTime.fill(0);
     FreeRunTables();
+    SetMacroClock({});
 }
