@@ -2,7 +2,11 @@
 // The compiler fills these at every run start; the engine reads them during the run.
 #include "engine/EngineGlobals.h"
 
+#include <QRandomGenerator>
+#include <optional>
+
 #include "engine/IntRunEngine.h"
+#include "engine/Transfer.h"
 
 TSymbolTable SymbolTable;
 TStrings ScriptList;
@@ -22,6 +26,20 @@ std::vector<TObjTimerEntry> ObjectTimerTable;
 std::vector<TPresenceEntry> PresenceTable;
 std::vector<TMacroTimeEntry> MacroTimeTable;
 
+namespace {
+std::optional<QRandomGenerator> seededPresenceRandom;
+}  // namespace
+
+uint32_t PresenceRandom(uint32_t bound) {
+    if (bound == 0) return 0;
+    return seededPresenceRandom ? seededPresenceRandom->bounded(bound)
+                                : QRandomGenerator::global()->bounded(bound);
+}
+
+void SeedPresenceRandom(uint32_t seed) {
+    seededPresenceRandom.emplace(seed);
+}
+
 void FreeRunTables() {
     ObjectTimerTable.clear();
     PresenceTable.clear();
@@ -38,5 +56,7 @@ void ResetEngineGlobals() {
     TimeAccountValid.fill(false);
     TQWCreditRequestTime.fill(0);
     FreeRunTables();
+    seededPresenceRandom.reset();
+    ResetTransferGlobals();
     SetMacroClock({});
 }

@@ -55,6 +55,7 @@ struct TPresenceEntry {
     TDateTime WindowStart = 0;
     TDateTime SwitchTime = 0;  // engine's
     TDateTime EndTime = 0;     // engine's
+    TDateTime WindowEnd = 0;   // engine's: the date and time the current window ends
     int32_t WindowLength = 0;  // seconds
     int32_t MinDuration = 0;   // seconds
     int32_t DurationSpread = 0;
@@ -78,6 +79,10 @@ extern std::array<TDateTime, kTQWInterfaces> TQWCreditRequestTime;
 extern std::vector<TObjTimerEntry> ObjectTimerTable;
 extern std::vector<TPresenceEntry> PresenceTable;
 extern std::vector<TMacroTimeEntry> MacroTimeTable;
+
+// The random source of the presence simulation: the system's, or a seeded one that tests set.
+uint32_t PresenceRandom(uint32_t bound);
+void SeedPresenceRandom(uint32_t seed);
 
 // The one reset of the engine: everything above back to its start state. Installed statement
 // handlers are code, not state, and stay; caches of the constant string table stay too.

@@ -11,13 +11,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Bytecode.h"
 #include "engine/Decoded.h"
 #include "engine/EngineHooks.h"
+#include "engine/MacroServices.h"
 #include "engine/RunPorts.h"
 #include "engine/Symbols.h"
+#include "link/Frames.h"
 #include "model/DateTime.h"
 #include "model/Items.h"
 #include "model/StrList.h"
@@ -217,6 +220,11 @@ public:
     TEngineServices* Services;
     TRunViewPort* View = DefaultRunView();
     TRunShellPort* Shell = DefaultRunShell();
+    // Mail, dial-up, speech, audio, PHP, program starts and sounds of the macro statements.
+    TMacroServices* Macro = DefaultMacroServices();
+    // The macro that the receive dispatch queues when a device reports an error (FEHLERBEHANDLUNG);
+    // -1 none. Cleared at every run start.
+    int32_t ErrorMacroIdx = -1;
     // The transport; null: the program's one (`CommConF`), which may be absent too.
     TCommConF* Comm = nullptr;
 
@@ -307,7 +315,7 @@ public:
     void Einzelschritt1Click();
     void OpenIOLog();
     void CloseIOLog();
-    // Appends one line to "IOLog.txt" while it is open.
+    // Appends one line to "IOLog.txt" while it is open; a write error is logged.
     void WriteIOLog(const QString& line);
     // "%<name>" placeholders replaced by the values they name (at most 32 per call).
     QString ExpandPlaceholders(const QString& text);
@@ -315,31 +323,44 @@ public:
 
     // Work of neighbouring parts that the tick and the run start call at their places. Each does
     // nothing until the part that owns it is there.
-    virtual void PollInput() {}
-    virtual void SendPendingTelegrams() {}
-    virtual void Timer4Timer() {}
-    virtual void RequestTQWStatus(const PPSObj& obj) {}
+    // The receive dispatch (RxDispatch.cpp): waiting telegrams into object values.
+    virtual void PollInput();
+    // The send loop (SendLoop.cpp): every changed output object into its telegram.
+    virtual void SendPendingTelegrams();
+    // The 33-s thermostat timer (TQWTraffic.cpp): queue, credit requests, give-up, time-outs.
+    virtual void Timer4Timer();
+    virtual void RequestTQWStatus(const PPSObj& obj);
+    // A thermostat telegram (code and value pairs) to the room controller of the object.
+    virtual void SendTQWTelegram(const PPSObj& obj, const QByteArray& data);
     // Thermostat telegrams of the local interface wait for transmit credit.
-    virtual bool ThermostatDataWaiting() { return false; }
-    // Pending thermostat counts, credit flags and request times of all 17 interfaces.
-    virtual void ResetThermostatTraffic() {}
+    virtual bool ThermostatDataWaiting();
+    // Pending thermostat queues of all 17 interfaces.
+    virtual void ResetThermostatTraffic();
     // The send and receive statistics, the time-account resets and the module-failure detector.
-    virtual void ResetTransferState() {}
-    virtual void CheckTimeSchedules() {}
-    virtual void CheckMacroTimes() {}
-    virtual void RunPresenceSimulation() {}
+    virtual void ResetTransferState();
+    // The time tables and the presence simulation, in the 5-second step.
+    virtual void CheckTimeSchedules();
+    virtual void CheckMacroTimes();
+    virtual void RunPresenceSimulation();
     virtual void CheckMailPolling() {}
     virtual void ProcessMailCommands() {}
     virtual void StartSendQueue() {}
     virtual void StartFetchMails() {}
-    virtual void OpenHistory() {}
-    virtual void CloseHistory() { HistoryOpen = false; }
+    // The history files beside the project file while the setting "HIST" is on.
+    virtual void OpenHistory();
+    virtual void CloseHistory();
     virtual int LoadPhpLibrary() { return -1; }
     virtual void FreePhpLibrary() {}
     // The K8055 boards: opened at run start (true when at least one is configured), closed at
     // the end.
     virtual bool OpenK8055Boards() { return false; }
     virtual void CloseK8055Boards() {}
+
+    // The value store: mode 1 saves, 2 restores the named values ("SAVEVAL.CSY"); -1 and -2 do
+    // the same on the recovery file "SAVEVALI.CSY". False when the file could not be used.
+    bool SaveRestoreValues(int mode, const QString& names);
+    // The time code of the whole seconds from now until `until`, plus one.
+    uint16_t TimeCodeUntil(TDateTime until);
 
     // Whether window messages are processed between statements (always during a run; the
     // benchmark measures both ways).
@@ -349,8 +370,47 @@ public:
     // ARVENT_BYTE_INTERPRETER).
     bool UseDecodedCode = true;
 
+    // Receive dispatch, send loop and thermostat traffic ----------------------------------------
+    // Takes at most one telegram from the transport and hands it to `DispatchTelegram`; true
+    // when one was taken.
+    bool ReceiveTelegrams();
+    // One received telegram (result above 0) into object values, macros and log lines.
+    void DispatchTelegram(const TReceivedTelegram& t);
+    // Objects silent for too long are reported once (the 33-s timer).
+    void CheckReceiveTimeouts();
+    // Sends a thermostat telegram of up to 11 data bytes within the interface's credit, or
+    // queues it.
+    void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data);
+    void SendTQWPending(TPSObj& obj);
+    // Part 2 mode, 3 comfort (and lowering when that is changed too), 4 lowering.
+    void BuildTQWData(TPSObj& obj, int part);
+    // A report (160) or a confirmation (131) of a room controller.
+    void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t);
+    void ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value,
+                            uint8_t credit);
+    // The room controller refused the last telegram of its interface: it waits again.
+    void RequeueRefusedTQW(int objIndex, int iface);
+    void ApplyTQWWeekProgram(int objIndex, TTQWData& rec);
+    // Adds a text to the input-log line of the telegram being dispatched.
+    bool WriteIOLogText(const QString& text);
+
 private:
     TCommConF* transport() const;
+    // Receive dispatch (RxDispatch.cpp).
+    void handleUnitReply(const TReceivedTelegram& t);
+    void handleModuleFailure(const TReceivedTelegram& t);
+    void handleModuleFailureReport(const TReceivedTelegram& t);
+    void dispatchToObject(int objIndex, const TReceivedTelegram& t, bool statusAnswer);
+    void raiseBatteryWarning(TPSObj& obj, TDevice& dev);
+    void dropTelegram(const TReceivedTelegram& t, const QString& why);
+    std::vector<TDeviceAddress> droppedSources_;
+    // The input-log line of the telegram being dispatched (thermostat texts join it).
+    QString rxLogLine_;
+    bool rxLogActive_ = false;
+    // Send loop (SendLoop.cpp): the data bytes of the object's telegram; the number of extension
+    // bytes E, negative when nothing is to be sent.
+    int buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
+    int buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
     void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
     void SendClockTelegram(TDateTime now);
     void FiveSecondStep(TDateTime now, int second);
@@ -358,6 +418,8 @@ private:
     void RunNamedMacro(const QString& name);
     std::vector<int16_t> drainSpare_;
     std::unique_ptr<QFile> ioLog_;
+    std::unique_ptr<THistorySink> historyFile_;
+    THistorySink* historyBefore_ = nullptr;
     bool statusQueryLogged_ = false;
     bool stopping_ = false;
     QString statusTextSeen_;

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "engine/EngineGlobals.h"
+#include "engine/Handlers.h"
 #include "engine/IntRunEngine.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kCallErrorTicks = 50;
 std::function<int64_t()> macroClockOverride;
 
-std::array<TStatementHandler, 256> handlers{};
+std::array<TStatementHandler, 256> handlers = StatementHandlerTable();
 
 // Logs once per statement code that its handler is not there yet.
 void NotYetHandled(TIntRun&, TMacroExec& exec) {

@@ -114,6 +114,7 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     // 3. Mail, statistics and the start time of the run.
     MailCommandsPending = false;
     NextFetch = -1;
+    ErrorMacroIdx = -1;
     RunStartTime = now;
     ResetTransferState();
 
@@ -514,7 +515,10 @@ void TIntRun::CloseIOLog() {
 
 void TIntRun::WriteIOLog(const QString& line) {
     if (!IOLogOpen || !ioLog_) return;
-    ioLog_->write(ToAnsi(line) + "\r\n");
+    const QByteArray bytes = ToAnsi(line) + "\r\n";
+    // Each line reaches the file at once: the log is read while the run goes on.
+    if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush())
+        LogEvent(QStringLiteral(" Fehler beim Schreiben der Datei  ") + kIOLogName);
 }
 
 // Placeholders -----------------------------------------------------------------------------------

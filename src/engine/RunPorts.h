@@ -48,6 +48,9 @@ public:
     virtual void RedrawObject(int objIndex) {}
     virtual void ShowView(const QString& name, bool rebuild) {}
     virtual void ToggleFullScreen() {}
+    // DISPLAY: the run window hidden or shown (restored when minimised); full screen off or on.
+    virtual void ShowRunWindow(bool show) {}
+    virtual void SetFullScreen(bool on) {}
     virtual void UpdateCaption() {}
     virtual void InputVar(const QString& caption, int sym) {}
     virtual void BarColorChanged(int objIndex) {}
@@ -77,6 +80,8 @@ public:
     virtual void EndExecution(TIntRun& run);
     // The main window's run-information button and menu entry.
     virtual void EnableRunInfo(bool enabled) {}
+    // The main window's view button follows the run window's visibility.
+    virtual void UpdateViewButton() {}
     // The run-information window: refreshed every second and at the end, closed at the end, both
     // only while it is visible.
     virtual void UpdateRunInfo() {}

@@ -7,8 +7,9 @@
 #include <QHash>
 #include <QSet>
 #include <charconv>
-#include <map>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 #include "model/CatalogueText.h"
 #include "model/Convert.h"
@@ -82,6 +83,245 @@ QString backupName(const QString& file) {
     return file + ".SPB";
 }
 
+// ---- The keys -------------------------------------------------------------------------------
+
+// One table per item kind names every key of its block, in the order they are written; the
+// writer runs down the table, and the reader finds a key line's row in it. What a key means is
+// said once, in its row.
+
+// How a key's value is written and read.
+enum class Form : uint8_t {
+    Name,          // the item's name; its line creates the item (the section does that)
+    Text,          // the text as it stands
+    Char,          // one character; an empty value reads as a blank
+    Number,        // a decimal integer, kept in the width of its field
+    Unsigned16,    // as Number, the field's 16 bits written without sign
+    SetBy1,        // the line "key=1" while set; the value "1" sets it
+    ClearedBy0,    // the line "key=0" while clear; the value "0" clears it
+    ClearedBy1,    // the line "key=1" while clear; the value "1" clears it
+    SetUnless0,    // the line "key=1" while set; "0" clears it, any other value sets it
+    Is1,           // the line "key=1" while set; "1" sets it, any other value clears it
+    Lines,         // a key line per entry
+    ProgramLines,  // a key line per program line, without its marker; read back behind "-"
+    TimeTable,     // a key line per entry of the time table, which the first one makes
+    ExtTrans,      // while set: "key=1", then "@ExtTransList" and a line per list entry
+    MainObject,    // the main object's code name; read as the name that binding resolves
+    BoundObject,   // the code name of the device's object; empty when it is bound to nothing
+};
+
+// When a number or text key is written.
+enum class When : uint8_t {
+    Always,
+    UnlessDefault,  // not when the value is the column's default
+    Positive,       // only a value above 0
+    NotNegative,    // only a value of 0 and above
+    Never,          // read, never written
+    DataWord0,      // for the devices of the modules that keep their first data word
+    DataWord1,      // ... and their second
+};
+
+// What older files need on reading.
+enum class Quirk : uint8_t {
+    None,
+    OldTenth,        // version 110 stored tenths
+    OldDimmerBox,    // version 110: a dimmer's value box becomes the slider
+    OldReceiveFlag,  // version 110 without "P": the key carried the receive flag
+    OldTypeName,     // type names that earlier versions wrote
+    Numbered,        // the object number: set through the creation index
+};
+
+// A part of an address field: a byte 0 to 3, its count, or its type (the interface).
+template <typename Item>
+struct AddressPart {
+    TDeviceAddress Item::*address;
+    int8_t part;
+};
+constexpr int8_t kAdrCount = -1;
+constexpr int8_t kAdrType = -2;
+
+template <typename Item>
+using Field = std::variant<QString Item::*, char Item::*, bool Item::*, uint8_t Item::*,
+                           int16_t Item::*, uint16_t Item::*, int32_t Item::*, QStringList Item::*,
+                           std::optional<QStringList> Item::*, PPSObj Item::*, AddressPart<Item>>;
+
+template <typename Item>
+struct Key {
+    const char* name;
+    Field<Item> field;
+    Form form;
+    When when = When::Always;
+    int32_t def = 0;  // the default of When::UnlessDefault
+    Quirk quirk = Quirk::None;
+};
+
+using O = TPSObj;
+using M = TPSModul;
+using D = TDevice;
+
+// clang-format off
+constexpr Key<O> kObjectKeys[] = {
+//   key            field             form               written when          default  quirk
+    {"OBez",        &O::OBez,         Form::Text},
+    {"OArt",        &O::OArt,         Form::Char},
+    {"OTypInfo",    &O::OTypInfo,     Form::Text},
+    {"OZustInfo",   &O::OZustInfo,    Form::Text},
+    {"Typ",         &O::Typ,          Form::Text,        When::Always,         0,   Quirk::OldTypeName},
+    {"StartVal",    &O::StartVal,     Form::Text},
+    {"SpCtrl",      &O::SpCtrl,       Form::Text},
+    {"OEdtPg",      &O::OEdtPg,       Form::Number},
+    {"InternObj",   &O::InternObj,    Form::Number},
+    {"ObjIDNr",     &O::ObjIDNr,      Form::Number},
+    {"ObjNr",       &O::ObjNr,        Form::Number,      When::Always,         0,   Quirk::Numbered},
+    {"PermTicks",   &O::PermTicks,    Form::Number},
+    {"Bestg",       &O::Bestg,        Form::Number},
+    {"OSysVars",    &O::OSysVars,     Form::Text},
+    {"OMainObj",    &O::OMainObj,     Form::MainObject},
+    {"StatQ",       &O::StatQ,        Form::SetBy1},
+    {"ExeRec",      &O::ExeRec,       Form::SetBy1},
+    {"SndZuw",      &O::SndZuw,       Form::SetBy1},
+    {"InputExec",   &O::InputExec,    Form::SetUnless0,  When::Always,         0,   Quirk::OldReceiveFlag},
+    {"unused",      &O::Used,         Form::ClearedBy1},
+    {"AutoSize",    &O::AutoSize,     Form::ClearedBy0},
+    {"Stretch",     &O::Stretch,      Form::SetBy1},
+    {"SpezSt",      &O::SpezSt,       Form::SetBy1},
+    {"Activ",       &O::Activ,        Form::ClearedBy0},
+    {"Visi",        &O::Visi,         Form::ClearedBy0},
+    {"Beep",        &O::Beep,         Form::SetBy1},
+    {"Hist",        &O::Hist,         Form::SetBy1},
+    {"AutoVisu",    &O::AutoVisu,     Form::SetBy1},
+    {"GgeFrom",     &O::GgeFrom,      Form::Number,      When::UnlessDefault,  0,   Quirk::OldTenth},
+    {"GgeTo",       &O::GgeTo,        Form::Number,      When::UnlessDefault,  100, Quirk::OldTenth},
+    {"DimS",        &O::DimS,         Form::Number},
+    {"GgeDirRB",    &O::GgeDirRB,     Form::Number},
+    {"GgeCol",      &O::GgeCol,       Form::Number,      When::UnlessDefault,  2},
+    {"RGBoxI",      &O::RGBoxI,       Form::Number,      When::Always,         0,   Quirk::OldDimmerBox},
+    {"WRTBoxI",     &O::WRTBoxI,      Form::Number},
+    {"PanelCh",     &O::PanelCh,      Form::Number,      When::Positive},
+    {"PanelRo",     &O::PanelRo,      Form::Number,      When::Positive},
+    {"HdwTyp",      &O::HdwTyp,       Form::Number,      When::Positive},
+    {"OrdNo",       &O::OrdNo,        Form::Number},
+    {"ObjTypO",     &O::ObjTypO,      Form::Number,      When::NotNegative},
+    {"OBSInpRG",    &O::OBSInpRG,     Form::Number,      When::NotNegative},
+    {"PnlViewIdx",  &O::PnlViewIdx,   Form::Number},
+    {"ACode",       &O::ACode,        Form::Number},
+    {"Extern",      &O::Extern,       Form::Number,      When::Never},
+    {"*Pgm",        &O::Pgm,          Form::ProgramLines},
+    {"*VarDef",     &O::VarDef,       Form::Lines},
+    {"*TimT",       &O::TimT,         Form::TimeTable},
+    {"*Noti",       &O::Noti,         Form::Lines},
+    {"ExtTrans",    &O::ExtTrans,     Form::ExtTrans},
+};
+
+constexpr Key<M> kModuleKeys[] = {
+//   key            field                          form
+    {"MName",       &M::MName,                     Form::Name},
+    {"MTyp",        &M::MTyp,                      Form::Text},
+    {"MResNam",     &M::MResNam,                   Form::Text},
+    {"MAnzDev",     &M::MAnzDev,                   Form::Unsigned16},
+    {"MTabIdx",     &M::MTabIdx,                   Form::Number},
+    {"MID",         &M::MID,                       Form::Number},
+    {"MIDSTR",      &M::MIDSTR,                    Form::Text},
+    {"MMod",        &M::MMod,                      Form::Unsigned16},
+    {"MSysT",       &M::MSysT,                     Form::Unsigned16},
+    {"MAdr1",       AddressPart<M>{&M::MAdr, 0},   Form::Number},
+    {"ZInfo",       &M::ZInfo,                     Form::Number},
+    {"SerNo",       &M::SerNo,                     Form::Text},
+};
+
+constexpr Key<D> kDeviceKeys[] = {
+//   key            field                                  form              written when
+    {"DNam",        &D::DNam,                              Form::Name},
+    {"DArt",        &D::DArt,                              Form::Number},
+    {"DOrdNo",      &D::DOrdNo,                            Form::Unsigned16},
+    {"DForm",       &D::DForm,                             Form::Number},
+    {"DID",         &D::DID,                               Form::Number},
+    {"DTyp",        &D::DTyp,                              Form::Unsigned16},
+    {"DBez",        &D::DBez,                              Form::Text},
+    {"DOrt",        &D::DOrt,                              Form::Text},
+    {"DZInfo",      &D::DZInfo,                            Form::Text},
+    {"DONam",       &D::ObjHandle,                         Form::BoundObject},
+    {"DAdrT",       &D::DAdrT,                             Form::Number},
+    {"DAdrA",       AddressPart<D>{&D::DAdr, kAdrCount},   Form::Number},
+    {"DLtg",        AddressPart<D>{&D::DAdr, kAdrType},    Form::Number},
+    {"DSndS",       &D::DSndS,                             Form::Is1},
+    {"DAdr1",       AddressPart<D>{&D::DAdr, 0},           Form::Number,     When::UnlessDefault},
+    {"DAdr2",       AddressPart<D>{&D::DAdr, 1},           Form::Number,     When::UnlessDefault},
+    {"DAdr3",       AddressPart<D>{&D::DAdr, 2},           Form::Number,     When::UnlessDefault},
+    {"DAdr4",       AddressPart<D>{&D::DAdr, 3},           Form::Number,     When::UnlessDefault},
+    {"Data0",       &D::Data0,                             Form::Number,     When::DataWord0},
+    {"Data1",       &D::Data1,                             Form::Number,     When::DataWord1},
+    {"Data2",       &D::Data2,                             Form::Number,     When::Never},
+};
+// clang-format on
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+// The field of a number row as a number; 0 for a row of another kind.
+template <typename Item>
+qint64 numberOf(const Item& item, const Field<Item>& field) {
+    return std::visit(Overloaded{
+                          [&](AddressPart<Item> a) -> qint64 {
+                              const TDeviceAddress& adr = item.*a.address;
+                              if (a.part == kAdrCount) return adr.Count;
+                              if (a.part == kAdrType) return adr.Type;
+                              return adr.Bytes[a.part];
+                          },
+                          [&](auto member) -> qint64 {
+                              using V = std::remove_cvref_t<decltype(item.*member)>;
+                              if constexpr (std::is_integral_v<V>)
+                                  return item.*member;
+                              else
+                                  return 0;
+                          },
+                      },
+                      field);
+}
+
+// Stores a number in the width of the row's field.
+template <typename Item>
+void setNumber(Item& item, const Field<Item>& field, int n) {
+    std::visit(Overloaded{
+                   [&](AddressPart<Item> a) {
+                       TDeviceAddress& adr = item.*a.address;
+                       if (a.part == kAdrCount)
+                           adr.Count = n;
+                       else if (a.part == kAdrType)
+                           adr.Type = n;
+                       else
+                           adr.Bytes[a.part] = static_cast<uint8_t>(n);
+                   },
+                   [&](auto member) {
+                       using V = std::remove_cvref_t<decltype(item.*member)>;
+                       if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>)
+                           item.*member = static_cast<V>(n);
+                   },
+               },
+               field);
+}
+
+template <typename Item, typename V>
+V& fieldOf(Item& item, const Field<Item>& field) {
+    return item.*std::get<V Item::*>(field);
+}
+template <typename Item, typename V>
+const V& fieldOf(const Item& item, const Field<Item>& field) {
+    return item.*std::get<V Item::*>(field);
+}
+
+// The row of a key, or null. Key lines come by the million in a large project: the length
+// is compared first.
+template <typename Item, size_t N>
+const Key<Item>* findKey(const Key<Item> (&keys)[N], QStringView name) {
+    for (const Key<Item>& k : keys) {
+        const auto length = static_cast<qsizetype>(std::char_traits<char>::length(k.name));
+        if (length == name.size() && name == QLatin1String(k.name, length)) return &k;
+    }
+    return nullptr;
+}
+
 // ---- Writing --------------------------------------------------------------------------------
 
 // Lines go straight into one buffer: the text encoded to Windows-1252, then the line transform
@@ -122,9 +362,6 @@ public:
         out_ += '=';
         out_.append(digits, end - digits);
         close(start);
-    }
-    void flag(const char* fixedLine, bool when) {
-        if (when) line(fixedLine);
     }
     QByteArray take() { return std::move(out_); }
 
@@ -169,62 +406,99 @@ void writePasswords(ProjectWriter& w) {
     }
 }
 
+bool written(When when, int32_t def, qint64 n, int32_t moduleType) {
+    switch (when) {
+        case When::Always:
+            return true;
+        case When::UnlessDefault:
+            return n != def;
+        case When::Positive:
+            return n > 0;
+        case When::NotNegative:
+            return n >= 0;
+        case When::Never:
+            return false;
+        case When::DataWord0:
+            return oneOf(moduleType, kData0Modules);
+        case When::DataWord1:
+            return oneOf(moduleType, kData1Modules);
+    }
+    return false;
+}
+
+// The key lines of one row; `moduleType` is the type code of the module a device belongs to.
+template <typename Item>
+void writeKey(ProjectWriter& w, const Item& item, const Key<Item>& k, int32_t moduleType) {
+    const auto flag = [&] { return fieldOf<Item, bool>(item, k.field); };
+    switch (k.form) {
+        case Form::Name:
+        case Form::Text:
+            w.key(k.name, fieldOf<Item, QString>(item, k.field));
+            return;
+        case Form::Char:
+            w.key(k.name, QString(QChar(static_cast<uchar>(fieldOf<Item, char>(item, k.field)))));
+            return;
+        case Form::Number:
+        case Form::Unsigned16: {
+            const qint64 n = numberOf(item, k.field);
+            if (!written(k.when, k.def, n, moduleType)) return;
+            w.key(k.name, k.form == Form::Unsigned16 ? qint64{static_cast<uint16_t>(n)} : n);
+            return;
+        }
+        case Form::SetBy1:
+        case Form::SetUnless0:
+        case Form::Is1:
+            if (flag()) w.key(k.name, u"1");
+            return;
+        case Form::ClearedBy0:
+            if (!flag()) w.key(k.name, u"0");
+            return;
+        case Form::ClearedBy1:
+            if (!flag()) w.key(k.name, u"1");
+            return;
+        case Form::Lines:
+            for (const QString& line : fieldOf<Item, QStringList>(item, k.field))
+                w.key(k.name, line);
+            return;
+        case Form::ProgramLines:
+            // The first character of a program line is its marker; the reader restores it as "-".
+            for (const QString& line : fieldOf<Item, QStringList>(item, k.field))
+                w.key(k.name, QStringView(line).mid(1, kMaxPgmLine));
+            return;
+        case Form::TimeTable:
+            if (const auto& table = fieldOf<Item, std::optional<QStringList>>(item, k.field))
+                for (const QString& line : *table) w.key(k.name, line);
+            return;
+        case Form::ExtTrans:
+            if constexpr (std::is_same_v<Item, TPSObj>) {
+                if (!flag()) return;
+                w.key(k.name, u"1");
+                w.line("@ExtTransList");
+                for (const QString& e : item.ExtTransList) w.line(QLatin1Char(' ') + e);
+            }
+            return;
+        case Form::MainObject:
+            if constexpr (std::is_same_v<Item, TPSObj>)
+                if (const TPSObj* main = item.MainObjHandle.Get()) w.key(k.name, main->ObjName);
+            return;
+        case Form::BoundObject:
+            if constexpr (std::is_same_v<Item, TDevice>) {
+                const TPSObj* obj = item.ObjHandle.Get();
+                w.key(k.name, obj ? obj->ObjName : QString());
+            }
+            return;
+    }
+}
+
+template <typename Item, size_t N>
+void writeKeys(ProjectWriter& w, const Item& item, const Key<Item> (&keys)[N],
+               int32_t moduleType = 0) {
+    for (const Key<Item>& k : keys) writeKey(w, item, k, moduleType);
+}
+
 void writeObject(ProjectWriter& w, const TPSObj& o) {
     w.line("@Object=" + o.ObjName);
-    w.key("OBez", o.OBez);
-    w.key("OArt", QString(QChar(static_cast<uchar>(o.OArt))));
-    w.key("OTypInfo", o.OTypInfo);
-    w.key("OZustInfo", o.OZustInfo);
-    w.key("Typ", o.Typ);
-    w.key("StartVal", o.StartVal);
-    w.key("SpCtrl", o.SpCtrl);
-    w.key("OEdtPg", o.OEdtPg);
-    w.key("InternObj", o.InternObj);
-    w.key("ObjIDNr", o.ObjIDNr);
-    w.key("ObjNr", o.ObjNr);
-    w.key("PermTicks", o.PermTicks);
-    w.key("Bestg", o.Bestg);
-    w.key("OSysVars", o.OSysVars);
-    if (const TPSObj* main = o.MainObjHandle.Get()) w.key("OMainObj", main->ObjName);
-    w.flag(" StatQ=1", o.StatQ);
-    w.flag(" ExeRec=1", o.ExeRec);
-    w.flag(" SndZuw=1", o.SndZuw);
-    w.flag(" InputExec=1", o.InputExec);
-    w.flag(" unused=1", !o.Used);
-    w.flag(" AutoSize=0", !o.AutoSize);
-    w.flag(" Stretch=1", o.Stretch);
-    w.flag(" SpezSt=1", o.SpezSt);
-    w.flag(" Activ=0", !o.Activ);
-    w.flag(" Visi=0", !o.Visi);
-    w.flag(" Beep=1", o.Beep);
-    w.flag(" Hist=1", o.Hist);
-    w.flag(" AutoVisu=1", o.AutoVisu);
-    if (o.GgeFrom != 0) w.key("GgeFrom", o.GgeFrom);
-    if (o.GgeTo != 100) w.key("GgeTo", o.GgeTo);
-    w.key("DimS", o.DimS);
-    w.key("GgeDirRB", o.GgeDirRB);
-    if (o.GgeCol != 2) w.key("GgeCol", o.GgeCol);
-    w.key("RGBoxI", o.RGBoxI);
-    w.key("WRTBoxI", o.WRTBoxI);
-    if (o.PanelCh > 0) w.key("PanelCh", o.PanelCh);
-    if (o.PanelRo > 0) w.key("PanelRo", o.PanelRo);
-    if (o.HdwTyp > 0) w.key("HdwTyp", o.HdwTyp);
-    w.key("OrdNo", o.OrdNo);
-    if (o.ObjTypO >= 0) w.key("ObjTypO", o.ObjTypO);
-    if (o.OBSInpRG >= 0) w.key("OBSInpRG", o.OBSInpRG);
-    w.key("PnlViewIdx", o.PnlViewIdx);
-    w.key("ACode", o.ACode);
-    // The first character of a program line is its marker; the reader restores it as "-".
-    for (const QString& p : o.Pgm) w.key("*Pgm", p.mid(1, kMaxPgmLine));
-    for (const QString& v : o.VarDef) w.key("*VarDef", v);
-    if (o.TimT)
-        for (const QString& t : *o.TimT) w.key("*TimT", t);
-    for (const QString& n : o.Noti) w.key("*Noti", n);
-    if (o.ExtTrans) {
-        w.key("ExtTrans", QStringLiteral("1"));
-        w.line("@ExtTransList");
-        for (const QString& e : o.ExtTransList) w.line(QLatin1Char(' ') + e);
-    }
+    writeKeys(w, o, kObjectKeys);
     if (!o.Plan.isEmpty()) {
         w.line("@Plan");
         for (const TPlan& p : o.Plan) {
@@ -237,59 +511,58 @@ void writeObject(ProjectWriter& w, const TPSObj& o) {
     w.line("@C");
 }
 
-void writeDevice(ProjectWriter& w, const TDevice& d, int32_t moduleType) {
-    w.key("DNam", d.DNam);
-    w.key("DArt", d.DArt);
-    w.key("DOrdNo", static_cast<uint16_t>(d.DOrdNo));
-    w.key("DForm", d.DForm);
-    w.key("DID", d.DID);
-    w.key("DTyp", static_cast<uint16_t>(d.DTyp));
-    w.key("DBez", d.DBez);
-    w.key("DOrt", d.DOrt);
-    w.key("DZInfo", d.DZInfo);
-    const TPSObj* obj = d.ObjHandle.Get();
-    w.key("DONam", obj ? obj->ObjName : QString());
-    w.key("DAdrT", d.DAdrT);
-    w.key("DAdrA", d.DAdr.Count);
-    w.key("DLtg", d.DAdr.Type);
-    w.flag(" DSndS=1", d.DSndS);
-    static const char* const kAdrKeys[4] = {"DAdr1", "DAdr2", "DAdr3", "DAdr4"};
-    for (int i = 0; i < 4; ++i)
-        if (d.DAdr.Bytes[i] != 0) w.key(kAdrKeys[i], d.DAdr.Bytes[i]);
-    if (oneOf(moduleType, kData0Modules)) w.key("Data0", d.Data0);
-    if (oneOf(moduleType, kData1Modules)) w.key("Data1", d.Data1);
-}
-
 void writeModules(ProjectWriter& w) {
     if (ModuleList.IsEmpty()) return;
     w.line("@Module");
     for (const auto& row : ModuleList) {
         const TPSModul* m = row.item.Get();
         if (!m) continue;
-        w.key("MName", m->MName);
-        w.key("MTyp", m->MTyp);
-        w.key("MResNam", m->MResNam);
-        w.key("MAnzDev", static_cast<uint16_t>(m->MAnzDev));
-        w.key("MTabIdx", m->MTabIdx);
-        w.key("MID", m->MID);
-        w.key("MIDSTR", m->MIDSTR);
-        w.key("MMod", static_cast<uint16_t>(m->MMod));
-        w.key("MSysT", static_cast<uint16_t>(m->MSysT));
-        w.key("MAdr1", m->MAdr.Bytes[0]);
-        w.key("ZInfo", m->ZInfo);
-        w.key("SerNo", m->SerNo);
+        writeKeys(w, *m, kModuleKeys);
         w.line("@Device");
         for (const PDevice& dh : m->Devices)
-            if (const TDevice* d = dh.Get()) writeDevice(w, *d, m->MID);
+            if (const TDevice* d = dh.Get()) writeKeys(w, *d, kDeviceKeys, m->MID);
         w.line("@ModNext");
     }
     w.line("@C");
 }
 
-void writeList(ProjectWriter& w, const char* tag, const char* key, const QStringList& rows) {
-    if (rows.isEmpty()) return;
-    w.line(QLatin1String(tag));
-    for (const QString& r : rows) w.key(key, r);
+// The list sections after the modules, in the order they are written: their tag, their key,
+// the rows to write and how a read row is kept.
+struct ListSection {
+    const char* tag;
+    const char* key;
+    QStringList (*rows)();
+    void (*add)(const QString& value);
+};
+
+// clang-format off
+constexpr ListSection kListSections[] = {
+//   tag             key          rows written                                 row read
+    {"@UsrBMPDefs",  "PicDef",    [] {
+                                      QStringList texts;
+                                      for (const auto& row : PictureDefList)
+                                          if (row.item) texts << row.item->Text;
+                                      return texts;
+                                  },                                           [](const QString& v) {
+                                      auto def = std::make_shared<TStrObj>();
+                                      def->Text = v;
+                                      def->Kind = 2;
+                                      PictureDefList.AddObject(GetField(2, v), std::move(def));
+                                  }},
+    {"@AnwSimStr",   "AnwSim",    [] { return AnwSimList.Keys(); },           [](const QString& v) { AnwSimList.Add(v); }},
+    {"@MakroTimes",  "MakroTime", [] { return MakroTimeList.Keys(); },        [](const QString& v) { MakroTimeList.Add(v); }},
+    {"@Debug",       "Debug",     [] { return DebugEntries; },                 [](const QString& v) { DebugEntries.append(v); }},
+    {"@DebVars",     "DebVars",   [] { return DebVarList.Keys(); },           [](const QString& v) { DebVarList.Add(v); }},
+};
+// clang-format on
+
+void writeLists(ProjectWriter& w) {
+    for (const ListSection& list : kListSections) {
+        const QStringList rows = list.rows();
+        if (rows.isEmpty()) continue;
+        w.line(list.tag);
+        for (const QString& r : rows) w.key(list.key, r);
+    }
 }
 
 // ---- Reading --------------------------------------------------------------------------------
@@ -374,6 +647,106 @@ int16_t int16OrZero(const QString& text) {
     return static_cast<int16_t>(n);
 }
 
+// The old type names that earlier versions wrote.
+QString currentTypeName(const QString& typ) {
+    if (typ == u"Raumregler") return LoadStr(ProjectText::P_RoomController);
+    if (typ == u"KWDFSensor") return QStringLiteral("Feuchtesensor");
+    if (typ == u"KWDTSensor") return QStringLiteral("TempSensor");
+    return typ;
+}
+
+// What reading a row needs beyond the item: the file's version, the creation index that
+// numbers objects, and the devices saved as bound to nothing.
+struct ReadContext {
+    const Header& header;
+    TBulkObjectCreation* objects;
+    QSet<const TDevice*>& unbound;
+};
+
+// Reads one key line's value into the item, as its row says.
+template <typename Item>
+void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& c) {
+    const bool old = c.header.version == 110;
+    const auto flag = [&]() -> bool& { return fieldOf<Item, bool>(item, k.field); };
+    switch (k.form) {
+        case Form::Name:  // the section made the item
+            return;
+        case Form::Text:
+            fieldOf<Item, QString>(item, k.field) =
+                k.quirk == Quirk::OldTypeName ? currentTypeName(value) : value;
+            return;
+        case Form::Char:
+            fieldOf<Item, char>(item, k.field) =
+                value.isEmpty() ? ' ' : static_cast<char>(ToAnsi(value.left(1)).at(0));
+            return;
+        case Form::Number:
+        case Form::Unsigned16: {
+            int n = toInt(value);
+            if (k.quirk == Quirk::OldTenth && old) n /= 10;
+            if constexpr (std::is_same_v<Item, TPSObj>) {
+                if (k.quirk == Quirk::Numbered) {
+                    c.objects->Renumber(item, static_cast<uint16_t>(n));
+                    return;
+                }
+                if (k.quirk == Quirk::OldDimmerBox && old &&
+                    item.Typ == LoadStr(ProjectText::P_Dimmer))
+                    n = 2;
+            }
+            setNumber(item, k.field, n);
+            return;
+        }
+        case Form::SetBy1:
+        case Form::ExtTrans:
+            flag() = flag() || value == u"1";
+            return;
+        case Form::ClearedBy0:
+            flag() = flag() && value != u"0";
+            return;
+        case Form::ClearedBy1:
+            flag() = flag() && value != u"1";
+            return;
+        case Form::SetUnless0:
+            if constexpr (std::is_same_v<Item, TPSObj>) {
+                if (k.quirk == Quirk::OldReceiveFlag && old && !c.header.endsInP) {
+                    item.ExeRec = value != u"0";
+                    return;
+                }
+            }
+            flag() = value != u"0";
+            return;
+        case Form::Is1:
+            flag() = value == u"1";
+            return;
+        case Form::Lines:
+            fieldOf<Item, QStringList>(item, k.field).append(value);
+            return;
+        case Form::ProgramLines:
+            fieldOf<Item, QStringList>(item, k.field).append(u'-' + value);
+            return;
+        case Form::TimeTable: {
+            auto& table = fieldOf<Item, std::optional<QStringList>>(item, k.field);
+            if (!table) table.emplace();
+            table->append(value);
+            return;
+        }
+        case Form::MainObject:
+            fieldOf<Item, QString>(item, k.field) = value;  // bound after the last line
+            return;
+        case Form::BoundObject:
+            // The device keeps its own name: the object's name only says what the device was
+            // bound to, and an empty one that it was bound to nothing. Taking it as the name
+            // would give every unbound channel the same empty name, and the next load would
+            // fold them into one.
+            if constexpr (std::is_same_v<Item, TDevice>) {
+                if (value.isEmpty())
+                    c.unbound.insert(&item);
+                else
+                    c.unbound.remove(&item);
+            }
+            return;
+    }
+}
+
 class ProjectReader {
 public:
     explicit ProjectReader(const Header& header) : header_(header) {
@@ -425,6 +798,7 @@ private:
     QSet<QString> devices_;
     QSet<QString> views_;
     QSet<const TDevice*> unbound_;
+    ReadContext context_{header_, &*objects_, unbound_};
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -551,30 +925,9 @@ bool ProjectReader::moduleKey(QStringView name, const QString& value) {
         ModuleList.AddObject(value, module_);
         return true;
     }
-    if (name == u"MTyp")
-        module().MTyp = value;
-    else if (name == u"MResNam")
-        module().MResNam = value;
-    else if (name == u"SerNo")
-        module().SerNo = value;
-    else if (name == u"MIDSTR")
-        module().MIDSTR = value;
-    else if (name == u"MTabIdx")
-        module().MTabIdx = static_cast<int16_t>(toInt(value));
-    else if (name == u"MSysT")
-        module().MSysT = static_cast<int16_t>(toInt(value));
-    else if (name == u"MAnzDev")
-        module().MAnzDev = static_cast<int16_t>(toInt(value));
-    else if (name == u"MID")
-        module().MID = toInt(value);
-    else if (name == u"MMod")
-        module().MMod = static_cast<int16_t>(toInt(value));
-    else if (name == u"MAdr1")
-        module().MAdr.Bytes[0] = static_cast<uint8_t>(toInt(value));
-    else if (name == u"ZInfo")
-        module().ZInfo = toInt(value);
-    else
-        return false;
+    const Key<TPSModul>* k = findKey(kModuleKeys, name);
+    if (!k) return false;
+    readKey(module(), *k, value, context_);
     return true;
 }
 
@@ -590,70 +943,20 @@ bool ProjectReader::deviceKey(QStringView name, const QString& value) {
         DeviceList.AddObject(value, device_);
         return true;
     }
-    // The device keeps its own name: the object's name only says what the device was bound
-    // to, and an empty one that it was bound to nothing. Taking it as the name would give every
-    // unbound channel the same empty name, and the next load would fold them into one.
-    if (name == u"DONam") {
-        if (value.isEmpty())
-            unbound_.insert(&device());
-        else
-            unbound_.remove(&device());
-    } else if (name == u"DBez")
-        device().DBez = value;
-    else if (name == u"DOrt")
-        device().DOrt = value;
-    else if (name == u"DZInfo")
-        device().DZInfo = value;
-    else if (name == u"DSndS")
-        device().DSndS = value == u"1";
-    else if (name == u"DArt")
-        device().DArt = static_cast<uint8_t>(toInt(value));
-    else if (name == u"DAdrT")
-        device().DAdrT = static_cast<uint8_t>(toInt(value));
-    else if (name == u"DForm")
-        device().DForm = static_cast<uint8_t>(toInt(value));
-    else if (name == u"DOrdNo")
-        device().DOrdNo = static_cast<int16_t>(toInt(value));
-    else if (name == u"DTyp")
-        device().DTyp = static_cast<int16_t>(toInt(value));
-    else if (name == u"DID")
-        device().DID = toInt(value);
-    else if (name == u"DAdrA")
-        device().DAdr.Count = toInt(value);
-    else if (name == u"DLtg")
-        device().DAdr.Type = toInt(value);
-    else if (name == u"Data0")
-        device().Data0 = toInt(value);
-    else if (name == u"Data1")
-        device().Data1 = toInt(value);
-    else if (name == u"Data2")
-        device().Data2 = toInt(value);
-    else if (name.size() == 5 && name.startsWith(u"DAdr") && name.at(4) >= u'1' &&
-             name.at(4) <= u'4')
-        device().DAdr.Bytes[name.at(4).unicode() - u'1'] = static_cast<uint8_t>(toInt(value));
-    else
-        return false;
+    const Key<TDevice>* k = findKey(kDeviceKeys, name);
+    if (!k) return false;
+    readKey(device(), *k, value, context_);
     return true;
 }
 
 bool ProjectReader::listKey(QStringView name, const QString& value) {
-    if (name == u"PicDef") {
-        auto def = std::make_shared<TStrObj>();
-        def->Text = value;
-        def->Kind = 2;
-        PictureDefList.AddObject(GetField(2, value), std::move(def));
-    } else if (name == u"AnwSim") {
-        AnwSimList.Add(value);
-    } else if (name == u"MakroTime") {
-        MakroTimeList.Add(value);
-    } else if (name == u"DebVars") {
-        DebVarList.Add(value);
-    } else if (name == u"Debug") {
-        DebugEntries.append(value);
-    } else {
-        return false;
+    for (const ListSection& list : kListSections) {
+        if (name == QLatin1String(list.key)) {
+            list.add(value);
+            return true;
+        }
     }
-    return true;
+    return false;
 }
 
 void ProjectReader::placement(const QString& text) {
@@ -668,130 +971,11 @@ void ProjectReader::placement(const QString& text) {
     o.Plan.append(p);
 }
 
-// The old type names that earlier versions wrote.
-QString currentTypeName(const QString& typ) {
-    if (typ == u"Raumregler") return LoadStr(ProjectText::P_RoomController);
-    if (typ == u"KWDFSensor") return QStringLiteral("Feuchtesensor");
-    if (typ == u"KWDTSensor") return QStringLiteral("TempSensor");
-    return typ;
-}
-
 bool ProjectReader::objectKey(QStringView name, const QString& value) {
     TPSObj& o = object();
-    const bool old = header_.version == 110;
-    // Texts.
-    if (name == u"OBez")
-        o.OBez = value;
-    else if (name == u"OTypInfo")
-        o.OTypInfo = value;
-    else if (name == u"OZustInfo")
-        o.OZustInfo = value;
-    else if (name == u"StartVal")
-        o.StartVal = value;
-    else if (name == u"SpCtrl")
-        o.SpCtrl = value;
-    else if (name == u"OSysVars")
-        o.OSysVars = value;
-    else if (name == u"OArt")
-        o.OArt = value.isEmpty() ? ' ' : static_cast<char>(ToAnsi(value.left(1)).at(0));
-    else if (name == u"OMainObj")
-        o.OMainObj = value;
-    else if (name == u"Typ")
-        o.Typ = currentTypeName(value);
-    // Lines.
-    else if (name == u"*Pgm")
-        o.Pgm.append(u'-' + value);
-    else if (name == u"*VarDef")
-        o.VarDef.append(value);
-    else if (name == u"*Noti")
-        o.Noti.append(value);
-    else if (name == u"*TimT") {
-        if (!o.TimT) o.TimT.emplace();
-        o.TimT->append(value);
-    }
-    // Integers, stored in the width of their field.
-    else if (name == u"ObjIDNr")
-        o.ObjIDNr = static_cast<uint16_t>(toInt(value));
-    else if (name == u"ObjNr")
-        objects_->Renumber(o, static_cast<uint16_t>(toInt(value)));
-    else if (name == u"PermTicks")
-        o.PermTicks = static_cast<int16_t>(toInt(value));
-    else if (name == u"OEdtPg")
-        o.OEdtPg = static_cast<uint16_t>(toInt(value));
-    else if (name == u"InternObj")
-        o.InternObj = static_cast<uint8_t>(toInt(value));
-    else if (name == u"OrdNo")
-        o.OrdNo = static_cast<uint16_t>(toInt(value));
-    else if (name == u"HdwTyp")
-        o.HdwTyp = static_cast<int16_t>(toInt(value));
-    else if (name == u"ObjTypO")
-        o.ObjTypO = static_cast<int16_t>(toInt(value));
-    else if (name == u"OBSInpRG")
-        o.OBSInpRG = static_cast<int16_t>(toInt(value));
-    else if (name == u"PnlViewIdx")
-        o.PnlViewIdx = static_cast<uint16_t>(toInt(value));
-    else if (name == u"Bestg")
-        o.Bestg = static_cast<int16_t>(toInt(value));
-    else if (name == u"DimS")
-        o.DimS = static_cast<int16_t>(toInt(value));
-    else if (name == u"GgeCol")
-        o.GgeCol = static_cast<int16_t>(toInt(value));
-    else if (name == u"WRTBoxI")
-        o.WRTBoxI = static_cast<int16_t>(toInt(value));
-    else if (name == u"ACode")
-        o.ACode = static_cast<uint8_t>(toInt(value));
-    else if (name == u"GgeDirRB")
-        o.GgeDirRB = static_cast<int16_t>(toInt(value));
-    else if (name == u"PanelCh")
-        o.PanelCh = static_cast<int16_t>(toInt(value));
-    else if (name == u"PanelRo")
-        o.PanelRo = static_cast<int16_t>(toInt(value));
-    else if (name == u"Extern")
-        o.Extern = toInt(value);
-    else if (name == u"RGBoxI") {
-        o.RGBoxI = static_cast<int16_t>(toInt(value));
-        if (old && o.Typ == LoadStr(ProjectText::P_Dimmer)) o.RGBoxI = 2;
-    } else if (name == u"GgeFrom")
-        o.GgeFrom = old ? toInt(value) / 10 : toInt(value);
-    else if (name == u"GgeTo")
-        o.GgeTo = old ? toInt(value) / 10 : toInt(value);
-    // Flags set by "1".
-    else if (name == u"Beep")
-        o.Beep = o.Beep || value == u"1";
-    else if (name == u"Hist")
-        o.Hist = o.Hist || value == u"1";
-    else if (name == u"ExeRec")
-        o.ExeRec = o.ExeRec || value == u"1";
-    else if (name == u"SndZuw")
-        o.SndZuw = o.SndZuw || value == u"1";
-    else if (name == u"Stretch")
-        o.Stretch = o.Stretch || value == u"1";
-    else if (name == u"SpezSt")
-        o.SpezSt = o.SpezSt || value == u"1";
-    else if (name == u"ExtTrans")
-        o.ExtTrans = o.ExtTrans || value == u"1";
-    else if (name == u"StatQ")
-        o.StatQ = o.StatQ || value == u"1";
-    else if (name == u"AutoVisu")
-        o.AutoVisu = o.AutoVisu || value == u"1";
-    else if (name == u"unused")
-        o.Used = o.Used && value != u"1";
-    // Flags cleared by "0".
-    else if (name == u"Activ")
-        o.Activ = o.Activ && value != u"0";
-    else if (name == u"Visi")
-        o.Visi = o.Visi && value != u"0";
-    else if (name == u"AutoSize")
-        o.AutoSize = o.AutoSize && value != u"0";
-    else if (name == u"InputExec") {
-        // Old files without the "P" mark stored the receive flag under this key.
-        if (old && !header_.endsInP)
-            o.ExeRec = value != u"0";
-        else
-            o.InputExec = value != u"0";
-    } else {
-        return false;
-    }
+    const Key<TPSObj>* k = findKey(kObjectKeys, name);
+    if (!k) return false;
+    readKey(o, *k, value, context_);
     return true;
 }
 
@@ -892,12 +1076,15 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
     }
     for (const auto& row : DeviceList) {
         TDevice* d = row.item.Get();
-        if (!d || unbound.contains(d)) continue;
+        if (!d) continue;
+        // Every room controller carries its record, as a new one does: a free channel too, so
+        // that binding an object to it later finds the record in place.
+        if (d->DID == kRoomControllerDevice) d->Data = freshRoomControllerRecord();
+        if (unbound.contains(d)) continue;
         auto it = lastObject.constFind(static_cast<uint16_t>(d->DOrdNo));
         if (it == lastObject.constEnd()) continue;
         d->ObjHandle = *it;
         d->DArt = static_cast<uint8_t>((*it)->HdwTyp & 0xFF);
-        if (d->DID == kRoomControllerDevice) d->Data = freshRoomControllerRecord();
     }
 }
 
@@ -953,14 +1140,7 @@ QByteArray BuildProjectBytes(unsigned char key) {
     for (const auto& row : ObjectList)
         if (const TPSObj* o = row.item.Get()) writeObject(w, *o);
     writeModules(w);
-    QStringList picDefs;
-    for (const auto& row : PictureDefList)
-        if (row.item) picDefs << row.item->Text;
-    writeList(w, "@UsrBMPDefs", "PicDef", picDefs);
-    writeList(w, "@AnwSimStr", "AnwSim", AnwSimList.Keys());
-    writeList(w, "@MakroTimes", "MakroTime", MakroTimeList.Keys());
-    writeList(w, "@Debug", "Debug", DebugEntries);
-    writeList(w, "@DebVars", "DebVars", DebVarList.Keys());
+    writeLists(w);
     w.line("@E");
     return w.take();
 }

@@ -6,7 +6,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QStatusBar>
+#include <QLabel>
 
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
@@ -85,7 +85,7 @@ QString TDesktopUserPort::File(const TFileRequest& request) {
 }
 
 void TDesktopUserPort::StatusText(const QString& text) {
-    if (MainF) MainF->statusBar()->showMessage(text);
+    if (MainF) MainF->StatusPanel1->setText(text);
 }
 
 void TDesktopUserPort::Beep(unsigned) {

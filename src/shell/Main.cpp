@@ -1,13 +1,959 @@
-// The main window: caption and status line; menus, toolbar and the start-up sequence grow here.
+// The main window: its controls and commands, the start-up state machine on RecTimer, the run
+// commands with their menu states, the error trap's handler and the shutdown.
 #include "shell/Main.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+
+#include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
+#include "link/CommCon.h"
+#include "link/FTDI_Interf.h"
+#include "link/LinkClock.h"
+#include "link/LinkGlobals.h"
+#include "model/Convert.h"
+#include "model/GlobalDefs.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/MsgLog.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "model/UserPort.h"
+#include "modules/ModulAusw.h"
+#include "shell/Cancel.h"
+#include "shell/ErrorTrap.h"
+#include "shell/ShellGlobals.h"
+#include "view/Intrun.h"
+#include "view/MsgList.h"
+#include "view/ShowMes.h"
+#include "view/ViewGlobals.h"
 
 TMainF* MainF = nullptr;
+MainWindowHooks MainHooks;
+
+namespace {
+constexpr int kRecTimerMs = 1000;
+constexpr int kMessageLineMs = 3300;
+constexpr int kMessageTicks = 25;
+constexpr int kCountdownSeconds = 5;
+constexpr int kLanFirstWaitSeconds = 12;
+constexpr int kLanAllWaitSeconds = 30;
+constexpr int kLanUnitTarget = 1001;
+constexpr int kLocalUnitTarget = 4;
+constexpr uint8_t kCmdUnitReset = 153;
+constexpr int kMinObjectsForAutoStart = 3;
+constexpr int kRestartAskTicks = 30;
+constexpr int kSerialConverterKind = 10;
+constexpr int kLastObjectIndex = 29999;
+constexpr int kGeneralCompileError = -911;
+const QString kNewProjectName = QStringLiteral("NEU");
+const QString kHardwareActivated = QStringLiteral("Hardwareverbindung wurde automatisch aktiviert");
+const QString kRunActiveQuestion =
+    QStringLiteral("Die Ausführung ist aktiviert, soll wirklich beendet werden?");
+const QString kUnsavedQuestion = QStringLiteral(
+    "Die letzten Änderungen wurden noch nicht gespeichert.\nSoll jetzt gespeichert werden ?");
+const QString kUpdaterName = QStringLiteral("Norwik.exe");
+
+// The candidates for the paint program, the last existing one wins.
+const char* const kPaintCandidates[] = {
+    "c:\\Windows\\System\\mspaint.exe", "c:\\Windows\\System32\\mspaint.exe",
+    "c:\\Programme\\Zubehör\\mspaint.exe", "c:\\Windows\\mspaint.exe",
+    "c:\\Windows\\Zubehör\\mspaint.exe"};
+
+// The 15 tool bar pictures, drawn here: a coloured tile with a sign.
+QIcon ToolBarPicture(int index) {
+    struct Pict {
+        QRgb colour;
+        const char* sign;
+    };
+    static const Pict picts[] = {
+        {0xfff0f0f0, "+"}, {0xffe8c060, "\u2197"}, {0xff6090d0, "\u25a0"}, {0xff80b080, "\u25a1"},
+        {0xff40a040, "\u25a3"}, {0xff40b040, "\u25b6"}, {0xffe0a020, "\u2016"}, {0xff70a0e0, "i"},
+        {0xfff0e080, "\u2709"}, {0xffd04040, "\u25a0"}, {0xffa080c0, "M"}, {0xff909090, "\u2699"},
+        {0xff60c0c0, "\u21c4"}, {0xff60a0a0, "\u21c6"}, {0xffc0c0f0, "?"}};
+    const Pict& p = picts[std::clamp(index, 0, 14)];
+    QPixmap pix(22, 22);
+    pix.fill(Qt::transparent);
+    QPainter painter(&pix);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor::fromRgb(p.colour));
+    painter.setPen(QColor(60, 60, 60));
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 19, 19), 4, 4);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(pix.rect(), Qt::AlignCenter, QString::fromUtf8(p.sign));
+    return QIcon(pix);
+}
+
+// Waits without processing window messages, polling every 10 ms (the flags are written by the
+// LAN connection threads).
+void WaitWithoutMessages(const std::function<bool()>& done, const std::function<void(int)>& sleep) {
+    while (!done()) sleep(10);
+}
+
+int SecondsSinceStart() {
+    return static_cast<int>(WholeSecondsBetween(ProgramStartTime, Now()));
+}
+
+int ConnectedLanCount() {
+    return static_cast<int>(ConnectedLanUnits().size());
+}
+
+bool LanUnitOneConnected() {
+    const std::vector<int> units = ConnectedLanUnits();
+    return std::find(units.begin(), units.end(), 1) != units.end();
+}
+
+// 2 once the central unit answered its status query, the interface is a serial converter or a
+// LAN unit is connected; 1 otherwise (the unit is reset and looked for again).
+int InterfaceGeneration() {
+    return ESInfo.CONTID > 1 || TQWCentralCode >= 0 || LanUnitOneConnected() ? 2 : 1;
+}
+
+TIntRunF* RunForm() {
+    return IntRunF;
+}
+}  // namespace
+
+int WholeHoursBetween(double from, double to) {
+    const int64_t ms = MilliSecondsBetween(from, to);
+    return static_cast<int>(ms / (3600LL * 1000));
+}
+
+bool OverlapsAlong(int mStart, int mSize, int wStart, int wSize) {
+    const int mEnd = mStart + mSize;
+    const int wEnd = wStart + wSize;
+    if (mStart > wStart && mStart < wEnd) return true;
+    return wStart >= mStart && wStart < mEnd && wEnd > mEnd;
+}
+
+// Creation ------------------------------------------------------------------------------------
 
 TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("MainF"));
-    setWindowTitle(QStringLiteral("Vesmaro Arvent"));
-    statusBar()->showMessage(QStringLiteral("Bitte warten"));
-    resize(800, 600);
+    Pause = [](int ms) { LinkSleep(ms); };
+    PollSleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
+
+    auto action = [this](QMenu* menu, const char* name, const QString& caption,
+                         void (TMainF::*handler)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    Projekt = bar->addMenu(QStringLiteral("&Projekt"));
+    Projekt->setObjectName(QStringLiteral("Projekt"));
+    Neu1 = action(Projekt, "Neu1", QStringLiteral("&Neu..."), &TMainF::Neu1Click);
+    ffnen1 = action(Projekt, "ffnen1", QStringLiteral("Ö&ffnen..."), &TMainF::ffnen1Click);
+    Speichern1 =
+        action(Projekt, "Speichern1", QStringLiteral("&Speichern"), &TMainF::Speichern1Click);
+    Speichernunter1 = action(Projekt, "Speichernunter1", QStringLiteral("Speichern &unter..."),
+                             &TMainF::Speichernunter1Click);
+    // Printing and the passwords have no entry in this configuration.
+    Drucken1 = action(Projekt, "Drucken1", QStringLiteral("&Drucken..."), nullptr);
+    Sicherheit1 = action(Projekt, "Sicherheit1", QStringLiteral("S&icherheit..."), nullptr);
+    UpdateMp = action(Projekt, "UpdateMp", QStringLiteral("Update..."), &TMainF::UpdateMpClick);
+    EndApp = action(Projekt, "EndApp", QStringLiteral("B&eenden"), &TMainF::EndAppClick);
+
+    Execute = bar->addMenu(QStringLiteral("&Ausführung"));
+    Execute->setObjectName(QStringLiteral("Execute"));
+    Visualisierung1 = action(Execute, "Visualisierung1", QStringLiteral("&Visualisierung"),
+                             &TMainF::Visualisierung1Click);
+    Visualisierung1->setCheckable(true);
+    Start2 = action(Execute, "Start2", QStringLiteral("&Starten"), &TMainF::Start2Click);
+    Stop2 = action(Execute, "Stop2", QStringLiteral("An&halten"), &TMainF::Stop2Click);
+    Ende1 = action(Execute, "Ende1", QStringLiteral("Ausführung &beenden"), &TMainF::Ende1Click);
+    ExecInfoMnP =
+        action(Execute, "ExecInfoMnP", QStringLiteral("Ausführungs&info"), &TMainF::InfoBtnClick);
+
+    Meldungen1 = bar->addAction(QStringLiteral("&Meldungen"));
+    Meldungen1->setObjectName(QStringLiteral("Meldungen1"));
+    connect(Meldungen1, &QAction::triggered, this, &TMainF::Meldungen1Click);
+
+    Programmierung2 = bar->addMenu(QStringLiteral("&Konfigurieren"));
+    Programmierung2->setObjectName(QStringLiteral("Programmierung2"));
+    Modulauswahl1 = action(Programmierung2, "Modulauswahl1", QStringLiteral("&Modulauswahl..."),
+                           &TMainF::ModulAuswBtnClick);
+    Einstellungen1 = action(Programmierung2, "Einstellungen1",
+                            QStringLiteral("&Einstellungen..."), &TMainF::Einstellungen1Click);
+    Anwesenheitssimulation1 =
+        action(Programmierung2, "Anwesenheitssimulation1",
+               QStringLiteral("&Anwesenheitssimulation..."), &TMainF::Anwesenheitssimulation1Click);
+    MenHdw = action(Programmierung2, "MenHdw", QStringLiteral("&Hardware-Schnittstelle..."),
+                    &TMainF::HdwTBtnClick);
+    AllInterfacesMnP = action(Programmierung2, "AllInterfacesMnP",
+                              QStringLiteral("Weitere Schnittstellen..."), nullptr);
+    MpUpdateCOMServer = action(Programmierung2, "MpUpdateCOMServer",
+                               QStringLiteral("COM-Server neu registrieren"),
+                               &TMainF::MpUpdateCOMServerClick);
+
+    Extras1 = bar->addMenu(QStringLiteral("&Extras"));
+    Extras1->setObjectName(QStringLiteral("Extras1"));
+    AudioPlayerMn = action(Extras1, "AudioPlayerMn", QStringLiteral("Audio-Player"), nullptr);
+
+    Hilfe1 = bar->addMenu(QStringLiteral("&Hilfe"));
+    Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
+    Hilfetexte1 =
+        action(Hilfe1, "Hilfetexte1", QStringLiteral("Hilfetexte"), &TMainF::Hilfetexte1Click);
+    Info1 = action(Hilfe1, "Info1", QStringLiteral("&Info..."), &TMainF::Info1Click);
+
+    ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    NewBtn = addButton("NewBtn", 0, QStringLiteral("Neues Projekt erstellen"), &TMainF::Neu1Click);
+    OpenTBtn = addButton("OpenTBtn", 1, QStringLiteral("Projekt öffnen"), &TMainF::ffnen1Click);
+    SaveBtn =
+        addButton("SaveBtn", 2, QStringLiteral("Projekt speichern"), &TMainF::Speichern1Click);
+    ToolBar1->addSeparator();
+    ViewBtn = addButton("ViewBtn", 3, QStringLiteral("Visualisierungsfenster anzeigen"),
+                        &TMainF::ViewBtnClick);
+    RunTBtn = addButton("RunTBtn", 5, QStringLiteral("Ausführung starten"), &TMainF::Start2Click);
+    StoppTBtn =
+        addButton("StoppTBtn", 6, QStringLiteral("Ausführung anhalten"), &TMainF::Stop2Click);
+    InfoBtn = addButton("InfoBtn", 7, QStringLiteral("Ausführungsinfos"), &TMainF::InfoBtnClick);
+    MsgListBtn = addButton("MsgListBtn", 8, QStringLiteral("Meldungen"), &TMainF::Meldungen1Click);
+    ToolBar1->addSeparator();
+    EndeTBtn = addButton("EndeTBtn", 9, QStringLiteral("Ausführung beenden"), &TMainF::Ende1Click);
+    ToolBar1->addSeparator();
+    ModulAuswBtn =
+        addButton("ModulAuswBtn", 10, QStringLiteral("Modulauswahl"), &TMainF::ModulAuswBtnClick);
+    EinstellBtn = addButton("EinstellBtn", 11, QStringLiteral("Programmierung und Einstellungen"),
+                            &TMainF::Einstellungen1Click);
+    HdwTBtn =
+        addButton("HdwTBtn", 12, QStringLiteral("Hardware-Schnittstellen"), &TMainF::HdwTBtnClick);
+    Hdw2Btn = addButton("Hdw2Btn", 13, QStringLiteral("Weitere allgemeine Hardwareschnittstellen"),
+                        nullptr);
+    HelpTBtn =
+        addButton("HelpTBtn", 14, QStringLiteral("Hilfe aufrufen"), &TMainF::Hilfetexte1Click);
+    ToolBar1->addSeparator();
+    auto* namePanel = new QFrame(ToolBar1);
+    namePanel->setFrameShape(QFrame::Panel);
+    namePanel->setFrameShadow(QFrame::Sunken);
+    namePanel->setFixedWidth(154);
+    auto* nameLayout = new QHBoxLayout(namePanel);
+    nameLayout->setContentsMargins(4, 0, 4, 0);
+    ProjNamLb = new QLabel(namePanel);
+    ProjNamLb->setObjectName(QStringLiteral("ProjNamLb"));
+    ProjNamLb->setFont(QFont(QStringLiteral("Arial")));
+    nameLayout->addWidget(ProjNamLb);
+    ToolBar1->addWidget(namePanel);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    StatusPanel0 = new QLabel(this);
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel1 = new QLabel(this);
+    StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    statusBar()->addWidget(StatusPanel0);
+    statusBar()->addWidget(StatusPanel1, 1);
+    statusBar()->setSizeGripEnabled(false);
+
+    ATimer = new QTimer(this);
+    ATimer->setObjectName(QStringLiteral("ATimer"));
+    ATimer->setInterval(kMessageLineMs);
+    connect(ATimer, &QTimer::timeout, this, &TMainF::ATimerTimer);
+    RecTimer = new QTimer(this);
+    RecTimer->setObjectName(QStringLiteral("RecTimer"));
+    RecTimer->setInterval(kRecTimerMs);
+    connect(RecTimer, &QTimer::timeout, this, &TMainF::RecTimerTimer);
+
+    // Before start-up ends only the project buttons, messages, the interface and help work.
+    for (QMenu* m : {Projekt, Execute, Programmierung2}) m->setEnabled(false);
+    for (QToolButton* b : {ViewBtn, RunTBtn, StoppTBtn, InfoBtn, EndeTBtn, ModulAuswBtn,
+                           EinstellBtn, HelpTBtn})
+        b->setEnabled(false);
+    for (QAction* a : {Visualisierung1, Stop2, Ende1, ExecInfoMnP}) a->setEnabled(false);
+
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    FormCreate();
+}
+
+TMainF::~TMainF() {
+    FormDestroy();
+}
+
+QToolButton* TMainF::addButton(const char* name, int image, const QString& hint,
+                               void (TMainF::*handler)()) {
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(ToolBarPicture(image));
+    b->setToolTip(hint);
+    b->setAutoRaise(true);
+    if (handler) connect(b, &QToolButton::clicked, this, handler);
+    ToolBar1->addWidget(b);
+    return b;
+}
+
+void TMainF::FormCreate() {
+    // 1. and 2.
+    if (ProgramDir.isEmpty()) InitProgramPaths();
+    const QString title = TitleText.isEmpty() ? QStringLiteral("Vesmaro Arvent") : TitleText;
+    setWindowTitle(title);
+    // 3. What the settings and the interface link fill later starts empty.
+    USBIndex = -1;
+    USBDevNam.clear();
+    UsbActive = ComActive = false;
+    ESInfo.InterfaceFound = false;
+    ESInfo.PortOpen = false;
+    ESInfo.CONTID = 0;
+    ESInfo.COMNAM.clear();
+    MailData = TMailData();
+    ProjectFile.clear();
+    ProjectChanged = false;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0) EinstData.UserPassword[i].clear();
+        EinstData.UserMask[i] = 0;
+    }
+    // 4. and 5.
+    StartState = 0;
+    StatusPanel1->setText(QStringLiteral("Bitte warten"));
+    StatusPanel0->setFixedWidth(QFontMetrics(statusBar()->font()).horizontalAdvance(
+                                    QStringLiteral("Angehalten")) +
+                                10);
+    // 6. The error trap.
+    SetExceptionHandler([this](const TTrappedException& e) { AppException(e); });
+    ErrorModuleText = QStringLiteral("Definitions");
+    // 8. and 9.
+    ProgramStartTime = Now();
+    RecTimer->start();
+    // 10. Entries of this configuration that never show.
+    for (QAction* a : {Drucken1, Sicherheit1, AllInterfacesMnP}) a->setVisible(false);
+    Extras1->menuAction()->setVisible(false);
+    for (QAction* a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == Hdw2Btn) a->setVisible(false);
+    Hdw2Btn->setVisible(false);
+    QApplication::instance()->installEventFilter(this);
+}
+
+void TMainF::FormDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
+    SetExceptionHandler(nullptr);
+    if (EinstData.WRITEMSGFILE) CloseMsgFile();
+    ATimer->stop();
+    RecTimer->stop();
+    FreeProjectLists();
+    if (MainF == this) MainF = nullptr;
+}
+
+// The start-up state machine ------------------------------------------------------------------
+
+void TMainF::RecTimerTimer() {
+    if (StartState >= 2) {
+        if (CommConF) CommConF->PollReply(UnitReply.AwaitedReply);
+        return;
+    }
+    if (StartState == 0) {
+        RecTimer->stop();
+        StartState = 2;
+        StartUp();
+        if (ProjectFile.isEmpty()) {
+            ProjectFile = kNewProjectName + QStringLiteral(".SPG");
+            ProjectName = kNewProjectName;
+            ProjNamLb->setText(ProjectName);
+            ShowModuleSelection();
+        }
+        StartState = 1;
+        RecTimer->start();
+        return;
+    }
+    // State 1: the optional automatic start.
+    RecTimer->stop();
+    if (EinstData.STARTLASTPGM) {
+        TCancelF* countdown = EnsureCancelF();
+        countdown->hide();
+        countdown->Count = kCountdownSeconds;
+        countdown->setWindowTitle(QStringLiteral("Programm starten"));
+        countdown->StartCountdown();
+        countdown->exec();
+        if (!countdown->Cancelled) {
+            if (!WLIFList.IsEmpty()) {
+                WaitWithoutMessages(
+                    [] { return LanUnitOneConnected() || SecondsSinceStart() > kLanFirstWaitSeconds; },
+                    PollSleep);
+                QCoreApplication::processEvents();
+                if (LanUnitOneConnected()) {
+                    StartState = 2;
+                    if (CommConF) CommConF->QueryStatus(kLanUnitTarget);
+                }
+                WaitWithoutMessages(
+                    [] {
+                        return WLIFList.Count() <= ConnectedLanCount() ||
+                               SecondsSinceStart() >= kLanAllWaitSeconds;
+                    },
+                    PollSleep);
+            }
+            if (ObjectList.Count() >= kMinObjectsForAutoStart) Start2Click();
+        }
+    }
+    StartState = 2;
+}
+
+void TMainF::StartUp() {
+    // 1. Help file.
+    if (!SetupHelpFile()) {
+        if (ShowMesF)
+            ShowMesF->ShowMes(QStringLiteral("Hilfe-Datei nicht gefunden"), 0, true,
+                              kMessageTicks);
+        else
+            LogEvent(QStringLiteral("Hilfe-Datei nicht gefunden"));
+        Pause(1000);
+    }
+    // 2. Settings.
+    if (!LoadIniSeed()) LoadSettings();
+    // 3. and 4. Window position; the normal form style.
+    if (EinstData.MWTOP >= 0) move(EinstData.MWLEFT, EinstData.MWTOP);
+    if (windowFlags() & Qt::WindowStaysOnTopHint) setStayOnTop(false);
+    // 5. and 6.
+    LoadGlobalDefs();
+    if (!EinstData.SHOWHINT) setToolTipDuration(1);
+    // 7. Paint program.
+    EinstData.PAINTPATH = TrimLeadingBlanks(EinstData.PAINTPATH);
+    if (EinstData.PAINTPATH.isEmpty())
+        for (const char* candidate : kPaintCandidates) {
+            const QString name = QString::fromUtf8(candidate);
+            if (QFileInfo::exists(NormalizeStoredPath(name))) EinstData.PAINTPATH = name;
+        }
+    // 8. USB line parameters.
+    FtdiLine.BaudRate = 9600;
+    FtdiLine.WordLength = 8;
+    FtdiLine.StopBits = 0;
+    FtdiLine.Parity = 0;
+    FtdiLine.FlowControl = 0;
+    Pause(100);
+    // 9. Interface detection: whatever fails here, the program starts without that interface.
+    try {
+        bool lanServerActive = false;
+        if (LanActive && !EinstData.WLHOSTIP.isEmpty() && EinstData.WLHOSTPT >= 0 &&
+            !WLIFList.IsEmpty() && !EinstData.CONHDW) {
+            lanServerActive = MainHooks.StartLanServer && MainHooks.StartLanServer();
+            if (!lanServerActive) LogEvent(QStringLiteral("LAN-Server nicht gestartet"));
+        }
+        if (CommConF) {
+            if (ESInfo.CONTID == kSerialConverterKind)
+                CommConF->ProbeSerialConverter(ESInfo.COMNAM, true);
+            else
+                CommConF->AutoDetectUsb();
+            if (!WLIFList.IsEmpty() && lanServerActive) {
+                do {
+                    QCoreApplication::processEvents();
+                    if (LanUnitOneConnected()) break;
+                } while (SecondsSinceStart() <= kLanFirstWaitSeconds);
+                if (LanUnitOneConnected()) CommConF->QueryStatus(kLanUnitTarget);
+            }
+            if (InterfaceGeneration() != 2) {
+                Pause(100);
+                CommConF->SendCommand(kLocalUnitTarget, kCmdUnitReset);
+                Pause(1000);
+                CommConF->AutoDetectUsb();
+            }
+        }
+    } catch (...) {
+    }
+    // 10. An interface that is open anyway switches the hardware connection on.
+    if (EinstData.CONHDW && (UsbActive || ComActive)) {
+        EinstData.CONHDW = false;
+        hide();
+        if (ShowMesF) ShowMesF->ShowMes(kHardwareActivated, 0, false, kMessageTicks);
+        Pause(2000);
+        show();
+    }
+    // 11. The presence-simulation object.
+    AnwSimObject = PPSObj();
+    if (!AnwSimList.IsEmpty()) EnsureAnwSimObject();
+    // 12.
+    if (MainHooks.ShowSettings) MainHooks.ShowSettings();
+    if (MainHooks.LoadMailData) MainHooks.LoadMailData();
+    // 13. The last project.
+    if (!ProjectFile.isEmpty()) {
+        ResetProject();
+        LoadProject(ProjectFile);
+        ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
+        ProjNamLb->setText(ProjectName);
+        EnsureModulAuswF()->FillModulbox();
+    }
+    // 14. and 15.
+    if (ObjectList.IsEmpty()) CreateDefaultObjects();
+    if (MainHooks.SunDisplayBoxes)
+        MainHooks.SunDisplayBoxes(EinstData.SunRiseDisplay, EinstData.SunSetDisplay);
+    // 16. Ready for work.
+    StatusPanel1->clear();
+    ATimer->start();
+    ToolBar1->setEnabled(true);
+    for (QMenu* m : {Programmierung2, Execute, Projekt}) m->setEnabled(true);
+    for (QToolButton* b : {RunTBtn, ModulAuswBtn, EinstellBtn, Hdw2Btn}) b->setEnabled(true);
+    MenHdw->setEnabled(true);
+    // 17. and 18.
+    if (EinstData.MAINF) setStayOnTop(true);
+    ProjectChanged = false;
+    // 19. Protection of the master password.
+    if (!EinstData.UserPassword[0].isEmpty()) {
+        UserRights = static_cast<uint32_t>(EinstData.UserMask[0]);
+        ApplyProtection();
+    } else {
+        UserRights = 0;
+    }
+}
+
+// Project commands ----------------------------------------------------------------------------
+
+bool TMainF::QuerySaveChanges() {
+    if (!ProjectChanged) return true;
+    switch (AskUser(kUnsavedQuestion, QString(), BoxButtons::YesNoCancel, BoxIcon::Warning)) {
+        case IdYes:
+            if (ProjectName != kNewProjectName) return SaveProject(ProjectFile);
+            return SaveProjectAs();
+        case IdNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TMainF::Neu1Click() {
+    if (!QuerySaveChanges()) return;
+    if (!NewProject()) return;
+    ClearViews();
+    ApplyProtection();
+    ProjNamLb->setText(ProjectName);
+    if (MainHooks.SettingsWindow)
+        if (QWidget* w = MainHooks.SettingsWindow(); w && w->isVisible()) w->close();
+    if (ModulAuswF && ModulAuswF->isVisible()) ModulAuswF->close();
+}
+
+void TMainF::ffnen1Click() {
+    if (MainHooks.SettingsWindow)
+        if (QWidget* w = MainHooks.SettingsWindow(); w && w->isVisible()) w->close();
+    OpenProject();
+}
+
+bool TMainF::OpenProject() {
+    if (!QuerySaveChanges()) return false;
+    if (!ChooseProject()) return false;
+    ResetProject();
+    LoadProject(ProjectFile);
+    ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
+    ProjNamLb->setText(ProjectName);
+    EnsureModulAuswF()->FillModulbox();
+    if (MainHooks.FillObjectList) MainHooks.FillObjectList();
+    ProjectChanged = false;
+    return true;
+}
+
+void TMainF::Speichern1Click() {
+    if (ProjectName != kNewProjectName)
+        SaveProject(ProjectFile);
+    else
+        SaveProjectAs();
+    ProjNamLb->setText(ProjectName);
+}
+
+void TMainF::Speichernunter1Click() {
+    SaveProjectAs();
+    ProjNamLb->setText(ProjectName);
+}
+
+void TMainF::EndAppClick() {
+    close();
+}
+
+void TMainF::UpdateMpClick() {
+    if (AskUser(QStringLiteral(
+                    "Das Programm wird jetzt beendet damit der Update durchgeführt werden kann."),
+                QString(), BoxButtons::OkCancel, BoxIcon::Warning) != IdOk)
+        return;
+    if (!QFileInfo::exists(ProgramDir + kUpdaterName)) {
+        ShowErrorBox(QStringLiteral("Datei ") + kUpdaterName + QStringLiteral(" nicht gefunden"));
+        return;
+    }
+    // The updater starts only once the close was accepted, so it never works on a live program.
+    updaterRequested_ = true;
+    if (!close()) updaterRequested_ = false;
+}
+
+void TMainF::MpUpdateCOMServerClick() {
+    UnregisterAutomationServer();
+    if (!RegisterAutomationServer()) ShowErrorBox(QStringLiteral("Fehler"));
+}
+
+// Run commands --------------------------------------------------------------------------------
+
+void TMainF::setRunButtons(bool running) {
+    for (QAction* a : {Stop2, Visualisierung1, Ende1}) a->setEnabled(running);
+    for (QToolButton* b : {StoppTBtn, ViewBtn, EndeTBtn}) b->setEnabled(running);
+    for (QAction* a : {Start2, MenHdw, ffnen1, Neu1}) a->setEnabled(!running);
+    for (QToolButton* b : {RunTBtn, OpenTBtn, NewBtn, Hdw2Btn}) b->setEnabled(!running);
+    Programmierung2->setEnabled(!running);
+}
+
+void TMainF::closeRunWindow() {
+    if (TIntRunF* run = RunForm()) run->close();
+    UpdateViewButton();
+}
+
+void TMainF::setStayOnTop(bool on) {
+    // A change of window flags hides the window; it comes back as it was.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) show();
+}
+
+void TMainF::Start2Click() {
+    ToolBar1->setEnabled(false);
+    if (!StartExecution()) return;
+    if (EinstData.MINIMAIN && RunForm() && RunForm()->isVisible()) showMinimized();
+    UpdateViewButton();
+}
+
+bool TMainF::StartExecution() {
+    TIntRunF* run = RunForm();
+    if (!run) {
+        ToolBar1->setEnabled(true);
+        return false;
+    }
+    ToolBar1->setEnabled(false);
+    TCompileErrorRecord error;
+    const int16_t result = run->StartExecution(error);
+    ToolBar1->setEnabled(true);
+    if (result < 0) {
+        setRunButtons(true);
+        StatusPanel0->setText(QStringLiteral("Aktiv"));
+        return true;
+    }
+    closeRunWindow();
+    if (result > kLastObjectIndex || result >= ObjectList.Count()) return false;
+    if (error.Code == kGeneralCompileError) return false;
+    TPSObj* obj = ObjectList.Objects(result).Get();
+    if (!obj) return false;
+    const QString line = error.Line >= 0 && error.Line < obj->Pgm.size() ? obj->Pgm.at(error.Line)
+                                                                         : QString();
+    const bool manual = line.size() < 2 || (line.at(1) != u'&' && line.at(1) != u'#');
+    if (manual && EditObject(*obj, error.Code, 1, error.Pos)) return false;
+    ShowErrorBox(QStringLiteral("Fehler im Makro %1 Zeile %2 - Programm kann nicht ausgeführt "
+                                "werden.\nFehlercode %3\nAnweisung: %4 ")
+                     .arg(obj->ObjName)
+                     .arg(error.Line + 1)
+                     .arg(error.Code)
+                     .arg(line.mid(2, 255)));
+    return false;
+}
+
+void TMainF::Stop2Click() {
+    if (TIntRunF* run = RunForm()) run->Pause();
+    StoppTBtn->setEnabled(false);
+    Stop2->setEnabled(false);
+    for (QAction* a : {Start2, Ende1, ffnen1}) a->setEnabled(true);
+    for (QToolButton* b : {EndeTBtn, RunTBtn, OpenTBtn}) b->setEnabled(true);
+    StatusPanel0->setText(QStringLiteral("Angehalten"));
+}
+
+void TMainF::Ende1Click() {
+    if (EndExecution()) closeRunWindow();
+}
+
+bool TMainF::EndExecution() {
+    bool ended = false;
+    if (TIntRunF* run = RunForm()) ended = run->QueryEndExecution();
+    if (ended) {
+        ErrorModuleText = QStringLiteral("Administration");
+        ErrorObjectText.clear();
+        ShowStoppedState();
+    }
+    UpdateViewButton();
+    return ended;
+}
+
+void TMainF::ShowStoppedState() {
+    for (QToolButton* b : {StoppTBtn, EndeTBtn}) b->setEnabled(false);
+    for (QAction* a : {Stop2, Ende1}) a->setEnabled(false);
+    for (QToolButton* b : {RunTBtn, OpenTBtn, NewBtn, Hdw2Btn}) b->setEnabled(true);
+    for (QAction* a : {MenHdw, Start2, ffnen1, Neu1}) a->setEnabled(true);
+    Programmierung2->setEnabled(true);
+    StatusPanel0->clear();
+}
+
+void TMainF::UpdateViewButton() {
+    ViewBtn->setEnabled(true);
+    Visualisierung1->setEnabled(true);
+    const bool visible = RunForm() && RunForm()->isVisible();
+    ViewBtnImage = visible ? 4 : 3;
+    ViewBtn->setIcon(ToolBarPicture(ViewBtnImage));
+    Visualisierung1->setChecked(visible);
+    if (!visible && !ExecRunning) {
+        ViewBtn->setEnabled(false);
+        Visualisierung1->setEnabled(false);
+    }
+}
+
+void TMainF::ViewBtnClick() {
+    TIntRunF* run = RunForm();
+    if (run && run->isVisible()) {
+        run->hide();
+    } else if (run && ExecRunning) {
+        if (run->isMinimized()) run->showNormal();
+        run->show();
+        const QRect r = run->frameGeometry();
+        const QRect m = frameGeometry();
+        const bool covers = r.top() < m.top() && r.bottom() > m.bottom() && r.left() < m.left() &&
+                            r.right() > m.right();
+        if (covers && EinstData.MINIMAIN) showMinimized();
+    }
+    UpdateViewButton();
+}
+
+void TMainF::Visualisierung1Click() {
+    // Triggering has toggled the check mark already: the image follows the mark it had before.
+    ViewBtnImage = Visualisierung1->isChecked() ? 4 : 3;
+    ViewBtn->setIcon(ToolBarPicture(ViewBtnImage));
+}
+
+void TMainF::EndExecution(TIntRun&) {
+    Ende1Click();
+}
+
+void TMainF::EnableRunInfo(bool enabled) {
+    InfoBtn->setEnabled(enabled);
+    ExecInfoMnP->setEnabled(enabled);
+}
+
+void TMainF::UpdateRunInfo() {
+    if (MainHooks.UpdateRunInfo) MainHooks.UpdateRunInfo();
+}
+
+void TMainF::CloseRunInfo() {
+    if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
+}
+
+// Other windows -------------------------------------------------------------------------------
+
+void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {
+    const QRect m = frameGeometry();
+    const QRect o = w->frameGeometry();
+    if (!OverlapsAlong(m.top(), m.height(), o.top(), o.height()) ||
+        !OverlapsAlong(m.left(), m.width(), o.left(), o.width()))
+        return;
+    const int desktopHeight = screen() ? screen()->availableGeometry().height() : 768;
+    int top = 0;
+    int left = moveLeftToo ? o.left() : m.left();
+    if (o.top() - m.height() > 0) {
+        top = o.top() - m.height();
+    } else if (o.top() + o.height() + m.height() < desktopHeight) {
+        top = o.top() + o.height();
+    } else if (moveLeftToo) {
+        left = 0;
+    }
+    move(left, top);
+}
+
+void TMainF::Einstellungen1Click() {
+    QWidget* w = MainHooks.SettingsWindow ? MainHooks.SettingsWindow() : nullptr;
+    if (!w) return;
+    w->show();
+    placeBeside(w, true);
+}
+
+void TMainF::ModulAuswBtnClick() {
+    TModulAuswF* w = EnsureModulAuswF();
+    placeBeside(w, false);
+    ShowModuleSelection();
+    move(w->frameGeometry().left(), frameGeometry().top());
+}
+
+void TMainF::HdwTBtnClick() {
+    if (MainHooks.ShowInterfaceWindow) MainHooks.ShowInterfaceWindow();
+}
+
+void TMainF::InfoBtnClick() {
+    if (MainHooks.ShowRunInfo) MainHooks.ShowRunInfo();
+}
+
+void TMainF::Meldungen1Click() {
+    if (!MsgListF) CreateMessageForms();
+    MsgListF->show();
+    MsgListF->raise();
+}
+
+void TMainF::Anwesenheitssimulation1Click() {
+    if (MainHooks.OpenPresenceEditor) MainHooks.OpenPresenceEditor();
+    if (AnwSimList.IsEmpty()) return;
+    const int i = ObjectList.IndexOf(QStringLiteral("Anwesenheitssimulation"));
+    if (i >= 0)
+        AnwSimObject = ObjectList.Objects(i);
+    else
+        EnsureAnwSimObject();
+}
+
+void TMainF::Hilfetexte1Click() {
+    ShowHelpTopic(QStringLiteral("main7d9j"));
+}
+
+void TMainF::Info1Click() {
+    if (MainHooks.ShowAbout) MainHooks.ShowAbout();
+}
+
+void TMainF::ATimerTimer() {
+    const QStringList lines = MessageLines();
+    StatusPanel1->setText(lines.isEmpty() ? QString() : lines.last());
+}
+
+void TMainF::ApplyProtection() {
+    for (QToolButton* b : {ModulAuswBtn, EinstellBtn, HdwTBtn, Hdw2Btn}) b->setEnabled(true);
+    for (QAction* a : {Modulauswahl1, Einstellungen1, Drucken1, Anwesenheitssimulation1})
+        a->setEnabled(true);
+    if (UserRights & 0x01) {
+        ModulAuswBtn->setEnabled(false);
+        Modulauswahl1->setEnabled(false);
+    }
+    if (UserRights & 0x08) {
+        for (QToolButton* b : {EinstellBtn, HdwTBtn, Hdw2Btn}) b->setEnabled(false);
+        Einstellungen1->setEnabled(false);
+        MenHdw->setEnabled(false);
+    }
+    if (UserRights & 0x40) Drucken1->setEnabled(false);
+    if (UserRights & 0x80) Anwesenheitssimulation1->setEnabled(false);
+}
+
+bool TMainF::EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
+    if (UserRights & (0x10 | 0x20)) return false;
+    if (!MainHooks.EditObject) return false;
+    return MainHooks.EditObject(obj, errCode, startPage, errPos);
+}
+
+// Key hook: the Tab flag of the time-table cell editors, Esc leaves the run view's full screen.
+bool TMainF::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Each key press reaches the filter once per widget it travels through; only a change of
+        // key or a mouse press clears the flag, so the focus change after Tab leaves it set.
+        TabKeyPressed = key == Qt::Key_Tab;
+        if (key == Qt::Key_Escape && ExeWin.FULL && RunForm()) {
+            ExeWin.FULL = false;
+            RunForm()->Engine.View->ToggleFullScreen();
+        }
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        TabKeyPressed = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The error trap --------------------------------------------------------------------------------
+
+void TMainF::AppException(const TTrappedException& trapped) {
+    const QString report = BuildErrorReport(trapped.className, trapped.message);
+    if (trapped.className != QStringLiteral("TTimer") || !ExecRunning) {
+        WriteErrorLog(report);
+        return;
+    }
+    // A timer of the running run failed: save the values, end the run and start it again unless
+    // the user says no within 3 seconds.
+    TIntRunF* run = RunForm();
+    // The run's values through the recovery file; a test may watch the calls instead.
+    const auto saveRestore = [run](int mode, const QString& names) {
+        if (MainHooks.SaveRestoreValues)
+            MainHooks.SaveRestoreValues(mode, names);
+        else if (run)
+            run->Engine.SaveRestoreValues(mode, names);
+    };
+    saveRestore(-1, QStringLiteral("*ALLV"));
+    {
+        const QStringList lines = MessageLines();
+        if (!lines.isEmpty()) {
+            const QString line = LogTimeStamp() + QStringLiteral(" >") + report;
+            const int p = static_cast<int>(report.indexOf(u'>')) + 1;
+            if (report.right(p) != lines.last().right(p)) {
+                LogMessage(line);
+            } else {
+                QMutexLocker lock(&MessageListLock);
+                if (!MessageList.IsEmpty()) MessageList.SetString(MessageList.Count() - 1, line);
+            }
+        }
+    }
+    if (!EndExecution()) {
+        WriteErrorLog(report);
+        return;
+    }
+    closeRunWindow();
+    const bool stop = ShowMesF && ShowMesF->ShowMesModal(report + QStringLiteral("\r\nAbbrechen?"),
+                                                         kRestartAskTicks);
+    if (stop || !run) return;
+    Start2Click();
+    saveRestore(-2, QStringLiteral("*ALL"));
+    QMutexLocker lock(&MessageListLock);
+    for (int i = 0; i < 2 && !MessageList.IsEmpty(); ++i) MessageList.Delete(MessageList.Count() - 1);
+}
+
+void TMainF::WriteErrorLog(const QString& report) {
+    const TDateTime now = Now();
+    if (reportBoxOpen_) {
+        // A report box is open: a timer that fails again must not pile boxes on it.
+        LogMessage(DateTimeToStr(now) + QStringLiteral(" >") + report);
+    } else {
+        reportBoxOpen_ = true;
+        AskUser(report, QString(), BoxButtons::Ok, BoxIcon::Error);
+        reportBoxOpen_ = false;
+    }
+    WriteErrorLogFile(report, now);
+}
+
+// Shutdown ----------------------------------------------------------------------------------------
+
+void TMainF::closeEvent(QCloseEvent* event) {
+    // Both questions come first: a refused close leaves the run as it was.
+    if (ExecRunning &&
+        AskUser(kRunActiveQuestion, QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes) {
+        event->ignore();
+        return;
+    }
+    if (!QuerySaveChanges()) {
+        event->ignore();
+        return;
+    }
+    if (ExecRunning) {
+        if (TIntRunF* run = RunForm()) run->StopExecution();
+        closeRunWindow();
+    }
+    if (CommConF) {
+        if (UsbActive) CommConF->CloseUsb();
+        if (ComActive) CommConF->CloseCom();
+    }
+    EinstData.MWTOP = frameGeometry().top();
+    EinstData.MWLEFT = frameGeometry().left();
+    if (MainHooks.CloseAudioPlayer) MainHooks.CloseAudioPlayer();
+    if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
+    SaveGlobalDefs();
+    OperatingHours += WholeHoursBetween(ProgramStartTime, Now());
+    SaveSettings();
+    if (updaterRequested_) {
+        updaterRequested_ = false;
+        QProcess::startDetached(ProgramDir + kUpdaterName,
+                                {QStringLiteral("//Updates//UpdateZVKArvent.php")}, ProgramDir);
+    }
+    event->accept();
+    Q_EMIT Closed();
 }

@@ -1,12 +1,194 @@
-// TMainF: the main window of the program.
+// TMainF: the main window of the program. Its menus, tool bar and status bar; the start-up state
+// machine on `RecTimer`; new, open and save; start, pause and end of a run; the error trap's
+// report; and the shutdown with its questions.
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <functional>
 
-class TMainF : public QMainWindow {
+#include "engine/RunPorts.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TPSObj;
+struct TTrappedException;
+
+// The windows of other parts that the main window opens or fills. Each is optional: a part that
+// is not there yet is simply not called (and the entry that would open it does nothing).
+struct MainWindowHooks {
+    // The settings window (shown non-modally, placed beside the main window) and its set-up.
+    std::function<QWidget*()> SettingsWindow;
+    std::function<void()> ShowSettings;     // controls from the settings
+    std::function<void()> FillObjectList;   // its object list from ObjectList
+    std::function<void(bool rise, bool set)> SunDisplayBoxes;
+    std::function<void()> LoadMailData;     // the mail window from MailData
+    std::function<void()> ShowInterfaceWindow;
+    std::function<void()> ShowRunInfo;
+    std::function<void()> UpdateRunInfo;
+    std::function<void()> CloseRunInfo;
+    std::function<void()> OpenPresenceEditor;  // modal
+    std::function<void()> ShowAbout;           // modal
+    std::function<void()> CloseAudioPlayer;
+    // The LAN server for the listed units; true when it listens.
+    std::function<bool()> StartLanServer;
+    // The values of all objects and variables saved (-1, "*ALLV") or restored (-2, "*ALL").
+    std::function<void(int mode, const QString& names)> SaveRestoreValues;
+    // The object editor on one object; false when it is not there.
+    std::function<bool(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos)>
+        EditObject;
+};
+extern MainWindowHooks MainHooks;
+
+class TMainF : public QMainWindow, public TRunShellPort {
     Q_OBJECT
 public:
     explicit TMainF(QWidget* parent = nullptr);
+    ~TMainF() override;
+
+    // Menus -----------------------------------------------------------------------------------
+    QMenu* Projekt;
+    QAction* Neu1;
+    QAction* ffnen1;
+    QAction* Speichern1;
+    QAction* Speichernunter1;
+    QAction* Drucken1;
+    QAction* Sicherheit1;
+    QAction* UpdateMp;
+    QAction* EndApp;
+    QMenu* Execute;
+    QAction* Visualisierung1;
+    QAction* Start2;
+    QAction* Stop2;
+    QAction* Ende1;
+    QAction* ExecInfoMnP;
+    QAction* Meldungen1;
+    QMenu* Programmierung2;
+    QAction* Modulauswahl1;
+    QAction* Einstellungen1;
+    QAction* Anwesenheitssimulation1;
+    QAction* MenHdw;
+    QAction* AllInterfacesMnP;
+    QAction* MpUpdateCOMServer;
+    QMenu* Extras1;
+    QAction* AudioPlayerMn;
+    QMenu* Hilfe1;
+    QAction* Hilfetexte1;
+    QAction* Info1;
+
+    // Tool bar and status bar -----------------------------------------------------------------
+    QToolBar* ToolBar1;
+    QToolButton* NewBtn;
+    QToolButton* OpenTBtn;
+    QToolButton* SaveBtn;
+    QToolButton* ViewBtn;
+    QToolButton* RunTBtn;
+    QToolButton* StoppTBtn;
+    QToolButton* InfoBtn;
+    QToolButton* MsgListBtn;
+    QToolButton* EndeTBtn;
+    QToolButton* ModulAuswBtn;
+    QToolButton* EinstellBtn;
+    QToolButton* HdwTBtn;
+    QToolButton* Hdw2Btn;
+    QToolButton* HelpTBtn;
+    QLabel* ProjNamLb;
+    QLabel* StatusPanel0;  // the run state
+    QLabel* StatusPanel1;  // "Bitte warten", then the newest message
+
+    QTimer* ATimer;    // the newest message every 3300 ms
+    QTimer* RecTimer;  // the start-up state machine, afterwards the reply clock
+
+    // 0 start-up pending, 1 automatic start pending, 2 reply polling.
+    int16_t StartState = 0;
+    // The image of the view button (3, or 4 while the run view is visible).
+    int ViewBtnImage = 3;
+
+    // Start-up --------------------------------------------------------------------------------
+    void FormCreate();
+    void RecTimerTimer();
+    void StartUp();
+
+    // Commands --------------------------------------------------------------------------------
+    void Neu1Click();
+    void ffnen1Click();
+    bool OpenProject();
+    void Speichern1Click();
+    void Speichernunter1Click();
+    void EndAppClick();
+    void UpdateMpClick();
+    void MpUpdateCOMServerClick();
+    void Visualisierung1Click();
+    void ViewBtnClick();
+    void Start2Click();
+    bool StartExecution();
+    void Stop2Click();
+    void Ende1Click();
+    bool EndExecution();
+    void ShowStoppedState();
+    void UpdateViewButton();
+    void InfoBtnClick();
+    void Meldungen1Click();
+    void ModulAuswBtnClick();
+    void Einstellungen1Click();
+    void Anwesenheitssimulation1Click();
+    void HdwTBtnClick();
+    void Hilfetexte1Click();
+    void Info1Click();
+    void ATimerTimer();
+    void ApplyProtection();
+    // Opens the object editor; false when the user's rights or a missing editor refuse it.
+    bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos);
+
+    // The error trap's handler.
+    void AppException(const TTrappedException& trapped);
+
+    // The question about unsaved changes: true to go on (saved, or not to be saved).
+    bool QuerySaveChanges();
+
+    // TRunShellPort: what the run engine asks of the main window.
+    void EndExecution(TIntRun& run) override;
+    void EnableRunInfo(bool enabled) override;
+    void UpdateRunInfo() override;
+    void CloseRunInfo() override;
+
+    // The blocking pauses of the start-up (tests replace them to run without waiting).
+    std::function<void(int ms)> Pause;
+    // The waits of the automatic start for LAN units poll this clock (milliseconds).
+    std::function<void(int ms)> PollSleep;
+
+Q_SIGNALS:
+    // The close was accepted and the settings are written: the program ends, whatever other
+    // windows are still open.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QToolButton* addButton(const char* name, int image, const QString& hint,
+                           void (TMainF::*handler)());
+    void setRunButtons(bool running);
+    void placeBeside(QWidget* other, bool moveLeftToo);
+    void closeRunWindow();
+    void setStayOnTop(bool on);
+    void WriteErrorLog(const QString& report);
+    void FormDestroy();
+    bool reportBoxOpen_ = false;
+    bool updaterRequested_ = false;
+    bool destroyed_ = false;
 };
 
 extern TMainF* MainF;
+
+// The whole hours between two moments, fractions dropped (the operating-hours counter).
+int WholeHoursBetween(double from, double to);
+// Two windows overlap as the main window's placement rule sees it, along one axis: the start of
+// `m` lies strictly inside `w`, or `w` starts within `m` and ends beyond it.
+bool OverlapsAlong(int mStart, int mSize, int wStart, int wSize);

@@ -7,9 +7,11 @@
 #include "shell/NoBreakMess.h"
 
 bool TabKeyPressed = false;
+TDateTime ProgramStartTime = 0;
 
 void ResetShellGlobals() {
     TabKeyPressed = false;
+    ProgramStartTime = 0;
     delete CancelF;
     CancelF = nullptr;
     delete EingabeF;

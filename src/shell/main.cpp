@@ -1,32 +1,41 @@
-// Program entry: the application object, the user port, the main window and the message loop.
-#include <QApplication>
+// Program entry: the program-wide data, the application object with its error trap, the
+// automation switches, the user port, the long-lived windows and the message loop.
+#include <cstdio>
 
-#include "link/CommCon.h"
+#include "link/LinkUser.h"
+#include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "shell/DesktopUserPort.h"
+#include "shell/ErrorTrap.h"
 #include "shell/LinkUserWindows.h"
 #include "shell/Main.h"
-#include "view/ViewGlobals.h"
+#include "shell/ProgramMain.h"
 
 int main(int argc, char** argv) {
-    // The program-wide data comes first: the forms read it when they are created.
+    // The program-wide data comes first: the windows read it when they are created.
     InitProgramData();
-    QApplication app(argc, argv);
+    TArventApplication app(argc, argv);
+    InitProgramPaths();
+    switch (StartModeOf(QApplication::arguments())) {
+        case StartMode::Register:
+            return RegisterAutomationServer() ? 0 : 1;
+        case StartMode::Unregister:
+            return UnregisterAutomationServer() ? 0 : 1;
+        case StartMode::Automation:
+        case StartMode::Normal:
+            break;
+    }
     QApplication::setApplicationDisplayName(QStringLiteral("Vesmaro Arvent"));
     TDesktopUserPort userPort;
     InstallUserPort(&userPort);
     TLinkUserWindows linkUser;
     SetLinkUser(&linkUser);
-    TMainF mainWindow;
-    MainF = &mainWindow;
-    MainWindow = &mainWindow;
-    // The one transport; it lives as long as the main window.
-    TCommConF commCon;
-    mainWindow.show();
-    int rc = app.exec();
-    MainWindow = nullptr;
-    MainF = nullptr;
+    CreateProgramWindows();
+    QObject::connect(MainF, &TMainF::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    MainF->show();
+    const int rc = app.exec();
+    FreeProgramWindows();
     SetLinkUser(nullptr);
     InstallUserPort(nullptr);
     return rc;

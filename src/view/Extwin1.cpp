@@ -30,28 +30,7 @@ constexpr int32_t kGrey = 0x808080;
 
 // ---- Bar colours ---------------------------------------------------------------------------
 
-namespace {
-// index  name          Windows BGR
-struct BarColor {
-    const char* name;
-    int32_t bgr;
-};
-constexpr BarColor kBarColors[] = {
-    {"Weiß", 0xFFFFFF},      // 0 white
-    {"Schwarz", 0x000000},   // 1 black
-    {"Blau", 0xFF0000},      // 2 blue
-    {"Rot", 0x0000FF},       // 3 red
-    {"Gelb", 0x00FFFF},      // 4 yellow
-    {"Grün", 0x008000},      // 5 green
-    {"Hellgrau", 0xC0C0C0},  // 6 light grey
-    {"Grau", 0x808080},      // 7 grey
-    {"Silber", 0xC0C0C0},    // 8 silver
-    {"Hellblau", 0xFFFF00},  // 9 aqua
-    {"Hellgrün", 0x00FF00},  // 10 lime
-    {"Pink", 0xFF00FF},      // 11 fuchsia
-};
-}  // namespace
-
+// The table is the model's (model/Colors.h): macros name the same colours.
 int32_t ColorOfIndex(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kBarColors))) return 0;
     return kBarColors[index].bgr;
@@ -59,7 +38,7 @@ int32_t ColorOfIndex(int index) {
 
 QStringList BarColorNames() {
     QStringList names;
-    for (const BarColor& c : kBarColors) names << QString::fromUtf8(c.name);
+    for (const TBarColor& c : kBarColors) names << QString::fromUtf8(c.name);
     return names;
 }
 

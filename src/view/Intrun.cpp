@@ -29,6 +29,7 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     StatusBar1->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusBar1);
     FormCreate();
+    CreateViewWidgets();
     Engine.Services = this;
     Engine.View = this;
     if (CommConF) AttachTransport(CommConF);

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <vector>
 
 #include "model/Items.h"
 
@@ -116,3 +117,15 @@ private:
     TTQWData* liveRecord() const;
     void commitFocusedList();
 };
+
+// What OK in the thermostat dialog leads to: the telegrams in their order (code and value pairs)
+// and the object's new value, with the states of the edited copy set as sent or changed.
+struct TQWDialogOutcome {
+    std::vector<QByteArray> Telegrams;
+    bool SetValue = false;  // the object's value becomes `Value`
+    double Value = 0;
+    bool SendValue = false;  // the new value is still to be sent (no telegram carries it)
+};
+// Compares the dialog's copy with the live record: changed temperatures, mode and week-program
+// entries become telegrams, and the copy's states say what was sent (2) or is to be sent (3).
+TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double newSetTemp);

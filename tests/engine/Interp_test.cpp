@@ -2,6 +2,7 @@
 #include <QMetaObject>
 
 #include "EngineFixture.h"
+#include "engine/Handlers.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ TEST_F(InterpTest, ErrorBoxNamesTheKnownCodes) {
         run("Melder");
         EXPECT_EQ(boxes, QStringList{QString::fromUtf8(c.text)}) << c.code;
     }
-    SetStatementHandler(0xAA, nullptr);
+    SetStatementHandler(0xAA, StatementHandlerTable()[0xAA]);
 }
 
 TEST_F(InterpTest, TimedOutCalleeReturnsToItsCaller) {
@@ -260,9 +261,11 @@ TEST_F(InterpTest, ObjectsThatDoNotRun) {
     run("Aus");
     run("Unbenutzt");
     EXPECT_EQ(trace(), "");
-    // A statement whose handler is not there yet says so once and the macro goes on.
+    // A statement whose handler is not there says so once and the macro goes on.
+    SetStatementHandler(0xAA, nullptr);
     run("Tabelle");
     run("Tabelle");
+    SetStatementHandler(0xAA, StatementHandlerTable()[0xAA]);
     EXPECT_EQ(trace(), "tt");
     EXPECT_EQ(MessageLines().filter("NOSEND").size(), 1);
 }
@@ -276,7 +279,7 @@ TEST_F(InterpTest, StatementTableHandlersReadTheirOperands) {
         exec.pos += 5;
     });
     run("Tabelle");
-    SetStatementHandler(0xAA, nullptr);
+    SetStatementHandler(0xAA, StatementHandlerTable()[0xAA]);
     EXPECT_EQ(seenObject, spur->ObjIndex);
     EXPECT_EQ(trace(), "t");
 }

@@ -17,6 +17,7 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
+#include "model/TimeSlots.h"
 
 namespace {
 
@@ -878,5 +879,27 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
         for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
         EXPECT_EQ(logged, c.logged);
     }
+}
+}  // namespace
+
+namespace {
+TEST_F(ProjectFileTest, AFreeRoomControllerChannelKeepsItsRecord) {
+    PPSModul m = addModule("Heizkreis", 301);
+    PDevice d = CreateDevice();
+    d->DNam = "Raumregler";
+    d->DID = 301;
+    d->ModHandle = m;
+    m->Devices.append(d);
+    DeviceList.AddObject(d->DNam, d);
+    m->MAnzDev = 1;
+    ASSERT_TRUE(roundTrip("R.SPG"));
+    ASSERT_EQ(DeviceList.Count(), 1);
+    const TDevice& loaded = *DeviceList.Objects(0);
+    EXPECT_FALSE(loaded.ObjHandle.Alive());
+    ASSERT_NE(loaded.TQWData(), nullptr);
+    TTQWData fresh;
+    ResetTQWData(fresh);
+    EXPECT_EQ(loaded.TQWData()->ActualTemp, fresh.ActualTemp);
+    EXPECT_EQ(loaded.TQWData()->Mode, fresh.Mode);
 }
 }  // namespace

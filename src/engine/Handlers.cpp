@@ -1,0 +1,697 @@
+// The statement handlers: objects and values, dimming, views and the display, the value store,
+// text files, program starts, sounds, and the calls of the mail, dial-up, speech, audio and PHP
+// services. Each reads its operands at fixed places behind its code byte (the statement table's
+// layout) through the bounds-checked reader; bad operands give the statement's error code or
+// nothing.
+#include "engine/Handlers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "engine/EngineGlobals.h"
+#include "engine/ObjValues.h"
+#include "engine/Statements.h"
+#include "engine/Tokens.h"
+#include "link/LinkGlobals.h"
+#include "model/Colors.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/MsgLog.h"
+#include "model/Paths.h"
+#include "model/Settings.h"
+#include "model/Text1252.h"
+
+namespace {
+
+// Operand places behind the code byte at `pos`, by layout: "(" at +1, the first operand's index
+// at +3, the second's at +7, the third's at +11 (each behind its "%" or "&"); the "(" of a
+// dimming statement's speed at +6; the operand of a player statement at +4, behind its sub-code.
+constexpr int kFirst = 3;
+constexpr int kSecond = 7;
+constexpr int kThird = 11;
+constexpr int kSpeedParen = 6;
+constexpr int kPlayerArg = 4;
+
+// Run-time error codes of the handlers.
+constexpr int kNoVariable = -2011;
+constexpr int kNotText = -2013;
+constexpr int kVisibleBadObject = -2211;
+constexpr int kNoSendBadObject = -2212;
+constexpr int kActivateBadObject = -2213;
+constexpr int kInputLockBadObject = -2215;
+constexpr int kDoneBadObject = -2223;
+
+// Dimmers and shutters by the device type code of their bound device.
+bool IsDimmer(int32_t modType) {
+    return modType >= 221 && modType <= 224;
+}
+bool IsShutter(int32_t modType) {
+    return modType == 2017 || modType == 2025 || modType == 2402;
+}
+constexpr int kDimTop = 16;
+constexpr int kShutterUp = 252;
+constexpr int kShutterDown = 253;
+constexpr int kDimmerFull = 100;
+constexpr int kDimmerKeep = 254;
+
+std::optional<int> OperandAt(const TMacroExec& exec, int offset, char mark) {
+    if (!exec.code.Is(exec.pos + offset - 1, mark)) return std::nullopt;
+    const auto v = exec.code.U16(exec.pos + offset);
+    if (!v) return std::nullopt;
+    return *v;
+}
+std::optional<int> SymAt(const TMacroExec& exec, int offset) {
+    return OperandAt(exec, offset, '&');
+}
+
+// The object of an object operand, or null (a bad index, or no operand).
+TPSObj* ObjectAt(TIntRun& run, const TMacroExec& exec, int offset = kFirst) {
+    const auto index = OperandAt(exec, offset, '%');
+    return index ? run.RunObject(*index) : nullptr;
+}
+int ObjectIndexAt(const TMacroExec& exec, int offset = kFirst) {
+    return OperandAt(exec, offset, '%').value_or(-1);
+}
+// The object operand or the statement's error code when it is no object of the run.
+TPSObj* ObjectOrError(TIntRun& run, const TMacroExec& exec, int errorCode) {
+    TPSObj* obj = ObjectAt(run, exec);
+    if (!obj) run.RunErrorCode = errorCode;
+    return obj;
+}
+
+int32_t IntOf(TIntRun& run, int sym) {
+    double r = 0;
+    int32_t i = 0;
+    run.GetVarValue(sym, r, i);
+    return i;
+}
+
+// The text of a text-variable operand of the text statements; the error codes otherwise.
+std::optional<QString> TextOperand(TIntRun& run, const TMacroExec& exec, int offset = kFirst) {
+    const auto sym = SymAt(exec, offset);
+    if (!sym || !run.Symbols.InRange(*sym)) {
+        run.RunErrorCode = kNoVariable;
+        return std::nullopt;
+    }
+    if (!run.Symbols.As<TVarStr>(*sym)) {
+        run.RunErrorCode = kNotText;
+        return std::nullopt;
+    }
+    return run.GetVarText(*sym);
+}
+// The text of an operand that must be a text variable; nothing silently otherwise.
+std::optional<QString> QuietText(TIntRun& run, const TMacroExec& exec, int offset = kFirst) {
+    const auto sym = SymAt(exec, offset);
+    if (!sym || !run.Symbols.As<TVarStr>(*sym)) return std::nullopt;
+    return run.GetVarText(*sym);
+}
+
+void SetNumber(TIntRun& run, const TPSObj& obj, int32_t value) {
+    run.SetVarValue(obj.OwnSym, value, value, kQueueAndSend);
+}
+
+// Objects and values
+// ------------------------------------------------------------------------------
+
+void execNoSend(TIntRun& run, TMacroExec& exec) {
+    if (TPSObj* o = ObjectOrError(run, exec, kNoSendBadObject)) {
+        o->SendReq = 0;
+        o->ChangedNoSend = 1;
+    }
+}
+
+void execLamellen(TIntRun& run, TMacroExec& exec) {
+    TPSObj* o = ObjectAt(run, exec);
+    const auto sym = SymAt(exec, kSecond);
+    if (!o || !sym || !run.Symbols.As<TVarInt>(*sym)) return;
+    o->LamPos = static_cast<int16_t>(IntOf(run, *sym));
+    o->TqwSendReq = 1;
+}
+
+void execNothing(TIntRun&, TMacroExec&) {}
+
+void execStartUhr(TIntRun& run, TMacroExec& exec) {
+    if (const auto sym = SymAt(exec, kFirst)) run.SetVarTimeStamp(*sym, Now());
+}
+
+void execVisible(TIntRun& run, TMacroExec& exec) {
+    TPSObj* o = ObjectOrError(run, exec, kVisibleBadObject);
+    if (!o) return;
+    o->RunVisi = exec.code.Byte(exec.pos) == Stmt::Sichtbar ? 1 : 0;
+    o->RedrawReq = 1;
+    run.UpdateObjectDisplay(ObjectIndexAt(exec));
+}
+
+void execActivate(TIntRun& run, TMacroExec& exec) {
+    if (TPSObj* o = ObjectOrError(run, exec, kActivateBadObject))
+        o->RunActiv = exec.code.Byte(exec.pos) == Stmt::Aktivieren ? 1 : 0;
+}
+
+void execInputLock(TIntRun& run, TMacroExec& exec) {
+    if (TPSObj* o = ObjectOrError(run, exec, kInputLockBadObject))
+        o->OBSInpRG = exec.code.Byte(exec.pos) == Stmt::EingabeSperren ? 2 : 0;
+}
+
+void execSetPosition(TIntRun& run, TMacroExec& exec) {
+    TPSObj* o = ObjectAt(run, exec);
+    const auto x = SymAt(exec, kSecond), y = SymAt(exec, kThird);
+    if (!o || !x || !y) return;
+    o->PosX = static_cast<int16_t>(IntOf(run, *x));
+    o->PosY = static_cast<int16_t>(IntOf(run, *y));
+    o->RedrawReq = 1;
+}
+
+void execGetPosition(TIntRun& run, TMacroExec& exec) {
+    TPSObj* o = ObjectAt(run, exec);
+    const auto x = SymAt(exec, kSecond), y = SymAt(exec, kThird);
+    if (!o || !x || !y) return;
+    run.SetVarValue(*x, o->PosX, o->PosX, kQueueAndSend);
+    run.SetVarValue(*y, o->PosY, o->PosY, kQueueAndSend);
+}
+
+void execBarColor(TIntRun& run, TMacroExec& exec) {
+    TPSObj* o = ObjectAt(run, exec);
+    const auto sym = SymAt(exec, kSecond);
+    if (!o || !sym) return;
+    const QString name = run.GetVarText(*sym);
+    for (size_t i = 0; i < std::size(kBarColors); ++i) {
+        if (name != QString::fromUtf8(kBarColors[i].name)) continue;
+        o->BarColor = static_cast<int16_t>(i);
+        run.View->BarColorChanged(ObjectIndexAt(exec));
+        return;
+    }
+}
+
+void execDone(TIntRun& run, TMacroExec& exec) {
+    if (TPSObj* o = ObjectOrError(run, exec, kDoneBadObject)) o->Switched = 0;
+}
+
+void execStart(TIntRun& run, TMacroExec& exec) {
+    if (ObjectAt(run, exec)) run.QueueObjectRun(ObjectIndexAt(exec));
+}
+
+void execQuery(TIntRun& run, TMacroExec& exec) {
+    if (ESInfo.InterfaceFound && ObjectAt(run, exec))
+        run.PushAction(kActionStatusQuery, static_cast<uint16_t>(ObjectIndexAt(exec)));
+}
+
+void execErrorMacro(TIntRun& run, TMacroExec& exec) {
+    if (ESInfo.InterfaceFound && ObjectAt(run, exec)) run.ErrorMacroIdx = ObjectIndexAt(exec);
+}
+
+void execSendValue(TIntRun& run, TMacroExec& exec) {
+    if (!ESInfo.InterfaceFound) return;
+    if (TPSObj* o = ObjectAt(run, exec)) o->SendReq = 1;
+}
+
+void execOldValue(TIntRun& run, TMacroExec& exec) {
+    TPSObj* o = ObjectAt(run, exec);
+    if (!o || !run.Symbols.InRange(o->OwnSym)) return;
+    // Written directly: the old value comes back without the setter's change handling.
+    std::visit(
+        [](auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, TVarInt> || std::is_same_v<V, TVarReal>)
+                v.Value = v.OldValue;
+            else if constexpr (std::is_same_v<V, TVarUser>)
+                v.State = v.OldState;
+        },
+        run.Symbols.Objects(o->OwnSym));
+    o->Switched = 1;
+    o->Changed = 1;
+    if (ESInfo.InterfaceFound) o->SendReq = 1;
+}
+
+void execSendRaw(TIntRun& run, TMacroExec& exec) {
+    const auto sym = SymAt(exec, kSecond);
+    if (!ESInfo.InterfaceFound || !ObjectAt(run, exec) || !sym) return;
+    run.SendRawValue(static_cast<uint16_t>(ObjectIndexAt(exec)), static_cast<uint16_t>(*sym));
+}
+
+// Dimming
+// --------------------------------------------------------------------------------------------
+
+int32_t PreviousValue(TIntRun& run, int sym) {
+    if (!run.Symbols.InRange(sym)) return 0;
+    return std::visit(
+        [](const auto& v) -> int32_t {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, TVarInt>) return v.OldValue;
+            if constexpr (std::is_same_v<V, TVarReal>) return RoundToInt32(v.OldValue);
+            if constexpr (std::is_same_v<V, TVarUser>) return v.OldState;
+            return 0;
+        },
+        run.Symbols.Objects(sym));
+}
+
+void StopDimmer(TIntRun& run, TPSObj& o) {
+    if (!o.Dimming) return;
+    o.Dimming = 0;
+    const double seconds = static_cast<double>(MilliSecondsBetween(o.ForUntil, Now())) / 1000.0;
+    const int64_t e = Round(seconds);
+    if (o.DimS == 0) o.DimS = 1;
+    const int32_t t = IntOf(run, o.OwnSym);
+    int32_t prev = PreviousValue(run, o.OwnSym);
+    if (IsDimmer(o.ModType)) {
+        int64_t n = Round(prev + static_cast<double>(t - prev) * 4.0 * static_cast<double>(e) /
+                                     o.DimS);
+        if (n < 0 || n > kDimTop) return;
+        if (t == kDimTop && n <= prev)
+            n = prev + 1;
+        else
+            n += prev < n ? 1 : -1;
+        SetNumber(run, o, static_cast<int32_t>(n));
+    } else if (IsShutter(o.ModType)) {
+        prev = std::clamp(prev, o.GgeFrom, std::max(o.GgeFrom, o.GgeTo));
+        const int64_t moved = Round(100.0 / o.DimS * static_cast<double>(e));
+        int64_t p = t == kShutterUp ? prev + moved - 3 : prev - moved + 3;
+        p = std::clamp<int64_t>(p, o.GgeFrom, std::max(o.GgeFrom, o.GgeTo));
+        SetNumber(run, o, static_cast<int32_t>(p));
+    }
+}
+
+// Up (true) or down, with the speed variable's value (0 without one).
+void Dim(TIntRun& run, TPSObj& o, bool up, int32_t speed) {
+    if (IsDimmer(o.ModType)) {
+        const int32_t v = IntOf(run, o.OwnSym);
+        const int32_t end = up ? kDimTop : 0;
+        if (v == end && o.Dimming) {
+            StopDimmer(run, o);
+            return;
+        }
+        if (up && v == end) return;
+        SetNumber(run, o, end);
+        o.DimReq = 1;
+        o.DimS = static_cast<int16_t>((speed - 1) * 4);
+    } else if (IsShutter(o.ModType)) {
+        o.ForUntil = Now();
+        SetNumber(run, o, up ? kShutterUp : kShutterDown);
+        o.Dimming = 1;
+    }
+}
+
+void execDim(TIntRun& run, TMacroExec& exec) {
+    TPSObj* o = ObjectAt(run, exec);
+    if (!o) return;
+    const bool withSpeed = exec.code.Is(exec.pos + kSpeedParen, '(');
+    const auto speedSym = withSpeed ? SymAt(exec, kSpeedParen + 2) : std::nullopt;
+    const int32_t speed = speedSym ? IntOf(run, *speedSym) : 0;
+    Dim(run, *o, exec.code.Byte(exec.pos) == Stmt::RaufDimmen, speed);
+}
+
+void execStopDimmer(TIntRun& run, TMacroExec& exec) {
+    if (TPSObj* o = ObjectAt(run, exec)) StopDimmer(run, *o);
+}
+
+void execDimmen(TIntRun& run, TMacroExec& exec) {
+    TPSObj* o = ObjectAt(run, exec);
+    const TPSObj* self = run.CurrentMacroObj.Get();
+    if (!o || !self) return;
+    // The macro's own object says how to dim by its state; other kinds say nothing.
+    const auto* own = run.Symbols.As<TVarUser>(self->OwnSym);
+    if (!own) return;
+    switch (own->State) {
+        case 0:
+            SetNumber(run, *o, 0);
+            break;
+        case 1:
+            SetNumber(run, *o, kDimmerFull);
+            break;
+        case 2:
+            Dim(run, *o, true, 0);
+            break;
+        case 4:
+            Dim(run, *o, false, 0);
+            break;
+        case 3:
+        case 5:
+            SetNumber(run, *o, kDimmerKeep);
+            break;
+        default:
+            break;
+    }
+}
+
+// Views, the display, input and sounds
+// -------------------------------------------------------------------------
+
+void execView(TIntRun& run, TMacroExec& exec) {
+    if (const auto name = QuietText(run, exec)) run.View->ShowView(*name, true);
+}
+
+void execDisplay(TIntRun& run, TMacroExec& exec) {
+    const auto sym = SymAt(exec, kFirst);
+    if (!sym) return;
+    switch (IntOf(run, *sym)) {
+        case 0:
+        case 1:
+            run.View->ShowRunWindow(IntOf(run, *sym) == 1);
+            run.Shell->UpdateViewButton();
+            break;
+        case 2:
+        case 3:
+            run.View->SetFullScreen(IntOf(run, *sym) == 3);
+            break;
+        default:
+            break;
+    }
+}
+
+void execInput(TIntRun& run, TMacroExec& exec) {
+    const auto prompt = QuietText(run, exec);
+    const auto target = SymAt(exec, kSecond);
+    if (prompt && target) run.View->InputVar(*prompt, *target);
+}
+
+void execPlay(TIntRun& run, TMacroExec& exec) {
+    const auto sym = SymAt(exec, kFirst);
+    if (!sym) return;
+    const QString path = NormalizeStoredPath(run.GetVarText(*sym).trimmed());
+    if (!QFileInfo::exists(path) || QFileInfo(path).suffix().toUpper() != QLatin1String("WAV"))
+        return;
+    run.Macro->PlayWave(path);
+}
+
+void execBeep(TIntRun& run, TMacroExec& exec) {
+    if (const auto sym = SymAt(exec, kFirst))
+        run.Services->Beep(static_cast<unsigned>(IntOf(run, *sym)));
+}
+
+// Value store and text files
+// ---------------------------------------------------------------------------
+
+void execSave(TIntRun& run, TMacroExec& exec) {
+    if (const auto names = QuietText(run, exec))
+        run.SaveRestoreValues(exec.code.Byte(exec.pos) == Stmt::Sichern ? 1 : 2, *names);
+}
+
+void execWriteFile(TIntRun& run, TMacroExec& exec) {
+    const auto name = QuietText(run, exec);
+    const auto line = QuietText(run, exec, kSecond);
+    if (!name || !line) return;
+    const QString path = MacroFilePath(*name);
+    if (path.isEmpty()) {
+        LogEvent(QStringLiteral("SCHREIBEDATEI: Dateiname abgewiesen: ") + *name);
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(ToAnsi(run.ExpandPlaceholders(*line)) + "\r\n");
+    exec.RestartTimeout();
+}
+
+// Services
+// -------------------------------------------------------------------------------------------
+
+void execSendMail(TIntRun& run, TMacroExec& exec) {
+    const auto text = TextOperand(run, exec);
+    if (!text || text->isEmpty()) return;
+    QString mail = *text;
+    mail.replace(QLatin1String("<<"), QString(QChar(7)));
+    run.Macro->QueueMail(mail);
+    run.SendPending = true;
+}
+
+void execFetchMail(TIntRun& run, TMacroExec&) {
+    run.FetchRequested = true;
+}
+
+void execStartWin(TIntRun& run, TMacroExec& exec) {
+    const auto text = TextOperand(run, exec);
+    if (!text) return;
+    const TProgramStart start = SplitStartCommand(*text);
+    if (start.Program.isEmpty()) return;
+    run.Macro->StartProgram(start.Program, start.Arguments, start.Folder);
+}
+
+void execDialUp(TIntRun& run, TMacroExec& exec) {
+    if (const auto entry = TextOperand(run, exec)) run.Macro->StartDialUp(*entry);
+}
+
+void execHangUp(TIntRun& run, TMacroExec&) {
+    LogEvent(QStringLiteral("Verbindung zu %1 getrennt").arg(run.Macro->DialUpEntryName()));
+    run.Macro->HangUpDialUp();
+}
+
+void execSpeak(TIntRun& run, TMacroExec& exec) {
+    const auto text = TextOperand(run, exec);
+    if (!text || !EinstData.SPEECHOUT) return;
+    if (!run.Macro->Speak(*text))
+        LogEvent(QStringLiteral("Fehler bei der Initialisierung der Sprachausgabe\r"
+                                "überprüfen Sie ob die nötigen Dateien in Ihrem Betriebssystem "
+                                "installiert sind"));
+}
+
+// The player statements by sub-code: the command, whether it creates the player when needed,
+// and what its operand is.
+enum class PlayerArg : uint8_t { None, Text, Number };
+struct PlayerRow {
+    uint8_t statement;
+    uint8_t sub;
+    TPlayerCommand command;
+    bool creates;
+    PlayerArg arg;
+};
+// clang-format off
+constexpr PlayerRow kPlayerRows[] = {
+    // statement     sub   command                         creates  operand
+    {Stmt::Player,   0x80, TPlayerCommand::PlayFile,       true,    PlayerArg::Text},
+    {Stmt::Player,   0x81, TPlayerCommand::ClosePlayer,    false,   PlayerArg::None},
+    {Stmt::Player,   0x82, TPlayerCommand::Show,           true,    PlayerArg::None},
+    {Stmt::Player,   0x83, TPlayerCommand::Hide,           false,   PlayerArg::None},
+    {Stmt::Player,   0x84, TPlayerCommand::Play,           false,   PlayerArg::None},
+    {Stmt::Player,   0x85, TPlayerCommand::Stop,           false,   PlayerArg::None},
+    {Stmt::Player,   0x86, TPlayerCommand::Pause,          false,   PlayerArg::None},
+    {Stmt::Player,   0x87, TPlayerCommand::SetPosition,    false,   PlayerArg::Number},
+    {Stmt::Player,   0x88, TPlayerCommand::SetVolume,      true,    PlayerArg::Number},
+    {Stmt::Playlist, 0x80, TPlayerCommand::PlayIndex,      false,   PlayerArg::Number},
+    {Stmt::Playlist, 0x81, TPlayerCommand::OpenPlaylist,   true,    PlayerArg::Text},
+    {Stmt::Playlist, 0x82, TPlayerCommand::ClosePlaylist,  false,   PlayerArg::None},
+    {Stmt::Playlist, 0x83, TPlayerCommand::StartPlaylist,  false,   PlayerArg::None},
+    {Stmt::Playlist, 0x84, TPlayerCommand::StopPlaylist,   false,   PlayerArg::None},
+    {Stmt::Playlist, 0x85, TPlayerCommand::NextTitle,      false,   PlayerArg::None},
+    {Stmt::Playlist, 0x86, TPlayerCommand::PreviousTitle,  false,   PlayerArg::None},
+};
+// clang-format on
+
+void execPlayer(TIntRun& run, TMacroExec& exec) {
+    const auto statement = exec.code.Byte(exec.pos);
+    const auto sub = exec.code.Byte(exec.pos + 1);
+    for (const PlayerRow& row : kPlayerRows) {
+        if (row.statement != statement || row.sub != sub) continue;
+        if (!row.creates && !run.Macro->PlayerPresent()) return;
+        QString text;
+        int32_t value = 0;
+        if (row.arg != PlayerArg::None) {
+            const auto sym = SymAt(exec, kPlayerArg);
+            if (!sym) return;
+            if (row.arg == PlayerArg::Text)
+                text = run.GetVarText(*sym);
+            else
+                value = IntOf(run, *sym);
+        }
+        const bool ok = run.Macro->PlayerCommand(row.command, text, value);
+        if (!ok && row.command == TPlayerCommand::PlayFile)
+            LogEvent(QStringLiteral("Die Datei %1\rist fehlerhaft oder nicht vorhanden").arg(text));
+        return;
+    }
+}
+
+// PHP scripts
+// ----------------------------------------------------------------------------------------
+
+struct Binding {
+    QString php;
+    QString symbol;
+};
+
+void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
+    const auto first = exec.code.U16BigEndian(exec.pos + 2);
+    const auto last = exec.code.U16BigEndian(exec.pos + 4);
+    if (!first || !last) return;
+    std::vector<Binding> bindings;
+    int line = *first;
+    for (; line <= *last && line < ScriptList.Count(); ++line) {
+        const QString& l = ScriptList.Strings(line);
+        if (!l.startsWith(u'!')) break;
+        const qsizetype semi = l.indexOf(u';');
+        if (semi < 0) continue;
+        bindings.push_back({l.mid(1, semi - 1), l.mid(semi + 1)});
+    }
+    QString source = QStringLiteral("<? ");
+    QStringList shared;
+    for (const Binding& b : bindings) {
+        const QString name = b.symbol.contains(u'.') ? b.symbol : b.symbol + u'.' + b.symbol;
+        QString value;
+        int hdwTyp = 0;
+        GetSubValue(run, name, value, hdwTyp);
+        const int sym = run.Symbols.IndexOf(name);
+        if (sym >= 0 && run.Symbols.As<TVarReal>(sym) && FmtSettings.DecimalSeparator != u'.')
+            value.replace(u',', u'.');
+        source += u'$' + b.php + QStringLiteral("=\"") + PhpQuoted(value) +
+                  QStringLiteral("\";\r\n");
+        shared << b.php;
+    }
+    for (; line <= *last && line < ScriptList.Count(); ++line)
+        source += ScriptList.Strings(line) + QStringLiteral("\r\n");
+    source += QStringLiteral(" ?>\r\n");
+
+    const TPhpOutcome outcome = run.Macro->RunPhp(source, shared);
+    if (outcome.Result > 0) {
+        for (size_t i = 0; i < bindings.size() && i < static_cast<size_t>(outcome.Values.size());
+             ++i) {
+            QString name = bindings[i].symbol;
+            // An object's own value (name twice around ".") is the object itself.
+            const qsizetype half = name.size() / 2;
+            if (half > 0 && name.left(half) == name.right(half)) name = name.left(half);
+            const QString& value = outcome.Values[static_cast<qsizetype>(i)];
+            if (name.contains(u'.')) {
+                SetObjValName(run, name, value, {.queue = false, .send = true});
+                continue;
+            }
+            const int index = run.RunObjectList.IndexOf(name);
+            const TPSObj* target = run.RunObject(index);
+            if (!target) continue;
+            const bool queue = target->ExeRec && (target->HdwTyp & 2) == 0;
+            SetObjValIdx(run, index, value, {.queue = queue, .send = true});
+        }
+    }
+    if (!outcome.Output.isEmpty()) run.SetVarString(self.ScriptOutSym, outcome.Output);
+    if (outcome.Result <= 0) {
+        const QString text = QStringLiteral("Script-Error in Makro ") + self.ObjName +
+                             QStringLiteral(": ") + StripHtml(outcome.Output);
+        run.Services->ShowStatusText(text);
+        LogEvent(text);
+    }
+}
+
+void execScript(TIntRun& run, TMacroExec& exec) {
+    TPSObj* self = exec.obj;
+    if (!self) return;
+    try {
+        RunScript(run, exec, *self);
+    } catch (const std::exception& e) {
+        QString text = QStringLiteral("Error executing PHP-Script in ") + self->ObjName;
+        const QString message = QString::fromLocal8Bit(e.what());
+        if (!message.isEmpty()) text += QStringLiteral(": ") + message;
+        run.Services->ShowStatusText(text);
+        LogEvent(text);
+    }
+    exec.RestartTimeout();
+}
+
+// The table
+// ----------------------------------------------------------------------------------------------
+
+struct HandlerRow {
+    uint8_t code;
+    TStatementHandler handler;
+};
+// clang-format off
+constexpr HandlerRow kHandlers[] = {
+    // code                      handler
+    {Stmt::SendEmail,          &execSendMail},
+    {Stmt::HoleMail,           &execFetchMail},
+    {Stmt::Player,             &execPlayer},
+    {Stmt::Playlist,           &execPlayer},
+    {Stmt::Ansicht,            &execView},
+    {Stmt::Display,            &execDisplay},
+    {Stmt::Sichern,            &execSave},
+    {Stmt::Laden,              &execSave},
+    {Stmt::SchreibeDatei,      &execWriteFile},
+    {Stmt::Script,             &execScript},
+    {Stmt::NoSend,             &execNoSend},
+    {Stmt::LamellenStellen,    &execLamellen},
+    {Stmt::Steuern,            &execNothing},
+    {Stmt::RaufDimmen,         &execDim},
+    {Stmt::RunterDimmen,       &execDim},
+    {Stmt::Dimmen,             &execDimmen},
+    {Stmt::StartUhr,           &execStartUhr},
+    {Stmt::Eingabe,            &execInput},
+    {Stmt::Play,               &execPlay},
+    {Stmt::Laut,               &execBeep},
+    {Stmt::Sichtbar,           &execVisible},
+    {Stmt::Unsichtbar,         &execVisible},
+    {Stmt::Aktivieren,         &execActivate},
+    {Stmt::Deaktivieren,       &execActivate},
+    {Stmt::EingabeSperren,     &execInputLock},
+    {Stmt::EingabeFreigeben,   &execInputLock},
+    {Stmt::StoppDimmer,        &execStopDimmer},
+    {Stmt::SetzePosition,      &execSetPosition},
+    {Stmt::HolePosition,       &execGetPosition},
+    {Stmt::Balkenfarbe,        &execBarColor},
+    {Stmt::Erledigt,           &execDone},
+    {Stmt::Starte,             &execStart},
+    {Stmt::Abfrage,            &execQuery},
+    {Stmt::Fehlerbehandlung,   &execErrorMacro},
+    {Stmt::SendeWert,          &execSendValue},
+    {Stmt::SetzeAltenWert,     &execOldValue},
+    {Stmt::SendeHdwWert,       &execSendRaw},
+    {Stmt::StartWin,           &execStartWin},
+    {Stmt::VerbindungsAufbau,  &execDialUp},
+    {Stmt::VerbindungsEnde,    &execHangUp},
+    {Stmt::Sprachausgabe,      &execSpeak},
+    {Stmt::Photo,              &execNothing},
+    {Stmt::Filme,              &execNothing},
+};
+// clang-format on
+}  // namespace
+
+std::array<TStatementHandler, 256> StatementHandlerTable() {
+    std::array<TStatementHandler, 256> table{};
+    for (const HandlerRow& row : kHandlers) table[row.code] = row.handler;
+    return table;
+}
+
+TProgramStart SplitStartCommand(const QString& text) {
+    TProgramStart start;
+    if (text.startsWith(u',')) {
+        const QStringList parts = text.mid(1).split(u',');
+        start.Folder = NormalizeStoredPath(parts.value(0).trimmed());
+        const QString file = NormalizeStoredPath(parts.value(1).trimmed());
+        start.Program = file.isEmpty() || QDir::isAbsolutePath(file) || start.Folder.isEmpty()
+                            ? file
+                            : JoinPath(start.Folder, file);
+        start.Arguments = QProcess::splitCommand(parts.mid(2).join(u',').trimmed());
+        return start;
+    }
+    const QString trimmed = text.trimmed();
+    const qsizetype blank = trimmed.indexOf(u' ');
+    start.Program = NormalizeStoredPath(blank < 0 ? trimmed : trimmed.left(blank));
+    if (blank >= 0) start.Arguments = QProcess::splitCommand(trimmed.mid(blank + 1).trimmed());
+    const qsizetype slash = start.Program.lastIndexOf(u'/');
+    if (slash >= 0) start.Folder = slash == 0 ? QStringLiteral("/") : start.Program.left(slash);
+    return start;
+}
+
+QString MacroFilePath(const QString& name) {
+    const QString path = NormalizeStoredPath(name.trimmed());
+    if (path.isEmpty() || path.endsWith(u'/')) return {};
+    for (const QString& part : path.split(u'/'))
+        if (part == QLatin1String("..")) return {};
+    if (QDir::isAbsolutePath(path)) return path;
+    return JoinPath(DataDir, path);
+}
+
+QString PhpQuoted(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (QChar c : value) {
+        if (c == u'\\' || c == u'"' || c == u'$') out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString StripHtml(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1String("<br>"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+    out.replace(QLatin1String("<p>"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    out.remove(tag);
+    return out;
+}

@@ -1,0 +1,33 @@
+// The handlers of the statements that the interpreter hands on (the `Exec::Handler` rows of the
+// statement table), and the pure pieces of their work that tests reach without a run.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "engine/IntRunEngine.h"
+
+// Every handler in its statement code's slot; the interpreter starts with this table.
+std::array<TStatementHandler, 256> StatementHandlerTable();
+
+// A STARTWIN command split into what is started: the program, its arguments and its folder.
+// "program parameters": split at the first blank, the folder from the program's path; parameters
+// are split like a command line (quotes group), never given to a shell. ",folder,file,params":
+// the three parts, each trimmed. Windows paths ("\", a drive letter) read as ours.
+struct TProgramStart {
+    QString Program;
+    QStringList Arguments;
+    QString Folder;
+};
+TProgramStart SplitStartCommand(const QString& text);
+
+// The file SCHREIBEDATEI writes: a bare name lies in the data folder, a relative path below it,
+// an absolute path where it says. Empty (refused) for a name with a ".." part or no name.
+QString MacroFilePath(const QString& name);
+
+// A PHP value as the script source carries it in double quotes: "\", """ and "$" escaped, so
+// that no value becomes code.
+QString PhpQuoted(const QString& value);
+// A script's output shown as one line: "<br>" and "<p>" become CR LF, every other tag goes.
+QString StripHtml(const QString& text);

@@ -1,0 +1,78 @@
+// The services that macro statements call beyond the engine itself: mail, dial-up, speech, the
+// audio player, PHP scripts, program starts and sounds. Each is a small interface here; their back
+// ends come with their own windows and libraries. Until one is installed, every call logs one
+// line and reports failure, never success.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The commands of the audio player statements (PLAYER.* and PLAYLIST.*), by their sub-code.
+enum class TPlayerCommand : uint8_t {
+    PlayFile,       // PLAYER.SPIELE: open and play one file
+    ClosePlayer,    // PLAYER.SCHLIESSEN: close the player and free its window
+    Show,           // PLAYER.SICHTBAR
+    Hide,           // PLAYER.UNSICHTBAR
+    Play,           // PLAYER.START
+    Stop,           // PLAYER.STOP
+    Pause,          // PLAYER.PAUSE
+    SetPosition,    // PLAYER.SETZEPOS: seconds, then play
+    SetVolume,      // PLAYER.SETZELAUT
+    PlayIndex,      // PLAYLIST.INDEX
+    OpenPlaylist,   // PLAYLIST.OEFFNEN
+    ClosePlaylist,  // PLAYLIST.SCHLIESSEN
+    StartPlaylist,  // PLAYLIST.START
+    StopPlaylist,   // PLAYLIST.STOP
+    NextTitle,      // PLAYLIST.VOR
+    PreviousTitle,  // PLAYLIST.ZURUECK
+};
+
+// What a PHP script run gave back: `Result` above 0 when the script ran; `Values` the final
+// values of the shared variables in the order they were asked for; `Output` the script's output.
+struct TPhpOutcome {
+    int Result = 0;
+    QStringList Values;
+    QString Output;
+};
+
+class TMacroServices {
+public:
+    virtual ~TMacroServices() = default;
+
+    // Mail: one mail as SENDEMAIL builds it (recipient, ",", subject, then the body lines, each
+    // part separated by BEL) joins the send queue. False: no mail service took it.
+    virtual bool QueueMail(const QString& mail);
+
+    // Dial-up: starts dialling the phonebook entry without waiting; hangs up; the entry of the
+    // current connection. False: nothing was dialled or hung up.
+    virtual bool StartDialUp(const QString& entry);
+    virtual bool HangUpDialUp();
+    virtual QString DialUpEntryName() { return {}; }
+
+    // Speech: speaks the text asynchronously. False: the speech output could not be set up;
+    // the statement logs that and tries again next time.
+    virtual bool Speak(const QString& text);
+
+    // Audio player: whether its window exists, and one command of the player statements with
+    // its operand (a file name as text, a number as value). False: the command failed.
+    virtual bool PlayerPresent() { return false; }
+    virtual bool PlayerCommand(TPlayerCommand command, const QString& text, int32_t value);
+
+    // PLAY: a wave file played asynchronously. False: it was not played.
+    virtual bool PlayWave(const QString& path);
+
+    // PHP: runs the script source. `shared` are the PHP names of the variables that the script
+    // shares with the project; each is registered with the value "0" before the run and read
+    // back after it.
+    virtual TPhpOutcome RunPhp(const QString& source, const QStringList& shared);
+
+    // Program start: the program with its argument list in its folder, never through a shell.
+    // False: it could not be started.
+    virtual bool StartProgram(const QString& program, const QStringList& arguments,
+                              const QString& folder);
+};
+
+// The services a new engine starts with: program starts are real (`QProcess::startDetached`),
+// every other call logs one line and reports failure.
+TMacroServices* DefaultMacroServices();

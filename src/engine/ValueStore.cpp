@@ -1,0 +1,163 @@
+// The value store: saving and restoring named values through their texts, the record layout of
+// the two store files, and the whole-file write that keeps the old file on any failure.
+#include "engine/ValueStore.h"
+
+#include <QFile>
+#include <cstring>
+
+#include "engine/IntRunEngine.h"
+#include "engine/ObjValues.h"
+#include "engine/Tokens.h"
+#include "model/MsgLog.h"
+#include "model/Paths.h"
+#include "model/Settings.h"
+#include "model/Text1252.h"
+#include "model/WholeFile.h"
+
+namespace {
+const QString kAll = QStringLiteral("*ALL");
+const QString kAllVariables = QStringLiteral("*ALLV");
+
+void SetField(uint8_t& len, char* chars, const QString& text) {
+    const QByteArray bytes = ToAnsi(text).left(kStoreTextMax);
+    len = static_cast<uint8_t>(bytes.size());
+    std::memcpy(chars, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+QString Upper(const QString& text) {
+    return FromAnsi(UpperAnsi(ToAnsi(text)));
+}
+}  // namespace
+
+std::vector<TStoreRecord> ParseStoreRecords(const QByteArray& bytes, bool* damaged) {
+    std::vector<TStoreRecord> records(static_cast<size_t>(bytes.size() / kStoreRecordSize));
+    if (!records.empty())
+        std::memcpy(records.data(), bytes.constData(), records.size() * kStoreRecordSize);
+    for (TStoreRecord& r : records) {
+        r.NameLen = std::min<uint8_t>(r.NameLen, kStoreTextMax);
+        r.ValueLen = std::min<uint8_t>(r.ValueLen, kStoreTextMax);
+    }
+    if (damaged) *damaged = bytes.size() % kStoreRecordSize != 0;
+    return records;
+}
+
+QByteArray StoreRecordBytes(const std::vector<TStoreRecord>& records) {
+    return QByteArray(reinterpret_cast<const char*>(records.data()),
+                      static_cast<qsizetype>(records.size() * kStoreRecordSize));
+}
+
+TStoreRecord MakeStoreRecord(const QString& name, const QString& value) {
+    TStoreRecord r;
+    SetField(r.NameLen, r.Name, name);
+    SetField(r.ValueLen, r.Value, value);
+    return r;
+}
+
+QString StoreRecordName(const TStoreRecord& r) {
+    return FromAnsi(QByteArrayView(r.Name, r.NameLen));
+}
+
+QString StoreRecordValue(const TStoreRecord& r) {
+    return FromAnsi(QByteArrayView(r.Value, r.ValueLen));
+}
+
+QString ValueStorePath(bool recovery) {
+    return JoinPath(DataDir,
+                    recovery ? QStringLiteral("SAVEVALI.CSY") : QStringLiteral("SAVEVAL.CSY"));
+}
+
+bool TIntRun::SaveRestoreValues(int mode, const QString& givenNames) {
+    // 1. and 2.
+    const QString path = ValueStorePath(mode < 0);
+    mode = std::abs(mode);
+    if (mode != 1 && mode != 2) return false;
+    QString names = Upper(QString(givenNames).remove(u' ')).trimmed();
+    const bool all = names == kAll || names == kAllVariables;
+    // Number values go without thousands separators, so that they read back.
+    auto valueOf = [this](const QString& name) {
+        QString value;
+        GetObjVal(*this, name, value, true);
+        return value;
+    };
+
+    // 3. A full save replaces the file.
+    if (mode == 1 && all) {
+        std::vector<TStoreRecord> records;
+        if (names == kAll) {
+            for (int i = 0; i < RunObjectList.Count(); ++i) {
+                const TPSObj* obj = RunObjectList.Objects(i).Get();
+                if (!obj || !obj->Used || obj->ObjName == QLatin1String("Uhr") ||
+                    obj->Typ == QLatin1String("Makro"))
+                    continue;
+                records.push_back(MakeStoreRecord(obj->ObjName, ObjectValueText(*this, i, true)));
+            }
+        } else {
+            for (int s = 0; s < Symbols.Count(); ++s) {
+                const QString& key = Symbols.Strings(s);
+                if (key == kConstName) continue;  // constants of the macro text hold no value
+                records.push_back(MakeStoreRecord(key, valueOf(key)));
+            }
+        }
+        return WriteWholeFile(path, StoreRecordBytes(records));
+    }
+
+    // 4. Every name between two ";".
+    if (!all) {
+        names.replace(u',', u';');
+        if (!names.startsWith(u';')) names.prepend(u';');
+        if (!names.endsWith(u';')) names.append(u';');
+    }
+
+    // 5. The records in file order.
+    QFile file(path);
+    QByteArray bytes;
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            LogEvent(QStringLiteral("Fehler beim Lesen der Datei ") + path);
+            return false;
+        }
+        bytes = file.readAll();
+        file.close();
+    }
+    bool damaged = false;
+    std::vector<TStoreRecord> records = ParseStoreRecords(bytes, &damaged);
+    if (damaged)
+        LogEvent(QStringLiteral("Datei %1 beschädigt: %2 Bytes am Ende nicht gelesen")
+                     .arg(path)
+                     .arg(bytes.size() % kStoreRecordSize));
+
+    auto restore = [this](const TStoreRecord& r) {
+        const QString name = StoreRecordName(r);
+        // Restored values are shown but neither sent nor allowed to start macros.
+        if (name.contains(u'.') || RunObjectList.IndexOf(name) >= 0)
+            SetObjValName(*this, name, StoreRecordValue(r), kNoQueueNoSend);
+    };
+    for (TStoreRecord& r : records) {
+        if (mode == 2 && all) {
+            restore(r);
+            continue;
+        }
+        const QString name = Upper(StoreRecordName(r));
+        const QString key = u';' + name + u';';
+        const qsizetype at = names.indexOf(key);
+        if (at < 0) continue;
+        if (mode == 2) {
+            restore(r);
+        } else {
+            // Rewritten in place: the bytes behind the new texts stay as they were.
+            const TStoreRecord fresh = MakeStoreRecord(name, valueOf(name));
+            r.NameLen = fresh.NameLen;
+            std::memcpy(r.Name, fresh.Name, fresh.NameLen);
+            r.ValueLen = fresh.ValueLen;
+            std::memcpy(r.Value, fresh.Value, fresh.ValueLen);
+            names.replace(at, key.size(), QStringLiteral(";"));
+        }
+    }
+    if (mode == 2) return true;
+
+    // 6. Names not yet in the file are appended in their order.
+    for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
+        records.push_back(MakeStoreRecord(name, valueOf(name)));
+    // 7.
+    return WriteWholeFile(path, StoreRecordBytes(records));
+}

@@ -1,0 +1,71 @@
+// The main block's work: the command-line switches and the long-lived windows of the program in
+// their order of creation, with the links between them.
+#include "shell/ProgramMain.h"
+
+#include "link/CommCon.h"
+#include "modules/ModulAusw.h"
+#include "shell/Cancel.h"
+#include "shell/Eingabe.h"
+#include "shell/Main.h"
+#include "shell/NoBreakMess.h"
+#include "shell/RunInputWindow.h"
+#include "view/Intrun.h"
+#include "view/MsgList.h"
+#include "view/ShowMes.h"
+#include "view/ViewGlobals.h"
+
+StartMode StartModeOf(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a.size() < 2 || (a.at(0) != u'-' && a.at(0) != u'/')) continue;
+        const QString name = a.mid(1).toUpper();
+        if (name == QStringLiteral("REGSERVER")) return StartMode::Register;
+        if (name == QStringLiteral("UNREGSERVER")) return StartMode::Unregister;
+        if (name == QStringLiteral("AUTOMATION") || name == QStringLiteral("EMBEDDING"))
+            return StartMode::Automation;
+    }
+    return StartMode::Normal;
+}
+
+void CreateProgramWindows() {
+    // The main window first: it is the program's main window, and its creation runs before any
+    // other window exists.
+    MainF = new TMainF;
+    MainWindow = MainF;
+    IntRunF = new TIntRunF;
+    IntRunF->Engine.Shell = MainF;
+    IntRunF->InputPort = new TRunInputWindow(*IntRunF);
+    // Once the run window has gone, the view button offers to show it again.
+    QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
+                     Qt::QueuedConnection);
+    // The message windows come as a pair.
+    CreateMessageForms();
+    EnsureModulAuswF();
+    EnsureEingabeF();
+    if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
+    EnsureCancelF();
+    if (!CommConF) {
+        CommConF = new TCommConF;
+        IntRunF->AttachTransport(CommConF);
+    }
+}
+
+void FreeProgramWindows() {
+    delete CommConF;
+    CommConF = nullptr;
+    delete CancelF;
+    CancelF = nullptr;
+    delete NoBreakMessF;
+    NoBreakMessF = nullptr;
+    delete EingabeF;
+    EingabeF = nullptr;
+    delete ModulAuswF;
+    ModulAuswF = nullptr;
+    FreeMessageForms();
+    if (IntRunF) IntRunF->Engine.Shell = DefaultRunShell();
+    delete IntRunF;
+    IntRunF = nullptr;
+    MainWindow = nullptr;
+    delete MainF;
+    MainF = nullptr;
+}

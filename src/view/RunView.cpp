@@ -1,0 +1,945 @@
+// The run view's window part: the shown view with its background and one live control per placed
+// object, the frame views, the view and action menus, the caption, full screen and the window
+// placement kept across showings.
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+
+#include "engine/EngineGlobals.h"
+#include "model/Colors.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/MsgLog.h"
+#include "model/ObjTypes.h"
+#include "model/Settings.h"
+#include "model/TimeSlots.h"
+#include "model/UserPort.h"
+#include "view/ExtShowObj.h"
+#include "view/Intrun.h"
+#include "view/Pictures.h"
+#include "view/TQW25Obj.h"
+#include "view/ViewGlobals.h"
+
+namespace {
+
+constexpr int kMaxObjectsForFrames = 1000;
+constexpr int32_t kRedBgr = 0x0000FF;
+const QString kPresenceObject = QStringLiteral("Anwesenheitssimulation");
+const QString kThermostatType = QStringLiteral("TQW25k-Raumregler");
+
+// The number types: a text frame, a bar or a slider by `RGBoxI`.
+bool IsNumberType(const QString& t) {
+    static const QStringList types{"Zahl",       "TempSensor", "Feuchtesensor", "Windsensor",
+                                   "Regenmenge", "AnalogOut",  "AnalogIn",      "Dimmer"};
+    return types.contains(t);
+}
+
+// The sensor types: their bars show tenths, their text frames keep the arrow cursor.
+bool IsSensorType(const QString& t) {
+    static const QStringList types{"TempSensor", "Feuchtesensor", "Windsensor", "Regenmenge"};
+    return types.contains(t);
+}
+
+bool IsTenthsType(const QString& t) {
+    return IsSensorType(t) || t == QLatin1String("AnalogOut") || t == QLatin1String("AnalogIn");
+}
+
+// The small name panel of a right-clicked picture: any button pressed on it hides it.
+class TNamePanel : public QLabel {
+public:
+    TNamePanel(TIntRunF& form, QWidget* parent) : QLabel(parent), form_(form) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { form_.ObjNamPnlMouseDown(); }
+
+private:
+    TIntRunF& form_;
+};
+
+// The thermostat record a panel shows: the device's, or a reset one without device.
+TTQWData ThermostatState(const TPSObj& obj) {
+    if (const TDevice* dev = obj.DevHandle.Get())
+        if (const TTQWData* rec = dev->TQWData()) return *rec;
+    TTQWData reset;
+    ResetTQWData(reset);
+    return reset;
+}
+
+int64_t PowerOfTen(int d) {
+    return static_cast<int64_t>(Round(std::pow(10.0, d)));
+}
+
+}  // namespace
+
+// ---- Frame grid ---------------------------------------------------------------------------
+
+TWinFont FrameFont(int size) {
+    TWinFont font;
+    font.Family = QStringLiteral("MS Sans Serif");
+    font.Bold = true;
+    font.SetSize((size == 1 ? 45 : 65) / 5);
+    return font;
+}
+
+TFrameGrid FrameGrid(int size, int count, int maxText, int formWidth) {
+    TFrameGrid grid;
+    grid.h = size == 1 ? 45 : 65;
+    grid.g = size == 1 ? 10 : 15;
+    const int m = std::max(size == 1 ? 110 : 180, maxText);
+    grid.W = m + grid.h + grid.h / 2;
+    const int columns = std::max(1, formWidth / (grid.W + 30));
+    grid.rows = count / columns + (count % columns > 0 ? 1 : 0);
+    return grid;
+}
+
+// ---- Paint box ----------------------------------------------------------------------------
+
+TRunPaintBox::TRunPaintBox(TIntRunF& form, QWidget* parent) : QWidget(parent), form_(form) {
+    setObjectName(QStringLiteral("PaintBox"));
+}
+
+void TRunPaintBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ColorFromBGR(form_.viewColor_));
+    if (ExecRunning && form_.HasBackground) p.drawImage(0, 0, form_.Background);
+    // The dotted red frame of every shown object whose device has not answered.
+    QPen pen(ColorFromBGR(kRedBgr));
+    pen.setWidth(1);
+    pen.setStyle(Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    for (size_t i = 0; i < form_.Placed.size(); ++i) {
+        const TObjView& v = form_.Placed[i];
+        const TPSObj* obj = form_.Engine.RunObject(static_cast<int>(i));
+        if (!v.OnView || !obj || !obj->CError) continue;
+        DrawRectangle(p, v.Cur.left() - 2, v.Cur.top() - 2, v.Cur.left() + v.Cur.width() + 2,
+                      v.Cur.top() + v.Cur.height() + 2);
+    }
+}
+
+// ---- Creation of the window part -----------------------------------------------------------
+
+void TIntRunF::CreateViewWidgets() {
+    setWindowTitle(QStringLiteral("Ansicht"));
+    resize(741, 572);
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    ViewMenu = MainMenu1->addMenu(QStringLiteral("&Ansicht"));
+    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    Aktion = MainMenu1->addMenu(QStringLiteral("A&ktion"));
+    Aktion->setObjectName(QStringLiteral("Aktion"));
+    Aktion->menuAction()->setVisible(false);
+    Ende1 = MainMenu1->addAction(QStringLiteral("&Schliessen"));
+    Ende1->setObjectName(QStringLiteral("Ende1"));
+    VollBildschirm1 = MainMenu1->addAction(QStringLiteral("Vollbildschirm"));
+    VollBildschirm1->setObjectName(QStringLiteral("VollBildschirm1"));
+    Hilfe1 = MainMenu1->addAction(QStringLiteral("&Hilfe"));
+    Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
+    layout->setMenuBar(MainMenu1);
+    connect(ViewMenu, &QMenu::triggered, this, &TIntRunF::ViewMenuClick);
+    connect(Aktion, &QMenu::triggered, this, &TIntRunF::AktionClick);
+    connect(Ende1, &QAction::triggered, this, &TIntRunF::Ende1Click);
+    connect(VollBildschirm1, &QAction::triggered, this, &TIntRunF::VollBildschirm1Click);
+    connect(Hilfe1, &QAction::triggered, this, &TIntRunF::Hilfe1Click);
+
+    PopupMWin = new QMenu(this);
+    PopupMWin->setObjectName(QStringLiteral("PopupMWin"));
+    Einzelschritt1 = PopupMWin->addAction(QStringLiteral("&Einzelschritt"));
+    Einzelschritt1->setObjectName(QStringLiteral("Einzelschritt1"));
+    connect(Einzelschritt1, &QAction::triggered, this, [this] { Engine.Einzelschritt1Click(); });
+    connect(PopupMWin, &QMenu::aboutToShow, this, &TIntRunF::PopupMWinPopup);
+
+    ScrollBox = new QScrollArea(this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    ScrollBox->setWidgetResizable(false);
+    ScrollBox->setFrameShape(QFrame::NoFrame);
+    PaintBox = new TRunPaintBox(*this, ScrollBox);
+    ScrollBox->setWidget(PaintBox);
+    // The paint box covers at least the visible area, whatever size the window takes.
+    ScrollBox->viewport()->installEventFilter(this);
+    // The stretch that kept the status bar at the bottom gives way to the scroll box.
+    delete layout->takeAt(0);
+    layout->insertWidget(0, ScrollBox, 1);
+
+    StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusPanel2->setMinimumWidth(100);
+    StatusBar1->addWidget(StatusPanel2, 2);
+
+    ObjNamPnl = new TNamePanel(*this, PaintBox);
+    ObjNamPnl->setObjectName(QStringLiteral("ObjNamPnl"));
+    ObjNamPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ObjNamPnl->setAutoFillBackground(true);
+    ObjNamPnl->setFont(TWinFont().ToQFont());
+    ObjNamPnl->setFixedHeight(23);
+    ObjNamPnl->hide();
+    fitPaintBox();
+}
+
+// ---- The view's record of the objects ------------------------------------------------------
+
+TObjView* TIntRunF::PlacedOf(int objIndex) {
+    if (objIndex < 0 || objIndex >= Engine.RunObjectList.Count()) return nullptr;
+    if (Placed.size() < static_cast<size_t>(Engine.RunObjectList.Count()))
+        Placed.resize(static_cast<size_t>(Engine.RunObjectList.Count()));
+    return &Placed[static_cast<size_t>(objIndex)];
+}
+
+QWidget* TIntRunF::ControlOf(int objIndex) {
+    TObjView* v = PlacedOf(objIndex);
+    return v ? v->Ctrl.data() : nullptr;
+}
+
+int TIntRunF::objIndexOf(QWidget* sender) const {
+    const auto* indexed = dynamic_cast<const TObjIndexed*>(sender);
+    return indexed ? indexed->ObjIndex : -1;
+}
+
+void TIntRunF::placeControl(TPSObj& obj, TObjView& view, QWidget* control, char kind) {
+    view.CtrlKind = kind;
+    view.Ctrl = control;
+    control->setGeometry(obj.PosX, obj.PosY, view.Cur.width(), view.Cur.height());
+    control->setVisible(obj.RunVisi != 0);
+}
+
+// ---- Object controls -----------------------------------------------------------------------
+
+void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal) {
+    TObjView* view = PlacedOf(obj.ObjIndex);
+    // 1.
+    if (!view || !view->OnView || !obj.Used) return;
+    // 2.
+    obj.PosX = static_cast<int16_t>(view->Cur.left());
+    obj.PosY = static_cast<int16_t>(view->Cur.top());
+    if (view->Ctrl) {
+        view->Ctrl->hide();
+        view->Ctrl->deleteLater();
+    }
+    view->Ctrl = nullptr;
+    view->CtrlKind = CtrlKind::None;
+    const int index = obj.ObjIndex;
+    const QString title = TrimTrailingBlanks(obj.OBez);
+    // 3. The type decides.
+    if (IsNumberType(obj.Typ) && obj.RGBoxI == 1) {
+        // 4. Bar.
+        auto* g = new TPSGauge(PaintBox);
+        g->ObjIndex = static_cast<int16_t>(index);
+        connect(g, &TPSGauge::Click, this, &TIntRunF::GaugeClick);
+        if (!title.isEmpty()) g->Header = obj.OBez;
+        g->Kind = obj.WRTBoxI == 1 ? 'W' : obj.WRTBoxI == 2 ? 'P' : ' ';
+        g->DecimalSep = FmtSettings.DecimalSeparator;
+        g->Direction = horizontal ? 0 : obj.GgeDirRB;
+        if (obj.GgeTo <= obj.GgeFrom) obj.GgeTo = obj.GgeFrom + 1;
+        g->BkColor = ColorOfIndex(obj.BarColor);
+        g->AutoSize = obj.AutoSize;
+        g->VarIndex = obj.OwnSym;
+        if (obj.Typ == QLatin1String("Zahl")) g->setCursor(Qt::PointingHandCursor);
+        const TVarReal* real = Engine.Symbols.As<TVarReal>(obj.OwnSym);
+        g->Decimals = static_cast<int16_t>(IsTenthsType(obj.Typ) ? 1 : real ? real->Decimals : 0);
+        if (g->Decimals == 0) {
+            g->MaxValue = obj.GgeTo;
+            g->MinValue = obj.GgeFrom;
+            g->SetValue(StrToIntDef(obj.StartVal.trimmed(), 0));
+        } else {
+            const int64_t f = PowerOfTen(g->Decimals);
+            g->MaxValue = static_cast<int>(f * obj.GgeTo);
+            g->MinValue = static_cast<int>(f * obj.GgeFrom);
+            double start = 0;
+            if (!TryStrToFloat(obj.StartVal.trimmed(), start)) start = 0;
+            g->SetValue(static_cast<int>(Round(static_cast<double>(f) * start)));
+        }
+        placeControl(obj, *view, g, CtrlKind::Gauge);
+        // The header is measured once, also for a bar that a statement shows only later.
+        g->ShowGauge();
+        g->setVisible(obj.RunVisi != 0);
+    } else if (IsNumberType(obj.Typ) && obj.RGBoxI == 2) {
+        // 5. Slider.
+        auto* t = new TPSTrackPnl(PaintBox);
+        t->ObjIndex = static_cast<int16_t>(index);
+        connect(t, &TPSTrackPnl::OnValue, this, &TIntRunF::TrackValueChanged);
+        if (!title.isEmpty()) t->SetTitle(obj.OBez);
+        t->QuietTicks = 2;
+        t->ValueWidth = 2;
+        if (obj.Typ == QLatin1String("Dimmer")) {
+            t->SetMinValue(0);
+            t->SetMaxValue(16);
+            t->ValueDecimals = 0;
+        } else {
+            t->SetMinValue(obj.GgeFrom);
+            t->SetMaxValue(obj.GgeTo);
+            t->ValueDecimals = 1;
+        }
+        placeControl(obj, *view, t, CtrlKind::Track);
+        t->ArrangeTrackBar();
+        t->Id = obj.OwnSym;
+        t->setCursor(Qt::PointingHandCursor);
+    } else if (IsNumberType(obj.Typ)) {
+        CreatePanelControl(obj);
+    } else if (obj.Typ == QLatin1String("Zeichen")) {
+        CreatePanelControl(obj);
+        if (auto* p = qobject_cast<TPSPanel*>(view->Ctrl.data())) p->SetValueText(obj.StartVal);
+    } else if (obj.Typ == QLatin1String("Knopf")) {
+        // 6. Button.
+        auto* b = new TPSButton(obj.OBez, PaintBox);
+        b->ObjIndex = static_cast<int16_t>(index);
+        connect(b, &QPushButton::clicked, this, [this, b] { ObjButtonClick(b); });
+        b->setCursor(Qt::PointingHandCursor);
+        placeControl(obj, *view, b, CtrlKind::Button);
+    } else if (obj.Typ == kThermostatType) {
+        // 7. Thermostat display.
+        auto* h = new TTQWPnl(PaintBox);
+        h->ObjIndex = static_cast<int16_t>(index);
+        h->ObjName = obj.OBez;
+        connect(h, &TTQWPnl::Click, this, &TIntRunF::TQWClick);
+        h->setCursor(Qt::PointingHandCursor);
+        h->State = ThermostatState(obj);
+        placeControl(obj, *view, h, CtrlKind::Thermostat);
+        h->UpdateDisplay();
+    } else if (obj.Typ == QLatin1String("Makro")) {
+        // No control.
+    } else if (HasBackground && !GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo).isEmpty()) {
+        // 8. Picture.
+        auto* img = new TPSImage(PaintBox);
+        img->ObjIndex = static_cast<int16_t>(index);
+        connect(img, &TPSImage::MouseDown, this,
+                [this](QWidget* s, Qt::MouseButton b) { ControlMouseDown(s, b); });
+        connect(img, &TPSImage::MouseUp, this,
+                [this](QWidget* s, Qt::MouseButton b) { ControlMouseUp(s, b); });
+        connect(img, &TPSImage::Click, this, &TIntRunF::ImageClick);
+        img->SetStretch(obj.Stretch);
+        img->setToolTip(obj.OBez);
+        if (obj.Typ != QLatin1String("ASensor")) img->setCursor(Qt::PointingHandCursor);
+        placeControl(obj, *view, img, CtrlKind::Image);
+        if (!keepValue) {
+            const int state = std::max(0, StateIndexInInfo(obj.OTypInfo, obj.StartVal));
+            Engine.SetVarValue(obj.OwnSym, state, 0.0, kQueueAndSend);
+        }
+    } else if (obj.PnlViewIdx == 0) {
+        CreatePanelControl(obj);
+        // A state object's text frame steps or offers its states instead of asking for a number.
+        if (auto* p = qobject_cast<TPSPanel*>(view->Ctrl.data())) {
+            if (disconnect(p, &TPSPanel::Click, this, &TIntRunF::OutPanelClick))
+                connect(p, &TPSPanel::Click, this, &TIntRunF::ImageClick);
+        }
+    } else if (obj.PnlViewIdx == 1) {
+        CreateObjPanelControl(obj);
+    }
+    // 9.
+    obj.RedrawReq = 1;
+}
+
+void TIntRunF::CreatePanelControl(TPSObj& obj) {
+    TObjView* view = PlacedOf(obj.ObjIndex);
+    if (!view) return;
+    auto* p = new TPSPanel(PaintBox);
+    p->ObjIndex = obj.ObjIndex;
+    connect(p, &TPSPanel::MouseDown, this,
+            [this](QWidget* s, Qt::MouseButton b) { ControlMouseDown(s, b); });
+    connect(p, &TPSPanel::MouseUp, this,
+            [this](QWidget* s, Qt::MouseButton b) { ControlMouseUp(s, b); });
+    p->SetTitle(obj.OBez);
+    p->FitFont = obj.AutoSize;
+    p->BevelInner = TBevel::Lowered;
+    p->BevelWidth = 1;
+    p->PanelCh = obj.PanelCh;
+    p->PanelRo = obj.PanelRo;
+    if (obj.OBSInpRG != 2 && obj.InternObj < 2) {
+        connect(p, &TPSPanel::Click, this, &TIntRunF::OutPanelClick);
+        if (!IsSensorType(obj.Typ) && obj.Typ != QLatin1String("ASensor"))
+            p->setCursor(Qt::PointingHandCursor);
+    }
+    placeControl(obj, *view, p, CtrlKind::Panel);
+}
+
+void TIntRunF::CreateObjPanelControl(TPSObj& obj) {
+    TObjView* view = PlacedOf(obj.ObjIndex);
+    if (!view) return;
+    view->OnView = true;
+    auto* q = new TEObjPnl(PaintBox);
+    q->ObjName = obj.OBez;
+    q->ObjIndex = obj.ObjIndex;
+    connect(q, &TEObjPnl::MouseDown, this,
+            [this](QWidget* s, Qt::MouseButton b) { ControlMouseDown(s, b); });
+    q->BevelInner = TBevel::Lowered;
+    q->BevelWidth = 1;
+    if (obj.OBSInpRG != 2 && obj.InternObj < 2) {
+        connect(q, &TEObjPnl::Click, this, &TIntRunF::ImageClick);
+        if (!IsSensorType(obj.Typ) && obj.Typ != QLatin1String("ASensor"))
+            q->setCursor(Qt::PointingHandCursor);
+    }
+    q->StateList = obj.OTypInfo;
+    q->PictureList = obj.OZustInfo;
+    placeControl(obj, *view, q, CtrlKind::ObjPanel);
+    // The alarm and door/window symbols show a box; other pictured objects their picture.
+    const QString first = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
+    uint8_t kind = obj.OZustInfo.isEmpty() ? 2 : 1;
+    if ((obj.Typ == QLatin1String("ASensor") || obj.Typ == QLatin1String("ASchalter")) &&
+        first.mid(4, 1) == QLatin1String("T"))
+        kind = 2;
+    TWinFont font;
+    font.Family = QStringLiteral("System");
+    const QFontMetrics fm(font.ToQFont());
+    q->AddStateControl(static_cast<int16_t>(fm.horizontalAdvance(obj.OBez)),
+                       static_cast<int16_t>(fm.height()), kind);
+    // A right click on the state picture or box is a right click on the frame.
+    const auto relay = [this, q](QWidget*, Qt::MouseButton b) { ControlMouseDown(q, b); };
+    if (q->StateImage) connect(q->StateImage, &TPnlImage::MouseDown, this, relay);
+    if (q->StateBox) connect(q->StateBox, &TPnlPanel::MouseDown, this, relay);
+}
+
+void TIntRunF::RedrawObject(int objIndex) {
+    TPSObj* obj = Engine.RunObject(objIndex);
+    TObjView* view = PlacedOf(objIndex);
+    if (!obj || !view) return;
+    if (view->OnView) updateControl(*obj, *view);
+    // The no-answer frame: drawn by the paint box, so a change either way repaints its place.
+    const bool framed = view->OnView && obj->CError;
+    if (framed || view->Framed) {
+        view->Framed = framed;
+        PaintBox->update(view->Cur.adjusted(-3, -3, 3, 3));
+    }
+}
+
+void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
+    QWidget* control = view.Ctrl.data();
+    if (!control) return;
+    const bool visible = obj.RunVisi != 0;
+    if (control->pos() != QPoint(obj.PosX, obj.PosY)) control->move(obj.PosX, obj.PosY);
+    double r = 0;
+    int32_t n = 0;
+    Engine.GetVarValue(obj.OwnSym, r, n);
+    const auto setVisible = [&] {
+        if (control->isVisible() != visible) control->setVisible(visible);
+    };
+    switch (obj.OArt) {
+        case kArtNumber:
+        case kArtStates:
+            switch (view.CtrlKind) {
+                case CtrlKind::Image: {
+                    auto* img = static_cast<TPSImage*>(control);
+                    const QString ref =
+                        GetKeyValue(QString::number(n + 1) + QStringLiteral("B:"), obj.OZustInfo);
+                    // A state without a picture keeps the picture shown before.
+                    if (n + 1 < 0 || ref.isEmpty()) return;
+                    QImage bitmap;
+                    if (!LoadPictureBitmap(&bitmap, ref, 0)) {
+                        MessageBeep(kBeepHand);
+                        const QString text =
+                            QStringLiteral("Datei %1 nicht gefunden").arg(ref.mid(1));
+                        StatusPanel2->setText(text);
+                        LogEvent(text);
+                        bitmap = QImage(view.Cur.size(), QImage::Format_RGB32);
+                        bitmap.fill(ColorFromBGR(kRedBgr));
+                    }
+                    img->SetTransparent(true);
+                    img->SetPicture(bitmap);
+                    setVisible();
+                    break;
+                }
+                case CtrlKind::Gauge: {
+                    auto* g = static_cast<TPSGauge*>(control);
+                    // The bar counts in units of its own decimals, the factor of its range.
+                    const int64_t f = PowerOfTen(g->Decimals);
+                    const bool real = Engine.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
+                    const double shown = real ? r : static_cast<double>(n);
+                    g->SetValue(static_cast<int>(Round(shown * static_cast<double>(f))));
+                    setVisible();
+                    break;
+                }
+                case CtrlKind::Panel: {
+                    QString text;
+                    const TVariable* var = Engine.Symbols.InRange(obj.OwnSym)
+                                               ? &Engine.Symbols.Objects(obj.OwnSym)
+                                               : nullptr;
+                    if (var && std::holds_alternative<TVarUser>(*var))
+                        text = TypeStateText(obj.Typ, n + 1);
+                    else if (var && std::holds_alternative<TVarInt>(*var))
+                        text = QString::number(n);
+                    else if (const TVarReal* v = var ? std::get_if<TVarReal>(var) : nullptr)
+                        text = FloatToStrF(r, TFloatFormat::Fixed, 8, v->Decimals);
+                    else
+                        text = QStringLiteral("Fehler");
+                    static_cast<TPSPanel*>(control)->SetValueText(text);
+                    setVisible();
+                    break;
+                }
+                case CtrlKind::Track:
+                    if (!(obj.Typ == QLatin1String("Dimmer") && r > 16.0))
+                        static_cast<TPSTrackPnl*>(control)->SetValue(r);
+                    setVisible();
+                    break;
+                case CtrlKind::Thermostat: {
+                    auto* h = static_cast<TTQWPnl*>(control);
+                    h->State = ThermostatState(obj);
+                    h->State.SetTemp = static_cast<float>(r);
+                    h->UpdateDisplay();
+                    setVisible();
+                    break;
+                }
+                case CtrlKind::ObjPanel:
+                    static_cast<TEObjPnl*>(control)->SetState(static_cast<int16_t>(n));
+                    setVisible();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case kArtText:
+            if (view.CtrlKind == CtrlKind::Panel)
+                static_cast<TPSPanel*>(control)->SetValueText(Engine.GetVarText(obj.OwnSym));
+            setVisible();
+            break;
+        case kArtButton:
+            setVisible();
+            control->setEnabled(obj.RunActiv != 0);
+            break;
+        default:
+            if (view.CtrlKind == CtrlKind::Image || view.CtrlKind == CtrlKind::Panel ||
+                view.CtrlKind == CtrlKind::Gauge)
+                setVisible();
+            break;
+    }
+}
+
+void TIntRunF::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
+    if (button != Qt::RightButton) return;
+    // 1.
+    TPSObj* obj = Engine.RunObject(objIndexOf(sender));
+    if (!obj || (obj->HdwTyp != 1 && obj->HdwTyp != 3)) return;
+    TObjView* view = PlacedOf(obj->ObjIndex);
+    const char kind = view ? view->CtrlKind : CtrlKind::None;
+    // 2. A home appliance's picture or frame is operated by the appliance server's own window,
+    // which this program does not reach: nothing happens.
+    if (kind == CtrlKind::Image || kind == CtrlKind::ObjPanel) {
+        const TDevice* dev = obj->DevHandle.Get();
+        const TPSModul* module = dev ? dev->ModHandle.Get() : nullptr;
+        if (module && module->MSysT == 31000) return;
+        obj->SendReq = 1;
+        if (kind == CtrlKind::Image) {
+            const QString caption = QStringLiteral("  ") + obj->OBez + QStringLiteral("  ");
+            ObjNamPnl->setText(caption);
+            ObjNamPnl->setFixedWidth(ObjNamPnl->fontMetrics().horizontalAdvance(caption) + 4);
+            ObjNamPnl->move(sender->pos());
+            ObjNamPnl->raise();
+            ObjNamPnl->show();
+        }
+        return;
+    }
+    // 3.
+    if (kind == CtrlKind::Panel) obj->SendReq = 1;
+}
+
+void TIntRunF::ControlMouseUp(QWidget*, Qt::MouseButton button) {
+    if (button == Qt::RightButton) ObjNamPnl->hide();
+}
+
+void TIntRunF::ObjNamPnlMouseDown() {
+    ObjNamPnl->hide();
+}
+
+void TIntRunF::TrackValueChanged(int varIndex, double value) {
+    if (varIndex < 0) return;
+    int objIndex = -1;
+    if (const TVarInt* v = Engine.Symbols.As<TVarInt>(varIndex))
+        objIndex = v->ObjIdx;
+    else if (const TVarReal* v = Engine.Symbols.As<TVarReal>(varIndex))
+        objIndex = v->ObjIdx;
+    else
+        return;
+    if (objIndex < 0) return;
+    Engine.SetVarValue(varIndex, RoundToInt32(value), value, kQueueAndSend);
+    if (const TPSObj* obj = Engine.RunObject(objIndex); obj && obj->InputExec)
+        Engine.QueueObjectRun(objIndex);
+}
+
+void TIntRunF::BarColorChanged(int objIndex) {
+    TObjView* view = PlacedOf(objIndex);
+    const TPSObj* obj = Engine.RunObject(objIndex);
+    if (!view || !obj || view->CtrlKind != CtrlKind::Gauge || !view->Ctrl) return;
+    auto* g = static_cast<TPSGauge*>(view->Ctrl.data());
+    g->BkColor = ColorOfIndex(obj->BarColor);
+    g->update();
+}
+
+void TIntRunF::RemoveAllObjects() {
+    // Controls go later: the one being clicked may be what ended the view.
+    for (TObjView& v : Placed) {
+        if (v.Ctrl) {
+            v.Ctrl->hide();
+            v.Ctrl->deleteLater();
+        }
+        v = TObjView{};
+    }
+    ObjNamPnl->hide();
+    PaintBox->update();
+}
+
+// ---- Views ------------------------------------------------------------------------------------
+
+void TIntRunF::PrepareViews() {
+    ++runSerial_;
+    RunViewList.Clear();
+    for (int i = 0; i < ViewList.Count(); ++i) {
+        const auto& v = ViewList.Objects(i);
+        RunViewList.AddObject(ViewList.Strings(i),
+                              std::make_shared<TViewInfo>(v ? *v : TViewInfo{}));
+    }
+    AddFrameViews();
+    BuildViewMenu();
+    Placed.assign(static_cast<size_t>(Engine.RunObjectList.Count()), TObjView{});
+    viewColor_ = 0xFFFFFF;
+}
+
+void TIntRunF::ShowFirstView() {
+    if (!RunViewList.IsEmpty()) ShowView(RunViewList.Strings(0), false);
+}
+
+void TIntRunF::AddFrameViews() {
+    if (ObjectList.Count() > kMaxObjectsForFrames) return;
+    const std::pair<const char*, uint8_t> frames[] = {{"Kleine Rahmen", 8}, {"Grosse Rahmen", 9}};
+    for (const auto& [name, kind] : frames) {
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = QString::fromLatin1(name);
+        view->Kind = kind;
+        view->Color = 0xFFFFFF;
+        RunViewList.AddObject(view->Name, view);
+    }
+}
+
+void TIntRunF::loadBackground(const TViewInfo& view) {
+    HasBackground = false;
+    Background = QImage();
+    if (view.Picture.trimmed().isEmpty()) return;
+    const QString path = FindPictureFile(view.Picture, BmpDir);
+    QImage image;
+    if (image.load(path)) {
+        Background = image;
+        HasBackground = true;
+    }
+}
+
+void TIntRunF::ShowView(const QString& name, bool rebuild) {
+    // 1. A name that is not a view of the run only changes the caption.
+    CurViewName = name;
+    const int index = RunViewList.IndexOf(name);
+    const TViewInfo* view = index >= 0 ? RunViewList.Objects(index).get() : nullptr;
+    if (view) {
+        // 2. to 3.
+        loadBackground(*view);
+        if (rebuild) RemoveAllObjects();
+        if (Placed.size() != static_cast<size_t>(Engine.RunObjectList.Count()))
+            Placed.resize(static_cast<size_t>(Engine.RunObjectList.Count()));
+        const bool frames = ObjectList.Count() <= kMaxObjectsForFrames;
+        if (frames && view->Kind == 8) {
+            LayoutFrameView(1);
+        } else if (frames && view->Kind == 9) {
+            LayoutFrameView(2);
+        } else {
+            // 5. A user view: every object at its first placement on the view.
+            ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
+                TPSObj* obj = Engine.RunObjectList.Objects(i).Get();
+                if (!obj || obj->Plan.isEmpty()) continue;
+                TObjView& v = Placed[static_cast<size_t>(i)];
+                const TPlan* plan = nullptr;
+                for (const TPlan& p : obj->Plan) {
+                    if (p.View == name) {
+                        plan = &p;
+                        break;
+                    }
+                }
+                if (!plan) {
+                    v.OnView = false;
+                    continue;
+                }
+                v.OnView = true;
+                v.Cur = QRect(plan->Left, plan->Top, plan->Width, plan->Height);
+                // A control that cannot be built is logged; the others are still placed.
+                try {
+                    CreateObjectControl(*obj, rebuild, false);
+                } catch (const std::exception& e) {
+                    LogEvent(obj->ObjName + QStringLiteral(" ") + QString::fromLocal8Bit(e.what()));
+                }
+                obj->RedrawReq = 1;
+            }
+        }
+        // 6.
+        viewColor_ = view->Color;
+    }
+    // 7. and 8.
+    fitPaintBox();
+    PaintBox->update();
+    UpdateCaption();
+}
+
+void TIntRunF::LayoutFrameView(int size) {
+    // 1.
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // 3. and 4. The counting pass measures the names.
+    const QFontMetrics fm(FrameFont(size).ToQFont());
+    const auto counts = [](const TPSObj& o) {
+        return o.InternObj < 3 && o.Typ != QLatin1String("Makro") && o.Used;
+    };
+    int count = 0;
+    int widest = 0;
+    for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
+        const TPSObj* obj = Engine.RunObjectList.Objects(i).Get();
+        if (!obj || !counts(*obj)) continue;
+        ++count;
+        int w = fm.horizontalAdvance(obj->OBez);
+        if (obj->Typ == kThermostatType) w = std::max(w, 150);
+        widest = std::max(widest, w);
+    }
+    // 5.
+    const TFrameGrid grid = FrameGrid(size, count, widest, width());
+    frameRows_ = grid.rows;
+    // 6. The placing pass.
+    int x = 10, y = 10, inColumn = 0;
+    for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
+        TPSObj* obj = Engine.RunObjectList.Objects(i).Get();
+        if (!obj || !counts(*obj)) continue;
+        if (obj->ObjName == kPresenceObject && AnwSimList.IsEmpty()) continue;
+        ErrorObjectText = obj->ObjName;
+        TObjView& v = Placed[static_cast<size_t>(i)];
+        v.OnView = true;
+        v.Cur = QRect(x, y, grid.W, grid.h);
+        CreateObjectControl(*obj, false, true);
+        obj->RedrawReq = 1;
+        y += grid.h + grid.g;
+        if (++inColumn >= grid.rows) {
+            inColumn = 0;
+            x += grid.W + 30;
+            y = 10;
+        }
+    }
+    ErrorObjectText.clear();
+}
+
+void TIntRunF::fitPaintBox() {
+    QRect used(0, 0, 1, 1);
+    for (const TObjView& v : Placed)
+        if (v.Ctrl) used |= v.Ctrl->geometry();
+    if (HasBackground) used |= QRect(QPoint(0, 0), Background.size());
+    const QSize viewport = ScrollBox->viewport()->size();
+    PaintBox->resize(std::max(used.right() + 1, viewport.width()),
+                     std::max(used.bottom() + 1, viewport.height()));
+}
+
+void TIntRunF::PaintBackground() {
+    PaintBox->update();
+}
+
+void TIntRunF::FreeBackground() {
+    Background = QImage();
+    HasBackground = false;
+    PaintBox->update();
+}
+
+void TIntRunF::ShowStopped() {
+    viewColor_ = 0xFFFFFF;
+    PaintBox->update();
+}
+
+void TIntRunF::EndViews() {
+    ClearViewMenu();
+    RunViewList.Clear();
+    for (QAction* a : Aktion->actions()) {
+        Aktion->removeAction(a);
+        delete a;
+    }
+    Aktion->menuAction()->setVisible(false);
+    // An open input dialog belongs to the run that ends: it goes without applying anything.
+    if (InputPort) InputPort->Hide();
+    inputSerial_ = -1;
+}
+
+void TIntRunF::RefreshView() {
+    if (!ExecRunning) return;
+    ShowView(CurViewName, true);
+    Engine.ObjectTick();
+}
+
+// ---- Menus -------------------------------------------------------------------------------------
+
+void TIntRunF::BuildViewMenu() {
+    for (int i = 0; i < RunViewList.Count(); ++i) {
+        QAction* item = ViewMenu->addAction(RunViewList.Strings(i));
+        item->setObjectName(QStringLiteral("x") + QString::number(i));
+    }
+}
+
+void TIntRunF::ClearViewMenu() {
+    for (QAction* a : ViewMenu->actions()) {
+        ViewMenu->removeAction(a);
+        delete a;
+    }
+}
+
+void TIntRunF::ViewMenuClick(QAction* item) {
+    const QString name = item->objectName();
+    if (!name.startsWith(u'x')) return;
+    bool ok = false;
+    const int index = name.mid(1).toInt(&ok);
+    if (!ok || index < 0 || index >= RunViewList.Count()) return;
+    ShowView(RunViewList.Strings(index), true);
+}
+
+void TIntRunF::AddActionEntry(const QString& codeName, const QString& caption) {
+    QAction* item = Aktion->addAction(caption);
+    item->setObjectName(codeName);
+    item->setData(codeName);
+    Aktion->menuAction()->setVisible(true);
+}
+
+void TIntRunF::AktionClick(QAction* item) {
+    const int index = Engine.RunObjectList.IndexOf(item->data().toString());
+    if (index >= 0) Engine.EnqueueRun(static_cast<int16_t>(index));
+}
+
+void TIntRunF::PopupMWinPopup() {
+    Einzelschritt1->setVisible(Engine.DebugMode && !Engine.TraceActive);
+}
+
+// ---- Caption, full screen, placement ---------------------------------------------------------
+
+void TIntRunF::UpdateCaption() {
+    QString caption = CurViewName;
+    if (ExecStopped)
+        caption += QStringLiteral(" [Ausführung gestoppt]");
+    else if (!ESInfo.InterfaceFound)
+        caption += QStringLiteral(" [keine Schnittstelle aktiv]");
+    setWindowTitle(caption);
+}
+
+void TIntRunF::ToggleFullScreen() {
+    const bool wasVisible = isVisible();
+    togglingFullScreen_ = true;
+    if (ExeWin.FULL) {
+        // 1.
+        SavedLeft = static_cast<int16_t>(geometry().x());
+        SavedTop = static_cast<int16_t>(geometry().y());
+        SavedWidth = static_cast<int16_t>(width());
+        SavedHeight = static_cast<int16_t>(height());
+        fullScreenSaved_ = true;
+        SavedFullCaption = VollBildschirm1->text();
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const QSize s = screen ? screen->geometry().size() : QSize(1024, 768);
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+        if (wasVisible) show();
+        setGeometry(0, 0, s.width(), s.height());
+        MainMenu1->hide();
+    } else {
+        // 2. Without a switch-on before, only border and menu come back.
+        setWindowFlags(windowFlags() & ~Qt::FramelessWindowHint);
+        if (wasVisible) show();
+        if (fullScreenSaved_) {
+            setGeometry(SavedLeft, SavedTop, SavedWidth, SavedHeight);
+            VollBildschirm1->setText(SavedFullCaption);
+        }
+        MainMenu1->show();
+    }
+    togglingFullScreen_ = false;
+    // 3.
+    for (size_t i = 0; i < Placed.size(); ++i) {
+        TPSObj* obj = Engine.RunObject(static_cast<int>(i));
+        if (obj && Placed[i].OnView && obj->CError) obj->RedrawReq = 1;
+    }
+    // 4.
+    if (InputPort) InputPort->Hide();
+}
+
+void TIntRunF::VollBildschirm1Click() {
+    ExeWin.FULL = !ExeWin.FULL;
+    ToggleFullScreen();
+}
+
+void TIntRunF::Ende1Click() {
+    close();
+}
+
+void TIntRunF::Hilfe1Click() {
+    ShowHelpTopic(QStringLiteral("main259q"));
+}
+
+void TIntRunF::FormShow() {
+    // 1. A window in full screen keeps the screen's bounds.
+    if (!togglingFullScreen_ && !ExeWin.FULL) {
+        if (ExeWin.STATE == 0 && ExeWin.WIDTH != 0) {
+            if (windowState() != Qt::WindowNoState) setWindowState(Qt::WindowNoState);
+            setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
+        } else {
+            setWindowState(ExeWin.STATE == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+        }
+    }
+    // 2.
+    for (int i = 0; i < Engine.RunObjectList.Count(); ++i)
+        if (TPSObj* obj = Engine.RunObject(i); obj && obj->CError) obj->RedrawReq = 1;
+}
+
+void TIntRunF::FormClose() {
+    // 1.
+    if (EinstData.MINIMAIN && MainWindow) MainWindow->showNormal();
+    // 2. A maximised window keeps its normal bounds unstored.
+    if (isMaximized()) {
+        ExeWin.STATE = 2;
+    } else if (width() != 0) {
+        ExeWin.WIDTH = width();
+        ExeWin.HEIGHT = height();
+        ExeWin.TOP = geometry().y();
+        ExeWin.LEFT = geometry().x();
+        ExeWin.STATE = 0;
+    }
+    // 3.
+    Q_EMIT WindowClosed();
+}
+
+void TIntRunF::FormResize() {
+    if (ExecRunning && !isMaximized() && !togglingFullScreen_) {
+        ExeWin.LEFT = geometry().x();
+        ExeWin.TOP = geometry().y();
+        ExeWin.WIDTH = width();
+        ExeWin.HEIGHT = height();
+    }
+    fitPaintBox();
+}
+
+void TIntRunF::setVisible(bool visible) {
+    // The placement is taken before the window is mapped, so that the platform places it there.
+    if (visible && !isVisible()) FormShow();
+    QWidget::setVisible(visible);
+}
+
+void TIntRunF::closeEvent(QCloseEvent* e) {
+    FormClose();
+    e->accept();
+}
+
+void TIntRunF::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (PaintBox) FormResize();
+}
+
+bool TIntRunF::eventFilter(QObject* watched, QEvent* e) {
+    if (ScrollBox && watched == ScrollBox->viewport() && e->type() == QEvent::Resize) fitPaintBox();
+    return QWidget::eventFilter(watched, e);
+}
+
+void TIntRunF::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F1) {
+        ShowHelpTopic(QStringLiteral("main259q"));
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}

@@ -1,0 +1,297 @@
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include "ShellFixture.h"
+#include "modules/ModulAusw.h"
+
+namespace {
+
+class MainCommands : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        MainF->show();
+    }
+    // Started with the stored project (or "NEU" without one), the automatic start not set.
+    void started() {
+        startUp();
+        MainF->RecTimerTimer();
+        TestPort().Reset();
+    }
+    QSettings store() {
+        return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Talverk", "Vesmaro");
+    }
+};
+
+// "&Speichern" of the project "NEU" asks for a file name; afterwards the label shows it, and a
+// second save goes to that file without asking.
+TEST_F(MainCommands, SaveOfNeuAsksForAName) {
+    started();
+    TestPort().AnswerFile = [&](const TFileRequest&) { return DataDir + "Villa.SPG"; };
+    MainF->SaveBtn->click();
+    EXPECT_EQ(TestPort().FileRequests.size(), 1);
+    EXPECT_EQ(MainF->ProjNamLb->text(), "Villa");
+    EXPECT_TRUE(QFileInfo::exists(DataDir + "Villa.SPG"));
+    MainF->Speichern1->trigger();
+    EXPECT_EQ(TestPort().FileRequests.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(DataDir + "Villa.SPB"));
+}
+
+TEST_F(MainCommands, OpenAsksAboutUnsavedChangesFirst) {
+    const QString path = storeLastProject("Haus.SPG", {"Lampe"});
+    store().remove("INITALL/LOADFILE");
+    started();
+    ASSERT_EQ(ProjectName, "NEU");
+    ProjectChanged = true;
+
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdCancel); };
+    MainF->OpenTBtn->click();
+    ASSERT_EQ(TestPort().Boxes.size(), 1);
+    EXPECT_EQ(TestPort().Boxes.first().text,
+              "Die letzten Änderungen wurden noch nicht gespeichert.\n"
+              "Soll jetzt gespeichert werden ?");
+    EXPECT_TRUE(TestPort().FileRequests.isEmpty());
+    EXPECT_EQ(ProjectName, "NEU");
+
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
+    TestPort().AnswerFile = [&](const TFileRequest&) { return path; };
+    MainF->ffnen1->trigger();
+    EXPECT_EQ(ProjectName, "Haus");
+    EXPECT_EQ(MainF->ProjNamLb->text(), "Haus");
+    EXPECT_GE(ObjectList.IndexOf("Lampe"), 0);
+    EXPECT_EQ(ModulAuswF->Modulbox->count(), ModuleList.Count());
+    EXPECT_FALSE(ProjectChanged);
+}
+
+TEST_F(MainCommands, NewProjectTakesTheNameAndClosesTheModuleSelection) {
+    started();
+    ASSERT_TRUE(ModulAuswF->isVisible());
+    TestPort().AnswerText = [](const TTextRequest&) { return std::optional<QString>("Garten"); };
+    MainF->NewBtn->click();
+    EXPECT_EQ(ProjectName, "Garten");
+    EXPECT_EQ(MainF->ProjNamLb->text(), "Garten");
+    EXPECT_FALSE(ModulAuswF->isVisible());
+}
+
+// Menus and tool bar through start, pause, resume and end of a run.
+TEST_F(MainCommands, RunCommandsSwitchTheMenus) {
+    storeLastProject("Lauf.SPG", {"A", "B", "C"});
+    started();
+    EXPECT_FALSE(MainF->ViewBtn->isEnabled());
+
+    struct Step {
+        const char* name;
+        QToolButton* button;
+        bool running;
+        const char* panel;
+        bool run, stop, end, open, newProject, configure;
+    };
+    const Step steps[] = {
+        {"start", MainF->RunTBtn, true, "Aktiv", false, true, true, false, false, false},
+        {"pause", MainF->StoppTBtn, true, "Angehalten", true, false, true, true, false, false},
+        {"resume", MainF->RunTBtn, true, "Aktiv", false, true, true, false, false, false},
+        {"end", MainF->EndeTBtn, false, "", true, false, false, true, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(s.button->isEnabled());
+        s.button->click();
+        EXPECT_EQ(ExecRunning, s.running);
+        EXPECT_EQ(MainF->StatusPanel0->text(), s.panel);
+        EXPECT_EQ(MainF->RunTBtn->isEnabled(), s.run);
+        EXPECT_EQ(MainF->Start2->isEnabled(), s.run);
+        EXPECT_EQ(MainF->StoppTBtn->isEnabled(), s.stop);
+        EXPECT_EQ(MainF->Stop2->isEnabled(), s.stop);
+        EXPECT_EQ(MainF->EndeTBtn->isEnabled(), s.end);
+        EXPECT_EQ(MainF->Ende1->isEnabled(), s.end);
+        EXPECT_EQ(MainF->OpenTBtn->isEnabled(), s.open);
+        EXPECT_EQ(MainF->NewBtn->isEnabled(), s.newProject);
+        EXPECT_EQ(MainF->Programmierung2->isEnabled(), s.configure);
+        EXPECT_EQ(MainF->InfoBtn->isEnabled(), s.running);
+    }
+    EXPECT_EQ(ErrorModuleText, "Administration");
+    EXPECT_TRUE(ErrorObjectText.isEmpty());
+    EXPECT_FALSE(IntRunF->isVisible());
+    EXPECT_FALSE(MainF->ViewBtn->isEnabled());
+    EXPECT_FALSE(MainF->Visualisierung1->isEnabled());
+}
+
+TEST_F(MainCommands, ViewButtonHidesAndShowsTheRunView) {
+    storeLastProject("Lauf.SPG", {"A", "B", "C"});
+    started();
+    MainF->RunTBtn->click();
+    ASSERT_TRUE(ExecRunning);
+    ASSERT_TRUE(IntRunF->isVisible());
+    EXPECT_EQ(MainF->ViewBtnImage, 4);
+    EXPECT_TRUE(MainF->Visualisierung1->isChecked());
+    MainF->ViewBtn->click();
+    EXPECT_FALSE(IntRunF->isVisible());
+    EXPECT_EQ(MainF->ViewBtnImage, 3);
+    EXPECT_TRUE(MainF->ViewBtn->isEnabled());
+    MainF->ViewBtn->click();
+    EXPECT_TRUE(IntRunF->isVisible());
+}
+
+// A macro that does not compile: a line written by hand opens the object editor on the object,
+// a line of the menu editor is named in a box; the run does not start either way.
+TEST_F(MainCommands, CompileErrorIsReportedAtItsObjectAndLine) {
+    struct Case {
+        const char* name;
+        QString third;
+        bool editor;
+    };
+    const Case cases[] = {
+        {"manual line", "-Unbekannt:=1", true},
+        {"menu line", "-&Unbekannt:=1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        started();
+        PPSObj a = CreateObject("A");
+        a->Pgm = QStringList{"-**eins", "-**zwei", c.third};
+        QStringList opened;
+        MainHooks.EditObject = [&](TPSObj& obj, int16_t code, uint8_t page, int16_t) {
+            opened << QString("%1 %2 %3").arg(obj.ObjName).arg(code < 0).arg(page);
+            return true;
+        };
+        EXPECT_FALSE(MainF->StartExecution());
+        EXPECT_FALSE(ExecRunning);
+        EXPECT_FALSE(IntRunF->isVisible());
+        EXPECT_TRUE(MainF->RunTBtn->isEnabled());
+        if (c.editor) {
+            EXPECT_EQ(opened, QStringList{"A 1 1"});
+            EXPECT_TRUE(TestPort().Boxes.isEmpty());
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+            ASSERT_EQ(TestPort().Boxes.size(), 1);
+            const QString text = TestPort().Boxes.first().text;
+            EXPECT_TRUE(text.startsWith("Fehler im Makro A Zeile 3 - Programm kann nicht "
+                                        "ausgeführt werden.\nFehlercode -"))
+                << text.toStdString();
+            EXPECT_TRUE(text.endsWith("\nAnweisung: Unbekannt:=1 ")) << text.toStdString();
+        }
+    }
+}
+
+// Locked object settings: the editor is refused, and the compile error is shown in the box.
+TEST_F(MainCommands, LockedEditorStillReportsTheCompileError) {
+    started();
+    PPSObj a = CreateObject("A");
+    a->Pgm = QStringList{"-Unbekannt:=1"};
+    bool opened = false;
+    MainHooks.EditObject = [&](TPSObj&, int16_t, uint8_t, int16_t) { return opened = true; };
+    UserRights = 0x20;
+    EXPECT_FALSE(MainF->StartExecution());
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(TestPort().Boxes.size(), 1);
+    EXPECT_TRUE(TestPort().Boxes.first().text.startsWith("Fehler im Makro A Zeile 1"));
+}
+
+// Closing: the run's question, then the unsaved changes; a refused close leaves everything as it
+// was; an accepted one writes the settings with the whole hours of this run.
+TEST_F(MainCommands, CloseAsksAndRefusesOrWritesTheSettings) {
+    storeLastProject("Lauf.SPG", {"A", "B", "C"});
+    started();
+    MainF->RunTBtn->click();
+    ASSERT_TRUE(ExecRunning);
+    ProjectChanged = true;
+
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
+    EXPECT_FALSE(MainF->close());
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList{"Die Ausführung ist aktiviert, soll wirklich beendet werden?"});
+    EXPECT_TRUE(ExecRunning);
+
+    // Yes to the run, Cancel to saving: still running.
+    TestPort().Reset();
+    TestPort().AnswerBox = [](const TBoxRequest& r) {
+        return int(r.buttons == BoxButtons::YesNo ? IdYes : IdCancel);
+    };
+    EXPECT_FALSE(MainF->close());
+    EXPECT_EQ(TestPort().Boxes.size(), 2);
+    EXPECT_TRUE(ExecRunning);
+    EXPECT_TRUE(MainF->isVisible());
+
+    // Yes and No: the run ends, nothing is saved, the settings are written.
+    TestPort().AnswerBox = [](const TBoxRequest& r) {
+        return int(r.buttons == BoxButtons::YesNo ? IdYes : IdNo);
+    };
+    clock->Advance(61 * 60 * 1000.0);
+    const QDateTime projectTime = QFileInfo(DataDir + "Lauf.SPG").lastModified();
+    MainF->move(30, 20);
+    bool closedSignal = false;
+    QObject::connect(MainF, &TMainF::Closed, [&] { closedSignal = true; });
+    EXPECT_TRUE(MainF->close());
+    EXPECT_TRUE(closedSignal);
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(QFileInfo(DataDir + "Lauf.SPG").lastModified(), projectTime);
+    EXPECT_FALSE(QFileInfo::exists(DataDir + "Lauf.SPB"));
+    EXPECT_EQ(store().value("INITALL/RTG").toInt(), 1);
+    EXPECT_EQ(store().value("INITALL/MWTOP").toInt(), MainF->frameGeometry().top());
+}
+
+TEST_F(MainCommands, FiftyNineMinutesAddNoOperatingHour) {
+    started();
+    clock->Advance(59 * 60 * 1000.0);
+    EXPECT_TRUE(MainF->close());
+    EXPECT_EQ(store().value("INITALL/RTG").toInt(), 0);
+}
+
+TEST_F(MainCommands, StatusBarShowsTheNewestMessage) {
+    started();
+    LogMessage("erste");
+    LogMessage("zweite");
+    MainF->ATimerTimer();
+    EXPECT_EQ(MainF->StatusPanel1->text(), "zweite");
+    ClearMessages();
+    MainF->ATimerTimer();
+    EXPECT_EQ(MainF->StatusPanel1->text(), "");
+}
+
+TEST_F(MainCommands, UpdateWithoutUpdaterKeepsRunning) {
+    started();
+    MainF->UpdateMp->trigger();
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList({"Das Programm wird jetzt beendet damit der Update durchgeführt "
+                           "werden kann.",
+                           "Datei Norwik.exe nicht gefunden"}));
+    EXPECT_TRUE(MainF->isVisible());
+}
+
+// The Tab flag lasts past the focus change that the Tab causes; another key or a click clears it.
+TEST_F(MainCommands, TabFlagSurvivesTheFocusChange) {
+    started();
+    QTest::keyClick(MainF, Qt::Key_Tab);
+    EXPECT_TRUE(TabKeyPressed);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(MainF, &out);
+    EXPECT_TRUE(TabKeyPressed);
+    QTest::keyClick(MainF, Qt::Key_A);
+    EXPECT_FALSE(TabKeyPressed);
+    QTest::keyClick(MainF, Qt::Key_Tab);
+    QTest::mouseClick(MainF->ProjNamLb, Qt::LeftButton);
+    EXPECT_FALSE(TabKeyPressed);
+}
+
+TEST(WindowPlacement, OverlapAlongOneAxis) {
+    struct Case {
+        int mStart, mSize, wStart, wSize;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {100, 50, 80, 100, true},   // m starts inside w
+        {100, 50, 120, 100, true},  // w starts inside m and ends beyond it
+        {100, 50, 120, 10, false},  // w lies inside m
+        {100, 50, 100, 100, true},  // w starts with m and ends beyond it
+        {100, 50, 200, 100, false},
+        {100, 50, 0, 100, false},   // w ends where m starts
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OverlapsAlong(c.mStart, c.mSize, c.wStart, c.wSize), c.overlaps)
+            << c.mStart << " " << c.wStart << " " << c.wSize;
+}
+
+}  // namespace

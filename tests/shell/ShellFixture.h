@@ -1,0 +1,95 @@
+// The program's windows as main() makes them, in a temporary program folder with an empty
+// settings store, no USB unit, a stepped clock that the start-up pauses move on, and the
+// scripted user port.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSettings>
+
+#include "ScriptedUserPort.h"
+#include "TestSupport.h"
+#include "engine/EngineGlobals.h"
+#include "link/CommCon.h"
+#include "link/FTDI_Interf.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTestSupport.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "shell/Main.h"
+#include "shell/ProgramMain.h"
+#include "shell/ShellGlobals.h"
+#include "view/Intrun.h"
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Talverk", "Vesmaro").clear();
+        ResetSettings();
+        ResetLinkGlobals();
+        ResetEngineGlobals();
+        ClearMessages();
+        InitProgramData();
+        dir = TestRoot() + "/program";
+        QDir(dir).removeRecursively();
+        QDir().mkpath(dir + "/SPG");
+        SetProgramDir(dir);
+        auto port = std::make_unique<TFakeFtdiPort>();
+        port->devices.clear();
+        SetFtdiPort(std::move(port));
+        clock = std::make_unique<TSteppedClock>(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 0));
+        CreateProgramWindows();
+        MainF->Pause = [this](int ms) {
+            pauses << ms;
+            clock->Advance(ms);
+        };
+        MainF->PollSleep = [this](int ms) { clock->Advance(ms); };
+    }
+    void TearDown() override {
+        if (ExecRunning && IntRunF) IntRunF->StopExecution();
+        FreeProgramWindows();
+        MainHooks = MainWindowHooks();
+        clock.reset();
+        SetFtdiPort(nullptr);
+        ResetShellGlobals();
+        ResetLinkGlobals();
+        ResetEngineGlobals();
+        ResetModelGlobals();
+    }
+
+    // A project of text objects saved as `name` in the data folder and named as the last
+    // project in the settings store, with the settings as they are now; the model and the
+    // settings are back at their start afterwards.
+    QString storeLastProject(const QString& name, const QStringList& objects) {
+        for (const QString& o : objects) {
+            PPSObj h = CreateObject(o);
+            h->Typ = "Zeichen";
+            h->OArt = kArtText;
+        }
+        const QString path = DataDir + name;
+        EXPECT_TRUE(SaveProject(path));
+        ResetProject();
+        ProjectFile = path;
+        EXPECT_TRUE(SaveSettings());
+        ProjectFile.clear();
+        ResetSettings();
+        SetProgramDir(dir);
+        return path;
+    }
+
+    // The start-up as the first tick of RecTimer runs it.
+    void startUp() {
+        ASSERT_EQ(MainF->StartState, 0);
+        MainF->RecTimerTimer();
+    }
+
+    QString dir;
+    QList<int> pauses;
+    std::unique_ptr<TSteppedClock> clock;
+};

@@ -1,0 +1,162 @@
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ShellFixture.h"
+#include "modules/ModulAusw.h"
+#include "shell/Cancel.h"
+
+namespace {
+
+using StartUp = ShellTest;
+
+// With nothing stored the start-up begins the project "NEU" and opens the module selection;
+// the help file is missing beside the program, which is reported and waited for.
+TEST_F(StartUp, WithoutStoredProjectBeginsNeuAndOpensModuleSelection) {
+    EXPECT_EQ(MainF->StatusPanel1->text(), "Bitte warten");
+    EXPECT_FALSE(MainF->Projekt->isEnabled());
+    EXPECT_FALSE(MainF->RunTBtn->isEnabled());
+    EXPECT_TRUE(MainF->NewBtn->isEnabled());
+    EXPECT_TRUE(MainF->RecTimer->isActive());
+
+    startUp();
+
+    EXPECT_EQ(ProjectName, "NEU");
+    EXPECT_EQ(ProjectFile, "NEU.SPG");
+    EXPECT_EQ(MainF->ProjNamLb->text(), "NEU");
+    ASSERT_NE(ModulAuswF, nullptr);
+    EXPECT_TRUE(ModulAuswF->isVisible());
+    EXPECT_GE(ObjectList.IndexOf("Uhr"), 0);
+    EXPECT_TRUE(MessageLines().join("\n").contains("Hilfe-Datei nicht gefunden"));
+    ASSERT_FALSE(pauses.isEmpty());
+    EXPECT_EQ(pauses.first(), 1000);
+    EXPECT_TRUE(pauses.contains(100));
+    EXPECT_EQ(MainF->StatusPanel1->text(), "");
+    EXPECT_TRUE(MainF->Projekt->isEnabled());
+    EXPECT_TRUE(MainF->Execute->isEnabled());
+    EXPECT_TRUE(MainF->RunTBtn->isEnabled());
+    EXPECT_FALSE(MainF->StoppTBtn->isEnabled());
+    EXPECT_TRUE(MainF->ATimer->isActive());
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_EQ(MainF->StartState, 1);
+    EXPECT_TRUE(MainF->RecTimer->isActive());
+
+    // The next tick: no automatic start is set, so the timer is left to the interface link.
+    MainF->RecTimerTimer();
+    EXPECT_EQ(MainF->StartState, 2);
+    EXPECT_FALSE(MainF->RecTimer->isActive());
+    EXPECT_FALSE(ExecRunning);
+}
+
+TEST_F(StartUp, HelpFileBesideTheProgramIsTakenWithoutMessage) {
+    QFile help(dir + "/" + BaseName + ".chm");
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    startUp();
+    EXPECT_FALSE(MessageLines().join("\n").contains("Hilfe-Datei nicht gefunden"));
+    EXPECT_FALSE(pauses.contains(1000));
+}
+
+TEST_F(StartUp, LoadsTheLastProjectAndItsWindowPosition) {
+    EinstData.MWTOP = 40;
+    EinstData.MWLEFT = 70;
+    const QString path = storeLastProject("Haus.SPG", {"Lampe", "Heizung"});
+
+    startUp();
+
+    EXPECT_EQ(ProjectFile, path);
+    EXPECT_EQ(ProjectName, "Haus");
+    EXPECT_EQ(MainF->ProjNamLb->text(), "Haus");
+    EXPECT_GE(ObjectList.IndexOf("Lampe"), 0);
+    EXPECT_GE(ObjectList.IndexOf("Heizung"), 0);
+    EXPECT_FALSE(ModulAuswF->isVisible());
+    EXPECT_EQ(MainF->pos(), QPoint(70, 40));
+}
+
+// "Letztes Programm automatisch starten": a five-second countdown, and a start only for a
+// project with more than two objects that was not cancelled.
+TEST_F(StartUp, AutomaticStartAfterCountdown) {
+    struct Case {
+        const char* name;
+        QStringList objects;
+        bool cancelAtTwo;
+        bool started;
+    };
+    const Case cases[] = {
+        {"three objects", {"A", "B", "C"}, false, true},
+        {"cancelled", {"A", "B", "C"}, true, false},
+        {"two objects", {"A", "B"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        EinstData.STARTLASTPGM = true;
+        storeLastProject("Auto.SPG", c.objects);
+        startUp();
+        ASSERT_TRUE(EinstData.STARTLASTPGM);
+
+        QStringList shown;
+        QString caption;
+        bool wasModal = false;
+        QTimer::singleShot(0, [&] {
+            wasModal = CancelF->isVisible() && CancelF->isModal();
+            caption = CancelF->windowTitle();
+            shown << CancelF->TextLb->text();
+            for (int tick = 0; tick < 5 && CancelF->isVisible(); ++tick) {
+                if (c.cancelAtTwo && CancelF->TextLb->text() == "2") {
+                    CancelF->CancelBtn->click();
+                    break;
+                }
+                CancelF->Timer1Timer();
+                if (CancelF->isVisible()) shown << CancelF->TextLb->text();
+            }
+        });
+        MainF->RecTimerTimer();
+
+        EXPECT_TRUE(wasModal);
+        EXPECT_EQ(caption, "Programm starten");
+        EXPECT_EQ(shown.mid(1), c.cancelAtTwo ? QStringList({"4", "3", "2"})
+                                              : QStringList({"4", "3", "2", "1"}));
+        EXPECT_EQ(CancelF->windowTitle(), "Meldung");
+        EXPECT_EQ(ExecRunning, c.started);
+        EXPECT_EQ(MainF->StatusPanel0->text(), c.started ? "Aktiv" : "");
+        EXPECT_EQ(MainF->StartState, 2);
+    }
+}
+
+// A project whose master password has a mask locks what the mask names.
+TEST_F(StartUp, MasterPasswordAppliesItsMask) {
+    EinstData.UserPassword[0] = "geheim";
+    EinstData.UserMask[0] = 0x01 | 0x08;
+    storeLastProject("Schutz.SPG", {"A"});
+    startUp();
+    EXPECT_EQ(UserRights, 0x09u);
+    EXPECT_FALSE(MainF->ModulAuswBtn->isEnabled());
+    EXPECT_FALSE(MainF->Modulauswahl1->isEnabled());
+    EXPECT_FALSE(MainF->EinstellBtn->isEnabled());
+    EXPECT_FALSE(MainF->HdwTBtn->isEnabled());
+    EXPECT_TRUE(MainF->Anwesenheitssimulation1->isEnabled());
+}
+
+// The first run's seed file beside the program wins over the store.
+TEST_F(StartUp, SeedFileSettingsAreRead) {
+    QFile seed(IniSeedFileName());
+    ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+    seed.write("[INITALL]\r\nFIRSTRUN=1\r\nMWTOP=33\r\nMWLEFT=44\r\n");
+    seed.close();
+    startUp();
+    EXPECT_EQ(MainF->pos(), QPoint(44, 33));
+}
+
+// The operating hours grow by whole hours only.
+TEST(OperatingHours, WholeHoursBetween) {
+    const TDateTime start = EncodeDate(2024, 3, 1) + EncodeTime(10, 0, 0);
+    EXPECT_EQ(WholeHoursBetween(start, start + EncodeTime(0, 59, 59)), 0);
+    EXPECT_EQ(WholeHoursBetween(start, start + EncodeTime(1, 1, 0)), 1);
+    EXPECT_EQ(WholeHoursBetween(start, start + 1.0 + EncodeTime(2, 59, 0)), 26);
+}
+
+}  // namespace
