@@ -354,7 +354,9 @@ void execDisplay(TIntRun& run, TMacroExec& exec) {
             break;
         case 2:
         case 3:
-            run.View->SetFullScreen(IntOf(run, *sym) == 3);
+            // The run window follows its saved full-screen state.
+            ExeWin.FULL = IntOf(run, *sym) == 3;
+            run.View->ToggleFullScreen();
             break;
         default:
             break;

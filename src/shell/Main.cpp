@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -314,6 +315,7 @@ void TMainF::FormCreate() {
     if (ProgramDir.isEmpty()) InitProgramPaths();
     const QString title = TitleText.isEmpty() ? QStringLiteral("Vesmaro Arvent") : TitleText;
     setWindowTitle(title);
+    QApplication::setApplicationDisplayName(title);
     // 3. What the settings and the interface link fill later starts empty.
     USBIndex = -1;
     USBDevNam.clear();
@@ -427,6 +429,8 @@ void TMainF::StartUp() {
     }
     // 2. Settings.
     if (!LoadIniSeed()) LoadSettings();
+    // The data folder is where projects, logs and the definitions go; a first start makes it.
+    if (!DataDir.isEmpty()) QDir().mkpath(DataDir);
     // 3. and 4. Window position; the normal form style.
     if (EinstData.MWTOP >= 0) move(EinstData.MWLEFT, EinstData.MWTOP);
     if (windowFlags() & Qt::WindowStaysOnTopHint) setStayOnTop(false);

@@ -113,6 +113,7 @@ public:
     void RedrawObject(int objIndex) override;
     void ShowView(const QString& name, bool rebuild) override;
     void ToggleFullScreen() override;
+    void ShowRunWindow(bool show) override;
     void UpdateCaption() override;
     void InputVar(const QString& caption, int sym) override;
     void BarColorChanged(int objIndex) override;
@@ -223,7 +224,6 @@ private:
     TRunInputRequest pendingInput_;
     bool fullScreenSaved_ = false;
     bool togglingFullScreen_ = false;
-    int frameRows_ = 0;
     int32_t viewColor_ = 0xFFFFFF;  // the shown view's colour, Windows BGR
 };
 

@@ -414,7 +414,11 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
     QWidget* control = view.Ctrl.data();
     if (!control) return;
     const bool visible = obj.RunVisi != 0;
-    if (control->pos() != QPoint(obj.PosX, obj.PosY)) control->move(obj.PosX, obj.PosY);
+    // A position statement moves the control; the scrollable area grows with it.
+    if (control->pos() != QPoint(obj.PosX, obj.PosY)) {
+        control->move(obj.PosX, obj.PosY);
+        fitPaintBox();
+    }
     double r = 0;
     int32_t n = 0;
     Engine.GetVarValue(obj.OwnSym, r, n);
@@ -704,7 +708,6 @@ void TIntRunF::LayoutFrameView(int size) {
     }
     // 5.
     const TFrameGrid grid = FrameGrid(size, count, widest, width());
-    frameRows_ = grid.rows;
     // 6. The placing pass.
     int x = 10, y = 10, inColumn = 0;
     for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
@@ -858,6 +861,17 @@ void TIntRunF::ToggleFullScreen() {
     }
     // 4.
     if (InputPort) InputPort->Hide();
+}
+
+void TIntRunF::ShowRunWindow(bool visible) {
+    if (!visible) {
+        hide();
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    else
+        show();
 }
 
 void TIntRunF::VollBildschirm1Click() {

@@ -65,7 +65,7 @@ struct RecordingRunView : TRunViewPort {
     void RedrawObject(int i) override { calls << QString("redraw %1").arg(i); }
     void ShowView(const QString& n, bool) override { calls << "view " + n; }
     void ShowRunWindow(bool show) override { calls << QString("window %1").arg(show); }
-    void SetFullScreen(bool on) override { calls << QString("fullscreen %1").arg(on); }
+    void ToggleFullScreen() override { calls << QString("fullscreen %1").arg(ExeWin.FULL); }
     void InputVar(const QString& c, int) override { calls << "input " + c; }
     void BarColorChanged(int i) override { calls << QString("bar %1").arg(i); }
 };

@@ -305,6 +305,15 @@ TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
     tick();
     EXPECT_EQ(PixelAt(Render(*img), 10, 10), Bgr(0x0000FF));
     EXPECT_EQ(form.StatusPanel2->text(), "Datei fehlt.bmp nicht gefunden");
+    // A state without a picture entry keeps the picture shown before.
+    setValue(lamp, 1, 1);
+    tick();
+    EXPECT_EQ(PixelAt(Render(*img), 10, 10), QColor(Qt::green));
+    lamp->OZustInfo = "Schalter;2B:Ban.bmp;OZ:1";
+    setValue(lamp, 0, 0);
+    tick();
+    ASSERT_EQ(whole(lamp), 0);
+    EXPECT_EQ(PixelAt(Render(*img), 10, 10), QColor(Qt::green));
     form.show();
     QApplication::processEvents();
     // The background is drawn under the controls.
@@ -333,6 +342,19 @@ TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
     form.show();
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_TRUE(input.shown.isEmpty());
+}
+
+TEST_F(RunView, APositionStatementMovesTheControl) {
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
+    start();
+    tick();
+    o->PosX = 900;
+    o->PosY = 700;
+    o->RedrawReq = 1;
+    tick();
+    EXPECT_EQ(form.ControlOf(index(o))->pos(), QPoint(900, 700));
+    EXPECT_GE(form.PaintBox->width(), 1000);
+    EXPECT_GE(form.PaintBox->height(), 740);
 }
 
 TEST_F(RunView, OverdueObjectsGetADottedRedFrame) {
