@@ -98,7 +98,10 @@ void TIntRun::SendPendingTelegrams() {
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
         if (system != kSystemAppliance && system != kSystemInfrared && obj->ModType != 0) {
-            // 7.
+            // 7. One-shot objects fall back while their telegram is built: the log shows what
+            // was sent.
+            const bool logLine = EinstData.IOLOG && IOLogOpen;
+            const QString sentText = logLine ? GetVarText(obj->OwnSym) : QString();
             data.assign(1, 0);
             const int E = buildSendData(*obj, *dev, data);
             // 8.
@@ -110,9 +113,9 @@ void TIntRun::SendPendingTelegrams() {
                     SendStats.Last = Now();
                     SendStats.LastName = obj->ObjName.left(kNameRoom);
                     Shell->UpdateRunInfo();
-                    if (EinstData.IOLOG && IOLogOpen)
+                    if (logLine)
                         WriteIOLog(LogTimeStamp() + u';' + obj->ObjName + QStringLiteral(";->") +
-                                   GetVarText(obj->OwnSym));
+                                   sentText);
                 } else {
                     if ((obj->OArt == kArtStates || obj->OArt == kArtNumber) &&
                         obj->RunAdr.Type == kTargetRadio && !comm->ClearToSend()) {

@@ -352,6 +352,9 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
         if (const std::optional<int> i = InterfaceOfType(t.Source.Type)) {
             TQWLastSendTime[*i] = Now();
             if (TQWSentCount[*i] > 0) ConfirmTQWTelegram(t.Source, P[1], P[2], P[3]);
+        } else {
+            LogEvent(QStringLiteral(" Bestätigung einer unbekannten Zentrale %1 verworfen")
+                         .arg(t.Source.Type));
         }
     }
     ErrorObjectText = QStringLiteral("Receiving");
@@ -411,7 +414,10 @@ void TIntRun::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_
 }
 
 void TIntRun::RequeueRefusedTQW(int objIndex, int iface) {
-    if (!ValidTQWInterface(iface)) return;
+    if (!ValidTQWInterface(iface)) {
+        LogEvent(QStringLiteral(" Ablehnung einer unbekannten Zentrale verworfen"));
+        return;
+    }
     TimeAccount[iface] = 0;
     TimeAccountValid[iface] = false;
     if (TPSObj* obj = RunObject(objIndex)) obj->RedrawReq = 1;

@@ -157,15 +157,17 @@ TEST_F(SendLoopTest, FailedSendShowsError) {
     EXPECT_EQ(a->SendReq, 0);
 }
 
-// Sent values get their "->" line in "IOLog.txt".
+// Sent values get their "->" line in "IOLog.txt", one-shot objects with the value they sent.
 TEST_F(SendLoopTest, OutputLines) {
     bound("Pumpe", "Zahl", 'Z', 250, kAdr, 1);
+    bound("Signal", "Zahl", 'U', 218, kAdr, 1);
     compileRun();
     openUsb();
     EinstData.IOLOG = true;
     engine->OpenIOLog();
     send("Pumpe", 12, 12);
-    EXPECT_EQ(ioLogLines(), QStringList{"Pumpe;->12"});
+    send("Signal", 2, 2);
+    EXPECT_EQ(ioLogLines(), QStringList({"Pumpe;->12", "Signal;->2"}));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ protected:
         TimeAccountValid[0] = true;
         TQWCreditRequestTime[0] = Now();
         rec->LastRequest = Now();  // no status request of the timer gets in the way
+        tqw->LastContact = Now();
     }
     void TearDown() override {
         ExecRunning = false;
@@ -264,6 +265,17 @@ TEST_F(TQWTest, ChangedSettingsBecomeTelegrams) {
     engine->SetVarValue(tqw->OwnSym, 0, 20.25, kQueueAndSend);
     engine->SendPendingTelegrams();
     EXPECT_EQ(written(), frame("41 28"));
+}
+
+// The timer trims the message list: 301 lines keep their newest 150.
+TEST_F(TQWTest, TimerTrimsTheMessageList) {
+    ExecRunning = true;
+    ClearMessages();
+    for (int i = 0; i < 301; ++i) LogMessage(QStringLiteral("Zeile %1").arg(i));
+    engine->Timer4Timer();
+    const QStringList lines = MessageLines();
+    ASSERT_EQ(lines.size(), 150);
+    EXPECT_EQ(lines.first(), "Zeile 151");
 }
 
 }  // namespace

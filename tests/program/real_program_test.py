@@ -175,6 +175,18 @@ def main():
             rc = None
         check(rc == 0, "the program closes after the load error (exit code %s)" % rc)
         check(open(project, "rb").read() == damaged, "the damaged project file is kept as it was")
+
+        # The automation switches act and end the program before any window is made.
+        service = folder + "/home/data/dbus-1/services/VesmaroArvent.ObjDataCom.service"
+        for switch, present in (("-UNREGSERVER", False), ("/REGSERVER", True)):
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_DATA_HOME=folder + "/home/data",
+                       XDG_CONFIG_HOME=folder + "/config", ASAN_OPTIONS="detect_leaks=0")
+            env.pop("DISPLAY", None)
+            r = subprocess.run([folder + "/prog/VesmaroArvent", switch], env=env, timeout=60,
+                               capture_output=True)
+            check(r.returncode == 0 and os.path.exists(service) == present,
+                  "%s ends at once with the activation file %s" %
+                  (switch, "written" if present else "removed"))
     finally:
         if program and program.poll() is None:
             program.kill()
