@@ -400,8 +400,11 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
             else if (obj.SensorKind != 0)
                 value = integerValue(bitOf(P[1], obj.SensorKind));
         } else if (type == 21 && obj.OArt == kArtStates) {
-            if (obj.SensorKind != 0) value = integerValue(bitThroughList(obj, bitOf(P[1], obj.SensorKind)));
+            clearsError = true;
+            if (obj.SensorKind != 0)
+                value = integerValue(bitThroughList(obj, bitOf(P[1], obj.SensorKind)));
         } else if (type == 8 || (type == 26 && obj.OArt == kArtStates)) {
+            clearsError = type == 26;
             if (obj.HdwTyp == 1 || type == 8)
                 value = integerValue(hasTranslation(obj) ? nearestTranslation(obj, P[1]) : P[1]);
             else if (obj.HdwTyp == 0)

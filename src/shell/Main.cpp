@@ -434,9 +434,8 @@ void TMainF::StartUp() {
     // 3. and 4. Window position; the normal form style.
     if (EinstData.MWTOP >= 0) move(EinstData.MWLEFT, EinstData.MWTOP);
     if (windowFlags() & Qt::WindowStaysOnTopHint) setStayOnTop(false);
-    // 5. and 6.
+    // 5. and 6. (Without "SHOWHINT" the event filter keeps the main window's hints back.)
     LoadGlobalDefs();
-    if (!EinstData.SHOWHINT) setToolTipDuration(1);
     // 7. Paint program.
     EinstData.PAINTPATH = TrimLeadingBlanks(EinstData.PAINTPATH);
     if (EinstData.PAINTPATH.isEmpty())
@@ -732,8 +731,11 @@ void TMainF::ViewBtnClick() {
 }
 
 void TMainF::Visualisierung1Click() {
-    // Triggering has toggled the check mark already: the image follows the mark it had before.
-    ViewBtnImage = Visualisierung1->isChecked() ? 4 : 3;
+    // Triggering has toggled the check mark: the image follows the mark it had before, and the
+    // mark itself stays as UpdateViewButton set it.
+    const bool hadMark = !Visualisierung1->isChecked();
+    Visualisierung1->setChecked(hadMark);
+    ViewBtnImage = hadMark ? 3 : 4;
     ViewBtn->setIcon(ToolBarPicture(ViewBtnImage));
 }
 
@@ -862,6 +864,10 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         TabKeyPressed = false;
+    } else if (event->type() == QEvent::ToolTip && !EinstData.SHOWHINT) {
+        // Without "SHOWHINT" the main window shows no hints.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -132,6 +132,22 @@ TEST_F(RxTest, SharedAddressAndInputLog) {
               QStringList({"Innen;<-21,5 ", "Feuchte;<-15,0 ", "Schalter;<-1 "}));
 }
 
+// A command with bit 6 set is acknowledged to its source: 137 and the sensor kind.
+TEST_F(RxTest, AcknowledgesCommands) {
+    bound("Fuehler", "TempSensor", 'Z', 2, kRadio);
+    compileRun();
+    openUsb();
+    rx(radioFrame(2, 0x41, {0x12, 0x34, 0x56}, {3}));
+    EXPECT_EQ(value("Fuehler"), 3);
+    QByteArray ack = hex("81 06 04 00 12 01 89 01");
+    SealFrame(ack);
+    EXPECT_EQ(hexOf(port->Written()), hexOf(ack));
+    port->ClearWritten();
+    rx(radioFrame(2, 0x01, {0x12, 0x34, 0x56}, {4}));
+    EXPECT_EQ(value("Fuehler"), 4);
+    EXPECT_EQ(hexOf(port->Written()), "");
+}
+
 // Value telegrams reach the object whose exchange id has the routing byte.
 TEST_F(RxTest, ValueTelegramsByExchangeId) {
     TPSObj* n = add("Zaehler", "Zahl", 'Z');

@@ -98,6 +98,38 @@ TEST_F(SendLoopTest, ShutterPhases) {
     EXPECT_EQ(r->MoveTimer, 0);
 }
 
+// An awning runs with the time code of its states' run times: out, in, and to a stop between.
+TEST_F(SendLoopTest, AwningPhases) {
+    TPSObj* m = bound("Markise", "Markise", 'U', 251, kAdr, 1);
+    m->OTypInfo = "Markise;1Z:ein;1V:B30;2Z:aus;2V:B30;3Z:halb;3V:B12";
+    compileRun();
+    openUsb();
+    // 30 s are 120 quarter seconds: 15 * 2^3, code 0x3F; 12 s: 12 * 2^2, code 0x2C.
+    EXPECT_EQ(send("Markise", 2, 2), radio("39 3F"));
+    EXPECT_EQ(m->MoveTimer, 1);
+    m->SendReq = 1;
+    EXPECT_EQ(pass(), radio("38 2C"));
+    EXPECT_EQ(m->MoveTimer, 0);
+    EXPECT_EQ(send("Markise", 1, 1), radio("38 3F"));
+}
+
+// Translation lists give the number sent for a state: beside command 0 for the types below 30,
+// as the command itself from 30 on.
+TEST_F(SendLoopTest, TranslationLists) {
+    TPSObj* low = bound("Stufe", "Licht", 'U', 7, {0x21, 0, 0, 0}, 1);
+    low->ExtTrans = true;
+    low->ExtTransList = {"10", "20"};
+    TPSObj* high = bound("Szene", "Licht", 'U', 201, kAdr, 1);
+    high->ExtTrans = true;
+    high->ExtTransList = {"5", "6"};
+    compileRun();
+    openUsb();
+    QByteArray unit = hex("81 06 04 00 21 01 00 14");
+    SealFrame(unit);
+    EXPECT_EQ(send("Stufe", 1, 1), hexOf(unit));
+    EXPECT_EQ(send("Szene", 1, 1), radio("06"));
+}
+
 // Texts: command 0 and the characters; type 9 takes at most 35 of them.
 TEST_F(SendLoopTest, TextLengths) {
     bound("Anzeige", "Zeichen", 'S', 9, kAdr, 1);

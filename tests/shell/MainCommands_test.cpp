@@ -131,6 +131,11 @@ TEST_F(MainCommands, ViewButtonHidesAndShowsTheRunView) {
     EXPECT_TRUE(MainF->ViewBtn->isEnabled());
     MainF->ViewBtn->click();
     EXPECT_TRUE(IntRunF->isVisible());
+    // The menu entry only sets the button's image, from the mark it carries.
+    MainF->Visualisierung1->trigger();
+    EXPECT_EQ(MainF->ViewBtnImage, 3);
+    EXPECT_TRUE(MainF->Visualisierung1->isChecked());
+    EXPECT_TRUE(IntRunF->isVisible());
 }
 
 // A macro that does not compile: a line written by hand opens the object editor on the object,

@@ -222,3 +222,53 @@ TEST(ProgramStart, CommandLineSwitches) {
 }
 
 }  // namespace
+
+#include "model/SimpleClient.h"
+
+namespace {
+
+// With LAN units listed, the automatic start waits for unit 1 (at most until 12 s after the
+// program started) and then for all units (at most until 30 s), reading the flags that the
+// connection threads set, without handling window messages.
+TEST_F(StartUp, AutomaticStartWaitsForTheLanUnits) {
+    struct Case {
+        const char* name;
+        double unit1At, unit2At;  // seconds after program start; < 0 never
+        int startedAt;            // whole seconds after program start
+    };
+    const Case cases[] = {
+        {"both connect", 3, 5, 5},
+        {"only unit 1", 3, -1, 30},
+        {"none", -1, -1, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        EinstData.STARTLASTPGM = true;
+        storeLastProject("Lan.SPG", {"A", "B", "C"});
+        startUp();
+        std::shared_ptr<TSimpleClient> units[2];
+        for (int i = 0; i < 2; ++i) {
+            units[i] = std::make_shared<TSimpleClient>();
+            units[i]->Index = static_cast<int16_t>(i + 1);
+            WLIFList.AddObject(QString::number(i + 1), units[i]);
+        }
+        MainF->PollSleep = [&](int ms) {
+            clock->Advance(ms);
+            const double since = (Now() - ProgramStartTime) * 86400.0;
+            if (c.unit1At >= 0 && since >= c.unit1At) units[0]->Connected = true;
+            if (c.unit2At >= 0 && since >= c.unit2At) units[1]->Connected = true;
+        };
+        QTimer::singleShot(0, [] {
+            for (int tick = 0; tick < 5 && CancelF->isVisible(); ++tick) CancelF->Timer1Timer();
+        });
+        MainF->RecTimerTimer();
+        ASSERT_TRUE(ExecRunning);
+        EXPECT_EQ(WholeSecondsBetween(ProgramStartTime, IntRunF->Engine.RunStartTime), c.startedAt);
+        IntRunF->StopExecution();
+        WLIFList.Clear();
+    }
+}
+
+}  // namespace
