@@ -278,6 +278,16 @@ TEST_F(RunView, SlidersKeepOutOfRangeDimmerValuesAndHandTheUsersMoveToTheEngine)
     EXPECT_DOUBLE_EQ(real(number), 30.0);
     form.Engine.RefreshNow();
     EXPECT_EQ(form.Engine.GetVarText(sym("SPUR.SPUR")), "w");
+
+    // Keys move the dimmer's bar; the value reaches the engine once the bar is quiet.
+    form.show();
+    d->TrackBar->setFocus();
+    QTest::keyClick(d->TrackBar, Qt::Key_Right);
+    QTest::keyClick(d->TrackBar, Qt::Key_Right);
+    EXPECT_EQ(d->ValueText.trimmed(), "10");
+    EXPECT_EQ(whole(dimmer), 17);  // not yet: the bar has not been quiet
+    for (int i = 0; i < 3; ++i) d->TimerTick();
+    EXPECT_EQ(whole(dimmer), 10);
 }
 
 TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {

@@ -120,7 +120,13 @@ int main(int argc, char** argv) {
     // Values set from outside the view show after the run's own tick.
     IntRunF->Engine.SetVarValue(ObjectList.Objects(field)->OwnSym, 42, 42, kQueueAndSend);
     IntRunF->Engine.SetVarValue(ObjectList.Objects(lamp)->OwnSym, 1, 1, kQueueAndSend);
-    QTest::qWait(150);
+    // The run's own timer ticks every 30 ms; a loaded machine may take longer to get there.
+    QTest::qWaitFor(
+        [&] {
+            return panel && frame && panel->ValueText == QStringLiteral("42") &&
+                   frame->StateText == QStringLiteral("Ein");
+        },
+        3000);
     check(panel && panel->ValueText == QStringLiteral("42"), "the text frame shows 42");
     check(frame && frame->StateText == QStringLiteral("Ein"), "the object frame shows Ein");
 
