@@ -121,15 +121,19 @@ TEST_F(RxTest, SharedAddressAndInputLog) {
     bound("Innen", "TempSensor", 'Z', 551, kKwd);
     bound("Feuchte", "Feuchtesensor", 'Z', 551, kKwd);
     bound("Schalter", "Licht", 'U', 401, kRadio);
+    bound("Platine", "Zahl", 'Z', 1071, {5, 5, 5, 0});
     compileRun();
     EinstData.IOLOG = true;
     engine->OpenIOLog();
     rx(kwdFrame(33, {160, 0x00, 0x15, 0x02, 0x15}));
     rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+    rx(radioFrame(2, 0, {5, 5, 5}, {3}));
     EXPECT_DOUBLE_EQ(real("Innen"), 21.5);
     EXPECT_DOUBLE_EQ(real("Feuchte"), 15.0);
-    EXPECT_EQ(ioLogLines(),
-              QStringList({"Innen;<-21,5 ", "Feuchte;<-15,0 ", "Schalter;<-1 "}));
+    // A board's value gets a line of its own too, but does not count as a received telegram.
+    EXPECT_EQ(ioLogLines(), QStringList({"Innen;<-21,5 ", "Feuchte;<-15,0 ", "Schalter;<-1 ",
+                                         "Platine;<-3 "}));
+    EXPECT_EQ(ReceiveStats.Count, 3);
 }
 
 // A command with bit 6 set is acknowledged to its source: 137 and the sensor kind.

@@ -63,6 +63,26 @@ TEST_F(SendLoopTest, FramesByKindAndType) {
     EXPECT_TRUE(services.statusTexts.isEmpty());
 }
 
+// Numbers of the unit-framed types carry the value in the command and first extension byte; the
+// alarm dialer sends its code once and falls back.
+TEST_F(SendLoopTest, UnitTypesAndAlarmDialer) {
+    bound("Wert", "Zahl", 'Z', 20, {0x21, 0, 0, 0}, 1);
+    bound("Zaehler", "Zahl", 'Z', 102, {0x22, 0, 0, 0}, 1);
+    bound("Waehler", "Zahl", 'U', 711, {0x23, 0, 0, 0}, 1);
+    compileRun();
+    openUsb();
+    auto sealed = [](const char* text) {
+        QByteArray f = hex(text);
+        SealFrame(f);
+        return hexOf(f);
+    };
+    EXPECT_EQ(send("Wert", 0x1234, 0x1234), sealed("81 07 04 00 21 01 00 34 00"));
+    EXPECT_EQ(send("Zaehler", 0x1234, 0x1234), sealed("81 07 04 00 22 01 12 34 00"));
+    // 02 01 08, the dialer's code for 2, the address, 00 E2 and the parity of the three.
+    EXPECT_EQ(send("Waehler", 2, 2), sealed("81 0A 04 00 02 01 08 79 23 00 E2 B8"));
+    EXPECT_EQ(value("Waehler"), 0);
+}
+
 // A timed switch sends its run time while less than 04:15:00 is left, else its plain state.
 TEST_F(SendLoopTest, TimedSwitch) {
     TPSObj* l = bound("Lampe", "Licht", 'U', 201, kAdr, 1);

@@ -7,6 +7,7 @@
 #include "TransferFixture.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/SimpleClient.h"
 #include "model/TimeSlots.h"
 
 namespace {
@@ -276,6 +277,52 @@ TEST_F(TQWTest, TimerTrimsTheMessageList) {
     const QStringList lines = MessageLines();
     ASSERT_EQ(lines.size(), 150);
     EXPECT_EQ(lines.first(), "Zeile 151");
+}
+
+// A LAN unit that records the frames written to it.
+struct RecordingLan : TLanLink {
+    QStringList frames;
+    int SendLanFrame(int target, QByteArrayView frame) override {
+        frames << QString::number(target) + ": " + QString::fromStdString(hexOf(frame));
+        return static_cast<int>(frame.size());
+    }
+    bool UnitReady(int) override { return true; }
+    int ConnectedCount() override { return 1; }
+    int UnitFirmware(int) override { return 121; }
+    void SetUnitFirmware(int, int) override {}
+};
+
+// A room controller behind LAN unit 2 uses that unit's credit, queue and sent table only.
+TEST_F(TQWTest, LanUnitHasItsOwnCreditAndTables) {
+    RecordingLan lan;
+    comm->SetLanLink(&lan);
+    auto unit = std::make_shared<TSimpleClient>();
+    unit->Index = 2;
+    unit->Connected = true;
+    WLIFList.AddObject("Keller", unit);
+    TDeviceAddress remote = adr;
+    remote.Type = kTargetLanRadio + 2;
+    tqw->RunAdr = tqw->RunAdr2 = tqw->DevHandle->DAdr = remote;
+    // Unit 2 reports credit 20 (its reply comes from 3002).
+    engine->DispatchTelegram(ParseFrame(3002, hex("00 00 01 01 85 00 14")));
+    EXPECT_EQ(TimeAccount[2], 20);
+    EXPECT_TRUE(TimeAccountValid[2]);
+    TimeAccount[0] = 0;
+    const std::vector<uint8_t> d{65, 42};
+    engine->SendTQWTelegram(remote, d);
+    ASSERT_EQ(lan.frames.size(), 1);
+    EXPECT_TRUE(lan.frames[0].startsWith("1002: 81 09 04")) << lan.frames[0].toStdString();
+    EXPECT_EQ(TQWSentCount[2], 1);
+    EXPECT_EQ(TQWSentCount[0], 0);
+    EXPECT_EQ(TimeAccount[2], 20 - 5);
+    EXPECT_TRUE(TQWPendingQueue[0].empty());
+    // Its confirmation, delivered by unit 2, frees the slot there.
+    engine->DispatchTelegram(
+        ParseFrame(1002, hex("00 00 83 09 83 01 12 34 41 2A 0C")));
+    EXPECT_EQ(TQWSentCount[2], 0);
+    EXPECT_EQ(TimeAccount[2], 2 + 12 + 1);
+    WLIFList.Clear();
+    comm->SetLanLink(nullptr);
 }
 
 }  // namespace

@@ -130,6 +130,10 @@ def main():
         time.sleep(2.5)
         check(program.poll() is None, "the program runs on with the run active")
         keys(display, main_window, "alt+a", "b")
+        # The fixture's macro "Takt" runs on every tenth tick of the run and appends a line.
+        ticks = folder + "/prog/SPG/Takte.txt"
+        count = len(open(ticks).read().splitlines()) if os.path.exists(ticks) else 0
+        check(count >= 3, "the engine ticked during the run (%d macro runs)" % count)
         keys(display, main_window, "alt+p", "s")
         check(os.path.exists(folder + "/Haus.SPB"), "saving made the backup copy first")
         keys(display, main_window, "alt+p", "e")

@@ -24,7 +24,7 @@ TEST(SavedProject, LoadsEqualToTheFixture) {
         return lines;
     };
     const QStringList fromFixture = modelOf(fixture);
-    EXPECT_TRUE(fromFixture.contains("@Object=Zaehlen"));
+    EXPECT_TRUE(fromFixture.contains("@Object=Takt"));
     const QStringList fromSaved = modelOf(saved);
     EXPECT_EQ(fromSaved.size(), fromFixture.size());
     for (qsizetype i = 0; i < std::min(fromSaved.size(), fromFixture.size()); ++i)
