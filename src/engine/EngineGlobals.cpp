@@ -5,6 +5,9 @@
 #include <QRandomGenerator>
 #include <optional>
 
+#include "engine/IntRunEngine.h"
+#include "engine/Transfer.h"
+
 TSymbolTable SymbolTable;
 TStrings ScriptList;
 std::vector<int16_t> TriggerOrder;
@@ -54,4 +57,6 @@ void ResetEngineGlobals() {
     TQWCreditRequestTime.fill(0);
     FreeRunTables();
     seededPresenceRandom.reset();
+    ResetTransferGlobals();
+    SetMacroClock({});
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "model/Astro1.h"
 #include "model/DateTime.h"
 
 class TPSObj;
@@ -48,8 +49,9 @@ public:
 class TEngineServices {
 public:
     virtual ~TEngineServices() = default;
-    // Time of day of sunrise (kind 1) or sunset (kind 2) on the date; 0 when unknown.
-    virtual TDateTime SunTime(int kind, TDateTime date) { return 0; }
+    // Time of day of sunrise (kind 1) or sunset (kind 2) on the date, at the configured place
+    // with the user's corrections and limits.
+    virtual TDateTime SunTime(int kind, TDateTime date) { return SunTimes(kind, date); }
     // The player value (length, position, volume by system-value number); false when no
     // player exists.
     virtual bool PlayerValue(int sysValue, int32_t& value) { return false; }

@@ -257,8 +257,8 @@ void StopDimmer(TIntRun& run, TPSObj& o) {
     const int32_t t = IntOf(run, o.OwnSym);
     int32_t prev = PreviousValue(run, o.OwnSym);
     if (IsDimmer(o.ModType)) {
-        int64_t n = Round(prev + static_cast<double>(t - prev) * 4.0 * static_cast<double>(e) /
-                                     o.DimS);
+        int64_t n =
+            Round(prev + static_cast<double>(t - prev) * 4.0 * static_cast<double>(e) / o.DimS);
         if (n < 0 || n > kDimTop) return;
         if (t == kDimTop && n <= prev)
             n = prev + 1;
@@ -354,7 +354,9 @@ void execDisplay(TIntRun& run, TMacroExec& exec) {
             break;
         case 2:
         case 3:
-            run.View->SetFullScreen(IntOf(run, *sym) == 3);
+            // The run window follows its saved full-screen state.
+            ExeWin.FULL = IntOf(run, *sym) == 3;
+            run.View->ToggleFullScreen();
             break;
         default:
             break;
@@ -401,7 +403,7 @@ void execWriteFile(TIntRun& run, TMacroExec& exec) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
         file.write(ToAnsi(run.ExpandPlaceholders(*line)) + "\r\n");
-    exec.startTime = Now();
+    exec.RestartTimeout();
 }
 
 // Services
@@ -441,9 +443,10 @@ void execSpeak(TIntRun& run, TMacroExec& exec) {
     const auto text = TextOperand(run, exec);
     if (!text || !EinstData.SPEECHOUT) return;
     if (!run.Macro->Speak(*text))
-        LogEvent(QStringLiteral("Fehler bei der Initialisierung der Sprachausgabe\r"
-                                "überprüfen Sie ob die nötigen Dateien in Ihrem Betriebssystem "
-                                "installiert sind"));
+        LogEvent(
+            QStringLiteral("Fehler bei der Initialisierung der Sprachausgabe\r"
+                           "überprüfen Sie ob die nötigen Dateien in Ihrem Betriebssystem "
+                           "installiert sind"));
 }
 
 // The player statements by sub-code: the command, whether it creates the player when needed,
@@ -532,8 +535,8 @@ void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
         const int sym = run.Symbols.IndexOf(name);
         if (sym >= 0 && run.Symbols.As<TVarReal>(sym) && FmtSettings.DecimalSeparator != u'.')
             value.replace(u',', u'.');
-        source += u'$' + b.php + QStringLiteral("=\"") + PhpQuoted(value) +
-                  QStringLiteral("\";\r\n");
+        source +=
+            u'$' + b.php + QStringLiteral("=\"") + PhpQuoted(value) + QStringLiteral("\";\r\n");
         shared << b.php;
     }
     for (; line <= *last && line < ScriptList.Count(); ++line)
@@ -581,7 +584,7 @@ void execScript(TIntRun& run, TMacroExec& exec) {
         run.Services->ShowStatusText(text);
         LogEvent(text);
     }
-    exec.startTime = Now();
+    exec.RestartTimeout();
 }
 
 // The table

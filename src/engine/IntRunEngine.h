@@ -9,14 +9,18 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/Bytecode.h"
+#include "engine/Decoded.h"
 #include "engine/EngineHooks.h"
 #include "engine/MacroServices.h"
 #include "engine/RunPorts.h"
 #include "engine/Symbols.h"
+#include "link/Frames.h"
 #include "model/DateTime.h"
 #include "model/Items.h"
 #include "model/StrList.h"
@@ -69,9 +73,18 @@ struct TMacroExec {
     int pos = 0;
     bool end = false;       // the macro ends (end marker, VERLASSEN, a call, WARTE)
     bool timedOut = false;  // more than 2300 ms: the macro ends after the current statement
-    TDateTime startTime = 0;
-    int callRequest = -1;  // object index of an AUFRUFEN, or -1
+    int64_t startMs = 0;    // `MacroClockMs` when this execution started
+    int callRequest = -1;   // object index of an AUFRUFEN, or -1
+    // Statements that wait on the outside world (writing a file, a script) restart the time-out
+    // when they finish, so that their own duration does not count.
+    void RestartTimeout();
 };
+
+// The clock of the macro time-out and of the message processing between statements: milliseconds
+// of a monotonic clock, coarse (a few milliseconds) but cheap enough to read before every
+// statement; no local time is involved. Tests replace it; an empty function restores it.
+int64_t MacroClockMs();
+void SetMacroClock(std::function<int64_t()> clock);
 
 class TCommConF;
 class TIntRun;
@@ -101,6 +114,10 @@ TTQWData ResetTQWRecord();
 // Sun-time kinds of `SunTimes`.
 constexpr int kSunKindRise = 1;
 constexpr int kSunKindSet = 2;
+
+// The longest text a variable holds. Macros can double a text in a loop; longer results are cut
+// here (with one log line), so that no macro can exhaust the memory of the program.
+constexpr qsizetype kMaxTextLength = 1 << 20;
 
 constexpr int kCallStackSize = 5;
 constexpr int kMacroTimeoutMs = 2300;
@@ -222,7 +239,10 @@ public:
     int GetVarValue(int sym, double& realValue, int32_t& intValue);
     int16_t GetVarInt(int sym);
     QString GetVarText(int sym);
-    int SetVarString(int sym, const QString& text);
+    // Stores a text (cut to `kMaxTextLength`) and marks the object changed; 0, or -1 for a symbol
+    // that is no text. Restoring a stored value passes no flags, so that it is neither sent nor
+    // starts macros.
+    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend);
     int SetVarTimeStamp(int sym, TDateTime value);
     TDateTime GetVarAsTime(int sym);
     TDateTime SunriseOfVar(int sym);
@@ -296,7 +316,7 @@ public:
     void Einzelschritt1Click();
     void OpenIOLog();
     void CloseIOLog();
-    // Appends one line to "IOLog.txt" while it is open.
+    // Appends one line to "IOLog.txt" while it is open; a write error is logged.
     void WriteIOLog(const QString& line);
     // "%<name>" placeholders replaced by the values they name (at most 32 per call).
     QString ExpandPlaceholders(const QString& text);
@@ -304,18 +324,21 @@ public:
 
     // Work of neighbouring parts that the tick and the run start call at their places. Each does
     // nothing until the part that owns it is there.
-    virtual void PollInput() {}
-    virtual void SendPendingTelegrams() {}
-    virtual void Timer4Timer() {}
-    virtual void RequestTQWStatus(const PPSObj& obj) {}
+    // The receive dispatch (RxDispatch.cpp): waiting telegrams into object values.
+    virtual void PollInput();
+    // The send loop (SendLoop.cpp): every changed output object into its telegram.
+    virtual void SendPendingTelegrams();
+    // The 33-s thermostat timer (TQWTraffic.cpp): queue, credit requests, give-up, time-outs.
+    virtual void Timer4Timer();
+    virtual void RequestTQWStatus(const PPSObj& obj);
     // A thermostat telegram (code and value pairs) to the room controller of the object.
-    virtual void SendTQWTelegram(const PPSObj& obj, const QByteArray& data) {}
+    virtual void SendTQWTelegram(const PPSObj& obj, const QByteArray& data);
     // Thermostat telegrams of the local interface wait for transmit credit.
-    virtual bool ThermostatDataWaiting() { return false; }
-    // Pending thermostat counts, credit flags and request times of all 17 interfaces.
-    virtual void ResetThermostatTraffic() {}
+    virtual bool ThermostatDataWaiting();
+    // Pending thermostat queues of all 17 interfaces.
+    virtual void ResetThermostatTraffic();
     // The send and receive statistics, the time-account resets and the module-failure detector.
-    virtual void ResetTransferState() {}
+    virtual void ResetTransferState();
     // The time tables and the presence simulation, in the 5-second step.
     virtual void CheckTimeSchedules();
     virtual void CheckMacroTimes();
@@ -343,9 +366,52 @@ public:
     // Whether window messages are processed between statements (always during a run; the
     // benchmark measures both ways).
     bool ProcessEventsBetweenStatements = true;
+    // Macros run in their pre-decoded form; off, the byte interpreter runs them, which is the
+    // reference the decoded form is tested against (also set off by the environment variable
+    // ARVENT_BYTE_INTERPRETER).
+    bool UseDecodedCode = true;
+
+    // Receive dispatch, send loop and thermostat traffic ----------------------------------------
+    // Takes at most one telegram from the transport and hands it to `DispatchTelegram`; true
+    // when one was taken.
+    bool ReceiveTelegrams();
+    // One received telegram (result above 0) into object values, macros and log lines.
+    void DispatchTelegram(const TReceivedTelegram& t);
+    // Objects silent for too long are reported once (the 33-s timer).
+    void CheckReceiveTimeouts();
+    // Sends a thermostat telegram of up to 11 data bytes within the interface's credit, or
+    // queues it.
+    void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data);
+    void SendTQWPending(TPSObj& obj);
+    // `part`: 2 the mode, 3 the comfort temperature (and lowering when that is changed too), 4 lowering.
+    void BuildTQWData(TPSObj& obj, int part);
+    // A report (160) or a confirmation (131) of a room controller.
+    void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t);
+    void ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value,
+                            uint8_t credit);
+    // The room controller refused the last telegram of its interface: it waits again.
+    void RequeueRefusedTQW(int objIndex, int iface);
+    void ApplyTQWWeekProgram(int objIndex, TTQWData& rec);
+    // Adds a text to the input-log line of the telegram being dispatched.
+    bool WriteIOLogText(const QString& text);
 
 private:
     TCommConF* transport() const;
+    // Receive dispatch (RxDispatch.cpp).
+    void handleUnitReply(const TReceivedTelegram& t);
+    void handleModuleFailure(const TReceivedTelegram& t);
+    void handleModuleFailureReport(const TReceivedTelegram& t);
+    void dispatchToObject(int objIndex, const TReceivedTelegram& t, bool statusAnswer);
+    void raiseBatteryWarning(TPSObj& obj, TDevice& dev);
+    void dropTelegram(const TReceivedTelegram& t, const QString& why);
+    std::vector<TDeviceAddress> droppedSources_;
+    // The input-log line of the telegram being dispatched (thermostat texts join it).
+    QString rxLogLine_;
+    bool rxLogActive_ = false;
+    // Send loop (SendLoop.cpp): the data bytes of the object's telegram; the number of extension
+    // bytes E, negative when nothing is to be sent.
+    int buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
+    int buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
     void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
     void SendClockTelegram(TDateTime now);
     void FiveSecondStep(TDateTime now, int second);
@@ -369,6 +435,9 @@ private:
     void MarkVarChange(int sym, uint8_t notify, TSetFlags flags);
     bool SendOnAssignment(int objIdx, TSetFlags flags);
     void WriteHistoryIfOpen(int objIdx);
+    // Cuts a text about to be stored in `sym` to `kMaxTextLength`; one log line when a stored text
+    // reaches the limit.
+    void BoundText(int sym, QString& text, const QString& stored);
     // The assignment itself; `ExecAssignment` then steps over what it left unread.
     int AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode);
     int AssignFromOperand(int target, const TCodeReader& code, int& pos);
@@ -377,7 +446,35 @@ private:
     void AssignNumberFrom(int target, int source);
     TDateTime FunctionTime(int sym, int arg, bool& replaces);
     void Dispatch(TMacroExec& exec);
+    // The two ways through one macro; false when the execution must return at once (an abort,
+    // the debugger's stop) without its error report.
+    bool RunBytes(TMacroExec& exec);
+    bool RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded);
+    // What happens before every statement: the time-out, the window messages, an abort and the
+    // debugger hook. False: return at once.
+    bool BeforeStatement(TMacroExec& exec);
+    // The decoded forms; false when a symbol is not (or no longer) what the decoder saw, and the
+    // statement's byte executor must run instead.
+    bool DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in, bool& result);
+    bool DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    bool DecodedAssignCopy(const TDecodedInstr& in);
+    // The decoded form of an object's code, made at its first run and kept while it matches.
+    std::shared_ptr<const TDecodedMacro> DecodedOf(const TPSObj& obj, int codeLen);
+    std::vector<std::shared_ptr<const TDecodedMacro>> decoded_;  // by object index
+    std::array<TArithLevel, kMaxArithLevels> arith_;             // scratch of the expressions
+    bool pumpEvents_ = false;
+    int64_t lastPumpMs_ = 0;
     bool DebugStep(TMacroExec& exec);
+    // The source line of a code position from the line table (the first row of the object whose
+    // offset is not below it), or -1. The table is parsed once per run, so a step costs the same
+    // at the first and at the last of sixty thousand rows.
+    int SourceLineOf(int objIndex, int pos);
+    struct RowRange {
+        int begin = 0, end = 0;
+    };
+    std::vector<TLineRow> debugRows_;       // LineTable parsed; emptied when a run is prepared
+    std::vector<RowRange> debugRowsOfObj_;  // by object index
+    int debugRowsParsedFrom_ = -1;          // the LineTable count they were parsed from
     void ReportRunError(const TPSObj& obj);
     void TimeOut(TMacroExec& exec);
 };

@@ -124,6 +124,8 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
         TPSObj* obj = RunObjectList.Objects(i).Get();
         if (!obj) continue;
         obj->Waiting = 0;
+        // A macro whose WARTE ran out as the last run ended starts from its beginning.
+        obj->Resume = 0;
         obj->ForActive = 0;
         obj->MoveTimer = 0;
         obj->SensorKind = 0;
@@ -515,7 +517,10 @@ void TIntRun::CloseIOLog() {
 
 void TIntRun::WriteIOLog(const QString& line) {
     if (!IOLogOpen || !ioLog_) return;
-    ioLog_->write(ToAnsi(line) + "\r\n");
+    const QByteArray bytes = ToAnsi(line) + "\r\n";
+    // Each line reaches the file at once: the log is read while the run goes on.
+    if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush())
+        LogEvent(QStringLiteral(" Fehler beim Schreiben der Datei  ") + kIOLogName);
 }
 
 // Placeholders -----------------------------------------------------------------------------------

@@ -48,9 +48,8 @@ public:
     virtual void RedrawObject(int objIndex) {}
     virtual void ShowView(const QString& name, bool rebuild) {}
     virtual void ToggleFullScreen() {}
-    // DISPLAY: the run window hidden or shown (restored when minimised); full screen off or on.
+    // DISPLAY: the run window hidden, or shown (restored when minimised).
     virtual void ShowRunWindow(bool show) {}
-    virtual void SetFullScreen(bool on) {}
     virtual void UpdateCaption() {}
     virtual void InputVar(const QString& caption, int sym) {}
     virtual void BarColorChanged(int objIndex) {}

@@ -14,16 +14,16 @@ uint8_t TodaysBit(TDateTime now) {
 TDateTime SecondsAsDays(int64_t seconds) {
     return static_cast<double>(seconds) / kSecsPerDay;
 }
-}  // namespace
 
 // An entry of the object-timer or macro-time table is due when its day is today and its time
 // (sunrise and sunset resolved for today) is the step's time, to the millisecond of the day.
-static bool IsDue(TIntRun& run, uint8_t dayMask, TDateTime time, TDateTime now) {
+bool IsDue(TIntRun& run, uint8_t dayMask, TDateTime time, TDateTime now) {
     if ((dayMask & TodaysBit(now)) == 0) return false;
     if (time == kTimeSunrise) time = run.Services->SunTime(kSunKindRise, Trunc(now));
     if (time == kTimeSunset) time = run.Services->SunTime(kSunKindSet, Trunc(now));
     return MilliSecondsOfDay(time) == MilliSecondsOfDay(run.StepTime);
 }
+}  // namespace
 
 void TIntRun::CheckTimeSchedules() {
     const TDateTime now = Now();
@@ -71,7 +71,8 @@ void TIntRun::RunPresenceSimulation() {
                 const TDateTime start = Trunc(now) + Frac(e.WindowStart);
                 const TDateTime end = start + SecondsAsDays(e.WindowLength);
                 if ((e.DayMask & TodaysBit(now)) == 0 || now < start || now >= end) break;
-                const int64_t r1 = PresenceRandom(static_cast<uint32_t>(std::max(0, e.WindowLength)));
+                const int64_t r1 =
+                    PresenceRandom(static_cast<uint32_t>(std::max(0, e.WindowLength)));
                 const int64_t r2 =
                     PresenceRandom(static_cast<uint32_t>(std::max(0, e.DurationSpread)));
                 e.SwitchTime = start + SecondsAsDays(r1);

@@ -3,6 +3,7 @@
 #include "engine/ValueStore.h"
 
 #include <QFile>
+#include <QHash>
 #include <cstring>
 
 #include "engine/IntRunEngine.h"
@@ -126,11 +127,23 @@ bool TIntRun::SaveRestoreValues(int mode, const QString& givenNames) {
                      .arg(path)
                      .arg(bytes.size() % kStoreRecordSize));
 
-    auto restore = [this](const TStoreRecord& r) {
+    // Object names are looked up once per call: a store holds thousands of them.
+    QHash<QString, int> objectIndex;
+    if (mode == 2) {
+        objectIndex.reserve(RunObjectList.Count());
+        for (int i = RunObjectList.Count() - 1; i >= 0; --i)
+            objectIndex.insert(ListKey(RunObjectList.Strings(i)), i);
+    }
+    auto restore = [&](const TStoreRecord& r) {
         const QString name = StoreRecordName(r);
-        // Restored values are shown but neither sent nor allowed to start macros.
-        if (name.contains(u'.') || RunObjectList.IndexOf(name) >= 0)
+        // Restored values are shown but neither sent nor allowed to start macros. Names of
+        // objects that are gone are skipped.
+        if (name.contains(u'.')) {
             SetObjValName(*this, name, StoreRecordValue(r), kNoQueueNoSend);
+        } else if (const auto found = objectIndex.constFind(ListKey(name));
+                   found != objectIndex.cend()) {
+            SetObjValIdx(*this, *found, StoreRecordValue(r), kNoQueueNoSend);
+        }
     };
     for (TStoreRecord& r : records) {
         if (mode == 2 && all) {

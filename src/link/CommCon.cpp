@@ -95,6 +95,15 @@ int TCommConF::WriteFrame(int target, QByteArrayView frame) {
     return 0;
 }
 
+bool TCommConF::ClearToSend() {
+    if (UsbActive) {
+        FtdiGetModemStatus();
+        return (FtdiModemStatus & kModemCts) != 0;
+    }
+    if (ComActive) return !ComHasModemLines() || (ComModemStatus() & kComCts) != 0;
+    return true;
+}
+
 int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
                             std::span<const uint8_t> data) {
     if (len < 1) return 0;

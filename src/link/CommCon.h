@@ -73,6 +73,9 @@ public:
     // The frame of a telegram; radio and thermostat kinds return only after the radio spacing.
     QByteArray BuildFrame(int kind, int len, std::span<const uint8_t> data,
                           const TDeviceAddress& target);
+    // The interface in use lets the next frame go: the USB unit's CTS when it is open, else the
+    // serial port's (a port without modem lines always); true without either.
+    bool ClearToSend();
     // Writes a finished frame unchanged: a target above 1000 to the LAN unit, else to the USB
     // unit when open, else to the serial port when open, else nowhere (0).
     int WriteFrame(int target, QByteArrayView frame);
@@ -109,7 +112,8 @@ public:
 
     int OpenCom(const QString& portName);
     void CloseCom();
-    // The bytes written, or -3 when the handshake lines do not allow sending.
+    // The frame length, -3 when the handshake lines do not allow sending, -23 when the port took
+    // only part of the frame.
     int SendComFrame(QByteArrayView frame);
     bool ProbeSerialConverter(const QString& portName, bool keepOpen);
     // Probes the named port, then COM1 to COM4; `portName` holds the last port tried.

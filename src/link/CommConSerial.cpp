@@ -24,6 +24,7 @@ constexpr int kWriteTimeoutMs = 900;
 constexpr double kProbeReplyDays = 2.8e-6;  // 0.242 s for the status reply of a probe
 constexpr int kProbeTries = 2;
 constexpr int kModelTavX4a = 1, kModelTavX4b = 2, kModelNT405 = 15;
+constexpr int kShortWrite = -23;
 constexpr int kKindTavX4 = 10, kKindNT405 = 125, kKindProbing = 1;
 
 // Converters of the kinds 11 to 122 want DTR dropped and CTS + carrier before each frame.
@@ -91,6 +92,8 @@ int TCommConF::SendComFrame(QByteArrayView frame) {
         result = ComWrite(reinterpret_cast<const uint8_t*>(frame.data()),
                           static_cast<int>(frame.size()), kWriteTimeoutMs);
     if (handshakeKind()) ComEscape(kComSetDtr);
+    // Part of a frame is no telegram: the unit drops it, so the caller must not count it as sent.
+    if (!timedOut && result != static_cast<int>(frame.size())) result = kShortWrite;
     return result;
 }
 

@@ -18,6 +18,7 @@ constexpr KindRange kKindBuilds[] = {
     {711, 711, FrameBuild::AlarmDialer},
 };
 
+constexpr int kFamilyBatteryBit = 0x40;
 constexpr int kKindAwning = 565;                             // sends its fourth data byte twice
 constexpr int kKindSwitchOn = 201;                           // a first data byte 1 goes out as 0x11
 constexpr int kKindThermostatA = 301;                        // S 0x83
@@ -301,12 +302,13 @@ TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
                 putPayload(2, b[9]);
                 putPayload(3, b[10]);
             }
-        } else if (selector >= 33 && selector <= 39) {
+        } else if (const int kwd = selector & ~kFamilyBatteryBit; kwd >= 33 && kwd <= 39) {
             // The KWD sensors: one shared address, the residual-current disconnector adds its
-            // channel, and the raw bytes from b6 on follow the payload.
+            // channel, and the raw bytes from b6 on follow the payload. A weak battery sets bit 6
+            // of the family, which must not make the telegram another family's.
             t.Source.Count = 4;
             t.Source.Bytes = {255, 255, 255, 0};
-            if (selector == 39) t.Source.Bytes[3] = static_cast<uint8_t>((b[6] & 1) + 1);
+            if (kwd == 39) t.Source.Bytes[3] = static_cast<uint8_t>((b[6] & 1) + 1);
             appendPayload(6);
         }
     }

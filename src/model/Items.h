@@ -214,6 +214,10 @@ public:
     uint8_t DimReq = 0;
     uint8_t Dimming = 0;
     uint8_t AutoResetReq = 0;
+    // Set by a module-failure report of the object's central unit; cleared when the object is
+    // sent again. `HdwError` counts in OBJFEHLANZ.
+    uint8_t HdwError = 0;
+    uint8_t NotResponding = 0;
     // Set by the compiler at every run start.
     int16_t ObjIndex = -1;
     int16_t StateCount = 0;
@@ -267,6 +271,7 @@ public:
     bool DSndS = false;
     bool DTimeout = false;  // overdue (receive time-out supervision)
     bool DBattery = false;  // reported a weak battery
+    int32_t RainReading = -1;  // weather sensor: the last rain counter received, -1 none yet
     int32_t Data0 = 0;
     int32_t Data1 = 0;
     int32_t Data2 = 0;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
@@ -314,6 +315,7 @@ void TMainF::FormCreate() {
     if (ProgramDir.isEmpty()) InitProgramPaths();
     const QString title = TitleText.isEmpty() ? QStringLiteral("Vesmaro Arvent") : TitleText;
     setWindowTitle(title);
+    QApplication::setApplicationDisplayName(title);
     // 3. What the settings and the interface link fill later starts empty.
     USBIndex = -1;
     USBDevNam.clear();
@@ -427,12 +429,13 @@ void TMainF::StartUp() {
     }
     // 2. Settings.
     if (!LoadIniSeed()) LoadSettings();
+    // The data folder is where projects, logs and the definitions go; a first start makes it.
+    if (!DataDir.isEmpty()) QDir().mkpath(DataDir);
     // 3. and 4. Window position; the normal form style.
     if (EinstData.MWTOP >= 0) move(EinstData.MWLEFT, EinstData.MWTOP);
     if (windowFlags() & Qt::WindowStaysOnTopHint) setStayOnTop(false);
-    // 5. and 6.
+    // 5. and 6. (Without "SHOWHINT" the event filter keeps the main window's hints back.)
     LoadGlobalDefs();
-    if (!EinstData.SHOWHINT) setToolTipDuration(1);
     // 7. Paint program.
     EinstData.PAINTPATH = TrimLeadingBlanks(EinstData.PAINTPATH);
     if (EinstData.PAINTPATH.isEmpty())
@@ -728,8 +731,11 @@ void TMainF::ViewBtnClick() {
 }
 
 void TMainF::Visualisierung1Click() {
-    // Triggering has toggled the check mark already: the image follows the mark it had before.
-    ViewBtnImage = Visualisierung1->isChecked() ? 4 : 3;
+    // Triggering has toggled the check mark: the image follows the mark it had before, and the
+    // mark itself stays as UpdateViewButton set it.
+    const bool hadMark = !Visualisierung1->isChecked();
+    Visualisierung1->setChecked(hadMark);
+    ViewBtnImage = hadMark ? 3 : 4;
     ViewBtn->setIcon(ToolBarPicture(ViewBtnImage));
 }
 
@@ -858,6 +864,10 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         TabKeyPressed = false;
+    } else if (event->type() == QEvent::ToolTip && !EinstData.SHOWHINT) {
+        // Without "SHOWHINT" the main window shows no hints.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this) return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

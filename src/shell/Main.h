@@ -131,7 +131,7 @@ public:
     void Ende1Click();
     bool EndExecution();
     void ShowStoppedState();
-    void UpdateViewButton();
+    void UpdateViewButton() override;
     void InfoBtnClick();
     void Meldungen1Click();
     void ModulAuswBtnClick();

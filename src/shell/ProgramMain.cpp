@@ -35,6 +35,16 @@ void CreateProgramWindows() {
     IntRunF = new TIntRunF;
     IntRunF->Engine.Shell = MainF;
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
+    // Changed modules show at once on a running view.
+    ModuleSelection.RefreshRunView = [] {
+        if (IntRunF) IntRunF->RefreshView();
+    };
+    ModuleSelection.RepaintRunView = [] {
+        if (IntRunF) IntRunF->update();
+    };
+    // Once the run window has gone, the view button offers to show it again.
+    QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
+                     Qt::QueuedConnection);
     // The message windows come as a pair.
     CreateMessageForms();
     EnsureModulAuswF();
@@ -48,6 +58,8 @@ void CreateProgramWindows() {
 }
 
 void FreeProgramWindows() {
+    ModuleSelection.RefreshRunView = nullptr;
+    ModuleSelection.RepaintRunView = nullptr;
     delete CommConF;
     CommConF = nullptr;
     delete CancelF;

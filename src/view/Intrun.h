@@ -113,6 +113,7 @@ public:
     void RedrawObject(int objIndex) override;
     void ShowView(const QString& name, bool rebuild) override;
     void ToggleFullScreen() override;
+    void ShowRunWindow(bool show) override;
     void UpdateCaption() override;
     void InputVar(const QString& caption, int sym) override;
     void BarColorChanged(int objIndex) override;
@@ -183,8 +184,14 @@ public:
     void GaugeClick(QWidget* sender);
     void ObjButtonClick(QWidget* sender);
     void TQWClick(QWidget* sender);
+    // The view choice: the views of the run offered in the input dialog; the chosen one is shown.
+    void ChooseView();
     // The input dialog's answer: its kind (0 after Cancel), the text and the chosen list index.
     void InputDone(int kind, const QString& text, int selIndex);
+
+Q_SIGNALS:
+    // The window was closed (the run goes on): the main window's view button shows it.
+    void WindowClosed();
 
 protected:
     // FormActivate: a run window that becomes active clears `RunEndConfirmed`.
@@ -197,6 +204,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     friend class TRunPaintBox;
@@ -216,7 +224,6 @@ private:
     TRunInputRequest pendingInput_;
     bool fullScreenSaved_ = false;
     bool togglingFullScreen_ = false;
-    int frameRows_ = 0;
     int32_t viewColor_ = 0xFFFFFF;  // the shown view's colour, Windows BGR
 };
 

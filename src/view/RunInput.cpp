@@ -180,6 +180,17 @@ void TIntRunF::InputVar(const QString& caption, int sym) {
     showInput(request);
 }
 
+void TIntRunF::ChooseView() {
+    if (!ExecRunning) return;
+    TRunInputRequest request;
+    request.Kind = RunInputKind::ViewList;
+    request.Caption = QStringLiteral("Ansicht");
+    for (int i = 0; i < RunViewList.Count(); ++i) request.Choices << RunViewList.Strings(i);
+    request.SelIndex = RunViewList.IndexOf(CurViewName);
+    request.Pos = mapToGlobal(QPoint(0, 0));
+    showInput(request);
+}
+
 void TIntRunF::showInput(TRunInputRequest request) {
     pendingInput_ = request;
     inputSerial_ = runSerial_;
@@ -344,8 +355,7 @@ void TIntRunF::TQWClick(QWidget* sender) {
     if (!obj || !obj->RunActiv) return;
     TQWHost host(Engine);
     TTQWWinF dialog(host, this);
-    dialog.setToolTipDuration(EinstData.SHOWHINT ? -1 : 0);
-    dialog.PanelOrigin = sender->mapToGlobal(QPoint(0, 0)) - sender->pos();
+    dialog.PanelOrigin = sender->mapToGlobal(QPoint(0, 0));
     dialog.LoadFromObject(obj->Handle);
     const TObjView* view = PlacedOf(index);
     if (view && dialog.width() < view->Cur.width())

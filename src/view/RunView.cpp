@@ -165,6 +165,8 @@ void TIntRunF::CreateViewWidgets() {
     ScrollBox->setFrameShape(QFrame::NoFrame);
     PaintBox = new TRunPaintBox(*this, ScrollBox);
     ScrollBox->setWidget(PaintBox);
+    // The paint box covers at least the visible area, whatever size the window takes.
+    ScrollBox->viewport()->installEventFilter(this);
     // The stretch that kept the status bar at the bottom gives way to the scroll box.
     delete layout->takeAt(0);
     layout->insertWidget(0, ScrollBox, 1);
@@ -257,7 +259,9 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
             g->SetValue(static_cast<int>(Round(static_cast<double>(f) * start)));
         }
         placeControl(obj, *view, g, CtrlKind::Gauge);
-        if (obj.RunVisi) g->ShowGauge();
+        // The header is measured once, also for a bar that a statement shows only later.
+        g->ShowGauge();
+        g->setVisible(obj.RunVisi != 0);
     } else if (IsNumberType(obj.Typ) && obj.RGBoxI == 2) {
         // 5. Slider.
         auto* t = new TPSTrackPnl(PaintBox);
@@ -387,6 +391,10 @@ void TIntRunF::CreateObjPanelControl(TPSObj& obj) {
     const QFontMetrics fm(font.ToQFont());
     q->AddStateControl(static_cast<int16_t>(fm.horizontalAdvance(obj.OBez)),
                        static_cast<int16_t>(fm.height()), kind);
+    // A right click on the state picture or box is a right click on the frame.
+    const auto relay = [this, q](QWidget*, Qt::MouseButton b) { ControlMouseDown(q, b); };
+    if (q->StateImage) connect(q->StateImage, &TPnlImage::MouseDown, this, relay);
+    if (q->StateBox) connect(q->StateBox, &TPnlPanel::MouseDown, this, relay);
 }
 
 void TIntRunF::RedrawObject(int objIndex) {
@@ -406,7 +414,11 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
     QWidget* control = view.Ctrl.data();
     if (!control) return;
     const bool visible = obj.RunVisi != 0;
-    if (control->pos() != QPoint(obj.PosX, obj.PosY)) control->move(obj.PosX, obj.PosY);
+    // A position statement moves the control; the scrollable area grows with it.
+    if (control->pos() != QPoint(obj.PosX, obj.PosY)) {
+        control->move(obj.PosX, obj.PosY);
+        fitPaintBox();
+    }
     double r = 0;
     int32_t n = 0;
     Engine.GetVarValue(obj.OwnSym, r, n);
@@ -696,7 +708,6 @@ void TIntRunF::LayoutFrameView(int size) {
     }
     // 5.
     const TFrameGrid grid = FrameGrid(size, count, widest, width());
-    frameRows_ = grid.rows;
     // 6. The placing pass.
     int x = 10, y = 10, inColumn = 0;
     for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
@@ -852,6 +863,17 @@ void TIntRunF::ToggleFullScreen() {
     if (InputPort) InputPort->Hide();
 }
 
+void TIntRunF::ShowRunWindow(bool visible) {
+    if (!visible) {
+        hide();
+        return;
+    }
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+}
+
 void TIntRunF::VollBildschirm1Click() {
     ExeWin.FULL = !ExeWin.FULL;
     ToggleFullScreen();
@@ -866,8 +888,8 @@ void TIntRunF::Hilfe1Click() {
 }
 
 void TIntRunF::FormShow() {
-    // 1.
-    if (!togglingFullScreen_) {
+    // 1. A window in full screen keeps the screen's bounds.
+    if (!togglingFullScreen_ && !ExeWin.FULL) {
         if (ExeWin.STATE == 0 && ExeWin.WIDTH != 0) {
             if (windowState() != Qt::WindowNoState) setWindowState(Qt::WindowNoState);
             setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
@@ -893,6 +915,8 @@ void TIntRunF::FormClose() {
         ExeWin.LEFT = geometry().x();
         ExeWin.STATE = 0;
     }
+    // 3.
+    Q_EMIT WindowClosed();
 }
 
 void TIntRunF::FormResize() {
@@ -919,6 +943,11 @@ void TIntRunF::closeEvent(QCloseEvent* e) {
 void TIntRunF::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     if (PaintBox) FormResize();
+}
+
+bool TIntRunF::eventFilter(QObject* watched, QEvent* e) {
+    if (ScrollBox && watched == ScrollBox->viewport() && e->type() == QEvent::Resize) fitPaintBox();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TIntRunF::keyPressEvent(QKeyEvent* e) {

@@ -65,7 +65,7 @@ struct RecordingRunView : TRunViewPort {
     void RedrawObject(int i) override { calls << QString("redraw %1").arg(i); }
     void ShowView(const QString& n, bool) override { calls << "view " + n; }
     void ShowRunWindow(bool show) override { calls << QString("window %1").arg(show); }
-    void SetFullScreen(bool on) override { calls << QString("fullscreen %1").arg(on); }
+    void ToggleFullScreen() override { calls << QString("fullscreen %1").arg(ExeWin.FULL); }
     void InputVar(const QString& c, int) override { calls << "input " + c; }
     void BarColorChanged(int i) override { calls << QString("bar %1").arg(i); }
 };
@@ -94,9 +94,8 @@ protected:
         rollo = add("Rollo", "Zahl", 'Z');
         add("Text", "Zeichen", 'S');
         macro = add("M");
-        macro->VarDef << Var("t", "Zeichen", "") << Var("u", "Zeichen", "")
-                      << Var("n", "Zahl", "0") << Var("x", "Zahl", "0")
-                      << Var("r", "Zahl", "0,00");
+        macro->VarDef << Var("t", "Zeichen", "") << Var("u", "Zeichen", "") << Var("n", "Zahl", "0")
+                      << Var("x", "Zahl", "0") << Var("r", "Zahl", "0,00");
     }
     void TearDown() override {
         ResetClock();
@@ -127,9 +126,7 @@ protected:
         engine->GetVarValue(sym(name), r, i);
         return i;
     }
-    void advance(double ms) {
-        SetFixedNow(Now() + ms / kMSecsPerDay);
-    }
+    void advance(double ms) { SetFixedNow(Now() + ms / kMSecsPerDay); }
     int index(const TPSObj* o) { return engine->RunObjectList.IndexOfObject(o->Handle); }
 
     QTemporaryDir data;

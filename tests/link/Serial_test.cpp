@@ -240,3 +240,20 @@ TEST(ComPortNames, MapToDevices) {
 }
 
 }  // namespace
+
+// A frame that the port takes only in part is a failed send: a thermostat telegram is not recorded
+// as sent and uses no credit.
+TEST_F(SerialConverter, PartWrittenFrameIsAFailedSend) {
+    ASSERT_TRUE(probe());
+    TimeAccount[0] = 40;
+    endByPid(socat);  // the converter's side of the line is gone
+    TDeviceAddress tqw;
+    tqw.Type = kTargetRadio;
+    tqw.Count = 2;
+    tqw.Bytes = {0x12, 0x34, 0, 0};
+    const uint8_t data[] = {65, 43};
+    const int result = comm->SendTelegram(tqw, 301, 6, data);
+    EXPECT_EQ(result, -23);
+    EXPECT_EQ(TQWSentCount[0], 0);
+    EXPECT_EQ(TimeAccount[0], 40);
+}

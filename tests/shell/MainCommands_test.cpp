@@ -4,6 +4,7 @@
 
 #include "ShellFixture.h"
 #include "modules/ModulAusw.h"
+#include "shell/ErrorTrap.h"
 
 namespace {
 
@@ -130,6 +131,11 @@ TEST_F(MainCommands, ViewButtonHidesAndShowsTheRunView) {
     EXPECT_EQ(MainF->ViewBtnImage, 3);
     EXPECT_TRUE(MainF->ViewBtn->isEnabled());
     MainF->ViewBtn->click();
+    EXPECT_TRUE(IntRunF->isVisible());
+    // The menu entry only sets the button's image, from the mark it carries.
+    MainF->Visualisierung1->trigger();
+    EXPECT_EQ(MainF->ViewBtnImage, 3);
+    EXPECT_TRUE(MainF->Visualisierung1->isChecked());
     EXPECT_TRUE(IntRunF->isVisible());
 }
 
@@ -292,6 +298,68 @@ TEST(WindowPlacement, OverlapAlongOneAxis) {
     for (const Case& c : cases)
         EXPECT_EQ(OverlapsAlong(c.mStart, c.mSize, c.wStart, c.wSize), c.overlaps)
             << c.mStart << " " << c.wStart << " " << c.wSize;
+}
+
+}  // namespace
+
+namespace {
+
+using MainUpdates = MainCommands;
+
+// The updater starts only once the close has been accepted, with its parameter as one argument
+// and the program folder as its working folder.
+TEST_F(MainUpdates, UpdaterStartsOnlyAfterTheAcceptedClose) {
+    started();
+    const QString marker = dir + "/updater-ran";
+    QFile updater(dir + "/Norwik.exe");
+    ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
+    updater.write(("#!/bin/sh\npwd > '" + marker + "'\necho \"$1\" >> '" + marker + "'\n").toUtf8());
+    updater.close();
+    updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The close is refused at the unsaved-changes question: no updater.
+    ProjectChanged = true;
+    TestPort().AnswerBox = [](const TBoxRequest& r) {
+        return int(r.buttons == BoxButtons::OkCancel ? IdOk : IdCancel);
+    };
+    MainF->UpdateMp->trigger();
+    EXPECT_TRUE(MainF->isVisible());
+    QTest::qWait(300);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+
+    TestPort().AnswerBox = [](const TBoxRequest& r) {
+        return int(r.buttons == BoxButtons::OkCancel ? IdOk : IdNo);
+    };
+    MainF->UpdateMp->trigger();
+    EXPECT_FALSE(MainF->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 5000);
+    QTest::qWait(200);
+    QFile ran(marker);
+    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(ran.readAll()),
+              QDir(dir).canonicalPath() + "\n//Updates//UpdateZVKArvent.php\n");
+}
+
+TEST_F(MainUpdates, ReregisteringRewritesTheActivationFile) {
+    started();
+    QFile::remove(AutomationServiceFileName());
+    MainF->MpUpdateCOMServer->trigger();
+    EXPECT_TRUE(QFileInfo::exists(AutomationServiceFileName()));
+    EXPECT_TRUE(TestPort().Boxes.isEmpty());
+}
+
+// While a report box is open, a further report goes only to the message list and the log.
+TEST_F(MainUpdates, ReportsDoNotPileUpBoxes) {
+    started();
+    int boxes = 0;
+    TestPort().AnswerBox = [&](const TBoxRequest&) {
+        if (++boxes == 1)
+            TrapExceptions(nullptr, [] { throw std::runtime_error("zweiter Fehler"); });
+        return int(IdOk);
+    };
+    TrapExceptions(nullptr, [] { throw std::runtime_error("erster Fehler"); });
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(MessageLines().last().endsWith("zweiter Fehler"));
 }
 
 }  // namespace

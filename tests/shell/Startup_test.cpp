@@ -1,12 +1,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include "ShellFixture.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
+#include "view/ShowMes.h"
 
 namespace {
 
@@ -157,6 +159,116 @@ TEST(OperatingHours, WholeHoursBetween) {
     EXPECT_EQ(WholeHoursBetween(start, start + EncodeTime(0, 59, 59)), 0);
     EXPECT_EQ(WholeHoursBetween(start, start + EncodeTime(1, 1, 0)), 1);
     EXPECT_EQ(WholeHoursBetween(start, start + 1.0 + EncodeTime(2, 59, 0)), 26);
+}
+
+}  // namespace
+
+namespace {
+
+// The hardware connection is switched off, but an interface is open anyway: it is switched on
+// again, said so for 2.5 s while the main window is hidden, and the main window comes back.
+TEST_F(StartUp, OpenInterfaceSwitchesTheHardwareConnectionOn) {
+    EinstData.CONHDW = true;
+    ASSERT_TRUE(SaveSettings());
+    ResetSettings();
+    SetProgramDir(dir);
+    MainF->show();
+    UsbActive = true;
+    bool hiddenDuringMessage = false;
+    MainF->Pause = [&](int ms) {
+        pauses << ms;
+        if (ms == 2000) hiddenDuringMessage = !MainF->isVisible() && ShowMesF->isVisible();
+    };
+    startUp();
+    EXPECT_FALSE(EinstData.CONHDW);
+    EXPECT_TRUE(hiddenDuringMessage);
+    EXPECT_EQ(ShowMesF->MsgTextLb->text(), "Hardwareverbindung wurde automatisch aktiviert");
+    EXPECT_FALSE(MessageLines().join("\n").contains("automatisch aktiviert"));
+    EXPECT_TRUE(MainF->isVisible());
+    UsbActive = false;
+}
+
+// Esc leaves the run view's full screen; otherwise it does nothing here.
+TEST_F(StartUp, EscapeLeavesFullScreen) {
+    startUp();
+    ExeWin.FULL = false;
+    QTest::keyClick(MainF, Qt::Key_Escape);
+    EXPECT_FALSE(ExeWin.FULL);
+    ExeWin.FULL = true;
+    QTest::keyClick(MainF, Qt::Key_Escape);
+    EXPECT_FALSE(ExeWin.FULL);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProgramStart, CommandLineSwitches) {
+    struct Case {
+        QStringList args;
+        StartMode mode;
+    };
+    const Case cases[] = {
+        {{"prog"}, StartMode::Normal},
+        {{"prog", "-REGSERVER"}, StartMode::Register},
+        {{"prog", "/unregserver"}, StartMode::Unregister},
+        {{"prog", "-Automation"}, StartMode::Automation},
+        {{"prog", "/EMBEDDING"}, StartMode::Automation},
+        {{"prog", "REGSERVER"}, StartMode::Normal},  // a switch needs its "-" or "/"
+        {{"prog", "Haus.SPG", "-regserver"}, StartMode::Register},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartModeOf(c.args), c.mode) << c.args.join(" ").toStdString();
+}
+
+}  // namespace
+
+#include "model/SimpleClient.h"
+
+namespace {
+
+// With LAN units listed, the automatic start waits for unit 1 (at most until 12 s after the
+// program started) and then for all units (at most until 30 s), reading the flags that the
+// connection threads set, without handling window messages.
+TEST_F(StartUp, AutomaticStartWaitsForTheLanUnits) {
+    struct Case {
+        const char* name;
+        double unit1At, unit2At;  // seconds after program start; < 0 never
+        int startedAt;            // whole seconds after program start
+    };
+    const Case cases[] = {
+        {"both connect", 3, 5, 5},
+        {"only unit 1", 3, -1, 30},
+        {"none", -1, -1, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        EinstData.STARTLASTPGM = true;
+        storeLastProject("Lan.SPG", {"A", "B", "C"});
+        startUp();
+        std::shared_ptr<TSimpleClient> units[2];
+        for (int i = 0; i < 2; ++i) {
+            units[i] = std::make_shared<TSimpleClient>();
+            units[i]->Index = static_cast<int16_t>(i + 1);
+            WLIFList.AddObject(QString::number(i + 1), units[i]);
+        }
+        MainF->PollSleep = [&](int ms) {
+            clock->Advance(ms);
+            const double since = (Now() - ProgramStartTime) * 86400.0;
+            if (c.unit1At >= 0 && since >= c.unit1At) units[0]->Connected = true;
+            if (c.unit2At >= 0 && since >= c.unit2At) units[1]->Connected = true;
+        };
+        QTimer::singleShot(0, [] {
+            for (int tick = 0; tick < 5 && CancelF->isVisible(); ++tick) CancelF->Timer1Timer();
+        });
+        MainF->RecTimerTimer();
+        ASSERT_TRUE(ExecRunning);
+        EXPECT_EQ(WholeSecondsBetween(ProgramStartTime, IntRunF->Engine.RunStartTime), c.startedAt);
+        IntRunF->StopExecution();
+        WLIFList.Clear();
+    }
 }
 
 }  // namespace

@@ -278,6 +278,16 @@ TEST_F(RunView, SlidersKeepOutOfRangeDimmerValuesAndHandTheUsersMoveToTheEngine)
     EXPECT_DOUBLE_EQ(real(number), 30.0);
     form.Engine.RefreshNow();
     EXPECT_EQ(form.Engine.GetVarText(sym("SPUR.SPUR")), "w");
+
+    // Keys move the dimmer's bar; the value reaches the engine once the bar is quiet.
+    form.show();
+    d->TrackBar->setFocus();
+    QTest::keyClick(d->TrackBar, Qt::Key_Right);
+    QTest::keyClick(d->TrackBar, Qt::Key_Right);
+    EXPECT_EQ(d->ValueText.trimmed(), "10");
+    EXPECT_EQ(whole(dimmer), 17);  // not yet: the bar has not been quiet
+    for (int i = 0; i < 3; ++i) d->TimerTick();
+    EXPECT_EQ(whole(dimmer), 10);
 }
 
 TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
@@ -305,10 +315,56 @@ TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
     tick();
     EXPECT_EQ(PixelAt(Render(*img), 10, 10), Bgr(0x0000FF));
     EXPECT_EQ(form.StatusPanel2->text(), "Datei fehlt.bmp nicht gefunden");
+    // A state without a picture entry keeps the picture shown before.
+    setValue(lamp, 1, 1);
+    tick();
+    EXPECT_EQ(PixelAt(Render(*img), 10, 10), QColor(Qt::green));
+    lamp->OZustInfo = "Schalter;2B:Ban.bmp;OZ:1";
+    setValue(lamp, 0, 0);
+    tick();
+    ASSERT_EQ(whole(lamp), 0);
+    EXPECT_EQ(PixelAt(Render(*img), 10, 10), QColor(Qt::green));
     form.show();
     QApplication::processEvents();
     // The background is drawn under the controls.
     EXPECT_EQ(PixelAt(Render(*form.PaintBox), 200, 150), QColor(Qt::yellow));
+}
+
+TEST_F(RunView, AMissingBackgroundGivesAWhiteViewWithItsControls) {
+    ViewList.Objects(0)->Picture = "fehlt.bmp";
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
+    start();
+    form.show();
+    EXPECT_FALSE(form.HasBackground);
+    EXPECT_NE(form.ControlOf(index(o)), nullptr);
+    EXPECT_EQ(PixelAt(Render(*form.PaintBox), 5, 5), QColor(Qt::white));
+}
+
+TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
+    TPSObj* clock = place("Uhrzeit", "Zeichen", 'S', QRect(10, 10, 120, 40));
+    clock->InternObj = 2;
+    start();
+    form.Engine.SetVarString(clock->OwnSym, "12:00");
+    tick();
+    auto* panel = control<TPSPanel>(clock);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->ValueText, "12:00");
+    form.show();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(input.shown.isEmpty());
+}
+
+TEST_F(RunView, APositionStatementMovesTheControl) {
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
+    start();
+    tick();
+    o->PosX = 900;
+    o->PosY = 700;
+    o->RedrawReq = 1;
+    tick();
+    EXPECT_EQ(form.ControlOf(index(o))->pos(), QPoint(900, 700));
+    EXPECT_GE(form.PaintBox->width(), 1000);
+    EXPECT_GE(form.PaintBox->height(), 740);
 }
 
 TEST_F(RunView, OverdueObjectsGetADottedRedFrame) {
@@ -414,6 +470,20 @@ TEST_F(RunView, ViewMenuShowsTheChosenViewAndUnknownNamesOnlyChangeTheCaption) {
     EXPECT_EQ(form.ControlOf(index(o)), nullptr);
 }
 
+TEST_F(RunView, TheViewChoiceShowsTheChosenView) {
+    addView("Keller");
+    TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30), "Keller");
+    start();
+    form.ChooseView();
+    ASSERT_EQ(input.shown.size(), 1);
+    EXPECT_EQ(input.shown[0].Kind, 100);
+    EXPECT_EQ(input.shown[0].Choices,
+              QStringList({"Haus", "Keller", "Kleine Rahmen", "Grosse Rahmen"}));
+    form.InputDone(100, QString(), 1);
+    EXPECT_EQ(form.CurViewName, "Keller");
+    EXPECT_NE(form.ControlOf(index(o)), nullptr);
+}
+
 TEST_F(RunView, CaptionTellsAPausedRun) {
     ESInfo.InterfaceFound = false;
     place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30));
@@ -456,6 +526,17 @@ TEST_F(RunView, FullScreenAndBack) {
     EXPECT_FALSE(form.MainMenu1->isHidden());
     EXPECT_EQ(form.geometry(), before);
     EXPECT_EQ(input.hidden, 2);
+}
+
+TEST_F(RunView, ARunStartsInFullScreenWhenItWasLeftSo) {
+    place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30));
+    ExeWin.FULL = true;
+    EinstData.AUTOVIEW = false;
+    start();
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.geometry().topLeft(), QPoint(0, 0));
+    EXPECT_EQ(form.geometry().size(), form.screen()->geometry().size());
+    EXPECT_TRUE(form.MainMenu1->isHidden());
 }
 
 TEST_F(RunView, FullScreenOffBeforeAnySwitchOnKeepsTheWindow) {
@@ -555,6 +636,26 @@ TEST_F(RunView, NumberInputIsReadAsTheKindSays) {
     }
 }
 
+TEST_F(RunView, TenthsOfADeviceAreShownWithACommaAndReadBackInTenths) {
+    TPSObj* level = place("Pegel", "Zahl", 'Z', QRect(10, 10, 100, 40));
+    PDevice dev = CreateDevice();
+    dev->DForm = 2;
+    level->DevHandle = dev;
+    start();
+    setValue(level, 215, 215);
+    form.InputVar("Pegel", level->OwnSym);
+    ASSERT_EQ(input.shown.size(), 1);
+    EXPECT_EQ(input.shown[0].Text, "21,5");
+    form.InputDone(20, input.shown[0].Text, -1);  // confirmed unchanged
+    EXPECT_EQ(whole(level), 215);
+    form.InputVar("Pegel", level->OwnSym);
+    form.InputDone(20, "22.25", -1);
+    EXPECT_EQ(whole(level), 222);  // halves to even
+    form.StopExecution();
+    level->DevHandle = PDevice();
+    FreeDevice(dev);
+}
+
 TEST_F(RunView, TextInputQueuesTheOwnersMacroOnOkOnly) {
     place("Spur", "Zeichen", 'S', QRect(), QString());
     TPSObj* note = place("Notiz", "Zeichen", 'S', QRect(10, 10, 100, 40));
@@ -629,6 +730,29 @@ TEST_F(RunView, RightClickOnAnActorPictureResendsAndShowsItsName) {
     EXPECT_EQ(form.ObjNamPnl->pos(), QPoint(30, 20));
     QTest::mouseRelease(img, Qt::RightButton);
     EXPECT_FALSE(form.ObjNamPnl->isVisible());
+}
+
+TEST_F(RunView, RightClickOnAnObjectFramesStateBoxResendsAndSensorsAreLeftAlone) {
+    TPSObj* lamp = place("Licht", "Schalter", 'U', QRect(10, 10, 160, 45));
+    lamp->OTypInfo = kSwitchInfo;
+    lamp->PnlViewIdx = 1;
+    lamp->HdwTyp = 1;
+    TPSObj* sensor = place("Melder", "Schalter", 'U', QRect(10, 70, 160, 45));
+    sensor->OTypInfo = kSwitchInfo;
+    sensor->PnlViewIdx = 1;
+    sensor->HdwTyp = 2;
+    start();
+    tick();
+    form.show();
+    for (TPSObj* o : {lamp, sensor}) {
+        auto* frame = control<TEObjPnl>(o);
+        ASSERT_TRUE(frame && frame->StateBox);
+        o->SendReq = 0;
+        QTest::mousePress(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
+        EXPECT_EQ(o->SendReq, o == lamp ? 1 : 0) << o->ObjName.toStdString();
+        EXPECT_FALSE(form.ObjNamPnl->isVisible());  // only pictures show the name
+    }
 }
 
 }  // namespace

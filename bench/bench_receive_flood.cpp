@@ -1,0 +1,277 @@
+// Received telegrams in a running 5,000-object project on the USB unit's receive path (a fake chip
+// fed by a thread: the real reader thread, driver queue, frame cutter and receive dispatch):
+// - a flood of 1,000 valid sender frames per second (60 s unless FLOOD_SECONDS says otherwise)
+//   whose objects run a macro each, against the 30-ms tick in real time: frames sent against frames
+//   dispatched plus frames dropped, tick lateness, resident memory;
+// - the latency from a sender telegram waiting in the driver queue to its actor's frame written,
+//   without the radio spacing.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "../tests/link/LinkTestSupport.h"
+#include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
+#include "engine/Transfer.h"
+#include "link/CommCon.h"
+#include "link/FTDI_Interf.h"
+#include "link/LinkGlobals.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/ObjTypes.h"
+#include "model/Settings.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kObjects = 5000;
+constexpr int kSenders = 1000;
+constexpr auto kTick = std::chrono::milliseconds(30);
+
+long ResidentBytes() {
+    QFile f("/proc/self/statm");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+std::array<uint8_t, 3> SenderAddress(int i) {
+    return {0x10, static_cast<uint8_t>(i >> 8), static_cast<uint8_t>(i & 0xFF)};
+}
+
+// A sender telegram as the unit delivers it: command 160 with 17 (on) or 20 (off).
+QByteArray SenderFrame(int sender, bool on) {
+    const auto a = SenderAddress(sender);
+    QByteArray f = hex("81 0B 04 00 01 01 A0 01");
+    for (uint8_t b : a) f.append(static_cast<char>(b));
+    f.append('\0');
+    f.append(static_cast<char>(on ? 17 : 20));
+    SealFrame(f);
+    return f;
+}
+
+PPSObj AddObject(const QString& name, const QString& type, char kind, const QString& line) {
+    auto obj = std::make_unique<TPSObj>();
+    obj->ObjName = name;
+    obj->Typ = type;
+    obj->OArt = kind;
+    obj->ACode = kACodeEventsOnly;
+    if (type == u"Licht") obj->OTypInfo = QStringLiteral("Licht;1Z:aus;1V:B0;2Z:an;2V:B1");
+    if (!line.isEmpty()) obj->Pgm = QStringList{QStringLiteral("-") + line};
+    PPSObj h = PPSObj::Make(std::move(obj));
+    h->Handle = h;
+    ObjectList.AddObject(h->ObjName, h);
+    return h;
+}
+
+void Bind(const PPSObj& obj, int32_t did, std::array<uint8_t, 3> adr, int16_t hdwTyp) {
+    obj->HdwTyp = hdwTyp;
+    PDevice d = CreateDevice();
+    d->DID = did;
+    d->DArt = hdwTyp & 1;
+    d->DAdr = {kTargetRadio, 3, {adr[0], adr[1], adr[2], 0}};
+    PPSModul m = CreateModule();
+    m->MSysT = 1;
+    d->ModHandle = m;
+    obj->DevHandle = d;
+}
+
+// 1,000 senders whose macros count (sender 0 toggles the actor "Lampe"), the actor, a counter and
+// number objects up to 5,000 that count themselves on events.
+void BuildProject() {
+    ResetModelGlobals();
+    ResetEngineGlobals();
+    ResetSettings();
+    ResetLinkGlobals();
+    BuildModuleCatalog();
+    FillBaseTypeList();
+    InitStatementWords();
+    AddObject("Zaehler", "Zahl", 'Z', QString());
+    Bind(AddObject("Lampe", "Licht", 'U', QString()), 201, {0x0A, 0x0B, 0x0C}, 1);
+    for (int i = 0; i < kSenders; ++i) {
+        const QString line =
+            i == 0 ? QStringLiteral("Lampe umschalten") : QStringLiteral("Zaehler:=Zaehler+1");
+        PPSObj s = AddObject(QStringLiteral("S%1").arg(i), "Licht", 'U', line);
+        s->ExeRec = true;
+        Bind(s, 401, SenderAddress(i), 2);
+    }
+    for (int i = ObjectList.Count(); i < kObjects; ++i)
+        AddObject(QStringLiteral("N%1").arg(i), "Zahl", 'Z', QStringLiteral("N%1:=N%1+1").arg(i));
+}
+
+// The project running on the USB unit of a fake chip; the clock is the real one.
+struct UsbRun {
+    TFakeFtdiPort* port = nullptr;
+    std::unique_ptr<TCommConF> comm;
+    std::unique_ptr<TIntRun> engine;
+    explicit UsbRun(bool radioSpacing) {
+        if (!radioSpacing) SetLinkSleeper([](int) {});
+        BuildProject();
+        auto p = std::make_unique<TFakeFtdiPort>();
+        port = p.get();
+        SetFtdiPort(std::move(p));
+        comm = std::make_unique<TCommConF>();
+        USBDevNam = QStringLiteral("ZBK ZVK 620 PC");
+        if (!comm->OpenUsb()) qFatal("the fake USB unit did not open");
+        engine = std::make_unique<TIntRun>(SymbolTable);
+        engine->Comm = comm.get();
+        TCompileErrorRecord error;
+        if (engine->StartExecution(error) != kStartRunning) qFatal("the run did not start");
+        engine->Timer2->stop();  // the benchmark ticks on its own schedule
+        engine->Timer4->stop();
+    }
+    ~UsbRun() {
+        engine->StopExecution();
+        engine.reset();
+        comm.reset();
+        SetFtdiPort(nullptr);
+        SetLinkSleeper({});
+        ResetEngineGlobals();
+        ResetModelGlobals();
+        ResetLinkGlobals();
+    }
+};
+
+int CountLines(const QString& part) {
+    int n = 0;
+    for (const QString& l : MessageLines()) n += l.contains(part) ? 1 : 0;
+    return n;
+}
+
+void BM_ReceiveFlood(benchmark::State& state) {
+    const int seconds = qEnvironmentVariableIsSet("FLOOD_SECONDS")
+                            ? qEnvironmentVariableIntValue("FLOOD_SECONDS")
+                            : 60;
+    const int total = seconds * 1000;
+    for (auto _ : state) {
+        UsbRun run(true);
+        ClearMessages();
+        ReceiveStats = TTransferStats{};
+        ReceiveDropped = 0;
+        std::vector<QByteArray> frames;
+        for (int i = 0; i < kSenders; ++i) {
+            frames.push_back(SenderFrame(i, true));
+            frames.push_back(SenderFrame(i, false));
+        }
+        // Sender 0 switches the actor, whose radio telegram keeps the radio spacing: it is left
+        // out of the flood so that the tick measures receiving, not the spacing.
+        std::atomic<int> sent{0};
+        const long rssBefore = ResidentBytes();
+        const Clock::time_point start = Clock::now() + std::chrono::milliseconds(50);
+        std::thread feeder([&] {
+            for (int k = 0; k < total; ++k) {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(k));
+                const int sender = 1 + k % (kSenders - 1);
+                run.port->Feed(frames[2 * sender + (k / (kSenders - 1)) % 2]);
+                sent.fetch_add(1);
+            }
+        });
+        std::vector<double> lateMs;
+        lateMs.reserve(static_cast<size_t>(seconds) * 40);
+        Clock::time_point next = start;
+        const Clock::time_point end =
+            start + std::chrono::seconds(seconds) + std::chrono::seconds(1);
+        while (Clock::now() < end) {
+            std::this_thread::sleep_until(next);
+            const Clock::time_point now = Clock::now();
+            lateMs.push_back(std::chrono::duration<double, std::milli>(now - next).count());
+            run.engine->Timer2Timer();
+            next += kTick;
+            // A tick that overran is not made up for, as the timer of the run form does not.
+            if (Clock::now() > next + kTick) next = Clock::now();
+        }
+        feeder.join();
+        // What is still queued is taken up.
+        for (int i = 0; i < 100 && (FtdiQueueLength() > 0); ++i) run.engine->Timer2Timer();
+        std::sort(lateMs.begin(), lateMs.end());
+        const auto pct = [&](double p) {
+            return lateMs.empty() ? 0.0 : lateMs[static_cast<size_t>(p * (lateMs.size() - 1))];
+        };
+        const int transportDrops = CountLines(QStringLiteral("Empfang USB"));
+        state.counters["frames_sent"] = sent.load();
+        state.counters["frames_dispatched"] = ReceiveStats.Count;
+        state.counters["frames_dropped"] = ReceiveDropped;
+        state.counters["transport_drop_lines"] = transportDrops;
+        state.counters["ticks"] = static_cast<double>(lateMs.size());
+        state.counters["tick_late_p50_ms"] = pct(0.50);
+        state.counters["tick_late_p99_ms"] = pct(0.99);
+        state.counters["tick_late_max_ms"] = lateMs.empty() ? 0 : lateMs.back();
+        state.counters["rss_growth_kB"] = (ResidentBytes() - rssBefore) / 1024.0;
+        double counted = 0;
+        int32_t unused = 0;
+        run.engine->GetVarValue(ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->OwnSym, counted,
+                                unused);
+        state.counters["macros_run"] = counted;
+    }
+}
+BENCHMARK(BM_ReceiveFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One sender telegram from the USB unit: the reader thread's wake-up reaches the engine's
+// immediate refresh (as the run form connects it), the sender's macro switches the actor, and the
+// actor's frame is written. The time from feeding the frame to the written actor frame.
+void BM_TelegramToActorFrame(benchmark::State& state) {
+    UsbRun run(false);
+    QObject::connect(run.comm.get(), &TCommConF::FtdiData, [&run] {
+        if (ExecRunning) run.engine->RefreshNow();
+    });
+    bool on = true;
+    int late = 0;
+    for (auto _ : state) {
+        run.port->ClearWritten();
+        const QByteArray frame = SenderFrame(0, on);
+        on = !on;
+        const Clock::time_point t0 = Clock::now();
+        run.port->Feed(frame);
+        while (run.port->Written().isEmpty() && Clock::now() - t0 < std::chrono::seconds(1))
+            QCoreApplication::processEvents();
+        const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+        if (s * 1000 > 30) ++late;
+        state.SetIterationTime(s);
+    }
+    state.counters["frames_later_than_one_tick"] = late;
+}
+BENCHMARK(BM_TelegramToActorFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The same without the wake-up (a serial converter has none): the telegram is taken by the poll at
+// the end of a tick, and the actor's frame leaves in the tick after it. Ticks from arrival to the
+// written frame.
+void BM_TelegramToActorFrameTicksOnly(benchmark::State& state) {
+    UsbRun run(false);
+    bool on = true;
+    double ticks = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        run.port->ClearWritten();
+        const QByteArray frame = SenderFrame(0, on);
+        on = !on;
+        run.port->Feed(frame);
+        while (FtdiQueueLength() < frame.size()) std::this_thread::yield();
+        int t = 0;
+        while (run.port->Written().isEmpty() && t < 10) {
+            run.engine->Timer2Timer();
+            ++t;
+        }
+        ticks += t;
+        ++n;
+    }
+    state.counters["ticks_to_actor_frame"] = n ? ticks / n : 0;
+}
+BENCHMARK(BM_TelegramToActorFrameTicksOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,322 @@
+// Received telegrams into objects: the decode of every device family (frame bytes -> value, macro
+// queued or not), status answers, value telegrams by exchange id, unit replies, module failures,
+// battery and time-out reports, the input-log lines, and bad input dropped without a change.
+#include <gtest/gtest.h>
+
+#include "TransferFixture.h"
+#include "model/RainCounters.h"
+
+namespace {
+
+class RxTest : public TransferTest {};
+
+constexpr std::array<uint8_t, 4> kRadio{0x12, 0x34, 0x56, 0};
+constexpr std::array<uint8_t, 4> kKwd{255, 255, 255, 0};
+constexpr std::array<uint8_t, 4> kRcd{255, 255, 255, 1};
+
+// One bound object of a fresh project per row; the row's frame comes from its device.
+TEST_F(RxTest, CommandTelegramsByFamily) {
+    struct Row {
+        const char* typ;
+        char kind;
+        int32_t did;
+        std::array<uint8_t, 4> adr;
+        uint8_t family, p0;
+        std::initializer_list<int> data;
+        double value;
+        bool queued;
+    };
+    const Row rows[] = {
+        // sender: 17 switches a two-state object on
+        {"Licht", 'U', 401, kRadio, 1, 160, {17}, 1, true},
+        // sensor line: temperature with the sign in P1, humidity
+        {"TempSensor", 'Z', 551, kKwd, 33, 160, {0x80, 0x15, 0x02}, -21.5, true},
+        {"Feuchtesensor", 'Z', 551, kKwd, 33, 160, {0, 0, 0x50, 0x14}, 14.5, true},
+        {"TempSensor", 'Z', 552, kKwd, 34, 160, {0x00, 0x15, 0x02}, 21.5, true},
+        // smoke: its macro runs only on a change
+        {"Zahl", 'Z', 553, kKwd, 35, 160, {7}, 7, true},
+        {"Zahl", 'Z', 553, kKwd, 35, 160, {0}, 0, false},
+        {"Zahl", 'Z', 554, kKwd, 36, 160, {2}, 1, true},
+        {"Zahl", 'Z', 554, kKwd, 36, 160, {4}, 0, false},
+        // residual-current disconnector: off does not run the macro
+        {"Zahl", 'Z', 565, kRcd, 39, 160, {4}, 1, true},
+        {"Zahl", 'Z', 565, kRcd, 39, 160, {0}, 0, false},
+        // weather sensor by type name
+        {"TempSensor", 'Z', 707, kRadio, 2, 0x08, {0x52, 0x10}, -12.5, true},
+        {"Feuchtesensor", 'Z', 707, kRadio, 2, 0, {0, 0x07, 0x40}, 47, true},
+        {"Windsensor", 'Z', 707, kRadio, 2, 0x04, {0, 0, 0x03, 0x21}, 112.3, true},
+        {"Zahl", 'Z', 707, kRadio, 2, 0x02, {0, 0, 0, 0, 0, 0}, 1, true},
+        // fill level, 16-bit values by sensor kind, the signed pair
+        {"Zahl", 'Z', 801, kRadio, 2, 0, {0x00, 55}, 55, true},
+        {"TempSensor", 'Z', 9, kRadio, 2, 1, {0x34, 0x12}, 4660, true},
+        {"TempSensor", 'Z', 21, kRadio, 2, 1, {5, 0x81}, -261, true},
+        {"Zahl", 'Z', 7, kRadio, 2, 0, {9}, 9, true},
+        {"Zahl", 'Z', 1071, kRadio, 2, 0, {3}, 3, true},
+    };
+    for (const Row& r : rows) {
+        ResetModelGlobals();
+        ResetEngineGlobals();
+        TPSObj* o = bound("Ziel", r.typ, r.kind, r.did, r.adr);
+        o->ExeRec = true;
+        compileRun();
+        if (r.family >= 33) {
+            QByteArray f = kwdFrame(r.family, {r.p0});
+            for (int b : r.data) f.append(static_cast<char>(b));
+            f[1] = static_cast<char>(f.size() - 2);
+            SealFrame(f);
+            rx(f);
+        } else {
+            rx(radioFrame(r.family, r.p0, {r.adr[0], r.adr[1], r.adr[2]}, r.data));
+        }
+        const std::string at = std::to_string(r.did) + " " + r.typ;
+        EXPECT_NEAR(real("Ziel"), r.value, 1e-4) << at;
+        EXPECT_EQ(queued("Ziel"), r.queued) << at;
+        EXPECT_EQ(obj("Ziel")->SendReq, 0) << at;
+    }
+}
+
+// A two-state object of a sender toggles with command 18; 20 switches it off.
+TEST_F(RxTest, SenderTogglesAndSwitches) {
+    bound("Taster", "Licht", 'U', 401, kRadio)->ExeRec = true;
+    compileRun();
+    const std::array<uint8_t, 3> a{0x12, 0x34, 0x56};
+    rx(radioFrame(1, 160, a, {18}));
+    EXPECT_EQ(value("Taster"), 1);
+    rx(radioFrame(1, 160, a, {18}));
+    EXPECT_EQ(value("Taster"), 0);
+    rx(radioFrame(1, 160, a, {17}));
+    rx(radioFrame(1, 160, a, {20}));
+    EXPECT_EQ(value("Taster"), 0);
+    EXPECT_EQ(ReceiveStats.Count, 4);
+    EXPECT_EQ(ReceiveStats.LastName, "Taster");
+}
+
+// Status answers set a changed value without sending it back; an equal one changes nothing.
+TEST_F(RxTest, StatusAnswers) {
+    TPSObj* z = bound("Heizkreis", "Zahl", 'Z', 215, kRadio, 3);
+    z->ExeRec = true;
+    TPSObj* stufe = bound("Stufe", "Zahl", 'Z', 8, {1, 1, 1, 0}, 1);
+    stufe->ExtTrans = true;
+    stufe->ExtTransList = {"0", "100", "200"};
+    compileRun();
+    rx(radioFrame(2, 0xC0, {0x12, 0x34, 0x56}, {0x10, 0x02}));
+    EXPECT_EQ(value("Heizkreis"), 0x210);
+    EXPECT_EQ(z->SendReq, 0);
+    EXPECT_EQ(z->ChangedNoSend, 1);
+    EXPECT_FALSE(queued("Heizkreis"));
+
+    z->Changed = z->ChangedNoSend = 0;
+    rx(radioFrame(2, 0xC0, {0x12, 0x34, 0x56}, {0x10, 0x02}));
+    EXPECT_EQ(z->Changed, 0);
+
+    // The nearest entry of the translation list, by position.
+    rx(radioFrame(2, 0xC0, {1, 1, 1}, {120}));
+    EXPECT_EQ(value("Stufe"), 1);
+    rx(radioFrame(2, 0xC0, {1, 1, 1}, {190}));
+    EXPECT_EQ(value("Stufe"), 2);
+}
+
+// Two objects of one address both take the value, and both get a line in "IOLog.txt".
+TEST_F(RxTest, SharedAddressAndInputLog) {
+    bound("Innen", "TempSensor", 'Z', 551, kKwd);
+    bound("Feuchte", "Feuchtesensor", 'Z', 551, kKwd);
+    bound("Schalter", "Licht", 'U', 401, kRadio);
+    bound("Platine", "Zahl", 'Z', 1071, {5, 5, 5, 0});
+    compileRun();
+    EinstData.IOLOG = true;
+    engine->OpenIOLog();
+    rx(kwdFrame(33, {160, 0x00, 0x15, 0x02, 0x15}));
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+    rx(radioFrame(2, 0, {5, 5, 5}, {3}));
+    EXPECT_DOUBLE_EQ(real("Innen"), 21.5);
+    EXPECT_DOUBLE_EQ(real("Feuchte"), 15.0);
+    // A board's value gets a line of its own too, but does not count as a received telegram.
+    EXPECT_EQ(ioLogLines(),
+              QStringList({"Innen;<-21,5 ", "Feuchte;<-15,0 ", "Schalter;<-1 ", "Platine;<-3 "}));
+    EXPECT_EQ(ReceiveStats.Count, 3);
+}
+
+// A command with bit 6 set is acknowledged to its source: 137 and the sensor kind.
+TEST_F(RxTest, AcknowledgesCommands) {
+    bound("Fuehler", "TempSensor", 'Z', 2, kRadio);
+    compileRun();
+    openUsb();
+    rx(radioFrame(2, 0x41, {0x12, 0x34, 0x56}, {3}));
+    EXPECT_EQ(value("Fuehler"), 3);
+    QByteArray ack = hex("81 06 04 00 12 01 89 01");
+    SealFrame(ack);
+    EXPECT_EQ(hexOf(port->Written()), hexOf(ack));
+    port->ClearWritten();
+    rx(radioFrame(2, 0x01, {0x12, 0x34, 0x56}, {4}));
+    EXPECT_EQ(value("Fuehler"), 4);
+    EXPECT_EQ(hexOf(port->Written()), "");
+}
+
+// Value telegrams reach the object whose exchange id has the routing byte.
+TEST_F(RxTest, ValueTelegramsByExchangeId) {
+    TPSObj* n = add("Zaehler", "Zahl", 'Z');
+    n->ObjIDNr = 42;
+    TPSObj* s = add("Anzeige", "Zeichen", 'S');
+    s->ObjIDNr = 43;
+    compileRun();
+    rx(radioFrame(2, 255, {0, 0, 0}, {0, 0x2C, 0xFE}, 0x01, 0x42));
+    EXPECT_EQ(value("Zaehler"), -468);
+    EXPECT_EQ(n->ChangedNoSend, 1);
+    rx(radioFrame(2, 255, {0, 0, 0}, {5, 'H', 'a', 'l', 'l', 'o', 'X'}, 0x01, 0x43));
+    EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "Hallo");
+    // A length beyond what arrived reads only what arrived.
+    rx(radioFrame(2, 255, {0, 0, 0}, {40, 'O', 'k'}, 0x01, 0x43));
+    EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "Ok");
+    EXPECT_FALSE(queued("Zaehler"));
+}
+
+// Bad input is logged and dropped: nothing changes and nothing runs.
+TEST_F(RxTest, BadInputIsDropped) {
+    TPSObj* t = bound("Innen", "TempSensor", 'Z', 551, kKwd);
+    t->ExeRec = true;
+    TPSObj* l = bound("Licht", "Licht", 'U', 401, kRadio);
+    l->ExeRec = true;
+    TPSObj* w = bound("Regen", "Regenmenge", 'Z', 707, {9, 9, 9, 0});
+    compileRun();
+    // unknown address, twice: one log line, both counted
+    rx(radioFrame(1, 160, {7, 7, 7}, {17}));
+    rx(radioFrame(1, 160, {7, 7, 7}, {17}));
+    // a state the object's type does not have
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {5}));
+    // a temperature telegram without its digits
+    rx(kwdFrame(33, {160, 0x00}));
+    // a rain telegram without its counter
+    rx(radioFrame(2, 0, {9, 9, 9}, {1, 2}));
+    // a checksum that does not match
+    QByteArray damaged = radioFrame(1, 160, {0x12, 0x34, 0x56}, {17});
+    damaged[3] = static_cast<char>(damaged[3] + 1);
+    const TReceivedTelegram bad = parsed(damaged);
+    EXPECT_EQ(bad.Result, -2);
+    EXPECT_EQ(value("Licht"), 0);
+    EXPECT_EQ(real("Innen"), 0);
+    EXPECT_EQ(t->Changed, 0);
+    EXPECT_EQ(w->DevHandle->RainReading, -1);
+    EXPECT_TRUE(engine->RunQueue.empty());
+    EXPECT_EQ(ReceiveDropped, 5);
+    EXPECT_EQ(countLines("unbekannte Adresse"), 1);
+}
+
+// Credit and time-account replies of the central unit.
+TEST_F(RxTest, UnitReplies) {
+    TPSObj* konto = add("ZEITKONTO", "Zahl", 'Z');
+    konto->ExeRec = true;
+    compileRun();
+    ZeitKontoIdx = index("ZEITKONTO");
+    rx(unitReply({133, 0, 7}));
+    EXPECT_EQ(TimeAccount[0], 7);
+    EXPECT_FALSE(TimeAccountValid[0]);
+    rx(unitReply({133, 0, 12}));
+    EXPECT_EQ(TimeAccount[0], 12);
+    EXPECT_TRUE(TimeAccountValid[0]);
+
+    // Within 20 minutes of the reset: the overflow is logged once a minute.
+    rx(unitReply({135, 0, 2}));
+    rx(unitReply({135, 0, 2}));
+    EXPECT_EQ(countLines("Zeitkontoüberlauf - zu viele Sendungen"), 1);
+    EXPECT_EQ(value("ZEITKONTO"), 2);
+    EXPECT_TRUE(queued("ZEITKONTO"));
+
+    // After 21 minutes the account is reset to full (command 135 to the unit).
+    clock->Advance(21 * 60 * 1000.0);
+    rx(unitReply({135, 0, 1}));
+    EXPECT_EQ(value("ZEITKONTO"), 700);
+    EXPECT_EQ(konto->RedrawReq, 1);
+    EXPECT_EQ(countLines("Zeitkontoüberlauf"), 1);
+}
+
+// A failure report counts on its second identical arrival; the third starts a new count.
+TEST_F(RxTest, ModuleFailureOnSecondReport) {
+    TPSObj* a = bound("Aktor", "Licht", 'U', 201, {0x21, 0, 0, 0}, 1);
+    TPSObj* other = bound("Anderer", "Licht", 'U', 201, {0x22, 0, 0, 0}, 1);
+    TPSObj* handler = add("Fehlermakro");
+    compileRun();
+    a->RunAdr2.Count = other->RunAdr2.Count = 1;
+    engine->ErrorMacroIdx = index("Fehlermakro");
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
+    EXPECT_EQ(a->NotResponding, 0);
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
+    EXPECT_EQ(a->NotResponding, 1);
+    EXPECT_EQ(a->HdwError, 1);
+    EXPECT_EQ(other->NotResponding, 0);
+    EXPECT_EQ(engine->ObjErrorCount, 1);
+    EXPECT_EQ(engine->LastErrorObjIdx, index("Aktor"));
+    EXPECT_TRUE(queued("Fehlermakro"));
+    a->NotResponding = 0;
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
+    EXPECT_EQ(a->NotResponding, 0);
+    // Bit 7 of the second byte never makes a repeat.
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x22, 0xC0}));
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x22, 0xC0}));
+    EXPECT_EQ(other->NotResponding, 0);
+    (void)handler;
+}
+
+// A weak battery is reported once per device; a telegram without the bit clears it.
+TEST_F(RxTest, BatteryWarningOncePerDevice) {
+    bound("Innen", "TempSensor", 'Z', 551, kKwd);
+    add("Batteriewarnung", "Zeichen", 'S');
+    compileRun();
+    BatteryWarningIdx = index("Batteriewarnung");
+    rx(kwdFrame(33 | 0x40, {160, 0, 0x15, 0x02}));
+    rx(kwdFrame(33 | 0x40, {160, 0, 0x15, 0x02}));
+    EXPECT_EQ(countLines("Batteriewarnung Innen"), 1);
+    EXPECT_EQ(text("BATTERIEWARNUNG.BATTERIEWARNUNG"), "Innen");
+    EXPECT_TRUE(queued("Batteriewarnung"));
+    EXPECT_EQ(services.statusTexts.count(" Batterie-Warnung von Innen"), 2);
+    rx(kwdFrame(33, {160, 0, 0x15, 0x02}));
+    EXPECT_FALSE(obj("Innen")->DevHandle->DBattery);
+    rx(kwdFrame(33 | 0x40, {160, 0, 0x15, 0x02}));
+    EXPECT_EQ(countLines("Batteriewarnung Innen"), 2);
+}
+
+// A sensor silent for more than 90 minutes is reported once; a telegram clears the report.
+TEST_F(RxTest, ReceiveTimeouts) {
+    bound("Innen", "TempSensor", 'Z', 551, kKwd);
+    bound("Pegel", "Zahl", 'Z', 801, kRadio);
+    add("Timeout", "Zeichen", 'S');
+    compileRun();
+    TimeoutIdx = index("Timeout");
+    const TDateTime start = Now();
+    obj("Innen")->LastContact = obj("Pegel")->LastContact = start;
+    clock->Advance(91 * 60 * 1000.0);
+    engine->CheckReceiveTimeouts();
+    engine->CheckReceiveTimeouts();
+    EXPECT_EQ(countLines("Timeout Innen"), 1);
+    EXPECT_EQ(countLines("Timeout Pegel"), 0);
+    EXPECT_EQ(text("TIMEOUT.TIMEOUT"), "Innen");
+    EXPECT_TRUE(queued("Timeout"));
+    rx(kwdFrame(33, {160, 0, 0x15, 0x02}));
+    EXPECT_FALSE(obj("Innen")->DevHandle->DTimeout);
+    clock->Advance(40 * 60 * 1000.0);
+    engine->CheckReceiveTimeouts();
+    EXPECT_EQ(countLines("Timeout Pegel"), 1);
+}
+
+// Rain readings of the weather sensor reach its counter record only when they change.
+TEST_F(RxTest, RainReadingsFeedTheCounter) {
+    TPSObj* regen = bound("Regen", "Regenmenge", 'Z', 707, kRadio);
+    auto rec = std::make_shared<RainCounters>();
+    regen->DevHandle->Data = rec;
+    compileRun();
+    // counter (P6 div 16)*256 + (P5 and 15)*16 + (P5 div 16)
+    auto rain = [&](int p5, int p6) {
+        rx(radioFrame(2, 0, {0x12, 0x34, 0x56}, {0, 0, 0, 0, p5, p6}));
+    };
+    rain(0x46, 0x00);  // 100
+    rain(0x46, 0x00);
+    rain(0x28, 0x00);  // 130
+    EXPECT_EQ(rec->Last, 130);
+    EXPECT_EQ(rec->Total, 30);
+    // 4090, then 5 held back, its repeat ignored, 7 confirms the wrap.
+    rain(0xAF, 0xF0);  // 0xFFA = 4090 -> a rise above 500, held
+    rain(0xAF, 0xF0);  // the same reading again: ignored
+    EXPECT_EQ(rec->Pending, 4090);
+    EXPECT_EQ(rec->Total, 30);
+}
+
+}  // namespace

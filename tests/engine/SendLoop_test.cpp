@@ -1,0 +1,225 @@
+// Changed output objects into the exact frames on the USB central unit: by kind and hardware type,
+// the dimmer speed, timed switches, the shutter's phases, one-shot objects, text lengths, objects
+// that are no output, a failed send and a busy unit.
+#include <gtest/gtest.h>
+
+#include "TransferFixture.h"
+
+namespace {
+
+class SendLoopTest : public TransferTest {
+protected:
+    // Sets the object's value as a macro does and runs one pass of the send loop; the frames
+    // written, as hex text.
+    std::string send(const QString& name, int32_t v, double r) {
+        port->ClearWritten();
+        engine->SetVarValue(obj(name)->OwnSym, v, r, kQueueAndSend);
+        engine->SendPendingTelegrams();
+        return hexOf(port->Written());
+    }
+    std::string pass() {
+        port->ClearWritten();
+        engine->SendPendingTelegrams();
+        return hexOf(port->Written());
+    }
+    // The frame of a radio telegram to 12 34 56 with the data bytes, checksum filled in.
+    static std::string radio(const char* data) {
+        QByteArray f = hex("81 00 04 00 02 01 01 12 34 56") + hex(data);
+        f[1] = static_cast<char>(f.size() - 2);
+        SealFrame(f);
+        return hexOf(f);
+    }
+    static constexpr std::array<uint8_t, 4> kAdr{0x12, 0x34, 0x56, 0};
+};
+
+TEST_F(SendLoopTest, FramesByKindAndType) {
+    bound("Lampe", "Licht", 'U', 201, kAdr, 1);
+    bound("Dimmer", "Zahl", 'Z', 221, kAdr, 1);
+    bound("Pumpe", "Zahl", 'Z', 250, kAdr, 1);
+    bound("Signal", "Zahl", 'U', 218, kAdr, 1);
+    bound("FI", "Zahl", 'U', 565, {0x21, 0x43, 0, 0}, 1)->DevHandle->Data0 = 5;
+    compileRun();
+    openUsb();
+
+    EXPECT_EQ(send("Lampe", 1, 1), radio("11"));  // switching on goes out as 0x11
+    EXPECT_EQ(send("Dimmer", 8, 8), radio("08"));
+    obj("Dimmer")->DimReq = 1;
+    obj("Dimmer")->DimS = 10;
+    EXPECT_EQ(send("Dimmer", 9, 9), radio("29 0A"));  // with the speed: 9 or 32, then DimS
+    EXPECT_EQ(obj("Dimmer")->DimReq, 0);
+    EXPECT_EQ(obj("Dimmer")->Dimming, 1);
+    EXPECT_EQ(send("Dimmer", 300, 300), radio("2C 01 00"));
+    EXPECT_EQ(send("Pumpe", 0x1234, 0x1234), radio("34 12 00"));
+    // A signal transmitter sends its state once and falls back; 0 sends nothing, silently.
+    EXPECT_EQ(send("Signal", 3, 3), radio("03"));
+    EXPECT_EQ(value("Signal"), 0);
+    EXPECT_EQ(pass(), "");
+    // The residual-current disconnector: 14, 7 and the device's byte, the last byte twice.
+    QByteArray fi = hex("81 0B 04 00 02 01 04 21 43 0E 07 05 00");
+    SealFrame(fi);
+    EXPECT_EQ(send("FI", 1, 1), hexOf(fi));
+    EXPECT_EQ(SendStats.Count, 7);
+    EXPECT_EQ(SendStats.LastName, "FI");
+    EXPECT_TRUE(services.statusTexts.isEmpty());
+}
+
+// Numbers of the unit-framed types carry the value in the command and first extension byte; the
+// alarm dialer sends its code once and falls back.
+TEST_F(SendLoopTest, UnitTypesAndAlarmDialer) {
+    bound("Wert", "Zahl", 'Z', 20, {0x21, 0, 0, 0}, 1);
+    bound("Zaehler", "Zahl", 'Z', 102, {0x22, 0, 0, 0}, 1);
+    bound("Waehler", "Zahl", 'U', 711, {0x23, 0, 0, 0}, 1);
+    compileRun();
+    openUsb();
+    auto sealed = [](const char* text) {
+        QByteArray f = hex(text);
+        SealFrame(f);
+        return hexOf(f);
+    };
+    EXPECT_EQ(send("Wert", 0x1234, 0x1234), sealed("81 07 04 00 21 01 00 34 00"));
+    EXPECT_EQ(send("Zaehler", 0x1234, 0x1234), sealed("81 07 04 00 22 01 12 34 00"));
+    // 02 01 08, the dialer's code for 2, the address, 00 E2 and the parity of the three.
+    EXPECT_EQ(send("Waehler", 2, 2), sealed("81 0A 04 00 02 01 08 79 23 00 E2 B8"));
+    EXPECT_EQ(value("Waehler"), 0);
+}
+
+// A timed switch sends its run time while less than 04:15:00 is left, else its plain state.
+TEST_F(SendLoopTest, TimedSwitch) {
+    TPSObj* l = bound("Lampe", "Licht", 'U', 201, kAdr, 1);
+    compileRun();
+    openUsb();
+    engine->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
+    l->ForActive = 1;
+    l->ForUntil = Now() + 600.0 / kSecsPerDay;
+    EXPECT_EQ(pass(), radio("39 8A"));  // 57 and the code of 601 s: 10 * 2^8 quarter seconds
+    l->SendReq = 1;
+    l->ForUntil = Now() + 5 * 3600.0 / kSecsPerDay;
+    EXPECT_EQ(pass(), radio("11"));
+}
+
+// A shutter to an intermediate position runs down, back for the target's time, and stops.
+TEST_F(SendLoopTest, ShutterPhases) {
+    TPSObj* r = bound("Rollo", "Rolllade", 'U', 252, kAdr, 1);
+    r->OTypInfo = "Rolllade;1Z:auf;1V:B20;2Z:zu;2V:B20;3Z:halb;3V:B10";
+    compileRun();
+    openUsb();
+    const TDateTime t0 = Now();
+    EXPECT_EQ(send("Rollo", 2, 2), radio("10"));
+    EXPECT_EQ(r->MoveTimer, 1);
+    EXPECT_EQ(r->DimS, 99);
+    EXPECT_EQ(WholeSecondsBetween(t0, r->ForUntil), 20);
+    r->SendReq = 1;  // the first run has ended (the object tick)
+    const TDateTime t1 = Now();
+    EXPECT_EQ(pass(), radio("00"));
+    EXPECT_EQ(WholeSecondsBetween(t1, r->ForUntil), 10);
+    EXPECT_EQ(r->MoveTimer, 1);
+    r->SendReq = 1;
+    EXPECT_EQ(pass(), radio("00"));
+    EXPECT_EQ(r->MoveTimer, 0);
+}
+
+// An awning runs with the time code of its states' run times: out, in, and to a stop between.
+TEST_F(SendLoopTest, AwningPhases) {
+    TPSObj* m = bound("Markise", "Markise", 'U', 251, kAdr, 1);
+    m->OTypInfo = "Markise;1Z:ein;1V:B30;2Z:aus;2V:B30;3Z:halb;3V:B12";
+    compileRun();
+    openUsb();
+    // 30 s are 120 quarter seconds: 15 * 2^3, code 0x3F; 12 s: 12 * 2^2, code 0x2C.
+    EXPECT_EQ(send("Markise", 2, 2), radio("39 3F"));
+    EXPECT_EQ(m->MoveTimer, 1);
+    m->SendReq = 1;
+    EXPECT_EQ(pass(), radio("38 2C"));
+    EXPECT_EQ(m->MoveTimer, 0);
+    EXPECT_EQ(send("Markise", 1, 1), radio("38 3F"));
+}
+
+// Translation lists give the number sent for a state: beside command 0 for the types below 30,
+// as the command itself from 30 on.
+TEST_F(SendLoopTest, TranslationLists) {
+    TPSObj* low = bound("Stufe", "Licht", 'U', 7, {0x21, 0, 0, 0}, 1);
+    low->ExtTrans = true;
+    low->ExtTransList = {"10", "20"};
+    TPSObj* high = bound("Szene", "Licht", 'U', 201, kAdr, 1);
+    high->ExtTrans = true;
+    high->ExtTransList = {"5", "6"};
+    compileRun();
+    openUsb();
+    QByteArray unit = hex("81 06 04 00 21 01 00 14");
+    SealFrame(unit);
+    EXPECT_EQ(send("Stufe", 1, 1), hexOf(unit));
+    EXPECT_EQ(send("Szene", 1, 1), radio("06"));
+}
+
+// Texts: command 0 and the characters; type 9 takes at most 35 of them.
+TEST_F(SendLoopTest, TextLengths) {
+    bound("Anzeige", "Zeichen", 'S', 9, kAdr, 1);
+    compileRun();
+    openUsb();
+    engine->SetVarString(obj("Anzeige")->OwnSym, QString(40, 'x'));
+    const QByteArray f = QByteArray::fromHex(QByteArray::fromStdString(pass()).replace(' ', ""));
+    ASSERT_EQ(f.size(), 2 + 40);
+    EXPECT_EQ(static_cast<uint8_t>(f[1]), 40);
+    EXPECT_EQ(f.mid(7), QByteArray(35, 'x'));
+}
+
+// A device that is no output loses the request without a telegram; appliances send nothing.
+TEST_F(SendLoopTest, NoOutputNoTelegram) {
+    TPSObj* in = bound("Eingang", "Licht", 'U', 201, kAdr, 1);
+    in->DevHandle->DArt = 0;
+    TPSObj* hg = bound("Herd", "Licht", 'U', 201, kAdr, 1, 31000);
+    compileRun();
+    openUsb();
+    EXPECT_EQ(send("Eingang", 1, 1), "");
+    EXPECT_EQ(in->SendReq, 0);
+    EXPECT_EQ(send("Herd", 1, 1), "");
+    EXPECT_EQ(hg->SendReq, 0);
+}
+
+// While the unit is not clear to send, radio objects wait without an error; then they go out.
+TEST_F(SendLoopTest, BusyUnitKeepsObjectsPending) {
+    TPSObj* a = bound("Lampe", "Licht", 'U', 201, kAdr, 1);
+    TPSObj* b = bound("Pumpe", "Zahl", 'Z', 250, kAdr, 1);
+    compileRun();
+    openUsb();
+    port->modem = 0;
+    engine->SetVarValue(a->OwnSym, 1, 1, kQueueAndSend);
+    engine->SetVarValue(b->OwnSym, 7, 7, kQueueAndSend);
+    const int slept = clock->slept;
+    EXPECT_EQ(pass(), "");
+    EXPECT_EQ(a->SendReq, 1);
+    EXPECT_EQ(b->SendReq, 1);
+    // Only the first object waited for the line.
+    EXPECT_LT(clock->slept - slept, 2000);
+    EXPECT_TRUE(services.statusTexts.isEmpty());
+    port->modem = kModemCts;
+    EXPECT_EQ(pass(), radio("11") + " " + radio("07 00 00"));
+    EXPECT_EQ(a->SendReq, 0);
+}
+
+// Without any interface open a send fails: "Sendefehler", and the request is not retried.
+TEST_F(SendLoopTest, FailedSendShowsError) {
+    TPSObj* a = bound("Lampe", "Licht", 'U', 201, kAdr, 1);
+    compileRun();
+    openUsb();
+    comm->CloseUsb();
+    ESInfo.PortOpen = true;
+    engine->SetVarValue(a->OwnSym, 1, 1, kQueueAndSend);
+    engine->SendPendingTelegrams();
+    EXPECT_EQ(services.statusTexts, QStringList{"Sendefehler"});
+    EXPECT_EQ(a->SendReq, 0);
+}
+
+// Sent values get their "->" line in "IOLog.txt", one-shot objects with the value they sent.
+TEST_F(SendLoopTest, OutputLines) {
+    bound("Pumpe", "Zahl", 'Z', 250, kAdr, 1);
+    bound("Signal", "Zahl", 'U', 218, kAdr, 1);
+    compileRun();
+    openUsb();
+    EinstData.IOLOG = true;
+    engine->OpenIOLog();
+    send("Pumpe", 12, 12);
+    send("Signal", 2, 2);
+    EXPECT_EQ(ioLogLines(), QStringList({"Pumpe;->12", "Signal;->2"}));
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""The real program under a real X server (Xvfb, started here and ended by its pid), driven by
+keyboard through xdotool as a user would: a first start with an empty settings folder begins
+"NEU" with the module selection; the fixture project is opened, a run started and ended, the
+project saved and the program closed from its menu with the settings written; the saved project
+loads equal to the fixture. A second start with a damaged last project shows the load error and
+leaves the file as it was.
+
+Arguments: the program, the fixture project, the shell test program (compares two projects).
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM, FIXTURE, TEST_SHELL = sys.argv[1:4]
+TITLE = "ZVK6XXPC"
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+class Display:
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            self.name = ":" + f.readline().strip()
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+def xdo(display, *args):
+    env = dict(os.environ, DISPLAY=display.name)
+    r = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=30)
+    return r.stdout.strip()
+
+
+def wait_window(display, pattern, timeout=30.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        ids = xdo(display, "search", "--onlyvisible", "--name", pattern).split()
+        if ids:
+            return ids[-1]
+        time.sleep(0.2)
+    return None
+
+
+def wait_gone(display, pattern, timeout=15.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        if not xdo(display, "search", "--onlyvisible", "--name", pattern):
+            return True
+        time.sleep(0.2)
+    return False
+
+
+def keys(display, window, *sequence):
+    xdo(display, "windowfocus", "--sync", window)
+    for k in sequence:
+        xdo(display, "key", k)
+        time.sleep(0.4)
+
+
+def start(display, folder):
+    env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
+               HOME=folder + "/home", XDG_CONFIG_HOME=folder + "/config",
+               XDG_DATA_HOME=folder + "/home/data", XDG_RUNTIME_DIR=folder + "/run",
+               ASAN_OPTIONS="detect_leaks=0")
+    os.makedirs(folder + "/run", mode=0o700, exist_ok=True)
+    return subprocess.Popen([folder + "/prog/VesmaroArvent"], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def settings(folder):
+    path = folder + "/config/Talverk/Vesmaro.conf"
+    values = {}
+    if os.path.exists(path):
+        for line in open(path, encoding="utf-8", errors="replace"):
+            if "=" in line:
+                k, v = line.strip().split("=", 1)
+                values[k.upper()] = v.strip('"')
+    return values
+
+
+def main():
+    folder = tempfile.mkdtemp(prefix="arvent-real-")
+    display = Display()
+    program = None
+    try:
+        os.makedirs(folder + "/prog")
+        shutil.copy(PROGRAM, folder + "/prog/VesmaroArvent")
+        project = folder + "/Haus.SPG"
+        shutil.copy(FIXTURE, project)
+
+        # First start, empty settings folder: "NEU" and the module selection.
+        program = start(display, folder)
+        main_window = wait_window(display, "^" + TITLE + "$")
+        check(main_window is not None, "the main window shows its title")
+        check(wait_window(display, "^Modulauswahl") is not None,
+              "a start without a project opens the module selection for NEU")
+        wait_gone(display, "^Meldung", 10)
+        time.sleep(1.0)  # the module selection takes the focus once it is shown
+        # Windows made early may carry the title for a moment: the main window is looked up
+        # again now that the start-up is over.
+        main_window = wait_window(display, "^" + TITLE + "$")
+
+        # Open the fixture through the menu and its file dialog.
+        keys(display, main_window, "alt+p", "f")
+        dialog = wait_window(display, "^(Open|Öffnen)")
+        check(dialog is not None, "Projekt / Öffnen shows the file dialog")
+        xdo(display, "windowfocus", "--sync", dialog)
+        xdo(display, "type", "--delay", "10", project)
+        xdo(display, "key", "Return")
+        check(wait_gone(display, "^(Open|Öffnen)"), "the file dialog closes on the project")
+
+        # A run: started, ticking for a while, ended; then saved and the program closed.
+        keys(display, main_window, "alt+a", "s")
+        time.sleep(2.5)
+        check(program.poll() is None, "the program runs on with the run active")
+        keys(display, main_window, "alt+a", "b")
+        # The fixture's macro "Takt" runs on every tenth tick of the run and appends a line.
+        ticks = folder + "/prog/SPG/Takte.txt"
+        count = len(open(ticks).read().splitlines()) if os.path.exists(ticks) else 0
+        check(count >= 3, "the engine ticked during the run (%d macro runs)" % count)
+        keys(display, main_window, "alt+p", "s")
+        check(os.path.exists(folder + "/Haus.SPB"), "saving made the backup copy first")
+        keys(display, main_window, "alt+p", "e")
+        try:
+            rc = program.wait(20)
+        except subprocess.TimeoutExpired:
+            rc = None
+        check(rc == 0, "Projekt / Beenden ends the program (exit code %s)" % rc)
+        values = settings(folder)
+        check(values.get("LOADFILE") == project, "the settings name the project as the last one")
+        check("RTG" in values and "MWTOP" in values, "the settings were written at the close")
+        r = subprocess.run([TEST_SHELL, "--gtest_filter=SavedProject.*"],
+                           env=dict(os.environ, ARVENT_SAVED_PROJECT=project,
+                                    ARVENT_FIXTURE_PROJECT=FIXTURE, QT_QPA_PLATFORM="offscreen"),
+                           capture_output=True, text=True, timeout=120)
+        check(r.returncode == 0 and "[  PASSED  ] 1 test" in r.stdout,
+              "the saved project loads equal to the fixture (but for the run's numbers)")
+        if r.returncode != 0:
+            print(r.stdout[-3000:])
+
+        # Second start with the last project damaged: the load error, and the file kept.
+        damaged = open(project, "rb").read()
+        damaged = damaged[: len(damaged) // 2]
+        open(project, "wb").write(damaged)
+        program = start(display, folder)
+        main_window = wait_window(display, "^" + TITLE + "$")
+        error_box = wait_window(display, "^Fehler")
+        check(error_box is not None, "a damaged project shows the load error")
+        if error_box:
+            keys(display, error_box, "Return")
+        # Then the new project's name is asked; cancelled, the program goes on with "NEU".
+        ask = wait_window(display, "^Eingabe", 10)
+        check(ask is not None, "after the load error a new project's name is asked")
+        if ask:
+            keys(display, ask, "Escape")
+        wait_gone(display, "^Meldung", 10)
+        time.sleep(1.0)
+        main_window = wait_window(display, "^" + TITLE + "$")
+        keys(display, main_window, "alt+p", "e")
+        try:
+            rc = program.wait(20)
+        except subprocess.TimeoutExpired:
+            rc = None
+        check(rc == 0, "the program closes after the load error (exit code %s)" % rc)
+        check(open(project, "rb").read() == damaged, "the damaged project file is kept as it was")
+
+        # The automation switches act and end the program before any window is made.
+        service = folder + "/home/data/dbus-1/services/VesmaroArvent.ObjDataCom.service"
+        for switch, present in (("-UNREGSERVER", False), ("/REGSERVER", True)):
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_DATA_HOME=folder + "/home/data",
+                       XDG_CONFIG_HOME=folder + "/config", ASAN_OPTIONS="detect_leaks=0")
+            env.pop("DISPLAY", None)
+            r = subprocess.run([folder + "/prog/VesmaroArvent", switch], env=env, timeout=60,
+                               capture_output=True)
+            check(r.returncode == 0 and os.path.exists(service) == present,
+                  "%s ends at once with the activation file %s" %
+                  (switch, "written" if present else "removed"))
+    finally:
+        if program and program.poll() is None:
+            program.kill()
+            program.wait(10)
+        display.close()
+        shutil.rmtree(folder, ignore_errors=True)
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
