@@ -8,6 +8,7 @@
 #include <QSet>
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -93,6 +94,7 @@ QString backupName(const QString& file) {
 enum class Form : uint8_t {
     Name,          // the item's name; its line creates the item (the section does that)
     Text,          // the text as it stands
+    SharedText,    // as Text, a text that many items hold alike (a type's texts): kept once
     Char,          // one character; an empty value reads as a blank
     Number,        // a decimal integer, kept in the width of its field
     Unsigned16,    // as Number, the field's 16 bits written without sign
@@ -145,7 +147,7 @@ using Field = std::variant<QString Item::*, char Item::*, bool Item::*, uint8_t 
 
 template <typename Item>
 struct Key {
-    const char* name;
+    std::string_view name;
     Field<Item> field;
     Form form;
     When when = When::Always;
@@ -162,9 +164,9 @@ constexpr Key<O> kObjectKeys[] = {
 //   key            field             form               written when          default  quirk
     {"OBez",        &O::OBez,         Form::Text},
     {"OArt",        &O::OArt,         Form::Char},
-    {"OTypInfo",    &O::OTypInfo,     Form::Text},
-    {"OZustInfo",   &O::OZustInfo,    Form::Text},
-    {"Typ",         &O::Typ,          Form::Text,        When::Always,         0,   Quirk::OldTypeName},
+    {"OTypInfo",    &O::OTypInfo,     Form::SharedText},
+    {"OZustInfo",   &O::OZustInfo,    Form::SharedText},
+    {"Typ",         &O::Typ,          Form::SharedText,  When::Always,         0,   Quirk::OldTypeName},
     {"StartVal",    &O::StartVal,     Form::Text},
     {"SpCtrl",      &O::SpCtrl,       Form::Text},
     {"OEdtPg",      &O::OEdtPg,       Form::Number},
@@ -313,11 +315,11 @@ const V& fieldOf(const Item& item, const Field<Item>& field) {
 // The row of a key, or null. Key lines come by the million in a large project: the length
 // is compared first.
 template <typename Item, size_t N>
-const Key<Item>* findKey(const Key<Item> (&keys)[N], QStringView name) {
-    for (const Key<Item>& k : keys) {
-        const auto length = static_cast<qsizetype>(std::char_traits<char>::length(k.name));
-        if (length == name.size() && name == QLatin1String(k.name, length)) return &k;
-    }
+const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name) {
+    for (const Key<Item>& k : keys)
+        if (static_cast<qsizetype>(k.name.size()) == name.size() &&
+            memcmp(k.name.data(), name.data(), k.name.size()) == 0)
+            return &k;
     return nullptr;
 }
 
@@ -344,20 +346,20 @@ public:
         out_.append(text.data(), text.size());
         close(start);
     }
-    void key(const char* name, QStringView value) {
+    void key(std::string_view name, QStringView value) {
         const qsizetype start = out_.size();
         out_ += ' ';
-        out_ += name;
+        out_.append(name.data(), name.size());
         out_ += '=';
         append(value);
         close(start);
     }
-    void key(const char* name, qint64 value) {
+    void key(std::string_view name, qint64 value) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         const qsizetype start = out_.size();
         out_ += ' ';
-        out_ += name;
+        out_.append(name.data(), name.size());
         out_ += '=';
         out_.append(digits, end - digits);
         close(start);
@@ -432,6 +434,7 @@ void writeKey(ProjectWriter& w, const Item& item, const Key<Item>& k, int32_t mo
     switch (k.form) {
         case Form::Name:
         case Form::Text:
+        case Form::SharedText:
             w.key(k.name, fieldOf<Item, QString>(item, k.field));
             return;
         case Form::Char:
@@ -584,16 +587,20 @@ enum class Section { None, Views, Ignored, Module, Device, Plan, Lists, Object, 
 // "name=value" as the named-value rule reads it: leading blanks and control characters before
 // the name do not count, a blank before "=" does; the value loses trailing blanks and control
 // characters, and a value of exactly ";" is empty. One split for all keys of a section.
-bool splitNamed(const QString& line, QStringView& name, QString& value) {
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) return false;
+// The split is made on the line's bytes, which stand one for one for its characters, so that a
+// key line costs one text: its value.
+bool splitNamed(QByteArrayView line, QByteArrayView& name, QString& value) {
+    const auto* at = static_cast<const char*>(memchr(line.data(), '=', line.size()));
+    if (!at) return false;
+    const qsizetype eq = at - line.data();
+    const auto code = [&](qsizetype i) { return static_cast<unsigned char>(line[i]); };
     qsizetype start = 0;
-    while (start < eq && line.at(start).unicode() <= 32) ++start;
-    name = QStringView(line).mid(start, eq - start);
+    while (start < eq && code(start) <= 32) ++start;
+    name = line.sliced(start, eq - start);
     qsizetype end = line.size();
-    while (end > eq + 1 && line.at(end - 1).unicode() <= 32) --end;
-    value = line.mid(eq + 1, end - eq - 1);
-    if (value == u";") value.clear();
+    while (end > eq + 1 && code(end - 1) <= 32) --end;
+    const QByteArrayView bytes = line.sliced(eq + 1, end - eq - 1);
+    value = bytes == ";" ? QString() : decodeLine(bytes);
     return true;
 }
 
@@ -654,11 +661,20 @@ QString currentTypeName(const QString& typ) {
     return typ;
 }
 
-// What reading a row needs beyond the item: the file's version, and the devices saved as bound
-// to nothing.
+// What reading a row needs beyond the item: the file's version, the devices saved as bound to
+// nothing, and the texts read so far that items share.
 struct ReadContext {
     const Header& header;
     QSet<const TDevice*>& unbound;
+    QSet<QString> shared;
+
+    // The text as read before, when it was: one copy for all the items that hold it.
+    QString share(const QString& text) {
+        const auto it = shared.constFind(text);
+        if (it != shared.cend()) return *it;
+        shared.insert(text);
+        return text;
+    }
 };
 
 // Reads one key line's value into the item, as its row says.
@@ -670,8 +686,11 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
         case Form::Name:  // the section made the item
             return;
         case Form::Text:
+            fieldOf<Item, QString>(item, k.field) = value;
+            return;
+        case Form::SharedText:
             fieldOf<Item, QString>(item, k.field) =
-                k.quirk == Quirk::OldTypeName ? currentTypeName(value) : value;
+                c.share(k.quirk == Quirk::OldTypeName ? currentTypeName(value) : value);
             return;
         case Form::Char:
             fieldOf<Item, char>(item, k.field) =
@@ -753,7 +772,7 @@ public:
     // (an unknown tag or key, a key line outside any section) is skipped as the format wants,
     // and the caller reports it.
     bool tagLine(const QString& raw);
-    bool keyLine(const QString& text);
+    bool keyLine(QByteArrayView line);
     bool sawEnd() const { return sawEnd_; }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
@@ -774,11 +793,11 @@ private:
         if (!d) throw LineError();
         return *d;
     }
-    bool viewKey(QStringView name, const QString& value);
-    bool moduleKey(QStringView name, const QString& value);
-    bool deviceKey(QStringView name, const QString& value);
-    bool listKey(QStringView name, const QString& value);
-    bool objectKey(QStringView name, const QString& value);
+    bool viewKey(QByteArrayView name, const QString& value);
+    bool moduleKey(QByteArrayView name, const QString& value);
+    bool deviceKey(QByteArrayView name, const QString& value);
+    bool listKey(QByteArrayView name, const QString& value);
+    bool objectKey(QByteArrayView name, const QString& value);
     void placement(const QString& text);
     void newObject(const QString& name);
 
@@ -855,24 +874,24 @@ void ProjectReader::newObject(const QString& name) {
     if (name == LoadStr(ProjectText::P_SunRiseDisplay)) EinstData.SunRiseDisplay = true;
 }
 
-bool ProjectReader::keyLine(const QString& text) {
+bool ProjectReader::keyLine(QByteArrayView line) {
     switch (section_) {
         case Section::None:
             return false;
         case Section::Ignored:
             return true;  // a section of old files that is read over on purpose
         case Section::Plan:
-            placement(text);
+            placement(decodeLine(line));
             return true;
         case Section::ExtTrans:
-            object().ExtTransList.append(text);
+            object().ExtTransList.append(decodeLine(line));
             return true;
         default:
             break;
     }
-    QStringView name;
+    QByteArrayView name;
     QString value;
-    if (!splitNamed(text, name, value)) return false;
+    if (!splitNamed(line, name, value)) return false;
     switch (section_) {
         case Section::Views:
             return viewKey(name, value);
@@ -889,8 +908,8 @@ bool ProjectReader::keyLine(const QString& text) {
     }
 }
 
-bool ProjectReader::viewKey(QStringView name, const QString& value) {
-    if (name != u"View") return false;
+bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
+    if (name != "View") return false;
     const QStringList fields = fieldsOf(value, 3);
     const QString& viewName = fields.at(0);
     if (views_.contains(ListKey(viewName))) return true;
@@ -905,8 +924,8 @@ bool ProjectReader::viewKey(QStringView name, const QString& value) {
     return true;
 }
 
-bool ProjectReader::moduleKey(QStringView name, const QString& value) {
-    if (name == u"MName") {
+bool ProjectReader::moduleKey(QByteArrayView name, const QString& value) {
+    if (name == "MName") {
         if (modules_.contains(ListKey(value))) return true;
         modules_.insert(ListKey(value));
         module_ = CreateModule();
@@ -920,8 +939,8 @@ bool ProjectReader::moduleKey(QStringView name, const QString& value) {
     return true;
 }
 
-bool ProjectReader::deviceKey(QStringView name, const QString& value) {
-    if (name == u"DNam") {
+bool ProjectReader::deviceKey(QByteArrayView name, const QString& value) {
+    if (name == "DNam") {
         TPSModul& m = module();
         if (devices_.contains(ListKey(value))) return true;
         devices_.insert(ListKey(value));
@@ -938,9 +957,9 @@ bool ProjectReader::deviceKey(QStringView name, const QString& value) {
     return true;
 }
 
-bool ProjectReader::listKey(QStringView name, const QString& value) {
+bool ProjectReader::listKey(QByteArrayView name, const QString& value) {
     for (const ListSection& list : kListSections) {
-        if (name == QLatin1String(list.key)) {
+        if (name == QByteArrayView(list.key)) {
             list.add(value);
             return true;
         }
@@ -952,7 +971,7 @@ void ProjectReader::placement(const QString& text) {
     TPSObj& o = object();
     const QStringList fields = fieldsOf(text, 5);
     TPlan p;
-    p.View = fields.at(0);
+    p.View = context_.share(fields.at(0));
     p.Left = int16OrZero(fields.at(1));
     p.Top = int16OrZero(fields.at(2));
     p.Width = int16OrZero(fields.at(3));
@@ -960,7 +979,7 @@ void ProjectReader::placement(const QString& text) {
     o.Plan.append(p);
 }
 
-bool ProjectReader::objectKey(QStringView name, const QString& value) {
+bool ProjectReader::objectKey(QByteArrayView name, const QString& value) {
     TPSObj& o = object();
     const Key<TPSObj>* k = findKey(kObjectKeys, name);
     if (!k) return false;
@@ -1202,9 +1221,18 @@ bool LoadProject(const QString& fileName) {
     ProjectReader reader(header);
     SkippedLines skipped(fileName, header.version != 110);
     int lineNo = 1;
-    QString current;
+    QByteArray bytes;  // the line being read, unscrambled
+    // The line as the messages show it: a tag line whole, a key line without its first character.
+    const auto current = [&bytes]() -> QString {
+        if (bytes.startsWith('@'))
+            return decodeLine(
+                QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), kMaxReadLine + 1)));
+        return decodeLine(QByteArrayView(bytes)
+                              .sliced(std::min<qsizetype>(bytes.size(), 1))
+                              .first(std::min<qsizetype>(std::max<qsizetype>(bytes.size() - 1, 0),
+                                                         kMaxReadLine)));
+    };
     try {
-        QByteArray bytes;
         for (; lineNo < lines.size(); ++lineNo) {
             const QByteArrayView raw = lines.at(lineNo);
             bytes.resize(raw.size());
@@ -1212,30 +1240,28 @@ bool LoadProject(const QString& fileName) {
             UnscrambleProjectLine(bytes, header);
             bool known;
             if (bytes.startsWith('@')) {
-                current = decodeLine(QByteArrayView(bytes).first(
-                    std::min<qsizetype>(bytes.size(), kMaxReadLine + 1)));
-                known = reader.tagLine(current);
+                known = reader.tagLine(current());
             } else {
-                current =
-                    decodeLine(QByteArrayView(bytes)
-                                   .sliced(std::min<qsizetype>(bytes.size(), 1))
-                                   .first(std::min<qsizetype>(
-                                       std::max<qsizetype>(bytes.size() - 1, 0), kMaxReadLine)));
-                known = reader.keyLine(current);
+                known = reader.keyLine(
+                    QByteArrayView(bytes)
+                        .sliced(std::min<qsizetype>(bytes.size(), 1))
+                        .first(std::min<qsizetype>(std::max<qsizetype>(bytes.size() - 1, 0),
+                                                   kMaxReadLine)));
             }
-            if (!known) skipped.add(lineNo + 1, current);
+            if (!known) skipped.add(lineNo + 1, current());
         }
         // Every file this version writes ends with "@E"; without it the file was cut short.
         // Files of the old version are taken as they end: nothing says they all carry it.
         if (!reader.sawEnd() && header.version != 110) {
             lineNo = static_cast<int>(lines.size());
-            current.clear();
+            bytes.clear();
             throw LineError();
         }
     } catch (const LineError&) {
         ProjectChanged = false;
+        const QString line = current();
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
-                     (current.startsWith(u'@') ? current.mid(1) : current));
+                     (line.startsWith(u'@') ? line.mid(1) : line));
         if (!NewProject()) {
             // The partial project stays visible, but never under the damaged file's name: a
             // later save must not overwrite the original with it.
