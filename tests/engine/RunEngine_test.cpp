@@ -127,6 +127,22 @@ TEST_F(RunEngine, WarteResumesThroughTheRunQueueAfterItsTime) {
     EXPECT_EQ(warter->Waiting, 0);
 }
 
+// A WARTE that ran out just before the run ended leaves its macro waiting to go on behind it; the
+// next run starts that macro from its beginning all the same.
+TEST_F(RunEngine, NextRunStartsAMacroFromItsBeginningAfterAnUnfinishedWarte) {
+    TPSObj* warter = add("Warter", "Makro", ' ', {mark("a"), "warte 5 Sekunden", mark("b")});
+    ASSERT_EQ(start(), kStartRunning);
+    engine->QueueObjectRun(warter->ObjIndex);
+    EXPECT_EQ(tick(), "a");
+    tickPast(warter->WaitUntil);
+    ASSERT_EQ(warter->Resume, 1);  // queued to go on, but the run ends first
+    engine->StopExecution();
+
+    ASSERT_EQ(start(), kStartRunning);
+    engine->QueueObjectRun(warter->ObjIndex);
+    EXPECT_EQ(tick(), "a");
+}
+
 TEST_F(RunEngine, StartAndEndMacrosRunInTheirOrder) {
     add("*END", "Makro", ' ', {mark("e"), "Lampe einschalten"});
     add("Uhr", "Makro", ' ', {mark("u")});
@@ -166,6 +182,30 @@ TEST_F(RunEngine, StartAndEndMacrosRunInTheirOrder) {
     TCompileErrorRecord error;
     EXPECT_EQ(engine->StartExecution(error), obj("Uhr")->ObjIndex);
     EXPECT_EQ(error.Kind, kErrorKindCompile);
+}
+
+// The main window ends the run while a macro of the scan lets window messages through: the rest
+// of that scan does nothing, so no device is switched and no unit is polled after the end.
+TEST_F(RunEngine, AnEndWhileAScanMacroRunsEndsThatScanToo) {
+    macro("Erst", "a", 1);
+    macro("Zweit", "b", 1);
+    TPSObj* lampe = add("Lampe", "Licht", 'U');
+    lampe->HdwTyp = 1;
+    ASSERT_EQ(start(), kStartRunning);
+    tick();
+    EXPECT_EQ(tick(), "ab");
+
+    engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    rec().sendRequests.clear();
+    int pollsAtEnd = -1;
+    QTimer::singleShot(0, [&] {
+        engine->StopExecution();
+        pollsAtEnd = rec().polls;
+    });
+    tick();
+    ASSERT_FALSE(ExecRunning);
+    EXPECT_EQ(rec().sendRequests, QStringList{});
+    EXPECT_EQ(rec().polls, pollsAtEnd);
 }
 
 TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
