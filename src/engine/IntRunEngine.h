@@ -240,8 +240,9 @@ public:
     int16_t GetVarInt(int sym);
     QString GetVarText(int sym);
     // Stores a text (cut to `kMaxTextLength`) and marks the object changed; 0, or -1 for a symbol
-    // that is no text.
-    int SetVarString(int sym, const QString& text);
+    // that is no text. Restoring a stored value passes no flags, so that it is neither sent nor
+    // starts macros.
+    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend);
     int SetVarTimeStamp(int sym, TDateTime value);
     TDateTime GetVarAsTime(int sym);
     TDateTime SunriseOfVar(int sym);
@@ -382,7 +383,7 @@ public:
     // queues it.
     void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data);
     void SendTQWPending(TPSObj& obj);
-    // Part 2 mode, 3 comfort (and lowering when that is changed too), 4 lowering.
+    // `part`: 2 the mode, 3 the comfort temperature (and lowering when that is changed too), 4 lowering.
     void BuildTQWData(TPSObj& obj, int part);
     // A report (160) or a confirmation (131) of a room controller.
     void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t);
