@@ -518,9 +518,16 @@ void TIntRun::CloseIOLog() {
 void TIntRun::WriteIOLog(const QString& line) {
     if (!IOLogOpen || !ioLog_) return;
     const QByteArray bytes = ToAnsi(line) + "\r\n";
-    // Each line reaches the file at once: the log is read while the run goes on.
-    if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush())
-        LogEvent(QStringLiteral(" Fehler beim Schreiben der Datei  ") + kIOLogName);
+    // Each line reaches the file at once: the log is read while the run goes on. A file that
+    // cannot take a line (a full disk) is reported once and closed, rather than once for every
+    // telegram of the run.
+    if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush()) {
+        const QString path = ioLog_->fileName();
+        ioLog_->close();
+        ioLog_.reset();
+        IOLogOpen = false;
+        LogEvent(QStringLiteral("Fehler beim Schreiben der Datei ") + path);
+    }
 }
 
 // Placeholders -----------------------------------------------------------------------------------

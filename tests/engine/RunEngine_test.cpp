@@ -332,4 +332,21 @@ TEST_F(RunEngine, IOLogAppendsAndAFolderThatFailsIsLogged) {
                                                dir.filePath("fehlt") + "/IOLog.txt"));
 }
 
+// A full disk: the first line that cannot be written is reported once with the file's path, and the
+// log closes instead of adding a report for every telegram of the run.
+TEST_F(RunEngine, IOLogThatCannotBeWrittenIsReportedOnceAndClosed) {
+    QTemporaryDir dir;
+    DataDir = dir.path() + "/";
+    const QString path = dir.filePath("IOLog.txt");
+    ASSERT_TRUE(QFile::link("/dev/full", path));
+    engine->OpenIOLog();
+    ASSERT_TRUE(engine->IOLogOpen);
+    ClearMessages();
+    for (int i = 0; i < 3; ++i) engine->WriteIOLog("Zeile");
+    EXPECT_EQ(MessageLines().size(), 1);
+    EXPECT_TRUE(MessageLines().value(0).endsWith(" >Fehler beim Schreiben der Datei " + path))
+        << MessageLines().value(0).toStdString();
+    EXPECT_FALSE(engine->IOLogOpen);
+}
+
 }  // namespace
