@@ -148,8 +148,6 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
 
     // 6. The interface.
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
-    if (!ESInfo.InterfaceFound)
-        Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
 
     // 7. Compilation; a macro that does not compile stops the start here.
     ScriptList.Clear();
@@ -214,6 +212,10 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     if (ExeWin.FULL) View->ToggleFullScreen();
     ESInfo.PortOpen = true;
     StartTimers();
+    // Said once the timers run: starting them clears the status panel, and the text then goes
+    // away like any other status text.
+    if (!ESInfo.InterfaceFound)
+        Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
     return kStartRunning;
 }
 

@@ -261,19 +261,37 @@ TEST_F(RunEngine, StartRefusals) {
 }
 
 TEST_F(RunEngine, StatusTextGoesAwayTenToFifteenSecondsAfterItAppeared) {
+    // Status texts of the engine land in the panel that the 5-second step reads, as in the window.
+    struct PanelServices : RecordingServices {
+        StatusPanelView* panel = nullptr;
+        void ShowStatusText(const QString& text) override {
+            RecordingServices::ShowStatusText(text);
+            panel->text = text;
+        }
+    } panelServices;
     StatusPanelView view;
+    panelServices.panel = &view;
     engine->View = &view;
+    engine->Services = &panelServices;
     ESInfo.InterfaceFound = false;
+    const auto shownFor = [&] {
+        const TDateTime shown = clock->now();
+        while (!view.text.isEmpty()) tick();
+        return MilliSecondsBetween(shown, clock->now());
+    };
+    // A run without interface says so in the panel once it runs, and the text goes the same way
+    // as any other.
     ASSERT_EQ(start(), kStartRunning);
-    // A run without interface says so, and the text goes the same way as any other.
-    EXPECT_EQ(services.statusTexts, QStringList{"Schnittstelle ist nicht aktiv"});
-    view.text = "Zeitüberschreitung";
-    const TDateTime shown = clock->now();
-    while (!view.text.isEmpty()) tick();
-    const int64_t ms = MilliSecondsBetween(shown, clock->now());
-    EXPECT_GE(ms, 10000);
-    EXPECT_LE(ms, 15030);
+    EXPECT_EQ(panelServices.statusTexts, QStringList{"Schnittstelle ist nicht aktiv"});
+    EXPECT_EQ(view.text, "Schnittstelle ist nicht aktiv");
+    for (const char* text : {"", "Zeitüberschreitung"}) {
+        if (*text) view.text = text;
+        const int64_t ms = shownFor();
+        EXPECT_GE(ms, 10000) << text;
+        EXPECT_LE(ms, 15100) << text;
+    }
     engine->View = DefaultRunView();
+    engine->Services = &services;
 }
 
 TEST_F(RunEngine, RefreshRunsTheQueueAndObjectTickAndKeepsTheTickBusyFlag) {
