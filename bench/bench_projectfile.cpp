@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -115,6 +117,18 @@ void BM_SaveProject(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SaveProject(file));
     state.counters["bytes"] = static_cast<double>(QFile(file).size());
 }
+// The file's bytes alone, without the disk: what the saving costs before the backup copy, the
+// write and the sync to the disk.
+void BM_BuildProjectBytes(benchmark::State& state) {
+    buildLargeProject(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(BuildProjectBytes(0xA5));
+}
+BENCHMARK(BM_BuildProjectBytes)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
 BENCHMARK(BM_SaveProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadProject(benchmark::State& state) {
@@ -156,28 +170,26 @@ void BM_LoadManyViews(benchmark::State& state) {
     }
     state.counters["views"] = ViewList.Count();
 }
-BENCHMARK(BM_LoadManyViews)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
-void BM_Probe(benchmark::State& state) {
-    for (auto _ : state) {}
-    fprintf(stderr, "start %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
-    buildLargeProject(5000);
-    fprintf(stderr, "built %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
-    ResetProject();
-    fprintf(stderr, "reset %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
-    malloc_trim(0);
-    fprintf(stderr, "trim %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
-    buildLargeProject(5000);
-    SaveProject(folder().path() + "/P.SPG");
-    ResetProject(); malloc_trim(0);
-    fprintf(stderr, "saved+reset %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
-    LoadProject(folder().path() + "/P.SPG");
-    fprintf(stderr, "loaded %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
-    malloc_trim(0);
-    fprintf(stderr, "loaded+trim %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
-    ResetProject(); malloc_trim(0);
-    fprintf(stderr, "reset %ld inuse %zu\n", residentKiB(), mallinfo2().uordblks / 1024);
+// The whole process after a 5,000-object project was loaded into a fresh one, as at a start
+// with that project: the file is made in a child process, so that nothing of its making stays.
+void BM_ResidentAfterLoad(benchmark::State& state) {
+    const QString file = folder().path() + "/Frisch.SPG";
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            buildLargeProject(static_cast<int>(state.range(0)));
+            _exit(SaveProject(file) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        benchmark::DoNotOptimize(LoadProject(file));
+    }
+    state.counters["objects"] = ObjectList.Count();
+    state.counters["resident_MiB"] = residentKiB() / 1024.0;
 }
-BENCHMARK(BM_Probe)->Iterations(1);
+BENCHMARK(BM_ResidentAfterLoad)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(BM_LoadManyViews)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {

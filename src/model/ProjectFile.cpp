@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
@@ -355,21 +357,53 @@ public:
         close(start);
     }
     void key(std::string_view name, qint64 value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         const qsizetype start = out_.size();
         out_ += ' ';
         out_.append(name.data(), name.size());
         out_ += '=';
-        out_.append(digits, end - digits);
+        number(value);
+        close(start);
+    }
+    // A placement: " view;left;top;width;height", the view name joined as text.
+    void placement(const TPlan& p) {
+        const qsizetype start = out_.size();
+        out_ += ' ';
+        append(p.View);
+        for (int32_t n : {p.Left, p.Top, p.Width, p.Height}) {
+            out_ += ';';
+            number(n);
+        }
         close(start);
     }
     QByteArray take() { return std::move(out_); }
 
 private:
+    void number(qint64 value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.append(digits, end - digits);
+    }
     // A line end inside a value would split the line and let the rest be read as a line of its
-    // own, so it goes out as a blank.
+    // own, so it goes out as a blank. Characters of Latin-1 are their own byte; the rest (the
+    // euro sign and its like) are encoded one by one.
     void append(QStringView text) {
+        const qsizetype start = out_.size();
+        out_.resize(start + text.size());
+        char* to = out_.data() + start;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (u == u'\r' || u == u'\n') {
+                to[i] = ' ';
+            } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+                to[i] = static_cast<char>(u);
+            } else {
+                out_.truncate(start + i);
+                appendEncoded(text.sliced(i));
+                return;
+            }
+        }
+    }
+    void appendEncoded(QStringView text) {
         for (QChar ch : text) {
             const char16_t u = ch.unicode();
             if (u == u'\r' || u == u'\n')
@@ -503,12 +537,8 @@ void writeObject(ProjectWriter& w, const TPSObj& o) {
     writeKeys(w, o, kObjectKeys);
     if (!o.Plan.isEmpty()) {
         w.line("@Plan");
-        for (const TPlan& p : o.Plan) {
-            if (p.View.isEmpty()) continue;
-            // Joined, not formatted: a "%1" in a view name is text, not a placeholder.
-            w.line(u' ' + p.View + u';' + QString::number(p.Left) + u';' + QString::number(p.Top) +
-                   u';' + QString::number(p.Width) + u';' + QString::number(p.Height));
-        }
+        for (const TPlan& p : o.Plan)
+            if (!p.View.isEmpty()) w.placement(p);
     }
     w.line("@C");
 }
@@ -612,10 +642,10 @@ int toInt(const QString& value) {
 
 // A view colour: the value of the leading digits, with the sign the writer gives the system
 // colours (negative numbers); 0 without any digits.
-int32_t colourNumber(const QString& text) {
+int32_t colourNumber(QStringView text) {
     const bool negative = text.startsWith(u'-');
     quint32 n = 0;
-    for (QChar c : QStringView(text).mid(negative ? 1 : 0)) {
+    for (QChar c : text.mid(negative ? 1 : 0)) {
         if (c < u'0' || c > u'9') break;
         n = n * 10 + static_cast<quint32>(c.unicode() - u'0');
     }
@@ -626,28 +656,33 @@ int32_t colourNumber(const QString& text) {
 // width;height"). The fields are counted from the right, so the first one holds whatever the
 // user typed, ";" and an unpaired quote included, exactly as the writer put it there. Empty
 // when the line has fewer separators; the caller then reads it field by field.
-QStringList splitFromRight(const QString& line, int tail) {
-    QStringList fields;
+template <int N>
+std::optional<std::array<QStringView, N>> splitFromRight(QStringView line) {
+    std::array<QStringView, N> fields;
     qsizetype end = line.size();
-    for (int i = 0; i < tail; ++i) {
+    for (int i = N - 1; i > 0; --i) {
         const qsizetype sep = end > 0 ? line.lastIndexOf(u';', end - 1) : -1;
-        if (sep < 0) return {};
-        fields.prepend(line.mid(sep + 1, end - sep - 1));
+        if (sep < 0) return std::nullopt;
+        fields[i] = line.sliced(sep + 1, end - sep - 1);
         end = sep;
     }
-    fields.prepend(line.left(end));
+    fields[0] = line.first(end);
     return fields;
 }
 
-QStringList fieldsOf(const QString& line, int count) {
-    QStringList fields = splitFromRight(line, count - 1);
-    if (!fields.isEmpty()) return fields;
-    for (int n = 1; n <= count; ++n) fields << GetField(n, line);
+// The fields as splitFromRight gives them, or else field by field, quotes honoured. The views
+// point into `line` or into `store`.
+template <int N>
+std::array<QStringView, N> fieldsOf(const QString& line, QStringList& store) {
+    if (auto fields = splitFromRight<N>(line)) return *fields;
+    std::array<QStringView, N> fields;
+    for (int n = 1; n <= N; ++n) store << GetField(n, line);
+    for (int n = 0; n < N; ++n) fields[n] = store.at(n);
     return fields;
 }
 
 // A placement value: a 16-bit number, 0 for anything that is not one.
-int16_t int16OrZero(const QString& text) {
+int16_t int16OrZero(QStringView text) {
     int n = 0;
     if (!TryStrToInt(text, n) || n < INT16_MIN || n > INT16_MAX) return 0;
     return static_cast<int16_t>(n);
@@ -666,15 +701,18 @@ QString currentTypeName(const QString& typ) {
 struct ReadContext {
     const Header& header;
     QSet<const TDevice*>& unbound;
-    QSet<QString> shared;
+    QMultiHash<size_t, QString> shared;
 
     // The text as read before, when it was: one copy for all the items that hold it.
-    QString share(const QString& text) {
-        const auto it = shared.constFind(text);
-        if (it != shared.cend()) return *it;
-        shared.insert(text);
-        return text;
+    QString share(QStringView text, const QString* whole = nullptr) {
+        const size_t hash = qHash(text);
+        for (auto it = shared.constFind(hash); it != shared.cend() && it.key() == hash; ++it)
+            if (*it == text) return *it;
+        const QString copy = whole ? *whole : text.toString();
+        shared.insert(hash, copy);
+        return copy;
     }
+    QString share(const QString& text) { return share(QStringView(text), &text); }
 };
 
 // Reads one key line's value into the item, as its row says.
@@ -910,16 +948,17 @@ bool ProjectReader::keyLine(QByteArrayView line) {
 
 bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
     if (name != "View") return false;
-    const QStringList fields = fieldsOf(value, 3);
-    const QString& viewName = fields.at(0);
+    QStringList store;
+    const auto fields = fieldsOf<3>(value, store);
+    const QString viewName = fields[0].toString();
     if (views_.contains(ListKey(viewName))) return true;
     views_.insert(ListKey(viewName));
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
-    view->Picture = fields.at(1);
+    view->Picture = fields[1].toString();
     view->PictureInBmpDir = !HasDirectoryPart(view->Picture);
     view->Kind = 0;
-    if (!fields.at(2).isEmpty()) view->Color = colourNumber(fields.at(2));
+    if (!fields[2].isEmpty()) view->Color = colourNumber(fields[2]);
     ViewList.AddObject(viewName, std::move(view));
     return true;
 }
@@ -969,13 +1008,14 @@ bool ProjectReader::listKey(QByteArrayView name, const QString& value) {
 
 void ProjectReader::placement(const QString& text) {
     TPSObj& o = object();
-    const QStringList fields = fieldsOf(text, 5);
+    QStringList store;
+    const auto fields = fieldsOf<5>(text, store);
     TPlan p;
-    p.View = context_.share(fields.at(0));
-    p.Left = int16OrZero(fields.at(1));
-    p.Top = int16OrZero(fields.at(2));
-    p.Width = int16OrZero(fields.at(3));
-    p.Height = int16OrZero(fields.at(4));
+    p.View = context_.share(fields[0]);
+    p.Left = int16OrZero(fields[1]);
+    p.Top = int16OrZero(fields[2]);
+    p.Width = int16OrZero(fields[3]);
+    p.Height = int16OrZero(fields[4]);
     o.Plan.append(p);
 }
 
