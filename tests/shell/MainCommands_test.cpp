@@ -363,3 +363,27 @@ TEST_F(MainUpdates, ReportsDoNotPileUpBoxes) {
 }
 
 }  // namespace
+
+#include "engine/Transfer.h"
+
+namespace {
+
+// Thermostat data still waiting: closing asks once more, and No keeps program and run.
+TEST_F(MainCommands, CloseAsksAboutUnsentThermostatData) {
+    storeLastProject("Lauf.SPG", {"A", "B", "C"});
+    started();
+    MainF->RunTBtn->click();
+    ASSERT_TRUE(ExecRunning);
+    TQWPendingQueue[0].push_back(TQWPendingEntry{});
+    TestPort().AnswerBox = [](const TBoxRequest& r) {
+        return int(r.text.contains("TQW-Raumregler") ? IdNo : IdYes);
+    };
+    EXPECT_FALSE(MainF->close());
+    ASSERT_EQ(TestPort().Boxes.size(), 2);
+    EXPECT_TRUE(TestPort().Boxes.at(1).text.startsWith(
+        "Es sind noch nicht alle Daten an die TQW-Raumregler"));
+    EXPECT_TRUE(ExecRunning);
+    TQWPendingQueue[0].clear();
+}
+
+}  // namespace
