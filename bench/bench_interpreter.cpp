@@ -1,5 +1,6 @@
 // Executes a compiled macro of 1,000 mixed statements (assignments, conditions, jumps) and
-// reports the time per statement, with and without window messages processed between them.
+// reports the time per statement, with and without window messages processed between them, and
+// through the byte interpreter.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -52,9 +53,10 @@ struct Project {
     }
 };
 
-void RunMacro(benchmark::State& state, bool events) {
+void RunMacro(benchmark::State& state, bool events, bool decoded = true) {
     static Project project;
     project.engine->ProcessEventsBetweenStatements = events;
+    project.engine->UseDecodedCode = decoded;
     for (auto _ : state) project.engine->RunMacro(project.macro);
     state.SetItemsProcessed(state.iterations() * kStatements);
     // Seconds per statement, shown with its SI prefix ("185n" is 185 ns).
@@ -68,8 +70,13 @@ void BM_MacroWithEvents(benchmark::State& state) {
 void BM_MacroWithoutEvents(benchmark::State& state) {
     RunMacro(state, false);
 }
+// The byte interpreter, which the decoded form is checked against.
+void BM_MacroByteInterpreter(benchmark::State& state) {
+    RunMacro(state, true, false);
+}
 BENCHMARK(BM_MacroWithEvents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MacroWithoutEvents)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MacroByteInterpreter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

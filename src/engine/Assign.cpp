@@ -11,7 +11,6 @@
 #include "resources/StringTable.h"
 
 namespace {
-constexpr int kMaxLevels = 16;
 constexpr int kDimmerTypeId = 65023;  // "Dimmer"
 
 // The object whose own value a symbol is, or -1 (a declared variable, a text or time).
@@ -37,29 +36,6 @@ bool TextAsInteger(const QString& text, int32_t& out) {
     return true;
 }
 
-struct Level {
-    double sum = 0;
-    double term = 0;
-    double operand = 0;
-    char addOp = '+';
-    char mulOp = 0;
-
-    void ApplyMul() {
-        if (mulOp == '*')
-            term = term * operand;
-        else if (mulOp == '/')
-            term = operand == 0 ? 0 : term / operand;
-        if (!std::isfinite(term)) term = 0;  // an overflow gives 0 for the term
-        mulOp = 0;
-    }
-    void AddTerm() {
-        ApplyMul();
-        sum = addOp == '-' ? sum - term : sum + term;
-        if (!std::isfinite(sum)) sum = 0;
-        term = 0;
-    }
-    void Put(double v) { (mulOp ? operand : term) = v; }
-};
 }  // namespace
 
 uint16_t SecondsToTimeCode(int seconds) {
@@ -73,14 +49,16 @@ uint16_t SecondsToTimeCode(int seconds) {
 
 int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
     // `pos` is the expression token; reading stops at the statement that follows.
-    std::array<Level, kMaxLevels> levels{};
+    // Each level is reset when it opens; the others are never read.
+    std::array<TArithLevel, kMaxArithLevels> levels;
+    levels[0].Reset();
     int depth = 0;
     int p = pos + 1;
     int rc = 0;
     while (true) {
         const auto byte = code.Byte(p);
         if (!byte || *byte == static_cast<uint8_t>(Tok::Statement)) break;
-        Level& lv = levels[static_cast<size_t>(depth)];
+        TArithLevel& lv = levels[static_cast<size_t>(depth)];
         if (rc != 0) {
             p += *byte == '&' ? 3 : 1;
             continue;
@@ -109,12 +87,12 @@ int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
                 lv.addOp = static_cast<char>(*byte);
                 break;
             case '(':
-                if (depth + 1 >= kMaxLevels) {
+                if (depth + 1 >= kMaxArithLevels) {
                     // Too deep: the rest of the statement is read over, not evaluated.
                     rc = AssignError::ExpressionMissing;
                     break;
                 }
-                levels[static_cast<size_t>(++depth)] = Level();
+                levels[static_cast<size_t>(++depth)].Reset();
                 break;
             case ')':
                 lv.AddTerm();
@@ -129,7 +107,7 @@ int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
         }
         ++p;
     }
-    Level& outer = levels[0];
+    TArithLevel& outer = levels[0];
     outer.AddTerm();
     result = outer.sum;
     pos = p;
@@ -170,6 +148,9 @@ void TIntRun::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
             text += GetVarText(*sym);  // a function value without its argument adds nothing
         }
         p += size;  // unsupported values add nothing and skip their own size
+        // A sum longer than any variable may hold is cut at once, one byte beyond the limit so
+        // that the setter still sees the cut; a doubling text never grows past it.
+        if (text.size() > kMaxTextLength) text.truncate(kMaxTextLength + 1);
     }
     pos = p;
 }
@@ -373,6 +354,7 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
         pos = p;
         text.replace(QChar(7), QChar(13));
         auto* again = Symbols.As<TVarStr>(target);
+        if (again) BoundText(target, text, again->Value);
         if (again && text != again->Value) {
             again->Value = text;
             MarkObjectChanged(again->ObjIdx, kQueueAndSend);

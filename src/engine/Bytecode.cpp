@@ -2,6 +2,7 @@
 // validates the statement grammar and patches the jump targets.
 #include "engine/Bytecode.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -409,12 +410,12 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                             fail(CompileError::Syntax);
                             continue;
                         }
-                        const TLineRow* target = nullptr;
-                        for (const TLineRow& row : rows)
-                            if (row.line >= *line) {
-                                target = &row;
-                                break;
-                            }
+                        // The object's rows come in line order: the first not below the label's
+                        // line is found by halving.
+                        const auto found = std::lower_bound(
+                            rows.begin(), rows.end(), int{*line},
+                            [](const TLineRow& row, int l) { return row.line < l; });
+                        const TLineRow* target = found == rows.end() ? nullptr : &*found;
                         if (target)
                             write16(pos + 1, target->offset1 - 1);
                         else

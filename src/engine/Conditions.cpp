@@ -41,26 +41,6 @@ int CompareText(const QString& a, const QString& b) {
 }
 
 template <typename T>
-bool Ordered(T a, T b, uint8_t op) {
-    switch (op) {
-        case '<':
-            return a < b;
-        case '=':
-            return a == b;
-        case '>':
-            return a > b;
-        case static_cast<uint8_t>(Tok::NotEqual):
-            return a != b;
-        case static_cast<uint8_t>(Tok::LessEqual):
-            return !(a > b);
-        case static_cast<uint8_t>(Tok::GreaterEqual):
-            return !(a < b);
-        default:
-            return false;
-    }
-}
-
-template <typename T>
 bool Between(T x, T lower, T upper) {
     if (upper < lower) return x >= lower || x <= upper;  // a window over midnight
     return lower <= x && x <= upper;
@@ -302,13 +282,13 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
             if (op == static_cast<uint8_t>(Tok::Zwischen))
                 result = Between(a.intValue, b.intValue, c.intValue);
             else
-                result = Ordered(a.intValue, b.intValue, op);
+                result = CompareOrdered(a.intValue, b.intValue, op);
             break;
         case CompareAs::Real:
             if (op == static_cast<uint8_t>(Tok::Zwischen))
                 result = Between(a.realValue, b.realValue, c.realValue);
             else
-                result = Ordered(a.realValue, b.realValue, op);
+                result = CompareOrdered(a.realValue, b.realValue, op);
             break;
         case CompareAs::Text:
             if (op == static_cast<uint8_t>(Tok::Zwischen)) {
@@ -322,7 +302,7 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
                 result = a.kind == 'S' && a.intValue >= 1 && a.intValue <= 7 &&
                          b.text.size() >= a.intValue && b.text[a.intValue - 1] == u'1';
             } else {
-                result = Ordered(CompareText(a.text, b.text), 0, op);
+                result = CompareOrdered(CompareText(a.text, b.text), 0, op);
             }
             break;
         case CompareAs::Time:
@@ -336,7 +316,7 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
                 else  // the same time of day to the whole millisecond
                     result = MilliSecondsOfDay(a.timeValue) == MilliSecondsOfDay(b.timeValue);
             } else {
-                result = Ordered(a.timeValue, b.timeValue, op);
+                result = CompareOrdered(a.timeValue, b.timeValue, op);
             }
             break;
     }

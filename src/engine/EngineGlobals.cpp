@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <optional>
 
+#include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 
 TSymbolTable SymbolTable;
@@ -57,4 +58,5 @@ void ResetEngineGlobals() {
     FreeRunTables();
     seededPresenceRandom.reset();
     ResetTransferGlobals();
+    SetMacroClock({});
 }

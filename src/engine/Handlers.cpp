@@ -403,7 +403,7 @@ void execWriteFile(TIntRun& run, TMacroExec& exec) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
         file.write(ToAnsi(run.ExpandPlaceholders(*line)) + "\r\n");
-    exec.startTime = Now();
+    exec.RestartTimeout();
 }
 
 // Services
@@ -583,7 +583,7 @@ void execScript(TIntRun& run, TMacroExec& exec) {
         run.Services->ShowStatusText(text);
         LogEvent(text);
     }
-    exec.startTime = Now();
+    exec.RestartTimeout();
 }
 
 // The table

@@ -9,11 +9,13 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "engine/Bytecode.h"
+#include "engine/Decoded.h"
 #include "engine/EngineHooks.h"
 #include "engine/MacroServices.h"
 #include "engine/RunPorts.h"
@@ -71,9 +73,18 @@ struct TMacroExec {
     int pos = 0;
     bool end = false;       // the macro ends (end marker, VERLASSEN, a call, WARTE)
     bool timedOut = false;  // more than 2300 ms: the macro ends after the current statement
-    TDateTime startTime = 0;
-    int callRequest = -1;  // object index of an AUFRUFEN, or -1
+    int64_t startMs = 0;    // `MacroClockMs` when this execution started
+    int callRequest = -1;   // object index of an AUFRUFEN, or -1
+    // Statements that wait on the outside world (writing a file, a script) restart the time-out
+    // when they finish, so that their own duration does not count.
+    void RestartTimeout();
 };
+
+// The clock of the macro time-out and of the message processing between statements: milliseconds
+// of a monotonic clock, coarse (a few milliseconds) but cheap enough to read before every
+// statement; no local time is involved. Tests replace it; an empty function restores it.
+int64_t MacroClockMs();
+void SetMacroClock(std::function<int64_t()> clock);
 
 class TCommConF;
 class TIntRun;
@@ -103,6 +114,10 @@ TTQWData ResetTQWRecord();
 // Sun-time kinds of `SunTimes`.
 constexpr int kSunKindRise = 1;
 constexpr int kSunKindSet = 2;
+
+// The longest text a variable holds. Macros can double a text in a loop; longer results are cut
+// here (with one log line), so that no macro can exhaust the memory of the program.
+constexpr qsizetype kMaxTextLength = 1 << 20;
 
 constexpr int kCallStackSize = 5;
 constexpr int kMacroTimeoutMs = 2300;
@@ -224,6 +239,8 @@ public:
     int GetVarValue(int sym, double& realValue, int32_t& intValue);
     int16_t GetVarInt(int sym);
     QString GetVarText(int sym);
+    // Stores a text (cut to `kMaxTextLength`) and marks the object changed; 0, or -1 for a symbol
+    // that is no text.
     int SetVarString(int sym, const QString& text);
     int SetVarTimeStamp(int sym, TDateTime value);
     TDateTime GetVarAsTime(int sym);
@@ -350,6 +367,10 @@ public:
     // Whether window messages are processed between statements (always during a run; the
     // benchmark measures both ways).
     bool ProcessEventsBetweenStatements = true;
+    // Macros run in their pre-decoded form; off, the byte interpreter runs them, which is the
+    // reference the decoded form is tested against (also set off by the environment variable
+    // ARVENT_BYTE_INTERPRETER).
+    bool UseDecodedCode = true;
 
     // Receive dispatch, send loop and thermostat traffic ----------------------------------------
     // Takes at most one telegram from the transport and hands it to `DispatchTelegram`; true
@@ -415,6 +436,9 @@ private:
     void MarkVarChange(int sym, uint8_t notify, TSetFlags flags);
     bool SendOnAssignment(int objIdx, TSetFlags flags);
     void WriteHistoryIfOpen(int objIdx);
+    // Cuts a text about to be stored in `sym` to `kMaxTextLength`; one log line when a stored text
+    // reaches the limit.
+    void BoundText(int sym, QString& text, const QString& stored);
     // The assignment itself; `ExecAssignment` then steps over what it left unread.
     int AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode);
     int AssignFromOperand(int target, const TCodeReader& code, int& pos);
@@ -423,7 +447,35 @@ private:
     void AssignNumberFrom(int target, int source);
     TDateTime FunctionTime(int sym, int arg, bool& replaces);
     void Dispatch(TMacroExec& exec);
+    // The two ways through one macro; false when the execution must return at once (an abort,
+    // the debugger's stop) without its error report.
+    bool RunBytes(TMacroExec& exec);
+    bool RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded);
+    // What happens before every statement: the time-out, the window messages, an abort and the
+    // debugger hook. False: return at once.
+    bool BeforeStatement(TMacroExec& exec);
+    // The decoded forms; false when a symbol is not (or no longer) what the decoder saw, and the
+    // statement's byte executor must run instead.
+    bool DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in, bool& result);
+    bool DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    bool DecodedAssignCopy(const TDecodedInstr& in);
+    // The decoded form of an object's code, made at its first run and kept while it matches.
+    std::shared_ptr<const TDecodedMacro> DecodedOf(const TPSObj& obj, int codeLen);
+    std::vector<std::shared_ptr<const TDecodedMacro>> decoded_;  // by object index
+    std::array<TArithLevel, kMaxArithLevels> arith_;             // scratch of the expressions
+    bool pumpEvents_ = false;
+    int64_t lastPumpMs_ = 0;
     bool DebugStep(TMacroExec& exec);
+    // The source line of a code position from the line table (the first row of the object whose
+    // offset is not below it), or -1. The table is parsed once per run, so a step costs the same
+    // at the first and at the last of sixty thousand rows.
+    int SourceLineOf(int objIndex, int pos);
+    struct RowRange {
+        int begin = 0, end = 0;
+    };
+    std::vector<TLineRow> debugRows_;       // LineTable parsed; emptied when a run is prepared
+    std::vector<RowRange> debugRowsOfObj_;  // by object index
+    int debugRowsParsedFrom_ = -1;          // the LineTable count they were parsed from
     void ReportRunError(const TPSObj& obj);
     void TimeOut(TMacroExec& exec);
 };

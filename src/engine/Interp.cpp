@@ -1,8 +1,9 @@
 // The interpreter: one macro's statements stepped through with the time-out, window messages and
 // the debugger hook between them; the call stack of AUFRUFEN; the statements' handler slots.
 #include <QCoreApplication>
-#include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 
 #include "engine/EngineGlobals.h"
 #include "engine/Handlers.h"
@@ -14,8 +15,7 @@
 
 namespace {
 constexpr int kCallErrorTicks = 50;
-constexpr unsigned kClockEvery = 8;
-constexpr auto kEventInterval = std::chrono::milliseconds(1);
+std::function<int64_t()> macroClockOverride;
 
 std::array<TStatementHandler, 256> handlers = StatementHandlerTable();
 
@@ -37,6 +37,24 @@ QString CallErrorText(int error, const QString& firstMacro) {
         .arg(firstMacro);
 }
 }  // namespace
+
+int64_t MacroClockMs() {
+    if (macroClockOverride) [[unlikely]]
+        return macroClockOverride();
+    // The coarse clock is read from the kernel's shared page without a system call: a few
+    // nanoseconds, at the resolution of the scheduler tick.
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void SetMacroClock(std::function<int64_t()> clock) {
+    macroClockOverride = std::move(clock);
+}
+
+void TMacroExec::RestartTimeout() {
+    startMs = MacroClockMs();
+}
 
 bool IsTableStatement(uint8_t code) {
     const StatementDef* def = FindStatement(code);
@@ -150,39 +168,221 @@ void TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
                     .pos = obj.Resume ? obj.ResumePos : 0};
     obj.Resume = 0;
     obj.Waiting = 0;
-    exec.startTime = Now();
-
-    const bool pumpEvents = ProcessEventsBetweenStatements && QCoreApplication::instance();
-    // Reading the clock and asking the window system for messages cost more than a statement;
-    // the clock is read every few statements and messages are fetched at most once a
-    // millisecond, which keeps both far below anything a user or a device could notice.
-    auto lastPump = std::chrono::steady_clock::time_point{};
-    unsigned statements = 0;
-    bool found = NextStatement(exec);
-    while (found && !exec.end && !exec.timedOut) {
-        if (!DebugMode && statements++ % kClockEvery == 0 &&
-            MilliSecondsBetween(exec.startTime, Now()) > kMacroTimeoutMs)
-            TimeOut(exec);
-        if (pumpEvents) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now - lastPump >= kEventInterval) {
-                QCoreApplication::processEvents();
-                lastPump = now;
-            }
-        }
-        if (AbortMacro) {
-            CurrentMacroObj = PPSObj();
-            return;
-        }
-        if (DebugMode && !DebugStep(exec)) return;
-        Dispatch(exec);
-        if (exec.end) break;
-        found = NextStatement(exec);
-    }
+    exec.RestartTimeout();
+    // The time-out is tested before every statement; asking the window system for messages costs
+    // more than a statement, so they are fetched when the clock has moved on (every few
+    // milliseconds), far below anything a user or a device could notice.
+    pumpEvents_ = ProcessEventsBetweenStatements && QCoreApplication::instance();
+    lastPumpMs_ = exec.startMs - 1;
+    // Held for the whole execution: the message processing may start a new run meanwhile.
+    const std::shared_ptr<const TDecodedMacro> decoded =
+        UseDecodedCode && !DebugMode ? DecodedOf(obj, codeLen) : nullptr;
+    if (!(decoded ? RunDecoded(exec, *decoded) : RunBytes(exec))) return;
     callRequest = exec.callRequest;
     // After Cancel in an earlier box the chain is being left: no second box for the same error.
     if (RunErrorCode != 0 && !AbortMacro) ReportRunError(obj);
     CurrentMacroObj = PPSObj();
+}
+
+bool TIntRun::BeforeStatement(TMacroExec& exec) {
+    const int64_t nowMs = MacroClockMs();
+    if (!DebugMode && nowMs - exec.startMs > kMacroTimeoutMs) TimeOut(exec);
+    if (pumpEvents_ && nowMs != lastPumpMs_) {
+        QCoreApplication::processEvents();
+        lastPumpMs_ = nowMs;
+    }
+    if (AbortMacro) {
+        CurrentMacroObj = PPSObj();
+        return false;
+    }
+    return !DebugMode || DebugStep(exec);
+}
+
+bool TIntRun::RunBytes(TMacroExec& exec) {
+    bool found = NextStatement(exec);
+    while (found && !exec.end && !exec.timedOut) {
+        if (!BeforeStatement(exec)) return false;
+        Dispatch(exec);
+        if (exec.end) break;
+        found = NextStatement(exec);
+    }
+    return true;
+}
+
+bool TIntRun::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
+    int32_t ip = decoded.NextFrom(exec.pos);
+    while (ip >= 0 && !exec.timedOut) {
+        const TDecodedInstr& in = decoded.instrs[static_cast<size_t>(ip)];
+        exec.pos = in.pos;
+        if (!BeforeStatement(exec)) return false;
+        switch (in.op) {
+            case DecodedOp::Jump:
+                ip = in.next;
+                continue;
+            case DecodedOp::Condition: {
+                bool result = false;
+                if (!DecodedCondition(decoded, in, result)) break;
+                ip = result ? in.next : in.alt;
+                continue;
+            }
+            case DecodedOp::AssignExpr:
+                if (!DecodedAssignExpr(decoded, in)) break;
+                RunErrorCode = 0;
+                ip = in.next;
+                continue;
+            case DecodedOp::AssignCopy:
+                if (!DecodedAssignCopy(in)) break;
+                RunErrorCode = 0;
+                ip = in.next;
+                continue;
+            case DecodedOp::Bytes:
+                break;
+        }
+        Dispatch(exec);
+        if (exec.end) break;
+        ip = decoded.NextFrom(exec.pos);
+    }
+    return true;
+}
+
+std::shared_ptr<const TDecodedMacro> TIntRun::DecodedOf(const TPSObj& obj, int codeLen) {
+    if (obj.ObjIndex < 0) return nullptr;
+    const auto at = static_cast<size_t>(obj.ObjIndex);
+    if (decoded_.size() <= at) decoded_.resize(at + 1);
+    std::shared_ptr<const TDecodedMacro>& slot = decoded_[at];
+    if (!slot || !slot->Matches(obj.Code, codeLen, Symbols.Count()))
+        slot = std::make_shared<const TDecodedMacro>(DecodeMacro(obj.Code, codeLen, Symbols));
+    return slot;
+}
+
+bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
+                               bool& result) {
+    // The same left-to-right combination as the byte scan, over integer operands only.
+    result = true;
+    bool nicht = false;
+    uint8_t connective = 0;
+    bool saved = true;
+    int count = 0;
+    int32_t first = 0;
+    uint8_t op = 0;
+    const TDecodedToken* t = decoded.tokens.data() + in.first;
+    for (const TDecodedToken* end = t + in.count; t != end; ++t) {
+        switch (t->kind) {
+            case '&': {
+                const auto* v = Symbols.As<TVarInt>(t->sym);
+                if (!v) return false;
+                if (++count == 1) {
+                    first = v->Value;
+                    continue;
+                }
+                bool term = CompareOrdered(first, v->Value, op);
+                if (nicht) {
+                    term = !term;
+                    nicht = false;
+                }
+                if (connective == static_cast<uint8_t>(Tok::Oder))
+                    result = term || saved;
+                else if (connective == static_cast<uint8_t>(Tok::Und))
+                    result = term && saved;
+                else
+                    result = term;
+                count = 0;
+                continue;
+            }
+            case static_cast<uint8_t>(Tok::Nicht):
+                nicht = true;
+                continue;
+            case static_cast<uint8_t>(Tok::Oder):
+                saved = result;
+                connective = t->kind;
+                if (result) return true;
+                continue;
+            case static_cast<uint8_t>(Tok::Und):
+                saved = result;
+                connective = t->kind;
+                continue;
+            default:
+                op = t->kind;
+        }
+    }
+    return true;
+}
+
+bool TIntRun::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+    // A target that is no longer a number or a state (never within a run) takes the byte path.
+    const TVariable* target = Symbols.InRange(in.target) ? &Symbols.Objects(in.target) : nullptr;
+    if (!target || std::holds_alternative<TVarStr>(*target) ||
+        std::holds_alternative<TVarTime>(*target) || std::holds_alternative<TVarSpz>(*target))
+        return false;
+    const TDecodedToken* t = decoded.tokens.data() + in.first;
+    const TDecodedToken* end = t + in.count;
+    int depth = 0;
+    arith_[0].Reset();
+    for (; t != end; ++t) {
+        TArithLevel& lv = arith_[static_cast<size_t>(depth)];
+        switch (t->kind) {
+            case '&': {
+                const TVariable* var =
+                    Symbols.InRange(t->sym) ? &Symbols.Objects(t->sym) : nullptr;
+                if (const auto* v = var ? std::get_if<TVarInt>(var) : nullptr) {
+                    lv.Put(v->Value);
+                } else if (const auto* real = var ? std::get_if<TVarReal>(var) : nullptr) {
+                    lv.Put(real->Value);
+                } else {
+                    double r = 0;
+                    int32_t i = 0;
+                    if (GetVarValue(t->sym, r, i) > 0) lv.Put(r);
+                }
+                continue;
+            }
+            case '*':
+            case '/':
+                lv.ApplyMul();
+                lv.mulOp = static_cast<char>(t->kind);
+                continue;
+            case '+':
+            case '-':
+                lv.AddTerm();
+                lv.addOp = static_cast<char>(t->kind);
+                continue;
+            case '(':
+                arith_[static_cast<size_t>(++depth)].Reset();
+                continue;
+            case ')':
+                lv.AddTerm();
+                if (depth > 0) {
+                    const double value = lv.sum;
+                    --depth;
+                    arith_[static_cast<size_t>(depth)].Put(value);
+                }
+                continue;
+            default:
+                continue;
+        }
+    }
+    TArithLevel& outer = arith_[0];
+    outer.AddTerm();
+    const double r = outer.sum;
+    const int32_t rounded = RoundToInt32(r);
+    if (auto* v = Symbols.As<TVarInt>(in.target); v && v->ObjIdx < 0 && v->Value == rounded)
+        return true;  // a declared variable that keeps its value: the setter would do nothing
+    SetVarValue(in.target, rounded, in.realTarget ? r : rounded, kQueueAndSend);
+    return true;
+}
+
+bool TIntRun::DecodedAssignCopy(const TDecodedInstr& in) {
+    const TVariable* src = Symbols.InRange(in.source) ? &Symbols.Objects(in.source) : nullptr;
+    int32_t value;
+    if (const auto* n = src ? std::get_if<TVarInt>(src) : nullptr)
+        value = n->Value;
+    else if (const auto* u = src ? std::get_if<TVarUser>(src) : nullptr)
+        value = u->State;
+    else
+        return false;
+    if (auto* v = Symbols.As<TVarInt>(in.target); v && v->ObjIdx < 0 && v->Value == value)
+        return true;
+    SetVarValue(in.target, value, value, kQueueAndSend);
+    return true;
 }
 
 void TIntRun::TimeOut(TMacroExec& exec) {
@@ -258,17 +458,7 @@ void TIntRun::Dispatch(TMacroExec& exec) {
 }
 
 bool TIntRun::DebugStep(TMacroExec& exec) {
-    // The source line of the position: from the object's first row, the first whose code offset
-    // is not below the position.
-    auto sourceLine = [&]() {
-        for (int i = 0; i < LineTable.Count(); ++i) {
-            const auto row = ParseLineRow(LineTable.Strings(i));
-            if (!row || row->object < exec.objIndex) continue;
-            if (row->object > exec.objIndex) break;
-            if (row->offset1 >= exec.pos) return row->line;
-        }
-        return -1;
-    };
+    auto sourceLine = [&] { return SourceLineOf(exec.objIndex, exec.pos); };
     bool show = false;
     int line = -1;
     if (TraceActive) {
@@ -290,6 +480,35 @@ bool TIntRun::DebugStep(TMacroExec& exec) {
         return false;
     }
     return true;
+}
+
+int TIntRun::SourceLineOf(int objIndex, int pos) {
+    if (debugRowsParsedFrom_ != LineTable.Count()) {
+        debugRows_.clear();
+        debugRowsOfObj_.clear();
+        for (int i = 0; i < LineTable.Count(); ++i) {
+            const auto row = ParseLineRow(LineTable.Strings(i));
+            if (!row) continue;
+            const int at = static_cast<int>(debugRows_.size());
+            debugRows_.push_back(*row);
+            if (row->object < 0) continue;
+            const auto o = static_cast<size_t>(row->object);
+            if (debugRowsOfObj_.size() <= o) debugRowsOfObj_.resize(o + 1, RowRange{-1, -1});
+            RowRange& range = debugRowsOfObj_[o];
+            if (range.begin < 0) range.begin = at;  // the object's first row
+            range.end = at + 1;
+        }
+        debugRowsParsedFrom_ = LineTable.Count();
+    }
+    if (objIndex < 0 || static_cast<size_t>(objIndex) >= debugRowsOfObj_.size()) return -1;
+    const RowRange range = debugRowsOfObj_[static_cast<size_t>(objIndex)];
+    if (range.begin < 0) return -1;
+    // From the object's first row, the first whose code offset is not below the position; the
+    // rows of one object come in offset order.
+    const auto first = debugRows_.begin() + range.begin, last = debugRows_.begin() + range.end;
+    const auto found = std::lower_bound(
+        first, last, pos, [](const TLineRow& row, int p) { return row.offset1 < p; });
+    return found == last ? -1 : found->line;
 }
 
 void TIntRun::ReportRunError(const TPSObj& obj) {

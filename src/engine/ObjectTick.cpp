@@ -43,8 +43,9 @@ void TIntRun::ObjectTick() {
         // 2. A movement that must have ended by now.
         if (obj->Dimming) {
             const int64_t limit = IsSlowMover(obj->ModType) ? kSlowMoveSeconds : kMoveSeconds;
-            if (now > obj->ForUntil && WholeSecondsBetween(obj->ForUntil, now) > limit)
-                obj->Dimming = 0;
+            // The seconds since the start, rounded rather than cut: 18.6 s count as 19.
+            const int64_t ms = Round((now - obj->ForUntil) * kMSecsPerDay);
+            if (Round(static_cast<double>(ms) / 1000.0) > limit) obj->Dimming = 0;
         }
         // 3. WARTE is over: the macro continues behind it at the next drain of the run queue.
         if (obj->Waiting && now > obj->WaitUntil) {

@@ -124,6 +124,8 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
         TPSObj* obj = RunObjectList.Objects(i).Get();
         if (!obj) continue;
         obj->Waiting = 0;
+        // A macro whose WARTE ran out as the last run ended starts from its beginning.
+        obj->Resume = 0;
         obj->ForActive = 0;
         obj->MoveTimer = 0;
         obj->SensorKind = 0;

@@ -224,23 +224,31 @@ QByteArray StripLineMarker(QByteArrayView line) {
 }
 
 int TLabelTable::LineOf(QByteArrayView name) const {
-    for (const Entry& e : entries)
-        if (e.name == name) return e.line;
-    return -1;
+    return byName_.value(name.toByteArray(), -1);
 }
 
 bool TLabelTable::HasLine(int line) const {
-    for (const Entry& e : entries)
-        if (e.line == line) return true;
-    return false;
+    return lines_.contains(line);
+}
+
+void TLabelTable::Add(QByteArray name, int line) {
+    if (!byName_.contains(name)) byName_.insert(name, line);
+    lines_.insert(line);
+    entries.push_back({std::move(name), line});
+}
+
+void TLabelTable::Clear() {
+    entries.clear();
+    byName_.clear();
+    lines_.clear();
 }
 
 void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) {
-    table.entries.clear();
+    table.Clear();
     for (int i = 0; i < statementTexts.size(); ++i) {
         const QByteArray& t = statementTexts[i];
         if (t.isEmpty() || t.back() != ':' || t.startsWith("**")) continue;
-        table.entries.push_back({UpperAnsi(QByteArrayView(t).chopped(1)), i});
+        table.Add(UpperAnsi(QByteArrayView(t).chopped(1)), i);
     }
 }
 

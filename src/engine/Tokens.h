@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <string_view>
@@ -189,9 +191,17 @@ struct TLabelTable {
     };
     std::vector<Entry> entries;
     int Count() const { return static_cast<int>(entries.size()); }
-    // The line index of the label of that name, or -1.
+    // The line index of the label of that name (the first of a name), or -1.
     int LineOf(QByteArrayView name) const;
     bool HasLine(int line) const;
+    // Adds a label; names and lines are indexed, so a macro with thousands of jumps resolves
+    // each in constant time.
+    void Add(QByteArray name, int line);
+    void Clear();
+
+private:
+    QHash<QByteArray, int> byName_;
+    QSet<int> lines_;
 };
 
 // The statement text of a stored program line: markers and editor annotations removed, trimmed.

@@ -7,6 +7,7 @@
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
+#include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 
 namespace {
@@ -70,7 +71,8 @@ TIntRun::TIntRun(TSymbolTable& symbols)
       History(&noHistory),
       Notifier(&noNotifier),
       Debugger(&noDebugger),
-      Services(&noServices) {}
+      Services(&noServices),
+      UseDecodedCode(!qEnvironmentVariableIsSet("ARVENT_BYTE_INTERPRETER")) {}
 
 void TIntRun::PrepareRunState() {
     VarChangeMarks.assign(static_cast<size_t>(Symbols.Count()) + 1, 0);
@@ -80,6 +82,8 @@ void TIntRun::PrepareRunState() {
     CallDepth = 0;
     RunErrorCode = 0;
     RunQueue.clear();
+    debugRowsParsedFrom_ = -1;
+    decoded_.clear();
 }
 
 TPSObj* TIntRun::RunObject(int objIndex) const {
@@ -261,12 +265,23 @@ void TIntRun::MarkObjectChanged(int objIndex, TSetFlags flags) {
     Notifier->NoteObjectChange(objIndex);
 }
 
+void TIntRun::BoundText(int sym, QString& text, const QString& stored) {
+    if (text.size() <= kMaxTextLength) return;
+    text.truncate(kMaxTextLength);
+    if (stored.size() == kMaxTextLength) return;  // already at the limit: said once
+    LogEvent(QStringLiteral("Text von %1 auf %2 Zeichen gekürzt")
+                 .arg(Symbols.InRange(sym) ? Symbols.Strings(sym) : QString::number(sym))
+                 .arg(kMaxTextLength));
+}
+
 int TIntRun::SetVarString(int sym, const QString& text) {
     auto* v = Symbols.As<TVarStr>(sym);
     if (!v) return -1;
     if (text == v->Value) return 0;
     QString stored = text;
     stored.replace(QChar(7), QChar(13));
+    BoundText(sym, stored, v->Value);
+    if (stored == v->Value) return 0;
     v->Value = stored;
     MarkObjectChanged(v->ObjIdx, kQueueAndSend);
     return 0;

@@ -97,8 +97,8 @@ TEST_F(InterpTest, ProgrammendeRunsOnAbbruchStopsTheChain) {
 
 TEST_F(InterpTest, EndlessJumpLoopTimesOutThroughTheClock) {
     // Every reading of the clock moves it on by 10 ms: 2300 ms pass after some 230 statements.
-    TDateTime now = EncodeDate(2024, 1, 1) + 0.5;
-    SetClock([&now] { return now += 0.010 / kSecsPerDay; });
+    int64_t ms = 0;
+    SetMacroClock([&ms] { return ms += 10; });
     add("Schleife", "Makro", ' ', {"Start:", "Zaehler:=Zaehler+1", "GEHEZU Start"});
     compile();
     run("Schleife");
@@ -112,6 +112,48 @@ TEST_F(InterpTest, EndlessJumpLoopTimesOutThroughTheClock) {
     EXPECT_TRUE(lines.last().endsWith(" >Zeitüberschreitung bei Makro Schleife"));
 }
 
+// The time-out is tested before every statement: a macro that ends a few statements after one
+// that took too long is still reported, and the statement after the long one is the last to run.
+TEST_F(InterpTest, MacroEndingAfterALongStatementIsReported) {
+    static int64_t ms = 0;
+    ms = 0;
+    SetMacroClock([] { return ms; });
+    SetStatementHandler(0xAA, [](TIntRun&, TMacroExec&) { ms += 2400; });  // a long statement
+    add("Lang", "Makro", ' ', {mark("a"), "NOSEND(Spur)", mark("b"), mark("c")});
+    add("Kurz", "Makro", ' ', {mark("k"), "NOSEND(Spur)"});
+    compile();
+    run("Lang");
+    SetStatementHandler(0xAA, nullptr);
+    EXPECT_EQ(trace(), "ab");
+    EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Lang"});
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_TRUE(MessageLines().last().endsWith(" >Zeitüberschreitung bei Makro Lang"));
+    // A long last statement: no statement follows, so there is nothing to report.
+    SetStatementHandler(0xAA, [](TIntRun&, TMacroExec&) { ms += 2400; });
+    run("Kurz");
+    SetStatementHandler(0xAA, nullptr);
+    EXPECT_EQ(trace(), "abk");
+    EXPECT_EQ(services.beeps, 1);
+}
+
+// A text that doubles in an endless loop is held at the limit until the time-out ends the macro,
+// with one log line; a text set from outside a macro is cut the same way.
+TEST_F(InterpTest, DoublingTextIsCutAtTheLimit) {
+    int64_t ms = 0;
+    SetMacroClock([&ms] { return ms += 10; });
+    add("Wachsen", "Makro", ' ', {"Spur:=\"abc\"", "Start:", "Spur:=Spur+Spur", "GEHEZU Start"});
+    compile();
+    run("Wachsen");
+    EXPECT_EQ(trace().size(), kMaxTextLength);
+    EXPECT_TRUE(trace().startsWith("abcabc"));
+    EXPECT_EQ(MessageLines().filter("gekürzt").size(), 1);
+    EXPECT_EQ(services.beeps, 1);  // the time-out ended it
+    engine->SetVarString(sym("SPUR.SPUR"), "");
+    engine->SetVarString(sym("SPUR.SPUR"), QString(kMaxTextLength + 5, u'x'));
+    EXPECT_EQ(trace(), QString(kMaxTextLength, u'x'));
+    EXPECT_EQ(MessageLines().filter("gekürzt").size(), 2);
+}
+
 struct StoppingDebugger : TDebugHook {
     int shown = 0;
     QList<int> lines;
@@ -123,8 +165,8 @@ struct StoppingDebugger : TDebugHook {
 };
 
 TEST_F(InterpTest, DebuggerStopsAtBreakpointsAndIsNotTimedOut) {
-    TDateTime now = EncodeDate(2024, 1, 1) + 0.5;
-    SetClock([&now] { return now += 1.0 / kSecsPerDay; });  // a second per reading
+    int64_t ms = 0;
+    SetMacroClock([&ms] { return ms += 1000; });  // a second per reading
     TPSObj* m = add("Schritte", "Makro", ' ', {mark("a"), mark("b"), mark("c")});
     compile();
     m->Pgm[1][0] = u'>';  // breakpoint on the second line
@@ -185,8 +227,8 @@ TEST_F(InterpTest, ErrorBoxNamesTheKnownCodes) {
 }
 
 TEST_F(InterpTest, TimedOutCalleeReturnsToItsCaller) {
-    TDateTime now = EncodeDate(2024, 1, 1) + 0.5;
-    SetClock([&now] { return now += 0.010 / kSecsPerDay; });
+    int64_t ms = 0;
+    SetMacroClock([&ms] { return ms += 10; });
     add("Haupt", "Makro", ' ', {mark("a"), "Makro ausführen Schleife", mark("b")});
     add("Schleife", "Makro", ' ', {"Start:", "Zaehler:=Zaehler+1", "GEHEZU Start"});
     compile();

@@ -40,12 +40,14 @@ TEST_F(ObjectTick, UnansweredQueryMarksTheObjectAfterThreeWholeSeconds) {
 TEST_F(ObjectTick, MovementsEndAfterTheirTypesTime) {
     struct Case {
         int32_t modType;
-        int seconds;
+        double seconds;
         bool moving;
     };
+    // The seconds since the start are rounded (halves to even), not cut.
     const Case cases[] = {
-        {2017, 200, true}, {2017, 250, true}, {2017, 251, false}, {2025, 251, false},
-        {2402, 240, true}, {251, 18, true},   {251, 19, false},   {0, 19, false},
+        {2017, 200, true},    {2017, 250, true},   {2017, 251, false},   {2025, 251, false},
+        {2402, 240, true},    {251, 18, true},     {251, 19, false},     {0, 19, false},
+        {251, 18.4, true},    {251, 18.5, true},   {251, 18.6, false},   {2017, 250.6, false},
     };
     for (const Case& c : cases) {
         lampe->ModType = c.modType;

@@ -127,6 +127,22 @@ TEST_F(RunEngine, WarteResumesThroughTheRunQueueAfterItsTime) {
     EXPECT_EQ(warter->Waiting, 0);
 }
 
+// A WARTE that ran out just before the run ended leaves its macro waiting to go on behind it; the
+// next run starts that macro from its beginning all the same.
+TEST_F(RunEngine, NextRunStartsAMacroFromItsBeginningAfterAnUnfinishedWarte) {
+    TPSObj* warter = add("Warter", "Makro", ' ', {mark("a"), "warte 5 Sekunden", mark("b")});
+    ASSERT_EQ(start(), kStartRunning);
+    engine->QueueObjectRun(warter->ObjIndex);
+    EXPECT_EQ(tick(), "a");
+    tickPast(warter->WaitUntil);
+    ASSERT_EQ(warter->Resume, 1);  // queued to go on, but the run ends first
+    engine->StopExecution();
+
+    ASSERT_EQ(start(), kStartRunning);
+    engine->QueueObjectRun(warter->ObjIndex);
+    EXPECT_EQ(tick(), "a");
+}
+
 TEST_F(RunEngine, StartAndEndMacrosRunInTheirOrder) {
     add("*END", "Makro", ' ', {mark("e"), "Lampe einschalten"});
     add("Uhr", "Makro", ' ', {mark("u")});

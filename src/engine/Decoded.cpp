@@ -1,0 +1,199 @@
+// Decoding a compiled macro into fixed-width instructions: the statement scan worked out for every
+// position, jumps, integer conditions and number assignments decoded; everything else is left to
+// the statement's byte executor.
+#include "engine/Decoded.h"
+
+#include <optional>
+
+#include "engine/Bytecode.h"
+#include "engine/Statements.h"
+#include "engine/Symbols.h"
+
+namespace {
+constexpr uint8_t kStatement = static_cast<uint8_t>(Tok::Statement);
+
+bool IsComparison(uint8_t b) {
+    return b == '<' || b == '=' || b == '>' ||
+           (b >= static_cast<uint8_t>(Tok::NotEqual) && b <= static_cast<uint8_t>(Tok::Zwischen));
+}
+
+// A plain symbol of one of the classes the decoded forms read directly.
+template <typename... Classes>
+bool SymbolOf(const TSymbolTable& symbols, int sym) {
+    if (sym >= kFirstSystemValue || !symbols.InRange(sym)) return false;
+    const TVariable& var = symbols.Objects(sym);
+    return (std::holds_alternative<Classes>(var) || ...);
+}
+
+class Decoder {
+public:
+    Decoder(TDecodedMacro& out, const TSymbolTable& symbols)
+        : out_(out), symbols_(symbols), code_(out.code, out.codeLen) {}
+
+    void Decode(TDecodedInstr& in) {
+        const uint8_t code = code_.Byte(in.pos).value_or(0);
+        const StatementDef* def = FindStatement(code);
+        if (!def) return;
+        switch (def->exec) {
+            case Exec::Jump: {
+                const auto target = code_.U16(in.pos + 1);
+                in.op = DecodedOp::Jump;
+                in.next = target ? out_.NextFrom(*target) : -1;
+                return;
+            }
+            case Exec::Condition:
+                Condition(in);
+                return;
+            case Exec::Assignment:
+                Assignment(in);
+                return;
+            default:
+                return;
+        }
+    }
+
+private:
+    // The bytes a condition scan reads, as tokens; none when a term needs more than integers.
+    void Condition(TDecodedInstr& in) {
+        const auto endOfCond = code_.U16(in.pos + 1);
+        const auto elseTarget = code_.U16(in.pos + 3);
+        if (!endOfCond || !elseTarget) {  // truncated: the macro ends
+            in.op = DecodedOp::Jump;
+            in.next = -1;
+            return;
+        }
+        const auto first = static_cast<uint32_t>(out_.tokens.size());
+        for (int p = in.pos + 5; p <= *endOfCond;) {
+            const auto byte = code_.Byte(p);
+            if (!byte || *byte == static_cast<uint8_t>(Tok::Dann)) break;
+            const uint8_t b = *byte;
+            if (b == '&') {
+                const auto sym = code_.U16(p + 1);
+                if (!sym || !SymbolOf<TVarInt>(symbols_, *sym)) return Undo(first);
+                out_.tokens.push_back({'&', *sym});
+                p += 3;
+                continue;
+            }
+            if (b == '|' || b == static_cast<uint8_t>(Tok::Zwischen)) return Undo(first);
+            if (IsComparison(b) || b == static_cast<uint8_t>(Tok::Nicht) ||
+                b == static_cast<uint8_t>(Tok::Oder) || b == static_cast<uint8_t>(Tok::Und))
+                out_.tokens.push_back({b, 0});
+            ++p;
+        }
+        in.op = DecodedOp::Condition;
+        in.first = first;
+        in.count = static_cast<uint32_t>(out_.tokens.size()) - first;
+        in.next = out_.NextFrom(*endOfCond);
+        in.alt = out_.NextFrom(*elseTarget);
+    }
+
+    void Assignment(TDecodedInstr& in) {
+        const auto target = code_.U16(in.pos + 2);
+        if (!code_.Is(in.pos + 1, '&') || !target ||
+            !SymbolOf<TVarInt, TVarReal, TVarUser>(symbols_, *target))
+            return;
+        const int src = in.pos + 4;
+        in.target = *target;
+        if (code_.Is(src, '|')) return Expression(in, src);
+        if (!code_.Is(src, '&')) return;
+        // A copy between integers and states, not followed by a speed.
+        const auto source = code_.U16(src + 1);
+        if (!source || !SymbolOf<TVarInt, TVarUser>(symbols_, *source) ||
+            std::holds_alternative<TVarReal>(symbols_.Objects(*target)))
+            return;
+        int p = src + 3;
+        if (code_.Is(p, '(') && code_.Is(p + 1, '&')) return;
+        // What follows is stepped over operand by operand up to the next statement.
+        while (true) {
+            const auto byte = code_.Byte(p);
+            if (!byte || *byte == kStatement) break;
+            p += *byte == '&' || *byte == '%' ? 3 : 1;
+        }
+        in.op = DecodedOp::AssignCopy;
+        in.source = *source;
+        in.next = out_.NextFrom(p);
+    }
+
+    // "|" EF "(" ... ")" up to the next statement: every byte that the arithmetic reads.
+    void Expression(TDecodedInstr& in, int src) {
+        if (code_.Byte(src + 1) != static_cast<uint8_t>(Tok::Expression)) return;
+        const auto first = static_cast<uint32_t>(out_.tokens.size());
+        int depth = 0;
+        int p = src + 2;
+        while (true) {
+            const auto byte = code_.Byte(p);
+            if (!byte || *byte == kStatement) break;
+            const uint8_t b = *byte;
+            if (b == '&') {
+                const auto sym = code_.U16(p + 1);
+                if (!sym) return Undo(first);
+                out_.tokens.push_back({'&', *sym});
+                p += 3;
+                continue;
+            }
+            if (b == '(') {
+                if (depth + 1 >= kMaxArithLevels) return Undo(first);  // too deep: an error
+                ++depth;
+            } else if (b == ')') {
+                if (depth > 0) --depth;
+            } else if (b != '*' && b != '/' && b != '+' && b != '-') {
+                ++p;
+                continue;
+            }
+            out_.tokens.push_back({b, 0});
+            ++p;
+        }
+        in.op = DecodedOp::AssignExpr;
+        in.realTarget = std::holds_alternative<TVarReal>(symbols_.Objects(in.target));
+        in.first = first;
+        in.count = static_cast<uint32_t>(out_.tokens.size()) - first;
+        in.next = out_.NextFrom(p);
+    }
+
+    void Undo(uint32_t first) { out_.tokens.resize(first); }
+
+    TDecodedMacro& out_;
+    const TSymbolTable& symbols_;
+    TCodeReader code_;
+};
+}  // namespace
+
+TDecodedMacro DecodeMacro(const QByteArray& code, int codeLen, const TSymbolTable& symbols) {
+    TDecodedMacro out;
+    out.code = code;
+    out.codeLen = std::min<int>(codeLen, static_cast<int>(code.size()));
+    out.symbolCount = symbols.Count();
+    const int len = out.codeLen;
+    // Read through the const array: a write access would detach the shared copy.
+    const char* bytes = out.code.constData();
+    const auto byteAt = [bytes](int p) { return static_cast<uint8_t>(bytes[p]); };
+
+    // An instruction for every code byte the scan can stop at: after any 0xBD that is not the
+    // end marker, even one inside an operand, since a jump may land anywhere.
+    std::vector<int32_t> instrAt(static_cast<size_t>(len), -1);
+    for (int p = 0; p + 1 < len; ++p) {
+        if (byteAt(p) != kStatement || byteAt(p + 1) == Stmt::Verlassen) continue;
+        instrAt[static_cast<size_t>(p + 1)] = static_cast<int32_t>(out.instrs.size());
+        TDecodedInstr in;
+        in.pos = p + 1;
+        out.instrs.push_back(in);
+    }
+    // The statement scan from every position, worked out from the end: a statement marker finds
+    // the code byte after it (the end marker and a missing code byte end the macro), a SONST
+    // token ends it, any other byte passes the scan on.
+    out.scanFrom.assign(static_cast<size_t>(len), -1);
+    for (int p = len - 1; p >= 0; --p) {
+        const uint8_t b = byteAt(p);
+        int32_t found;
+        if (b == kStatement)
+            found = p + 1 < len ? instrAt[static_cast<size_t>(p + 1)] : -1;
+        else if (b == static_cast<uint8_t>(Tok::Sonst))
+            found = -1;
+        else
+            found = p + 1 < len ? out.scanFrom[static_cast<size_t>(p + 1)] : -1;
+        out.scanFrom[static_cast<size_t>(p)] = found;
+    }
+    Decoder decoder(out, symbols);
+    for (TDecodedInstr& in : out.instrs) decoder.Decode(in);
+    return out;
+}

@@ -1,0 +1,119 @@
+// The pre-decoded form of a compiled macro, which the interpreter runs: fixed-width instructions
+// made from the bytecode at the first run, with decoded operands, resolved symbols and the next
+// statement of every exit worked out. The bytecode and the line table stay as they are (the
+// debugger, the editors and the structural check read them); a statement without a decoded form
+// runs through its byte executor, and the byte interpreter stays the reference the tests use.
+#pragma once
+
+#include <QByteArray>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Statements.h"
+
+// One nesting level of an arithmetic expression: the sum so far, the current term, the operand
+// of a pending multiplication or division, and the pending operators. Shared by the byte
+// evaluator and the decoded one, so both compute the same doubles in the same order.
+struct TArithLevel {
+    double sum;
+    double term;
+    double operand;
+    char addOp;
+    char mulOp;
+
+    void Reset() {
+        sum = term = operand = 0;
+        addOp = '+';
+        mulOp = 0;
+    }
+    void ApplyMul() {
+        if (mulOp == '*')
+            term = term * operand;
+        else if (mulOp == '/')
+            term = operand == 0 ? 0 : term / operand;
+        if (!std::isfinite(term)) term = 0;  // an overflow gives 0 for the term
+        mulOp = 0;
+    }
+    void AddTerm() {
+        ApplyMul();
+        sum = addOp == '-' ? sum - term : sum + term;
+        if (!std::isfinite(sum)) sum = 0;
+        term = 0;
+    }
+    void Put(double v) { (mulOp ? operand : term) = v; }
+};
+constexpr int kMaxArithLevels = 16;
+
+// A comparison byte of a condition applied to two numbers; "=#", "=+" and ZWISCHEN are false
+// here (they have their own rules).
+template <typename T>
+bool CompareOrdered(T a, T b, uint8_t op) {
+    switch (op) {
+        case '<':
+            return a < b;
+        case '=':
+            return a == b;
+        case '>':
+            return a > b;
+        case static_cast<uint8_t>(Tok::NotEqual):
+            return a != b;
+        case static_cast<uint8_t>(Tok::LessEqual):
+            return !(a > b);
+        case static_cast<uint8_t>(Tok::GreaterEqual):
+            return !(a < b);
+        default:
+            return false;
+    }
+}
+
+enum class DecodedOp : uint8_t {
+    Bytes,       // the statement's byte executor at `pos`; the scan goes on from where it stops
+    Jump,        // GEHEZU and the jump of SONST: on at `next`
+    Condition,   // WENN over integer comparisons: `next` when true, `alt` when false
+    AssignExpr,  // number or state := RECHNE(...): tokens `first` .. `first + count`
+    AssignCopy,  // integer or state := integer or state variable `source`
+};
+
+// One token of a decoded expression or condition.
+struct TDecodedToken {
+    uint8_t kind;  // '&' a symbol; '*', '/', '+', '-', '(', ')'; in conditions also a comparison
+                   // byte, NICHT, ODER, UND
+    uint16_t sym;
+};
+
+struct TDecodedInstr {
+    DecodedOp op = DecodedOp::Bytes;
+    bool realTarget = false;  // AssignExpr: the target keeps the real value
+    uint16_t target = 0;
+    uint16_t source = 0;
+    uint32_t first = 0;  // tokens of an expression or condition
+    uint32_t count = 0;
+    int32_t pos = 0;    // the statement's code byte
+    int32_t next = -1;  // instruction to go on with; -1 the macro ends
+    int32_t alt = -1;   // Condition: when false
+};
+
+// Made for one object's code and one symbol table; `Matches` says whether it still is.
+struct TDecodedMacro {
+    QByteArray code;  // a shared copy: the object's own array, kept alive so it is not reused
+    int codeLen = 0;
+    int symbolCount = 0;
+    std::vector<TDecodedInstr> instrs;
+    std::vector<TDecodedToken> tokens;
+    // For every code position, the instruction that the statement scan from there finds (-1:
+    // the macro ends). Any exit of a statement becomes an instruction through it.
+    std::vector<int32_t> scanFrom;
+
+    int32_t NextFrom(int pos) const {
+        return pos >= 0 && pos < codeLen ? scanFrom[static_cast<size_t>(pos)] : -1;
+    }
+    bool Matches(const QByteArray& objCode, int objCodeLen, int symbols) const {
+        return objCode.constData() == code.constData() && objCodeLen == codeLen &&
+               symbols == symbolCount;
+    }
+};
+
+class TSymbolTable;
+// Decodes one object's code; `codeLen` is the object's, bounded by the array.
+TDecodedMacro DecodeMacro(const QByteArray& code, int codeLen, const TSymbolTable& symbols);
