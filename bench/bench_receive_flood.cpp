@@ -97,8 +97,8 @@ void BuildProject() {
     AddObject("Zaehler", "Zahl", 'Z', QString());
     Bind(AddObject("Lampe", "Licht", 'U', QString()), 201, {0x0A, 0x0B, 0x0C}, 1);
     for (int i = 0; i < kSenders; ++i) {
-        const QString line = i == 0 ? QStringLiteral("Lampe umschalten")
-                                    : QStringLiteral("Zaehler:=Zaehler+1");
+        const QString line =
+            i == 0 ? QStringLiteral("Lampe umschalten") : QStringLiteral("Zaehler:=Zaehler+1");
         PPSObj s = AddObject(QStringLiteral("S%1").arg(i), "Licht", 'U', line);
         s->ExeRec = true;
         Bind(s, 401, SenderAddress(i), 2);
@@ -177,7 +177,8 @@ void BM_ReceiveFlood(benchmark::State& state) {
         std::vector<double> lateMs;
         lateMs.reserve(static_cast<size_t>(seconds) * 40);
         Clock::time_point next = start;
-        const Clock::time_point end = start + std::chrono::seconds(seconds) + std::chrono::seconds(1);
+        const Clock::time_point end =
+            start + std::chrono::seconds(seconds) + std::chrono::seconds(1);
         while (Clock::now() < end) {
             std::this_thread::sleep_until(next);
             const Clock::time_point now = Clock::now();
@@ -206,8 +207,8 @@ void BM_ReceiveFlood(benchmark::State& state) {
         state.counters["rss_growth_kB"] = (ResidentBytes() - rssBefore) / 1024.0;
         double counted = 0;
         int32_t unused = 0;
-        run.engine->GetVarValue(ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->OwnSym,
-                                counted, unused);
+        run.engine->GetVarValue(ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->OwnSym, counted,
+                                unused);
         state.counters["macros_run"] = counted;
     }
 }

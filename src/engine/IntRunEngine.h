@@ -384,7 +384,7 @@ public:
     // queues it.
     void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data);
     void SendTQWPending(TPSObj& obj);
-    // Part 2 mode, 3 comfort (and lowering when that is changed too), 4 lowering.
+    // `part`: 2 the mode, 3 the comfort temperature (and lowering when that is changed too), 4 lowering.
     void BuildTQWData(TPSObj& obj, int part);
     // A report (160) or a confirmation (131) of a room controller.
     void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t);

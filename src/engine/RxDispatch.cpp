@@ -38,7 +38,6 @@ constexpr int kPollBurst = 64;
 // Unknown sources remembered per run for the log (each is logged once).
 constexpr size_t kDroppedSourcesLogged = 64;
 
-constexpr int32_t kRoomController = 301;
 constexpr int32_t kRcd = 565;
 constexpr int32_t kWeather = 707;
 constexpr int32_t kFillLevel = 801;
@@ -138,7 +137,6 @@ void TIntRun::PollInput() {
 bool TIntRun::ReceiveTelegrams() {
     TCommConF* comm = transport();
     if (!comm) return false;
-    const QString before = ErrorObjectText;
     ErrorObjectText = QStringLiteral("Receiving");
     TReceivedTelegram t;
     const int result = comm->ReceiveTelegram(t);
@@ -279,8 +277,8 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
             bool repeated = false;
             {
                 QMutexLocker lock(&MessageListLock);
-                repeated = MessageList.Count() > 0 &&
-                           MessageList.Strings(MessageList.Count() - 1) == line;
+                repeated =
+                    MessageList.Count() > 0 && MessageList.Strings(MessageList.Count() - 1) == line;
             }
             if (!repeated) LogMessage(line);
         }
@@ -376,7 +374,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     if (logLine) line = LogTimeStamp() + u';' + obj.ObjName + QStringLiteral(";<-");
 
     // 2. and 3. Contact, time-out and battery.
-    const bool sensorLine = type == kRoomController || (type >= 501 && type <= 599);
+    const bool sensorLine = type == kTypeRoomController || (type >= 501 && type <= 599);
     if ((sensorLine || type == kFillLevel) && dev) {
         obj.LastContact = now;
         dev->DTimeout = false;
@@ -390,7 +388,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     // 4. The value.
     std::optional<TDecoded> value;
     bool clearsError = false;
-    if (t.PayloadLen < neededPayload(obj, type, statusAnswer) && type != kRoomController) {
+    if (t.PayloadLen < neededPayload(obj, type, statusAnswer) && type != kTypeRoomController) {
         dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
     } else if (statusAnswer) {
         if (type >= 2 && type <= 4) {
@@ -411,7 +409,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 value = integerValue(
                     obj.SensorKind == 0 ? 0 : bitThroughList(obj, bitOf(P[2], obj.SensorKind)));
         } else if (type == 9) {
-        } else if (type == kRoomController) {
+        } else if (type == kTypeRoomController) {
             if (P[0] == kThermostatRefused && dev)
                 RequeueRefusedTQW(objIndex, InterfaceOfType(t.Source.Type).value_or(-1));
         } else if (obj.OArt == kArtNumber) {
@@ -426,7 +424,8 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                     value = integerValue(hasTranslation(obj) ? translationIndex(obj, P[1]) : P[1]);
                     if (P[0] & 0x40) {
                         const uint8_t ack[] = {137, static_cast<uint8_t>(obj.SensorKind & 0xFF)};
-                        if (TCommConF* comm = transport()) comm->SendTelegram(t.Source, type, 6, ack);
+                        if (TCommConF* comm = transport())
+                            comm->SendTelegram(t.Source, type, 6, ack);
                     }
                 }
                 break;
@@ -447,7 +446,8 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 break;
             case 551:
                 if (P[0] == kSensorCommand)
-                    value = realValue(obj.SensorKind == 1 ? sensorTemperature(t) : sensorHumidity(t));
+                    value =
+                        realValue(obj.SensorKind == 1 ? sensorTemperature(t) : sensorHumidity(t));
                 clearsError = true;
                 break;
             case 552:
@@ -491,7 +491,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 }
                 break;
             }
-            case kRoomController:
+            case kTypeRoomController:
                 DecodeTQWMessage(objIndex, t);
                 break;
             case kFillLevel:
@@ -577,9 +577,9 @@ void TIntRun::CheckReceiveTimeouts() {
         if (!dev || !obj->Used || obj->HdwTyp <= 1 || dev->DTimeout) continue;
         const int32_t type = obj->ModType;
         const int64_t silent = WholeMinutesBetween(obj->LastContact, now);
-        const bool overdue =
-            ((type == kRoomController || (type >= 551 && type <= 599)) && silent > kSilentMinutes) ||
-            (type == kFillLevel && silent > kFillLevelSilentMinutes);
+        const bool overdue = ((type == kTypeRoomController || (type >= 551 && type <= 599)) &&
+                              silent > kSilentMinutes) ||
+                             (type == kFillLevel && silent > kFillLevelSilentMinutes);
         if (!overdue) continue;
         dev->DTimeout = true;
         Services->ShowStatusText(QStringLiteral(" Zeitüberschreitung bei ") + obj->OBez);

@@ -22,13 +22,12 @@ constexpr int kTextRoomType9 = 35;
 constexpr int16_t kSystemRZ64 = 1;
 constexpr int16_t kSystemInfrared = 30001;
 constexpr int16_t kSystemAppliance = 31000;
-constexpr int32_t kRoomController = 301;
 constexpr int32_t kAwning = 251;
 constexpr int32_t kShutter = 252;
 constexpr int32_t kRcd = 565;
 constexpr int32_t kSignal = 218;
 constexpr int32_t kDialer = 711;
-constexpr uint8_t kCmdTimed = 57;   // 25 or 32: a switching command with a run time
+constexpr uint8_t kCmdTimed = 57;  // 25 or 32: a switching command with a run time
 constexpr uint8_t kCmdAwningBack = 56;
 constexpr uint8_t kCmdShutterDown = 16;
 constexpr uint8_t kCmdShutterUp = 0;
@@ -80,7 +79,7 @@ void TIntRun::SendPendingTelegrams() {
         if (obj->OArt != kArtStates && obj->OArt != kArtText && obj->OArt != kArtNumber) continue;
         if ((obj->HdwTyp & 1) == 0) continue;
         // 2.
-        if (obj->TqwSendReq && obj->ModType == kRoomController) SendTQWPending(*obj);
+        if (obj->TqwSendReq && obj->ModType == kTypeRoomController) SendTQWPending(*obj);
         // 3.
         if (!obj->SendReq) continue;
         if ((dev->DArt & 1) == 0) {
@@ -171,7 +170,7 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
         }
         data[0] = lo(v);
         data[1] = lo(v / 256);
-    } else if (type == kRoomController) {
+    } else if (type == kTypeRoomController) {
         const uint8_t pair[] = {kCodeSetTemp, static_cast<uint8_t>(RoundToInt32(r * 2) & 0xFF)};
         SendTQWTelegram(obj.RunAdr, pair);
         return -1;

@@ -20,7 +20,6 @@
 #include "model/UserPort.h"
 
 namespace {
-constexpr int32_t kRoomController = 301;
 constexpr uint8_t kReport = 160;
 constexpr uint8_t kConfirmation = 131;
 constexpr int kCreditReserve = 5;  // a telegram needs its length + 5 of credit
@@ -144,8 +143,9 @@ void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t
     TCommConF* comm = transport();
     if (comm && TimeAccountValid[i] && TimeAccount[i] >= entry.Len + kCreditReserve) {
         TQWLastSendTime[i] = now;
-        const int result = comm->SendTelegram(
-            adr, kRoomController, entry.Len + 4, std::span<const uint8_t>(entry.Data.data(), entry.Len));
+        const int result =
+            comm->SendTelegram(adr, kTypeRoomController, entry.Len + 4,
+                               std::span<const uint8_t>(entry.Data.data(), entry.Len));
         if (result <= 0) {
             // Nothing went out: the telegram waits as a refused one would.
             MessageBeep(kDefaultBeep);
@@ -164,10 +164,10 @@ void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t
 void TIntRun::SendTQWTelegram(const PPSObj& handle, const QByteArray& data) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || dev->DID != kRoomController) return;
-    SendTQWTelegram(dev->DAdr, std::span<const uint8_t>(
-                                   reinterpret_cast<const uint8_t*>(data.constData()),
-                                   static_cast<size_t>(data.size())));
+    if (!dev || dev->DID != kTypeRoomController) return;
+    SendTQWTelegram(dev->DAdr,
+                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
+                                             static_cast<size_t>(data.size())));
 }
 
 void TIntRun::SendTQWPending(TPSObj& obj) {
@@ -232,7 +232,7 @@ void TIntRun::BuildTQWData(TPSObj& obj, int part) {
 void TIntRun::RequestTQWStatus(const PPSObj& handle) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || dev->DID != kRoomController) return;
+    if (!dev || dev->DID != kTypeRoomController) return;
     SendTQWTelegram(dev->DAdr, kStatusRequest);
     if (TTQWData* rec = dev->TQWData()) {
         rec->LastRequest = Now();
@@ -340,8 +340,8 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
             (comfort ? rec->ComfortState : rec->LoweringState) = kStateConfirmed;
             obj->RedrawReq = 1;
             ++rec->ReportCount;
-            log(oneDecimal(value / 2.0), comfort ? QStringLiteral("HIGHTEMP")
-                                                 : QStringLiteral("LOWTEMP"));
+            log(oneDecimal(value / 2.0),
+                comfort ? QStringLiteral("HIGHTEMP") : QStringLiteral("LOWTEMP"));
         } else if (code == kCodeWindowTemp) {
             rec->WindowTemp = value / 2.0f;
             rec->WindowTempState = kStateConfirmed;
@@ -380,7 +380,7 @@ void TIntRun::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_
         if (!obj || !SameDeviceAddress(obj->RunAdr, adr)) continue;
         TDevice* dev = obj->DevHandle.Get();
         TTQWData* rec = dev ? dev->TQWData() : nullptr;
-        if (obj->ModType == kRoomController && rec) {
+        if (obj->ModType == kTypeRoomController && rec) {
             TimeAccount[i] = slot.DataLen + credit + 1;
             TimeAccountValid[i] = true;
             for (int p = 0; p < kPairsPerTelegram && 2 * p < slot.DataLen; ++p) {
@@ -427,8 +427,10 @@ void TIntRun::RequeueRefusedTQW(int objIndex, int iface) {
         reportQueueFull(*Services);
         return;
     }
-    queuePending(iface, pendingEntry(last.Adr, std::span<const uint8_t>(last.DataBytes.data(), last.DataLen)),
-                 true, *Services);
+    queuePending(
+        iface,
+        pendingEntry(last.Adr, std::span<const uint8_t>(last.DataBytes.data(), last.DataLen)), true,
+        *Services);
     for (int k = 0; k < TQWSentCount[iface]; ++k) {
         const TQWSentEntry& e = TQWSentTable[iface][k];
         if (SameDeviceAddress(e.Adr, last.Adr) && e.DataBytes[0] == last.DataBytes[0] &&
@@ -456,7 +458,8 @@ void TIntRun::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
     }
 }
 
-// The 33-s timer -------------------------------------------------------------------------------------
+// The 33-s timer
+// -------------------------------------------------------------------------------------
 
 void TIntRun::Timer4Timer() {
     if (!ExecRunning) return;
@@ -507,7 +510,7 @@ void TIntRun::Timer4Timer() {
     for (int k = 0; k < RunObjectList.Count(); ++k) {
         const TPSObj* obj = RunObjectList.Objects(k).Get();
         const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-        const TTQWData* rec = dev && dev->DID == kRoomController ? dev->TQWData() : nullptr;
+        const TTQWData* rec = dev && dev->DID == kTypeRoomController ? dev->TQWData() : nullptr;
         if (!rec) continue;
         if ((rec->ReportCount < kMinReports || !allWeekConfirmed(*rec)) &&
             WholeMinutesBetween(rec->LastRequest, now) > kStatusRequestMinutes)

@@ -101,5 +101,5 @@ void FreeProjectLists();
 // folders, the format settings, the message log, the rain and thermostat records, the tables of
 // the start routines (they fill them again on their next call), the project window's hooks, the
 // error texts and the clock. Program-wide state declared elsewhere in the model (Settings.h,
-// Catalogue.h, MsgLog.h ...) is covered too; a new piece of it belongs in here.
+// Catalogue.h, MsgLog.h ...) is covered too; new state of that kind belongs in here.
 void ResetModelGlobals();

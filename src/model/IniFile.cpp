@@ -48,7 +48,7 @@ bool TIniFile::Load(const QString& fileName) {
         line.section = section;
         lines_.append(line);
     }
-    // A final line end leaves one empty piece behind; it is not a line of the file.
+    // A final line end leaves one empty field behind; it is not a line of the file.
     if (!lines_.isEmpty() && lines_.back().raw.isEmpty() && data.endsWith('\n'))
         lines_.removeLast();
     return true;

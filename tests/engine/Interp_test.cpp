@@ -123,7 +123,7 @@ TEST_F(InterpTest, MacroEndingAfterALongStatementIsReported) {
     add("Kurz", "Makro", ' ', {mark("k"), "NOSEND(Spur)"});
     compile();
     run("Lang");
-    SetStatementHandler(0xAA, nullptr);
+    SetStatementHandler(0xAA, StatementHandlerTable()[0xAA]);
     EXPECT_EQ(trace(), "ab");
     EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Lang"});
     EXPECT_EQ(services.beeps, 1);
@@ -131,7 +131,7 @@ TEST_F(InterpTest, MacroEndingAfterALongStatementIsReported) {
     // A long last statement: no statement follows, so there is nothing to report.
     SetStatementHandler(0xAA, [](TIntRun&, TMacroExec&) { ms += 2400; });
     run("Kurz");
-    SetStatementHandler(0xAA, nullptr);
+    SetStatementHandler(0xAA, StatementHandlerTable()[0xAA]);
     EXPECT_EQ(trace(), "abk");
     EXPECT_EQ(services.beeps, 1);
 }

@@ -131,8 +131,8 @@ TEST_F(RxTest, SharedAddressAndInputLog) {
     EXPECT_DOUBLE_EQ(real("Innen"), 21.5);
     EXPECT_DOUBLE_EQ(real("Feuchte"), 15.0);
     // A board's value gets a line of its own too, but does not count as a received telegram.
-    EXPECT_EQ(ioLogLines(), QStringList({"Innen;<-21,5 ", "Feuchte;<-15,0 ", "Schalter;<-1 ",
-                                         "Platine;<-3 "}));
+    EXPECT_EQ(ioLogLines(),
+              QStringList({"Innen;<-21,5 ", "Feuchte;<-15,0 ", "Schalter;<-1 ", "Platine;<-3 "}));
     EXPECT_EQ(ReceiveStats.Count, 3);
 }
 

@@ -317,8 +317,7 @@ TEST_F(TQWTest, LanUnitHasItsOwnCreditAndTables) {
     EXPECT_EQ(TimeAccount[2], 20 - 5);
     EXPECT_TRUE(TQWPendingQueue[0].empty());
     // Its confirmation, delivered by unit 2, frees the slot there.
-    engine->DispatchTelegram(
-        ParseFrame(1002, hex("00 00 83 09 83 01 12 34 41 2A 0C")));
+    engine->DispatchTelegram(ParseFrame(1002, hex("00 00 83 09 83 01 12 34 41 2A 0C")));
     EXPECT_EQ(TQWSentCount[2], 0);
     EXPECT_EQ(TimeAccount[2], 2 + 12 + 1);
     WLIFList.Clear();
