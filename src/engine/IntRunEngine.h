@@ -240,8 +240,9 @@ public:
     int16_t GetVarInt(int sym);
     QString GetVarText(int sym);
     // Stores a text (cut to `kMaxTextLength`) and marks the object changed; 0, or -1 for a symbol
-    // that is no text.
-    int SetVarString(int sym, const QString& text);
+    // that is no text. Restoring a stored value passes no flags, so that it is neither sent nor
+    // starts macros.
+    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend);
     int SetVarTimeStamp(int sym, TDateTime value);
     TDateTime GetVarAsTime(int sym);
     TDateTime SunriseOfVar(int sym);

@@ -138,7 +138,7 @@ int SetObjValIdx(TIntRun& run, int objIndex, const QString& text, TSetFlags flag
     };
     switch (obj->OArt) {
         case kArtText:
-            run.SetVarString(obj->OwnSym, text);
+            run.SetVarString(obj->OwnSym, text, flags);
             queueRule();
             return 1;
         case kArtStates: {
@@ -197,7 +197,7 @@ int SetObjValName(TIntRun& run, const QString& givenName, const QString& text, T
         return 1;
     }
     if (std::holds_alternative<TVarStr>(var)) {
-        run.SetVarString(sym, text);
+        run.SetVarString(sym, text, flags);
         return 1;
     }
     if (auto* v = std::get_if<TVarTime>(&var)) {

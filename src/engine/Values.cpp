@@ -274,7 +274,7 @@ void TIntRun::BoundText(int sym, QString& text, const QString& stored) {
                  .arg(kMaxTextLength));
 }
 
-int TIntRun::SetVarString(int sym, const QString& text) {
+int TIntRun::SetVarString(int sym, const QString& text, TSetFlags flags) {
     auto* v = Symbols.As<TVarStr>(sym);
     if (!v) return -1;
     if (text == v->Value) return 0;
@@ -283,7 +283,7 @@ int TIntRun::SetVarString(int sym, const QString& text) {
     BoundText(sym, stored, v->Value);
     if (stored == v->Value) return 0;
     v->Value = stored;
-    MarkObjectChanged(v->ObjIdx, kQueueAndSend);
+    MarkObjectChanged(v->ObjIdx, flags);
     return 0;
 }
 

@@ -58,9 +58,12 @@ TEST_F(ValueStoreTest, SaveByNamesCreatesThenUpdatesInPlace) {
 }
 
 TEST_F(ValueStoreTest, LoadRestoresOnlyTheNamedRecordsWithoutSendingOrStarting) {
-    writeStore({{"LAMPE", "an"}, {"DIMMER1", "9"}, {"TEXT", "gespeichert"}, {"M.X", "4"}});
+    writeStore({{"LAMPE", "an"}, {"DIMMER1", "9"}, {"TEXT", "gespeichert"}, {"M.X", "4"},
+                {"TEXT", "wieder"}});
     lampe->ExeRec = true;
     lampe->SendReq = 0;
+    TPSObj* textObj = obj("Text");
+    textObj->ExeRec = true;
     load("lampe;M.x");
     EXPECT_EQ(text("LAMPE.LAMPE"), "an");
     EXPECT_EQ(intOf("M.X"), 4);
@@ -69,6 +72,9 @@ TEST_F(ValueStoreTest, LoadRestoresOnlyTheNamedRecordsWithoutSendingOrStarting) 
     EXPECT_EQ(lampe->SendReq, 0);
     EXPECT_EQ(lampe->ChangedNoSend, 1);
     EXPECT_EQ(lampe->Changed, 1);
+    load("Text");
+    EXPECT_EQ(text("TEXT.TEXT"), "wieder");
+    EXPECT_EQ(textObj->SendReq, 0);
     EXPECT_TRUE(engine->RunQueue.empty());
 }
 
