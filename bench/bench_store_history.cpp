@@ -88,7 +88,8 @@ void BM_HistoryThousandChangesPerSecond(benchmark::State& state) {
         ++v;
         for (int i = 0; i < 1000; ++i) run.setValue(i, v + i);
     }
-    state.counters["records"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()));
+    state.counters["records"] =
+        benchmark::Counter(1000.0 * static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HistoryThousandChangesPerSecond)->Unit(benchmark::kMillisecond);
 

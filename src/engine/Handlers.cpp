@@ -257,8 +257,8 @@ void StopDimmer(TIntRun& run, TPSObj& o) {
     const int32_t t = IntOf(run, o.OwnSym);
     int32_t prev = PreviousValue(run, o.OwnSym);
     if (IsDimmer(o.ModType)) {
-        int64_t n = Round(prev + static_cast<double>(t - prev) * 4.0 * static_cast<double>(e) /
-                                     o.DimS);
+        int64_t n =
+            Round(prev + static_cast<double>(t - prev) * 4.0 * static_cast<double>(e) / o.DimS);
         if (n < 0 || n > kDimTop) return;
         if (t == kDimTop && n <= prev)
             n = prev + 1;
@@ -443,9 +443,10 @@ void execSpeak(TIntRun& run, TMacroExec& exec) {
     const auto text = TextOperand(run, exec);
     if (!text || !EinstData.SPEECHOUT) return;
     if (!run.Macro->Speak(*text))
-        LogEvent(QStringLiteral("Fehler bei der Initialisierung der Sprachausgabe\r"
-                                "überprüfen Sie ob die nötigen Dateien in Ihrem Betriebssystem "
-                                "installiert sind"));
+        LogEvent(
+            QStringLiteral("Fehler bei der Initialisierung der Sprachausgabe\r"
+                           "überprüfen Sie ob die nötigen Dateien in Ihrem Betriebssystem "
+                           "installiert sind"));
 }
 
 // The player statements by sub-code: the command, whether it creates the player when needed,
@@ -534,8 +535,8 @@ void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
         const int sym = run.Symbols.IndexOf(name);
         if (sym >= 0 && run.Symbols.As<TVarReal>(sym) && FmtSettings.DecimalSeparator != u'.')
             value.replace(u',', u'.');
-        source += u'$' + b.php + QStringLiteral("=\"") + PhpQuoted(value) +
-                  QStringLiteral("\";\r\n");
+        source +=
+            u'$' + b.php + QStringLiteral("=\"") + PhpQuoted(value) + QStringLiteral("\";\r\n");
         shared << b.php;
     }
     for (; line <= *last && line < ScriptList.Count(); ++line)

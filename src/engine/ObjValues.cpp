@@ -72,8 +72,7 @@ int GetObjVal(TIntRun& run, const QString& name, QString& value, bool plainNumbe
     return 1;
 }
 
-int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp,
-                bool plainNumbers) {
+int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp, bool plainNumbers) {
     value.clear();
     hdwTyp = 0;
     if (!ExecRunning) return 0;
@@ -88,8 +87,7 @@ int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp,
     const QString sub = name.section(u'.', 1);
     const TVariable& var = run.Symbols.Objects(sym);
     if (sub == LoadStr(kWordTemperature)) {
-        value = real < -98 ? QStringLiteral("---")
-                           : FloatToStrF(real, TFloatFormat::Number, 3, 1);
+        value = real < -98 ? QStringLiteral("---") : FloatToStrF(real, TFloatFormat::Number, 3, 1);
     } else if (sub == LoadStr(kWordMode)) {
         hdwTyp = 1;
         switch (whole) {
@@ -119,8 +117,7 @@ int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp,
             value = GetKeyValue(StateKey(v->State + 1), own->OTypInfo);
         } else {
             const QString info = TypDefInfo(v->TypeName);
-            value = info.isEmpty() ? IntToStr(v->State)
-                                   : GetKeyValue(StateKey(v->State + 1), info);
+            value = info.isEmpty() ? IntToStr(v->State) : GetKeyValue(StateKey(v->State + 1), info);
         }
     } else {
         value = run.GetVarText(sym);

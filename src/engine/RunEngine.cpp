@@ -216,6 +216,10 @@ void TIntRun::ExpireStatusText(TDateTime now) {
 }
 
 void TIntRun::TriggerScan() {
+    // The main window can end the run while one of the scan's macros lets window messages
+    // through; the rest of that scan then polls, runs and sends nothing.
+    const bool wasRunning = ExecRunning;
+    const auto endedMeanwhile = [&] { return wasRunning && !ExecRunning; };
     ScanLevel = PendingLevel;
     if (++TickCounter >= kTickCycle) TickCounter = 0;
     const int count = RunObjectList.Count();
@@ -228,14 +232,23 @@ void TIntRun::TriggerScan() {
             if (obj && obj->RunActiv) {
                 const bool divided = obj->ACode == kACodeEveryTick && obj->PermTicks > 0;
                 if (!divided || TickCounter % obj->PermTicks == 0) RunMacro(obj->Handle);
+                if (endedMeanwhile()) {
+                    ScanLevel = 0;
+                    return;
+                }
             }
             if (ESInfo.InterfaceFound) PollInput();
             if (!RunQueue.empty()) ProcessRunQueue();
+            if (endedMeanwhile()) {
+                ScanLevel = 0;
+                return;
+            }
             ++i;
         }
         ScanLevel = 0;
     }
     if (!RunQueue.empty()) ProcessRunQueue();
+    if (endedMeanwhile()) return;
     ObjectTick();
     if (!ActionBuffer.empty()) ProcessActions();
     if (ESInfo.InterfaceFound) PollInput();

@@ -71,7 +71,8 @@ void TIntRun::RunPresenceSimulation() {
                 const TDateTime start = Trunc(now) + Frac(e.WindowStart);
                 const TDateTime end = start + SecondsAsDays(e.WindowLength);
                 if ((e.DayMask & TodaysBit(now)) == 0 || now < start || now >= end) break;
-                const int64_t r1 = PresenceRandom(static_cast<uint32_t>(std::max(0, e.WindowLength)));
+                const int64_t r1 =
+                    PresenceRandom(static_cast<uint32_t>(std::max(0, e.WindowLength)));
                 const int64_t r2 =
                     PresenceRandom(static_cast<uint32_t>(std::max(0, e.DurationSpread)));
                 e.SwitchTime = start + SecondsAsDays(r1);

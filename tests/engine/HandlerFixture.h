@@ -94,9 +94,8 @@ protected:
         rollo = add("Rollo", "Zahl", 'Z');
         add("Text", "Zeichen", 'S');
         macro = add("M");
-        macro->VarDef << Var("t", "Zeichen", "") << Var("u", "Zeichen", "")
-                      << Var("n", "Zahl", "0") << Var("x", "Zahl", "0")
-                      << Var("r", "Zahl", "0,00");
+        macro->VarDef << Var("t", "Zeichen", "") << Var("u", "Zeichen", "") << Var("n", "Zahl", "0")
+                      << Var("x", "Zahl", "0") << Var("r", "Zahl", "0,00");
     }
     void TearDown() override {
         ResetClock();
@@ -127,9 +126,7 @@ protected:
         engine->GetVarValue(sym(name), r, i);
         return i;
     }
-    void advance(double ms) {
-        SetFixedNow(Now() + ms / kMSecsPerDay);
-    }
+    void advance(double ms) { SetFixedNow(Now() + ms / kMSecsPerDay); }
     int index(const TPSObj* o) { return engine->RunObjectList.IndexOfObject(o->Handle); }
 
     QTemporaryDir data;

@@ -17,7 +17,9 @@ TEST_F(HandlerTest, ServiceStatementsCallTheirServices) {
     const Case cases[] = {
         {"SENDEMAIL(t)", "a@b.de,Licht<<brennt noch", {"mail a@b.de,Licht|brennt noch"}},
         {"SENDEMAIL(t)", "", {}},
-        {"STARTWIN(t)", "/opt/app/run.sh -o /tmp/out", {"start /opt/app/run.sh [-o|/tmp/out] in /opt/app"}},
+        {"STARTWIN(t)",
+         "/opt/app/run.sh -o /tmp/out",
+         {"start /opt/app/run.sh [-o|/tmp/out] in /opt/app"}},
         {"STARTWIN(t)", ",/opt/app, run.sh ,", {"start /opt/app/run.sh [] in /opt/app"}},
         {"STARTWIN(t)", "$(touch x) ;rm", {"start $(touch [x)|;rm] in "}},
         {"STARTWIN(t)", "C:\\Tools\\calc.exe \"a b\"", {"start /Tools/calc.exe [a b] in /Tools"}},
@@ -125,8 +127,8 @@ TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {
         runM();
         EXPECT_EQ(lampe->*c.field, c.after) << c.line;
     }
-    for (const auto& [line, lock] : {std::pair{"EINGABESPERREN(Lampe)", 2},
-                                     std::pair{"EINGABEFREIGEBEN(Lampe)", 0}}) {
+    for (const auto& [line, lock] :
+         {std::pair{"EINGABESPERREN(Lampe)", 2}, std::pair{"EINGABEFREIGEBEN(Lampe)", 0}}) {
         build({line});
         lampe->OBSInpRG = static_cast<int16_t>(2 - lock);
         runM();
@@ -230,11 +232,11 @@ TEST_F(HandlerTest, StartAndOldValue) {
 TEST_F(HandlerTest, DimmersRiseFallAndStop) {
     struct Case {
         const char* line;
-        int value;       // the dimmer's value before
-        bool dimming;    // moving before
-        int speed;       // M.N
+        int value;     // the dimmer's value before
+        bool dimming;  // moving before
+        int speed;     // M.N
         int valueAfter;
-        int dimS;        // -1000: unchanged
+        int dimS;  // -1000: unchanged
         int dimReq;
         bool dimmingAfter;
     };
@@ -269,11 +271,11 @@ TEST_F(HandlerTest, StoppingADimmerSetsTheLevelReached) {
         int level;  // -1: the value stays
     };
     const Case cases[] = {
-        {"STOPPDIMMER(Dimmer1)", 0, 16, 20, 2000, 7},   // round(16*4*2/20) + 1
-        {"STOPPDIMMER(Dimmer1)", 16, 0, 20, 2000, 9},   // round(16 - 6.4) - 1
-        {"STOPPDIMMER(Dimmer1)", 0, 16, 20, 0, 1},      // not yet moved: one step up
-        {"STOPPDIMMER(Dimmer1)", 0, 16, 4, 9000, -1},   // past the top: nothing set
-        {"RAUFDIMMEN(Dimmer1)", 0, 16, 20, 2000, 7},    // moving at the top: stopped
+        {"STOPPDIMMER(Dimmer1)", 0, 16, 20, 2000, 7},  // round(16*4*2/20) + 1
+        {"STOPPDIMMER(Dimmer1)", 16, 0, 20, 2000, 9},  // round(16 - 6.4) - 1
+        {"STOPPDIMMER(Dimmer1)", 0, 16, 20, 0, 1},     // not yet moved: one step up
+        {"STOPPDIMMER(Dimmer1)", 0, 16, 4, 9000, -1},  // past the top: nothing set
+        {"RAUFDIMMEN(Dimmer1)", 0, 16, 20, 2000, 7},   // moving at the top: stopped
         {"RUNTERDIMMEN(Dimmer1)", 16, 0, 20, 2000, 9},
     };
     for (const Case& c : cases) {
@@ -353,7 +355,7 @@ TEST_F(HandlerTest, ViewAndDisplayStatementsReachTheWindows) {
         int viewButton;
     };
     const Case cases[] = {
-        {0, {"window 0"}, 1},      {1, {"window 1"}, 1}, {2, {"fullscreen 0"}, 0},
+        {0, {"window 0"}, 1},     {1, {"window 1"}, 1}, {2, {"fullscreen 0"}, 0},
         {3, {"fullscreen 1"}, 0}, {4, {}, 0},
     };
     for (const Case& c : cases) {
@@ -381,8 +383,8 @@ TEST_F(HandlerTest, PlayTakesExistingWaveFilesOnly) {
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
     build({"PLAY(t)"});
-    for (const QString& f : {data.filePath("klingel.WAV"), data.filePath("musik.mp3"),
-                             data.filePath("fehlt.wav")}) {
+    for (const QString& f :
+         {data.filePath("klingel.WAV"), data.filePath("musik.mp3"), data.filePath("fehlt.wav")}) {
         setText("t", f);
         runM();
     }
@@ -437,7 +439,8 @@ TEST_F(HandlerTest, WriteFileNamesStayWhereTheyBelong) {
     EXPECT_TRUE(MessageLines().join("\n").contains("entkommen.txt"));
 }
 
-// PHP ----------------------------------------------------------------------------------------------
+// PHP
+// ----------------------------------------------------------------------------------------------
 
 TEST_F(HandlerTest, ScriptSharesValuesEscapedAndWritesResultsBack) {
     TPSObj* zahl = add("Wert", "Zahl", 'Z');

@@ -46,7 +46,9 @@ protected:
     static QString states(const THistoryHeader& h) {
         return QString::fromLatin1(h.States, h.StatesLen);
     }
-    void set(TPSObj* o, double v) { engine->SetVarValue(o->OwnSym, RoundToInt32(v), v, kQueueAndSend); }
+    void set(TPSObj* o, double v) {
+        engine->SetVarValue(o->OwnSym, RoundToInt32(v), v, kQueueAndSend);
+    }
 
     QTemporaryDir folder;
     TPSObj *lampe, *zahl;
@@ -82,7 +84,8 @@ TEST_F(HistoryTest, HeaderHasOneRecordPerRecordedObjectInListOrder) {
     TPSObj* viele = add("Viele", "Stufe", 'U');
     viele->Hist = true;
     viele->ObjTypO = 5;
-    for (int n = 1; n <= 60; ++n) viele->OTypInfo += QString("%1Z:Z%2;").arg(n).arg(n, 3, 10, QChar('0'));
+    for (int n = 1; n <= 60; ++n)
+        viele->OTypInfo += QString("%1Z:Z%2;").arg(n).arg(n, 3, 10, QChar('0'));
     ASSERT_EQ(start(), kStartRunning);
 
     const auto h = headers();
@@ -138,8 +141,8 @@ TEST_F(HistoryTest, EveryKindOfRecord) {
         float value;
         uint8_t kind, type;
     };
-    const Want want[] = {{7, 1, 1, 0},      {10, 3, 2, 0}, {8, 12, 2, 0},
-                         {11, 21.5f, 2, 11}, {11, 0, 2, 12},    {11, 1, 2, 12}};
+    const Want want[] = {{7, 1, 1, 0},       {10, 3, 2, 0},  {8, 12, 2, 0},
+                         {11, 21.5f, 2, 11}, {11, 0, 2, 12}, {11, 1, 2, 12}};
     const auto r = records();
     ASSERT_EQ(r.size(), std::size(want));
     for (size_t i = 0; i < r.size(); ++i) {

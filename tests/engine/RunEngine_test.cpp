@@ -184,6 +184,30 @@ TEST_F(RunEngine, StartAndEndMacrosRunInTheirOrder) {
     EXPECT_EQ(error.Kind, kErrorKindCompile);
 }
 
+// The main window ends the run while a macro of the scan lets window messages through: the rest
+// of that scan does nothing, so no device is switched and no unit is polled after the end.
+TEST_F(RunEngine, AnEndWhileAScanMacroRunsEndsThatScanToo) {
+    macro("Erst", "a", 1);
+    macro("Zweit", "b", 1);
+    TPSObj* lampe = add("Lampe", "Licht", 'U');
+    lampe->HdwTyp = 1;
+    ASSERT_EQ(start(), kStartRunning);
+    tick();
+    EXPECT_EQ(tick(), "ab");
+
+    engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    rec().sendRequests.clear();
+    int pollsAtEnd = -1;
+    QTimer::singleShot(0, [&] {
+        engine->StopExecution();
+        pollsAtEnd = rec().polls;
+    });
+    tick();
+    ASSERT_FALSE(ExecRunning);
+    EXPECT_EQ(rec().sendRequests, QStringList{});
+    EXPECT_EQ(rec().polls, pollsAtEnd);
+}
+
 TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
     macro("Jeder", "E", 1);
     TPSObj* ender = add("Ender", "Makro", ' ', {mark("x"), "PROGRAMMENDE"});

@@ -86,9 +86,7 @@ protected:
         TimeTables::SetUp();
         SeedPresenceRandom(4711);
     }
-    void presenceOn(bool on) {
-        engine->SetVarValue(AnwSimObject->OwnSym, on, on, kNoQueueNoSend);
-    }
+    void presenceOn(bool on) { engine->SetVarValue(AnwSimObject->OwnSym, on, on, kNoQueueNoSend); }
 };
 
 TEST_F(Presence, SwitchesOnceInItsWindowForItsDurationAndBack) {
@@ -126,9 +124,8 @@ TEST_F(Presence, SwitchesBackToTheValueItHadAndOnlyOnItsDays) {
     EXPECT_EQ(changes[0].section(' ', 2), "aus");
     EXPECT_EQ(changes[1].section(' ', 2), "an");
     // A minimum without a maximum: between one minute and one minute and one second.
-    const int64_t seconds =
-        WholeSecondsBetween(StrToTime(changes[0].section(' ', 1, 1)),
-                            StrToTime(changes[1].section(' ', 1, 1)));
+    const int64_t seconds = WholeSecondsBetween(StrToTime(changes[0].section(' ', 1, 1)),
+                                                StrToTime(changes[1].section(' ', 1, 1)));
     EXPECT_GE(seconds, 60);
     EXPECT_LE(seconds, 62);
 }

@@ -58,7 +58,10 @@ TEST_F(ValueStoreTest, SaveByNamesCreatesThenUpdatesInPlace) {
 }
 
 TEST_F(ValueStoreTest, LoadRestoresOnlyTheNamedRecordsWithoutSendingOrStarting) {
-    writeStore({{"LAMPE", "an"}, {"DIMMER1", "9"}, {"TEXT", "gespeichert"}, {"M.X", "4"},
+    writeStore({{"LAMPE", "an"},
+                {"DIMMER1", "9"},
+                {"TEXT", "gespeichert"},
+                {"M.X", "4"},
                 {"TEXT", "wieder"}});
     lampe->ExeRec = true;
     lampe->SendReq = 0;
@@ -84,8 +87,10 @@ TEST_F(ValueStoreTest, FullSaveReplacesTheFile) {
     engine->SetVarString(sym("TEXT.TEXT"), "Hallo");
     save("*all");
     // Objects in list order, without macros and unused objects.
-    EXPECT_EQ(storeRecords(), (Records{{"Lampe", "aus"}, {"Dimmer1", "3"}, {"Rollo", "0"},
-                                       {"Text", "Hallo"}, {"Wert", "0"}}));
+    EXPECT_EQ(
+        storeRecords(),
+        (Records{
+            {"Lampe", "aus"}, {"Dimmer1", "3"}, {"Rollo", "0"}, {"Text", "Hallo"}, {"Wert", "0"}}));
 }
 
 TEST_F(ValueStoreTest, ANameStoredTwiceUpdatesTheFirstAndLoadsBothInOrder) {
@@ -152,7 +157,8 @@ TEST_F(ValueStoreTest, DamagedFilesRestoreWhatIsWholeAndNothingElse) {
 TEST_F(ValueStoreTest, AFailedWriteKeepsTheOldFile) {
     writeStore({{"LAMPE", "an"}});
     const QByteArray before = storeBytes();
-    SetWholeFileFault([](WriteStep step, const QString&) { return step == WriteStep::Sync ? 28 : 0; });
+    SetWholeFileFault(
+        [](WriteStep step, const QString&) { return step == WriteStep::Sync ? 28 : 0; });
     setNumber("DIMMER1.DIMMER1", 4);
     EXPECT_FALSE(engine->SaveRestoreValues(1, "Dimmer1"));
     SetWholeFileFault({});
