@@ -146,6 +146,19 @@ int CountLines(const QString& part) {
     return n;
 }
 
+// The bytes that the transport's drop lines report for the USB unit ("Empfang USB: ... N Byte
+// verworfen").
+int DroppedUsbBytes() {
+    int bytes = 0;
+    for (const QString& l : MessageLines()) {
+        if (!l.contains(QStringLiteral("Empfang USB"))) continue;
+        const QStringList words = l.split(u' ');
+        const qsizetype at = words.indexOf(QStringLiteral("Byte"));
+        if (at > 0) bytes += words[at - 1].toInt();
+    }
+    return bytes;
+}
+
 void BM_ReceiveFlood(benchmark::State& state) {
     const int seconds = qEnvironmentVariableIsSet("FLOOD_SECONDS")
                             ? qEnvironmentVariableIntValue("FLOOD_SECONDS")
@@ -189,8 +202,13 @@ void BM_ReceiveFlood(benchmark::State& state) {
             if (Clock::now() > next + kTick) next = Clock::now();
         }
         feeder.join();
-        // What is still queued is taken up.
-        for (int i = 0; i < 100 && (FtdiQueueLength() > 0); ++i) run.engine->Timer2Timer();
+        // What is still queued in the driver or held in the frame buffer is taken up.
+        for (int quiet = 0; quiet < 5;) {
+            const int before = ReceiveStats.Count;
+            std::this_thread::sleep_for(kTick);
+            run.engine->Timer2Timer();
+            quiet = ReceiveStats.Count == before ? quiet + 1 : 0;
+        }
         std::sort(lateMs.begin(), lateMs.end());
         const auto pct = [&](double p) {
             return lateMs.empty() ? 0.0 : lateMs[static_cast<size_t>(p * (lateMs.size() - 1))];
@@ -200,6 +218,8 @@ void BM_ReceiveFlood(benchmark::State& state) {
         state.counters["frames_dispatched"] = ReceiveStats.Count;
         state.counters["frames_dropped"] = ReceiveDropped;
         state.counters["transport_drop_lines"] = transportDrops;
+        // Every flood frame is 13 bytes long.
+        state.counters["frames_dropped_by_transport"] = DroppedUsbBytes() / 13.0;
         state.counters["ticks"] = static_cast<double>(lateMs.size());
         state.counters["tick_late_p50_ms"] = pct(0.50);
         state.counters["tick_late_p99_ms"] = pct(0.99);

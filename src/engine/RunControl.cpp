@@ -148,8 +148,6 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
 
     // 6. The interface.
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
-    if (!ESInfo.InterfaceFound)
-        Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
 
     // 7. Compilation; a macro that does not compile stops the start here.
     ScriptList.Clear();
@@ -214,6 +212,10 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     if (ExeWin.FULL) View->ToggleFullScreen();
     ESInfo.PortOpen = true;
     StartTimers();
+    // Said once the timers run: starting them clears the status panel, and the text then goes
+    // away like any other status text.
+    if (!ESInfo.InterfaceFound)
+        Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
     return kStartRunning;
 }
 
@@ -518,9 +520,16 @@ void TIntRun::CloseIOLog() {
 void TIntRun::WriteIOLog(const QString& line) {
     if (!IOLogOpen || !ioLog_) return;
     const QByteArray bytes = ToAnsi(line) + "\r\n";
-    // Each line reaches the file at once: the log is read while the run goes on.
-    if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush())
-        LogEvent(QStringLiteral(" Fehler beim Schreiben der Datei  ") + kIOLogName);
+    // Each line reaches the file at once: the log is read while the run goes on. A file that
+    // cannot take a line (a full disk) is reported once and closed, rather than once for every
+    // telegram of the run.
+    if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush()) {
+        const QString path = ioLog_->fileName();
+        ioLog_->close();
+        ioLog_.reset();
+        IOLogOpen = false;
+        LogEvent(QStringLiteral("Fehler beim Schreiben der Datei ") + path);
+    }
 }
 
 // Placeholders -----------------------------------------------------------------------------------

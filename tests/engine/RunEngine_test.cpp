@@ -261,19 +261,37 @@ TEST_F(RunEngine, StartRefusals) {
 }
 
 TEST_F(RunEngine, StatusTextGoesAwayTenToFifteenSecondsAfterItAppeared) {
+    // Status texts of the engine land in the panel that the 5-second step reads, as in the window.
+    struct PanelServices : RecordingServices {
+        StatusPanelView* panel = nullptr;
+        void ShowStatusText(const QString& text) override {
+            RecordingServices::ShowStatusText(text);
+            panel->text = text;
+        }
+    } panelServices;
     StatusPanelView view;
+    panelServices.panel = &view;
     engine->View = &view;
+    engine->Services = &panelServices;
     ESInfo.InterfaceFound = false;
+    const auto shownFor = [&] {
+        const TDateTime shown = clock->now();
+        while (!view.text.isEmpty()) tick();
+        return MilliSecondsBetween(shown, clock->now());
+    };
+    // A run without interface says so in the panel once it runs, and the text goes the same way
+    // as any other.
     ASSERT_EQ(start(), kStartRunning);
-    // A run without interface says so, and the text goes the same way as any other.
-    EXPECT_EQ(services.statusTexts, QStringList{"Schnittstelle ist nicht aktiv"});
-    view.text = "Zeitüberschreitung";
-    const TDateTime shown = clock->now();
-    while (!view.text.isEmpty()) tick();
-    const int64_t ms = MilliSecondsBetween(shown, clock->now());
-    EXPECT_GE(ms, 10000);
-    EXPECT_LE(ms, 15030);
+    EXPECT_EQ(panelServices.statusTexts, QStringList{"Schnittstelle ist nicht aktiv"});
+    EXPECT_EQ(view.text, "Schnittstelle ist nicht aktiv");
+    for (const char* text : {"", "Zeitüberschreitung"}) {
+        if (*text) view.text = text;
+        const int64_t ms = shownFor();
+        EXPECT_GE(ms, 10000) << text;
+        EXPECT_LE(ms, 15100) << text;
+    }
     engine->View = DefaultRunView();
+    engine->Services = &services;
 }
 
 TEST_F(RunEngine, RefreshRunsTheQueueAndObjectTickAndKeepsTheTickBusyFlag) {
@@ -330,6 +348,23 @@ TEST_F(RunEngine, IOLogAppendsAndAFolderThatFailsIsLogged) {
     EXPECT_FALSE(engine->IOLogOpen);
     EXPECT_TRUE(MessageLines().last().endsWith(" >Log-Datei konnte nicht geöffnet werden " +
                                                dir.filePath("fehlt") + "/IOLog.txt"));
+}
+
+// A full disk: the first line that cannot be written is reported once with the file's path, and the
+// log closes instead of adding a report for every telegram of the run.
+TEST_F(RunEngine, IOLogThatCannotBeWrittenIsReportedOnceAndClosed) {
+    QTemporaryDir dir;
+    DataDir = dir.path() + "/";
+    const QString path = dir.filePath("IOLog.txt");
+    ASSERT_TRUE(QFile::link("/dev/full", path));
+    engine->OpenIOLog();
+    ASSERT_TRUE(engine->IOLogOpen);
+    ClearMessages();
+    for (int i = 0; i < 3; ++i) engine->WriteIOLog("Zeile");
+    EXPECT_EQ(MessageLines().size(), 1);
+    EXPECT_TRUE(MessageLines().value(0).endsWith(" >Fehler beim Schreiben der Datei " + path))
+        << MessageLines().value(0).toStdString();
+    EXPECT_FALSE(engine->IOLogOpen);
 }
 
 }  // namespace

@@ -127,14 +127,25 @@ def main():
 
         # A run: started, ticking for a while, ended; then saved and the program closed.
         keys(display, main_window, "alt+a", "s")
-        time.sleep(2.5)
+        # The fixture's macro "Takt" runs on every tenth tick of the run and appends a line. A
+        # loaded machine (sanitizers, tests beside this one) may need a while to compile and start
+        # the run, so the run goes on until three lines are there or a generous time has passed.
+        ticks = folder + "/prog/SPG/Takte.txt"
+
+        def tick_lines():
+            return len(open(ticks).read().splitlines()) if os.path.exists(ticks) else 0
+
+        deadline = time.monotonic() + 60
+        while tick_lines() < 3 and time.monotonic() < deadline and program.poll() is None:
+            time.sleep(0.25)
         check(program.poll() is None, "the program runs on with the run active")
         keys(display, main_window, "alt+a", "b")
-        # The fixture's macro "Takt" runs on every tenth tick of the run and appends a line.
-        ticks = folder + "/prog/SPG/Takte.txt"
-        count = len(open(ticks).read().splitlines()) if os.path.exists(ticks) else 0
+        count = tick_lines()
         check(count >= 3, "the engine ticked during the run (%d macro runs)" % count)
         keys(display, main_window, "alt+p", "s")
+        deadline = time.monotonic() + 20
+        while not os.path.exists(folder + "/Haus.SPB") and time.monotonic() < deadline:
+            time.sleep(0.2)
         check(os.path.exists(folder + "/Haus.SPB"), "saving made the backup copy first")
         keys(display, main_window, "alt+p", "e")
         try:
