@@ -387,3 +387,47 @@ TEST_F(MainCommands, CloseAsksAboutUnsentThermostatData) {
 }
 
 }  // namespace
+
+namespace {
+
+// The module selection covers the main window: the main window moves above it (or below it,
+// or to the top) and takes its left edge.
+TEST_F(MainCommands, ModuleSelectionPlacesTheMainWindowBesideIt) {
+    started();
+    ModulAuswF->hide();
+    const int h = MainF->frameGeometry().height();
+    struct Case {
+        const char* name;
+        QPoint main, module;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room above", {300, 400}, {250, 380}, {250, 380 - h}},
+        {"no overlap", {300, 50}, {250, 600}, {250, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainF->move(c.main);
+        ModulAuswF->move(c.module);
+        MainF->ModulAuswBtn->click();
+        EXPECT_TRUE(ModulAuswF->isVisible());
+        EXPECT_EQ(MainF->frameGeometry().topLeft(), c.expected);
+        ModulAuswF->hide();
+    }
+}
+
+TEST_F(MainCommands, PresenceSimulationEnsuresItsObject) {
+    started();
+    MainF->Anwesenheitssimulation1->trigger();
+    EXPECT_LT(ObjectList.IndexOf("Anwesenheitssimulation"), 0);
+    AnwSimList.Add("1;08:00;09:00;Flur");
+    bool opened = false;
+    MainHooks.OpenPresenceEditor = [&] { opened = true; };
+    MainF->Anwesenheitssimulation1->trigger();
+    EXPECT_TRUE(opened);
+    const int i = ObjectList.IndexOf("Anwesenheitssimulation");
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(AnwSimObject, ObjectList.Objects(i));
+}
+
+}  // namespace
