@@ -41,11 +41,6 @@ int CompareText(const QString& a, const QString& b) {
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
-template <typename T>
-bool Between(T x, T lower, T upper) {
-    if (upper < lower) return x >= lower || x <= upper;  // a window over midnight
-    return lower <= x && x <= upper;
-}
 }  // namespace
 
 bool IsFunctionValue(int sym) {
@@ -299,13 +294,13 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
             return 0;
         case CompareAs::Integer:
             if (op == static_cast<uint8_t>(Tok::Zwischen))
-                result = Between(a.intValue, b.intValue, c.intValue);
+                result = CompareBetween(a.intValue, b.intValue, c.intValue);
             else
                 result = CompareOrdered(a.intValue, b.intValue, op);
             break;
         case CompareAs::Real:
             if (op == static_cast<uint8_t>(Tok::Zwischen))
-                result = Between(a.realValue, b.realValue, c.realValue);
+                result = CompareBetween(a.realValue, b.realValue, c.realValue);
             else
                 result = CompareOrdered(a.realValue, b.realValue, op);
             break;
@@ -326,7 +321,7 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
             break;
         case CompareAs::Time:
             if (op == static_cast<uint8_t>(Tok::Zwischen)) {
-                result = Between(a.timeValue, b.timeValue, c.timeValue);
+                result = CompareBetween(a.timeValue, b.timeValue, c.timeValue);
             } else if (op == static_cast<uint8_t>(Tok::EqualHash)) {
                 result = WildcardEquals(a.text, b.text);
             } else if (op == '=') {
