@@ -203,3 +203,46 @@ TEST_F(EdgeTest, InputLogWriteError) {
 }
 
 }  // namespace
+
+namespace {
+// A text of length 0 clears the object's text; one that announces characters and brings none
+// changes nothing.
+TEST_F(EdgeTest, EmptyTextByExchangeId) {
+    TPSObj* s = add("Anzeige", "Zeichen", 'S');
+    s->ObjIDNr = 43;
+    compileRun();
+    rx(radioFrame(2, 255, {0, 0, 0}, {2, 'O', 'k'}, 0x01, 0x43));
+    rx(radioFrame(2, 255, {0, 0, 0}, {5}, 0x01, 0x43));
+    EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "Ok");
+    rx(radioFrame(2, 255, {0, 0, 0}, {0}, 0x01, 0x43));
+    EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "");
+}
+}  // namespace
+
+namespace {
+// A room controller's report or confirmation cut short is dropped: no setting read from the zeros
+// behind it, no slot confirmed, no credit changed.
+TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
+    TPSObj* t = bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
+    compileRun();
+    openUsb();
+    TTQWData* rec = t->DevHandle->TQWData();
+    rx(radioFrame(9, 160, {0x12, 0x34, 0}, {65, 0, 43}, 0x83));
+    ASSERT_FLOAT_EQ(rec->SetTemp, 21.5f);
+    rx(radioFrame(9, 160, {0x12, 0x34, 0}, {65}, 0x83));
+    rx(radioFrame(9, 160, {0x12, 0x34, 0}, {62, 0}, 0x83));
+    EXPECT_FLOAT_EQ(rec->SetTemp, 21.5f);
+    EXPECT_EQ(rec->Mode, -1);
+    EXPECT_DOUBLE_EQ(real("Heizung"), 21.5);
+    TimeAccount[0] = 40;
+    TimeAccountValid[0] = true;
+    const std::vector<uint8_t> d{65, 0};
+    engine->SendTQWTelegram(t->DevHandle->DAdr, d);
+    ASSERT_EQ(TQWSentCount[0], 1);
+    const int credit = TimeAccount[0];
+    rx(radioFrame(9, 131, {0x12, 0x34, 0}, {65}, 0x83));
+    EXPECT_EQ(TQWSentCount[0], 1);
+    EXPECT_EQ(TimeAccount[0], credit);
+    EXPECT_GE(ReceiveDropped, 3);
+}
+}  // namespace
