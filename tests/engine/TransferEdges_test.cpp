@@ -43,11 +43,11 @@ TEST_F(EdgeTest, StatusAnswerRows) {
         int value;
     };
     const Row rows[] = {
-        {"TempSensor", 3, {}, {0x03}, 1},          // bit 0 of P1
-        {"Feuchtesensor", 3, {}, {0x02}, 1},       // bit 1 of P1
-        {"Zahl", 2, {"5", "7"}, {7}, 2},           // position from 1
-        {"Zahl", 21, {}, {0x10, 0x02}, 0x210},     // 21 of kind "Z": the other row
-        {"Zahl", 26, {}, {0x34, 0x01}, 0x134},     // 26 of kind "Z" likewise
+        {"TempSensor", 3, {}, {0x03}, 1},       // bit 0 of P1
+        {"Feuchtesensor", 3, {}, {0x02}, 1},    // bit 1 of P1
+        {"Zahl", 2, {"5", "7"}, {7}, 2},        // position from 1
+        {"Zahl", 21, {}, {0x10, 0x02}, 0x210},  // 21 of kind "Z": the other row
+        {"Zahl", 26, {}, {0x34, 0x01}, 0x134},  // 26 of kind "Z" likewise
     };
     for (const Row& r : rows) {
         ResetModelGlobals();
@@ -74,9 +74,9 @@ TEST_F(EdgeTest, RainDetector) {
     d->DevHandle->Data = rec;
     compileRun();
     auto tel = [&](int p0, int reading) {
-        rx(radioFrame(2, p0, {0x12, 0x34, 0x56},
-                      {0, 0, 0, 0, ((reading & 15) << 4) | ((reading >> 4) & 15),
-                       (reading >> 8) << 4}));
+        rx(radioFrame(
+            2, p0, {0x12, 0x34, 0x56},
+            {0, 0, 0, 0, ((reading & 15) << 4) | ((reading >> 4) & 15), (reading >> 8) << 4}));
     };
     tel(0, 130);
     EXPECT_EQ(value("Regnet"), 1);
@@ -244,5 +244,49 @@ TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
     EXPECT_EQ(TQWSentCount[0], 1);
     EXPECT_EQ(TimeAccount[0], credit);
     EXPECT_GE(ReceiveDropped, 3);
+}
+}  // namespace
+
+namespace {
+// Readings are decimal digits in half bytes: a half byte above 9 is no reading. The telegram is
+// logged and dropped, the value stays and no macro runs.
+TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
+    constexpr std::array<uint8_t, 4> kKwd{255, 255, 255, 0};
+    struct Row {
+        const char* typ;
+        int32_t did;
+        std::array<uint8_t, 4> adr;
+        uint8_t family, p0;
+        std::initializer_list<int> data;
+    };
+    const Row rows[] = {
+        {"TempSensor", 551, kKwd, 33, 160, {0x00, 0x1A, 0x02}},     // tenths 10
+        {"Feuchtesensor", 551, kKwd, 33, 160, {0, 0, 0xF0, 0x14}},  // units 15
+        {"TempSensor", 552, kKwd, 34, 160, {0x00, 0x15, 0x0C}},     // hundreds 12
+        {"TempSensor", 707, kRadio, 2, 0, {0x5B, 0x10}},            // units 11
+        {"Feuchtesensor", 707, kRadio, 2, 0, {0, 0x0D, 0x40}},      // units 13
+        {"Windsensor", 707, kRadio, 2, 0, {0, 0, 0x03, 0x2E}},      // tens 14
+    };
+    for (const Row& r : rows) {
+        ResetModelGlobals();
+        ResetEngineGlobals();
+        TPSObj* o = bound("Ziel", r.typ, 'Z', r.did, r.adr);
+        o->ExeRec = true;
+        compileRun();
+        if (r.family >= 33) {
+            QByteArray f = kwdFrame(r.family, {r.p0});
+            for (int b : r.data) f.append(static_cast<char>(b));
+            f[1] = static_cast<char>(f.size() - 2);
+            SealFrame(f);
+            rx(f);
+        } else {
+            rx(radioFrame(r.family, r.p0, {r.adr[0], r.adr[1], r.adr[2]}, r.data));
+        }
+        const std::string at = std::to_string(r.did) + " " + r.typ;
+        EXPECT_EQ(real("Ziel"), 0) << at;
+        EXPECT_EQ(o->Changed, 0) << at;
+        EXPECT_TRUE(engine->RunQueue.empty()) << at;
+        EXPECT_EQ(ReceiveDropped, 1) << at;
+    }
 }
 }  // namespace
