@@ -202,9 +202,6 @@ TEST_F(EdgeTest, InputLogWriteError) {
         << lines.last().toStdString();
 }
 
-}  // namespace
-
-namespace {
 // A text of length 0 clears the object's text; one that announces characters and brings none
 // changes nothing.
 TEST_F(EdgeTest, EmptyTextByExchangeId) {
@@ -217,9 +214,7 @@ TEST_F(EdgeTest, EmptyTextByExchangeId) {
     rx(radioFrame(2, 255, {0, 0, 0}, {0}, 0x01, 0x43));
     EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "");
 }
-}  // namespace
 
-namespace {
 // A room controller's report or confirmation cut short is dropped: no setting read from the zeros
 // behind it, no slot confirmed, no credit changed.
 TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
@@ -245,9 +240,7 @@ TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
     EXPECT_EQ(TimeAccount[0], credit);
     EXPECT_GE(ReceiveDropped, 3);
 }
-}  // namespace
 
-namespace {
 // Readings are decimal digits in half bytes: a half byte above 9 is no reading. The telegram is
 // logged and dropped, the value stays and no macro runs.
 TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
