@@ -282,4 +282,59 @@ TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
         EXPECT_EQ(ReceiveDropped, 1) << at;
     }
 }
+
+// With "TIMEAC" on every time-account report resets the account; a sender object of three states
+// maps only command 17; a failure report of a two-byte address compares both bytes.
+TEST_F(EdgeTest, AccountSettingSendersAndTwoByteFailures) {
+    TPSObj* konto = add("ZEITKONTO", "Zahl", 'Z');
+    TPSObj* drei = bound("Drei", "Rolllade", 'U', 401, kRadio);
+    drei->OTypInfo = "Rolllade;1Z:auf;1V:B20;2Z:zu;2V:B20;3Z:halb;3V:B10";
+    TPSObj* zwei = bound("Zwei", "Licht", 'U', 402, {0x12, 0x34, 0x57, 0}, 1);
+    compileRun();
+    zwei->RunAdr2.Count = 2;
+    openUsb();
+    ZeitKontoIdx = index("ZEITKONTO");
+    EinstData.TIMEAC = true;
+    rx(unitReply({135, 0, 2}));
+    EXPECT_EQ(value("ZEITKONTO"), 700);
+    EXPECT_EQ(written(), hexOf(BuildUnitCommandFrame(kCmdAccountReset)));
+    EXPECT_EQ(countLines("Zeitkonto"), 0);
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+    EXPECT_EQ(value("Drei"), 1);
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {2}));
+    EXPECT_EQ(value("Drei"), 2);
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {20}));
+    EXPECT_EQ(value("Drei"), 2);
+    (void)konto;
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x12, 0x34}));
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x12, 0x34}));
+    EXPECT_EQ(zwei->NotResponding, 1);
+    EXPECT_EQ(zwei->HdwError, 0);
+}
+
+// Numbers of type 4 go out as 0 and the low byte; a timed switch outside the RZ64 line sends its
+// plain state; an alarm dialer at 0 sends nothing and shows no error.
+TEST_F(EdgeTest, SendCorners) {
+    TPSObj* w = bound("Wert", "Zahl", 'Z', 4, {0x21, 0, 0, 0}, 1);
+    TPSObj* l = bound("Lampe", "Licht", 'U', 201, kRadio, 1, 5);
+    TPSObj* a = bound("Alarm", "Zahl", 'U', 711, kRadio, 1);
+    compileRun();
+    openUsb();
+    engine->SetVarValue(w->OwnSym, 0x1234, 0x1234, kQueueAndSend);
+    engine->SendPendingTelegrams();
+    QByteArray unit = hex("81 07 04 00 21 01 00 34 00");
+    SealFrame(unit);
+    EXPECT_EQ(written(), hexOf(unit));
+    engine->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
+    l->ForActive = 1;
+    l->ForUntil = Now() + 600.0 / kSecsPerDay;
+    engine->SendPendingTelegrams();
+    QByteArray plain = hex("81 09 04 00 02 01 01 12 34 56 11");
+    SealFrame(plain);
+    EXPECT_EQ(written(), hexOf(plain));
+    engine->SetVarValue(a->OwnSym, 0, 0, kQueueAndSend);
+    engine->SendPendingTelegrams();
+    EXPECT_EQ(written(), "");
+    EXPECT_TRUE(services.statusTexts.isEmpty());
+}
 }  // namespace
