@@ -81,6 +81,32 @@ void BM_CompileProject(benchmark::State& state) {
 }
 BENCHMARK(BM_CompileProject)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// One macro of n jumps to n labels (each jump to a label further on): label resolution.
+void BM_CompileJumps(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    BuildProject(0);
+    auto obj = std::make_unique<TPSObj>();
+    obj->ObjName = "Springer";
+    obj->Typ = "Licht";
+    obj->OArt = kArtStates;
+    obj->ACode = 1;
+    for (int i = 0; i < count; ++i)
+        obj->Pgm << QString("-GEHEZU L%1").arg(i) << QString("-L%1:").arg(i);
+    PPSObj h = PPSObj::Make(std::move(obj));
+    h->Handle = h;
+    ObjectList.AddObject(h->ObjName, h);
+    for (auto _ : state) {
+        TMacroCompiler compiler;
+        compiler.CompileMacros(1);
+        if (compiler.ErrorCode != 0) {
+            state.SkipWithError("compile error");
+            break;
+        }
+    }
+    state.counters["jumps"] = count;
+}
+BENCHMARK(BM_CompileJumps)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -53,8 +53,14 @@ struct Project {
     }
 };
 
-void RunMacro(benchmark::State& state, bool events, bool decoded = true) {
+// One project for all benchmarks: making one resets the program's lists.
+Project& TheProject() {
     static Project project;
+    return project;
+}
+
+void RunMacro(benchmark::State& state, bool events, bool decoded = true) {
+    Project& project = TheProject();
     project.engine->ProcessEventsBetweenStatements = events;
     project.engine->UseDecodedCode = decoded;
     for (auto _ : state) project.engine->RunMacro(project.macro);
@@ -74,6 +80,44 @@ void BM_MacroWithoutEvents(benchmark::State& state) {
 void BM_MacroByteInterpreter(benchmark::State& state) {
     RunMacro(state, true, false);
 }
+// Single steps under the debugger with the macro's rows behind n rows of other objects in the
+// line table: a step costs the same whatever the table's size.
+struct Continuing : TDebugHook {
+    Choice ShowStatement(const TPSObj&, int) override { return {.continueTrace = true}; }
+};
+void BM_DebuggerStep(benchmark::State& state) {
+    Project& project = TheProject();
+    const int before = static_cast<int>(state.range(0));
+    constexpr int kMacroIndex = 29999;
+    static TStrings ownRows;
+    if (ownRows.Count() == 0) ownRows = LineTable;
+    LineTable.Clear();
+    for (int i = 0; i < before; ++i)
+        LineTable.Add(FormatLineRow({.object = i * kMacroIndex / before, .offset1 = 1, .line = 0}));
+    for (int i = 0; i < ownRows.Count(); ++i) {
+        TLineRow row = *ParseLineRow(ownRows.Strings(i));
+        row.object = kMacroIndex;
+        LineTable.Add(FormatLineRow(row));
+    }
+    project.macro->ObjIndex = kMacroIndex;
+    Continuing debugger;
+    TDebugHook* const saved = project.engine->Debugger;
+    project.engine->Debugger = &debugger;
+    project.engine->DebugMode = true;
+    project.engine->TraceActive = true;
+    project.engine->ProcessEventsBetweenStatements = false;
+    project.engine->PrepareRunState();
+    for (auto _ : state) project.engine->RunMacro(project.macro);
+    project.engine->DebugMode = false;
+    project.engine->TraceActive = false;
+    project.engine->Debugger = saved;
+    project.macro->ObjIndex = 0;
+    LineTable = ownRows;
+    state.counters["per_statement"] = benchmark::Counter(
+        kStatements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DebuggerStep)->Arg(1000)->Arg(60000)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_MacroWithEvents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MacroWithoutEvents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MacroByteInterpreter)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,9 @@
 # Runs the interpreter benchmark's workload here and in Lua 5.4 in the same run and prints both
 # times per statement and their ratio. The workload is the bench macro's: 250 blocks of an
 # assignment with arithmetic, a condition whose THEN part assigns, a jump and its label (four
-# statements executed per block). Lua runs it on locals, its fastest form.
+# statements executed per block). Lua runs it twice: on global variables, which live in a table
+# as macro variables do (the figure the goal ratio is measured against), and on locals, Lua's
+# fastest form (for information).
 # Usage: bench/lua_compare.sh [build folder with bench_interpreter, default build-rel]
 # Needs lua5.4 (Debian: apt-get install lua5.4); a benchmark dependency only.
 set -euo pipefail
@@ -18,9 +20,11 @@ ours=$(QT_QPA_PLATFORM=offscreen "$BUILD/bench_interpreter" \
   --benchmark_filter='BM_MacroWithEvents$' --benchmark_min_time=1 --benchmark_format=json |
   python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b["per_statement"]*1e9)')
 
-lua=$("$LUA" - <<'LUA'
+lua_run() {  # $1: "local " for locals, "" for globals
+  "$LUA" - "$1" <<'LUA'
+local decl = ...
 local blocks = 250
-local parts = {"local a, b, n = 1, 2, 0\n"}
+local parts = {decl .. "a, b, n = 1, 2, 0\n"}
 for i = 1, blocks do
   parts[#parts + 1] = string.format(
     "n = a + b * 2\nif n > a then\n  a = b\nend\ngoto L%d\nn = 0\n::L%d::\n", i, i)
@@ -34,12 +38,14 @@ repeat
 until os.clock() - start > 1.0
 print((os.clock() - start) * 1e9 / (runs * blocks * 4))
 LUA
-)
+}
+lua_globals=$(lua_run "")
+lua_locals=$(lua_run "local ")
 
-python3 - "$ours" "$lua" <<'PY'
+python3 - "$ours" "$lua_globals" "$lua_locals" <<'PY'
 import sys
-ours, lua = float(sys.argv[1]), float(sys.argv[2])
-print(f"Vesmaro Arvent: {ours:6.2f} ns per statement")
-print(f"Lua 5.4:        {lua:6.2f} ns per statement")
-print(f"ratio:          {ours / lua:6.2f}")
+ours, globs, locs = (float(v) for v in sys.argv[1:4])
+print(f"Vesmaro Arvent:          {ours:6.2f} ns per statement")
+print(f"Lua 5.4 (globals):       {globs:6.2f} ns per statement   ratio {ours / globs:5.2f}")
+print(f"Lua 5.4 (locals):        {locs:6.2f} ns per statement   ratio {ours / locs:5.2f}")
 PY

@@ -1,6 +1,7 @@
 // The condition of WENN: operands loaded with their kind, the comparison kind of an operand pair,
 // the comparisons, state tests and the left-to-right combination with UND and ODER.
 #include <QtGlobal>
+#include <array>
 #include <cmath>
 
 #include "engine/IntRunEngine.h"
@@ -84,8 +85,12 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
             (IsFunctionValue(sym) && code.Is(pos + 3, '(') && code.Is(pos + 4, '&') && argRead)
                 ? *argRead
                 : -1;
-        int y, m, d;
-        DecodeDate(Now(), y, m, d);
+        // The date only for the values that are parts of it: reading the local time is not free.
+        auto today = [] {
+            int y, m, d;
+            DecodeDate(Now(), y, m, d);
+            return std::array<int, 3>{y, m, d};
+        };
         // The operand's type name, from the table of system values.
         const auto type = [sym] { return QString::fromLatin1(FindSystemValue(sym)->operandType); };
         switch (sym) {
@@ -112,13 +117,13 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
                 out.text = StepTimeText.mid(6, 2);
                 return;
             case SysVal::Monat:
-                setInt('I', m);
+                setInt('I', today()[1]);
                 break;
             case SysVal::MonatsTag:
-                setInt('I', d);
+                setInt('I', today()[2]);
                 break;
             case SysVal::Jahr:
-                setInt('I', y - 2000);
+                setInt('I', today()[0] - 2000);
                 break;
             case SysVal::ObjFehlAnz:
                 setInt('I', ObjErrorCount);
@@ -154,7 +159,8 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
             default:
                 return;
         }
-        if (out.kind != ' ') out.text = IntToStr(out.intValue);
+        // An integer's text is never compared (every pair with an "I" compares numbers or is
+        // false), so none is made.
         return;
     }
 
@@ -165,8 +171,7 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
         out.text = TypeStateText(v->TypeName, v->State + 1);
         out.typeName = v->TypeName;
     } else if (auto* v = std::get_if<TVarInt>(&var)) {
-        setInt('I', v->Value);
-        out.text = IntToStr(v->Value);
+        setInt('I', v->Value);  // no text, as above
         out.typeName.clear();
     } else if (auto* v = std::get_if<TVarReal>(&var)) {
         out.kind = 'R';
@@ -217,8 +222,9 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
     b.typeName = a.typeName;
     LoadOperand(code, pos2, b);
 
-    const QString pair = QString(QChar(a.kind)) + QChar(b.kind);
-    auto is = [&](const char* p) { return pair == QLatin1String(p); };
+    // The pair of kinds as one number: no text is built for it.
+    const int pair = (a.kind << 8) | b.kind;
+    auto is = [pair](const char (&p)[3]) { return pair == ((p[0] << 8) | p[1]); };
 
     // ZWISCHEN's upper bound is a third operand after the second one and the UND between them.
     // Either bound may be a function value such as a sun time, so each is skipped by its size.

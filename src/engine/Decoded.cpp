@@ -63,21 +63,31 @@ private:
             return;
         }
         const auto first = static_cast<uint32_t>(out_.tokens.size());
+        int count = 0;
+        uint16_t first1 = 0;
         for (int p = in.pos + 5; p <= *endOfCond;) {
             const auto byte = code_.Byte(p);
             if (!byte || *byte == static_cast<uint8_t>(Tok::Dann)) break;
             const uint8_t b = *byte;
             if (b == '&') {
                 const auto sym = code_.U16(p + 1);
-                if (!sym || !SymbolOf<TVarInt>(symbols_, *sym)) return Undo(first);
-                out_.tokens.push_back({'&', *sym});
+                if (!sym || !SymbolOf<TVarInt, TVarUser, TVarReal>(symbols_, *sym))
+                    return Undo(first);
+                TermCompare how = TermCompare::Integer;
+                if (++count == 1) {
+                    first1 = *sym;
+                } else {
+                    how = PairCompare(first1, *sym);
+                    count = 0;
+                }
+                out_.tokens.push_back({'&', how, *sym});
                 p += 3;
                 continue;
             }
             if (b == '|' || b == static_cast<uint8_t>(Tok::Zwischen)) return Undo(first);
             if (IsComparison(b) || b == static_cast<uint8_t>(Tok::Nicht) ||
                 b == static_cast<uint8_t>(Tok::Oder) || b == static_cast<uint8_t>(Tok::Und))
-                out_.tokens.push_back({b, 0});
+                out_.tokens.push_back({b, TermCompare::Integer, 0});
             ++p;
         }
         in.op = DecodedOp::Condition;
@@ -85,6 +95,24 @@ private:
         in.count = static_cast<uint32_t>(out_.tokens.size()) - first;
         in.next = out_.NextFrom(*endOfCond);
         in.alt = out_.NextFrom(*elseTarget);
+    }
+
+    // The comparison rules of two loaded operands, for the classes the decoded form reads: two
+    // states of different named types never compare; a real second operand, or a real first one
+    // against a state, compares reals; everything else integers (a real first operand against an
+    // integer is rounded).
+    TermCompare PairCompare(int sym1, int sym2) const {
+        const TVariable& a = symbols_.Objects(sym1);
+        const TVariable& b = symbols_.Objects(sym2);
+        const auto* ua = std::get_if<TVarUser>(&a);
+        const auto* ub = std::get_if<TVarUser>(&b);
+        if (ua && ub && !ua->TypeName.isEmpty() && !ub->TypeName.isEmpty() &&
+            ua->TypeName != ub->TypeName)
+            return TermCompare::False;
+        const bool ra = std::holds_alternative<TVarReal>(a);
+        const bool rb = std::holds_alternative<TVarReal>(b);
+        if (rb || (ra && ub)) return TermCompare::Real;
+        return TermCompare::Integer;
     }
 
     void Assignment(TDecodedInstr& in) {
@@ -127,7 +155,7 @@ private:
             if (b == '&') {
                 const auto sym = code_.U16(p + 1);
                 if (!sym) return Undo(first);
-                out_.tokens.push_back({'&', *sym});
+                out_.tokens.push_back({'&', TermCompare::Integer, *sym});
                 p += 3;
                 continue;
             }
@@ -140,7 +168,7 @@ private:
                 ++p;
                 continue;
             }
-            out_.tokens.push_back({b, 0});
+            out_.tokens.push_back({b, TermCompare::Integer, 0});
             ++p;
         }
         in.op = DecodedOp::AssignExpr;

@@ -70,15 +70,24 @@ bool CompareOrdered(T a, T b, uint8_t op) {
 enum class DecodedOp : uint8_t {
     Bytes,       // the statement's byte executor at `pos`; the scan goes on from where it stops
     Jump,        // GEHEZU and the jump of SONST: on at `next`
-    Condition,   // WENN over integer comparisons: `next` when true, `alt` when false
+    Condition,   // WENN over number and state comparisons: `next` when true, `alt` when false
     AssignExpr,  // number or state := RECHNE(...): tokens `first` .. `first + count`
     AssignCopy,  // integer or state := integer or state variable `source`
+};
+
+// How the two operands of a condition term compare, worked out from their classes when the second
+// one is decoded (integers, states and reals only).
+enum class TermCompare : uint8_t {
+    Integer,  // "II", "UU", "UI", "IU", and "RI" with the real rounded first
+    Real,     // "IR", "UR", "RU", "RR"
+    False,    // two states of different types
 };
 
 // One token of a decoded expression or condition.
 struct TDecodedToken {
     uint8_t kind;  // '&' a symbol; '*', '/', '+', '-', '(', ')'; in conditions also a comparison
                    // byte, NICHT, ODER, UND
+    TermCompare compare;  // the second operand of a condition term: how the pair compares
     uint16_t sym;
 };
 

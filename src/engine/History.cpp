@@ -33,7 +33,12 @@ public:
     THistoryFile(TIntRun& run, const QString& path) : run_(run), file_(path) {}
     bool Open() {
         // An existing history is appended to, never replaced; only a missing one is created.
-        return file_.open(QIODevice::WriteOnly | QIODevice::Append);
+        // Writing starts after its last whole record: a record torn by an earlier failure is
+        // written over, so that every record stays at a multiple of the record size.
+        if (!file_.open(QIODevice::ReadWrite)) return false;
+        if (file_.isSequential()) return true;
+        const qint64 whole = file_.size() / kHistoryRecordSize * kHistoryRecordSize;
+        return file_.seek(whole);
     }
     void WriteHistoryRecord(int objIndex) override { Write(objIndex, 0, kHistoryValue); }
     void WriteThermostatRecord(int objIndex, int recordType) override {

@@ -257,25 +257,50 @@ std::shared_ptr<const TDecodedMacro> TIntRun::DecodedOf(const TPSObj& obj, int c
 
 bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
                                bool& result) {
-    // The same left-to-right combination as the byte scan, over integer operands only.
+    // The same left-to-right combination as the byte scan, over numbers and states.
     result = true;
     bool nicht = false;
     uint8_t connective = 0;
     bool saved = true;
     int count = 0;
-    int32_t first = 0;
+    int32_t firstInt = 0;
+    double firstReal = 0;
     uint8_t op = 0;
+    // An operand as the condition loads it: its integer (a real rounded) and its real.
+    auto load = [this](uint16_t sym, int32_t& i, double& r) {
+        const TVariable* var = Symbols.InRange(sym) ? &Symbols.Objects(sym) : nullptr;
+        if (!var) return false;
+        if (const auto* v = std::get_if<TVarInt>(var)) {
+            i = v->Value;
+            r = v->Value;
+        } else if (const auto* u = std::get_if<TVarUser>(var)) {
+            i = u->State;
+            r = u->State;
+        } else if (const auto* x = std::get_if<TVarReal>(var)) {
+            i = RoundToInt32(x->Value);
+            r = x->Value;
+        } else {
+            return false;
+        }
+        return true;
+    };
     const TDecodedToken* t = decoded.tokens.data() + in.first;
     for (const TDecodedToken* end = t + in.count; t != end; ++t) {
         switch (t->kind) {
             case '&': {
-                const auto* v = Symbols.As<TVarInt>(t->sym);
-                if (!v) return false;
+                int32_t i = 0;
+                double r = 0;
+                if (!load(t->sym, i, r)) return false;
                 if (++count == 1) {
-                    first = v->Value;
+                    firstInt = i;
+                    firstReal = r;
                     continue;
                 }
-                bool term = CompareOrdered(first, v->Value, op);
+                bool term = false;
+                if (t->compare == TermCompare::Integer)
+                    term = CompareOrdered(firstInt, i, op);
+                else if (t->compare == TermCompare::Real)
+                    term = CompareOrdered(firstReal, r, op);
                 if (nicht) {
                     term = !term;
                     nicht = false;

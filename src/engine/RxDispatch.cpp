@@ -105,6 +105,15 @@ int rainCounterOf(const TReceivedTelegram& t) {
     return (P[6] / 16) * 256 + (P[5] & 15) * 16 + (P[5] / 16);
 }
 
+// The project file keeps only a module's first address byte: its address is one byte long when
+// it says so, or when every device of the module has a one-byte address.
+bool OneByteModuleAddress(const TPSModul& mod) {
+    if (mod.MAdr.Count != 0) return mod.MAdr.Count == 1;
+    if (mod.Devices.isEmpty()) return false;
+    return std::all_of(mod.Devices.begin(), mod.Devices.end(),
+                       [](const PDevice& d) { return d.Get() && d->DAdr.Count == 1; });
+}
+
 // The payload bytes a decode reads (P0 counts as 1): a shorter telegram is refused rather than
 // decoded from the zeros behind it.
 int neededPayload(const TPSObj& obj, int32_t type, bool status) {
@@ -314,7 +323,7 @@ void TIntRun::handleModuleFailureReport(const TReceivedTelegram& t) {
     QueueObjectRun(ErrorMacroIdx);
     for (int m = 0; m < ModuleList.Count(); ++m) {
         const TPSModul* mod = ModuleList.Objects(m).Get();
-        if (mod && mod->MAdr.Count == 1 && mod->MAdr.Bytes[0] == P1)
+        if (mod && OneByteModuleAddress(*mod) && mod->MAdr.Bytes[0] == P1)
             Services->ShowStatusText(QStringLiteral("Modul ") + mod->MName +
                                      QStringLiteral(" reagiert nicht"));
     }

@@ -224,23 +224,45 @@ QByteArray StripLineMarker(QByteArrayView line) {
 }
 
 int TLabelTable::LineOf(QByteArrayView name) const {
-    return byName_.value(name.toByteArray(), -1);
+    Index();
+    const auto it = std::lower_bound(byName_.begin(), byName_.end(), name, [this](int e, auto n) {
+        return QByteArrayView(entries[static_cast<size_t>(e)].name) < n;
+    });
+    if (it == byName_.end() || entries[static_cast<size_t>(*it)].name != name) return -1;
+    return entries[static_cast<size_t>(*it)].line;
 }
 
 bool TLabelTable::HasLine(int line) const {
-    return lines_.contains(line);
+    Index();
+    return std::binary_search(lines_.begin(), lines_.end(), line);
 }
 
 void TLabelTable::Add(QByteArray name, int line) {
-    if (!byName_.contains(name)) byName_.insert(name, line);
-    lines_.insert(line);
     entries.push_back({std::move(name), line});
+    indexed_ = false;
 }
 
 void TLabelTable::Clear() {
     entries.clear();
     byName_.clear();
     lines_.clear();
+    indexed_ = true;
+}
+
+void TLabelTable::Index() const {
+    if (indexed_) return;
+    byName_.resize(entries.size());
+    lines_.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        byName_[i] = static_cast<int>(i);
+        lines_[i] = entries[i].line;
+    }
+    // Stable: of two labels of one name the first stays first, as a search from the top finds it.
+    std::stable_sort(byName_.begin(), byName_.end(), [this](int a, int b) {
+        return entries[static_cast<size_t>(a)].name < entries[static_cast<size_t>(b)].name;
+    });
+    std::sort(lines_.begin(), lines_.end());
+    indexed_ = true;
 }
 
 void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) {

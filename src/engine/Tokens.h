@@ -4,9 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QList>
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <string_view>
@@ -194,14 +192,16 @@ struct TLabelTable {
     // The line index of the label of that name (the first of a name), or -1.
     int LineOf(QByteArrayView name) const;
     bool HasLine(int line) const;
-    // Adds a label; names and lines are indexed, so a macro with thousands of jumps resolves
-    // each in constant time.
+    // Adds a label. Names and lines are looked up by halving in sorted indexes made at the first
+    // lookup, so a macro with thousands of jumps resolves them in n log n.
     void Add(QByteArray name, int line);
     void Clear();
 
 private:
-    QHash<QByteArray, int> byName_;
-    QSet<int> lines_;
+    void Index() const;
+    mutable std::vector<int> byName_;  // entry positions by name, the first of a name first
+    mutable std::vector<int> lines_;   // label lines, sorted
+    mutable bool indexed_ = true;
 };
 
 // The statement text of a stored program line: markers and editor annotations removed, trimmed.

@@ -13,11 +13,12 @@ protected:
         EngineTest::SetUp();
         gen = add("Gen");
         gen->VarDef << Var("a", "Zahl", "1") << Var("b", "Zahl", "2") << Var("c", "Zahl", "-3")
-                    << Var("n", "Zahl", "0") << Var("r", "Zahl", "2,50") << Var("s", "Zeichen", "")
+                    << Var("n", "Zahl", "0") << Var("r", "Zahl", "0,50") << Var("s", "Zeichen", "")
                     << Var("z", "Licht", "aus") << Var("u", "Uhr", "01:00:00");
         add("Zaehler", "Zahl", 'Z');
         add("Lampe", "Licht", 'U')->OTypInfo = "Licht;1Z:aus;1V:B0;2Z:an;2V:B1";
         add("Spur", "Zeichen", 'S');
+        add("Rollo", "Rolllade", 'U');  // a state of another type
         add("Helfer", "Makro", ' ', {"Spur:=Spur+\"h\"", "Zaehler:=Zaehler+1"});
     }
 
@@ -157,9 +158,11 @@ private:
         return targets[pick(0, 6)];
     }
     QString operand() {
-        static const char* operands[] = {"a", "b", "c", "n", "r", "z", "Zaehler", "Lampe", "s"};
+        static const char* operands[] = {"a",       "b",     "c", "n",    "r",
+                                         "z",       "Zaehler", "Lampe", "s", "Rollo"};
         if (pick(0, 3) == 0) return QString::number(pick(0, 9));
-        return operands[pick(0, 8)];
+        if (pick(0, 9) == 0) return QString("0,%1").arg(pick(1, 9));  // a real constant
+        return operands[pick(0, 9)];
     }
     QString expression(int depth) {
         QString e = term(depth);

@@ -169,6 +169,24 @@ TEST_F(HistoryTest, TwoRunsAppendAndTheHeaderHoldsTheSecond) {
     EXPECT_EQ(name(headers()[0]), "Licht im Flur");
 }
 
+TEST_F(HistoryTest, ATornLastRecordIsWrittenOverSoTheRecordsStayInStep) {
+    // A run that ended in the middle of a record (power cut, full disk) left a partial tail.
+    {
+        QFile f(HistoryFileName(ProjectFile, false));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kHistoryRecordSize, '\x01') + QByteArray(5, '\x02'));
+    }
+    ASSERT_EQ(start(), kStartRunning);
+    set(lampe, 1);
+    engine->StopExecution();
+    EXPECT_EQ(bytes(false).size(), 2 * kHistoryRecordSize);
+    const auto r = records();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].ObjNr, 0x0101);  // the whole record before it is kept
+    EXPECT_EQ(r[1].ObjNr, 7);
+    EXPECT_EQ(r[1].Value, 1.0f);
+}
+
 TEST_F(HistoryTest, NothingRecordedStillGivesBothFiles) {
     lampe->Hist = zahl->Hist = false;
     ASSERT_EQ(start(), kStartRunning);

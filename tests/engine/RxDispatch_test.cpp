@@ -234,6 +234,12 @@ TEST_F(RxTest, ModuleFailureOnSecondReport) {
     TPSObj* a = bound("Aktor", "Licht", 'U', 201, {0x21, 0, 0, 0}, 1);
     TPSObj* other = bound("Anderer", "Licht", 'U', 201, {0x22, 0, 0, 0}, 1);
     TPSObj* handler = add("Fehlermakro");
+    PPSModul modul = CreateModule();
+    modul->MName = "Keller";
+    modul->MAdr.Bytes[0] = 0x21;
+    a->DevHandle->DAdr.Count = 1;
+    modul->Devices << a->DevHandle;
+    ModuleList.AddObject("Keller", modul);
     compileRun();
     a->RunAdr2.Count = other->RunAdr2.Count = 1;
     engine->ErrorMacroIdx = index("Fehlermakro");
@@ -246,6 +252,7 @@ TEST_F(RxTest, ModuleFailureOnSecondReport) {
     EXPECT_EQ(engine->ObjErrorCount, 1);
     EXPECT_EQ(engine->LastErrorObjIdx, index("Aktor"));
     EXPECT_TRUE(queued("Fehlermakro"));
+    EXPECT_EQ(services.statusTexts, QStringList{"Modul Keller reagiert nicht"});
     a->NotResponding = 0;
     rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
     EXPECT_EQ(a->NotResponding, 0);
