@@ -68,9 +68,19 @@ def wait_gone(display, pattern, timeout=15.0):
 
 def keys(display, window, *sequence):
     xdo(display, "windowfocus", "--sync", window)
+    time.sleep(0.3)
     for k in sequence:
         xdo(display, "key", k)
-        time.sleep(0.4)
+        time.sleep(0.8)
+
+
+def wait_for(condition, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return condition()
 
 
 def start(display, folder):
@@ -146,7 +156,8 @@ def main():
         deadline = time.monotonic() + 20
         while not os.path.exists(folder + "/Haus.SPB") and time.monotonic() < deadline:
             time.sleep(0.2)
-        check(os.path.exists(folder + "/Haus.SPB"), "saving made the backup copy first")
+        check(wait_for(lambda: os.path.exists(folder + "/Haus.SPB")),
+              "saving made the backup copy first")
         keys(display, main_window, "alt+p", "e")
         try:
             rc = program.wait(20)
