@@ -145,17 +145,12 @@ def main():
         def tick_lines():
             return len(open(ticks).read().splitlines()) if os.path.exists(ticks) else 0
 
-        deadline = time.monotonic() + 60
-        while tick_lines() < 3 and time.monotonic() < deadline and program.poll() is None:
-            time.sleep(0.25)
+        wait_for(lambda: tick_lines() >= 3 or program.poll() is not None, 60)
         check(program.poll() is None, "the program runs on with the run active")
         keys(display, main_window, "alt+a", "b")
         count = tick_lines()
         check(count >= 3, "the engine ticked during the run (%d macro runs)" % count)
         keys(display, main_window, "alt+p", "s")
-        deadline = time.monotonic() + 20
-        while not os.path.exists(folder + "/Haus.SPB") and time.monotonic() < deadline:
-            time.sleep(0.2)
         check(wait_for(lambda: os.path.exists(folder + "/Haus.SPB")),
               "saving made the backup copy first")
         keys(display, main_window, "alt+p", "e")
