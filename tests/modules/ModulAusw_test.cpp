@@ -96,6 +96,14 @@ TEST_F(ModulAuswTest, TheCatalogueIsListedByFamily) {
         EXPECT_FALSE(window->SelModImg->Picture().isNull());
     }
     EXPECT_EQ(CatalogEntryText(0), "RZ64 W11 - Schaltsteckdose");
+
+    // A window just made, before it is ever shown, already offers every model.
+    window.reset();
+    TModulAuswF fresh;
+    EXPECT_EQ(fresh.ModulSelCB->currentIndex(), kAllModules);
+    EXPECT_EQ(fresh.ModulAuswLB->count(), 43);
+    fresh.show();
+    EXPECT_EQ(fresh.ModulAuswLB->count(), 43);
 }
 
 TEST_F(ModulAuswTest, TakingTheSameRowOverThreeTimesCountsTheProposalUp) {
