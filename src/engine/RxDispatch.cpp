@@ -286,6 +286,11 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
     }
     const int unitTarget = type > kTargetLanUnit ? type - 2000 : 0;
     const auto& P = t.Payload;
+    // Both replies carry their value in P2: a reply cut before it says nothing.
+    if ((P[0] == kReplyCredit || P[0] == kReplyTimeAccount) && t.PayloadLen < 3) {
+        dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
+        return;
+    }
     TPSObj* konto = RunObject(ZeitKontoIdx);
     if (P[0] == kReplyCredit) {
         TimeAccount[*iface] = P[2];

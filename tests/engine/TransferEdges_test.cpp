@@ -352,4 +352,19 @@ TEST_F(EdgeTest, StateStatusThroughTheList) {
     EXPECT_EQ(value("A"), 2);
 }
 
+// A unit reply cut before its value byte changes neither the credit nor the time account.
+TEST_F(EdgeTest, ShortUnitRepliesChangeNothing) {
+    add("ZEITKONTO", "Zahl", 'Z');
+    compileRun();
+    ZeitKontoIdx = index("ZEITKONTO");
+    rx(unitReply({133, 0, 12}));
+    rx(unitReply({135, 0, 40}));
+    rx(unitReply({133, 0}));
+    rx(unitReply({135}));
+    EXPECT_EQ(TimeAccount[0], 12);
+    EXPECT_TRUE(TimeAccountValid[0]);
+    EXPECT_EQ(value("ZEITKONTO"), 40);
+    EXPECT_EQ(countLines("Zeitkontoüberlauf"), 0);
+}
+
 }  // namespace
