@@ -367,4 +367,16 @@ TEST_F(EdgeTest, ShortUnitRepliesChangeNothing) {
     EXPECT_EQ(countLines("Zeitkontoüberlauf"), 0);
 }
 
+// A failure report cut before its second byte is no report: twice received, it marks nothing.
+TEST_F(EdgeTest, ShortFailureReportsMarkNothing) {
+    TPSObj* a = bound("Aktor", "Licht", 'U', 201, {0x21, 0, 0, 0}, 1);
+    compileRun();
+    a->RunAdr2.Count = 1;
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x21}));
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x21}));
+    EXPECT_EQ(a->NotResponding, 0);
+    EXPECT_EQ(a->HdwError, 0);
+    EXPECT_EQ(engine->ObjErrorCount, 0);
+}
+
 }  // namespace
