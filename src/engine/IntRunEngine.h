@@ -310,6 +310,8 @@ public:
     void PauseExecution();
     // False when the user chose to keep the run going.
     bool QueryEndExecution();
+    // True when no thermostat data wait to be sent, or the user ends anyway.
+    bool ConfirmEndWithThermostatData();
     bool StopExecution();
     void StopTimers();
     // The run view's "&Einzelschritt".

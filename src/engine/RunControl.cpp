@@ -411,19 +411,20 @@ void TIntRun::PauseExecution() {
 
 // End --------------------------------------------------------------------------------------------
 
+bool TIntRun::ConfirmEndWithThermostatData() {
+    if (!ThermostatDataWaiting()) return true;
+    return AskUser(QStringLiteral("Es sind noch nicht alle Daten an die TQW-Raumregler übetragen "
+                                  "worden \rSoll trotzdem beendet werden?"),
+                   QString(), BoxButtons::YesNo, BoxIcon::Warning) == IdYes;
+}
+
 bool TIntRun::QueryEndExecution() {
-    if (ThermostatDataWaiting()) {
-        const int answer = AskUser(
-            QStringLiteral("Es sind noch nicht alle Daten an die TQW-Raumregler übetragen worden "
-                           "\rSoll trotzdem beendet werden?"),
-            QString(), BoxButtons::YesNo, BoxIcon::Warning);
-        if (answer != IdYes) {
-            // The run really goes on: an end statement that asked must not ask again at the next
-            // tick.
-            EndRequested = false;
-            AbortMacro = false;
-            return false;
-        }
+    if (!ConfirmEndWithThermostatData()) {
+        // The run really goes on: an end statement that asked must not ask again at the next
+        // tick.
+        EndRequested = false;
+        AbortMacro = false;
+        return false;
     }
     StopExecution();
     RunEndConfirmed = true;

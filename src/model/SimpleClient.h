@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 class QTcpSocket;
@@ -14,7 +15,8 @@ public:
     QString IPAddress;
     QString Info;       // the unit type: "WLAN" or "LAN"
     int16_t Index = 0;  // unit index n, 1 upward; frames carry 1000 + n
-    bool Connected = false;
+    // Written by the unit's connection thread, read by the GUI thread's waits and the run.
+    std::atomic<bool> Connected{false};
     int16_t FirmwareVersion = 0;  // from the status reply
     uint8_t RollCounter = 0;      // counter of scrambled frames
     uint8_t RxFlag = 0;

@@ -940,6 +940,11 @@ void TMainF::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Thermostat data still waiting to be sent would be lost without a word.
+    if (ExecRunning && RunForm() && !RunForm()->Engine.ConfirmEndWithThermostatData()) {
+        event->ignore();
+        return;
+    }
     if (!QuerySaveChanges()) {
         event->ignore();
         return;

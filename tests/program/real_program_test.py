@@ -68,9 +68,19 @@ def wait_gone(display, pattern, timeout=15.0):
 
 def keys(display, window, *sequence):
     xdo(display, "windowfocus", "--sync", window)
+    time.sleep(0.3)
     for k in sequence:
         xdo(display, "key", k)
-        time.sleep(0.4)
+        time.sleep(0.8)
+
+
+def wait_for(condition, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        if condition():
+            return True
+        time.sleep(0.2)
+    return condition()
 
 
 def start(display, folder):
@@ -135,18 +145,14 @@ def main():
         def tick_lines():
             return len(open(ticks).read().splitlines()) if os.path.exists(ticks) else 0
 
-        deadline = time.monotonic() + 60
-        while tick_lines() < 3 and time.monotonic() < deadline and program.poll() is None:
-            time.sleep(0.25)
+        wait_for(lambda: tick_lines() >= 3 or program.poll() is not None, 60)
         check(program.poll() is None, "the program runs on with the run active")
         keys(display, main_window, "alt+a", "b")
         count = tick_lines()
         check(count >= 3, "the engine ticked during the run (%d macro runs)" % count)
         keys(display, main_window, "alt+p", "s")
-        deadline = time.monotonic() + 20
-        while not os.path.exists(folder + "/Haus.SPB") and time.monotonic() < deadline:
-            time.sleep(0.2)
-        check(os.path.exists(folder + "/Haus.SPB"), "saving made the backup copy first")
+        check(wait_for(lambda: os.path.exists(folder + "/Haus.SPB")),
+              "saving made the backup copy first")
         keys(display, main_window, "alt+p", "e")
         try:
             rc = program.wait(20)

@@ -363,3 +363,71 @@ TEST_F(MainUpdates, ReportsDoNotPileUpBoxes) {
 }
 
 }  // namespace
+
+#include "engine/Transfer.h"
+
+namespace {
+
+// Thermostat data still waiting: closing asks once more, and No keeps program and run.
+TEST_F(MainCommands, CloseAsksAboutUnsentThermostatData) {
+    storeLastProject("Lauf.SPG", {"A", "B", "C"});
+    started();
+    MainF->RunTBtn->click();
+    ASSERT_TRUE(ExecRunning);
+    TQWPendingQueue[0].push_back(TQWPendingEntry{});
+    TestPort().AnswerBox = [](const TBoxRequest& r) {
+        return int(r.text.contains("TQW-Raumregler") ? IdNo : IdYes);
+    };
+    EXPECT_FALSE(MainF->close());
+    ASSERT_EQ(TestPort().Boxes.size(), 2);
+    EXPECT_TRUE(TestPort().Boxes.at(1).text.startsWith(
+        "Es sind noch nicht alle Daten an die TQW-Raumregler"));
+    EXPECT_TRUE(ExecRunning);
+    TQWPendingQueue[0].clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The module selection covers the main window: the main window moves above it (or below it,
+// or to the top) and takes its left edge.
+TEST_F(MainCommands, ModuleSelectionPlacesTheMainWindowBesideIt) {
+    started();
+    ModulAuswF->hide();
+    const int h = MainF->frameGeometry().height();
+    struct Case {
+        const char* name;
+        QPoint main, module;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"room above", {300, 400}, {250, 380}, {250, 380 - h}},
+        {"no overlap", {300, 50}, {250, 600}, {250, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainF->move(c.main);
+        ModulAuswF->move(c.module);
+        MainF->ModulAuswBtn->click();
+        EXPECT_TRUE(ModulAuswF->isVisible());
+        EXPECT_EQ(MainF->frameGeometry().topLeft(), c.expected);
+        ModulAuswF->hide();
+    }
+}
+
+TEST_F(MainCommands, PresenceSimulationEnsuresItsObject) {
+    started();
+    MainF->Anwesenheitssimulation1->trigger();
+    EXPECT_LT(ObjectList.IndexOf("Anwesenheitssimulation"), 0);
+    AnwSimList.Add("1;08:00;09:00;Flur");
+    bool opened = false;
+    MainHooks.OpenPresenceEditor = [&] { opened = true; };
+    MainF->Anwesenheitssimulation1->trigger();
+    EXPECT_TRUE(opened);
+    const int i = ObjectList.IndexOf("Anwesenheitssimulation");
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(AnwSimObject, ObjectList.Objects(i));
+}
+
+}  // namespace
