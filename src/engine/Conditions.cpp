@@ -41,11 +41,6 @@ int CompareText(const QString& a, const QString& b) {
     return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
-template <typename T>
-bool Between(T x, T lower, T upper) {
-    if (upper < lower) return x >= lower || x <= upper;  // a window over midnight
-    return lower <= x && x <= upper;
-}
 }  // namespace
 
 bool IsFunctionValue(int sym) {
@@ -58,7 +53,7 @@ int OperandSize(const TCodeReader& code, int pos) {
     return 3;
 }
 
-void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
+void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool timeText) {
     // Every output starts empty; the type name is an input too (the first operand's).
     const QString typeIn = out.typeName;
     out = TOperand();
@@ -72,10 +67,11 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
         out.intValue = v;
         out.realValue = v;
     };
-    auto setTime = [&](TDateTime t, const QString& text, const QString& typeName) {
+    // A time's text is made only when it is asked for (it is compared by "=#" alone).
+    auto setTime = [&](TDateTime t, auto&& text, const QString& typeName) {
         out.kind = 'T';
         out.timeValue = t;
-        out.text = text;
+        if (timeText) out.text = text();
         out.typeName = typeName;
     };
 
@@ -91,22 +87,31 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
             DecodeDate(Now(), y, m, d);
             return std::array<int, 3>{y, m, d};
         };
-        // The operand's type name, from the table of system values.
-        const auto type = [sym] { return QString::fromLatin1(FindSystemValue(sym)->operandType); };
+        // The operand's type name, from the table of system values (made once per value).
+        const auto type = [sym]() -> const QString& {
+            static const auto names = [] {
+                std::array<QString, std::size(kSystemValues)> n;
+                for (size_t i = 0; i < n.size(); ++i)
+                    n[i] = QString::fromLatin1(kSystemValues[i].operandType);
+                return n;
+            }();
+            const SystemValueDef* def = FindSystemValue(sym);
+            return names[static_cast<size_t>(def - kSystemValues)];
+        };
         switch (sym) {
             case SysVal::Zeit: {
                 const TDateTime now = Now();
-                setTime(now, DateTimeToStr(now), type());
+                setTime(now, [now] { return DateTimeToStr(now); }, type());
                 return;
             }
             case SysVal::Datum:
-                setTime(Date(), DateToShortText(Date()), type());
+                setTime(Date(), [] { return DateToShortText(Date()); }, type());
                 return;
             case SysVal::Uhrzeit:
-                setTime(StepTime, TimeToStr(StepTime), type());
+                setTime(StepTime, [this] { return TimeToStr(StepTime); }, type());
                 return;
             case SysVal::Uhrzeit5:
-                setTime(StepTime, StepTimeText, type());
+                setTime(StepTime, [this] { return StepTimeText; }, type());
                 return;
             case SysVal::Tag:
                 setInt('S', DayOfWeek(Now()));
@@ -146,7 +151,7 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
                     t = SunriseOfVar(arg);
                 else
                     t = SunsetOfVar(arg);
-                setTime(t, TimeToStr(t), type());
+                setTime(t, [t] { return TimeToStr(t); }, type());
                 return;
             }
             case SysVal::PlayerLaenge:
@@ -182,8 +187,10 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
         out.intValue = i;
         out.typeName.clear();
     } else if (auto* v = std::get_if<TVarTime>(&var)) {
-        const QString text =
-            v->TypeName == QLatin1String("Datum") ? DateToShortText(v->Value) : TimeToStr(v->Value);
+        const auto text = [v] {
+            return v->TypeName == QLatin1String("Datum") ? DateToShortText(v->Value)
+                                                         : TimeToStr(v->Value);
+        };
         setTime(v->Value, text, v->TypeName);
     } else if (auto* v = std::get_if<TVarStr>(&var)) {
         const QString trimmed = TrimTrailingBlanks(v->Value);
@@ -218,9 +225,10 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out) {
 int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& current,
                              uint8_t op) {
     TOperand a, b;
-    LoadOperand(code, pos1, a);
+    const bool timeText = op == static_cast<uint8_t>(Tok::EqualHash);
+    LoadOperand(code, pos1, a, timeText);
     b.typeName = a.typeName;
-    LoadOperand(code, pos2, b);
+    LoadOperand(code, pos2, b, timeText);
 
     // The pair of kinds as one number: no text is built for it.
     const int pair = (a.kind << 8) | b.kind;
@@ -286,13 +294,13 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
             return 0;
         case CompareAs::Integer:
             if (op == static_cast<uint8_t>(Tok::Zwischen))
-                result = Between(a.intValue, b.intValue, c.intValue);
+                result = CompareBetween(a.intValue, b.intValue, c.intValue);
             else
                 result = CompareOrdered(a.intValue, b.intValue, op);
             break;
         case CompareAs::Real:
             if (op == static_cast<uint8_t>(Tok::Zwischen))
-                result = Between(a.realValue, b.realValue, c.realValue);
+                result = CompareBetween(a.realValue, b.realValue, c.realValue);
             else
                 result = CompareOrdered(a.realValue, b.realValue, op);
             break;
@@ -313,7 +321,7 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
             break;
         case CompareAs::Time:
             if (op == static_cast<uint8_t>(Tok::Zwischen)) {
-                result = Between(a.timeValue, b.timeValue, c.timeValue);
+                result = CompareBetween(a.timeValue, b.timeValue, c.timeValue);
             } else if (op == static_cast<uint8_t>(Tok::EqualHash)) {
                 result = WildcardEquals(a.text, b.text);
             } else if (op == '=') {

@@ -65,26 +65,45 @@ private:
         const auto first = static_cast<uint32_t>(out_.tokens.size());
         int count = 0;
         uint16_t first1 = 0;
+        uint8_t op = 0;  // the comparison in force, as the scan remembers it
+        const auto operand = [this](int p) -> std::optional<uint16_t> {
+            const auto sym = code_.U16(p + 1);
+            if (!code_.Is(p, '&') || !sym) return std::nullopt;
+            if (IsDecodedTimeValue(*sym) ||
+                SymbolOf<TVarInt, TVarUser, TVarReal, TVarTime>(symbols_, *sym))
+                return sym;
+            return std::nullopt;
+        };
         for (int p = in.pos + 5; p <= *endOfCond;) {
             const auto byte = code_.Byte(p);
             if (!byte || *byte == static_cast<uint8_t>(Tok::Dann)) break;
             const uint8_t b = *byte;
             if (b == '&') {
-                const auto sym = code_.U16(p + 1);
-                if (!sym || !SymbolOf<TVarInt, TVarUser, TVarReal>(symbols_, *sym))
-                    return Undo(first);
-                TermCompare how = TermCompare::Integer;
+                const auto sym = operand(p);
+                if (!sym) return Undo(first);
+                p += 3;
                 if (++count == 1) {
                     first1 = *sym;
-                } else {
-                    how = PairCompare(first1, *sym);
-                    count = 0;
+                    out_.tokens.push_back({'&', TermCompare::Integer, *sym});
+                    continue;
                 }
+                count = 0;
+                const TermCompare how = PairCompare(first1, *sym);
+                const bool time = how == TermCompare::Time || how == TermCompare::TimeDate;
+                if (time && op == static_cast<uint8_t>(Tok::EqualHash))
+                    return Undo(first);  // times compared as texts
                 out_.tokens.push_back({'&', how, *sym});
-                p += 3;
+                if (op == static_cast<uint8_t>(Tok::Zwischen)) {
+                    // The upper bound follows the UND after the lower one.
+                    const auto upper = operand(p + 1);
+                    if (!upper) return Undo(first);
+                    out_.tokens.push_back({kUpperBound, how, *upper});
+                    p += 4;
+                }
                 continue;
             }
-            if (b == '|' || b == static_cast<uint8_t>(Tok::Zwischen)) return Undo(first);
+            if (b == '|') return Undo(first);
+            if (IsComparison(b)) op = b;
             if (IsComparison(b) || b == static_cast<uint8_t>(Tok::Nicht) ||
                 b == static_cast<uint8_t>(Tok::Oder) || b == static_cast<uint8_t>(Tok::Und))
                 out_.tokens.push_back({b, TermCompare::Integer, 0});
@@ -102,6 +121,15 @@ private:
     // against a state, compares reals; everything else integers (a real first operand against an
     // integer is rounded).
     TermCompare PairCompare(int sym1, int sym2) const {
+        // Times: two compare as times (a "Datum" first by the day); against a real as reals (a
+        // time has none); against anything else never.
+        const bool ta = IsTime(sym1), tb = IsTime(sym2);
+        if (ta || tb) {
+            if (ta && tb) return TypeNameOf(sym1) == u"Datum" ? TermCompare::TimeDate : TermCompare::Time;
+            const int other = ta ? sym2 : sym1;
+            return std::holds_alternative<TVarReal>(symbols_.Objects(other)) ? TermCompare::Real
+                                                                              : TermCompare::False;
+        }
         const TVariable& a = symbols_.Objects(sym1);
         const TVariable& b = symbols_.Objects(sym2);
         const auto* ua = std::get_if<TVarUser>(&a);
@@ -113,6 +141,15 @@ private:
         const bool rb = std::holds_alternative<TVarReal>(b);
         if (rb || (ra && ub)) return TermCompare::Real;
         return TermCompare::Integer;
+    }
+
+    bool IsTime(int sym) const {
+        return IsDecodedTimeValue(sym) || SymbolOf<TVarTime>(symbols_, sym);
+    }
+    // The type name a time operand loads with.
+    QString TypeNameOf(int sym) const {
+        if (sym >= kFirstSystemValue) return QString::fromLatin1(FindSystemValue(sym)->operandType);
+        return std::get<TVarTime>(symbols_.Objects(sym)).TypeName;
     }
 
     void Assignment(TDecodedInstr& in) {

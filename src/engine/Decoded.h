@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Statements.h"
+#include "engine/Symbols.h"
 
 // One nesting level of an arithmetic expression: the sum so far, the current term, the operand
 // of a pending multiplication or division, and the pending operators. Shared by the byte
@@ -67,6 +68,14 @@ bool CompareOrdered(T a, T b, uint8_t op) {
     }
 }
 
+// ZWISCHEN: inclusive on both ends; an upper bound below the lower one is a window that wraps
+// (over midnight).
+template <typename T>
+bool CompareBetween(T x, T lower, T upper) {
+    if (upper < lower) return x >= lower || x <= upper;
+    return lower <= x && x <= upper;
+}
+
 enum class DecodedOp : uint8_t {
     Bytes,       // the statement's byte executor at `pos`; the scan goes on from where it stops
     Jump,        // GEHEZU and the jump of SONST: on at `next`
@@ -78,18 +87,28 @@ enum class DecodedOp : uint8_t {
 // How the two operands of a condition term compare, worked out from their classes when the second
 // one is decoded (integers, states and reals only).
 enum class TermCompare : uint8_t {
-    Integer,  // "II", "UU", "UI", "IU", and "RI" with the real rounded first
-    Real,     // "IR", "UR", "RU", "RR"
-    False,    // two states of different types
+    Integer,   // "II", "UU", "UI", "IU", and "RI" with the real rounded first
+    Real,      // "IR", "UR", "RU", "RR", "TR", "RT" (a time has no real: 0)
+    Time,      // "TT": "=" the same time of day to the millisecond
+    TimeDate,  // "TT" with a first operand of type "Datum": "=" the same day
+    False,     // two states of different types; a time against an integer or a state
 };
+
+// The system values that decoded conditions read: the points in time without an argument.
+inline bool IsDecodedTimeValue(int sym) {
+    return sym == SysVal::Zeit || sym == SysVal::Datum || sym == SysVal::Uhrzeit ||
+           sym == SysVal::Uhrzeit5;
+}
 
 // One token of a decoded expression or condition.
 struct TDecodedToken {
     uint8_t kind;  // '&' a symbol; '*', '/', '+', '-', '(', ')'; in conditions also a comparison
-                   // byte, NICHT, ODER, UND
+                   // byte, NICHT, ODER, UND, and kUpperBound before the third operand of ZWISCHEN
     TermCompare compare;  // the second operand of a condition term: how the pair compares
     uint16_t sym;
 };
+
+constexpr uint8_t kUpperBound = 1;
 
 struct TDecodedInstr {
     DecodedOp op = DecodedOp::Bytes;

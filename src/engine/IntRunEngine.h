@@ -255,7 +255,8 @@ public:
     int EvalCondition(const TCodeReader& code, int pos);
     // 1 true, 0 false. ZWISCHEN reads its third operand at `current` and advances it.
     int CompareOperands(const TCodeReader& code, int pos1, int pos2, int& current, uint8_t op);
-    void LoadOperand(const TCodeReader& code, int pos, TOperand& out);
+    // `timeText`: a time operand's text is made too (only "=#" compares it).
+    void LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool timeText = true);
 
     // Assignments and expressions -------------------------------------------------------------
     // `pos` is the statement's code byte; on return it is the first byte not read.

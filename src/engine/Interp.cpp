@@ -257,50 +257,86 @@ std::shared_ptr<const TDecodedMacro> TIntRun::DecodedOf(const TPSObj& obj, int c
 
 bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
                                bool& result) {
-    // The same left-to-right combination as the byte scan, over numbers and states.
+    // The same left-to-right combination as the byte scan, over numbers, states and times.
     result = true;
     bool nicht = false;
     uint8_t connective = 0;
     bool saved = true;
     int count = 0;
-    int32_t firstInt = 0;
-    double firstReal = 0;
     uint8_t op = 0;
-    // An operand as the condition loads it: its integer (a real rounded) and its real.
-    auto load = [this](uint16_t sym, int32_t& i, double& r) {
+    // An operand as the condition loads it: its integer (a real rounded), its real and its time;
+    // what an operand does not carry is 0.
+    struct Loaded {
+        int32_t i = 0;
+        double r = 0;
+        TDateTime t = 0;
+    };
+    auto load = [this](uint16_t sym, Loaded& out) {
+        out = Loaded();
+        if (sym >= kFirstSystemValue) {
+            if (sym == SysVal::Zeit)
+                out.t = Now();
+            else if (sym == SysVal::Datum)
+                out.t = Date();
+            else if (sym == SysVal::Uhrzeit || sym == SysVal::Uhrzeit5)
+                out.t = StepTime;
+            else
+                return false;
+            return true;
+        }
         const TVariable* var = Symbols.InRange(sym) ? &Symbols.Objects(sym) : nullptr;
         if (!var) return false;
         if (const auto* v = std::get_if<TVarInt>(var)) {
-            i = v->Value;
-            r = v->Value;
+            out.i = v->Value;
+            out.r = v->Value;
         } else if (const auto* u = std::get_if<TVarUser>(var)) {
-            i = u->State;
-            r = u->State;
+            out.i = u->State;
+            out.r = u->State;
         } else if (const auto* x = std::get_if<TVarReal>(var)) {
-            i = RoundToInt32(x->Value);
-            r = x->Value;
+            out.i = RoundToInt32(x->Value);
+            out.r = x->Value;
+        } else if (const auto* tv = std::get_if<TVarTime>(var)) {
+            out.t = tv->Value;
         } else {
             return false;
         }
         return true;
     };
+    Loaded a, b, c;
     const TDecodedToken* t = decoded.tokens.data() + in.first;
     for (const TDecodedToken* end = t + in.count; t != end; ++t) {
         switch (t->kind) {
             case '&': {
-                int32_t i = 0;
-                double r = 0;
-                if (!load(t->sym, i, r)) return false;
                 if (++count == 1) {
-                    firstInt = i;
-                    firstReal = r;
+                    if (!load(t->sym, a)) return false;
                     continue;
                 }
+                count = 0;
+                if (!load(t->sym, b)) return false;
+                const bool between = op == static_cast<uint8_t>(Tok::Zwischen);
+                if (between && !load((++t)->sym, c)) return false;  // the upper bound
                 bool term = false;
-                if (t->compare == TermCompare::Integer)
-                    term = CompareOrdered(firstInt, i, op);
-                else if (t->compare == TermCompare::Real)
-                    term = CompareOrdered(firstReal, r, op);
+                switch (t->compare) {
+                    case TermCompare::Integer:
+                        term = between ? CompareBetween(a.i, b.i, c.i) : CompareOrdered(a.i, b.i, op);
+                        break;
+                    case TermCompare::Real:
+                        term = between ? CompareBetween(a.r, b.r, c.r) : CompareOrdered(a.r, b.r, op);
+                        break;
+                    case TermCompare::Time:
+                    case TermCompare::TimeDate:
+                        if (between)
+                            term = CompareBetween(a.t, b.t, c.t);
+                        else if (op != '=')
+                            term = CompareOrdered(a.t, b.t, op);
+                        else if (t->compare == TermCompare::TimeDate)
+                            term = Trunc(a.t) == Trunc(b.t);
+                        else  // the same time of day to the whole millisecond
+                            term = MilliSecondsOfDay(a.t) == MilliSecondsOfDay(b.t);
+                        break;
+                    case TermCompare::False:
+                        break;
+                }
                 if (nicht) {
                     term = !term;
                     nicht = false;
@@ -311,7 +347,6 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
                     result = term && saved;
                 else
                     result = term;
-                count = 0;
                 continue;
             }
             case static_cast<uint8_t>(Tok::Nicht):

@@ -525,11 +525,11 @@ void TIntRun::WriteIOLog(const QString& line) {
     // cannot take a line (a full disk) is reported once and closed, rather than once for every
     // telegram of the run.
     if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush()) {
-        const QString path = ioLog_->fileName();
         ioLog_->close();
         ioLog_.reset();
         IOLogOpen = false;
-        LogEvent(QStringLiteral("Fehler beim Schreiben der Datei ") + path);
+        LogEvent(QStringLiteral(" Fehler beim Schreiben der Datei ") + QStringLiteral(" ") +
+                 kIOLogName);
     }
 }
 

@@ -118,6 +118,7 @@ bool OneByteModuleAddress(const TPSModul& mod) {
 // decoded from the zeros behind it.
 int neededPayload(const TPSObj& obj, int32_t type, bool status) {
     if (status) {
+        if (type == kTypeRoomController) return 1;  // a refusal is its answer code alone
         if (type == 8 || (type == 26 && obj.OArt == kArtStates))
             return obj.HdwTyp == 1 || type == 8 ? 2 : 3;
         return 2;
@@ -125,6 +126,7 @@ int neededPayload(const TPSObj& obj, int32_t type, bool status) {
     if (type == 9 || type == 21 || type == 26 || type == kFillLevel) return 3;
     if (type == 551) return obj.SensorKind == 1 ? 4 : 5;
     if (type == 552) return 4;
+    if (type == kTypeRoomController) return 4;  // a code, a byte and a value
     if (type == kWeather) {
         if (obj.Typ == u"TempSensor") return 3;
         if (obj.Typ == u"Feuchtesensor") return 4;
@@ -196,8 +198,9 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
             const auto& P = t.Payload;
             if (obj->OArt == kArtText) {
                 // Start and length come from the air: only what the telegram carries is read.
+                // An empty text is a text; announced characters of which none came are not.
                 const int start = 2, length = P[1];
-                if (start >= t.PayloadLen) {
+                if (start > t.PayloadLen || (length > 0 && start >= t.PayloadLen)) {
                     dropTelegram(t, QStringLiteral("Textlänge"));
                     return;
                 }
@@ -397,7 +400,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     // 4. The value.
     std::optional<TDecoded> value;
     bool clearsError = false;
-    if (t.PayloadLen < neededPayload(obj, type, statusAnswer) && type != kTypeRoomController) {
+    if (t.PayloadLen < neededPayload(obj, type, statusAnswer)) {
         dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
     } else if (statusAnswer) {
         if (type >= 2 && type <= 4) {

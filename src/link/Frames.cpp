@@ -297,10 +297,15 @@ TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
             else if (t.PayloadLen > 1)
                 t.Payload[1] &= 0x1F;
         } else if (selector == 9) {
-            putPayload(1, b[8]);
+            // Only the bytes the frame holds count as payload: a telegram cut short must not
+            // read as a report of zeros.
+            auto putHeld = [&](int i, int k) {
+                if (k < L) putPayload(i, b[k]);
+            };
+            putHeld(1, 8);
             if (t.KindByte == 0x83) {
-                putPayload(2, b[9]);
-                putPayload(3, b[10]);
+                putHeld(2, 9);
+                putHeld(3, 10);
             }
         } else if (const int kwd = selector & ~kFamilyBatteryBit; kwd >= 33 && kwd <= 39) {
             // The KWD sensors: one shared address, the residual-current disconnector adds its

@@ -14,7 +14,8 @@ protected:
         gen = add("Gen");
         gen->VarDef << Var("a", "Zahl", "1") << Var("b", "Zahl", "2") << Var("c", "Zahl", "-3")
                     << Var("n", "Zahl", "0") << Var("r", "Zahl", "0,50") << Var("s", "Zeichen", "")
-                    << Var("z", "Licht", "aus") << Var("u", "Uhr", "01:00:00");
+                    << Var("z", "Licht", "aus") << Var("u", "Uhr", "01:00:00")
+                    << Var("v", "Uhr", "22:00:00") << Var("d", "Datum", "01.03.24");
         add("Zaehler", "Zahl", 'Z');
         add("Lampe", "Licht", 'U')->OTypInfo = "Licht;1Z:aus;1V:B0;2Z:an;2V:B1";
         add("Spur", "Zeichen", 'S');
@@ -90,6 +91,7 @@ protected:
             o->ResumePos = 0;
         }
         engine->UseDecodedCode = decoded;
+        engine->StepTime = EncodeTime(23, 0, 0);
         // The stepping clock would fetch window messages before every statement.
         engine->ProcessEventsBetweenStatements = false;
         ClearMessages();
@@ -139,7 +141,7 @@ public:
                 // Each return from a call restarts the caller's time-out: no calls in loops.
                 lines << (pick(0, 3) && labels == 0 ? "Makro ausführen Helfer" : "VERLASSEN");
             } else if (what < 18) {
-                lines << "s:=s+\"x\"";
+                lines << (pick(0, 1) ? "s:=s+\"x\"" : "u:=v");
             } else {
                 lines << QString(pick(0, 1) ? "Lampe einschalten" : "Lampe ausschalten");
             }
@@ -174,13 +176,21 @@ private:
         if (pick(0, 40) == 0) return QString(17, '(') + "a" + QString(17, ')');  // too deep
         return operand();
     }
+    // Mostly numbers and states, now and then times, or one of each.
+    QString comparand() {
+        static const char* times[] = {"u", "v", "d", "UHRZEIT", "DATUM", "ZEIT", "UHRZEIT5"};
+        return pick(0, 3) == 0 ? QString(times[pick(0, 6)]) : operand();
+    }
     QString condition() {
-        static const char* ops[] = {"=", "<", ">", "<>", "<=", ">="};
+        static const char* ops[] = {"=", "<", ">", "<>", "<=", ">=", "=#", "=+"};
         QString c;
         for (int i = pick(0, 2); i >= 0; --i) {
             if (!c.isEmpty()) c += pick(0, 1) ? " UND " : " ODER ";
             if (pick(0, 4) == 0) c += "NICHT ";
-            c += operand() + ops[pick(0, 5)] + operand();
+            if (pick(0, 5) == 0)
+                c += comparand() + " ZWISCHEN " + comparand() + " UND " + comparand();
+            else
+                c += comparand() + ops[pick(0, 7)] + comparand();
         }
         return c;
     }

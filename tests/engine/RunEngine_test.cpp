@@ -350,8 +350,8 @@ TEST_F(RunEngine, IOLogAppendsAndAFolderThatFailsIsLogged) {
                                                dir.filePath("fehlt") + "/IOLog.txt"));
 }
 
-// A full disk: the first line that cannot be written is reported once with the file's path, and the
-// log closes instead of adding a report for every telegram of the run.
+// A full disk: the first line that cannot be written is reported once, " > " and the message with
+// the file's name, and the log closes instead of adding a report for every telegram of the run.
 TEST_F(RunEngine, IOLogThatCannotBeWrittenIsReportedOnceAndClosed) {
     QTemporaryDir dir;
     DataDir = dir.path() + "/";
@@ -362,7 +362,7 @@ TEST_F(RunEngine, IOLogThatCannotBeWrittenIsReportedOnceAndClosed) {
     ClearMessages();
     for (int i = 0; i < 3; ++i) engine->WriteIOLog("Zeile");
     EXPECT_EQ(MessageLines().size(), 1);
-    EXPECT_TRUE(MessageLines().value(0).endsWith(" >Fehler beim Schreiben der Datei " + path))
+    EXPECT_TRUE(MessageLines().value(0).endsWith(" > Fehler beim Schreiben der Datei  IOLog.txt"))
         << MessageLines().value(0).toStdString();
     EXPECT_FALSE(engine->IOLogOpen);
 }

@@ -1,0 +1,248 @@
+// Further cases of the exchange between telegrams and objects: the rows of the receive tables not
+// taken elsewhere, the input-log texts of the room controllers, the thermostat timer's queue and
+// status requests, and the log lines of the failures.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "TransferFixture.h"
+#include "model/MsgLog.h"
+#include "model/RainCounters.h"
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kRadio{0x12, 0x34, 0x56, 0};
+
+class EdgeTest : public TransferTest {
+protected:
+    void TearDown() override {
+        ExecRunning = false;
+        TransferTest::TearDown();
+    }
+    std::string written() {
+        const std::string w = hexOf(port->Written());
+        port->ClearWritten();
+        return w;
+    }
+    static std::string tqwFrame(const char* data) {
+        QByteArray f = hex("81 00 04 00 02 01 83 12 34") + hex(data);
+        f[1] = static_cast<char>(f.size() - 2);
+        SealFrame(f);
+        return hexOf(f);
+    }
+};
+
+// Status answers of the rows not taken by the sensor line: bits by sensor kind, positions (from
+// 1) in a translation list, and the 16-bit value of the other types.
+TEST_F(EdgeTest, StatusAnswerRows) {
+    struct Row {
+        const char* typ;
+        int32_t did;
+        QStringList list;
+        std::initializer_list<int> data;
+        int value;
+    };
+    const Row rows[] = {
+        {"TempSensor", 3, {}, {0x03}, 1},          // bit 0 of P1
+        {"Feuchtesensor", 3, {}, {0x02}, 1},       // bit 1 of P1
+        {"Zahl", 2, {"5", "7"}, {7}, 2},           // position from 1
+        {"Zahl", 21, {}, {0x10, 0x02}, 0x210},     // 21 of kind "Z": the other row
+        {"Zahl", 26, {}, {0x34, 0x01}, 0x134},     // 26 of kind "Z" likewise
+    };
+    for (const Row& r : rows) {
+        ResetModelGlobals();
+        ResetEngineGlobals();
+        TPSObj* o = bound("Ziel", r.typ, 'Z', r.did, kRadio);
+        o->CError = 1;
+        if (!r.list.isEmpty()) {
+            o->ExtTrans = true;
+            o->ExtTransList = r.list;
+        }
+        compileRun();
+        rx(radioFrame(2, 0xC0, {0x12, 0x34, 0x56}, r.data));
+        const std::string at = std::to_string(r.did) + " " + r.typ;
+        EXPECT_EQ(value("Ziel"), r.value) << at;
+        EXPECT_EQ(o->SendReq, 0) << at;
+    }
+}
+
+// The rain detector of the weather sensor: its bit, or a reading that differs from the record's.
+TEST_F(EdgeTest, RainDetector) {
+    TPSObj* d = bound("Regnet", "Zahl", 'Z', 707, kRadio);
+    auto rec = std::make_shared<RainCounters>();
+    rec->Last = 100;
+    d->DevHandle->Data = rec;
+    compileRun();
+    auto tel = [&](int p0, int reading) {
+        rx(radioFrame(2, p0, {0x12, 0x34, 0x56},
+                      {0, 0, 0, 0, ((reading & 15) << 4) | ((reading >> 4) & 15),
+                       (reading >> 8) << 4}));
+    };
+    tel(0, 130);
+    EXPECT_EQ(value("Regnet"), 1);
+    tel(0, 100);
+    EXPECT_EQ(value("Regnet"), 0);
+    tel(0x02, 100);
+    EXPECT_EQ(value("Regnet"), 1);
+}
+
+// The room controller's reports in "IOLog.txt": the value with its word, or the word alone.
+TEST_F(EdgeTest, ThermostatInputLogTexts) {
+    TPSObj* t = bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
+    compileRun();
+    EinstData.IOLOG = true;
+    engine->OpenIOLog();
+    auto report = [&](uint8_t code, uint8_t p2, uint8_t v) {
+        rx(radioFrame(9, 160, {0x12, 0x34, 0}, {code, p2, v}, 0x83));
+    };
+    report(65, 0, 43);
+    report(20, 0, 36);
+    report(0, 6, 128);
+    report(130, 0, 44);
+    report(62, 0, 1);
+    (void)t;
+    EXPECT_EQ(ioLogLines(), QStringList({"Heizung;<-21,5 (SETPOINT)", "Heizung;<-TIMETABLE ",
+                                         "Heizung;<-50 (ADJUST)", "Heizung;<-22,0 (HIGHTEMP)",
+                                         "Heizung;<-1 (MODE)"}));
+}
+
+// Mode reports: automatic mode with a status request outstanding applies nothing and asks for
+// nothing; without a confirmed week program it asks for the set temperature.
+TEST_F(EdgeTest, AutomaticModeReport) {
+    TPSObj* t = bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
+    compileRun();
+    openUsb();
+    TTQWData* rec = t->DevHandle->TQWData();
+    TimeAccount[0] = 100;
+    TimeAccountValid[0] = true;
+    auto report = [&](uint8_t code, uint8_t v) {
+        rx(radioFrame(9, 160, {0x12, 0x34, 0}, {code, 0, v}, 0x83));
+    };
+    rec->StatusRequested = true;
+    rec->SetTempState = 1;
+    report(62, 0);
+    EXPECT_EQ(written(), "");
+    EXPECT_EQ(rec->SetTempState, 1);
+    EXPECT_FALSE(rec->StatusRequested);
+    EXPECT_EQ(rec->ModeState, 1);
+    report(62, 0);
+    EXPECT_EQ(written(), tqwFrame("66 08"));
+    EXPECT_EQ(rec->SetTempState, 0);
+    // A request of the controller with 100 is answered with the status request.
+    report(125, 99);
+    EXPECT_EQ(written(), "");
+    report(125, 100);
+    EXPECT_EQ(written(), tqwFrame("65 FF 66 FF"));
+}
+
+// The timer: an entry waits while the credit is not above its length + 1; controllers that have
+// not reported everything are asked again after 30 minutes.
+TEST_F(EdgeTest, ThermostatTimer) {
+    TPSObj* t = bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
+    compileRun();
+    openUsb();
+    TTQWData* rec = t->DevHandle->TQWData();
+    ExecRunning = true;
+    t->LastContact = Now();
+    rec->LastRequest = Now();
+    TimeAccount[0] = 0;
+    TimeAccountValid[0] = false;
+    TQWCreditRequestTime[0] = Now();
+    const std::vector<uint8_t> d{65, 40};
+    engine->SendTQWTelegram(t->DevHandle->DAdr, d);
+    ASSERT_EQ(TQWPendingQueue[0].size(), 1u);
+    TimeAccount[0] = 3;
+    clock->Advance(31000);
+    engine->Timer4Timer();
+    EXPECT_EQ(written(), hexOf(BuildUnitCommandFrame(kCmdCreditQuery)));
+    EXPECT_EQ(TQWPendingQueue[0].size(), 1u);
+    // 10 and valid: it goes.
+    TimeAccount[0] = 10;
+    TimeAccountValid[0] = true;
+    clock->Advance(31000);
+    engine->Timer4Timer();
+    EXPECT_EQ(written(), tqwFrame("41 28"));
+    EXPECT_TRUE(TQWPendingQueue[0].empty());
+    // Thirty-one minutes after the last status request, with few reports: asked again.
+    TimeAccount[0] = 100;
+    clock->Advance(31 * 60000.0);
+    t->LastContact = Now();
+    engine->Timer4Timer();
+    EXPECT_EQ(written(), tqwFrame("65 FF 66 FF"));
+    EXPECT_TRUE(rec->StatusRequested);
+}
+
+// A confirmation is logged with the interface dialog's switch on.
+TEST_F(EdgeTest, ConfirmationLogLine) {
+    bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
+    compileRun();
+    openUsb();
+    TimeAccount[0] = 40;
+    TimeAccountValid[0] = true;
+    TQWConfirmLog = true;
+    const std::vector<uint8_t> d{65, 43};
+    engine->SendTQWTelegram(obj("Heizung")->DevHandle->DAdr, d);
+    rx(radioFrame(9, 131, {0x12, 0x34, 0}, {65, 43, 10}, 0x83));
+    EXPECT_EQ(countLines(" > Confirmation TQW-Message:4/18/52/65/43/BI:13/1"), 1);
+}
+
+// A full input log is reported with the message's layout and receiving goes on.
+TEST_F(EdgeTest, InputLogWriteError) {
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    bound("Schalter", "Licht", 'U', 401, kRadio);
+    compileRun();
+    ASSERT_TRUE(QFile::link("/dev/full", dir.filePath("IOLog.txt")));
+    EinstData.IOLOG = true;
+    engine->OpenIOLog();
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+    EXPECT_EQ(value("Schalter"), 1);
+    const QStringList lines = MessageLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().endsWith(" > Fehler beim Schreiben der Datei  IOLog.txt"))
+        << lines.last().toStdString();
+}
+
+}  // namespace
+
+namespace {
+// A text of length 0 clears the object's text; one that announces characters and brings none
+// changes nothing.
+TEST_F(EdgeTest, EmptyTextByExchangeId) {
+    TPSObj* s = add("Anzeige", "Zeichen", 'S');
+    s->ObjIDNr = 43;
+    compileRun();
+    rx(radioFrame(2, 255, {0, 0, 0}, {2, 'O', 'k'}, 0x01, 0x43));
+    rx(radioFrame(2, 255, {0, 0, 0}, {5}, 0x01, 0x43));
+    EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "Ok");
+    rx(radioFrame(2, 255, {0, 0, 0}, {0}, 0x01, 0x43));
+    EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "");
+}
+}  // namespace
+
+namespace {
+// A room controller's report or confirmation cut short is dropped: no setting read from the zeros
+// behind it, no slot confirmed, no credit changed.
+TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
+    TPSObj* t = bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
+    compileRun();
+    openUsb();
+    TTQWData* rec = t->DevHandle->TQWData();
+    rx(radioFrame(9, 160, {0x12, 0x34, 0}, {65, 0, 43}, 0x83));
+    ASSERT_FLOAT_EQ(rec->SetTemp, 21.5f);
+    rx(radioFrame(9, 160, {0x12, 0x34, 0}, {65}, 0x83));
+    rx(radioFrame(9, 160, {0x12, 0x34, 0}, {62, 0}, 0x83));
+    EXPECT_FLOAT_EQ(rec->SetTemp, 21.5f);
+    EXPECT_EQ(rec->Mode, -1);
+    EXPECT_DOUBLE_EQ(real("Heizung"), 21.5);
+    TimeAccount[0] = 40;
+    TimeAccountValid[0] = true;
+    const std::vector<uint8_t> d{65, 0};
+    engine->SendTQWTelegram(t->DevHandle->DAdr, d);
+    ASSERT_EQ(TQWSentCount[0], 1);
+    const int credit = TimeAccount[0];
+    rx(radioFrame(9, 131, {0x12, 0x34, 0}, {65}, 0x83));
+    EXPECT_EQ(TQWSentCount[0], 1);
+    EXPECT_EQ(TimeAccount[0], credit);
+    EXPECT_GE(ReceiveDropped, 3);
+}
+}  // namespace
