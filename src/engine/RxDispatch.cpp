@@ -3,6 +3,7 @@
 #include <QMutexLocker>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 #include "engine/EngineGlobals.h"
@@ -88,6 +89,24 @@ int bitOf(uint8_t byte, int sensorKind) {
 // A bit mapped through the translation list (position from 1) when the object has one.
 int32_t bitThroughList(const TPSObj& obj, int bit) {
     return hasTranslation(obj) ? translationIndex(obj, bit) + 1 : bit;
+}
+
+// Decimal digits carried in half bytes: a half byte above 9 cannot come from a sensor.
+bool decimalDigits(std::initializer_list<int> digits) {
+    return std::all_of(digits.begin(), digits.end(), [](int d) { return d <= 9; });
+}
+// The digits each reading of the sensor line and the weather sensor is made of.
+bool sensorDigitsValid(const TReceivedTelegram& t, bool humidity) {
+    const auto& P = t.Payload;
+    if (humidity) return decimalDigits({P[4] & 15, P[4] / 16, P[3] / 16});
+    return decimalDigits({P[3] & 15, P[2] / 16, P[2] & 15});
+}
+bool weatherDigitsValid(const TReceivedTelegram& t, const QString& typ) {
+    const auto& P = t.Payload;
+    if (typ == u"TempSensor") return decimalDigits({P[2] / 16, P[1] & 15, P[1] / 16});
+    if (typ == u"Feuchtesensor") return decimalDigits({P[3] / 16, P[2] & 15});
+    if (typ == u"Windsensor") return decimalDigits({P[4] & 15, P[4] / 16, P[3] & 15});
+    return true;
 }
 
 // Temperature of the sensor line: BCD digits in P2 and P3, sign in bit 7 of P1.
@@ -400,8 +419,14 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     // 4. The value.
     std::optional<TDecoded> value;
     bool clearsError = false;
+    bool digitsValid = true;
+    if (!statusAnswer && P[0] == kSensorCommand && (type == 551 || type == 552))
+        digitsValid = sensorDigitsValid(t, type == 551 && obj.SensorKind != 1);
+    if (!statusAnswer && type == kWeather) digitsValid = weatherDigitsValid(t, obj.Typ);
     if (t.PayloadLen < neededPayload(obj, type, statusAnswer)) {
         dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
+    } else if (!digitsValid) {
+        dropTelegram(t, QStringLiteral("Ziffern"));
     } else if (statusAnswer) {
         if (type >= 2 && type <= 4) {
             obj.CError = 0;

@@ -80,6 +80,14 @@ constexpr DialogDef kDialogs[] = {
 };
 // clang-format on
 
+// The modules of `ModuleList` and their keys, in any order: equal values mean the same list.
+size_t ModuleListFingerprint() {
+    size_t fp = static_cast<size_t>(ModuleList.Count());
+    for (const auto& row : ModuleList)
+        fp += qHash(reinterpret_cast<quintptr>(row.item.Get())) * 31u + qHash(row.key);
+    return fp;
+}
+
 // The module questions are warnings with Yes and No.
 bool askYesNo(const QString& text) {
     return AskUser(text, QString(), BoxButtons::YesNo, BoxIcon::Warning) == IdYes;
@@ -311,6 +319,11 @@ void TModulAuswF::FillModulbox() {
     for (int i = 0; i < Modulbox->count(); ++i)
         if (Modulbox->item(i)->data(Qt::UserRole).value<PPSModul>() == selected)
             Modulbox->setCurrentRow(i);
+    listedFrom_ = ModuleListFingerprint();
+}
+
+void TModulAuswF::followModuleList() {
+    if (listedFrom_ != ModuleListFingerprint()) FillModulbox();
 }
 
 void TModulAuswF::insertModuleItem(const PPSModul& module) {
@@ -394,12 +407,19 @@ void TModulAuswF::GetModulBtnClick() {
     // Asking for a name is pointless when the actor could not be given its addresses.
     if (!CheckRadioAddressesFor(row)) return;
 
-    QStringList listed;
-    for (int i = 0; i < Modulbox->count(); ++i) listed << Modulbox->item(i)->text();
-    const auto isTaken = [&listed](const QString& name) {
-        return listed.contains(name, Qt::CaseInsensitive);
+    followModuleList();
+    const auto listed = [this] {
+        QStringList names;
+        for (int i = 0; i < Modulbox->count(); ++i) names << Modulbox->item(i)->text();
+        return names;
     };
-    const std::optional<QString> proposal = ProposeModuleName(rec.InternalName, listed);
+    const auto isTaken = [this](const QString& name) {
+        followModuleList();
+        for (int i = 0; i < Modulbox->count(); ++i)
+            if (Modulbox->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) return true;
+        return false;
+    };
+    const std::optional<QString> proposal = ProposeModuleName(rec.InternalName, listed());
     if (!proposal) {
         ShowErrorBox(QString::fromUtf8(kTooManyNames).arg(rec.InternalName));
         return;
@@ -426,12 +446,11 @@ void TModulAuswF::GetModulBtnClick() {
 
     const PPSModul module = AddCatalogModule(row, name);
     if (module.Alive()) {
-        // While the list mirrors the project the new name only needs its place in the order;
-        // refilling all of it after every module made long lists slow to grow.
-        if (Modulbox->count() == ModuleList.Count() - 1)
-            insertModuleItem(module);
-        else
-            FillModulbox();
+        // The list mirrored the project just before (the name check saw to it): the new name
+        // only needs its place in the order; refilling all of it after every module made long
+        // lists slow to grow.
+        insertModuleItem(module);
+        listedFrom_ = ModuleListFingerprint();
         selectModule(module);
         ModulBoxClick();
     }
@@ -553,6 +572,7 @@ void TModulAuswF::DelAllModulBtnClick() {
         const QSignalBlocker quiet(Modulbox);
         Modulbox->clear();
     }
+    listedFrom_ = ModuleListFingerprint();
     UseModImg->Clear();
     ShowModulTypMB->clear();
     // Unlike the form it comes from, this marks the project changed: otherwise closing without

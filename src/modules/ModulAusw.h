@@ -139,7 +139,13 @@ protected:
 private:
     void selectModule(const PPSModul& module);
     void insertModuleItem(const PPSModul& module);
+    // Refills `Modulbox` when `ModuleList` changed behind its back (an automation request while
+    // the window stays active, also while the name dialog is open).
+    void followModuleList();
     void fillObjectList();
+
+    // What `Modulbox` was last filled from (see ModuleListFingerprint); none before the first fill.
+    std::optional<size_t> listedFrom_;
 };
 
 // The program's module selection: made once, at start-up, before a project is loaded (its

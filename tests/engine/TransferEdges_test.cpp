@@ -43,11 +43,11 @@ TEST_F(EdgeTest, StatusAnswerRows) {
         int value;
     };
     const Row rows[] = {
-        {"TempSensor", 3, {}, {0x03}, 1},          // bit 0 of P1
-        {"Feuchtesensor", 3, {}, {0x02}, 1},       // bit 1 of P1
-        {"Zahl", 2, {"5", "7"}, {7}, 2},           // position from 1
-        {"Zahl", 21, {}, {0x10, 0x02}, 0x210},     // 21 of kind "Z": the other row
-        {"Zahl", 26, {}, {0x34, 0x01}, 0x134},     // 26 of kind "Z" likewise
+        {"TempSensor", 3, {}, {0x03}, 1},       // bit 0 of P1
+        {"Feuchtesensor", 3, {}, {0x02}, 1},    // bit 1 of P1
+        {"Zahl", 2, {"5", "7"}, {7}, 2},        // position from 1
+        {"Zahl", 21, {}, {0x10, 0x02}, 0x210},  // 21 of kind "Z": the other row
+        {"Zahl", 26, {}, {0x34, 0x01}, 0x134},  // 26 of kind "Z" likewise
     };
     for (const Row& r : rows) {
         ResetModelGlobals();
@@ -74,9 +74,9 @@ TEST_F(EdgeTest, RainDetector) {
     d->DevHandle->Data = rec;
     compileRun();
     auto tel = [&](int p0, int reading) {
-        rx(radioFrame(2, p0, {0x12, 0x34, 0x56},
-                      {0, 0, 0, 0, ((reading & 15) << 4) | ((reading >> 4) & 15),
-                       (reading >> 8) << 4}));
+        rx(radioFrame(
+            2, p0, {0x12, 0x34, 0x56},
+            {0, 0, 0, 0, ((reading & 15) << 4) | ((reading >> 4) & 15), (reading >> 8) << 4}));
     };
     tel(0, 130);
     EXPECT_EQ(value("Regnet"), 1);
@@ -202,9 +202,6 @@ TEST_F(EdgeTest, InputLogWriteError) {
         << lines.last().toStdString();
 }
 
-}  // namespace
-
-namespace {
 // A text of length 0 clears the object's text; one that announces characters and brings none
 // changes nothing.
 TEST_F(EdgeTest, EmptyTextByExchangeId) {
@@ -217,9 +214,7 @@ TEST_F(EdgeTest, EmptyTextByExchangeId) {
     rx(radioFrame(2, 255, {0, 0, 0}, {0}, 0x01, 0x43));
     EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "");
 }
-}  // namespace
 
-namespace {
 // A room controller's report or confirmation cut short is dropped: no setting read from the zeros
 // behind it, no slot confirmed, no credit changed.
 TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
@@ -244,5 +239,102 @@ TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
     EXPECT_EQ(TQWSentCount[0], 1);
     EXPECT_EQ(TimeAccount[0], credit);
     EXPECT_GE(ReceiveDropped, 3);
+}
+
+// Readings are decimal digits in half bytes: a half byte above 9 is no reading. The telegram is
+// logged and dropped, the value stays and no macro runs.
+TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
+    constexpr std::array<uint8_t, 4> kKwd{255, 255, 255, 0};
+    struct Row {
+        const char* typ;
+        int32_t did;
+        std::array<uint8_t, 4> adr;
+        uint8_t family, p0;
+        std::initializer_list<int> data;
+    };
+    const Row rows[] = {
+        {"TempSensor", 551, kKwd, 33, 160, {0x00, 0x1A, 0x02}},     // tenths 10
+        {"Feuchtesensor", 551, kKwd, 33, 160, {0, 0, 0xF0, 0x14}},  // units 15
+        {"TempSensor", 552, kKwd, 34, 160, {0x00, 0x15, 0x0C}},     // hundreds 12
+        {"TempSensor", 707, kRadio, 2, 0, {0x5B, 0x10}},            // units 11
+        {"Feuchtesensor", 707, kRadio, 2, 0, {0, 0x0D, 0x40}},      // units 13
+        {"Windsensor", 707, kRadio, 2, 0, {0, 0, 0x03, 0x2E}},      // tens 14
+    };
+    for (const Row& r : rows) {
+        ResetModelGlobals();
+        ResetEngineGlobals();
+        TPSObj* o = bound("Ziel", r.typ, 'Z', r.did, r.adr);
+        o->ExeRec = true;
+        compileRun();
+        if (r.family >= 33) {
+            QByteArray f = kwdFrame(r.family, {r.p0});
+            for (int b : r.data) f.append(static_cast<char>(b));
+            f[1] = static_cast<char>(f.size() - 2);
+            SealFrame(f);
+            rx(f);
+        } else {
+            rx(radioFrame(r.family, r.p0, {r.adr[0], r.adr[1], r.adr[2]}, r.data));
+        }
+        const std::string at = std::to_string(r.did) + " " + r.typ;
+        EXPECT_EQ(real("Ziel"), 0) << at;
+        EXPECT_EQ(o->Changed, 0) << at;
+        EXPECT_TRUE(engine->RunQueue.empty()) << at;
+        EXPECT_EQ(ReceiveDropped, 1) << at;
+    }
+}
+
+// With "TIMEAC" on every time-account report resets the account; a sender object of three states
+// maps only command 17; a failure report of a two-byte address compares both bytes.
+TEST_F(EdgeTest, AccountSettingSendersAndTwoByteFailures) {
+    TPSObj* konto = add("ZEITKONTO", "Zahl", 'Z');
+    TPSObj* drei = bound("Drei", "Rolllade", 'U', 401, kRadio);
+    drei->OTypInfo = "Rolllade;1Z:auf;1V:B20;2Z:zu;2V:B20;3Z:halb;3V:B10";
+    TPSObj* zwei = bound("Zwei", "Licht", 'U', 402, {0x12, 0x34, 0x57, 0}, 1);
+    compileRun();
+    zwei->RunAdr2.Count = 2;
+    openUsb();
+    ZeitKontoIdx = index("ZEITKONTO");
+    EinstData.TIMEAC = true;
+    rx(unitReply({135, 0, 2}));
+    EXPECT_EQ(value("ZEITKONTO"), 700);
+    EXPECT_EQ(written(), hexOf(BuildUnitCommandFrame(kCmdAccountReset)));
+    EXPECT_EQ(countLines("Zeitkonto"), 0);
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+    EXPECT_EQ(value("Drei"), 1);
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {2}));
+    EXPECT_EQ(value("Drei"), 2);
+    rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {20}));
+    EXPECT_EQ(value("Drei"), 2);
+    (void)konto;
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x12, 0x34}));
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x12, 0x34}));
+    EXPECT_EQ(zwei->NotResponding, 1);
+    EXPECT_EQ(zwei->HdwError, 0);
+}
+
+// Numbers of type 4 go out as 0 and the low byte; a timed switch outside the RZ64 line sends its
+// plain state; an alarm dialer at 0 sends nothing and shows no error.
+TEST_F(EdgeTest, SendCorners) {
+    TPSObj* w = bound("Wert", "Zahl", 'Z', 4, {0x21, 0, 0, 0}, 1);
+    TPSObj* l = bound("Lampe", "Licht", 'U', 201, kRadio, 1, 5);
+    TPSObj* a = bound("Alarm", "Zahl", 'U', 711, kRadio, 1);
+    compileRun();
+    openUsb();
+    engine->SetVarValue(w->OwnSym, 0x1234, 0x1234, kQueueAndSend);
+    engine->SendPendingTelegrams();
+    QByteArray unit = hex("81 07 04 00 21 01 00 34 00");
+    SealFrame(unit);
+    EXPECT_EQ(written(), hexOf(unit));
+    engine->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
+    l->ForActive = 1;
+    l->ForUntil = Now() + 600.0 / kSecsPerDay;
+    engine->SendPendingTelegrams();
+    QByteArray plain = hex("81 09 04 00 02 01 01 12 34 56 11");
+    SealFrame(plain);
+    EXPECT_EQ(written(), hexOf(plain));
+    engine->SetVarValue(a->OwnSym, 0, 0, kQueueAndSend);
+    engine->SendPendingTelegrams();
+    EXPECT_EQ(written(), "");
+    EXPECT_TRUE(services.statusTexts.isEmpty());
 }
 }  // namespace

@@ -480,4 +480,111 @@ TEST_F(ModulAuswTest, TheEntryPointShowsTheOneWindowAndKeepsAProject) {
     EXPECT_EQ(ModulAuswF, nullptr);
 }
 
+TEST_F(ModulAuswTest, AModuleMadeWhileTheWindowIsOpenIsNeitherProposedNorLost) {
+    // An automation request adds modules while the window stays active: the list has not been
+    // refilled, yet the proposal and the name check must see them, and the list shows them after
+    // the next take-over.
+    AddCatalogModule(0, "Schaltsteckdose");
+    AddCatalogModule(0, "Keller");
+    ASSERT_EQ(window->Modulbox->count(), 0);
+    answerNames({QString(), "KELLER", "Garage"});
+    click(window->GetModulBtn);
+    click(window->GetModulBtn);
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0].offered, "Schaltsteckdose1");
+    EXPECT_EQ(boxes(), QStringList{"Dieser Eintrag existiert schon"});
+    EXPECT_EQ(texts(window->Modulbox),
+              (QStringList{"Garage", "Keller", "Schaltsteckdose", "Schaltsteckdose1"}));
+    QStringList names = ModuleList.Keys();
+    names.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(names, texts(window->Modulbox));
+
+    // One module gone and one come behind the window's back: the list follows both.
+    DeleteModule("Keller");
+    AddCatalogModule(0, "Dachboden");
+    answerNames({"Flur"});
+    click(window->GetModulBtn);
+    EXPECT_EQ(texts(window->Modulbox),
+              (QStringList{"Dachboden", "Flur", "Garage", "Schaltsteckdose", "Schaltsteckdose1"}));
+}
+
+TEST_F(ModulAuswTest, WeatherSensorsDeletedOneByOneFreeTheirSlots) {
+    answerNames({"Garten", "Dach"});
+    selectCatalogRow(42);
+    click(window->GetModulBtn);
+    click(window->GetModulBtn);
+    ASSERT_EQ(ModuleList.Count(), 2);
+    // The first one goes; its slot is free again, the other keeps its own.
+    answerBoxes({IdYes});
+    selectModule("Garten");
+    click(window->DelModulBtn);
+    EXPECT_FALSE(RainRecords[1].lock());
+    ASSERT_TRUE(RainRecords[0].lock());
+    EXPECT_EQ(RainRecords[0].lock()->ObjDay->ObjName, "Dach_RegenLTag");
+
+    answerNames({"Neu"});
+    selectCatalogRow(42);
+    click(window->GetModulBtn);
+    EXPECT_EQ(object("Neu_Temp").DevHandle->DAdr.Bytes[3], 2);
+    EXPECT_EQ(object("Dach_Temp").DevHandle->DAdr.Bytes[3], 1);
+    QTemporaryDir dir;
+    ASSERT_TRUE(SaveProject(dir.filePath("Wetter.SPG")));
+    ResetProject();
+    ASSERT_TRUE(LoadProject(dir.filePath("Wetter.SPG")));
+    ASSERT_TRUE(RainRecords[0].lock() && RainRecords[1].lock());
+    EXPECT_EQ(RainRecords[0].lock()->ObjDay->ObjName, "Dach_RegenLTag");
+    EXPECT_EQ(RainRecords[1].lock()->ObjDay->ObjName, "Neu_RegenLTag");
+    expectNoDanglingHandles();
+}
+
+TEST_F(ModulAuswTest, DeletingOneOfTwoModulesOfTheSameNameFreesTheChosenOne) {
+    // A project file may hold two modules whose names differ only in letter case.
+    const PPSModul first = AddCatalogModule(0, "Licht");
+    const PPSModul second = AddCatalogModule(29, "Rollo");
+    second->MName = "LICHT";
+    RekeyModuleList();
+    window->FillModulbox();
+    ASSERT_EQ(texts(window->Modulbox), (QStringList{"Licht", "LICHT"}));
+    window->Modulbox->setCurrentRow(1);
+    answerBoxes({IdYes});
+    click(window->DelModulBtn);
+    EXPECT_TRUE(first.Alive());
+    EXPECT_FALSE(second.Alive());
+    EXPECT_EQ(ObjectList.Keys(), QStringList{"Licht"});
+    EXPECT_EQ(texts(window->Modulbox), QStringList{"Licht"});
+    expectNoDanglingHandles();
+}
+
+TEST_F(ModulAuswTest, EveryOfferedRowShowsItsPictureAndBecomesAModule) {
+    answerNames({});
+    for (int row : CatalogRows(kAllModules)) {
+        SCOPED_TRACE(row);
+        selectCatalogRow(row);
+        ASSERT_EQ(window->ModulAuswLB->currentItem()->text(), CatalogEntryText(row));
+        EXPECT_FALSE(window->SelModImg->Picture().isNull());
+        EXPECT_TRUE(window->SelModImg->Transparent());
+    }
+    int objects = 0;
+    for (int row : CatalogRows(kAllModules)) {
+        SCOPED_TRACE(row);
+        const TModuleRec& rec = ModuleTable[row];
+        const auto name = ProposeModuleName(rec.InternalName, ModuleList.Keys());
+        ASSERT_TRUE(name);
+        const PPSModul m = AddCatalogModule(row, *name);
+        ASSERT_TRUE(m.Alive());
+        const int channels = rec.TypeCode == kWeatherSensorType ? 8 : rec.Channels;
+        ASSERT_EQ(m->Devices.size(), channels);
+        objects += channels;
+        for (const PDevice& d : m->Devices) {
+            EXPECT_EQ(d->DID, rec.TypeCode);
+            EXPECT_FALSE(d->ObjHandle->Typ.isEmpty());
+            EXPECT_FALSE(d->ObjHandle->OTypInfo.isEmpty());
+            EXPECT_NE(d->ObjHandle->Typ, "Makro");
+        }
+    }
+    EXPECT_EQ(ObjectList.Count(), objects);
+    EXPECT_TRUE(boxes().isEmpty());
+    expectNoDanglingHandles();
+}
+
 }  // namespace

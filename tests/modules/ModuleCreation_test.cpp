@@ -433,4 +433,34 @@ TEST_F(ModuleCreationTest, AWeatherNameThatClashesCreatesNothing) {
     EXPECT_FALSE(ProjectChanged);
 }
 
+TEST_F(ModuleCreationTest, ChannelNamesClashOneByOneAndFreedAddressesComeBack) {
+    // Each channel's name is made unique on its own, against objects and device keys alike.
+    CreateObject("Wand2");
+    DeviceList.AddObject("WAND3", CreateDevice());
+    const PPSModul wand = AddCatalogModule(8, "Wand");  // four actor channels
+    ASSERT_TRUE(wand.Alive());
+    QStringList names;
+    for (const PDevice& d : wand->Devices) names << d->DNam;
+    EXPECT_EQ(names, (QStringList{"Wand1", "Wand2001", "Wand3001", "Wand4"}));
+    // A module whose name ends in a digit: its channels do not run into another module's.
+    const PPSModul wand1 = AddCatalogModule(9, "Wand 1");  // eight channels
+    ASSERT_TRUE(wand1.Alive());
+    EXPECT_EQ(wand1->Devices.first()->DNam, "Wand_11");
+
+    // The addresses of a deleted actor are given out again, smallest first.
+    const PPSModul a = AddCatalogModule(0, "A");
+    const PPSModul b = AddCatalogModule(0, "B");
+    const int byteOfA = a->Devices[0]->DAdr.Bytes[2];
+    EXPECT_EQ(byteOfA, 13);
+    EXPECT_EQ(b->Devices[0]->DAdr.Bytes[2], 14);
+    DeleteModule("A");
+    DeleteModule("Wand");
+    const PPSModul c = AddCatalogModule(8, "C");
+    QList<int> bytes;
+    for (const PDevice& d : c->Devices) bytes << d->DAdr.Bytes[2];
+    EXPECT_EQ(bytes, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(AddCatalogModule(0, "D")->Devices[0]->DAdr.Bytes[2], byteOfA);
+    expectNoDanglingHandles();
+}
+
 }  // namespace
