@@ -337,4 +337,19 @@ TEST_F(EdgeTest, SendCorners) {
     EXPECT_EQ(written(), "");
     EXPECT_TRUE(services.statusTexts.isEmpty());
 }
+
+// A status answer of type 21 to a state object: the sensor kind's bit of P1, mapped through the
+// translation list with positions from 1.
+TEST_F(EdgeTest, StateStatusThroughTheList) {
+    TPSObj* a = bound("A", "TempSensor", 'U', 21, kRadio, 2);
+    a->OTypInfo = "TempSensor;1Z:aus;1V:B0;2Z:an;2V:B1;3Z:x;3V:B1";
+    a->ExtTrans = true;
+    a->ExtTransList = {"1", "0"};
+    compileRun();
+    rx(radioFrame(2, 0xC0, {0x12, 0x34, 0x56}, {0x01, 0}));
+    EXPECT_EQ(value("A"), 1);
+    rx(radioFrame(2, 0xC0, {0x12, 0x34, 0x56}, {0x00, 0}));
+    EXPECT_EQ(value("A"), 2);
+}
+
 }  // namespace
