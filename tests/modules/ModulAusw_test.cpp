@@ -96,6 +96,14 @@ TEST_F(ModulAuswTest, TheCatalogueIsListedByFamily) {
         EXPECT_FALSE(window->SelModImg->Picture().isNull());
     }
     EXPECT_EQ(CatalogEntryText(0), "RZ64 W11 - Schaltsteckdose");
+
+    // A window just made, before it is ever shown, already offers every model.
+    window.reset();
+    TModulAuswF fresh;
+    EXPECT_EQ(fresh.ModulSelCB->currentIndex(), kAllModules);
+    EXPECT_EQ(fresh.ModulAuswLB->count(), 43);
+    fresh.show();
+    EXPECT_EQ(fresh.ModulAuswLB->count(), 43);
 }
 
 TEST_F(ModulAuswTest, TakingTheSameRowOverThreeTimesCountsTheProposalUp) {
@@ -584,6 +592,34 @@ TEST_F(ModulAuswTest, EveryOfferedRowShowsItsPictureAndBecomesAModule) {
     }
     EXPECT_EQ(ObjectList.Count(), objects);
     EXPECT_TRUE(boxes().isEmpty());
+    expectNoDanglingHandles();
+}
+
+TEST_F(ModulAuswTest, OddModulesFromAFileCanBeShownOpenedAndDeleted) {
+    // What a hand-edited or half-written project may leave: no name, an unknown type, a catalogue
+    // row out of range, a device list with a freed device and a nil handle, a device without
+    // object.
+    const PPSModul lost = AddCatalogModule(0, "Verloren");
+    const PDevice freed = lost->Devices[0];
+    PPSModul odd = CreateModule();
+    odd->MName = "";
+    odd->MID = -5;
+    odd->MTabIdx = 999;
+    odd->MResNam = "../../etc/passwd";
+    odd->Devices << freed << PDevice() << CreateDevice();
+    ModuleList.AddObject("", odd);
+    DeleteModule("Verloren");
+    ASSERT_FALSE(freed.Alive());
+    window->FillModulbox();
+    ASSERT_EQ(window->Modulbox->count(), 1);
+    window->Modulbox->setCurrentRow(0);
+    EXPECT_EQ(window->ShowModulTypMB->toPlainText(), "");
+    EXPECT_TRUE(window->UseModImg->Picture().isNull());
+    click(window->EditModulBtn);
+    answerBoxes({IdYes});
+    click(window->DelModulBtn);
+    EXPECT_TRUE(ModuleList.IsEmpty());
+    EXPECT_EQ(window->Modulbox->count(), 0);
     expectNoDanglingHandles();
 }
 
