@@ -136,7 +136,6 @@ def main():
         check(wait_gone(display, "^(Open|Öffnen)"), "the file dialog closes on the project")
 
         # A run: started, ticking for a while, ended; then saved and the program closed.
-        keys(display, main_window, "alt+a", "s")
         # The fixture's macro "Takt" runs on every tenth tick of the run and appends a line. A
         # loaded machine (sanitizers, tests beside this one) may need a while to compile and start
         # the run, so the run goes on until three lines are there or a generous time has passed.
@@ -145,6 +144,14 @@ def main():
         def tick_lines():
             return len(open(ticks).read().splitlines()) if os.path.exists(ticks) else 0
 
+        # On a loaded display server a menu can open after its letter was typed, or another
+        # window can still hold the focus: the start is given again until the run shows a tick.
+        for _ in range(4):
+            keys(display, main_window, "alt+a", "s")
+            if wait_for(lambda: tick_lines() >= 1 or program.poll() is not None, 15):
+                break
+            xdo(display, "key", "Escape")
+            xdo(display, "key", "Escape")
         wait_for(lambda: tick_lines() >= 3 or program.poll() is not None, 60)
         check(program.poll() is None, "the program runs on with the run active")
         keys(display, main_window, "alt+a", "b")
