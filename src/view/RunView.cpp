@@ -372,6 +372,8 @@ void TIntRunF::CreateObjPanelControl(TPSObj& obj) {
             [this](QWidget* s, Qt::MouseButton b) { ControlMouseDown(s, b); });
     q->BevelInner = TBevel::Lowered;
     q->BevelWidth = 1;
+    // The frame's own hand is for clickable frames only.
+    q->unsetCursor();
     if (obj.OBSInpRG != 2 && obj.InternObj < 2) {
         connect(q, &TEObjPnl::Click, this, &TIntRunF::ImageClick);
         if (!IsSensorType(obj.Typ) && obj.Typ != QLatin1String("ASensor"))

@@ -354,6 +354,45 @@ TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
     EXPECT_TRUE(input.shown.isEmpty());
 }
 
+TEST_F(RunView, TheHandShowsOnlyWhereAClickDoesSomething) {
+    struct Case {
+        const char* name;
+        const char* type;
+        char kind;
+        int rgbox, screenInput, pnlViewIdx;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {"Balken", "Zahl", 'Z', 1, 0, 1, Qt::PointingHandCursor},
+        {"Tempbalken", "TempSensor", 'Z', 1, 0, 1, Qt::ArrowCursor},
+        {"Tempfeld", "TempSensor", 'Z', 0, 0, 1, Qt::ArrowCursor},
+        {"Zahlfeld", "Zahl", 'Z', 0, 0, 1, Qt::PointingHandCursor},
+        {"Anzeige", "Zahl", 'Z', 0, 2, 1, Qt::ArrowCursor},
+        {"Regler", "Dimmer", 'Z', 2, 0, 1, Qt::PointingHandCursor},
+        {"Licht", "Schalter", 'U', 0, 0, 1, Qt::PointingHandCursor},
+        {"Alarm", "ASensor", 'U', 0, 0, 1, Qt::ArrowCursor},
+        {"Fest", "Schalter", 'U', 0, 2, 1, Qt::ArrowCursor},
+        {"Wind", "Windsensor", 'U', 0, 0, 1, Qt::ArrowCursor},
+        {"Knopf1", "Knopf", 'B', 0, 0, 1, Qt::PointingHandCursor},
+        {"Heizung", "TQW25k-Raumregler", 'Z', 0, 0, 1, Qt::PointingHandCursor},
+    };
+    int y = 0;
+    for (const Case& c : cases) {
+        TPSObj* o = place(c.name, c.type, c.kind, QRect(0, y, 100, 30));
+        o->RGBoxI = static_cast<int16_t>(c.rgbox);
+        o->OBSInpRG = static_cast<int16_t>(c.screenInput);
+        o->PnlViewIdx = static_cast<uint16_t>(c.pnlViewIdx);
+        o->OTypInfo = kSwitchInfo;
+        y += 40;
+    }
+    start();
+    for (const Case& c : cases) {
+        QWidget* w = form.ControlOf(ObjectList.IndexOf(c.name));
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->cursor().shape(), c.shape) << c.name;
+    }
+}
+
 TEST_F(RunView, APositionStatementMovesTheControl) {
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
     start();
