@@ -560,7 +560,12 @@ void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
             const TPSObj* target = run.RunObject(index);
             if (!target) continue;
             const bool queue = target->ExeRec && (target->HdwTyp & 2) == 0;
-            SetObjValIdx(run, index, value, {.queue = queue, .send = true});
+            // The script saw the number with "." and gives it back so; an object's own value
+            // reads numbers only with the program's decimal separator.
+            QString objectValue = value;
+            if (target->OArt == kArtNumber && FmtSettings.DecimalSeparator != u'.')
+                objectValue.replace(u'.', FmtSettings.DecimalSeparator);
+            SetObjValIdx(run, index, objectValue, {.queue = queue, .send = true});
         }
     }
     if (!outcome.Output.isEmpty()) run.SetVarString(self.ScriptOutSym, outcome.Output);

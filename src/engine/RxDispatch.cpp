@@ -255,9 +255,12 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
     // 6. Only telegrams routed to us go on.
     if (t.Routing.Bytes[0] != 1) return;
 
-    // 7. A module failure.
+    // 7. A module failure; one cut before its second byte would read as an error report.
     if (P0 == kModuleFailure) {
-        handleModuleFailure(t);
+        if (t.PayloadLen < 3)
+            dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
+        else
+            handleModuleFailure(t);
         return;
     }
 
@@ -286,6 +289,11 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
     }
     const int unitTarget = type > kTargetLanUnit ? type - 2000 : 0;
     const auto& P = t.Payload;
+    // Both replies carry their value in P2: a reply cut before it says nothing.
+    if ((P[0] == kReplyCredit || P[0] == kReplyTimeAccount) && t.PayloadLen < 3) {
+        dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
+        return;
+    }
     TPSObj* konto = RunObject(ZeitKontoIdx);
     if (P[0] == kReplyCredit) {
         TimeAccount[*iface] = P[2];

@@ -15,6 +15,9 @@ TDateTime SecondsAsDays(int64_t seconds) {
     return static_cast<double>(seconds) / kSecsPerDay;
 }
 
+// The steps come every 5 seconds: a switch due at the end of its window may come one step late.
+constexpr int64_t kStepSeconds = 5;
+
 // An entry of the object-timer or macro-time table is due when its day is today and its time
 // (sunrise and sunset resolved for today) is the step's time, to the millisecond of the day.
 bool IsDue(TIntRun& run, uint8_t dayMask, TDateTime time, TDateTime now) {
@@ -83,6 +86,12 @@ void TIntRun::RunPresenceSimulation() {
             }
             case 1: {
                 if (now < e.SwitchTime) break;
+                // A switch whose window passed without a step (the machine slept, the simulation
+                // was off) is not made up hours later, outside its window.
+                if (now > e.WindowEnd + SecondsAsDays(kStepSeconds)) {
+                    e.State = 0;
+                    break;
+                }
                 double r = 0;
                 int32_t kept = 0;
                 GetVarValue(obj->OwnSym, r, kept);

@@ -249,7 +249,7 @@ QString withoutQuotedText(const QString& line) {
 }
 }  // namespace
 
-QList<ObjectReference> ScanObjectReferences(const QString& objectName) {
+QList<ObjectReference> ScanObjectReferences(const QString& objectName, bool everyOccurrence) {
     QList<ObjectReference> hits;
     if (objectName.isEmpty()) return hits;
     const QString wanted = objectName.toUpper();
@@ -262,8 +262,9 @@ QList<ObjectReference> ScanObjectReferences(const QString& objectName) {
             const bool comment = TrimLeadingBlanks(line).startsWith(QStringLiteral("-**"));
             if (!comment) {
                 const QString searched = withoutQuotedText(line);
-                const qsizetype at = searched.toUpper().indexOf(wanted);
-                if (at >= 0) {
+                const QString upper = searched.toUpper();
+                for (qsizetype at = upper.indexOf(wanted); at >= 0;
+                     at = everyOccurrence ? upper.indexOf(wanted, at + 1) : -1) {
                     const qsizetype after = at + wanted.size();
                     const QChar next = after < searched.size() ? searched.at(after) : QChar(u' ');
                     if ((at == 0 || NameDelimChars.Contains(searched.at(at - 1))) &&
@@ -271,6 +272,7 @@ QList<ObjectReference> ScanObjectReferences(const QString& objectName) {
                         const QString text = searched.mid(menuLine ? 2 : 1);
                         hits.append({row.item, text.isEmpty() ? text : TrimLeadingBlanks(text),
                                      menuLine ? -1 : position + static_cast<int>(at) + 1});
+                        break;
                     }
                 }
             }

@@ -51,9 +51,12 @@ struct ObjectReference {
     int Position = -1;
 };
 // Every macro line of the other objects that names `objectName` as a word (letter case ignored),
-// in list order. Comment lines ("-**") and quoted text do not count; only the first occurrence
-// in a line is tested.
-QList<ObjectReference> ScanObjectReferences(const QString& objectName);
+// in list order. Comment lines ("-**") and quoted text do not count. The references list tests
+// only the first occurrence in a line; a check before deleting the object passes
+// `everyOccurrence`, since a name that first appears inside a longer word ("Lichter:=1;
+// Licht:=0") is still used by that line, and deleting it would leave the macro naming nothing.
+QList<ObjectReference> ScanObjectReferences(const QString& objectName,
+                                            bool everyOccurrence = false);
 
 // Prepares an object's device address for a run.
 void BindObjectAddress(TPSObj& obj);

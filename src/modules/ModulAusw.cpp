@@ -516,7 +516,7 @@ bool TModulAuswF::CheckModuleUnused(const PPSModul& module) {
         const TDevice* d = dh.Get();
         const TPSObj* o = d ? d->ObjHandle.Get() : nullptr;
         if (!o) continue;
-        const QList<ObjectReference> refs = ScanObjectReferences(o->ObjName);
+        const QList<ObjectReference> refs = ScanObjectReferences(o->ObjName, true);
         if (refs.isEmpty()) continue;
         const QString caption = QString::fromUtf8(kModuleInUse);
         if (ModuleSelection.ShowReferences)

@@ -461,6 +461,26 @@ TEST_F(HandlerTest, ScriptSharesValuesEscapedAndWritesResultsBack) {
     EXPECT_EQ(text("M.SCRIPTOUTPUT"), "fertig");
 }
 
+TEST_F(HandlerTest, ScriptResultsComeBackWithTheirDecimals) {
+    // The script sees reals with "." and gives them back so; texts keep every ".".
+    TPSObj* temp = add("Temp", "Zahl", 'Z');
+    temp->StartVal = "0,0";
+    temp->VarDef << Var("Soll", "Zahl", "0,0");
+    build({"<?PHP", "$Temp=$Temp+1;", "$Temp.Soll=$Temp.Soll+1;", "$Text=\"v1.2\";", "?>"});
+    setNumber("TEMP.TEMP", 20.5);
+    setNumber("TEMP.SOLL", 18.5);
+    macros.php = {1, {"21.5", "19.5", "v1.2"}, ""};
+    runM();
+    EXPECT_TRUE(macros.phpSource.contains("$Temp=\"20.5\";")) << macros.phpSource.toStdString();
+    double r = 0;
+    int32_t i = 0;
+    engine->GetVarValue(sym("TEMP.TEMP"), r, i);
+    EXPECT_EQ(r, 21.5);
+    engine->GetVarValue(sym("TEMP.SOLL"), r, i);
+    EXPECT_EQ(r, 19.5);
+    EXPECT_EQ(text("TEXT.TEXT"), "v1.2");
+}
+
 TEST_F(HandlerTest, FailedScriptShowsItsOutputWithoutTags) {
     build({"<?PHP", "$Lampe=1;", "?>"});
     macros.php = {0, {}, "<b>Parse error</b><br>Zeile 1"};

@@ -144,6 +144,21 @@ TEST_F(Presence, AWindowUpToMidnightWorksOnEveryDay) {
     EXPECT_TRUE(second[1].startsWith("3 00:")) << second[1].toStdString();
 }
 
+TEST_F(Presence, ASwitchMissedInItsWindowIsNotMadeUpOnTheNextMorning) {
+    // The machine sleeps from just after the window opened until the next morning.
+    AnwSimList.Add("Täglich;18:00:00;22:00:00;Lampe; einschalten;00:30:00;01:00:00");
+    EnsureAnwSimObject();
+    ASSERT_EQ(start(), kStartRunning);
+    presenceOn(true);
+    EXPECT_EQ(changesBetween(on(1, 17, 59, 0), on(1, 18, 0, 1)), QStringList());
+    ASSERT_EQ(PresenceTable.size(), 1u);
+    ASSERT_EQ(PresenceTable[0].State, 1);
+    ASSERT_GT(PresenceTable[0].SwitchTime, clock->now());
+    EXPECT_EQ(changesBetween(on(2, 8, 0, 0), on(2, 9, 0, 0)), QStringList());
+    // That evening's window switches as usual.
+    EXPECT_EQ(changesBetween(on(2, 17, 0, 0), on(2, 23, 30, 0)).size(), 2);
+}
+
 TEST_F(Presence, TheSameSeedSwitchesAtTheSameTimes) {
     AnwSimList.Add("Täglich;18:00:00;22:00:00;Lampe; einschalten;00:30:00;01:00:00");
     EnsureAnwSimObject();

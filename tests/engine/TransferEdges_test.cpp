@@ -352,4 +352,31 @@ TEST_F(EdgeTest, StateStatusThroughTheList) {
     EXPECT_EQ(value("A"), 2);
 }
 
+// A unit reply cut before its value byte changes neither the credit nor the time account.
+TEST_F(EdgeTest, ShortUnitRepliesChangeNothing) {
+    add("ZEITKONTO", "Zahl", 'Z');
+    compileRun();
+    ZeitKontoIdx = index("ZEITKONTO");
+    rx(unitReply({133, 0, 12}));
+    rx(unitReply({135, 0, 40}));
+    rx(unitReply({133, 0}));
+    rx(unitReply({135}));
+    EXPECT_EQ(TimeAccount[0], 12);
+    EXPECT_TRUE(TimeAccountValid[0]);
+    EXPECT_EQ(value("ZEITKONTO"), 40);
+    EXPECT_EQ(countLines("Zeitkontoüberlauf"), 0);
+}
+
+// A failure report cut before its second byte is no report: twice received, it marks nothing.
+TEST_F(EdgeTest, ShortFailureReportsMarkNothing) {
+    TPSObj* a = bound("Aktor", "Licht", 'U', 201, {0x21, 0, 0, 0}, 1);
+    compileRun();
+    a->RunAdr2.Count = 1;
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x21}));
+    rx(radioFrame(2, 254, {0, 0, 0}, {0x21}));
+    EXPECT_EQ(a->NotResponding, 0);
+    EXPECT_EQ(a->HdwError, 0);
+    EXPECT_EQ(engine->ObjErrorCount, 0);
+}
+
 }  // namespace

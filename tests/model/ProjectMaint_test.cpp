@@ -355,6 +355,12 @@ TEST_F(ProjectMaintTest, ReferenceScanFindsWholeWordsOutsideCommentsAndQuotes) {
     expected.append({"Andere: WENN ROLLO eingeschaltet DANN", 7});
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(ScanObjectReferences("Szene").isEmpty());
+
+    // Before a delete every occurrence counts: the line still uses the object.
+    const QList<ObjectReference> all = ScanObjectReferences("rollo", true);
+    ASSERT_EQ(all.size(), hits.size() + 1);
+    EXPECT_EQ(all.at(2).Text, "Rollos:=Rollo");
+    EXPECT_EQ(all.at(2).Position, 40);
 }
 
 }  // namespace

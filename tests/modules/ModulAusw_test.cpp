@@ -269,6 +269,16 @@ TEST_F(ModuleDeletionTest, DeletingAModuleLeavesNothingThatNamesItsObjects) {
     expectNoDanglingHandles();
 }
 
+TEST_F(ModuleDeletionTest, ANameThatFirstAppearsInsideALongerWordStillKeepsTheModule) {
+    ObjectList.Objects(ObjectList.IndexOf("Szene"))->Pgm = {"-Licht_Flurlampe:=1; Licht_Flur:=0"};
+    selectModule("Licht Flur");
+    answerBoxes({IdYes});
+    click(window->DelModulBtn);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().startsWith("Das Modul wird verwendet und kann nicht gelöscht werden"));
+    EXPECT_GE(ModuleList.IndexOf("Licht Flur"), 0);
+}
+
 TEST_F(ModuleDeletionTest, AModuleAMacroUsesStaysUnlessTheUserInsists) {
     selectModule("Rollo");
     click(window->DelModulBtn);
