@@ -228,6 +228,7 @@ TDecodedMacro DecodeMacro(const QByteArray& code, int codeLen, const TSymbolTabl
     out.code = code;
     out.codeLen = std::min<int>(codeLen, static_cast<int>(code.size()));
     out.symbolCount = symbols.Count();
+    out.symbolGeneration = symbols.Generation();
     const int len = out.codeLen;
     // Read through the const array: a write access would detach the shared copy.
     const char* bytes = out.code.constData();

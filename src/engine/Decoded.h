@@ -127,6 +127,7 @@ struct TDecodedMacro {
     QByteArray code;  // a shared copy: the object's own array, kept alive so it is not reused
     int codeLen = 0;
     int symbolCount = 0;
+    uint64_t symbolGeneration = 0;
     std::vector<TDecodedInstr> instrs;
     std::vector<TDecodedToken> tokens;
     // For every code position, the instruction that the statement scan from there finds (-1:
@@ -136,9 +137,10 @@ struct TDecodedMacro {
     int32_t NextFrom(int pos) const {
         return pos >= 0 && pos < codeLen ? scanFrom[static_cast<size_t>(pos)] : -1;
     }
-    bool Matches(const QByteArray& objCode, int objCodeLen, int symbols) const {
+    // Still made for this code and these symbols.
+    bool Matches(const QByteArray& objCode, int objCodeLen, const TSymbolTable& symbols) const {
         return objCode.constData() == code.constData() && objCodeLen == codeLen &&
-               symbols == symbolCount;
+               symbols.Count() == symbolCount && symbols.Generation() == symbolGeneration;
     }
 };
 

@@ -215,7 +215,11 @@ bool TIntRun::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
         const TDecodedInstr& in = decoded.instrs[static_cast<size_t>(ip)];
         exec.pos = in.pos;
         if (!BeforeStatement(exec)) return false;
-        switch (in.op) {
+        // A run started anew from the message processing has other symbols: from then on
+        // every statement takes its byte executor (the scan stays, it depends on the code only).
+        const DecodedOp op =
+            decoded.symbolGeneration == Symbols.Generation() ? in.op : DecodedOp::Bytes;
+        switch (op) {
             case DecodedOp::Jump:
                 ip = in.next;
                 continue;
@@ -250,7 +254,7 @@ std::shared_ptr<const TDecodedMacro> TIntRun::DecodedOf(const TPSObj& obj, int c
     const auto at = static_cast<size_t>(obj.ObjIndex);
     if (decoded_.size() <= at) decoded_.resize(at + 1);
     std::shared_ptr<const TDecodedMacro>& slot = decoded_[at];
-    if (!slot || !slot->Matches(obj.Code, codeLen, Symbols.Count()))
+    if (!slot || !slot->Matches(obj.Code, codeLen, Symbols))
         slot = std::make_shared<const TDecodedMacro>(DecodeMacro(obj.Code, codeLen, Symbols));
     return slot;
 }

@@ -51,6 +51,7 @@ void TSymbolTable::Clear() {
     strConsts_.clear();
     intConsts_.clear();
     realConsts_.clear();
+    ++generation_;
 }
 
 int TSymbolTable::FindStringConst(QByteArrayView literal) const {

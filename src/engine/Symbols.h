@@ -253,6 +253,8 @@ public:
     int AddObject(const QString& name, TVariable item);
     int AddObjectUpper(const QByteArray& upperName, TVariable item);
     void Clear();
+    // Counts the clearings: entries at the same index before and after one are unrelated.
+    uint64_t Generation() const { return generation_; }
 
     // Constants made from macro text, found by class and value.
     int FindStringConst(QByteArrayView literal) const;
@@ -271,4 +273,5 @@ private:
     QHash<QByteArray, int> strConsts_;
     QHash<int32_t, int> intConsts_;
     QHash<quint64, int> realConsts_;  // by the bits of the value
+    uint64_t generation_ = 0;
 };
