@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/EngineGlobals.h"
+#include "engine/History.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
@@ -256,8 +257,11 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
     auto queueOnReceipt = [&] {
         if (obj->ExeRec) QueueObjectRun(objIndex);
     };
-    auto history = [&] {
-        if (EinstData.HIST && obj->Hist && HistoryOpen) History->WriteHistoryRecord(objIndex);
+    // The measured temperature and the window live in the room-controller record, not in the
+    // object's value: their records carry the record type that says which one it is.
+    auto history = [&](int recordType) {
+        if (EinstData.HIST && obj->Hist && HistoryOpen)
+            History->WriteThermostatRecord(objIndex, recordType);
     };
 
     if (P[0] == kReport) {
@@ -324,13 +328,13 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
             obj->RedrawReq = 1;
             queueOnReceipt();
             log(oneDecimal(rec->ActualTemp), QStringLiteral("CURRTEMP"));
-            history();
+            history(kHistoryTemperature);
         } else if (code == kCodeWindow) {
             rec->WindowState = value;
             obj->RedrawReq = 1;
             QueueObjectRun(objIndex);
             log(QString::number(value), QStringLiteral("WINDOW"));
-            history();
+            history(kHistoryWindow);
         } else if (code == kCodeRequest) {
             log(QStringLiteral("REQUEST"));
             if (value == kControllerAsks) SendTQWTelegram(dev->DAdr, kStatusRequest);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TransferFixture.h"
+#include "engine/History.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/SimpleClient.h"
@@ -194,7 +195,14 @@ TEST_F(TQWTest, ReportsIntoTheRecord) {
     fromController(160, 66, 0, 0x2C);
     fromController(160, 67, 0, 0x01);
     EXPECT_FLOAT_EQ(rec->ActualTemp, 30.0f);
-    EXPECT_EQ(history.records, QList<int>{index("Heizung")});
+    // The measured temperature is a thermostat record of its own kind, not a value change.
+    EXPECT_TRUE(history.records.isEmpty());
+    EXPECT_EQ(history.thermostatRecords,
+              (QList<std::pair<int, int>>{{index("Heizung"), kHistoryTemperature}}));
+    fromController(160, 68, 0, 1);
+    EXPECT_EQ(rec->WindowState, 1);
+    EXPECT_EQ(history.thermostatRecords.size(), 2);
+    EXPECT_EQ(history.thermostatRecords.back(), (std::pair<int, int>{index("Heizung"), kHistoryWindow}));
     EXPECT_TRUE(queued("Heizung"));
     fromController(160, 65, 0, 43);
     EXPECT_FLOAT_EQ(rec->SetTemp, 21.5f);

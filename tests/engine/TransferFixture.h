@@ -58,7 +58,11 @@ inline TReceivedTelegram parsed(const QByteArray& frame) {
 // Records the history records and the status texts.
 struct RecordingHistory : THistorySink {
     QList<int> records;
+    QList<std::pair<int, int>> thermostatRecords;  // object, record type
     void WriteHistoryRecord(int objIndex) override { records << objIndex; }
+    void WriteThermostatRecord(int objIndex, int recordType) override {
+        thermostatRecords.append({objIndex, recordType});
+    }
 };
 
 class TransferTest : public EngineTest {
