@@ -117,6 +117,12 @@ void CopyBackTQWEdits(const TTQWData& edited, TTQWData& live) {
     live.ModeState = edited.ModeState;
 }
 
+void KeepUneditedWeekEntries(TTQWData& edited, const TTQWData& loaded, const TTQWData& live) {
+    for (size_t k = 0; k < edited.WeekSlots.size(); ++k)
+        if (edited.WeekSlots[k].Slot == loaded.WeekSlots[k].Slot)
+            edited.WeekSlots[k] = live.WeekSlots[k];
+}
+
 // ---- Creation ------------------------------------------------------------------------------
 
 TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)

@@ -954,3 +954,46 @@ TEST_F(RunView, ThermostatDialogFromThePanelKeepsReportsThatArriveMeanwhile) {
     heater->DevHandle = PDevice();
     FreeDevice(dev);
 }
+
+TEST_F(RunView, ThermostatDialogKeepsAWeekProgramReportedWhileItIsOpen) {
+    TPSObj* heater = place("Heizung", "TQW25k-Raumregler", 'Z', QRect(10, 10, 220, 60));
+    PDevice dev = CreateDevice();
+    dev->Data = std::make_shared<TTQWData>();
+    heater->DevHandle = dev;
+    start();
+    TTQWData* rec = dev->TQWData();
+    *rec = ConfirmedRecord();
+    // Four entries sent and not yet confirmed; the rest never received, so opening the dialog
+    // asks the device for its program.
+    for (int k = 0; k < 28; ++k)
+        rec->WeekSlots[k] = k < 4 ? TTQWWeekEntry{static_cast<int16_t>(40 + k), 2}
+                                  : TTQWWeekEntry{kNoTimeSlot, 0};
+    auto* panel = control<TTQWPnl>(heater);
+    ASSERT_NE(panel, nullptr);
+    form.show();
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TTQWWinF*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        seen = true;
+        // The device answers while the dialog is open: the four are confirmed, the rest reported.
+        for (int k = 0; k < 28; ++k)
+            rec->WeekSlots[k] = {static_cast<int16_t>(k < 4 ? 40 + k : 60 + k), 1};
+        dlg->activateWindow();
+        QTest::qWaitForWindowActive(dlg);
+        dlg->SollTempCB->setFocus();
+        dlg->SollTempCB->setCurrentIndex(dlg->SollTempCB->findText("21,0"));
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(seen);
+    EXPECT_DOUBLE_EQ(real(heater), 21.0);
+    // The week program the user never touched is neither overwritten nor marked to be sent.
+    for (int k = 0; k < 28; ++k) {
+        EXPECT_EQ(rec->WeekSlots[k].Slot, k < 4 ? 40 + k : 60 + k) << k;
+        EXPECT_EQ(rec->WeekSlots[k].State, 1) << k;
+    }
+    form.StopExecution();
+    heater->DevHandle = PDevice();
+    FreeDevice(dev);
+}

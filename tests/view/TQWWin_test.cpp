@@ -318,3 +318,18 @@ TEST(TTQWWinF, CopyBackKeepsReportsThatArrivedMeanwhile) {
     EXPECT_EQ(t.rec->WindowState, 0x20);
     EXPECT_EQ(t.rec->ReportCount, 9);
 }
+
+TEST(TTQWWinF, OnlyEditedWeekEntriesOutliveWhatTheDeviceReportedMeanwhile) {
+    TTQWData loaded;
+    ResetTQWData(loaded);  // shown as never received
+    TTQWData live = loaded;
+    for (int k = 0; k < 28; ++k) live.WeekSlots[k] = {static_cast<int16_t>(60 + k), 1};
+    TTQWData edited = loaded;
+    edited.WeekSlots[5] = {42, 0};  // the one cell the user set
+    KeepUneditedWeekEntries(edited, loaded, live);
+    for (int k = 0; k < 28; ++k) {
+        const TTQWWeekEntry want = k == 5 ? TTQWWeekEntry{42, 0} : live.WeekSlots[k];
+        EXPECT_EQ(edited.WeekSlots[k].Slot, want.Slot) << k;
+        EXPECT_EQ(edited.WeekSlots[k].State, want.State) << k;
+    }
+}
