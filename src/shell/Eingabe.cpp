@@ -30,7 +30,9 @@ constexpr struct {
     {32, {kUseMaxLen, 2}},  // letters, digits and umlauts
     {35, {kUseMaxLen, 5}},  // name with "-" and "_"
     {30, {kUseMaxLen, 9}},  // decimal number
-    {20, {32, 6}},          // digits and "-"
+    // Whole numbers are read like decimal numbers and rounded, and a device counting in tenths
+    // shows them with ",": digits and "-" alone would refuse "12.7" and turn "21,5" into "215".
+    {20, {32, 9}},
 };
 
 bool isTextKind(int kind) {

@@ -515,6 +515,7 @@ void TMainF::StartUp() {
     // 17. and 18.
     if (EinstData.MAINF) setStayOnTop(true);
     ProjectChanged = false;
+    startedUp_ = true;
     // 19. Protection of the master password.
     if (!EinstData.UserPassword[0].isEmpty()) {
         UserRights = static_cast<uint32_t>(EinstData.UserMask[0]);
@@ -957,13 +958,17 @@ void TMainF::closeEvent(QCloseEvent* event) {
         if (UsbActive) CommConF->CloseUsb();
         if (ComActive) CommConF->CloseCom();
     }
-    EinstData.MWTOP = frameGeometry().top();
-    EinstData.MWLEFT = frameGeometry().left();
     if (MainHooks.CloseAudioPlayer) MainHooks.CloseAudioPlayer();
     if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
-    SaveGlobalDefs();
-    OperatingHours += WholeHoursBetween(ProgramStartTime, Now());
-    SaveSettings();
+    // Before the start-up has read them, saving would replace the stored settings and
+    // definitions by empty ones.
+    if (startedUp_) {
+        EinstData.MWTOP = frameGeometry().top();
+        EinstData.MWLEFT = frameGeometry().left();
+        SaveGlobalDefs();
+        OperatingHours += WholeHoursBetween(ProgramStartTime, Now());
+        SaveSettings();
+    }
     if (updaterRequested_) {
         updaterRequested_ = false;
         QProcess::startDetached(ProgramDir + kUpdaterName,

@@ -182,6 +182,7 @@ private:
     void FormDestroy();
     bool reportBoxOpen_ = false;
     bool updaterRequested_ = false;
+    bool startedUp_ = false;  // the start-up has read the settings and definitions
     bool destroyed_ = false;
 };
 

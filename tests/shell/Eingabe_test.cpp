@@ -39,7 +39,7 @@ TEST(EingabeF, TextKindsFilterTheEditField) {
         {32, 5, "äbc d12", "äbcd1"},  // umlauts, at most the given length
         {35, 10, "A-b_c", "A-b_c"},
         {30, 8, "-1,5x", "-1,5"},   // decimal number
-        {20, 0, "-1a2", "-12"},     // digits and "-"
+        {20, 0, "-1a2,5", "-12,5"}, // whole number: typed like a decimal one, then rounded
         {15, 4, "1 _xyz", "1 _x"},  // any other text kind: only the length
     };
     for (const Case& c : cases) {

@@ -246,6 +246,18 @@ TEST_F(MainCommands, FiftyNineMinutesAddNoOperatingHour) {
     EXPECT_EQ(store().value("INITALL/RTG").toInt(), 0);
 }
 
+// Closed within the first second, before the start-up read anything: the stored settings stay
+// as they were, not replaced by the empty ones of a window that never started.
+TEST_F(MainCommands, CloseBeforeStartUpKeepsTheStoredSettings) {
+    const QString path = storeLastProject("Haus.SPG", {"Lampe"});
+    store().setValue("INITALL/RTG", 7);
+    store().sync();
+    ASSERT_EQ(MainF->StartState, 0);
+    EXPECT_TRUE(MainF->close());
+    EXPECT_EQ(store().value("INITALL/RTG").toInt(), 7);
+    EXPECT_EQ(store().value("INITALL/LOADFILE").toString(), path);
+}
+
 TEST_F(MainCommands, StatusBarShowsTheNewestMessage) {
     started();
     LogMessage("erste");

@@ -10,6 +10,7 @@
 #include "engine/EngineGlobals.h"
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"
+#include "model/Items.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
@@ -34,6 +35,19 @@ protected:
         note->Typ = "Zeichen";
         note->OArt = 'S';
         note->OBez = "Notiz";
+        count = CreateObject("Anzahl").Get();
+        count->Typ = "Zahl";
+        count->OArt = 'Z';
+        count->OBez = "Anzahl";
+        count->VarDef.clear();
+        level = CreateObject("Pegel").Get();
+        level->Typ = "Zahl";
+        level->OArt = 'Z';
+        level->OBez = "Pegel";
+        level->VarDef.clear();
+        dev = CreateDevice();
+        dev->DForm = 2;
+        level->DevHandle = dev;
         form.InputPort = new TRunInputWindow(form);
         TCompileErrorRecord error;
         ASSERT_EQ(form.StartExecution(error), kStartRunning);
@@ -41,6 +55,8 @@ protected:
     }
     void TearDown() override {
         if (ExecRunning) form.StopExecution();
+        level->DevHandle = PDevice();
+        FreeDevice(dev);
         delete EingabeF;
         EingabeF = nullptr;
         TestPort().Reset();
@@ -50,6 +66,15 @@ protected:
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
     TIntRunF form;
     int sym = -1;
+    TPSObj* count = nullptr;
+    TPSObj* level = nullptr;
+    PDevice dev;
+    int32_t whole(const TPSObj* o) {
+        double r = 0;
+        int32_t n = 0;
+        form.Engine.GetVarValue(o->OwnSym, r, n);
+        return n;
+    }
 };
 
 TEST_F(RunInput, OkSetsTheTextAndCancelNothing) {
@@ -74,6 +99,24 @@ TEST_F(RunInput, OkSetsTheTextAndCancelNothing) {
     form.InputVar("Notiz", sym);
     form.StopExecution();
     EXPECT_FALSE(EingabeF->isVisible());
+}
+
+// A whole number is typed with a decimal point and rounded; a device counting in tenths shows
+// them with a comma, and confirming that text unchanged keeps the value.
+TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
+    form.InputVar("Anzahl", count->OwnSym);
+    ASSERT_NE(EingabeF, nullptr);
+    EingabeF->EingFeld->clear();
+    typeText(EingabeF->EingFeld, "12.7");
+    EXPECT_EQ(EingabeF->EingFeld->text(), "12.7");
+    QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(whole(count), 13);
+
+    form.Engine.SetVarValue(level->OwnSym, 215, 215, kQueueAndSend);
+    form.InputVar("Pegel", level->OwnSym);
+    EXPECT_EQ(EingabeF->EingFeld->text(), "21,5");
+    QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(whole(level), 215);
 }
 
 }  // namespace
