@@ -357,7 +357,7 @@ void TIntRunF::TQWClick(QWidget* sender) {
     TTQWWinF dialog(host, this);
     dialog.PanelOrigin = sender->mapToGlobal(QPoint(0, 0));
     dialog.LoadFromObject(obj->Handle);
-    const TTQWData loaded = dialog.Data;  // the week program as the dialog shows it
+    const TTQWData loaded = dialog.Data;  // the record as the dialog shows it
     const TObjView* view = PlacedOf(index);
     if (view && dialog.width() < view->Cur.width())
         dialog.resize(view->Cur.width(), dialog.height());
@@ -368,7 +368,7 @@ void TIntRunF::TQWClick(QWidget* sender) {
     TTQWData* live = dev ? dev->TQWData() : nullptr;
     if (result == 1 && live && ExecRunning) {
         TTQWData edited = dialog.Data;
-        KeepUneditedWeekEntries(edited, loaded, *live);
+        KeepUneditedTQWValues(edited, loaded, *live);
         const TQWDialogOutcome out = ApplyTQWDialog(edited, *live, dialog.NewSetTemp);
         for (const QByteArray& telegram : out.Telegrams)
             Engine.SendTQWTelegram(obj->Handle, telegram);

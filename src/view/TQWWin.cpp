@@ -117,7 +117,31 @@ void CopyBackTQWEdits(const TTQWData& edited, TTQWData& live) {
     live.ModeState = edited.ModeState;
 }
 
-void KeepUneditedWeekEntries(TTQWData& edited, const TTQWData& loaded, const TTQWData& live) {
+void KeepUneditedTQWValues(TTQWData& edited, const TTQWData& loaded, const TTQWData& live) {
+    const auto keepLive = [](auto& value, auto loadedValue, auto liveValue, uint8_t& state,
+                             uint8_t liveState) {
+        if (value != loadedValue) return;
+        value = liveValue;
+        state = liveState;
+    };
+    keepLive(edited.ComfortTemp, loaded.ComfortTemp, live.ComfortTemp, edited.ComfortState,
+             live.ComfortState);
+    keepLive(edited.LoweringTemp, loaded.LoweringTemp, live.LoweringTemp, edited.LoweringState,
+             live.LoweringState);
+    keepLive(edited.WindowTemp, loaded.WindowTemp, live.WindowTemp, edited.WindowTempState,
+             live.WindowTempState);
+    // The mode goes with its end of absence.
+    if (edited.Mode == loaded.Mode && edited.AbsentEnd1 == loaded.AbsentEnd1 &&
+        edited.AbsentEnd2 == loaded.AbsentEnd2) {
+        edited.Mode = live.Mode;
+        edited.ModeState = live.ModeState;
+        edited.AbsentEnd1 = live.AbsentEnd1;
+        edited.AbsentEnd2 = live.AbsentEnd2;
+    }
+    if (edited.SetTempState != kStateChanged) {
+        edited.SetTemp = live.SetTemp;
+        edited.SetTempState = live.SetTempState;
+    }
     for (size_t k = 0; k < edited.WeekSlots.size(); ++k)
         if (edited.WeekSlots[k].Slot == loaded.WeekSlots[k].Slot)
             edited.WeekSlots[k] = live.WeekSlots[k];

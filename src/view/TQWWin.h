@@ -42,10 +42,11 @@ QString PartyEndPreselection(TDateTime now);
 // temperature, the valve, the window state, reports that arrived while the dialog was open)
 // keeps its live value.
 void CopyBackTQWEdits(const TTQWData& edited, TTQWData& live);
-// A week-program entry that the dialog hands back as it showed it (`loaded`) was not edited: it
-// takes the live record's entry, so that a program reported or confirmed while the dialog was
-// open is neither sent back stale nor overwritten.
-void KeepUneditedWeekEntries(TTQWData& edited, const TTQWData& loaded, const TTQWData& live);
+// A value that the dialog hands back as it showed it (`loaded`) was not edited: it takes the live
+// record's value and state, so that what the device reported or confirmed while the dialog was
+// open is neither sent back stale nor overwritten. The set temperature counts as edited when the
+// dialog marked it as changed.
+void KeepUneditedTQWValues(TTQWData& edited, const TTQWData& loaded, const TTQWData& live);
 
 class TTQWWinF : public QDialog {
     Q_OBJECT

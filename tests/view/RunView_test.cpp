@@ -955,19 +955,19 @@ TEST_F(RunView, ThermostatDialogFromThePanelKeepsReportsThatArriveMeanwhile) {
     FreeDevice(dev);
 }
 
-TEST_F(RunView, ThermostatDialogKeepsAWeekProgramReportedWhileItIsOpen) {
+TEST_F(RunView, ThermostatDialogKeepsWhatTheDeviceReportedWhileItIsOpen) {
     TPSObj* heater = place("Heizung", "TQW25k-Raumregler", 'Z', QRect(10, 10, 220, 60));
     PDevice dev = CreateDevice();
     dev->Data = std::make_shared<TTQWData>();
     heater->DevHandle = dev;
     start();
     TTQWData* rec = dev->TQWData();
-    *rec = ConfirmedRecord();
-    // Four entries sent and not yet confirmed; the rest never received, so opening the dialog
-    // asks the device for its program.
+    // Nothing received yet but four week entries sent and not confirmed: opening the dialog asks
+    // the device for its status.
+    ResetTQWData(*rec);
     for (int k = 0; k < 28; ++k)
-        rec->WeekSlots[k] = k < 4 ? TTQWWeekEntry{static_cast<int16_t>(40 + k), 2}
-                                  : TTQWWeekEntry{kNoTimeSlot, 0};
+        rec->WeekSlots[k] =
+            k < 4 ? TTQWWeekEntry{static_cast<int16_t>(40 + k), 2} : TTQWWeekEntry{kNoTimeSlot, 0};
     auto* panel = control<TTQWPnl>(heater);
     ASSERT_NE(panel, nullptr);
     form.show();
@@ -979,6 +979,12 @@ TEST_F(RunView, ThermostatDialogKeepsAWeekProgramReportedWhileItIsOpen) {
         // The device answers while the dialog is open: the four are confirmed, the rest reported.
         for (int k = 0; k < 28; ++k)
             rec->WeekSlots[k] = {static_cast<int16_t>(k < 4 ? 40 + k : 60 + k), 1};
+        const TTQWData reported = ConfirmedRecord();
+        rec->ComfortTemp = reported.ComfortTemp;
+        rec->LoweringTemp = reported.LoweringTemp;
+        rec->WindowTemp = reported.WindowTemp;
+        rec->Mode = reported.Mode;
+        rec->ComfortState = rec->LoweringState = rec->WindowTempState = rec->ModeState = 1;
         dlg->activateWindow();
         QTest::qWaitForWindowActive(dlg);
         dlg->SollTempCB->setFocus();
@@ -988,7 +994,16 @@ TEST_F(RunView, ThermostatDialogKeepsAWeekProgramReportedWhileItIsOpen) {
     QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(5, 5));
     ASSERT_TRUE(seen);
     EXPECT_DOUBLE_EQ(real(heater), 21.0);
-    // The week program the user never touched is neither overwritten nor marked to be sent.
+    EXPECT_EQ(rec->SetTempState, 3);
+    // What the user never touched is neither overwritten nor marked to be sent.
+    const TTQWData reported = ConfirmedRecord();
+    EXPECT_FLOAT_EQ(rec->ComfortTemp, reported.ComfortTemp);
+    EXPECT_FLOAT_EQ(rec->LoweringTemp, reported.LoweringTemp);
+    EXPECT_FLOAT_EQ(rec->WindowTemp, reported.WindowTemp);
+    EXPECT_EQ(rec->Mode, reported.Mode);
+    for (uint8_t state :
+         {rec->ComfortState, rec->LoweringState, rec->WindowTempState, rec->ModeState})
+        EXPECT_EQ(state, 1);
     for (int k = 0; k < 28; ++k) {
         EXPECT_EQ(rec->WeekSlots[k].Slot, k < 4 ? 40 + k : 60 + k) << k;
         EXPECT_EQ(rec->WeekSlots[k].State, 1) << k;

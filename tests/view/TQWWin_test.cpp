@@ -326,7 +326,7 @@ TEST(TTQWWinF, OnlyEditedWeekEntriesOutliveWhatTheDeviceReportedMeanwhile) {
     for (int k = 0; k < 28; ++k) live.WeekSlots[k] = {static_cast<int16_t>(60 + k), 1};
     TTQWData edited = loaded;
     edited.WeekSlots[5] = {42, 0};  // the one cell the user set
-    KeepUneditedWeekEntries(edited, loaded, live);
+    KeepUneditedTQWValues(edited, loaded, live);
     for (int k = 0; k < 28; ++k) {
         const TTQWWeekEntry want = k == 5 ? TTQWWeekEntry{42, 0} : live.WeekSlots[k];
         EXPECT_EQ(edited.WeekSlots[k].Slot, want.Slot) << k;
