@@ -213,6 +213,12 @@ void TEingabeF::WMInputError(int, int, int lParam) {
 
 void TEingabeF::WMShowInput() {
     setModal(false);
+    // A request while the dialog is still open takes it over: its prompt, text and kind show.
+    if (isVisible()) {
+        FormShow();
+        raise();
+        return;
+    }
     show();
 }
 

@@ -2,6 +2,7 @@
 // answer set into the variable, Cancel setting nothing.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -117,6 +118,23 @@ TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
     EXPECT_EQ(EingabeF->EingFeld->text(), "21,5");
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
     EXPECT_EQ(whole(level), 215);
+}
+
+// A second request while the dialog is still open takes it over: its prompt, text and kind
+// show, and OK sets the second variable alone.
+TEST_F(RunInput, SecondRequestWhileOpenShowsItsOwnText) {
+    form.Engine.SetVarString(sym, "Hallo");
+    form.Engine.SetVarValue(count->OwnSym, 5, 5, kQueueAndSend);
+    form.InputVar("Notiz", sym);
+    ASSERT_TRUE(EingabeF->isVisible());
+    form.InputVar("Anzahl", count->OwnSym);
+    EXPECT_EQ(EingabeF->BezLb->text(), "Anzahl");
+    EXPECT_EQ(EingabeF->EingFeld->text(), "5");
+    EingabeF->EingFeld->clear();
+    typeText(EingabeF->EingFeld, "8");
+    QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(whole(count), 8);
+    EXPECT_EQ(form.Engine.GetVarText(sym), "Hallo");
 }
 
 }  // namespace
