@@ -1,8 +1,11 @@
-// Saving and loading a large project: 5,000 objects bound to devices of 1,250 modules, each with a
-// macro of 10 lines and placements on all of 20 views; and a project of 100,000 views.
+// The model at scale: creating objects one by one, emptying a project, saving and loading it (5,000
+// and 20,000 objects bound to devices of modules of four, each with a macro of 10 lines and
+// placements on all of 20 views), and a project of 100,000 views.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,12 +18,16 @@
 #include "model/StartupDefs.h"
 
 namespace {
-constexpr int kObjects = 5000;
 constexpr int kViews = 20;
 constexpr int kDevicesPerModule = 4;
 
-void buildLargeProject() {
+void buildLargeProject(int objects) {
     ResetProject();
+    // Texts as the editors give them: one type text for every object of a type, and a
+    // placement names its view with the view's own name.
+    const QString typ = "Schalter";
+    const QString typInfo = "Schalter;1Z:aus;1V:0;2Z:an;2V:1";
+    const QString zustInfo = "Schalter;1B:RLAMP_a;2B:RLAMP_e;OZ:1";
     for (int v = 0; v < kViews; ++v) {
         auto view = std::make_shared<TViewInfo>();
         view->Name = QString("Ansicht%1").arg(v);
@@ -28,24 +35,24 @@ void buildLargeProject() {
         ViewList.AddObject(view->Name, view);
     }
     PPSModul module;
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < objects; ++i) {
         const QString name = QString("Objekt_%1").arg(i, 5, 10, QChar('0'));
         PPSObj h = CreateObject(name);
         TPSObj& o = *h;
-        o.Typ = "Schalter";
-        o.OTypInfo = "Schalter;1Z:aus;1V:0;2Z:an;2V:1";
-        o.OZustInfo = "Schalter;1B:RLAMP_a;2B:RLAMP_e;OZ:1";
+        o.Typ = typ;
+        o.OTypInfo = typInfo;
+        o.OZustInfo = zustInfo;
         o.ObjNr = static_cast<uint16_t>(100 + i);
         o.OrdNo = static_cast<uint16_t>(i);
         o.HdwTyp = 1;
         for (int l = 0; l < 10; ++l)
             o.Pgm << QString("-WENN %1 eingeschaltet DANN Objekt_%2:=%3 ** Zeile %4")
                          .arg(name)
-                         .arg((i + l) % kObjects, 5, 10, QChar('0'))
+                         .arg((i + l) % objects, 5, 10, QChar('0'))
                          .arg(l)
                          .arg(l);
         for (int v = 0; v < kViews; ++v)
-            o.Plan << TPlan{QString("Ansicht%1").arg(v), 10 * v, 20 + i % 500, 64, 48};
+            o.Plan << TPlan{ViewList.Strings(v), 10 * v, 20 + i % 500, 64, 48};
         if (i % kDevicesPerModule == 0) {
             module = CreateModule();
             module->MName = QString("Modul%1").arg(i / kDevicesPerModule);
@@ -74,21 +81,58 @@ long residentKiB() {
     return 0;
 }
 
+long startKiB = 0;  // the process before any project existed
+
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
     return dir;
 }
 
+// Objects as the object editor makes them: one CreateObject after another.
+void BM_CreateObjects(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetProject();
+        state.ResumeTiming();
+        for (int i = 0; i < state.range(0); ++i)
+            benchmark::DoNotOptimize(CreateObject(QString("Objekt_%1").arg(i)));
+    }
+    state.counters["objects"] = ObjectList.Count();
+}
+BENCHMARK(BM_CreateObjects)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EmptyProject(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        buildLargeProject(static_cast<int>(state.range(0)));
+        state.ResumeTiming();
+        ResetProject();
+    }
+}
+BENCHMARK(BM_EmptyProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_SaveProject(benchmark::State& state) {
-    buildLargeProject();
+    buildLargeProject(static_cast<int>(state.range(0)));
     const QString file = folder().path() + "/Gross.SPG";
     for (auto _ : state) benchmark::DoNotOptimize(SaveProject(file));
     state.counters["bytes"] = static_cast<double>(QFile(file).size());
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+// The file's bytes alone, without the disk: what the saving costs before the backup copy, the
+// write and the sync to the disk.
+void BM_BuildProjectBytes(benchmark::State& state) {
+    buildLargeProject(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(BuildProjectBytes(0xA5));
+}
+BENCHMARK(BM_BuildProjectBytes)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+BENCHMARK(BM_SaveProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadProject(benchmark::State& state) {
-    buildLargeProject();
+    buildLargeProject(static_cast<int>(state.range(0)));
     const QString file = folder().path() + "/Gross.SPG";
     SaveProject(file);
     ResetProject();
@@ -103,8 +147,10 @@ void BM_LoadProject(benchmark::State& state) {
     state.counters["objects"] = ObjectList.Count();
     state.counters["resident_MiB"] = residentKiB() / 1024.0;
     state.counters["model_MiB"] = (residentKiB() - before) / 1024.0;
+    state.counters["start_MiB"] = startKiB / 1024.0;
+    state.counters["empty_MiB"] = before / 1024.0;
 }
-BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 // Each view line is checked against the views read before it: by an index, not by a search.
 void BM_LoadManyViews(benchmark::State& state) {
     ResetProject();
@@ -124,6 +170,25 @@ void BM_LoadManyViews(benchmark::State& state) {
     }
     state.counters["views"] = ViewList.Count();
 }
+// The whole process after a 5,000-object project was loaded into a fresh one, as at a start
+// with that project: the file is made in a child process, so that nothing of its making stays.
+void BM_ResidentAfterLoad(benchmark::State& state) {
+    const QString file = folder().path() + "/Frisch.SPG";
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            buildLargeProject(static_cast<int>(state.range(0)));
+            _exit(SaveProject(file) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        benchmark::DoNotOptimize(LoadProject(file));
+    }
+    state.counters["objects"] = ObjectList.Count();
+    state.counters["resident_MiB"] = residentKiB() / 1024.0;
+}
+BENCHMARK(BM_ResidentAfterLoad)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 BENCHMARK(BM_LoadManyViews)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
@@ -132,6 +197,7 @@ int main(int argc, char** argv) {
     InitProgramData();
     ResetSettings();
     DataDir = folder().path() + "/";
+    startKiB = residentKiB();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -592,7 +592,7 @@ bool scanTime(Scanner& sc, TDateTime& out, const TFormatSettings& fs) {
     return TryEncodeTime(h, m, s, ms, out);
 }
 
-bool parseIntText(const QString& text, int64_t& out, int64_t min, int64_t max, uint64_t hexMax) {
+bool parseIntText(QStringView text, int64_t& out, int64_t min, int64_t max, uint64_t hexMax) {
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == u' ') ++i;
     bool negative = false;
@@ -614,7 +614,13 @@ bool parseIntText(const QString& text, int64_t& out, int64_t min, int64_t max, u
     uint64_t v = 0;
     const uint64_t limit = base == 16 ? hexMax : static_cast<uint64_t>(max) + (negative ? 1 : 0);
     for (; i < text.size(); ++i) {
-        int digit = QStringView(u"0123456789abcdef").indexOf(text.at(i).toLower());
+        // No letter outside ASCII has one of these as its lower case, so the plain ranges
+        // read exactly what a lower-cased look-up would.
+        const char16_t c = text.at(i).unicode();
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                          : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
         if (digit < 0 || digit >= base) return false;
         // Checked before multiplying, so a long text is refused instead of wrapping around.
         if (v > (limit - digit) / base) return false;
@@ -754,6 +760,13 @@ QString IntToStr(int64_t value) {
 }
 
 bool TryStrToInt(const QString& text, int& out) {
+    int64_t v = 0;
+    if (!parseIntText(text, v, INT32_MIN, INT32_MAX, 0xFFFFFFFFull)) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool TryStrToInt(QStringView text, int& out) {
     int64_t v = 0;
     if (!parseIntText(text, v, INT32_MIN, INT32_MAX, 0xFFFFFFFFull)) return false;
     out = static_cast<int>(v);

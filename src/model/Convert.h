@@ -57,6 +57,7 @@ QString IntToStr(int64_t value);
 // Leading blanks, a sign, decimal digits or "$"/"x"/"0x" hexadecimal; the whole text must convert
 // and fit 32 bits (hexadecimal up to $FFFFFFFF reads as the negative number of the same bits).
 bool TryStrToInt(const QString& text, int& out);
+bool TryStrToInt(QStringView text, int& out);
 int StrToInt(const QString& text);  // throws EConvertError
 int StrToIntDef(const QString& text, int fallback);
 bool TryStrToInt64(const QString& text, int64_t& out);

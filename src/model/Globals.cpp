@@ -107,4 +107,5 @@ void ResetModelGlobals() {
     ResetTQWQueues();
     TIniFile::SimulateReadOnlyFiles(false);
     ResetClock();
+    ResetObjectIndex();
 }

@@ -2,6 +2,7 @@
 // another only through handles, so lists can be re-keyed, shortened and copied freely.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -10,6 +11,17 @@
 class StaleHandleError : public std::logic_error {
 public:
     StaleHandleError() : std::logic_error("Zugriff auf ein nicht mehr vorhandenes Element") {}
+};
+
+// An index kept beside the items of a kind must learn which of them may have changed since it
+// last looked. Every way to an item (`Get`, `->`, `*`, `Free`) marks its cell; the first mark
+// after the index has looked is handed to the kind's watch, which queues the handle. Kinds
+// without an index watch nothing.
+template <typename T>
+struct THandleWatch {
+    static constexpr bool kWatched = false;
+    template <typename H>
+    static void Reached(const H&) {}
 };
 
 // A handle is a copyable reference to a cell. The cell lives until program end; freeing the item
@@ -31,7 +43,10 @@ public:
     }
 
     // The item, or null for a nil handle or a freed item: the one checked way in.
-    T* Get() const { return cell_ ? cell_->item.get() : nullptr; }
+    T* Get() const {
+        if constexpr (THandleWatch<T>::kWatched) mark();
+        return cell_ ? cell_->item.get() : nullptr;
+    }
     // Dereference for code that holds a live item; a stale handle raises instead of crashing.
     T* operator->() const { return checked(); }
     T& operator*() const { return *checked(); }
@@ -43,16 +58,31 @@ public:
     // Destroys the item and empties the cell; nothing happens for nil or an already freed item.
     void Free() const {
         if (!cell_) return;
+        if constexpr (THandleWatch<T>::kWatched) mark();
         // Move out first: the item's destructor must not see a cell still pointing at it.
         std::unique_ptr<T> doomed = std::move(cell_->item);
     }
 
     bool operator==(const THandle& other) const { return cell_ == other.cell_; }
+    // The item without marking it: for the watch itself, which looks without changing anything.
+    T* Peek() const { return cell_ ? cell_->item.get() : nullptr; }
+    // The cell's identity, for indexes keyed by item.
+    const void* Identity() const { return cell_; }
+    // The watch has seen the item as it is now: the next way to it marks it again.
+    void ClearMark() const {
+        if (cell_) cell_->marked.store(false, std::memory_order_relaxed);
+    }
 
 private:
     struct Cell {
         std::unique_ptr<T> item;
+        std::atomic<bool> marked{false};
     };
+    void mark() const {
+        if (cell_ && !cell_->marked.load(std::memory_order_relaxed) &&
+            !cell_->marked.exchange(true, std::memory_order_relaxed))
+            THandleWatch<T>::Reached(*this);
+    }
     T* checked() const {
         T* p = Get();
         if (!p) throw StaleHandleError();

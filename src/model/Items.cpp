@@ -2,6 +2,12 @@
 // on names and addresses that the dialogs share.
 #include "model/Items.h"
 
+#include <QHash>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
@@ -14,8 +20,114 @@ constexpr char kFree[] = "frei";
 constexpr char kAssigned[] = "ja";
 constexpr char kRunMacro[] = "Makro ausführen";
 
-// The bulk creation that serves CreateObject, or null.
-TBulkObjectCreation* bulkCreation = nullptr;
+// The names and numbers of ObjectList, kept so that CreateObject need not scan the list: the
+// NameKey of every row key and of every live object's code name, and the numbers of the live
+// objects, each with its count. The rows are followed by the list's version (a change that
+// CreateObject did not make rebuilds the index); the objects by the marks their handles leave:
+// each object reached since the index last looked is looked at again.
+class ObjectIndex {
+public:
+    bool Taken(const QString& name) { return sync().names_.value(NameKey(name)) > 0; }
+    uint16_t NextNumber() {
+        sync();
+        const uint16_t highest = numbers_.empty() ? 0 : numbers_.rbegin()->first;
+        return static_cast<uint16_t>(highest + 1);
+    }
+    // A new object, just added to the list by CreateObject.
+    void Created(const PPSObj& h, TPSObj& obj, const QString& key, uint64_t versionBefore) {
+        if (!valid_ || versionBefore != listVersion_) return;  // the next use rebuilds
+        add(names_, NameKey(key));
+        seen_.insert(h.Identity(), look(obj));
+        count(look(obj), +1);
+        listVersion_ = ObjectList.Version();
+    }
+    void Reached(const PPSObj& h) {
+        const std::lock_guard lock(reachedMutex_);
+        reached_.push_back(h);
+    }
+    void Reset() {
+        valid_ = false;
+        const std::lock_guard lock(reachedMutex_);
+        reached_.clear();
+    }
+
+private:
+    // An object as the index last saw it.
+    struct Look {
+        bool alive = false;
+        QString name;  // the code name (shares the object's text)
+        QString key;   // its NameKey
+        uint16_t number = 0;
+    };
+
+    static void add(QHash<QString, int>& names, const QString& key) { ++names[key]; }
+    static Look look(const TPSObj* o) {
+        return o ? Look{true, o->ObjName, NameKey(o->ObjName), o->ObjNr} : Look{};
+    }
+    static Look look(const TPSObj& o) { return look(&o); }
+    void count(const Look& l, int by) {
+        if (!l.alive) return;
+        if ((names_[l.key] += by) <= 0) names_.remove(l.key);
+        if ((numbers_[l.number] += by) <= 0) numbers_.erase(l.number);
+    }
+
+    ObjectIndex& sync() {
+        if (!valid_ || listVersion_ != ObjectList.Version()) {
+            rebuild();
+            return *this;
+        }
+        std::vector<PPSObj> reached;
+        {
+            const std::lock_guard lock(reachedMutex_);
+            reached.swap(reached_);
+        }
+        for (const PPSObj& h : reached) {
+            h.ClearMark();  // before looking: a change after this marks it again
+            auto it = seen_.find(h.Identity());
+            if (it == seen_.end()) continue;  // not an object of the list
+            const TPSObj* o = h.Peek();
+            if (o && it->alive && o->ObjNr == it->number && o->ObjName == it->name) continue;
+            count(*it, -1);
+            *it = look(o);
+            count(*it, +1);
+        }
+        return *this;
+    }
+    void rebuild() {
+        {
+            const std::lock_guard lock(reachedMutex_);
+            reached_.clear();
+        }
+        names_.clear();
+        numbers_.clear();
+        seen_.clear();
+        const auto& list = ObjectList;  // read only: the list's version stays
+        names_.reserve(list.Count() * 2);
+        seen_.reserve(list.Count());
+        for (const auto& row : list) {
+            add(names_, NameKey(row.key));
+            const Look l = look(row.item.Peek());
+            row.item.ClearMark();
+            count(l, +1);
+            seen_.insert(row.item.Identity(), l);
+        }
+        listVersion_ = list.Version();
+        valid_ = true;
+    }
+
+    bool valid_ = false;
+    uint64_t listVersion_ = 0;
+    QHash<QString, int> names_;
+    std::map<uint16_t, int> numbers_;
+    QHash<const void*, Look> seen_;
+    std::mutex reachedMutex_;  // objects are reached on other threads too
+    std::vector<PPSObj> reached_;
+};
+
+ObjectIndex& objectIndex() {
+    static ObjectIndex index;
+    return index;
+}
 }  // namespace
 
 TTQWData* TDevice::TQWData() const {
@@ -30,51 +142,16 @@ RainCounters* TDevice::RainData() const {
 
 // Objects ----------------------------------------------------------------------------------------
 
+void NoteObjectReached(const PPSObj& object) {
+    objectIndex().Reached(object);
+}
+
+void ResetObjectIndex() {
+    objectIndex().Reset();
+}
+
 bool ObjectNameTaken(const QString& name) {
-    const QString wanted = NameKey(name);
-    for (const auto& row : ObjectList) {
-        if (HasNameKey(row.key, wanted)) return true;
-        const TPSObj* obj = row.item.Get();
-        if (obj && HasNameKey(obj->ObjName, wanted)) return true;
-    }
-    return false;
-}
-
-TBulkObjectCreation::TBulkObjectCreation() : outer_(bulkCreation) {
-    for (const auto& row : ObjectList) {
-        names_.insert(NameKey(row.key));
-        if (const TPSObj* o = row.item.Get()) {
-            names_.insert(NameKey(o->ObjName));
-            ++numbers_[o->ObjNr];
-        }
-    }
-    bulkCreation = this;
-}
-
-TBulkObjectCreation::~TBulkObjectCreation() {
-    bulkCreation = outer_;
-}
-
-bool TBulkObjectCreation::Taken(const QString& name) const {
-    return names_.contains(NameKey(name));
-}
-
-uint16_t TBulkObjectCreation::NextNumber() const {
-    const uint16_t highest = numbers_.empty() ? 0 : numbers_.rbegin()->first;
-    return static_cast<uint16_t>(highest + 1);
-}
-
-void TBulkObjectCreation::Created(const TPSObj& obj, const QString& key) {
-    names_.insert(NameKey(key));
-    names_.insert(NameKey(obj.ObjName));
-    ++numbers_[obj.ObjNr];
-}
-
-void TBulkObjectCreation::Renumber(TPSObj& obj, uint16_t number) {
-    auto it = numbers_.find(obj.ObjNr);
-    if (it != numbers_.end() && --it->second == 0) numbers_.erase(it);
-    obj.ObjNr = number;
-    ++numbers_[number];
+    return objectIndex().Taken(name);
 }
 
 void InitPSObj(TPSObj& obj) {
@@ -82,26 +159,28 @@ void InitPSObj(TPSObj& obj) {
 }
 
 PPSObj CreateObject(const QString& name) {
-    TBulkObjectCreation* const bulk = bulkCreation;
-    if (bulk ? bulk->Taken(name) : ObjectNameTaken(name)) {
+    ObjectIndex& index = objectIndex();
+    if (index.Taken(name)) {
         ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
         return {};
     }
     ProjectChanged = true;
     auto item = std::make_unique<TPSObj>();
-    InitPSObj(*item);
+    // Filled through its own reference: the index takes this object in below, unmarked.
+    TPSObj& obj = *item;
+    InitPSObj(obj);
     PPSObj h = PPSObj::Make(std::move(item));
-    TPSObj& obj = *h;
     obj.Handle = h;
     obj.ObjName = BlanksToUnderscores(name);
     obj.OBez = UnderscoresToBlanks(name);
     obj.ObjIDNr = 0;
     obj.OArt = kArtStates;
     obj.Plan.clear();
-    ObjectList.AddObject(name, h);
     if (obj.ObjName == "*INIT" || obj.ObjName == "*END") obj.ACode = kACodeStartStop;
-    obj.ObjNr = bulk ? bulk->NextNumber() : NextObjectNumber();
-    if (bulk) bulk->Created(obj, name);
+    obj.ObjNr = index.NextNumber();
+    const uint64_t before = ObjectList.Version();
+    ObjectList.AddObject(name, h);
+    index.Created(h, obj, name, before);
     return h;
 }
 
@@ -190,24 +269,15 @@ void DropRowsNaming(const QString& name) {
 // Numbers ----------------------------------------------------------------------------------------
 
 uint16_t NextObjectNumber() {
-    uint16_t highest = 0;
-    for (const auto& row : ObjectList)
-        if (const TPSObj* o = row.item.Get(); o && o->ObjNr > highest) highest = o->ObjNr;
-    return static_cast<uint16_t>(highest + 1);
+    return objectIndex().NextNumber();
 }
 
 int NewObjectIndex() {
+    QSet<int> used;
+    for (const auto& row : std::as_const(ObjectList))
+        if (const TPSObj* o = row.item.Get()) used.insert(o->OrdNo);
     int n = ObjectList.Count();
-    for (bool used = true; used;) {
-        used = false;
-        for (const auto& row : ObjectList) {
-            if (const TPSObj* o = row.item.Get(); o && o->OrdNo == n) {
-                ++n;
-                used = true;
-                break;
-            }
-        }
-    }
+    while (used.contains(n)) ++n;
     return n;
 }
 

@@ -26,6 +26,15 @@ class TDevice;
 struct RainCounters;
 
 using PPSObj = THandle<TPSObj>;
+
+// The names and numbers of the objects are indexed for CreateObject (see Items.cpp): any way to
+// an object may rename or renumber it, so the index looks again at each object reached since.
+void NoteObjectReached(const PPSObj& object);
+template <>
+struct THandleWatch<TPSObj> {
+    static constexpr bool kWatched = true;
+    static void Reached(const PPSObj& object) { NoteObjectReached(object); }
+};
 using PPSModul = THandle<TPSModul>;
 using PDevice = THandle<TDevice>;
 
@@ -276,38 +285,16 @@ public:
 // Objects --------------------------------------------------------------------------------------
 
 // Creates an object under `name` and returns its handle; nil when the name is taken (after an
-// error box). The list key is `name` exactly as passed.
+// error box). The list key is `name` exactly as passed. Neither this nor ObjectNameTaken and
+// NextObjectNumber scans the list: they ask an index of the names and numbers, which follows
+// the list's rows and looks again at every object reached since it last looked.
 PPSObj CreateObject(const QString& name);
 // True when `name` is taken: it is the same name (NameKey) as a key or a code name of
 // `ObjectList`.
 bool ObjectNameTaken(const QString& name);
 
-// Creating many objects at once (reading a project file). CreateObject checks a new name against
-// every name of ObjectList and numbers the object after every number: fine for one object,
-// quadratic for a file of thousands. While an instance lives, CreateObject asks its index instead:
-// the names (by NameKey) and numbers of ObjectList as it stood, and of every object CreateObject
-// made since. Nothing else may add, remove or rename objects meanwhile; a number read for an
-// object goes through Renumber. Instances nest; the innermost one serves.
-class TBulkObjectCreation {
-public:
-    TBulkObjectCreation();
-    ~TBulkObjectCreation();
-    TBulkObjectCreation(const TBulkObjectCreation&) = delete;
-    TBulkObjectCreation& operator=(const TBulkObjectCreation&) = delete;
-
-    // Sets the object's number and keeps the index in step.
-    void Renumber(TPSObj& obj, uint16_t number);
-
-    // CreateObject's questions and its report of a new object.
-    bool Taken(const QString& name) const;
-    uint16_t NextNumber() const;
-    void Created(const TPSObj& obj, const QString& key);
-
-private:
-    QSet<QString> names_;
-    std::map<uint16_t, int> numbers_;  // object numbers in use, with their counts
-    TBulkObjectCreation* outer_;
-};
+// Forgets the index of object names and numbers (the model's reset).
+void ResetObjectIndex();
 // The defaults of a fresh object; its handle is left nil.
 void InitPSObj(TPSObj& obj);
 // Frees the object; removing it from the lists is the caller's task. Nil or freed: nothing.

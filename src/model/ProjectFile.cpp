@@ -6,8 +6,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <charconv>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -93,6 +96,7 @@ QString backupName(const QString& file) {
 enum class Form : uint8_t {
     Name,          // the item's name; its line creates the item (the section does that)
     Text,          // the text as it stands
+    SharedText,    // as Text, a text that many items hold alike (a type's texts): kept once
     Char,          // one character; an empty value reads as a blank
     Number,        // a decimal integer, kept in the width of its field
     Unsigned16,    // as Number, the field's 16 bits written without sign
@@ -127,7 +131,6 @@ enum class Quirk : uint8_t {
     OldDimmerBox,    // version 110: a dimmer's value box becomes the slider
     OldReceiveFlag,  // version 110 without "P": the key carried the receive flag
     OldTypeName,     // type names that earlier versions wrote
-    Numbered,        // the object number: set through the creation index
 };
 
 // A part of an address field: a byte 0 to 3, its count, or its type (the interface).
@@ -146,7 +149,7 @@ using Field = std::variant<QString Item::*, char Item::*, bool Item::*, uint8_t 
 
 template <typename Item>
 struct Key {
-    const char* name;
+    std::string_view name;
     Field<Item> field;
     Form form;
     When when = When::Always;
@@ -163,15 +166,15 @@ constexpr Key<O> kObjectKeys[] = {
 //   key            field             form               written when          default  quirk
     {"OBez",        &O::OBez,         Form::Text},
     {"OArt",        &O::OArt,         Form::Char},
-    {"OTypInfo",    &O::OTypInfo,     Form::Text},
-    {"OZustInfo",   &O::OZustInfo,    Form::Text},
-    {"Typ",         &O::Typ,          Form::Text,        When::Always,         0,   Quirk::OldTypeName},
+    {"OTypInfo",    &O::OTypInfo,     Form::SharedText},
+    {"OZustInfo",   &O::OZustInfo,    Form::SharedText},
+    {"Typ",         &O::Typ,          Form::SharedText,  When::Always,         0,   Quirk::OldTypeName},
     {"StartVal",    &O::StartVal,     Form::Text},
     {"SpCtrl",      &O::SpCtrl,       Form::Text},
     {"OEdtPg",      &O::OEdtPg,       Form::Number},
     {"InternObj",   &O::InternObj,    Form::Number},
     {"ObjIDNr",     &O::ObjIDNr,      Form::Number},
-    {"ObjNr",       &O::ObjNr,        Form::Number,      When::Always,         0,   Quirk::Numbered},
+    {"ObjNr",       &O::ObjNr,        Form::Number},
     {"PermTicks",   &O::PermTicks,    Form::Number},
     {"Bestg",       &O::Bestg,        Form::Number},
     {"OSysVars",    &O::OSysVars,     Form::Text},
@@ -314,11 +317,11 @@ const V& fieldOf(const Item& item, const Field<Item>& field) {
 // The row of a key, or null. Key lines come by the million in a large project: the length
 // is compared first.
 template <typename Item, size_t N>
-const Key<Item>* findKey(const Key<Item> (&keys)[N], QStringView name) {
-    for (const Key<Item>& k : keys) {
-        const auto length = static_cast<qsizetype>(std::char_traits<char>::length(k.name));
-        if (length == name.size() && name == QLatin1String(k.name, length)) return &k;
-    }
+const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name) {
+    for (const Key<Item>& k : keys)
+        if (static_cast<qsizetype>(k.name.size()) == name.size() &&
+            memcmp(k.name.data(), name.data(), k.name.size()) == 0)
+            return &k;
     return nullptr;
 }
 
@@ -345,30 +348,62 @@ public:
         out_.append(text.data(), text.size());
         close(start);
     }
-    void key(const char* name, QStringView value) {
+    void key(std::string_view name, QStringView value) {
         const qsizetype start = out_.size();
         out_ += ' ';
-        out_ += name;
+        out_.append(name.data(), name.size());
         out_ += '=';
         append(value);
         close(start);
     }
-    void key(const char* name, qint64 value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    void key(std::string_view name, qint64 value) {
         const qsizetype start = out_.size();
         out_ += ' ';
-        out_ += name;
+        out_.append(name.data(), name.size());
         out_ += '=';
-        out_.append(digits, end - digits);
+        number(value);
+        close(start);
+    }
+    // A placement: " view;left;top;width;height", the view name joined as text.
+    void placement(const TPlan& p) {
+        const qsizetype start = out_.size();
+        out_ += ' ';
+        append(p.View);
+        for (int32_t n : {p.Left, p.Top, p.Width, p.Height}) {
+            out_ += ';';
+            number(n);
+        }
         close(start);
     }
     QByteArray take() { return std::move(out_); }
 
 private:
+    void number(qint64 value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.append(digits, end - digits);
+    }
     // A line end inside a value would split the line and let the rest be read as a line of its
-    // own, so it goes out as a blank.
+    // own, so it goes out as a blank. Characters of Latin-1 are their own byte; the rest (the
+    // euro sign and its like) are encoded one by one.
     void append(QStringView text) {
+        const qsizetype start = out_.size();
+        out_.resize(start + text.size());
+        char* to = out_.data() + start;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (u == u'\r' || u == u'\n') {
+                to[i] = ' ';
+            } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+                to[i] = static_cast<char>(u);
+            } else {
+                out_.truncate(start + i);
+                appendEncoded(text.sliced(i));
+                return;
+            }
+        }
+    }
+    void appendEncoded(QStringView text) {
         for (QChar ch : text) {
             const char16_t u = ch.unicode();
             if (u == u'\r' || u == u'\n')
@@ -433,6 +468,7 @@ void writeKey(ProjectWriter& w, const Item& item, const Key<Item>& k, int32_t mo
     switch (k.form) {
         case Form::Name:
         case Form::Text:
+        case Form::SharedText:
             w.key(k.name, fieldOf<Item, QString>(item, k.field));
             return;
         case Form::Char:
@@ -501,12 +537,8 @@ void writeObject(ProjectWriter& w, const TPSObj& o) {
     writeKeys(w, o, kObjectKeys);
     if (!o.Plan.isEmpty()) {
         w.line("@Plan");
-        for (const TPlan& p : o.Plan) {
-            if (p.View.isEmpty()) continue;
-            // Joined, not formatted: a "%1" in a view name is text, not a placeholder.
-            w.line(u' ' + p.View + u';' + QString::number(p.Left) + u';' + QString::number(p.Top) +
-                   u';' + QString::number(p.Width) + u';' + QString::number(p.Height));
-        }
+        for (const TPlan& p : o.Plan)
+            if (!p.View.isEmpty()) w.placement(p);
     }
     w.line("@C");
 }
@@ -585,16 +617,20 @@ enum class Section { None, Views, Ignored, Module, Device, Plan, Lists, Object, 
 // "name=value" as the named-value rule reads it: leading blanks and control characters before
 // the name do not count, a blank before "=" does; the value loses trailing blanks and control
 // characters, and a value of exactly ";" is empty. One split for all keys of a section.
-bool splitNamed(const QString& line, QStringView& name, QString& value) {
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) return false;
+// The split is made on the line's bytes, which stand one for one for its characters, so that a
+// key line costs one text: its value.
+bool splitNamed(QByteArrayView line, QByteArrayView& name, QString& value) {
+    const auto* at = static_cast<const char*>(memchr(line.data(), '=', line.size()));
+    if (!at) return false;
+    const qsizetype eq = at - line.data();
+    const auto code = [&](qsizetype i) { return static_cast<unsigned char>(line[i]); };
     qsizetype start = 0;
-    while (start < eq && line.at(start).unicode() <= 32) ++start;
-    name = QStringView(line).mid(start, eq - start);
+    while (start < eq && code(start) <= 32) ++start;
+    name = line.sliced(start, eq - start);
     qsizetype end = line.size();
-    while (end > eq + 1 && line.at(end - 1).unicode() <= 32) --end;
-    value = line.mid(eq + 1, end - eq - 1);
-    if (value == u";") value.clear();
+    while (end > eq + 1 && code(end - 1) <= 32) --end;
+    const QByteArrayView bytes = line.sliced(eq + 1, end - eq - 1);
+    value = bytes == ";" ? QString() : decodeLine(bytes);
     return true;
 }
 
@@ -606,10 +642,10 @@ int toInt(const QString& value) {
 
 // A view colour: the value of the leading digits, with the sign the writer gives the system
 // colours (negative numbers); 0 without any digits.
-int32_t colourNumber(const QString& text) {
+int32_t colourNumber(QStringView text) {
     const bool negative = text.startsWith(u'-');
     quint32 n = 0;
-    for (QChar c : QStringView(text).mid(negative ? 1 : 0)) {
+    for (QChar c : text.mid(negative ? 1 : 0)) {
         if (c < u'0' || c > u'9') break;
         n = n * 10 + static_cast<quint32>(c.unicode() - u'0');
     }
@@ -620,28 +656,33 @@ int32_t colourNumber(const QString& text) {
 // width;height"). The fields are counted from the right, so the first one holds whatever the
 // user typed, ";" and an unpaired quote included, exactly as the writer put it there. Empty
 // when the line has fewer separators; the caller then reads it field by field.
-QStringList splitFromRight(const QString& line, int tail) {
-    QStringList fields;
+template <int N>
+std::optional<std::array<QStringView, N>> splitFromRight(QStringView line) {
+    std::array<QStringView, N> fields;
     qsizetype end = line.size();
-    for (int i = 0; i < tail; ++i) {
+    for (int i = N - 1; i > 0; --i) {
         const qsizetype sep = end > 0 ? line.lastIndexOf(u';', end - 1) : -1;
-        if (sep < 0) return {};
-        fields.prepend(line.mid(sep + 1, end - sep - 1));
+        if (sep < 0) return std::nullopt;
+        fields[i] = line.sliced(sep + 1, end - sep - 1);
         end = sep;
     }
-    fields.prepend(line.left(end));
+    fields[0] = line.first(end);
     return fields;
 }
 
-QStringList fieldsOf(const QString& line, int count) {
-    QStringList fields = splitFromRight(line, count - 1);
-    if (!fields.isEmpty()) return fields;
-    for (int n = 1; n <= count; ++n) fields << GetField(n, line);
+// The fields as splitFromRight gives them, or else field by field, quotes honoured. The views
+// point into `line` or into `store`.
+template <int N>
+std::array<QStringView, N> fieldsOf(const QString& line, QStringList& store) {
+    if (auto fields = splitFromRight<N>(line)) return *fields;
+    std::array<QStringView, N> fields;
+    for (int n = 1; n <= N; ++n) store << GetField(n, line);
+    for (int n = 0; n < N; ++n) fields[n] = store.at(n);
     return fields;
 }
 
 // A placement value: a 16-bit number, 0 for anything that is not one.
-int16_t int16OrZero(const QString& text) {
+int16_t int16OrZero(QStringView text) {
     int n = 0;
     if (!TryStrToInt(text, n) || n < INT16_MIN || n > INT16_MAX) return 0;
     return static_cast<int16_t>(n);
@@ -655,12 +696,23 @@ QString currentTypeName(const QString& typ) {
     return typ;
 }
 
-// What reading a row needs beyond the item: the file's version, the creation index that
-// numbers objects, and the devices saved as bound to nothing.
+// What reading a row needs beyond the item: the file's version, the devices saved as bound to
+// nothing, and the texts read so far that items share.
 struct ReadContext {
     const Header& header;
-    TBulkObjectCreation* objects;
     QSet<const TDevice*>& unbound;
+    QMultiHash<size_t, QString> shared;
+
+    // The text as read before, when it was: one copy for all the items that hold it.
+    QString share(QStringView text, const QString* whole = nullptr) {
+        const size_t hash = qHash(text);
+        for (auto it = shared.constFind(hash); it != shared.cend() && it.key() == hash; ++it)
+            if (*it == text) return *it;
+        const QString copy = whole ? *whole : text.toString();
+        shared.insert(hash, copy);
+        return copy;
+    }
+    QString share(const QString& text) { return share(QStringView(text), &text); }
 };
 
 // Reads one key line's value into the item, as its row says.
@@ -672,8 +724,11 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
         case Form::Name:  // the section made the item
             return;
         case Form::Text:
+            fieldOf<Item, QString>(item, k.field) = value;
+            return;
+        case Form::SharedText:
             fieldOf<Item, QString>(item, k.field) =
-                k.quirk == Quirk::OldTypeName ? currentTypeName(value) : value;
+                c.share(k.quirk == Quirk::OldTypeName ? currentTypeName(value) : value);
             return;
         case Form::Char:
             fieldOf<Item, char>(item, k.field) =
@@ -684,10 +739,6 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
             int n = toInt(value);
             if (k.quirk == Quirk::OldTenth && old) n /= 10;
             if constexpr (std::is_same_v<Item, TPSObj>) {
-                if (k.quirk == Quirk::Numbered) {
-                    c.objects->Renumber(item, static_cast<uint16_t>(n));
-                    return;
-                }
                 if (k.quirk == Quirk::OldDimmerBox && old &&
                     item.Typ == LoadStr(ProjectText::P_Dimmer))
                     n = 2;
@@ -759,11 +810,8 @@ public:
     // (an unknown tag or key, a key line outside any section) is skipped as the format wants,
     // and the caller reports it.
     bool tagLine(const QString& raw);
-    bool keyLine(const QString& text);
+    bool keyLine(QByteArrayView line);
     bool sawEnd() const { return sawEnd_; }
-    // The lines are read: objects are created one by one again (a new project after a damaged
-    // file empties the lists, which the bulk index would not follow).
-    void endCreation() { objects_.reset(); }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
 
@@ -783,22 +831,20 @@ private:
         if (!d) throw LineError();
         return *d;
     }
-    bool viewKey(QStringView name, const QString& value);
-    bool moduleKey(QStringView name, const QString& value);
-    bool deviceKey(QStringView name, const QString& value);
-    bool listKey(QStringView name, const QString& value);
-    bool objectKey(QStringView name, const QString& value);
+    bool viewKey(QByteArrayView name, const QString& value);
+    bool moduleKey(QByteArrayView name, const QString& value);
+    bool deviceKey(QByteArrayView name, const QString& value);
+    bool listKey(QByteArrayView name, const QString& value);
+    bool objectKey(QByteArrayView name, const QString& value);
     void placement(const QString& text);
     void newObject(const QString& name);
 
     Header header_;
-    // Objects are created in bulk while the file is read; see endCreation.
-    std::optional<TBulkObjectCreation> objects_{std::in_place};
     QSet<QString> modules_;  // names in ModuleList, DeviceList and ViewList, case-folded
     QSet<QString> devices_;
     QSet<QString> views_;
     QSet<const TDevice*> unbound_;
-    ReadContext context_{header_, &*objects_, unbound_};
+    ReadContext context_{header_, unbound_};
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -866,24 +912,24 @@ void ProjectReader::newObject(const QString& name) {
     if (name == LoadStr(ProjectText::P_SunRiseDisplay)) EinstData.SunRiseDisplay = true;
 }
 
-bool ProjectReader::keyLine(const QString& text) {
+bool ProjectReader::keyLine(QByteArrayView line) {
     switch (section_) {
         case Section::None:
             return false;
         case Section::Ignored:
             return true;  // a section of old files that is read over on purpose
         case Section::Plan:
-            placement(text);
+            placement(decodeLine(line));
             return true;
         case Section::ExtTrans:
-            object().ExtTransList.append(text);
+            object().ExtTransList.append(decodeLine(line));
             return true;
         default:
             break;
     }
-    QStringView name;
+    QByteArrayView name;
     QString value;
-    if (!splitNamed(text, name, value)) return false;
+    if (!splitNamed(line, name, value)) return false;
     switch (section_) {
         case Section::Views:
             return viewKey(name, value);
@@ -900,24 +946,25 @@ bool ProjectReader::keyLine(const QString& text) {
     }
 }
 
-bool ProjectReader::viewKey(QStringView name, const QString& value) {
-    if (name != u"View") return false;
-    const QStringList fields = fieldsOf(value, 3);
-    const QString& viewName = fields.at(0);
+bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
+    if (name != "View") return false;
+    QStringList store;
+    const auto fields = fieldsOf<3>(value, store);
+    const QString viewName = fields[0].toString();
     if (views_.contains(ListKey(viewName))) return true;
     views_.insert(ListKey(viewName));
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
-    view->Picture = fields.at(1);
+    view->Picture = fields[1].toString();
     view->PictureInBmpDir = !HasDirectoryPart(view->Picture);
     view->Kind = 0;
-    if (!fields.at(2).isEmpty()) view->Color = colourNumber(fields.at(2));
+    if (!fields[2].isEmpty()) view->Color = colourNumber(fields[2]);
     ViewList.AddObject(viewName, std::move(view));
     return true;
 }
 
-bool ProjectReader::moduleKey(QStringView name, const QString& value) {
-    if (name == u"MName") {
+bool ProjectReader::moduleKey(QByteArrayView name, const QString& value) {
+    if (name == "MName") {
         if (modules_.contains(ListKey(value))) return true;
         modules_.insert(ListKey(value));
         module_ = CreateModule();
@@ -931,8 +978,8 @@ bool ProjectReader::moduleKey(QStringView name, const QString& value) {
     return true;
 }
 
-bool ProjectReader::deviceKey(QStringView name, const QString& value) {
-    if (name == u"DNam") {
+bool ProjectReader::deviceKey(QByteArrayView name, const QString& value) {
+    if (name == "DNam") {
         TPSModul& m = module();
         if (devices_.contains(ListKey(value))) return true;
         devices_.insert(ListKey(value));
@@ -949,9 +996,9 @@ bool ProjectReader::deviceKey(QStringView name, const QString& value) {
     return true;
 }
 
-bool ProjectReader::listKey(QStringView name, const QString& value) {
+bool ProjectReader::listKey(QByteArrayView name, const QString& value) {
     for (const ListSection& list : kListSections) {
-        if (name == QLatin1String(list.key)) {
+        if (name == QByteArrayView(list.key)) {
             list.add(value);
             return true;
         }
@@ -961,17 +1008,18 @@ bool ProjectReader::listKey(QStringView name, const QString& value) {
 
 void ProjectReader::placement(const QString& text) {
     TPSObj& o = object();
-    const QStringList fields = fieldsOf(text, 5);
+    QStringList store;
+    const auto fields = fieldsOf<5>(text, store);
     TPlan p;
-    p.View = fields.at(0);
-    p.Left = int16OrZero(fields.at(1));
-    p.Top = int16OrZero(fields.at(2));
-    p.Width = int16OrZero(fields.at(3));
-    p.Height = int16OrZero(fields.at(4));
+    p.View = context_.share(fields[0]);
+    p.Left = int16OrZero(fields[1]);
+    p.Top = int16OrZero(fields[2]);
+    p.Width = int16OrZero(fields[3]);
+    p.Height = int16OrZero(fields[4]);
     o.Plan.append(p);
 }
 
-bool ProjectReader::objectKey(QStringView name, const QString& value) {
+bool ProjectReader::objectKey(QByteArrayView name, const QString& value) {
     TPSObj& o = object();
     const Key<TPSObj>* k = findKey(kObjectKeys, name);
     if (!k) return false;
@@ -1213,9 +1261,18 @@ bool LoadProject(const QString& fileName) {
     ProjectReader reader(header);
     SkippedLines skipped(fileName, header.version != 110);
     int lineNo = 1;
-    QString current;
+    QByteArray bytes;  // the line being read, unscrambled
+    // The line as the messages show it: a tag line whole, a key line without its first character.
+    const auto current = [&bytes]() -> QString {
+        if (bytes.startsWith('@'))
+            return decodeLine(
+                QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), kMaxReadLine + 1)));
+        return decodeLine(QByteArrayView(bytes)
+                              .sliced(std::min<qsizetype>(bytes.size(), 1))
+                              .first(std::min<qsizetype>(std::max<qsizetype>(bytes.size() - 1, 0),
+                                                         kMaxReadLine)));
+    };
     try {
-        QByteArray bytes;
         for (; lineNo < lines.size(); ++lineNo) {
             const QByteArrayView raw = lines.at(lineNo);
             bytes.resize(raw.size());
@@ -1223,31 +1280,28 @@ bool LoadProject(const QString& fileName) {
             UnscrambleProjectLine(bytes, header);
             bool known;
             if (bytes.startsWith('@')) {
-                current = decodeLine(QByteArrayView(bytes).first(
-                    std::min<qsizetype>(bytes.size(), kMaxReadLine + 1)));
-                known = reader.tagLine(current);
+                known = reader.tagLine(current());
             } else {
-                current =
-                    decodeLine(QByteArrayView(bytes)
-                                   .sliced(std::min<qsizetype>(bytes.size(), 1))
-                                   .first(std::min<qsizetype>(
-                                       std::max<qsizetype>(bytes.size() - 1, 0), kMaxReadLine)));
-                known = reader.keyLine(current);
+                known = reader.keyLine(
+                    QByteArrayView(bytes)
+                        .sliced(std::min<qsizetype>(bytes.size(), 1))
+                        .first(std::min<qsizetype>(std::max<qsizetype>(bytes.size() - 1, 0),
+                                                   kMaxReadLine)));
             }
-            if (!known) skipped.add(lineNo + 1, current);
+            if (!known) skipped.add(lineNo + 1, current());
         }
         // Every file this version writes ends with "@E"; without it the file was cut short.
         // Files of the old version are taken as they end: nothing says they all carry it.
         if (!reader.sawEnd() && header.version != 110) {
             lineNo = static_cast<int>(lines.size());
-            current.clear();
+            bytes.clear();
             throw LineError();
         }
     } catch (const LineError&) {
-        reader.endCreation();
         ProjectChanged = false;
+        const QString line = current();
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
-                     (current.startsWith(u'@') ? current.mid(1) : current));
+                     (line.startsWith(u'@') ? line.mid(1) : line));
         if (!NewProject()) {
             // The partial project stays visible, but never under the damaged file's name: a
             // later save must not overwrite the original with it.
@@ -1256,7 +1310,6 @@ bool LoadProject(const QString& fileName) {
         }
         return false;
     }
-    reader.endCreation();
     try {
         bindItems(reader.unboundDevices());
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include "model/ProjectMaint.h"
 
 #include <QSet>
+#include <utility>
 
 #include "model/Convert.h"
 #include "model/Globals.h"
@@ -160,12 +161,32 @@ void ResetProject() {
 
 void ClearProject() {
     PictureDefList.Clear();
-    // By position, so that the loop ends even when a module's key no longer finds it.
-    while (!ModuleList.IsEmpty()) {
-        const int last = ModuleList.Count() - 1;
-        FreeModuleAt(last);
-        ModuleList.Delete(last);
+    // Every module goes with its devices and their objects, last module first, as FreeModuleAt
+    // frees them; but the lists are emptied once below instead of row by row, which would search
+    // them for every device. Of the rows that name a freed object only the traced entries
+    // outlive the emptying.
+    const bool dropTraced = !RunEndConfirmed && !DebugEntries.isEmpty();
+    QSet<QString> freedNames;
+    for (int m = ModuleList.Count() - 1; m >= 0; --m) {
+        const PPSModul module = std::as_const(ModuleList).Objects(m);
+        TPSModul* mod = module.Get();
+        if (!mod) continue;
+        for (const PDevice& device : mod->Devices) {
+            TDevice* d = device.Get();
+            if (!d) continue;
+            const PPSObj object = d->ObjHandle;
+            if (TPSObj* o = object.Get()) {
+                if (dropTraced) freedNames.insert(ListKey(o->ObjName));
+                FreePSObj(object);
+            }
+            FreeDevice(device);
+        }
+        module.Free();
     }
+    ModuleList.Clear();
+    if (!freedNames.isEmpty())
+        DebugEntries.removeIf(
+            [&freedNames](const QString& entry) { return freedNames.contains(ListKey(entry)); });
     for (auto& row : ObjectList) FreePSObj(row.item);
     ObjectList.Clear();
     // A device listed without a module (a project file can leave one) goes too.

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -30,6 +31,7 @@ public:
 
     int Add(const QString& key) { return AddObject(key, T{}); }
     int AddObject(const QString& key, T item) {
+        ++version_;
         if (sorted_) {
             int at = insertionPoint(key);
             rows_.insert(rows_.begin() + at, Row{key, std::move(item)});
@@ -41,13 +43,18 @@ public:
     // Inserting at Count() appends; any other position outside the list is ignored.
     void Insert(int index, const QString& key, T item = T{}) {
         if (index < 0 || index > Count()) return;
+        ++version_;
         rows_.insert(rows_.begin() + index, Row{key, std::move(item)});
     }
     void Delete(int index) {
         if (index < 0 || index >= Count()) return;
+        ++version_;
         rows_.erase(rows_.begin() + index);
     }
-    void Clear() { rows_.clear(); }
+    void Clear() {
+        ++version_;
+        rows_.clear();
+    }
 
     // First row whose key equals `key` in any letter case, or -1.
     int IndexOf(const QString& key) const {
@@ -63,14 +70,24 @@ public:
     }
 
     const QString& Strings(int index) const { return rows_.at(checked(index)).key; }
-    void SetString(int index, const QString& key) { rows_.at(checked(index)).key = key; }
-    T& Objects(int index) { return rows_.at(checked(index)).item; }
+    void SetString(int index, const QString& key) {
+        ++version_;
+        rows_.at(checked(index)).key = key;
+    }
+    T& Objects(int index) {
+        ++version_;
+        return rows_.at(checked(index)).item;
+    }
     const T& Objects(int index) const { return rows_.at(checked(index)).item; }
-    void SetObject(int index, T item) { rows_.at(checked(index)).item = std::move(item); }
+    void SetObject(int index, T item) {
+        ++version_;
+        rows_.at(checked(index)).item = std::move(item);
+    }
     bool InRange(int index) const { return index >= 0 && index < Count(); }
 
     // Sorts by key without case; stable, so rows with equal keys keep their order.
     void Sort() {
+        ++version_;
         std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
             return a.key.compare(b.key, Qt::CaseInsensitive) < 0;
         });
@@ -81,6 +98,9 @@ public:
         if (sorted_) Sort();
     }
     bool Sorted() const { return sorted_; }
+    // Changes whenever a row may have been added, removed, re-keyed or given another item: an
+    // index kept beside the list is current while this stays as it was.
+    uint64_t Version() const { return version_; }
 
     QStringList Keys() const {
         QStringList out;
@@ -89,8 +109,15 @@ public:
         return out;
     }
 
-    auto begin() { return rows_.begin(); }
-    auto end() { return rows_.end(); }
+    // Rows reached for writing may get another key or item.
+    auto begin() {
+        ++version_;
+        return rows_.begin();
+    }
+    auto end() {
+        ++version_;
+        return rows_.end();
+    }
     auto begin() const { return rows_.begin(); }
     auto end() const { return rows_.end(); }
 
@@ -108,6 +135,7 @@ private:
 
     std::vector<Row> rows_;
     bool sorted_ = false;
+    uint64_t version_ = 0;
 };
 
 // A list of plain text lines (program lines, notes, time tables).

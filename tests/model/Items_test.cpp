@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QRandomGenerator>
+#include <utility>
+
 #include "ScriptedUserPort.h"
 #include "model/Globals.h"
 #include "model/Items.h"
@@ -333,6 +336,81 @@ TEST(NameIdentity, KeysOfNames) {
         EXPECT_EQ(SameName(a, b), c.sameName) << c.a << " " << c.b;
         EXPECT_EQ(SameListKey(a, b), c.sameListKey) << c.a << " " << c.b;
         EXPECT_EQ(ListKey(a) == ListKey(b), c.sameListKey) << c.a << " " << c.b;
+    }
+}
+}  // namespace
+
+// CreateObject, ObjectNameTaken and NextObjectNumber answer from an index; whatever happens to
+// the list and its objects in between, they answer as a look at every row and object would.
+namespace {
+bool takenByScan(const QString& name) {
+    const QString wanted = NameKey(name);
+    for (const auto& row : std::as_const(ObjectList)) {
+        if (NameKey(row.key) == wanted) return true;
+        // Peek: the reference look must not mark what it reads.
+        if (const TPSObj* o = row.item.Peek(); o && NameKey(o->ObjName) == wanted) return true;
+    }
+    return false;
+}
+
+uint16_t nextNumberByScan() {
+    uint16_t highest = 0;
+    for (const auto& row : std::as_const(ObjectList))
+        if (const TPSObj* o = row.item.Peek()) highest = std::max(highest, o->ObjNr);
+    return static_cast<uint16_t>(highest + 1);
+}
+
+TEST_F(ItemsTest, NamesAndNumbersFollowEveryChangeOfTheListAndItsObjects) {
+    QRandomGenerator rng(1412);
+    const QStringList names{"Licht", "licht", "Licht_Bad", "Licht Bad", "Küche", "KÜCHE", "Straße",
+                            "STRASSE", "Tor", "Pumpe", "Uhr", "A", "B", "Alt"};
+    std::vector<PPSObj> held;  // handles kept aside, as dialogs and fixtures keep them
+    const auto any = [&](const auto& list) { return list.at(rng.bounded(int(list.size()))); };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE(step);
+        switch (rng.bounded(9)) {
+            case 0:
+            case 1: {  // create; a taken name is refused with its box
+                const QString name = any(names) + (rng.bounded(3) ? QString() : QString::number(step));
+                const bool taken = takenByScan(name);
+                const uint16_t next = nextNumberByScan();
+                PPSObj h = CreateObject(name);
+                ASSERT_EQ(h.Alive(), !taken) << name.toStdString();
+                if (h.Alive()) {
+                    EXPECT_EQ(h->ObjNr, next);
+                    held.push_back(h);
+                }
+                break;
+            }
+            case 2:  // renumbered through a kept handle
+                if (!held.empty())
+                    if (TPSObj* o = any(held).Get()) o->ObjNr = uint16_t(rng.bounded(400));
+                break;
+            case 3:  // renamed through a kept handle, the list not yet re-keyed
+                if (!held.empty())
+                    if (TPSObj* o = any(held).Get()) o->ObjName = any(names) + "_x";
+                break;
+            case 4:  // a row removed without freeing its object
+                if (ObjectList.Count() > 0) ObjectList.Delete(rng.bounded(ObjectList.Count()));
+                break;
+            case 5:  // an object freed while its row stays
+                if (!held.empty()) FreePSObj(any(held));
+                break;
+            case 6:  // re-keyed
+                if (ObjectList.Count() > 0)
+                    ObjectList.SetString(rng.bounded(ObjectList.Count()), any(names) + "_k");
+                break;
+            case 7:  // renumbered through the list
+                if (ObjectList.Count() > 0)
+                    if (TPSObj* o = ObjectList.Objects(rng.bounded(ObjectList.Count())).Get())
+                        o->ObjNr = uint16_t(100 + rng.bounded(50));
+                break;
+            default:
+                if (rng.bounded(40) == 0) ObjectList.Clear();
+                break;
+        }
+        for (const QString& name : names) ASSERT_EQ(ObjectNameTaken(name), takenByScan(name)) << name.toStdString();
+        ASSERT_EQ(NextObjectNumber(), nextNumberByScan());
     }
 }
 }  // namespace
