@@ -394,7 +394,8 @@ void TMainF::RecTimerTimer() {
         countdown->setWindowTitle(QStringLiteral("Programm starten"));
         countdown->StartCountdown();
         countdown->exec();
-        if (!countdown->Cancelled) {
+        // A program closed during the countdown must not start the run on its way out.
+        if (!countdown->Cancelled && !closeAccepted_) {
             if (!WLIFList.IsEmpty()) {
                 WaitWithoutMessages(
                     [] { return LanUnitOneConnected() || SecondsSinceStart() > kLanFirstWaitSeconds; },
@@ -974,6 +975,7 @@ void TMainF::closeEvent(QCloseEvent* event) {
         QProcess::startDetached(ProgramDir + kUpdaterName,
                                 {QStringLiteral("//Updates//UpdateZVKArvent.php")}, ProgramDir);
     }
+    closeAccepted_ = true;
     event->accept();
     Q_EMIT Closed();
 }

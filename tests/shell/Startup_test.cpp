@@ -129,6 +129,21 @@ TEST_F(StartUp, AutomaticStartAfterCountdown) {
     }
 }
 
+// The program closed during the countdown: the run is not started on the way out.
+TEST_F(StartUp, CloseDuringTheCountdownStartsNoRun) {
+    EinstData.STARTLASTPGM = true;
+    storeLastProject("Auto.SPG", {"A", "B", "C"});
+    startUp();
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        closed = MainF->close();
+        for (int tick = 0; tick < 5 && CancelF->isVisible(); ++tick) CancelF->Timer1Timer();
+    });
+    MainF->RecTimerTimer();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(ExecRunning);
+}
+
 // A project whose master password has a mask locks what the mask names.
 TEST_F(StartUp, MasterPasswordAppliesItsMask) {
     EinstData.UserPassword[0] = "geheim";
