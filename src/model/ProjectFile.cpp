@@ -1255,9 +1255,10 @@ bool LoadProject(const QString& fileName) {
     }
     const QByteArray content = file.readAll();
     file.close();
-    const QList<QByteArrayView> lines = SplitLineViews(content);
-
-    const Header header = ParseHeader(lines.isEmpty() ? QByteArray() : lines.first().toByteArray());
+    TLineCursor lines(content);
+    QByteArrayView first;
+    const bool anyLine = lines.Next(first);
+    const Header header = ParseHeader(anyLine ? first.toByteArray() : QByteArray());
     ProjectReader reader(header);
     SkippedLines skipped(fileName, header.version != 110);
     int lineNo = 1;
@@ -1273,8 +1274,7 @@ bool LoadProject(const QString& fileName) {
                                                          kMaxReadLine)));
     };
     try {
-        for (; lineNo < lines.size(); ++lineNo) {
-            const QByteArrayView raw = lines.at(lineNo);
+        for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             bytes.resize(raw.size());
             if (!raw.isEmpty()) memcpy(bytes.data(), raw.data(), raw.size());
             UnscrambleProjectLine(bytes, header);
@@ -1293,7 +1293,7 @@ bool LoadProject(const QString& fileName) {
         // Every file this version writes ends with "@E"; without it the file was cut short.
         // Files of the old version are taken as they end: nothing says they all carry it.
         if (!reader.sawEnd() && header.version != 110) {
-            lineNo = static_cast<int>(lines.size());
+            if (!anyLine) lineNo = 0;  // the message names the line after the last one
             bytes.clear();
             throw LineError();
         }

@@ -109,17 +109,26 @@ QList<QByteArray> SplitLines(const QByteArray& bytes) {
 
 QList<QByteArrayView> SplitLineViews(const QByteArray& bytes) {
     QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes.at(i);
-        if (c != '\n' && c != '\r') continue;
-        lines.append(QByteArrayView(bytes).sliced(start, i - start));
-        if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < n) lines.append(QByteArrayView(bytes).sliced(start));
+    TLineCursor cursor(bytes);
+    for (QByteArrayView line; cursor.Next(line);) lines.append(line);
     return lines;
+}
+
+// A line ends at CR LF, a lone CR or a lone LF; text after the last end is a line too.
+bool TLineCursor::Next(QByteArrayView& line) {
+    const qsizetype n = bytes_.size();
+    if (pos_ >= n) return false;
+    for (qsizetype i = pos_; i < n; ++i) {
+        const char c = bytes_[i];
+        if (c != '\n' && c != '\r') continue;
+        line = bytes_.sliced(pos_, i - pos_);
+        if (c == '\r' && i + 1 < n && bytes_[i + 1] == '\n') ++i;
+        pos_ = i + 1;
+        return true;
+    }
+    line = bytes_.sliced(pos_);
+    pos_ = n;
+    return true;
 }
 
 }  // namespace ProjectFormat

@@ -41,5 +41,16 @@ void ScrambleOldLine(QByteArray& line);
 QList<QByteArray> SplitLines(const QByteArray& bytes);
 // The same as views into `bytes`, which must outlive them.
 QList<QByteArrayView> SplitLineViews(const QByteArray& bytes);
+// The same lines one after another, without a list of them: a large project has a million.
+class TLineCursor {
+public:
+    explicit TLineCursor(QByteArrayView bytes) : bytes_(bytes) {}
+    // The next line, false after the last.
+    bool Next(QByteArrayView& line);
+
+private:
+    QByteArrayView bytes_;
+    qsizetype pos_ = 0;
+};
 
 }  // namespace ProjectFormat
