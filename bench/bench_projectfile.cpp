@@ -172,6 +172,7 @@ void BM_LoadManyViews(benchmark::State& state) {
 }
 // The whole process after a 5,000-object project was loaded into a fresh one, as at a start
 // with that project: the file is made in a child process, so that nothing of its making stays.
+// Meaningful on its own only: --benchmark_filter=ResidentAfterLoad
 void BM_ResidentAfterLoad(benchmark::State& state) {
     const QString file = folder().path() + "/Frisch.SPG";
     for (auto _ : state) {
@@ -182,6 +183,7 @@ void BM_ResidentAfterLoad(benchmark::State& state) {
         }
         int status = 0;
         waitpid(child, &status, 0);
+        ResetProject();
         benchmark::DoNotOptimize(LoadProject(file));
     }
     state.counters["objects"] = ObjectList.Count();
