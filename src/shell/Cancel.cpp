@@ -65,14 +65,29 @@ void TCancelF::Timer1Timer() {
         TextLb->setText(QString::number(Count));
         return;
     }
-    close();
+    closeByCode();
 }
 
-void TCancelF::CancelBtnClick() {
+void TCancelF::markCancelled() {
     if (NotifyWnd) Q_EMIT Notify(WM_CANCELPRESSED, 10, 0);
     Cancelled = true;
     AbortFlag = true;
+}
+
+void TCancelF::CancelBtnClick() {
+    markCancelled();
+    closeByCode();
+}
+
+void TCancelF::closeByCode() {
+    closingByCode_ = true;
     close();
+    closingByCode_ = false;
+}
+
+void TCancelF::reject() {
+    if (!closingByCode_ && isVisible()) markCancelled();
+    QDialog::reject();
 }
 
 void TCancelF::FormClose() {

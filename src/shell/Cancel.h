@@ -40,6 +40,8 @@ public Q_SLOTS:
     void CancelBtnClick();
     void Timer1Timer();
     void done(int result) override;
+    // Escape and the close box are the window's "Abbruch"; the countdown's own end is not.
+    void reject() override;
 
 Q_SIGNALS:
     // A window message to NotifyWnd (2039, wParam 10, lParam 0).
@@ -47,6 +49,11 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void markCancelled();
+    void closeByCode();
+    bool closingByCode_ = false;
 };
 
 extern TCancelF* CancelF;

@@ -144,6 +144,18 @@ TEST_F(StartUp, CloseDuringTheCountdownStartsNoRun) {
     EXPECT_FALSE(ExecRunning);
 }
 
+// Escape on the countdown is the "Abbruch" of the window, not a shortcut to the start.
+TEST_F(StartUp, EscapeCancelsTheCountdown) {
+    EinstData.STARTLASTPGM = true;
+    storeLastProject("Auto.SPG", {"A", "B", "C"});
+    startUp();
+    QTimer::singleShot(0, [&] { QTest::keyClick(CancelF, Qt::Key_Escape); });
+    MainF->RecTimerTimer();
+    EXPECT_TRUE(CancelF->Cancelled);
+    EXPECT_TRUE(AbortFlag);
+    EXPECT_FALSE(ExecRunning);
+}
+
 // A project whose master password has a mask locks what the mask names.
 TEST_F(StartUp, MasterPasswordAppliesItsMask) {
     EinstData.UserPassword[0] = "geheim";
