@@ -437,6 +437,8 @@ void TMainF::StartUp() {
     if (windowFlags() & Qt::WindowStaysOnTopHint) setStayOnTop(false);
     // 5. and 6. (Without "SHOWHINT" the event filter keeps the main window's hints back.)
     LoadGlobalDefs();
+    // From here on the shutdown saves what was read, also when a later step fails.
+    startedUp_ = true;
     // 7. Paint program.
     EinstData.PAINTPATH = TrimLeadingBlanks(EinstData.PAINTPATH);
     if (EinstData.PAINTPATH.isEmpty())
@@ -516,7 +518,6 @@ void TMainF::StartUp() {
     // 17. and 18.
     if (EinstData.MAINF) setStayOnTop(true);
     ProjectChanged = false;
-    startedUp_ = true;
     // 19. Protection of the master password.
     if (!EinstData.UserPassword[0].isEmpty()) {
         UserRights = static_cast<uint32_t>(EinstData.UserMask[0]);

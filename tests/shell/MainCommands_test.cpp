@@ -258,6 +258,18 @@ TEST_F(MainCommands, CloseBeforeStartUpKeepsTheStoredSettings) {
     EXPECT_EQ(store().value("INITALL/LOADFILE").toString(), path);
 }
 
+// A start-up that failed after reading the settings still saves them at the close.
+TEST_F(MainCommands, CloseAfterAFailedStartUpSavesTheSettings) {
+    const QString path = storeLastProject("Haus.SPG", {"Lampe"});
+    MainHooks.ShowSettings = [] { throw std::runtime_error("kaputt"); };
+    TrapExceptions(MainF->RecTimer, [] { MainF->RecTimerTimer(); });
+    TestPort().Reset();
+    MainF->move(30, 20);
+    EXPECT_TRUE(MainF->close());
+    EXPECT_EQ(store().value("INITALL/MWTOP").toInt(), MainF->frameGeometry().top());
+    EXPECT_EQ(store().value("INITALL/LOADFILE").toString(), path);
+}
+
 TEST_F(MainCommands, StatusBarShowsTheNewestMessage) {
     started();
     LogMessage("erste");
