@@ -63,6 +63,12 @@ public:
         std::unique_ptr<T> doomed = std::move(cell_->item);
     }
 
+    // Free without marking: for a caller that makes the watch's index forget everything next.
+    void FreeUnwatched() const {
+        if (!cell_) return;
+        std::unique_ptr<T> doomed = std::move(cell_->item);
+    }
+
     bool operator==(const THandle& other) const { return cell_ == other.cell_; }
     // The item without marking it: for the watch itself, which looks without changing anything.
     T* Peek() const { return cell_ ? cell_->item.get() : nullptr; }

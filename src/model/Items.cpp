@@ -27,18 +27,21 @@ constexpr char kRunMacro[] = "Makro ausführen";
 // each object reached since the index last looked is looked at again.
 class ObjectIndex {
 public:
-    bool Taken(const QString& name) { return sync().names_.value(NameKey(name)) > 0; }
+    bool Taken(const QString& name) { return TakenKey(NameKey(name)); }
+    bool TakenKey(const QString& key) { return sync().names_.value(key) > 0; }
     uint16_t NextNumber() {
         sync();
         const uint16_t highest = numbers_.empty() ? 0 : numbers_.rbegin()->first;
         return static_cast<uint16_t>(highest + 1);
     }
-    // A new object, just added to the list by CreateObject.
+    // A new object, just added to the list by CreateObject under a row key whose NameKey is
+    // `key`, the NameKey of its code name too.
     void Created(const PPSObj& h, TPSObj& obj, const QString& key, uint64_t versionBefore) {
         if (!valid_ || versionBefore != listVersion_) return;  // the next use rebuilds
-        add(names_, NameKey(key));
-        seen_.insert(h.Identity(), look(obj));
-        count(look(obj), +1);
+        const Look l{true, obj.ObjName, key, obj.ObjNr};
+        seen_.insert(h.Identity(), l);
+        names_[key] += 2;  // the row key and the code name
+        ++numbers_[l.number];
         listVersion_ = ObjectList.Version();
     }
     void Reached(const PPSObj& h) {
@@ -160,7 +163,9 @@ void InitPSObj(TPSObj& obj) {
 
 PPSObj CreateObject(const QString& name) {
     ObjectIndex& index = objectIndex();
-    if (index.Taken(name)) {
+    // The code name differs from `name` only in blanks, which NameKey reads as "_".
+    const QString key = NameKey(name);
+    if (index.TakenKey(key)) {
         ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
         return {};
     }
@@ -180,7 +185,7 @@ PPSObj CreateObject(const QString& name) {
     obj.ObjNr = index.NextNumber();
     const uint64_t before = ObjectList.Version();
     ObjectList.AddObject(name, h);
-    index.Created(h, obj, name, before);
+    index.Created(h, obj, key, before);
     return h;
 }
 

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -600,13 +602,39 @@ void writeLists(ProjectWriter& w) {
 // ---- Reading --------------------------------------------------------------------------------
 
 // Windows-1252 differs from Latin-1 only in 80h..9Fh; most lines have none of those and take the
-// fast conversion.
-QString decodeLine(QByteArrayView bytes) {
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F) return FromAnsi(bytes);
+// fast conversion. The bytes are looked at eight at a time: a byte lies in 80h..9Fh when its top
+// bit is set and its two bits below are clear.
+bool hasWindowsLetters(QByteArrayView bytes) {
+    constexpr quint64 kTop = 0x8080808080808080ull;
+    constexpr quint64 kNext = 0x6060606060606060ull;
+    const char* p = bytes.data();
+    qsizetype n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        memcpy(&w, p, 8);
+        if (w & ~((w & kNext) + kNext) & kTop) return true;
     }
+    for (; n > 0; ++p, --n) {
+        const auto b = static_cast<unsigned char>(*p);
+        if (b >= 0x80 && b <= 0x9F) return true;
+    }
+    return false;
+}
+
+QString decodeLine(QByteArrayView bytes) {
+    if (hasWindowsLetters(bytes)) return FromAnsi(bytes);
     return QString::fromLatin1(bytes);
+}
+
+// A program line as the object keeps it: "-" and the decoded value, in one text.
+QString programLine(QByteArrayView value) {
+    if (value == ";") return QStringLiteral("-");
+    if (hasWindowsLetters(value)) return u'-' + FromAnsi(value);
+    QString line;
+    line.reserve(value.size() + 1);
+    line.append(u'-');
+    line.append(QLatin1StringView(value.data(), value.size()));
+    return line;
 }
 
 // A line that cannot be read; the message names it.
@@ -619,7 +647,7 @@ enum class Section { None, Views, Ignored, Module, Device, Plan, Lists, Object, 
 // characters, and a value of exactly ";" is empty. One split for all keys of a section.
 // The split is made on the line's bytes, which stand one for one for its characters, so that a
 // key line costs one text: its value.
-bool splitNamed(QByteArrayView line, QByteArrayView& name, QString& value) {
+bool splitNamed(QByteArrayView line, QByteArrayView& name, QByteArrayView& value) {
     const auto* at = static_cast<const char*>(memchr(line.data(), '=', line.size()));
     if (!at) return false;
     const qsizetype eq = at - line.data();
@@ -629,9 +657,13 @@ bool splitNamed(QByteArrayView line, QByteArrayView& name, QString& value) {
     name = line.sliced(start, eq - start);
     qsizetype end = line.size();
     while (end > eq + 1 && code(end - 1) <= 32) --end;
-    const QByteArrayView bytes = line.sliced(eq + 1, end - eq - 1);
-    value = bytes == ";" ? QString() : decodeLine(bytes);
+    value = line.sliced(eq + 1, end - eq - 1);
     return true;
+}
+
+// The value of a key line as splitNamed cut it.
+QString valueText(QByteArrayView value) {
+    return value == ";" ? QString() : decodeLine(value);
 }
 
 int toInt(const QString& value) {
@@ -673,10 +705,11 @@ std::optional<std::array<QStringView, N>> splitFromRight(QStringView line) {
 // The fields as splitFromRight gives them, or else field by field, quotes honoured. The views
 // point into `line` or into `store`.
 template <int N>
-std::array<QStringView, N> fieldsOf(const QString& line, QStringList& store) {
+std::array<QStringView, N> fieldsOf(QStringView line, QStringList& store) {
     if (auto fields = splitFromRight<N>(line)) return *fields;
     std::array<QStringView, N> fields;
-    for (int n = 1; n <= N; ++n) store << GetField(n, line);
+    const QString whole = line.toString();
+    for (int n = 1; n <= N; ++n) store << GetField(n, whole);
     for (int n = 0; n < N; ++n) fields[n] = store.at(n);
     return fields;
 }
@@ -835,8 +868,9 @@ private:
     bool moduleKey(QByteArrayView name, const QString& value);
     bool deviceKey(QByteArrayView name, const QString& value);
     bool listKey(QByteArrayView name, const QString& value);
-    bool objectKey(QByteArrayView name, const QString& value);
-    void placement(const QString& text);
+    bool objectKey(QByteArrayView name, QByteArrayView value);
+    void placement(QByteArrayView line);
+    void placement(QStringView text);
     void newObject(const QString& name);
 
     Header header_;
@@ -919,7 +953,7 @@ bool ProjectReader::keyLine(QByteArrayView line) {
         case Section::Ignored:
             return true;  // a section of old files that is read over on purpose
         case Section::Plan:
-            placement(decodeLine(line));
+            placement(line);
             return true;
         case Section::ExtTrans:
             object().ExtTransList.append(decodeLine(line));
@@ -928,8 +962,10 @@ bool ProjectReader::keyLine(QByteArrayView line) {
             break;
     }
     QByteArrayView name;
-    QString value;
-    if (!splitNamed(line, name, value)) return false;
+    QByteArrayView bytes;
+    if (!splitNamed(line, name, bytes)) return false;
+    if (section_ == Section::Object) return objectKey(name, bytes);
+    const QString value = valueText(bytes);
     switch (section_) {
         case Section::Views:
             return viewKey(name, value);
@@ -939,8 +975,6 @@ bool ProjectReader::keyLine(QByteArrayView line) {
             return deviceKey(name, value);
         case Section::Lists:
             return listKey(name, value);
-        case Section::Object:
-            return objectKey(name, value);
         default:
             return false;
     }
@@ -1006,7 +1040,17 @@ bool ProjectReader::listKey(QByteArrayView name, const QString& value) {
     return false;
 }
 
-void ProjectReader::placement(const QString& text) {
+// A placement line is read from a copy on the stack: only the view name may need a text of its
+// own, and the views share one.
+void ProjectReader::placement(QByteArrayView line) {
+    if (hasWindowsLetters(line)) return placement(QStringView(FromAnsi(line)));
+    QVarLengthArray<char16_t, 256> text(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i)
+        text[i] = static_cast<unsigned char>(line[i]);
+    placement(QStringView(text.data(), text.size()));
+}
+
+void ProjectReader::placement(QStringView text) {
     TPSObj& o = object();
     QStringList store;
     const auto fields = fieldsOf<5>(text, store);
@@ -1019,11 +1063,14 @@ void ProjectReader::placement(const QString& text) {
     o.Plan.append(p);
 }
 
-bool ProjectReader::objectKey(QByteArrayView name, const QString& value) {
+bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     TPSObj& o = object();
     const Key<TPSObj>* k = findKey(kObjectKeys, name);
     if (!k) return false;
-    readKey(o, *k, value, context_);
+    if (k->form == Form::ProgramLines)
+        fieldOf<TPSObj, QStringList>(o, k->field).append(programLine(value));
+    else
+        readKey(o, *k, valueText(value), context_);
     return true;
 }
 

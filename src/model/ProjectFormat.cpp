@@ -3,6 +3,7 @@
 #include "model/ProjectFormat.h"
 
 #include <QRandomGenerator>
+#include <cstring>
 
 namespace ProjectFormat {
 namespace {
@@ -54,7 +55,22 @@ void ScrambleLine(QByteArray& line, unsigned char key) {
 }
 
 void ScrambleBytes(char* p, qsizetype n, unsigned char key) {
-    for (qsizetype i = 0; i < n; ++i) {
+    // Eight bytes at a time: a byte is at least 32 when one of its top three bits is set.
+    constexpr quint64 kTop = 0x8080808080808080ull;
+    const auto atLeast32 = [](quint64 v) {
+        const quint64 u = v & 0xE0E0E0E0E0E0E0E0ull;
+        return (u | ((u & 0x7F7F7F7F7F7F7F7Full) + 0x6060606060606060ull)) & kTop;
+    };
+    const quint64 keys = 0x0101010101010101ull * key;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        memcpy(&w, p + i, 8);
+        const quint64 both = atLeast32(w) & atLeast32(w ^ keys);
+        w ^= keys & ((both >> 7) * 0xFF);
+        memcpy(p + i, &w, 8);
+    }
+    for (; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
         const auto x = static_cast<unsigned char>(c ^ key);
         if (c >= 32 && x >= 32) p[i] = static_cast<char>(x);
@@ -118,16 +134,21 @@ QList<QByteArrayView> SplitLineViews(const QByteArray& bytes) {
 bool TLineCursor::Next(QByteArrayView& line) {
     const qsizetype n = bytes_.size();
     if (pos_ >= n) return false;
-    for (qsizetype i = pos_; i < n; ++i) {
-        const char c = bytes_[i];
-        if (c != '\n' && c != '\r') continue;
-        line = bytes_.sliced(pos_, i - pos_);
-        if (c == '\r' && i + 1 < n && bytes_[i + 1] == '\n') ++i;
-        pos_ = i + 1;
+    // The first LF, then the first CR before it: whichever comes first ends the line.
+    const char* start = bytes_.data() + pos_;
+    const qsizetype rest = n - pos_;
+    const auto* lf = static_cast<const char*>(memchr(start, '\n', rest));
+    const qsizetype lfAt = lf ? lf - start : rest;
+    const auto* cr = static_cast<const char*>(memchr(start, '\r', lfAt));
+    if (!cr && !lf) {
+        line = bytes_.sliced(pos_);
+        pos_ = n;
         return true;
     }
-    line = bytes_.sliced(pos_);
-    pos_ = n;
+    qsizetype i = pos_ + (cr ? cr - start : lfAt);
+    line = bytes_.sliced(pos_, i - pos_);
+    if (cr && i + 1 < n && bytes_[i + 1] == '\n') ++i;
+    pos_ = i + 1;
     return true;
 }
 

@@ -177,7 +177,7 @@ void ClearProject() {
             const PPSObj object = d->ObjHandle;
             if (TPSObj* o = object.Get()) {
                 if (dropTraced) freedNames.insert(ListKey(o->ObjName));
-                FreePSObj(object);
+                object.FreeUnwatched();  // the index is forgotten below
             }
             FreeDevice(device);
         }
@@ -187,8 +187,9 @@ void ClearProject() {
     if (!freedNames.isEmpty())
         DebugEntries.removeIf(
             [&freedNames](const QString& entry) { return freedNames.contains(ListKey(entry)); });
-    for (auto& row : ObjectList) FreePSObj(row.item);
+    for (auto& row : std::as_const(ObjectList)) row.item.FreeUnwatched();
     ObjectList.Clear();
+    ResetObjectIndex();  // every object went without telling the index
     // A device listed without a module (a project file can leave one) goes too.
     for (auto& row : DeviceList) FreeDevice(row.item);
     DeviceList.Clear();
