@@ -1,5 +1,5 @@
 // The handlers of the statements that the interpreter hands on (the `Exec::Handler` rows of the
-// statement table), and the pure pieces of their work that tests reach without a run.
+// statement table), and the pure parts of their work that tests reach without a run.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,6 @@
 // A serial radio converter for the tests: owns one end of a pseudo-terminal pair and answers the
 // status request, EEPROM reads and writes and the unit commands as a converter does. Driven by
-// lines on standard input, it also sends any bytes the test asks for, whole or in pieces.
+// lines on standard input, it also sends any bytes the test asks for, whole or split.
 //
 // Input lines:  send HEX | split HEX CHUNK PAUSE_MS | model N | fw N | central N | key N |
 //               silent 0|1 | eeprom ADDR HEX | quit
