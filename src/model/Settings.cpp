@@ -264,9 +264,10 @@ void readLoadFile(Source& src) {
     if (!ProjectFile.isEmpty()) return;
     const QString stored = src.Text(QStringLiteral("LOADFILE")).value_or(QString());
     if (stored.trimmed().isEmpty()) return;
-    if (QFileInfo::exists(stored))
+    // A folder is no project: taking one would only lead to a load error at every start.
+    if (QFileInfo(stored).isFile())
         ProjectFile = stored;
-    else if (QFileInfo::exists(JoinPath(DataDir, stored)))
+    else if (QFileInfo(JoinPath(DataDir, stored)).isFile())
         ProjectFile = JoinPath(DataDir, stored);
 }
 

@@ -320,7 +320,9 @@ TEST_F(SettingsStore, FoldersAndLastProject) {
         QString expected;
     } loads[] = {{programDir.filePath("Haus.SPG"), programDir.filePath("Haus.SPG")},
                  {"Haus.SPG", programDir.filePath("Haus.SPG")},
-                 {"Weg.SPG", ""}};
+                 {"Weg.SPG", ""},
+                 {"/", ""},
+                 {programDir.path(), ""}};
     for (const Load& l : loads) {
         ProjectFile.clear();
         QSettings(rawStore()).setValue("INITALL/LOADFILE", l.stored);
