@@ -12,6 +12,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
+#include "model/Settings.h"
 #include "model/Text1252.h"
 #include "model/UserPort.h"
 #include "model/WholeFile.h"
@@ -95,7 +96,10 @@ void ShowOpenError() {
 }  // namespace
 
 QString HistoryFileName(const QString& projectFile, bool header) {
-    const QString path = NormalizeStoredPath(projectFile);
+    QString path = NormalizeStoredPath(projectFile);
+    // A project never saved has a bare name ("NEU.SPG"): its history goes where it would be saved,
+    // the data folder, not into whatever folder the program was started from.
+    if (!path.startsWith(u'/') && !DataDir.isEmpty()) path = JoinPath(DataDir, path);
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString folder = slash >= 0 ? path.left(slash + 1) : QString();
     const QString name = path.mid(slash + 1).section(u'.', 0, 0);

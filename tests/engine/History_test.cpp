@@ -5,6 +5,7 @@
 
 #include "RunFixture.h"
 #include "engine/History.h"
+#include "model/Settings.h"
 
 namespace {
 
@@ -65,10 +66,17 @@ TEST(HistoryNames, FolderAndNameUpToTheNamesFirstDot) {
         {"C:\\Daten\\Villa.SPG", "/Daten/Villa.HYH", "/Daten/Villa.HYD"},
         {"Villa", "Villa.HYH", "Villa.HYD"},
     };
+    const QString dataDir = DataDir;
+    DataDir.clear();
     for (const auto& c : cases) {
         EXPECT_EQ(HistoryFileName(c.project, true), c.header) << c.project;
         EXPECT_EQ(HistoryFileName(c.project, false), c.data) << c.project;
     }
+    // A project never saved lies, for its history, in the data folder.
+    DataDir = "/home/x/SPG/";
+    EXPECT_EQ(HistoryFileName("NEU.SPG", true), "/home/x/SPG/NEU.HYH");
+    EXPECT_EQ(HistoryFileName("/tmp/Villa.SPG", false), "/tmp/Villa.HYD");
+    DataDir = dataDir;
 }
 
 TEST_F(HistoryTest, HeaderHasOneRecordPerRecordedObjectInListOrder) {
