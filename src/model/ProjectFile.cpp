@@ -879,6 +879,7 @@ private:
     QSet<QString> views_;
     QSet<const TDevice*> unbound_;
     ReadContext context_{header_, unbound_};
+    QStringList recentViews_;  // shared view names by place in the last objects' lists
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -1055,7 +1056,17 @@ void ProjectReader::placement(QStringView text) {
     QStringList store;
     const auto fields = fieldsOf<5>(text, store);
     TPlan p;
-    p.View = context_.share(fields[0]);
+    // The n-th placement of an object mostly names the view its predecessor's n-th named.
+    const qsizetype at = o.Plan.size();
+    if (at < recentViews_.size() && recentViews_[at] == fields[0]) {
+        p.View = recentViews_[at];
+    } else {
+        p.View = context_.share(fields[0]);
+        if (at < recentViews_.size())
+            recentViews_[at] = p.View;
+        else if (at == recentViews_.size())
+            recentViews_.append(p.View);
+    }
     p.Left = int16OrZero(fields[1]);
     p.Top = int16OrZero(fields[2]);
     p.Width = int16OrZero(fields[3]);
