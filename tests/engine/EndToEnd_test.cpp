@@ -4,26 +4,17 @@
 // the simulator's credit reply and is confirmed.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 
 #include "TransferFixture.h"
+#include "../peers/ConverterPeer.h"
 #include "link/comm32ps.h"
 #include "model/Globals.h"
 
 namespace {
-
-void endByPid(QProcess& p) {
-    if (p.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    if (!p.waitForFinished(3000)) {
-        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-        p.waitForFinished(3000);
-    }
-}
 
 class EndToEnd : public EngineTest {
 protected:
@@ -35,26 +26,18 @@ protected:
         ClearMessages();
         SetLinkUser(&user);
         DataDir = dir.path();
-        const QString a = dir.filePath("program"), b = dir.filePath("converter");
-        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-        ASSERT_TRUE(socat.waitForStarted(5000));
-        QElapsedTimer t;
-        t.start();
-        while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000)
-            QThread::msleep(10);
-        ASSERT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(b));
-        sim.start(CONVERTER_SIM, {b});
-        ASSERT_TRUE(sim.waitForStarted(5000));
+        const QString port = StartConverterPeer(socat, sim, dir.path());
+        ASSERT_FALSE(port.isEmpty());
         ASSERT_TRUE(waitFor("ready"));
         comm = std::make_unique<TCommConF>();
-        ASSERT_EQ(comm->OpenCom(QFileInfo(a).canonicalFilePath()), 1);
+        ASSERT_EQ(comm->OpenCom(port), 1);
     }
     void TearDown() override {
         if (engine && ExecRunning) engine->StopExecution();
         engine.reset();
         comm.reset();
-        endByPid(sim);
-        endByPid(socat);
+        EndByPid(sim);
+        EndByPid(socat);
         SetLinkUser(nullptr);
         ResetLinkGlobals();
         ResetTQWQueues();

@@ -59,15 +59,7 @@ TEST_F(RxTest, CommandTelegramsByFamily) {
         TPSObj* o = bound("Ziel", r.typ, r.kind, r.did, r.adr);
         o->ExeRec = true;
         compileRun();
-        if (r.family >= 33) {
-            QByteArray f = kwdFrame(r.family, {r.p0});
-            for (int b : r.data) f.append(static_cast<char>(b));
-            f[1] = static_cast<char>(f.size() - 2);
-            SealFrame(f);
-            rx(f);
-        } else {
-            rx(radioFrame(r.family, r.p0, {r.adr[0], r.adr[1], r.adr[2]}, r.data));
-        }
+        rxReading(r.family, r.p0, r.adr, r.data);
         const std::string at = std::to_string(r.did) + " " + r.typ;
         EXPECT_NEAR(real("Ziel"), r.value, 1e-4) << at;
         EXPECT_EQ(queued("Ziel"), r.queued) << at;

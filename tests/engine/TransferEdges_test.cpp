@@ -266,15 +266,7 @@ TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
         TPSObj* o = bound("Ziel", r.typ, 'Z', r.did, r.adr);
         o->ExeRec = true;
         compileRun();
-        if (r.family >= 33) {
-            QByteArray f = kwdFrame(r.family, {r.p0});
-            for (int b : r.data) f.append(static_cast<char>(b));
-            f[1] = static_cast<char>(f.size() - 2);
-            SealFrame(f);
-            rx(f);
-        } else {
-            rx(radioFrame(r.family, r.p0, {r.adr[0], r.adr[1], r.adr[2]}, r.data));
-        }
+        rxReading(r.family, r.p0, r.adr, r.data);
         const std::string at = std::to_string(r.did) + " " + r.typ;
         EXPECT_EQ(real("Ziel"), 0) << at;
         EXPECT_EQ(o->Changed, 0) << at;

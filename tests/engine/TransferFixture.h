@@ -130,6 +130,20 @@ protected:
         engine->ResetTransferState();
     }
     void rx(const QByteArray& frame) { engine->DispatchTelegram(parsed(frame)); }
+    // A reading of a device at `adr`: a sensor-line telegram for families 33 and up (their
+    // sensors share one source address), else a radio frame from the address's first three bytes.
+    void rxReading(uint8_t family, uint8_t p0, std::array<uint8_t, 4> adr,
+                   std::initializer_list<int> data) {
+        if (family >= 33) {
+            QByteArray f = kwdFrame(family, {p0});
+            for (int b : data) f.append(static_cast<char>(b));
+            f[1] = static_cast<char>(f.size() - 2);
+            SealFrame(f);
+            rx(f);
+        } else {
+            rx(radioFrame(family, p0, {adr[0], adr[1], adr[2]}, data));
+        }
+    }
     int index(const QString& name) const { return ObjectList.IndexOf(name); }
     bool queued(const QString& name) const {
         const auto& q = engine->RunQueue;

@@ -3,7 +3,6 @@
 // (whole, split, damaged, with noise), unit commands, status, EEPROM and the port names.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "../peers/ConverterPeer.h"
 #include "LinkTestSupport.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
@@ -20,16 +20,6 @@
 
 namespace {
 
-// Ends a child by its own pid and waits for it.
-void endByPid(QProcess& p) {
-    if (p.state() == QProcess::NotRunning) return;
-    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-    if (!p.waitForFinished(3000)) {
-        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-        p.waitForFinished(3000);
-    }
-}
-
 class SerialConverter : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,25 +27,15 @@ protected:
         ResetLinkGlobals();
         ClearMessages();
         SetLinkUser(&user);
-        const QString a = dir.filePath("program"), b = dir.filePath("converter");
-        socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-        ASSERT_TRUE(socat.waitForStarted(5000));
-        QElapsedTimer t;
-        t.start();
-        while (!(QFileInfo::exists(a) && QFileInfo::exists(b)) && t.elapsed() < 5000)
-            QThread::msleep(10);
-        ASSERT_TRUE(QFileInfo::exists(a) && QFileInfo::exists(b));
-        portName = QFileInfo(a).canonicalFilePath();
+        portName = StartConverterPeer(socat, sim, dir.path());
         ASSERT_TRUE(portName.startsWith("/dev/pts/")) << portName.toStdString();
-        sim.start(CONVERTER_SIM, {b});
-        ASSERT_TRUE(sim.waitForStarted(5000));
         ASSERT_EQ(line("ready"), "ready");
         comm = std::make_unique<TCommConF>();
     }
     void TearDown() override {
         comm.reset();
-        endByPid(sim);
-        endByPid(socat);
+        EndByPid(sim);
+        EndByPid(socat);
         SetLinkUser(nullptr);
         ResetLinkGlobals();
     }
@@ -246,7 +226,7 @@ TEST(ComPortNames, MapToDevices) {
 TEST_F(SerialConverter, PartWrittenFrameIsAFailedSend) {
     ASSERT_TRUE(probe());
     TimeAccount[0] = 40;
-    endByPid(socat);  // the converter's side of the line is gone
+    EndByPid(socat);  // the converter's side of the line is gone
     TDeviceAddress tqw;
     tqw.Type = kTargetRadio;
     tqw.Count = 2;
