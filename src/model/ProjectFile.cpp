@@ -1195,12 +1195,18 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
 }
 
 void bindMainObjects() {
-    QHash<QString, int> firstRow;  // ObjectList's lookup: first row whose key matches in any case
-    for (int i = ObjectList.Count() - 1; i >= 0; --i)
-        firstRow.insert(ListKey(ObjectList.Strings(i)), i);
+    // ObjectList's lookup: first row whose key matches in any case. Most projects name no main
+    // object, so it is built for the first one that does.
+    QHash<QString, int> firstRow;
+    bool indexed = false;
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o || o->OMainObj.isEmpty()) continue;
+        if (!indexed) {
+            for (int i = ObjectList.Count() - 1; i >= 0; --i)
+                firstRow.insert(ListKey(ObjectList.Strings(i)), i);
+            indexed = true;
+        }
         const int at = firstRow.value(ListKey(o->OMainObj), -1);
         if (at < 0) {
             ShowInfoBox(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
@@ -1333,9 +1339,7 @@ bool LoadProject(const QString& fileName) {
     };
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
-            bytes.resize(raw.size());
-            if (!raw.isEmpty()) memcpy(bytes.data(), raw.data(), raw.size());
-            UnscrambleProjectLine(bytes, header);
+            UnscrambleProjectLine(raw, bytes, header);
             bool known;
             if (bytes.startsWith('@')) {
                 known = reader.tagLine(current());
