@@ -831,12 +831,19 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
     }
 }
 
+// Adds the name to the names of a list; false when the list has it already, in any case.
+bool addedNew(QSet<TListKey>& names, const QString& name) {
+    const qsizetype before = names.size();
+    names.insert(TListKey(name));
+    return names.size() != before;
+}
+
 class ProjectReader {
 public:
     explicit ProjectReader(const Header& header) : header_(header) {
-        for (const auto& row : ModuleList) modules_.insert(ListKey(row.key));
-        for (const auto& row : DeviceList) devices_.insert(ListKey(row.key));
-        for (const auto& row : ViewList) views_.insert(ListKey(row.key));
+        for (const auto& row : std::as_const(ModuleList)) modules_.insert(TListKey(row.key));
+        for (const auto& row : std::as_const(DeviceList)) devices_.insert(TListKey(row.key));
+        for (const auto& row : std::as_const(ViewList)) views_.insert(TListKey(row.key));
     }
 
     // Each handles one line and says whether the line meant anything here; a line that did not
@@ -874,9 +881,9 @@ private:
     void newObject(const QString& name);
 
     Header header_;
-    QSet<QString> modules_;  // names in ModuleList, DeviceList and ViewList, case-folded
-    QSet<QString> devices_;
-    QSet<QString> views_;
+    QSet<TListKey> modules_;  // names in ModuleList, DeviceList and ViewList
+    QSet<TListKey> devices_;
+    QSet<TListKey> views_;
     QSet<const TDevice*> unbound_;
     ReadContext context_{header_, unbound_};
     QStringList recentViews_;  // shared view names by place in the last objects' lists
@@ -986,8 +993,7 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
     QStringList store;
     const auto fields = fieldsOf<3>(value, store);
     const QString viewName = fields[0].toString();
-    if (views_.contains(ListKey(viewName))) return true;
-    views_.insert(ListKey(viewName));
+    if (!addedNew(views_, viewName)) return true;
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
     view->Picture = fields[1].toString();
@@ -1000,8 +1006,7 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
 
 bool ProjectReader::moduleKey(QByteArrayView name, const QString& value) {
     if (name == "MName") {
-        if (modules_.contains(ListKey(value))) return true;
-        modules_.insert(ListKey(value));
+        if (!addedNew(modules_, value)) return true;
         module_ = CreateModule();
         module_->MName = value;
         ModuleList.AddObject(value, module_);
@@ -1016,8 +1021,7 @@ bool ProjectReader::moduleKey(QByteArrayView name, const QString& value) {
 bool ProjectReader::deviceKey(QByteArrayView name, const QString& value) {
     if (name == "DNam") {
         TPSModul& m = module();
-        if (devices_.contains(ListKey(value))) return true;
-        devices_.insert(ListKey(value));
+        if (!addedNew(devices_, value)) return true;
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
@@ -1197,17 +1201,17 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
 void bindMainObjects() {
     // ObjectList's lookup: first row whose key matches in any case. Most projects name no main
     // object, so it is built for the first one that does.
-    QHash<QString, int> firstRow;
+    QHash<TListKey, int> firstRow;
     bool indexed = false;
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o || o->OMainObj.isEmpty()) continue;
         if (!indexed) {
             for (int i = ObjectList.Count() - 1; i >= 0; --i)
-                firstRow.insert(ListKey(ObjectList.Strings(i)), i);
+                firstRow.insert(TListKey(ObjectList.Strings(i)), i);
             indexed = true;
         }
-        const int at = firstRow.value(ListKey(o->OMainObj), -1);
+        const int at = firstRow.value(TListKey(o->OMainObj), -1);
         if (at < 0) {
             ShowInfoBox(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
             continue;
