@@ -4,12 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "model/BackgroundRelease.h"
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ProjectFile.h"
@@ -93,6 +95,7 @@ void BM_CreateObjects(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ResetProject();
+        WaitForReleases();
         state.ResumeTiming();
         for (int i = 0; i < state.range(0); ++i)
             benchmark::DoNotOptimize(CreateObject(QString("Objekt_%1").arg(i)));
@@ -101,13 +104,24 @@ void BM_CreateObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateObjects)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// What the user waits for: the items leave the model. `release_ms` is the worker's time to give
+// their memory back afterwards, not waited for.
 void BM_EmptyProject(benchmark::State& state) {
+    double releaseMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         buildLargeProject(static_cast<int>(state.range(0)));
+        WaitForReleases();
         state.ResumeTiming();
         ResetProject();
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        WaitForReleases();
+        releaseMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                         .count();
+        state.ResumeTiming();
     }
+    state.counters["release_ms"] = releaseMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_EmptyProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -136,11 +150,13 @@ void BM_LoadProject(benchmark::State& state) {
     const QString file = folder().path() + "/Gross.SPG";
     SaveProject(file);
     ResetProject();
+    WaitForReleases();
     malloc_trim(0);  // give the generator's memory back, so the figures show the loaded project
     const long before = residentKiB();
     for (auto _ : state) {
         state.PauseTiming();
         ResetProject();
+        WaitForReleases();
         state.ResumeTiming();
         benchmark::DoNotOptimize(LoadProject(file));
     }
@@ -176,6 +192,7 @@ void BM_LoadManyViews(benchmark::State& state) {
 void BM_ResidentAfterLoad(benchmark::State& state) {
     const QString file = folder().path() + "/Frisch.SPG";
     for (auto _ : state) {
+        WaitForReleases();  // the child must not find the worker's lock held
         const pid_t child = fork();
         if (child == 0) {
             buildLargeProject(static_cast<int>(state.range(0)));

@@ -69,6 +69,13 @@ public:
         std::unique_ptr<T> doomed = std::move(cell_->item);
     }
 
+    // Takes the item out without marking it, as FreeUnwatched, but hands it to the caller to
+    // destroy: every copy of the handle reads as "no item" at once. Null for nil or freed.
+    std::unique_ptr<T> TakeUnwatched() const {
+        if (!cell_) return nullptr;
+        return std::move(cell_->item);
+    }
+
     bool operator==(const THandle& other) const { return cell_ == other.cell_; }
     // The item without marking it: for the watch itself, which looks without changing anything.
     T* Peek() const { return cell_ ? cell_->item.get() : nullptr; }

@@ -18,6 +18,7 @@
 
 #include "model/CatalogueText.h"
 #include "model/Convert.h"
+#include "model/BackgroundRelease.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -1348,6 +1349,9 @@ bool ChooseProject() {
 
 bool LoadProject(const QString& fileName) {
     if (TrimTrailingBlanks(fileName).isEmpty()) return false;
+    // A project emptied just before is still being given back; allocating beside that would
+    // make both slower, as they share the allocator.
+    WaitForReleases();
     ProjectFile = fileName;
     QString path = fileName;
     if (!QFileInfo::exists(path)) path = DataDir + fileName;

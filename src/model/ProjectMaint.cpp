@@ -7,6 +7,7 @@
 
 #include "model/Convert.h"
 #include "model/Globals.h"
+#include "model/BackgroundRelease.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
@@ -161,38 +162,50 @@ void ResetProject() {
 
 void ClearProject() {
     PictureDefList.Clear();
-    // Every module goes with its devices and their objects, last module first, as FreeModuleAt
-    // frees them; but the lists are emptied once below instead of row by row, which would search
-    // them for every device. Of the rows that name a freed object only the traced entries
-    // outlive the emptying.
+    // Every module goes with its devices and their objects, as FreeModuleAt frees them; but the
+    // lists are emptied once instead of row by row, which would search them for every device,
+    // and the items' memory is given back on a worker (see BackgroundRelease.cpp). Of the rows
+    // that name a freed object only the traced entries outlive the emptying.
     const bool dropTraced = !RunEndConfirmed && !DebugEntries.isEmpty();
     QSet<QString> freedNames;
-    for (int m = ModuleList.Count() - 1; m >= 0; --m) {
-        const PPSModul module = std::as_const(ModuleList).Objects(m);
-        TPSModul* mod = module.Get();
+    if (dropTraced)
+        for (const auto& row : std::as_const(ModuleList))
+            if (const TPSModul* mod = row.item.Peek())
+                for (const PDevice& device : mod->Devices)
+                    if (const TDevice* d = device.Peek())
+                        if (const TPSObj* o = d->ObjHandle.Peek())
+                            freedNames.insert(ListKey(o->ObjName));
+    TReleasedItems released;
+    released.Objects.reserve(ObjectList.Count());
+    released.Devices.reserve(DeviceList.Count());
+    released.Modules.reserve(ModuleList.Count());
+    // The objects in the order they were made, which is mostly the order of their memory; then
+    // any bound to a device but not listed.
+    for (const auto& row : std::as_const(ObjectList))
+        if (auto object = row.item.TakeUnwatched()) released.Objects.push_back(std::move(object));
+    for (const auto& row : std::as_const(ModuleList)) {
+        const TPSModul* mod = row.item.Peek();
         if (!mod) continue;
         for (const PDevice& device : mod->Devices) {
-            TDevice* d = device.Get();
+            const TDevice* d = device.Peek();
             if (!d) continue;
-            const PPSObj object = d->ObjHandle;
-            if (TPSObj* o = object.Get()) {
-                if (dropTraced) freedNames.insert(ListKey(o->ObjName));
-                object.FreeUnwatched();  // the index is forgotten below
-            }
-            FreeDevice(device);
+            if (auto object = d->ObjHandle.TakeUnwatched())
+                released.Objects.push_back(std::move(object));
+            released.Devices.push_back(device.TakeUnwatched());
         }
-        module.Free();
+        released.Modules.push_back(row.item.TakeUnwatched());
     }
-    ModuleList.Clear();
+    ResetObjectIndex();  // every object went without telling the index
+    // A device listed without a module (a project file can leave one) goes too.
+    for (const auto& row : std::as_const(DeviceList))
+        if (auto device = row.item.TakeUnwatched()) released.Devices.push_back(std::move(device));
+    released.ObjectRows = ObjectList.TakeRows();
+    released.DeviceRows = DeviceList.TakeRows();
+    released.ModuleRows = ModuleList.TakeRows();
+    ReleaseInBackground(std::move(released));
     if (!freedNames.isEmpty())
         DebugEntries.removeIf(
             [&freedNames](const QString& entry) { return freedNames.contains(ListKey(entry)); });
-    for (auto& row : std::as_const(ObjectList)) row.item.FreeUnwatched();
-    ObjectList.Clear();
-    ResetObjectIndex();  // every object went without telling the index
-    // A device listed without a module (a project file can leave one) goes too.
-    for (auto& row : DeviceList) FreeDevice(row.item);
-    DeviceList.Clear();
     AnwSimList.Clear();
     MakroTimeList.Clear();
     DebVarList.Clear();

@@ -71,6 +71,13 @@ public:
         ++version_;
         rows_.clear();
     }
+    // Empties the list and hands its rows to the caller, who decides when their keys go.
+    std::vector<Row> TakeRows() {
+        ++version_;
+        std::vector<Row> rows;
+        rows.swap(rows_);
+        return rows;
+    }
 
     // First row whose key equals `key` in any letter case, or -1.
     int IndexOf(const QString& key) const {

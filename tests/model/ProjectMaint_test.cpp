@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedUserPort.h"
+#include "model/BackgroundRelease.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/Items.h"
@@ -122,6 +123,58 @@ TEST_F(ProjectMaintTest, ClearingFreesEveryItemAndEndsWithStaleKeys) {
     EXPECT_FALSE(d.Alive());
     EXPECT_FALSE(loose.Alive());
     EXPECT_FALSE(m.Alive());
+}
+
+// Emptying takes the items out of the model at once and gives their memory back on a worker:
+// an item reached twice is released once, and the texts the items shared with what lives on
+// (a type text, a view's name) stay whole while the worker drops its counts.
+TEST_F(ProjectMaintTest, EmptyingReleasesEachItemOnceAndLeavesSharedTextsWhole) {
+    const QString typ = QString("Schalter mit langem Namen").repeated(4);
+    const QString viewName = QString("Ansicht im Erdgeschoss").repeated(3);
+    ViewList.AddObject(viewName, std::make_shared<TViewInfo>());
+    std::vector<PPSObj> objects;
+    std::vector<PDevice> devices;
+    PPSModul module;
+    for (int i = 0; i < 400; ++i) {
+        PPSObj o = CreateObject(QString("Objekt_%1").arg(i));
+        o->Typ = typ;
+        o->Pgm << QString("-Zeile %1").arg(i);
+        o->Plan << TPlan{viewName, i, i, 10, 10};
+        if (i % 4 == 0) {
+            module = CreateModule();
+            ModuleList.AddObject(QString("Modul%1").arg(i), module);
+        }
+        PDevice d = CreateDevice();
+        d->ObjHandle = o;
+        o->DevHandle = d;
+        module->Devices << d;
+        DeviceList.AddObject(o->ObjName, d);
+        objects.push_back(o);
+        devices.push_back(d);
+    }
+    ObjectList.AddObject("Doppelt", objects[7]);  // one object under two rows
+    module->Devices << devices[3];                // one device in two modules
+    PPSObj unlisted = CreateObject("Ungelistet");  // bound to a device, its row gone
+    ObjectList.Delete(ObjectList.IndexOf("Ungelistet"));
+    devices[5]->ObjHandle = unlisted;
+
+    ClearProject();
+    for (const PPSObj& o : objects) EXPECT_FALSE(o.Alive());
+    for (const PDevice& d : devices) EXPECT_FALSE(d.Alive());
+    EXPECT_FALSE(unlisted.Alive());
+    EXPECT_FALSE(module.Alive());
+    // The model is usable at once, the name index included, while the worker still releases.
+    PPSObj again = CreateObject("Objekt_7");
+    ASSERT_TRUE(again.Alive());
+    for (int i = 0; i < 2000; ++i) {
+        again->Typ = typ;
+        again->OBez = viewName;
+        again->Typ.clear();
+    }
+    WaitForReleases();
+    EXPECT_EQ(typ, QString("Schalter mit langem Namen").repeated(4));
+    EXPECT_EQ(ViewList.Strings(0), QString("Ansicht im Erdgeschoss").repeated(3));
+    EXPECT_EQ(again->ObjNr, 1);
 }
 
 TEST_F(ProjectMaintTest, RekeyingAndRunTimeAddress) {
