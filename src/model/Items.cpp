@@ -27,18 +27,18 @@ constexpr char kRunMacro[] = "Makro ausführen";
 // each object reached since the index last looked is looked at again.
 class ObjectIndex {
 public:
-    bool Taken(const QString& name) { return TakenKey(NameKey(name)); }
-    bool TakenKey(const QString& key) { return sync().names_.value(key) > 0; }
+    bool Taken(const QString& name) { return TakenKey(TNameKey(name)); }
+    bool TakenKey(const TNameKey& key) { return sync().names_.value(key) > 0; }
     uint16_t NextNumber() {
         sync();
         const uint16_t highest = numbers_.empty() ? 0 : numbers_.rbegin()->first;
         return static_cast<uint16_t>(highest + 1);
     }
-    // A new object, just added to the list by CreateObject under a row key whose NameKey is
-    // `key`, the NameKey of its code name too.
-    void Created(const PPSObj& h, TPSObj& obj, const QString& key, uint64_t versionBefore) {
+    // A new object, just added to the list by CreateObject under a row key with the key of its
+    // code name, `key`.
+    void Created(const PPSObj& h, TPSObj& obj, const TNameKey& key, uint64_t versionBefore) {
         if (!valid_ || versionBefore != listVersion_) return;  // the next use rebuilds
-        const Look l{true, obj.ObjName, key, obj.ObjNr};
+        const Look l{true, key, obj.ObjNr};
         seen_.insert(h.Identity(), l);
         names_[key] += 2;  // the row key and the code name
         ++numbers_[l.number];
@@ -58,19 +58,18 @@ private:
     // An object as the index last saw it.
     struct Look {
         bool alive = false;
-        QString name;  // the code name (shares the object's text)
-        QString key;   // its NameKey
+        TNameKey name;  // the code name (shares the object's text)
         uint16_t number = 0;
     };
 
-    static void add(QHash<QString, int>& names, const QString& key) { ++names[key]; }
+    static void add(QHash<TNameKey, int>& names, const TNameKey& key) { ++names[key]; }
     static Look look(const TPSObj* o) {
-        return o ? Look{true, o->ObjName, NameKey(o->ObjName), o->ObjNr} : Look{};
+        return o ? Look{true, TNameKey(o->ObjName), o->ObjNr} : Look{};
     }
     static Look look(const TPSObj& o) { return look(&o); }
     void count(const Look& l, int by) {
         if (!l.alive) return;
-        if ((names_[l.key] += by) <= 0) names_.remove(l.key);
+        if ((names_[l.name] += by) <= 0) names_.remove(l.name);
         if ((numbers_[l.number] += by) <= 0) numbers_.erase(l.number);
     }
 
@@ -89,7 +88,8 @@ private:
             auto it = seen_.find(h.Identity());
             if (it == seen_.end()) continue;  // not an object of the list
             const TPSObj* o = h.Peek();
-            if (o && it->alive && o->ObjNr == it->number && o->ObjName == it->name) continue;
+            if (o && it->alive && o->ObjNr == it->number && o->ObjName == it->name.Name())
+                continue;
             count(*it, -1);
             *it = look(o);
             count(*it, +1);
@@ -108,7 +108,7 @@ private:
         names_.reserve(list.Count() * 2);
         seen_.reserve(list.Count());
         for (const auto& row : list) {
-            add(names_, NameKey(row.key));
+            add(names_, TNameKey(row.key));
             const Look l = look(row.item.Peek());
             row.item.ClearMark();
             count(l, +1);
@@ -120,7 +120,7 @@ private:
 
     bool valid_ = false;
     uint64_t listVersion_ = 0;
-    QHash<QString, int> names_;
+    QHash<TNameKey, int> names_;
     std::map<uint16_t, int> numbers_;
     QHash<const void*, Look> seen_;
     std::mutex reachedMutex_;  // objects are reached on other threads too
@@ -163,8 +163,9 @@ void InitPSObj(TPSObj& obj) {
 
 PPSObj CreateObject(const QString& name) {
     ObjectIndex& index = objectIndex();
-    // The code name differs from `name` only in blanks, which NameKey reads as "_".
-    const QString key = NameKey(name);
+    // The code name differs from `name` only in blanks, which a name key reads as "_".
+    const QString codeName = BlanksToUnderscores(name);
+    const TNameKey key(codeName);
     if (index.TakenKey(key)) {
         ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
         return {};
@@ -176,7 +177,7 @@ PPSObj CreateObject(const QString& name) {
     InitPSObj(obj);
     PPSObj h = PPSObj::Make(std::move(item));
     obj.Handle = h;
-    obj.ObjName = BlanksToUnderscores(name);
+    obj.ObjName = codeName;
     obj.OBez = UnderscoresToBlanks(name);
     obj.ObjIDNr = 0;
     obj.OArt = kArtStates;

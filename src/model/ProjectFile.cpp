@@ -920,7 +920,7 @@ private:
     QSet<TListKey> devices_;
     QSet<TListKey> views_;
     QSet<const TDevice*> unbound_;
-    ReadContext context_{header_, unbound_};
+    ReadContext context_{header_, unbound_, {}};
     QStringList recentViews_;  // shared view names by place in the last objects' lists
     Section section_ = Section::None;
     PPSObj object_;

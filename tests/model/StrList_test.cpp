@@ -36,7 +36,9 @@ TEST(ListKeyTest, SetsTakeTwoNamesAsOneExactlyWhenTheListsDo) {
         ASSERT_EQ(ListKey(a) == ListKey(b), c.same);  // the row states the lists' own rule
         EXPECT_EQ(TListKey(a) == TListKey(b), c.same);
         EXPECT_EQ(TListKey(b) == TListKey(a), c.same);
-        if (c.same) EXPECT_EQ(qHash(TListKey(a), 7), qHash(TListKey(b), 7));
+        if (c.same) {
+            EXPECT_EQ(qHash(TListKey(a), 7), qHash(TListKey(b), 7));
+        }
         const QSet<TListKey> names{TListKey(a)};
         EXPECT_EQ(names.contains(TListKey(b)), c.same);
     }
