@@ -672,6 +672,20 @@ int toInt(const QString& value) {
     if (!TryStrToInt(value, n)) throw LineError();
     return n;
 }
+// The same from a key line's value as splitNamed cut it. Nearly every value is plain digits,
+// perhaps after "-", which are read here; any other goes the way of the text.
+int toInt(QByteArrayView value) {
+    const qsizetype sign = !value.isEmpty() && value[0] == '-' ? 1 : 0;
+    const qsizetype digits = value.size() - sign;
+    if (digits < 1 || digits > 9) return toInt(valueText(value));
+    int n = 0;
+    for (qsizetype i = sign; i < value.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(value[i]) - unsigned{'0'};
+        if (digit > 9) return toInt(valueText(value));
+        n = n * 10 + static_cast<int>(digit);
+    }
+    return sign ? -n : n;
+}
 
 // A view colour: the value of the leading digits, with the sign the writer gives the system
 // colours (negative numbers); 0 without any digits.
@@ -781,6 +795,18 @@ struct ReadContext {
     QString share(const QString& text) { return share(QStringView(text), &text); }
 };
 
+// Stores a number key's value, as its row says.
+template <typename Item>
+void readNumber(Item& item, const Key<Item>& k, int n, const ReadContext& c) {
+    const bool old = c.header.version == 110;
+    if (k.quirk == Quirk::OldTenth && old) n /= 10;
+    if constexpr (std::is_same_v<Item, TPSObj>) {
+        if (k.quirk == Quirk::OldDimmerBox && old && item.Typ == LoadStr(ProjectText::P_Dimmer))
+            n = 2;
+    }
+    setNumber(item, k.field, n);
+}
+
 // Reads one key line's value into the item, as its row says.
 template <typename Item>
 void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& c) {
@@ -796,22 +822,17 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
             fieldOf<Item, QString>(item, k.field) =
                 c.share(k.quirk == Quirk::OldTypeName ? currentTypeName(value) : value);
             return;
-        case Form::Char:
-            fieldOf<Item, char>(item, k.field) =
-                value.isEmpty() ? ' ' : static_cast<char>(ToAnsi(value.left(1)).at(0));
-            return;
-        case Form::Number:
-        case Form::Unsigned16: {
-            int n = toInt(value);
-            if (k.quirk == Quirk::OldTenth && old) n /= 10;
-            if constexpr (std::is_same_v<Item, TPSObj>) {
-                if (k.quirk == Quirk::OldDimmerBox && old &&
-                    item.Typ == LoadStr(ProjectText::P_Dimmer))
-                    n = 2;
-            }
-            setNumber(item, k.field, n);
+        case Form::Char: {
+            const char16_t first = value.isEmpty() ? u' ' : value.at(0).unicode();
+            fieldOf<Item, char>(item, k.field) = first < 0x80
+                                                     ? static_cast<char>(first)
+                                                     : static_cast<char>(ToAnsi(value.left(1)).at(0));
             return;
         }
+        case Form::Number:
+        case Form::Unsigned16:
+            readNumber(item, k, toInt(value), c);
+            return;
         case Form::SetBy1:
         case Form::ExtTrans:
             flag() = flag() || value == u"1";
@@ -871,6 +892,16 @@ bool addedNew(QSet<TListKey>& names, const QString& name) {
     return names.size() != before;
 }
 
+// A key line's value as its row reads it, kept as bytes until the key is known: a number is
+// read from them without a text.
+template <typename Item>
+void readValue(Item& item, const Key<Item>& k, QByteArrayView value, ReadContext& c) {
+    if (k.form == Form::Number || k.form == Form::Unsigned16)
+        readNumber(item, k, toInt(value), c);
+    else
+        readKey(item, k, valueText(value), c);
+}
+
 class ProjectReader {
 public:
     explicit ProjectReader(const Header& header) : header_(header) {
@@ -905,8 +936,8 @@ private:
         return *d;
     }
     bool viewKey(QByteArrayView name, const QString& value);
-    bool moduleKey(QByteArrayView name, const QString& value);
-    bool deviceKey(QByteArrayView name, const QString& value);
+    bool moduleKey(QByteArrayView name, QByteArrayView value);
+    bool deviceKey(QByteArrayView name, QByteArrayView value);
     bool listKey(QByteArrayView name, const QString& value);
     bool objectKey(QByteArrayView name, QByteArrayView value);
     void placement(QByteArrayView line);
@@ -927,6 +958,9 @@ private:
     PPSModul module_;
     PDevice device_;
     bool sawEnd_ = false;
+    // The names of the objects that show the sun's times, looked for in every object's name.
+    const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
+    const QString sunRiseDisplay_ = LoadStr(ProjectText::P_SunRiseDisplay);
 };
 
 bool ProjectReader::tagLine(const QString& raw) {
@@ -985,8 +1019,8 @@ bool ProjectReader::tagLine(const QString& raw) {
 void ProjectReader::newObject(const QString& name) {
     object_ = CreateObject(name);
     if (!object_.Alive()) return;
-    if (name == LoadStr(ProjectText::P_SunSetDisplay)) EinstData.SunSetDisplay = true;
-    if (name == LoadStr(ProjectText::P_SunRiseDisplay)) EinstData.SunRiseDisplay = true;
+    if (name == sunSetDisplay_) EinstData.SunSetDisplay = true;
+    if (name == sunRiseDisplay_) EinstData.SunRiseDisplay = true;
 }
 
 bool ProjectReader::keyLine(QByteArrayView line) {
@@ -1007,17 +1041,17 @@ bool ProjectReader::keyLine(QByteArrayView line) {
     QByteArrayView name;
     QByteArrayView bytes;
     if (!splitNamed(line, name, bytes)) return false;
-    if (section_ == Section::Object) return objectKey(name, bytes);
-    const QString value = valueText(bytes);
     switch (section_) {
-        case Section::Views:
-            return viewKey(name, value);
+        case Section::Object:
+            return objectKey(name, bytes);
         case Section::Module:
-            return moduleKey(name, value);
+            return moduleKey(name, bytes);
         case Section::Device:
-            return deviceKey(name, value);
+            return deviceKey(name, bytes);
+        case Section::Views:
+            return viewKey(name, valueText(bytes));
         case Section::Lists:
-            return listKey(name, value);
+            return listKey(name, valueText(bytes));
         default:
             return false;
     }
@@ -1039,8 +1073,9 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
     return true;
 }
 
-bool ProjectReader::moduleKey(QByteArrayView name, const QString& value) {
+bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "MName") {
+        const QString value = valueText(bytes);
         if (!addedNew(modules_, value)) return true;
         module_ = CreateModule();
         module_->MName = value;
@@ -1049,13 +1084,14 @@ bool ProjectReader::moduleKey(QByteArrayView name, const QString& value) {
     }
     const Key<TPSModul>* k = findKey(kModuleKeys, name);
     if (!k) return false;
-    readKey(module(), *k, value, context_);
+    readValue(module(), *k, bytes, context_);
     return true;
 }
 
-bool ProjectReader::deviceKey(QByteArrayView name, const QString& value) {
+bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "DNam") {
         TPSModul& m = module();
+        const QString value = valueText(bytes);
         if (!addedNew(devices_, value)) return true;
         device_ = CreateDevice();
         device_->DNam = value;
@@ -1066,7 +1102,7 @@ bool ProjectReader::deviceKey(QByteArrayView name, const QString& value) {
     }
     const Key<TDevice>* k = findKey(kDeviceKeys, name);
     if (!k) return false;
-    readKey(device(), *k, value, context_);
+    readValue(device(), *k, bytes, context_);
     return true;
 }
 
@@ -1121,7 +1157,7 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     if (k->form == Form::ProgramLines)
         fieldOf<TPSObj, QStringList>(o, k->field).append(programLine(value));
     else
-        readKey(o, *k, valueText(value), context_);
+        readValue(o, *k, value, context_);
     return true;
 }
 

@@ -752,6 +752,30 @@ TEST_F(ProjectFileTest, PlacementLinesKeepViewNamesWithPercentSigns) {
     }
 }
 
+// A number key's value reads as the number rule reads it anywhere else: blanks before, a sign,
+// "$", "x" or "0x" for hexadecimal, leading zeros; kept in the width of its field.
+TEST_F(ProjectFileTest, NumberKeysReadAsNumbersAnywhereElse) {
+    struct Case {
+        const char* value;
+        uint16_t objNr;
+    };
+    const Case cases[] = {
+        {"150", 150},   {" 151", 151},  {"+152", 152},         {"$9A", 154},
+        {"0x9B", 155},  {"x9C", 156},   {"0000000157", 157},   {"-1", 65535},
+        {"65694", 158}, {"000000000000159", 159},
+    };
+    QString file = "@V=TLK20\r\n";
+    for (const Case& c : cases)
+        file += QString("@Object=O%1\r\n ObjNr=%2\r\n@C\r\n").arg(c.objNr).arg(c.value);
+    writeBytes(path("Z.SPG"), ToAnsi(file + "@E\r\n"));
+    ASSERT_TRUE(LoadProject(path("Z.SPG")));
+    ASSERT_EQ(ObjectList.Count(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        SCOPED_TRACE(cases[i].value);
+        EXPECT_EQ(ObjectList.Objects(i)->ObjNr, cases[i].objNr);
+    }
+}
+
 // A placement's numbers read as the number rule reads them (blanks before, a sign, "$", "x" or
 // "0x" for hexadecimal), and as 0 when they are no 16-bit number; the view name is what stands
 // before the last four separators.
