@@ -688,13 +688,15 @@ int32_t colourNumber(QStringView text) {
 // A line of free text followed by `tail` more fields ("name;picture;colour", "view;left;top;
 // width;height"). The fields are counted from the right, so the first one holds whatever the
 // user typed, ";" and an unpaired quote included, exactly as the writer put it there. Empty
-// when the line has fewer separators; the caller then reads it field by field.
-template <int N>
-std::optional<std::array<QStringView, N>> splitFromRight(QStringView line) {
-    std::array<QStringView, N> fields;
+// when the line has fewer separators; the caller then reads it field by field. The line is a
+// text, or the bytes of a line without Windows letters, where each byte is its character.
+template <int N, typename View>
+std::optional<std::array<View, N>> splitFromRight(View line) {
+    std::array<View, N> fields;
     qsizetype end = line.size();
     for (int i = N - 1; i > 0; --i) {
-        const qsizetype sep = end > 0 ? line.lastIndexOf(u';', end - 1) : -1;
+        qsizetype sep = end - 1;
+        while (sep >= 0 && line[sep] != u';') --sep;
         if (sep < 0) return std::nullopt;
         fields[i] = line.sliced(sep + 1, end - sep - 1);
         end = sep;
@@ -720,6 +722,36 @@ int16_t int16OrZero(QStringView text) {
     int n = 0;
     if (!TryStrToInt(text, n) || n < INT16_MIN || n > INT16_MAX) return 0;
     return static_cast<int16_t>(n);
+}
+// The same from the bytes of a line without Windows letters. Nearly every value is plain
+// digits, perhaps after "-", which are read here; any other goes the way of the text.
+int16_t int16OrZero(QByteArrayView bytes) {
+    const qsizetype sign = !bytes.isEmpty() && bytes[0] == '-' ? 1 : 0;
+    const qsizetype digits = bytes.size() - sign;
+    if (digits < 1 || digits > 9) return int16OrZero(QStringView(QString::fromLatin1(bytes)));
+    int n = 0;
+    for (qsizetype i = sign; i < bytes.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(bytes[i]) - unsigned{'0'};
+        if (digit > 9) return int16OrZero(QStringView(QString::fromLatin1(bytes)));
+        n = n * 10 + static_cast<int>(digit);
+    }
+    if (sign) n = -n;
+    return n < INT16_MIN || n > INT16_MAX ? 0 : static_cast<int16_t>(n);
+}
+
+// A view name read from a placement line, as text or as the bytes of a line without Windows
+// letters.
+bool sameText(const QString& text, QStringView read) {
+    return text == read;
+}
+bool sameText(const QString& text, QByteArrayView read) {
+    return text == QLatin1StringView(read.data(), read.size());
+}
+QString textOf(QStringView read) {
+    return read.toString();
+}
+QString textOf(QByteArrayView read) {
+    return QString::fromLatin1(read);
 }
 
 // The old type names that earlier versions wrote.
@@ -832,12 +864,19 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
     }
 }
 
+// Adds the name to the names of a list; false when the list has it already, in any case.
+bool addedNew(QSet<TListKey>& names, const QString& name) {
+    const qsizetype before = names.size();
+    names.insert(TListKey(name));
+    return names.size() != before;
+}
+
 class ProjectReader {
 public:
     explicit ProjectReader(const Header& header) : header_(header) {
-        for (const auto& row : ModuleList) modules_.insert(ListKey(row.key));
-        for (const auto& row : DeviceList) devices_.insert(ListKey(row.key));
-        for (const auto& row : ViewList) views_.insert(ListKey(row.key));
+        for (const auto& row : std::as_const(ModuleList)) modules_.insert(TListKey(row.key));
+        for (const auto& row : std::as_const(DeviceList)) devices_.insert(TListKey(row.key));
+        for (const auto& row : std::as_const(ViewList)) views_.insert(TListKey(row.key));
     }
 
     // Each handles one line and says whether the line meant anything here; a line that did not
@@ -872,12 +911,14 @@ private:
     bool objectKey(QByteArrayView name, QByteArrayView value);
     void placement(QByteArrayView line);
     void placement(QStringView text);
+    template <typename View>
+    void addPlacement(const std::array<View, 5>& fields);
     void newObject(const QString& name);
 
     Header header_;
-    QSet<QString> modules_;  // names in ModuleList, DeviceList and ViewList, case-folded
-    QSet<QString> devices_;
-    QSet<QString> views_;
+    QSet<TListKey> modules_;  // names in ModuleList, DeviceList and ViewList
+    QSet<TListKey> devices_;
+    QSet<TListKey> views_;
     QSet<const TDevice*> unbound_;
     ReadContext context_{header_, unbound_};
     QStringList recentViews_;  // shared view names by place in the last objects' lists
@@ -987,8 +1028,7 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
     QStringList store;
     const auto fields = fieldsOf<3>(value, store);
     const QString viewName = fields[0].toString();
-    if (views_.contains(ListKey(viewName))) return true;
-    views_.insert(ListKey(viewName));
+    if (!addedNew(views_, viewName)) return true;
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
     view->Picture = fields[1].toString();
@@ -1001,8 +1041,7 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
 
 bool ProjectReader::moduleKey(QByteArrayView name, const QString& value) {
     if (name == "MName") {
-        if (modules_.contains(ListKey(value))) return true;
-        modules_.insert(ListKey(value));
+        if (!addedNew(modules_, value)) return true;
         module_ = CreateModule();
         module_->MName = value;
         ModuleList.AddObject(value, module_);
@@ -1017,8 +1056,7 @@ bool ProjectReader::moduleKey(QByteArrayView name, const QString& value) {
 bool ProjectReader::deviceKey(QByteArrayView name, const QString& value) {
     if (name == "DNam") {
         TPSModul& m = module();
-        if (devices_.contains(ListKey(value))) return true;
-        devices_.insert(ListKey(value));
+        if (!addedNew(devices_, value)) return true;
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
@@ -1042,27 +1080,28 @@ bool ProjectReader::listKey(QByteArrayView name, const QString& value) {
     return false;
 }
 
-// A placement line is read from a copy on the stack: only the view name may need a text of its
-// own, and the views share one.
+// Only the view name of a placement line may need a text of its own, and the views share one.
 void ProjectReader::placement(QByteArrayView line) {
     if (hasWindowsLetters(line)) return placement(QStringView(FromAnsi(line)));
-    QVarLengthArray<char16_t, 256> text(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i)
-        text[i] = static_cast<unsigned char>(line[i]);
-    placement(QStringView(text.data(), text.size()));
+    if (const auto fields = splitFromRight<5>(line)) return addPlacement(*fields);
+    placement(QStringView(QString::fromLatin1(line)));
 }
 
 void ProjectReader::placement(QStringView text) {
-    TPSObj& o = object();
     QStringList store;
-    const auto fields = fieldsOf<5>(text, store);
+    addPlacement(fieldsOf<5>(text, store));
+}
+
+template <typename View>
+void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
+    TPSObj& o = object();
     TPlan p;
     // The n-th placement of an object mostly names the view its predecessor's n-th named.
     const qsizetype at = o.Plan.size();
-    if (at < recentViews_.size() && recentViews_[at] == fields[0]) {
+    if (at < recentViews_.size() && sameText(recentViews_[at], fields[0])) {
         p.View = recentViews_[at];
     } else {
-        p.View = context_.share(fields[0]);
+        p.View = context_.share(textOf(fields[0]));
         if (at < recentViews_.size())
             recentViews_[at] = p.View;
         else if (at == recentViews_.size())
@@ -1072,7 +1111,7 @@ void ProjectReader::placement(QStringView text) {
     p.Top = int16OrZero(fields[2]);
     p.Width = int16OrZero(fields[3]);
     p.Height = int16OrZero(fields[4]);
-    o.Plan.append(p);
+    o.Plan.append(std::move(p));
 }
 
 bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
@@ -1196,13 +1235,19 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
 }
 
 void bindMainObjects() {
-    QHash<QString, int> firstRow;  // ObjectList's lookup: first row whose key matches in any case
-    for (int i = ObjectList.Count() - 1; i >= 0; --i)
-        firstRow.insert(ListKey(ObjectList.Strings(i)), i);
+    // ObjectList's lookup: first row whose key matches in any case. Most projects name no main
+    // object, so it is built for the first one that does.
+    QHash<TListKey, int> firstRow;
+    bool indexed = false;
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o || o->OMainObj.isEmpty()) continue;
-        const int at = firstRow.value(ListKey(o->OMainObj), -1);
+        if (!indexed) {
+            for (int i = ObjectList.Count() - 1; i >= 0; --i)
+                firstRow.insert(TListKey(ObjectList.Strings(i)), i);
+            indexed = true;
+        }
+        const int at = firstRow.value(TListKey(o->OMainObj), -1);
         if (at < 0) {
             ShowInfoBox(QString::fromUtf8(kMainObjMissing).arg(o->OMainObj));
             continue;
@@ -1337,9 +1382,7 @@ bool LoadProject(const QString& fileName) {
     };
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
-            bytes.resize(raw.size());
-            if (!raw.isEmpty()) memcpy(bytes.data(), raw.data(), raw.size());
-            UnscrambleProjectLine(bytes, header);
+            UnscrambleProjectLine(raw, bytes, header);
             bool known;
             if (bytes.startsWith('@')) {
                 known = reader.tagLine(current());

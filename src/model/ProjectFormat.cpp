@@ -55,6 +55,10 @@ void ScrambleLine(QByteArray& line, unsigned char key) {
 }
 
 void ScrambleBytes(char* p, qsizetype n, unsigned char key) {
+    ScrambleBytes(p, p, n, key);
+}
+
+void ScrambleBytes(const char* from, char* to, qsizetype n, unsigned char key) {
     // Eight bytes at a time: a byte is at least 32 when one of its top three bits is set.
     constexpr quint64 kTop = 0x8080808080808080ull;
     const auto atLeast32 = [](quint64 v) {
@@ -65,15 +69,15 @@ void ScrambleBytes(char* p, qsizetype n, unsigned char key) {
     qsizetype i = 0;
     for (; i + 8 <= n; i += 8) {
         quint64 w;
-        memcpy(&w, p + i, 8);
+        memcpy(&w, from + i, 8);
         const quint64 both = atLeast32(w) & atLeast32(w ^ keys);
         w ^= keys & ((both >> 7) * 0xFF);
-        memcpy(p + i, &w, 8);
+        memcpy(to + i, &w, 8);
     }
     for (; i < n; ++i) {
-        const auto c = static_cast<unsigned char>(p[i]);
+        const auto c = static_cast<unsigned char>(from[i]);
         const auto x = static_cast<unsigned char>(c ^ key);
-        if (c >= 32 && x >= 32) p[i] = static_cast<char>(x);
+        to[i] = static_cast<char>(c >= 32 && x >= 32 ? x : c);
     }
 }
 
@@ -85,6 +89,17 @@ void UnscrambleProjectLine(QByteArray& line, const Header& header) {
         return;
     }
     ScrambleLine(line, header.key);
+}
+
+void UnscrambleProjectLine(QByteArrayView raw, QByteArray& out, const Header& header) {
+    out.resize(raw.size());
+    if (raw.isEmpty()) return;
+    if (header.scrambled && header.version != 110) {
+        ScrambleBytes(raw.data(), out.data(), raw.size(), header.key);
+        return;
+    }
+    memcpy(out.data(), raw.data(), raw.size());
+    UnscrambleProjectLine(out, header);
 }
 
 void ScrambleOldLine(QByteArray& line) {

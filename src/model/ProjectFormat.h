@@ -28,8 +28,12 @@ Header ParseHeader(const QByteArray& firstLine);
 // own inverse, so the same call scrambles and unscrambles.
 void ScrambleLine(QByteArray& line, unsigned char key);
 void ScrambleBytes(char* data, qsizetype size, unsigned char key);
+// The same from `from` into `to` (which may be `from`).
+void ScrambleBytes(const char* from, char* to, qsizetype size, unsigned char key);
 // Undoes the scrambling of the header's version in place.
 void UnscrambleProjectLine(QByteArray& line, const Header& header);
+// The same from the line as read into `out`, in one pass over its bytes.
+void UnscrambleProjectLine(QByteArrayView raw, QByteArray& out, const Header& header);
 // The decoded password of an old-version "@XTP" value.
 QByteArray UnscrambleOldPassword(const QByteArray& stored);
 // The inverse of UnscrambleOldPassword and of the old line shift; old files are only read, but

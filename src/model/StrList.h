@@ -18,6 +18,22 @@ inline QString ListKey(const QString& key) {
     return key.toCaseFolded();
 }
 
+// A key for sets and maps of list keys that need not build the folded text of every key: a key
+// of ASCII characters is folded on the fly, any other through ListKey. Two of these are equal
+// exactly when the ListKeys of their texts are, and then their hashes are equal too.
+class TListKey {
+public:
+    explicit TListKey(const QString& key);
+    const QString& Text() const { return text_; }
+    friend bool operator==(const TListKey& a, const TListKey& b);
+    friend size_t qHash(const TListKey& key, size_t seed = 0) { return key.hash_ ^ seed; }
+
+private:
+    QString text_;  // as given: it shares the caller's text
+    size_t hash_;
+    bool ascii_;
+};
+
 template <typename T>
 class TStrList {
 public:

@@ -752,6 +752,41 @@ TEST_F(ProjectFileTest, PlacementLinesKeepViewNamesWithPercentSigns) {
     }
 }
 
+// A placement's numbers read as the number rule reads them (blanks before, a sign, "$", "x" or
+// "0x" for hexadecimal), and as 0 when they are no 16-bit number; the view name is what stands
+// before the last four separators.
+TEST_F(ProjectFileTest, PlacementNumbersReadAsNumbersAnywhereElse) {
+    struct Case {
+        const char* line;
+        const char* view;
+        int16_t left, top, width, height;
+    };
+    const Case cases[] = {
+        {" V;7;-12;0;32767", "V", 7, -12, 0, 32767},
+        {" V; 7;+5;$10;x1F", "V", 7, 5, 16, 31},
+        {" V;-32768;32768;1234567890;99999999999", "V", -32768, 0, 0, 0},
+        {" V;0x10;;-;7 ", "V", 16, 0, 0, 0},
+        {" V;-0;007;1a;-5", "V", 0, 7, 0, -5},
+        {" A;B;1;2;3;4", "A;B", 1, 2, 3, 4},
+        {" Küche €;1;2;3;-4", "Küche €", 1, 2, 3, -4},
+    };
+    QString file = "@V=TLK20\r\n@Object=Lampe\r\n@Plan\r\n";
+    for (const Case& c : cases) file += QString::fromUtf8(c.line) + "\r\n";
+    writeBytes(path("N.SPG"), ToAnsi(file + "@C\r\n@E\r\n"));
+    ASSERT_TRUE(LoadProject(path("N.SPG")));
+    const TPSObj& o = *ObjectList.Objects(0);
+    ASSERT_EQ(o.Plan.size(), static_cast<qsizetype>(std::size(cases)));
+    for (qsizetype i = 0; i < o.Plan.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(o.Plan[i].View, QString::fromUtf8(c.view));
+        EXPECT_EQ(o.Plan[i].Left, c.left);
+        EXPECT_EQ(o.Plan[i].Top, c.top);
+        EXPECT_EQ(o.Plan[i].Width, c.width);
+        EXPECT_EQ(o.Plan[i].Height, c.height);
+    }
+}
+
 }  // namespace
 
 namespace {
