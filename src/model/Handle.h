@@ -34,11 +34,9 @@ public:
 
     // A new cell that owns the item.
     static THandle Make(std::unique_ptr<T> item) {
-        auto cell = std::make_unique<Cell>();
-        cell->item = std::move(item);
         THandle h;
-        h.cell_ = cell.get();
-        cells().push_back(std::move(cell));
+        h.cell_ = newCell();
+        h.cell_->item = std::move(item);
         return h;
     }
 
@@ -102,9 +100,18 @@ private:
         return p;
     }
     // Cells are kept for the whole run of the program; items still alive at exit die with them.
-    static std::vector<std::unique_ptr<Cell>>& cells() {
-        static std::vector<std::unique_ptr<Cell>> all;
-        return all;
+    // They are made in blocks of their own: one allocation each, kept among a project's texts,
+    // would stay behind as thousands of islands in the memory of every project emptied since,
+    // and the next project's texts would have to be fitted around them.
+    static Cell* newCell() {
+        static constexpr size_t kPerBlock = 1024;
+        static std::vector<std::unique_ptr<Cell[]>> blocks;
+        static size_t used = kPerBlock;
+        if (used == kPerBlock) {
+            blocks.push_back(std::make_unique<Cell[]>(kPerBlock));
+            used = 0;
+        }
+        return &blocks.back()[used++];
     }
 
     Cell* cell_ = nullptr;

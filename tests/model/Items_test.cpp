@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <set>
 #include <utility>
 
 #include "ScriptedUserPort.h"
@@ -167,6 +168,30 @@ TEST_F(ItemsTest, DeletingAModuleLeavesNoDanglingHandle) {
     EXPECT_EQ(MakroTimeList.Keys(), QStringList({"Täglich;09:00:00;Andere"}));
     // A second delete of the same (now unknown) name does nothing.
     DeleteModule("Schalter");
+}
+
+// Handles stay where they were made however many items come after them: a freed one keeps
+// reading as none, a live one keeps its item, and no two items ever share a handle.
+TEST_F(ItemsTest, HandlesHoldThroughThousandsOfLaterItems) {
+    PDevice early = CreateDevice();
+    PDevice freed = CreateDevice();
+    early->DNam = "Früh";
+    freed.Free();
+    std::vector<PDevice> later;
+    for (int i = 0; i < 5000; ++i) {
+        later.push_back(CreateDevice());
+        later.back()->DOrdNo = static_cast<int16_t>(i);
+        if (i % 3 == 0) later.back().Free();
+    }
+    EXPECT_EQ(early->DNam, "Früh");
+    EXPECT_FALSE(freed.Alive());
+    std::set<const void*> identities{early.Identity(), freed.Identity()};
+    for (int i = 0; i < 5000; ++i) {
+        identities.insert(later[i].Identity());
+        EXPECT_EQ(later[i].Alive(), i % 3 != 0);
+        if (i % 3 != 0) EXPECT_EQ(later[i]->DOrdNo, i);
+    }
+    EXPECT_EQ(identities.size(), 5002u);
 }
 
 TEST_F(ItemsTest, FreeingRemovesRowsByIdentityNotByKey) {
