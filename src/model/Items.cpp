@@ -27,8 +27,8 @@ constexpr char kRunMacro[] = "Makro ausführen";
 // each object reached since the index last looked is looked at again.
 class ObjectIndex {
 public:
-    bool Taken(const QString& name) { return TakenKey(TNameKey(name)); }
-    bool TakenKey(const TNameKey& key) { return sync().names_.value(key) > 0; }
+    bool Taken(const QString& name) { return TakenKey(TKeyedName(name)); }
+    bool TakenKey(const TKeyedName& key) { return sync().names_.value(key) > 0; }
     uint16_t NextNumber() {
         sync();
         const uint16_t highest = numbers_.empty() ? 0 : numbers_.rbegin()->first;
@@ -36,7 +36,7 @@ public:
     }
     // A new object, just added to the list by CreateObject under a row key with the key of its
     // code name, `key`.
-    void Created(const PPSObj& h, TPSObj& obj, const TNameKey& key, uint64_t versionBefore) {
+    void Created(const PPSObj& h, TPSObj& obj, const TKeyedName& key, uint64_t versionBefore) {
         if (!valid_ || versionBefore != listVersion_) return;  // the next use rebuilds
         const Look l{true, key, obj.ObjNr};
         seen_.insert(h.Identity(), l);
@@ -58,13 +58,13 @@ private:
     // An object as the index last saw it.
     struct Look {
         bool alive = false;
-        TNameKey name;  // the code name (shares the object's text)
+        TKeyedName name;  // the code name (shares the object's text)
         uint16_t number = 0;
     };
 
-    static void add(QHash<TNameKey, int>& names, const TNameKey& key) { ++names[key]; }
+    static void add(QHash<TKeyedName, int>& names, const TKeyedName& key) { ++names[key]; }
     static Look look(const TPSObj* o) {
-        return o ? Look{true, TNameKey(o->ObjName), o->ObjNr} : Look{};
+        return o ? Look{true, TKeyedName(o->ObjName), o->ObjNr} : Look{};
     }
     static Look look(const TPSObj& o) { return look(&o); }
     void count(const Look& l, int by) {
@@ -88,8 +88,7 @@ private:
             auto it = seen_.find(h.Identity());
             if (it == seen_.end()) continue;  // not an object of the list
             const TPSObj* o = h.Peek();
-            if (o && it->alive && o->ObjNr == it->number && o->ObjName == it->name.Name())
-                continue;
+            if (o && it->alive && o->ObjNr == it->number && o->ObjName == it->name.Name()) continue;
             count(*it, -1);
             *it = look(o);
             count(*it, +1);
@@ -108,7 +107,7 @@ private:
         names_.reserve(list.Count() * 2);
         seen_.reserve(list.Count());
         for (const auto& row : list) {
-            add(names_, TNameKey(row.key));
+            add(names_, TKeyedName(row.key));
             const Look l = look(row.item.Peek());
             row.item.ClearMark();
             count(l, +1);
@@ -120,7 +119,7 @@ private:
 
     bool valid_ = false;
     uint64_t listVersion_ = 0;
-    QHash<TNameKey, int> names_;
+    QHash<TKeyedName, int> names_;
     std::map<uint16_t, int> numbers_;
     QHash<const void*, Look> seen_;
     std::mutex reachedMutex_;  // objects are reached on other threads too
@@ -165,7 +164,7 @@ PPSObj CreateObject(const QString& name) {
     ObjectIndex& index = objectIndex();
     // The code name differs from `name` only in blanks, which a name key reads as "_".
     const QString codeName = BlanksToUnderscores(name);
-    const TNameKey key(codeName);
+    const TKeyedName key(codeName);
     if (index.TakenKey(key)) {
         ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
         return {};

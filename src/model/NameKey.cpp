@@ -46,18 +46,19 @@ char16_t keyedAscii(char16_t c) {
 }  // namespace
 
 // The hash is that of the key in either case: a name outside ASCII may have an ASCII key
-// ("Straße" has "STRASSE").
-TNameKey::TNameKey(const QString& name) : name_(name), ascii_(isAscii(name)) {
+// ("Straße" has "STRASSE"). It is seeded per process, as Qt's own hashes of texts are, so that
+// the names in a file cannot be chosen to collide.
+TKeyedName::TKeyedName(const QString& name) : name_(name), ascii_(isAscii(name)) {
     if (!ascii_) {
-        hash_ = qHash(NameKey(name), 0);
+        hash_ = qHash(NameKey(name), QHashSeed::globalSeed());
         return;
     }
     QVarLengthArray<char16_t, 64> key(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) key[i] = keyedAscii(name.at(i).unicode());
-    hash_ = qHash(QStringView(key.data(), key.size()), 0);
+    hash_ = qHash(QStringView(key.data(), key.size()), QHashSeed::globalSeed());
 }
 
-bool operator==(const TNameKey& a, const TNameKey& b) {
+bool operator==(const TKeyedName& a, const TKeyedName& b) {
     if (a.hash_ != b.hash_) return false;
     if (!a.ascii_ || !b.ascii_) return NameKey(a.name_) == NameKey(b.name_);
     if (a.name_.size() != b.name_.size()) return false;

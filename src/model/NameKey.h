@@ -19,13 +19,13 @@ inline bool SameName(const QString& a, const QString& b) {
 // A name for sets and maps of name keys that need not build the key of every name: a name of
 // ASCII characters is keyed on the fly, any other through NameKey. Two of these are equal exactly
 // when the NameKeys of their names are, and then their hashes are equal too.
-class TNameKey {
+class TKeyedName {
 public:
-    TNameKey() : TNameKey(QString()) {}
-    explicit TNameKey(const QString& name);
+    TKeyedName() : TKeyedName(QString()) {}
+    explicit TKeyedName(const QString& name);
     const QString& Name() const { return name_; }
-    friend bool operator==(const TNameKey& a, const TNameKey& b);
-    friend size_t qHash(const TNameKey& key, size_t seed = 0) { return key.hash_ ^ seed; }
+    friend bool operator==(const TKeyedName& a, const TKeyedName& b);
+    friend size_t qHash(const TKeyedName& key, size_t seed = 0) { return key.hash_ ^ seed; }
 
 private:
     QString name_;  // as given: it shares the caller's text

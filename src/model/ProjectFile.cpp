@@ -824,9 +824,9 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
             return;
         case Form::Char: {
             const char16_t first = value.isEmpty() ? u' ' : value.at(0).unicode();
-            fieldOf<Item, char>(item, k.field) = first < 0x80
-                                                     ? static_cast<char>(first)
-                                                     : static_cast<char>(ToAnsi(value.left(1)).at(0));
+            fieldOf<Item, char>(item, k.field) =
+                first < 0x80 ? static_cast<char>(first)
+                             : static_cast<char>(ToAnsi(value.left(1)).at(0));
             return;
         }
         case Form::Number:

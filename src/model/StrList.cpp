@@ -18,15 +18,15 @@ char16_t foldedAscii(char16_t c) {
 }  // namespace
 
 // An ASCII text folds letter by letter to its lower case, exactly as ListKey folds it; the hash
-// is that of the folded text in either case.
+// is that of the folded text in either case, seeded per process as Qt's own hashes of texts are.
 TListKey::TListKey(const QString& key) : text_(key), ascii_(isAscii(key)) {
     if (!ascii_) {
-        hash_ = qHash(ListKey(key), 0);
+        hash_ = qHash(ListKey(key), QHashSeed::globalSeed());
         return;
     }
     QVarLengthArray<char16_t, 64> folded(key.size());
     for (qsizetype i = 0; i < key.size(); ++i) folded[i] = foldedAscii(key.at(i).unicode());
-    hash_ = qHash(QStringView(folded.data(), folded.size()), 0);
+    hash_ = qHash(QStringView(folded.data(), folded.size()), QHashSeed::globalSeed());
 }
 
 bool operator==(const TListKey& a, const TListKey& b) {

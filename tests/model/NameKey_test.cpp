@@ -32,13 +32,13 @@ TEST(NameKeyTest, KeyedNamesAreOneExactlyWhenTheirKeysAre) {
         const QString b = QString::fromUtf8(c.b);
         SCOPED_TRACE(c.a + std::string(" / ") + c.b);
         ASSERT_EQ(NameKey(a) == NameKey(b), c.same);  // the row states NameKey's own rule
-        EXPECT_EQ(TNameKey(a) == TNameKey(b), c.same);
-        EXPECT_EQ(TNameKey(b) == TNameKey(a), c.same);
+        EXPECT_EQ(TKeyedName(a) == TKeyedName(b), c.same);
+        EXPECT_EQ(TKeyedName(b) == TKeyedName(a), c.same);
         if (c.same) {
-            EXPECT_EQ(qHash(TNameKey(a), 7), qHash(TNameKey(b), 7));
+            EXPECT_EQ(qHash(TKeyedName(a), 7), qHash(TKeyedName(b), 7));
         }
-        const QSet<TNameKey> names{TNameKey(a)};
-        EXPECT_EQ(names.contains(TNameKey(b)), c.same);
+        const QSet<TKeyedName> names{TKeyedName(a)};
+        EXPECT_EQ(names.contains(TKeyedName(b)), c.same);
     }
 }
 
