@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QVarLengthArray>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -672,19 +671,26 @@ int toInt(const QString& value) {
     if (!TryStrToInt(value, n)) throw LineError();
     return n;
 }
-// The same from a key line's value as splitNamed cut it. Nearly every value is plain digits,
-// perhaps after "-", which are read here; any other goes the way of the text.
-int toInt(QByteArrayView value) {
-    const qsizetype sign = !value.isEmpty() && value[0] == '-' ? 1 : 0;
-    const qsizetype digits = value.size() - sign;
-    if (digits < 1 || digits > 9) return toInt(valueText(value));
+// The value of bytes that are plain decimal digits, perhaps after "-", as the number rule reads
+// them; nothing for any other form (blanks, "+", hexadecimal, more than nine digits), which the
+// caller reads as text. Nearly every number in a file has this form.
+std::optional<int> plainDecimal(QByteArrayView bytes) {
+    const qsizetype sign = !bytes.isEmpty() && bytes[0] == '-' ? 1 : 0;
+    const qsizetype digits = bytes.size() - sign;
+    if (digits < 1 || digits > 9) return std::nullopt;
     int n = 0;
-    for (qsizetype i = sign; i < value.size(); ++i) {
-        const unsigned digit = static_cast<unsigned char>(value[i]) - unsigned{'0'};
-        if (digit > 9) return toInt(valueText(value));
+    for (qsizetype i = sign; i < bytes.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(bytes[i]) - unsigned{'0'};
+        if (digit > 9) return std::nullopt;
         n = n * 10 + static_cast<int>(digit);
     }
     return sign ? -n : n;
+}
+
+// The same from a key line's value as splitNamed cut it.
+int toInt(QByteArrayView value) {
+    if (const auto n = plainDecimal(value)) return *n;
+    return toInt(valueText(value));
 }
 
 // A view colour: the value of the leading digits, with the sign the writer gives the system
@@ -737,20 +743,11 @@ int16_t int16OrZero(QStringView text) {
     if (!TryStrToInt(text, n) || n < INT16_MIN || n > INT16_MAX) return 0;
     return static_cast<int16_t>(n);
 }
-// The same from the bytes of a line without Windows letters. Nearly every value is plain
-// digits, perhaps after "-", which are read here; any other goes the way of the text.
+// The same from the bytes of a line without Windows letters.
 int16_t int16OrZero(QByteArrayView bytes) {
-    const qsizetype sign = !bytes.isEmpty() && bytes[0] == '-' ? 1 : 0;
-    const qsizetype digits = bytes.size() - sign;
-    if (digits < 1 || digits > 9) return int16OrZero(QStringView(QString::fromLatin1(bytes)));
-    int n = 0;
-    for (qsizetype i = sign; i < bytes.size(); ++i) {
-        const unsigned digit = static_cast<unsigned char>(bytes[i]) - unsigned{'0'};
-        if (digit > 9) return int16OrZero(QStringView(QString::fromLatin1(bytes)));
-        n = n * 10 + static_cast<int>(digit);
-    }
-    if (sign) n = -n;
-    return n < INT16_MIN || n > INT16_MAX ? 0 : static_cast<int16_t>(n);
+    const auto n = plainDecimal(bytes);
+    if (!n) return int16OrZero(QStringView(QString::fromLatin1(bytes)));
+    return *n < INT16_MIN || *n > INT16_MAX ? 0 : static_cast<int16_t>(*n);
 }
 
 // A view name read from a placement line, as text or as the bytes of a line without Windows
