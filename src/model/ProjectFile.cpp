@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -330,10 +331,14 @@ const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name) {
 // ---- Writing --------------------------------------------------------------------------------
 
 // Lines go straight into one buffer: the text encoded to Windows-1252, then the line transform
-// over the bytes just appended.
+// over the bytes just appended. Given a sink, the writer hands it the buffer whenever a piece
+// is full and starts the next piece in the same memory: a large project is never held whole.
 class ProjectWriter {
 public:
-    explicit ProjectWriter(unsigned char key) : key_(key) { out_.reserve(1 << 20); }
+    using Sink = std::function<bool(QByteArrayView)>;
+    explicit ProjectWriter(unsigned char key, Sink sink = {}) : key_(key), sink_(std::move(sink)) {
+        out_.reserve(kPiece + 4096);
+    }
 
     void header() {
         out_ += BuildHeader(key_);
@@ -378,6 +383,11 @@ public:
         close(start);
     }
     QByteArray take() { return std::move(out_); }
+    // Hands the sink what is left; false when the sink refused a piece.
+    bool finish() {
+        flush();
+        return ok_;
+    }
 
 private:
     void number(qint64 value) {
@@ -419,9 +429,18 @@ private:
     void close(qsizetype start) {
         ScrambleBytes(out_.data() + start, out_.size() - start, key_);
         out_ += "\r\n";
+        if (sink_ && out_.size() >= kPiece) flush();
+    }
+    // After a refused piece the rest is dropped: the file is not written at all.
+    void flush() {
+        if (sink_ && ok_ && !out_.isEmpty()) ok_ = sink_(out_);
+        out_.resize(0);
     }
 
+    static constexpr qsizetype kPiece = 256 * 1024;
     unsigned char key_;
+    Sink sink_;
+    bool ok_ = true;
     QByteArray out_;
 };
 
@@ -1313,12 +1332,7 @@ void bindItems(const QSet<const TDevice*>& unbound) {
         if (TPSModul* m = row.item.Get(); m && m->MID == kWeatherModule) attachWeatherRecord(*m);
 }
 
-}  // namespace
-
-// ---- Public ---------------------------------------------------------------------------------
-
-QByteArray BuildProjectBytes(unsigned char key) {
-    ProjectWriter w(key);
+void writeProject(ProjectWriter& w) {
     w.header();
     writeViews(w);
     writePasswords(w);
@@ -1327,6 +1341,15 @@ QByteArray BuildProjectBytes(unsigned char key) {
     writeModules(w);
     writeLists(w);
     w.line("@E");
+}
+
+}  // namespace
+
+// ---- Public ---------------------------------------------------------------------------------
+
+QByteArray BuildProjectBytes(unsigned char key) {
+    ProjectWriter w(key);
+    writeProject(w);
     return w.take();
 }
 
@@ -1338,7 +1361,6 @@ bool SaveProject(const QString& fileName) {
     }
     QString path = fileName;
     if (!HasDirectoryPart(path)) path = DataDir + path;
-    const QByteArray bytes = BuildProjectBytes(DrawLineKey());
     const auto fail = [](const QString& name) {
         ShowErrorBox(QString::fromUtf8(kBadFileName) + ": \r" + name);
         return false;
@@ -1349,7 +1371,10 @@ bool SaveProject(const QString& fileName) {
     // The new file is written whole before anything else changes: on a full disk the project
     // and its backup both stay as they were.
     TWholeFileWriter writer(path, FileMode::KeepOld);
-    if (!writer.Prepare(bytes)) return fail(path);
+    if (!writer.Open()) return fail(path);
+    ProjectWriter w(DrawLineKey(), [&writer](QByteArrayView piece) { return writer.Append(piece); });
+    writeProject(w);
+    if (!w.finish() || !writer.Finish()) return fail(path);
     // Without its backup copy the old file is not replaced: the copy is the user's way back.
     // It gets the user's normal mode, so that a copy of a read-only file never blocks the next
     // save.
@@ -1389,13 +1414,11 @@ bool LoadProject(const QString& fileName) {
     QString path = fileName;
     if (!QFileInfo::exists(path)) path = DataDir + fileName;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         ShowErrorBox(QString::fromUtf8(kNotFound).arg(fileName));
         return false;
     }
-    const QByteArray content = file.readAll();
-    file.close();
-    TLineCursor lines(content);
+    TDeviceLines lines(file);
     QByteArrayView first;
     const bool anyLine = lines.Next(first);
     const Header header = ParseHeader(anyLine ? first.toByteArray() : QByteArray());

@@ -2,7 +2,9 @@
 // the shift and password transforms of version-110 files, and line splitting.
 #include "model/ProjectFormat.h"
 
+#include <QIODevice>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cstring>
 
 namespace ProjectFormat {
@@ -164,6 +166,53 @@ bool TLineCursor::Next(QByteArrayView& line) {
     line = bytes_.sliced(pos_, i - pos_);
     if (cr && i + 1 < n && bytes_[i + 1] == '\n') ++i;
     pos_ = i + 1;
+    return true;
+}
+
+TDeviceLines::TDeviceLines(QIODevice& device, qsizetype pieceSize)
+    : device_(device), buffer_(std::max<qsizetype>(pieceSize, 1), Qt::Uninitialized) {}
+
+bool TDeviceLines::Next(QByteArrayView& line) {
+    for (;;) {
+        const char* start = buffer_.constData() + pos_;
+        const qsizetype rest = end_ - pos_;
+        const auto* lf = static_cast<const char*>(memchr(start, '\n', rest));
+        const qsizetype lfAt = lf ? lf - start : rest;
+        const auto* cr = static_cast<const char*>(memchr(start, '\r', lfAt));
+        // A CR as the last byte read may be the first half of a CR LF: the next piece decides.
+        if (cr && (cr - start + 1 < rest || atEnd_)) {
+            const qsizetype at = cr - start;
+            line = QByteArrayView(start, at);
+            pos_ += at + 1;
+            if (at + 1 < rest && start[at + 1] == '\n') ++pos_;
+            return true;
+        }
+        if (!cr && lf) {
+            line = QByteArrayView(start, lfAt);
+            pos_ += lfAt + 1;
+            return true;
+        }
+        if (atEnd_) {
+            if (rest == 0) return false;
+            line = QByteArrayView(start, rest);
+            pos_ = end_;
+            return true;
+        }
+        if (!readMore()) atEnd_ = true;
+    }
+}
+
+// Moves the unfinished line to the front, makes room for more (a line longer than the buffer
+// doubles it) and reads; false at the end of the device or on a read error.
+bool TDeviceLines::readMore() {
+    const qsizetype rest = end_ - pos_;
+    if (pos_ > 0 && rest > 0) memmove(buffer_.data(), buffer_.constData() + pos_, rest);
+    pos_ = 0;
+    end_ = rest;
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    const qint64 got = device_.read(buffer_.data() + end_, buffer_.size() - end_);
+    if (got <= 0) return false;
+    end_ += got;
     return true;
 }
 

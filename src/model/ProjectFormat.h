@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QList>
 
+class QIODevice;
+
 namespace ProjectFormat {
 
 // The current header tag and the two old ones that are still read.
@@ -55,6 +57,24 @@ public:
 private:
     QByteArrayView bytes_;
     qsizetype pos_ = 0;
+};
+
+// The same lines read from a device piece by piece, so that a large file is never held whole
+// (fresh memory for all of it costs more than reading it). A line stays valid until the next
+// call. A read error ends the lines as the end of the file would.
+class TDeviceLines {
+public:
+    explicit TDeviceLines(QIODevice& device, qsizetype pieceSize = 256 * 1024);
+    bool Next(QByteArrayView& line);
+
+private:
+    bool readMore();
+
+    QIODevice& device_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    qsizetype end_ = 0;
+    bool atEnd_ = false;
 };
 
 }  // namespace ProjectFormat

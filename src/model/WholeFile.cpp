@@ -18,6 +18,8 @@
 namespace {
 std::function<int(WriteStep, const QString&)> faultSeam;
 
+constexpr qsizetype kCopyPiece = 256 * 1024;
+
 const char* stepName(WriteStep step) {
     switch (step) {
         case WriteStep::Create:
@@ -83,7 +85,7 @@ int createTemp(const QString& target, mode_t mode, QByteArray& tempName) {
     return -1;
 }
 
-bool writeAll(StepRunner& steps, int fd, const QByteArray& bytes) {
+bool writeAll(StepRunner& steps, int fd, QByteArrayView bytes) {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     do {
@@ -118,52 +120,74 @@ TWholeFileWriter::TWholeFileWriter(const QString& path, FileMode mode)
     : path_(path), target_(resolvedTarget(path)), mode_(mode) {}
 
 TWholeFileWriter::~TWholeFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
     if (!tempName_.isEmpty()) ::unlink(tempName_.constData());
 }
 
+bool TWholeFileWriter::abandon() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!tempName_.isEmpty()) ::unlink(tempName_.constData());
+    tempName_.clear();
+    failed_ = true;
+    return false;
+}
+
 bool TWholeFileWriter::Prepare(const QByteArray& bytes) {
-    if (!tempName_.isEmpty()) return false;
+    return Open() && Append(bytes) && Finish();
+}
+
+bool TWholeFileWriter::Open() {
+    if (failed_ || !tempName_.isEmpty()) return false;
     struct stat old {};
     const bool replacing = ::stat(QFile::encodeName(target_).constData(), &old) == 0;
     StepRunner steps(path_);
-    int fd = -1;
     // Owner-only files are created so: a password is never readable, not even in the temp file.
     const mode_t createMode = mode_ == FileMode::OwnerOnly ? S_IRUSR | S_IWUSR : 0666;
-    QByteArray tempName;
     if (!steps.run(WriteStep::Create, [&] {
-            fd = createTemp(target_, createMode, tempName);
-            return fd >= 0;
-        }))
+            fd_ = createTemp(target_, createMode, tempName_);
+            return fd_ >= 0;
+        })) {
+        tempName_.clear();  // nothing was created under the name
+        failed_ = true;
         return false;
-    const auto abandon = [&] {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tempName.constData());
-        return false;
-    };
+    }
     if (mode_ == FileMode::KeepOld && replacing) {
         // Best effort: where the file cannot be given to its old owner, it stays ours.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            static_cast<void>(!::fchown(fd, old.st_uid, old.st_gid));
-        ::fchmod(fd, old.st_mode & 07777);
+            static_cast<void>(!::fchown(fd_, old.st_uid, old.st_gid));
+        ::fchmod(fd_, old.st_mode & 07777);
     }
-    if (!writeAll(steps, fd, bytes)) return abandon();
-    if (!steps.run(WriteStep::Sync, [&] { return ::fsync(fd) == 0; })) return abandon();
+    return true;
+}
+
+bool TWholeFileWriter::Append(QByteArrayView bytes) {
+    if (fd_ < 0) return false;
+    StepRunner steps(path_);
+    return writeAll(steps, fd_, bytes) || abandon();
+}
+
+bool TWholeFileWriter::Finish() {
+    if (fd_ < 0) return false;
+    StepRunner steps(path_);
+    if (!steps.run(WriteStep::Sync, [&] { return ::fsync(fd_) == 0; })) return abandon();
     // The descriptor is gone after close whatever close reports; a failed close means bytes
     // that never reached the file.
-    const bool closed = ::close(fd) == 0;
+    const bool closed = ::close(fd_) == 0;
     const int closeError = errno;
-    fd = -1;
+    fd_ = -1;
     if (!steps.run(WriteStep::Close, [&] {
             errno = closeError;
             return closed;
         }))
         return abandon();
-    tempName_ = tempName;
+    prepared_ = true;
     return true;
 }
 
 bool TWholeFileWriter::Commit() {
-    if (tempName_.isEmpty()) return false;
+    if (!prepared_) return false;
+    prepared_ = false;
     StepRunner steps(path_);
     const QByteArray tempName = std::exchange(tempName_, QByteArray());
     if (!steps.run(WriteStep::Rename, [&] {
@@ -181,12 +205,20 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, FileMode mode)
     return writer.Prepare(bytes) && writer.Commit();
 }
 
+// Piece by piece through one buffer: a large file is never held whole.
 bool CopyWholeFile(const QString& source, const QString& target, FileMode mode) {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) return false;
-    return WriteWholeFile(target, bytes, mode);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+    TWholeFileWriter writer(target, mode);
+    if (!writer.Open()) return false;
+    QByteArray buffer(kCopyPiece, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (!writer.Append(QByteArrayView(buffer.constData(), got))) return false;
+    }
+    return writer.Finish() && writer.Commit();
 }
 
 QString WriteErrorText(const QString& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 
@@ -23,6 +24,8 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes,
 // A whole-file write in two steps, for a file whose backup copy is made between them: Prepare
 // writes the whole temp file (created, written, flushed, closed), Commit renames it over the
 // target. Each false has been logged. A writer that is not committed removes its temp file.
+// A large file can be prepared piece by piece instead: Open, Append for each piece, Finish;
+// after the first failure every later step gives false.
 class TWholeFileWriter {
 public:
     explicit TWholeFileWriter(const QString& path, FileMode mode = FileMode::KeepOld);
@@ -31,13 +34,21 @@ public:
     TWholeFileWriter& operator=(const TWholeFileWriter&) = delete;
 
     bool Prepare(const QByteArray& bytes);
+    bool Open();
+    bool Append(QByteArrayView bytes);
+    bool Finish();
     bool Commit();
 
 private:
+    bool abandon();
+
     QString path_;
     QString target_;
     FileMode mode_;
-    QByteArray tempName_;  // the prepared temp file, empty when none
+    int fd_ = -1;           // the temp file while it is written
+    bool failed_ = false;   // a step failed: the temp file is gone
+    QByteArray tempName_;   // the temp file, empty when none
+    bool prepared_ = false; // written whole, flushed and closed: ready for Commit
 };
 
 // Copies `source` over `target` whole (an existing target is replaced only on success).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 
 #include "TestSupport.h"
@@ -82,6 +84,39 @@ TEST(ProjectFormat, SplitLinesAtEveryLineEnd) {
     EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (QList<QByteArray>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\r\n\r\nb\r\n"), (QList<QByteArray>{"a", "", "b"}));
     EXPECT_TRUE(SplitLines("").isEmpty());
+}
+
+// Read piece by piece, a file gives the same lines as whole: a CR LF split between two pieces
+// is one line end, a line longer than a piece stays whole.
+TEST(ProjectFormat, LinesReadInPiecesEqualTheLinesOfTheWholeFile) {
+    const auto whole = [](const QByteArray& bytes) {
+        QList<QByteArray> lines;
+        TLineCursor cursor(bytes);
+        for (QByteArrayView line; cursor.Next(line);) lines.append(line.toByteArray());
+        return lines;
+    };
+    const auto inPieces = [](const QByteArray& bytes, qsizetype piece) {
+        QByteArray copy = bytes;
+        QBuffer device(&copy);
+        device.open(QIODevice::ReadOnly);
+        QList<QByteArray> lines;
+        TDeviceLines reader(device, piece);
+        for (QByteArrayView line; reader.Next(line);) lines.append(line.toByteArray());
+        return lines;
+    };
+    QList<QByteArray> inputs = {"", "\r", "\n", "\r\n", "a", "ab\r", "a\r\nb", "a\rb\nc\r\n",
+                                "\r\r\n\n", "long line without an end", "x\r\n\r\ny\r"};
+    QRandomGenerator random(7);
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray bytes;
+        const int length = random.bounded(40);
+        for (int k = 0; k < length; ++k) bytes += "ab\r\n"[random.bounded(4)];
+        inputs << bytes;
+    }
+    for (const QByteArray& bytes : inputs)
+        for (qsizetype piece : {1, 2, 3, 5, 64})
+            ASSERT_EQ(inPieces(bytes, piece), whole(bytes))
+                << "piece " << piece << ": " << bytes.toPercentEncoding().constData();
 }
 
 TEST(WholeFile, ReplacesWholeAndCopies) {

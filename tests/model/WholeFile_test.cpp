@@ -329,6 +329,51 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
     }
 }
 
+// A large project goes to the disk in pieces, and so does its backup: a write refused after
+// some pieces went through leaves the project and its backup as they were, and the next save
+// writes every piece in order.
+TEST_F(FullDisk, ALargeProjectRefusedPartWayKeepsItsFilesAndLoadsWholeLater) {
+    const QString project = dir + "/Haus.SPG";
+    const QString backup = dir + "/Haus.SPB";
+    for (int i = 0; i < 3000; ++i) CreateObject(QString("Lampe_%1").arg(i));
+    ASSERT_TRUE(SaveProject(project));
+    ASSERT_TRUE(SaveProject(project));
+    ASSERT_GT(readBytes(project).size(), 3 * 256 * 1024) << "the project must span pieces";
+    for (int i = 0; i < 100; ++i) CreateObject(QString("Rollo_%1").arg(i));
+    for (const QString& target : {project, backup}) {
+        SCOPED_TRACE(target.toStdString());
+        const QByteArray oldProject = readBytes(project);
+        const QByteArray oldBackup = readBytes(backup);
+        int writes = 0;
+        SetWholeFileFault([&](WriteStep step, const QString& path) {
+            return step == WriteStep::Write && path == target && ++writes == 3 ? ENOSPC : 0;
+        });
+        EXPECT_FALSE(SaveProject(project));
+        SetWholeFileFault({});
+        EXPECT_EQ(writes, 3);
+        EXPECT_EQ(readBytes(project), oldProject);
+        EXPECT_EQ(readBytes(backup), oldBackup);
+        for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+    }
+    TestPort().Reset();
+    const QByteArray saved = BuildProjectBytes(0);
+    const int count = ObjectList.Count();
+    ASSERT_TRUE(SaveProject(project));
+    ResetProject();
+    ASSERT_TRUE(LoadProject(project));
+    EXPECT_EQ(ObjectList.Count(), count);
+    // Loading numbers the objects anew; every other line comes back as it was written.
+    const auto lines = [](const QByteArray& bytes) {
+        QList<QByteArray> kept = bytes.split('\n');
+        kept.removeFirst();  // the header's filler is random
+        kept.removeIf([](const QByteArray& l) {
+            return l.startsWith(" ObjNr=") || l.startsWith(" ObjIDNr=");
+        });
+        return kept;
+    };
+    EXPECT_EQ(lines(BuildProjectBytes(0)), lines(saved));
+}
+
 TEST_F(FullDisk, ABackupOfAReadOnlyProjectNeverBlocksTheNextSave) {
     const QString project = dir + "/Haus.SPG";
     CreateObject("Licht");
