@@ -225,16 +225,14 @@ QByteArray StripLineMarker(QByteArrayView line) {
 
 int TLabelTable::LineOf(QByteArrayView name) const {
     Index();
-    const auto it = std::lower_bound(byName_.begin(), byName_.end(), name, [this](int e, auto n) {
-        return QByteArrayView(entries[static_cast<size_t>(e)].name) < n;
-    });
-    if (it == byName_.end() || entries[static_cast<size_t>(*it)].name != name) return -1;
-    return entries[static_cast<size_t>(*it)].line;
+    const auto it = firstByName_.find(std::string_view(name.data(), static_cast<size_t>(name.size())));
+    return it == firstByName_.end() ? -1 : it->second;
 }
 
 bool TLabelTable::HasLine(int line) const {
     Index();
-    return std::binary_search(lines_.begin(), lines_.end(), line);
+    return line >= 0 && static_cast<size_t>(line) < isLabelLine_.size() &&
+           isLabelLine_[static_cast<size_t>(line)];
 }
 
 void TLabelTable::Add(QByteArray name, int line) {
@@ -244,24 +242,24 @@ void TLabelTable::Add(QByteArray name, int line) {
 
 void TLabelTable::Clear() {
     entries.clear();
-    byName_.clear();
-    lines_.clear();
+    firstByName_.clear();
+    isLabelLine_.clear();
     indexed_ = true;
 }
 
 void TLabelTable::Index() const {
     if (indexed_) return;
-    byName_.resize(entries.size());
-    lines_.resize(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        byName_[i] = static_cast<int>(i);
-        lines_[i] = entries[i].line;
+    firstByName_.clear();
+    firstByName_.reserve(entries.size());
+    isLabelLine_.clear();
+    for (const Entry& e : entries) {
+        // Of two labels of one name the first counts, as a search from the top finds it.
+        firstByName_.try_emplace(std::string_view(e.name.constData(), static_cast<size_t>(e.name.size())),
+                                 e.line);
+        if (e.line < 0) continue;
+        if (static_cast<size_t>(e.line) >= isLabelLine_.size()) isLabelLine_.resize(static_cast<size_t>(e.line) + 1);
+        isLabelLine_[static_cast<size_t>(e.line)] = true;
     }
-    // Stable: of two labels of one name the first stays first, as a search from the top finds it.
-    std::stable_sort(byName_.begin(), byName_.end(), [this](int a, int b) {
-        return entries[static_cast<size_t>(a)].name < entries[static_cast<size_t>(b)].name;
-    });
-    std::sort(lines_.begin(), lines_.end());
     indexed_ = true;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Statements.h"
@@ -192,15 +193,16 @@ struct TLabelTable {
     // The line index of the label of that name (the first of a name), or -1.
     int LineOf(QByteArrayView name) const;
     bool HasLine(int line) const;
-    // Adds a label. Names and lines are looked up by halving in sorted indexes made at the first
-    // lookup, so a macro with thousands of jumps resolves them in n log n.
+    // Adds a label. Names and lines are looked up in indexes made at the first lookup, so a
+    // macro with thousands of jumps resolves each in constant time.
     void Add(QByteArray name, int line);
     void Clear();
 
 private:
     void Index() const;
-    mutable std::vector<int> byName_;  // entry positions by name, the first of a name first
-    mutable std::vector<int> lines_;   // label lines, sorted
+    // The first label of each name; the views point into `entries`, rebuilt after every Add.
+    mutable std::unordered_map<std::string_view, int> firstByName_;
+    mutable std::vector<bool> isLabelLine_;  // by line index
     mutable bool indexed_ = true;
 };
 

@@ -24,11 +24,17 @@ TEST(ProgramLines, StatementTextOfStoredLines) {
 
 TEST(ProgramLines, LabelsKeepBlanksAndIgnoreComments) {
     TLabelTable table;
-    CollectLabels({"Start:", "**Kommentar:", "Lampe einschalten", "Sta rt:", ""}, table);
-    ASSERT_EQ(table.Count(), 2);
-    EXPECT_EQ(table.LineOf("START"), 0);
+    CollectLabels({"Start:", "**Kommentar:", "Lampe einschalten", "Sta rt:", "", "start:"}, table);
+    ASSERT_EQ(table.Count(), 3);
+    EXPECT_EQ(table.LineOf("START"), 0);  // of two labels of one name the first counts
     EXPECT_EQ(table.LineOf("STA RT"), 3);
     EXPECT_EQ(table.LineOf("START "), -1);
+    for (int line = -1; line <= 7; ++line)
+        EXPECT_EQ(table.HasLine(line), line == 0 || line == 3 || line == 5) << line;
+    // A label added after a lookup is found too.
+    table.Add("ENDE", 7);
+    EXPECT_EQ(table.LineOf("ENDE"), 7);
+    EXPECT_TRUE(table.HasLine(7));
 }
 
 TEST(ByteUpperCase, Windows1252Table) {
