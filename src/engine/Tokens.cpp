@@ -225,7 +225,8 @@ QByteArray StripLineMarker(QByteArrayView line) {
 
 int TLabelTable::LineOf(QByteArrayView name) const {
     Index();
-    const auto it = firstByName_.find(std::string_view(name.data(), static_cast<size_t>(name.size())));
+    const auto it =
+        firstByName_.find(std::string_view(name.data(), static_cast<size_t>(name.size())));
     return it == firstByName_.end() ? -1 : it->second;
 }
 
@@ -254,10 +255,11 @@ void TLabelTable::Index() const {
     isLabelLine_.clear();
     for (const Entry& e : entries) {
         // Of two labels of one name the first counts, as a search from the top finds it.
-        firstByName_.try_emplace(std::string_view(e.name.constData(), static_cast<size_t>(e.name.size())),
-                                 e.line);
+        firstByName_.try_emplace(
+            std::string_view(e.name.constData(), static_cast<size_t>(e.name.size())), e.line);
         if (e.line < 0) continue;
-        if (static_cast<size_t>(e.line) >= isLabelLine_.size()) isLabelLine_.resize(static_cast<size_t>(e.line) + 1);
+        if (static_cast<size_t>(e.line) >= isLabelLine_.size())
+            isLabelLine_.resize(static_cast<size_t>(e.line) + 1);
         isLabelLine_[static_cast<size_t>(e.line)] = true;
     }
     indexed_ = true;
