@@ -16,9 +16,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "model/BackgroundRelease.h"
 #include "model/CatalogueText.h"
 #include "model/Convert.h"
-#include "model/BackgroundRelease.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -1372,7 +1372,8 @@ bool SaveProject(const QString& fileName) {
     // and its backup both stay as they were.
     TWholeFileWriter writer(path, FileMode::KeepOld);
     if (!writer.Open()) return fail(path);
-    ProjectWriter w(DrawLineKey(), [&writer](QByteArrayView piece) { return writer.Append(piece); });
+    ProjectWriter w(DrawLineKey(),
+                    [&writer](QByteArrayView piece) { return writer.Append(piece); });
     writeProject(w);
     if (!w.finish() || !writer.Finish()) return fail(path);
     // Without its backup copy the old file is not replaced: the copy is the user's way back.

@@ -45,10 +45,10 @@ private:
     QString path_;
     QString target_;
     FileMode mode_;
-    int fd_ = -1;           // the temp file while it is written
-    bool failed_ = false;   // a step failed: the temp file is gone
-    QByteArray tempName_;   // the temp file, empty when none
-    bool prepared_ = false; // written whole, flushed and closed: ready for Commit
+    int fd_ = -1;            // the temp file while it is written
+    bool failed_ = false;    // a step failed: the temp file is gone
+    QByteArray tempName_;    // the temp file, empty when none
+    bool prepared_ = false;  // written whole, flushed and closed: ready for Commit
 };
 
 // Copies `source` over `target` whole (an existing target is replaced only on success).

@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QRandomGenerator>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "TestSupport.h"
 #include "model/ProjectFormat.h"
@@ -104,8 +104,17 @@ TEST(ProjectFormat, LinesReadInPiecesEqualTheLinesOfTheWholeFile) {
         for (QByteArrayView line; reader.Next(line);) lines.append(line.toByteArray());
         return lines;
     };
-    QList<QByteArray> inputs = {"", "\r", "\n", "\r\n", "a", "ab\r", "a\r\nb", "a\rb\nc\r\n",
-                                "\r\r\n\n", "long line without an end", "x\r\n\r\ny\r"};
+    QList<QByteArray> inputs = {"",
+                                "\r",
+                                "\n",
+                                "\r\n",
+                                "a",
+                                "ab\r",
+                                "a\r\nb",
+                                "a\rb\nc\r\n",
+                                "\r\r\n\n",
+                                "long line without an end",
+                                "x\r\n\r\ny\r"};
     QRandomGenerator random(7);
     for (int i = 0; i < 2000; ++i) {
         QByteArray bytes;
