@@ -84,7 +84,7 @@ private:
                 p += 3;
                 if (++count == 1) {
                     first1 = *sym;
-                    out_.tokens.push_back({'&', TermCompare::Integer, *sym});
+                    out_.tokens.push_back({'&', TermCompare::Integer, *sym, ClassOf(*sym)});
                     continue;
                 }
                 count = 0;
@@ -92,12 +92,12 @@ private:
                 const bool time = how == TermCompare::Time || how == TermCompare::TimeDate;
                 if (time && op == static_cast<uint8_t>(Tok::EqualHash))
                     return Undo(first);  // times compared as texts
-                out_.tokens.push_back({'&', how, *sym});
+                out_.tokens.push_back({'&', how, *sym, ClassOf(*sym)});
                 if (op == static_cast<uint8_t>(Tok::Zwischen)) {
                     // The upper bound follows the UND after the lower one.
                     const auto upper = operand(p + 1);
                     if (!upper) return Undo(first);
-                    out_.tokens.push_back({kUpperBound, how, *upper});
+                    out_.tokens.push_back({kUpperBound, how, *upper, ClassOf(*upper)});
                     p += 4;
                 }
                 continue;
@@ -112,6 +112,10 @@ private:
         in.op = DecodedOp::Condition;
         in.first = first;
         in.count = static_cast<uint32_t>(out_.tokens.size()) - first;
+        const TDecodedToken* t = out_.tokens.data() + first;
+        if (in.count == 3 && t[0].kind == '&' && t[2].kind == '&' && IsComparison(t[1].kind) &&
+            t[1].kind != static_cast<uint8_t>(Tok::Zwischen))
+            in.form = DecodedForm::Compare;
         in.next = out_.NextFrom(*endOfCond);
         in.alt = out_.NextFrom(*elseTarget);
     }
@@ -141,6 +145,11 @@ private:
         const bool rb = std::holds_alternative<TVarReal>(b);
         if (rb || (ra && ub)) return TermCompare::Real;
         return TermCompare::Integer;
+    }
+
+    uint8_t ClassOf(int sym) const {
+        return sym >= kFirstSystemValue ? TDecodedToken::kAnyClass
+                                        : static_cast<uint8_t>(symbols_.Objects(sym).index());
     }
 
     bool IsTime(int sym) const {
@@ -209,10 +218,27 @@ private:
             ++p;
         }
         in.op = DecodedOp::AssignExpr;
-        in.realTarget = std::holds_alternative<TVarReal>(symbols_.Objects(in.target));
         in.first = first;
         in.count = static_cast<uint32_t>(out_.tokens.size()) - first;
+        const TDecodedToken* t = out_.tokens.data() + first;
+        if (IsFlat(t, in.count))
+            in.form = DecodedForm::Flat;
+        else if (in.count >= 3 && t[0].kind == '(' && t[in.count - 1].kind == ')' &&
+                 IsFlat(t + 1, in.count - 2))
+            in.form = DecodedForm::FlatInParens;
         in.next = out_.NextFrom(p);
+    }
+
+    // Operands at the even places, the four operators at the odd ones, an operand last.
+    static bool IsFlat(const TDecodedToken* t, uint32_t count) {
+        if (count % 2 == 0) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint8_t k = t[i].kind;
+            const bool operand = k == '&';
+            const bool op = k == '*' || k == '/' || k == '+' || k == '-';
+            if (i % 2 == 0 ? !operand : !op) return false;
+        }
+        return true;
     }
 
     void Undo(uint32_t first) { out_.tokens.resize(first); }
@@ -222,6 +248,10 @@ private:
     TCodeReader code_;
 };
 }  // namespace
+
+double OverflowedToZero() {
+    return 0;
+}
 
 TDecodedMacro DecodeMacro(const QByteArray& code, int codeLen, const TSymbolTable& symbols) {
     TDecodedMacro out;

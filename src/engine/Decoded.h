@@ -13,6 +13,10 @@
 #include "engine/Statements.h"
 #include "engine/Symbols.h"
 
+// 0, for an overflowed term or sum. Out of line on purpose: the test for it stays a branch that
+// is predicted, where a conditional move would make every step wait for the one before.
+[[gnu::cold, gnu::noinline]] double OverflowedToZero();
+
 // One nesting level of an arithmetic expression: the sum so far, the current term, the operand
 // of a pending multiplication or division, and the pending operators. Shared by the byte
 // evaluator and the decoded one, so both compute the same doubles in the same order.
@@ -33,13 +37,15 @@ struct TArithLevel {
             term = term * operand;
         else if (mulOp == '/')
             term = operand == 0 ? 0 : term / operand;
-        if (!std::isfinite(term)) term = 0;  // an overflow gives 0 for the term
+        if (!std::isfinite(term)) [[unlikely]]
+            term = OverflowedToZero();  // an overflow gives 0 for the term
         mulOp = 0;
     }
     void AddTerm() {
         ApplyMul();
         sum = addOp == '-' ? sum - term : sum + term;
-        if (!std::isfinite(sum)) sum = 0;
+        if (!std::isfinite(sum)) [[unlikely]]
+            sum = OverflowedToZero();
         term = 0;
     }
     void Put(double v) { (mulOp ? operand : term) = v; }
@@ -106,13 +112,30 @@ struct TDecodedToken {
                    // byte, NICHT, ODER, UND, and kUpperBound before the third operand of ZWISCHEN
     TermCompare compare;  // the second operand of a condition term: how the pair compares
     uint16_t sym;
+    // A condition operand: the class (`TVariable` index) its comparison was decoded for; a
+    // symbol that holds another class now sends the statement to its byte executor.
+    uint8_t cls = kAnyClass;
+
+    static constexpr uint8_t kAnyClass = 0xFF;  // a system value, and what is no operand
 };
 
 constexpr uint8_t kUpperBound = 1;
 
+// The shapes of decoded expressions and conditions that have a path of their own.
+enum class DecodedForm : uint8_t {
+    General,
+    // AssignExpr: operand, then operator and operand pairs, without parentheses ("a", "a+b*2"):
+    // one arithmetic level, evaluated without the level stack and the switch per token.
+    Flat,
+    // AssignExpr: the same in one pair of parentheses, as the compiler writes every expression.
+    FlatInParens,
+    // Condition: a single comparison of two operands ("n>a"), no NICHT, UND, ODER or ZWISCHEN.
+    Compare,
+};
+
 struct TDecodedInstr {
     DecodedOp op = DecodedOp::Bytes;
-    bool realTarget = false;  // AssignExpr: the target keeps the real value
+    DecodedForm form = DecodedForm::General;
     uint16_t target = 0;
     uint16_t source = 0;
     uint32_t first = 0;  // tokens of an expression or condition

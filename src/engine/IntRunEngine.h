@@ -460,6 +460,13 @@ private:
     // statement's byte executor must run instead.
     bool DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in, bool& result);
     bool DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    // The arithmetic of a decoded expression: the same steps of `TArithLevel` as the byte
+    // evaluator's, on one level held in registers or on the level stack.
+    double FlatExpr(const TDecodedToken* t, uint32_t count);
+    double NestedExpr(const TDecodedToken* t, const TDecodedToken* end);
+    // An operand of the arithmetic; false when the symbol gives no value.
+    bool ArithOperand(uint16_t sym, double& value);
+    bool DecodedCompare(const TDecodedToken* t, bool& result);
     bool DecodedAssignCopy(const TDecodedInstr& in);
     // The decoded form of an object's code, made at its first run and kept while it matches.
     std::shared_ptr<const TDecodedMacro> DecodedOf(const TPSObj& obj, int codeLen);

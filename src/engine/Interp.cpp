@@ -38,7 +38,9 @@ QString CallErrorText(int error, const QString& firstMacro) {
 }
 }  // namespace
 
-int64_t MacroClockMs() {
+namespace {
+// Read before every statement, so kept where the interpreter's loop can inline it.
+inline int64_t ClockMs() {
     if (macroClockOverride) [[unlikely]]
         return macroClockOverride();
     // The coarse clock is read from the kernel's shared page without a system call: a few
@@ -46,6 +48,21 @@ int64_t MacroClockMs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// RoundToInt32 without its calls for what integer arithmetic mostly gives: a whole number in
+// range is itself in every rounding mode; anything else takes the full rounding.
+inline int32_t RoundedInt(double v) {
+    if (v > -2147483649.0 && v < 2147483648.0) {
+        const auto i = static_cast<int32_t>(v);
+        if (i == v) return i;
+    }
+    return RoundToInt32(v);
+}
+}  // namespace
+
+int64_t MacroClockMs() {
+    return ClockMs();
 }
 
 void SetMacroClock(std::function<int64_t()> clock) {
@@ -184,14 +201,17 @@ void TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
     CurrentMacroObj = PPSObj();
 }
 
-bool TIntRun::BeforeStatement(TMacroExec& exec) {
-    const int64_t nowMs = MacroClockMs();
-    if (!DebugMode && nowMs - exec.startMs > kMacroTimeoutMs) TimeOut(exec);
-    if (pumpEvents_ && nowMs != lastPumpMs_) {
+// Inlined into both loops: what is rare (the time-out, a new millisecond, an abort, the debugger)
+// is one predicted branch each.
+inline bool TIntRun::BeforeStatement(TMacroExec& exec) {
+    const int64_t nowMs = ClockMs();
+    if (nowMs - exec.startMs > kMacroTimeoutMs && !DebugMode) [[unlikely]]
+        TimeOut(exec);
+    if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
         QCoreApplication::processEvents();
         lastPumpMs_ = nowMs;
     }
-    if (AbortMacro) {
+    if (AbortMacro) [[unlikely]] {
         CurrentMacroObj = PPSObj();
         return false;
     }
@@ -259,8 +279,60 @@ std::shared_ptr<const TDecodedMacro> TIntRun::DecodedOf(const TPSObj& obj, int c
     return slot;
 }
 
+namespace {
+// The operands of a single comparison read directly when they are numbers or states; false for a
+// time, which the general loop compares.
+inline bool IntegerOperand(const TVariable* var, int32_t& out) {
+    if (const auto* v = std::get_if<TVarInt>(var))
+        out = v->Value;
+    else if (const auto* u = std::get_if<TVarUser>(var))
+        out = u->State;
+    else if (const auto* x = std::get_if<TVarReal>(var))
+        out = RoundedInt(x->Value);
+    else
+        return false;
+    return true;
+}
+inline bool RealOperand(const TVariable* var, double& out) {
+    if (const auto* v = std::get_if<TVarInt>(var))
+        out = v->Value;
+    else if (const auto* x = std::get_if<TVarReal>(var))
+        out = x->Value;
+    else if (const auto* u = std::get_if<TVarUser>(var))
+        out = u->State;
+    else
+        return false;
+    return true;
+}
+}  // namespace
+
+inline bool TIntRun::DecodedCompare(const TDecodedToken* t, bool& result) {
+    const uint8_t op = t[1].kind;
+    const TVariable* a = Symbols.Find(t[0].sym);
+    const TVariable* b = Symbols.Find(t[2].sym);
+    if (!a || !b || a->index() != t[0].cls || b->index() != t[2].cls) return false;
+    switch (t[2].compare) {
+        case TermCompare::Integer: {
+            int32_t x, y;
+            if (!IntegerOperand(a, x) || !IntegerOperand(b, y)) return false;
+            result = CompareOrdered(x, y, op);
+            return true;
+        }
+        case TermCompare::Real: {
+            double x, y;
+            if (!RealOperand(a, x) || !RealOperand(b, y)) return false;
+            result = CompareOrdered(x, y, op);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
 bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
                                bool& result) {
+    if (in.form == DecodedForm::Compare && DecodedCompare(decoded.tokens.data() + in.first, result))
+        return true;
     // The same left-to-right combination as the byte scan, over numbers, states and times.
     result = true;
     bool nicht = false;
@@ -275,8 +347,9 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
         double r = 0;
         TDateTime t = 0;
     };
-    auto load = [this](uint16_t sym, Loaded& out) {
+    auto load = [this](const TDecodedToken& token, Loaded& out) {
         out = Loaded();
+        const uint16_t sym = token.sym;
         if (sym >= kFirstSystemValue) {
             if (sym == SysVal::Zeit)
                 out.t = Now();
@@ -288,8 +361,8 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
                 return false;
             return true;
         }
-        const TVariable* var = Symbols.InRange(sym) ? &Symbols.Objects(sym) : nullptr;
-        if (!var) return false;
+        const TVariable* var = Symbols.Find(sym);
+        if (!var || var->index() != token.cls) return false;
         if (const auto* v = std::get_if<TVarInt>(var)) {
             out.i = v->Value;
             out.r = v->Value;
@@ -312,13 +385,13 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
         switch (t->kind) {
             case '&': {
                 if (++count == 1) {
-                    if (!load(t->sym, a)) return false;
+                    if (!load(*t, a)) return false;
                     continue;
                 }
                 count = 0;
-                if (!load(t->sym, b)) return false;
+                if (!load(*t, b)) return false;
                 const bool between = op == static_cast<uint8_t>(Tok::Zwischen);
-                if (between && !load((++t)->sym, c)) return false;  // the upper bound
+                if (between && !load(*++t, c)) return false;  // the upper bound
                 bool term = false;
                 switch (t->compare) {
                     case TermCompare::Integer:
@@ -372,31 +445,52 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
     return true;
 }
 
-bool TIntRun::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in) {
-    // A target that is no longer a number or a state (never within a run) takes the byte path.
-    const TVariable* target = Symbols.InRange(in.target) ? &Symbols.Objects(in.target) : nullptr;
-    if (!target || std::holds_alternative<TVarStr>(*target) ||
-        std::holds_alternative<TVarTime>(*target) || std::holds_alternative<TVarSpz>(*target))
-        return false;
-    const TDecodedToken* t = decoded.tokens.data() + in.first;
-    const TDecodedToken* end = t + in.count;
+inline bool TIntRun::ArithOperand(uint16_t sym, double& value) {
+    if (const TVariable* var = Symbols.Find(sym)) {
+        if (const auto* v = std::get_if<TVarInt>(var)) {
+            value = v->Value;
+            return true;
+        }
+        if (const auto* real = std::get_if<TVarReal>(var)) {
+            value = real->Value;
+            return true;
+        }
+    }
+    double r = 0;
+    int32_t i = 0;
+    if (GetVarValue(sym, r, i) <= 0) return false;
+    value = r;
+    return true;
+}
+
+inline double TIntRun::FlatExpr(const TDecodedToken* t, uint32_t count) {
+    TArithLevel lv;
+    lv.Reset();
+    double value;
+    if (ArithOperand(t->sym, value)) lv.Put(value);
+    for (const TDecodedToken *end = t + count, *op = t + 1; op != end; op += 2) {
+        if (op->kind == '*' || op->kind == '/') {
+            lv.ApplyMul();
+            lv.mulOp = static_cast<char>(op->kind);
+        } else {
+            lv.AddTerm();
+            lv.addOp = static_cast<char>(op->kind);
+        }
+        if (ArithOperand(op[1].sym, value)) lv.Put(value);
+    }
+    lv.AddTerm();
+    return lv.sum;
+}
+
+double TIntRun::NestedExpr(const TDecodedToken* t, const TDecodedToken* end) {
     int depth = 0;
     arith_[0].Reset();
     for (; t != end; ++t) {
         TArithLevel& lv = arith_[static_cast<size_t>(depth)];
         switch (t->kind) {
             case '&': {
-                const TVariable* var =
-                    Symbols.InRange(t->sym) ? &Symbols.Objects(t->sym) : nullptr;
-                if (const auto* v = var ? std::get_if<TVarInt>(var) : nullptr) {
-                    lv.Put(v->Value);
-                } else if (const auto* real = var ? std::get_if<TVarReal>(var) : nullptr) {
-                    lv.Put(real->Value);
-                } else {
-                    double r = 0;
-                    int32_t i = 0;
-                    if (GetVarValue(t->sym, r, i) > 0) lv.Put(r);
-                }
+                double value;
+                if (ArithOperand(t->sym, value)) lv.Put(value);
                 continue;
             }
             case '*':
@@ -424,18 +518,57 @@ bool TIntRun::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInst
                 continue;
         }
     }
+    // Levels left open are dropped.
     TArithLevel& outer = arith_[0];
     outer.AddTerm();
-    const double r = outer.sum;
-    const int32_t rounded = RoundToInt32(r);
-    if (auto* v = Symbols.As<TVarInt>(in.target); v && v->ObjIdx < 0 && v->Value == rounded)
-        return true;  // a declared variable that keeps its value: the setter would do nothing
-    SetVarValue(in.target, rounded, in.realTarget ? r : rounded, kQueueAndSend);
+    return outer.sum;
+}
+
+bool TIntRun::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+    // A target that is no longer a number or a state (never within a run) takes the byte path.
+    const TVariable* target = Symbols.Find(in.target);
+    if (!target ||
+        !(std::holds_alternative<TVarInt>(*target) || std::holds_alternative<TVarReal>(*target) ||
+          std::holds_alternative<TVarUser>(*target)))
+        return false;
+    const TDecodedToken* t = decoded.tokens.data() + in.first;
+    double r;
+    switch (in.form) {
+        case DecodedForm::Flat:
+            r = FlatExpr(t, in.count);
+            break;
+        case DecodedForm::FlatInParens:
+            // The closing parenthesis puts the inner sum as the outer level's only term, which
+            // the end adds to that level's empty sum.
+            r = 0.0 + FlatExpr(t + 1, in.count - 2);
+            break;
+        default:
+            r = NestedExpr(t, t + in.count);
+            break;
+    }
+    const int32_t rounded = RoundedInt(r);
+    // A real target keeps the real value: the class it has now counts, not the one decoded.
+    double realValue = rounded;
+    if (const TVariable* var = Symbols.Find(in.target)) {
+        // A declared variable that keeps its value: the setter would do nothing.
+        if (const auto* v = std::get_if<TVarInt>(var); v && v->ObjIdx < 0 && v->Value == rounded)
+            return true;
+        if (const auto* v = std::get_if<TVarReal>(var)) {
+            if (v->ObjIdx < 0 && v->Value == r) return true;
+            realValue = r;
+        }
+    }
+    SetVarValue(in.target, rounded, realValue, kQueueAndSend);
     return true;
 }
 
 bool TIntRun::DecodedAssignCopy(const TDecodedInstr& in) {
-    const TVariable* src = Symbols.InRange(in.source) ? &Symbols.Objects(in.source) : nullptr;
+    // Decoded for an integer or state target: one of another class now takes the byte path.
+    const TVariable* target = Symbols.Find(in.target);
+    if (!target ||
+        !(std::holds_alternative<TVarInt>(*target) || std::holds_alternative<TVarUser>(*target)))
+        return false;
+    const TVariable* src = Symbols.Find(in.source);
     int32_t value;
     if (const auto* n = src ? std::get_if<TVarInt>(src) : nullptr)
         value = n->Value;

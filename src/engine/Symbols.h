@@ -231,6 +231,15 @@ public:
     const QString& Strings(int index) const { return rows_.at(index).key; }
     TVariable& Objects(int index) { return rows_.at(index).item; }
     const TVariable& Objects(int index) const { return rows_.at(index).item; }
+    // The entry, or null for an index outside the table: one bounds test for the hot paths.
+    TVariable* Find(int index) {
+        return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)].item
+                                                         : nullptr;
+    }
+    const TVariable* Find(int index) const {
+        return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)].item
+                                                         : nullptr;
+    }
     // The entry as that class, or null (also for an index outside the table).
     template <typename T>
     T* As(int index) {

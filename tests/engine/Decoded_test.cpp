@@ -1,6 +1,7 @@
 // The decoded form of macros against the byte interpreter, its reference: generated macros run
 // both ways from the same start end with the same values, flags, errors, log lines, status texts
 // and boxes. (The whole engine test program also runs once more through the byte interpreter.)
+#include <functional>
 #include <random>
 
 #include "EngineFixture.h"
@@ -15,7 +16,10 @@ protected:
         gen->VarDef << Var("a", "Zahl", "1") << Var("b", "Zahl", "2") << Var("c", "Zahl", "-3")
                     << Var("n", "Zahl", "0") << Var("r", "Zahl", "0,50") << Var("s", "Zeichen", "")
                     << Var("z", "Licht", "aus") << Var("u", "Uhr", "01:00:00")
-                    << Var("v", "Uhr", "22:00:00") << Var("d", "Datum", "01.03.24");
+                    << Var("v", "Uhr", "22:00:00") << Var("d", "Datum", "01.03.24")
+                    // A real near the largest double and an integer near the largest int32: sums
+                    // and products overflow, results leave the integer range.
+                    << Var("g", "Zahl", "1,5E300") << Var("k", "Zahl", "2000000000");
         add("Zaehler", "Zahl", 'Z');
         add("Lampe", "Licht", 'U')->OTypInfo = "Licht;1Z:aus;1V:B0;2Z:an;2V:B1";
         add("Spur", "Zeichen", 'S');
@@ -76,10 +80,13 @@ protected:
     }
 
     // Compiles the macro of "Gen" and runs it twice, through the decoded form or the bytes.
+    // `afterCompile` may change the code, `betweenRuns` the symbols under the decoded form that
+    // the first run made.
     QStringList runBothTimes(const QStringList& lines, bool decoded) {
         gen->Pgm.clear();
         for (const QString& l : lines) gen->Pgm << "-" + l;
         compile();
+        if (afterCompile) afterCompile();
         // Texts start empty every time: an object's text would carry over from the last run.
         for (int i = 0; i < SymbolTable.Count(); ++i)
             if (auto* t = SymbolTable.As<TVarStr>(i); t && SymbolTable.Strings(i) != kConstName)
@@ -100,13 +107,33 @@ protected:
         int64_t ms = 0;
         SetMacroClock([&ms] { return ms += 1; });  // loops end after 2300 statements
         run("Gen");
+        if (betweenRuns) betweenRuns();
         run("Gen");
         SetMacroClock({});
         return outcome();
     }
 
+    // Whether the macro compiles (SONST twice ... does not: no case).
+    bool compiles(const QStringList& lines) {
+        gen->Pgm.clear();
+        for (const QString& l : lines) gen->Pgm << "-" + l;
+        TMacroCompiler compiler;
+        compiler.CompileMacros(1);
+        return compiler.ErrorCode == 0;
+    }
+
     TPSObj* gen = nullptr;
+    std::function<void()> afterCompile;
+    std::function<void()> betweenRuns;
 };
+
+// The seeds of the generated cases; ARVENT_DECODED_SEEDS="first-last" runs others (many more
+// when the interpreter changes).
+std::pair<unsigned, unsigned> Seeds(unsigned last) {
+    const QStringList range = qEnvironmentVariable("ARVENT_DECODED_SEEDS").split('-');
+    if (range.size() == 2) return {range[0].toUInt(), range[1].toUInt()};
+    return {1, last};
+}
 
 // Random macros over integer, real, state, text and time values: arithmetic with nesting (now and
 // then too deep), copies, conditions with UND, ODER, NICHT and mixed operand kinds, blocks with
@@ -156,15 +183,17 @@ public:
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     QString target() {
-        static const char* targets[] = {"a", "b", "n", "r", "z", "Zaehler", "Lampe"};
-        return targets[pick(0, 6)];
+        static const char* targets[] = {"a", "b", "n", "r", "z", "Zaehler", "Lampe", "g", "k"};
+        return targets[pick(0, 8)];
     }
     QString operand() {
-        static const char* operands[] = {"a",       "b",     "c", "n",    "r",
-                                         "z",       "Zaehler", "Lampe", "s", "Rollo"};
+        // Numbers, states, a text, a time and a system value, which the arithmetic reads through
+        // the general getter.
+        static const char* operands[] = {"a",     "b", "c",     "n", "r", "z", "Zaehler",
+                                         "Lampe", "s", "Rollo", "g", "k", "u", "MONAT"};
         if (pick(0, 3) == 0) return QString::number(pick(0, 9));
         if (pick(0, 9) == 0) return QString("0,%1").arg(pick(1, 9));  // a real constant
-        return operands[pick(0, 9)];
+        return operands[pick(0, 13)];
     }
     QString expression(int depth) {
         QString e = term(depth);
@@ -200,20 +229,97 @@ private:
 TEST_F(DecodedTest, GeneratedMacrosEndAsInTheByteInterpreter) {
     SetFixedNow(EncodeDate(2024, 3, 1) + 0.5);
     int compared = 0;
-    for (unsigned seed = 1; seed <= 2000; ++seed) {
+    const auto [first, last] = Seeds(2000);
+    for (unsigned seed = first; seed <= last; ++seed) {
         const QStringList lines = MacroGenerator(seed).Macro();
-        // A generated macro that does not compile (SONST twice ...) is no case.
-        gen->Pgm.clear();
-        for (const QString& l : lines) gen->Pgm << "-" + l;
-        TMacroCompiler compiler;
-        compiler.CompileMacros(1);
-        if (compiler.ErrorCode != 0) continue;
+        if (!compiles(lines)) continue;
         const QStringList bytes = runBothTimes(lines, false);
         const QStringList decoded = runBothTimes(lines, true);
         ASSERT_EQ(decoded, bytes) << "seed " << seed << ":\n" << lines.join('\n').toStdString();
         ++compared;
     }
-    EXPECT_GT(compared, 1000);
+    EXPECT_GT(compared, static_cast<int>(last - first) / 2);
+}
+
+// Arithmetic the compiler never writes, as damaged code has it: operators and parentheses
+// replaced by others or by a byte the arithmetic steps over, so that parentheses stay open or
+// close at the outer level, operators follow one another and an operand overwrites the one
+// before.
+TEST_F(DecodedTest, DamagedArithmeticEndsAsInTheByteInterpreter) {
+    SetFixedNow(EncodeDate(2024, 3, 1) + 0.5);
+    int compared = 0;
+    const auto [first, last] = Seeds(1500);
+    for (unsigned seed = first; seed <= last; ++seed) {
+        const QStringList lines = MacroGenerator(seed).Macro();
+        if (!lines.join(' ').contains(":=") || !compiles(lines)) continue;
+        afterCompile = [this, seed] {
+            std::mt19937 rng(seed);
+            QByteArray& code = gen->Code;
+            for (int p = 0; p + 1 < code.size(); ++p) {
+                if (code[p] != '|' || code[p + 1] != Tok::Expression) continue;
+                for (int q = p + 2; q < code.size() && code[q] != Tok::Statement;) {
+                    if (code[q] == '&') {
+                        q += 3;
+                        continue;
+                    }
+                    if (QByteArrayView("*/+-()").contains(code[q]) && rng() % 3 == 0)
+                        code[q] = "*/+-()x"[rng() % 7];
+                    ++q;
+                }
+            }
+        };
+        const QStringList bytes = runBothTimes(lines, false);
+        const QStringList decoded = runBothTimes(lines, true);
+        ASSERT_EQ(decoded, bytes) << "seed " << seed << ":\n" << lines.join('\n').toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, static_cast<int>(last - first) / 2);
+}
+
+// The decoded form is kept while the code and the table stay; a symbol that meanwhile holds
+// another class of value is read as the byte interpreter reads it now, not as it was decoded.
+TEST_F(DecodedTest, SymbolsOfAnotherClassEndAsInTheByteInterpreter) {
+    SetFixedNow(EncodeDate(2024, 3, 1) + 0.5);
+    int compared = 0;
+    const auto [first, last] = Seeds(1000);
+    for (unsigned seed = first; seed <= last; ++seed) {
+        const QStringList lines = MacroGenerator(seed).Macro();
+        if (!compiles(lines)) continue;
+        betweenRuns = [this, seed] {
+            std::mt19937 rng(seed);
+            for (const char* name : {"GEN.A", "GEN.B", "GEN.C", "GEN.N", "GEN.R", "GEN.G", "GEN.K",
+                                     "GEN.Z", "GEN.S", "GEN.U"}) {
+                if (rng() % 2) continue;
+                TVariable& var = SymbolTable.Objects(sym(name));
+                double r = 0;
+                int32_t i = 0;
+                engine->GetVarValue(sym(name), r, i);
+                switch (rng() % 5) {
+                    case 0:
+                        var = TVarInt{.Value = i, .ObjIdx = -1};
+                        break;
+                    case 1:
+                        var = TVarReal{.Value = r + 0.5, .Decimals = 1, .ObjIdx = -1};
+                        break;
+                    case 2:
+                        var = TVarUser{
+                            .TypeName = "Licht", .MaxState = 1, .State = i & 1, .ObjIdx = -1};
+                        break;
+                    case 3:
+                        var = TVarStr{.TypeName = "Z", .Value = "7", .ObjIdx = -1};
+                        break;
+                    default:
+                        var = TVarTime{.TypeName = "Uhr", .Value = 0.25};
+                        break;
+                }
+            }
+        };
+        const QStringList bytes = runBothTimes(lines, false);
+        const QStringList decoded = runBothTimes(lines, true);
+        ASSERT_EQ(decoded, bytes) << "seed " << seed << ":\n" << lines.join('\n').toStdString();
+        ++compared;
+    }
+    EXPECT_GT(compared, static_cast<int>(last - first) / 2);
 }
 
 // The decoded form is made once and made again when the code changes under it.
