@@ -331,13 +331,13 @@ const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name) {
 // ---- Writing --------------------------------------------------------------------------------
 
 // Lines go straight into one buffer: the text encoded to Windows-1252, then the line transform
-// over the bytes just appended. Given a sink, the writer hands it the buffer whenever a piece
-// is full and starts the next piece in the same memory: a large project is never held whole.
+// over the bytes just appended. Given a sink, the writer hands it the buffer whenever a chunk
+// is full and starts the next chunk in the same memory: a large project is never held whole.
 class ProjectWriter {
 public:
     using Sink = std::function<bool(QByteArrayView)>;
     explicit ProjectWriter(unsigned char key, Sink sink = {}) : key_(key), sink_(std::move(sink)) {
-        out_.reserve(kPiece + 4096);
+        out_.reserve(kChunk + 4096);
     }
 
     void header() {
@@ -383,7 +383,7 @@ public:
         close(start);
     }
     QByteArray take() { return std::move(out_); }
-    // Hands the sink what is left; false when the sink refused a piece.
+    // Hands the sink what is left; false when the sink refused a chunk.
     bool finish() {
         flush();
         return ok_;
@@ -429,15 +429,15 @@ private:
     void close(qsizetype start) {
         ScrambleBytes(out_.data() + start, out_.size() - start, key_);
         out_ += "\r\n";
-        if (sink_ && out_.size() >= kPiece) flush();
+        if (sink_ && out_.size() >= kChunk) flush();
     }
-    // After a refused piece the rest is dropped: the file is not written at all.
+    // After a refused chunk the rest is dropped: the file is not written at all.
     void flush() {
         if (sink_ && ok_ && !out_.isEmpty()) ok_ = sink_(out_);
         out_.resize(0);
     }
 
-    static constexpr qsizetype kPiece = 256 * 1024;
+    static constexpr qsizetype kChunk = 256 * 1024;
     unsigned char key_;
     Sink sink_;
     bool ok_ = true;
@@ -1373,7 +1373,7 @@ bool SaveProject(const QString& fileName) {
     TWholeFileWriter writer(path, FileMode::KeepOld);
     if (!writer.Open()) return fail(path);
     ProjectWriter w(DrawLineKey(),
-                    [&writer](QByteArrayView piece) { return writer.Append(piece); });
+                    [&writer](QByteArrayView chunk) { return writer.Append(chunk); });
     writeProject(w);
     if (!w.finish() || !writer.Finish()) return fail(path);
     // Without its backup copy the old file is not replaced: the copy is the user's way back.

@@ -169,8 +169,8 @@ bool TLineCursor::Next(QByteArrayView& line) {
     return true;
 }
 
-TDeviceLines::TDeviceLines(QIODevice& device, qsizetype pieceSize)
-    : device_(device), buffer_(std::max<qsizetype>(pieceSize, 1), Qt::Uninitialized) {}
+TDeviceLines::TDeviceLines(QIODevice& device, qsizetype chunkSize)
+    : device_(device), buffer_(std::max<qsizetype>(chunkSize, 1), Qt::Uninitialized) {}
 
 bool TDeviceLines::Next(QByteArrayView& line) {
     for (;;) {
@@ -179,7 +179,7 @@ bool TDeviceLines::Next(QByteArrayView& line) {
         const auto* lf = static_cast<const char*>(memchr(start, '\n', rest));
         const qsizetype lfAt = lf ? lf - start : rest;
         const auto* cr = static_cast<const char*>(memchr(start, '\r', lfAt));
-        // A CR as the last byte read may be the first half of a CR LF: the next piece decides.
+        // A CR as the last byte read may be the first half of a CR LF: the next chunk decides.
         if (cr && (cr - start + 1 < rest || atEnd_)) {
             const qsizetype at = cr - start;
             line = QByteArrayView(start, at);

@@ -59,12 +59,12 @@ private:
     qsizetype pos_ = 0;
 };
 
-// The same lines read from a device piece by piece, so that a large file is never held whole
+// The same lines read from a device chunk by chunk, so that a large file is never held whole
 // (fresh memory for all of it costs more than reading it). A line stays valid until the next
 // call. A read error ends the lines as the end of the file would.
 class TDeviceLines {
 public:
-    explicit TDeviceLines(QIODevice& device, qsizetype pieceSize = 256 * 1024);
+    explicit TDeviceLines(QIODevice& device, qsizetype chunkSize = 256 * 1024);
     bool Next(QByteArrayView& line);
 
 private:

@@ -18,7 +18,7 @@
 namespace {
 std::function<int(WriteStep, const QString&)> faultSeam;
 
-constexpr qsizetype kCopyPiece = 256 * 1024;
+constexpr qsizetype kCopyChunk = 256 * 1024;
 
 const char* stepName(WriteStep step) {
     switch (step) {
@@ -205,13 +205,13 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, FileMode mode)
     return writer.Prepare(bytes) && writer.Commit();
 }
 
-// Piece by piece through one buffer: a large file is never held whole.
+// Chunk by chunk through one buffer: a large file is never held whole.
 bool CopyWholeFile(const QString& source, const QString& target, FileMode mode) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
     TWholeFileWriter writer(target, mode);
     if (!writer.Open()) return false;
-    QByteArray buffer(kCopyPiece, Qt::Uninitialized);
+    QByteArray buffer(kCopyChunk, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0) return false;

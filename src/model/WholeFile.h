@@ -24,7 +24,7 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes,
 // A whole-file write in two steps, for a file whose backup copy is made between them: Prepare
 // writes the whole temp file (created, written, flushed, closed), Commit renames it over the
 // target. Each false has been logged. A writer that is not committed removes its temp file.
-// A large file can be prepared piece by piece instead: Open, Append for each piece, Finish;
+// A large file can be prepared chunk by chunk instead: Open, Append for each chunk, Finish;
 // after the first failure every later step gives false.
 class TWholeFileWriter {
 public:

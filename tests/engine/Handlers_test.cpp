@@ -491,7 +491,7 @@ TEST_F(HandlerTest, FailedScriptShowsItsOutputWithoutTags) {
     EXPECT_TRUE(MessageLines().join("\n").contains("Script-Error in Makro M"));
 }
 
-TEST(HandlerPieces, StripHtml) {
+TEST(HandlerHelpers, StripHtml) {
     EXPECT_EQ(StripHtml("a<br>b<p>c<i>d</i>"), "a\r\nb\r\ncd");
     EXPECT_EQ(StripHtml("keine"), "keine");
 }

@@ -147,7 +147,7 @@ TEST(SunTimes, ClockTimesOutsideTheDayFallBackToNoon) {
     EXPECT_EQ(Hhmm(SunTimes(kSunrise, EncodeDate(2024, 6, 21), place)), "12:00");
 }
 
-TEST(SunTimes, ModelPiecesAtJ2000) {
+TEST(SunTimes, ModelTermsAtJ2000) {
     EXPECT_NEAR(EclipticObliquity(0), 23.43929111 * 0.017453292519943295, 1e-15);
     EXPECT_DOUBLE_EQ(Range2Pi(-1.0), 6.283185307179586 - 1.0);
     EXPECT_DOUBLE_EQ(Range2Pi(7.0), 7.0 - 6.283185307179586);

@@ -86,21 +86,21 @@ TEST(ProjectFormat, SplitLinesAtEveryLineEnd) {
     EXPECT_TRUE(SplitLines("").isEmpty());
 }
 
-// Read piece by piece, a file gives the same lines as whole: a CR LF split between two pieces
-// is one line end, a line longer than a piece stays whole.
-TEST(ProjectFormat, LinesReadInPiecesEqualTheLinesOfTheWholeFile) {
+// Read chunk by chunk, a file gives the same lines as whole: a CR LF split between two chunks
+// is one line end, a line longer than a chunk stays whole.
+TEST(ProjectFormat, LinesReadInChunksEqualTheLinesOfTheWholeFile) {
     const auto whole = [](const QByteArray& bytes) {
         QList<QByteArray> lines;
         TLineCursor cursor(bytes);
         for (QByteArrayView line; cursor.Next(line);) lines.append(line.toByteArray());
         return lines;
     };
-    const auto inPieces = [](const QByteArray& bytes, qsizetype piece) {
+    const auto inChunks = [](const QByteArray& bytes, qsizetype chunk) {
         QByteArray copy = bytes;
         QBuffer device(&copy);
         device.open(QIODevice::ReadOnly);
         QList<QByteArray> lines;
-        TDeviceLines reader(device, piece);
+        TDeviceLines reader(device, chunk);
         for (QByteArrayView line; reader.Next(line);) lines.append(line.toByteArray());
         return lines;
     };
@@ -123,9 +123,9 @@ TEST(ProjectFormat, LinesReadInPiecesEqualTheLinesOfTheWholeFile) {
         inputs << bytes;
     }
     for (const QByteArray& bytes : inputs)
-        for (qsizetype piece : {1, 2, 3, 5, 64})
-            ASSERT_EQ(inPieces(bytes, piece), whole(bytes))
-                << "piece " << piece << ": " << bytes.toPercentEncoding().constData();
+        for (qsizetype chunk : {1, 2, 3, 5, 64})
+            ASSERT_EQ(inChunks(bytes, chunk), whole(bytes))
+                << "chunk " << chunk << ": " << bytes.toPercentEncoding().constData();
 }
 
 TEST(WholeFile, ReplacesWholeAndCopies) {

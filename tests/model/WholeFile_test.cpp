@@ -329,16 +329,16 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
     }
 }
 
-// A large project goes to the disk in pieces, and so does its backup: a write refused after
-// some pieces went through leaves the project and its backup as they were, and the next save
-// writes every piece in order.
+// A large project goes to the disk in chunks, and so does its backup: a write refused after
+// some chunks went through leaves the project and its backup as they were, and the next save
+// writes every chunk in order.
 TEST_F(FullDisk, ALargeProjectRefusedPartWayKeepsItsFilesAndLoadsWholeLater) {
     const QString project = dir + "/Haus.SPG";
     const QString backup = dir + "/Haus.SPB";
     for (int i = 0; i < 3000; ++i) CreateObject(QString("Lampe_%1").arg(i));
     ASSERT_TRUE(SaveProject(project));
     ASSERT_TRUE(SaveProject(project));
-    ASSERT_GT(readBytes(project).size(), 3 * 256 * 1024) << "the project must span pieces";
+    ASSERT_GT(readBytes(project).size(), 3 * 256 * 1024) << "the project must span chunks";
     for (int i = 0; i < 100; ++i) CreateObject(QString("Rollo_%1").arg(i));
     for (const QString& target : {project, backup}) {
         SCOPED_TRACE(target.toStdString());
