@@ -449,8 +449,11 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
     for (qsizetype i = 0; i < s.size();) {
         const char c = s[i];
         if (c == Tok::GeheZu) {
-            const int line = LabelTable.LineOf(s.mid(i + 1));
-            if (line >= 0) s = s.left(i + 1) + FiveDigits(line);
+            const int line = LabelTable.LineOf(QByteArrayView(s).sliced(i + 1));
+            if (line >= 0) {
+                s.truncate(i + 1);
+                s += FiveDigits(line);
+            }
             break;
         }
         if (!IsAlphaChar(c)) {

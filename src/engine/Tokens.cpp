@@ -225,9 +225,14 @@ QByteArray StripLineMarker(QByteArrayView line) {
 
 int TLabelTable::LineOf(QByteArrayView name) const {
     Index();
-    const auto it =
-        firstByName_.find(std::string_view(name.data(), static_cast<size_t>(name.size())));
-    return it == firstByName_.end() ? -1 : it->second;
+    if (slots_.empty()) return -1;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = qHash(name) & mask;; at = (at + 1) & mask) {
+        const int slot = slots_[at];
+        if (slot == 0) return -1;
+        const Entry& e = entries[static_cast<size_t>(slot - 1)];
+        if (e.name == name) return e.line;
+    }
 }
 
 bool TLabelTable::HasLine(int line) const {
@@ -243,20 +248,27 @@ void TLabelTable::Add(QByteArray name, int line) {
 
 void TLabelTable::Clear() {
     entries.clear();
-    firstByName_.clear();
+    slots_.clear();
     isLabelLine_.clear();
     indexed_ = true;
 }
 
 void TLabelTable::Index() const {
     if (indexed_) return;
-    firstByName_.clear();
-    firstByName_.reserve(entries.size());
+    slots_.assign(std::bit_ceil(std::max<size_t>(16, entries.size() * 2)), 0);
+    const size_t mask = slots_.size() - 1;
     isLabelLine_.clear();
-    for (const Entry& e : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
         // Of two labels of one name the first counts, as a search from the top finds it.
-        firstByName_.try_emplace(
-            std::string_view(e.name.constData(), static_cast<size_t>(e.name.size())), e.line);
+        for (size_t at = qHash(QByteArrayView(e.name)) & mask;; at = (at + 1) & mask) {
+            int& slot = slots_[at];
+            if (slot == 0) {
+                slot = static_cast<int>(i) + 1;
+                break;
+            }
+            if (entries[static_cast<size_t>(slot - 1)].name == e.name) break;
+        }
         if (e.line < 0) continue;
         if (static_cast<size_t>(e.line) >= isLabelLine_.size())
             isLabelLine_.resize(static_cast<size_t>(e.line) + 1);

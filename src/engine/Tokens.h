@@ -8,7 +8,6 @@
 #include <QString>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Statements.h"
@@ -200,8 +199,9 @@ struct TLabelTable {
 
 private:
     void Index() const;
-    // The first label of each name; the views point into `entries`, rebuilt after every Add.
-    mutable std::unordered_map<std::string_view, int> firstByName_;
+    // The first label of each name: open addressing over entry positions + 1 (0 is a free
+    // slot), a power of two in size; no allocation per label.
+    mutable std::vector<int> slots_;
     mutable std::vector<bool> isLabelLine_;  // by line index
     mutable bool indexed_ = true;
 };
