@@ -37,6 +37,23 @@ TEST(ProgramLines, LabelsKeepBlanksAndIgnoreComments) {
     EXPECT_TRUE(table.HasLine(7));
 }
 
+// Thousands of labels share the table's slots: each is found at its own line, a second label of
+// a name never hides the first, and a name that is no label is not found.
+TEST(ProgramLines, ManyLabelsAreEachFoundAtTheirFirstLine) {
+    QList<QByteArray> texts;
+    for (int i = 0; i < 5000; ++i)
+        texts << "L" + QByteArray::number(i) + ":"
+              << "GEHEZU L0";
+    texts << "L17:";
+    TLabelTable table;
+    CollectLabels(texts, table);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(table.LineOf("L" + QByteArray::number(i)), 2 * i) << i;
+    EXPECT_EQ(table.LineOf("L5000"), -1);
+    EXPECT_EQ(table.LineOf(""), -1);
+    EXPECT_TRUE(table.HasLine(10000));
+    EXPECT_FALSE(table.HasLine(1));
+}
+
 TEST(ByteUpperCase, Windows1252Table) {
     EXPECT_EQ(UpperAnsi("abz\xE4\xF6\xFC\xE0\xFE"), QByteArray("ABZ\xC4\xD6\xDC\xC0\xDE"));
     // ß, ÷ and ÿ have no upper case of one byte; token bytes stay as they are.
