@@ -76,16 +76,6 @@ int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
                 p += 3;
                 continue;
             }
-            case '*':
-            case '/':
-                lv.ApplyMul();
-                lv.mulOp = static_cast<char>(*byte);
-                break;
-            case '+':
-            case '-':
-                lv.AddTerm();
-                lv.addOp = static_cast<char>(*byte);
-                break;
             case '(':
                 if (depth + 1 >= kMaxArithLevels) {
                     // Too deep: the rest of the statement is read over, not evaluated.
@@ -94,15 +84,8 @@ int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
                 }
                 levels[static_cast<size_t>(++depth)].Reset();
                 break;
-            case ')':
-                lv.AddTerm();
-                if (depth > 0) {
-                    const double value = lv.sum;
-                    --depth;
-                    levels[static_cast<size_t>(depth)].Put(value);
-                }
-                break;
             default:
+                ApplyArithToken(levels.data(), depth, *byte);
                 break;
         }
         ++p;

@@ -350,15 +350,6 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
     int op1 = -1, op2 = -1;
     uint8_t op = 0;
 
-    auto combine = [&](bool term) {
-        if (connective == static_cast<uint8_t>(Tok::Oder))
-            result = term || saved;
-        else if (connective == static_cast<uint8_t>(Tok::Und))
-            result = term && saved;
-        else
-            result = term;
-    };
-
     int p = pos + 5;
     while (p <= *endOfCond) {
         const auto byte = code.Byte(p);
@@ -374,7 +365,7 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
                     term = !term;
                     nicht = false;
                 }
-                combine(term);
+                result = JoinTerm(connective, term, saved);
                 count = 0;
             }
             continue;
@@ -395,7 +386,7 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
         } else if (b == '|') {
             const uint8_t state = code.Byte(p + 1).value_or(0);
             if (state == StateTest::VerbindungOk) {
-                combine(Services->DialupConnected());
+                result = JoinTerm(connective, Services->DialupConnected(), saved);
                 count = 0;
                 p += 2;
                 continue;
@@ -435,7 +426,7 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
                     t = !t;
                     nicht = false;
                 }
-                combine(t);
+                result = JoinTerm(connective, t, saved);
                 count = 0;
             }
             p += 7;

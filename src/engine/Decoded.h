@@ -52,6 +52,42 @@ struct TArithLevel {
 };
 constexpr int kMaxArithLevels = 16;
 
+// An operator or a closing parenthesis applied to the levels of an expression, `depth` being the
+// open one; anything else changes nothing. Shared by the byte evaluator and the decoded one.
+inline void ApplyArithToken(TArithLevel* levels, int& depth, uint8_t token) {
+    TArithLevel& lv = levels[depth];
+    switch (token) {
+        case '*':
+        case '/':
+            lv.ApplyMul();
+            lv.mulOp = static_cast<char>(token);
+            return;
+        case '+':
+        case '-':
+            lv.AddTerm();
+            lv.addOp = static_cast<char>(token);
+            return;
+        case ')':
+            lv.AddTerm();
+            if (depth > 0) {
+                const double value = lv.sum;
+                --depth;
+                levels[depth].Put(value);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+// A condition's term joined to the result so far by the connective before it (ODER, UND or
+// none); `saved` is the result before that connective. Shared by the byte scan and the decoded one.
+inline bool JoinTerm(uint8_t connective, bool term, bool saved) {
+    if (connective == static_cast<uint8_t>(Tok::Oder)) return term || saved;
+    if (connective == static_cast<uint8_t>(Tok::Und)) return term && saved;
+    return term;
+}
+
 // A comparison byte of a condition applied to two numbers; "=#", "=+" and ZWISCHEN are false
 // here (they have their own rules).
 template <typename T>

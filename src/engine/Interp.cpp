@@ -395,10 +395,12 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
                 bool term = false;
                 switch (t->compare) {
                     case TermCompare::Integer:
-                        term = between ? CompareBetween(a.i, b.i, c.i) : CompareOrdered(a.i, b.i, op);
+                        term =
+                            between ? CompareBetween(a.i, b.i, c.i) : CompareOrdered(a.i, b.i, op);
                         break;
                     case TermCompare::Real:
-                        term = between ? CompareBetween(a.r, b.r, c.r) : CompareOrdered(a.r, b.r, op);
+                        term =
+                            between ? CompareBetween(a.r, b.r, c.r) : CompareOrdered(a.r, b.r, op);
                         break;
                     case TermCompare::Time:
                     case TermCompare::TimeDate:
@@ -418,12 +420,7 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
                     term = !term;
                     nicht = false;
                 }
-                if (connective == static_cast<uint8_t>(Tok::Oder))
-                    result = term || saved;
-                else if (connective == static_cast<uint8_t>(Tok::Und))
-                    result = term && saved;
-                else
-                    result = term;
+                result = JoinTerm(connective, term, saved);
                 continue;
             }
             case static_cast<uint8_t>(Tok::Nicht):
@@ -486,36 +483,13 @@ double TIntRun::NestedExpr(const TDecodedToken* t, const TDecodedToken* end) {
     int depth = 0;
     arith_[0].Reset();
     for (; t != end; ++t) {
-        TArithLevel& lv = arith_[static_cast<size_t>(depth)];
-        switch (t->kind) {
-            case '&': {
-                double value;
-                if (ArithOperand(t->sym, value)) lv.Put(value);
-                continue;
-            }
-            case '*':
-            case '/':
-                lv.ApplyMul();
-                lv.mulOp = static_cast<char>(t->kind);
-                continue;
-            case '+':
-            case '-':
-                lv.AddTerm();
-                lv.addOp = static_cast<char>(t->kind);
-                continue;
-            case '(':
-                arith_[static_cast<size_t>(++depth)].Reset();
-                continue;
-            case ')':
-                lv.AddTerm();
-                if (depth > 0) {
-                    const double value = lv.sum;
-                    --depth;
-                    arith_[static_cast<size_t>(depth)].Put(value);
-                }
-                continue;
-            default:
-                continue;
+        if (t->kind == '&') {
+            double value;
+            if (ArithOperand(t->sym, value)) arith_[static_cast<size_t>(depth)].Put(value);
+        } else if (t->kind == '(') {
+            arith_[static_cast<size_t>(++depth)].Reset();  // the decoder refused deeper nesting
+        } else {
+            ApplyArithToken(arith_.data(), depth, t->kind);
         }
     }
     // Levels left open are dropped.
@@ -703,8 +677,8 @@ int TIntRun::SourceLineOf(int objIndex, int pos) {
     // From the object's first row, the first whose code offset is not below the position; the
     // rows of one object come in offset order.
     const auto first = debugRows_.begin() + range.begin, last = debugRows_.begin() + range.end;
-    const auto found = std::lower_bound(
-        first, last, pos, [](const TLineRow& row, int p) { return row.offset1 < p; });
+    const auto found = std::lower_bound(first, last, pos,
+                                        [](const TLineRow& row, int p) { return row.offset1 < p; });
     return found == last ? -1 : found->line;
 }
 

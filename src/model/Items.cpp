@@ -88,7 +88,7 @@ private:
             auto it = seen_.find(h.Identity());
             if (it == seen_.end()) continue;  // not an object of the list
             const TPSObj* o = h.Peek();
-            if (o && it->alive && o->ObjNr == it->number && o->ObjName == it->name.Name()) continue;
+            if (o && it->alive && o->ObjNr == it->number && o->ObjName == it->name.Text()) continue;
             count(*it, -1);
             *it = look(o);
             count(*it, +1);

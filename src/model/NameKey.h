@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "model/FoldedKey.h"
+
 QString NameKey(const QString& name);
 // True when `name` has the key `key` (a NameKey). Plain ASCII names, by far the most, are compared
 // in place without building their key: every new object is checked against every other.
@@ -16,19 +18,12 @@ inline bool SameName(const QString& a, const QString& b) {
     return NameKey(a) == NameKey(b);
 }
 
-// A name for sets and maps of name keys that need not build the key of every name: a name of
-// ASCII characters is keyed on the fly, any other through NameKey. Two of these are equal exactly
-// when the NameKeys of their names are, and then their hashes are equal too.
-class TKeyedName {
-public:
-    TKeyedName() : TKeyedName(QString()) {}
-    explicit TKeyedName(const QString& name);
-    const QString& Name() const { return name_; }
-    friend bool operator==(const TKeyedName& a, const TKeyedName& b);
-    friend size_t qHash(const TKeyedName& key, size_t seed = 0) { return key.hash_ ^ seed; }
-
-private:
-    QString name_;  // as given: it shares the caller's text
-    size_t hash_;
-    bool ascii_;
+// The object index's key of a name: equal exactly when the NameKeys are (see FoldedKey.h).
+struct TNameKeyRule {
+    static QString Fold(const QString& name) { return NameKey(name); }
+    static char16_t FoldAscii(char16_t c) {
+        if (c == u' ') return u'_';
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+    }
 };
+using TKeyedName = TFoldedKey<TNameKeyRule>;

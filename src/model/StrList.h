@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "model/FoldedKey.h"
+
 // The list's rule for keys: equal without regard to case (each character case-folded).
 inline bool SameListKey(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -18,21 +20,15 @@ inline QString ListKey(const QString& key) {
     return key.toCaseFolded();
 }
 
-// A key for sets and maps of list keys that need not build the folded text of every key: a key
-// of ASCII characters is folded on the fly, any other through ListKey. Two of these are equal
-// exactly when the ListKeys of their texts are, and then their hashes are equal too.
-class TListKey {
-public:
-    explicit TListKey(const QString& key);
-    const QString& Text() const { return text_; }
-    friend bool operator==(const TListKey& a, const TListKey& b);
-    friend size_t qHash(const TListKey& key, size_t seed = 0) { return key.hash_ ^ seed; }
-
-private:
-    QString text_;  // as given: it shares the caller's text
-    size_t hash_;
-    bool ascii_;
+// The key of sets and maps beside the lists: equal exactly when the ListKeys are (see
+// FoldedKey.h).
+struct TListKeyRule {
+    static QString Fold(const QString& key) { return ListKey(key); }
+    static char16_t FoldAscii(char16_t c) {
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+    }
 };
+using TListKey = TFoldedKey<TListKeyRule>;
 
 template <typename T>
 class TStrList {
@@ -150,9 +146,10 @@ private:
         return index;
     }
     int insertionPoint(const QString& key) const {
-        auto it = std::upper_bound(rows_.begin(), rows_.end(), key, [](const QString& k, const Row& r) {
-            return k.compare(r.key, Qt::CaseInsensitive) < 0;
-        });
+        auto it =
+            std::upper_bound(rows_.begin(), rows_.end(), key, [](const QString& k, const Row& r) {
+                return k.compare(r.key, Qt::CaseInsensitive) < 0;
+            });
         return static_cast<int>(it - rows_.begin());
     }
 

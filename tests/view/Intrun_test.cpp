@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "ScriptedUserPort.h"
+#include "ViewTestReset.h"
 #include "engine/EngineGlobals.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
@@ -22,14 +23,7 @@ namespace {
 class RunForm : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelGlobals();
-        ResetEngineGlobals();
-        ResetSettings();
-        ResetLinkGlobals();
-        ResetMessageLog();
-        BuildModuleCatalog();
-        FillBaseTypeList();
-        InitStatementWords();
+        ResetForViewTest();
         PPSObj spur = CreateObject("Spur");
         spur->Typ = "Zeichen";
         spur->OArt = 'S';

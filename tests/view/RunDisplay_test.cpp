@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "ScriptedUserPort.h"
+#include "ViewTestReset.h"
 #include "engine/EngineGlobals.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTestSupport.h"
@@ -18,14 +19,7 @@
 namespace {
 
 TEST(RunDisplay, MacrosHideShowAndSwitchFullScreen) {
-    ResetModelGlobals();
-    ResetEngineGlobals();
-    ResetSettings();
-    ResetLinkGlobals();
-    ResetMessageLog();
-    BuildModuleCatalog();
-    FillBaseTypeList();
-    InitStatementWords();
+    ResetForViewTest();
     EinstData.AUTOVIEW = true;
     auto view = std::make_shared<TViewInfo>();
     view->Name = "Haus";

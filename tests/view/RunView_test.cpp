@@ -16,6 +16,7 @@
 #include "ControlPaint.h"
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
+#include "ViewTestReset.h"
 #include "engine/EngineGlobals.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTestSupport.h"
@@ -55,14 +56,7 @@ const QString kSwitchInfo = QStringLiteral("Schalter;1Z:Aus;2Z:Ein");
 class RunView : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelGlobals();
-        ResetEngineGlobals();
-        ResetSettings();
-        ResetLinkGlobals();
-        ResetMessageLog();
-        BuildModuleCatalog();
-        FillBaseTypeList();
-        InitStatementWords();
+        ResetForViewTest();
         EinstData.AUTOVIEW = true;  // the window is shown by the tests that need it
         TestPort().AnswerBox = [this](const TBoxRequest& r) {
             boxes << r.text;
