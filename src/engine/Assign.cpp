@@ -295,7 +295,7 @@ int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
     rec->Mode = mode;
     rec->AbsentEnd1 = end1;
     rec->AbsentEnd2 = end2;
-    rec->ModeState = 3;
+    rec->ModeState = TQWState::Changed;
     obj->RedrawReq = 1;
     obj->TqwSendReq = 1;
     return 0;

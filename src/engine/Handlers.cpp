@@ -18,6 +18,7 @@
 #include "link/LinkGlobals.h"
 #include "model/Colors.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -45,13 +46,6 @@ constexpr int kActivateBadObject = -2213;
 constexpr int kInputLockBadObject = -2215;
 constexpr int kDoneBadObject = -2223;
 
-// Dimmers and shutters by the device type code of their bound device.
-bool IsDimmer(int32_t modType) {
-    return modType >= 221 && modType <= 224;
-}
-bool IsShutter(int32_t modType) {
-    return modType == 2017 || modType == 2025 || modType == 2402;
-}
 constexpr int kDimTop = 16;
 constexpr int kShutterUp = 252;
 constexpr int kShutterDown = 253;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/IntRunEngine.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -18,7 +19,6 @@
 #include "model/WholeFile.h"
 
 namespace {
-constexpr int32_t kRoomControllerType = 301;
 constexpr uint8_t kWindowBit = 0x20;
 
 template <size_t N>
@@ -72,9 +72,9 @@ void THistoryFile::Write(int objIndex, uint8_t kind, uint8_t recordType) {
     r.RecordType = recordType;
     const TDevice* dev = obj->DevHandle.Get();
     const TTQWData* rec = dev ? dev->TQWData() : nullptr;
-    if (obj->ModType == kRoomControllerType && recordType == kHistoryTemperature) {
+    if (IsRoomController(obj->ModType) && recordType == kHistoryTemperature) {
         r.Value = rec ? rec->ActualTemp : -999.0f;
-    } else if (obj->ModType == kRoomControllerType && recordType == kHistoryWindow) {
+    } else if (IsRoomController(obj->ModType) && recordType == kHistoryWindow) {
         r.Value = rec && (rec->WindowState & kWindowBit) ? 0.0f : 1.0f;
     } else {
         double real = 0;
@@ -114,7 +114,8 @@ THistoryHeader MakeHistoryHeader(const TPSObj& obj) {
     const int32_t did = dev ? dev->DID : 0;
     h.DeviceType = static_cast<uint16_t>(did);
     h.ObjTypO = obj.ObjTypO;
-    if (obj.OArt == kArtNumber && (did == 0 || did > 1000)) h.ObjTypO = did == 2025 ? 92 : 91;
+    if (obj.OArt == kArtNumber && (did == 0 || did > 1000))
+        h.ObjTypO = did == DeviceCode::SlowShutterB ? 92 : 91;
     QString states;
     for (int n = 1;; ++n) {
         const QString text = GetKeyValue(QString::number(n) + QStringLiteral("Z:"), obj.OTypInfo);

@@ -2,6 +2,7 @@
 // movement, WARTE, timed switch, shutter phase), changes become send requests and redraws, and the
 // send loop takes what must go out.
 #include "engine/IntRunEngine.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
@@ -14,11 +15,6 @@ constexpr int64_t kReplyTimeoutSeconds = 2;
 constexpr int64_t kMoveSeconds = 18;
 constexpr int64_t kSlowMoveSeconds = 250;
 constexpr int64_t kAutoResetSeconds = 2;
-constexpr unsigned kChangeBeep = 48;
-
-bool IsSlowMover(int32_t modType) {
-    return modType == 2017 || modType == 2025 || modType == 2402;
-}
 
 // Plain macros and unused objects have nothing to show.
 bool HasDisplay(const TPSObj& obj) {
@@ -42,7 +38,7 @@ void TIntRun::ObjectTick() {
         }
         // 2. A movement that must have ended by now.
         if (obj->Dimming) {
-            const int64_t limit = IsSlowMover(obj->ModType) ? kSlowMoveSeconds : kMoveSeconds;
+            const int64_t limit = IsShutter(obj->ModType) ? kSlowMoveSeconds : kMoveSeconds;
             // The seconds since the start, rounded rather than cut: 18.6 s count as 19.
             const int64_t ms = Round((now - obj->ForUntil) * kMSecsPerDay);
             if (Round(static_cast<double>(ms) / 1000.0) > limit) obj->Dimming = 0;
@@ -81,7 +77,7 @@ void TIntRun::UpdateObjectDisplay(int objIndex) {
     if (redraw) {
         if (obj->Changed) {
             obj->LastContact = Now();
-            if (obj->Beep) MessageBeep(kChangeBeep);
+            if (obj->Beep) MessageBeep(kBeepExclamation);
             if (obj->ChangedNoSend)
                 obj->SendReq = 0;
             else if (obj->HdwTyp == 1 || obj->HdwTyp == 3)

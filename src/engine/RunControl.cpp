@@ -11,6 +11,7 @@
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
@@ -24,9 +25,7 @@
 
 namespace {
 constexpr int kStartTimeAccount = 100;
-constexpr int32_t kRoomController = 301;
 constexpr int32_t kZeitKontoStart = 700;
-constexpr int16_t kShutterType = 20;
 constexpr int kPlaceholderRoom = 1023;
 // A value may name itself; the expansion stops after this many replacements.
 constexpr int kMaxPlaceholders = 32;
@@ -131,7 +130,7 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
         obj->SensorKind = 0;
         obj->LamPos = -1;
         obj->BarColor = obj->GgeCol;
-        if (obj->ObjTypO == kShutterType) {
+        if (obj->ObjTypO == kMovingObjectType) {
             if (TDevice* dev = obj->DevHandle.Get()) {
                 dev->Data0 = -1;
                 dev->Data1 = 0;
@@ -175,7 +174,7 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     for (int i = 0; i < RunObjectList.Count(); ++i) {
         TPSObj* obj = RunObjectList.Objects(i).Get();
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-        if (!dev || dev->DID != kRoomController) continue;
+        if (!dev || !IsRoomController(dev->DID)) continue;
         if (TTQWData* rec = dev->TQWData()) ResetTQWData(*rec);
         if (ESInfo.InterfaceFound) {
             LinkSleep(kCommandPauseMs);

@@ -12,6 +12,7 @@
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -31,7 +32,6 @@ constexpr int kCreditValidFrom = 8;
 constexpr int kAccountResetMinutes = 20;
 constexpr int kAccountOverflowBelow = 3;
 constexpr int32_t kZeitKontoFull = 700;
-constexpr unsigned kWarningBeep = 16;
 constexpr int kNameRoom = 64;
 // Telegrams handled per poll: one is the rule, but a burst from many senders would overflow the
 // receive buffers between two polls, so a poll goes on while telegrams keep arriving.
@@ -39,10 +39,6 @@ constexpr int kPollBurst = 64;
 // Unknown sources remembered per run for the log (each is logged once).
 constexpr size_t kDroppedSourcesLogged = 64;
 
-constexpr int32_t kRcd = 565;
-constexpr int32_t kWeather = 707;
-constexpr int32_t kFillLevel = 801;
-constexpr int32_t kK8055 = 1071;
 constexpr int kSilentMinutes = 90;
 constexpr int kFillLevelSilentMinutes = 130;
 
@@ -137,16 +133,16 @@ bool OneByteModuleAddress(const TPSModul& mod) {
 // decoded from the zeros behind it.
 int neededPayload(const TPSObj& obj, int32_t type, bool status) {
     if (status) {
-        if (type == kTypeRoomController) return 1;  // a refusal is its answer code alone
+        if (IsRoomController(type)) return 1;  // a refusal is its answer code alone
         if (type == 8 || (type == 26 && obj.OArt == kArtStates))
             return obj.HdwTyp == 1 || type == 8 ? 2 : 3;
         return 2;
     }
-    if (type == 9 || type == 21 || type == 26 || type == kFillLevel) return 3;
-    if (type == 551) return obj.SensorKind == 1 ? 4 : 5;
-    if (type == 552) return 4;
-    if (type == kTypeRoomController) return 4;  // a code, a byte and a value
-    if (type == kWeather) {
+    if (type == 9 || type == 21 || type == 26 || type == DeviceCode::FillLevelMeter) return 3;
+    if (type == DeviceCode::TempHumiditySensor) return obj.SensorKind == 1 ? 4 : 5;
+    if (type == DeviceCode::TemperatureSensor) return 4;
+    if (IsRoomController(type)) return 4;  // a code, a byte and a value
+    if (IsWeatherSensor(type)) {
         if (obj.Typ == u"TempSensor") return 3;
         if (obj.Typ == u"Feuchtesensor") return 4;
         if (obj.Typ == u"Windsensor") return 5;
@@ -382,7 +378,7 @@ void TIntRun::handleModuleFailureReport(const TReceivedTelegram& t) {
 void TIntRun::raiseBatteryWarning(TPSObj& obj, TDevice& dev) {
     if (!dev.DBattery) {
         LogEvent(QStringLiteral(" Batteriewarnung ") + obj.ObjName);
-        MessageBeep(kWarningBeep);
+        MessageBeep(kBeepHand);
         if (TPSObj* warn = RunObject(BatteryWarningIdx)) {
             SetVarString(warn->OwnSym, obj.ObjName);
             QueueObjectRun(BatteryWarningIdx);
@@ -413,8 +409,8 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     if (logLine) line = LogTimeStamp() + u';' + obj.ObjName + QStringLiteral(";<-");
 
     // 2. and 3. Contact, time-out and battery.
-    const bool sensorLine = type == kTypeRoomController || (type >= 501 && type <= 599);
-    if ((sensorLine || type == kFillLevel) && dev) {
+    const bool sensorLine = IsRoomController(type) || IsKwdSensor(type);
+    if ((sensorLine || type == DeviceCode::FillLevelMeter) && dev) {
         obj.LastContact = now;
         dev->DTimeout = false;
         const bool weak = sensorLine ? (t.FamilyCode & 0x40) != 0 : (P[1] & 0x40) != 0;
@@ -428,9 +424,11 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     std::optional<TDecoded> value;
     bool clearsError = false;
     bool digitsValid = true;
-    if (!statusAnswer && P[0] == kSensorCommand && (type == 551 || type == 552))
-        digitsValid = sensorDigitsValid(t, type == 551 && obj.SensorKind != 1);
-    if (!statusAnswer && type == kWeather) digitsValid = weatherDigitsValid(t, obj.Typ);
+    if (!statusAnswer && P[0] == kSensorCommand &&
+        (type == DeviceCode::TempHumiditySensor || type == DeviceCode::TemperatureSensor))
+        digitsValid =
+            sensorDigitsValid(t, type == DeviceCode::TempHumiditySensor && obj.SensorKind != 1);
+    if (!statusAnswer && IsWeatherSensor(type)) digitsValid = weatherDigitsValid(t, obj.Typ);
     if (t.PayloadLen < neededPayload(obj, type, statusAnswer)) {
         dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
     } else if (!digitsValid) {
@@ -454,7 +452,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 value = integerValue(
                     obj.SensorKind == 0 ? 0 : bitThroughList(obj, bitOf(P[2], obj.SensorKind)));
         } else if (type == 9) {
-        } else if (type == kTypeRoomController) {
+        } else if (IsRoomController(type)) {
             if (P[0] == kThermostatRefused && dev)
                 RequeueRefusedTQW(objIndex, InterfaceOfType(t.Source.Type).value_or(-1));
         } else if (obj.OArt == kArtNumber) {
@@ -510,10 +508,10 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 if (P[0] == kSensorCommand) value = integerValue((P[1] & 3) != 0 ? 1 : 0);
                 clearsError = true;
                 break;
-            case kRcd:
+            case DeviceCode::ResidualCurrentBreaker:
                 if (P[0] == kSensorCommand) value = integerValue(P[1] == 4 ? 1 : 0);
                 break;
-            case kWeather: {
+            case DeviceCode::WeatherSensor: {
                 const int rain = rainCounterOf(t);
                 if (obj.Typ == u"TempSensor") {
                     const double v = (P[2] / 16) * 10 + (P[1] & 15) + (P[1] / 16) / 10.0;
@@ -536,17 +534,17 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 }
                 break;
             }
-            case kTypeRoomController:
+            case DeviceCode::RoomController:
                 DecodeTQWMessage(objIndex, t);
                 break;
-            case kFillLevel:
+            case DeviceCode::FillLevelMeter:
                 value = integerValue(P[2]);
                 break;
-            case kK8055:
+            case DeviceCode::UsbBoard:
                 value = integerValue(P[1]);
                 break;
             default:
-                if (type >= 401 && type <= 499) {
+                if (IsRemoteSender(type)) {
                     clearsError = true;
                     if (P[0] != kSensorCommand) break;
                     int32_t v = P[1];
@@ -595,8 +593,8 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
             }
         } else {
             SetVarValue(obj.OwnSym, value->intValue, value->realValue, kNoQueueNoSend);
-            const bool rcdOff = type == kRcd && value->intValue == 0;
-            const bool changeOnly = type >= 553 && type <= 557;
+            const bool rcdOff = type == DeviceCode::ResidualCurrentBreaker && value->intValue == 0;
+            const bool changeOnly = HasDeviceTrait(type, DeviceTrait::ChangeReport);
             if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed)) QueueObjectRun(objIndex);
         }
     }
@@ -622,13 +620,14 @@ void TIntRun::CheckReceiveTimeouts() {
         if (!dev || !obj->Used || obj->HdwTyp <= 1 || dev->DTimeout) continue;
         const int32_t type = obj->ModType;
         const int64_t silent = WholeMinutesBetween(obj->LastContact, now);
-        const bool overdue = ((type == kTypeRoomController || (type >= 551 && type <= 599)) &&
-                              silent > kSilentMinutes) ||
-                             (type == kFillLevel && silent > kFillLevelSilentMinutes);
+        const bool overdue =
+            ((IsRoomController(type) || HasDeviceTrait(type, DeviceTrait::WatchedSensor)) &&
+             silent > kSilentMinutes) ||
+            (type == DeviceCode::FillLevelMeter && silent > kFillLevelSilentMinutes);
         if (!overdue) continue;
         dev->DTimeout = true;
         Services->ShowStatusText(QStringLiteral(" Zeitüberschreitung bei ") + obj->OBez);
-        MessageBeep(kWarningBeep);
+        MessageBeep(kBeepHand);
         LogEvent(QStringLiteral(" Timeout ") + obj->ObjName);
         if (TPSObj* timeout = RunObject(TimeoutIdx)) {
             SetVarString(timeout->OwnSym, obj->ObjName);

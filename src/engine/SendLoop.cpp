@@ -8,6 +8,7 @@
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -16,17 +17,9 @@
 #include "model/UserPort.h"
 
 namespace {
-constexpr unsigned kErrorBeep = 16;
 constexpr int kNameRoom = 64;
 constexpr int kTextRoomType9 = 35;
 constexpr int16_t kSystemRZ64 = 1;
-constexpr int16_t kSystemInfrared = 30001;
-constexpr int16_t kSystemAppliance = 31000;
-constexpr int32_t kAwning = 251;
-constexpr int32_t kShutter = 252;
-constexpr int32_t kRcd = 565;
-constexpr int32_t kSignal = 218;
-constexpr int32_t kDialer = 711;
 constexpr uint8_t kCmdTimed = 57;  // 25 or 32: a switching command with a run time
 constexpr uint8_t kCmdAwningBack = 56;
 constexpr uint8_t kCmdShutterDown = 16;
@@ -79,7 +72,7 @@ void TIntRun::SendPendingTelegrams() {
         if (obj->OArt != kArtStates && obj->OArt != kArtText && obj->OArt != kArtNumber) continue;
         if ((obj->HdwTyp & 1) == 0) continue;
         // 2.
-        if (obj->TqwSendReq && obj->ModType == kTypeRoomController) SendTQWPending(*obj);
+        if (obj->TqwSendReq && IsRoomController(obj->ModType)) SendTQWPending(*obj);
         // 3.
         if (!obj->SendReq) continue;
         if ((dev->DArt & 1) == 0) {
@@ -96,7 +89,7 @@ void TIntRun::SendPendingTelegrams() {
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
-        if (system != kSystemAppliance && system != kSystemInfrared && obj->ModType != 0) {
+        if (!IsNonRadioFamily(system) && obj->ModType != 0) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
             const bool logLine = EinstData.IOLOG && IOLogOpen;
@@ -121,7 +114,7 @@ void TIntRun::SendPendingTelegrams() {
                         busy = true;
                         continue;  // 9. it stays pending
                     }
-                    MessageBeep(kErrorBeep);
+                    MessageBeep(kBeepHand);
                     Services->ShowStatusText(QStringLiteral("Sendefehler"));
                 }
             }
@@ -154,7 +147,7 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
     } else if (type < 200) {
         data[0] = lo(v / 256);
         data[1] = lo(v);
-    } else if (type >= 221 && type <= 230) {
+    } else if (HasDeviceTrait(type, DeviceTrait::DimmingCommand)) {
         if (v < 256) {
             data[0] = lo(v);
             int E = 0;
@@ -170,7 +163,7 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
         }
         data[0] = lo(v);
         data[1] = lo(v / 256);
-    } else if (type == kTypeRoomController) {
+    } else if (IsRoomController(type)) {
         const uint8_t pair[] = {kCodeSetTemp, static_cast<uint8_t>(RoundToInt32(r * 2) & 0xFF)};
         SendTQWTelegram(obj.RunAdr, pair);
         return -1;
@@ -194,7 +187,7 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
         data[0] = translatedState(obj, f);
         return 0;
     }
-    if (type == kAwning) {
+    if (type == DeviceCode::AwningShutterControl) {
         if (obj.MoveTimer || f == 1) {
             obj.MoveTimer = 0;
             data[0] = kCmdAwningBack;
@@ -209,7 +202,7 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
         }
         return 1;
     }
-    if (type == kShutter) {
+    if (type == DeviceCode::ShutterControl) {
         if (obj.MoveTimer) {
             obj.MoveTimer = 0;
             if (f == 0) {
@@ -231,7 +224,7 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
         }
         return 0;
     }
-    if (type == kRcd) {
+    if (type == DeviceCode::ResidualCurrentBreaker) {
         if (f == 0) return -1;
         data.assign(4, 0);
         data[0] = 14;
@@ -249,7 +242,7 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
         data[1] = timeCodeUntil(obj.ForUntil, now);
         return 1;
     }
-    if (type == kSignal || type == kDialer) {
+    if (type == DeviceCode::SignalGenerator || type == DeviceCode::AlarmDialer) {
         if (f < 1) return -1;
         data[0] = lo(f);
         SetVarValue(obj.OwnSym, 0, 0, kNoQueueNoSend);

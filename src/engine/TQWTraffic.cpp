@@ -32,8 +32,6 @@ constexpr int kStatusRequestMinutes = 30;
 constexpr int kMinReports = 3;
 constexpr int kMessageListLimit = 300;
 constexpr int kMessageTrimSteps = 200;
-constexpr unsigned kErrorBeep = 16;
-constexpr unsigned kDefaultBeep = 0;
 constexpr int kPairsPerTelegram = 4;
 
 // Codes of the thermostat data pairs.
@@ -56,10 +54,6 @@ constexpr uint8_t kCodeWindowTemp = 138;
 constexpr uint8_t kStatusAll = 255;
 constexpr uint8_t kSetTempRequest = 8;
 constexpr uint8_t kControllerAsks = 100;
-
-constexpr uint8_t kStateConfirmed = 1;
-constexpr uint8_t kStateSent = 2;
-constexpr uint8_t kStateChanged = 3;
 
 const uint8_t kStatusRequest[] = {kCodeStatus1, kStatusAll, kCodeStatus2, kStatusAll};
 
@@ -88,7 +82,7 @@ bool sameCodes(const TQWPendingEntry& a, const TQWPendingEntry& b) {
 }
 
 void reportQueueFull(TEngineServices& services) {
-    MessageBeep(kErrorBeep);
+    MessageBeep(kBeepHand);
     services.ShowStatusText(LinkText::TqwBufferFull);
     LogEvent(LinkText::TqwBufferFull + QStringLiteral(" 1"));
 }
@@ -124,7 +118,7 @@ QString addressText(const TDeviceAddress& a) {
 
 bool allWeekConfirmed(const TTQWData& rec) {
     return std::all_of(rec.WeekSlots.begin(), rec.WeekSlots.end(),
-                       [](const TTQWWeekEntry& e) { return e.State == kStateConfirmed; });
+                       [](const TTQWWeekEntry& e) { return e.State == TQWState::Confirmed; });
 }
 }  // namespace
 
@@ -145,11 +139,11 @@ void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t
     if (comm && TimeAccountValid[i] && TimeAccount[i] >= entry.Len + kCreditReserve) {
         TQWLastSendTime[i] = now;
         const int result =
-            comm->SendTelegram(adr, kTypeRoomController, entry.Len + 4,
+            comm->SendTelegram(adr, DeviceCode::RoomController, entry.Len + 4,
                                std::span<const uint8_t>(entry.Data.data(), entry.Len));
         if (result <= 0) {
             // Nothing went out: the telegram waits as a refused one would.
-            MessageBeep(kDefaultBeep);
+            MessageBeep(kBeepDefault);
             queuePending(i, entry, false, *Services);
         }
         return;
@@ -165,7 +159,7 @@ void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t
 void TIntRun::SendTQWTelegram(const PPSObj& handle, const QByteArray& data) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || dev->DID != kTypeRoomController) return;
+    if (!dev || !IsRoomController(dev->DID)) return;
     SendTQWTelegram(dev->DAdr,
                     std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
                                              static_cast<size_t>(data.size())));
@@ -176,11 +170,11 @@ void TIntRun::SendTQWPending(TPSObj& obj) {
     obj.TqwSendReq = 0;
     const TDevice* dev = obj.DevHandle.Get();
     if (const TTQWData* rec = dev ? dev->TQWData() : nullptr) {
-        if (rec->ModeState == kStateChanged)
+        if (rec->ModeState == TQWState::Changed)
             BuildTQWData(obj, 2);
-        else if (rec->ComfortState == kStateChanged)
+        else if (rec->ComfortState == TQWState::Changed)
             BuildTQWData(obj, 3);
-        else if (rec->LoweringState == kStateChanged)
+        else if (rec->LoweringState == TQWState::Changed)
             BuildTQWData(obj, 4);
     }
     ErrorObjectText = QStringLiteral("Sending");
@@ -198,31 +192,31 @@ void TIntRun::BuildTQWData(TPSObj& obj, int part) {
                 d.insert(d.end(), {kCodeAbsent1, rec->AbsentEnd1, kCodeAbsent2, rec->AbsentEnd2,
                                    kCodeSetTemp, twice(rec->LoweringTemp)});
                 SetVarValue(obj.OwnSym, 0, rec->LoweringTemp, kNoQueueNoSend);
-                rec->ModeState = kStateSent;
-                rec->SetTempState = kStateSent;
+                rec->ModeState = TQWState::Sent;
+                rec->SetTempState = TQWState::Sent;
             } else {
-                rec->ModeState = kStateSent;
+                rec->ModeState = TQWState::Sent;
                 if (obj.SendReq) {
                     double r = 0;
                     int32_t v = 0;
                     GetVarValue(obj.OwnSym, r, v);
                     d.insert(d.end(), {kCodeSetTemp, twice(r)});
-                    rec->SetTempState = kStateSent;
+                    rec->SetTempState = TQWState::Sent;
                     obj.SendReq = 0;
                 }
             }
             break;
         case 3:
-            rec->ComfortState = kStateSent;
+            rec->ComfortState = TQWState::Sent;
             d = {kCodeComfort, twice(rec->ComfortTemp)};
-            if (rec->LoweringState == kStateChanged) {
+            if (rec->LoweringState == TQWState::Changed) {
                 d.insert(d.end(), {kCodeLowering, twice(rec->LoweringTemp)});
-                rec->LoweringState = kStateSent;
+                rec->LoweringState = TQWState::Sent;
             }
             break;
         case 4:
             d = {kCodeLowering, twice(rec->LoweringTemp)};
-            rec->LoweringState = kStateSent;
+            rec->LoweringState = TQWState::Sent;
             break;
         default:
             return;
@@ -233,7 +227,7 @@ void TIntRun::BuildTQWData(TPSObj& obj, int part) {
 void TIntRun::RequestTQWStatus(const PPSObj& handle) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || dev->DID != kTypeRoomController) return;
+    if (!dev || !IsRoomController(dev->DID)) return;
     SendTQWTelegram(dev->DAdr, kStatusRequest);
     if (TTQWData* rec = dev->TQWData()) {
         rec->LastRequest = Now();
@@ -288,7 +282,7 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
         } else if (code >= kCodeWeekFirst && code <= kCodeWeekLast) {
             TTQWWeekEntry& e = rec->WeekSlots[code - kCodeWeekFirst];
             e.Slot = value;
-            e.State = kStateConfirmed;
+            e.State = TQWState::Confirmed;
             if (!rec->AllConfirmed) rec->AllConfirmed = allWeekConfirmed(*rec);
             log(QStringLiteral("TIMETABLE"));
         } else if (code == kCodeMode) {
@@ -301,13 +295,13 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
                     if (rec->AllConfirmed) {
                         ApplyTQWWeekProgram(objIndex, *rec);
                     } else {
-                        rec->SetTempState = 0;
+                        rec->SetTempState = TQWState::NoValue;
                         const uint8_t ask[] = {kCodeStatus2, kSetTempRequest};
                         SendTQWTelegram(dev->DAdr, ask);
                     }
                 }
             }
-            rec->ModeState = kStateConfirmed;
+            rec->ModeState = TQWState::Confirmed;
             rec->StatusRequested = false;
             obj->RedrawReq = 1;
             queueOnReceipt();
@@ -317,7 +311,7 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
         } else if (code == kCodeSetTemp) {
             rec->SetTemp = value / 2.0f;
             SetVarValue(obj->OwnSym, 0, rec->SetTemp, kNoQueueNoSend);
-            rec->SetTempState = kStateConfirmed;  // after the setter, which marks it sent
+            rec->SetTempState = TQWState::Confirmed;  // after the setter, which marks it sent
             obj->ChangedNoSend = 1;
             queueOnReceipt();
             log(oneDecimal(rec->SetTemp), QStringLiteral("SETPOINT"));
@@ -341,14 +335,14 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
         } else if (code == kCodeComfort || code == kCodeLowering) {
             const bool comfort = code == kCodeComfort;
             (comfort ? rec->ComfortTemp : rec->LoweringTemp) = value / 2.0f;
-            (comfort ? rec->ComfortState : rec->LoweringState) = kStateConfirmed;
+            (comfort ? rec->ComfortState : rec->LoweringState) = TQWState::Confirmed;
             obj->RedrawReq = 1;
             ++rec->ReportCount;
             log(oneDecimal(value / 2.0),
                 comfort ? QStringLiteral("HIGHTEMP") : QStringLiteral("LOWTEMP"));
         } else if (code == kCodeWindowTemp) {
             rec->WindowTemp = value / 2.0f;
-            rec->WindowTempState = kStateConfirmed;
+            rec->WindowTempState = TQWState::Confirmed;
             log(oneDecimal(rec->WindowTemp), QStringLiteral("WINTEMP"));
         }
         rec->LastReport = Now();
@@ -384,24 +378,24 @@ void TIntRun::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_
         if (!obj || !SameDeviceAddress(obj->RunAdr, adr)) continue;
         TDevice* dev = obj->DevHandle.Get();
         TTQWData* rec = dev ? dev->TQWData() : nullptr;
-        if (obj->ModType == kTypeRoomController && rec) {
+        if (IsRoomController(obj->ModType) && rec) {
             TimeAccount[i] = slot.DataLen + credit + 1;
             TimeAccountValid[i] = true;
             for (int p = 0; p < kPairsPerTelegram && 2 * p < slot.DataLen; ++p) {
                 const uint8_t c = slot.DataBytes[2 * p];
                 if (c == 0) break;
                 if (c >= kCodeWeekFirst && c <= kCodeWeekLast)
-                    rec->WeekSlots[c - kCodeWeekFirst].State = kStateConfirmed;
+                    rec->WeekSlots[c - kCodeWeekFirst].State = TQWState::Confirmed;
                 else if (c == kCodeMode)
-                    rec->ModeState = kStateConfirmed;
+                    rec->ModeState = TQWState::Confirmed;
                 else if (c == kCodeSetTemp)
-                    rec->SetTempState = kStateConfirmed;
+                    rec->SetTempState = TQWState::Confirmed;
                 else if (c == kCodeComfort)
-                    rec->ComfortState = kStateConfirmed;
+                    rec->ComfortState = TQWState::Confirmed;
                 else if (c == kCodeLowering)
-                    rec->LoweringState = kStateConfirmed;
+                    rec->LoweringState = TQWState::Confirmed;
                 else if (c == kCodeWindowTemp)
-                    rec->WindowTempState = kStateConfirmed;
+                    rec->WindowTempState = TQWState::Confirmed;
             }
             obj->RedrawReq = 1;
         }
@@ -457,7 +451,7 @@ void TIntRun::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
         if (time > SlotToTime(start.Slot) && time < SlotToTime(end.Slot)) {
             rec.SetTemp = rec.ComfortTemp;
             if (obj) SetVarValue(obj->OwnSym, 0, rec.ComfortTemp, kNoQueueNoSend);
-            rec.SetTempState = kStateConfirmed;
+            rec.SetTempState = TQWState::Confirmed;
         }
     }
 }
@@ -514,7 +508,7 @@ void TIntRun::Timer4Timer() {
     for (int k = 0; k < RunObjectList.Count(); ++k) {
         const TPSObj* obj = RunObjectList.Objects(k).Get();
         const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-        const TTQWData* rec = dev && dev->DID == kTypeRoomController ? dev->TQWData() : nullptr;
+        const TTQWData* rec = dev && IsRoomController(dev->DID) ? dev->TQWData() : nullptr;
         if (!rec) continue;
         if ((rec->ReportCount < kMinReports || !allWeekConfirmed(*rec)) &&
             WholeMinutesBetween(rec->LastRequest, now) > kStatusRequestMinutes)

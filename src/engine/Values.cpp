@@ -6,6 +6,7 @@
 #include "engine/IntRunEngine.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
@@ -16,13 +17,6 @@ TChangeNotifier noNotifier;
 TDebugHook noDebugger;
 TEngineServices noServices;
 
-// Device type codes whose shutters keep a movement timer that a new state cancels.
-bool IsShutterDevice(int32_t did) {
-    return did == 252 || did == 2018 || did == 2027;
-}
-
-constexpr int16_t kStopTypeNumber = 20;
-constexpr int32_t kRoomControllerType = 301;
 constexpr uint8_t kWindowBit = 0x20;
 constexpr uint8_t kAlarmBit = 0x02;
 
@@ -144,8 +138,9 @@ int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags 
                 MarkObjectChanged(v->ObjIdx, flags);
                 remembered = v->ObjIdx;
                 const TPSObj* obj = RunObject(v->ObjIdx);
-                if (obj && obj->ModType == kRoomControllerType) {
-                    if (TTQWData* rec = ThermostatRecord(v->ObjIdx)) rec->SetTempState = 2;
+                if (obj && IsRoomController(obj->ModType)) {
+                    if (TTQWData* rec = ThermostatRecord(v->ObjIdx))
+                        rec->SetTempState = TQWState::Sent;
                 }
             }
         }
@@ -168,7 +163,7 @@ int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags 
         TPSObj* obj = v->ObjIdx >= 0 ? RunObject(v->ObjIdx) : nullptr;
         int32_t value = intValue;
         if (value <= -10) {
-            if (obj && obj->ObjTypO == kStopTypeNumber && value == -10) {
+            if (obj && obj->ObjTypO == kMovingObjectType && value == -10) {
                 obj->StopReq = 1;  // a stop request, not a state
                 return VarKind::State;
             }
@@ -190,7 +185,7 @@ int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags 
             if (v->ObjIdx >= 0) {
                 MarkObjectChanged(v->ObjIdx, flags);
                 const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-                if (dev && (obj->ObjTypO == kStopTypeNumber || IsShutterDevice(dev->DID)))
+                if (dev && (obj->ObjTypO == kMovingObjectType || IsShutterDevice(dev->DID)))
                     obj->MoveTimer = 0;
             }
         }
@@ -221,21 +216,21 @@ int TIntRun::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
             case PseudoField::Mode:
                 if (rec->Mode != intValue) {
                     rec->Mode = static_cast<int16_t>(intValue);
-                    rec->ModeState = 3;
+                    rec->ModeState = TQWState::Changed;
                     changed = 1;
                 }
                 break;
             case PseudoField::ComfortTemp:
                 if (rec->ComfortTemp != static_cast<float>(realValue)) {
                     rec->ComfortTemp = static_cast<float>(realValue);
-                    rec->ComfortState = 3;
+                    rec->ComfortState = TQWState::Changed;
                     changed = 1;
                 }
                 break;
             case PseudoField::LoweringTemp:
                 if (rec->LoweringTemp != static_cast<float>(realValue)) {
                     rec->LoweringTemp = static_cast<float>(realValue);
-                    rec->LoweringState = 3;
+                    rec->LoweringState = TQWState::Changed;
                     changed = 1;
                 }
                 break;

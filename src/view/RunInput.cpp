@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr unsigned kBeepExclamation = 48;
-constexpr uint8_t kStateSent = 2;
-constexpr uint8_t kStateChanged = 3;
 const QString kBadNumber = QStringLiteral("Zahlenwert oder Format ungültig");
 
 uint8_t Doubled(double degrees) {
@@ -281,14 +278,14 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
     if (edited.ComfortTemp != live.ComfortTemp) {
         pair += char(130);
         pair += char(Doubled(edited.ComfortTemp));
-        edited.ComfortState = kStateSent;
+        edited.ComfortState = TQWState::Sent;
     } else {
         edited.ComfortState = live.ComfortState;
     }
     if (edited.LoweringTemp != live.LoweringTemp) {
         pair += char(132);
         pair += char(Doubled(edited.LoweringTemp));
-        edited.LoweringState = kStateSent;
+        edited.LoweringState = TQWState::Sent;
     } else {
         edited.LoweringState = live.LoweringState;
     }
@@ -296,12 +293,12 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
     // 2. The window-open temperature alone.
     if (edited.WindowTemp != live.WindowTemp) {
         out.Telegrams.push_back(Pair(138, Doubled(edited.WindowTemp)));
-        edited.WindowTempState = kStateSent;
+        edited.WindowTempState = TQWState::Sent;
     } else {
         edited.WindowTempState = live.WindowTempState;
     }
     // 3. A changed set temperature becomes the object's value.
-    const bool setChanged = edited.SetTempState == kStateChanged;
+    const bool setChanged = edited.SetTempState == TQWState::Changed;
     if (setChanged) {
         out.SetValue = true;
         out.Value = newSetTemp;
@@ -309,7 +306,7 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
         edited.SetTemp = static_cast<float>(newSetTemp);
     }
     // 4. A changed mode.
-    if (edited.ModeState == kStateChanged && edited.Mode >= 0 && edited.Mode != live.Mode) {
+    if (edited.ModeState == TQWState::Changed && edited.Mode >= 0 && edited.Mode != live.Mode) {
         QByteArray mode = Pair(62, edited.Mode);
         if (edited.Mode > 1) {
             mode += char(63);
@@ -321,14 +318,14 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
             out.SetValue = true;
             out.Value = edited.LoweringTemp;
             out.SendValue = false;  // the telegram carries it
-            edited.SetTempState = kStateSent;
+            edited.SetTempState = TQWState::Sent;
         } else if (setChanged) {
             mode += char(65);
             mode += char(Doubled(out.Value));
             out.SendValue = false;
-            edited.SetTempState = kStateSent;
+            edited.SetTempState = TQWState::Sent;
         }
-        edited.ModeState = kStateSent;
+        edited.ModeState = TQWState::Sent;
         out.Telegrams.push_back(mode);
     } else {
         edited.ModeState = live.ModeState;
@@ -339,7 +336,7 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
         if (edited.WeekSlots[k].Slot == live.WeekSlots[k].Slot) continue;
         week += char(20 + k);
         week += char(edited.WeekSlots[k].Slot);
-        edited.WeekSlots[k].State = kStateChanged;
+        edited.WeekSlots[k].State = TQWState::Changed;
         if (week.size() == 8) {
             out.Telegrams.push_back(week);
             week.clear();
