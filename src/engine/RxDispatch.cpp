@@ -1,5 +1,7 @@
 // The receive dispatch: each telegram taken from the transport during a run becomes object
 // values, queued macros, "IOLog.txt" lines, unit-reply handling, battery and failure reports.
+#include "engine/RxDispatch.h"
+
 #include <QMutexLocker>
 #include <algorithm>
 #include <cmath>
@@ -152,16 +154,18 @@ int neededPayload(const TPSObj& obj, int32_t type, bool status) {
 }
 }  // namespace
 
+TReceiveDispatch::TReceiveDispatch(TIntRun& run) : run_(run) {}
+
 // Polling ----------------------------------------------------------------------------------------
 
-void TIntRun::PollInput() {
+void TReceiveDispatch::PollInput() {
     // Infrared input has its own handler, which this system does not carry.
     for (int i = 0; i < kPollBurst; ++i)
         if (!ReceiveTelegrams()) break;
 }
 
-bool TIntRun::ReceiveTelegrams() {
-    TCommConF* comm = transport();
+bool TReceiveDispatch::ReceiveTelegrams() {
+    TCommConF* comm = run_.Transport();
     if (!comm) return false;
     ErrorObjectText = QStringLiteral("Receiving");
     TReceivedTelegram t;
@@ -178,7 +182,7 @@ bool TIntRun::ReceiveTelegrams() {
 
 // One telegram ------------------------------------------------------------------------------------
 
-void TIntRun::dropTelegram(const TReceivedTelegram& t, const QString& why) {
+void TReceiveDispatch::dropTelegram(const TReceivedTelegram& t, const QString& why) {
     ++ReceiveDropped;
     for (const TDeviceAddress& a : droppedSources_)
         if (SameDeviceAddress(a, t.Source)) return;
@@ -193,7 +197,7 @@ void TIntRun::dropTelegram(const TReceivedTelegram& t, const QString& why) {
                  .arg(a[2]));
 }
 
-void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
+void TReceiveDispatch::DispatchTelegram(const TReceivedTelegram& t) {
     const int type = t.Routing.Type;
     const uint8_t P0 = t.Payload[0];
     // 3. Replies of a central unit.
@@ -207,8 +211,8 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
     // 5. A value for the object with this exchange id.
     if (P0 == kValueTelegram) {
         const uint16_t id = static_cast<uint16_t>(t.Routing.Bytes[0] | (t.Routing.Bytes[1] << 8));
-        for (int i = 0; i < RunObjectList.Count(); ++i) {
-            TPSObj* obj = RunObjectList.Objects(i).Get();
+        for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+            TPSObj* obj = run_.RunObjectList.Objects(i).Get();
             if (!obj || obj->ExchangeId != id) continue;
             const auto& P = t.Payload;
             if (obj->OArt == kArtText) {
@@ -221,25 +225,25 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
                 }
                 const int n = std::min(length, t.PayloadLen - start);
                 const QByteArray bytes(reinterpret_cast<const char*>(P.data()) + start, n);
-                SetVarString(obj->OwnSym, FromAnsi(bytes));
+                run_.Macros->SetVarString(obj->OwnSym, FromAnsi(bytes));
             } else if (obj->OArt == kArtStates) {
                 if (t.PayloadLen < 3) {
                     dropTelegram(t, QStringLiteral("Länge"));
                     return;
                 }
-                const auto* v = Symbols.As<TVarUser>(obj->OwnSym);
+                const auto* v = run_.Symbols.As<TVarUser>(obj->OwnSym);
                 if (v && P[2] > v->MaxState) {
                     dropTelegram(t, QStringLiteral("Wert %1").arg(P[2]));
                     return;
                 }
-                SetVarValue(obj->OwnSym, P[2], P[2], kNoQueueNoSend);
+                run_.Macros->SetVarValue(obj->OwnSym, P[2], P[2], kNoQueueNoSend);
             } else if (obj->OArt == kArtNumber) {
                 if (t.PayloadLen < 4) {
                     dropTelegram(t, QStringLiteral("Länge"));
                     return;
                 }
                 const int16_t v = static_cast<int16_t>(P[2] | (P[3] << 8));
-                SetVarValue(obj->OwnSym, v, v, kNoQueueNoSend);
+                run_.Macros->SetVarValue(obj->OwnSym, v, v, kNoQueueNoSend);
             }
             obj->ChangedNoSend = 1;
             return;
@@ -263,8 +267,8 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
     // 8. A status answer or a command telegram, for every object bound to the source.
     const bool statusAnswer = (P0 & 0xC0) == 0xC0;
     bool matched = false;
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        const TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        const TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (!obj || obj->Extern != 1) continue;
         if (!SameDeviceAddress(obj->RunAdr2, t.Source) && !SameDeviceAddress(obj->RunAdr, t.Source))
             continue;
@@ -276,7 +280,7 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
 
 // Unit replies --------------------------------------------------------------------------------
 
-void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
+void TReceiveDispatch::handleUnitReply(const TReceivedTelegram& t) {
     const int type = t.Routing.Type;
     const std::optional<int> iface = InterfaceOfType(type);
     if (!iface) {
@@ -290,7 +294,7 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
         dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
         return;
     }
-    TPSObj* konto = RunObject(ZeitKontoIdx);
+    TPSObj* konto = run_.RunObject(ZeitKontoIdx);
     if (P[0] == kReplyCredit) {
         TimeAccount[*iface] = P[2];
         TimeAccountValid[*iface] = P[2] >= kCreditValidFrom;
@@ -298,10 +302,10 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
         const TDateTime now = Now();
         if (WholeMinutesBetween(TimeAccountResetTime, now) > kAccountResetMinutes ||
             EinstData.TIMEAC) {
-            if (TCommConF* comm = transport()) comm->SendCommand(unitTarget, kCmdAccountReset);
+            if (TCommConF* comm = run_.Transport()) comm->SendCommand(unitTarget, kCmdAccountReset);
             TimeAccountResetTime = now;
             if (konto) {
-                SetVarValue(konto->OwnSym, kZeitKontoFull, kZeitKontoFull, kNoQueueNoSend);
+                run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoFull, kZeitKontoFull, kNoQueueNoSend);
                 konto->RedrawReq = 1;
             }
             return;
@@ -318,15 +322,15 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
             if (!repeated) LogMessage(line);
         }
         if (konto) {
-            SetVarValue(konto->OwnSym, P[2], P[2], kNoQueueNoSend);
-            if (konto->ExeRec) QueueObjectRun(ZeitKontoIdx);
+            run_.Macros->SetVarValue(konto->OwnSym, P[2], P[2], kNoQueueNoSend);
+            if (konto->ExeRec) run_.Macros->QueueObjectRun(ZeitKontoIdx);
         }
     }
 }
 
 // Module failures -------------------------------------------------------------------------------
 
-void TIntRun::handleModuleFailure(const TReceivedTelegram& t) {
+void TReceiveDispatch::handleModuleFailure(const TReceivedTelegram& t) {
     const uint8_t P1 = t.Payload[1], P2 = t.Payload[2];
     TModuleFailureDetector& d = ModuleFailure;
     if (P1 == d.First && P2 == d.Second) {
@@ -344,17 +348,17 @@ void TIntRun::handleModuleFailure(const TReceivedTelegram& t) {
     d.Second = P2 & 0x7F;
 }
 
-void TIntRun::handleModuleFailureReport(const TReceivedTelegram& t) {
+void TReceiveDispatch::handleModuleFailureReport(const TReceivedTelegram& t) {
     const uint8_t P1 = t.Payload[1], P2 = t.Payload[2];
-    QueueObjectRun(ErrorMacroIdx);
+    run_.Macros->QueueObjectRun(run_.ErrorMacroIdx);
     for (int m = 0; m < ModuleList.Count(); ++m) {
         const TPSModul* mod = ModuleList.Objects(m).Get();
         if (mod && OneByteModuleAddress(*mod) && mod->MAdr.Bytes[0] == P1)
-            Services->ShowStatusText(QStringLiteral("Modul ") + mod->MName +
+            run_.Services->ShowStatusText(QStringLiteral("Modul ") + mod->MName +
                                      QStringLiteral(" reagiert nicht"));
     }
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (!obj) continue;
         const TDeviceAddress &a = obj->RunAdr, &b = obj->RunAdr2;
         if (a.Type != t.Routing.Type && b.Type != t.Routing.Type) continue;
@@ -366,30 +370,30 @@ void TIntRun::handleModuleFailureReport(const TReceivedTelegram& t) {
         if (!hit) continue;
         obj->NotResponding = 1;
         if ((P2 & 0x3F) == 0) {
-            if (!obj->HdwError) ++ObjErrorCount;
+            if (!obj->HdwError) ++run_.ObjErrorCount;
             obj->HdwError = 1;
-            LastErrorObjIdx = i;
+            run_.LastErrorObjIdx = i;
         }
     }
 }
 
 // Per object ------------------------------------------------------------------------------------
 
-void TIntRun::raiseBatteryWarning(TPSObj& obj, TDevice& dev) {
+void TReceiveDispatch::raiseBatteryWarning(TPSObj& obj, TDevice& dev) {
     if (!dev.DBattery) {
         LogEvent(QStringLiteral(" Batteriewarnung ") + obj.ObjName);
         MessageBeep(kBeepHand);
-        if (TPSObj* warn = RunObject(BatteryWarningIdx)) {
-            SetVarString(warn->OwnSym, obj.ObjName);
-            QueueObjectRun(BatteryWarningIdx);
+        if (TPSObj* warn = run_.RunObject(BatteryWarningIdx)) {
+            run_.Macros->SetVarString(warn->OwnSym, obj.ObjName);
+            run_.Macros->QueueObjectRun(BatteryWarningIdx);
         }
     }
     dev.DBattery = true;
-    Services->ShowStatusText(QStringLiteral(" Batterie-Warnung von ") + obj.OBez);
+    run_.Services->ShowStatusText(QStringLiteral(" Batterie-Warnung von ") + obj.OBez);
 }
 
-void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool statusAnswer) {
-    TPSObj& obj = *RunObject(objIndex);
+void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool statusAnswer) {
+    TPSObj& obj = *run_.RunObject(objIndex);
     TDevice* dev = obj.DevHandle.Get();
     const int32_t type = obj.ModType;
     const auto& P = t.Payload;
@@ -400,9 +404,9 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
         ++ReceiveStats.Count;
         ReceiveStats.Last = now;
         ReceiveStats.LastName = obj.ObjName.left(kNameRoom);
-        Shell->UpdateRunInfo();
+        run_.Shell->UpdateRunInfo();
     }
-    const bool logLine = EinstData.IOLOG && IOLogOpen;
+    const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
     QString& line = rxLogLine_;
     rxLogActive_ = logLine;
     line.clear();
@@ -454,7 +458,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
         } else if (type == 9) {
         } else if (IsRoomController(type)) {
             if (P[0] == kThermostatRefused && dev)
-                RequeueRefusedTQW(objIndex, InterfaceOfType(t.Source.Type).value_or(-1));
+                run_.Thermostats->RequeueRefusedTQW(objIndex, InterfaceOfType(t.Source.Type).value_or(-1));
         } else if (obj.OArt == kArtNumber) {
             value = integerValue(t.Length > 5 ? P[1] + 256 * P[2] : P[1]);
         }
@@ -467,7 +471,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                     value = integerValue(hasTranslation(obj) ? translationIndex(obj, P[1]) : P[1]);
                     if (P[0] & 0x40) {
                         const uint8_t ack[] = {137, static_cast<uint8_t>(obj.SensorKind & 0xFF)};
-                        if (TCommConF* comm = transport())
+                        if (TCommConF* comm = run_.Transport())
                             comm->SendTelegram(t.Source, type, 6, ack);
                     }
                 }
@@ -487,24 +491,24 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 }
                 clearsError = true;
                 break;
-            case 551:
+            case DeviceCode::TempHumiditySensor:
                 if (P[0] == kSensorCommand)
                     value =
                         realValue(obj.SensorKind == 1 ? sensorTemperature(t) : sensorHumidity(t));
                 clearsError = true;
                 break;
-            case 552:
+            case DeviceCode::TemperatureSensor:
                 if (P[0] == kSensorCommand) value = realValue(sensorTemperature(t));
                 clearsError = true;
                 break;
-            case 553:
-            case 557:
+            case DeviceCode::WaterSensor:
+            case DeviceCode::GasSensor:
                 if (P[0] == kSensorCommand) value = integerValue(P[1]);
                 clearsError = true;
                 break;
-            case 554:
-            case 555:
-            case 556:
+            case DeviceCode::SmokeDetector:
+            case DeviceCode::DoorWindowContact:
+            case DeviceCode::ContactSensor:
                 if (P[0] == kSensorCommand) value = integerValue((P[1] & 3) != 0 ? 1 : 0);
                 clearsError = true;
                 break;
@@ -535,7 +539,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 break;
             }
             case DeviceCode::RoomController:
-                DecodeTQWMessage(objIndex, t);
+                run_.Thermostats->DecodeTQWMessage(objIndex, t);
                 break;
             case DeviceCode::FillLevelMeter:
                 value = integerValue(P[2]);
@@ -553,7 +557,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                             if (v == 17 || v == 19 || v == 25 || v == 26 || v == 30 || v == 31)
                                 v = 1;
                             else if (v == 18 || v == 21)
-                                v = 1 - GetVarInt(obj.OwnSym);
+                                v = 1 - run_.Macros->GetVarInt(obj.OwnSym);
                             else if (v == 20)
                                 v = 0;
                         } else if (v == 17) {
@@ -569,7 +573,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
 
     // A state outside the object's type cannot come from its device.
     if (value && !value->real) {
-        if (const auto* v = Symbols.As<TVarUser>(obj.OwnSym);
+        if (const auto* v = run_.Symbols.As<TVarUser>(obj.OwnSym);
             v && (value->intValue < 0 || value->intValue > v->MaxState)) {
             dropTelegram(t, QStringLiteral("Wert %1").arg(value->intValue));
             value.reset();
@@ -579,32 +583,32 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     // 5. The value is set; the log line gets its text.
     if (value) {
         if (logLine) {
-            const bool realVar = Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
+            const bool realVar = run_.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
             line += (!statusAnswer && realVar
                          ? FloatToStrF(value->realValue, TFloatFormat::Fixed, 15, 1)
                          : QString::number(value->intValue)) +
                     u' ';
         }
         if (statusAnswer) {
-            if (value->intValue != GetVarInt(obj.OwnSym)) {
-                SetVarValue(obj.OwnSym, value->intValue, value->realValue, {.send = true});
+            if (value->intValue != run_.Macros->GetVarInt(obj.OwnSym)) {
+                run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue, {.send = true});
                 obj.SendReq = 0;
                 obj.ChangedNoSend = 1;
             }
         } else {
-            SetVarValue(obj.OwnSym, value->intValue, value->realValue, kNoQueueNoSend);
+            run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue, kNoQueueNoSend);
             const bool rcdOff = type == DeviceCode::ResidualCurrentBreaker && value->intValue == 0;
             const bool changeOnly = HasDeviceTrait(type, DeviceTrait::ChangeReport);
-            if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed)) QueueObjectRun(objIndex);
+            if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed)) run_.Macros->QueueObjectRun(objIndex);
         }
     }
 
     // 6.
-    if (logLine) WriteIOLog(line);
+    if (logLine) run_.Control->WriteIOLog(line);
     rxLogActive_ = false;
 }
 
-bool TIntRun::WriteIOLogText(const QString& text) {
+bool TReceiveDispatch::WriteIOLogText(const QString& text) {
     if (!rxLogActive_) return true;
     rxLogLine_ += text;
     return true;
@@ -612,10 +616,10 @@ bool TIntRun::WriteIOLogText(const QString& text) {
 
 // Receive time-outs ------------------------------------------------------------------------------
 
-void TIntRun::CheckReceiveTimeouts() {
+void TReceiveDispatch::CheckReceiveTimeouts() {
     const TDateTime now = Now();
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         if (!dev || !obj->Used || obj->HdwTyp <= 1 || dev->DTimeout) continue;
         const int32_t type = obj->ModType;
@@ -626,19 +630,19 @@ void TIntRun::CheckReceiveTimeouts() {
             (type == DeviceCode::FillLevelMeter && silent > kFillLevelSilentMinutes);
         if (!overdue) continue;
         dev->DTimeout = true;
-        Services->ShowStatusText(QStringLiteral(" Zeitüberschreitung bei ") + obj->OBez);
+        run_.Services->ShowStatusText(QStringLiteral(" Zeitüberschreitung bei ") + obj->OBez);
         MessageBeep(kBeepHand);
         LogEvent(QStringLiteral(" Timeout ") + obj->ObjName);
-        if (TPSObj* timeout = RunObject(TimeoutIdx)) {
-            SetVarString(timeout->OwnSym, obj->ObjName);
-            QueueObjectRun(TimeoutIdx);
+        if (TPSObj* timeout = run_.RunObject(TimeoutIdx)) {
+            run_.Macros->SetVarString(timeout->OwnSym, obj->ObjName);
+            run_.Macros->QueueObjectRun(TimeoutIdx);
         }
     }
 }
 
 // Run start -------------------------------------------------------------------------------------
 
-void TIntRun::ResetTransferState() {
+void TReceiveDispatch::ResetTransferState() {
     ReceiveStats = TTransferStats{};
     SendStats = TTransferStats{};
     ReceiveDropped = 0;

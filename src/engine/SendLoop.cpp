@@ -1,5 +1,7 @@
 // The send loop: on every tick, each changed output object of the run becomes its telegram, by
 // kind and hardware type, with the send statistics, "Sendefehler" and the "->" lines of the log.
+#include "engine/SendLoop.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,22 +59,24 @@ uint8_t lo(int32_t v) {
 }
 }  // namespace
 
-void TIntRun::SendPendingTelegrams() {
-    TCommConF* comm = transport();
+TSendLoop::TSendLoop(TIntRun& run) : run_(run) {}
+
+void TSendLoop::SendPendingTelegrams() {
+    TCommConF* comm = run_.Transport();
     if (!ESInfo.PortOpen || !comm) return;
     ErrorObjectText = QStringLiteral("Sending");
     bool busy = false;
     std::vector<uint8_t> data;
     data.reserve(64);
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         // 1. Output objects only.
         if (!dev || !obj->Used || !obj->RunActiv) continue;
         if (obj->OArt != kArtStates && obj->OArt != kArtText && obj->OArt != kArtNumber) continue;
         if ((obj->HdwTyp & 1) == 0) continue;
         // 2.
-        if (obj->TqwSendReq && IsRoomController(obj->ModType)) SendTQWPending(*obj);
+        if (obj->TqwSendReq && IsRoomController(obj->ModType)) run_.Thermostats->SendTQWPending(*obj);
         // 3.
         if (!obj->SendReq) continue;
         if ((dev->DArt & 1) == 0) {
@@ -83,7 +87,7 @@ void TIntRun::SendPendingTelegrams() {
         if (busy && obj->RunAdr.Type == kTargetRadio) continue;
         // 4.
         obj->LastContact = Now();
-        if (obj->HdwError && ObjErrorCount > 0) --ObjErrorCount;
+        if (obj->HdwError && run_.ObjErrorCount > 0) --run_.ObjErrorCount;
         obj->HdwError = 0;
         obj->NotResponding = 0;
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
@@ -92,8 +96,8 @@ void TIntRun::SendPendingTelegrams() {
         if (!IsNonRadioFamily(system) && obj->ModType != 0) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
-            const bool logLine = EinstData.IOLOG && IOLogOpen;
-            const QString sentText = logLine ? GetVarText(obj->OwnSym) : QString();
+            const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
+            const QString sentText = logLine ? run_.Macros->GetVarText(obj->OwnSym) : QString();
             data.assign(1, 0);
             const int E = buildSendData(*obj, *dev, data);
             // 8.
@@ -104,9 +108,9 @@ void TIntRun::SendPendingTelegrams() {
                     ++SendStats.Count;
                     SendStats.Last = Now();
                     SendStats.LastName = obj->ObjName.left(kNameRoom);
-                    Shell->UpdateRunInfo();
+                    run_.Shell->UpdateRunInfo();
                     if (logLine)
-                        WriteIOLog(LogTimeStamp() + u';' + obj->ObjName + QStringLiteral(";->") +
+                        run_.Control->WriteIOLog(LogTimeStamp() + u';' + obj->ObjName + QStringLiteral(";->") +
                                    sentText);
                 } else {
                     if ((obj->OArt == kArtStates || obj->OArt == kArtNumber) &&
@@ -115,7 +119,7 @@ void TIntRun::SendPendingTelegrams() {
                         continue;  // 9. it stays pending
                     }
                     MessageBeep(kBeepHand);
-                    Services->ShowStatusText(QStringLiteral("Sendefehler"));
+                    run_.Services->ShowStatusText(QStringLiteral("Sendefehler"));
                 }
             }
         }
@@ -125,10 +129,10 @@ void TIntRun::SendPendingTelegrams() {
     ErrorObjectText.clear();
 }
 
-int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data) {
+int TSendLoop::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data) {
     const int32_t type = obj.ModType;
     if (obj.OArt == kArtText) {
-        const QByteArray text = ToAnsi(GetVarText(obj.OwnSym));
+        const QByteArray text = ToAnsi(run_.Macros->GetVarText(obj.OwnSym));
         int E = static_cast<int>(text.size());
         if (type == 9) E = std::min(E, kTextRoomType9);
         data.assign(1, 0);
@@ -137,7 +141,7 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
     }
     double r = 0;
     int32_t v = 0;
-    GetVarValue(obj.OwnSym, r, v);
+    run_.Macros->GetVarValue(obj.OwnSym, r, v);
     if (obj.OArt == kArtStates) return buildStateData(obj, dev, data);
 
     // Numbers: the command byte and one extension byte carry the value; the third byte is 0.
@@ -165,7 +169,7 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
         data[1] = lo(v / 256);
     } else if (IsRoomController(type)) {
         const uint8_t pair[] = {kCodeSetTemp, static_cast<uint8_t>(RoundToInt32(r * 2) & 0xFF)};
-        SendTQWTelegram(obj.RunAdr, pair);
+        run_.Thermostats->SendTQWTelegram(obj.RunAdr, pair);
         return -1;
     } else {
         data[0] = lo(v);
@@ -174,9 +178,9 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
     return 2;
 }
 
-int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data) {
+int TSendLoop::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data) {
     const int32_t type = obj.ModType;
-    const int f = GetVarInt(obj.OwnSym);
+    const int f = run_.Macros->GetVarInt(obj.OwnSym);
     const TDateTime now = Now();
     data.assign(2, 0);
     if (type < 30) {
@@ -245,7 +249,7 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
     if (type == DeviceCode::SignalGenerator || type == DeviceCode::AlarmDialer) {
         if (f < 1) return -1;
         data[0] = lo(f);
-        SetVarValue(obj.OwnSym, 0, 0, kNoQueueNoSend);
+        run_.Macros->SetVarValue(obj.OwnSym, 0, 0, kNoQueueNoSend);
         return 0;
     }
     data[0] = lo(f);

@@ -60,10 +60,10 @@ public:
     double ThermostatValue(const TPSObj& obj) override {
         double r = 0;
         int32_t n = 0;
-        run_.GetVarValue(obj.OwnSym, r, n);
+        run_.Macros->GetVarValue(obj.OwnSym, r, n);
         return r;
     }
-    void RequestTQWStatus(const PPSObj& obj) override { run_.RequestTQWStatus(obj); }
+    void RequestTQWStatus(const PPSObj& obj) override { run_.Thermostats->RequestTQWStatus(obj); }
 
 private:
     TIntRun& run_;
@@ -82,12 +82,12 @@ void TIntRunF::ImageClick(QWidget* sender) {
             // The next state (the setter wraps after the last one), sent at once.
             double r = 0;
             int32_t n = 0;
-            Engine.GetVarValue(obj->OwnSym, r, n);
-            Engine.SetVarValue(obj->OwnSym, n + 1, r, kQueueAndSend);
+            Engine.Macros->GetVarValue(obj->OwnSym, r, n);
+            Engine.Macros->SetVarValue(obj->OwnSym, n + 1, r, kQueueAndSend);
             if (const TDevice* dev = obj->DevHandle.Get(); dev && obj->HdwTyp == 2 && dev->DSndS)
                 obj->SendReq = 1;
-            if (obj->InputExec) Engine.QueueObjectRun(index);
-            Engine.RefreshNow();
+            if (obj->InputExec) Engine.Macros->QueueObjectRun(index);
+            Engine.Tick->RefreshNow();
             break;
         }
         case 1: {
@@ -103,7 +103,7 @@ void TIntRunF::ImageClick(QWidget* sender) {
             break;
         }
         default:
-            Engine.RefreshNow();
+            Engine.Tick->RefreshNow();
             break;
     }
 }
@@ -123,8 +123,8 @@ void TIntRunF::ObjButtonClick(QWidget* sender) {
     if (!obj) return;
     if (obj->Beep) MessageBeep(kBeepExclamation);
     obj->Switched = 1;
-    Engine.SetVarTimeStamp(obj->CtSym, Now());
-    Engine.QueueObjectRun(index);
+    Engine.Macros->SetVarTimeStamp(obj->CtSym, Now());
+    Engine.Macros->QueueObjectRun(index);
 }
 
 // ---- The input dialog --------------------------------------------------------------------------
@@ -141,7 +141,7 @@ void TIntRunF::InputVar(const QString& caption, int sym) {
     TVariable& var = Engine.Symbols.Objects(sym);
     if (auto* s = std::get_if<TVarStr>(&var)) {
         request.Kind = RunInputKind::Text;
-        request.Text = Engine.GetVarText(sym);
+        request.Text = Engine.Macros->GetVarText(sym);
         owner = s->ObjIdx;
     } else if (auto* i = std::get_if<TVarInt>(&var)) {
         request.Kind = RunInputKind::Integer;
@@ -214,7 +214,7 @@ void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
     };
     switch (kind) {
         case RunInputKind::Text:
-            Engine.SetVarString(sym, text);
+            Engine.Macros->SetVarString(sym, text);
             owner = ownerOf(var);
             break;
         case RunInputKind::Integer: {
@@ -237,7 +237,7 @@ void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
                 break;
             }
             const int32_t n = RoundToInt32(v);
-            Engine.SetVarValue(sym, n, dev && dev->DForm == 2 ? n : v, kQueueAndSend);
+            Engine.Macros->SetVarValue(sym, n, dev && dev->DForm == 2 ? n : v, kQueueAndSend);
             owner = ownerOf(var);
             break;
         }
@@ -247,13 +247,13 @@ void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
                 AskUser(kBadNumber, QStringLiteral("Fehler"), BoxButtons::Ok, BoxIcon::Error);
                 break;
             }
-            Engine.SetVarValue(sym, RoundToInt32(v), v, kQueueAndSend);
+            Engine.Macros->SetVarValue(sym, RoundToInt32(v), v, kQueueAndSend);
             owner = ownerOf(var);
             break;
         }
         case RunInputKind::StateList:
             if (selIndex >= 0) {
-                Engine.SetVarValue(sym, selIndex, selIndex, kQueueAndSend);
+                Engine.Macros->SetVarValue(sym, selIndex, selIndex, kQueueAndSend);
                 owner = ownerOf(var);
             }
             break;
@@ -264,8 +264,8 @@ void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
         default:
             break;
     }
-    if (const TPSObj* o = Engine.RunObject(owner); o && o->InputExec) Engine.QueueObjectRun(owner);
-    Engine.RefreshNow();
+    if (const TPSObj* o = Engine.RunObject(owner); o && o->InputExec) Engine.Macros->QueueObjectRun(owner);
+    Engine.Tick->RefreshNow();
     if (InputPort) InputPort->Hide();
 }
 
@@ -368,9 +368,9 @@ void TIntRunF::TQWClick(QWidget* sender) {
         KeepUneditedTQWValues(edited, loaded, *live);
         const TQWDialogOutcome out = ApplyTQWDialog(edited, *live, dialog.NewSetTemp);
         for (const QByteArray& telegram : out.Telegrams)
-            Engine.SendTQWTelegram(obj->Handle, telegram);
+            Engine.Thermostats->SendTQWTelegram(obj->Handle, telegram);
         if (out.SetValue) {
-            Engine.SetVarValue(obj->OwnSym, RoundToInt32(out.Value), out.Value,
+            Engine.Macros->SetVarValue(obj->OwnSym, RoundToInt32(out.Value), out.Value,
                                TSetFlags{.queue = true, .send = out.SendValue});
             if (!out.SendValue) {
                 obj->ChangedNoSend = 1;
