@@ -14,6 +14,7 @@
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/ObjTypes.h"
 #include "model/Paths.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ModuleFixture.h"
+#include "model/DeviceModels.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
@@ -275,7 +276,8 @@ TEST_F(ModuleDeletionTest, ANameThatFirstAppearsInsideALongerWordStillKeepsTheMo
     answerBoxes({IdYes});
     click(window->DelModulBtn);
     ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().startsWith("Das Modul wird verwendet und kann nicht gelöscht werden"));
+    EXPECT_TRUE(
+        boxes().first().startsWith("Das Modul wird verwendet und kann nicht gelöscht werden"));
     EXPECT_GE(ModuleList.IndexOf("Licht Flur"), 0);
 }
 
@@ -590,7 +592,7 @@ TEST_F(ModulAuswTest, EveryOfferedRowShowsItsPictureAndBecomesAModule) {
         ASSERT_TRUE(name);
         const PPSModul m = AddCatalogModule(row, *name);
         ASSERT_TRUE(m.Alive());
-        const int channels = rec.TypeCode == kWeatherSensorType ? 8 : rec.Channels;
+        const int channels = IsWeatherSensor(rec.TypeCode) ? 8 : rec.Channels;
         ASSERT_EQ(m->Devices.size(), channels);
         objects += channels;
         for (const PDevice& d : m->Devices) {
