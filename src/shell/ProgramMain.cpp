@@ -3,6 +3,7 @@
 #include "shell/ProgramMain.h"
 
 #include "link/CommCon.h"
+#include "link/CommConLan.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/Eingabe.h"
@@ -55,11 +56,15 @@ void CreateProgramWindows() {
         CommConF = new TCommConF;
         IntRunF->AttachTransport(CommConF);
     }
+    if (!LanServer) new TLanServer(*CommConF);
+    MainHooks.StartLanServer = [] { return LanServer && LanServer->StartLanServer(); };
 }
 
 void FreeProgramWindows() {
     ModuleSelection.RefreshRunView = nullptr;
     ModuleSelection.RepaintRunView = nullptr;
+    MainHooks.StartLanServer = nullptr;
+    delete LanServer;
     delete CommConF;
     CommConF = nullptr;
     delete CancelF;
