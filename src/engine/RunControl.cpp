@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Tokens.h"
 #include "link/CommCon.h"
@@ -91,6 +92,7 @@ int16_t TIntRun::StartExecution(TCompileErrorRecord& error) {
         // The boards only join a run that really started: a failed start must not leave them
         // polling, nor load their driver a second time at the next start.
         if (!EinstData.CONHDW && OpenK8055Boards()) ESInfo.InterfaceFound = true;
+        if (!EinstData.CONHDW) StartInfraredRun(*this);
     }
     View->UpdateCaption();
     return result;
@@ -467,6 +469,7 @@ bool TIntRun::StopExecution() {
     // 11. to 13.
     SaveRainCounters();
     CloseK8055Boards();
+    EndInfraredRun();
     Shell->UpdateRunInfo();
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15.

@@ -162,15 +162,16 @@ private:
 
     static QString germanError(QAbstractSocket::SocketError e, const QString& text) {
         switch (e) {
-        case QAbstractSocket::AddressInUseError:
-            return QStringLiteral("Adresse und Port werden schon benutzt");
-        case QAbstractSocket::SocketAccessError:
-            return QStringLiteral("Zugriff verweigert (Ports unter 1024 brauchen das Recht "
-                                  "CAP_NET_BIND_SERVICE)");
-        case QAbstractSocket::SocketAddressNotAvailableError:
-            return QStringLiteral("Die Adresse gehört zu keiner Netzwerkschnittstelle");
-        default:
-            return text;
+            case QAbstractSocket::AddressInUseError:
+                return QStringLiteral("Adresse und Port werden schon benutzt");
+            case QAbstractSocket::SocketAccessError:
+                return QStringLiteral(
+                    "Zugriff verweigert (Ports unter 1024 brauchen das Recht "
+                    "CAP_NET_BIND_SERVICE)");
+            case QAbstractSocket::SocketAddressNotAvailableError:
+                return QStringLiteral("Die Adresse gehört zu keiner Netzwerkschnittstelle");
+            default:
+                return text;
         }
     }
 
@@ -228,7 +229,8 @@ private:
         const QString src = QStringLiteral("LAN ") + c.ip;
         if (c.noise > 0) LogEvent(u' ' + LinkText::DropNoise.arg(src).arg(c.noise));
         if (c.badLength > 0)
-            LogEvent(u' ' + LinkText::DropLength.arg(src).arg(QStringLiteral("%1x").arg(c.badLength)));
+            LogEvent(u' ' +
+                     LinkText::DropLength.arg(src).arg(QStringLiteral("%1x").arg(c.badLength)));
         c.noise = c.badLength = 0;
     }
 
@@ -326,7 +328,8 @@ TLanServer::TLanServer(TCommConF& comm, QObject* parent)
 TLanServer::~TLanServer() {
     closing_ = true;
     if (active_) StopLanServer();
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->Free(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_] { w->Free(); }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     delete worker_;
@@ -368,8 +371,8 @@ bool TLanServer::StartLanServer() {
 
 bool TLanServer::StopLanServer() {
     const bool anyConnected = LanConnectedCount > 0;
-    QMetaObject::invokeMethod(worker_, [w = worker_] { w->CloseAll(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_] { w->CloseAll(); }, Qt::BlockingQueuedConnection);
     if (anyConnected && !closing_) LinkSleep(kStopPauseMs);
     active_ = false;
     port_ = 0;
@@ -397,8 +400,8 @@ void TLanServer::UnitsFromWLIFList() {
 
 void TLanServer::RemoveUnit(const std::shared_ptr<TSimpleClient>& unit) {
     if (!unit) return;
-    QMetaObject::invokeMethod(worker_, [w = worker_, unit] { w->Close(unit); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_, unit] { w->Close(unit); }, Qt::BlockingQueuedConnection);
     QMutexLocker lock(&comm_.LanRxBuffer().Lock());
     for (auto& slot : LanClientIndex)
         if (slot == unit) slot = nullptr;
@@ -440,7 +443,8 @@ std::shared_ptr<TSimpleClient> TLanServer::acceptUnit(const QString& ip, QObject
         QTcpSocket* old = unit->Connection;
         unit->Connection = nullptr;
         unit->Connected = false;
-        QMetaObject::invokeMethod(old, [old] { old->abort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            old, [old] { old->abort(); }, Qt::QueuedConnection);
     }
     const int n = unit->Index;
     const bool unit1First = n == 1 && !LanClientIndex[0];
@@ -451,8 +455,8 @@ std::shared_ptr<TSimpleClient> TLanServer::acceptUnit(const QString& ip, QObject
     unit->RxFlag = 0;
     unit->Connection = qobject_cast<QTcpSocket*>(connection);
     recount();
-    QMetaObject::invokeMethod(this, [this, n, unit1First] { onUnitAccepted(n, unit1First); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, n, unit1First] { onUnitAccepted(n, unit1First); }, Qt::QueuedConnection);
     return unit;
 }
 
@@ -464,8 +468,8 @@ bool TLanServer::dropUnit(QObject* connection, QString& ip) {
         const bool was = u->Connected.exchange(false);
         recount();
         if (was)
-            QMetaObject::invokeMethod(this, [this] { onUnitsDisconnected(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { onUnitsDisconnected(); }, Qt::QueuedConnection);
         return was;
     }
     return false;
@@ -518,8 +522,8 @@ int TLanServer::SendLanFrame(int target, QByteArrayView frame) {
         LinkUser().ShowMessage(text, kClientNotReadyTicks);
         return result;
     }
-    QMetaObject::invokeMethod(worker_, [w = worker_, unit, bytes] { w->Write(unit, bytes); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [w = worker_, unit, bytes] { w->Write(unit, bytes); }, Qt::QueuedConnection);
     return result;
 }
 

@@ -97,8 +97,8 @@ TEST(LanScramble, CounterSkips255AndPortTextsAreBounded) {
     }
     EXPECT_EQ(NextLanCounter(c), 0);
     const std::pair<const char*, int32_t> ports[] = {
-        {"", 21}, {"  ", 21}, {"9099", 9099}, {" 901 ", 901}, {"abc", -1},
-        {"0", -1}, {"70000", -1}, {"-5", -1}, {"65535", 65535},
+        {"", 21},  {"  ", 21},    {"9099", 9099}, {" 901 ", 901},   {"abc", -1},
+        {"0", -1}, {"70000", -1}, {"-5", -1},     {"65535", 65535},
     };
     for (const auto& [text, port] : ports) EXPECT_EQ(LanPortFromText(text), port) << text;
     EXPECT_EQ(DottedIPv4(QHostAddress(QStringLiteral("::ffff:192.168.1.5"))),
@@ -162,7 +162,8 @@ TEST_F(LanServerPeers, FramesBothWaysByteForByteWithTheRollingCounter) {
     ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 2; }));
     EXPECT_TRUE(server->LanUnit1Connected());
     EXPECT_TRUE(waitFor([] { return EinstData.MAIN == 1; }));  // no USB or serial unit is open
-    EXPECT_TRUE(waitFor([] { return logged(QStringLiteral("Client angemeldet: Flur [127.0.0.2]")); }));
+    EXPECT_TRUE(
+        waitFor([] { return logged(QStringLiteral("Client angemeldet: Flur [127.0.0.2]")); }));
 
     // Unit 1 reports with counter 40; the next frame sent to it carries 41.
     const QByteArray report = plain("04 05 01 07 2A 00 01");
@@ -220,12 +221,12 @@ TEST_F(LanServerPeers, UnlistedHostsAreRefusedAndClosedAndReconnectsReplaceTheOl
     // The unit goes: its slot stays, so sending gives -5; a unit never seen has none (-6).
     again.Disconnect();
     ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 0; }));
-    EXPECT_TRUE(waitFor([] {
-        return logged(QStringLiteral("Client automatisch abgemeldet: 127.0.0.2"));
-    }));
+    EXPECT_TRUE(
+        waitFor([] { return logged(QStringLiteral("Client automatisch abgemeldet: 127.0.0.2")); }));
     EXPECT_EQ(server->SendLanFrame(1001, BuildUnitCommandFrame(kCmdStop)), -5);
     EXPECT_EQ(server->SendLanFrame(3002, BuildUnitCommandFrame(kCmdStop)), -6);
-    EXPECT_EQ(user.messages, (QStringList{"Client-Index 1 nicht bereit", "Client-Index 2 nicht bereit"}));
+    EXPECT_EQ(user.messages,
+              (QStringList{"Client-Index 1 nicht bereit", "Client-Index 2 nicht bereit"}));
 }
 
 TEST_F(LanServerPeers, GarbageHalfFramesAndWrongPasswordsNeverReachTheObjects) {
@@ -274,8 +275,8 @@ TEST_F(LanServerPeers, BadPortsAndATakenPortAreLoggedAndRefused) {
     EXPECT_EQ(countLogged(QStringLiteral("LAN-Server nicht gestartet/Ungültiger Port")), 3);
     EinstData.WLHOSTPT = server->ListenPort();
     EXPECT_FALSE(other.StartLanServer());
-    EXPECT_TRUE(logged(
-        QStringLiteral("LAN-Server nicht gestartet/Adresse und Port werden schon benutzt")));
+    EXPECT_TRUE(
+        logged(QStringLiteral("LAN-Server nicht gestartet/Adresse und Port werden schon benutzt")));
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ public:
             rx_ += sock_.readAll();
             while (rx_.size() >= 2 && int(rx_.size()) >= uint8_t(rx_[1]) + 2) {
                 const int n = uint8_t(rx_[1]) + 2;
-                out.push_back(scrambled ? unscramble(rx_.left(n)) : Received{0, rx_.left(n), rx_.left(n)});
+                out.push_back(scrambled ? unscramble(rx_.left(n))
+                                        : Received{0, rx_.left(n), rx_.left(n)});
                 rx_.remove(0, n);
             }
             if (int(out.size()) >= count || t.elapsed() > ms) return out;
