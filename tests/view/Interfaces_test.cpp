@@ -228,3 +228,44 @@ TEST(InfraredDialog, ModulesAreEditedLearnedOnceAndRefuseSeparators) {
 }
 
 }  // namespace
+
+namespace {
+// With ARVENT_SCREENSHOTS set to a folder, each interface window is saved there as a picture
+// (run under xvfb-run to look at them as a user sees them).
+TEST(InterfaceScreens, EachWindowCanBeGrabbed) {
+    ResetForViewTest();
+    LanActive = true;
+    const QString folder = qEnvironmentVariable("ARVENT_SCREENSHOTS");
+    TCommConF comm;
+    TLanServer server(comm);
+    auto unit = std::make_shared<TSimpleClient>();
+    unit->Index = 1;
+    unit->Name = "Flur";
+    unit->IPAddress = "192.168.1.40";
+    unit->Info = "WLAN";
+    WLIFList.AddObject(LanUnitKey(*unit), unit);
+    THdwInterfF hdw;
+    TLanHostF host;
+    host.LocalAddresses = [] { return QStringList{"127.0.0.1", "192.168.1.5"}; };
+    TIRTransLink link;
+    TIRTRansConF ir(link);
+    ir.LocalAddresses = host.LocalAddresses;
+    TAllInterfacesF all;
+    TShowInfoF info;
+    std::vector<std::pair<QWidget*, QString>> windows{
+        {&hdw, "interface"}, {&host, "lan-host"}, {&ir, "infrared"}, {&all, "further"},
+        {&info, "run-info"}};
+    for (auto& [w, name] : windows) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QPixmap shot = w->grab();
+        EXPECT_GT(shot.width(), 100) << name.toStdString();
+        if (!folder.isEmpty()) shot.save(folder + u'/' + name + ".png");
+    }
+    QTest::mouseClick(hdw.NewWLIFBtn, Qt::LeftButton);
+    if (!folder.isEmpty()) hdw.grab().save(folder + "/interface-editor.png");
+    ir.Pages->setCurrentIndex(1);
+    if (!folder.isEmpty()) ir.grab().save(folder + "/infrared-server.png");
+    WLIFList.Clear();
+}
+}  // namespace
