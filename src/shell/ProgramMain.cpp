@@ -7,6 +7,7 @@
 
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
+#include "link/CommK8055.h"
 #include "link/IRTrans.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
@@ -15,6 +16,7 @@
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
 #include "view/CommCon.h"
+#include "view/CommK8055.h"
 #include "view/HdwInterf.h"
 #include "view/IRTrans.h"
 #include "view/Intrun.h"
@@ -114,6 +116,10 @@ void CreateProgramWindows() {
         IntRunF->AttachTransport(CommConF);
     }
     if (!LanServer) new TLanServer(*CommConF);
+    if (!CommK8055F) {
+        new TCommK8055F(*CommConF);
+        new TCommK8055Win(*CommK8055F, MainF);
+    }
     MainHooks.StartLanServer = [] { return LanServer && LanServer->StartLanServer(); };
     createInterfaceWindows();
 }
@@ -124,6 +130,7 @@ void FreeProgramWindows() {
     freeInterfaceWindows();
     MainHooks.StartLanServer = nullptr;
     delete LanServer;
+    delete CommK8055F;
     delete CommConF;
     CommConF = nullptr;
     delete CancelF;
