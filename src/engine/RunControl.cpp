@@ -5,12 +5,12 @@
 #include <QTimer>
 
 #include "engine/EngineGlobals.h"
-#include "engine/RunControl.h"
-
 #include "engine/History.h"
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Tokens.h"
 #include "link/CommCon.h"
+#include "link/CommK8055.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
@@ -97,7 +97,10 @@ int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
         if (EinstData.HIST) OpenHistory();
         // The boards only join a run that really started: a failed start must not leave them
         // polling, nor load their driver a second time at the next start.
-        if (!EinstData.CONHDW && OpenK8055Boards()) ESInfo.InterfaceFound = true;
+        if (!EinstData.CONHDW &&
+            (OpenK8055Boards() || (CommK8055F && CommK8055F->OpenK8055Boards())))
+            ESInfo.InterfaceFound = true;
+        if (!EinstData.CONHDW) StartInfraredRun(run_);
     }
     run_.View->UpdateCaption();
     return result;
@@ -196,7 +199,8 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     // 12. The transmit-time account starts full.
     if (ZeitKontoIdx >= 0 && ZeitKontoIdx < run_.RunObjectList.Count()) {
         if (const TPSObj* konto = run_.RunObjectList.Objects(ZeitKontoIdx).Get())
-            run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoStart, kZeitKontoStart, kQueueAndSend);
+            run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoStart, kZeitKontoStart,
+                                     kQueueAndSend);
     }
 
     // 13. and 14.
@@ -261,7 +265,8 @@ void TRunControl::PrepareObjects() {
             run_.Macros->SetVarTimeStamp(obj->CtSym, now);
         }
         if (obj->SpezSt)
-            run_.View->AddActionEntry(obj->ObjName, obj->SpCtrl.isEmpty() ? obj->ObjName : obj->SpCtrl);
+            run_.View->AddActionEntry(obj->ObjName,
+                                      obj->SpCtrl.isEmpty() ? obj->ObjName : obj->SpCtrl);
     }
 
     // 4. and 5.
@@ -326,7 +331,8 @@ void TRunControl::StartTimers() {
         Timer4 = std::make_unique<QTimer>();
         Timer4->setObjectName(QStringLiteral("Timer4"));
         Timer4->setInterval(kPacingIntervalMs);
-        QObject::connect(Timer4.get(), &QTimer::timeout, [this] { run_.Thermostats->Timer4Timer(); });
+        QObject::connect(Timer4.get(), &QTimer::timeout,
+                         [this] { run_.Thermostats->Timer4Timer(); });
     }
     Timer2->start();
     Timer4->start();
@@ -358,8 +364,10 @@ void TRunControl::StartTimers() {
         run_.Shell->RefreshInterfaceDialog();
     }
 
-    if (EinstData.SunRiseDisplay) run_.Macros->QueueObjectRun(run_.RunObjectList.IndexOf(kSunriseObject));
-    if (EinstData.SunSetDisplay) run_.Macros->QueueObjectRun(run_.RunObjectList.IndexOf(kSunsetObject));
+    if (EinstData.SunRiseDisplay)
+        run_.Macros->QueueObjectRun(run_.RunObjectList.IndexOf(kSunriseObject));
+    if (EinstData.SunSetDisplay)
+        run_.Macros->QueueObjectRun(run_.RunObjectList.IndexOf(kSunsetObject));
 }
 
 void TRunControl::StartTick() {
@@ -375,7 +383,7 @@ void TRunControl::StartTick() {
     run_.StepTime = EncodeTime(hour, minute, second);
     run_.StepTimeText = TimeToStr(run_.StepTime).left(8);
     run_.Tick->RunDate = {static_cast<uint8_t>(year - 2000), static_cast<uint8_t>(month),
-               static_cast<uint8_t>(day)};
+                          static_cast<uint8_t>(day)};
 
     // 2. The start macros, in this order.
     RunNamedMacro(kInitObject);
@@ -470,6 +478,8 @@ bool TRunControl::StopExecution() {
     // 11. to 13.
     SaveRainCounters();
     CloseK8055Boards();
+    if (CommK8055F) CommK8055F->CloseK8055Boards();
+    EndInfraredRun();
     run_.Shell->UpdateRunInfo();
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15.

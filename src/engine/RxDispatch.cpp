@@ -9,9 +9,11 @@
 #include <optional>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
+#include "link/IRTrans.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
@@ -159,7 +161,7 @@ TReceiveDispatch::TReceiveDispatch(TIntRun& run) : run_(run) {}
 // Polling ----------------------------------------------------------------------------------------
 
 void TReceiveDispatch::PollInput() {
-    // Infrared input has its own handler, which this system does not carry.
+    if (IRTransLink && IRTransLink->ReceiveWaiting()) ProcessIRInput(run_);
     for (int i = 0; i < kPollBurst; ++i)
         if (!ReceiveTelegrams()) break;
 }
@@ -305,7 +307,8 @@ void TReceiveDispatch::handleUnitReply(const TReceivedTelegram& t) {
             if (TCommConF* comm = run_.Transport()) comm->SendCommand(unitTarget, kCmdAccountReset);
             TimeAccountResetTime = now;
             if (konto) {
-                run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoFull, kZeitKontoFull, kNoQueueNoSend);
+                run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoFull, kZeitKontoFull,
+                                         kNoQueueNoSend);
                 konto->RedrawReq = 1;
             }
             return;
@@ -355,7 +358,7 @@ void TReceiveDispatch::handleModuleFailureReport(const TReceivedTelegram& t) {
         const TPSModul* mod = ModuleList.Objects(m).Get();
         if (mod && OneByteModuleAddress(*mod) && mod->MAdr.Bytes[0] == P1)
             run_.Services->ShowStatusText(QStringLiteral("Modul ") + mod->MName +
-                                     QStringLiteral(" reagiert nicht"));
+                                          QStringLiteral(" reagiert nicht"));
     }
     for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
         TPSObj* obj = run_.RunObjectList.Objects(i).Get();
@@ -392,7 +395,8 @@ void TReceiveDispatch::raiseBatteryWarning(TPSObj& obj, TDevice& dev) {
     run_.Services->ShowStatusText(QStringLiteral(" Batterie-Warnung von ") + obj.OBez);
 }
 
-void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool statusAnswer) {
+void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t,
+                                        bool statusAnswer) {
     TPSObj& obj = *run_.RunObject(objIndex);
     TDevice* dev = obj.DevHandle.Get();
     const int32_t type = obj.ModType;
@@ -458,7 +462,8 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
         } else if (type == 9) {
         } else if (IsRoomController(type)) {
             if (P[0] == kThermostatRefused && dev)
-                run_.Thermostats->RequeueRefusedTQW(objIndex, InterfaceOfType(t.Source.Type).value_or(-1));
+                run_.Thermostats->RequeueRefusedTQW(objIndex,
+                                                    InterfaceOfType(t.Source.Type).value_or(-1));
         } else if (obj.OArt == kArtNumber) {
             value = integerValue(t.Length > 5 ? P[1] + 256 * P[2] : P[1]);
         }
@@ -591,7 +596,8 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
         }
         if (statusAnswer) {
             if (value->intValue != run_.Macros->GetVarInt(obj.OwnSym)) {
-                run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue, {.send = true});
+                run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue,
+                                         {.send = true});
                 obj.SendReq = 0;
                 obj.ChangedNoSend = 1;
             }
@@ -599,7 +605,8 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
             run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue, kNoQueueNoSend);
             const bool rcdOff = type == DeviceCode::ResidualCurrentBreaker && value->intValue == 0;
             const bool changeOnly = HasDeviceTrait(type, DeviceTrait::ChangeReport);
-            if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed)) run_.Macros->QueueObjectRun(objIndex);
+            if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed))
+                run_.Macros->QueueObjectRun(objIndex);
         }
     }
 

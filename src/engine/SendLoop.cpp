@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
@@ -76,7 +77,8 @@ void TSendLoop::SendPendingTelegrams() {
         if (obj->OArt != kArtStates && obj->OArt != kArtText && obj->OArt != kArtNumber) continue;
         if ((obj->HdwTyp & 1) == 0) continue;
         // 2.
-        if (obj->TqwSendReq && IsRoomController(obj->ModType)) run_.Thermostats->SendTQWPending(*obj);
+        if (obj->TqwSendReq && IsRoomController(obj->ModType))
+            run_.Thermostats->SendTQWPending(*obj);
         // 3.
         if (!obj->SendReq) continue;
         if ((dev->DArt & 1) == 0) {
@@ -93,6 +95,7 @@ void TSendLoop::SendPendingTelegrams() {
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
+        if (system == DeviceFamily::Infrared) SendIRCommand(run_, *obj);
         if (!IsNonRadioFamily(system) && obj->ModType != 0) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
@@ -110,8 +113,8 @@ void TSendLoop::SendPendingTelegrams() {
                     SendStats.LastName = obj->ObjName.left(kNameRoom);
                     run_.Shell->UpdateRunInfo();
                     if (logLine)
-                        run_.Control->WriteIOLog(LogTimeStamp() + u';' + obj->ObjName + QStringLiteral(";->") +
-                                   sentText);
+                        run_.Control->WriteIOLog(LogTimeStamp() + u';' + obj->ObjName +
+                                                 QStringLiteral(";->") + sentText);
                 } else {
                     if ((obj->OArt == kArtStates || obj->OArt == kArtNumber) &&
                         obj->RunAdr.Type == kTargetRadio && !comm->ClearToSend()) {
