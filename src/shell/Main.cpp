@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "editing/MacroText.h"
 #include "engine/EngineGlobals.h"
 #include "engine/IntRunEngine.h"
 #include "link/CommCon.h"
@@ -350,6 +351,7 @@ void TMainF::FormCreate() {
         if (ToolBar1->widgetForAction(a) == Hdw2Btn) a->setVisible(false);
     Hdw2Btn->setVisible(false);
     QApplication::instance()->installEventFilter(this);
+    InstallObjectEditorPort(this);
 }
 
 void TMainF::FormDestroy() {
@@ -357,6 +359,7 @@ void TMainF::FormDestroy() {
     destroyed_ = true;
     if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
     SetExceptionHandler(nullptr);
+    InstallObjectEditorPort(nullptr);
     if (EinstData.WRITEMSGFILE) CloseMsgFile();
     ATimer->stop();
     RecTimer->stop();
@@ -660,7 +663,9 @@ bool TMainF::StartExecution() {
     const QString line = error.Line >= 0 && error.Line < obj->Pgm.size() ? obj->Pgm.at(error.Line)
                                                                          : QString();
     const bool manual = line.size() < 2 || (line.at(1) != u'&' && line.at(1) != u'#');
-    if (manual && EditObject(*obj, error.Code, 1, error.Pos)) return false;
+    // The editor selects the failing line by its position in the macro's own text.
+    const int position = EditorErrorPosition(obj->Pgm, error.Code, error.Line, error.Pos);
+    if (manual && EditObject(*obj, error.Code, 1, static_cast<int16_t>(position))) return false;
     ShowErrorBox(QStringLiteral("Fehler im Makro %1 Zeile %2 - Programm kann nicht ausgeführt "
                                 "werden.\nFehlercode %3\nAnweisung: %4 ")
                      .arg(obj->ObjName)
