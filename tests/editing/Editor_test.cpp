@@ -10,15 +10,15 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "EditingFixture.h"
+#include "MacroFixture.h"
 #include "editing/Editor.h"
 
 namespace {
 
-class EditorTest : public EditingTest {
+class EditorTest : public MacroTest {
 protected:
     void SetUp() override {
-        EditingTest::SetUp();
+        MacroTest::SetUp();
         editor = std::make_unique<TEditorF>();
     }
     QString text() const { return editor->AnwMBox->toPlainText(); }

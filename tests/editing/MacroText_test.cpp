@@ -5,7 +5,7 @@
 
 #include <QLabel>
 
-#include "EditingFixture.h"
+#include "MacroFixture.h"
 #include "editing/MacroText.h"
 
 namespace {
@@ -60,7 +60,7 @@ TEST(ProgramLines, LinesTheProjectFileCannotHoldAreFound) {
     EXPECT_EQ(FirstUnstorableLine({"\U0001F600"}), 0);
 }
 
-class CompileErrors : public EditingTest {};
+class CompileErrors : public MacroTest {};
 
 // Each macro fails with one of the compiler's codes; the macro page shows the code's text and
 // selects the memo line. A generated line stands before the manual ones, as the compiler counts

@@ -11,13 +11,13 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include "EditingFixture.h"
+#include "MacroFixture.h"
 #include "editing/MacroText.h"
 #include "view/ClockInpE.h"
 
 namespace {
 
-class MakroPage : public EditingTest {
+class MakroPage : public MacroTest {
 protected:
     TObjDefMakroPage page{NoFrame()};
 };
@@ -170,7 +170,7 @@ TEST_F(MakroPage, TheNameListHasTheThermostatsSevenMembers) {
 
 // ---- Time table -----------------------------------------------------------------------------
 
-class TimePage : public EditingTest {
+class TimePage : public MacroTest {
 protected:
     TObjDefTimePage page{NoFrame()};
     QString lastTyped;  // the time input's text just before it was left

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "EditingFixture.h"
+#include "MacroFixture.h"
 #include "editing/MacroText.h"
 #include "editing/RelObj.h"
 
@@ -30,15 +30,15 @@ struct RecordingEditorPort : TObjectEditorPort {
     }
 };
 
-class References : public EditingTest {
+class References : public MacroTest {
 protected:
     void SetUp() override {
-        EditingTest::SetUp();
+        MacroTest::SetUp();
         InstallObjectEditorPort(&port);
     }
     void TearDown() override {
         InstallObjectEditorPort(nullptr);
-        EditingTest::TearDown();
+        MacroTest::TearDown();
     }
     RecordingEditorPort port;
 };

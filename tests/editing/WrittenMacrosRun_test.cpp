@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "../engine/RunFixture.h"
-#include "EditingFixture.h"
+#include "MacroFixture.h"
 #include "editing/Editor.h"
 #include "view/ClockInpE.h"
 

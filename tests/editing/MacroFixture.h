@@ -1,4 +1,4 @@
-// A small project for the editing windows: the engine's compiler fixture (objects with macro
+// A small project for the macro editors: the engine's compiler fixture (objects with macro
 // text, the catalogue and the statement words), the editing layer back at its start state, and
 // the object editor's two pages standing on their own.
 #pragma once
@@ -44,7 +44,7 @@ void OnNextModal(std::function<void(Window*)> act) {
     });
 }
 
-class EditingTest : public EngineTest {
+class MacroTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
