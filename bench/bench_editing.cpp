@@ -59,7 +59,7 @@ void BM_ReferencesIn5000Macros(benchmark::State& state) {
                              QStringLiteral("-ENDEWENN")};
     }
     TRelObjF refs;
-    refs.ObjectName = QStringLiteral("Objekt2500");
+    refs.ObjectName = QStringLiteral("Objekt2501");  // named by two other macros
     for (auto _ : state) {
         refs.ScanReferences();
         benchmark::DoNotOptimize(refs.RefCount);
