@@ -106,8 +106,7 @@ bool ListedAsObject(const TPSObj& obj, bool hideUnused) {
 
 bool ListedAsMacro(const TPSObj& obj) {
     if (obj.InternObj != 0 || !obj.Used) return false;
-    return !obj.Pgm.isEmpty() || obj.OArt == kArtButton || obj.OArt == kArtMacro ||
-           obj.OArt == 'M';
+    return !obj.Pgm.isEmpty() || obj.OArt == kArtButton || obj.OArt == kArtMacro || obj.OArt == 'M';
 }
 
 QString PlainUmlauts(const QString& name) {

@@ -15,7 +15,8 @@ inline const QString kNoViewName =
 inline const QString kViewExists = QStringLiteral("Diese Ansicht existiert schon");
 inline const QString kViewNameBadChar =
     QStringLiteral("Die Bezeichnung darf weder Anführungszeichen noch \";\" enthalten");
-inline const QString kPictureFault = QStringLiteral("Die Datei %1\rist fehlerhaft oder nicht vorhanden");
+inline const QString kPictureFault =
+    QStringLiteral("Die Datei %1\rist fehlerhaft oder nicht vorhanden");
 
 // A typed view name checked against the names of the list (`self`: the position of the view
 // being renamed, -1 for a new one). On success `error` is empty and `name` the stored form:

@@ -24,9 +24,9 @@ inline const QString kWrongPassword = QStringLiteral("Falsches Kennwort");
 
 // What an entry (already trimmed, not empty) of the password window means.
 struct TPasswordCheck {
-    bool admin = false;      // it is the master password, or none is set: security dialog next
-    bool wrong = false;      // no slot knows it: "Falsches Kennwort"
-    uint32_t rights = 0;     // the mask in effect when not `admin`
+    bool admin = false;   // it is the master password, or none is set: security dialog next
+    bool wrong = false;   // no slot knows it: "Falsches Kennwort"
+    uint32_t rights = 0;  // the mask in effect when not `admin`
 };
 TPasswordCheck CheckPassword(const QString& entry);
 

@@ -57,7 +57,8 @@ TEinstellF* EinstellF = nullptr;
 namespace {
 const QString kCaption = QStringLiteral("Einstellungen");
 const QString kNoEntry = QStringLiteral("Kein Eintrag ausgewählt");
-const QString kModuleUsed = QStringLiteral("Das Modul wird verwendet und kann nicht gelöscht werden");
+const QString kModuleUsed =
+    QStringLiteral("Das Modul wird verwendet und kann nicht gelöscht werden");
 const QString kMacroUsed =
     QStringLiteral("Das Makro wird verwendet und kann daher nicht gelöscht werden");
 const QString kPresenceName = QStringLiteral("Anwesenheitssimulation");
@@ -192,7 +193,8 @@ TEinstellF::~TEinstellF() {
 }
 
 void TEinstellF::buildViewPage() {
-    NewAnsBtn = button(ViewPage, "NewAnsBtn", QStringLiteral("&Neu"), QStringLiteral("Neue Ansicht"));
+    NewAnsBtn =
+        button(ViewPage, "NewAnsBtn", QStringLiteral("&Neu"), QStringLiteral("Neue Ansicht"));
     RenameBtn = button(ViewPage, "RenameBtn", QStringLiteral("&Umbenennen"),
                        QStringLiteral("markierte Ansicht umbennenen"));
     AnsDelBtn = button(ViewPage, "AnsDelBtn", QStringLiteral("&Löschen"),
@@ -275,8 +277,9 @@ void TEinstellF::buildObjectsPage() {
     ObjLB = named(new QListWidget(Objects), "ObjLB");
     ObjLB->setSortingEnabled(true);
     ObjLB->setToolTip(QStringLiteral("Alle Objekte des Projekts"));
-    RelObjBtn = button(Objects, "RelObjBtn", QStringLiteral("&Be&züge anzeigen"),
-                       QStringLiteral("Zeigt an in welchen Makros das ausgewählte Objekt verwendet wird"));
+    RelObjBtn =
+        button(Objects, "RelObjBtn", QStringLiteral("&Be&züge anzeigen"),
+               QStringLiteral("Zeigt an in welchen Makros das ausgewählte Objekt verwendet wird"));
     ObjProfPnl = named(new QFrame(Objects), "ObjProfPnl");
     NewObjBtn = button(ObjProfPnl, "NewObjBtn", QStringLiteral("&Neues Objekt"));
     ObjBearbBtn = button(ObjProfPnl, "ObjBearbBtn", QStringLiteral("&Bearbeiten"));
@@ -379,10 +382,11 @@ void TEinstellF::buildMacrosPage() {
 }
 
 void TEinstellF::buildGeneralPage() {
-    AutoStartCB = checkBox(Allgemein, "AutoStartCB",
-                           QStringLiteral("&Letztes Programm automatisch starten"),
-                           QStringLiteral("Das letzte Programm wird beim Start automtisch ausgefuhrt"));
-    ShowHintCB = checkBox(Allgemein, "ShowHintCB", QStringLiteral("Hinweise am &Mauszeiger anzeigen"));
+    AutoStartCB =
+        checkBox(Allgemein, "AutoStartCB", QStringLiteral("&Letztes Programm automatisch starten"),
+                 QStringLiteral("Das letzte Programm wird beim Start automtisch ausgefuhrt"));
+    ShowHintCB =
+        checkBox(Allgemein, "ShowHintCB", QStringLiteral("Hinweise am &Mauszeiger anzeigen"));
     HistoryCB = checkBox(Allgemein, "HistoryCB", QStringLiteral("Historydaten schreiben"));
     MainVorneCB = checkBox(Allgemein, "MainVorneCB",
                            QStringLiteral("Hauptfenster immer im Vordergrund vor allen Fenstern"));
@@ -440,8 +444,8 @@ void TEinstellF::buildGeneralPage() {
     font->addWidget(EditorFontLb, 1);
     right->addLayout(font);
     right->addWidget(speech);
-    right->addWidget(new QLabel(QStringLiteral("Geografischer Ort zur Berechnung Sonnenzeiten :"),
-                                Allgemein));
+    right->addWidget(
+        new QLabel(QStringLiteral("Geografischer Ort zur Berechnung Sonnenzeiten :"), Allgemein));
     right->addWidget(PLZBox);
     right->addWidget(CountryCB);
     auto* coords = new QGridLayout;
@@ -461,15 +465,21 @@ void TEinstellF::buildGeneralPage() {
         bool* setting;
     };
     const Switch table[] = {
-        {AutoStartCB, &EinstData.STARTLASTPGM}, {ShowHintCB, &EinstData.SHOWHINT},
-        {HistoryCB, &EinstData.HIST},           {MainVorneCB, &EinstData.MAINF},
-        {MiniMainCB, &EinstData.MINIMAIN},      {AutoViewCB, &EinstData.AUTOVIEW},
-        {MenMakroManCB, &EinstData.MENMAKROMAN}, {WriteMsgFileCB, &EinstData.WRITEMSGFILE},
-        {SoundCB, &EinstData.SOUNDBEEP},        {AutoSJKorrCB, &EinstData.SJKORTQW},
+        {AutoStartCB, &EinstData.STARTLASTPGM},
+        {ShowHintCB, &EinstData.SHOWHINT},
+        {HistoryCB, &EinstData.HIST},
+        {MainVorneCB, &EinstData.MAINF},
+        {MiniMainCB, &EinstData.MINIMAIN},
+        {AutoViewCB, &EinstData.AUTOVIEW},
+        {MenMakroManCB, &EinstData.MENMAKROMAN},
+        {WriteMsgFileCB, &EinstData.WRITEMSGFILE},
+        {SoundCB, &EinstData.SOUNDBEEP},
+        {AutoSJKorrCB, &EinstData.SJKORTQW},
         {SpeechOutputReleasedCB, &EinstData.SPEECHOUT},
     };
     for (const Switch& s : table)
-        connect(s.box, &QCheckBox::toggled, this, [setting = s.setting](bool on) { *setting = on; });
+        connect(s.box, &QCheckBox::toggled, this,
+                [setting = s.setting](bool on) { *setting = on; });
     connect(ShowHintCB, &QCheckBox::toggled, this, [](bool on) {
         // The main window's key hook suppresses tool tips while SHOWHINT is off.
         EinstData.SHOWHINT = on;
@@ -555,11 +565,11 @@ void TEinstellF::buildDirectoriesPage() {
         QStringLiteral("Hier befinden sich die Bitmaps der Objekte und der Ansichten"));
     SearchBMPBtn = button(Verzeichnisse, "SearchBMPBtn", QStringLiteral("Durchsuchen"));
     SysLibDATEdt = named(new QLineEdit(Verzeichnisse), "SysLibDATEdt");
-    SysLibDATEdt->setToolTip(QStringLiteral(
-        "Die mit dem System erstellten Steuerungsprogramme werden hier abgelegt"));
+    SysLibDATEdt->setToolTip(
+        QStringLiteral("Die mit dem System erstellten Steuerungsprogramme werden hier abgelegt"));
     SearchDatBtn = button(Verzeichnisse, "SearchDatBtn", QStringLiteral("Durchsuchen"));
-    PaintPathLb = named(new QLabel(QStringLiteral("Zeichenprogramm :"), Verzeichnisse),
-                        "PaintPathLb");
+    PaintPathLb =
+        named(new QLabel(QStringLiteral("Zeichenprogramm :"), Verzeichnisse), "PaintPathLb");
     PaintPathEdt = named(new QLineEdit(Verzeichnisse), "PaintPathEdt");
     SearchPaintBtn = button(Verzeichnisse, "SearchPaintBtn", QStringLiteral("Durchsuchen"));
     for (QWidget* w : std::initializer_list<QWidget*>{PaintPathLb, PaintPathEdt, SearchPaintBtn})
@@ -579,7 +589,8 @@ void TEinstellF::buildDirectoriesPage() {
     connect(SearchDatBtn, &QPushButton::clicked, this, &TEinstellF::SearchDatBtnClick);
 }
 
-// The window as a whole -----------------------------------------------------------------------------
+// The window as a whole
+// -----------------------------------------------------------------------------
 
 void TEinstellF::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -655,11 +666,11 @@ void TEinstellF::FormActivate() {
 }
 
 void TEinstellF::UpdateRunState() {
-    for (QPushButton* b : {NewObjBtn, DeleteObjBtn, ObjBearbBtn, RenameObjBtn, TypDefBtn,
-                           NewMakroBtn, EditMakroBtn, RenameMakroBtn, DelMakroBtn, ModulSelBtn,
-                           MacroTimesBtn, RenameBtn, LayOutBtn})
+    for (QPushButton* b :
+         {NewObjBtn, DeleteObjBtn, ObjBearbBtn, RenameObjBtn, TypDefBtn, NewMakroBtn, EditMakroBtn,
+          RenameMakroBtn, DelMakroBtn, ModulSelBtn, MacroTimesBtn, RenameBtn, LayOutBtn})
         b->setEnabled(true);
-    const QList<QPushButton*> viewButtons = {AnsDelBtn, RenameBtn, BitmapBtn, DrawBtn,
+    const QList<QPushButton*> viewButtons = {AnsDelBtn,  RenameBtn, BitmapBtn, DrawBtn,
                                              DelBitMBtn, LayOutBtn, BKColorBtn};
     if (ExecRunning) {
         NewObjBtn->setEnabled(false);
@@ -820,8 +831,8 @@ void TEinstellF::NewAnsBtnClick() {
     QString typed;
     for (;;) {
         if (!AskUserText(QStringLiteral("Eingabe"),
-                         QStringLiteral("Bezeichnung für neue Ansicht\r(z.B. Erdgeschoss):"),
-                         typed, 2, 32))
+                         QStringLiteral("Bezeichnung für neue Ansicht\r(z.B. Erdgeschoss):"), typed,
+                         2, 32))
             break;
         const TViewNameCheck check = CheckViewName(typed, namesOf(AnsichtLB));
         if (!check.error.isEmpty()) {
@@ -1211,8 +1222,8 @@ void TEinstellF::NewMakroBtnClick() {
         return;
     if (typed.trimmed().isEmpty()) return;
     if (typed.trimmed().compare(kPresenceName, Qt::CaseInsensitive) == 0) {
-        ShowErrorBox(
-            QStringLiteral("Dieser Name ist für das System reserviert und kann nicht benutzt werden"));
+        ShowErrorBox(QStringLiteral(
+            "Dieser Name ist für das System reserviert und kann nicht benutzt werden"));
         return;
     }
     PPSObj h = CreateObject(NewMacroCodeName(typed));
@@ -1250,8 +1261,8 @@ void TEinstellF::RenameMakroBtnClick() {
     const QString newName = BlanksToUnderscores(TrimTrailingBlanks(typed));
     const QString oldName = item->data(kNameRole).toString();
     TPSObj* o = objectByCodeName(oldName);
-    const bool taken = ObjectNameTaken(newName) &&
-                       newName.compare(oldName, Qt::CaseInsensitive) != 0;
+    const bool taken =
+        ObjectNameTaken(newName) && newName.compare(oldName, Qt::CaseInsensitive) != 0;
     if (o && !taken) {
         const int i = ObjectList.IndexOfObject(o->Handle);
         o->ObjName = newName;
@@ -1310,12 +1321,18 @@ void TEinstellF::ShowSettings() {
         QCheckBox* box;
         bool value;
     } table[] = {
-        {AutoStartCB, EinstData.STARTLASTPGM}, {ShowHintCB, EinstData.SHOWHINT},
-        {HistoryCB, EinstData.HIST},           {MainVorneCB, EinstData.MAINF},
-        {MiniMainCB, EinstData.MINIMAIN},      {AutoViewCB, EinstData.AUTOVIEW},
-        {MenMakroManCB, EinstData.MENMAKROMAN}, {WriteMsgFileCB, EinstData.WRITEMSGFILE},
-        {SoundCB, EinstData.SOUNDBEEP},        {AutoSJKorrCB, EinstData.SJKORTQW},
-        {SpeechOutputReleasedCB, EinstData.SPEECHOUT}, {HideUnusedObjCB, EinstData.HIDEUNOBJ},
+        {AutoStartCB, EinstData.STARTLASTPGM},
+        {ShowHintCB, EinstData.SHOWHINT},
+        {HistoryCB, EinstData.HIST},
+        {MainVorneCB, EinstData.MAINF},
+        {MiniMainCB, EinstData.MINIMAIN},
+        {AutoViewCB, EinstData.AUTOVIEW},
+        {MenMakroManCB, EinstData.MENMAKROMAN},
+        {WriteMsgFileCB, EinstData.WRITEMSGFILE},
+        {SoundCB, EinstData.SOUNDBEEP},
+        {AutoSJKorrCB, EinstData.SJKORTQW},
+        {SpeechOutputReleasedCB, EinstData.SPEECHOUT},
+        {HideUnusedObjCB, EinstData.HIDEUNOBJ},
         {DebugCB, EinstData.DEBUG},
     };
     for (const auto& s : table) s.box->setChecked(s.value);
@@ -1337,13 +1354,20 @@ void TEinstellF::storeSwitches() {
         QCheckBox* box;
         bool* setting;
     } table[] = {
-        {AutoStartCB, &EinstData.STARTLASTPGM}, {ShowHintCB, &EinstData.SHOWHINT},
-        {HistoryCB, &EinstData.HIST},           {MainVorneCB, &EinstData.MAINF},
-        {MiniMainCB, &EinstData.MINIMAIN},      {AutoViewCB, &EinstData.AUTOVIEW},
-        {MenMakroManCB, &EinstData.MENMAKROMAN}, {WriteMsgFileCB, &EinstData.WRITEMSGFILE},
-        {SoundCB, &EinstData.SOUNDBEEP},        {AutoSJKorrCB, &EinstData.SJKORTQW},
-        {SpeechOutputReleasedCB, &EinstData.SPEECHOUT}, {HideUnusedObjCB, &EinstData.HIDEUNOBJ},
-        {AnzSACB, &EinstData.SunRiseDisplay},   {AnzSUCB, &EinstData.SunSetDisplay},
+        {AutoStartCB, &EinstData.STARTLASTPGM},
+        {ShowHintCB, &EinstData.SHOWHINT},
+        {HistoryCB, &EinstData.HIST},
+        {MainVorneCB, &EinstData.MAINF},
+        {MiniMainCB, &EinstData.MINIMAIN},
+        {AutoViewCB, &EinstData.AUTOVIEW},
+        {MenMakroManCB, &EinstData.MENMAKROMAN},
+        {WriteMsgFileCB, &EinstData.WRITEMSGFILE},
+        {SoundCB, &EinstData.SOUNDBEEP},
+        {AutoSJKorrCB, &EinstData.SJKORTQW},
+        {SpeechOutputReleasedCB, &EinstData.SPEECHOUT},
+        {HideUnusedObjCB, &EinstData.HIDEUNOBJ},
+        {AnzSACB, &EinstData.SunRiseDisplay},
+        {AnzSUCB, &EinstData.SunSetDisplay},
     };
     for (const auto& s : table) *s.setting = s.box->isChecked();
 }
@@ -1359,9 +1383,9 @@ void TEinstellF::FontBtnClick() {
         chosen = ChooseFont(start);
     } else {
         bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, QFont(start.name, start.size), this,
-                                                QStringLiteral("Schriftart"),
-                                                QFontDialog::DontUseNativeDialog);
+        const QFont font =
+            QFontDialog::getFont(&ok, QFont(start.name, start.size), this,
+                                 QStringLiteral("Schriftart"), QFontDialog::DontUseNativeDialog);
         if (ok) chosen = FontChoice{font.family(), font.pointSize(), start.color};
     }
     if (!chosen) return;
@@ -1392,8 +1416,8 @@ void TEinstellF::LoadGeoPositions() {
         QFile countries(ProgramDir + kCountryFileName);
         if (!countries.open(QIODevice::ReadOnly)) return;
         const QStringList lines =
-            FromAnsi(countries.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
-                                                  Qt::SkipEmptyParts);
+            FromAnsi(countries.readAll())
+                .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
         if (lines.isEmpty()) return;
         CountryCB->clear();
         CountryCB->addItems(lines);
@@ -1406,9 +1430,9 @@ void TEinstellF::LoadGeoPositions() {
         PLZBox->setVisible(false);
         return;
     }
-    const QStringList lines = FromAnsi(file.readAll())
-                                  .split(QRegularExpression(QStringLiteral("\r?\n")),
-                                         Qt::SkipEmptyParts);
+    const QStringList lines =
+        FromAnsi(file.readAll())
+            .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     for (const QString& line : lines) PLZBox->addItem(PlaceItem(line));
     CountryCB->setVisible(false);
     PLZBox->setVisible(true);

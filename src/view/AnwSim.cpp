@@ -50,9 +50,9 @@ TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     SteGrid = MakeCellGrid(this,
-                           {QStringLiteral("Tag"), QStringLiteral("zwischen"), QStringLiteral("und"),
-                            QStringLiteral("Gerät"), QStringLiteral("Aktion"), QStringLiteral("für"),
-                            QStringLiteral("bis")},
+                           {QStringLiteral("Tag"), QStringLiteral("zwischen"),
+                            QStringLiteral("und"), QStringLiteral("Gerät"),
+                            QStringLiteral("Aktion"), QStringLiteral("für"), QStringLiteral("bis")},
                            {110, 70, 70, 189, 90, 70, 70}, 15);
     DelBtn = new QPushButton(QStringLiteral("Zeile &löschen"), this);
     DelBtn->setObjectName(QStringLiteral("DelBtn"));
@@ -101,7 +101,8 @@ TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
     });
     connect(DelBtn, &QPushButton::clicked, this, &TAnwSimF::DelBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TAnwSimF::CloseBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("main93xq")); });
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("main93xq")); });
 }
 
 QWidget* TAnwSimF::editorOf(int column) const {

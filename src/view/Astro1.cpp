@@ -28,8 +28,8 @@ QString storedLimit(const TClockInp* input) {
     return text.left(8);
 }
 
-QGroupBox* sunGroup(QWidget* parent, const QString& title, QSpinBox* correction,
-                    TClockInp* early, TClockInp* late) {
+QGroupBox* sunGroup(QWidget* parent, const QString& title, QSpinBox* correction, TClockInp* early,
+                    TClockInp* late) {
     auto* box = new QGroupBox(title, parent);
     auto* form = new QFormLayout(box);
     auto* minutes = new QHBoxLayout;
@@ -78,10 +78,10 @@ TAstro1F::TAstro1F(QWidget* parent) : QDialog(parent) {
     place->addRow(QStringLiteral("Geografische Breite : "), GeoBreitEdt);
     auto* label1 = named(new QLabel(QStringLiteral("Angaben in Dezimalwerten"), this), "Label1");
     auto* groups = new QHBoxLayout;
-    groups->addWidget(sunGroup(this, QStringLiteral("Sonnenaufgang"), SunriseK, SunriseFrueh,
-                               SunriseSpaet));
-    groups->addWidget(sunGroup(this, QStringLiteral("Sonnenuntergang"), SunsetK, SunsetFrueh,
-                               SunsetSpaet));
+    groups->addWidget(
+        sunGroup(this, QStringLiteral("Sonnenaufgang"), SunriseK, SunriseFrueh, SunriseSpaet));
+    groups->addWidget(
+        sunGroup(this, QStringLiteral("Sonnenuntergang"), SunsetK, SunsetFrueh, SunsetSpaet));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
@@ -95,7 +95,8 @@ TAstro1F::TAstro1F(QWidget* parent) : QDialog(parent) {
 
     connect(OKBtn, &QPushButton::clicked, this, &TAstro1F::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("eins9rxq")); });
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("eins9rxq")); });
     FormActivate();
 }
 

@@ -38,9 +38,9 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
         this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
-    SteGrid = MakeCellGrid(this, {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"),
-                                  QStringLiteral("Makro")},
-                           {107, 120, 209}, 11);
+    SteGrid = MakeCellGrid(
+        this, {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Makro")},
+        {107, 120, 209}, 11);
     DelBtn = new QPushButton(QStringLiteral("Zeile &löschen"), this);
     DelBtn->setObjectName(QStringLiteral("DelBtn"));
     DelBtn->setEnabled(false);
@@ -63,7 +63,8 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
     connect(ClockEdt, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupTime->exec(ClockEdt->mapToGlobal(p)); });
     connect(Sunset, &QAction::triggered, this, [this] { ClockEdt->SetText(QStringLiteral("SA")); });
-    connect(Sunrise, &QAction::triggered, this, [this] { ClockEdt->SetText(QStringLiteral("SU")); });
+    connect(Sunrise, &QAction::triggered, this,
+            [this] { ClockEdt->SetText(QStringLiteral("SU")); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(DelBtn);
@@ -173,8 +174,7 @@ void TMakroTimesF::ClockEdtExit() {
         SetCellText(SteGrid, EditRow, EditColumn, kSunsetCell);
     } else if (text == kEmptyMask || text.trimmed().isEmpty()) {
         SetCellText(SteGrid, EditRow, EditColumn, QString());
-    } else if (ClockEdt->Check() < 0 || CheckClockText(text, 3) < 0 ||
-               text.contains(u' ')) {
+    } else if (ClockEdt->Check() < 0 || CheckClockText(text, 3) < 0 || text.contains(u' ')) {
         ClockEdt->hide();
         AskUser(kBadTime, QString(), BoxButtons::Ok, BoxIcon::Error);
         return;

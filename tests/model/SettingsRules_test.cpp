@@ -138,8 +138,8 @@ TEST(ObjectLists, UnusedObjectsAndMultiKeySenders) {
         bool hideUnused;
         bool listed;
     } cases[] = {
-        {true, 402, false, true},   {false, 402, false, false}, {false, 410, false, false},
-        {false, 411, false, true},  {false, 0, false, true},    {false, 0, true, false},
+        {true, 402, false, true},  {false, 402, false, false}, {false, 410, false, false},
+        {false, 411, false, true}, {false, 0, false, true},    {false, 0, true, false},
         {true, 0, true, true},
     };
     for (const Case& c : cases) {

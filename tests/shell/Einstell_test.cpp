@@ -158,7 +158,9 @@ TEST_F(Settings, APictureFromThePictureFolderIsStoredBareAnyOtherWithItsPath) {
     } cases[] = {
         {pictures + "haus.bmp", "haus.bmp", true, {}},
         {elsewhere + "garten.bmp", elsewhere + "garten.bmp", false, {}},
-        {elsewhere + "kaputt.bmp", elsewhere + "garten.bmp", false,
+        {elsewhere + "kaputt.bmp",
+         elsewhere + "garten.bmp",
+         false,
          {kPictureFault.arg(elsewhere + "kaputt.bmp")}},
     };
     for (const Case& c : cases) {
@@ -181,13 +183,14 @@ TEST_F(Settings, RunStateAndProtectionLockTheViewButtons) {
     ViewList.AddObject("Flur", v);
     show();
     w->AnsichtLB->setCurrentRow(0);
-    const QList<QPushButton*> viewButtons = {w->NewAnsBtn,  w->RenameBtn, w->AnsDelBtn,
-                                             w->BitmapBtn,  w->DelBitMBtn, w->BKColorBtn};
+    const QList<QPushButton*> viewButtons = {w->NewAnsBtn, w->RenameBtn,  w->AnsDelBtn,
+                                             w->BitmapBtn, w->DelBitMBtn, w->BKColorBtn};
     ExecRunning = true;
     ExecStopped = false;
     w->UpdateRunState();
     EXPECT_EQ(w->windowTitle(), "Einstellungen -  [Ausführung aktiv]");
-    for (QPushButton* b : viewButtons) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : viewButtons)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_TRUE(w->LayOutBtn->isEnabled());
     EXPECT_TRUE(w->ColorPnl->isHidden());
     ExecStopped = true;
@@ -196,7 +199,8 @@ TEST_F(Settings, RunStateAndProtectionLockTheViewButtons) {
     ExecRunning = ExecStopped = false;
     UserRights = Rights::SymbolsViews | Rights::TimeTables;
     w->UpdateRunState();
-    for (QPushButton* b : viewButtons) EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : viewButtons)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(w->LayOutBtn->isEnabled());
     EXPECT_FALSE(w->MacroTimesBtn->isEnabled());
     EXPECT_FALSE(w->AnwSimBtn->isEnabled());
@@ -247,7 +251,8 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     w->ObjLB->setCurrentRow(w->ObjLB->findItems("Licht", Qt::MatchExactly)[0]->listWidget()->row(
         w->ObjLB->findItems("Licht", Qt::MatchExactly)[0]));
     w->DeleteObjBtnClick();
-    EXPECT_EQ(shown, QStringList({"Das Modul wird verwendet und kann nicht gelöscht werden:Licht"}));
+    EXPECT_EQ(shown,
+              QStringList({"Das Modul wird verwendet und kann nicht gelöscht werden:Licht"}));
     EXPECT_GE(ObjectList.IndexOf("Licht"), 0);
 
     ProjectChanged = false;
@@ -280,7 +285,7 @@ TEST_F(Settings, RenamingAnObjectMakesUmlautsPlainAndKeepsNamesUnique) {
         const char* answer;
         const char* listed;
     } cases[] = {
-        {"KÜCHE", "Licht"},     // "KUCHE" names "Kuche": nothing changes, no message
+        {"KÜCHE", "Licht"},  // "KUCHE" names "Kuche": nothing changes, no message
         {"Flurlicht", "Flurlicht"},
         {"Außen", "Ausen"},
     };
@@ -304,7 +309,8 @@ TEST_F(Settings, NewMacrosAreNamedCheckedAndListed) {
         const char* box;
     } cases[] = {
         {"init", "*INIT", ""},
-        {"anwesenheitssimulation", "", "Dieser Name ist für das System reserviert und kann nicht benutzt werden"},
+        {"anwesenheitssimulation", "",
+         "Dieser Name ist für das System reserviert und kann nicht benutzt werden"},
         {"Licht aus", "Licht_aus", ""},
         {"   ", "", ""},
     };
@@ -319,8 +325,8 @@ TEST_F(Settings, NewMacrosAreNamedCheckedAndListed) {
         } else {
             EXPECT_EQ(ObjectList.Count(), before) << c.answer;
         }
-        EXPECT_EQ(TestPort().BoxTexts(), *c.box ? QStringList({QString::fromUtf8(c.box)})
-                                                : QStringList())
+        EXPECT_EQ(TestPort().BoxTexts(),
+                  *c.box ? QStringList({QString::fromUtf8(c.box)}) : QStringList())
             << c.answer;
     }
     EXPECT_EQ(items(w->MakroLB), QStringList({"*INIT", "Licht aus"}));
@@ -339,10 +345,12 @@ TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
     };
     show();
     for (const char* name : {"Abend", "Morgen"}) {
-        w->MakroLB->setCurrentRow(w->MakroLB->row(w->MakroLB->findItems(name, Qt::MatchExactly)[0]));
+        w->MakroLB->setCurrentRow(
+            w->MakroLB->row(w->MakroLB->findItems(name, Qt::MatchExactly)[0]));
         w->DelMakroBtnClick();
     }
-    EXPECT_EQ(shown, QStringList({"Das Makro wird verwendet und kann daher nicht gelöscht werden"}));
+    EXPECT_EQ(shown,
+              QStringList({"Das Makro wird verwendet und kann daher nicht gelöscht werden"}));
     EXPECT_EQ(MakroTimeList.Keys(), QStringList({"Täglich;20:00:00;Abend"}));
     EXPECT_EQ(items(w->MakroLB), QStringList({"Abend", "Start"}));
 }
@@ -431,7 +439,8 @@ TEST_F(Settings, MainWindowOnTopFollowsTheSwitchAtOnce) {
 }
 
 TEST_F(Settings, APlaceGivesTheSameCoordinatesAndSunTimesUnderAnyLocale) {
-    writeFile(dir + "/GEOPOS.DAT", "Berlin;13,4;52,5\r\nBonn;7.125;50.733\r\nBonndorf;8.3;47.8\r\n");
+    writeFile(dir + "/GEOPOS.DAT",
+              "Berlin;13,4;52,5\r\nBonn;7.125;50.733\r\nBonndorf;8.3;47.8\r\n");
     QList<std::pair<QString, QString>> times;
     for (const char* locale : {"de_DE", "en_US"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -480,8 +489,7 @@ TEST_F(Settings, BadPlaceLinesAndFilesGiveTheirMessagesAndChangeNothing) {
     QDir().mkpath(dir + "/GEOPOS.DAT");
     TestPort().Reset();
     w->ShowSettings();
-    EXPECT_EQ(TestPort().BoxTexts(),
-              QStringList({"Datei " + dir + "/GEOPOS.DAT nicht gefunden"}));
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList({"Datei " + dir + "/GEOPOS.DAT nicht gefunden"}));
     QDir(dir + "/GEOPOS.DAT").removeRecursively();
 }
 
@@ -588,7 +596,8 @@ TEST_F(Settings, MailScheduleShowsAndStoresDaysIntervalAndWindow) {
     w->EndZeitEdt->SetText("08:00:00");
     w->EmailExit();
     EXPECT_EQ(w->EndZeitEdt->Text(), "07:59:00");
-    EXPECT_EQ(TestPort().BoxTexts(), QStringList({"Ungültiger Zeitraum wurde automatisch berichtigt!"}));
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList({"Ungültiger Zeitraum wurde automatisch berichtigt!"}));
     // Both empty: not corrected.
     TestPort().Reset();
     w->StartZeitEdt->SetText("");
@@ -611,8 +620,7 @@ TEST_F(Settings, DirectoriesAreStoredAsTypedAndAnUnwritableDataFolderIsRefused) 
     show();
     w->SysLibDATEdt->setText(dir + "/datei");
     w->StoreDirectories();
-    EXPECT_EQ(TestPort().BoxTexts(),
-              QStringList({kFolderNotWritable.arg(dir + "/datei/")}));
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList({kFolderNotWritable.arg(dir + "/datei/")}));
     EXPECT_EQ(EinstData.DIRDAT, "");
     EXPECT_EQ(w->SysLibDATEdt->text(), "");
 }
