@@ -653,10 +653,8 @@ void TEinstellF::FormShow() {
 
 void TEinstellF::FormActivate() {
     setWindowTitle(kCaption);
-    if (AnsichtLB->count() > 0 && AnsichtLB->currentRow() < 0) {
-        AnsichtLB->setCurrentRow(0);
-        AnsichtLBClick();
-    }
+    // Selecting the row runs AnsichtLBClick.
+    if (AnsichtLB->count() > 0 && AnsichtLB->currentRow() < 0) AnsichtLB->setCurrentRow(0);
     FillMacroList();
     FillObjectList();
     UpdateRunState();

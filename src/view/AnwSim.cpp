@@ -130,6 +130,10 @@ void TAnwSimF::hideEditors() {
 
 void TAnwSimF::SteGridSelectCell(int column, int row) {
     if (column == EditColumn && row == EditRow && editorOf(column)->isVisible()) return;
+    // Choosing another cell leaves the open editor, which writes its cell.
+    tabbed_ = false;
+    for (int c = Day; c <= MaxDuration; ++c)
+        if (editorOf(c)->isVisible()) editorExit(editorOf(c));
     DelBtn->setEnabled(SteGrid->rowCount() >= 2);
     ProjectChanged = true;
     hideEditors();

@@ -101,6 +101,11 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
     if (column == EditColumn && row == EditRow &&
         (TagCB->isVisible() || ClockEdt->isVisible() || MakroCB->isVisible()))
         return;
+    // Choosing another cell leaves the open editor, which writes its cell.
+    tabbed_ = false;
+    if (TagCB->isVisible()) TagCBExit();
+    if (ClockEdt->isVisible()) ClockEdtExit();
+    if (MakroCB->isVisible()) MakroCBExit();
     DelBtn->setEnabled(SteGrid->rowCount() >= 2);
     TagCB->hide();
     ClockEdt->hide();
@@ -112,7 +117,6 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
         FillGridFromLines(SteGrid, {}, 3);
     }
     const QString text = CellText(SteGrid, row, column);
-    tabbed_ = false;
     switch (column) {
         case 0:
             selectText(TagCB, text);
