@@ -1,6 +1,7 @@
 // The macro-times and presence editors driven cell by cell: the rows they write, and a row edited
 // here firing in a run through the clock seam.
 #include <QComboBox>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
