@@ -116,6 +116,8 @@ TEST_F(TimeEditors, APresenceRowEditedHereSwitchesInARun) {
     EXPECT_EQ(PresenceDevices(), QStringList({"Jalousie", "Lampe"}));
     choose(d, 0, 3, d.ObjCB, "Jalousie");
     d.SteGridSelectCell(4, 0);
+    EXPECT_EQ(CellText(d.SteGrid, 0, 3), "Jalousie");
+    EXPECT_EQ(PresenceActions("Jalousie").size(), 2);
     ASSERT_EQ(d.ValCB->count(), 2);
     EXPECT_EQ(d.ValCB->itemText(0), " öffnen");
     d.ValCB->setCurrentIndex(0);
