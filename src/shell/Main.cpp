@@ -43,6 +43,7 @@
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/ErrorTrap.h"
+#include "shell/Password.h"
 #include "shell/ShellGlobals.h"
 #include "view/Intrun.h"
 #include "view/MsgList.h"
@@ -175,9 +176,11 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
         action(Projekt, "Speichern1", QStringLiteral("&Speichern"), &TMainF::Speichern1Click);
     Speichernunter1 = action(Projekt, "Speichernunter1", QStringLiteral("Speichern &unter..."),
                              &TMainF::Speichernunter1Click);
-    // Printing and the passwords have no entry in this configuration.
+    // Printing has no entry in this configuration. The passwords keep theirs: without it a
+    // project's master password would lock the program with no way to give it.
     Drucken1 = action(Projekt, "Drucken1", QStringLiteral("&Drucken..."), nullptr);
-    Sicherheit1 = action(Projekt, "Sicherheit1", QStringLiteral("S&icherheit..."), nullptr);
+    Sicherheit1 =
+        action(Projekt, "Sicherheit1", QStringLiteral("S&icherheit..."), &TMainF::Sicherheit1Click);
     UpdateMp = action(Projekt, "UpdateMp", QStringLiteral("Update..."), &TMainF::UpdateMpClick);
     EndApp = action(Projekt, "EndApp", QStringLiteral("B&eenden"), &TMainF::EndAppClick);
 
@@ -345,7 +348,7 @@ void TMainF::FormCreate() {
     ProgramStartTime = Now();
     RecTimer->start();
     // 10. Entries of this configuration that never show.
-    for (QAction* a : {Drucken1, Sicherheit1, AllInterfacesMnP}) a->setVisible(false);
+    for (QAction* a : {Drucken1, AllInterfacesMnP}) a->setVisible(false);
     Extras1->menuAction()->setVisible(false);
     for (QAction* a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == Hdw2Btn) a->setVisible(false);
@@ -834,6 +837,14 @@ void TMainF::Info1Click() {
 void TMainF::ATimerTimer() {
     const QStringList lines = MessageLines();
     StatusPanel1->setText(lines.isEmpty() ? QString() : lines.last());
+}
+
+void TMainF::Sicherheit1Click() {
+    {
+        TPasswordF dialog(this);
+        dialog.exec();
+    }
+    ApplyProtection();
 }
 
 void TMainF::ApplyProtection() {

@@ -142,6 +142,7 @@ public:
     void Hilfetexte1Click();
     void Info1Click();
     void ATimerTimer();
+    void Sicherheit1Click();
     void ApplyProtection();
     // Opens the object editor; false when the user's rights or a missing editor refuse it.
     bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) override;
