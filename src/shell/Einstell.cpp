@@ -1098,7 +1098,7 @@ void TEinstellF::RenameObjBtnClick() {
 }
 
 bool TEinstellF::unreferenced(const QString& codeName, const QString& caption) {
-    if (ScanObjectReferences(codeName, true).isEmpty()) return true;
+    if (ScanObjectReferences(codeName).isEmpty()) return true;
     if (EinstellHooks.ShowReferences)
         EinstellHooks.ShowReferences(this, caption, codeName);
     else
