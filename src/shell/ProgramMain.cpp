@@ -2,6 +2,7 @@
 // their order of creation, with the links between them.
 #include "shell/ProgramMain.h"
 
+#include "editing/EditMakro.h"
 #include "link/CommCon.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
@@ -51,6 +52,7 @@ void CreateProgramWindows() {
     EnsureEingabeF();
     if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
     EnsureCancelF();
+    EnsureEditMakroF();
     if (!CommConF) {
         CommConF = new TCommConF;
         IntRunF->AttachTransport(CommConF);
@@ -64,6 +66,7 @@ void FreeProgramWindows() {
     CommConF = nullptr;
     delete CancelF;
     CancelF = nullptr;
+    FreeEditMakroF();
     delete NoBreakMessF;
     NoBreakMessF = nullptr;
     delete EingabeF;
