@@ -439,7 +439,7 @@ void TObjActionF::DauerEdtExit() {
 void TObjActionF::OKBtnClick() {
     Statement.clear();
     if (!TargetObj.Alive()) return;
-    if (DauerEdt->isVisible() || (!DauerEdt->isHidden() && Panel1->isVisibleTo(this))) {
+    if (DauerEdt->isVisibleTo(this)) {
         if (IsHalfTypedTime(DauerEdt->Text())) {
             ShowErrorBox(kBadTime);
             DauerEdt->setFocus();

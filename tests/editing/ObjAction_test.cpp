@@ -179,9 +179,10 @@ TEST(ObjActionText, DurationPhrases) {
                           {"00:00:00", ""}};
     for (const Case& c : cases) {
         EXPECT_EQ(DurationPhrase(QString::fromLatin1(c.clock)), QString::fromUtf8(c.phrase));
-        if (*c.phrase)
+        if (*c.phrase) {
             EXPECT_EQ(ClockOfDurationPhrase(QString::fromUtf8(c.phrase)),
                       QString::fromLatin1(c.clock));
+        }
     }
 }
 
