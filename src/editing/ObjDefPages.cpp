@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
 #include "editing/Editor.h"
 #include "editing/MacroText.h"
@@ -361,7 +362,12 @@ void TObjDefMakroPage::AutoToManBtnClick() {
 void TObjDefMakroPage::MakroMenBtnClick() {
     if (!obj_) return;
     StoreProgramLines(*obj_);
-    // The menu-driven statement editor is opened here once it is part of the program.
+    // The menu editor works on the object's lines; the page shows them again afterwards.
+    EnsureEditMakroF();
+    EditMakroF->EditObj = obj_->Handle;
+    EditMakroF->ResetMode();
+    EditMakroF->LoadStatements();
+    EditMakroF->exec();
     LoadProgramLines(*obj_);
 }
 

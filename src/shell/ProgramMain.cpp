@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QToolButton>
 
+#include "editing/EditMakro.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
@@ -115,6 +116,7 @@ void CreateProgramWindows() {
     EnsureEingabeF();
     if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
     EnsureCancelF();
+    EnsureEditMakroF();
     if (!CommConF) {
         CommConF = new TCommConF;
         IntRunF->AttachTransport(CommConF);
@@ -169,6 +171,7 @@ void FreeProgramWindows() {
     CommConF = nullptr;
     delete CancelF;
     CancelF = nullptr;
+    FreeEditMakroF();
     delete NoBreakMessF;
     NoBreakMessF = nullptr;
     delete EingabeF;
