@@ -9,6 +9,7 @@
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
 #include "model/Items.h"
+#include "model/ListHelpers.h"
 
 namespace {
 constexpr uint8_t kSensorCommand = 160;
