@@ -2,6 +2,7 @@
 // their order of creation, with the links between them.
 #include "shell/ProgramMain.h"
 
+#include "editing/ObjDef.h"
 #include "link/CommCon.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
@@ -42,6 +43,11 @@ void CreateProgramWindows() {
     ModuleSelection.RepaintRunView = [] {
         if (IntRunF) IntRunF->update();
     };
+    // The object editor: the main window's one entry for it, also on a compile error.
+    MainHooks.EditObject = [](TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
+        EditObjectModal(MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
+        return true;
+    };
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
                      Qt::QueuedConnection);
@@ -58,6 +64,7 @@ void CreateProgramWindows() {
 }
 
 void FreeProgramWindows() {
+    MainHooks.EditObject = nullptr;
     ModuleSelection.RefreshRunView = nullptr;
     ModuleSelection.RepaintRunView = nullptr;
     delete CommConF;
