@@ -415,6 +415,10 @@ void SetProgramDir(const QString& dir) {
     applyFolders();
 }
 
+void ApplyFolderSettings() {
+    applyFolders();
+}
+
 void InitProgramPaths() {
     ProgramPath = QCoreApplication::applicationFilePath();
     SetProgramDir(QCoreApplication::applicationDirPath());

@@ -3,6 +3,7 @@
 #include "shell/ProgramMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QToolButton>
 
 #include "editing/ObjDef.h"
@@ -13,9 +14,11 @@
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/Eingabe.h"
+#include "shell/Einstell.h"
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
+#include "view/AnwSim.h"
 #include "view/CommCon.h"
 #include "view/CommK8055.h"
 #include "view/HdwInterf.h"
@@ -114,6 +117,7 @@ void CreateProgramWindows() {
     // The message windows come as a pair.
     CreateMessageForms();
     EnsureModulAuswF();
+    InstallSettingsWindow();
     EnsureEingabeF();
     if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
     EnsureCancelF();
@@ -130,8 +134,38 @@ void CreateProgramWindows() {
     createInterfaceWindows();
 }
 
+void InstallSettingsWindow() {
+    EnsureEinstellF();
+    MainHooks.SettingsWindow = [] { return static_cast<QWidget*>(EinstellF); };
+    MainHooks.ShowSettings = [] {
+        if (EinstellF) EinstellF->ShowSettings();
+    };
+    MainHooks.FillObjectList = [] {
+        if (EinstellF) EinstellF->FillObjectList();
+    };
+    MainHooks.SunDisplayBoxes = [](bool rise, bool set) {
+        if (!EinstellF) return;
+        EinstellF->AnzSACB->setChecked(rise);
+        EinstellF->AnzSUCB->setChecked(set);
+    };
+    MainHooks.OpenPresenceEditor = [] {
+        TAnwSimF dialog(MainF);
+        dialog.exec();
+    };
+    ModuleSelection.FillObjectList = [] {
+        if (EinstellF) EinstellF->FillObjectList();
+    };
+}
+
 void FreeProgramWindows() {
     MainHooks.EditObject = nullptr;
+    ModuleSelection.FillObjectList = nullptr;
+    for (auto* hook : {&MainHooks.ShowSettings, &MainHooks.FillObjectList}) *hook = nullptr;
+    MainHooks.SettingsWindow = nullptr;
+    MainHooks.SunDisplayBoxes = nullptr;
+    MainHooks.OpenPresenceEditor = nullptr;
+    delete EinstellF;
+    EinstellF = nullptr;
     ModuleSelection.RefreshRunView = nullptr;
     ModuleSelection.RepaintRunView = nullptr;
     freeInterfaceWindows();

@@ -15,3 +15,5 @@ StartMode StartModeOf(const QStringList& arguments);
 void CreateProgramWindows();
 // Every window made by CreateProgramWindows freed, the main window last.
 void FreeProgramWindows();
+// Makes the settings window and lets the main window and the module selection reach it.
+void InstallSettingsWindow();
