@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "editing/EditMakro.h"
+#include "editing/ObjDef.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
@@ -106,6 +107,11 @@ void CreateProgramWindows() {
     ModuleSelection.RepaintRunView = [] {
         if (IntRunF) IntRunF->update();
     };
+    // The object editor: the main window's one entry for it, also on a compile error.
+    MainHooks.EditObject = [](TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
+        EditObjectModal(MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
+        return true;
+    };
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
                      Qt::QueuedConnection);
@@ -154,6 +160,7 @@ void InstallSettingsWindow() {
 }
 
 void FreeProgramWindows() {
+    MainHooks.EditObject = nullptr;
     ModuleSelection.FillObjectList = nullptr;
     for (auto* hook : {&MainHooks.ShowSettings, &MainHooks.FillObjectList}) *hook = nullptr;
     MainHooks.SettingsWindow = nullptr;
