@@ -166,6 +166,9 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
     AllgemeinPg->setObjectName(QStringLiteral("AllgemeinPg"));
     MakroPg = new TObjDefMakroPage(*this);
     TimeTabPg = new TObjDefTimePage(*this);
+    // The time-table page decides by the object's kind and device whether its tab is shown.
+    connect(TimeTabPg, &TObjDefTimePage::TabVisibilityChanged, this,
+            [this](bool visible) { SetPageVisible(TimeTabPg, visible); });
     HdwPg = new QWidget;
     HdwPg->setObjectName(QStringLiteral("HdwPg"));
     pageOrder_ = {AllgemeinPg, MakroPg, TimeTabPg, HdwPg};
@@ -464,6 +467,8 @@ void TObjDefF::applyProtection() {
     }
     if (UserRights & 0x20) SetPageVisible(AllgemeinPg, false);
     if (UserRights & 0x80) SetPageVisible(TimeTabPg, false);
+    // The type may show the time table again; with the bit set it is then only read.
+    TimeTabPg->SetReadOnly((UserRights & 0x80) != 0);
 }
 
 // ---- Pages ---------------------------------------------------------------------------------

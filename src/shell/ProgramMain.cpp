@@ -7,7 +7,10 @@
 #include <QToolButton>
 
 #include "editing/EditMakro.h"
+#include "editing/NewObj.h"
 #include "editing/ObjDef.h"
+#include "editing/RelObj.h"
+#include "editing/TypDef.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
@@ -157,11 +160,28 @@ void InstallSettingsWindow() {
     ModuleSelection.FillObjectList = [] {
         if (EinstellF) EinstellF->FillObjectList();
     };
+    EinstellHooks.EditObject = [](QWidget* owner, TPSObj& obj, bool macroPage) {
+        if (macroPage)
+            EditObjectModal(owner, obj, 0, 1, 0);
+        else
+            EditObjectModal(owner, obj);
+    };
+    EinstellHooks.NewObject = [](QWidget* owner) { return NewObjectModal(owner); };
+    EinstellHooks.TypeDefinitions = [](QWidget* owner) { TypeDefinitionModal(owner); };
+    EinstellHooks.ShowReferences = [](QWidget* owner, const QString& caption,
+                                      const QString& objectName) {
+        TRelObjF refs(owner);
+        refs.ObjectName = objectName;
+        refs.ScanReferences();
+        if (!caption.isEmpty()) refs.setWindowTitle(caption);
+        refs.exec();
+    };
 }
 
 void FreeProgramWindows() {
     MainHooks.EditObject = nullptr;
     ModuleSelection.FillObjectList = nullptr;
+    EinstellHooks = EinstellWindowHooks{};
     for (auto* hook : {&MainHooks.ShowSettings, &MainHooks.FillObjectList}) *hook = nullptr;
     MainHooks.SettingsWindow = nullptr;
     MainHooks.SunDisplayBoxes = nullptr;
