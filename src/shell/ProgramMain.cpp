@@ -80,6 +80,9 @@ void createInterfaceWindows() {
     MainHooks.CloseRunInfo = [] {
         if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->close();
     };
+    MainHooks.RefreshInterfaceDialog = [] {
+        if (HdwInterfF) HdwInterfF->UpdateRunState();
+    };
 }
 
 void freeInterfaceWindows() {
@@ -87,6 +90,7 @@ void freeInterfaceWindows() {
     MainHooks.ShowRunInfo = nullptr;
     MainHooks.UpdateRunInfo = nullptr;
     MainHooks.CloseRunInfo = nullptr;
+    MainHooks.RefreshInterfaceDialog = nullptr;
     delete HdwInterfF;
     HdwInterfF = nullptr;
     delete ShowInfoF;

@@ -252,7 +252,8 @@ TEST_F(ObjDef, GaugeBoundsAreCorrectedOnlyWhenEdited) {
 
 // Protection hides tabs, and tab indexes count only the visible ones.
 TEST_F(ObjDef, ProtectionAndStartPagesCountVisibleTabs) {
-    PPSObj o = object("Wert", "Zahl", 'Z');
+    // A states object: its kind gives it a time table.
+    PPSObj o = object("Lampe", "Licht", 'U');
     struct Case {
         uint32_t rights;
         QStringList tabs;
@@ -262,7 +263,8 @@ TEST_F(ObjDef, ProtectionAndStartPagesCountVisibleTabs) {
         {0x20, {"Makro", "Zeit-Tabelle", "Hardware"}},
         {0x10, {"Allgemein", "Zeit-Tabelle", "Hardware"}},
         {0x02, {"Allgemein", "Makro", "Zeit-Tabelle"}},
-        {0x80, {"Allgemein", "Makro", "Hardware"}},
+        // The object's kind shows the time table again, but only to be read.
+        {0x80, {"Allgemein", "Makro", "Zeit-Tabelle", "Hardware"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rights);
@@ -274,6 +276,16 @@ TEST_F(ObjDef, ProtectionAndStartPagesCountVisibleTabs) {
         EXPECT_EQ(tabs, c.tabs);
         EXPECT_EQ(e->PageControl->currentIndex(), 0);
         EXPECT_EQ(e->ObjTypBox->isEnabled(), (c.rights & 0x03) == 0);
+        EXPECT_EQ(e->TimeTabPg->DelAllBtn->isEnabled(), (c.rights & 0x80) == 0);
+    }
+    // A number object has no time table, whatever the rights say.
+    {
+        UserRights = 0;
+        PPSObj number = object("Wert", "Zahl", 'Z');
+        auto e = open(*number);
+        QStringList tabs;
+        for (int i = 0; i < e->PageControl->count(); ++i) tabs << e->PageControl->tabText(i);
+        EXPECT_EQ(tabs, (QStringList{"Allgemein", "Makro", "Hardware"}));
     }
     UserRights = 0x20;
     {
