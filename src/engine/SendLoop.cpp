@@ -64,6 +64,19 @@ uint8_t lo(int32_t v) {
 }
 }  // namespace
 
+bool TIntRun::DeviceAddressed(const TDevice& dev) {
+    const TDeviceAddress& a = dev.DAdr;
+    const bool radio = a.Type == kTargetRadio || (a.Type > kTargetLanRadio && a.Type < 2000);
+    // Every byte 0 is what a new device holds; only the four-group code can mean it.
+    if (!radio || dev.DAdrT == kAddrRz64 || a.Bytes != std::array<uint8_t, 4>{}) return true;
+    if (!unaddressedLogged_.contains(dev.DNam)) {
+        unaddressedLogged_.insert(dev.DNam);
+        LogEvent(
+            QStringLiteral("Gerät %1 hat keine Adresse: es wird nichts gesendet").arg(dev.DNam));
+    }
+    return false;
+}
+
 void TIntRun::SendPendingTelegrams() {
     TCommConF* comm = transport();
     if (!ESInfo.PortOpen || !comm) return;
@@ -82,7 +95,7 @@ void TIntRun::SendPendingTelegrams() {
         if (obj->TqwSendReq && obj->ModType == kTypeRoomController) SendTQWPending(*obj);
         // 3.
         if (!obj->SendReq) continue;
-        if ((dev->DArt & 1) == 0) {
+        if ((dev->DArt & 1) == 0 || !DeviceAddressed(*dev)) {
             obj->SendReq = 0;
             continue;
         }
