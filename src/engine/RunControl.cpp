@@ -146,7 +146,8 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
         return kStartNoObjects;
     }
 
-    // 6. The interface.
+    // 6. The interface; one whose device went away during the last run is looked for again.
+    if (TCommConF* comm = transport(); comm && !EinstData.CONHDW) comm->ReopenLostInterface();
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
 
     // 7. Compilation; a macro that does not compile stops the start here.
