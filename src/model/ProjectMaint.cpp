@@ -5,9 +5,9 @@
 #include <QSet>
 #include <utility>
 
+#include "model/BackgroundRelease.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
-#include "model/BackgroundRelease.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
@@ -340,7 +340,7 @@ void BindObjectAddress(TPSObj& obj) {
     }
 }
 
-int CreateModuleFromSpec(const QString& request) {
+int CreateModuleFromRequest(const QString& request) {
     const QString moduleName = GetField(1, request).trimmed();
     if (moduleName.isEmpty() || hasControlCharacter(moduleName)) return 0;
     // The project file keys modules by name: a second module of the same name would have its
@@ -398,7 +398,7 @@ int CreateModuleFromSpec(const QString& request) {
     return 1;
 }
 
-int CreateObjectFromSpec(const QString& request) {
+int CreateObjectFromRequest(const QString& request) {
     const QString name = GetField(1, request).trimmed();
     QString keys = GetField(2, request).trimmed();
     if (!validObjectName(name) || ObjectList.IndexOf(name) >= 0 || keys.isEmpty()) return 0;
@@ -437,8 +437,8 @@ std::optional<int> HandleAutomationRequest(const QString& objectName, const QStr
     };
     // request name       handler
     static constexpr Row kRequests[] = {
-        {"*CREATEMODULE", &CreateModuleFromSpec},
-        {"*CREATEOBJECT", &CreateObjectFromSpec},
+        {"*CREATEMODULE", &CreateModuleFromRequest},
+        {"*CREATEOBJECT", &CreateObjectFromRequest},
         {"*DELETEOBJECT", &RemoveObjectEntry},
     };
     for (const Row& row : kRequests) {
