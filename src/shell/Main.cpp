@@ -659,6 +659,7 @@ bool TMainF::StartExecution() {
     if (!obj) return false;
     const QString line =
         error.Line >= 0 && error.Line < obj->Pgm.size() ? obj->Pgm.at(error.Line) : QString();
+    // A manual line carries one mark before its statement, a generated line two.
     const bool manual = line.size() < 2 || (line.at(1) != u'&' && line.at(1) != u'#');
     if (manual && EditObject(*obj, error.Code, 1, error.Pos)) return false;
     ShowErrorBox(QStringLiteral("Fehler im Makro %1 Zeile %2 - Programm kann nicht ausgeführt "
@@ -666,7 +667,7 @@ bool TMainF::StartExecution() {
                      .arg(obj->ObjName)
                      .arg(error.Line + 1)
                      .arg(error.Code)
-                     .arg(line.mid(2, 255)));
+                     .arg(line.mid(manual ? 1 : 2, 255)));
     return false;
 }
 
@@ -788,7 +789,7 @@ void TMainF::Einstellungen1Click() {
 }
 
 void TMainF::ModulAuswBtnClick() {
-    TModulAuswF* w = EnsureModulAuswF();
+    TModulAuswF* w = EnsureModulAuswF(this);
     placeBeside(w, false);
     ShowModuleSelection();
     move(w->frameGeometry().left(), frameGeometry().top());
@@ -803,7 +804,7 @@ void TMainF::InfoBtnClick() {
 }
 
 void TMainF::Meldungen1Click() {
-    if (!MsgListF) CreateMessageForms();
+    if (!MsgListF) CreateMessageForms(this);
     MsgListF->show();
     MsgListF->raise();
 }

@@ -2,6 +2,11 @@
 // their order of creation, with the links between them.
 #include "shell/ProgramMain.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
+
 #include "link/CommCon.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
@@ -45,9 +50,10 @@ void CreateProgramWindows() {
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
                      Qt::QueuedConnection);
-    // The message windows come as a pair.
-    CreateMessageForms();
-    EnsureModulAuswF();
+    // The message windows come as a pair. Windows opened from the main window belong to it, so
+    // that it is never raised over them.
+    CreateMessageForms(MainF);
+    EnsureModulAuswF(MainF);
     EnsureEingabeF();
     if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
     EnsureCancelF();
@@ -55,6 +61,15 @@ void CreateProgramWindows() {
         CommConF = new TCommConF;
         IntRunF->AttachTransport(CommConF);
     }
+}
+
+QTranslator* InstallGermanQtTexts() {
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_de"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator.release();
 }
 
 void FreeProgramWindows() {

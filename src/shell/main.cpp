@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     // The program-wide data comes first: the windows read it when they are created.
     InitProgramData();
     TArventApplication app(argc, argv);
+    InstallGermanQtTexts();
     InitProgramPaths();
     switch (StartModeOf(QApplication::arguments())) {
         case StartMode::Register:
