@@ -18,6 +18,7 @@ int ZeitKontoIdx = -1;
 int BatteryWarningIdx = -1;
 int TimeoutIdx = -1;
 int MailEmpfangIdx = -1;
+bool ChangeTracking = false;
 
 std::array<bool, kTQWInterfaces> TimeAccountValid{};
 std::array<TDateTime, kTQWInterfaces> TQWCreditRequestTime{};
@@ -53,6 +54,7 @@ void ResetEngineGlobals() {
     UnknownIdentifier.clear();
     UnhandledStatementsLogged.reset();
     ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
+    ChangeTracking = false;
     TimeAccountValid.fill(false);
     TQWCreditRequestTime.fill(0);
     FreeRunTables();

@@ -31,6 +31,10 @@ extern int BatteryWarningIdx;  // "Batteriewarnung"
 extern int TimeoutIdx;         // "Timeout"
 extern int MailEmpfangIdx;     // "MailEmpfang"
 
+// Whether the automation clients' change list is kept; off at program start, switched only by a
+// client ("*SERVER"). It outlives runs.
+extern bool ChangeTracking;
+
 // Run tables -------------------------------------------------------------------------------------
 
 // Day masks: Sunday 64 down to Saturday 1; 128 matches no day.

@@ -5,9 +5,9 @@
 #include <QSet>
 #include <utility>
 
-#include "model/BackgroundRelease.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
+#include "model/BackgroundRelease.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
@@ -429,22 +429,33 @@ int RemoveObjectEntry(const QString& request) {
     return 1;
 }
 
+namespace {
+using RequestHandler = int (*)(const QString&);
+struct RequestRow {
+    const char* name;
+    RequestHandler handler;
+};
+// request name       handler
+constexpr RequestRow kRequests[] = {
+    {"*CREATEMODULE", &CreateModuleFromRequest},
+    {"*CREATEOBJECT", &CreateObjectFromRequest},
+    {"*DELETEOBJECT", &RemoveObjectEntry},
+};
+
+const RequestRow* FindRequest(const QString& objectName) {
+    for (const RequestRow& row : kRequests)
+        if (objectName.compare(QLatin1String(row.name), Qt::CaseInsensitive) == 0) return &row;
+    return nullptr;
+}
+}  // namespace
+
+bool IsAutomationRequest(const QString& objectName) {
+    return FindRequest(objectName) != nullptr;
+}
+
 std::optional<int> HandleAutomationRequest(const QString& objectName, const QString& request) {
-    using Handler = int (*)(const QString&);
-    struct Row {
-        const char* name;
-        Handler handler;
-    };
-    // request name       handler
-    static constexpr Row kRequests[] = {
-        {"*CREATEMODULE", &CreateModuleFromRequest},
-        {"*CREATEOBJECT", &CreateObjectFromRequest},
-        {"*DELETEOBJECT", &RemoveObjectEntry},
-    };
-    for (const Row& row : kRequests) {
-        if (objectName.compare(QLatin1String(row.name), Qt::CaseInsensitive) != 0) continue;
-        if (ExecRunning) return -1;
-        return row.handler(request);
-    }
-    return std::nullopt;
+    const RequestRow* row = FindRequest(objectName);
+    if (!row) return std::nullopt;
+    if (ExecRunning) return -1;
+    return row->handler(request);
 }

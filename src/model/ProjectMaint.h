@@ -69,3 +69,5 @@ int RemoveObjectEntry(const QString& request);
 // A value set on one of the names "*CREATEMODULE", "*CREATEOBJECT", "*DELETEOBJECT": -1 while a
 // run is active, else the request's result. No value for any other name.
 std::optional<int> HandleAutomationRequest(const QString& objectName, const QString& request);
+// True for the three request names (letter case ignored).
+bool IsAutomationRequest(const QString& objectName);

@@ -1,6 +1,9 @@
 // Program entry: the program-wide data, the application object with its error trap, the
 // automation switches, the user port, the long-lived windows and the message loop.
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <cstdio>
+#include <memory>
 
 #include "link/LinkUser.h"
 #include "model/Settings.h"
@@ -10,7 +13,9 @@
 #include "shell/ErrorTrap.h"
 #include "shell/LinkUserWindows.h"
 #include "shell/Main.h"
+#include "shell/ObjDataCom.h"
 #include "shell/ProgramMain.h"
+#include "view/Intrun.h"
 
 int main(int argc, char** argv) {
     // The program-wide data comes first: the windows read it when they are created.
@@ -18,7 +23,8 @@ int main(int argc, char** argv) {
     TArventApplication app(argc, argv);
     InstallGermanQtTexts();
     InitProgramPaths();
-    switch (StartModeOf(QApplication::arguments())) {
+    const StartMode mode = StartModeOf(QApplication::arguments());
+    switch (mode) {
         case StartMode::Register:
             return RegisterAutomationServer() ? 0 : 1;
         case StartMode::Unregister:
@@ -27,15 +33,32 @@ int main(int argc, char** argv) {
         case StartMode::Normal:
             break;
     }
+    // Started for a client while the program already serves the name: the client is served by
+    // the running program, and no second window opens.
+    if (mode == StartMode::Automation) {
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        if (bus && bus->isServiceRegistered(QLatin1String(kAutomationService))) return 0;
+    }
     QApplication::setApplicationDisplayName(QStringLiteral("Vesmaro Arvent"));
     TDesktopUserPort userPort;
     InstallUserPort(&userPort);
     TLinkUserWindows linkUser;
     SetLinkUser(&linkUser);
     CreateProgramWindows();
+    auto automation = std::make_unique<TObjDataCom>(IntRunF->Automation);
+    if (automation->Start(QDBusConnection::sessionBus()) == TObjDataCom::Outcome::NameTaken &&
+        mode == StartMode::Automation) {
+        // Another start took the name in the meantime: it serves the client.
+        automation.reset();
+        FreeProgramWindows();
+        SetLinkUser(nullptr);
+        InstallUserPort(nullptr);
+        return 0;
+    }
     QObject::connect(MainF, &TMainF::Closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     MainF->show();
     const int rc = app.exec();
+    automation.reset();
     FreeProgramWindows();
     SetLinkUser(nullptr);
     InstallUserPort(nullptr);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Automation.h"
 #include "engine/EngineHooks.h"
 #include "engine/IntRunEngine.h"
 #include "engine/RunPorts.h"
@@ -69,6 +70,8 @@ public:
 
     // The engine of the run; its services and its view are this form.
     TIntRun Engine;
+    // What other programs reach of the run through the automation object.
+    TAutomation Automation{Engine};
 
     QStatusBar* StatusBar1 = nullptr;
     QLabel* StatusPanel1 = nullptr;  // panel 1: time-outs and run messages

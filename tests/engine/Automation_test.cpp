@@ -1,0 +1,256 @@
+// The automation back end on a small running project: descriptions by position and name, setting
+// values and starting macros as a client would, the special names, and the change list with its
+// signal.
+#include "engine/Automation.h"
+#include "RunFixture.h"
+#include "engine/ObjValues.h"
+
+namespace {
+struct RecordingPort : TAutomationPort {
+    QList<std::pair<int, int>> signals_;
+    bool modal = false;
+    int refills = 0;
+    void ChangeSignal(int index, int kind) override { signals_.append({index, kind}); }
+    bool ModalWindowOpen() override { return modal; }
+    void ProjectChangedByClient() override { ++refills; }
+};
+
+class AutomationTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        TPSObj* lampe = add("Lampe", "Licht", 'U');
+        lampe->OTypInfo = "Licht;1Z:aus;1V:B0;2Z:an;2V:B1";
+        lampe->OBez = "Flurlampe";
+        TPSObj* stufe = add("Stufe", "Stufen", 'U');
+        QString info = "Stufen;";
+        for (int n = 1; n <= 11; ++n) info += QString("%1Z:s%1;").arg(n);
+        stufe->OTypInfo = info;
+        add("Zaehler", "Zahl", 'Z');
+        TPSObj* alt = add("Alt", "Licht", 'U');
+        alt->OTypInfo = lampe->OTypInfo;
+        alt->Used = false;
+        TPSObj* vars = add("Vars", "Undefiniert", ' ');
+        vars->VarDef << Var("a", "Zahl", "1,50") << Var("b", "Zahl", "7")
+                     << Var("e", "Uhr", "10:30");
+        macro("Knopf", "k", kACodeEventsOnly);
+        auto_ = std::make_unique<TAutomation>(*engine);
+        auto_->Port = &port;
+    }
+    void TearDown() override {
+        auto_.reset();
+        RunTest::TearDown();
+    }
+    int index(const QString& name) { return ObjectList.IndexOf(name); }
+    QString value(const QString& name) {
+        QString v;
+        auto_->GetObjVal(name, v);
+        return v;
+    }
+    // Descriptions as a client passes them: every field holds something of its own.
+    static TObjDescription passed(const QString& name = "x") {
+        return {name, "typ", "bez", "val", "ausw", 99, 98, 97};
+    }
+
+    RecordingPort port;
+    std::unique_ptr<TAutomation> auto_;
+};
+
+TEST_F(AutomationTest, DescriptionsByPositionAndNameOutsideAndDuringARun) {
+    TObjDescription d = passed();
+    EXPECT_EQ(auto_->GetObjValIdx(-1, d), 0);
+    EXPECT_EQ(d.ObjNam, "");  // only the name is emptied
+    EXPECT_EQ(d.ObjTyp, "typ");
+    EXPECT_EQ(d.HdwTyp, 98);
+    EXPECT_EQ(auto_->GetObjValIdx(ObjectList.Count(), d), 0);
+
+    d = passed();
+    ASSERT_EQ(auto_->GetObjValIdx(index("Lampe"), d), 1);
+    EXPECT_EQ(d.ObjNam, "Lampe");
+    EXPECT_EQ(d.ObjTyp, "Licht");
+    EXPECT_EQ(d.ObjBez, "Flurlampe");
+    EXPECT_EQ(d.ObjAusw, "aus;an;");
+    EXPECT_EQ(d.ObjArt, 'U');
+    EXPECT_EQ(d.HdwTyp, 0);
+    EXPECT_EQ(d.ObjTypO, 0);
+    EXPECT_EQ(d.ObjVal, "");  // no value outside a run
+
+    d = passed("ALT");  // names are found without regard to case, and come back as stored
+    EXPECT_EQ(auto_->GetObjValName(d), 1);
+    EXPECT_EQ(d.ObjNam, "Alt");
+    EXPECT_EQ(d.ObjTyp, "*NU");
+
+    d = passed("Fehlt");
+    EXPECT_EQ(auto_->GetObjValName(d), -1);
+    EXPECT_EQ(d.ObjVal, "###");
+    EXPECT_EQ(d.ObjTyp, "");
+    EXPECT_EQ(d.ObjArt, 0);
+
+    d = passed("*SERVER");  // a "*" name changes nothing
+    EXPECT_EQ(auto_->GetObjValName(d), 0);
+    EXPECT_EQ(d.ObjTyp, "typ");
+
+    d = passed("Vars.a");  // a sub-value outside a run
+    EXPECT_EQ(auto_->GetObjValName(d), 0);
+    EXPECT_EQ(d.ObjVal, "");
+    EXPECT_EQ(d.HdwTyp, 0);
+
+    // An object created outside a run is found at its position at once.
+    CreateObject("Neu");
+    d = passed();
+    EXPECT_EQ(auto_->GetObjValIdx(index("Neu"), d), 1);
+    EXPECT_EQ(d.ObjNam, "Neu");
+
+    ASSERT_EQ(start(), kStartRunning);
+    engine->SetVarValue(obj("Lampe")->OwnSym, 1, 1, kNoQueueNoSend);
+    d = passed("lampe");
+    EXPECT_EQ(auto_->GetObjValName(d), 1);
+    EXPECT_EQ(d.ObjVal, "an");
+    d = passed("Vars.a");
+    EXPECT_EQ(auto_->GetObjValName(d), 1);
+    EXPECT_EQ(d.ObjVal, "1,5");
+    EXPECT_EQ(auto_->GetObjValName(d = passed("Vars.fehlt")), -1);
+    EXPECT_EQ(d.ObjVal, "###");
+}
+
+TEST_F(AutomationTest, SettingValuesByPositionAndNameDuringARun) {
+    EXPECT_EQ(auto_->SetObjValName("Lampe", "an"), 0);  // only during a run
+    ASSERT_EQ(start(), kStartRunning);
+    obj("Stufe")->GgeFrom = 0;
+    obj("Stufe")->GgeTo = 100;
+    struct Case {
+        const char* name;
+        const char* text;
+        int result;
+        const char* after;  // the value text read back
+    };
+    const Case cases[] = {
+        {"Lampe", "an", 1, "an"},
+        {"LAMPE", "halb", 0, "an"},  // no such state, no number
+        {"Stufe", "s11", 1, "s11"},  // state numbers of two digits
+        {"Stufe", "s2", 1, "s2"},
+        {"Stufe", "55", 1, nullptr},  // a whole number within GgeFrom..GgeTo
+        {"Stufe", "101", 0, nullptr},
+        {"Zaehler", "12", 1, "12"},
+        {"Vars.b", "8.0", 1, "8"},  // a variable takes a "." as decimal separator too
+        {"Vars.e", "11:15", 1, "11:15:00"},
+        {"Vars.e", "kein", -2, "11:15:00"},
+        {"Vars.fehlt", "1", 0, nullptr},
+        {"Fehlt", "1", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(auto_->SetObjValName(c.name, c.text), c.result) << c.name << " " << c.text;
+        if (c.after) {
+            EXPECT_EQ(value(c.name), c.after) << c.name << " " << c.text;
+        }
+    }
+    EXPECT_EQ(auto_->SetObjValIdx(index("Lampe"), "aus"), 1);
+    EXPECT_EQ(value("Lampe"), "aus");
+    EXPECT_EQ(auto_->SetObjValIdx(-5, "aus"), 0);
+    EXPECT_EQ(auto_->SetObjValIdx(1 << 30, "aus"), 0);
+    // A value set by a client is to be sent.
+    EXPECT_TRUE(obj("Lampe")->SendReq);
+}
+
+TEST_F(AutomationTest, StartingAMacroAndReadingItsResult) {
+    EXPECT_EQ(auto_->RunMakro("Knopf"), -2);
+    ASSERT_EQ(start(), kStartRunning);
+    EXPECT_EQ(auto_->RunMakro("Fehlt"), -1);
+    EXPECT_EQ(auto_->RunMakro("knopf"), 1);
+    tick();
+    EXPECT_EQ(value("Spur"), "k");
+}
+
+TEST_F(AutomationTest, ChangeListAndSignal) {
+    ASSERT_EQ(start(), kStartRunning);
+    QString list = "unberührt";
+    EXPECT_EQ(auto_->Changes(), -1);
+    EXPECT_EQ(auto_->ChangeList(list), -1);
+    EXPECT_EQ(list, "unberührt");
+
+    auto_->SetObjValName("*SERVER", "on");  // only "ON" switches it on
+    EXPECT_EQ(auto_->Changes(), -1);
+    auto_->SetObjValName("*SERVER ", "ON");  // trimmed of blanks
+    EXPECT_EQ(auto_->Changes(), 0);
+
+    auto_->SetObjValName("Lampe", "an");
+    auto_->SetObjValName("Lampe", "an");  // the same value again is no change
+    auto_->SetObjValName("Vars.b", "3");
+    auto_->SetObjValName("!Zaehler", "5");  // silent: changed, but not listed
+    EXPECT_EQ(value("Zaehler"), "5");
+    auto_->SetObjValName("Lampe", "aus");
+    EXPECT_EQ(auto_->Changes(), 2);
+    EXPECT_TRUE(port.signals_.isEmpty());  // the signal is off until "*HANDLE"
+    EXPECT_EQ(auto_->ChangeList(list), 2);
+    EXPECT_EQ(list, "Lampe=\"aus\";VARS.B=\"3\";");
+    EXPECT_EQ(auto_->ChangeList(list), 0);
+    EXPECT_EQ(list, "");
+
+    auto_->SetObjValName("*HANDLE", "5");
+    auto_->SetObjValName("Zaehler", "6");
+    auto_->SetObjValName("Vars.b", "4");
+    auto_->SetObjValName("!Lampe", "an");
+    const QList<std::pair<int, int>> expected = {{index("Zaehler"), 0},
+                                                 {SymbolTable.IndexOf("VARS.B"), 1}};
+    EXPECT_EQ(port.signals_, expected);
+    auto_->SetObjValName("*HANDLE", "0");
+    auto_->SetObjValName("Zaehler", "7");
+    EXPECT_EQ(port.signals_.size(), 2);
+    auto_->SetObjValName("*HANDLE", "kein");  // no number leaves the switch
+    EXPECT_EQ(auto_->ChangeWindow, 0);
+    // Tracking outlives the run; what changed in it does not.
+    engine->StopExecution();
+    EXPECT_EQ(auto_->Changes(), 0);
+}
+
+TEST_F(AutomationTest, ProjectRequestsOnlyOutsideARunAndWithoutAModalWindow) {
+    const int before = ObjectList.Count();
+    port.modal = true;
+    EXPECT_EQ(auto_->SetObjValName("*CREATEOBJECT", "Heizstab;Desc=Stab"), -1);
+    port.modal = false;
+    EXPECT_EQ(auto_->SetObjValName("*createobject", "Heizstab;Desc=Stab"), 1);
+    EXPECT_EQ(ObjectList.Count(), before + 1);
+    EXPECT_EQ(port.refills, 1);
+    EXPECT_EQ(auto_->GetObjCnt(), before + 1);
+    EXPECT_EQ(auto_->SetObjValName("*DELETEOBJECT", "Heizstab"), 1);
+    EXPECT_EQ(ObjectList.Count(), before);
+    ASSERT_EQ(start(), kStartRunning);
+    EXPECT_EQ(auto_->SetObjValName("*CREATEOBJECT", "Heizstab;Desc=Stab"), -1);
+    EXPECT_EQ(ObjectList.Count(), before);
+    EXPECT_EQ(auto_->SetObjValName("*UNBEKANNT", "x"), 0);
+}
+
+TEST_F(AutomationTest, VariablesByPositionAndTheirChecks) {
+    ASSERT_EQ(start(), kStartRunning);
+    struct Case {
+        const char* key;
+        int kind;
+        const char* type;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"VARS.A", 3, "FLOAT", "1,50"},
+        {"VARS.B", 2, "INT", "7"},
+        {"VARS.E", 6, "Uhr", "10:30:00"},
+        {"ALT.ALT", 1, "*NU", "vorher"},  // an unused object's own state: value untouched
+    };
+    for (const Case& c : cases) {
+        TVarDescription d{"n", "t", "vorher", "a", 5, 5};
+        const int sym = SymbolTable.IndexOf(c.key);
+        ASSERT_GE(sym, 0) << c.key;
+        EXPECT_EQ(auto_->GetVarValIdx(sym, d), c.kind) << c.key;
+        EXPECT_EQ(d.VarNam, c.key);
+        EXPECT_EQ(d.VarTyp, c.type) << c.key;
+        EXPECT_EQ(d.VarVal, c.value) << c.key;
+    }
+    TVarDescription d;
+    EXPECT_THROW(auto_->GetVarValIdx(-1, d), EAutomationIndex);
+    EXPECT_THROW(auto_->GetVarValIdx(auto_->GetVarCnt(), d), EAutomationIndex);
+    obj("Lampe")->OSysVars = "A=1;";
+    QString sysVars = "vorher";
+    EXPECT_EQ(auto_->GetObjSysVars(index("Lampe"), sysVars), 1);
+    EXPECT_EQ(sysVars, "A=1;");
+    EXPECT_THROW(auto_->GetObjSysVars(ObjectList.Count(), sysVars), EAutomationIndex);
+    EXPECT_THROW(auto_->GetObjSysVars(-1, sysVars), EAutomationIndex);
+}
+}  // namespace
