@@ -1,6 +1,7 @@
 // Definitions of the macro engine's program-wide state and its reset.
 // The compiler fills these at every run start; the engine reads them during the run.
 #include "engine/EngineGlobals.h"
+#include "engine/IRCodes.h"
 
 #include <QRandomGenerator>
 #include <optional>
@@ -61,4 +62,5 @@ void ResetEngineGlobals() {
     seededPresenceRandom.reset();
     ResetTransferGlobals();
     SetMacroClock({});
+    IROutputOn = false;
 }

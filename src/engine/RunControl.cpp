@@ -5,9 +5,11 @@
 #include <QTimer>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Tokens.h"
 #include "link/CommCon.h"
+#include "link/CommK8055.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
@@ -91,7 +93,10 @@ int16_t TIntRun::StartExecution(TCompileErrorRecord& error) {
         if (EinstData.HIST) OpenHistory();
         // The boards only join a run that really started: a failed start must not leave them
         // polling, nor load their driver a second time at the next start.
-        if (!EinstData.CONHDW && OpenK8055Boards()) ESInfo.InterfaceFound = true;
+        if (!EinstData.CONHDW &&
+            (OpenK8055Boards() || (CommK8055F && CommK8055F->OpenK8055Boards())))
+            ESInfo.InterfaceFound = true;
+        if (!EinstData.CONHDW) StartInfraredRun(*this);
     }
     View->UpdateCaption();
     return result;
@@ -469,6 +474,8 @@ bool TIntRun::StopExecution() {
     // 11. to 13.
     SaveRainCounters();
     CloseK8055Boards();
+    if (CommK8055F) CommK8055F->CloseK8055Boards();
+    EndInfraredRun();
     Shell->UpdateRunInfo();
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15.

@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
+#include "link/IRTrans.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
@@ -159,7 +161,7 @@ int neededPayload(const TPSObj& obj, int32_t type, bool status) {
 // Polling ----------------------------------------------------------------------------------------
 
 void TIntRun::PollInput() {
-    // Infrared input has its own handler, which this system does not carry.
+    if (IRTransLink && IRTransLink->ReceiveWaiting()) ProcessIRInput(*this);
     for (int i = 0; i < kPollBurst; ++i)
         if (!ReceiveTelegrams()) break;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
@@ -109,6 +110,7 @@ void TIntRun::SendPendingTelegrams() {
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
+        if (system == kSystemInfrared) SendIRCommand(*this, *obj);
         if (system != kSystemAppliance && system != kSystemInfrared && obj->ModType != 0) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.

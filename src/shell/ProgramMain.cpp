@@ -2,20 +2,30 @@
 // their order of creation, with the links between them.
 #include "shell/ProgramMain.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QToolButton>
 #include <QTranslator>
 #include <memory>
 
 #include "link/CommCon.h"
+#include "link/CommConLan.h"
+#include "link/CommK8055.h"
+#include "link/IRTrans.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
+#include "view/CommCon.h"
+#include "view/CommK8055.h"
+#include "view/HdwInterf.h"
+#include "view/IRTrans.h"
 #include "view/Intrun.h"
 #include "view/MsgList.h"
+#include "view/ShowInfo.h"
 #include "view/ShowMes.h"
 #include "view/ViewGlobals.h"
 
@@ -31,6 +41,55 @@ StartMode StartModeOf(const QStringList& arguments) {
     }
     return StartMode::Normal;
 }
+
+namespace {
+// The interface windows and the run information, with the main window's entries that open them.
+void createInterfaceWindows() {
+    if (!IRTransLink) new TIRTransLink;
+    if (!ShowInfoF) new TShowInfoF;
+    ShowInfoF->Run = &IntRunF->Engine;
+    if (!HdwInterfF) new THdwInterfF;
+    auto* lanHost = new TLanHostF(HdwInterfF);
+    lanHost->MainInterfaceChanged = [] { HdwInterfF->UpdateMainInterface(); };
+    HdwInterfF->ShowLanHost = [lanHost] {
+        lanHost->show();
+        lanHost->raise();
+    };
+    // The further interfaces stay hidden in the main window; their window still works.
+    auto* further = new TAllInterfacesF(HdwInterfF);
+    auto* infrared = new TIRTRansConF(*IRTransLink, further);
+    further->ShowInfrared = [infrared] { infrared->show(); };
+    QObject::connect(MainF->AllInterfacesMnP, &QAction::triggered, further, &QWidget::show);
+    QObject::connect(MainF->Hdw2Btn, &QToolButton::clicked, further, &QWidget::show);
+    MainHooks.ShowInterfaceWindow = [] {
+        HdwInterfF->show();
+        HdwInterfF->raise();
+        HdwInterfF->activateWindow();
+    };
+    MainHooks.ShowRunInfo = [] {
+        ShowInfoF->show();
+        ShowInfoF->raise();
+    };
+    MainHooks.UpdateRunInfo = [] {
+        if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->UpdateInfo();
+    };
+    MainHooks.CloseRunInfo = [] {
+        if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->close();
+    };
+}
+
+void freeInterfaceWindows() {
+    MainHooks.ShowInterfaceWindow = nullptr;
+    MainHooks.ShowRunInfo = nullptr;
+    MainHooks.UpdateRunInfo = nullptr;
+    MainHooks.CloseRunInfo = nullptr;
+    delete HdwInterfF;
+    HdwInterfF = nullptr;
+    delete ShowInfoF;
+    ShowInfoF = nullptr;
+    delete IRTransLink;
+}
+}  // namespace
 
 void CreateProgramWindows() {
     // The main window first: it is the program's main window, and its creation runs before any
@@ -61,6 +120,13 @@ void CreateProgramWindows() {
         CommConF = new TCommConF;
         IntRunF->AttachTransport(CommConF);
     }
+    if (!LanServer) new TLanServer(*CommConF);
+    if (!CommK8055F) {
+        new TCommK8055F(*CommConF);
+        new TCommK8055Win(*CommK8055F, MainF);
+    }
+    MainHooks.StartLanServer = [] { return LanServer && LanServer->StartLanServer(); };
+    createInterfaceWindows();
 }
 
 QTranslator* InstallGermanQtTexts() {
@@ -75,6 +141,10 @@ QTranslator* InstallGermanQtTexts() {
 void FreeProgramWindows() {
     ModuleSelection.RefreshRunView = nullptr;
     ModuleSelection.RepaintRunView = nullptr;
+    freeInterfaceWindows();
+    MainHooks.StartLanServer = nullptr;
+    delete LanServer;
+    delete CommK8055F;
     delete CommConF;
     CommConF = nullptr;
     delete CancelF;

@@ -1,0 +1,119 @@
+// Infrared codes in and out: the receive text of the transceiver link matched to the infrared
+// input objects, and the commands of infrared output objects sent to their transceivers.
+#include "engine/IRCodes.h"
+
+#include "engine/IntRunEngine.h"
+#include "link/IRTrans.h"
+#include "model/Items.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+
+bool IROutputOn = false;
+
+namespace {
+constexpr int kInputBit = 2;
+
+const TDevice* infraredDevice(const TPSObj& obj) {
+    const TDevice* dev = obj.DevHandle.Get();
+    return dev && dev->DID == kInfraredSystem ? dev : nullptr;
+}
+}  // namespace
+
+std::optional<int> IRStateOfCommand(const QString& typeInfo, const QString& command) {
+    const QString wanted = u'S' + command;
+    for (const QString& field : typeInfo.split(u';')) {
+        const qsizetype key = field.indexOf(QStringLiteral("V:"));
+        if (key <= 0) continue;
+        bool ok = false;
+        const int n = field.left(key).toInt(&ok);
+        if (ok && n >= 1 && field.mid(key + 2) == wanted) return n;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> IRCommandOfState(const QString& typeInfo, int state) {
+    const QString key = QString::number(state) + QStringLiteral("V:");
+    for (const QString& field : typeInfo.split(u';'))
+        if (field.startsWith(key)) return field.mid(key.size() + 1);
+    return std::nullopt;
+}
+
+std::vector<std::pair<QString, QString>> IRTransceiversOf(const QString& dzInfo) {
+    std::vector<std::pair<QString, QString>> out;
+    for (const QString& field : dzInfo.split(u';')) {
+        if (!field.contains(QStringLiteral(" ["))) continue;
+        out.emplace_back(field.left(field.indexOf(QStringLiteral(" ["))).trimmed(),
+                         IRModuleAddress(field.trimmed()));
+    }
+    return out;
+}
+
+bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString& address) {
+    const QString wanted = IRModuleEntry(remote, address);
+    for (const QString& field : dzInfo.split(u';'))
+        if (field.trimmed() == wanted) return true;
+    return false;
+}
+
+void ProcessIRInput(TIntRun& run) {
+    if (!IRTransLink) return;
+    QString copy = IRTransLink->TakeReceiveText();
+    try {
+        qsizetype end = 0;
+        while ((end = copy.indexOf(u';')) >= 0) {
+            const QString entry = copy.left(end + 1);
+            copy = copy.mid(end + 1).left(kIRReceiveLimit);
+            MatchIRInput(run, entry);
+        }
+    } catch (...) {
+        // A faulty entry abandons the rest of this text, as the transceivers send it again.
+    }
+}
+
+void MatchIRInput(TIntRun& run, const QString& entry) {
+    const qsizetype at = entry.indexOf(u'@');
+    const qsizetype c1 = entry.indexOf(u',', at + 1);
+    const qsizetype c2 = c1 < 0 ? -1 : entry.indexOf(u',', c1 + 1);
+    if (at < 0 || c2 < 0) return;
+    const QString address = entry.mid(at + 1, c1 - at - 1);
+    const QString remote = entry.mid(c1 + 1, c2 - c1 - 1);
+    QString command = entry.mid(c2 + 1);
+    if (command.endsWith(u';')) command.chop(1);
+    for (int i = 0; i < run.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run.RunObject(i);
+        const TDevice* dev = obj ? infraredDevice(*obj) : nullptr;
+        if (!dev || (dev->DArt & kInputBit) == 0) continue;
+        if (!IRDeviceListens(dev->DZInfo, remote, address)) continue;
+        const std::optional<int> state = IRStateOfCommand(obj->OTypInfo, command);
+        if (!state) continue;
+        run.SetVarValue(obj->OwnSym, *state - 1, *state - 1, kNoQueueNoSend);
+        if (obj->ExeRec) run.QueueObjectRun(i);
+    }
+}
+
+void SendIRCommand(TIntRun& run, TPSObj& obj) {
+    const TDevice* dev = obj.DevHandle.Get();
+    if (!IROutputOn || !dev || !IRTransLink) return;
+    double r = 0;
+    int32_t f = 0;
+    run.GetVarValue(obj.OwnSym, r, f);
+    const std::optional<QString> command = IRCommandOfState(obj.OTypInfo, f + 1);
+    if (!command) return;
+    for (const auto& [remote, address] : IRTransceiversOf(dev->DZInfo))
+        IRTransLink->SendText(address, QStringLiteral("snd ") + remote + u',' + *command);
+}
+
+void StartInfraredRun(TIntRun& run) {
+    IROutputOn = false;
+    bool any = false;
+    for (int i = 0; i < run.RunObjectList.Count() && !any; ++i)
+        if (const TPSObj* obj = run.RunObject(i)) any = infraredDevice(*obj) != nullptr;
+    if (!any || !IRTransLink) return;
+    if (IRTransLink->StartServer()) ESInfo.PortOpen = true;
+    IROutputOn = true;
+}
+
+void EndInfraredRun() {
+    IROutputOn = false;
+    if (IRTransLink) IRTransLink->StopServer();
+}

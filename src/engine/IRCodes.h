@@ -1,0 +1,41 @@
+// Infrared codes in and out during a run: received transceiver commands set the state of the
+// matching infrared input objects, and state changes of infrared output objects are sent as
+// transceiver commands.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class TIntRun;
+class TPSObj;
+
+// The family and device type code of infrared modules.
+constexpr int kInfraredSystem = 30001;
+
+// The infrared-output switch of the run: on while a run with infrared objects is active.
+extern bool IROutputOn;
+
+// The state number n (from 1) whose "nV:" entry of the type descriptor is exactly "S" + command.
+std::optional<int> IRStateOfCommand(const QString& typeInfo, const QString& command);
+// The command of state n (from 1): the "nV:" entry's value without its first character; nothing
+// when the entry is absent.
+std::optional<QString> IRCommandOfState(const QString& typeInfo, int state);
+// The transceivers of a device's "DZInfo": remote name and address of each field holding " [".
+std::vector<std::pair<QString, QString>> IRTransceiversOf(const QString& dzInfo);
+// A device listens to the remote at the address: one field of "DZInfo" is (trimmed) exactly
+// remote + " [" + address + "]".
+bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString& address);
+
+// Takes the receive text of the transceiver link and matches its entries one by one.
+void ProcessIRInput(TIntRun& run);
+// One entry "@address,remote,command;" into the states of the matching input objects.
+void MatchIRInput(TIntRun& run, const QString& entry);
+// The object's state as its transceiver command to every transceiver of its device.
+void SendIRCommand(TIntRun& run, TPSObj& obj);
+
+// At run start: with infrared objects in the run, the transceiver link's server starts and the
+// output switch goes on. At run end both stop.
+void StartInfraredRun(TIntRun& run);
+void EndInfraredRun();

@@ -1,0 +1,209 @@
+// The infrared transceiver link: the receive text filled from the transceivers' datagrams, the
+// greeting and the commands sent to them, and the module list's entries.
+#include "link/IRTrans.h"
+
+#include <QMutexLocker>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
+
+#include "model/ListHelpers.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/Text1252.h"
+
+TIRTransLink* IRTransLink = nullptr;
+
+namespace {
+constexpr int kAddressChars = 31;
+constexpr int kControlBelow = 14;  // bytes up to 13 (carriage return) are dropped
+}  // namespace
+
+QString IRReceiveEntry(const QString& sender, QByteArrayView datagram) {
+    QByteArray kept;
+    kept.reserve(datagram.size());
+    for (char c : datagram)
+        if (static_cast<uint8_t>(c) >= kControlBelow) kept.append(c);
+    return u'@' + sender + u',' + FromAnsi(kept) + u';';
+}
+
+QString IRModuleEntry(const QString& name, const QString& address) {
+    return name + QStringLiteral(" [") + address + u']';
+}
+
+void SplitIRModuleEntry(const QString& entry, QString& name, QString& address) {
+    const qsizetype open = entry.indexOf(QStringLiteral(" ["));
+    name = open < 0 ? entry : entry.left(open);
+    const qsizetype bracket = entry.indexOf(u'[');
+    const qsizetype close = entry.lastIndexOf(u']');
+    address = bracket < 0
+                  ? QString()
+                  : entry.mid(bracket + 1, (close > bracket ? close : entry.size()) - bracket - 1);
+}
+
+QString IRModuleAddress(const QString& entry) {
+    const qsizetype open = entry.indexOf(QStringLiteral(" ["));
+    if (open < 0) return {};
+    QString address = entry.mid(open + 2);
+    if (address.endsWith(u']')) address.chop(1);
+    return address.left(kAddressChars);
+}
+
+QStringList IRModulesFromSetting(const QString& setting) {
+    QStringList out;
+    for (const QString& field : setting.split(u';')) {
+        if (field.isEmpty()) break;
+        out << field;
+    }
+    return out;
+}
+
+QString IRModulesToSetting(const QStringList& modules) {
+    QString out;
+    for (const QString& m : modules) out += m + u';';
+    return out;
+}
+
+std::optional<QString> LearnedIRModule(const QString& receiveText) {
+    const qsizetype at = receiveText.indexOf(u'@');
+    if (at < 0) return std::nullopt;
+    const QString rest = receiveText.mid(at + 1);
+    const qsizetype comma = rest.indexOf(u',');
+    if (comma <= 0) return std::nullopt;
+    const QString address = rest.left(comma);
+    QString name = rest.mid(comma + 1);
+    const qsizetype end = name.indexOf(u',');
+    if (end >= 0) name = name.left(end);
+    if (name.endsWith(u';')) name.chop(1);
+    if (name.isEmpty() || IRFieldRefused(name) || IRFieldRefused(address)) return std::nullopt;
+    return IRModuleEntry(name, address);
+}
+
+bool IRFieldRefused(const QString& text) {
+    return text.contains(u';') || text.contains(u'[') || text.contains(u']');
+}
+
+int32_t IRPortFromText(const QString& text, int32_t previous) {
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    return ok && port >= 1 && port <= 65535 ? port : previous;
+}
+
+// The server --------------------------------------------------------------------------------------
+
+TIRTransLink::TIRTransLink(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("IRTransLink"));
+    if (!IRTransLink) IRTransLink = this;
+}
+
+TIRTransLink::~TIRTransLink() {
+    StopServer();
+    if (IRTransLink == this) IRTransLink = nullptr;
+}
+
+bool TIRTransLink::StartServer() {
+    if (!socket_) {
+        socket_ = new QUdpSocket(this);
+        connect(socket_, &QUdpSocket::readyRead, this, &TIRTransLink::readPending);
+    }
+    QString error;
+    if (socket_->state() != QAbstractSocket::BoundState) {
+        const QString ip = EinstData.IRTRANSHOSTIP.trimmed();
+        QHostAddress address(QHostAddress::AnyIPv4);
+        if (!ip.isEmpty() &&
+            (!address.setAddress(ip) || address.protocol() != QAbstractSocket::IPv4Protocol))
+            error = QStringLiteral("Ungültige IP-Adresse ") + ip;
+        else if (EinstData.IRTRANSPTE < 1 || EinstData.IRTRANSPTE > 65535)
+            error = QStringLiteral("Ungültiger Port ") + QString::number(EinstData.IRTRANSPTE);
+        else if (!socket_->bind(address, static_cast<quint16>(EinstData.IRTRANSPTE),
+                                QUdpSocket::ShareAddress))
+            error = socket_->errorString();
+    }
+    if (!error.isEmpty()) {
+        LogEvent(IRText::NotStarted + u'/' + error);
+        Q_EMIT Status(QStringLiteral("Server nicht gestartet: ") + error);
+        return false;
+    }
+    LogEvent(IRText::Started);
+    Q_EMIT Status(QStringLiteral("Server aktiv"));
+    const QByteArray greeting("\r\n");
+    for (const QString& module : IRModulesFromSetting(EinstData.IRTRANSDEVS)) {
+        const QHostAddress to(IRModuleAddress(module));
+        if (!to.isNull())
+            socket_->writeDatagram(greeting, to, static_cast<quint16>(EinstData.IRTRANSPT));
+    }
+    return true;
+}
+
+void TIRTransLink::StopServer() {
+    if (!socket_ || socket_->state() != QAbstractSocket::BoundState) return;
+    socket_->close();
+    Q_EMIT Status(QStringLiteral("Server beendet"));
+}
+
+bool TIRTransLink::Active() const {
+    return socket_ && socket_->state() == QAbstractSocket::BoundState;
+}
+
+uint16_t TIRTransLink::LocalPort() const {
+    return Active() ? socket_->localPort() : 0;
+}
+
+void TIRTransLink::SendText(const QString& address, const QString& text) {
+    const QHostAddress to(address.trimmed());
+    if (to.isNull()) return;
+    if (!socket_) {
+        socket_ = new QUdpSocket(this);
+        connect(socket_, &QUdpSocket::readyRead, this, &TIRTransLink::readPending);
+    }
+    socket_->writeDatagram(ToAnsi(text), to, static_cast<quint16>(EinstData.IRTRANSPT));
+}
+
+void TIRTransLink::readPending() {
+    while (socket_ && socket_->hasPendingDatagrams()) {
+        const QNetworkDatagram d = socket_->receiveDatagram(kIRDatagramLimit + 1);
+        bool ok = false;
+        const quint32 v4 = d.senderAddress().toIPv4Address(&ok);
+        const QString sender = ok ? QHostAddress(v4).toString() : d.senderAddress().toString();
+        Take(sender, d.data());
+    }
+}
+
+void TIRTransLink::Take(const QString& sender, QByteArrayView datagram) {
+    if (datagram.size() > kIRDatagramLimit) {
+        LogEvent(IRText::Dropped.arg(sender, QStringLiteral("zu lang")));
+        return;
+    }
+    {
+        QMutexLocker lock(&lock_);
+        if (text_.size() >= kIRReceiveLimit) {
+            // Nobody takes the text: one line until it is emptied again.
+            if (!fullLogged_) LogEvent(IRText::Dropped.arg(sender, QStringLiteral("Puffer voll")));
+            fullLogged_ = true;
+            return;
+        }
+        text_ += IRReceiveEntry(sender, datagram);
+    }
+    Q_EMIT Received();
+}
+
+QString TIRTransLink::ReceiveText() const {
+    QMutexLocker lock(&lock_);
+    return text_;
+}
+
+QString TIRTransLink::TakeReceiveText() {
+    QMutexLocker lock(&lock_);
+    fullLogged_ = false;
+    return std::exchange(text_, QString());
+}
+
+void TIRTransLink::ClearReceiveText() {
+    QMutexLocker lock(&lock_);
+    fullLogged_ = false;
+    text_.clear();
+}
+
+bool TIRTransLink::ReceiveWaiting() const {
+    QMutexLocker lock(&lock_);
+    return !text_.isEmpty();
+}

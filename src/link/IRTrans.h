@@ -1,0 +1,92 @@
+// The infrared transceiver link: the list of transceiver modules, the UDP server that collects
+// the transceivers' messages into the program-wide receive text, and text commands sent to a
+// module. The dialog that edits the list is a window above this layer (view/IRTrans.h).
+#pragma once
+
+#include <QByteArrayView>
+#include <QHostAddress>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QUdpSocket;
+
+// Texts of the log lines (after the date and time and " >").
+namespace IRText {
+inline const QString Started = QStringLiteral(" IRTrans-Server gestartet");
+inline const QString NotStarted = QStringLiteral(" IRTrans-Server nicht gestartet");
+inline const QString Dropped = QStringLiteral(" IRTrans: Meldung von %1 verworfen (%2)");
+inline const QString BadChar = QStringLiteral("Ungültiges Zeichen eingegeben");
+}  // namespace IRText
+
+// The receive text holds at most this many characters; datagrams arriving beyond are dropped.
+constexpr int kIRReceiveLimit = 4095;
+// A datagram longer than this is no transceiver message and is dropped whole.
+constexpr int kIRDatagramLimit = 1024;
+
+// The entry a datagram adds to the receive text: "@" + sender + "," + the bytes above 13 as
+// characters + ";".
+QString IRReceiveEntry(const QString& sender, QByteArrayView datagram);
+// A module of the list: name + " [" + address + "]".
+QString IRModuleEntry(const QString& name, const QString& address);
+// The name (text before " [") and address (between "[" and the final "]") of a list entry.
+void SplitIRModuleEntry(const QString& entry, QString& name, QString& address);
+// The address that commands go to: the text after " [" without the closing "]", at most 31
+// characters; empty when the entry has none.
+QString IRModuleAddress(const QString& entry);
+// The entries of "IRTRANSDEVS" up to the first empty field, and the setting made of a list.
+QStringList IRModulesFromSetting(const QString& setting);
+QString IRModulesToSetting(const QStringList& modules);
+// The module a receive text teaches: after the first "@", the address up to the first ",", the
+// name up to the next ","; nothing when the text holds no such entry.
+std::optional<QString> LearnedIRModule(const QString& receiveText);
+// A name or address that would break the ";"-list of modules.
+bool IRFieldRefused(const QString& text);
+// A port field: a number from 1 to 65535, else `previous`.
+int32_t IRPortFromText(const QString& text, int32_t previous);
+
+// The UDP side. The socket lives on the GUI thread; the receive text is guarded by a lock, for the
+// readers that take it while the server runs.
+class TIRTransLink : public QObject {
+    Q_OBJECT
+public:
+    explicit TIRTransLink(QObject* parent = nullptr);
+    ~TIRTransLink() override;
+
+    // Binds "IRTRANSHOSTIP" (any IPv4 address when empty) and "IRTRANSPTE", logs, and greets every
+    // module of "IRTRANSDEVS" with carriage return and line feed; true when it runs.
+    bool StartServer();
+    void StopServer();
+    bool Active() const;
+    // The text as one datagram to the address at "IRTRANSPT".
+    void SendText(const QString& address, const QString& text);
+
+    // The receive text.
+    QString ReceiveText() const;
+    // A copy of the receive text; the text is emptied.
+    QString TakeReceiveText();
+    void ClearReceiveText();
+    bool ReceiveWaiting() const;
+    // One datagram as the server takes it (public for the benchmark and the tests of limits).
+    void Take(const QString& sender, QByteArrayView datagram);
+
+    // The port bound (0 when inactive).
+    uint16_t LocalPort() const;
+
+Q_SIGNALS:
+    // The server's state in words, for the dialog's status panel.
+    void Status(const QString& text);
+    void Received();
+
+private:
+    void readPending();
+    QUdpSocket* socket_ = nullptr;
+    mutable QMutex lock_;
+    QString text_;
+    bool fullLogged_ = false;
+};
+
+// The single instance, created at program start (tests make their own).
+extern TIRTransLink* IRTransLink;

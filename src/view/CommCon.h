@@ -1,0 +1,56 @@
+// TLanHostF: the transport's small dialog "Baud" in which the user chooses the local IP address
+// and the port that the LAN server binds to.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+class TLanHostF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLanHostF(QWidget* parent = nullptr);
+
+    QLabel* Label4;
+    QListWidget* HostIPs;
+    QLabel* Label5;
+    QComboBox* WLANPortCB;
+    QPushButton* InitBtn;
+    QLabel* Label6;
+    QLabel* MaxClientsLb;
+    QPushButton* OKBtn;
+    QLabel* RCTxtLb;
+    QLabel* RollCodeLb;
+
+    // The local IPv4 addresses offered (tests set their own).
+    std::function<QStringList()> LocalAddresses;
+    // After OK: the interface dialog refreshes its choice of the main interface.
+    std::function<void()> MainInterfaceChanged;
+
+    void FormShow();
+    void HostIPsClick(QListWidgetItem* item);
+    void HostIPsExit();
+    void InitBtnClick();
+    void WLANPortCBExit();
+    void OKBtnClick();
+    void Label4DblClick();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    bool checking_ = false;
+};
+
+// The local IPv4 addresses of the machine, loopback included.
+QStringList LocalIPv4Addresses();
+// The check rule of the address lists: at most one entry stays checked. When more than one is,
+// "Nur ein Server möglich!" is shown and only the first checked stays; the checked address (at
+// most 15 characters) or an empty text.
+QString KeepOneChecked(QListWidget* list, bool& refused);

@@ -1,0 +1,771 @@
+// THdwInterfF: the interface settings window with its USB, house-code and central-code parts,
+// the editor of the LAN central units, and the switches of the LAN server and of hardware use.
+#include "view/HdwInterf.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "engine/Transfer.h"
+#include "link/CommCon.h"
+#include "link/CommConLan.h"
+#include "link/LinkGlobals.h"
+#include "model/DevAddr.h"
+#include "model/GlobalDefs.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/SimpleClient.h"
+#include "model/StartupDefs.h"
+#include "model/UserPort.h"
+#include "view/ZBKSpezInp.h"
+
+THdwInterfF* HdwInterfF = nullptr;
+
+namespace {
+constexpr uint8_t kCmdUnitReset = 153;
+constexpr int kShowUnitsDelayMs = 200;
+const QString kNoSelection = QStringLiteral("Kein Eintrag ausgewählt");
+const QString kNoInterface = QStringLiteral("Keine Schnittstelle aktiv");
+const QString kCodeChanged = QStringLiteral(
+    "Der Zentralencode wurde geändert, alle TQW-Raumregler müssen neu angemeldet werden!");
+
+template <class T>
+T* named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QFrame* panel(QWidget* parent, const char* name) {
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+void warningBox(const QString& text) {
+    AskUser({text, QString(), BoxButtons::Ok, BoxIcon::Warning});
+}
+}  // namespace
+
+int OfferedLanIndexes() {
+    return std::clamp<int>(MaxInterfaceIdx, 1, kLanUnits);
+}
+
+bool LanUnitFieldRefused(const QString& text) {
+    for (QChar c : {u',', u'[', u']', u'&', u';'})
+        if (text.contains(c)) return true;
+    return false;
+}
+
+QString FirmwareText(int version) {
+    return QString::number(version / 100.0, 'f', 2);
+}
+
+THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("HdwInterfF"));
+    setWindowTitle(QStringLiteral("Schnittstelle"));
+
+    // Local central unit.
+    Label7 = named(new QLabel(QStringLiteral("RZ64-Hauscode Empfänger"), this), "Label7");
+    HauscodeEdt = named(new TZBKSpezInp(this), "HauscodeEdt");
+    HauscodeEdt->Setup(0, 4, this);
+    HauscodeEdt->setToolTip(QStringLiteral("Standard-Hauscode fur die RZ64-Empfanger"));
+    HauscodeEdt->installEventFilter(this);
+    StePnl = panel(this, "StePnl");
+    ComPortCB = named(new QComboBox(StePnl), "ComPortCB");
+    for (int i = 1; i <= 6; ++i) ComPortCB->addItem(QStringLiteral("COM%1").arg(i));
+    auto* steLayout = new QHBoxLayout(StePnl);
+    steLayout->addWidget(new QLabel(QStringLiteral("COM-Port"), StePnl));
+    steLayout->addWidget(ComPortCB);
+    StePnl->hide();
+    connect(ComPortCB, &QComboBox::activated, this, &THdwInterfF::ComPortCBExit);
+
+    USBInfoPnl = panel(this, "USBInfoPnl");
+    AnzDevLb = named(new QLabel(USBInfoPnl), "AnzDevLb");
+    USBDevLB = named(new QListWidget(USBInfoPnl), "USBDevLB");
+    USBDevLB->setMaximumHeight(70);
+    SelectUSBDevBtn = named(new QPushButton(QStringLiteral("Gerat manuell auswahlen"), USBInfoPnl),
+                            "SelectUSBDevBtn");
+    auto* usbLayout = new QGridLayout(USBInfoPnl);
+    usbLayout->addWidget(new QLabel(QStringLiteral("Anzahl gefundener Geräte:"), USBInfoPnl), 0, 0);
+    usbLayout->addWidget(AnzDevLb, 0, 1);
+    usbLayout->addWidget(USBDevLB, 1, 0, 1, 2);
+    usbLayout->addWidget(SelectUSBDevBtn, 2, 0, 1, 2);
+    USBInfoPnl->hide();
+    connect(SelectUSBDevBtn, &QPushButton::clicked, this, &THdwInterfF::SelectUSBDevBtnClick);
+
+    AutoDetectBtn =
+        named(new QPushButton(QStringLiteral("&Schnittstelle suchen"), this), "AutoDetectBtn");
+    connect(AutoDetectBtn, &QPushButton::clicked, this, &THdwInterfF::AutoDetectBtnClick);
+    InterfPnl = panel(this, "InterfPnl");
+    InterfPnl->installEventFilter(this);
+    InterfNamLb = named(new QLabel(InterfPnl), "InterfNamLb");
+    SoftVersionLb = named(new QLabel(InterfPnl), "SoftVersionLb");
+    auto* interfLayout = new QHBoxLayout(InterfPnl);
+    interfLayout->addWidget(InterfNamLb, 1);
+    interfLayout->addWidget(new QLabel(QStringLiteral("SW-Vers.:"), InterfPnl));
+    interfLayout->addWidget(SoftVersionLb);
+
+    ZentrCodeEdt = named(new QSpinBox(this), "ZentrCodeEdt");
+    ZentrCodeEdt->setRange(0, 100);
+    ZentrCodeEdt->setToolTip(QStringLiteral(
+        "Zentralencode fur die TQW-Raumregler, wenn dieser geandert wird mussen alle Raumregler "
+        "neu angemeldet werden"));
+    ZentrCodeEdt->installEventFilter(this);
+    connect(ZentrCodeEdt, &QSpinBox::editingFinished, this, &THdwInterfF::ZentrCodeEdtExit);
+    TQWLogLb = named(new QLabel(QStringLiteral("Aktiv:"), this), "TQWLogLb");
+    USBInterfLb = named(new QLabel(QStringLiteral("USB-Schnittstelle"), this), "USBInterfLb");
+    USBInterfLb->installEventFilter(this);
+    ConvertCB = named(new QComboBox(this), "ConvertCB");
+    ConvertCB->addItems(kConverterModels);
+    connect(ConvertCB, &QComboBox::activated, this, &THdwInterfF::ConvertCBChange);
+    USBNotUsedCB = named(new QCheckBox(QStringLiteral("USB-Schnittstelle nicht benutzen"), this),
+                         "USBNotUsedCB");
+    USBNotUsedCB->hide();
+    connect(USBNotUsedCB, &QCheckBox::clicked, this, &THdwInterfF::USBNotUsedCBClick);
+    ResetBtn = named(new QPushButton(QStringLiteral("&Reset Schnittstelle"), this), "ResetBtn");
+    connect(ResetBtn, &QPushButton::clicked, this, &THdwInterfF::ResetBtnClick);
+
+    auto* localBox = new QGroupBox(QStringLiteral("Lokale Schnittstelle"), this);
+    auto* local = new QGridLayout(localBox);
+    local->addWidget(USBInterfLb, 0, 0);
+    local->addWidget(ConvertCB, 0, 1);
+    local->addWidget(AutoDetectBtn, 0, 2);
+    local->addWidget(InterfPnl, 1, 0, 1, 3);
+    local->addWidget(StePnl, 2, 0, 1, 3);
+    local->addWidget(USBInfoPnl, 3, 0, 1, 3);
+    local->addWidget(new QLabel(QStringLiteral("Zentralencode TQW"), localBox), 4, 0);
+    local->addWidget(ZentrCodeEdt, 4, 1);
+    local->addWidget(TQWLogLb, 4, 2);
+    local->addWidget(Label7, 5, 0);
+    local->addWidget(HauscodeEdt, 5, 1);
+    local->addWidget(ResetBtn, 5, 2);
+    local->addWidget(USBNotUsedCB, 6, 0, 1, 3);
+
+    // LAN units.
+    WLANPnl = panel(this, "WLANPnl");
+    Label5 = named(new QLabel(QStringLiteral("ZVK 640 PC-WLAN"), WLANPnl), "Label5");
+    Label5->installEventFilter(this);
+    WLANListBox = named(new QListWidget(WLANPnl), "WLANListBox");
+    WLANListBox->setSortingEnabled(true);
+    WLANListBox->setMinimumWidth(320);
+    connect(WLANListBox, &QListWidget::itemChanged, this, &THdwInterfF::WLANListBoxClickCheck);
+    connect(WLANListBox, &QListWidget::itemDoubleClicked, this, [this] {
+        if (selectedLine()) ChgWLIFBtnClick();
+    });
+    WLANBtnPnl = named(new QFrame(WLANPnl), "WLANBtnPnl");
+    auto button = [this](QWidget* parent, const char* name, const QString& text,
+                         void (THdwInterfF::*handler)()) {
+        auto* b = named(new QPushButton(text, parent), name);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    CheckAllClientsBtn = button(WLANBtnPnl, "CheckAllClientsBtn", QStringLiteral("Alle &prüfen"),
+                                &THdwInterfF::CheckAllClientsBtnClick);
+    CheckClientBtn = button(WLANBtnPnl, "CheckClientBtn", QStringLiteral("&Client prüfen"),
+                            &THdwInterfF::CheckClientBtnClick);
+    NewWLIFBtn =
+        button(WLANBtnPnl, "NewWLIFBtn", QStringLiteral("&Neu"), &THdwInterfF::NewWLIFBtnClick);
+    ChgWLIFBtn =
+        button(WLANBtnPnl, "ChgWLIFBtn", QStringLiteral("Änd&ern"), &THdwInterfF::ChgWLIFBtnClick);
+    DelWLIFBtn =
+        button(WLANBtnPnl, "DelWLIFBtn", QStringLiteral("&Löschen"), &THdwInterfF::DelWLIFBtnClick);
+    auto* btnLayout = new QVBoxLayout(WLANBtnPnl);
+    btnLayout->setContentsMargins(0, 0, 0, 0);
+    for (QPushButton* b : {CheckAllClientsBtn, CheckClientBtn, NewWLIFBtn, ChgWLIFBtn, DelWLIFBtn})
+        btnLayout->addWidget(b);
+    btnLayout->addStretch();
+    ResetAllBtn = button(WLANPnl, "ResetAllBtn", QStringLiteral("Alle reseten"),
+                         &THdwInterfF::ResetAllBtnClick);
+    ResetWLBtn =
+        button(WLANPnl, "ResetWLBtn", QStringLiteral("&Reset"), &THdwInterfF::ResetWLBtnClick);
+    WLANHostBtn =
+        button(WLANPnl, "WLANHostBtn", QStringLiteral("LAN Def."), &THdwInterfF::WLANHostBtnClick);
+    StartWLANBtn = button(WLANPnl, "StartWLANBtn", QStringLiteral("Starte WLAN"),
+                          &THdwInterfF::StartWLANBtnClick);
+    CodeLANCB = named(new QCheckBox(QStringLiteral("LAN-Meldungen nicht verschlüsseln"), WLANPnl),
+                      "CodeLANCB");
+    CodeLANCB->hide();
+    connect(CodeLANCB, &QCheckBox::clicked, this, &THdwInterfF::CodeLANCBClick);
+
+    // The unit editor.
+    WLIFInpPnl = panel(WLANPnl, "WLIFInpPnl");
+    WLIFIPAdrEdt = named(new QLineEdit(WLIFInpPnl), "WLIFIPAdrEdt");
+    WLIFIPAdrEdt->setMaxLength(15);
+    LANIdxCB = named(new QComboBox(WLIFInpPnl), "LANIdxCB");
+    ZentrCodeWL = named(new QSpinBox(WLIFInpPnl), "ZentrCodeWL");
+    ZentrCodeWL->setRange(0, 100);
+    LANTypCB = named(new QComboBox(WLIFInpPnl), "LANTypCB");
+    LANTypCB->addItems({QStringLiteral("WLAN"), QStringLiteral("LAN")});
+    LSerNrLb = named(new QLabel(WLIFInpPnl), "LSerNrLb");
+    WLIFNameEdt = named(new QLineEdit(WLIFInpPnl), "WLIFNameEdt");
+    WLIFPasswEdt = named(new QLineEdit(WLIFInpPnl), "WLIFPasswEdt");
+    WLIFPasswEdt->setMaxLength(10);
+    WLIFPasswEdt->setEchoMode(QLineEdit::Password);
+    WLIFPnlOKBtn =
+        button(WLIFInpPnl, "WLIFPnlOKBtn", QStringLiteral("OK"), &THdwInterfF::WLIFPnlOKBtnClick);
+    CancelBtn =
+        button(WLIFInpPnl, "CancelBtn", QStringLiteral("Abbrechen"), &THdwInterfF::CancelBtnClick);
+    auto* editor = new QFormLayout(WLIFInpPnl);
+    editor->addRow(QStringLiteral("IP-Adresse"), WLIFIPAdrEdt);
+    editor->addRow(QStringLiteral("Index"), LANIdxCB);
+    editor->addRow(QStringLiteral("TQW-Code"), ZentrCodeWL);
+    editor->addRow(QStringLiteral("Typ"), LANTypCB);
+    editor->addRow(QStringLiteral("S-Nr./Info"), LSerNrLb);
+    editor->addRow(QStringLiteral("Bezeichnung"), WLIFNameEdt);
+    editor->addRow(QStringLiteral("Kennwort"), WLIFPasswEdt);
+    auto* editorButtons = new QHBoxLayout;
+    editorButtons->addWidget(WLIFPnlOKBtn);
+    editorButtons->addWidget(CancelBtn);
+    editor->addRow(editorButtons);
+    WLIFInpPnl->hide();
+
+    auto* lan = new QGridLayout(WLANPnl);
+    lan->addWidget(Label5, 0, 0, 1, 2);
+    lan->addWidget(WLANListBox, 1, 0);
+    lan->addWidget(WLANBtnPnl, 1, 1);
+    lan->addWidget(WLIFInpPnl, 2, 0, 1, 2);
+    auto* lanButtons = new QHBoxLayout;
+    for (QPushButton* b : {ResetAllBtn, ResetWLBtn, WLANHostBtn, StartWLANBtn})
+        lanButtons->addWidget(b);
+    lan->addLayout(lanButtons, 3, 0, 1, 2);
+    lan->addWidget(CodeLANCB, 4, 0, 1, 2);
+
+    MainInterfRB =
+        named(new QGroupBox(QStringLiteral("Konfigurationsschnittstelle"), this), "MainInterfRB");
+    MainInterfGroup = new QButtonGroup(MainInterfRB);
+    auto* mainLayout = new QVBoxLayout(MainInterfRB);
+    int id = 0;
+    for (const QString& text :
+         {QStringLiteral("USB-Schnittstelle"), QStringLiteral("WLAN-Schnittstelle Index 1")}) {
+        auto* rb = new QRadioButton(text, MainInterfRB);
+        MainInterfGroup->addButton(rb, id++);
+        mainLayout->addWidget(rb);
+    }
+    connect(MainInterfGroup, &QButtonGroup::idClicked, this, &THdwInterfF::MainInterfRBClick);
+    MainInterfRB->hide();
+
+    ExternCB =
+        named(new QCheckBox(QStringLiteral("Keine Verbindung mit &Hardware herstellen"), this),
+              "ExternCB");
+    connect(ExternCB, &QCheckBox::clicked, this, &THdwInterfF::ExternCBClick);
+    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(ExternCB);
+    bottom->addStretch();
+    bottom->addWidget(CloseBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(localBox);
+    layout->addWidget(WLANPnl, 1);
+    layout->addWidget(MainInterfRB);
+    layout->addLayout(bottom);
+
+    ConvertCB->setCurrentIndex(0);
+    if (LanServer) connect(LanServer, &TLanServer::UnitsChanged, this, &THdwInterfF::ShowLanUnits);
+    if (!HdwInterfF) HdwInterfF = this;
+}
+
+// Showing and closing -----------------------------------------------------------------------------
+
+void THdwInterfF::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+    FormActivate();
+}
+
+void THdwInterfF::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+bool THdwInterfF::localUnitOpen() const {
+    return UsbActive || ComActive;
+}
+
+void THdwInterfF::FormShow() {
+    ExternCB->setEnabled(true);
+    StartWLANBtn->setText(LanServer && LanServer->Active() ? QStringLiteral("Stoppe WLAN")
+                                                           : QStringLiteral("Starte WLAN"));
+    ZentrCodeEdt->setValue(std::max<int>(0, TQWCentralCode));
+    ExternCB->setChecked(EinstData.CONHDW);
+    CodeLANCB->setChecked(!EinstData.CODELAN);
+    UpdateMainInterface();
+    ComPortCB->setCurrentIndex(std::max(0, ComPortCB->findText(ESInfo.COMNAM)));
+    ConvertCB->setCurrentIndex(std::max(0, ConvertCB->findText(ESInfo.ModelName)));
+    fillUnitList();
+    USBInterfLb->setStyleSheet(EinstData.TIMEAC ? QStringLiteral("color: red") : QString());
+    TQWLogLb->setText(TQWConfirmLog ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
+}
+
+void THdwInterfF::FormActivate() {
+    if (localUnitOpen())
+        ShowInterfaceInfo();
+    else
+        InterfNamLb->setText(kNoInterface);
+    TDeviceAddress a;
+    a.Type = kTargetRadio;
+    a.Count = 3;
+    a.Bytes = {static_cast<uint8_t>(EinstData.STDHC >> 8),
+               static_cast<uint8_t>(EinstData.STDHC & 0xFF), 0, 0};
+    HauscodeEdt->SetText(CompactAddressText(FormatDeviceAddress(kAddrRz64, a)).left(8));
+    houseCodeEntered_ = false;
+    UpdateRunState();
+    ShowLanUnits();
+}
+
+void THdwInterfF::FormClose() {
+    takeListIntoWLIFList();
+    USBInfoPnl->hide();
+    EinstData.CONHDW = ExternCB->isChecked();
+    EinstData.USEUSB = USBNotUsedCB->isChecked();
+    EinstData.CODELAN = !CodeLANCB->isChecked();
+    if (LanServer) LanServer->SetScrambling(EinstData.CODELAN);
+    ESInfo.ModelName = ConvertCB->currentText();
+}
+
+bool THdwInterfF::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        if (watched == InterfPnl) InterfPnlDblClick();
+        if (watched == USBInterfLb) USBInterfLbDblClick();
+        if (watched == Label5) Label5DblClick();
+        if (watched == ZentrCodeEdt) ZentrCodeEdtDblClick();
+    } else if (watched == HauscodeEdt && e->type() == QEvent::FocusIn) {
+        HauscodeEdtEnter();
+    } else if (watched == HauscodeEdt && e->type() == QEvent::FocusOut) {
+        HauscodeEdtExit();
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+// The local unit ----------------------------------------------------------------------------------
+
+void THdwInterfF::ShowInterfaceInfo() {
+    if (localUnitOpen()) {
+        InterfNamLb->setText(ESInfo.ModelName);
+        const int i = ConvertCB->findText(ESInfo.ModelName);
+        if (i >= 0) ConvertCB->setCurrentIndex(i);
+        SoftVersionLb->setText(FirmwareText(ESInfo.FirmwareVersion));
+    } else {
+        InterfNamLb->clear();
+        SoftVersionLb->clear();
+    }
+}
+
+void THdwInterfF::AutoDetectBtnClick() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (CommConF) {
+        if (UsbActive) CommConF->CloseUsb();
+        if (ComActive) CommConF->CloseCom();
+        ShowInterfaceInfo();
+        repaint();
+        QString list = kUsbDeviceDescriptions;
+        const int r = CommConF->FindUsbDevice(list);
+        if (r < 0) {
+            InterfNamLb->setText(QStringLiteral("Keine Schnittstelle angeschlossen"));
+        } else if (r >= 1000) {
+            const int n = r - 1000;
+            InterfNamLb->setText(QStringLiteral("Mehrere Schnittstellen gefunden"));
+            AnzDevLb->setText(QString::number(n));
+            USBDevLB->clear();
+            USBDevLB->addItems(list.split(u';').mid(0, n));
+            USBInfoPnl->show();
+        } else {
+            USBDevNam = list;
+            USBIndex = static_cast<int16_t>(r);
+            if (!CommConF->OpenUsb())
+                ShowErrorBox(QStringLiteral("Fehler beim Öffnen der Schnittstelle"));
+        }
+        if (localUnitOpen()) {
+            const int code = CommConF->QueryStatus(0);
+            if (code >= 0) ZentrCodeEdt->setValue(code);
+            ShowInterfaceInfo();
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void THdwInterfF::SelectUSBDevBtnClick() {
+    QListWidgetItem* item = USBDevLB->currentItem();
+    if (!item) return;
+    USBDevNam = item->text();
+    USBIndex = static_cast<int16_t>(USBDevLB->row(item));
+    USBInfoPnl->hide();
+    if (CommConF && !UsbActive && !CommConF->OpenUsb())
+        ShowErrorBox(QStringLiteral("Fehler beim Öffnen der Schnittstelle"));
+    ShowInterfaceInfo();
+}
+
+void THdwInterfF::ConvertCBChange() {
+    if (CommConF) {
+        if (UsbActive) CommConF->CloseUsb();
+        if (ComActive) CommConF->CloseCom();
+    }
+    ShowInterfaceInfo();
+    ESInfo.CONTID = ConvertCB->currentIndex() + 1;
+    StePnl->hide();
+}
+
+void THdwInterfF::ComPortCBExit() {
+    ESInfo.COMNAM = ComPortCB->currentText();
+    if (ComActive && CommConF) CommConF->CloseCom();
+}
+
+void THdwInterfF::InterfPnlDblClick() {
+    StePnl->setVisible(!StePnl->isVisible());
+}
+
+void THdwInterfF::USBInterfLbDblClick() {
+    EinstData.TIMEAC = !EinstData.TIMEAC;
+    USBInterfLb->setStyleSheet(EinstData.TIMEAC ? QStringLiteral("color: red") : QString());
+}
+
+void THdwInterfF::ZentrCodeEdtExit() {
+    const int code = ZentrCodeEdt->value();
+    if (!localUnitOpen() || !CommConF || code == TQWCentralCode) return;
+    const uint8_t byte = static_cast<uint8_t>(code);
+    CommConF->WriteEeprom(0, 1, std::span<const uint8_t>(&byte, 1));
+    warningBox(kCodeChanged);
+    CommConF->SendCommand(0, kCmdUnitReset);
+    TQWCentralCode = static_cast<int16_t>(code);
+}
+
+void THdwInterfF::ZentrCodeEdtDblClick() {
+    TQWConfirmLog = !TQWConfirmLog;
+    TQWLogLb->setText(TQWConfirmLog ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
+}
+
+void THdwInterfF::HauscodeEdtEnter() {
+    houseCodeEntered_ = true;
+}
+
+void THdwInterfF::HauscodeEdtExit() {
+    if (!houseCodeEntered_) return;
+    houseCodeEntered_ = false;
+    const auto a = ParseDeviceAddress(kAddrRz64, kTargetRadio, HauscodeEdt->Text() + "-1111");
+    if (!a) return;
+    EinstData.STDHC = static_cast<uint16_t>(a->Bytes[0] << 8 | a->Bytes[1]);
+}
+
+void THdwInterfF::ResetBtnClick() {
+    if (localUnitOpen() && CommConF) CommConF->SendCommand(0, kCmdUnitReset);
+}
+
+void THdwInterfF::USBNotUsedCBClick() {
+    EinstData.USEUSB = USBNotUsedCB->isChecked();
+    if (EinstData.USEUSB) {
+        MainInterfGroup->button(1)->setChecked(true);
+        EinstData.MAIN = 1;
+        MainInterfRB->setEnabled(false);
+        if (CommConF) CommConF->CloseUsb();
+        InterfNamLb->setText(kNoInterface);
+    } else {
+        MainInterfRB->setEnabled(true);
+        AutoDetectBtnClick();
+    }
+}
+
+void THdwInterfF::MainInterfRBClick() {
+    EinstData.MAIN = static_cast<uint16_t>(std::max(0, MainInterfGroup->checkedId()));
+}
+
+void THdwInterfF::ExternCBClick() {
+    EinstData.CONHDW = ExternCB->isChecked();
+    if (!CommConF) return;
+    if (EinstData.CONHDW)
+        CommConF->CloseUsb();
+    else
+        CommConF->AutoDetectUsb();
+}
+
+void THdwInterfF::UpdateRunState() {
+    const bool running = ExecRunning;
+    ExternCB->setEnabled(!running);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{InterfPnl, AutoDetectBtn, ResetBtn, WLANBtnPnl})
+        w->setVisible(!running);
+    if (running) MainInterfRB->hide();
+}
+
+void THdwInterfF::UpdateMainInterface() {
+    if (isVisible() && (!WLIFList.IsEmpty() || !EinstData.WLHOSTIP.trimmed().isEmpty())) {
+        USBNotUsedCB->setChecked(EinstData.USEUSB);
+        if (QAbstractButton* b = MainInterfGroup->button(EinstData.MAIN ? 1 : 0))
+            b->setChecked(true);
+        USBNotUsedCB->show();
+        MainInterfRB->show();
+    } else {
+        USBNotUsedCB->hide();
+        MainInterfRB->hide();
+        EinstData.USEUSB = false;
+        EinstData.MAIN = 0;
+    }
+}
+
+// LAN units --------------------------------------------------------------------------------------
+
+std::shared_ptr<TSimpleClient> THdwInterfF::UnitOf(QListWidgetItem* item) const {
+    const auto it = units_.find(item);
+    return it == units_.end() ? nullptr : it->second;
+}
+
+QListWidgetItem* THdwInterfF::selectedLine() const {
+    const QList<QListWidgetItem*> s = WLANListBox->selectedItems();
+    return s.isEmpty() ? nullptr : s.first();
+}
+
+void THdwInterfF::setMark(QListWidgetItem* item, bool on) {
+    settingMarks_ = true;
+    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    settingMarks_ = false;
+}
+
+void THdwInterfF::fillUnitList() {
+    settingMarks_ = true;
+    WLANListBox->clear();
+    units_.clear();
+    for (int i = 0; i < WLIFList.Count(); ++i) {
+        auto* item = new QListWidgetItem(WLIFList.Strings(i));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        WLANListBox->addItem(item);
+        units_[item] = WLIFList.Objects(i);
+    }
+    settingMarks_ = false;
+}
+
+void THdwInterfF::takeListIntoWLIFList() {
+    WLIFList.Clear();
+    for (int i = 0; i < WLANListBox->count(); ++i) {
+        QListWidgetItem* item = WLANListBox->item(i);
+        WLIFList.AddObject(item->text(), UnitOf(item));
+    }
+    if (LanServer) LanServer->UnitsFromWLIFList();
+}
+
+void THdwInterfF::ShowLanUnits() {
+    if (!LanActive) {
+        WLANPnl->hide();
+        return;
+    }
+    for (int i = 0; i < WLANListBox->count(); ++i) {
+        QListWidgetItem* item = WLANListBox->item(i);
+        const auto unit = UnitOf(item);
+        setMark(item, unit && unit->Connected);
+    }
+}
+
+void THdwInterfF::WLANListBoxClickCheck(QListWidgetItem* item) {
+    if (settingMarks_) return;
+    // The marks show connections only: a click on one is undone.
+    const auto unit = UnitOf(item);
+    setMark(item, unit && unit->Connected);
+    MessageBeep(kBeepHand);
+}
+
+void THdwInterfF::WLANHostBtnClick() {
+    if (ShowLanHost) ShowLanHost();
+}
+
+void THdwInterfF::StartWLANBtnClick() {
+    if (!LanServer) return;
+    if (LanServer->Active()) {
+        LanServer->StopLanServer();
+        StartWLANBtn->setText(QStringLiteral("Starte WLAN"));
+        LogEvent(LanText::Stopped);
+        QTimer::singleShot(kShowUnitsDelayMs, this, &THdwInterfF::ShowLanUnits);
+        return;
+    }
+    takeListIntoWLIFList();
+    if (LanServer->StartLanServer())
+        StartWLANBtn->setText(QStringLiteral("Stoppe WLAN"));
+    else
+        ShowErrorBox(QStringLiteral("LAN-Server nicht gestartet"));
+}
+
+void THdwInterfF::CheckAllClientsBtnClick() {
+    if (!CommConF) return;
+    for (int i = 0; i < WLANListBox->count(); ++i) {
+        QListWidgetItem* item = WLANListBox->item(i);
+        const auto unit = UnitOf(item);
+        if (unit) setMark(item, CommConF->QueryStatus(kTargetLanRadio + unit->Index) >= 0);
+    }
+}
+
+void THdwInterfF::CheckClientBtnClick() {
+    QListWidgetItem* item = selectedLine();
+    const auto unit = UnitOf(item);
+    if (!unit) {
+        ShowErrorBox(kNoSelection);
+        return;
+    }
+    const bool ok = CommConF && CommConF->QueryStatus(kTargetLanRadio + unit->Index) >= 0;
+    setMark(item, ok);
+    if (ok)
+        ShowInfoBox(QStringLiteral("Client %1 ist OK").arg(unit->Name));
+    else
+        warningBox(QStringLiteral("Client nicht angemeldet"));
+}
+
+void THdwInterfF::ResetAllBtnClick() {
+    if (!CommConF) return;
+    for (const auto& [item, unit] : units_)
+        if (unit) CommConF->SendCommand(kTargetLanRadio + unit->Index, kCmdUnitReset);
+}
+
+void THdwInterfF::ResetWLBtnClick() {
+    const auto unit = UnitOf(selectedLine());
+    if (!unit) {
+        ShowErrorBox(kNoSelection);
+        return;
+    }
+    if (CommConF) CommConF->SendCommand(kTargetLanRadio + unit->Index, kCmdUnitReset);
+}
+
+void THdwInterfF::Label5DblClick() {
+    CodeLANCB->setVisible(!CodeLANCB->isVisible());
+}
+
+void THdwInterfF::CodeLANCBClick() {
+    EinstData.CODELAN = !CodeLANCB->isChecked();
+    if (LanServer) LanServer->SetScrambling(EinstData.CODELAN);
+}
+
+// The unit editor ---------------------------------------------------------------------------------
+
+void THdwInterfF::fillIndexList() {
+    LANIdxCB->clear();
+    for (int i = 1; i <= OfferedLanIndexes(); ++i) LANIdxCB->addItem(QString::number(i));
+}
+
+void THdwInterfF::NewWLIFBtnClick() {
+    WLANListBox->clearSelection();
+    editing_ = false;
+    for (QLineEdit* e : {WLIFIPAdrEdt, WLIFNameEdt, WLIFPasswEdt}) e->clear();
+    LSerNrLb->clear();
+    ZentrCodeWL->setValue(0);
+    shownCode_ = -1;
+    fillIndexList();
+    WLIFInpPnl->show();
+    WLIFIPAdrEdt->setFocus();
+}
+
+void THdwInterfF::ChgWLIFBtnClick() {
+    QListWidgetItem* item = selectedLine();
+    const auto unit = UnitOf(item);
+    if (!unit) {
+        ShowErrorBox(kNoSelection);
+        return;
+    }
+    editing_ = true;
+    WLANListBox->setEnabled(false);
+    fillIndexList();
+    LANIdxCB->setCurrentIndex(LANIdxCB->findText(QString::number(unit->Index)));
+    {
+        QMutexLocker lock(CommConF ? &CommConF->LanRxBuffer().Lock() : nullptr);
+        WLIFIPAdrEdt->setText(unit->IPAddress);
+        WLIFNameEdt->setText(unit->Name);
+        WLIFPasswEdt->setText(unit->Password);
+        LANTypCB->setCurrentIndex(std::max(0, LANTypCB->findText(unit->Info)));
+    }
+    const int code = CommConF ? CommConF->QueryStatus(kTargetLanRadio + unit->Index) : -1;
+    ZentrCodeWL->setValue(std::max(0, code));
+    LSerNrLb->setText(code < 0 ? QStringLiteral("Keine Verbindung") : QString());
+    shownCode_ = ZentrCodeWL->value();
+    WLIFInpPnl->show();
+}
+
+void THdwInterfF::WLIFPnlOKBtnClick() {
+    const int index = LANIdxCB->currentIndex() < 0 ? 1 : LANIdxCB->currentText().toInt();
+    const QString ip = WLIFIPAdrEdt->text().trimmed();
+    const QString name = WLIFNameEdt->text().trimmed();
+    const QString password = WLIFPasswEdt->text().trimmed();
+    if (LanUnitFieldRefused(name) || LanUnitFieldRefused(ip)) {
+        ShowErrorBox(QStringLiteral("Ungültiges Zeichen eingegeben"));
+        return;
+    }
+    QListWidgetItem* line = editing_ ? selectedLine() : nullptr;
+    std::shared_ptr<TSimpleClient> unit = UnitOf(line);
+    // Two units on one index would share one slot: nothing is stored.
+    for (const auto& [item, other] : units_)
+        if (other && other != unit && other->Index == index) {
+            ShowErrorBox(QStringLiteral("Index doppelt vergeben"));
+            return;
+        }
+    WLANListBox->setEnabled(true);
+    const int oldIndex = unit ? unit->Index : 0;
+    if (!unit) unit = std::make_shared<TSimpleClient>();
+    {
+        QMutexLocker lock(CommConF ? &CommConF->LanRxBuffer().Lock() : nullptr);
+        unit->Name = name;
+        unit->IPAddress = ip;
+        unit->Password = password;
+        unit->Info = LANTypCB->currentText();
+        unit->Index = static_cast<int16_t>(index);
+    }
+    if (!line) {
+        line = new QListWidgetItem(LanUnitKey(*unit));
+        line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
+        settingMarks_ = true;
+        line->setCheckState(Qt::Unchecked);
+        WLANListBox->addItem(line);
+        settingMarks_ = false;
+        units_[line] = unit;
+    } else {
+        line->setText(LanUnitKey(*unit));
+    }
+    if (LanServer) {
+        if (oldIndex != index && LanServer->SlotUnit(oldIndex) == unit)
+            LanServer->AssignSlot(oldIndex, nullptr);
+        LanServer->AssignSlot(index, unit);
+    }
+    if (editing_ && ZentrCodeWL->value() != shownCode_ && unit->Connected && CommConF) {
+        const uint8_t byte = static_cast<uint8_t>(ZentrCodeWL->value());
+        if (CommConF->WriteEeprom(kTargetLanRadio + index, 1, std::span<const uint8_t>(&byte, 1))) {
+            warningBox(kCodeChanged);
+            CommConF->SendCommand(kTargetLanRadio + index, kCmdUnitReset);
+        }
+    }
+    if (!selectedLine()) WLANListBox->setCurrentItem(line);
+    takeListIntoWLIFList();
+    editing_ = false;
+    WLIFInpPnl->hide();
+    UpdateMainInterface();
+    ShowLanUnits();
+}
+
+void THdwInterfF::CancelBtnClick() {
+    WLANListBox->setEnabled(true);
+    editing_ = false;
+    WLIFInpPnl->hide();
+}
+
+void THdwInterfF::DelWLIFBtnClick() {
+    QListWidgetItem* line = selectedLine();
+    const auto unit = UnitOf(line);
+    if (!unit) {
+        ShowErrorBox(kNoSelection);
+        return;
+    }
+    if (LanServer) LanServer->RemoveUnit(unit);
+    units_.erase(line);
+    delete line;
+    takeListIntoWLIFList();
+    UpdateMainInterface();
+}

@@ -1,0 +1,250 @@
+// TIRTRansConF: the infrared transceiver dialog with its module list, learning from a first
+// message, and the server page; TAllInterfacesF, the window that opens it.
+#include "view/IRTrans.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "link/IRTrans.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "view/CommCon.h"
+
+namespace {
+template <class T>
+T* named(T* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// The countdown window's part of learning: a small modal window with its cancel button.
+bool waitWithCancel(QWidget* parent, const std::function<bool()>& received) {
+    QDialog box(parent);
+    box.setObjectName(QStringLiteral("WaitRcvDlg"));
+    box.setWindowTitle(QString());
+    auto* text = new QLabel(QStringLiteral("Warte auf Empfang"), &box);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), &box);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(text);
+    layout->addWidget(cancel);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (received()) box.accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+    poll.start(50);
+    return box.exec() == QDialog::Accepted;
+}
+}  // namespace
+
+TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent), link_(link) {
+    setObjectName(QStringLiteral("IRTRansConF"));
+    setWindowTitle(QStringLiteral("IRTrans Schnittstellen"));
+    WaitForReceive = [this](const std::function<bool()>& received) {
+        return waitWithCancel(this, received);
+    };
+    LocalAddresses = LocalIPv4Addresses;
+    Pages = named(new QTabWidget(this), "Pages");
+
+    IRModule = named(new QWidget(Pages), "IRModule");
+    DevBox = named(new QListWidget(IRModule), "DevBox");
+    auto button = [this](QWidget* parent, const char* name, const QString& text,
+                         void (TIRTRansConF::*handler)()) {
+        auto* b = named(new QPushButton(text, parent), name);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    NewBtn = button(IRModule, "NewBtn", QStringLiteral("&Neu"), &TIRTRansConF::NewBtnClick);
+    EditBtn = button(IRModule, "EditBtn", QStringLiteral("Änd&ern"), &TIRTRansConF::EditBtnClick);
+    DeleteBtn =
+        button(IRModule, "DeleteBtn", QStringLiteral("&Löschen"), &TIRTRansConF::DeleteBtnClick);
+    RcvBtn = button(IRModule, "RcvBtn", QStringLiteral("&Empfangen"), &TIRTRansConF::RcvBtnClick);
+    EditPnl = named(new QFrame(IRModule), "EditPnl");
+    EditPnl->setFrameShape(QFrame::StyledPanel);
+    NamEdt = named(new QLineEdit(EditPnl), "NamEdt");
+    IPEdt = named(new QLineEdit(EditPnl), "IPEdt");
+    OKBtn = button(EditPnl, "OKBtn", QStringLiteral("&OK"), &TIRTRansConF::OKBtnClick);
+    CancelBtn =
+        button(EditPnl, "CancelBtn", QStringLiteral("&Abbrechen"), &TIRTRansConF::CancelBtnClick);
+    auto* edit = new QFormLayout(EditPnl);
+    edit->addRow(QStringLiteral("Name des IRTrans-Moduls"), NamEdt);
+    edit->addRow(QStringLiteral("IP des IRTRans-Moduls"), IPEdt);
+    auto* editButtons = new QHBoxLayout;
+    editButtons->addWidget(OKBtn);
+    editButtons->addWidget(CancelBtn);
+    edit->addRow(editButtons);
+    EditPnl->hide();
+    auto* moduleButtons = new QVBoxLayout;
+    for (QPushButton* b : {NewBtn, EditBtn, DeleteBtn, RcvBtn}) moduleButtons->addWidget(b);
+    moduleButtons->addStretch();
+    auto* moduleTop = new QHBoxLayout;
+    moduleTop->addWidget(DevBox, 1);
+    moduleTop->addLayout(moduleButtons);
+    auto* moduleLayout = new QVBoxLayout(IRModule);
+    moduleLayout->addLayout(moduleTop);
+    moduleLayout->addWidget(EditPnl);
+    Pages->addTab(IRModule, QStringLiteral("IRTrans-Module"));
+
+    IRServer = named(new QWidget(Pages), "IRServer");
+    PortEdt = named(new QLineEdit(IRServer), "PortEdt");
+    PortEEdt = named(new QLineEdit(IRServer), "PortEEdt");
+    HostIPs = named(new QListWidget(IRServer), "HostIPs");
+    HostIPs->installEventFilter(this);
+    connect(HostIPs, &QListWidget::itemChanged, this, &TIRTRansConF::HostIPsClick);
+    auto* server = new QFormLayout(IRServer);
+    server->addRow(QStringLiteral("Standard-Port"), PortEdt);
+    server->addRow(QStringLiteral("Port für ASCII-Empfang"), PortEEdt);
+    server->addRow(QStringLiteral("IP des Servers"), HostIPs);
+    Pages->addTab(IRServer, QStringLiteral("Server"));
+
+    MsgPnl = named(new QLabel(this), "MsgPnl");
+    MsgPnl->setFrameShape(QFrame::StyledPanel);
+    connect(&link_, &TIRTransLink::Status, MsgPnl, &QLabel::setText);
+    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+    BitBtn2 = button(this, "BitBtn2", QStringLiteral("&Hilfe"), &TIRTRansConF::BitBtn2Click);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(MsgPnl, 1);
+    bottom->addWidget(BitBtn2);
+    bottom->addWidget(CloseBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Pages, 1);
+    layout->addLayout(bottom);
+    resize(460, 320);
+
+    DevBox->addItems(IRModulesFromSetting(EinstData.IRTRANSDEVS));
+}
+
+void TIRTRansConF::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TIRTRansConF::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+bool TIRTRansConF::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == HostIPs && e->type() == QEvent::FocusOut) HostIPsExit();
+    return QDialog::eventFilter(watched, e);
+}
+
+void TIRTRansConF::FormShow() {
+    checking_ = true;
+    HostIPs->clear();
+    for (const QString& a : LocalAddresses()) {
+        auto* item = new QListWidgetItem(a, HostIPs);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(a == EinstData.IRTRANSHOSTIP.trimmed() ? Qt::Checked : Qt::Unchecked);
+    }
+    checking_ = false;
+    PortEdt->setText(QString::number(EinstData.IRTRANSPT));
+    PortEEdt->setText(QString::number(EinstData.IRTRANSPTE));
+}
+
+void TIRTRansConF::FormClose() {
+    QStringList modules;
+    for (int i = 0; i < DevBox->count(); ++i) modules << DevBox->item(i)->text();
+    EinstData.IRTRANSDEVS = IRModulesToSetting(modules);
+    EinstData.IRTRANSPT = IRPortFromText(PortEdt->text(), EinstData.IRTRANSPT);
+    EinstData.IRTRANSPTE = IRPortFromText(PortEEdt->text(), EinstData.IRTRANSPTE);
+}
+
+void TIRTRansConF::NewBtnClick() {
+    editMode_ = false;
+    NamEdt->clear();
+    IPEdt->clear();
+    EditPnl->show();
+    NamEdt->setFocus();
+}
+
+void TIRTRansConF::EditBtnClick() {
+    QListWidgetItem* item = DevBox->currentItem();
+    if (!item) return;
+    QString name, address;
+    SplitIRModuleEntry(item->text(), name, address);
+    NamEdt->setText(name);
+    IPEdt->setText(address);
+    editMode_ = true;
+    EditPnl->show();
+}
+
+void TIRTRansConF::OKBtnClick() {
+    const QString name = NamEdt->text().trimmed();
+    const QString address = IPEdt->text().trimmed();
+    if (IRFieldRefused(name) || IRFieldRefused(address)) {
+        ShowErrorBox(IRText::BadChar);
+        return;
+    }
+    if (!name.isEmpty() && !address.isEmpty()) {
+        const QString entry = IRModuleEntry(name, address);
+        if (editMode_ && DevBox->currentItem())
+            DevBox->currentItem()->setText(entry);
+        else if (!editMode_)
+            DevBox->addItem(entry);
+    }
+    EditPnl->hide();
+}
+
+void TIRTRansConF::CancelBtnClick() {
+    EditPnl->hide();
+}
+
+void TIRTRansConF::DeleteBtnClick() {
+    delete DevBox->currentItem();
+}
+
+void TIRTRansConF::RcvBtnClick() {
+    link_.StartServer();
+    link_.ClearReceiveText();
+    const bool got = WaitForReceive([this] { return link_.ReceiveWaiting(); });
+    if (got) {
+        MessageBeep(48);
+        if (const auto entry = LearnedIRModule(link_.ReceiveText()))
+            if (DevBox->findItems(*entry, Qt::MatchExactly).isEmpty()) DevBox->addItem(*entry);
+    }
+    link_.ClearReceiveText();
+}
+
+void TIRTRansConF::HostIPsClick() {
+    if (checking_) return;
+    checking_ = true;
+    bool refused = false;
+    KeepOneChecked(HostIPs, refused);
+    checking_ = false;
+    if (refused) ShowErrorBox(QStringLiteral("Nur ein Server möglich!"));
+}
+
+void TIRTRansConF::HostIPsExit() {
+    bool refused = false;
+    EinstData.IRTRANSHOSTIP = KeepOneChecked(HostIPs, refused);
+}
+
+void TIRTRansConF::BitBtn2Click() {
+    ShowHelpTopic(QStringLiteral("irtrans0"));
+}
+
+TAllInterfacesF::TAllInterfacesF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AllInterfacesF"));
+    setWindowTitle(QStringLiteral("Weitere  Schnittstellen"));
+    IRBtn = named(new QPushButton(QStringLiteral("&Infrarot"), this), "IRBtn");
+    CloseBtn = named(new QPushButton(QStringLiteral("&Schliessen"), this), "CloseBtn");
+    connect(IRBtn, &QPushButton::clicked, this, [this] {
+        if (ShowInfrared) ShowInfrared();
+    });
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(IRBtn);
+    layout->addWidget(CloseBtn);
+}

@@ -1,0 +1,127 @@
+// TShowInfoF: the run-information window with its statistics, its position and the switch of
+// the input log.
+#include "view/ShowInfo.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "engine/IntRunEngine.h"
+#include "engine/Transfer.h"
+#include "model/Convert.h"
+#include "model/Settings.h"
+
+TShowInfoF* ShowInfoF = nullptr;
+
+namespace {
+constexpr char kHoursFormat[] = "#,##0.000";
+
+QLabel* valueLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setMinimumWidth(220);
+    l->setFrameShape(QFrame::StyledPanel);
+    return l;
+}
+}  // namespace
+
+QString RunTimeText(TDateTime start, TDateTime now) {
+    const double span = now - start;
+    const double days = std::floor(span);
+    const QString hours = QStringLiteral(" Stunden");
+    if (days < 2) return FormatFloat(QString::fromLatin1(kHoursFormat), span * 24) + hours;
+    return QString::number(static_cast<int64_t>(days)) + QStringLiteral(" Tage ") +
+           FormatFloat(QString::fromLatin1(kHoursFormat), (now - (start + days)) * 24) + hours;
+}
+
+TShowInfoF::TShowInfoF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ShowInfoF"));
+    setWindowTitle(QStringLiteral("Ausführungsinfo"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    auto* grid = new QGridLayout;
+    auto row = [&](QLabel*& caption, const char* name, const QString& text, QLabel*& value,
+                   const char* valueName) {
+        caption = new QLabel(text, this);
+        caption->setObjectName(QString::fromLatin1(name));
+        value = valueLabel(this, valueName);
+        const int r = grid->rowCount();
+        grid->addWidget(caption, r, 0);
+        grid->addWidget(value, r, 1);
+    };
+    row(Label1, "Label1", QStringLiteral("Ausführungstart"), StartExecTimeLb, "StartExecTimeLb");
+    row(Labelx, "Labelx", QStringLiteral("Aktivzeit"), ActRunTimeLb, "ActRunTimeLb");
+    row(SLabel, "SLabel", QStringLiteral("Anzahl gesendete Meldungen"), SendCounterLb,
+        "SendCounterLb");
+    row(Label5, "Label5", QStringLiteral("Anzahl empfangener Meldungen"), ReceiveCounterLb,
+        "ReceiveCounterLb");
+    row(Label2, "Label2", QStringLiteral("Letzter Empfang von"), LastReceiveDevLb,
+        "LastReceiveDevLb");
+    row(Label3, "Label3", QStringLiteral("Letzte Sendung an"), LastSendToDevLb, "LastSendToDevLb");
+    LogFileCB = new QCheckBox(QStringLiteral("Log-Datei schreiben (IOLog.txt)"), this);
+    LogFileCB->setObjectName(QStringLiteral("LogFileCB"));
+    connect(LogFileCB, &QCheckBox::clicked, this, &TShowInfoF::LogFileCBClick);
+    OBBtn = new QPushButton(QStringLiteral("&OK"), this);
+    OBBtn->setObjectName(QStringLiteral("OBBtn"));
+    connect(OBBtn, &QPushButton::clicked, this, &TShowInfoF::OBBtnClick);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(LogFileCB);
+    bottom->addStretch();
+    bottom->addWidget(OBBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(bottom);
+    if (!ShowInfoF) ShowInfoF = this;
+}
+
+void TShowInfoF::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TShowInfoF::closeEvent(QCloseEvent* e) {
+    FormClose();
+    QDialog::closeEvent(e);
+}
+
+void TShowInfoF::FormShow() {
+    if (Run) StartExecTimeLb->setText(DateTimeToStr(Run->RunStartTime));
+    UpdateInfo();
+    if (EinstData.IWTOP >= 0) move(EinstData.IWLEFT, EinstData.IWTOP);
+    LogFileCB->setChecked(EinstData.IOLOG);
+}
+
+void TShowInfoF::UpdateInfo() {
+    if (Run) ActRunTimeLb->setText(RunTimeText(Run->RunStartTime, Now()));
+    SendCounterLb->setText(QString::number(SendStats.Count));
+    ReceiveCounterLb->setText(QString::number(ReceiveStats.Count));
+    // Before anything arrived the labels keep what they showed.
+    if (!ReceiveStats.LastName.isEmpty())
+        LastReceiveDevLb->setText(ReceiveStats.LastName + u'-' + TimeToStr(ReceiveStats.Last));
+    if (!SendStats.LastName.isEmpty())
+        LastSendToDevLb->setText(SendStats.LastName + u'-' + TimeToStr(SendStats.Last));
+}
+
+void TShowInfoF::FormClose() {
+    EinstData.IWTOP = y();
+    EinstData.IWLEFT = x();
+    EinstData.IOLOG = LogFileCB->isChecked();
+}
+
+void TShowInfoF::LogFileCBClick() {
+    EinstData.IOLOG = LogFileCB->isChecked();
+    if (!Run) return;
+    if (EinstData.IOLOG)
+        Run->OpenIOLog();
+    else
+        Run->CloseIOLog();
+}
+
+void TShowInfoF::OBBtnClick() {
+    close();
+}

@@ -1,0 +1,101 @@
+// Infrared codes during a run against a UDP transceiver peer: a received key sets the state of
+// the input objects that list the transceiver (whole fields only), and a state change of an
+// output object is sent as a transceiver command to every transceiver of its device.
+#include <gtest/gtest.h>
+
+#include <QNetworkDatagram>
+#include <QTest>
+#include <QUdpSocket>
+
+#include "TransferFixture.h"
+#include "engine/IRCodes.h"
+#include "link/IRTrans.h"
+
+namespace {
+
+TEST(IRCodeTables, StatesAndTransceiversMatchWholeFieldsOnly) {
+    const QString type = "Licht;1Z:aus;1V:Soff;2Z:an;2V:Splayback;3Z:x;3V:Splay";
+    EXPECT_EQ(IRStateOfCommand(type, "play"), 3);
+    EXPECT_EQ(IRStateOfCommand(type, "playback"), 2);
+    EXPECT_EQ(IRStateOfCommand(type, "pla"), std::nullopt);
+    EXPECT_EQ(IRCommandOfState(type, 2), "playback");
+    EXPECT_EQ(IRCommandOfState(type, 4), std::nullopt);
+    const QString dz = "xtv [10.0.0.7];tv [10.0.0.8]";
+    EXPECT_TRUE(IRDeviceListens(dz, "tv", "10.0.0.8"));
+    EXPECT_FALSE(IRDeviceListens(dz, "tv", "10.0.0.7"));
+    EXPECT_EQ(IRTransceiversOf(dz).size(), 2u);
+    EXPECT_EQ(IRTransceiversOf(dz)[1], std::make_pair(QString("tv"), QString("10.0.0.8")));
+}
+
+class IRCodesRun : public TransferTest {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        ASSERT_TRUE(peer.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        QUdpSocket probe;
+        probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        EinstData.IRTRANSPTE = probe.localPort();
+        probe.close();
+        EinstData.IRTRANSHOSTIP = QStringLiteral("127.0.0.1");
+        EinstData.IRTRANSPT = peer.localPort();
+        link = std::make_unique<TIRTransLink>();
+    }
+    void TearDown() override {
+        EndInfraredRun();
+        link.reset();
+        TransferTest::TearDown();
+    }
+    TPSObj* infrared(const QString& name, uint8_t dart, const QString& dz, bool exeRec = false) {
+        TPSObj* o = bound(name, "Licht", 'U', kInfraredSystem, {0, 0, 0, 0}, dart == 2 ? 2 : 1,
+                          kInfraredSystem);
+        o->OTypInfo = QStringLiteral("Licht;1Z:aus;1V:Soff;2Z:an;2V:Splay");
+        o->DevHandle->DArt = dart;
+        o->DevHandle->DZInfo = dz;
+        o->ExeRec = exeRec;
+        return o;
+    }
+    QUdpSocket peer;
+    std::unique_ptr<TIRTransLink> link;
+};
+
+TEST_F(IRCodesRun, AKeyFromAListedTransceiverSetsItsInputObjects) {
+    infrared("Fernseher", 2, "tv [127.0.0.1]", true);
+    infrared("Anderer", 2, "xtv [127.0.0.1]");
+    compileRun();
+    StartInfraredRun(*engine);
+    ASSERT_TRUE(IROutputOn);
+    ASSERT_TRUE(link->Active());
+    // Two entries of the same transceiver are handled in their order.
+    for (const char* key : {"tv,off", "tv,play", "tv,playback"})
+        peer.writeDatagram(key, QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveText().count(u';') == 3; }, 3000));
+    engine->PollInput();
+    EXPECT_EQ(value("Fernseher"), 1);  // "play"; "playback" names no state
+    EXPECT_EQ(value("Anderer"), 0);
+    EXPECT_TRUE(queued("Fernseher"));
+    EXPECT_FALSE(link->ReceiveWaiting());
+    EndInfraredRun();
+    EXPECT_FALSE(link->Active());
+    EXPECT_FALSE(IROutputOn);
+}
+
+TEST_F(IRCodesRun, AStateChangeIsSentToEveryTransceiverOfTheDevice) {
+    TPSObj* o = infrared("Verstaerker", 1, "amp [127.0.0.1];zweit [127.0.0.1]");
+    compileRun();
+    openUsb();
+    StartInfraredRun(*engine);
+    engine->SetVarValue(o->OwnSym, 1, 1, kNoQueueNoSend);
+    o->SendReq = 1;
+    engine->SendPendingTelegrams();
+    QList<QByteArray> got;
+    (void)QTest::qWaitFor(
+        [&] {
+            while (peer.hasPendingDatagrams()) got << peer.receiveDatagram().data();
+            return got.size() >= 2;
+        },
+        3000);
+    EXPECT_EQ(got, (QList<QByteArray>{"snd amp,play", "snd zweit,play"}));
+    EXPECT_EQ(port->Written(), QByteArray());  // nothing went to the radio
+}
+
+}  // namespace

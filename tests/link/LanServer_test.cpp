@@ -1,0 +1,282 @@
+// The LAN server against simulated units on their own loopback addresses: scrambling both ways
+// byte for byte, the rolling counter, frames joined to the LAN buffer with their source ids,
+// unlisted hosts and reconnects, garbage from a unit, sends to units without slot or connection.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTest>
+
+#include "LinkTestSupport.h"
+#include "link/CommCon.h"
+#include "link/CommConLan.h"
+#include "link/LinkGlobals.h"
+#include "model/GlobalDefs.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/SimpleClient.h"
+#include "peers/LanUnitPeer.h"
+
+namespace {
+
+bool logged(const QString& part) {
+    for (const QString& line : MessageLines())
+        if (line.contains(part)) return true;
+    return false;
+}
+
+int countLogged(const QString& part) {
+    int n = 0;
+    for (const QString& line : MessageLines())
+        if (line.contains(part)) ++n;
+    return n;
+}
+
+quint16 freePort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    return probe.serverPort();
+}
+
+std::shared_ptr<TSimpleClient> addUnit(int index, const QString& name, const QString& ip,
+                                       const QString& password) {
+    auto u = std::make_shared<TSimpleClient>();
+    u->Index = static_cast<int16_t>(index);
+    u->Name = name;
+    u->IPAddress = ip;
+    u->Password = password;
+    u->Info = QStringLiteral("LAN");
+    WLIFList.AddObject(LanUnitKey(*u), u);
+    return u;
+}
+
+// A plain frame: 81 L type sum payload, with its checksum.
+QByteArray plain(const char* typeAndPayload) {
+    QByteArray body = hex(typeAndPayload);
+    QByteArray f;
+    f += char(0x81);
+    f += char(body.size() + 1);
+    f += body[0];
+    f += char(0);
+    f += body.mid(1);
+    SealFrame(f);
+    return f;
+}
+
+TEST(LanScramble, BytesFollowTheCounterRandomByteAndPasswordStream) {
+    const QByteArray f = hex("81 06 04 00 05 01 07 09");  // L = 6
+    struct Case {
+        const char* password;
+        uint8_t counter, r;
+        const char* expected;
+    } cases[] = {
+        // Without a password only R is applied; byte 3 is counter xor R.
+        {"", 7, 0x10, "81 08 10 17 14 10 15 11 17 19"},
+        // "abc": byte 3 with 'a', F2 with 'b', F3 with 'c', F4 with 'a' again.
+        {"abc", 7, 0x10, "81 08 10 76 76 73 74 73 74 78"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray s = ScrambleLanFrame(f, c.counter, c.r, QByteArray(c.password));
+        EXPECT_EQ(hexOf(s), hexOf(hex(c.expected))) << c.password;
+        const auto back = UnscrambleLanBody(QByteArrayView(s).sliced(2), QByteArray(c.password));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Counter, c.counter);
+        EXPECT_EQ(hexOf(back->Body), hexOf(f.mid(2)));
+    }
+    // Only the first ten characters of a password scramble.
+    EXPECT_EQ(LanPasswordBytes(QStringLiteral("0123456789XYZ")), QByteArray("0123456789"));
+    // A frame whose length byte lies is not sent at all.
+    EXPECT_TRUE(ScrambleLanFrame(hex("81 09 04 00 05"), 1, 1, "x").isEmpty());
+}
+
+TEST(LanScramble, CounterSkips255AndPortTextsAreBounded) {
+    uint8_t c = 0;
+    for (int i = 1; i <= 254; ++i) {
+        c = NextLanCounter(c);
+        ASSERT_EQ(c, i);
+    }
+    EXPECT_EQ(NextLanCounter(c), 0);
+    const std::pair<const char*, int32_t> ports[] = {
+        {"", 21},  {"  ", 21},    {"9099", 9099}, {" 901 ", 901},   {"abc", -1},
+        {"0", -1}, {"70000", -1}, {"-5", -1},     {"65535", 65535},
+    };
+    for (const auto& [text, port] : ports) EXPECT_EQ(LanPortFromText(text), port) << text;
+    EXPECT_EQ(DottedIPv4(QHostAddress(QStringLiteral("::ffff:192.168.1.5"))),
+              QStringLiteral("192.168.1.5"));
+}
+
+class LanServerPeers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSettings();
+        ResetLinkGlobals();
+        ClearMessages();
+        SetLinkUser(&user);
+        SetLinkSleeper([](int) {});
+        comm = std::make_unique<TCommConF>();
+        server = std::make_unique<TLanServer>(*comm);
+        uint8_t r = 0x20;
+        server->RandomByte = [r]() mutable { return r++; };
+        flur = addUnit(1, QStringLiteral("Flur"), QStringLiteral("127.0.0.2"),
+                       QStringLiteral("geheim"));
+        keller = addUnit(2, QStringLiteral("Keller"), QStringLiteral("127.0.0.3"),
+                         QStringLiteral("abc"));
+        EinstData.WLHOSTIP = QStringLiteral("127.0.0.1");
+        EinstData.WLHOSTPT = freePort();
+        ASSERT_TRUE(server->StartLanServer());
+    }
+    void TearDown() override {
+        server.reset();
+        comm.reset();
+        SetLinkSleeper({});
+        SetLinkUser(nullptr);
+        WLIFList.Clear();
+        ResetLinkGlobals();
+    }
+    bool waitFor(const std::function<bool()>& done, int ms = 3000) {
+        return QTest::qWaitFor(done, ms);
+    }
+    // The next LAN buffer entry: its source id and the L bytes (id low byte, checksum, payload).
+    std::pair<int, QByteArray> nextEntry() {
+        std::array<uint8_t, 256> out{};
+        int source = 0;
+        int L = -1;
+        waitFor([&] {
+            L = comm->ReadLanFrame(out, source);
+            return L > 0;
+        });
+        return {source, L > 0 ? QByteArray(reinterpret_cast<char*>(out.data()), L) : QByteArray()};
+    }
+
+    TRecordingUser user;
+    std::unique_ptr<TCommConF> comm;
+    std::unique_ptr<TLanServer> server;
+    std::shared_ptr<TSimpleClient> flur, keller;
+};
+
+TEST_F(LanServerPeers, FramesBothWaysByteForByteWithTheRollingCounter) {
+    TLanUnitPeer one(QStringLiteral("127.0.0.2"), "geheim");
+    TLanUnitPeer two(QStringLiteral("127.0.0.3"), "abc");
+    ASSERT_TRUE(one.Connect(server->ListenPort()));
+    ASSERT_TRUE(two.Connect(server->ListenPort()));
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 2; }));
+    EXPECT_TRUE(server->LanUnit1Connected());
+    EXPECT_TRUE(waitFor([] { return EinstData.MAIN == 1; }));  // no USB or serial unit is open
+    EXPECT_TRUE(
+        waitFor([] { return logged(QStringLiteral("Client angemeldet: Flur [127.0.0.2]")); }));
+
+    // Unit 1 reports with counter 40; the next frame sent to it carries 41.
+    const QByteArray report = plain("04 05 01 07 2A 00 01");
+    one.SendFrame(report, 40, 0x5C);
+    auto [source, entry] = nextEntry();
+    EXPECT_EQ(source, 1001);
+    EXPECT_EQ(hexOf(entry), hexOf(QByteArray(1, char(0xE9)) + report.mid(3)));
+    ASSERT_TRUE(waitFor([&] { return server->RollCounter(1) == 40; }));
+
+    const QByteArray command = BuildUnitCommandFrame(kCmdStart);
+    EXPECT_EQ(server->SendLanFrame(1001, command), command.size());
+    auto got = one.Take(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].counter, 41);
+    EXPECT_EQ(hexOf(got[0].plain), hexOf(command));
+    EXPECT_EQ(hexOf(got[0].raw), hexOf(one.Scramble(command, 41, 0x20)));
+
+    // Unit 2, length byte 10, a unit frame (0xC9): entry L = 8 from 3002.
+    const QByteArray status = plain("C9 02 1F 04 11 00 01");
+    ASSERT_EQ(status.size(), 10);
+    two.SendFrame(status, 3, 0x77);
+    std::tie(source, entry) = nextEntry();
+    EXPECT_EQ(source, 3002);
+    EXPECT_EQ(entry.size(), 8);
+    // The counter runs on from the one the unit sent.
+    for (int i = 0; i < 3; ++i) server->SendLanFrame(3002, command);
+    got = two.Take(3);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].counter, 4);
+    EXPECT_EQ(got[2].counter, 6);
+}
+
+TEST_F(LanServerPeers, UnlistedHostsAreRefusedAndClosedAndReconnectsReplaceTheOldConnection) {
+    TLanUnitPeer stranger(QStringLiteral("127.0.0.9"), "");
+    ASSERT_TRUE(stranger.Connect(server->ListenPort()));
+    EXPECT_TRUE(stranger.ClosedByServer());
+    EXPECT_TRUE(waitFor([] {
+        return logged(QStringLiteral("Ungültiger Anmeldeversuch von IP-Adresse:127.0.0.9"));
+    }));
+    EXPECT_EQ(server->ConnectedCount(), 0);
+
+    TLanUnitPeer first(QStringLiteral("127.0.0.2"), "geheim");
+    TLanUnitPeer again(QStringLiteral("127.0.0.2"), "geheim");
+    ASSERT_TRUE(first.Connect(server->ListenPort()));
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 1; }));
+    ASSERT_TRUE(again.Connect(server->ListenPort()));
+    EXPECT_TRUE(first.ClosedByServer());
+    // The old connection's end leaves the new one connected, and the count is the units'.
+    QTest::qWait(100);
+    EXPECT_EQ(server->ConnectedCount(), 1);
+    EXPECT_TRUE(server->UnitReady(1));
+    server->SendLanFrame(1001, BuildUnitCommandFrame(kCmdStop));
+    EXPECT_EQ(again.Take(1).size(), 1u);
+
+    // The unit goes: its slot stays, so sending gives -5; a unit never seen has none (-6).
+    again.Disconnect();
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 0; }));
+    EXPECT_TRUE(
+        waitFor([] { return logged(QStringLiteral("Client automatisch abgemeldet: 127.0.0.2")); }));
+    EXPECT_EQ(server->SendLanFrame(1001, BuildUnitCommandFrame(kCmdStop)), -5);
+    EXPECT_EQ(server->SendLanFrame(3002, BuildUnitCommandFrame(kCmdStop)), -6);
+    EXPECT_EQ(user.messages,
+              (QStringList{"Client-Index 1 nicht bereit", "Client-Index 2 nicht bereit"}));
+}
+
+TEST_F(LanServerPeers, GarbageHalfFramesAndWrongPasswordsNeverReachTheObjects) {
+    TLanUnitPeer one(QStringLiteral("127.0.0.2"), "falsch");
+    ASSERT_TRUE(one.Connect(server->ListenPort()));
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 1; }));
+    one.SendRaw(hex("00 11 22 81 03 81 40 33"));  // noise, impossible lengths
+    // A frame under the wrong password unscrambles into a frame with a wrong checksum.
+    one.SendFrame(plain("04 05 01 07 2A 00 01"), 1, 0x33);
+    ASSERT_TRUE(waitFor([&] { return server->FramesTaken() == 1; }));
+    TReceivedTelegram t;
+    EXPECT_EQ(comm->ReceiveTelegram(t), -2);
+    EXPECT_TRUE(logged(QStringLiteral("Empfang LAN: Rahmen mit falscher Prüfsumme verworfen")));
+    EXPECT_GE(server->FramesDropped(), 2u);
+
+    // Half a frame waits for its rest; a unit that never finishes it holds nothing else up.
+    const QByteArray f = one.Scramble(plain("04 05 01 07 2A 00 01"), 2, 0x44);
+    one.SendRaw(f.left(5));
+    QTest::qWait(100);
+    EXPECT_EQ(server->FramesTaken(), 1u);
+    one.SendRaw(f.mid(5));
+    EXPECT_TRUE(waitFor([&] { return server->FramesTaken() == 2; }));
+}
+
+TEST_F(LanServerPeers, AConnectStormLeavesNoConnectionOpen) {
+    std::vector<std::unique_ptr<TLanUnitPeer>> storm;
+    for (int i = 0; i < 60; ++i) {
+        storm.push_back(std::make_unique<TLanUnitPeer>(QStringLiteral("127.0.0.9"), ""));
+        storm.back()->Connect(server->ListenPort(), 1000);
+    }
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return countLogged(QStringLiteral("Ungültiger Anmeldeversuch")) == 60 &&
+                   server->OpenConnections() == 0;
+        },
+        5000));
+    EXPECT_EQ(server->ConnectedCount(), 0);
+}
+
+TEST_F(LanServerPeers, BadPortsAndATakenPortAreLoggedAndRefused) {
+    TLanServer other(*comm);
+    for (int32_t port : {0, 70000, -1}) {
+        EinstData.WLHOSTPT = port;
+        EXPECT_FALSE(other.StartLanServer());
+    }
+    EXPECT_EQ(countLogged(QStringLiteral("LAN-Server nicht gestartet/Ungültiger Port")), 3);
+    EinstData.WLHOSTPT = server->ListenPort();
+    EXPECT_FALSE(other.StartLanServer());
+    EXPECT_TRUE(
+        logged(QStringLiteral("LAN-Server nicht gestartet/Adresse und Port werden schon benutzt")));
+}
+
+}  // namespace

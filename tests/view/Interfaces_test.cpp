@@ -1,0 +1,271 @@
+// The windows of the interfaces and of the run information, driven offscreen: the LAN unit
+// editor with its refusals, the connection marks, the LAN host settings, the infrared module
+// list with learning from a transceiver's message, and the run statistics.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ScriptedUserPort.h"
+#include "TestSupport.h"
+#include "ViewTestReset.h"
+#include "engine/IntRunEngine.h"
+#include "engine/Transfer.h"
+#include "link/CommCon.h"
+#include "link/CommConLan.h"
+#include "link/IRTrans.h"
+#include "model/GlobalDefs.h"
+#include "model/SimpleClient.h"
+#include "model/StartupDefs.h"
+#include "view/CommCon.h"
+#include "view/HdwInterf.h"
+#include "view/IRTrans.h"
+#include "view/ShowInfo.h"
+
+namespace {
+
+TEST(RunInfoText, ActiveTimeInHoursThenDaysAndHours) {
+    ResetForViewTest();
+    const TDateTime start = EncodeDate(2024, 3, 4) + EncodeTime(8, 0, 0);
+    const std::pair<double, const char*> cases[] = {
+        {0, "0,000 Stunden"},
+        {30.0 / 24, "30,000 Stunden"},
+        {1 + 23.5 / 24, "47,500 Stunden"},
+        {3 + 2.0 / 24, "3 Tage 2,000 Stunden"},
+    };
+    for (const auto& [span, text] : cases) EXPECT_EQ(RunTimeText(start, start + span), text);
+}
+
+TEST(RunInfoWindow, ShowsTheCountersKeepsOldNamesAndSwitchesTheInputLog) {
+    ResetForViewTest();
+    QTemporaryDir dir;
+    DataDir = dir.path() + u'/';
+    TIntRun run(SymbolTable);
+    run.RunStartTime = Now() - 30.0 / 24;
+    TShowInfoF f;
+    f.Run = &run;
+    f.LastReceiveDevLb->setText("vorher");
+    SendStats.Count = 7;
+    SendStats.LastName = "Lampe";
+    SendStats.Last = EncodeTime(12, 30, 5);
+    f.show();
+    EXPECT_EQ(f.SendCounterLb->text(), "7");
+    EXPECT_EQ(f.ReceiveCounterLb->text(), "0");
+    EXPECT_EQ(f.LastReceiveDevLb->text(), "vorher");
+    EXPECT_EQ(f.LastSendToDevLb->text(), "Lampe-12:30:05");
+    EXPECT_TRUE(f.ActRunTimeLb->text().startsWith("30,0"));
+    QTest::mouseClick(f.LogFileCB, Qt::LeftButton);
+    EXPECT_TRUE(EinstData.IOLOG);
+    EXPECT_TRUE(run.IOLogOpen);
+    QTest::mouseClick(f.LogFileCB, Qt::LeftButton);
+    EXPECT_FALSE(run.IOLogOpen);
+    f.move(40, 50);
+    QTest::mouseClick(f.OBBtn, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(EinstData.IWLEFT, f.x());
+    ResetTransferGlobals();
+}
+
+class InterfaceDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetForViewTest();
+        LanActive = true;
+        MaxInterfaceIdx = 20;
+        comm = std::make_unique<TCommConF>();
+        server = std::make_unique<TLanServer>(*comm);
+        dlg = std::make_unique<THdwInterfF>();
+        dlg->show();
+    }
+    void TearDown() override {
+        dlg.reset();
+        server.reset();
+        comm.reset();
+        ResetForViewTest();
+    }
+    // Adds a unit through the editor.
+    void addUnit(const QString& ip, int index, const QString& name, const QString& password) {
+        QTest::mouseClick(dlg->NewWLIFBtn, Qt::LeftButton);
+        dlg->WLIFIPAdrEdt->setText(ip);
+        dlg->LANIdxCB->setCurrentIndex(dlg->LANIdxCB->findText(QString::number(index)));
+        dlg->WLIFNameEdt->setText(name);
+        dlg->WLIFPasswEdt->setText(password);
+        QTest::mouseClick(dlg->WLIFPnlOKBtn, Qt::LeftButton);
+    }
+    std::unique_ptr<TCommConF> comm;
+    std::unique_ptr<TLanServer> server;
+    std::unique_ptr<THdwInterfF> dlg;
+};
+
+TEST_F(InterfaceDialog, TheUnitEditorStoresUnitsAndRefusesDuplicatesAndBadNames) {
+    EXPECT_EQ(dlg->WLIFPasswEdt->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(dlg->NewWLIFBtn, Qt::LeftButton);
+    EXPECT_EQ(dlg->LANIdxCB->count(), 16);  // never beyond the slots
+    QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+
+    addUnit("10.0.0.2", 1, "Flur", "geheim");
+    ASSERT_EQ(WLIFList.Count(), 1);
+    EXPECT_EQ(WLIFList.Strings(0), "1:Flur [ 10.0.0.2 ],WLAN");
+    EXPECT_EQ(WLIFList.Objects(0)->Password, "geheim");
+    EXPECT_EQ(server->SlotUnit(1), WLIFList.Objects(0));
+    EXPECT_FALSE(dlg->WLIFInpPnl->isVisible());
+
+    // The same index again: refused, nothing stored, the editor stays open.
+    addUnit("10.0.0.3", 1, "Keller", "");
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Index doppelt vergeben"});
+    EXPECT_EQ(WLIFList.Count(), 1);
+    EXPECT_TRUE(dlg->WLIFInpPnl->isVisible());
+    QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+
+    for (const char* bad : {"Kel[ler", "Kel,ler", "A&B"}) {
+        TestPort().Reset();
+        addUnit("10.0.0.3", 2, bad, "");
+        EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Ungültiges Zeichen eingegeben"}) << bad;
+        QTest::mouseClick(dlg->CancelBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(WLIFList.Count(), 1);
+
+    // Actions without a selected line.
+    TestPort().Reset();
+    dlg->WLANListBox->clearSelection();
+    for (QPushButton* b : {dlg->ChgWLIFBtn, dlg->DelWLIFBtn, dlg->CheckClientBtn, dlg->ResetWLBtn})
+        QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList(4, "Kein Eintrag ausgewählt"));
+
+    // Deleting the unit empties its slot.
+    dlg->WLANListBox->item(0)->setSelected(true);
+    QTest::mouseClick(dlg->DelWLIFBtn, Qt::LeftButton);
+    EXPECT_TRUE(WLIFList.IsEmpty());
+    EXPECT_EQ(server->SlotUnit(1), nullptr);
+}
+
+TEST_F(InterfaceDialog, MarksShowConnectionsAndAClickOnOneIsUndoneWithABeep) {
+    addUnit("10.0.0.2", 1, "Flur", "geheim");
+    QListWidgetItem* line = dlg->WLANListBox->item(0);
+    EXPECT_EQ(line->checkState(), Qt::Unchecked);
+    WLIFList.Objects(0)->Connected = true;
+    dlg->ShowLanUnits();
+    EXPECT_EQ(line->checkState(), Qt::Checked);
+    TestPort().Reset();
+    line->setCheckState(Qt::Unchecked);  // as a click on the mark does
+    EXPECT_EQ(line->checkState(), Qt::Checked);
+    EXPECT_EQ(TestPort().Beeps, QList<unsigned>{16});
+    WLIFList.Objects(0)->Connected = false;
+}
+
+TEST_F(InterfaceDialog, TheLanHostSettingsKeepOneAddressAndBoundedPorts) {
+    TLanHostF host;
+    host.LocalAddresses = [] { return QStringList{"127.0.0.1", "192.168.1.5"}; };
+    EinstData.WLHOSTIP = "192.168.1.5";
+    EinstData.WLHOSTPT = 9099;
+    MaxInterfaceIdx = 28;
+    host.show();
+    EXPECT_EQ(host.HostIPs->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(host.WLANPortCB->currentText(), "9099");
+    EXPECT_EQ(host.MaxClientsLb->text(), "16");
+    host.HostIPs->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Nur ein Server möglich!"});
+    EXPECT_EQ(host.HostIPs->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(host.HostIPs->item(1)->checkState(), Qt::Unchecked);
+    for (const auto& [text, port] : std::vector<std::pair<QString, int>>{
+             {"abc", -1}, {"", 21}, {"0", -1}, {"70000", -1}, {"901", 901}}) {
+        host.WLANPortCB->setEditText(text);
+        host.WLANPortCBExit();
+        EXPECT_EQ(EinstData.WLHOSTPT, port) << text.toStdString();
+    }
+    bool refreshed = false;
+    host.MainInterfaceChanged = [&] { refreshed = true; };
+    QTest::mouseClick(host.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(EinstData.WLHOSTIP, "127.0.0.1");
+    EXPECT_TRUE(refreshed);
+}
+
+TEST(InfraredDialog, ModulesAreEditedLearnedOnceAndRefuseSeparators) {
+    ResetForViewTest();
+    EinstData.IRTRANSDEVS = "Wohnzimmer [10.0.0.7];";
+    TIRTransLink link;
+    TIRTRansConF f(link);
+    f.LocalAddresses = [] { return QStringList{"127.0.0.1"}; };
+    f.show();
+    ASSERT_EQ(f.DevBox->count(), 1);
+
+    QTest::mouseClick(f.NewBtn, Qt::LeftButton);
+    f.NamEdt->setText("Kü;che");
+    f.IPEdt->setText("10.0.0.8");
+    QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Ungültiges Zeichen eingegeben"});
+    EXPECT_TRUE(f.EditPnl->isVisible());
+    f.NamEdt->setText("Küche");
+    QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(f.DevBox->count(), 2);
+
+    // Learning takes the module from the first message, once.
+    for (int round = 0; round < 2; ++round) {
+        f.WaitForReceive = [&](const std::function<bool()>& received) {
+            link.Take("10.0.0.9", "abc,def\r\n");
+            return received();
+        };
+        QTest::mouseClick(f.RcvBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(f.DevBox->count(), 3);
+    EXPECT_EQ(f.DevBox->item(2)->text(), "abc [10.0.0.9]");
+    EXPECT_FALSE(link.ReceiveWaiting());
+
+    f.PortEdt->setText("70000");
+    f.PortEEdt->setText("20998");
+    f.close();
+    EXPECT_EQ(EinstData.IRTRANSDEVS, "Wohnzimmer [10.0.0.7];Küche [10.0.0.8];abc [10.0.0.9];");
+    EXPECT_EQ(EinstData.IRTRANSPT, 21000);  // not a port: the previous value stays
+    EXPECT_EQ(EinstData.IRTRANSPTE, 20998);
+    link.StopServer();
+}
+
+}  // namespace
+
+namespace {
+// With ARVENT_SCREENSHOTS set to a folder, each interface window is saved there as a picture
+// (run under xvfb-run to look at them as a user sees them).
+TEST(InterfaceScreens, EachWindowCanBeGrabbed) {
+    ResetForViewTest();
+    LanActive = true;
+    const QString folder = qEnvironmentVariable("ARVENT_SCREENSHOTS");
+    TCommConF comm;
+    TLanServer server(comm);
+    auto unit = std::make_shared<TSimpleClient>();
+    unit->Index = 1;
+    unit->Name = "Flur";
+    unit->IPAddress = "192.168.1.40";
+    unit->Info = "WLAN";
+    WLIFList.AddObject(LanUnitKey(*unit), unit);
+    THdwInterfF hdw;
+    TLanHostF host;
+    host.LocalAddresses = [] { return QStringList{"127.0.0.1", "192.168.1.5"}; };
+    TIRTransLink link;
+    TIRTRansConF ir(link);
+    ir.LocalAddresses = host.LocalAddresses;
+    TAllInterfacesF all;
+    TShowInfoF info;
+    std::vector<std::pair<QWidget*, QString>> windows{
+        {&hdw, "interface"}, {&host, "lan-host"}, {&ir, "infrared"}, {&all, "further"},
+        {&info, "run-info"}};
+    for (auto& [w, name] : windows) {
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const QPixmap shot = w->grab();
+        EXPECT_GT(shot.width(), 100) << name.toStdString();
+        if (!folder.isEmpty()) shot.save(folder + u'/' + name + ".png");
+    }
+    QTest::mouseClick(hdw.NewWLIFBtn, Qt::LeftButton);
+    if (!folder.isEmpty()) hdw.grab().save(folder + "/interface-editor.png");
+    ir.Pages->setCurrentIndex(1);
+    if (!folder.isEmpty()) ir.grab().save(folder + "/infrared-server.png");
+    WLIFList.Clear();
+}
+}  // namespace
