@@ -632,8 +632,9 @@ TEST_F(ProjectFileTest, ReaderTolerances) {
     // The device keeps its own name; "DONam" only names what it is bound to.
     EXPECT_EQ(dev->DNam, "D1");
     EXPECT_EQ(DeviceList.Strings(0), "D1");
+    // A second module of the same name is read over (and reported), not merged into the first.
     ASSERT_EQ(ModuleList.Count(), 1);
-    EXPECT_EQ(ModuleList.Objects(0)->MTyp, "zweites");
+    EXPECT_NE(ModuleList.Objects(0)->MTyp, "zweites");
     EXPECT_EQ(ModuleList.Objects(0)->MAnzDev, 1);
 
     // A loaded device whose name differs from its object's leaves every list with its module.

@@ -13,6 +13,7 @@
 #include "model/Globals.h"
 #include "model/IniFile.h"
 #include "model/MsgLog.h"
+#include "model/Paths.h"
 #include "model/RegistryEx.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
@@ -362,9 +363,9 @@ TEST_F(SettingsStore, FoldersAndLastProject) {
     struct Case {
         QString stored;
         QString expected;
-    } cases[] = {{"\\", ProgramDir + "BMP/"},
-                 {"/", ProgramDir + "BMP/"},
-                 {"   ", ProgramDir + "BMP/"},
+    } cases[] = {{"\\", UserDataFolder() + "BMP/"},
+                 {"/", UserDataFolder() + "BMP/"},
+                 {"   ", UserDataFolder() + "BMP/"},
                  {"/srv/bilder/", "/srv/bilder/"}};
     for (const Case& c : cases) {
         QSettings(rawStore()).setValue("INITALL/DIRBMP", c.stored);
