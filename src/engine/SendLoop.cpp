@@ -96,7 +96,7 @@ void TIntRun::SendPendingTelegrams() {
         if (obj->TqwSendReq && obj->ModType == kTypeRoomController) SendTQWPending(*obj);
         // 3.
         if (!obj->SendReq) continue;
-        if ((dev->DArt & 1) == 0 || !DeviceAddressed(*dev)) {
+        if ((dev->DArt & 1) == 0) {
             obj->SendReq = 0;
             continue;
         }
@@ -111,7 +111,8 @@ void TIntRun::SendPendingTelegrams() {
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
         if (system == kSystemInfrared) SendIRCommand(*this, *obj);
-        if (system != kSystemAppliance && system != kSystemInfrared && obj->ModType != 0) {
+        if (system != kSystemAppliance && system != kSystemInfrared && obj->ModType != 0 &&
+            DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
             const bool logLine = EinstData.IOLOG && IOLogOpen;
