@@ -1,6 +1,25 @@
-// The editing layer's program-wide values and their one reset.
+// The editing layer's program-wide values and their one reset, and the installed way into the
+// object editor.
 #include "editing/EditingGlobals.h"
 
 uint16_t LastObjDefPage = 0;
+TEditorBounds EditorBounds;
+bool SendWarningShown = false;
 
-void ResetEditingGlobals() { LastObjDefPage = 0; }
+namespace {
+TObjectEditorPort* objectEditorPort = nullptr;
+}
+
+void ResetEditingGlobals() {
+    LastObjDefPage = 0;
+    EditorBounds = {};
+    SendWarningShown = false;
+}
+
+void InstallObjectEditorPort(TObjectEditorPort* port) {
+    objectEditorPort = port;
+}
+
+bool OpenObjectEditor(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
+    return objectEditorPort && objectEditorPort->EditObject(obj, errCode, startPage, errPos);
+}

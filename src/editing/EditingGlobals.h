@@ -4,8 +4,36 @@
 
 #include <cstdint>
 
+class TPSObj;
+
 // The tab index on which the object editor was last closed; 0 at program start.
 extern uint16_t LastObjDefPage;
 
+// Where and how large the free-text editor was when it was last closed; a height of 0 means that
+// no editor was closed yet in this run.
+struct TEditorBounds {
+    int Left = 0;
+    int Top = 0;
+    int Height = 0;
+    int Width = 0;
+};
+extern TEditorBounds EditorBounds;
+
+// The warning about short intervals with sending on every assignment was shown in this run.
+extern bool SendWarningShown;
+
 // The one reset of the editing layer: every value above back at its program-start state.
 void ResetEditingGlobals();
+
+// The program's one way into the object editor (the main window's entry, which checks the user's
+// rights first). The shell installs it; without one nothing opens.
+class TObjectEditorPort {
+public:
+    virtual ~TObjectEditorPort() = default;
+    // Opens the editor on `obj`; false when it was refused.
+    virtual bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) = 0;
+};
+// The port the editing layer reaches (null uninstalls; the caller keeps ownership).
+void InstallObjectEditorPort(TObjectEditorPort* port);
+// Opens the object editor through the installed port; false without one.
+bool OpenObjectEditor(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos);

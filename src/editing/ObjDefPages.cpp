@@ -1,18 +1,997 @@
-// The object editor's macro and time-table pages.
+// The object editor's macro page (trigger class, tick rate, macro text, generated statements,
+// declared variables, compile error) and time-table page (the checked rows of `*TimT`).
 #include "editing/ObjDefPages.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "editing/EditMakro.h"
+#include "editing/EditingGlobals.h"
+#include "editing/Editor.h"
+#include "editing/MacroText.h"
+#include "engine/Compile.h"
+#include "model/Catalogue.h"
+#include "model/Colors.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "model/ListHelpers.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "view/ClockInpE.h"
+
+namespace {
+
+const QStringList kTriggerItems = {QString(),     "permanent",         "alle 5 Sekunden",
+                                   "jede Minute", "jede volle Stunde", "bei Tageswechsel"};
+const QStringList kTickItems = {"1", "2", "5", "10", "15", "30"};
+const QStringList kPlainVarTypes = {"Zahl", "Zeichen", "Datum", "Uhr", "Zeit"};
+constexpr char kSendCaption[] = "Senden auch bei Zuweisung ohne Änderung";
+
+// Grid cells that take at most `length` characters.
+class TLimitedDelegate : public QStyledItemDelegate {
+public:
+    TLimitedDelegate(int length, QObject* parent) : QStyledItemDelegate(parent), length_(length) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(length_);
+        return editor;
+    }
+
+private:
+    int length_;
+};
+
+QString cellText(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void setCellText(QTableWidget* grid, int row, int column, const QString& text) {
+    if (QTableWidgetItem* item = grid->item(row, column))
+        item->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+// The states of a state type ("1Z:", "2Z:", ... of its entry in the type list).
+QStringList statesOfTypeInfo(const QString& typeInfo) {
+    QStringList states;
+    for (int n = 1;; ++n) {
+        const QString state = GetKeyValue(QString::number(n) + QStringLiteral("Z:"), typeInfo);
+        if (state.isEmpty()) break;
+        states << state;
+    }
+    return states;
+}
+
+QString typeInfoOf(const QString& typeName) {
+    const int at = TypDefList.IndexOf(typeName);
+    if (at < 0) return {};
+    const auto& entry = TypDefList.Objects(at);
+    return entry ? entry->Text : QString();
+}
+
+QStringList memoLinesOf(const QPlainTextEdit* memo) {
+    QStringList lines;
+    const QTextDocument* doc = memo->document();
+    lines.reserve(doc->blockCount());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines << b.text();
+    if (lines.size() == 1 && lines.first().isEmpty()) lines.clear();
+    return lines;
+}
+
+void applyEditFont(QPlainTextEdit* memo) {
+    QFont font(EinstData.EditFontName);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(std::max<int>(EinstData.EditFontSize, 1));
+    memo->setFont(font);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Text, ColorFromBGR(EinstData.EditFontColor));
+    memo->setPalette(palette);
+}
+
+}  // namespace
+
+// ================================================================================================
+// The macro page
+// ================================================================================================
 
 TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     : QWidget(parent), Owner(owner) {
     setObjectName(QStringLiteral("MakroPg"));
-}
-void TObjDefMakroPage::ShowObject(TPSObj&, int16_t, uint16_t) {}
-void TObjDefMakroPage::KindChanged(char) {}
-bool TObjDefMakroPage::AcceptOK(TPSObj&) { return true; }
+    const auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
 
-TObjDefTimePage::TObjDefTimePage(TObjDefF& owner, QWidget* parent)
-    : QWidget(parent), Owner(owner) {
-    setObjectName(QStringLiteral("TimeTabPg"));
+    SWCB = new QComboBox(this);
+    SWCB->setObjectName("SWCB");
+    SWCB->addItems(kTriggerItems);
+    SWCB->setToolTip(
+        QStringLiteral("Das Objektprogramm wird im hier angegebenen Intervall ausgeführt"));
+    PermTicksCB = new QComboBox(this);
+    PermTicksCB->setObjectName("PermTicksCB");
+    PermTicksCB->addItems(kTickItems);
+    TickerLb = new QLabel(QStringLiteral("x/Sek."), this);
+    TickerLb->setObjectName("TickerLb");
+    ExtAktCB = new QCheckBox(QStringLiteral("Ausführen bei Empfang"), this);
+    ExtAktCB->setObjectName("ExtAktCB");
+    SendeZuwCB = new QCheckBox(QString::fromUtf8(kSendCaption), this);
+    SendeZuwCB->setObjectName("SendeZuwCB");
+
+    AutoAnwLB = new QListWidget(this);
+    AutoAnwLB->setObjectName("AutoAnwLB");
+    AutoAnwLB->setMaximumHeight(90);
+    AutoToManBtn = button("AutoToManBtn", QStringLiteral("Umw. in manuelle Anw."));
+    AutoToManBtn->setToolTip(QStringLiteral(
+        "Die automatisch erstellten Anweisungen in manuell zu bearbeitende Anweisungen "
+        "Umwandeln in Programm-Anweisungen umwandeln"));
+    AnwMBox = new QPlainTextEdit(this);
+    AnwMBox->setObjectName("AnwMBox");
+    AnwMBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    AnwMBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AnwMBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AnwMBox->installEventFilter(this);
+    AnwMBox->viewport()->installEventFilter(this);
+
+    MakroMenBtn = button("MakroMenBtn", QStringLiteral("Menü-Makro &bearbeiten"));
+    ProgObjBtn = button("ProgObjBtn", QStringLiteral("&Objekte/Variablen"));
+    ProgAnwBtn = button("ProgAnwBtn", QStringLiteral("&Anweisung"));
+    EditBtn = button("EditBtn", QStringLiteral("&Editor"));
+    ProgLB = new QListWidget(this);
+    ProgLB->setObjectName("ProgLB");
+    ProgLB->setSortingEnabled(true);
+    ProgLB->hide();
+    ProgAnwLB = new QListWidget(this);
+    ProgAnwLB->setObjectName("ProgAnwLB");
+    ProgAnwLB->hide();
+
+    PgmErrPn = new QFrame(this);
+    PgmErrPn->setObjectName("PgmErrPn");
+    PgmErrPn->setFrameShape(QFrame::Panel);
+    PgmErrLb = new QLabel(PgmErrPn);
+    PgmErrLb->setObjectName("PgmErrLb");
+    PgmErrLb->setStyleSheet(QStringLiteral("color: red"));
+    (new QHBoxLayout(PgmErrPn))->addWidget(PgmErrLb);
+    PgmErrPn->hide();
+
+    VGrid = new QTableWidget(1, 3, this);
+    VGrid->setObjectName("VGrid");
+    VGrid->setHorizontalHeaderLabels({"Name", "Typ", "Startwert"});
+    VGrid->verticalHeader()->hide();
+    VGrid->horizontalHeader()->setStretchLastSection(true);
+    VGrid->setItemDelegate(new TLimitedDelegate(kVarFieldWidth, VGrid));
+    VGrid->setMinimumHeight(110);
+    VarTypCBox = new QComboBox(VGrid->viewport());
+    VarTypCBox->setObjectName("VarTypCBox");
+    VarTypCBox->hide();
+    StartwCBox = new QComboBox(VGrid->viewport());
+    StartwCBox->setObjectName("StartwCBox");
+    StartwCBox->hide();
+    DelVarBtn = button("DelVarBtn", QStringLiteral("&Löschen"));
+
+    // Layout: options on top, the generated list and the memo with the buttons and pick lists
+    // beside it, the error panel, the variable grid.
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("Ausführungsintervall:"), this), 0, 0);
+    top->addWidget(SWCB, 0, 1);
+    top->addWidget(PermTicksCB, 0, 2);
+    top->addWidget(TickerLb, 0, 3);
+    top->addWidget(ExtAktCB, 1, 0, 1, 2);
+    top->addWidget(SendeZuwCB, 1, 2, 1, 3);
+    top->setColumnStretch(4, 1);
+    auto* autoRow = new QHBoxLayout;
+    autoRow->addWidget(AutoAnwLB, 1);
+    autoRow->addWidget(AutoToManBtn, 0, Qt::AlignTop);
+    auto* side = new QVBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(MakroMenBtn), static_cast<QWidget*>(ProgObjBtn),
+                       static_cast<QWidget*>(ProgAnwBtn), static_cast<QWidget*>(EditBtn)})
+        side->addWidget(w);
+    side->addWidget(ProgLB, 1);
+    side->addWidget(ProgAnwLB, 1);
+    side->addStretch();
+    auto* memoRow = new QHBoxLayout;
+    memoRow->addWidget(AnwMBox, 1);
+    memoRow->addLayout(side);
+    auto* varRow = new QHBoxLayout;
+    varRow->addWidget(VGrid, 1);
+    varRow->addWidget(DelVarBtn, 0, Qt::AlignTop);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(autoRow);
+    layout->addLayout(memoRow, 3);
+    layout->addWidget(PgmErrPn);
+    layout->addWidget(new QLabel(QStringLiteral("Variablendefinition :"), this));
+    layout->addLayout(varRow, 1);
+    AutoAnwLB->hide();
+    AutoToManBtn->hide();
+
+    connect(AutoToManBtn, &QPushButton::clicked, this, &TObjDefMakroPage::AutoToManBtnClick);
+    connect(MakroMenBtn, &QPushButton::clicked, this, &TObjDefMakroPage::MakroMenBtnClick);
+    connect(EditBtn, &QPushButton::clicked, this, &TObjDefMakroPage::EditBtnClick);
+    connect(ProgObjBtn, &QPushButton::clicked, this, &TObjDefMakroPage::ProgObjBtnClick);
+    connect(ProgAnwBtn, &QPushButton::clicked, this, &TObjDefMakroPage::ProgAnwBtnClick);
+    connect(ProgLB, &QListWidget::itemClicked, this, &TObjDefMakroPage::ProgLBClick);
+    connect(ProgAnwLB, &QListWidget::itemClicked, this, &TObjDefMakroPage::ProgAnwLBClick);
+    connect(SWCB, &QComboBox::activated, this, &TObjDefMakroPage::SWCBChange);
+    connect(SWCB, &QComboBox::currentIndexChanged, this, [this](int index) {
+        PermTicksCB->setVisible(index == 1);
+        TickerLb->setVisible(index == 1);
+    });
+    // A change from code runs the handler as a click would.
+    connect(SendeZuwCB, &QCheckBox::toggled, this, &TObjDefMakroPage::SendeZuwCBClick);
+    connect(VGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column) { VGridSelectCell(row, column); });
+    connect(DelVarBtn, &QPushButton::clicked, this, &TObjDefMakroPage::DelVarBtnClick);
+    // Leaving a drop-down list writes its text into the cell it stands over.
+    for (QComboBox* box : {VarTypCBox, StartwCBox}) {
+        const int column = box == VarTypCBox ? 1 : 2;
+        connect(box, &QComboBox::currentTextChanged, this, [this, box, column](const QString& t) {
+            if (!box->isHidden() && comboRow_ >= 0 && comboRow_ < VGrid->rowCount())
+                setCellText(VGrid, comboRow_, column, t);
+        });
+    }
 }
-void TObjDefTimePage::ShowObject(TPSObj&) {}
-void TObjDefTimePage::KindChanged(char) {}
-bool TObjDefTimePage::AcceptOK(TPSObj&) { return true; }
+
+void TObjDefMakroPage::ShowObject(TPSObj& obj, int16_t errCode, uint16_t errPos) {
+    obj_ = &obj;
+    applyEditFont(AnwMBox);
+    ProgLB->hide();
+    ProgAnwLB->hide();
+    for (QWidget* w : {static_cast<QWidget*>(SWCB), static_cast<QWidget*>(ExtAktCB),
+                       static_cast<QWidget*>(SendeZuwCB), static_cast<QWidget*>(VGrid)})
+        w->setEnabled(true);
+    LoadProgramLines(obj);
+
+    SWCB->setCurrentIndex(TriggerIndexOf(obj.ACode));
+    PermTicksCB->setCurrentIndex(kTickItems.indexOf(TickItemOf(obj.PermTicks)));
+    PermTicksCB->setVisible(SWCB->currentIndex() == 1);
+    TickerLb->setVisible(SWCB->currentIndex() == 1);
+    ExtAktCB->setChecked(obj.ExeRec);
+    ExtAktCB->setText((obj.HdwTyp & 2) ? QStringLiteral("Ausführen bei Empfang")
+                                       : QStringLiteral("Ausführung bei Änderung"));
+    SendeZuwCB->setChecked(obj.SndZuw);
+    loadVariables(obj);
+
+    if (obj.ObjName == u"*INIT" || obj.ObjName == u"*END") {
+        for (QWidget* w : {static_cast<QWidget*>(SWCB), static_cast<QWidget*>(ExtAktCB),
+                           static_cast<QWidget*>(SendeZuwCB)})
+            w->setEnabled(false);
+        VGrid->setEnabled(!obj.VarDef.isEmpty());
+    }
+
+    PgmErrPn->setVisible(errCode != 0);
+    if (errCode == 0) return;
+    PgmErrLb->setText(errCode < 0 ? CompileErrorText(errCode) : QString());
+    const int objIndex = obj.ObjIndex >= 0 ? obj.ObjIndex : ObjectList.IndexOfObject(obj.Handle);
+    SelectMemoLine(CompileErrorMemoLine(obj.Pgm, objIndex, errCode, errPos));
+}
+
+void TObjDefMakroPage::KindChanged(char) {}
+
+bool TObjDefMakroPage::AcceptOK(TPSObj& obj) {
+    const QStringList memo = MemoLines();
+    // The project file holds Windows-1252 text: a line it cannot hold is shown, not mangled.
+    if (const int bad = FirstUnstorableLine(memo); bad >= 0) {
+        SelectMemoLine(bad);
+        ShowErrorBox(QStringLiteral("Zeile %1 des Makros enthält ein Steuerzeichen oder ein "
+                                    "Zeichen, das nicht gespeichert werden kann.")
+                         .arg(bad + 1));
+        return false;
+    }
+    ProgLB->clear();
+    // With no tick rate chosen the object keeps its own.
+    if (PermTicksCB->currentIndex() >= 0)
+        obj.PermTicks = PermTicksOfItem(PermTicksCB->currentText());
+    obj.ExeRec = ExtAktCB->isChecked();
+    obj.SndZuw = SendeZuwCB->isChecked();
+    if (SWCB->currentIndex() >= 0) obj.ACode = ACodeOfTriggerIndex(SWCB->currentIndex());
+    StoreProgramLines(obj);
+    storeVariables(obj);
+    return true;
+}
+
+void TObjDefMakroPage::LoadProgramLines(const TPSObj& obj) {
+    AutoToManBtn->hide();
+    AutoAnwLB->hide();
+    MakroMenBtn->setEnabled(true);
+    AutoAnwLB->clear();
+    const TSplitProgram split = SplitProgramLines(obj.Pgm);
+    KeptLines = split.Kept;
+    AnwMBox->setPlainText(split.Manual.join(u'\n'));
+    AutoAnwLB->addItems(split.Listed);
+    if (split.HasSection) MakroMenBtn->setEnabled(false);
+    if (AutoAnwLB->count() > 0) {
+        AutoAnwLB->show();
+        AutoToManBtn->show();
+    }
+    ProgAnwLB->clear();
+    for (const QString& phrase : StatementPhrases) ProgAnwLB->addItem(phrase);
+}
+
+void TObjDefMakroPage::StoreProgramLines(TPSObj& obj) const {
+    obj.Pgm = JoinProgramLines(KeptLines, MemoLines());
+}
+
+QStringList TObjDefMakroPage::MemoLines() const {
+    return memoLinesOf(AnwMBox);
+}
+
+void TObjDefMakroPage::SelectMemoLine(int line) {
+    AnwMBox->setFocus();
+    const QTextBlock block = AnwMBox->document()->findBlockByNumber(line);
+    if (line < 0 || !block.isValid()) return;
+    QTextCursor c(block);
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    AnwMBox->setTextCursor(c);
+    AnwMBox->ensureCursorVisible();
+}
+
+void TObjDefMakroPage::AutoToManBtnClick() {
+    QStringList lines;
+    for (int i = 0; i < AutoAnwLB->count(); ++i) lines << AutoAnwLB->item(i)->text();
+    lines << MemoLines();
+    AnwMBox->setPlainText(lines.join(u'\n'));
+    KeptLines.clear();
+    AutoAnwLB->clear();
+    AutoAnwLB->hide();
+    AutoToManBtn->hide();
+    MakroMenBtn->setEnabled(true);
+}
+
+void TObjDefMakroPage::MakroMenBtnClick() {
+    if (!obj_) return;
+    StoreProgramLines(*obj_);
+    // The menu editor works on the object's lines; the page shows them again afterwards.
+    EnsureEditMakroF();
+    EditMakroF->EditObj = obj_->Handle;
+    EditMakroF->ResetMode();
+    EditMakroF->LoadStatements();
+    EditMakroF->exec();
+    LoadProgramLines(*obj_);
+}
+
+void TObjDefMakroPage::EditBtnClick() {
+    TEditorF editor(this);
+    QStringList phrases;
+    for (int i = 0; i < ProgAnwLB->count(); ++i) phrases << ProgAnwLB->item(i)->text();
+    editor.SetPhrases(phrases);
+    editor.SetLines(MemoLines());
+    editor.GoToLine(AnwMBox->textCursor().blockNumber());
+    editor.setWindowTitle(editor.windowTitle() + QStringLiteral(" [") +
+                          (obj_ ? obj_->ObjName : QString()) + u']');
+    if (editor.exec() == QDialog::Accepted) {
+        const int line = editor.AnwMBox->textCursor().blockNumber();
+        AnwMBox->setPlainText(editor.Lines().join(u'\n'));
+        const QTextBlock block = AnwMBox->document()->findBlockByNumber(line);
+        if (block.isValid()) AnwMBox->setTextCursor(QTextCursor(block));
+    }
+}
+
+void TObjDefMakroPage::ProgObjBtnClick() {
+    ProgLB->clear();
+    ProgLB->addItems(ObjectVariableNames(true));
+    ProgLB->show();
+    ProgAnwLB->hide();
+    AnwMBox->setFocus();
+}
+
+void TObjDefMakroPage::ProgAnwBtnClick() {
+    ProgAnwLB->show();
+    ProgLB->hide();
+    AnwMBox->setFocus();
+}
+
+void TObjDefMakroPage::insertAtCursor(const QString& text) {
+    QTextCursor c = AnwMBox->textCursor();
+    c.insertText(text);
+    AnwMBox->setTextCursor(c);
+    AnwMBox->setFocus();
+}
+
+void TObjDefMakroPage::ProgLBClick(QListWidgetItem* item) {
+    if (!item) return;
+    const QString text = item->text();
+    ProgLB->clear();
+    ProgLB->hide();
+    insertAtCursor(text);
+}
+
+void TObjDefMakroPage::ProgAnwLBClick(QListWidgetItem* item) {
+    if (!item) return;
+    const QString text = item->text();
+    ProgAnwLB->hide();
+    insertAtCursor(text);
+}
+
+void TObjDefMakroPage::SWCBChange() {
+    PermTicksCB->setVisible(SWCB->currentIndex() == 1);
+    TickerLb->setVisible(SWCB->currentIndex() == 1);
+    showSendWarning();
+}
+
+void TObjDefMakroPage::SendeZuwCBClick() {
+    showSendWarning();
+}
+
+void TObjDefMakroPage::showSendWarning() {
+    const int trigger = SWCB->currentIndex();
+    if (trigger < 1 || trigger > 3 || !SendeZuwCB->isChecked() || SendWarningShown) return;
+    const QString text =
+        QStringLiteral("Achtung !\n") +
+        QStringLiteral("Dieses Makro wird in kurzen Zeitintervallen ausgeführt und die Option ") +
+        u'"' + QString::fromUtf8(kSendCaption) + u'"' +
+        QStringLiteral(
+            " ist ausgewählt. Es wird bei jeder Zuweisung im Makro eine Meldung generiert, auch "
+            "wenn der Zustand eines Objekts sich nicht verändert hat. Das kann sehr viele "
+            "unnötige Sendungen verursachen und zur Folge haben, dass die vorgeschriebene "
+            "maximal zulässige Sendedauer im 868 MHz-Band überschritten und die "
+            "Funktionsfähikeit beeinträchtigt wird. Siehe Erläuterungen in den Hilfetexten zum "
+            "Stichwort ") +
+        QStringLiteral("\"Zeitkonto\".\n") +
+        QStringLiteral(
+            "Diese Warnung wird erst wieder nach einem Neustart des Programms "
+            "angezeigt. Sie gilt für alle Objekte, bei denen diese "
+            "Optionskombination eingestellt wird.");
+    SendWarningShown = true;
+    AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
+}
+
+bool TObjDefMakroPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AnwMBox && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        ProgLB->hide();
+        ProgAnwLB->hide();
+        return true;
+    }
+    if (watched == AnwMBox->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        EditBtnClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Variable grid --------------------------------------------------------------------------
+
+void TObjDefMakroPage::loadVariables(const TPSObj& obj) {
+    VarTypCBox->hide();
+    StartwCBox->hide();
+    VarTypCBox->clear();
+    VarTypCBox->addItems(TypDefList.Keys());
+    VarTypCBox->addItems(kPlainVarTypes);
+    const QSignalBlocker quiet(VGrid);
+    VGrid->clearContents();
+    VGrid->setRowCount(static_cast<int>(obj.VarDef.size()) + 1);
+    for (int row = 0; row < obj.VarDef.size(); ++row) {
+        const TVarDef var = ParseVarDef(obj.VarDef.at(row));
+        setCellText(VGrid, row, 0, var.Name);
+        setCellText(VGrid, row, 1, var.Type);
+        setCellText(VGrid, row, 2, var.Start);
+    }
+    VGrid->setCurrentCell(0, 0);
+    DelVarBtn->setEnabled(VGrid->rowCount() >= 2);
+}
+
+void TObjDefMakroPage::storeVariables(TPSObj& obj) const {
+    obj.VarDef.clear();
+    for (int row = 0; row < VGrid->rowCount(); ++row) {
+        const QString name = cellText(VGrid, row, 0);
+        if (name.isEmpty()) continue;
+        obj.VarDef << FormatVarDef({name, cellText(VGrid, row, 1), cellText(VGrid, row, 2)});
+    }
+}
+
+void TObjDefMakroPage::placeOverCell(QWidget* editor, int row, int column) {
+    const QRect cell = VGrid->visualRect(VGrid->model()->index(row, column));
+    editor->setGeometry(cell);
+    editor->show();
+    editor->raise();
+}
+
+void TObjDefMakroPage::VGridSelectCell(int row, int column) {
+    VarTypCBox->hide();
+    StartwCBox->hide();
+    comboRow_ = -1;
+    if (row < 0) return;
+    DelVarBtn->setEnabled(VGrid->rowCount() >= 2);
+    if (column == 1) {
+        const QSignalBlocker quiet(VarTypCBox);
+        const int at = VarTypCBox->findText(cellText(VGrid, row, 1));
+        VarTypCBox->setCurrentIndex(at >= 0 ? at : 0);
+        comboRow_ = row;
+        placeOverCell(VarTypCBox, row, column);
+        setCellText(VGrid, row, 1, VarTypCBox->currentText());
+    } else if (column == 2) {
+        const QString type = cellText(VGrid, row, 1);
+        const QStringList states =
+            kPlainVarTypes.contains(type) ? QStringList() : statesOfTypeInfo(typeInfoOf(type));
+        if (!states.isEmpty()) {
+            const QSignalBlocker quiet(StartwCBox);
+            StartwCBox->clear();
+            StartwCBox->addItems(states);
+            const int at = states.indexOf(cellText(VGrid, row, 2));
+            StartwCBox->setCurrentIndex(at >= 0 ? at : 0);
+            comboRow_ = row;
+            placeOverCell(StartwCBox, row, column);
+            setCellText(VGrid, row, 2, StartwCBox->currentText());
+        }
+    }
+    // One empty row is kept at the end.
+    const QSignalBlocker quiet(VGrid);
+    const int last = VGrid->rowCount() - 1;
+    if (!cellText(VGrid, last, 0).isEmpty()) {
+        VGrid->setRowCount(last + 2);
+    } else if (last >= 1 && cellText(VGrid, last - 1, 0).isEmpty() && row < last) {
+        VGrid->setRowCount(last);
+        setCellText(VGrid, last - 1, 1, QString());
+        setCellText(VGrid, last - 1, 2, QString());
+    }
+}
+
+void TObjDefMakroPage::DelVarBtnClick() {
+    VarTypCBox->hide();
+    StartwCBox->hide();
+    const int row = VGrid->currentRow();
+    if (VGrid->rowCount() < 2 || row < 0) return;
+    const QSignalBlocker quiet(VGrid);
+    VGrid->removeRow(row);
+    VGrid->setCurrentCell(std::min(row, VGrid->rowCount() - 1), 0);
+}
+
+// ================================================================================================
+// The time-table page
+// ================================================================================================
+
+namespace {
+const QStringList kDays = {"Täglich", "Montag",  "Dienstag", "Mittwoch",       "Donnerstag",
+                           "Freitag", "Samstag", "Sonntag",  "Montag-Freitag", "Samstag/Sonntag"};
+constexpr int kDesignRows = 13;  // data rows of a fresh grid
+constexpr std::array<int, 4> kColumnWidths = {50, 98, 91, 57};
+const QString kBlankTime = QStringLiteral("  :  :  ");
+const QString kSunrise = QStringLiteral("Sonnenaufgang");
+const QString kSunset = QStringLiteral("Sonnenuntergang");
+
+std::optional<double> asNumber(const QString& text) {
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+int deviceType(const TPSObj& obj) {
+    const TDevice* d = obj.DevHandle.Get();
+    return d ? d->DID : 0;
+}
+}  // namespace
+
+const QStringList& TimeTableDays() {
+    return kDays;
+}
+
+QString TimeValueShown(const QString& stored, bool roomController) {
+    QString value = stored;
+    if (roomController) value.replace(u',', u'.');
+    if (value == u"5.5") return QStringLiteral("OFF");
+    if (value == u"30.5") return QStringLiteral("ON");
+    return value == u" " ? QString() : value;
+}
+
+QString TimeValueStored(const QString& shown, bool roomController) {
+    QString value = shown;
+    if (value == u"OFF")
+        value = QStringLiteral("5.5");
+    else if (value == u"ON")
+        value = QStringLiteral("30.5");
+    if (value.isEmpty()) return QStringLiteral(" ");
+    // Only the room controller's numbers follow the decimal separator; state names stay.
+    if (roomController && FmtSettings.DecimalSeparator == u',' && asNumber(value))
+        value.replace(u'.', u',');
+    return value;
+}
+
+QStringList RoomControllerValues() {
+    QStringList values{QStringLiteral("OFF")};
+    for (int half = 12; half <= 60; ++half) {
+        QString v = QString::number(half / 2.0, 'f', 1);
+        if (FmtSettings.DecimalSeparator == u',') v.replace(u'.', u',');
+        values << v;
+    }
+    values << QStringLiteral("ON");
+    return values;
+}
+
+int IndexOfTimeValue(const QStringList& items, const QString& value) {
+    const std::optional<double> number = asNumber(value);
+    for (int i = 0; i < items.size(); ++i) {
+        if (number) {
+            if (const auto item = asNumber(items.at(i)); item && *item == *number) return i;
+        } else if (items.at(i) == value) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString TimeTableLine(const QString& value, const QString& day, const QString& time,
+                      const QString& duration, bool roomController) {
+    if (day.isEmpty() || time.isEmpty()) return {};
+    return TimeValueStored(value, roomController) + u';' + day + u';' + time + u';' + duration;
+}
+
+TObjDefTimePage::TObjDefTimePage(TObjDefF& owner, QWidget* parent) : QWidget(parent), Owner(owner) {
+    setObjectName(QStringLiteral("TimeTabPg"));
+    SteGrid = new QTableWidget(kDesignRows, 4, this);
+    SteGrid->setObjectName("SteGrid");
+    SteGrid->setHorizontalHeaderLabels({"Wert", "Tag", "Uhrzeit", "Dauer"});
+    SteGrid->verticalHeader()->hide();
+    SteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SteGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int c = 0; c < 4; ++c) SteGrid->setColumnWidth(c, kColumnWidths[c] + 30);
+    ValCB = new QComboBox(SteGrid->viewport());
+    ValCB->setObjectName("ValCB");
+    TagCB = new QComboBox(SteGrid->viewport());
+    TagCB->setObjectName("TagCB");
+    TagCB->addItems(kDays);
+    ClockEdt = new TClockInpE(SteGrid->viewport());
+    ClockEdt->setObjectName("ClockEdt");
+    DauerEdt = new TClockInpE(SteGrid->viewport());
+    DauerEdt->setObjectName("DauerEdt");
+    // Checked like the actor dialog's timer table: clock times in steps of 5 s with hours up to
+    // 23, durations with minutes and seconds below 60; "SA" and "SU" fit the letter places.
+    for (TClockInpE* edit : {ClockEdt, DauerEdt}) edit->SetEditMask(QStringLiteral("aa:99:99;1;_"));
+    ClockEdt->Setup(1, ClockCheck::Seconds | ClockCheck::Hours, this);
+    DauerEdt->Setup(1, ClockCheck::MinSec, this);
+    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
+                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)}) {
+        editor->hide();
+        editor->installEventFilter(this);
+    }
+    DelAllBtn = new QPushButton(QStringLiteral("&Alle löschen"), this);
+    DelAllBtn->setObjectName("DelAllBtn");
+    DelBtn = new QPushButton(QStringLiteral("Eintrag &löschen"), this);
+    DelBtn->setObjectName("DelBtn");
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(DelBtn);
+    buttons->addWidget(DelAllBtn);
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(SteGrid, 1);
+    layout->addLayout(buttons);
+
+    connect(SteGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column) { SteGridSelectCell(row, column); });
+    connect(SteGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (row == curRow_ && column == curCol_) SteGridSelectCell(row, column);
+    });
+    connect(DelBtn, &QPushButton::clicked, this, &TObjDefTimePage::DelBtnClick);
+    connect(DelAllBtn, &QPushButton::clicked, this, &TObjDefTimePage::DelAllBtnClick);
+}
+
+void TObjDefTimePage::ShowObject(TPSObj& obj) {
+    SetupTimeTable(obj, obj.OArt);
+}
+
+void TObjDefTimePage::KindChanged(char kind) {
+    if (obj_) SetupTimeTable(*obj_, kind);
+}
+
+bool TObjDefTimePage::AcceptOK(TPSObj& obj) {
+    // An editor still open holds the last typed time: it is left (and checked) first.
+    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
+                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)})
+        if (!editor->isHidden()) leaveEditor(editor, false, false);
+    if (tabVisible_) StoreTimeTable(obj);
+    return true;
+}
+
+void TObjDefTimePage::setTabVisible(bool visible) {
+    tabVisible_ = visible;
+    Q_EMIT TabVisibilityChanged(visible);
+}
+
+void TObjDefTimePage::SetReadOnly(bool readOnly) {
+    for (QWidget* w : {static_cast<QWidget*>(SteGrid), static_cast<QWidget*>(DelBtn),
+                       static_cast<QWidget*>(DelAllBtn)})
+        w->setEnabled(!readOnly);
+}
+
+void TObjDefTimePage::ensureRows(int rows) {
+    if (SteGrid->rowCount() < rows) SteGrid->setRowCount(rows);
+}
+
+void TObjDefTimePage::SetupTimeTable(TPSObj& obj, char kind) {
+    obj_ = &obj;
+    if (!obj.TimT) obj.TimT = QStringList();
+    SteGrid->setColumnWidth(0, kColumnWidths[0] + 30);
+    isMacro_ = false;
+    if (obj.HdwTyp > 1) return setTabVisible(false);
+    const QString& typ = obj.Typ;
+    if (kind != kArtStates && typ != u"Dimmer" && typ != u"TQW25k-Raumregler" && typ != u"Makro")
+        return setTabVisible(false);
+    const int did = deviceType(obj);
+    if (did == 707 || did == 711) return setTabVisible(false);
+
+    QStringList values = statesOfTypeInfo(obj.OTypInfo);
+    QString valueHeader = QStringLiteral("Wert");
+    int columns = typ == u"EAGeraet" || typ == u"Licht" ? 4 : 3;
+    bool gridShown = true;
+    switch (did) {
+        case 201:
+        case 204:
+        case 205:
+        case 207:
+        case 239:
+            columns = 4;
+            [[fallthrough]];
+        case 202:
+        case 219:
+            valueHeader = QStringLiteral("ein/aus");
+            break;
+        case 218:
+            gridShown = false;
+            break;
+        case 251:
+        case 252:
+            valueHeader = QStringLiteral("Wert");
+            break;
+        case 301:
+            columns = 3;
+            values = RoomControllerValues();
+            break;
+        default:
+            if (did >= 221 && did <= 230) {
+                values = {QStringLiteral("aus")};
+                for (int step = 1; step <= 16; ++step)
+                    values << QStringLiteral("Stufe%1").arg(step);
+                values << QStringLiteral("an");
+            }
+    }
+    if (!obj.DevHandle.Get() && typ == u"Makro") {
+        isMacro_ = true;
+        SteGrid->setColumnWidth(0, 0);
+    }
+    SteGrid->setColumnCount(columns);
+    SteGrid->setHorizontalHeaderLabels({valueHeader, "Tag", "Uhrzeit", "Dauer"});
+    SteGrid->setVisible(gridShown);
+    DelBtn->setVisible(gridShown);
+    DelAllBtn->setVisible(gridShown);
+    ValCB->clear();
+    ValCB->addItems(values);
+    setTabVisible(true);
+
+    ResetTimeTableEditors();
+    const QSignalBlocker quiet(SteGrid);
+    const QStringList& lines = *obj.TimT;
+    ensureRows(static_cast<int>(lines.size()) + 1);
+    SteGrid->clearContents();
+    const bool rc = did == 301;
+    for (int row = 0; row < lines.size(); ++row) {
+        const QString& line = lines.at(row);
+        setCellText(SteGrid, row, 0, TimeValueShown(GetField(1, line), rc));
+        for (int c = 1; c < 4; ++c) setCellText(SteGrid, row, c, GetField(c + 1, line));
+    }
+}
+
+void TObjDefTimePage::StoreTimeTable(TPSObj& obj) const {
+    QStringList lines;
+    const bool rc = deviceType(obj) == 301;
+    for (int row = 0; row < SteGrid->rowCount(); ++row) {
+        const QString line = TimeTableLine(
+            cellText(SteGrid, row, 0), cellText(SteGrid, row, 1), cellText(SteGrid, row, 2),
+            SteGrid->columnCount() > 3 ? cellText(SteGrid, row, 3) : QString(), rc);
+        if (!line.isEmpty()) lines << line;
+    }
+    obj.TimT = lines;
+}
+
+void TObjDefTimePage::ResetTimeTableEditors() {
+    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
+                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)})
+        editor->hide();
+    curRow_ = 0;
+    curCol_ = 0;
+    const QSignalBlocker quiet(SteGrid);
+    SteGrid->setCurrentCell(0, 0);
+}
+
+void TObjDefTimePage::moveTo(int row, int column) {
+    if (row >= SteGrid->rowCount()) SteGrid->setRowCount(row + 1);
+    if (SteGrid->currentRow() == row && SteGrid->currentColumn() == column)
+        SteGridSelectCell(row, column);
+    else
+        SteGrid->setCurrentCell(row, column);
+}
+
+void TObjDefTimePage::SteGridSelectCell(int row, int column) {
+    if (leaving_ || row < 0 || column < 0) return;
+    DelBtn->setEnabled(SteGrid->rowCount() >= 2);
+    // An editor still open on another cell gives its text to that cell first.
+    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
+                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)}) {
+        if (!editor->isHidden()) leaveEditor(editor, false, false);
+        editor->hide();
+    }
+    if (isMacro_ && column == 0) {
+        moveTo(row, 1);
+        return;
+    }
+    curRow_ = row;
+    curCol_ = column;
+    QWidget* editor = nullptr;
+    const QString text = cellText(SteGrid, row, column);
+    switch (column) {
+        case 0: {
+            const int at = IndexOfTimeValue(
+                [this] {
+                    QStringList items;
+                    for (int i = 0; i < ValCB->count(); ++i) items << ValCB->itemText(i);
+                    return items;
+                }(),
+                text);
+            ValCB->setCurrentIndex(at >= 0 ? at : 0);
+            editor = ValCB;
+            break;
+        }
+        case 1: {
+            const int at = TagCB->findText(text);
+            TagCB->setCurrentIndex(at >= 0 ? at : 0);
+            editor = TagCB;
+            break;
+        }
+        case 2:
+            ClockEdt->SetText(text == kSunrise  ? QStringLiteral("SA")
+                              : text == kSunset ? QStringLiteral("SU")
+                                                : text);
+            editor = ClockEdt;
+            break;
+        case 3:
+            if (cellText(SteGrid, row, 0) == u"aus") {
+                ShowErrorBox(
+                    QStringLiteral("Ausschalten für eine bestimmte Dauer wird nicht unterstützt"));
+                return;
+            }
+            DauerEdt->SetText(text);
+            editor = DauerEdt;
+            break;
+    }
+    if (!editor) return;
+    editor->setGeometry(SteGrid->visualRect(SteGrid->model()->index(row, column)));
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+    if (row == SteGrid->rowCount() - 1) {
+        const QSignalBlocker quiet(SteGrid);
+        SteGrid->setRowCount(row + 2);
+    }
+}
+
+namespace {
+// Every hour, minute and second place filled with a digit.
+bool fullyTyped(const QString& time) {
+    if (time.size() != 8) return false;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (!time.at(i).isDigit()) return false;
+    return true;
+}
+}  // namespace
+
+std::optional<std::pair<int, int>> TObjDefTimePage::leaveTime(TClockInpE* edit, bool duration,
+                                                              bool byTab) {
+    edit->ClearError();
+    const QString typed = edit->Text();
+    const int row = curRow_;
+    const int column = duration ? 3 : 2;
+    edit->hide();
+    if (!duration && typed.startsWith(QStringLiteral("SA"))) {
+        setCellText(SteGrid, row, column, kSunrise);
+    } else if (!duration && typed.startsWith(QStringLiteral("SU"))) {
+        setCellText(SteGrid, row, column, kSunset);
+    } else if (typed == kBlankTime) {
+        setCellText(SteGrid, row, column, QString());
+    } else if (edit->Check() != 0 || !fullyTyped(typed)) {
+        // Out of range or half typed: the cell keeps what it had.
+        ShowErrorBox(QStringLiteral("Ungültige Uhrzeit"));
+        return std::nullopt;
+    } else {
+        setCellText(SteGrid, row, column, typed);
+    }
+    edit->SetText(QString());
+    if (duration) {
+        if (byTab) return std::pair{row + 1, 0};
+    } else if (SteGrid->columnCount() < 4) {
+        return std::pair{row + 1, 0};
+    } else if (byTab) {
+        return std::pair{row, column + 1};
+    }
+    return std::nullopt;
+}
+
+void TObjDefTimePage::leaveEditor(QWidget* editor, bool byTab, bool moveOn) {
+    if (leaving_ || editor->isHidden()) return;
+    // Hiding the editor moves the focus, which must not leave it a second time.
+    leaving_ = true;
+    const int row = curRow_;
+    std::optional<std::pair<int, int>> next;
+    if (editor == ValCB) {
+        setCellText(SteGrid, row, 0, ValCB->currentText());
+        if (ValCB->currentText() == u"aus" && SteGrid->columnCount() > 3)
+            setCellText(SteGrid, row, 3, QString());
+        ValCB->hide();
+        if (byTab) next = std::pair{row, 1};
+    } else if (editor == TagCB) {
+        setCellText(SteGrid, row, 1, TagCB->currentText());
+        TagCB->hide();
+        if (byTab) next = std::pair{row, 2};
+    } else {
+        next = leaveTime(static_cast<TClockInpE*>(editor), editor == DauerEdt, byTab);
+    }
+    leaving_ = false;
+    if (moveOn && next && next->second < SteGrid->columnCount()) moveTo(next->first, next->second);
+}
+
+bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+        // Tab moves on to the next cell instead of leaving the grid.
+        leaveEditor(static_cast<QWidget*>(watched), true, true);
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut) {
+        auto* focus = static_cast<QFocusEvent*>(event);
+        auto* editor = static_cast<QWidget*>(watched);
+        // A drop-down list opening takes the focus for a moment; that is no leaving.
+        if (focus->reason() != Qt::PopupFocusReason && !editor->isHidden())
+            leaveEditor(editor, focus->reason() == Qt::TabFocusReason, true);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TObjDefTimePage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
+                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)})
+        editor->hide();
+}
+
+void TObjDefTimePage::DelBtnClick() {
+    const int row = SteGrid->currentRow();
+    if (row < 0 || row >= SteGrid->rowCount()) return;
+    const QSignalBlocker quiet(SteGrid);
+    for (int r = row; r + 1 < SteGrid->rowCount(); ++r)
+        for (int c = 0; c < SteGrid->columnCount(); ++c)
+            setCellText(SteGrid, r, c, cellText(SteGrid, r + 1, c));
+    const int last = SteGrid->rowCount() - 1;
+    for (int c = 0; c < SteGrid->columnCount(); ++c) setCellText(SteGrid, last, c, QString());
+    if (SteGrid->rowCount() > kDesignRows) SteGrid->setRowCount(last);
+}
+
+void TObjDefTimePage::DelAllBtnClick() {
+    const int answer = AskUser(QStringLiteral(" Einträge gelöscht, ist das richtig?\nWenn Sie "
+                                              "jetzt auf OK klicken werden die Einträge gelöscht."),
+                               QString(), BoxButtons::OkCancel, BoxIcon::Warning);
+    if (answer != IdOk) return;
+    ResetTimeTableEditors();
+    const QSignalBlocker quiet(SteGrid);
+    SteGrid->clearContents();
+    SteGrid->setRowCount(kDesignRows);
+}

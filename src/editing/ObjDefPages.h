@@ -2,9 +2,22 @@
 // places in its page control and calls at the points of showing the object and of OK.
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class TClockInpE;
 class TObjDefF;
 class TPSObj;
 
@@ -20,8 +33,61 @@ public:
     // OK: the page's checks and its values stored into the object; false keeps the editor open.
     bool AcceptOK(TPSObj& obj);
 
+    QComboBox* SWCB;
+    QComboBox* PermTicksCB;
+    QLabel* TickerLb;
+    QCheckBox* ExtAktCB;
+    QCheckBox* SendeZuwCB;
+    QListWidget* AutoAnwLB;
+    QPushButton* AutoToManBtn;
+    QPlainTextEdit* AnwMBox;
+    QPushButton* MakroMenBtn;
+    QPushButton* ProgObjBtn;
+    QPushButton* ProgAnwBtn;
+    QPushButton* EditBtn;
+    QListWidget* ProgLB;
+    QListWidget* ProgAnwLB;
+    QFrame* PgmErrPn;
+    QLabel* PgmErrLb;
+    QTableWidget* VGrid;
+    QComboBox* VarTypCBox;
+    QComboBox* StartwCBox;
+    QPushButton* DelVarBtn;
+
+    // The generated lines of the macro, kept unchanged while the dialog is open.
+    QStringList KeptLines;
+
+    void LoadProgramLines(const TPSObj& obj);
+    void StoreProgramLines(TPSObj& obj) const;
+    // The memo's lines as they stand.
+    QStringList MemoLines() const;
+    // Selects a whole memo line (none for -1) and gives the memo the focus.
+    void SelectMemoLine(int line);
+
+    void AutoToManBtnClick();
+    void MakroMenBtnClick();
+    void EditBtnClick();
+    void ProgObjBtnClick();
+    void ProgAnwBtnClick();
+    void ProgLBClick(QListWidgetItem* item);
+    void ProgAnwLBClick(QListWidgetItem* item);
+    void SWCBChange();
+    void SendeZuwCBClick();
+    void VGridSelectCell(int row, int column);
+    void DelVarBtnClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void showSendWarning();
+    void loadVariables(const TPSObj& obj);
+    void storeVariables(TPSObj& obj) const;
+    void placeOverCell(QWidget* editor, int row, int column);
+    void insertAtCursor(const QString& text);
     TObjDefF& Owner;
+    TPSObj* obj_ = nullptr;
+    int comboRow_ = -1;  // the grid row the open drop-down list writes into
 };
 
 class TObjDefTimePage : public QWidget {
@@ -32,6 +98,63 @@ public:
     void KindChanged(char kind);
     bool AcceptOK(TPSObj& obj);
 
+    QTableWidget* SteGrid;
+    QComboBox* ValCB;
+    QComboBox* TagCB;
+    TClockInpE* ClockEdt;
+    TClockInpE* DauerEdt;
+    QPushButton* DelAllBtn;
+    QPushButton* DelBtn;
+
+    // Whether the object has the page at all (the frame shows or hides the tab by it).
+    bool TabVisible() const { return tabVisible_; }
+    // The grid locked (time tables protected by the user's rights).
+    void SetReadOnly(bool readOnly);
+
+    void SetupTimeTable(TPSObj& obj, char kind);
+    void StoreTimeTable(TPSObj& obj) const;
+    void ResetTimeTableEditors();
+    void SteGridSelectCell(int row, int column);
+    void DelBtnClick();
+    void DelAllBtnClick();
+
+Q_SIGNALS:
+    // The page is offered for the object's type or not.
+    void TabVisibilityChanged(bool visible);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    // The editor's text into its cell; `moveOn` goes on to the next cell as the Part's rules say.
+    void leaveEditor(QWidget* editor, bool byTab, bool moveOn);
+    // The cell to go on to after a time input was left, if any.
+    std::optional<std::pair<int, int>> leaveTime(TClockInpE* edit, bool duration, bool byTab);
+    void moveTo(int row, int column);
+    void setTabVisible(bool visible);
+    void ensureRows(int rows);
     TObjDefF& Owner;
+    TPSObj* obj_ = nullptr;
+    bool tabVisible_ = false;
+    bool isMacro_ = false;  // a "Makro" object: the value column is skipped
+    int curRow_ = -1;
+    int curCol_ = 0;
+    bool leaving_ = false;
 };
+
+// ---- The time-table lines -----------------------------------------------------------------------
+
+// The ten day names of a time-table row.
+const QStringList& TimeTableDays();
+// A stored line's value as the grid shows it ("5.5" as "OFF", "30.5" as "ON", "," as ".").
+QString TimeValueShown(const QString& stored, bool roomController);
+// A grid value as stored ("OFF" as "5.5" with the decimal separator; empty as one blank).
+QString TimeValueStored(const QString& shown, bool roomController);
+// The room controller's values: "OFF", 6.0 to 30.0 in steps of 0.5, "ON".
+QStringList RoomControllerValues();
+// A cell's value among the items: numbers compared as numbers ("," or "."), else as text; -1.
+int IndexOfTimeValue(const QStringList& items, const QString& value);
+// One grid row as a stored line, or the empty text when it lacks its day or time.
+QString TimeTableLine(const QString& value, const QString& day, const QString& time,
+                      const QString& duration, bool roomController);

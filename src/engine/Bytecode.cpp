@@ -234,6 +234,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
     int depth = 0;
     int error = 0;
     bool inCondition = false;
+    int conditionStart = 0;  // the WENN statement whose condition is being read
     const ByteSet* allowed = &StmtStart;
 
     auto write16 = [&](int at, int value) {
@@ -252,6 +253,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
         // syntax error.
         if (c == Tok::Statement && inCondition) {
             depth = 0;
+            pos = conditionStart;  // the error belongs to the WENN line, not the one after
             fail(CompileError::DannMissing);
             break;
         }
@@ -372,9 +374,11 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                 break;
             case Tok::Statement: {
                 last = nullptr;
+                const int statementStart = pos;
                 ++pos;
                 if (inCondition) {
                     depth = 0;
+                    pos = conditionStart;
                     fail(CompileError::DannMissing);
                     continue;
                 }
@@ -401,6 +405,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                         for (int b = 1; b <= 4; ++b) code[pos + b] = kUnpatched;
                         pos += 4;
                         inCondition = true;
+                        conditionStart = statementStart;
                         allowed = &CondStart;
                         last = def;
                         break;

@@ -49,6 +49,9 @@ public:
     virtual bool StartDialUp(const QString& entry);
     virtual bool HangUpDialUp();
     virtual QString DialUpEntryName() { return {}; }
+    // The names of the phonebook entries that can be dialled, for the dial-up statement dialog;
+    // none until a dial-up service is installed.
+    virtual QStringList DialUpEntries() { return {}; }
 
     // Speech: speaks the text asynchronously. False: the speech output could not be set up;
     // the statement logs that and tries again next time.

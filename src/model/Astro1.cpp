@@ -123,3 +123,15 @@ TSunPlace SunPlaceFromSettings() {
 TDateTime SunTimes(int kind, TDateTime date) {
     return SunTimes(kind, date, SunPlaceFromSettings());
 }
+
+std::optional<std::pair<double, double>> ReadSunPlace(const QString& longitude,
+                                                      const QString& latitude) {
+    double lon = 0;
+    double lat = 0;
+    if (!TryStrToFloatEitherSep(longitude.trimmed(), lon) ||
+        !TryStrToFloatEitherSep(latitude.trimmed(), lat))
+        return std::nullopt;
+    if (!std::isfinite(lon) || !std::isfinite(lat) || std::abs(lon) > 180 || std::abs(lat) > 90)
+        return std::nullopt;
+    return std::make_pair(lon, lat);
+}

@@ -40,3 +40,9 @@ TSunPlace SunPlaceFromSettings();
 // A limit text such as "06:30:00"; empty, the blank mask "  :  :  " and anything that does not
 // read as a time of day give no limit.
 std::optional<TDateTime> SunLimitFromText(const QString& text);
+
+// The place typed in the sun-time settings: longitude and latitude read with "." or "," as the
+// decimal separator, each within its range (|longitude| <= 180, |latitude| <= 90); nothing when
+// either fails, so that a half-typed place is never stored.
+std::optional<std::pair<double, double>> ReadSunPlace(const QString& longitude,
+                                                      const QString& latitude);

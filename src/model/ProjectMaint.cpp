@@ -284,10 +284,10 @@ QString withoutQuotedText(const QString& line) {
 }
 }  // namespace
 
-QList<ObjectReference> ScanObjectReferences(const QString& objectName, bool everyOccurrence) {
+QList<ObjectReference> ScanObjectReferences(const QString& objectName) {
     QList<ObjectReference> hits;
     if (objectName.isEmpty()) return hits;
-    const QString wanted = objectName.toUpper();
+    const qsizetype length = objectName.size();
     for (const auto& row : ObjectList) {
         const TPSObj* o = row.item.Get();
         if (!o || o->ObjName.compare(objectName, Qt::CaseInsensitive) == 0) continue;
@@ -297,10 +297,11 @@ QList<ObjectReference> ScanObjectReferences(const QString& objectName, bool ever
             const bool comment = TrimLeadingBlanks(line).startsWith(QStringLiteral("-**"));
             if (!comment) {
                 const QString searched = withoutQuotedText(line);
-                const QString upper = searched.toUpper();
-                for (qsizetype at = upper.indexOf(wanted); at >= 0;
-                     at = everyOccurrence ? upper.indexOf(wanted, at + 1) : -1) {
-                    const qsizetype after = at + wanted.size();
+                // Letter case is folded character by character: "ß" never becomes "SS", so
+                // positions stay those of the line.
+                for (qsizetype at = searched.indexOf(objectName, 0, Qt::CaseInsensitive); at >= 0;
+                     at = searched.indexOf(objectName, at + 1, Qt::CaseInsensitive)) {
+                    const qsizetype after = at + length;
                     const QChar next = after < searched.size() ? searched.at(after) : QChar(u' ');
                     if ((at == 0 || NameDelimChars.Contains(searched.at(at - 1))) &&
                         (next == u'.' || NameDelimChars.Contains(next))) {

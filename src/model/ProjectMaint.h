@@ -51,12 +51,10 @@ struct ObjectReference {
     int Position = -1;
 };
 // Every macro line of the other objects that names `objectName` as a word (letter case ignored),
-// in list order. Comment lines ("-**") and quoted text do not count. The references list tests
-// only the first occurrence in a line; a check before deleting the object passes
-// `everyOccurrence`, since a name that first appears inside a longer word ("Lichter:=1;
-// Licht:=0") is still used by that line, and deleting it would leave the macro naming nothing.
-QList<ObjectReference> ScanObjectReferences(const QString& objectName,
-                                            bool everyOccurrence = false);
+// in list order. Comment lines ("-**") and quoted text do not count. Every occurrence in a line
+// is tested, since a name that first appears inside a longer word ("Lichter:=1; Licht:=0") is
+// still used by that line; the position is that of the first occurrence standing as a word.
+QList<ObjectReference> ScanObjectReferences(const QString& objectName);
 
 // Prepares an object's device address for a run.
 void BindObjectAddress(TPSObj& obj);

@@ -425,6 +425,10 @@ void SetProgramDir(const QString& dir) {
     applyFolders();
 }
 
+void ApplyFolderSettings() {
+    applyFolders();
+}
+
 void InitProgramPaths() {
     ProgramPath = QCoreApplication::applicationFilePath();
     SetProgramDir(QCoreApplication::applicationDirPath());

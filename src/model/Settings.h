@@ -159,6 +159,9 @@ void InitProgramPaths();
 void SetProgramDir(const QString& dir);
 // Every record back to its defaults (the folders too); for tests and a new start.
 void ResetSettings();
+// `BmpDir` and `DataDir` again from `DIRBMP` and `DIRDAT`: a blank one ("", "\\" or "/") is the
+// program's own folder.
+void ApplyFolderSettings();
 
 // The seed file beside the program: ProgramDir + base name + ".INI".
 QString IniSeedFileName();

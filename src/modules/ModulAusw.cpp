@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editing/RelObj.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueText.h"
 #include "model/Globals.h"
@@ -46,7 +47,6 @@ constexpr char kNoName[] = "Kein Name eingegeben";
 constexpr char kAskDelete[] = "Soll das Modul wirklich gelöscht werden?";
 constexpr char kAskDeleteAll[] = "Es sollen alle Module gelöscht werden, wollen Sie fortfahren?";
 constexpr char kModuleInUse[] = "Das Modul wird verwendet und kann nicht gelöscht werden";
-constexpr char kReferencesHeading[] = "%1  wird in folgenden Makros verwendet:";
 constexpr char kNoDialogYet[] =
     "Modul \"%1\": der Dialog zum Bearbeiten von %2 ist in dieser Version noch nicht verfügbar";
 constexpr char kNamePrompt[] = "Bezeichnung für das Modul";
@@ -512,22 +512,18 @@ void TModulAuswF::EditModulBtnClick() {
 bool TModulAuswF::CheckModuleUnused(const PPSModul& module) {
     const TPSModul* m = module.Get();
     if (!m) return true;
+    TRelObjF references(this);
     for (const PDevice& dh : m->Devices) {
         const TDevice* d = dh.Get();
         const TPSObj* o = d ? d->ObjHandle.Get() : nullptr;
         if (!o) continue;
-        const QList<ObjectReference> refs = ScanObjectReferences(o->ObjName, true);
-        if (refs.isEmpty()) continue;
-        const QString caption = QString::fromUtf8(kModuleInUse);
-        if (ModuleSelection.ShowReferences)
-            return ModuleSelection.ShowReferences(this, caption, o->ObjName);
-        QStringList lines{caption, QString(),
-                          QString::fromUtf8(kReferencesHeading).arg(o->ObjName)};
-        for (const ObjectReference& r : refs)
-            if (const TPSObj* holder = r.Object.Get())
-                lines << holder->ObjName + QStringLiteral("  :  ") + r.Text;
-        ShowErrorBox(lines.join(u'\n'));
-        return false;
+        references.ObjectName = o->ObjName;
+        references.ScanReferences();
+        if (references.RefCount <= 0) continue;
+        references.setWindowTitle(QString::fromUtf8(kModuleInUse));
+        references.exec();
+        // Closed by a double click on its heading: the user deletes in spite of the references.
+        return references.RefCount < 0;
     }
     return true;
 }

@@ -73,11 +73,6 @@ struct ModuleSelectionHooks {
     std::function<void()> FillObjectList;  // the settings window's object list
     std::function<void()> RefreshRunView;  // the run view, after the window closes
     std::function<void()> RepaintRunView;  // when the window goes at program end
-    // Shows the list of macros that use an object (caption, object name) and returns true when
-    // the user chose to delete in spite of them. Without it the references are shown in a box
-    // and the module stays.
-    std::function<bool(QWidget* owner, const QString& caption, const QString& objectName)>
-        ShowReferences;
     // Opens a module's dialog modally; false when no dialog of that family exists yet.
     std::function<bool(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                        int32_t typeCode)>

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <cmath>
 
+#include "editing/MacroText.h"
 #include "engine/EngineGlobals.h"
 #include "engine/IntRunEngine.h"
 #include "link/CommCon.h"
@@ -42,6 +43,7 @@
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/ErrorTrap.h"
+#include "shell/Password.h"
 #include "shell/ShellGlobals.h"
 #include "view/Intrun.h"
 #include "view/MsgList.h"
@@ -174,9 +176,11 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
         action(Projekt, "Speichern1", QStringLiteral("&Speichern"), &TMainF::Speichern1Click);
     Speichernunter1 = action(Projekt, "Speichernunter1", QStringLiteral("Speichern &unter..."),
                              &TMainF::Speichernunter1Click);
-    // Printing and the passwords have no entry in this configuration.
+    // Printing has no entry in this configuration. The passwords keep theirs: without it a
+    // project's master password would lock the program with no way to give it.
     Drucken1 = action(Projekt, "Drucken1", QStringLiteral("&Drucken..."), nullptr);
-    Sicherheit1 = action(Projekt, "Sicherheit1", QStringLiteral("S&icherheit..."), nullptr);
+    Sicherheit1 =
+        action(Projekt, "Sicherheit1", QStringLiteral("S&icherheit..."), &TMainF::Sicherheit1Click);
     UpdateMp = action(Projekt, "UpdateMp", QStringLiteral("Update..."), &TMainF::UpdateMpClick);
     EndApp = action(Projekt, "EndApp", QStringLiteral("B&eenden"), &TMainF::EndAppClick);
 
@@ -343,12 +347,13 @@ void TMainF::FormCreate() {
     ProgramStartTime = Now();
     RecTimer->start();
     // 10. Entries of this configuration that never show.
-    for (QAction* a : {Drucken1, Sicherheit1, AllInterfacesMnP}) a->setVisible(false);
+    for (QAction* a : {Drucken1, AllInterfacesMnP}) a->setVisible(false);
     Extras1->menuAction()->setVisible(false);
     for (QAction* a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == Hdw2Btn) a->setVisible(false);
     Hdw2Btn->setVisible(false);
     QApplication::instance()->installEventFilter(this);
+    InstallObjectEditorPort(this);
 }
 
 void TMainF::FormDestroy() {
@@ -356,6 +361,7 @@ void TMainF::FormDestroy() {
     destroyed_ = true;
     if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
     SetExceptionHandler(nullptr);
+    InstallObjectEditorPort(nullptr);
     if (EinstData.WRITEMSGFILE) CloseMsgFile();
     ATimer->stop();
     RecTimer->stop();
@@ -661,7 +667,9 @@ bool TMainF::StartExecution() {
         error.Line >= 0 && error.Line < obj->Pgm.size() ? obj->Pgm.at(error.Line) : QString();
     // A manual line carries one mark before its statement, a generated line two.
     const bool manual = line.size() < 2 || (line.at(1) != u'&' && line.at(1) != u'#');
-    if (manual && EditObject(*obj, error.Code, 1, error.Pos)) return false;
+    // The editor selects the failing line by its position in the macro's own text.
+    const int position = EditorErrorPosition(obj->Pgm, error.Code, error.Line, error.Pos);
+    if (manual && EditObject(*obj, error.Code, 1, static_cast<int16_t>(position))) return false;
     ShowErrorBox(QStringLiteral("Fehler im Makro %1 Zeile %2 - Programm kann nicht ausgeführt "
                                 "werden.\nFehlercode %3\nAnweisung: %4 ")
                      .arg(obj->ObjName)
@@ -830,6 +838,14 @@ void TMainF::Info1Click() {
 void TMainF::ATimerTimer() {
     const QStringList lines = MessageLines();
     StatusPanel1->setText(lines.isEmpty() ? QString() : lines.last());
+}
+
+void TMainF::Sicherheit1Click() {
+    {
+        TPasswordF dialog(this);
+        dialog.exec();
+    }
+    ApplyProtection();
 }
 
 void TMainF::ApplyProtection() {

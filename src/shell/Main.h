@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "editing/EditingGlobals.h"
 #include "engine/RunPorts.h"
 
 class QAction;
@@ -45,7 +46,7 @@ struct MainWindowHooks {
 };
 extern MainWindowHooks MainHooks;
 
-class TMainF : public QMainWindow, public TRunShellPort {
+class TMainF : public QMainWindow, public TRunShellPort, public TObjectEditorPort {
     Q_OBJECT
 public:
     explicit TMainF(QWidget* parent = nullptr);
@@ -141,9 +142,10 @@ public:
     void Hilfetexte1Click();
     void Info1Click();
     void ATimerTimer();
+    void Sicherheit1Click();
     void ApplyProtection();
     // Opens the object editor; false when the user's rights or a missing editor refuse it.
-    bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos);
+    bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) override;
 
     // The error trap's handler.
     void AppException(const TTrappedException& trapped);

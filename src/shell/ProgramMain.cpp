@@ -3,12 +3,14 @@
 #include "shell/ProgramMain.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QToolButton>
 #include <QTranslator>
 #include <memory>
 
+#include "editing/EditMakro.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
@@ -16,9 +18,11 @@
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/Eingabe.h"
+#include "shell/Einstell.h"
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
+#include "view/AnwSim.h"
 #include "view/CommCon.h"
 #include "view/CommK8055.h"
 #include "view/HdwInterf.h"
@@ -113,9 +117,11 @@ void CreateProgramWindows() {
     // that it is never raised over them.
     CreateMessageForms(MainF);
     EnsureModulAuswF(MainF);
+    InstallSettingsWindow();
     EnsureEingabeF();
     if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
     EnsureCancelF();
+    EnsureEditMakroF();
     if (!CommConF) {
         CommConF = new TCommConF;
         IntRunF->AttachTransport(CommConF);
@@ -138,7 +144,37 @@ QTranslator* InstallGermanQtTexts() {
     return translator.release();
 }
 
+void InstallSettingsWindow() {
+    EnsureEinstellF();
+    MainHooks.SettingsWindow = [] { return static_cast<QWidget*>(EinstellF); };
+    MainHooks.ShowSettings = [] {
+        if (EinstellF) EinstellF->ShowSettings();
+    };
+    MainHooks.FillObjectList = [] {
+        if (EinstellF) EinstellF->FillObjectList();
+    };
+    MainHooks.SunDisplayBoxes = [](bool rise, bool set) {
+        if (!EinstellF) return;
+        EinstellF->AnzSACB->setChecked(rise);
+        EinstellF->AnzSUCB->setChecked(set);
+    };
+    MainHooks.OpenPresenceEditor = [] {
+        TAnwSimF dialog(MainF);
+        dialog.exec();
+    };
+    ModuleSelection.FillObjectList = [] {
+        if (EinstellF) EinstellF->FillObjectList();
+    };
+}
+
 void FreeProgramWindows() {
+    ModuleSelection.FillObjectList = nullptr;
+    for (auto* hook : {&MainHooks.ShowSettings, &MainHooks.FillObjectList}) *hook = nullptr;
+    MainHooks.SettingsWindow = nullptr;
+    MainHooks.SunDisplayBoxes = nullptr;
+    MainHooks.OpenPresenceEditor = nullptr;
+    delete EinstellF;
+    EinstellF = nullptr;
     ModuleSelection.RefreshRunView = nullptr;
     ModuleSelection.RepaintRunView = nullptr;
     freeInterfaceWindows();
@@ -149,6 +185,7 @@ void FreeProgramWindows() {
     CommConF = nullptr;
     delete CancelF;
     CancelF = nullptr;
+    FreeEditMakroF();
     delete NoBreakMessF;
     NoBreakMessF = nullptr;
     delete EingabeF;

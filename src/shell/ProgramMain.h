@@ -22,3 +22,6 @@ void FreeProgramWindows();
 // machine's language, since the program speaks German throughout. The translator installed, owned
 // by the application; null when the translations are not installed.
 QTranslator* InstallGermanQtTexts();
+
+// Makes the settings window and lets the main window and the module selection reach it.
+void InstallSettingsWindow();

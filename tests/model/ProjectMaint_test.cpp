@@ -386,7 +386,7 @@ TEST_F(ProjectMaintTest, ReferenceScanFindsWholeWordsOutsideCommentsAndQuotes) {
         {"-** Rollo bleibt zu",           nullptr,                 0},
         {"-Rollo:=1",                     "Rollo:=1",              22},
         {"-&Rollo runterfahren",          "Rollo runterfahren",    -1},
-        {"-Rollos:=Rollo",                nullptr,                 0},  // only the first occurrence counts
+        {"-Rollos:=Rollo",                "Rollos:=Rollo",         40},  // a later occurrence counts
         {"-x:=\"Rollo\"",                 nullptr,                 0},
         {"-Anzeige:=\"a\"+Rollo",          "Anzeige:=  +Rollo",     71},
         {"-Rollo.Wert:=1",                "Rollo.Wert:=1",         79},
@@ -408,12 +408,6 @@ TEST_F(ProjectMaintTest, ReferenceScanFindsWholeWordsOutsideCommentsAndQuotes) {
     expected.append({"Andere: WENN ROLLO eingeschaltet DANN", 7});
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(ScanObjectReferences("Szene").isEmpty());
-
-    // Before a delete every occurrence counts: the line still uses the object.
-    const QList<ObjectReference> all = ScanObjectReferences("rollo", true);
-    ASSERT_EQ(all.size(), hits.size() + 1);
-    EXPECT_EQ(all.at(2).Text, "Rollos:=Rollo");
-    EXPECT_EQ(all.at(2).Position, 40);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "ModuleFixture.h"
+#include "editing/RelObj.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
@@ -269,43 +273,59 @@ TEST_F(ModuleDeletionTest, DeletingAModuleLeavesNothingThatNamesItsObjects) {
     expectNoDanglingHandles();
 }
 
+// What the reference list showed when the module selection opened it.
+struct ReferenceListSeen {
+    QString caption, heading;
+    QStringList lines;
+};
+
+// Answers the next reference list: a plain OK, or a double click on its heading (the user insists
+// on deleting). Any other modal window is closed, so that a wrong window cannot hang the test.
+void answerReferenceList(bool insist, ReferenceListSeen& seen) {
+    QTimer::singleShot(0, [insist, &seen] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* refs = qobject_cast<TRelObjF*>(modal);
+        if (!refs) {
+            if (modal) modal->close();
+            return;
+        }
+        seen = {refs->windowTitle(), refs->HeadLab->text(), texts(refs->RelObjLB)};
+        if (insist)
+            QTest::mouseDClick(refs->HeadLab, Qt::LeftButton);
+        else
+            refs->BitBtn1->click();
+    });
+}
+
 TEST_F(ModuleDeletionTest, ANameThatFirstAppearsInsideALongerWordStillKeepsTheModule) {
     ObjectList.Objects(ObjectList.IndexOf("Szene"))->Pgm = {"-Licht_Flurlampe:=1; Licht_Flur:=0"};
     selectModule("Licht Flur");
-    answerBoxes({IdYes});
+    ReferenceListSeen seen;
+    answerReferenceList(false, seen);
     click(window->DelModulBtn);
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_TRUE(boxes().first().startsWith("Das Modul wird verwendet und kann nicht gelöscht werden"));
+    EXPECT_EQ(seen.lines, QStringList{"Szene  :  Licht_Flurlampe:=1; Licht_Flur:=0"});
+    EXPECT_TRUE(boxes().isEmpty());
     EXPECT_GE(ModuleList.IndexOf("Licht Flur"), 0);
 }
 
 TEST_F(ModuleDeletionTest, AModuleAMacroUsesStaysUnlessTheUserInsists) {
     selectModule("Rollo");
+    ReferenceListSeen seen;
+    answerReferenceList(false, seen);
     click(window->DelModulBtn);
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().first(),
-              "Das Modul wird verwendet und kann nicht gelöscht werden\n\n"
-              "Rollo  wird in folgenden Makros verwendet:\nSzene  :  Rollo runterfahren");
+    EXPECT_EQ(seen.caption, "Das Modul wird verwendet und kann nicht gelöscht werden");
+    EXPECT_EQ(seen.heading, "Rollo  wird in folgenden Makros verwendet:");
+    EXPECT_EQ(seen.lines, QStringList{"Szene  :  Rollo runterfahren"});
+    EXPECT_TRUE(boxes().isEmpty());
     EXPECT_GE(ModuleList.IndexOf("Rollo"), 0);
     EXPECT_EQ(objectListFills, 1);
 
-    // The reference list, once there, decides: a plain close keeps the module, insisting deletes.
-    QStringList shownFor;
-    bool insist = false;
-    ModuleSelection.ShowReferences = [&](QWidget* owner, const QString& caption,
-                                         const QString& name) {
-        EXPECT_EQ(owner, window.get());
-        EXPECT_EQ(caption, "Das Modul wird verwendet und kann nicht gelöscht werden");
-        shownFor << name;
-        return insist;
-    };
+    // A double click on the list's heading deletes in spite of the references.
+    ReferenceListSeen insisted;
+    answerReferenceList(true, insisted);
     answerBoxes({IdYes});
     click(window->DelModulBtn);
-    EXPECT_TRUE(boxes().isEmpty());
-    EXPECT_GE(ModuleList.IndexOf("Rollo"), 0);
-    insist = true;
-    click(window->DelModulBtn);
-    EXPECT_EQ(shownFor, (QStringList{"Rollo", "Rollo"}));
+    EXPECT_EQ(insisted.lines, seen.lines);
     EXPECT_EQ(boxes(), QStringList{"Soll das Modul wirklich gelöscht werden?"});
     EXPECT_LT(ModuleList.IndexOf("Rollo"), 0);
     expectNoDanglingHandles();

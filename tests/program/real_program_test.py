@@ -2,7 +2,8 @@
 """The real program under a real X server (Xvfb, started here and ended by its pid), driven by
 keyboard through xdotool as a user would: a first start with an empty settings folder begins
 "NEU" with the module selection; the fixture project is opened, a run started and ended, the
-project saved and the program closed from its menu with the settings written; the saved project
+project saved, a switch of the settings window changed and the program closed from its menu
+with the settings written; the saved project
 loads equal to the fixture. A second start with a damaged last project shows the load error and
 leaves the file as it was.
 
@@ -164,13 +165,36 @@ def main():
         keys(display, main_window, "alt+p", "s")
         check(wait_for(lambda: os.path.exists(folder + "/Haus.SPB")),
               "saving made the backup copy first")
+        # A switch of the settings window, changed by its own key: it lasts over the restarts.
+        keys(display, main_window, "alt+k", "e")
+        settings_window = wait_window(display, "^Einstellungen")
+        check(settings_window is not None, "Konfigurieren / Einstellungen shows the settings window")
+        if settings_window:
+            # "&M" names both the macros page and the hint switch, and the page wins; the switch
+            # is reached from the one above it, turned on and off again by its own key.
+            keys(display, settings_window, "alt+g", "alt+l", "alt+l", "Tab", "space", "Escape")
+            check(wait_gone(display, "^Einstellungen"), "Escape closes the settings window")
+        # Turning a page of the settings window counts as a change of the project, so the close
+        # asks whether to save it; "Nein" keeps the copy saved above.
+        before = set(xdo(display, "search", "--onlyvisible", "--name", "^" + TITLE + "$").split())
         keys(display, main_window, "alt+p", "e")
+        question = None
+        if wait_for(lambda: program.poll() is not None or new_windows(display, before), 10):
+            question = (new_windows(display, before) or [None])[-1]
+        check(question is not None, "the close asks to save the changed project")
+        if question:
+            keys(display, question, "alt+n")
         try:
             rc = program.wait(20)
         except subprocess.TimeoutExpired:
             rc = None
         check(rc == 0, "Projekt / Beenden ends the program (exit code %s)" % rc)
         values = settings(folder)
+        check(values.get("SHOWHINT") in ("false", "0"),
+              "the hint switch turned off in the settings window is stored (%s)" %
+              values.get("SHOWHINT"))
+        check(values.get("STARTLASTPGM") in (None, "false", "0"),
+              "the switch above it is off again (%s)" % values.get("STARTLASTPGM"))
         check(values.get("LOADFILE") == project, "the settings name the project as the last one")
         check("RTG" in values and "MWTOP" in values, "the settings were written at the close")
         r = subprocess.run([TEST_SHELL, "--gtest_filter=SavedProject.*"],
@@ -206,6 +230,8 @@ def main():
         except subprocess.TimeoutExpired:
             rc = None
         check(rc == 0, "the program closes after the load error (exit code %s)" % rc)
+        check(settings(folder).get("SHOWHINT") in ("false", "0"),
+              "the hint switch is still off after a restart")
         check(open(project, "rb").read() == damaged, "the damaged project file is kept as it was")
 
         # The automation switches act and end the program before any window is made.
@@ -227,6 +253,11 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
     print("%d failed" % len(failures))
     return 1 if failures else 0
+
+
+def new_windows(display, before):
+    found = xdo(display, "search", "--onlyvisible", "--name", "^" + TITLE + "$").split()
+    return [w for w in found if w not in before]
 
 
 def visible_titles(display):

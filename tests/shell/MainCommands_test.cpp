@@ -474,13 +474,13 @@ TEST_F(MainCommands, WindowsOpenedFromTheMainWindowStayAboveIt) {
 
 TEST_F(MainCommands, PresenceSimulationEnsuresItsObject) {
     started();
+    int opened = 0;
+    MainHooks.OpenPresenceEditor = [&] { ++opened; };  // the editor is modal
     MainF->Anwesenheitssimulation1->trigger();
     EXPECT_LT(ObjectList.IndexOf("Anwesenheitssimulation"), 0);
     AnwSimList.Add("1;08:00;09:00;Flur");
-    bool opened = false;
-    MainHooks.OpenPresenceEditor = [&] { opened = true; };
     MainF->Anwesenheitssimulation1->trigger();
-    EXPECT_TRUE(opened);
+    EXPECT_EQ(opened, 2);
     const int i = ObjectList.IndexOf("Anwesenheitssimulation");
     ASSERT_GE(i, 0);
     EXPECT_EQ(AnwSimObject, ObjectList.Objects(i));

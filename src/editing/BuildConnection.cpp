@@ -1,0 +1,70 @@
+// TBuildConnectionF: the dial-up statement dialog, which lists the connection names of the
+// dial-up service and builds the dial-up statement.
+#include "editing/BuildConnection.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editing/StatementText.h"
+#include "engine/MacroServices.h"
+#include "resources/StringTable.h"
+#include "view/Intrun.h"
+
+QString BuildDialUpStatement(const QString& entry) {
+    return LoadStr(65109) + QStringLiteral("(\"") + entry + QStringLiteral("\")");
+}
+
+QStringList ListableDialUpEntries(const QStringList& entries) {
+    QStringList out;
+    for (const QString& e : entries)
+        if (!e.isEmpty() && IsQuotableText(e)) out << e;
+    return out;
+}
+
+TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMacroServices* services) : QDialog(owner) {
+    setObjectName(QStringLiteral("BuildConnectionF"));
+    setWindowTitle(QStringLiteral("Verbindung herstellen"));
+    auto* label = new QLabel(QStringLiteral("Verbindung auswählen"), this);
+    ConnectionsLB = new QListWidget(this);
+    ConnectionsLB->setObjectName(QStringLiteral("ConnectionsLB"));
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    BitBtn1 = new QPushButton(QStringLiteral("Abbrechen"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(BitBtn1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(ConnectionsLB);
+    layout->addLayout(buttons);
+
+    if (!services) services = IntRunF ? IntRunF->Engine.Macro : DefaultMacroServices();
+    // The phonebook is read once, here.
+    const QStringList entries = ListableDialUpEntries(services->DialUpEntries());
+    ConnectionsLB->addItems(entries);
+    if (entries.isEmpty()) {
+        HasEntries = false;
+        ConnectionsLB->addItems({QStringLiteral("Keine Verbindungen definiert"),
+                                 QStringLiteral("Definieren Sie mindestens eine"),
+                                 QStringLiteral("Verbindung in der Systemsteuerung")});
+    }
+    connect(OKBtn, &QPushButton::clicked, this, [this] {
+        OKBtnClick();
+        accept();
+    });
+    // A double click only builds the statement; the dialog closes with its buttons.
+    connect(ConnectionsLB, &QListWidget::itemDoubleClicked, this, &TBuildConnectionF::OKBtnClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TBuildConnectionF::OKBtnClick() {
+    const QListWidgetItem* item = ConnectionsLB->currentItem();
+    Statement =
+        item && item->isSelected() && HasEntries ? BuildDialUpStatement(item->text()) : QString();
+}

@@ -1,0 +1,32 @@
+// The dial-up statement dialog: one of the dial-up service's connection names chosen, the
+// dial-up statement out.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QListWidget;
+class QPushButton;
+class TMacroServices;
+
+// "VERBINDUNGSAUFBAU" + "(" + '"' + name + '"' + ")".
+QString BuildDialUpStatement(const QString& entry);
+// The names a dialog lists: those that can stand between the statement's double quotes.
+QStringList ListableDialUpEntries(const QStringList& entries);
+
+class TBuildConnectionF : public QDialog {
+    Q_OBJECT
+public:
+    // `services` gives the connection names; by default the run engine's services.
+    explicit TBuildConnectionF(QWidget* owner = nullptr, TMacroServices* services = nullptr);
+
+    bool HasEntries = true;
+    QString Statement;
+
+    QListWidget* ConnectionsLB;
+    QPushButton* OKBtn;
+    QPushButton* BitBtn1;
+
+    void OKBtnClick();
+};

@@ -1,0 +1,903 @@
+// TEditMakroF: the menu macro editor with its statement list, blocks, sections and statement
+// dialogs, and the pure rules of indentation, blocks and section lines.
+#include "editing/EditMakro.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editing/BuildConnection.h"
+#include "editing/MakroSelectFile.h"
+#include "editing/MakroWait.h"
+#include "editing/ObjAction.h"
+#include "editing/SelectMakro.h"
+#include "editing/SendEMail.h"
+#include "editing/StatementText.h"
+#include "editing/WennBed.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "resources/StringTable.h"
+#include "view/ExtInp1.h"
+
+TEditMakroF* EditMakroF = nullptr;
+
+namespace {
+
+const QString kEndWord = QStringLiteral("wenn-Block-Ende");
+const QString kNoChange =
+    QStringLiteral("Diese Anweisung kann nicht geändert sondern nur gelöscht werden");
+const QString kNoMovingIntoBlocks = QStringLiteral(
+    "Wenn-Blöcke dürfen nicht ineinander geschoben werden - Operation nicht ausgeführt");
+const QString kController = QStringLiteral("TQW25k-Raumregler");
+
+QString Stripped(const QString& entry) {
+    qsizetype i = 0;
+    while (i < entry.size() && entry[i] == u' ') ++i;
+    return entry.mid(i);
+}
+
+// index  item                        statement source
+enum class Source {
+    Wait,
+    AudioFile,
+    RunMacro,
+    StartMacro,
+    Mail,
+    FetchMail,
+    Program,
+    DialUp,
+    HangUp,
+    NoSend
+};
+struct AnwItem {
+    const char* item;
+    Source source;
+};
+constexpr AnwItem kAnwItems[] = {
+    {"warten", Source::Wait},
+    {"Audio-Datei abspielen", Source::AudioFile},
+    {"Makro ausführen", Source::RunMacro},
+    {"Makro starten", Source::StartMacro},
+    {"e-mail senden", Source::Mail},
+    {"e-mails holen", Source::FetchMail},
+    {"Windows-Programm starten", Source::Program},
+    {"Verbindungsaufbau", Source::DialUp},
+    {"Verbindungsende", Source::HangUp},
+    {"NoSend", Source::NoSend},
+};
+
+}  // namespace
+
+bool IsBlockStart(const QString& entry) {
+    return Stripped(entry).startsWith(QStringLiteral("wenn "));
+}
+bool IsBlockEnd(const QString& entry) {
+    return Stripped(entry).startsWith(kEndWord);
+}
+bool IsElseLine(const QString& entry) {
+    return Stripped(entry).startsWith(QStringLiteral("sonst"));
+}
+
+QStringList ReindentEntries(const QStringList& entries) {
+    QStringList out;
+    int depth = 0;
+    for (const QString& e : entries) {
+        const QString text = Stripped(e);
+        if (IsBlockEnd(text)) --depth;
+        const int level = IsElseLine(text) ? depth - 1 : depth;
+        out << QString(2 * std::max(level, 0), u' ') + text;
+        if (IsBlockStart(text)) ++depth;
+    }
+    return out;
+}
+
+int BlockBalance(const QStringList& entries) {
+    int balance = 0;
+    for (const QString& e : entries) balance += IsBlockStart(e) ? 1 : IsBlockEnd(e) ? -1 : 0;
+    return balance;
+}
+
+std::optional<QString> NormalizeBound(const QString& bound) {
+    QString b = bound.trimmed();
+    const qsizetype dot = b.indexOf(u'.');
+    if (dot >= 0) b[dot] = u',';
+    if (!b.contains(u',')) b += QStringLiteral(",0");
+    static const QRegularExpression kNumber(QStringLiteral("^-?\\d+,\\d*$"));
+    if (b.size() > 8 || !kNumber.match(b).hasMatch()) return std::nullopt;
+    return b;
+}
+
+QString SectionHeadOf(int editMode, const QString& kind, const QString& from, const QString& to) {
+    if (editMode == 3) return QStringLiteral("-&%SA;VW:") + from + QStringLiteral(";BW:") + to;
+    return QStringLiteral("-&%SB;") + kind;
+}
+
+QStringList SectionLines(const QString& codeName, int editMode, const QString& kind,
+                         const QString& from, const QString& to, const QStringList& entries) {
+    QString tail;
+    if (editMode == 3)
+        tail = u' ' + LoadStr(65137) + u' ' + from + u' ' + LoadStr(65136) + u' ' + to + u' ' +
+               LoadStr(65163);
+    else
+        tail = LoadStr(kind == u"AB" ? 65045 : 65047) + LoadStr(65163);  // " EINGESCHALTET "
+    QStringList lines{
+        SectionHeadOf(editMode, kind, from, to),
+        QStringLiteral("-#") + LoadStr(65162) + u' ' + BlanksToUnderscores(codeName) + tail};
+    for (const QString& e : entries) lines << QStringLiteral("-&") + e;
+    lines << QStringLiteral("-#") + LoadStr(65165) << QStringLiteral("-&%E");
+    return lines;
+}
+
+TFoundSection FindSection(const QStringList& pgm, const QString& head) {
+    TFoundSection found;
+    const int start = static_cast<int>(pgm.indexOf(head));
+    if (start < 0) return found;
+    for (int i = start + 1; i < pgm.size(); ++i) {
+        const QString& line = pgm[i];
+        if (line.size() >= 4 && line[2] == u'%' && line[3] == u'E') {
+            found.head = start;
+            found.end = i;
+            return found;
+        }
+        if (line.size() < 2 || line[1] != u'#') found.entries << line.mid(2).left(1024);
+    }
+    return {};  // no end marker: the section counts as not found
+}
+
+TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("EditMakroF"));
+    setWindowTitle(QStringLiteral("Makro-Anweisungen über Menü erstellen"));
+    const auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    const auto button = [&](const char* name, const char* text, const char* hint) {
+        auto* b = named(new QPushButton(QString::fromUtf8(text), this), name);
+        if (hint) b->setToolTip(QString::fromUtf8(hint));
+        return b;
+    };
+
+    HeadPnl = named(new QWidget(this), "HeadPnl");
+    MakroNamLb = named(new QLabel(HeadPnl), "MakroNamLb");
+    MakroNamLb->setAlignment(Qt::AlignCenter);
+    MakroNamLb->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    TxtBisLb = named(new QLabel(QStringLiteral("bis"), HeadPnl), "TxtBisLb");
+    Wert1Edt = named(new TFloatInp(HeadPnl), "Wert1Edt");
+    Wert2Edt = named(new TFloatInp(HeadPnl), "Wert2Edt");
+    for (TFloatInp* e : {Wert1Edt, Wert2Edt}) {
+        e->setMaxLength(8);
+        e->setFixedWidth(80);
+        e->hide();
+    }
+    TxtBisLb->hide();
+    auto* head = new QHBoxLayout(HeadPnl);
+    head->addWidget(MakroNamLb, 1);
+    head->addWidget(Wert1Edt);
+    head->addWidget(TxtBisLb);
+    head->addWidget(Wert2Edt);
+
+    AnwBox = named(new QListWidget(this), "AnwBox");
+    AnwBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AnwBox->setMinimumSize(420, 300);
+    NewAnwEdt = named(new QLineEdit(AnwBox->viewport()), "NewAnwEdt");
+    NewAnwEdt->hide();
+
+    AktionPnl = named(new QWidget(this), "AktionPnl");
+    ObjOptionBtn = named(new QPushButton(QStringLiteral("&Optionen"), AktionPnl), "ObjOptionBtn");
+    ObjOptionBtn->hide();
+    ObjektCB = named(new QComboBox(AktionPnl), "ObjektCB");
+    ObjektCB->setToolTip(QStringLiteral("Objekt-Zustand oder -Wert verändern"));
+    ObjektCB->setMinimumWidth(200);
+    AnwCB = named(new QComboBox(AktionPnl), "AnwCB");
+    AnwCB->setToolTip(QStringLiteral("Neue Anweisung erstellen"));
+    for (const AnwItem& a : kAnwItems) AnwCB->addItem(QString::fromUtf8(a.item));
+    AnwCB->setCurrentIndex(-1);
+    ifBtn = button("ifBtn", "&wenn-Bedingung", "wenn-Bedingung einfügen");
+    MoveUpBtn = button("MoveUpBtn", "▲", "Anweisung nach oben schieben");
+    MoveDownBtn = button("MoveDownBtn", "▼", "Anweisung nach unten schieben");
+    InsertAnw = button("InsertAnw", "Anweisung &einfügen", "Zeile einfügen");
+    EditBtn = button("EditBtn", "&Anweisung ändern", "vorhandene Anweisung verändern");
+    DelBtn = button("DelBtn", "Anweisung &löschen", "Anweisung löschen");
+    auto* actions = new QVBoxLayout(AktionPnl);
+    actions->addWidget(ObjOptionBtn);
+    actions->addWidget(new QLabel(QStringLiteral("Objekt schalten/steuern"), AktionPnl));
+    actions->addWidget(ObjektCB);
+    actions->addWidget(new QLabel(QStringLiteral("Anweisungen"), AktionPnl));
+    actions->addWidget(AnwCB);
+    actions->addWidget(ifBtn);
+    auto* moves = new QHBoxLayout;
+    moves->addWidget(MoveUpBtn);
+    moves->addWidget(MoveDownBtn);
+    actions->addLayout(moves);
+    actions->addWidget(InsertAnw);
+    actions->addWidget(EditBtn);
+    actions->addWidget(DelBtn);
+    actions->addStretch();
+
+    OptionPnl = named(new QWidget(this), "OptionPnl");
+    DefineAsButton =
+        named(new QCheckBox(QStringLiteral("Als &Knopf in Ansicht anzeigen"), OptionPnl),
+              "DefineAsButton");
+    ObjBez = named(new QLineEdit(OptionPnl), "ObjBez");
+    OKPnlBtn = named(new QPushButton(QStringLiteral("OK"), OptionPnl), "OKPnlBtn");
+    auto* options = new QGridLayout(OptionPnl);
+    options->addWidget(DefineAsButton, 0, 0, 1, 2);
+    options->addWidget(new QLabel(QStringLiteral("Knopf-Bezeichnung"), OptionPnl), 1, 0);
+    options->addWidget(ObjBez, 1, 1);
+    options->addWidget(OKPnlBtn, 2, 1, Qt::AlignRight);
+    OptionPnl->hide();
+
+    NoManChangeCB =
+        named(new QCheckBox(QStringLiteral("manuelle Änderungen temporär sperren"), this),
+              "NoManChangeCB");
+    // Changes go through the statement dialogs unless the setting allows manual ones.
+    NoManChangeCB->setChecked(true);
+    NoManChangeCB->hide();
+    OKBtn = button("OKBtn", "OK", nullptr);
+    OKBtn->setDefault(true);
+    CancelBtn = button("CancelBtn", "Abbrechen", nullptr);
+    HelpBtn = button("HelpBtn", "&Hilfe", nullptr);
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(AnwBox, 1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(AktionPnl);
+    side->addWidget(OptionPnl);
+    body->addLayout(side);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(NoManChangeCB);
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addWidget(HelpBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(HeadPnl);
+    layout->addLayout(body, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(StatusBar);
+    NameLabelWidth = static_cast<int16_t>(MakroNamLb->width());
+
+    connect(AnwBox, &QListWidget::itemClicked, this, [this] { UpdateSelection(); });
+    connect(AnwBox, &QListWidget::itemDoubleClicked, this, [this] { EditBtnClick(); });
+    connect(ObjektCB, &QComboBox::activated, this, &TEditMakroF::ObjektCBClick);
+    connect(AnwCB, &QComboBox::activated, this, &TEditMakroF::AnwCBClick);
+    connect(ifBtn, &QPushButton::clicked, this, &TEditMakroF::ifBtnClick);
+    connect(MoveUpBtn, &QPushButton::clicked, this, &TEditMakroF::MoveUpBtnClick);
+    connect(MoveDownBtn, &QPushButton::clicked, this, &TEditMakroF::MoveDownBtnClick);
+    connect(InsertAnw, &QPushButton::clicked, this, &TEditMakroF::InsertAnwClick);
+    connect(EditBtn, &QPushButton::clicked, this, &TEditMakroF::EditBtnClick);
+    connect(DelBtn, &QPushButton::clicked, this, &TEditMakroF::DelBtnClick);
+    connect(NewAnwEdt, &QLineEdit::editingFinished, this, [this] {
+        if (NewAnwEdt->isVisible()) NewAnwEdtExit();
+    });
+    connect(ObjOptionBtn, &QPushButton::clicked, this, &TEditMakroF::ObjOptionBtnClick);
+    connect(DefineAsButton, &QCheckBox::clicked, this, &TEditMakroF::DefineAsButtonClick);
+    connect(OKPnlBtn, &QPushButton::clicked, this, &TEditMakroF::OKPnlBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TEditMakroF::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("makr36zy")); });
+}
+
+// The list ---------------------------------------------------------------------------------------
+
+QStringList TEditMakroF::Entries() const {
+    QStringList out;
+    for (int i = 0; i < AnwBox->count(); ++i) out << AnwBox->item(i)->text();
+    return out;
+}
+int TEditMakroF::current() const {
+    return AnwBox->currentRow();
+}
+void TEditMakroF::setCurrent(int index) {
+    AnwBox->setCurrentRow(index, QItemSelectionModel::NoUpdate);
+}
+QList<int> TEditMakroF::selectedRows() const {
+    QList<int> rows;
+    for (int i = 0; i < AnwBox->count(); ++i)
+        if (AnwBox->item(i)->isSelected()) rows << i;
+    return rows;
+}
+void TEditMakroF::selectRow(int index, bool on) {
+    if (QListWidgetItem* item = AnwBox->item(index)) item->setSelected(on);
+}
+QString TEditMakroF::entry(int index) const {
+    const QListWidgetItem* item = AnwBox->item(index);
+    return item ? item->text() : QString();
+}
+void TEditMakroF::setEntry(int index, const QString& text) {
+    if (QListWidgetItem* item = AnwBox->item(index)) item->setText(text);
+}
+void TEditMakroF::insertEntry(int index, const QString& text) {
+    AnwBox->insertItem(index, text);
+}
+
+void TEditMakroF::Reindent() {
+    const QStringList lines = ReindentEntries(Entries());
+    for (int i = 0; i < lines.size(); ++i) setEntry(i, lines[i]);
+}
+
+void TEditMakroF::SelectCurrentOnly() {
+    AnwBox->clearSelection();
+    if (current() >= 0) selectRow(current());
+}
+
+void TEditMakroF::UpdateSelection() {
+    if (AnwBox->count() == 0) return;
+    StatusBar->clearMessage();
+    const int at = current();
+    if (selectedRows().size() > 1 || at < 0) return;
+    if (IsBlockStart(entry(at))) {
+        int nesting = 0;
+        for (int i = at + 1; i < AnwBox->count(); ++i) {
+            if (IsBlockStart(entry(i))) {
+                ++nesting;
+            } else if (IsBlockEnd(entry(i))) {
+                if (nesting > 0) {
+                    --nesting;
+                    continue;
+                }
+                selectRow(i);
+                setCurrent(i);
+                return;
+            }
+        }
+    } else if (IsBlockEnd(entry(at))) {
+        int nesting = 0;
+        for (int i = at - 1; i >= 0; --i) {
+            if (IsBlockEnd(entry(i))) {
+                ++nesting;
+            } else if (IsBlockStart(entry(i))) {
+                if (nesting > 0) {
+                    --nesting;
+                    continue;
+                }
+                selectRow(i);
+                return;
+            }
+        }
+    }
+}
+
+void TEditMakroF::InsertEmptyLine() {
+    if (AnwBox->count() == 0) return;
+    if (current() < 0) setCurrent(0);
+    const int at = current();
+    insertEntry(at, QString());
+    setCurrent(at);
+    Reindent();
+    SelectCurrentOnly();
+}
+
+void TEditMakroF::PutStatement(const QString& statement) {
+    if (current() >= 0 && current() < AnwBox->count() - 1) {
+        if (!entry(current()).trimmed().isEmpty()) {
+            setCurrent(current() + 1);
+            InsertEmptyLine();
+        }
+        setEntry(current(), statement);
+    } else {
+        AnwBox->addItem(statement);
+        setCurrent(AnwBox->count() - 1);
+    }
+    Reindent();
+}
+
+int TEditMakroF::CheckBlockRange(int a, int b) const {
+    const int n = AnwBox->count();
+    if (a < 0 || b < 0 || a >= n || b >= n) return 1;
+    const auto block = [&](int i) { return IsBlockStart(entry(i)) || IsBlockEnd(entry(i)); };
+    return block(a) && block(b) ? 2 : 0;
+}
+
+// Loading and writing back -----------------------------------------------------------------------
+
+void TEditMakroF::LoadStatements() {
+    if (!EditObj.Alive()) return;
+    // 1. The objects a statement can switch or set.
+    struct Row {
+        QString text;
+        int index;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        const PPSObj& o = ObjectList.Objects(i);
+        if (!o.Alive()) continue;
+        const int device = o->DevHandle.Alive() ? o->DevHandle->DID : -1;
+        const bool offered = o->HdwTyp == 1 || o->InternObj == 3 || o->InternObj == 1 ||
+                             o->ObjTypO == 9 || device == 2005 || device == 2051 ||
+                             (o->HdwTyp == 2 && device >= 1 && device <= 499 && o->Used);
+        if (!offered) continue;
+        const QString name = UnderscoresToBlanks(o->ObjName);
+        rows.push_back({name, i});
+        if (o->Typ == kController) rows.push_back({name + u'.' + LoadStr(64846), i});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
+    });
+    ObjektCB->clear();
+    for (const Row& r : rows) ObjektCB->addItem(r.text, r.index);
+    ObjektCB->setCurrentIndex(-1);
+
+    // 2. The head.
+    QString title = UnderscoresToBlanks(EditObj->ObjName);
+    if (EditMode == 2)
+        title +=
+            SectionKind == u"AE" ? QStringLiteral(" bei OK-Meldung") : QStringLiteral(" bei Alarm");
+    if (EditMode == 3) {
+        title += QStringLiteral(" Bereich von");
+        MakroNamLb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        TxtBisLb->show();
+        Wert1Edt->setText(RangeFrom);
+        Wert2Edt->setText(RangeTo);
+        Wert1Edt->show();
+        Wert2Edt->show();
+    }
+    MakroNamLb->setText(title);
+
+    // 3. to 5. The entries.
+    AnwBox->clear();
+    KeptLines.clear();
+    QStringList& pgm = EditObj->Pgm;
+    if (EditMode == 0) {
+        // Kept lines stay whole: cutting them would change the macro behind the user's back.
+        for (const QString& line : pgm) {
+            if (line.startsWith(QStringLiteral("-&")))
+                AnwBox->addItem(line.mid(2).left(1023));
+            else
+                KeptLines << line;
+        }
+    } else {
+        SectionHead = SectionHeadOf(EditMode, SectionKind, RangeFrom, RangeTo);
+        const TFoundSection found = FindSection(pgm, SectionHead);
+        if (found.head >= 0) {
+            for (int i = found.head; i <= found.end; ++i) pgm[i].prepend(u'$');
+            AnwBox->addItems(found.entries);
+        }
+    }
+    // 6. The first entry current.
+    if (AnwBox->count() > 0) {
+        setCurrent(0);
+        SelectCurrentOnly();
+        UpdateSelection();
+    }
+}
+
+void TEditMakroF::DeleteMarkedLines() {
+    if (!EditObj.Alive()) return;
+    EditObj->Pgm.removeIf([](const QString& line) { return line.startsWith(u'$'); });
+}
+
+void TEditMakroF::OKBtnClick() {
+    if (NewAnwEdt->isVisible() || !EditObj.Alive()) return;
+    QStringList& pgm = EditObj->Pgm;
+    if (EditMode == 0) {
+        pgm.clear();
+        for (const QString& e : Entries())
+            if (!e.trimmed().isEmpty()) pgm << QStringLiteral("-&") + e;
+        pgm << KeptLines;
+    } else {
+        std::optional<QString> from = RangeFrom, to = RangeTo;
+        if (EditMode == 3 && AnwBox->count() > 0) {
+            // A bound that does not fit its 8 characters would change the range silently.
+            from = NormalizeBound(Wert1Edt->text());
+            to = NormalizeBound(Wert2Edt->text());
+            if (!from || !to) {
+                ShowErrorBox(kBadNumber);
+                (from ? Wert2Edt : Wert1Edt)->setFocus();
+                return;
+            }
+        }
+        DeleteMarkedLines();
+        if (AnwBox->count() == 0) {
+            EditMode = 0;
+        } else {
+            if (EditMode == 3) {
+                RangeFrom = *from;
+                RangeTo = *to;
+                SectionHead = SectionHeadOf(EditMode, SectionKind, RangeFrom, RangeTo);
+            }
+            pgm << SectionLines(EditObj->ObjName, EditMode, SectionKind, RangeFrom, RangeTo,
+                                Entries());
+        }
+    }
+    Confirmed = true;
+    accept();
+}
+
+void TEditMakroF::showEvent(QShowEvent* event) {
+    Confirmed = false;
+    ObjOptionBtn->setVisible(EditObj.Alive() &&
+                             (EditObj->Typ == LoadStr(64774) || EditObj->Typ == u"Knopf"));
+    NoManChangeCB->setChecked(!EinstData.MENMAKROMAN);
+    NoManChangeCB->setVisible(EinstData.MENMAKROMAN);
+    QDialog::showEvent(event);
+}
+
+void TEditMakroF::done(int result) {
+    if (NewAnwEdt->isVisible()) {
+        NewAnwEdt->hide();
+        return;
+    }
+    if (!Confirmed && EditMode != 0 && EditObj.Alive())
+        for (QString& line : EditObj->Pgm)
+            if (line.startsWith(u'$')) line.remove(0, 1);
+    AnwBox->clear();
+    OptionPnl->hide();
+    ObjOptionBtn->hide();
+    Wert1Edt->hide();
+    Wert2Edt->hide();
+    TxtBisLb->hide();
+    MakroNamLb->setAlignment(Qt::AlignCenter);
+    QDialog::done(result);
+}
+
+// New statements ---------------------------------------------------------------------------------
+
+void TEditMakroF::ObjektCBClick() {
+    const int index = ObjektCB->currentData().toInt();
+    if (!ObjectList.InRange(index)) return;
+    TObjActionF dialog(this);
+    dialog.Setup(EditObj, ObjectList.Objects(index), QString(), ObjektCB->currentText());
+    if (dialog.exec() == QDialog::Accepted && !dialog.Statement.isEmpty())
+        PutStatement(dialog.Statement);
+    SelectCurrentOnly();
+}
+
+void TEditMakroF::AnwCBClick() {
+    const int index = AnwCB->currentIndex();
+    if (index < 0 || index >= static_cast<int>(std::size(kAnwItems))) return;
+    const QString macroName = EditObj.Alive() ? EditObj->ObjName : QString();
+    QString statement;
+    const auto choose = [&](uint8_t mode) {
+        TSelectMakroF d(this);
+        d.Setup(mode, QString(), macroName);
+        if (d.exec() == QDialog::Accepted) statement = d.Statement;
+    };
+    const auto file = [&](uint8_t mode) {
+        TMakroSelectFileF d(this);
+        d.Setup(mode, QString());
+        if (d.exec() == QDialog::Accepted) statement = d.Statement;
+    };
+    switch (kAnwItems[index].source) {
+        case Source::Wait: {
+            TMakroWaitF d(this);
+            d.Setup(QString());
+            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+            break;
+        }
+        case Source::AudioFile:
+            file(1);
+            break;
+        case Source::RunMacro:
+            choose(1);
+            break;
+        case Source::StartMacro:
+            choose(2);
+            break;
+        case Source::Mail: {
+            TSendEmailF d(this);
+            d.Setup(QString());
+            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+            break;
+        }
+        case Source::FetchMail:
+            statement = LoadStr(64867);
+            break;
+        case Source::Program:
+            file(2);
+            break;
+        case Source::DialUp: {
+            TBuildConnectionF d(this);
+            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+            break;
+        }
+        case Source::HangUp:
+            statement = LoadStr(65110);
+            break;
+        case Source::NoSend:
+            choose(5);
+            break;
+    }
+    if (!statement.isEmpty()) PutStatement(statement);
+    SelectCurrentOnly();
+}
+
+void TEditMakroF::ifBtnClick() {
+    if (current() < 0 && AnwBox->count() > 0) setCurrent(AnwBox->count() - 1);
+    const QList<int> selected = selectedRows();
+    const int count = AnwBox->count();
+    const int f = selected.isEmpty() ? count : selected.first();
+    const auto finish = [this] {
+        SelectCurrentOnly();
+        UpdateSelection();
+    };
+    if (f < count - 2) {
+        for (int i = f + 1; i <= count - 2; ++i) {
+            const QString e = entry(i);
+            if (e.size() > 5 && e.startsWith(QStringLiteral("      "))) {
+                ShowErrorBox(QStringLiteral(
+                    "Die maximale Verschachtelungstiefe von wenn-Anweisungen wurde erreicht"));
+                finish();
+                return;
+            }
+            if (IsBlockEnd(e)) break;
+        }
+    }
+    // A condition may only wrap whole blocks, or statements would move into another block.
+    QStringList chosen;
+    for (int i : selected) chosen << entry(i);
+    if (BlockBalance(chosen) != 0) {
+        SoundBeep(kBeepHand);
+        StatusBar->showMessage(kNoMovingIntoBlocks);
+        return;
+    }
+    TWennBedF dialog(this);
+    dialog.Setup(QString());
+    if (dialog.exec() == QDialog::Accepted && !dialog.Condition.isEmpty()) {
+        const int first = selected.isEmpty() ? 0 : selected.first();
+        int last = selected.isEmpty() ? 0 : selected.last();
+        insertEntry(first, dialog.Condition);
+        last += 2;
+        if (last > AnwBox->count() - 1) {
+            AnwBox->addItem(kEndWord);
+            last = AnwBox->count() - 1;
+        } else {
+            insertEntry(last, kEndWord);
+        }
+        setCurrent(last - 1);
+        Reindent();
+    }
+    finish();
+}
+
+// Changing statements ----------------------------------------------------------------------------
+
+bool TEditMakroF::changeInDialog(const QString& text, QString& result) {
+    const QString macroName = EditObj.Alive() ? EditObj->ObjName : QString();
+    const auto starts = [&](int id) { return text.startsWith(LoadStr(id)); };
+    if (starts(65211)) {  // "warte"
+        TMakroWaitF d(this);
+        d.Setup(text);
+        if (d.exec() == QDialog::Accepted) result = d.Statement;
+    } else if (starts(65185) || starts(65188)) {  // play a file, start a program
+        TMakroSelectFileF d(this);
+        d.Setup(starts(65188) ? 2 : 1, text);
+        if (d.exec() == QDialog::Accepted) result = d.Statement;
+    } else if (starts(65190) || starts(65191) || starts(65056)) {  // run, start, no-send
+        TSelectMakroF d(this);
+        d.Setup(starts(65190) ? 1 : starts(65191) ? 2 : 5, text, macroName);
+        if (d.exec() == QDialog::Accepted) result = d.Statement;
+    } else if (starts(64866) && !starts(64867)) {  // "e-mail senden"
+        TSendEmailF d(this);
+        d.Setup(text);
+        if (d.exec() == QDialog::Accepted) result = d.Statement;
+    } else if (starts(64867)) {  // "e-mails holen"
+        ShowInfoBox(kNoChange);
+    } else if (starts(65109)) {  // "VERBINDUNGSAUFBAU"
+        TBuildConnectionF d(this);
+        if (d.exec() == QDialog::Accepted) result = d.Statement;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TEditMakroF::EditBtnClick() {
+    if (current() < 0) {
+        ShowErrorBox(QStringLiteral("Kein Eintrag ausgewählt"));
+        return;
+    }
+    const QList<int> selected = selectedRows();
+    if (selected.isEmpty()) return;
+    setCurrent(selected.first());
+    const int at = current();
+    const QString text = entry(at).trimmed();
+    QString result;
+    if (text.startsWith(QStringLiteral("wenn "))) {
+        TWennBedF d(this);
+        d.Setup(text);
+        setEntry(at, d.exec() == QDialog::Accepted && !d.Condition.isEmpty() ? d.Condition : text);
+    } else if (text.startsWith(kEndWord)) {
+        ShowInfoBox(kNoChange);
+    } else if (changeInDialog(text, result)) {
+        if (!result.isEmpty()) setEntry(at, result);
+    } else if (NoManChangeCB->isChecked()) {
+        qsizetype cut = text.indexOf(u' ');
+        if (cut < 0) cut = text.indexOf(QStringLiteral(":="));
+        if (cut >= 0) {
+            const QString namePart = text.left(cut);
+            const QString objName = namePart.section(u'.', 0, 0);
+            const int index = ObjectList.IndexOf(objName);
+            if (index >= 0) {
+                TObjActionF d(this);
+                d.Setup(EditObj, ObjectList.Objects(index), text, UnderscoresToBlanks(namePart));
+                if (d.exec() == QDialog::Accepted && !d.Statement.isEmpty())
+                    setEntry(at, d.Statement);
+            }
+        }
+    } else {
+        placeInPlaceEdit();
+        NewAnwEdt->setText(text);
+        return;
+    }
+    selectRow(at);
+    Reindent();
+}
+
+void TEditMakroF::placeInPlaceEdit() {
+    const QRect r = AnwBox->visualItemRect(AnwBox->item(current()));
+    NewAnwEdt->setGeometry(0, r.top(), AnwBox->viewport()->width(),
+                           std::max(r.height(), NewAnwEdt->sizeHint().height()));
+    NewAnwEdt->show();
+    NewAnwEdt->setFocus();
+}
+
+void TEditMakroF::InsertAnwClick() {
+    if (!EinstData.MENMAKROMAN) {
+        InsertEmptyLine();
+        return;
+    }
+    if (AnwBox->count() == 0) {
+        AnwBox->addItem(QString());
+        setCurrent(0);
+    } else {
+        if (current() < 0) setCurrent(0);
+        const int at = current();
+        insertEntry(at, QString());
+        setCurrent(at);
+    }
+    placeInPlaceEdit();
+    NewAnwEdt->clear();
+}
+
+void TEditMakroF::NewAnwEdtExit() {
+    NewAnwEdt->hide();
+    if (current() < 0) setCurrent(0);
+    const QString text = TrimTrailingBlanks(NewAnwEdt->text());
+    if (!text.isEmpty())
+        setEntry(current(), NewAnwEdt->text());
+    else
+        delete AnwBox->takeItem(current());
+    Reindent();
+    SelectCurrentOnly();
+    AnwBox->setFocus();
+}
+
+void TEditMakroF::DelBtnClick() {
+    const QList<int> selected = selectedRows();
+    QStringList chosen;
+    for (int i : selected) chosen << entry(i);
+    if (BlockBalance(chosen) != 0) {
+        SoundBeep(kBeepHand);
+        ShowErrorBox(QStringLiteral(
+            "Ungültiges Löschen unvollständiger wenn-Blöcke -  Operation nicht ausgeführt"));
+        return;
+    }
+    const int n = static_cast<int>(selected.size());
+    if (n == 0) return;
+    if (n > 1 &&
+        AskUser(QStringLiteral("Es werden die %1 markierten Anweisungen gelöscht - Wollen Sie "
+                               "das wirklich?")
+                    .arg(n),
+                QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
+        return;
+    for (qsizetype i = selected.size() - 1; i >= 0; --i) delete AnwBox->takeItem(selected[i]);
+    const int count = AnwBox->count();
+    setCurrent(count == 0 ? -1 : std::clamp(AnwBox->currentRow() - n + 2, 0, count - 1));
+    Reindent();
+    SelectCurrentOnly();
+    UpdateSelection();
+}
+
+void TEditMakroF::MoveDownBtnClick() {
+    StatusBar->clearMessage();
+    const QList<int> selected = selectedRows();
+    const int last = AnwBox->count() - 1;
+    if (current() == last || selected.isEmpty()) return;
+    int f = selected.first(), l = selected.last();
+    bool moved = false;
+    for (int k = l; k >= f; --k) {
+        const int check = CheckBlockRange(k, k + 1);
+        if (check != 0) {
+            if (check == 2) {
+                StatusBar->showMessage(kNoMovingIntoBlocks);
+                SoundBeep(kBeepHand);
+            }
+            break;
+        }
+        QListWidgetItem* item = AnwBox->takeItem(k);
+        AnwBox->insertItem(k + 1, item);
+        moved = true;
+    }
+    int at = current();
+    if (moved) {
+        at = std::min(at + 1, last);
+        if (f < last) ++f;
+        if (l < last) ++l;
+    }
+    Reindent();
+    AnwBox->clearSelection();
+    setCurrent(at);
+    for (int i = f; i <= l; ++i) selectRow(i);
+}
+
+void TEditMakroF::MoveUpBtnClick() {
+    StatusBar->clearMessage();
+    const QList<int> selected = selectedRows();
+    if (current() <= 0 || selected.isEmpty()) return;
+    int f = selected.first(), l = selected.last();
+    bool moved = false;
+    for (int k = f; k <= l; ++k) {
+        const int check = CheckBlockRange(k, k - 1);
+        if (check != 0) {
+            if (check == 2) {
+                StatusBar->showMessage(kNoMovingIntoBlocks);
+                SoundBeep(kBeepHand);
+            }
+            break;
+        }
+        QListWidgetItem* item = AnwBox->takeItem(k);
+        AnwBox->insertItem(k - 1, item);
+        moved = true;
+    }
+    int at = current();
+    if (moved) {
+        if (at > 0) --at;
+        if (f > 0) --f;
+        if (l > 0) --l;
+    }
+    Reindent();
+    AnwBox->clearSelection();
+    setCurrent(at);
+    for (int i = f; i <= l; ++i) selectRow(i);
+}
+
+// The option panel of macros and buttons ---------------------------------------------------------
+
+void TEditMakroF::ObjOptionBtnClick() {
+    if (!EditObj.Alive()) return;
+    ObjBez->setText(EditObj->OBez);
+    OptionPnl->show();
+    DefineAsButton->setChecked(EditObj->Typ == u"Knopf");
+    OKBtn->setDefault(false);
+    OKPnlBtn->setDefault(true);
+}
+
+void TEditMakroF::DefineAsButtonClick() {
+    if (!EditObj.Alive()) return;
+    // The kind goes with the type, or the run view would not treat the button as one.
+    const bool asButton = DefineAsButton->isChecked();
+    EditObj->Typ = asButton ? QStringLiteral("Knopf") : LoadStr(64774);
+    EditObj->OArt = asButton ? kArtButton : kArtMacro;
+}
+
+void TEditMakroF::OKPnlBtnClick() {
+    if (EditObj.Alive()) EditObj->OBez = ObjBez->text();
+    OptionPnl->hide();
+    OKPnlBtn->setDefault(false);
+    OKBtn->setDefault(true);
+}
+
+void EnsureEditMakroF() {
+    if (!EditMakroF) EditMakroF = new TEditMakroF;
+}
+
+void FreeEditMakroF() {
+    delete EditMakroF;
+    EditMakroF = nullptr;
+}

@@ -1,0 +1,148 @@
+// The menu macro editor: an object's macro, or one generated section of a sensor's macro, built
+// statement by statement from menus and statement dialogs. One instance (`EditMakroF`) lives for
+// the whole run.
+//
+// An opener:
+//   EditMakroF->EditObj = object;
+//   EditMakroF->ResetMode();                       // whole macro; or then EditMode = 2 and
+//                                                  // SectionKind = "AB" / "AE"; or EditMode = 3
+//                                                  // with RangeFrom and RangeTo
+//   EditMakroF->LoadStatements();
+//   EditMakroF->exec();
+//   ... read EditMode (0 after an emptied section was removed), RangeFrom, RangeTo.
+// `DeleteMarkedLines` after `LoadStatements` removes a section without showing the form.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "model/Items.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+class TFloatInp;
+
+// The block lines of the statement list, recognised after their leading blanks.
+bool IsBlockStart(const QString& entry);  // "wenn " opens a block
+bool IsBlockEnd(const QString& entry);    // "wenn-Block-Ende" closes the innermost one
+bool IsElseLine(const QString& entry);    // "sonst"
+// The entries with their indentation recomputed: 2 blanks per open block; an else line stands
+// at the depth of its "wenn " line.
+QStringList ReindentEntries(const QStringList& entries);
+// +1 per block start, -1 per block end: a selection that is not 0 splits a block.
+int BlockBalance(const QStringList& entries);
+// A range bound as written into a section: "." becomes ",", a bound without "," gets ",0";
+// nothing when that is longer than 8 characters or no number.
+std::optional<QString> NormalizeBound(const QString& bound);
+// The header line of a section: "-&%SB;" + kind, or "-&%SA;VW:" + from + ";BW:" + to.
+QString SectionHeadOf(int editMode, const QString& kind, const QString& from, const QString& to);
+// The program lines of a section: header, generated condition, "-&" + every entry, the closing
+// "-#ENDEWENN" and the end marker "-&%E".
+QStringList SectionLines(const QString& codeName, int editMode, const QString& kind,
+                         const QString& from, const QString& to, const QStringList& entries);
+// The first section with that header that its end marker closes: the index of its header and
+// end marker lines (-1 when none) and its statement entries.
+struct TFoundSection {
+    int head = -1;
+    int end = -1;
+    QStringList entries;
+};
+TFoundSection FindSection(const QStringList& pgm, const QString& head);
+
+class TEditMakroF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEditMakroF(QWidget* parent = nullptr);
+
+    QString SectionHead;
+    bool Confirmed = false;
+    int16_t NameLabelWidth = 0;
+    QStringList KeptLines;
+    PPSObj EditObj;
+    int16_t EditMode = 0;
+    QString RangeFrom;
+    QString RangeTo;
+    QString SectionKind;
+
+    QWidget* HeadPnl;
+    QLabel* MakroNamLb;
+    QLabel* TxtBisLb;
+    TFloatInp* Wert1Edt;
+    TFloatInp* Wert2Edt;
+    QListWidget* AnwBox;
+    QWidget* AktionPnl;
+    QPushButton* ObjOptionBtn;
+    QComboBox* ObjektCB;
+    QComboBox* AnwCB;
+    QPushButton* ifBtn;
+    QPushButton* MoveUpBtn;
+    QPushButton* MoveDownBtn;
+    QPushButton* InsertAnw;
+    QPushButton* EditBtn;
+    QPushButton* DelBtn;
+    QWidget* OptionPnl;
+    QCheckBox* DefineAsButton;
+    QLineEdit* ObjBez;
+    QPushButton* OKPnlBtn;
+    QLineEdit* NewAnwEdt;
+    QCheckBox* NoManChangeCB;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QPushButton* HelpBtn;
+    QStatusBar* StatusBar;
+
+    void ResetMode() { EditMode = 0; }
+    void LoadStatements();
+    void DeleteMarkedLines();
+    void Reindent();
+    void SelectCurrentOnly();
+    void UpdateSelection();
+    void InsertEmptyLine();
+    void PutStatement(const QString& statement);
+    int CheckBlockRange(int a, int b) const;
+
+    void ObjektCBClick();
+    void AnwCBClick();
+    void ifBtnClick();
+    void EditBtnClick();
+    void InsertAnwClick();
+    void NewAnwEdtExit();
+    void DelBtnClick();
+    void MoveDownBtnClick();
+    void MoveUpBtnClick();
+    void ObjOptionBtnClick();
+    void DefineAsButtonClick();
+    void OKPnlBtnClick();
+    void OKBtnClick();
+
+    // The statement list's entries, in order.
+    QStringList Entries() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    int current() const;
+    void setCurrent(int index);
+    QList<int> selectedRows() const;
+    void selectRow(int index, bool on = true);
+    QString entry(int index) const;
+    void setEntry(int index, const QString& text);
+    void insertEntry(int index, const QString& text);
+    void placeInPlaceEdit();
+    bool changeInDialog(const QString& text, QString& result);
+};
+
+// The one menu macro editor of the run; made by `EnsureEditMakroF` at start-up.
+extern TEditMakroF* EditMakroF;
+void EnsureEditMakroF();
+void FreeEditMakroF();

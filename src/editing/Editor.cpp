@@ -1,0 +1,365 @@
+// TEditorF: the free-text macro editor with its find and replace dialogs, the two pick lists and
+// the text's popup menu. It edits lines handed to it and hands them back; nothing else.
+#include "editing/Editor.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include "editing/EditingGlobals.h"
+#include "model/Colors.h"
+#include "model/Settings.h"
+
+TFindReplaceDialog::TFindReplaceDialog(bool withReplace, QWidget* parent) : QDialog(parent) {
+    setObjectName(withReplace ? "ReplaceDialog" : "FindDialog");
+    setWindowTitle(withReplace ? QStringLiteral("Ersetzen") : QStringLiteral("Suchen"));
+    setModal(false);
+    auto* grid = new QGridLayout(this);
+    FindText = new QLineEdit(this);
+    FindText->setObjectName("FindText");
+    grid->addWidget(new QLabel(QStringLiteral("Suchen &nach:"), this), 0, 0);
+    grid->addWidget(FindText, 0, 1);
+    if (withReplace) {
+        ReplaceText = new QLineEdit(this);
+        ReplaceText->setObjectName("ReplaceText");
+        grid->addWidget(new QLabel(QStringLiteral("Ersetzen &durch:"), this), 1, 0);
+        grid->addWidget(ReplaceText, 1, 1);
+    }
+    WholeWordCB = new QCheckBox(QStringLiteral("Nur &ganzes Wort suchen"), this);
+    WholeWordCB->setObjectName("WholeWordCB");
+    MatchCaseCB = new QCheckBox(QStringLiteral("Groß-/&Kleinschreibung"), this);
+    MatchCaseCB->setObjectName("MatchCaseCB");
+    grid->addWidget(WholeWordCB, 2, 0, 1, 2);
+    grid->addWidget(MatchCaseCB, 3, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    FindNextBtn = new QPushButton(QStringLiteral("&Weitersuchen"), this);
+    FindNextBtn->setObjectName("FindNextBtn");
+    FindNextBtn->setDefault(true);
+    buttons->addWidget(FindNextBtn);
+    connect(FindNextBtn, &QPushButton::clicked, this, &TFindReplaceDialog::Find);
+    if (withReplace) {
+        ReplaceBtn = new QPushButton(QStringLiteral("&Ersetzen"), this);
+        ReplaceBtn->setObjectName("ReplaceBtn");
+        ReplaceAllBtn = new QPushButton(QStringLiteral("&Alle ersetzen"), this);
+        ReplaceAllBtn->setObjectName("ReplaceAllBtn");
+        buttons->addWidget(ReplaceBtn);
+        buttons->addWidget(ReplaceAllBtn);
+        connect(ReplaceBtn, &QPushButton::clicked, this, [this] { Q_EMIT Replace(false); });
+        connect(ReplaceAllBtn, &QPushButton::clicked, this, [this] { Q_EMIT Replace(true); });
+    }
+    CloseBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CloseBtn->setObjectName("CloseBtn");
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+    buttons->addWidget(CloseBtn);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 2, 5, 1);
+}
+
+TFindOptions TFindReplaceDialog::Options() const {
+    return {WholeWordCB->isChecked(), MatchCaseCB->isChecked()};
+}
+
+TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
+    setObjectName("EditorF");
+    setWindowTitle(QStringLiteral("Editor"));
+    setSizeGripEnabled(true);
+    resize(720, 480);
+
+    AnwMBox = new QPlainTextEdit(this);
+    AnwMBox->setObjectName("AnwMBox");
+    AnwMBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    AnwMBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    AnwMBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font(EinstData.EditFontName);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(std::max<int>(EinstData.EditFontSize, 1));
+    AnwMBox->setFont(font);
+    QPalette palette = AnwMBox->palette();
+    palette.setColor(QPalette::Text, ColorFromBGR(EinstData.EditFontColor));
+    AnwMBox->setPalette(palette);
+    AnwMBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    AnwMBox->installEventFilter(this);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    MenUndo = PopupMenu1->addAction(QStringLiteral("&Rückgängig"), AnwMBox, &QPlainTextEdit::undo);
+    MenCut = PopupMenu1->addAction(QStringLiteral("&Ausschneiden"), AnwMBox, &QPlainTextEdit::cut);
+    MenCopy = PopupMenu1->addAction(QStringLiteral("&Kopieren"), AnwMBox, &QPlainTextEdit::copy);
+    Insert = PopupMenu1->addAction(QStringLiteral("&Einfügen"), AnwMBox, &QPlainTextEdit::paste);
+    MenDel = PopupMenu1->addAction(QStringLiteral("&Löschen"), this,
+                                   [this] { AnwMBox->textCursor().removeSelectedText(); });
+    MenUndo->setObjectName("MenUndo");
+    MenCut->setObjectName("MenCut");
+    MenCopy->setObjectName("MenCopy");
+    Insert->setObjectName("Insert");
+    MenDel->setObjectName("MenDel");
+    connect(AnwMBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(AnwMBox->viewport()->mapToGlobal(at));
+    });
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+    auto* side = new QVBoxLayout(Panel1);
+    side->setContentsMargins(0, 0, 0, 0);
+    const auto button = [this, side](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, Panel1);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        side->addWidget(b);
+        return b;
+    };
+    SearchBtn = button("SearchBtn", QStringLiteral("&Suchen"));
+    ReplaceBtn = button("ReplaceBtn", QStringLiteral("Suchen/&Ersetzen"));
+    ObjVarsBtn = button("ObjVarsBtn", QStringLiteral("&Objekte/Variablen"));
+    AnwBtn = button("AnwBtn", QStringLiteral("&Anweisung"));
+    ProgLB = new QListWidget(Panel1);
+    ProgLB->setObjectName("ProgLB");
+    ProgLB->setSortingEnabled(true);
+    ProgLB->hide();
+    ProgAnwLB = new QListWidget(Panel1);
+    ProgAnwLB->setObjectName("ProgAnwLB");
+    ProgAnwLB->setSortingEnabled(true);
+    ProgAnwLB->hide();
+    side->addWidget(ProgLB, 1);
+    side->addWidget(ProgAnwLB, 1);
+    side->addStretch();
+    PosLb = new QLabel(Panel1);
+    PosLb->setObjectName("PosLb");
+    side->addWidget(PosLb);
+    CancelBtn = button("CancelBtn", QStringLiteral("Abbrechen"));
+    CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    OKBtn = button("OKBtn", QStringLiteral("OK"));
+    OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    Panel1->setFixedWidth(std::max(Panel1->sizeHint().width(), 170));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(AnwMBox, 1);
+    layout->addWidget(Panel1);
+    // The window cannot be made lower than its buttons need.
+    setMinimumHeight(Panel1->minimumSizeHint().height() + 20);
+
+    FindDialog = new TFindReplaceDialog(false, this);
+    ReplaceDialog = new TFindReplaceDialog(true, this);
+
+    connect(SearchBtn, &QPushButton::clicked, this, &TEditorF::SearchBtnClick);
+    connect(ReplaceBtn, &QPushButton::clicked, this, &TEditorF::ReplaceBtnClick);
+    connect(ObjVarsBtn, &QPushButton::clicked, this, &TEditorF::ObjVarsBtnClick);
+    connect(AnwBtn, &QPushButton::clicked, this, &TEditorF::AnwBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ProgLB, &QListWidget::itemClicked, this, &TEditorF::ProgLBClick);
+    connect(ProgAnwLB, &QListWidget::itemClicked, this, &TEditorF::ProgAnwLBClick);
+    connect(FindDialog, &TFindReplaceDialog::Find, this, &TEditorF::FindDialogFind);
+    connect(ReplaceDialog, &TFindReplaceDialog::Find, this, &TEditorF::ReplaceDialogFind);
+    connect(ReplaceDialog, &TFindReplaceDialog::Replace, this, &TEditorF::ReplaceDialogReplace);
+    connect(AnwMBox, &QPlainTextEdit::cursorPositionChanged, this, &TEditorF::showPosition);
+    showPosition();
+}
+
+void TEditorF::SetPhrases(const QStringList& phrases) {
+    ProgAnwLB->clear();
+    ProgAnwLB->addItems(phrases);
+}
+
+void TEditorF::SetLines(const QStringList& lines) {
+    AnwMBox->setPlainText(lines.join(u'\n'));
+}
+
+QStringList TEditorF::Lines() const {
+    QStringList lines;
+    const QTextDocument* doc = AnwMBox->document();
+    lines.reserve(doc->blockCount());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines << b.text();
+    // An empty text is no line at all, as in the memo.
+    if (lines.size() == 1 && lines.first().isEmpty()) lines.clear();
+    return lines;
+}
+
+void TEditorF::GoToLine(int line) {
+    const QTextBlock block = AnwMBox->document()->findBlockByNumber(std::max(line, 0));
+    if (!block.isValid()) return;
+    QTextCursor c(block);
+    AnwMBox->setTextCursor(c);
+    AnwMBox->centerCursor();
+}
+
+void TEditorF::showPosition() {
+    const QTextCursor c = AnwMBox->textCursor();
+    PosLb->setText(QStringLiteral("Zeile %1, Spalte %2")
+                       .arg(c.blockNumber() + 1)
+                       .arg(c.positionInBlock() + 1));
+}
+
+void TEditorF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!boundsApplied_ && EditorBounds.Height > 0)
+        setGeometry(EditorBounds.Left, EditorBounds.Top, EditorBounds.Width, EditorBounds.Height);
+    boundsApplied_ = true;
+    AnwMBox->setFocus();
+}
+
+void TEditorF::done(int result) {
+    // Remembered whatever the result, so that the next editor opens where this one was.
+    const QRect g = geometry();
+    EditorBounds = {g.left(), g.top(), g.height(), g.width()};
+    FindDialog->close();
+    ReplaceDialog->close();
+    QDialog::done(result);
+}
+
+bool TEditorF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AnwMBox && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            // Escape only closes the pick lists: it must not throw the typed text away.
+            ProgLB->hide();
+            ProgAnwLB->hide();
+            return true;
+        }
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
+            SearchBtnClick();
+            return true;
+        }
+        if (key->key() == Qt::Key_F3) {
+            if (!FindDialog->FindText->text().trimmed().isEmpty()) FindDialogFind();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TEditorF::SearchBtnClick() {
+    AnwMBox->moveCursor(QTextCursor::Start);
+    FindDialog->show();
+    FindDialog->raise();
+    FindDialog->FindText->setFocus();
+}
+
+void TEditorF::findFrom(TFindReplaceDialog* dialog) {
+    const QTextCursor c = AnwMBox->textCursor();
+    const int start = c.hasSelection() ? c.selectionEnd() : 0;
+    const QString what = dialog->FindText->text();
+    const int at = FindInText(AnwMBox->toPlainText(), what, start, dialog->Options());
+    if (at < 0) {
+        dialog->close();
+        return;
+    }
+    QTextCursor found(AnwMBox->document());
+    found.setPosition(at);
+    found.setPosition(at + static_cast<int>(what.size()), QTextCursor::KeepAnchor);
+    AnwMBox->setTextCursor(found);
+    AnwMBox->ensureCursorVisible();
+    AnwMBox->setFocus();
+}
+
+void TEditorF::FindDialogFind() {
+    findFrom(FindDialog);
+}
+
+void TEditorF::ReplaceBtnClick() {
+    AnwMBox->moveCursor(QTextCursor::Start);
+    replaceStart_ = 0;
+    ReplaceDialog->show();
+    ReplaceDialog->raise();
+    ReplaceDialog->FindText->setFocus();
+}
+
+// A match at the very first character counts like any other (unlike the find-next button the
+// replace dialog once had, which skipped it).
+void TEditorF::ReplaceDialogFind() {
+    findFrom(ReplaceDialog);
+}
+
+void TEditorF::ReplaceDialogReplace(bool all) {
+    const QString what = ReplaceDialog->FindText->text();
+    if (what.isEmpty()) return;
+    const QString replacement = ReplaceDialog->ReplaceText->text();
+    const TFindOptions options = ReplaceDialog->Options();
+    QTextCursor c = AnwMBox->textCursor();
+    // A selection that is exactly the searched text is the first match.
+    const bool selectionIsMatch = c.hasSelection() && c.selectedText() == what;
+    const int from = selectionIsMatch   ? c.selectionStart()
+                     : c.hasSelection() ? c.selectionEnd()
+                                        : replaceStart_;
+    const QString text = AnwMBox->toPlainText();
+    if (!all) {
+        const int at = selectionIsMatch ? from : FindInText(text, what, from, options);
+        if (at < 0) return;
+        c.setPosition(at);
+        c.setPosition(at + static_cast<int>(what.size()), QTextCursor::KeepAnchor);
+        c.insertText(replacement);
+        AnwMBox->setTextCursor(c);
+        AnwMBox->ensureCursorVisible();
+        replaceStart_ = at + static_cast<int>(replacement.size());
+        return;
+    }
+    const TReplaceResult result = ReplaceAllInText(text, what, replacement, from, options);
+    if (result.Count == 0) return;
+    // One edit from the first place on: a single undo step, and the text before stays as it is.
+    c.beginEditBlock();
+    c.setPosition(from);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    c.insertText(result.Text.mid(from));
+    c.endEditBlock();
+    c.setPosition(result.LastEnd);
+    AnwMBox->setTextCursor(c);
+    AnwMBox->ensureCursorVisible();
+    replaceStart_ = result.LastEnd;
+}
+
+void TEditorF::ObjVarsBtnClick() {
+    ProgLB->clear();
+    ProgLB->addItems(ObjectVariableNames(false));
+    ProgLB->show();
+    ProgAnwLB->hide();
+    AnwMBox->setFocus();
+}
+
+void TEditorF::AnwBtnClick() {
+    ProgAnwLB->show();
+    ProgLB->hide();
+    AnwMBox->setFocus();
+}
+
+void TEditorF::insertAtCursor(const QString& text) {
+    QTextCursor c = AnwMBox->textCursor();
+    c.insertText(text);
+    AnwMBox->setTextCursor(c);
+    AnwMBox->setFocus();
+}
+
+void TEditorF::ProgLBClick(QListWidgetItem* item) {
+    if (!item) return;
+    const QString text = item->text();
+    ProgLB->clear();
+    ProgLB->hide();
+    insertAtCursor(text);
+}
+
+void TEditorF::ProgAnwLBClick(QListWidgetItem* item) {
+    if (!item) return;
+    const QString text = item->text();
+    ProgAnwLB->hide();
+    insertAtCursor(text);
+}
+
+void TEditorF::PopupMenu1Popup() {
+    const bool selected = AnwMBox->textCursor().hasSelection();
+    MenCut->setEnabled(selected);
+    MenCopy->setEnabled(selected);
+    MenDel->setEnabled(selected);
+    MenUndo->setEnabled(AnwMBox->document()->isUndoAvailable());
+}

@@ -1,0 +1,117 @@
+// TMakroSelectFileF: the file statement dialog (play an audio file, start a program), and the
+// building and reading of those statements without a window.
+#include "editing/MakroSelectFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editing/StatementText.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "resources/StringTable.h"
+
+QString FileStatementKeyword(int mode) {
+    return LoadStr(mode == 2 ? 65188 : 65185);
+}
+
+QString BuildFileStatement(int mode, const QString& path) {
+    if (!IsQuotableText(path)) return {};
+    return FileStatementKeyword(mode) + QStringLiteral(" (\"") + path + QStringLiteral("\")");
+}
+
+QString FilePathOf(int mode, const QString& statement) {
+    const QString head = FileStatementKeyword(mode) + QStringLiteral(" (\"");
+    if (!statement.startsWith(head) || !statement.endsWith(QStringLiteral("\")"))) return {};
+    return statement.mid(head.size(), statement.size() - head.size() - 2);
+}
+
+QString FileStartFolder(int mode) {
+    if (mode != 2) return DataDir;
+    for (const char* folder : {"/usr/local/bin", "/usr/bin"})
+        if (QFileInfo(QString::fromLatin1(folder)).isDir()) return QString::fromLatin1(folder);
+    return QStringLiteral("/");
+}
+
+TMakroSelectFileF::TMakroSelectFileF(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("MakroSelectFileF"));
+    Text1Lb = new QLabel(this);
+    Text1Lb->setObjectName(QStringLiteral("Text1Lb"));
+    DatNam = new QLineEdit(this);
+    DatNam->setObjectName(QStringLiteral("DatNam"));
+    DatNam->setToolTip(QStringLiteral("Verzeichnis und Name der abzuspíelenden WAV-Datei"));
+    DatNam->setMinimumWidth(380);
+    SearchBtn = new QPushButton(QStringLiteral("&Durchsuchen"), this);
+    SearchBtn->setObjectName(QStringLiteral("SearchBtn"));
+    SearchBtn->setToolTip(QStringLiteral("Datei suchen"));
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+
+    auto* path = new QHBoxLayout;
+    path->addWidget(DatNam, 1);
+    path->addWidget(SearchBtn);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Text1Lb);
+    layout->addLayout(path);
+    layout->addLayout(buttons);
+
+    connect(SearchBtn, &QPushButton::clicked, this, &TMakroSelectFileF::SearchBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TMakroSelectFileF::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TMakroSelectFileF::Setup(uint8_t mode, const QString& oldStatement) {
+    Mode = mode == 2 ? 2 : 1;
+    const bool program = Mode == 2;
+    setWindowTitle(program ? QStringLiteral("Programm starten")
+                           : QStringLiteral("Audio-Datei abspielen"));
+    Text1Lb->setText(
+        program
+            ? QStringLiteral("Geben Sie Pfad und Namen des Programms an, das gestartet werden soll")
+            : QStringLiteral("Geben Sie Pfad und Namen der abzuspielenden Audio-Datei ein."));
+    // Extensions in any letter case: Linux file names keep theirs.
+    Filter = program ? QStringLiteral("Programm (*)")
+                     : QStringLiteral("Audio-File (*.WAV *.wav *.MP3 *.mp3 *.Wav *.Mp3)");
+    StartFolder = FileStartFolder(Mode);
+    DatNam->setText(oldStatement.isEmpty() ? QString() : FilePathOf(Mode, oldStatement));
+}
+
+void TMakroSelectFileF::SearchBtnClick() {
+    TFileRequest request;
+    request.folder =
+        DatNam->text().isEmpty() ? StartFolder : QFileInfo(DatNam->text()).absolutePath();
+    request.filter = Filter;
+    const QString chosen = ChooseFile(request);
+    if (!chosen.isEmpty()) DatNam->setText(QDir::toNativeSeparators(chosen));
+}
+
+void TMakroSelectFileF::OKBtnClick() {
+    Statement.clear();
+    const QString path = DatNam->text();
+    if (!IsQuotableText(path)) {
+        ShowErrorBox(kBadCharacter);
+        DatNam->setFocus();
+        return;
+    }
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        if (AskUser(QStringLiteral(
+                        "Die Datei existiert nicht, soll die Anweisung trotzdem erstellt werden?"),
+                    QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes) {
+            accept();
+            return;
+        }
+    }
+    Statement = BuildFileStatement(Mode, path);
+    accept();
+}

@@ -1,0 +1,44 @@
+// The file statement dialog: a path in, the play or program-start statement out, and an old
+// statement of the mode back into the path field.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The keyword of a mode: 1 "Wave-Datei abspielen", 2 "Starte Windows-Programm".
+QString FileStatementKeyword(int mode);
+// keyword + " (" + '"' + path + '"' + ")"; empty for a path that cannot stand between double
+// quotes (`IsQuotableText`).
+QString BuildFileStatement(int mode, const QString& path);
+// The path between the quotes of a statement of the mode; empty for another statement.
+QString FilePathOf(int mode, const QString& statement);
+// Where the file dialog of a mode opens when the path field is empty: mode 1 the data folder,
+// mode 2 the first program folder present.
+QString FileStartFolder(int mode);
+
+class TMakroSelectFileF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMakroSelectFileF(QWidget* owner = nullptr);
+
+    uint8_t Mode = 1;
+    QString StartFolder;
+    QString Statement;
+
+    QLabel* Text1Lb;
+    QLineEdit* DatNam;
+    QPushButton* SearchBtn;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+    void Setup(uint8_t mode, const QString& oldStatement);
+    void SearchBtnClick();
+    void OKBtnClick();
+
+private:
+    QString Filter;
+};

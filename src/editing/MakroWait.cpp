@@ -1,0 +1,99 @@
+// TMakroWaitF: the wait statement dialog, and the building and reading of wait statements
+// without a window.
+#include "editing/MakroWait.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "editing/StatementText.h"
+#include "model/UserPort.h"
+#include "resources/StringTable.h"
+#include "view/ClockInpE.h"
+
+namespace {
+QString WaitWord() {
+    return LoadStr(65211);
+}  // "warte"
+}  // namespace
+
+QString BuildWaitStatement(const QString& clockText) {
+    const QString words = DurationWords(clockText);
+    return words.isEmpty() ? QString() : WaitWord() + u' ' + words;
+}
+
+QString WaitDurationOf(const QString& statement) {
+    const QString head = WaitWord() + u' ';
+    if (!statement.startsWith(head)) return {};
+    return statement.mid(head.size()).left(64);
+}
+
+TMakroWaitF::TMakroWaitF(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("MakroWaitF"));
+    setWindowTitle(QStringLiteral("warten"));
+    DauerTxtLb = new QLabel(QStringLiteral("Zeitdauer"), this);
+    DauerTxtLb->setObjectName(QStringLiteral("DauerTxtLb"));
+    DauerEdt = new TClockInpE(this);
+    DauerEdt->setObjectName(QStringLiteral("DauerEdt"));
+    DauerEdt->SetEditMask(QStringLiteral("99:99:99;1;_"));
+    DauerEdt->Setup(1, ClockCheck::MinSec, this);
+    TxtWaitLb = new QLabel(this);
+    TxtWaitLb->setObjectName(QStringLiteral("TxtWaitLb"));
+    NewValLb = new QLabel(this);
+    NewValLb->setObjectName(QStringLiteral("NewValLb"));
+    for (QLabel* l : {TxtWaitLb, NewValLb})
+        l->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+
+    auto* preview = new QHBoxLayout;
+    preview->addWidget(TxtWaitLb);
+    preview->addWidget(NewValLb, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DauerTxtLb);
+    layout->addWidget(DauerEdt);
+    layout->addLayout(preview);
+    layout->addLayout(buttons);
+    layout->addWidget(StatusBar);
+
+    connect(DauerEdt, &TClockInpE::Notify, this,
+            [this](int, int wParam, int lParam) { ShowTimeInputCheck(StatusBar, wParam, lParam); });
+    connect(OKBtn, &QPushButton::clicked, this, &TMakroWaitF::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TMakroWaitF::Setup(const QString& oldStatement) {
+    TxtWaitLb->setText(WaitWord());
+    Duration = oldStatement.isEmpty() ? QString() : WaitDurationOf(oldStatement);
+    if (Duration.isEmpty()) return;
+    NewValLb->setText(Duration);
+    DauerEdt->SetText(ClockOfDurationWords(Duration));
+}
+
+void TMakroWaitF::OKBtnClick() {
+    Statement.clear();
+    const QString time = DauerEdt->Text();
+    if (IsHalfTypedTime(time)) {
+        ShowErrorBox(kBadTime);
+        DauerEdt->setFocus();
+        return;
+    }
+    const QString words = DurationWords(time);
+    if (!words.isEmpty()) {
+        NewValLb->setText(words);
+        Statement = WaitWord() + u' ' + words;
+    }
+    accept();
+}

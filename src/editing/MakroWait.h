@@ -1,0 +1,36 @@
+// The wait statement dialog: a duration in, "warte" + its shortest words out, and an old wait
+// statement back into the time input.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class TClockInpE;
+
+// "warte" + " " + the duration words of a time input's text; empty for no duration.
+QString BuildWaitStatement(const QString& clockText);
+// The duration words of a wait statement (its text after "warte" and one blank, at most 64).
+QString WaitDurationOf(const QString& statement);
+
+class TMakroWaitF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMakroWaitF(QWidget* owner = nullptr);
+
+    QString Duration;
+    QString Statement;
+
+    QLabel* DauerTxtLb;
+    TClockInpE* DauerEdt;
+    QLabel* TxtWaitLb;
+    QLabel* NewValLb;
+    QStatusBar* StatusBar;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+    void Setup(const QString& oldStatement);
+    void OKBtnClick();
+};

@@ -1,0 +1,40 @@
+// The e-mail statement dialog: an address and message lines in, the send-mail statement out, and
+// an old statement back into its controls.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+
+// "e-mail senden" + " (" + '"' + address + "," + the lines joined by BEL + '"' + ")", the whole
+// at most 1021 characters; no address and no text give the empty text.
+QString BuildMailStatement(const QString& address, const QStringList& lines);
+// The address and lines of such a statement.
+struct TMailParts {
+    QString address;
+    QStringList lines;
+};
+TMailParts MailPartsOf(const QString& statement);
+
+class TSendEmailF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSendEmailF(QWidget* owner = nullptr);
+
+    QString Statement;
+
+    QLineEdit* emailAdr;
+    QPlainTextEdit* MailTxtB;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+    QStatusBar* StatusBar1;
+
+    void Setup(const QString& oldStatement);
+    void emailAdrExit();
+    void OKBtnClick();
+};

@@ -1,0 +1,60 @@
+// The shared pieces of the statement dialogs: duration words, half-typed times, quotable texts
+// and the time inputs' status message.
+#include "editing/StatementText.h"
+
+#include <QStatusBar>
+
+#include "resources/StringTable.h"
+
+namespace {
+QString Seconds() {
+    return LoadStr(65209);
+}  // "Sekunden"
+QString Minutes() {
+    return LoadStr(65210);
+}  // "Minuten"
+}  // namespace
+
+QString DurationWords(const QString& clockText) {
+    QString t = clockText.left(32);
+    t.replace(u' ', u'0');
+    if (t.size() < 8 || t == u"00:00:00") return {};
+    if (t.startsWith(u"00:00")) return QString::number(t.mid(6, 2).toInt()) + u' ' + Seconds();
+    if (t.left(2) == u"00" && t.mid(6, 2) == u"00")
+        return QString::number(t.mid(3, 2).toInt()) + u' ' + Minutes();
+    return t;
+}
+
+QString ClockOfDurationWords(const QString& words) {
+    const auto twoDigits = [&](const QString& word) {
+        const qsizetype p = words.indexOf(u' ' + word);
+        QString n = words.left(p < 0 ? 0 : p).trimmed().left(2);
+        if (n.size() == 1) n.prepend(u'0');
+        return n;
+    };
+    if (words.contains(Seconds())) return QStringLiteral("00:00:") + twoDigits(Seconds());
+    if (words.contains(Minutes()))
+        return QStringLiteral("00:") + twoDigits(Minutes()) + QStringLiteral(":00");
+    return words;
+}
+
+bool IsHalfTypedTime(const QString& clockText) {
+    for (int part = 0; part < 3; ++part) {
+        const QString p = clockText.mid(part * 3, 2);
+        if (p.size() == 2 && (p[0] == u' ') != (p[1] == u' ')) return true;
+    }
+    return false;
+}
+
+bool IsQuotableText(const QString& text) {
+    for (QChar c : text)
+        if (c == u'"' || c.unicode() < 32 || c.unicode() == 127) return false;
+    return true;
+}
+
+void ShowTimeInputCheck(QStatusBar* bar, int wParam, int lParam) {
+    if (lParam == 0)
+        bar->clearMessage();
+    else if ((wParam == 1 || wParam == 2) && lParam == 1)
+        bar->showMessage(kTimeCorrected);
+}

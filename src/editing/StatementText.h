@@ -1,0 +1,36 @@
+// Pieces shared by the statement dialogs: the duration words of wait and switch-on statements, the
+// check of half-typed times, the texts that refuse a statement, and the character check of texts
+// that end up between double quotes of a macro line.
+#pragma once
+
+#include <QString>
+
+class QStatusBar;
+
+// The texts of the statement dialogs' refusals.
+inline const QString kIncompleteQuestion = QStringLiteral(
+    "Diese Anweisung ist unvollständig und wird nicht übernommen.\rSoll das Fenster trotzdem "
+    "geschlossen werden?");
+inline const QString kTimeCorrected =
+    QStringLiteral("Diese Eingabe entspricht keiner gültigen Zeit und wurde automatisch verändert");
+inline const QString kBadCharacter = QStringLiteral("Ungültiges Zeichen eingegeben");
+inline const QString kBadTime = QStringLiteral("Ungültige Uhrzeit");
+inline const QString kBadNumber = QStringLiteral("Ungültige Zahleneingabe");
+
+// A duration in the time input's fixed form ("hh:mm:ss", a blank at every unfilled place) in its
+// shortest words: "45 Sekunden" under a minute, "5 Minuten" for whole minutes under an hour, the
+// time itself otherwise; empty for no duration (all blanks or "00:00:00").
+QString DurationWords(const QString& clockText);
+// The time for the input from such words: "7 Minuten" gives "00:07:00", "45 Sekunden"
+// "00:00:45"; any other text comes back as it stands.
+QString ClockOfDurationWords(const QString& words);
+// True when a part of the time holds one digit and one blank, which the blank-to-zero reading
+// would turn into a longer time ("1 :  :  " would read as ten hours).
+bool IsHalfTypedTime(const QString& clockText);
+// True when the text may stand between the double quotes of a macro line: no double quote and no
+// control character, which would end the quoted text or the line early.
+bool IsQuotableText(const QString& text);
+
+// The time inputs' notification as the dialogs show it: a correction in the status bar, a
+// clearing empties it.
+void ShowTimeInputCheck(QStatusBar* bar, int wParam, int lParam);

@@ -1,0 +1,147 @@
+// The settings window's rules without a window: view names, folders, place data and its files,
+// the listing of objects and macros.
+#include "model/Einstell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "model/Convert.h"
+#include "model/Items.h"
+#include "model/ListHelpers.h"
+#include "model/Settings.h"
+
+TViewNameCheck CheckViewName(const QString& typed, const QStringList& names, int self) {
+    TViewNameCheck r;
+    const QString cut = TrimTrailingBlanks(typed);
+    if (cut.trimmed().isEmpty()) {
+        r.error = kNoViewName;
+        return r;
+    }
+    // The project file keeps views in ";" lists and quoted fields: these two would split them.
+    if (cut.contains(u';') || cut.contains(u'"')) {
+        r.error = kViewNameBadChar;
+        return r;
+    }
+    QString name = cut;
+    name.replace(u' ', u'_');
+    for (int i = 0; i < names.size(); ++i)
+        if (i != self && names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+            r.error = kViewExists;
+            return r;
+        }
+    r.name = name;
+    return r;
+}
+
+namespace {
+QString comparableFolder(const QString& folder) {
+    QString f = folder;
+    f.replace(u'\\', u'/');
+    const QFileInfo info(f);
+    QString c = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+    while (c.size() > 1 && c.endsWith(u'/')) c.chop(1);
+    return c;
+}
+}  // namespace
+
+bool SameFolder(const QString& a, const QString& b) {
+    if (a.trimmed().isEmpty() || b.trimmed().isEmpty()) return false;
+    return comparableFolder(a) == comparableFolder(b);
+}
+
+QString ViewPicturePath(const QString& picture, bool inBmpDir, const QString& typedBmpDir) {
+    if (picture.isEmpty()) return QString();
+    if (!inBmpDir) return picture;
+    QString dir = typedBmpDir;
+    if (!dir.isEmpty() && !dir.endsWith(u'/') && !dir.endsWith(u'\\')) dir += u'/';
+    return dir + picture;
+}
+
+QString PlaceItem(const QString& line) {
+    const int semi = line.indexOf(u';');
+    const QString name = semi < 0 ? line : line.left(semi);
+    const QString rest = semi < 0 ? QString() : line.mid(semi).left(32);
+    return name + QString(62, u' ') + rest;
+}
+
+std::optional<std::pair<double, double>> PlaceCoordinates(const QString& item) {
+    double lon = 0;
+    double lat = 0;
+    if (!TryStrToFloatEitherSep(GetField(2, item).trimmed(), lon)) return std::nullopt;
+    if (!TryStrToFloatEitherSep(GetField(3, item).trimmed(), lat)) return std::nullopt;
+    return std::make_pair(lon, lat);
+}
+
+QString PlaceNameOf(const QString& item) {
+    return GetField(1, item).trimmed().left(64);
+}
+
+bool ValidCountryCode(const QString& code) {
+    if (code.size() < 2 || code.size() > 3) return false;
+    for (QChar c : code)
+        if (!(c >= u'A' && c <= u'Z') && !(c >= u'a' && c <= u'z')) return false;
+    return true;
+}
+
+QString UserPlaceFolder() {
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}
+
+QString PlaceFilePath() {
+    for (const QString& dir : {UserPlaceFolder(), ProgramDir}) {
+        const QString path = dir + kPlaceFileName;
+        if (QFileInfo::exists(path)) return path;
+    }
+    return QString();
+}
+
+bool ListedAsObject(const TPSObj& obj, bool hideUnused) {
+    if (hideUnused) return obj.Used;
+    const bool multiKeySender = obj.ModType >= 402 && obj.ModType <= 410;
+    return obj.Used || !multiKeySender;
+}
+
+bool ListedAsMacro(const TPSObj& obj) {
+    if (obj.InternObj != 0 || !obj.Used) return false;
+    return !obj.Pgm.isEmpty() || obj.OArt == kArtButton || obj.OArt == kArtMacro || obj.OArt == 'M';
+}
+
+QString PlainUmlauts(const QString& name) {
+    QString r = name;
+    static const struct {
+        char16_t from;
+        char16_t to;
+    } kPlain[] = {{u'ä', u'a'}, {u'ü', u'u'}, {u'ö', u'o'}, {u'Ä', u'A'},
+                  {u'Ü', u'U'}, {u'Ö', u'O'}, {u'ß', u's'}};
+    for (const auto& p : kPlain) r.replace(QChar(p.from), QChar(p.to));
+    return r;
+}
+
+QString NewMacroCodeName(const QString& typed) {
+    QString name = typed.trimmed();
+    if (name.compare(QStringLiteral("INIT"), Qt::CaseInsensitive) == 0)
+        name = QStringLiteral("*INIT");
+    else if (name.compare(QStringLiteral("END"), Qt::CaseInsensitive) == 0)
+        name = QStringLiteral("*END");
+    return BlanksToUnderscores(name);
+}
+
+QString StoredFolder(const QString& typed) {
+    QString f = typed.trimmed();
+    f.replace(u'\\', u'/');
+    if (f.isEmpty() || f == QStringLiteral("/")) return QString();
+    if (!f.endsWith(u'/')) f += u'/';
+    return f;
+}
+
+bool FolderWritable(const QString& folder) {
+    if (folder.isEmpty()) return true;
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+    const QFileInfo info(path);
+    if (!info.exists()) return true;  // not checked: it may be made later
+    return info.isDir() && info.isWritable();
+}

@@ -1,0 +1,28 @@
+// The meaning of an entered user password for the protection mask, and the stored form of a
+// slot's password.
+#include "model/Password.h"
+
+#include "model/Settings.h"
+
+TPasswordCheck CheckPassword(const QString& entry) {
+    TPasswordCheck r;
+    const QString& master = EinstData.UserPassword[0];
+    if (master.isEmpty() || entry == master) {
+        r.admin = true;
+        return r;
+    }
+    r.rights = Rights::Everything;
+    bool matched = false;
+    // The last matching slot wins.
+    for (int slot = 1; slot < 4; ++slot)
+        if (!EinstData.UserPassword[slot].isEmpty() && EinstData.UserPassword[slot] == entry) {
+            r.rights = static_cast<uint32_t>(EinstData.UserMask[slot]);
+            matched = true;
+        }
+    r.wrong = !matched;
+    return r;
+}
+
+QString StoredPassword(const QString& typed) {
+    return typed.trimmed().left(kPasswordLength);
+}

@@ -1,0 +1,34 @@
+// The user password slots and the protection masks they put in effect: what an entered password
+// means, and how a slot is stored. The masks lock parts of the user interface; they are a lock,
+// not a protection of the project file.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// The bits of `UserRights`.
+namespace Rights {
+constexpr uint32_t ModuleWindows = 0x01;
+constexpr uint32_t ModuleConfig = 0x02;
+constexpr uint32_t SymbolsViews = 0x04;
+constexpr uint32_t SettingsWindows = 0x08;
+constexpr uint32_t Macros = 0x10;
+constexpr uint32_t ObjectSettings = 0x20;
+constexpr uint32_t Print = 0x40;
+constexpr uint32_t TimeTables = 0x80;
+constexpr uint32_t Everything = 0x0FFFFFFF;  // after a wrong password
+}  // namespace Rights
+
+constexpr int kPasswordLength = 10;
+inline const QString kWrongPassword = QStringLiteral("Falsches Kennwort");
+
+// What an entry (already trimmed, not empty) of the password window means.
+struct TPasswordCheck {
+    bool admin = false;   // it is the master password, or none is set: security dialog next
+    bool wrong = false;   // no slot knows it: "Falsches Kennwort"
+    uint32_t rights = 0;  // the mask in effect when not `admin`
+};
+TPasswordCheck CheckPassword(const QString& entry);
+
+// A slot's password as stored: blanks around it removed, at most 10 characters.
+QString StoredPassword(const QString& typed);

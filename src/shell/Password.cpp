@@ -1,0 +1,69 @@
+// The password window: checks an entry against the slots, asks a new master password twice and
+// opens the security dialog for the administrator.
+#include "shell/Password.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "model/Globals.h"
+#include "model/Password.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "shell/Security.h"
+
+TPasswordF::TPasswordF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("PasswordF"));
+    setWindowTitle(QStringLiteral("Kennwort"));
+    PasswordEdt = new QLineEdit(this);
+    PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
+    PasswordEdt->setEchoMode(QLineEdit::Password);
+    PasswordEdt->setMaxLength(kPasswordLength);
+    PasswordEdt->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));  // "#"
+    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    Label1 = new QLabel(
+        QStringLiteral("Bitte geben Sie das Master- Kennwort zur Kontrolle noch einmal ein"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setVisible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PasswordEdt);
+    layout->addWidget(OKBtn, 0, Qt::AlignRight);
+    layout->addWidget(Label1);
+    setMinimumWidth(300);
+    connect(OKBtn, &QPushButton::clicked, this, &TPasswordF::OKBtnClick);
+}
+
+void TPasswordF::OKBtnClick() {
+    const QString entry = PasswordEdt->text().trimmed();
+    PasswordEdt->setText(entry);
+    if (entry.isEmpty()) {
+        reject();
+        return;
+    }
+    const TPasswordCheck check = CheckPassword(entry);
+    if (!check.admin) {
+        UserRights = check.rights;
+        if (check.wrong) ShowErrorBox(kWrongPassword);
+        accept();
+        return;
+    }
+    if (EinstData.UserPassword[0].isEmpty()) {
+        if (FirstEntry.isEmpty()) {
+            // A new master password is asked twice: the window grows to show why.
+            Label1->setVisible(true);
+            adjustSize();
+            FirstEntry = entry;
+            PasswordEdt->clear();
+            PasswordEdt->setFocus();
+            return;
+        }
+        if (entry == FirstEntry) EinstData.UserPassword[0] = StoredPassword(entry);
+    }
+    TSecurityF security(this);
+    security.exec();
+    accept();
+}

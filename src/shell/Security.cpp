@@ -1,0 +1,132 @@
+// The security dialog: shows and stores the password and mask of each slot, and removes the
+// whole protection.
+#include "shell/Security.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "model/Globals.h"
+#include "model/Password.h"
+#include "model/Settings.h"
+
+namespace {
+// bit  box            caption
+constexpr struct {
+    uint32_t bit;
+    const char* name;
+    const char* caption;
+} kMaskBoxes[] = {
+    {Rights::ModuleWindows, "ModulWinCB", "Modulfenster"},
+    {Rights::ModuleConfig, "ModulCfgCB", "Modulkonfiguration"},
+    {Rights::SymbolsViews, "ModulSymCB", "Modulsymbole und Ansichten"},
+    {Rights::SettingsWindows, "EinstWinCB", "Einstellungen/Schnittstelle"},
+    {Rights::Macros, "MakrosCB", "Makros"},
+    {Rights::ObjectSettings, "ObjEinstCB", "Objekteinstellungen"},
+    {Rights::Print, "PrintCB", "Druckfunktion"},
+    {Rights::TimeTables, "TimeTablesCB", "Zeit-Tabellen"},
+};
+}  // namespace
+
+TSecurityF::TSecurityF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SecurityF"));
+    setWindowTitle(QStringLiteral("Sicherheit"));
+    PWBox = new QComboBox(this);
+    PWBox->setObjectName(QStringLiteral("PWBox"));
+    PWBox->addItems({QStringLiteral("Normal"), QStringLiteral("Kennwort 1"),
+                     QStringLiteral("Kennwort 2"), QStringLiteral("Kennwort 3")});
+    PasswEdt = new QLineEdit(this);
+    PasswEdt->setObjectName(QStringLiteral("PasswEdt"));
+    PasswEdt->setEchoMode(QLineEdit::Password);
+    PasswEdt->setMaxLength(kPasswordLength);
+    PasswEdt->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));  // "#"
+    AdMinLb = new QLabel(QStringLiteral("Administrator-Kennwort"), this);
+    AdMinLb->setObjectName(QStringLiteral("AdMinLb"));
+    auto* boxes = new QGridLayout;
+    boxes->addWidget(new QLabel(QStringLiteral("Geschützt:"), this), 0, 0, 1, 2);
+    QCheckBox** fields[] = {&ModulWinCB, &ModulCfgCB, &ModulSymCB, &EinstWinCB,
+                            &MakrosCB,   &ObjEinstCB, &PrintCB,    &TimeTablesCB};
+    for (int i = 0; i < 8; ++i) {
+        auto* b = new QCheckBox(QString::fromUtf8(kMaskBoxes[i].caption), this);
+        b->setObjectName(QString::fromLatin1(kMaskBoxes[i].name));
+        *fields[i] = b;
+        boxes->addWidget(b, 1 + i % 4, i / 4);
+    }
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    DelBtn = new QPushButton(QStringLiteral("Kennwortschutz komplett &löschen"), this);
+    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+
+    auto* slotRow = new QHBoxLayout;
+    slotRow->addWidget(PWBox);
+    slotRow->addWidget(PasswEdt, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DelBtn);
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(slotRow);
+    layout->addWidget(AdMinLb);
+    layout->addLayout(boxes);
+    layout->addLayout(buttons);
+
+    connect(PWBox, &QComboBox::activated, this, [this] { PWBoxChange(); });
+    connect(OKBtn, &QPushButton::clicked, this, &TSecurityF::OKBtnClick);
+    connect(DelBtn, &QPushButton::clicked, this, &TSecurityF::DelBtnClick);
+    FormShow();
+}
+
+QCheckBox* TSecurityF::boxOfBit(int i) const {
+    QCheckBox* const boxes[] = {ModulWinCB, ModulCfgCB, ModulSymCB, EinstWinCB,
+                                MakrosCB,   ObjEinstCB, PrintCB,    TimeTablesCB};
+    return boxes[i];
+}
+
+void TSecurityF::FormShow() {
+    ShowSlot();
+}
+
+void TSecurityF::ShowSlot() {
+    if (PWBox->currentIndex() < 0) PWBox->setCurrentIndex(0);
+    CurSlot = static_cast<int16_t>(PWBox->currentIndex());
+    CurMask = static_cast<uint32_t>(EinstData.UserMask[CurSlot]);
+    PasswEdt->setText(EinstData.UserPassword[CurSlot]);
+    for (int i = 0; i < 8; ++i) boxOfBit(i)->setChecked(CurMask & kMaskBoxes[i].bit);
+    AdMinLb->setVisible(CurSlot == 0);
+}
+
+void TSecurityF::StoreSlot() {
+    CurMask = 0;
+    for (int i = 0; i < 8; ++i)
+        if (boxOfBit(i)->isChecked()) CurMask |= kMaskBoxes[i].bit;
+    EinstData.UserMask[CurSlot] = static_cast<int32_t>(CurMask);
+    EinstData.UserPassword[CurSlot] = StoredPassword(PasswEdt->text());
+}
+
+void TSecurityF::PWBoxChange() {
+    StoreSlot();
+    ShowSlot();
+}
+
+void TSecurityF::OKBtnClick() {
+    StoreSlot();
+    UserRights = 0;
+    ProjectChanged = true;
+    accept();
+}
+
+void TSecurityF::DelBtnClick() {
+    for (int i = 0; i < 4; ++i) {
+        EinstData.UserPassword[i].clear();
+        EinstData.UserMask[i] = 0;
+    }
+    UserRights = 0;
+    ProjectChanged = true;
+    accept();
+}

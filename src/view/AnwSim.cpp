@@ -1,0 +1,235 @@
+// The presence-simulation editor: a grid with day and device lists, time and duration inputs and
+// the action list of the row's device laid over the chosen cell; the close button writes the list.
+#include "view/AnwSim.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "engine/AnwSim.h"
+#include "engine/MakroTimes.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/UserPort.h"
+#include "view/CellGrid.h"
+#include "view/ClockInpE.h"
+
+namespace {
+const QString kEmptyMask = QStringLiteral("  :  :  ");
+enum Column { Day, From, To, Device, Action, MinDuration, MaxDuration };
+
+void selectText(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
+}
+
+TClockInpE* clockInput(QWidget* parent, const char* name, unsigned flags, QObject* owner) {
+    auto* e = new TClockInpE(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->SetEditMask(QStringLiteral("99:99:99;1;_"));
+    e->Setup(1, static_cast<unsigned char>(flags), owner);
+    return e;
+}
+}  // namespace
+
+TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("AnwSimF"));
+    setWindowTitle(QStringLiteral("Anwesenheitssimulation"));
+    Label1 = new QLabel(
+        QStringLiteral("In dieser Tabelle können Sie angeben, in welchem Zeitraum ein Gerät "
+                       "eingeschaltet werden soll. Das Gerät wird dann innerhalb des Zeitraums zu "
+                       "einer von einem Zufallsgenerator ermittelten Zeit eingeschaltet. Die "
+                       "Einschaltdauer wird ebenfalls durch einen Zufallsgenerator innerhalb der "
+                       "angegebenen Grenzen ermittelt."),
+        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    SteGrid = MakeCellGrid(this,
+                           {QStringLiteral("Tag"), QStringLiteral("zwischen"),
+                            QStringLiteral("und"), QStringLiteral("Gerät"),
+                            QStringLiteral("Aktion"), QStringLiteral("für"), QStringLiteral("bis")},
+                           {110, 70, 70, 189, 90, 70, 70}, 15);
+    DelBtn = new QPushButton(QStringLiteral("Zeile &löschen"), this);
+    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    DelBtn->setEnabled(false);
+    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
+    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    QWidget* vp = SteGrid->viewport();
+    TagCB = new QComboBox(vp);
+    TagCB->setObjectName(QStringLiteral("TagCB"));
+    const unsigned timeChecks = ClockCheck::Seconds | ClockCheck::Hours;
+    ClockVonEdt = clockInput(vp, "ClockVonEdt", timeChecks, this);
+    ClockBisEdt = clockInput(vp, "ClockBisEdt", timeChecks, this);
+    ObjCB = new QComboBox(vp);
+    ObjCB->setObjectName(QStringLiteral("ObjCB"));
+    ValCB = new QComboBox(vp);
+    ValCB->setObjectName(QStringLiteral("ValCB"));
+    DauerVonEdt = clockInput(vp, "DauerVonEdt", ClockCheck::MinSec, this);
+    DauerBisEdt = clockInput(vp, "DauerBisEdt", ClockCheck::MinSec, this);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DelBtn);
+    buttons->addStretch();
+    buttons->addWidget(CloseBtn);
+    buttons->addWidget(HelpBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(SteGrid, 1);
+    layout->addLayout(buttons);
+    resize(720, 420);
+
+    // FormCreate.
+    for (const auto& row : DayNameList) TagCB->addItem(row.key);
+    FillGridFromLines(SteGrid, AnwSimList.Keys(), 7);
+    ObjCB->addItems(PresenceDevices());
+    for (int c = Day; c <= MaxDuration; ++c) {
+        editorOf(c)->hide();
+        editorOf(c)->installEventFilter(this);
+    }
+
+    connect(SteGrid, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { SteGridSelectCell(column, row); });
+    connect(SteGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column >= 0) SteGridSelectCell(column, row);
+    });
+    connect(DelBtn, &QPushButton::clicked, this, &TAnwSimF::DelBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &TAnwSimF::CloseBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("main93xq")); });
+}
+
+QWidget* TAnwSimF::editorOf(int column) const {
+    switch (column) {
+        case Day:
+            return TagCB;
+        case From:
+            return ClockVonEdt;
+        case To:
+            return ClockBisEdt;
+        case Device:
+            return ObjCB;
+        case Action:
+            return ValCB;
+        case MinDuration:
+            return DauerVonEdt;
+        default:
+            return DauerBisEdt;
+    }
+}
+
+void TAnwSimF::hideEditors() {
+    for (int c = Day; c <= MaxDuration; ++c) editorOf(c)->hide();
+}
+
+void TAnwSimF::SteGridSelectCell(int column, int row) {
+    if (column == EditColumn && row == EditRow && editorOf(column)->isVisible()) return;
+    // Choosing another cell leaves the open editor, which writes its cell.
+    tabbed_ = false;
+    for (int c = Day; c <= MaxDuration; ++c)
+        if (editorOf(c)->isVisible()) editorExit(editorOf(c));
+    DelBtn->setEnabled(SteGrid->rowCount() >= 2);
+    ProjectChanged = true;
+    hideEditors();
+    EditColumn = column;
+    EditRow = row;
+    if (row >= SteGrid->rowCount() - 2) {
+        SteGrid->setRowCount(SteGrid->rowCount() + 1);
+        FillGridFromLines(SteGrid, {}, 7);
+    }
+    tabbed_ = false;
+    if ((column == MinDuration || column == MaxDuration) &&
+        PresenceWithoutDuration(CellText(SteGrid, row, Device))) {
+        AskUser(kNoDurationDevice, QString(), BoxButtons::Ok, BoxIcon::Error);
+        return;
+    }
+    const QString text = CellText(SteGrid, row, column);
+    QWidget* editor = editorOf(column);
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        if (column == Action && FillActions(row) != 1) return;
+        if (column == Device) enteredDevice_ = text;
+        selectText(box, text);
+    } else if (auto* clock = qobject_cast<TClockInpE*>(editor)) {
+        clock->SetText(text);
+    }
+    PlaceOverCell(SteGrid, editor, row, column);
+    editor->setFocus();
+}
+
+int TAnwSimF::FillActions(int row) {
+    ValCB->clear();
+    const QStringList actions = PresenceActions(CellText(SteGrid, row, Device));
+    ValCB->addItems(actions);
+    return actions.isEmpty() ? 0 : 1;
+}
+
+bool TAnwSimF::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab)
+        tabbed_ = true;
+    if (event->type() == QEvent::FocusOut) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isVisible()) {
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) tabbed_ = true;
+            editorExit(w);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAnwSimF::editorExit(QWidget* editor) {
+    const int row = EditRow;
+    const int column = EditColumn;
+    if (auto* clock = qobject_cast<TClockInpE*>(editor)) {
+        clock->ClearError();
+        const QString text = clock->Text();
+        if (text == kEmptyMask || text.trimmed().isEmpty()) {
+            SetCellText(SteGrid, row, column, QString());
+        } else if (clock->Check() < 0 || text.contains(u' ')) {
+            clock->hide();
+            AskUser(kBadTime, QString(), BoxButtons::Ok, BoxIcon::Error);
+            return;
+        } else {
+            SetCellText(SteGrid, row, column, text);
+        }
+    } else if (editor == ObjCB) {
+        const QString chosen = ObjCB->currentText();
+        if (chosen != enteredDevice_) {
+            SetCellText(SteGrid, row, Device, chosen);
+            SetCellText(SteGrid, row, Action, QString());
+            if (PresenceWithoutDuration(chosen)) {
+                SetCellText(SteGrid, row, MinDuration, QString());
+                SetCellText(SteGrid, row, MaxDuration, QString());
+            }
+        }
+    } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
+        SetCellText(SteGrid, row, column, box->currentText());
+    }
+    editor->hide();
+    if (!tabbed_) return;
+    tabbed_ = false;
+    if (column == MaxDuration) {
+        if (row + 1 < SteGrid->rowCount()) SteGrid->setCurrentCell(row + 1, Day);
+    } else {
+        SteGrid->setCurrentCell(row, column + 1);
+    }
+}
+
+void TAnwSimF::DelBtnClick() {
+    if (EditRow < 0) return;
+    hideEditors();
+    DeleteGridRowAt(SteGrid, EditRow);
+}
+
+void TAnwSimF::CloseBtnClick() {
+    for (int c = Day; c <= MaxDuration; ++c)
+        if (editorOf(c)->isVisible()) editorExit(editorOf(c));
+    AnwSimList.Clear();
+    for (const QString& line : AnwSimLines(GridTexts(SteGrid))) AnwSimList.Add(line);
+    accept();
+}

@@ -1,0 +1,73 @@
+// The in-place edited string grids of the macro-times and presence editors: texts in and out,
+// rows taken out, overlay controls laid over a cell.
+#include "view/CellGrid.h"
+
+#include <QHeaderView>
+
+#include "engine/MakroTimes.h"
+#include "model/ListHelpers.h"
+
+QTableWidget* MakeCellGrid(QWidget* parent, const QStringList& headers, const QList<int>& widths,
+                           int rows) {
+    auto* grid = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
+    grid->setObjectName(QStringLiteral("SteGrid"));
+    grid->setHorizontalHeaderLabels(headers);
+    for (int i = 0; i < widths.size(); ++i) grid->setColumnWidth(i, widths.at(i));
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(false);
+    return grid;
+}
+
+QString CellText(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void SetCellText(QTableWidget* grid, int row, int column, const QString& text) {
+    if (row < 0 || column < 0 || row >= grid->rowCount() || column >= grid->columnCount()) return;
+    if (QTableWidgetItem* item = grid->item(row, column))
+        item->setText(text);
+    else
+        grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+QList<QStringList> GridTexts(const QTableWidget* grid) {
+    QList<QStringList> rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) cells << CellText(grid, r, c);
+        rows << cells;
+    }
+    return rows;
+}
+
+void DeleteGridRowAt(QTableWidget* grid, int row) {
+    // The shared rule counts the header as row 0.
+    QList<QStringList> rows = GridTexts(grid);
+    rows.prepend(QStringList());
+    DeleteGridRow(rows, row + 1);
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            SetCellText(grid, r, c, rows.value(r + 1).value(c));
+}
+
+void PlaceOverCell(QTableWidget* grid, QWidget* editor, int row, int column) {
+    // The overlays live on the grid's viewport, so a cell's rectangle is their geometry.
+    if (editor->parentWidget() != grid->viewport()) editor->setParent(grid->viewport());
+    grid->scrollTo(grid->model()->index(row, column));
+    editor->setGeometry(grid->visualRect(grid->model()->index(row, column)));
+    editor->raise();
+    editor->show();
+}
+
+void FillGridFromLines(QTableWidget* grid, const QStringList& lines, int fields) {
+    if (grid->rowCount() < lines.size() + 1) grid->setRowCount(static_cast<int>(lines.size()) + 1);
+    for (int n = 0; n < lines.size(); ++n)
+        for (int f = 0; f < fields; ++f) SetCellText(grid, n, f, GetField(f + 1, lines.at(n)));
+    for (int r = 0; r < grid->rowCount(); ++r)
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (!grid->item(r, c)) grid->setItem(r, c, new QTableWidgetItem);
+}

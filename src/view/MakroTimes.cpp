@@ -1,0 +1,209 @@
+// The macro-times editor: a grid with a day list, a time input that also takes "SA" and "SU",
+// and a macro list laid over the chosen cell; the close button writes the list.
+#include "view/MakroTimes.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "engine/MakroTimes.h"
+#include "model/Globals.h"
+#include "model/UserPort.h"
+#include "view/CellGrid.h"
+#include "view/ClockInpE.h"
+
+namespace {
+const QString kEmptyMask = QStringLiteral("  :  :  ");
+
+void selectText(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
+}
+}  // namespace
+
+TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("MakroTimesF"));
+    setWindowTitle(QStringLiteral("Ausführungszeiten von Makros"));
+    Label1 = new QLabel(
+        QStringLiteral("In diesem Fenster können Sie festlegen zu welchen festen Zeiten Makros "
+                       "ausgeführt werden sollen. Alle vorhandenen Makros können mit dieser "
+                       "Zeitfunktion ausgeführt werden."),
+        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    SteGrid = MakeCellGrid(
+        this, {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Makro")},
+        {107, 120, 209}, 11);
+    DelBtn = new QPushButton(QStringLiteral("Zeile &löschen"), this);
+    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    DelBtn->setEnabled(false);
+    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
+    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
+    TagCB = new QComboBox(SteGrid->viewport());
+    TagCB->setObjectName(QStringLiteral("TagCB"));
+    ClockEdt = new TClockInpE(SteGrid->viewport());
+    ClockEdt->setObjectName(QStringLiteral("ClockEdt"));
+    ClockEdt->SetEditMask(QStringLiteral("aa:99:99;1;_"));
+    MakroCB = new QComboBox(SteGrid->viewport());
+    MakroCB->setObjectName(QStringLiteral("MakroCB"));
+    PopupTime = new QMenu(this);
+    PopupTime->setObjectName(QStringLiteral("PopupTime"));
+    Sunset = PopupTime->addAction(QStringLiteral("Sonnen&aufgang"));
+    Sunset->setObjectName(QStringLiteral("Sunset"));
+    Sunrise = PopupTime->addAction(QStringLiteral("Sonnen&untergang"));
+    Sunrise->setObjectName(QStringLiteral("Sunrise"));
+    ClockEdt->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ClockEdt, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupTime->exec(ClockEdt->mapToGlobal(p)); });
+    connect(Sunset, &QAction::triggered, this, [this] { ClockEdt->SetText(QStringLiteral("SA")); });
+    connect(Sunrise, &QAction::triggered, this,
+            [this] { ClockEdt->SetText(QStringLiteral("SU")); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(DelBtn);
+    buttons->addStretch();
+    buttons->addWidget(CloseBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(SteGrid, 1);
+    layout->addLayout(buttons);
+    resize(490, 360);
+
+    // FormCreate.
+    ClockEdt->Setup(1, ClockCheck::Seconds | ClockCheck::Hours, this);
+    for (const auto& row : DayNameList) TagCB->addItem(row.key);
+    FillGridFromLines(SteGrid, MakroTimeList.Keys(), 3);
+    if (SteGrid->rowCount() < MakroTimeList.Count() + 1)
+        SteGrid->setRowCount(MakroTimeList.Count() + 1);
+    MakroCB->addItems(MakroTimeChoices());
+    for (QWidget* w : std::initializer_list<QWidget*>{TagCB, ClockEdt, MakroCB}) {
+        w->hide();
+        w->installEventFilter(this);
+    }
+
+    connect(SteGrid, &QTableWidget::cellClicked, this,
+            [this](int row, int column) { SteGridSelectCell(column, row); });
+    connect(SteGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column >= 0) SteGridSelectCell(column, row);
+    });
+    connect(DelBtn, &QPushButton::clicked, this, &TMakroTimesF::DelBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &TMakroTimesF::CloseBtnClick);
+}
+
+void TMakroTimesF::SteGridSelectCell(int column, int row) {
+    if (column == EditColumn && row == EditRow &&
+        (TagCB->isVisible() || ClockEdt->isVisible() || MakroCB->isVisible()))
+        return;
+    // Choosing another cell leaves the open editor, which writes its cell.
+    tabbed_ = false;
+    if (TagCB->isVisible()) TagCBExit();
+    if (ClockEdt->isVisible()) ClockEdtExit();
+    if (MakroCB->isVisible()) MakroCBExit();
+    DelBtn->setEnabled(SteGrid->rowCount() >= 2);
+    TagCB->hide();
+    ClockEdt->hide();
+    MakroCB->hide();
+    EditColumn = column;
+    EditRow = row;
+    if (row >= SteGrid->rowCount() - 2) {
+        SteGrid->setRowCount(SteGrid->rowCount() + 1);
+        FillGridFromLines(SteGrid, {}, 3);
+    }
+    const QString text = CellText(SteGrid, row, column);
+    switch (column) {
+        case 0:
+            selectText(TagCB, text);
+            PlaceOverCell(SteGrid, TagCB, row, column);
+            TagCB->setFocus();
+            break;
+        case 1:
+            ClockEdt->SetText(text == kSunriseCell  ? QStringLiteral("SA")
+                              : text == kSunsetCell ? QStringLiteral("SU")
+                                                    : text);
+            PlaceOverCell(SteGrid, ClockEdt, row, column);
+            ClockEdt->setFocus();
+            break;
+        case 2:
+            selectText(MakroCB, text);
+            PlaceOverCell(SteGrid, MakroCB, row, column);
+            MakroCB->setFocus();
+            break;
+    }
+}
+
+bool TMakroTimesF::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab)
+        tabbed_ = true;
+    if (event->type() == QEvent::FocusOut && static_cast<QWidget*>(watched)->isVisible()) {
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) tabbed_ = true;
+        if (watched == TagCB) TagCBExit();
+        if (watched == ClockEdt) ClockEdtExit();
+        if (watched == MakroCB) MakroCBExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMakroTimesF::moveOn(int column, int row) {
+    if (!tabbed_) return;
+    tabbed_ = false;
+    if (row >= SteGrid->rowCount()) return;
+    SteGrid->setCurrentCell(row, column);
+}
+
+void TMakroTimesF::TagCBExit() {
+    SetCellText(SteGrid, EditRow, EditColumn, TagCB->currentText());
+    TagCB->hide();
+    moveOn(EditColumn + 1, EditRow);
+}
+
+void TMakroTimesF::MakroCBExit() {
+    SetCellText(SteGrid, EditRow, EditColumn, MakroCB->currentText());
+    MakroCB->hide();
+    moveOn(0, EditRow + 1);
+}
+
+void TMakroTimesF::ClockEdtExit() {
+    ClockEdt->ClearError();
+    const QString text = ClockEdt->Text();
+    if (text.startsWith(QStringLiteral("SA"), Qt::CaseInsensitive)) {
+        SetCellText(SteGrid, EditRow, EditColumn, kSunriseCell);
+    } else if (text.startsWith(QStringLiteral("SU"), Qt::CaseInsensitive)) {
+        SetCellText(SteGrid, EditRow, EditColumn, kSunsetCell);
+    } else if (text == kEmptyMask || text.trimmed().isEmpty()) {
+        SetCellText(SteGrid, EditRow, EditColumn, QString());
+    } else if (ClockEdt->Check() < 0 || CheckClockText(text, 3) < 0 || text.contains(u' ')) {
+        ClockEdt->hide();
+        AskUser(kBadTime, QString(), BoxButtons::Ok, BoxIcon::Error);
+        return;
+    } else {
+        SetCellText(SteGrid, EditRow, EditColumn, text);
+    }
+    ClockEdt->SetText(QString());
+    ClockEdt->hide();
+    moveOn(EditColumn + 1, EditRow);
+}
+
+void TMakroTimesF::DelBtnClick() {
+    if (EditRow < 0) return;
+    TagCB->hide();
+    ClockEdt->hide();
+    MakroCB->hide();
+    DeleteGridRowAt(SteGrid, EditRow);
+}
+
+void TMakroTimesF::CloseBtnClick() {
+    // An editor still open writes its cell first, as leaving it would.
+    if (TagCB->isVisible()) TagCBExit();
+    if (ClockEdt->isVisible()) ClockEdtExit();
+    if (MakroCB->isVisible()) MakroCBExit();
+    MakroTimeList.Clear();
+    for (const QString& line : MakroTimeLines(GridTexts(SteGrid))) MakroTimeList.Add(line);
+    accept();
+}

@@ -1,0 +1,252 @@
+// The wait, file, e-mail, dial-up and macro choice dialogs: each statement kind built from the
+// controls, compiled with the project and reopened unchanged; and the inputs that would break a
+// line refused.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include "StatementFixture.h"
+#include "editing/BuildConnection.h"
+#include "editing/MakroSelectFile.h"
+#include "editing/MakroWait.h"
+#include "editing/SelectMakro.h"
+#include "editing/SendEMail.h"
+#include "editing/StatementText.h"
+#include "engine/MacroServices.h"
+#include "view/ClockInpE.h"
+
+namespace {
+
+using SmallDialogs = StatementTest;
+
+TEST_F(SmallDialogs, WaitStatementsInTheirShortestWords) {
+    struct Case {
+        const char* clock;
+        const char* statement;  // empty: no statement, the dialog still closes with OK
+        const char* preview;
+    };
+    const Case cases[] = {
+        {"00:00:45", "warte 45 Sekunden", "45 Sekunden"},
+        {"00:05:00", "warte 5 Minuten", "5 Minuten"},
+        {"00:05:30", "warte 00:05:30", "00:05:30"},
+        {"01:00:00", "warte 01:00:00", "01:00:00"},
+        {"  :  :  ", "", ""},
+        {"00:00:00", "", ""},
+    };
+    for (const Case& c : cases) {
+        TMakroWaitF d;
+        d.Setup(QString());
+        d.DauerEdt->SetText(QString::fromLatin1(c.clock));
+        d.OKBtn->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted) << c.clock;
+        ASSERT_EQ(d.Statement, QString::fromLatin1(c.statement));
+        if (d.Statement.isEmpty()) continue;
+        EXPECT_EQ(compileStatement(d.Statement), 0) << c.statement;
+        TMakroWaitF again;
+        again.Setup(d.Statement);
+        EXPECT_EQ(again.DauerEdt->Text(), QString::fromLatin1(c.clock));
+        EXPECT_EQ(again.NewValLb->text(), QString::fromLatin1(c.preview));
+        again.OKBtn->click();
+        EXPECT_EQ(again.Statement, d.Statement);
+    }
+    // A half-typed time would read as ten hours: refused, the dialog stays.
+    TMakroWaitF half;
+    QSignalSpy finished(&half, &QDialog::finished);
+    half.Setup(QString());
+    half.DauerEdt->SetText(QStringLiteral("1 :  :  "));
+    half.OKBtn->click();
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList{kBadTime});
+    EXPECT_EQ(finished.count(), 0);
+}
+
+TEST_F(SmallDialogs, FileStatementsKeepThePathBetweenTheirQuotes) {
+    const QString wave = TestRoot() + QStringLiteral("/Klingel Tür.wav");
+    QFile f(wave);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    struct Case {
+        int mode;
+        QString path;
+        QString statement;
+    };
+    const Case cases[] = {
+        {1, wave, "Wave-Datei abspielen (\"" + wave + "\")"},
+        {2, "/usr/bin/true", QStringLiteral("Starte Windows-Programm (\"/usr/bin/true\")")},
+    };
+    for (const Case& c : cases) {
+        TMakroSelectFileF d;
+        d.Setup(static_cast<uint8_t>(c.mode), QString());
+        d.DatNam->setText(c.path);
+        d.OKBtn->click();
+        ASSERT_EQ(d.Statement, c.statement);
+        EXPECT_EQ(compileStatement(d.Statement), 0);
+        TMakroSelectFileF again;
+        again.Setup(static_cast<uint8_t>(c.mode), d.Statement);
+        EXPECT_EQ(again.DatNam->text(), c.path);
+    }
+    EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    TMakroSelectFileF program;
+    program.Setup(2, QString());
+    EXPECT_EQ(program.windowTitle(), QStringLiteral("Programm starten"));
+    EXPECT_TRUE(program.StartFolder == u"/usr/local/bin" || program.StartFolder == u"/usr/bin");
+
+    // A missing file asks first; No gives no statement, though the dialog closes with OK.
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
+    TMakroSelectFileF missing;
+    missing.Setup(1, QString());
+    missing.OKBtn->click();
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList{QStringLiteral(
+                  "Die Datei existiert nicht, soll die Anweisung trotzdem erstellt werden?")});
+    EXPECT_EQ(missing.result(), QDialog::Accepted);
+    EXPECT_TRUE(missing.Statement.isEmpty());
+
+    // A quote would end the path early.
+    TestPort().Reset();
+    TMakroSelectFileF quoted;
+    quoted.Setup(1, QString());
+    quoted.DatNam->setText(QStringLiteral("/tmp/a\") Lampe einschalten (\"b.wav"));
+    quoted.OKBtn->click();
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList{kBadCharacter});
+    EXPECT_TRUE(quoted.Statement.isEmpty());
+}
+
+TEST_F(SmallDialogs, MailStatementsRoundTrip) {
+    struct Case {
+        QString address;
+        QString text;
+        QString statement;
+    };
+    const QChar bel(7);
+    const Case cases[] = {
+        {"haus@example.de", "Alarm\nim Keller",
+         "e-mail senden (\"haus@example.de,Alarm" + QString(bel) + "im Keller\")"},
+        {"haus@example.de", "", "e-mail senden (\"haus@example.de\")"},
+    };
+    for (const Case& c : cases) {
+        TSendEmailF d;
+        d.Setup(QString());
+        d.emailAdr->setText(c.address);
+        d.MailTxtB->setPlainText(c.text);
+        d.OKBtn->click();
+        ASSERT_EQ(d.Statement, c.statement);
+        EXPECT_EQ(compileStatement(d.Statement), 0);
+        TSendEmailF again;
+        again.Setup(d.Statement);
+        EXPECT_EQ(again.emailAdr->text(), c.address);
+        EXPECT_EQ(again.MailTxtB->toPlainText(), c.text);
+        again.OKBtn->click();
+        EXPECT_EQ(again.Statement, d.Statement);
+    }
+    // Too long a text is cut: the statement ends with its closing part at 1021 characters.
+    const QString cut = BuildMailStatement(QStringLiteral("a@b.de"), {QString(2000, u'x')});
+    EXPECT_EQ(cut.size(), 1021);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("x\")")));
+    EXPECT_TRUE(BuildMailStatement(QString(), {}).isEmpty());
+
+    // Quotes and commas in the address, quotes in a line: refused.
+    for (const auto& [address, text] :
+         {std::pair{QStringLiteral("a\"b@c.de"), QString()},
+          std::pair{QStringLiteral("a@b.de,c@d.de"), QString()},
+          std::pair{QStringLiteral("a@b.de"), QStringLiteral("sag \"hallo\"")}}) {
+        TestPort().Reset();
+        TSendEmailF d;
+        d.Setup(QString());
+        d.emailAdr->setText(address);
+        d.MailTxtB->setPlainText(text);
+        d.OKBtn->click();
+        EXPECT_EQ(TestPort().BoxTexts(), QStringList{kBadCharacter}) << address.toStdString();
+        EXPECT_TRUE(d.Statement.isEmpty());
+    }
+    // Leaving an address without "@" warns but keeps it.
+    TestPort().Reset();
+    TSendEmailF warn;
+    warn.emailAdr->setText(QStringLiteral("haus.de"));
+    warn.emailAdrExit();
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList{QStringLiteral("Die e-mail-Adresse ist wahrscheinlich nicht korrekt, "
+                                         "bitte kontrollieren Sie diese.")});
+    EXPECT_EQ(warn.emailAdr->text(), QStringLiteral("haus.de"));
+}
+
+// A dial-up service that knows a few phonebook entries.
+struct PhoneBook : TMacroServices {
+    QStringList entries;
+    QStringList DialUpEntries() override { return entries; }
+};
+
+TEST_F(SmallDialogs, DialUpListsTheServicesConnectionsOnly) {
+    PhoneBook none;
+    TBuildConnectionF empty(nullptr, &none);
+    EXPECT_FALSE(empty.HasEntries);
+    ASSERT_EQ(empty.ConnectionsLB->count(), 3);
+    EXPECT_EQ(empty.ConnectionsLB->item(0)->text(), QStringLiteral("Keine Verbindungen definiert"));
+    empty.ConnectionsLB->setCurrentRow(0);
+    empty.OKBtn->click();
+    EXPECT_TRUE(empty.Statement.isEmpty());
+
+    // Without any service installed the list is empty too, and nothing breaks.
+    TBuildConnectionF unset;
+    EXPECT_FALSE(unset.HasEntries);
+
+    PhoneBook book;
+    book.entries = {QStringLiteral("Mein Netz"), QStringLiteral("Böse\"Name"),
+                    QStringLiteral("Mobil")};
+    TBuildConnectionF d(nullptr, &book);
+    EXPECT_TRUE(d.HasEntries);
+    ASSERT_EQ(d.ConnectionsLB->count(), 2);  // the name with a quote is not offered
+    d.ConnectionsLB->setCurrentRow(0);
+    d.OKBtn->click();
+    EXPECT_EQ(d.Statement, QStringLiteral("VERBINDUNGSAUFBAU(\"Mein Netz\")"));
+    EXPECT_EQ(compileStatement(d.Statement), 0);
+}
+
+TEST_F(SmallDialogs, MacroChoiceByMode) {
+    add("Taster_Hof", "Makro", ' ', 0, 0);
+    add("Intern", "Makro", ' ', 0, 0)->InternObj = 1;
+    add("Alt", "Makro", ' ', 0, 0)->Used = false;
+    struct Case {
+        int mode;
+        const char* entry;
+        const char* statement;
+    };
+    const Case cases[] = {
+        {1, "Taster Hof", "Makro ausführen Taster_Hof"},
+        {2, "Taster Hof", "Makro starten Taster_Hof"},
+        {5, "Lampe", "NOSEND(Lampe)"},
+    };
+    for (const Case& c : cases) {
+        TSelectMakroF d;
+        d.Setup(static_cast<uint8_t>(c.mode), QString(), QStringLiteral("Flur"));
+        QStringList listed;
+        for (int i = 0; i < d.MakroLB->count(); ++i) listed << d.MakroLB->item(i)->text();
+        EXPECT_FALSE(listed.contains(QStringLiteral("Flur")));  // the macro being edited
+        EXPECT_FALSE(listed.contains(QStringLiteral("Intern")));
+        EXPECT_FALSE(listed.contains(QStringLiteral("Alt")));
+        EXPECT_EQ(listed.contains(QStringLiteral("Lampe")), c.mode == 5);
+        EXPECT_EQ(listed.contains(QStringLiteral("Aussen")), c.mode != 5);
+        d.MakroLB->setCurrentItem(d.MakroLB->findItems(c.entry, Qt::MatchExactly).value(0));
+        d.OKBtn->click();
+        ASSERT_EQ(d.Statement, QString::fromUtf8(c.statement));
+        EXPECT_EQ(compileStatement(d.Statement), 0);
+        TSelectMakroF again;
+        again.Setup(static_cast<uint8_t>(c.mode), d.Statement, QStringLiteral("Flur"));
+        ASSERT_TRUE(again.MakroLB->currentItem());
+        EXPECT_EQ(again.MakroLB->currentItem()->text(), QString::fromUtf8(c.entry));
+    }
+    // Nothing to choose: the explanation says so and OK gives no statement.
+    for (int i = 0; i < ObjectList.Count(); ++i) ObjectList.Objects(i)->Used = false;
+    TSelectMakroF none;
+    none.Setup(1, QString(), QString());
+    none.show();
+    EXPECT_EQ(none.Txt1Lb->text(), QStringLiteral("Kein Makro zur Auswahl vorhanden"));
+    EXPECT_FALSE(none.MakroLB->isVisible());
+    none.OKBtn->click();
+    EXPECT_TRUE(none.Statement.isEmpty());
+}
+
+}  // namespace

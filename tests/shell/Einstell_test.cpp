@@ -1,0 +1,638 @@
+// The settings window driven offscreen: what each page shows for a project and the settings, and
+// what it stores; the views, objects and macros it creates, renames and deletes; the place data
+// and its files; the mail schedule and the folders.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ShellFixture.h"
+#include "model/Astro1.h"
+#include "model/Einstell.h"
+#include "model/Password.h"
+#include "model/Text1252.h"
+#include "shell/Einstell.h"
+#include "view/Astro1.h"
+#include "view/ClockInpE.h"
+
+namespace {
+
+// Runs `act` on the next modal dialog once it is open.
+void onModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            onModal(act);
+            return;
+        }
+        act(w);
+    });
+}
+
+class Settings : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        w = EinstellF;
+        ASSERT_NE(w, nullptr);
+        answers.clear();
+        TestPort().AnswerText = [this](const TTextRequest& r) -> std::optional<QString> {
+            prompts << r.prompt;
+            if (answers.isEmpty()) return std::nullopt;
+            return answers.takeFirst();
+        };
+    }
+    void TearDown() override {
+        EinstellHooks = EinstellWindowHooks();
+        ShellTest::TearDown();
+    }
+    void show() {
+        w->show();
+        w->FormActivate();
+    }
+    QStringList items(const QListWidget* list) {
+        QStringList r;
+        for (int i = 0; i < list->count(); ++i) r << list->item(i)->text();
+        return r;
+    }
+    TPSObj* object(const QString& name, const QString& typ = "Zeichen", char art = kArtText) {
+        PPSObj h = CreateObject(name);
+        h->Typ = typ;
+        h->OArt = art;
+        return h.Get();
+    }
+    void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    TEinstellF* w = nullptr;
+    QStringList answers;  // text inputs answered in order; Cancel after the last
+    QStringList prompts;
+};
+
+// Views page --------------------------------------------------------------------------------------
+
+TEST_F(Settings, NewViewsAreCheckedAskedAgainAndStoredWithUnderscores) {
+    show();
+    answers = {"   ", "Erd geschoss"};
+    w->NewAnsBtn->click();
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList({kNoViewName}));
+    answers = {"erd Geschoss", "Bad;Flur", "Keller"};
+    w->NewAnsBtn->click();
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList({kNoViewName, kViewExists, kViewNameBadChar}));
+    EXPECT_EQ(items(w->AnsichtLB), QStringList({"Erd_geschoss", "Keller"}));
+    EXPECT_EQ(ViewList.Keys(), QStringList({"Erd_geschoss", "Keller"}));
+    EXPECT_EQ(ViewList.Objects(1)->Color, 0xFFFFFF);
+    EXPECT_TRUE(ProjectChanged);
+    // Cancel makes nothing.
+    w->NewAnsBtn->click();
+    EXPECT_EQ(ViewList.Count(), 2);
+}
+
+TEST_F(Settings, RenamingAndDeletingAViewMovesOrEmptiesItsPlacements) {
+    for (const char* name : {"Flur", "Keller"}) {
+        auto v = std::make_shared<TViewInfo>();
+        v->Name = name;
+        ViewList.AddObject(name, v);
+    }
+    TPSObj* lampe = object("Lampe");
+    lampe->Plan = {TPlan{"Flur", 1, 2, 3, 4}, TPlan{"Keller", 5, 6, 7, 8}};
+    show();
+    w->AnsichtLB->setCurrentRow(0);
+    ProjectChanged = false;
+    answers = {"Keller"};  // another view's name: refused, nothing changes
+    w->RenameBtn->click();
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList({kViewExists}));
+    EXPECT_EQ(prompts.last(), "Bitte geben Sie die neue Bezeichnung ein:");
+    answers = {"Erster Stock"};
+    w->RenameBtn->click();
+    EXPECT_EQ(lampe->Plan[0].View, "Erster_Stock");
+    EXPECT_TRUE(ProjectChanged);
+    w->ViewPageExit();
+    EXPECT_EQ(ViewList.Keys(), QStringList({"Erster_Stock", "Keller"}));
+
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
+    w->AnsichtLB->setCurrentRow(1);
+    w->AnsDelBtn->click();
+    EXPECT_EQ(ViewList.Count(), 2);
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdYes); };
+    w->AnsDelBtn->click();
+    EXPECT_EQ(ViewList.Keys(), QStringList({"Erster_Stock"}));
+    EXPECT_EQ(lampe->Plan[1].View, "");
+    EXPECT_EQ(lampe->Plan[0].View, "Erster_Stock");
+}
+
+TEST_F(Settings, APictureFromThePictureFolderIsStoredBareAnyOtherWithItsPath) {
+    const QString pictures = dir + "/Bilder/";
+    const QString elsewhere = dir + "/anderswo/";
+    QDir().mkpath(pictures);
+    QDir().mkpath(elsewhere);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(pictures + "haus.bmp", "BMP"));
+    ASSERT_TRUE(image.save(elsewhere + "garten.bmp", "BMP"));
+    writeFile(elsewhere + "kaputt.bmp", "BM kein Bild");
+    auto v = std::make_shared<TViewInfo>();
+    v->Name = "Flur";
+    ViewList.AddObject("Flur", v);
+    show();
+    w->SysLibBMPEdt->setText(dir + "/Bilder");  // typed without the closing "/"
+    w->AnsichtLB->setCurrentRow(0);
+    struct Case {
+        QString chosen;
+        QString picture;
+        bool bare;
+        QStringList boxes;
+    } cases[] = {
+        {pictures + "haus.bmp", "haus.bmp", true, {}},
+        {elsewhere + "garten.bmp", elsewhere + "garten.bmp", false, {}},
+        {elsewhere + "kaputt.bmp",
+         elsewhere + "garten.bmp",
+         false,
+         {kPictureFault.arg(elsewhere + "kaputt.bmp")}},
+    };
+    for (const Case& c : cases) {
+        TestPort().Reset();
+        TestPort().AnswerFile = [&](const TFileRequest&) { return c.chosen; };
+        w->BitmapBtn->click();
+        EXPECT_EQ(v->Picture, c.picture) << c.chosen.toStdString();
+        EXPECT_EQ(v->PictureInBmpDir, c.bare);
+        EXPECT_EQ(TestPort().BoxTexts(), c.boxes);
+    }
+    EXPECT_TRUE(w->DelBitMBtn->isEnabled());
+    w->DelBitMBtn->click();
+    EXPECT_EQ(v->Picture, "");
+    EXPECT_TRUE(w->PictPath->text().isEmpty());
+}
+
+TEST_F(Settings, RunStateAndProtectionLockTheViewButtons) {
+    auto v = std::make_shared<TViewInfo>();
+    v->Name = "Flur";
+    ViewList.AddObject("Flur", v);
+    show();
+    w->AnsichtLB->setCurrentRow(0);
+    const QList<QPushButton*> viewButtons = {w->NewAnsBtn, w->RenameBtn,  w->AnsDelBtn,
+                                             w->BitmapBtn, w->DelBitMBtn, w->BKColorBtn};
+    ExecRunning = true;
+    ExecStopped = false;
+    w->UpdateRunState();
+    EXPECT_EQ(w->windowTitle(), "Einstellungen -  [Ausführung aktiv]");
+    for (QPushButton* b : viewButtons)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->LayOutBtn->isEnabled());
+    EXPECT_TRUE(w->ColorPnl->isHidden());
+    ExecStopped = true;
+    w->UpdateRunState();
+    EXPECT_EQ(w->windowTitle(), "Einstellungen -  [Ausführung gestoppt]");
+    ExecRunning = ExecStopped = false;
+    UserRights = Rights::SymbolsViews | Rights::TimeTables;
+    w->UpdateRunState();
+    for (QPushButton* b : viewButtons)
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(w->LayOutBtn->isEnabled());
+    EXPECT_FALSE(w->MacroTimesBtn->isEnabled());
+    EXPECT_FALSE(w->AnwSimBtn->isEnabled());
+    EXPECT_TRUE(w->NewObjBtn->isEnabled());
+}
+
+TEST_F(Settings, PageChangesMarkTheProjectAndHelpFollowsThePage) {
+    writeFile(ProgramDir + BaseName + ".chm", "Hilfe");
+    show();
+    ProjectChanged = false;
+    w->PageControl1->setCurrentWidget(w->Email);
+    EXPECT_TRUE(ProjectChanged);
+    w->HelpBtn1->click();
+    ASSERT_EQ(TestPort().HelpAddresses.size(), 1);
+    EXPECT_TRUE(TestPort().HelpAddresses[0].toString().contains("eins34q4"));
+}
+
+// Objects and macros pages ------------------------------------------------------------------------
+
+TEST_F(Settings, ObjectListHidesUnusedObjectsAndUnusedSenderKeys) {
+    object("Licht");
+    TPSObj* taste = object("Taste_3");
+    taste->Used = false;
+    PDevice d = CreateDevice();
+    d->DID = 405;
+    taste->DevHandle = d;
+    TPSObj* alt = object("Alt");
+    alt->Used = false;
+    EinstData.HIDEUNOBJ = false;
+    show();
+    EXPECT_EQ(items(w->ObjLB), QStringList({"Alt", "Licht"}));
+    w->HideUnusedObjCB->setChecked(true);  // from code: the handler runs too
+    EXPECT_TRUE(EinstData.HIDEUNOBJ);
+    EXPECT_EQ(items(w->ObjLB), QStringList({"Licht"}));
+    FreeDevice(d);
+}
+
+TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
+    object("Licht");
+    TPSObj* flur = object("Flur");
+    object("Nacht", "Makro", kArtMacro)->Pgm = {"-&Licht:=0"};
+    MakroTimeList.Add("Täglich;22:00:00;Flur");
+    QStringList shown;
+    EinstellHooks.ShowReferences = [&](QWidget*, const QString& caption, const QString& name) {
+        shown << caption + ":" + name;
+    };
+    show();
+    w->ObjLB->setCurrentRow(w->ObjLB->findItems("Licht", Qt::MatchExactly)[0]->listWidget()->row(
+        w->ObjLB->findItems("Licht", Qt::MatchExactly)[0]));
+    w->DeleteObjBtnClick();
+    EXPECT_EQ(shown,
+              QStringList({"Das Modul wird verwendet und kann nicht gelöscht werden:Licht"}));
+    EXPECT_GE(ObjectList.IndexOf("Licht"), 0);
+
+    ProjectChanged = false;
+    w->ObjLB->setCurrentRow(w->ObjLB->row(w->ObjLB->findItems("Flur", Qt::MatchExactly)[0]));
+    w->DeleteObjBtnClick();
+    EXPECT_LT(ObjectList.IndexOf("Flur"), 0);
+    EXPECT_TRUE(MakroTimeList.IsEmpty());
+    EXPECT_TRUE(ProjectChanged);
+    (void)flur;
+
+    PPSObj dev = CreateObject("Dimmer");
+    dev->DevHandle = CreateDevice();
+    w->FillObjectList();
+    w->ObjLB->setCurrentRow(w->ObjLB->row(w->ObjLB->findItems("Dimmer", Qt::MatchExactly)[0]));
+    EXPECT_FALSE(w->DeleteObjBtn->isEnabled());
+    w->DeleteObjBtnClick();
+    EXPECT_EQ(TestPort().BoxTexts().last(),
+              "Dieses Objekt kann nicht gelöscht werden, weil es zu einem Gerät/Modul gehört.");
+    EXPECT_GE(ObjectList.IndexOf("Dimmer"), 0);
+    FreeDevice(dev->DevHandle);
+}
+
+TEST_F(Settings, RenamingAnObjectMakesUmlautsPlainAndKeepsNamesUnique) {
+    object("Licht");
+    object("Kuche");
+    TPSObj* nacht = object("Nacht", "Makro", kArtMacro);
+    nacht->Pgm = {"-&Licht:=0"};
+    show();
+    struct Case {
+        const char* answer;
+        const char* listed;
+    } cases[] = {
+        {"KÜCHE", "Licht"},  // "KUCHE" names "Kuche": nothing changes, no message
+        {"Flurlicht", "Flurlicht"},
+        {"Außen", "Ausen"},
+    };
+    QString current = "Licht";
+    for (const Case& c : cases) {
+        w->ObjLB->setCurrentRow(w->ObjLB->row(w->ObjLB->findItems(current, Qt::MatchExactly)[0]));
+        answers = {QString::fromUtf8(c.answer)};
+        w->RenameObjBtnClick();
+        EXPECT_FALSE(w->ObjLB->findItems(c.listed, Qt::MatchExactly).isEmpty()) << c.answer;
+        current = c.listed;
+    }
+    EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+    EXPECT_EQ(nacht->Pgm, QStringList({"-&Ausen:=0"}));
+}
+
+TEST_F(Settings, NewMacrosAreNamedCheckedAndListed) {
+    show();
+    struct Case {
+        const char* answer;
+        const char* created;  // "" none
+        const char* box;
+    } cases[] = {
+        {"init", "*INIT", ""},
+        {"anwesenheitssimulation", "",
+         "Dieser Name ist für das System reserviert und kann nicht benutzt werden"},
+        {"Licht aus", "Licht_aus", ""},
+        {"   ", "", ""},
+    };
+    for (const Case& c : cases) {
+        TestPort().Boxes.clear();
+        answers = {c.answer};
+        const int before = ObjectList.Count();
+        w->NewMakroBtnClick();
+        if (*c.created) {
+            ASSERT_GE(ObjectList.IndexOf(c.created), 0) << c.answer;
+            EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf(c.created))->OArt, kArtMacro);
+        } else {
+            EXPECT_EQ(ObjectList.Count(), before) << c.answer;
+        }
+        EXPECT_EQ(TestPort().BoxTexts(),
+                  *c.box ? QStringList({QString::fromUtf8(c.box)}) : QStringList())
+            << c.answer;
+    }
+    EXPECT_EQ(items(w->MakroLB), QStringList({"*INIT", "Licht aus"}));
+    EXPECT_EQ(w->MakroLB->currentRow(), -1);
+}
+
+TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
+    object("Morgen", "Makro", kArtMacro);
+    object("Abend", "Makro", kArtMacro);
+    object("Start", "Makro", kArtMacro)->Pgm = {"-&AUFRUFEN Abend"};
+    MakroTimeList.Add("Täglich;07:00:00;Morgen");
+    MakroTimeList.Add("Täglich;20:00:00;Abend");
+    QStringList shown;
+    EinstellHooks.ShowReferences = [&](QWidget*, const QString& caption, const QString&) {
+        shown << caption;
+    };
+    show();
+    for (const char* name : {"Abend", "Morgen"}) {
+        w->MakroLB->setCurrentRow(
+            w->MakroLB->row(w->MakroLB->findItems(name, Qt::MatchExactly)[0]));
+        w->DelMakroBtnClick();
+    }
+    EXPECT_EQ(shown,
+              QStringList({"Das Makro wird verwendet und kann daher nicht gelöscht werden"}));
+    EXPECT_EQ(MakroTimeList.Keys(), QStringList({"Täglich;20:00:00;Abend"}));
+    EXPECT_EQ(items(w->MakroLB), QStringList({"Abend", "Start"}));
+}
+
+TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
+    object("Nacht", "Makro", kArtMacro);
+    int opened = 0;
+    EinstellHooks.EditObject = [&](QWidget*, TPSObj&, bool macroPage) { opened += macroPage; };
+    show();
+    w->MakroLB->setCurrentRow(0);
+    UserRights = Rights::Macros;
+    w->EditMakroBtnClick();
+    EXPECT_EQ(opened, 0);
+    UserRights = 0;
+    w->EditMakroBtnClick();
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(Settings, SunDisplayBoxesMakeAndRemoveTheirObjects) {
+    show();
+    w->AnzSACB->setChecked(true);
+    const int i = ObjectList.IndexOf("AnzeigeSA");
+    ASSERT_GE(i, 0);
+    const TPSObj& sa = *ObjectList.Objects(i);
+    EXPECT_EQ(sa.Pgm, QStringList({"-&AnzeigeSA:=SONNENAUFGANG"}));
+    EXPECT_EQ(sa.ACode, kACodeDayChange);
+    EXPECT_EQ(sa.InternObj, 2);
+    EXPECT_TRUE(EinstData.SunRiseDisplay);
+    w->AnzSACB->setChecked(false);
+    EXPECT_LT(ObjectList.IndexOf("AnzeigeSA"), 0);
+}
+
+TEST_F(Settings, TracedObjectsFollowTheButtons) {
+    object("Licht");
+    show();
+    w->ObjLB->setCurrentRow(0);
+    w->ToDebugBoxBtn->click();
+    w->ToDebugBoxBtn->click();
+    EXPECT_EQ(DebugEntries, QStringList({"Licht", "Licht"}));
+    w->DebugLBox->setCurrentRow(1);
+    w->DeleteDebugEntryBtn->click();
+    EXPECT_EQ(DebugEntries, QStringList({"Licht"}));
+    EXPECT_EQ(items(w->DebugLBox), QStringList({"Licht"}));
+}
+
+// General page ------------------------------------------------------------------------------------
+
+TEST_F(Settings, SwitchesShowAndStoreTheirSettings) {
+    const struct {
+        QCheckBox* TEinstellF::*box;
+        bool TEinstData::*setting;
+    } table[] = {
+        {&TEinstellF::AutoStartCB, &TEinstData::STARTLASTPGM},
+        {&TEinstellF::ShowHintCB, &TEinstData::SHOWHINT},
+        {&TEinstellF::HistoryCB, &TEinstData::HIST},
+        {&TEinstellF::MainVorneCB, &TEinstData::MAINF},
+        {&TEinstellF::MiniMainCB, &TEinstData::MINIMAIN},
+        {&TEinstellF::AutoViewCB, &TEinstData::AUTOVIEW},
+        {&TEinstellF::MenMakroManCB, &TEinstData::MENMAKROMAN},
+        {&TEinstellF::WriteMsgFileCB, &TEinstData::WRITEMSGFILE},
+        {&TEinstellF::SoundCB, &TEinstData::SOUNDBEEP},
+        {&TEinstellF::AutoSJKorrCB, &TEinstData::SJKORTQW},
+        {&TEinstellF::SpeechOutputReleasedCB, &TEinstData::SPEECHOUT},
+        {&TEinstellF::HideUnusedObjCB, &TEinstData::HIDEUNOBJ},
+        {&TEinstellF::DebugCB, &TEinstData::DEBUG},
+    };
+    for (bool value : {true, false}) {
+        for (const auto& s : table) EinstData.*s.setting = value;
+        w->ShowSettings();
+        for (const auto& s : table)
+            EXPECT_EQ((w->*s.box)->isChecked(), value) << (w->*s.box)->objectName().toStdString();
+        for (const auto& s : table) (w->*s.box)->click();
+        for (const auto& s : table)
+            EXPECT_EQ(EinstData.*s.setting, !value) << (w->*s.box)->objectName().toStdString();
+    }
+    EXPECT_FALSE(w->AutoSJKorrCB->isHidden());
+    EXPECT_TRUE(w->SoundCB->isHidden());
+}
+
+TEST_F(Settings, MainWindowOnTopFollowsTheSwitchAtOnce) {
+    MainF->show();
+    w->MainVorneCB->setChecked(false);
+    EXPECT_FALSE(MainF->windowFlags() & Qt::WindowStaysOnTopHint);
+    w->MainVorneCB->setChecked(true);
+    EXPECT_TRUE(MainF->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(Settings, APlaceGivesTheSameCoordinatesAndSunTimesUnderAnyLocale) {
+    writeFile(dir + "/GEOPOS.DAT",
+              "Berlin;13,4;52,5\r\nBonn;7.125;50.733\r\nBonndorf;8.3;47.8\r\n");
+    QList<std::pair<QString, QString>> times;
+    for (const char* locale : {"de_DE", "en_US"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        AstroData = TAstroData{};
+        AstroData.PLZ = "Bonn";
+        w->ShowSettings();
+        EXPECT_FALSE(w->PLZBox->isHidden());
+        EXPECT_TRUE(w->CountryCB->isHidden());
+        // The stored name selects the first place beginning with it; the coordinates stay.
+        EXPECT_EQ(PlaceNameOf(w->PLZBox->currentText()), "Bonn");
+        EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
+        w->PLZBox->setCurrentIndex(2);
+        w->PLZBox->activated(2);
+        EXPECT_EQ(AstroData.PLZ, "Bonndorf");
+        w->PLZBox->setCurrentIndex(1);
+        w->PLZBox->activated(1);
+        EXPECT_EQ(AstroData.GeoLangDeg, 7.125);
+        EXPECT_EQ(AstroData.GeoBreitDeg, 50.733);
+        EXPECT_EQ(w->GeoLLb->text(), "7,125");
+        const TDateTime day = EncodeDate(2024, 6, 21);
+        times << std::make_pair(TimeToStr(SunTimes(kSunrise, day)), TimeToStr(SunTimes(2, day)));
+    }
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(times[0], times[1]);
+    TSunPlace bonn;
+    bonn.Longitude = 7.125;
+    bonn.Latitude = 50.733;
+    EXPECT_EQ(times[0].first, TimeToStr(SunTimes(kSunrise, EncodeDate(2024, 6, 21), bonn)));
+}
+
+TEST_F(Settings, BadPlaceLinesAndFilesGiveTheirMessagesAndChangeNothing) {
+    writeFile(dir + "/GEOPOS.DAT", "Gut;7.1;50.7\nKaputt;7.1;xx\n");
+    w->ShowSettings();
+    w->PLZBox->setCurrentIndex(1);
+    w->PLZBox->activated(1);
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList({"Error reading GEO-Data line " + PlaceItem("Kaputt;7.1;xx")}));
+    EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
+    // A single place shows no list.
+    writeFile(dir + "/GEOPOS.DAT", "Allein;7.1;50.7\n");
+    w->ShowSettings();
+    EXPECT_TRUE(w->PLZBox->isHidden());
+    // A place file that cannot be read.
+    QFile::remove(dir + "/GEOPOS.DAT");
+    QDir().mkpath(dir + "/GEOPOS.DAT");
+    TestPort().Reset();
+    w->ShowSettings();
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList({"Datei " + dir + "/GEOPOS.DAT nicht gefunden"}));
+    QDir(dir + "/GEOPOS.DAT").removeRecursively();
+}
+
+TEST_F(Settings, ChoosingACountryCopiesItsPlaceFileIntoTheUserFolder) {
+    QFile::remove(UserPlaceFolder() + kPlaceFileName);
+    // No country file: the two built-in countries.
+    w->ShowSettings();
+    EXPECT_FALSE(w->CountryCB->isHidden());
+    EXPECT_TRUE(w->PLZBox->isHidden());
+    EXPECT_EQ(w->CountryCB->count(), 2);
+    writeFile(dir + "/COUNTRIES.DAT", "Deutschland   ;DE\nNirgendland   ;../X\nFehlland  ;FL\n");
+    writeFile(dir + "/GEOPOSDE.DAT", "Bonn;7.125;50.733\nBerlin;13.4;52.5\n");
+    w->ShowSettings();
+    ASSERT_EQ(w->CountryCB->count(), 3);
+    for (int i : {1, 2}) {
+        w->CountryCB->setCurrentIndex(i);
+        w->CountryCB->activated(i);
+    }
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList({"Datei GEOPOS../X.DAT nicht gefunden",
+                                                  "Datei GEOPOSFL.DAT nicht gefunden"}));
+    EXPECT_FALSE(QFile::exists(UserPlaceFolder() + kPlaceFileName));
+    w->CountryCB->setCurrentIndex(0);
+    w->CountryCB->activated(0);
+    EXPECT_TRUE(QFile::exists(UserPlaceFolder() + kPlaceFileName));
+    EXPECT_FALSE(QFile::exists(dir + "/GEOPOS.DAT"));
+    EXPECT_TRUE(w->CountryCB->isHidden());
+    EXPECT_FALSE(w->PLZBox->isHidden());
+    EXPECT_EQ(w->PLZBox->count(), 2);
+    QFile::remove(UserPlaceFolder() + kPlaceFileName);
+}
+
+TEST_F(Settings, SunTimeSettingsStoreAllOrNothingAndMarkAHandTypedPlace) {
+    writeFile(dir + "/GEOPOS.DAT", "Bonn;7.125;50.733\nBerlin;13.4;52.5\n");
+    AstroData.PLZ = "Bonn";
+    w->ShowSettings();
+    struct Case {
+        const char* lon;
+        const char* lat;
+        int sunsetK;
+        bool stored;
+        const char* plz;
+    } cases[] = {
+        {"7,5", "515", 20, false, "Bonn"},  // tenths of a degree: out of range
+        {"abc", "50", 20, false, "Bonn"},
+        {"10,5", "51,5", 15, true, "Bonn"},  // only the correction changed
+        {"7,25", "50,5", 15, true, "Benutzerdefiniert"},
+    };
+    for (const Case& c : cases) {
+        TestPort().Reset();
+        const TAstroData before = AstroData;
+        onModal([&](QWidget* m) {
+            auto* d = qobject_cast<TAstro1F*>(m);
+            ASSERT_NE(d, nullptr);
+            d->GeoLangEdt->setText(c.lon);
+            d->GeoBreitEdt->setText(c.lat);
+            d->SunsetK->setValue(c.sunsetK);
+            d->SunriseFrueh->SetText("  :  :  ");
+            d->SunsetSpaet->SetText("21:30:00");
+            d->OKBtn->click();
+            if (d->isVisible()) d->CancelBtn->click();
+        });
+        w->AstroBtnClick();
+        if (c.stored) {
+            EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << c.lon;
+            EXPECT_EQ(AstroData.SUNSETK, c.sunsetK);
+            EXPECT_EQ(AstroData.SUNSETZ2, "21:30:00");
+            EXPECT_EQ(AstroData.SUNRISEZ1, "");
+        } else {
+            EXPECT_EQ(TestPort().BoxTexts(), QStringList({"Zahlenwert oder Format ungültig"}));
+            EXPECT_EQ(AstroData.GeoLangDeg, before.GeoLangDeg);
+            EXPECT_EQ(AstroData.GeoBreitDeg, before.GeoBreitDeg);
+            EXPECT_EQ(AstroData.SUNSETK, before.SUNSETK);
+        }
+        EXPECT_EQ(AstroData.PLZ, c.plz) << c.lon;
+    }
+    EXPECT_EQ(w->PLZBox->itemText(0), "Benutzerdefiniert");
+    EXPECT_EQ(w->PLZBox->currentIndex(), 0);
+    EXPECT_EQ(AstroData.GeoLangDeg, 7.25);
+    // Choosing "Benutzerdefiniert" again changes nothing.
+    w->PLZBox->activated(0);
+    EXPECT_EQ(AstroData.GeoLangDeg, 7.25);
+}
+
+// E-mail and directories pages --------------------------------------------------------------------
+
+TEST_F(Settings, MailScheduleShowsAndStoresDaysIntervalAndWindow) {
+    MailData.Days = 64;
+    MailData.Interv = 0;
+    show();
+    EXPECT_TRUE(w->SamstagCB->isChecked());
+    EXPECT_EQ(w->IntervallSE->value(), 2);  // a stored 0 shows as 2
+    w->SamstagCB->setChecked(false);
+    w->MontagCB->setChecked(true);
+    w->SonntagCB->setChecked(true);
+    w->StartZeitEdt->SetText("08:00:00");
+    w->EndZeitEdt->SetText("18:30:00");
+    w->EmailExit();
+    EXPECT_EQ(MailData.Days, 3);
+    EXPECT_EQ(MailData.Interv, 2);
+    EXPECT_EQ(TimeToStr(MailData.StZt), "08:00:00");
+    EXPECT_EQ(TimeToStr(MailData.EndZt), "18:30:00");
+    EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+    // An equal window is corrected to end a minute before its start.
+    w->EndZeitEdt->SetText("08:00:00");
+    w->EmailExit();
+    EXPECT_EQ(w->EndZeitEdt->Text(), "07:59:00");
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList({"Ungültiger Zeitraum wurde automatisch berichtigt!"}));
+    // Both empty: not corrected.
+    TestPort().Reset();
+    w->StartZeitEdt->SetText("");
+    w->EndZeitEdt->SetText("");
+    w->StartZeitEdtExit();
+    EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+}
+
+TEST_F(Settings, DirectoriesAreStoredAsTypedAndAnUnwritableDataFolderIsRefused) {
+    show();
+    w->SysLibBMPEdt->setText(dir + "/bilder");
+    w->SysLibDATEdt->setText("");
+    w->CloseBtn->click();
+    EXPECT_EQ(EinstData.DIRBMP, dir + "/bilder/");
+    EXPECT_EQ(BmpDir, dir + "/bilder/");
+    EXPECT_EQ(EinstData.DIRDAT, "");
+    EXPECT_EQ(DataDir, ProgramDir + "SPG/");
+    // A file where the data folder should be cannot be written into.
+    writeFile(dir + "/datei", "x");
+    show();
+    w->SysLibDATEdt->setText(dir + "/datei");
+    w->StoreDirectories();
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList({kFolderNotWritable.arg(dir + "/datei/")}));
+    EXPECT_EQ(EinstData.DIRDAT, "");
+    EXPECT_EQ(w->SysLibDATEdt->text(), "");
+}
+
+TEST_F(Settings, TheMainWindowEntriesReachTheWindow) {
+    startUp();
+    MainF->Einstellungen1->trigger();
+    EXPECT_TRUE(w->isVisible());
+    ProjectChanged = false;
+    answers = {"Haus"};
+    MainF->Neu1Click();  // a new project closes it
+    EXPECT_FALSE(w->isVisible());
+}
+
+}  // namespace

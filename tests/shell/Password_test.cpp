@@ -1,0 +1,159 @@
+// The password and security dialogs: a master password set up twice, slots with their masks, a
+// project saved with them and opened again locked until the password is given.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "ShellFixture.h"
+#include "model/Password.h"
+#include "shell/Password.h"
+#include "shell/Security.h"
+
+namespace {
+
+void onModal(std::function<void(QWidget*)> act) {
+    QTimer::singleShot(0, [act] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            onModal(act);
+            return;
+        }
+        act(w);
+    });
+}
+
+class Passwords : public ShellTest {
+protected:
+    // Types an entry into the password window and confirms it.
+    static void enter(TPasswordF& p, const QString& text) {
+        p.PasswordEdt->clear();
+        QTest::keyClicks(p.PasswordEdt, text);
+        p.OKBtn->click();
+    }
+    // The security dialog on its next opening: slot `slot` gets `password` and the mask's boxes.
+    static void setSlotOnModal(int slot, const QString& password, uint32_t mask) {
+        onModal([=](QWidget* m) {
+            auto* s = qobject_cast<TSecurityF*>(m);
+            ASSERT_NE(s, nullptr);
+            s->PWBox->setCurrentIndex(slot);
+            s->PWBoxChange();
+            EXPECT_EQ(s->AdMinLb->isHidden(), slot != 0);
+            s->PasswEdt->setText(password);
+            for (QCheckBox* b : s->findChildren<QCheckBox*>()) b->setChecked(false);
+            if (mask & Rights::SettingsWindows) s->EinstWinCB->setChecked(true);
+            if (mask & Rights::TimeTables) s->TimeTablesCB->setChecked(true);
+            if (mask & Rights::ModuleWindows) s->ModulWinCB->setChecked(true);
+            s->OKBtn->click();
+        });
+    }
+};
+
+TEST_F(Passwords, ANewMasterPasswordIsAskedTwiceAndOpensTheSecurityDialog) {
+    TPasswordF p;
+    p.show();
+    EXPECT_EQ(p.PasswordEdt->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(p.PasswordEdt->maxLength(), 10);
+    enter(p, "  chef  ");
+    EXPECT_TRUE(p.isVisible());
+    EXPECT_FALSE(p.Label1->isHidden());
+    EXPECT_EQ(p.FirstEntry, "chef");
+    EXPECT_TRUE(p.PasswordEdt->text().isEmpty());
+    setSlotOnModal(0, "chef", Rights::SettingsWindows);
+    enter(p, "chef");
+    EXPECT_EQ(EinstData.UserPassword[0], "chef");
+    EXPECT_EQ(EinstData.UserMask[0], int(Rights::SettingsWindows));
+    EXPECT_EQ(UserRights, 0u);
+    EXPECT_TRUE(ProjectChanged);
+}
+
+TEST_F(Passwords, DifferentEntriesStoreNoMasterButOpenTheDialogAllTheSame) {
+    TPasswordF p;
+    p.show();
+    enter(p, "eins");
+    bool opened = false;
+    onModal([&](QWidget* m) {
+        opened = qobject_cast<TSecurityF*>(m) != nullptr;
+        static_cast<QDialog*>(m)->reject();
+    });
+    enter(p, "zwei");
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(EinstData.UserPassword[0].isEmpty());
+}
+
+TEST_F(Passwords, SlotsStoreTrimmedTenCharactersAndTheRemovalClearsAll) {
+    TSecurityF s;
+    s.PWBox->setCurrentIndex(2);
+    s.PWBoxChange();
+    s.PasswEdt->setText("  ab cd  ");
+    s.PWBox->setCurrentIndex(3);
+    s.PWBoxChange();
+    QTest::keyClicks(s.PasswEdt, "12345678901");  // 11 characters: the edit keeps 10
+    s.TimeTablesCB->setChecked(true);
+    s.OKBtnClick();
+    EXPECT_EQ(EinstData.UserPassword[2], "ab cd");
+    EXPECT_EQ(EinstData.UserPassword[3], "1234567890");
+    EXPECT_EQ(EinstData.UserMask[3], int(Rights::TimeTables));
+    TSecurityF again;
+    again.PWBox->setCurrentIndex(3);
+    again.PWBoxChange();
+    EXPECT_TRUE(again.TimeTablesCB->isChecked());
+    EXPECT_EQ(again.PasswEdt->echoMode(), QLineEdit::Password);
+    again.DelBtnClick();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(EinstData.UserPassword[i].isEmpty());
+        EXPECT_EQ(EinstData.UserMask[i], 0);
+    }
+}
+
+TEST_F(Passwords, ASavedProjectOpensLockedUntilThePasswordIsGiven) {
+    EinstData.UserPassword[0] = "chef";
+    EinstData.UserMask[0] = Rights::SettingsWindows | Rights::TimeTables;
+    EinstData.UserPassword[1] = "gast";
+    EinstData.UserMask[1] = Rights::ModuleWindows;
+    storeLastProject("Haus.SPG", {"Licht"});
+    EXPECT_TRUE(EinstData.UserPassword[0].isEmpty());  // the store keeps them with the project
+    startUp();
+    EXPECT_EQ(EinstData.UserPassword[0], "chef");
+    EXPECT_EQ(UserRights, Rights::SettingsWindows | Rights::TimeTables);
+    EXPECT_FALSE(MainF->EinstellBtn->isEnabled());
+    EXPECT_FALSE(MainF->Einstellungen1->isEnabled());
+    EXPECT_FALSE(MainF->Anwesenheitssimulation1->isEnabled());
+    EXPECT_TRUE(MainF->Sicherheit1->isVisible());
+
+    struct Case {
+        const char* entry;
+        uint32_t rights;
+        QStringList boxes;
+    } cases[] = {
+        {"Chef", Rights::Everything, {kWrongPassword}},  // letter case counts
+        {"gast", Rights::ModuleWindows, {}},
+    };
+    for (const Case& c : cases) {
+        TestPort().Reset();
+        onModal([&](QWidget* m) {
+            auto* p = qobject_cast<TPasswordF*>(m);
+            ASSERT_NE(p, nullptr);
+            enter(*p, c.entry);
+        });
+        MainF->Sicherheit1->trigger();
+        EXPECT_EQ(UserRights, c.rights) << c.entry;
+        EXPECT_EQ(TestPort().BoxTexts(), c.boxes) << c.entry;
+    }
+    EXPECT_TRUE(MainF->EinstellBtn->isEnabled());
+    EXPECT_FALSE(MainF->ModulAuswBtn->isEnabled());
+    // The administrator's password opens the security dialog, whose OK unlocks everything.
+    onModal([&](QWidget* m) { enter(*qobject_cast<TPasswordF*>(m), "chef"); });
+    setSlotOnModal(0, "chef", Rights::SettingsWindows);
+    MainF->Sicherheit1->trigger();
+    EXPECT_EQ(UserRights, 0u);
+    EXPECT_TRUE(MainF->ModulAuswBtn->isEnabled());
+    EXPECT_TRUE(MainF->EinstellBtn->isEnabled());
+}
+
+}  // namespace
