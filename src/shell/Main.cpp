@@ -768,6 +768,10 @@ void TMainF::CloseRunInfo() {
     if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
 }
 
+void TMainF::RefreshInterfaceDialog() {
+    if (MainHooks.RefreshInterfaceDialog) MainHooks.RefreshInterfaceDialog();
+}
+
 // Other windows -------------------------------------------------------------------------------
 
 void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {
