@@ -656,7 +656,7 @@ TEST_F(Settings, DirectoriesAreStoredAsTypedAndAnUnwritableDataFolderIsRefused) 
     EXPECT_EQ(EinstData.DIRBMP, dir + "/bilder/");
     EXPECT_EQ(BmpDir, dir + "/bilder/");
     EXPECT_EQ(EinstData.DIRDAT, "");
-    EXPECT_EQ(DataDir, ProgramDir + "SPG/");
+    EXPECT_EQ(DataDir, UserDataFolder() + "SPG/");
     // A file where the data folder should be cannot be written into.
     writeFile(dir + "/datei", "x");
     show();
