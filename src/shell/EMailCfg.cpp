@@ -81,6 +81,8 @@ TEMailCfgF::TEMailCfgF(TEMailCfg& service, QWidget* owner)
     buttons->addWidget(HelpBtn);
     buttons->addWidget(OKBtn);
     auto* layout = new QVBoxLayout(this);
+    // The window grows when the authentication panel appears instead of squeezing the page.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
     layout->addWidget(StatusPnl);
