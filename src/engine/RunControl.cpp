@@ -124,7 +124,8 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     run_.Send->ResetSendState();
 
     // 3. Mail, statistics and the start time of the run.
-    run_.Tick->MailCommandsPending = false;
+    // Lines of mails accepted before the run start nothing in it.
+    run_.Mail->TakeMailCommandLines();
     run_.Tick->NextFetch = -1;
     run_.ErrorMacroIdx = -1;
     RunStartTime = now;
