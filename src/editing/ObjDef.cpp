@@ -853,12 +853,12 @@ void TObjDefF::GetSymBtnClick() {
     TPSObj& obj = *EditedObj;
     {
         TGetBitmapF chooser(this);
-        chooser.ResultSpec =
+        chooser.ResultEntry =
             StateInfo.isEmpty() ? QString() : QStringLiteral("O;") + obj.ObjName + u';' + StateInfo;
         chooser.LoadTypeList(kAllTypesCode, 0);
         chooser.setWindowTitle(QString::fromUtf8(kChooserCaption).arg(obj.ObjName));
-        if (chooser.exec() != QDialog::Rejected && !chooser.ResultSpec.isEmpty()) {
-            obj.OZustInfo = DropFirstField(chooser.ResultSpec);
+        if (chooser.exec() != QDialog::Rejected && !chooser.ResultEntry.isEmpty()) {
+            obj.OZustInfo = DropFirstField(chooser.ResultEntry);
             QImage first;
             const QString firstRef = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
             if (!firstRef.isEmpty() && LoadPictureBitmap(&first, firstRef) && !first.isNull())
