@@ -5,7 +5,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -803,12 +802,7 @@ void TObjDefF::ObjZustBoxClick() {
             LoadPictureCode(ref, TypIm);
             if (BitmapSizeCB->isChecked()) TypIm->SetStretch(true);
             BitMapDelBtn->setEnabled(true);
-            if (!ref.startsWith(u'R')) {
-                const QFontMetrics fm(BitmapFileLb->font());
-                BitmapFileLb->setText(
-                    fm.elidedText(ref.mid(1), Qt::ElideMiddle, BitmapFileLb->width()));
-                BitmapFileLb->setToolTip(ref.mid(1));
-            }
+            ShowPictureFileName(BitmapFileLb, ref);
         }
     }
     ZustBitBtn->setEnabled(true);
