@@ -215,15 +215,19 @@ TEST_F(SerialConverter, LostLineIsClosedOnceAndOpenedAgain) {
     target.Count = 3;
     target.Bytes = {0x11, 0x22, 0x33, 0};
     const uint8_t data[] = {0x10};
+    // The first failed write closes the line: it used to retry for the 4.32-s stall limit, and
+    // every later telegram again.
     QElapsedTimer e;
     e.start();
+    EXPECT_LT(comm->SendTelegram(target, 1, 5, data), 1);
+    EXPECT_LT(e.elapsed(), 4320);
+    EXPECT_FALSE(ComActive);
     TReceivedTelegram t;
-    for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(comm->ReceiveTelegram(t), -1);
+    for (int i = 1; i < 20; ++i) {
         EXPECT_LT(comm->SendTelegram(target, 1, 5, data), 1);
         EXPECT_EQ(comm->ReceiveTelegram(t), -1);
     }
-    // One stalled write alone used to take 4.32 s.
-    EXPECT_LT(e.elapsed(), 4000);
     EXPECT_FALSE(ComActive);
     EXPECT_FALSE(ESInfo.PortOpen);
     EXPECT_EQ(comm->LostInterface(), portName);

@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
     check(LoadProject(path), "the fixture project loads");
 
     CreateProgramWindows();
+    // The picture is of a run started by hand: the start-up's own steps (its module selection
+    // among them) would cover the view whenever making the windows took longer than its timer.
+    MainF->RecTimer->stop();
     MainF->show();
     EinstData.AUTOVIEW = false;
     check(MainF->StartExecution(), "the run starts from the main window");
