@@ -12,6 +12,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/MacroServices.h"
+#include "engine/MailServices.h"
 #include "engine/RunControl.h"
 #include "engine/RunPorts.h"
 #include "engine/RunTick.h"
@@ -64,6 +65,8 @@ public:
     TRunShellPort* Shell = DefaultRunShell();
     // Mail, dial-up, speech, audio, PHP, program starts and sounds of the macro statements.
     TMacroServices* Macro = DefaultMacroServices();
+    // Mail and dial-up (SENDEMAIL, HOLEMAIL, the dial-up statements and condition, the mail jobs).
+    TMailServices* Mail = DefaultMailServices();
     // The transport; null: the program's one (`CommConF`), which may be absent too.
     TCommConF* Comm = nullptr;
 

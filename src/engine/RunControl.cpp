@@ -26,6 +26,7 @@
 #include "model/Text1252.h"
 #include "model/TimeSlots.h"
 #include "model/UserPort.h"
+#include "model/WholeFile.h"
 
 namespace {
 constexpr int kStartTimeAccount = 100;
@@ -120,9 +121,11 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
         ClearTQWQueue(i);
     }
     run_.Thermostats->ResetThermostatTraffic();
+    run_.Send->ResetSendState();
 
     // 3. Mail, statistics and the start time of the run.
-    run_.Tick->MailCommandsPending = false;
+    // Lines of mails accepted before the run start nothing in it.
+    run_.Mail->TakeMailCommandLines();
     run_.Tick->NextFetch = -1;
     run_.ErrorMacroIdx = -1;
     RunStartTime = now;
@@ -156,7 +159,8 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
         return kStartNoObjects;
     }
 
-    // 6. The interface.
+    // 6. The interface; one whose device went away during the last run is looked for again.
+    if (TCommConF* comm = run_.Transport(); comm && !EinstData.CONHDW) comm->ReopenLostInterface();
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
 
     // 7. Compilation; a macro that does not compile stops the start here.
@@ -513,7 +517,7 @@ void TRunControl::OpenIOLog() {
     if (run_.IOLogOpen) return;
     const QString path = JoinPath(DataDir, kIOLogName);
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         LogEvent(QStringLiteral("Log-Datei konnte nicht geöffnet werden ") + path);
         return;
     }
@@ -533,11 +537,10 @@ void TRunControl::CloseIOLog() {
 
 void TRunControl::WriteIOLog(const QString& line) {
     if (!run_.IOLogOpen || !ioLog_) return;
-    const QByteArray bytes = ToAnsi(line) + "\r\n";
     // Each line reaches the file at once: the log is read while the run goes on. A file that
     // cannot take a line (a full disk) is reported once and closed, rather than once for every
     // telegram of the run.
-    if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush()) {
+    if (!AppendWholeLine(*ioLog_, ToAnsi(line) + "\r\n")) {
         ioLog_->close();
         ioLog_.reset();
         run_.IOLogOpen = false;

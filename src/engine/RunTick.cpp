@@ -183,18 +183,15 @@ void TRunTick::FiveSecondStep(TDateTime now, int second) {
     }
 
     // 6. Mail jobs.
-    if (SendPending && !MailBusy) {
+    if (SendPending && !run_.Mail->MailBusy()) {
         StartSendQueue();
         SendPending = false;
     }
-    if (FetchRequested && !MailBusy) {
+    if (FetchRequested && !run_.Mail->MailBusy()) {
         StartFetchMails();
         FetchRequested = false;
     }
-    if (MailCommandsPending) {
-        MailCommandsPending = false;
-        ProcessMailCommands();
-    }
+    if (run_.Mail->MailCommandsPending()) ProcessMailCommands();
 
     // 7. A status text goes away after it has been seen for more than five seconds.
     ExpireStatusText(now);

@@ -44,8 +44,6 @@ public:
     TDateTime StatusTextTime = 0;
     bool FetchRequested = false;
     bool SendPending = false;
-    bool MailBusy = false;
-    bool MailCommandsPending = false;
 
     // The 30-ms tick.
     void Timer2Timer();
@@ -63,10 +61,12 @@ public:
     virtual void CheckTimeSchedules();
     virtual void CheckMacroTimes();
     virtual void RunPresenceSimulation();
-    virtual void CheckMailPolling() {}
-    virtual void ProcessMailCommands() {}
-    virtual void StartSendQueue() {}
-    virtual void StartFetchMails() {}
+    // The mail jobs of the 5-second step (MailJobs.cpp): the schedule of the automatic fetch, the
+    // command lines of accepted mails, and the send and fetch jobs handed to the mail service.
+    virtual void CheckMailPolling();
+    virtual void ProcessMailCommands();
+    virtual void StartSendQueue();
+    virtual void StartFetchMails();
     // The time code of the whole seconds from now until `until`, plus one.
     uint16_t TimeCodeUntil(TDateTime until);
 

@@ -62,6 +62,23 @@ uint8_t lo(int32_t v) {
 
 TSendLoop::TSendLoop(TIntRun& run) : run_(run) {}
 
+bool TSendLoop::DeviceAddressed(const TDevice& dev) {
+    const TDeviceAddress& a = dev.DAdr;
+    const bool radio = a.Type == kTargetRadio || (a.Type > kTargetLanRadio && a.Type < 2000);
+    // Every byte 0 is what a new device holds; only the four-group code can mean it.
+    if (!radio || dev.DAdrT == kAddrRz64 || a.Bytes != std::array<uint8_t, 4>{}) return true;
+    if (!unaddressedLogged_.contains(dev.DNam)) {
+        unaddressedLogged_.insert(dev.DNam);
+        LogEvent(
+            QStringLiteral("Gerät %1 hat keine Adresse: es wird nichts gesendet").arg(dev.DNam));
+    }
+    return false;
+}
+
+void TSendLoop::ResetSendState() {
+    unaddressedLogged_.clear();
+}
+
 void TSendLoop::SendPendingTelegrams() {
     TCommConF* comm = run_.Transport();
     if (!ESInfo.PortOpen || !comm) return;
@@ -96,7 +113,7 @@ void TSendLoop::SendPendingTelegrams() {
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
         if (system == DeviceFamily::Infrared) SendIRCommand(run_, *obj);
-        if (!IsNonRadioFamily(system) && obj->ModType != 0) {
+        if (!IsNonRadioFamily(system) && obj->ModType != 0 && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
             const bool logLine = EinstData.IOLOG && run_.IOLogOpen;

@@ -2,6 +2,8 @@
 // the send statistics and the output log line.
 #pragma once
 
+#include <QSet>
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,11 @@ public:
 
     // Every changed output object into its telegram (the tick).
     virtual void SendPendingTelegrams();
+    // False for a radio device whose address was never set (all bytes 0, the form of a new
+    // device): it is sent nothing, which is logged once per run.
+    bool DeviceAddressed(const TDevice& dev);
+    // Forgets the devices logged without address (the run start).
+    void ResetSendState();
 
 protected:
     TIntRun& run_;
@@ -27,4 +34,5 @@ private:
     // nothing is to be sent.
     int buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
     int buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
+    QSet<QString> unaddressedLogged_;  // devices without address logged in this run
 };

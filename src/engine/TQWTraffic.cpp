@@ -163,7 +163,7 @@ void TThermostatTraffic::SendTQWTelegram(const TDeviceAddress& adr, std::span<co
 void TThermostatTraffic::SendTQWTelegram(const PPSObj& handle, const QByteArray& data) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || !IsRoomController(dev->DID)) return;
+    if (!dev || !IsRoomController(dev->DID) || !run_.Send->DeviceAddressed(*dev)) return;
     SendTQWTelegram(dev->DAdr,
                     std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
                                              static_cast<size_t>(data.size())));
@@ -187,7 +187,7 @@ void TThermostatTraffic::SendTQWPending(TPSObj& obj) {
 void TThermostatTraffic::BuildTQWData(TPSObj& obj, int part) {
     TDevice* dev = obj.DevHandle.Get();
     TTQWData* rec = dev ? dev->TQWData() : nullptr;
-    if (!rec) return;
+    if (!rec || !run_.Send->DeviceAddressed(*dev)) return;
     std::vector<uint8_t> d;
     switch (part) {
         case 2:
@@ -231,7 +231,7 @@ void TThermostatTraffic::BuildTQWData(TPSObj& obj, int part) {
 void TThermostatTraffic::RequestTQWStatus(const PPSObj& handle) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || !IsRoomController(dev->DID)) return;
+    if (!dev || !IsRoomController(dev->DID) || !run_.Send->DeviceAddressed(*dev)) return;
     SendTQWTelegram(dev->DAdr, kStatusRequest);
     if (TTQWData* rec = dev->TQWData()) {
         rec->LastRequest = Now();

@@ -4,15 +4,25 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QToolButton>
+#include <QTranslator>
+#include <memory>
 
 #include "editing/EditMakro.h"
+#include "editing/NewObj.h"
+#include "editing/ObjDef.h"
+#include "editing/RelObj.h"
+#include "editing/TypDef.h"
+#include "engine/EMailCfg.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
 #include "link/IRTrans.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
+#include "shell/EMailCfg.h"
 #include "shell/Eingabe.h"
 #include "shell/Einstell.h"
 #include "shell/Main.h"
@@ -43,6 +53,31 @@ StartMode StartModeOf(const QStringList& arguments) {
 }
 
 namespace {
+// The mail service lives from program start to exit, as its window does.
+std::unique_ptr<TEMailCfg> mailService;
+
+void createMailWindow() {
+    mailService = std::make_unique<TEMailCfg>();
+    mailService->Run = &IntRunF->Engine;
+    IntRunF->Engine.Mail = mailService.get();
+    EMailCfgF = new TEMailCfgF(*mailService, MainF);
+    EinstellHooks.ShowMailConfig = [] {
+        EMailCfgF->show();
+        EMailCfgF->raise();
+        EMailCfgF->activateWindow();
+    };
+    MainHooks.LoadMailData = [] { mailService->LoadMailData(); };
+}
+
+void freeMailWindow() {
+    EinstellHooks.ShowMailConfig = nullptr;
+    MainHooks.LoadMailData = nullptr;
+    delete EMailCfgF;
+    EMailCfgF = nullptr;
+    if (IntRunF) IntRunF->Engine.Mail = DefaultMailServices();
+    mailService.reset();
+}
+
 // The interface windows and the run information, with the main window's entries that open them.
 void createInterfaceWindows() {
     if (!IRTransLink) new TIRTransLink;
@@ -76,6 +111,9 @@ void createInterfaceWindows() {
     MainHooks.CloseRunInfo = [] {
         if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->close();
     };
+    MainHooks.RefreshInterfaceDialog = [] {
+        if (HdwInterfF) HdwInterfF->UpdateRunState();
+    };
 }
 
 void freeInterfaceWindows() {
@@ -83,6 +121,7 @@ void freeInterfaceWindows() {
     MainHooks.ShowRunInfo = nullptr;
     MainHooks.UpdateRunInfo = nullptr;
     MainHooks.CloseRunInfo = nullptr;
+    MainHooks.RefreshInterfaceDialog = nullptr;
     delete HdwInterfF;
     HdwInterfF = nullptr;
     delete ShowInfoF;
@@ -106,12 +145,18 @@ void CreateProgramWindows() {
     ModuleSelection.RepaintRunView = [] {
         if (IntRunF) IntRunF->update();
     };
+    // The object editor: the main window's one entry for it, also on a compile error.
+    MainHooks.EditObject = [](TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
+        EditObjectModal(MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
+        return true;
+    };
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
                      Qt::QueuedConnection);
-    // The message windows come as a pair.
-    CreateMessageForms();
-    EnsureModulAuswF();
+    // The message windows come as a pair. Windows opened from the main window belong to it, so
+    // that it is never raised over them.
+    CreateMessageForms(MainF);
+    EnsureModulAuswF(MainF);
     InstallSettingsWindow();
     EnsureEingabeF();
     if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
@@ -128,6 +173,16 @@ void CreateProgramWindows() {
     }
     MainHooks.StartLanServer = [] { return LanServer && LanServer->StartLanServer(); };
     createInterfaceWindows();
+    createMailWindow();
+}
+
+QTranslator* InstallGermanQtTexts() {
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_de"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator.release();
 }
 
 void InstallSettingsWindow() {
@@ -151,10 +206,29 @@ void InstallSettingsWindow() {
     ModuleSelection.FillObjectList = [] {
         if (EinstellF) EinstellF->FillObjectList();
     };
+    EinstellHooks.EditObject = [](QWidget* owner, TPSObj& obj, bool macroPage) {
+        if (macroPage)
+            EditObjectModal(owner, obj, 0, 1, 0);
+        else
+            EditObjectModal(owner, obj);
+    };
+    EinstellHooks.NewObject = [](QWidget* owner) { return NewObjectModal(owner); };
+    EinstellHooks.TypeDefinitions = [](QWidget* owner) { TypeDefinitionModal(owner); };
+    EinstellHooks.ShowReferences = [](QWidget* owner, const QString& caption,
+                                      const QString& objectName) {
+        TRelObjF refs(owner);
+        refs.ObjectName = objectName;
+        refs.ScanReferences();
+        if (!caption.isEmpty()) refs.setWindowTitle(caption);
+        refs.exec();
+    };
 }
 
 void FreeProgramWindows() {
+    freeMailWindow();
+    MainHooks.EditObject = nullptr;
     ModuleSelection.FillObjectList = nullptr;
+    EinstellHooks = EinstellWindowHooks{};
     for (auto* hook : {&MainHooks.ShowSettings, &MainHooks.FillObjectList}) *hook = nullptr;
     MainHooks.SettingsWindow = nullptr;
     MainHooks.SunDisplayBoxes = nullptr;

@@ -386,7 +386,7 @@ int TMacroMachine::EvalCondition(const TCodeReader& code, int pos) {
         } else if (b == '|') {
             const uint8_t state = code.Byte(p + 1).value_or(0);
             if (state == StateTest::VerbindungOk) {
-                result = JoinTerm(connective, run_.Services->DialupConnected(), saved);
+                result = JoinTerm(connective, run_.Mail->DialUpConnected(), saved);
                 count = 0;
                 p += 2;
                 continue;

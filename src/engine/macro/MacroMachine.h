@@ -193,7 +193,8 @@ public:
 
     // Interpreter ---------------------------------------------------------------------------------
     void RunMacro(const PPSObj& obj);
-    void ExecMacroCode(TPSObj& obj, int& callRequest);
+    // False when the time ran out: the whole chain of calls ends.
+    bool ExecMacroCode(TPSObj& obj, int& callRequest);
     // Moves `exec.pos` to the next statement's code byte; false (and `exec.end`) at the end.
     static bool NextStatement(TMacroExec& exec);
 
@@ -254,6 +255,10 @@ private:
     std::array<TArithLevel, kMaxArithLevels> arith_;             // scratch of the expressions
     bool pumpEvents_ = false;
     int64_t lastPumpMs_ = 0;
+    // The 2300-ms limit holds for a macro and all it calls: a caller resumed after its call keeps
+    // the start of the chain, so a loop over a call cannot run for ever.
+    int64_t chainStartMs_ = 0;
+    QString chainFirstName_;
     bool DebugStep(TMacroExec& exec);
     // The source line of a code position from the line table (the first row of the object whose
     // offset is not below it), or -1. The table is parsed once per run, so a step costs the same

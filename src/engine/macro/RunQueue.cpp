@@ -94,6 +94,7 @@ void TMacroMachine::SendRawValue(uint16_t objIndex, uint16_t sym) {
     const TPSObj* obj = run_.RunObject(objIndex);
     TCommConF* comm = run_.Transport();
     if (!obj || !comm) return;
+    if (const TDevice* dev = obj->DevHandle.Get(); dev && !run_.Send->DeviceAddressed(*dev)) return;
     const int16_t v = GetVarInt(sym);
     uint8_t data[2];
     int len = 5;
