@@ -372,15 +372,14 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
 }
 
 TDecodeTarget TReceiveDispatch::decodeTarget(const TPSObj& obj, const TDevice* dev) const {
-    TDecodeTarget o{.type = obj.ModType,
-                    .kind = obj.OArt,
-                    .sensorKind = obj.SensorKind,
-                    .hdwTyp = obj.HdwTyp,
-                    .typ = obj.Typ,
-                    .translations = obj.ExtTrans && !obj.ExtTransList.isEmpty()
-                                        ? &obj.ExtTransList
-                                        : nullptr,
-                    .stateCount = obj.StateCount};
+    TDecodeTarget o;
+    o.type = obj.ModType;
+    o.kind = obj.OArt;
+    o.sensorKind = obj.SensorKind;
+    o.hdwTyp = obj.HdwTyp;
+    o.typ = obj.Typ;
+    o.translations = obj.ExtTrans && !obj.ExtTransList.isEmpty() ? &obj.ExtTransList : nullptr;
+    o.stateCount = obj.StateCount;
     if (IsRemoteSender(obj.ModType)) o.current = run_.Macros->GetVarInt(obj.OwnSym);
     if (const auto* v = run_.Symbols.As<TVarUser>(obj.OwnSym)) o.maxState = v->MaxState;
     if (const RainCounters* rec = dev ? dev->RainData() : nullptr) o.rainLast = rec->Last;
