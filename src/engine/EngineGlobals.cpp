@@ -51,6 +51,7 @@ void FreeRunTables() {
 void ResetEngineGlobals() {
     SymbolTable.Clear();
     ScriptList.Clear();
+    FreePhpLibrary();
     TriggerOrder.clear();
     UnknownIdentifier.clear();
     UnhandledStatementsLogged.reset();

@@ -17,6 +17,7 @@
 #include "engine/Bytecode.h"
 #include "engine/Decoded.h"
 #include "engine/EngineHooks.h"
+#include "engine/InitPHP.h"
 #include "engine/MacroServices.h"
 #include "engine/RunPorts.h"
 #include "engine/Symbols.h"
@@ -353,8 +354,9 @@ public:
     // The history files beside the project file while the setting "HIST" is on.
     virtual void OpenHistory();
     virtual void CloseHistory();
-    virtual int LoadPhpLibrary() { return -1; }
-    virtual void FreePhpLibrary() {}
+    // The PHP host for the run's scripts (engine/InitPHP.h).
+    virtual int LoadPhpLibrary() { return ::LoadPhpLibrary(); }
+    virtual void FreePhpLibrary() { ::FreePhpLibrary(); }
     // The K8055 boards: opened at run start (true when at least one is configured), closed at
     // the end.
     virtual bool OpenK8055Boards() { return false; }

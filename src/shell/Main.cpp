@@ -48,6 +48,7 @@
 #include "view/Intrun.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
+#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 TMainF* MainF = nullptr;
@@ -765,6 +766,10 @@ void TMainF::UpdateRunInfo() {
 
 void TMainF::CloseRunInfo() {
     if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
+}
+
+void TMainF::FreeSpeechWindow() {
+    FreeSpeechDefF();
 }
 
 // Other windows -------------------------------------------------------------------------------

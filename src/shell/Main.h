@@ -158,6 +158,7 @@ public:
     void EnableRunInfo(bool enabled) override;
     void UpdateRunInfo() override;
     void CloseRunInfo() override;
+    void FreeSpeechWindow() override;
 
     // The blocking pauses of the start-up (tests replace them to run without waiting).
     std::function<void(int ms)> Pause;
