@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -136,19 +137,20 @@ static void BM_GetObjValNameRoundTrip(benchmark::State& state) {
         state.SkipWithError("the service did not start");
         return;
     }
-    // The server answers on its own thread here, so that this thread can wait for each reply.
-    QThread serverThread;
-    served.server->moveToThread(&serverThread);
-    serverThread.start();
+    // The client waits as a program with its own event loop would; the server answers on this
+    // thread between the waits, as it does on the program's GUI thread.
     QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "rt");
     int i = 0;
     for (auto _ : state) {
-        const QDBusMessage r = client.call(NameCall(i++));
-        if (r.type() != QDBusMessage::ReplyMessage) state.SkipWithError("no reply");
+        // The watcher's signal wakes this thread's loop when the reply is in.
+        QDBusPendingCallWatcher pending(client.asyncCall(NameCall(i++), 10000));
+        while (!pending.isFinished())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (pending.isError()) {
+            state.SkipWithError("no reply");
+            break;
+        }
     }
-    serverThread.quit();
-    serverThread.wait();
-    served.server->moveToThread(QThread::currentThread());
     QDBusConnection::disconnectFromBus("rt");
 }
 BENCHMARK(BM_GetObjValNameRoundTrip)->Unit(benchmark::kMicrosecond);
@@ -187,7 +189,6 @@ static void BM_TickUnderCallLoad(benchmark::State& state) {
         QMetaObject::invokeMethod(&client, "stop", Qt::BlockingQueuedConnection);
         clientThread.quit();
         clientThread.wait();
-        client.moveToThread(QThread::currentThread());
 
         std::vector<double> lateMs;
         for (size_t k = 1; k < ticks.size(); ++k)

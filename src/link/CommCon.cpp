@@ -172,6 +172,7 @@ void TCommConF::noteDrops(const TCutReport& r, const char* source) {
     if (r.noiseDropped > 0) LogEvent(LinkText::DropNoise.arg(src).arg(r.noiseDropped));
     if (r.tailDropped > 0) LogEvent(LinkText::DropTail.arg(src).arg(r.tailDropped));
     if (r.oversize) LogEvent(LinkText::DropLength.arg(src).arg(r.badLength));
+    if (r.overflowDropped > 0) LogEvent(LinkText::DropOverflow.arg(src).arg(r.overflowDropped));
 }
 
 TReceivedTelegram TCommConF::parse(int sourceId, std::span<const uint8_t> body, int len) {

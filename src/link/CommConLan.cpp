@@ -243,8 +243,11 @@ private:
         while (true) {
             const qsizetype start = c.buf.indexOf(static_cast<char>(kFrameStart), pos);
             if (start < 0) {
-                c.noise += static_cast<int>(c.buf.size() - pos);
-                ++s_.framesDropped_;
+                // A read that ended exactly after a frame leaves nothing behind: no drop.
+                if (c.buf.size() > pos) {
+                    c.noise += static_cast<int>(c.buf.size() - pos);
+                    ++s_.framesDropped_;
+                }
                 pos = c.buf.size();
                 break;
             }

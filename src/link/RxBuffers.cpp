@@ -59,7 +59,11 @@ bool TLanRxBuffer::AppendFrame(int sourceId, QByteArrayView frameBody) {
     // The entry's length byte must say how long it is, or its tail is read as further entries.
     if (L < 2 || L > 0xFF) return false;
     QMutexLocker lock(&lock_);
-    if (count_ + L + kEntryExtra > kSize) count_ = 0;
+    if (count_ + L + kEntryExtra > kSize) {
+        // The GUI thread has fallen behind: what it has not taken goes, and it is told so.
+        overflowDropped_ += count_;
+        count_ = 0;
+    }
     uint8_t* e = buf_.data() + count_;
     e[0] = kFrameStart;
     e[1] = static_cast<uint8_t>(L);
@@ -76,6 +80,8 @@ bool TLanRxBuffer::AppendFrame(int sourceId, QByteArrayView frameBody) {
 int TLanRxBuffer::Take(std::span<uint8_t> out, int& sourceId, TCutReport& report, bool& beep) {
     QMutexLocker lock(&lock_);
     beep = false;
+    report.overflowDropped += overflowDropped_;
+    overflowDropped_ = 0;
     if (count_ <= 5) return -1;
     report.noiseDropped += resync(buf_.data(), count_);
     if (count_ >= 2 && buf_[0] == kFrameStart && buf_[1] + kEntryExtra <= count_) {

@@ -14,6 +14,7 @@ struct TCutReport {
     int tailDropped = 0;    // 1 to the limit bytes left after a frame
     bool oversize = false;  // a length byte at or above the limit: everything is purged
     int badLength = 0;      // that length byte
+    int overflowDropped = 0;  // bytes of entries thrown away because the buffer was full
 };
 
 // The USB stream: 2048 bytes, cut frame by frame. Bytes before a start byte are dropped, a frame
@@ -69,4 +70,6 @@ private:
     mutable QMutex lock_;
     std::array<uint8_t, kSize> buf_{};
     int count_ = 0;
+    // Bytes of entries thrown away by a full buffer and not yet reported by Take.
+    int overflowDropped_ = 0;
 };

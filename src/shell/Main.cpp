@@ -772,6 +772,10 @@ void TMainF::FreeSpeechWindow() {
     FreeSpeechDefF();
 }
 
+void TMainF::RefreshInterfaceDialog() {
+    if (MainHooks.RefreshInterfaceDialog) MainHooks.RefreshInterfaceDialog();
+}
+
 // Other windows -------------------------------------------------------------------------------
 
 void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {

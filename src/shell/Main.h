@@ -33,6 +33,8 @@ struct MainWindowHooks {
     std::function<void()> ShowRunInfo;
     std::function<void()> UpdateRunInfo;
     std::function<void()> CloseRunInfo;
+    // The interface dialog follows a run's start and end (its controls locked while it runs).
+    std::function<void()> RefreshInterfaceDialog;
     std::function<void()> OpenPresenceEditor;  // modal
     std::function<void()> ShowAbout;           // modal
     std::function<void()> CloseAudioPlayer;
@@ -159,6 +161,7 @@ public:
     void UpdateRunInfo() override;
     void CloseRunInfo() override;
     void FreeSpeechWindow() override;
+    void RefreshInterfaceDialog() override;
 
     // The blocking pauses of the start-up (tests replace them to run without waiting).
     std::function<void(int ms)> Pause;

@@ -7,6 +7,10 @@
 #include <QToolButton>
 
 #include "editing/EditMakro.h"
+#include "editing/NewObj.h"
+#include "editing/ObjDef.h"
+#include "editing/RelObj.h"
+#include "editing/TypDef.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
@@ -78,6 +82,9 @@ void createInterfaceWindows() {
     MainHooks.CloseRunInfo = [] {
         if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->close();
     };
+    MainHooks.RefreshInterfaceDialog = [] {
+        if (HdwInterfF) HdwInterfF->UpdateRunState();
+    };
     // The audio player: made once by its (hidden) entry or a macro, kept, freed at exit.
     QObject::connect(MainF->AudioPlayerMn, &QAction::triggered, MainF, [] {
         TAudioPlayerF* player = EnsureAudioPlayerF();
@@ -92,6 +99,7 @@ void freeInterfaceWindows() {
     MainHooks.ShowRunInfo = nullptr;
     MainHooks.UpdateRunInfo = nullptr;
     MainHooks.CloseRunInfo = nullptr;
+    MainHooks.RefreshInterfaceDialog = nullptr;
     MainHooks.CloseAudioPlayer = nullptr;
     FreeAudioPlayerF();
     FreeSpeechDefF();
@@ -117,6 +125,11 @@ void CreateProgramWindows() {
     };
     ModuleSelection.RepaintRunView = [] {
         if (IntRunF) IntRunF->update();
+    };
+    // The object editor: the main window's one entry for it, also on a compile error.
+    MainHooks.EditObject = [](TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
+        EditObjectModal(MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
+        return true;
     };
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
@@ -163,10 +176,28 @@ void InstallSettingsWindow() {
     ModuleSelection.FillObjectList = [] {
         if (EinstellF) EinstellF->FillObjectList();
     };
+    EinstellHooks.EditObject = [](QWidget* owner, TPSObj& obj, bool macroPage) {
+        if (macroPage)
+            EditObjectModal(owner, obj, 0, 1, 0);
+        else
+            EditObjectModal(owner, obj);
+    };
+    EinstellHooks.NewObject = [](QWidget* owner) { return NewObjectModal(owner); };
+    EinstellHooks.TypeDefinitions = [](QWidget* owner) { TypeDefinitionModal(owner); };
+    EinstellHooks.ShowReferences = [](QWidget* owner, const QString& caption,
+                                      const QString& objectName) {
+        TRelObjF refs(owner);
+        refs.ObjectName = objectName;
+        refs.ScanReferences();
+        if (!caption.isEmpty()) refs.setWindowTitle(caption);
+        refs.exec();
+    };
 }
 
 void FreeProgramWindows() {
+    MainHooks.EditObject = nullptr;
     ModuleSelection.FillObjectList = nullptr;
+    EinstellHooks = EinstellWindowHooks{};
     for (auto* hook : {&MainHooks.ShowSettings, &MainHooks.FillObjectList}) *hook = nullptr;
     MainHooks.SettingsWindow = nullptr;
     MainHooks.SunDisplayBoxes = nullptr;

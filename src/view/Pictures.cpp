@@ -229,3 +229,64 @@ bool LoadPictureBitmap(QImage* bitmap, const QString& ref, int mode) {
 bool LoadPictureCode(const QString& ref, TImage* image) {
     return LoadPictureCodeIn(BmpDir, ref, image);
 }
+
+// ---- Files the user chooses ---------------------------------------------------------------
+
+QString PictureFileError(const QString& file) {
+    return QStringLiteral("Die Datei %1\nist fehlerhaft oder nicht vorhanden").arg(file);
+}
+
+namespace {
+QString canonicalFolder(const QString& folder) {
+    QString f = folder;
+    f.replace(u'\\', u'/');
+    const QString canonical = QFileInfo(f).canonicalFilePath();
+    if (!canonical.isEmpty()) return canonical;
+    while (f.size() > 1 && f.endsWith(u'/')) f.chop(1);
+    return f;
+}
+}  // namespace
+
+std::optional<QString> PictureRefForFile(const QString& file, const QString& bmpDir,
+                                         PictureFileNaming naming, QString* error) {
+    auto refuse = [&]() -> std::optional<QString> {
+        if (error) *error = PictureFileError(file);
+        return std::nullopt;
+    };
+    if (file.isEmpty() || file.contains(u';')) return refuse();
+    const QFileInfo info(file);
+    const QString ext = info.suffix().toLower();
+    QChar kind;
+    if (ext == QStringLiteral("jpg") || ext == QStringLiteral("jpeg"))
+        kind = u'J';
+    else if (ext == QStringLiteral("bmp"))
+        kind = u'B';
+    else
+        return refuse();
+    const QString full = info.absoluteFilePath();
+    QImage probe;
+    if (LoadPictureRef(QString(kind) + full, bmpDir, probe) != PictureLoad::Loaded) return refuse();
+    const bool inBmpDir = canonicalFolder(info.absolutePath()) == canonicalFolder(bmpDir);
+    const bool bare = inBmpDir && (naming == PictureFileNaming::BareInBmpDir ||
+                                   (naming == PictureFileNaming::BareBmpInBmpDir && kind == u'B'));
+    if (error) error->clear();
+    return QString(kind) + (bare ? info.fileName() : full);
+}
+
+QString PictureDialogFolder(const QString& file, const QString& bmpDir) {
+    QString folder;
+    if (!file.isEmpty()) {
+        const QString path = FindPictureFile(file, bmpDir);
+        folder = QFileInfo(path).absolutePath();
+    }
+    if (folder.isEmpty()) folder = bmpDir;
+    if (!QFileInfo(folder).isDir()) {
+        folder = bmpDir;
+        while (folder.size() > 1 && folder.endsWith(u'/')) folder.chop(1);
+    }
+    return folder;
+}
+
+QString PictureFileFilter() {
+    return QStringLiteral("Bilder (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP *.Jpg *.Jpeg *.Bmp)");
+}

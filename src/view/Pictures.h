@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 class TImage;
 
@@ -40,3 +41,27 @@ bool LoadPictureCodeIn(const QString& bmpDir, const QString& ref, TImage* image)
 // The loaders of the program, with the picture folder `BmpDir`.
 bool LoadPictureBitmap(QImage* bitmap, const QString& ref, int mode = 0);
 bool LoadPictureCode(const QString& ref, TImage* image);
+
+// Files the user chooses ---------------------------------------------------------------------
+
+// How a chosen file's name is written into its reference.
+enum class PictureFileNaming {
+    FullPath,         // always the full path
+    BareInBmpDir,     // the bare name when the file lies in the picture folder
+    BareBmpInBmpDir,  // the bare name only for a BMP file in the picture folder
+};
+// The German message for a picture file that cannot be taken.
+QString PictureFileError(const QString& file);
+// The reference for a picture file the user chose: "J" for ".jpg" and ".jpeg", "B" for ".bmp"
+// (letter case ignored), then its name as `naming` says. The picture folder is compared as a
+// canonical path, letter case counted. No value, with the message in `error`, for any other
+// extension, for a ";" in the path (it would split the lists the reference is stored in) and for
+// a file that cannot be read as a picture.
+std::optional<QString> PictureRefForFile(const QString& file, const QString& bmpDir,
+                                         PictureFileNaming naming, QString* error = nullptr);
+// The folder a picture dialog opens in: the folder of `file` when it has one, else the picture
+// folder; a folder that does not exist (any more) is replaced by the picture folder without its
+// trailing separator.
+QString PictureDialogFolder(const QString& file, const QString& bmpDir);
+// The file filter of the picture dialogs.
+QString PictureFileFilter();

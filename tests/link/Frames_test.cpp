@@ -292,6 +292,24 @@ TEST(LanBuffer, EntriesAreCutWholeOrNotAtAll) {
     EXPECT_TRUE(lan.Empty());
 }
 
+// Units that send faster than the GUI thread takes fill the buffer: the entries it throws away
+// are reported once by the next take, so that every frame is either delivered or logged.
+TEST(LanBuffer, EntriesThrownAwayByAFullBufferAreReported) {
+    TLanRxBuffer lan;
+    const QByteArray body = hex("04 00 01 01 05 01 11 22 33 00 07");  // 16 bytes an entry
+    const int fit = TLanRxBuffer::kSize / (body.size() + TLanRxBuffer::kEntryExtra);
+    for (int i = 0; i < fit + 1; ++i) ASSERT_TRUE(lan.AppendFrame(1001, body));
+    std::array<uint8_t, 256> out{};
+    int src = 0;
+    TCutReport r;
+    bool beep = false;
+    EXPECT_EQ(lan.Take(out, src, r, beep), 11);
+    EXPECT_EQ(r.overflowDropped, fit * (body.size() + TLanRxBuffer::kEntryExtra));
+    TCutReport again;
+    lan.Take(out, src, again, beep);
+    EXPECT_EQ(again.overflowDropped, 0);
+}
+
 // Random streams of frames, noise and damage, cut in random chunks: nothing is read beyond what
 // was fed (the sanitizers watch), every frame delivered is a stretch of the stream that began with
 // a start byte, and every clean frame that arrived whole and alone is delivered unchanged.

@@ -243,12 +243,15 @@ TEST_F(LanServerPeers, GarbageHalfFramesAndWrongPasswordsNeverReachTheObjects) {
     EXPECT_GE(server->FramesDropped(), 2u);
 
     // Half a frame waits for its rest; a unit that never finishes it holds nothing else up.
+    // Whole frames, however they are cut into reads, count as no drop.
+    const uint64_t droppedBefore = server->FramesDropped();
     const QByteArray f = one.Scramble(plain("04 05 01 07 2A 00 01"), 2, 0x44);
     one.SendRaw(f.left(5));
     QTest::qWait(100);
     EXPECT_EQ(server->FramesTaken(), 1u);
     one.SendRaw(f.mid(5));
     EXPECT_TRUE(waitFor([&] { return server->FramesTaken() == 2; }));
+    EXPECT_EQ(server->FramesDropped(), droppedBefore);
 }
 
 TEST_F(LanServerPeers, AConnectStormLeavesNoConnectionOpen) {

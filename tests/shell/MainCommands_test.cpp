@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 #include "modules/ModulAusw.h"
 #include "shell/ErrorTrap.h"
+#include "view/HdwInterf.h"
 
 namespace {
 
@@ -94,11 +95,23 @@ TEST_F(MainCommands, RunCommandsSwitchTheMenus) {
         {"resume", MainF->RunTBtn, true, "Aktiv", false, true, true, false, false, false},
         {"end", MainF->EndeTBtn, false, "", true, false, false, true, true, true},
     };
+    // The interface dialog stays open through the run; shown during it, it hides the unit
+    // controls, and the end of the run gives them back without a new activation.
+    ASSERT_TRUE(MainHooks.ShowInterfaceWindow && HdwInterfF);
+    MainHooks.ShowInterfaceWindow();
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         ASSERT_TRUE(s.button->isEnabled());
+        if (ExecRunning) {
+            HdwInterfF->UpdateRunState();
+            EXPECT_TRUE(HdwInterfF->InterfPnl->isHidden());
+        }
         s.button->click();
         EXPECT_EQ(ExecRunning, s.running);
+        if (!s.running) {
+            EXPECT_FALSE(HdwInterfF->InterfPnl->isHidden());
+            EXPECT_FALSE(HdwInterfF->AutoDetectBtn->isHidden());
+        }
         EXPECT_EQ(MainF->StatusPanel0->text(), s.panel);
         EXPECT_EQ(MainF->RunTBtn->isEnabled(), s.run);
         EXPECT_EQ(MainF->Start2->isEnabled(), s.run);

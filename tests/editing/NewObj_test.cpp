@@ -1,0 +1,139 @@
+// The new-object dialog driven through its named controls: names made code names, the fields
+// an object gets by its type, and the refusals that keep the dialog open.
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "EditingFixture.h"
+#include "editing/NewObj.h"
+#include "view/ExtInpEdt.h"
+
+namespace {
+
+class NewObj : public EditingTest {
+protected:
+    std::unique_ptr<TNewObjF> open() {
+        auto dialog = std::make_unique<TNewObjF>();
+        dialog->show();
+        return dialog;
+    }
+    static void pick(TNewObjF& d, const QString& type) {
+        const QList<QListWidgetItem*> found = d.ObjTypBox->findItems(type, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << type.toStdString();
+        d.ObjTypBox->setCurrentItem(found.first());
+    }
+};
+
+TEST_F(NewObj, NamesAndTypesMakeTheObject) {
+    TypDefList.AddObject("Tor", std::make_shared<TStrObj>(TStrObj{"Tor;1Z:zu;2Z:auf", 2}));
+    TypDefBList.AddObject("Tor", std::make_shared<TStrObj>(TStrObj{"Tor;2B:Blampe.bmp", 2}));
+    struct Case {
+        const char* typed;
+        const char* display;
+        const char* type;
+        const char* code;  // code name created
+        const char* oBez;  // display name stored
+        const char* typ;   // type stored
+        char kind;
+        uint8_t aCode;
+    };
+    const Case cases[] = {
+        {"init", "", "Zahl", "*INIT", "INIT", "Makro", ' ', 255},
+        {"End", "", "Knopf", "*END", "END", "Makro", ' ', 255},
+        {"Zwei Worte", "", "Zahl", "Zwei_Worte", "Zwei Worte", "Zahl", 'Z', 254},
+        {"Licht ", "", "Zeichen", "Licht", "Licht", "Zeichen", 'S', 254},
+        {"Taste", "Klingel", "Knopf", "Taste", "Klingel", "Knopf", 'B', 254},
+        {"Ablauf", "", "Makro", "Ablauf", "Ablauf", "Makro", ' ', 254},
+        {"Garage", "", "Tor", "Garage", "Garage", "Tor", 'U', 254},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto d = open();
+        typeText(d->ObjNam, c.typed);
+        d->ObjBez->setText(c.display);
+        pick(*d, c.type);
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(d->CreatedName, c.code);
+        const int at = ObjectList.IndexOf(c.code);
+        ASSERT_GE(at, 0);
+        const TPSObj& o = *ObjectList.Objects(at);
+        EXPECT_EQ(o.ObjName, c.code);
+        EXPECT_EQ(o.OBez, c.oBez);
+        EXPECT_EQ(o.Typ, c.typ);
+        EXPECT_EQ(o.OArt, c.kind);
+        EXPECT_EQ(o.ACode, c.aCode);
+        ASSERT_EQ(o.Plan.size(), 1);
+        EXPECT_TRUE(o.Plan.first().View.isEmpty());
+        EXPECT_GT(o.Plan.first().Width, 65);
+        if (QString(c.typ) == "Tor") {
+            EXPECT_EQ(o.OTypInfo, "Tor;1Z:zu;2Z:auf");
+            EXPECT_EQ(o.OZustInfo, "Tor;2B:Blampe.bmp");
+        }
+    }
+    EXPECT_TRUE(TestPort().Boxes.isEmpty());
+}
+
+// A refused OK keeps the dialog open with what was typed; nothing is created.
+TEST_F(NewObj, RefusalsKeepTheDialogOpen) {
+    CreateObject("Lampe");
+    struct Case {
+        const char* typed;
+        const char* type;  // none: no type chosen
+        QStringList boxes;
+    };
+    const Case cases[] = {
+        {"", "Zahl", {"Kein Name eingegeben"}},
+        {"Wert", nullptr, {"Es muss ein Typ ausgewählt werden"}},
+        {"LAMPE",
+         "Zahl",
+         {"Es gibt schon ein Objekt mit diesem Namen: LAMPE",
+          "Es gibt schon ein Objekt mit diesem Namen"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TestPort().Boxes.clear();
+        auto d = open();
+        d->ObjNam->setText(c.typed);
+        if (c.type) pick(*d, c.type);
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+        EXPECT_EQ(TestPort().BoxTexts(), c.boxes);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->ObjNam->text(), c.typed);
+        EXPECT_EQ(ObjectList.Count(), 1);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Rejected);
+        EXPECT_TRUE(d->CreatedName.isEmpty());
+    }
+}
+
+// The name input refuses what no code name may hold, as it is typed.
+TEST_F(NewObj, NameInputRefusesCharactersAndLength) {
+    auto d = open();
+    typeText(d->ObjNam, QString::fromUtf8("Ga\u03c0rten \u20acLicht"));
+    EXPECT_EQ(d->ObjNam->text(), "Garten Licht");
+    d->ObjNam->clear();
+    typeText(d->ObjNam, "1Abc");
+    EXPECT_EQ(d->ObjNam->text(), "Abc");
+    d->ObjNam->clear();
+    typeText(d->ObjNam, QString(40, u'a'));
+    EXPECT_EQ(d->ObjNam->text(), QString(32, u'a'));
+}
+
+// The type list: the defined types in their order, then the four kinds of their own.
+TEST_F(NewObj, TypeListEndsWithTheFourKinds) {
+    auto d = open();
+    const int n = d->ObjTypBox->count();
+    ASSERT_EQ(n, TypDefList.Count() + 4);
+    EXPECT_EQ(d->ObjTypBox->item(0)->text(), TypDefList.Strings(0));
+    QStringList last;
+    for (int i = n - 4; i < n; ++i) last << d->ObjTypBox->item(i)->text();
+    EXPECT_EQ(last, (QStringList{"Zahl", "Zeichen", "Knopf", "Makro"}));
+    EXPECT_EQ(d->LbHinwBez->text(),
+              "Wennn keine Bezeichnung ein-\ngegeben wird, wird der Name\nverwendet.");
+}
+
+}  // namespace

@@ -1,0 +1,436 @@
+// The object editor driven through its named controls: what each kind of object shows and
+// stores, Cancel and the close box, protection and start pages, state pictures.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include "EditingFixture.h"
+#include "editing/ObjDef.h"
+#include "editing/ObjDefPages.h"
+#include "model/ListHelpers.h"
+#include "model/ProjectFile.h"
+#include "view/GetBitMap.h"
+#include "view/Image.h"
+#include "view/RadioGroup.h"
+
+namespace {
+
+class ObjDef : public EditingTest {
+protected:
+    // An editor shown on the object, as an opener leaves it before the user acts.
+    std::unique_ptr<TObjDefF> open(TPSObj& obj) {
+        auto editor = std::make_unique<TObjDefF>();
+        editor->EditedObj = &obj;
+        editor->show();
+        return editor;
+    }
+    static PPSObj object(const QString& name, const QString& type, char kind) {
+        PPSObj o = CreateObject(name);
+        o->Typ = type;
+        o->OArt = kind;
+        const int t = TypDefList.IndexOf(type);
+        if (t >= 0) o->OTypInfo = TypDefList.Objects(t)->Text;
+        const int b = TypDefBList.IndexOf(type);
+        if (b >= 0) o->OZustInfo = TypDefBList.Objects(b)->Text;
+        return o;
+    }
+    static void pickType(TObjDefF& editor, const QString& type) {
+        const int at = editor.ObjTypBox->findText(type);
+        ASSERT_GE(at, 0) << type.toStdString();
+        editor.ObjTypBox->setCurrentIndex(at);
+        Q_EMIT editor.ObjTypBox->activated(at);
+    }
+    // The saved project without its header line, whose filler is drawn at random.
+    static QByteArray projectBody() {
+        const QByteArray bytes = BuildProjectBytes(0);
+        return bytes.mid(bytes.indexOf('\n') + 1);
+    }
+    static bool shown(const TObjDefF& editor, const QWidget* w) { return w->isVisibleTo(&editor); }
+    static QString firstState(const QString& type) {
+        return GetKeyValue("1Z:", TypDefList.Objects(TypDefList.IndexOf(type))->Text);
+    }
+};
+
+// Each kind of object: which parts of the general page it offers, and what OK stores from them.
+TEST_F(ObjDef, EachKindShowsItsPanelsAndStoresWhatWasEdited) {
+    struct Case {
+        const char* type;
+        char kind;
+        // general page parts shown (true) or hidden (false)
+        bool start, number, textPanel, pictures, inputGroup, checkPanel;
+        std::function<void(TObjDefF&)> edit;
+        std::function<void(const TPSObj&)> check;
+    };
+    const Case cases[] = {
+        {"Zahl", 'Z', true, true, false, false, false, true,
+         [](TObjDefF& e) {
+             e.AusgRBox->Button(1)->click();
+             e.ZBis->setValue(500);
+             e.GgeFarbCBox->setCurrentIndex(4);
+             e.StartObjCBox->setEditText("12");
+         },
+         [](const TPSObj& o) {
+             EXPECT_EQ(o.RGBoxI, 1);
+             EXPECT_EQ(o.GgeTo, 500);
+             EXPECT_EQ(o.GgeCol, 4);
+             EXPECT_EQ(o.StartVal, "12");
+         }},
+        {"Zeichen", 'S', true, false, true, false, false, true,
+         [](TObjDefF& e) {
+             e.AnzPanelRows->setValue(3);
+             e.AnzPanelCh->setValue(17);
+         },
+         [](const TPSObj& o) {
+             EXPECT_EQ(o.PanelRo, 3);
+             EXPECT_EQ(o.PanelCh, 17);
+         }},
+        {"Knopf", 'B', false, false, false, false, false, true,
+         [](TObjDefF& e) { e.DoBeepCB->setChecked(true); },
+         [](const TPSObj& o) { EXPECT_TRUE(o.Beep); }},
+        {"Makro", ' ', false, false, false, false, true, true,
+         [](TObjDefF& e) { e.BSInputRG->Button(1)->click(); },
+         [](const TPSObj& o) { EXPECT_EQ(o.OBSInpRG, 1); }},
+        {"Licht", 'U', true, false, false, true, true, true,
+         [](TObjDefF& e) {
+             e.StartObjCBox->setCurrentIndex(1);
+             e.NoBitMapRG->Button(1)->click();
+             e.BitmapSizeCB->setChecked(true);
+         },
+         [](const TPSObj& o) {
+             EXPECT_EQ(o.StartVal, GetKeyValue("2Z:", o.OTypInfo));
+             EXPECT_EQ(o.NoPicMode, 1);
+             EXPECT_TRUE(o.Stretch);
+         }},
+        {"TQW25k-Raumregler", 'Z', false, false, false, false, false, false,
+         [](TObjDefF& e) { e.ObjSprStEdt->setText("Heizung"); },
+         [](const TPSObj& o) {
+             EXPECT_EQ(o.SpCtrl, "Heizung");
+             EXPECT_EQ(o.ObjTypO, 52);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        freshProject();
+        PPSObj o = object("Obj", c.type, c.kind);
+        auto editor = open(*o);
+        TObjDefF& e = *editor;
+        EXPECT_EQ(e.ObjTypBox->currentText(), c.type);
+        EXPECT_EQ(e.KindChar, c.kind);
+        EXPECT_EQ(shown(e, e.StartObjCBox), c.start);
+        EXPECT_EQ(shown(e, e.ZahlPanel), c.number);
+        EXPECT_EQ(shown(e, e.PanelPnl), c.textPanel);
+        EXPECT_EQ(shown(e, e.BitMapPanel), c.pictures);
+        EXPECT_EQ(shown(e, e.BSInputRG), c.inputGroup);
+        EXPECT_EQ(shown(e, e.CBPanel), c.checkPanel);
+        EXPECT_EQ(shown(e, e.XYPanel), c.kind != ' ');
+        e.ObjBezEdt->setText("Anzeige");
+        e.HistoryCB->setChecked(true);
+        e.ObjActiveCB->setChecked(true);
+        c.edit(e);
+        QTest::mouseClick(e.OKBtn, Qt::LeftButton);
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+        EXPECT_EQ(o->OArt, c.kind);
+        EXPECT_EQ(o->Typ, c.type);
+        EXPECT_EQ(o->OBez, "Anzeige");
+        EXPECT_TRUE(o->Hist);
+        EXPECT_FALSE(o->Activ);
+        c.check(*o);
+    }
+}
+
+// Cancel and the close box put back everything the dialog wrote while it was open: the saved
+// project is the same byte for byte.
+TEST_F(ObjDef, CancelAndTheCloseBoxLeaveTheSavedProjectUnchanged) {
+    object("Lampe", "Licht", 'U');
+    PPSObj number = object("Wert", "Zahl", 'Z');
+    number->GgeFrom = 3000;
+    number->GgeTo = 4000;
+    object("Text", "Zeichen", 'S');
+    object("Ablauf", "Makro", ' ');
+    const QByteArray before = projectBody();
+    for (const bool closeBox : {false, true}) {
+        for (int i = 0; i < ObjectList.Count(); ++i) {
+            TPSObj& obj = *ObjectList.Objects(i);
+            SCOPED_TRACE(obj.ObjName.toStdString() + (closeBox ? " close box" : " Cancel"));
+            auto editor = open(obj);
+            pickType(*editor, "Knopf");
+            EXPECT_EQ(obj.OArt, 'B');  // the type goes into the object at once
+            editor->ObjBezEdt->setText("anders");
+            editor->HistoryCB->setChecked(!obj.Hist);
+            if (closeBox)
+                editor->close();
+            else
+                QTest::mouseClick(editor->CancelBtn, Qt::LeftButton);
+            EXPECT_EQ(editor->result(), QDialog::Rejected);
+        }
+    }
+    EXPECT_EQ(projectBody(), before);
+}
+
+// A representation of its own survives opening and OK; another type chosen by the user brings
+// the type's own states and pictures.
+TEST_F(ObjDef, OwnRepresentationSurvivesOpeningAndOk) {
+    PPSObj o = object("Lampe", "Licht", 'U');
+    o->OZustInfo = "Licht;1B:Blampe.bmp;2B:Jfoto.jpg";
+    {
+        auto editor = open(*o);
+        QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(o->OZustInfo, "Licht;1B:Blampe.bmp;2B:Jfoto.jpg");
+    EXPECT_EQ(o->Typ, "Licht");
+    auto editor = open(*o);
+    pickType(*editor, "Schalter");
+    QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(o->Typ, "Schalter");
+    EXPECT_EQ(o->OTypInfo, TypDefList.Objects(TypDefList.IndexOf("Schalter"))->Text);
+    EXPECT_EQ(o->OZustInfo, TypDefBList.Objects(TypDefBList.IndexOf("Schalter"))->Text);
+}
+
+// Rules of single fields at OK.
+TEST_F(ObjDef, FieldRulesAtOk) {
+    // An emptied display name stores the code name.
+    PPSObj a = object("Wert_A", "Zahl", 'Z');
+    a->OBez = "alt";
+    {
+        auto e = open(*a);
+        e->ObjBezEdt->clear();
+        QTest::mouseClick(e->OKBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(a->OBez, "Wert_A");
+
+    // Screen input of a number object: 2 shows the box unticked; ticked stores 0, unticked 2.
+    for (const bool tick : {false, true}) {
+        a->OBSInpRG = 2;
+        auto e = open(*a);
+        EXPECT_FALSE(e->BSInputCB->isChecked());
+        e->BSInputCB->setChecked(tick);
+        QTest::mouseClick(e->OKBtn, Qt::LeftButton);
+        EXPECT_EQ(a->OBSInpRG, tick ? 0 : 2);
+    }
+
+    // A type the box does not know, with type info, shows it in a locked box and keeps it.
+    PPSObj b = CreateObject("Fremd");
+    b->Typ = "Garagentor";
+    b->OArt = 'U';
+    b->OTypInfo = "Garagentor;1Z:zu;2Z:auf";
+    auto e = open(*b);
+    EXPECT_FALSE(e->ObjTypBox->isEnabled());
+    EXPECT_EQ(e->ObjTypBox->currentText(), "Garagentor");
+    EXPECT_EQ(e->ObjZustBox->count(), 2);
+    QTest::mouseClick(e->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(b->Typ, "Garagentor");
+    EXPECT_EQ(b->OArt, 'U');
+    EXPECT_EQ(b->OTypInfo, "Garagentor;1Z:zu;2Z:auf");
+}
+
+// Stored gauge bounds load as they are; the user's edits are corrected with a beep.
+TEST_F(ObjDef, GaugeBoundsAreCorrectedOnlyWhenEdited) {
+    PPSObj o = object("Pegel", "Zahl", 'Z');
+    o->RGBoxI = 1;
+    o->GgeFrom = 3000;
+    o->GgeTo = 4000;
+    auto e = open(*o);
+    EXPECT_EQ(e->ZVon->value(), 3000);
+    EXPECT_EQ(e->ZBis->value(), 4000);
+    EXPECT_TRUE(TestPort().Beeps.isEmpty());
+    e->ZVon->setValue(4000);
+    EXPECT_EQ(e->ZVon->value(), 3999);
+    e->ZBis->setValue(100);
+    EXPECT_EQ(e->ZBis->value(), 4000);
+    EXPECT_EQ(TestPort().Beeps, (QList<unsigned>{16, 16}));
+    QTest::mouseClick(e->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(o->GgeFrom, 3999);
+    EXPECT_EQ(o->GgeTo, 4000);
+}
+
+// Protection hides tabs, and tab indexes count only the visible ones.
+TEST_F(ObjDef, ProtectionAndStartPagesCountVisibleTabs) {
+    // A states object: its kind gives it a time table.
+    PPSObj o = object("Lampe", "Licht", 'U');
+    struct Case {
+        uint32_t rights;
+        QStringList tabs;
+    };
+    const Case cases[] = {
+        {0, {"Allgemein", "Makro", "Zeit-Tabelle", "Hardware"}},
+        {0x20, {"Makro", "Zeit-Tabelle", "Hardware"}},
+        {0x10, {"Allgemein", "Zeit-Tabelle", "Hardware"}},
+        {0x02, {"Allgemein", "Makro", "Zeit-Tabelle"}},
+        // The object's kind shows the time table again, but only to be read.
+        {0x80, {"Allgemein", "Makro", "Zeit-Tabelle", "Hardware"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rights);
+        UserRights = c.rights;
+        LastObjDefPage = 0;
+        auto e = open(*o);
+        QStringList tabs;
+        for (int i = 0; i < e->PageControl->count(); ++i) tabs << e->PageControl->tabText(i);
+        EXPECT_EQ(tabs, c.tabs);
+        EXPECT_EQ(e->PageControl->currentIndex(), 0);
+        EXPECT_EQ(e->ObjTypBox->isEnabled(), (c.rights & 0x03) == 0);
+        EXPECT_EQ(e->TimeTabPg->DelAllBtn->isEnabled(), (c.rights & 0x80) == 0);
+    }
+    // A number object has no time table, whatever the rights say.
+    {
+        UserRights = 0;
+        PPSObj number = object("Wert", "Zahl", 'Z');
+        auto e = open(*number);
+        QStringList tabs;
+        for (int i = 0; i < e->PageControl->count(); ++i) tabs << e->PageControl->tabText(i);
+        EXPECT_EQ(tabs, (QStringList{"Allgemein", "Makro", "Hardware"}));
+    }
+    UserRights = 0x20;
+    {
+        auto e = open(*o);
+        EXPECT_EQ(e->PageControl->currentWidget(), e->MakroPg);
+    }
+
+    // The last tab is kept; a start page above 1 means the macro page.
+    UserRights = 0;
+    {
+        auto e = open(*o);
+        e->PageControl->setCurrentIndex(1);
+        QTest::mouseClick(e->CancelBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(LastObjDefPage, 1);
+    {
+        TObjDefF e;
+        EXPECT_EQ(e.StartPage, 1);
+        e.EditedObj = o.Get();
+        e.StartPage = 3;
+        e.show();
+        EXPECT_EQ(e.PageControl->currentWidget(), e.MakroPg);
+    }
+    // The start and stop macros open on their macro page.
+    PPSObj init = CreateObject("*INIT");
+    auto e = open(*init);
+    EXPECT_EQ(e->PageControl->currentWidget(), e->MakroPg);
+}
+
+// State pictures chosen as files: their references, and the files that are refused.
+TEST_F(ObjDef, StatePicturesFromFiles) {
+    // A ";" in the path would split the list the reference is stored in.
+    QDir().mkpath(otherDir + "/a;b");
+    writePicture(otherDir + "/a;b/x.bmp", "BMP");
+    struct Case {
+        QString file;
+        QString stored;  // OZustInfo after OK; empty: refused with the file's message
+    };
+    const Case cases[] = {
+        {bmpDir + "/foto.jpg", "Tor;;1B:Jfoto.jpg"},
+        {bmpDir + "/lampe.bmp", "Tor;;1B:Blampe.bmp"},
+        {otherDir + "/fern.bmp", "Tor;;1B:B" + otherDir + "/fern.bmp"},
+        {otherDir + "/bild.jpeg", "Tor;;1B:J" + otherDir + "/bild.jpeg"},
+        {otherDir + "/bild.png", ""},
+        {otherDir + "/kaputt.jpg", ""},
+        {otherDir + "/weg.jpg", ""},
+        {otherDir + "/a;b/x.bmp", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        TypDefList.AddObject("Tor", std::make_shared<TStrObj>(TStrObj{"Tor;1Z:zu;2Z:auf", 2}));
+        PPSObj o = CreateObject("Tor1");
+        o->Typ = "Tor";
+        o->OArt = 'U';
+        o->OTypInfo = "Tor;1Z:zu;2Z:auf";
+        auto e = open(*o);
+        ASSERT_EQ(e->ObjZustBox->currentRow(), 0);
+        EXPECT_TRUE(e->ZustBitBtn->isEnabled());
+        chooseFile(c.file);
+        TestPort().Boxes.clear();
+        QTest::mouseClick(e->ZustBitBtn, Qt::LeftButton);
+        QTest::mouseClick(e->OKBtn, Qt::LeftButton);
+        if (c.stored.isEmpty()) {
+            EXPECT_EQ(TestPort().BoxTexts(),
+                      QStringList{"Die Datei " + c.file + "\nist fehlerhaft oder nicht vorhanden"});
+            EXPECT_EQ(o->OZustInfo, "");
+        } else {
+            EXPECT_TRUE(TestPort().Boxes.isEmpty());
+            EXPECT_EQ(o->OZustInfo, c.stored);
+        }
+        freshProject();
+    }
+}
+
+// Removing a state's picture, and the message without a selected state.
+TEST_F(ObjDef, RemovingAStatePicture) {
+    PPSObj o = object("Lampe", "Licht", 'U');
+    o->OZustInfo = "Licht;1B:Blampe.bmp;2B:Jfoto.jpg";
+    auto e = open(*o);
+    EXPECT_TRUE(e->BitMapDelBtn->isEnabled());
+    EXPECT_FALSE(e->TypIm->Picture().isNull());
+    e->ObjZustBox->setCurrentRow(1);
+    EXPECT_TRUE(e->BitmapFileLb->text().contains("foto.jpg"));
+    QTest::mouseClick(e->BitMapDelBtn, Qt::LeftButton);
+    EXPECT_EQ(e->StateInfo, "Licht;1B:Blampe.bmp");
+    EXPECT_FALSE(e->BitMapDelBtn->isEnabled());
+    e->ObjZustBox->setCurrentRow(-1);
+    e->BitMapDelBtnClick();
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Kein Eintrag ausgewählt"});
+}
+
+// "Bildsymbole": the chosen representation becomes the object's, with its type and states.
+TEST_F(ObjDef, PictureSymbolsSetRepresentationAndType) {
+    PPSObj o = object("Lampe", "Zahl", 'Z');
+    o->Plan.append(TPlan{"Flur", 10, 10, 5, 5});
+    auto e = open(*o);
+    // Choose the first built-in symbol whose type is a state type of the program.
+    int row = -1;
+    QString type;
+    whenModal([&](QWidget* w) {
+        auto* chooser = qobject_cast<TGetBitmapF*>(w);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->windowTitle(), "Objektdarstellung für Lampe auswählen");
+        for (int i = 0; i < chooser->TypPictLB->count() && row < 0; ++i)
+            if (TypDefList.IndexOf(GetField(3, chooser->EntryText(i))) >= 0) row = i;
+        ASSERT_GE(row, 0);
+        type = GetField(3, chooser->EntryText(row));
+        chooser->TypPictLB->setCurrentRow(row);
+        QTest::mouseClick(chooser->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(e->GetSymBtn, Qt::LeftButton);
+    EXPECT_EQ(o->Typ, type);
+    EXPECT_EQ(GetField(1, o->OZustInfo), type);
+    EXPECT_EQ(e->ObjTypBox->currentText(), type);
+    EXPECT_GT(e->ObjZustBox->count(), 0);
+    EXPECT_GT(o->Plan.first().Width, 0);
+    QTest::mouseClick(e->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(o->OArt, 'U');
+    EXPECT_EQ(o->Typ, type);
+}
+
+// The hardware page names the bound device and its module.
+TEST_F(ObjDef, HardwarePageShowsTheBoundDevice) {
+    PPSModul m = CreateModule();
+    m->MName = "Flur";
+    ModuleList.AddObject("Flur", m);
+    PDevice d = CreateDevice();
+    d->DNam = "Deckenlicht";
+    d->DTyp = 5;
+    d->ModHandle = m;
+    DeviceList.AddObject("Deckenlicht", d);
+    PPSObj bound = object("Deckenlicht", "Licht", 'U');
+    bound->DevHandle = d;
+    auto e = open(*bound);
+    EXPECT_EQ(e->DeviceLb->text(), "Flur / Deckenlicht");
+    EXPECT_FALSE(e->DeviceBox->isEnabled());
+    EXPECT_EQ(e->DeviceBox->currentItem()->text(), "Deckenlicht");
+    EXPECT_FALSE(e->DevicePnl->isHidden());
+    m->MName = "Deckenlicht";
+    auto same = open(*bound);
+    EXPECT_EQ(same->DeviceLb->text(), "Deckenlicht");
+    PPSObj free = object("Frei", "Zahl", 'Z');
+    auto f = open(*free);
+    EXPECT_TRUE(f->DevicePnl->isHidden());
+    EXPECT_TRUE(f->DeviceBox->isEnabled());
+}
+
+}  // namespace
