@@ -171,10 +171,16 @@ TAudioPlayerF::TAudioPlayerF(QWidget* owner) : QDialog(owner) {
     initialSize_ = sizeHint();
 
     QMediaPlayer* player = MediaPlayer->Player;
-    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        // The player's own end notification; the timer is the second way to notice it.
-        if (s == QMediaPlayer::EndOfMedia) AdvanceTitle();
-    });
+    // The player's own end notification, the first of the two ways to notice the end. It is
+    // handled after the player's signal has returned, and only while the title is still at its
+    // end: the timer may have moved on meanwhile.
+    connect(
+        player, &QMediaPlayer::mediaStatusChanged, this,
+        [this, player](QMediaPlayer::MediaStatus s) {
+            if (s == QMediaPlayer::EndOfMedia && player->mediaStatus() == QMediaPlayer::EndOfMedia)
+                AdvanceTitle();
+        },
+        Qt::QueuedConnection);
     connect(Timer1, &QTimer::timeout, this, &TAudioPlayerF::Timer1Timer);
     connect(TrackBar, &QSlider::valueChanged, this, [this] { lastTrackMove_ = clock_.elapsed(); });
     connect(VolTrackBar, &QSlider::valueChanged, this, [this](int position) {
