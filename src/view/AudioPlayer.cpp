@@ -251,11 +251,16 @@ bool TAudioPlayerF::PlayFile(const QString& path) {
     // 3. Opening is asynchronous here; a file that does not load in time counts as damaged.
     QMediaPlayer* player = MediaPlayer->Player;
     MediaPlayer->setEnabled(true);
+    // The error of a file refused before is still reported until another file has loaded.
+    bool refused = false;
+    const QMetaObject::Connection onError =
+        connect(player, &QMediaPlayer::errorOccurred, this, [&refused] { refused = true; });
+    player->setSource(QUrl());
     player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    const auto settled = [player] {
+    const auto settled = [player, &refused] {
         const auto s = player->mediaStatus();
         return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia ||
-               s == QMediaPlayer::InvalidMedia || player->error() != QMediaPlayer::NoError;
+               s == QMediaPlayer::InvalidMedia || refused;
     };
     if (!settled()) {
         QEventLoop wait;
@@ -269,8 +274,8 @@ bool TAudioPlayerF::PlayFile(const QString& path) {
         limit.start(kOpenWaitMs);
         wait.exec();
     }
-    if (player->error() != QMediaPlayer::NoError ||
-        player->mediaStatus() == QMediaPlayer::InvalidMedia ||
+    disconnect(onError);
+    if (refused || player->mediaStatus() == QMediaPlayer::InvalidMedia ||
         player->mediaStatus() == QMediaPlayer::LoadingMedia) {
         player->setSource(QUrl());
         MediaPlayer->EnableButtons(false, false, false, false);

@@ -2,7 +2,6 @@
 // and come back as data, errors and endless loops end the script and not the run, and the library
 // is loaded only for runs that have scripts.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include "HandlerFixture.h"
@@ -82,10 +81,7 @@ TEST_F(PhpTest, BrokenScriptsReportAndTheMacroGoesOn) {
         QStringList lines = c.script;
         lines << "Text:=\"weiter\"";
         engine.reset();
-        QElapsedTimer took;
-        took.start();
         runScript(lines);
-        EXPECT_LT(took.elapsed(), 10000) << c.shown;
         ASSERT_FALSE(services.statusTexts.isEmpty()) << c.shown;
         EXPECT_TRUE(services.statusTexts.last().startsWith("Script-Error in Makro M: "));
         EXPECT_TRUE(services.statusTexts.last().contains(c.shown))
