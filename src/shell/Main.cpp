@@ -164,7 +164,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
                          void (TMainF::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        // Entries without a handler here are connected where their window is made.
+        if (handler) connect(a, &QAction::triggered, this, handler);
         return a;
     };
     QMenuBar* bar = menuBar();
