@@ -40,11 +40,11 @@ std::optional<TId3Tag> ReadId3v1(const QString& path) {
 std::optional<QStringList> ReadPlaylistFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    // Decoded as a whole: a list of thousands of titles is read in one pass.
     QStringList paths;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        if (!line.isEmpty()) paths << FromAnsi(line);
+    for (const QString& line : FromAnsi(file.readAll()).split(u'\n')) {
+        const QString entry = line.endsWith(u'\r') ? line.chopped(1) : line;
+        if (!entry.isEmpty()) paths << entry;
     }
     return paths;
 }
@@ -52,7 +52,9 @@ std::optional<QStringList> ReadPlaylistFile(const QString& path) {
 bool WritePlaylistFile(const QString& path, const QStringList& paths) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    for (const QString& p : paths) file.write(ToAnsi(p) + "\r\n");
+    QString text;
+    for (const QString& p : paths) text += p + QStringLiteral("\r\n");
+    file.write(ToAnsi(text));
     return file.commit();
 }
 
