@@ -41,7 +41,7 @@ TEST_F(PhpTest, ScriptComputesFromObjectValuesAndSetsObjects) {
     runM();
     double r = 0;
     int32_t i = 0;
-    engine->GetVarValue(sym("TEMP.TEMP"), r, i);
+    engine->Macros->GetVarValue(sym("TEMP.TEMP"), r, i);
     EXPECT_DOUBLE_EQ(r, 41.25);
     EXPECT_EQ(text("LAMPE.LAMPE"), "an");
     EXPECT_EQ(lampe->SendReq, 1);
@@ -56,7 +56,7 @@ TEST_F(PhpTest, ValuesArriveAndReturnUnchanged) {
     };
     for (const QString& value : values) {
         runScript({"<?PHP", "echo strlen($Text), \"|\", $Text;", "$Text=$Text;", "?>"});
-        engine->SetVarString(sym("TEXT.TEXT"), value);
+        engine->Macros->SetVarString(sym("TEXT.TEXT"), value);
         runM();
         EXPECT_EQ(text("TEXT.TEXT"), value) << value.toStdString();
         EXPECT_EQ(text("M.SCRIPTOUTPUT"), QString::number(value.toUtf8().size()) + "|" + value)
@@ -137,20 +137,20 @@ TEST_F(PhpRunTest, RunsLoadTheLibraryOnlyForScripts) {
     ASSERT_EQ(start(), -1);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_FALSE(PhpLibraryLoaded());
-    engine->StopExecution();
+    engine->Control->StopExecution();
     // With a script it is missed once, at the start, and the run starts all the same.
     add("Mit", "Makro", ' ', {"<?PHP", "echo 1;", "?>"});
     ASSERT_EQ(start(), -1);
     EXPECT_EQ(boxes, QStringList({"PHP-Schnittstelle php4App.dll nicht gefunden.\r"
                                   "PHP-Scripts können nicht ausgeführt werden."}));
-    engine->StopExecution();
+    engine->Control->StopExecution();
     // From the program folder it is loaded for each run and released at its end, twice over.
     boxes.clear();
     SetProgramDir(QCoreApplication::applicationDirPath());
     for (int run = 0; run < 2; ++run) {
         ASSERT_EQ(start(), -1);
         EXPECT_TRUE(PhpLibraryLoaded()) << run;
-        engine->StopExecution();
+        engine->Control->StopExecution();
         EXPECT_FALSE(PhpLibraryLoaded()) << run;
     }
     EXPECT_TRUE(boxes.isEmpty());
