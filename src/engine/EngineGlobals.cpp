@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <optional>
 
+#include "engine/InitPHP.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 
