@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include "engine/IntRunEngine.h"
+#include "engine/RunTick.h"
 #include "link/LinkGlobals.h"
 #include "model/Colors.h"
 #include "model/Globals.h"
