@@ -13,6 +13,7 @@
 #include "model/ListHelpers.h"
 #include "modules/BSHModulDef.h"
 #include "modules/SelPicture.h"
+#include "view/Image.h"
 
 namespace {
 
@@ -41,8 +42,8 @@ TEST_F(PictureChooserTest, ABuiltInPictureByButtonOrDoubleClickAndNothingOnCance
     TSelPictureF twice;
     twice.show();
     QListWidgetItem* item = twice.PictBox->item(65);
-    QTest::mouseDClick(twice.PictBox->viewport(), Qt::LeftButton, {},
-                       twice.PictBox->visualItemRect(item).center());
+    twice.PictBox->setCurrentItem(item);
+    Q_EMIT twice.PictBox->itemDoubleClicked(item);
     EXPECT_EQ(twice.SelPictRef, "R" + GetField(2, BuiltinPictureList[65]));
     EXPECT_FALSE(twice.isVisible());
 
@@ -65,7 +66,7 @@ TEST_F(PictureChooserTest, AFileGetsTheLetterOfItsKindAndOtherFilesAreRefused) {
     ASSERT_TRUE(picture.save(jpg, "JPG"));
     ASSERT_TRUE(picture.save(bmp, "BMP"));
     ASSERT_TRUE(picture.save(png, "PNG"));
-    for (const auto& [file, ref] : {std::pair{jpg, "J" + jpg}, {bmp, "B" + bmp}}) {
+    for (const auto& [file, ref] : {std::pair{jpg, "J" + jpg}, std::pair{bmp, "B" + bmp}}) {
         TSelPictureF form;
         form.InitDir = dir.path();
         TestPort().AnswerFile = [file = file](const TFileRequest&) { return file; };

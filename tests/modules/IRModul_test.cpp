@@ -15,6 +15,7 @@
 
 #include "ModuleFixture.h"
 #include "link/IRTrans.h"
+#include "model/ListHelpers.h"
 #include "model/Settings.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"

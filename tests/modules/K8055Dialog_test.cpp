@@ -124,8 +124,9 @@ TEST_F(K8055DialogTest, EachChannelButtonOpensItsObjectAndTheModuleNameFollowsTh
     TK8055F form;
     form.Module = m;
     form.show();
-    for (const auto& [name, channel] :
-         {std::pair{"DO1Btn", 1}, {"D06Btn", 6}, {"AA2Btn", 10}, {"DI1Btn", 11}, {"AI2Btn", 17}}) {
+    const std::pair<const char*, int> buttons[] = {
+        {"DO1Btn", 1}, {"D06Btn", 6}, {"AA2Btn", 10}, {"DI1Btn", 11}, {"AI2Btn", 17}};
+    for (const auto& [name, channel] : buttons) {
         QPushButton* b = form.findChild<QPushButton*>(name);
         ASSERT_TRUE(b) << name;
         TPSObj* edited = nullptr;
