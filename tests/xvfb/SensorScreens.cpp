@@ -2,6 +2,7 @@
 // the module selection opens it and written as a picture into the folder given as the first
 // argument, so that captions, labels and buttons can be looked at.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
 #include <QTest>
