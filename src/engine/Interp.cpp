@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/Debug.h"
 #include "engine/EngineGlobals.h"
 #include "engine/Handlers.h"
 #include "engine/IntRunEngine.h"
@@ -643,7 +644,12 @@ bool TIntRun::DebugStep(TMacroExec& exec) {
         }
     }
     if (!show) return true;
-    const TDebugHook::Choice choice = Debugger->ShowStatement(*exec.obj, line);
+    TDebugHook::Choice choice = Debugger->ShowStatement(*exec.obj, line);
+    while (choice.toggleLine >= 0) {
+        ToggleBreakpoint(exec.obj->Pgm, choice.toggleLine);
+        Debugger->LoadSource(*exec.obj);
+        choice = Debugger->ShowStatement(*exec.obj, line);
+    }
     TraceActive = choice.continueTrace;
     if (choice.stop) {
         EndRequested = true;

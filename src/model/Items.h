@@ -57,6 +57,10 @@ struct TTQWWeekEntry {
     int16_t State = 0;
 };
 
+// Bits of a room controller's status byte (`WindowState`, code 68).
+constexpr uint8_t kTQWWindowBit = 0x20;  // the window is open
+constexpr uint8_t kTQWAlarmBit = 0x02;   // temperature alarm
+
 // The room-controller data record of a thermostat device (type 301). Setting states: 0 no value
 // yet, 1 confirmed by the controller, 2 sent, 3 changed and to be sent. A new record is all zero.
 struct TTQWData {
