@@ -26,8 +26,9 @@ QTemporaryDir* folder = nullptr;
 
 void PrepareProgramFolder() {
     const QString dir = folder->path();
-    QDir().mkpath(dir + "/SPG");
     SetProgramDir(dir);
+    // The data folder in the user's data folder, as the program's start makes it.
+    QDir().mkpath(DataDir);
     InitProgramData();
     QFile help(dir + "/" + BaseName + ".chm");
     help.open(QIODevice::WriteOnly);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -269,7 +270,8 @@ public:
 
     // Interpreter ---------------------------------------------------------------------------------
     void RunMacro(const PPSObj& obj);
-    void ExecMacroCode(TPSObj& obj, int& callRequest);
+    // False when the time ran out: the whole chain of calls ends.
+    bool ExecMacroCode(TPSObj& obj, int& callRequest);
     // Moves `exec.pos` to the next statement's code byte; false (and `exec.end`) at the end.
     static bool NextStatement(TMacroExec& exec);
 
@@ -331,6 +333,9 @@ public:
     virtual void PollInput();
     // The send loop (SendLoop.cpp): every changed output object into its telegram.
     virtual void SendPendingTelegrams();
+    // False for a radio device whose address was never set (all bytes 0, the form of a new
+    // device): it is sent nothing, which is logged once per run.
+    bool DeviceAddressed(const TDevice& dev);
     // The 33-s thermostat timer (TQWTraffic.cpp): queue, credit requests, give-up, time-outs.
     virtual void Timer4Timer();
     virtual void RequestTQWStatus(const PPSObj& obj);
@@ -386,12 +391,12 @@ public:
     // queues it.
     void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data);
     void SendTQWPending(TPSObj& obj);
-    // `part`: 2 the mode, 3 the comfort temperature (and lowering when that is changed too), 4 lowering.
+    // `part`: 2 the mode, 3 the comfort temperature (and lowering when that is changed too), 4
+    // lowering.
     void BuildTQWData(TPSObj& obj, int part);
     // A report (160) or a confirmation (131) of a room controller.
     void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t);
-    void ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value,
-                            uint8_t credit);
+    void ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value, uint8_t credit);
     // The room controller refused the last telegram of its interface: it waits again.
     void RequeueRefusedTQW(int objIndex, int iface);
     void ApplyTQWWeekProgram(int objIndex, TTQWData& rec);
@@ -474,6 +479,11 @@ private:
     std::array<TArithLevel, kMaxArithLevels> arith_;             // scratch of the expressions
     bool pumpEvents_ = false;
     int64_t lastPumpMs_ = 0;
+    // The 2300-ms limit holds for a macro and all it calls: a caller resumed after its call keeps
+    // the start of the chain, so a loop over a call cannot run for ever.
+    int64_t chainStartMs_ = 0;
+    QString chainFirstName_;
+    QSet<QString> unaddressedLogged_;  // devices without address logged in this run
     bool DebugStep(TMacroExec& exec);
     // The source line of a code position from the line table (the first row of the object whose
     // offset is not below it), or -1. The table is parsed once per run, so a step costs the same

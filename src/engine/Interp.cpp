@@ -124,6 +124,8 @@ void TIntRun::RunMacro(const PPSObj& handle) {
     MacroRunning = true;
     MacroStartTime = Now();
     ErrorObjectText = start->ObjName;
+    chainStartMs_ = MacroClockMs();
+    chainFirstName_ = start->ObjName;
     struct Clear {
         TIntRun& run;
         ~Clear() {
@@ -138,7 +140,7 @@ void TIntRun::RunMacro(const PPSObj& handle) {
     while (CallDepth >= 0) {
         TPSObj* obj = current.Get();
         if (!obj) break;
-        ExecMacroCode(*obj, callRequest);
+        if (!ExecMacroCode(*obj, callRequest)) break;  // out of time: the callers end too
         if (callRequest < 0) {
             --CallDepth;
             if (CallDepth >= 0) {
@@ -170,13 +172,13 @@ void TIntRun::RunMacro(const PPSObj& handle) {
     }
 }
 
-void TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
+bool TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
     callRequest = -1;
     CurrentMacroObj = obj.Handle;
     const int codeLen = std::min<int>(obj.CodeLen, static_cast<int>(obj.Code.size()));
     if (obj.ACode == 0 || codeLen == 0) {
         CurrentMacroObj = PPSObj();
-        return;
+        return true;
     }
     if (DebugMode) Debugger->LoadSource(obj);
 
@@ -186,7 +188,7 @@ void TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
                     .pos = obj.Resume ? obj.ResumePos : 0};
     obj.Resume = 0;
     obj.Waiting = 0;
-    exec.RestartTimeout();
+    exec.startMs = chainStartMs_;
     // The time-out is tested before every statement; asking the window system for messages costs
     // more than a statement, so they are fetched when the clock has moved on (every few
     // milliseconds), far below anything a user or a device could notice.
@@ -195,11 +197,14 @@ void TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
     // Held for the whole execution: the message processing may start a new run meanwhile.
     const std::shared_ptr<const TDecodedMacro> decoded =
         UseDecodedCode && !DebugMode ? DecodedOf(obj, codeLen) : nullptr;
-    if (!(decoded ? RunDecoded(exec, *decoded) : RunBytes(exec))) return;
-    callRequest = exec.callRequest;
+    const bool finished = decoded ? RunDecoded(exec, *decoded) : RunBytes(exec);
+    chainStartMs_ = exec.startMs;  // SCHREIBEDATEI and SCRIPT may have restarted it
+    if (!finished) return true;
+    if (!exec.timedOut) callRequest = exec.callRequest;
     // After Cancel in an earlier box the chain is being left: no second box for the same error.
     if (RunErrorCode != 0 && !AbortMacro) ReportRunError(obj);
     CurrentMacroObj = PPSObj();
+    return !exec.timedOut;
 }
 
 // Inlined into both loops: what is rare (the time-out, a new millisecond, an abort, the debugger)
@@ -559,7 +564,8 @@ bool TIntRun::DecodedAssignCopy(const TDecodedInstr& in) {
 
 void TIntRun::TimeOut(TMacroExec& exec) {
     exec.timedOut = true;
-    StatusText = QStringLiteral("Zeitüberschreitung bei Makro ") + exec.obj->ObjName;
+    // Named after the macro that was started: the time ran out for it and all it called.
+    StatusText = QStringLiteral("Zeitüberschreitung bei Makro ") + chainFirstName_;
     Services->ShowStatusText(StatusText);
     LogEvent(StatusText);
     Services->Beep(kBeepHand);

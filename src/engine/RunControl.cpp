@@ -23,6 +23,7 @@
 #include "model/Text1252.h"
 #include "model/TimeSlots.h"
 #include "model/UserPort.h"
+#include "model/WholeFile.h"
 
 namespace {
 constexpr int kStartTimeAccount = 100;
@@ -151,7 +152,8 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
         return kStartNoObjects;
     }
 
-    // 6. The interface.
+    // 6. The interface; one whose device went away during the last run is looked for again.
+    if (TCommConF* comm = transport(); comm && !EinstData.CONHDW) comm->ReopenLostInterface();
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
 
     // 7. Compilation; a macro that does not compile stops the start here.
@@ -507,7 +509,7 @@ void TIntRun::OpenIOLog() {
     if (IOLogOpen) return;
     const QString path = JoinPath(DataDir, kIOLogName);
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         LogEvent(QStringLiteral("Log-Datei konnte nicht geöffnet werden ") + path);
         return;
     }
@@ -527,11 +529,10 @@ void TIntRun::CloseIOLog() {
 
 void TIntRun::WriteIOLog(const QString& line) {
     if (!IOLogOpen || !ioLog_) return;
-    const QByteArray bytes = ToAnsi(line) + "\r\n";
     // Each line reaches the file at once: the log is read while the run goes on. A file that
     // cannot take a line (a full disk) is reported once and closed, rather than once for every
     // telegram of the run.
-    if (ioLog_->write(bytes) != bytes.size() || !ioLog_->flush()) {
+    if (!AppendWholeLine(*ioLog_, ToAnsi(line) + "\r\n")) {
         ioLog_->close();
         ioLog_.reset();
         IOLogOpen = false;

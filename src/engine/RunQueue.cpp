@@ -86,6 +86,7 @@ void TIntRun::SendRawValue(uint16_t objIndex, uint16_t sym) {
     const TPSObj* obj = RunObject(objIndex);
     TCommConF* comm = transport();
     if (!obj || !comm) return;
+    if (const TDevice* dev = obj->DevHandle.Get(); dev && !DeviceAddressed(*dev)) return;
     const int16_t v = GetVarInt(sym);
     uint8_t data[2];
     int len = 5;

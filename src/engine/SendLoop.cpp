@@ -65,6 +65,19 @@ uint8_t lo(int32_t v) {
 }
 }  // namespace
 
+bool TIntRun::DeviceAddressed(const TDevice& dev) {
+    const TDeviceAddress& a = dev.DAdr;
+    const bool radio = a.Type == kTargetRadio || (a.Type > kTargetLanRadio && a.Type < 2000);
+    // Every byte 0 is what a new device holds; only the four-group code can mean it.
+    if (!radio || dev.DAdrT == kAddrRz64 || a.Bytes != std::array<uint8_t, 4>{}) return true;
+    if (!unaddressedLogged_.contains(dev.DNam)) {
+        unaddressedLogged_.insert(dev.DNam);
+        LogEvent(
+            QStringLiteral("Gerät %1 hat keine Adresse: es wird nichts gesendet").arg(dev.DNam));
+    }
+    return false;
+}
+
 void TIntRun::SendPendingTelegrams() {
     TCommConF* comm = transport();
     if (!ESInfo.PortOpen || !comm) return;
@@ -98,7 +111,8 @@ void TIntRun::SendPendingTelegrams() {
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
         if (system == kSystemInfrared) SendIRCommand(*this, *obj);
-        if (system != kSystemAppliance && system != kSystemInfrared && obj->ModType != 0) {
+        if (system != kSystemAppliance && system != kSystemInfrared && obj->ModType != 0 &&
+            DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
             const bool logLine = EinstData.IOLOG && IOLogOpen;

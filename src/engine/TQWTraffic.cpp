@@ -165,7 +165,7 @@ void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t
 void TIntRun::SendTQWTelegram(const PPSObj& handle, const QByteArray& data) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || dev->DID != kTypeRoomController) return;
+    if (!dev || dev->DID != kTypeRoomController || !DeviceAddressed(*dev)) return;
     SendTQWTelegram(dev->DAdr,
                     std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
                                              static_cast<size_t>(data.size())));
@@ -189,7 +189,7 @@ void TIntRun::SendTQWPending(TPSObj& obj) {
 void TIntRun::BuildTQWData(TPSObj& obj, int part) {
     TDevice* dev = obj.DevHandle.Get();
     TTQWData* rec = dev ? dev->TQWData() : nullptr;
-    if (!rec) return;
+    if (!rec || !DeviceAddressed(*dev)) return;
     std::vector<uint8_t> d;
     switch (part) {
         case 2:
@@ -233,7 +233,7 @@ void TIntRun::BuildTQWData(TPSObj& obj, int part) {
 void TIntRun::RequestTQWStatus(const PPSObj& handle) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || dev->DID != kTypeRoomController) return;
+    if (!dev || dev->DID != kTypeRoomController || !DeviceAddressed(*dev)) return;
     SendTQWTelegram(dev->DAdr, kStatusRequest);
     if (TTQWData* rec = dev->TQWData()) {
         rec->LastRequest = Now();
@@ -535,4 +535,5 @@ bool TIntRun::ThermostatDataWaiting() {
 
 void TIntRun::ResetThermostatTraffic() {
     for (auto& q : TQWPendingQueue) q.clear();
+    unaddressedLogged_.clear();
 }

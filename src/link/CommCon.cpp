@@ -52,6 +52,7 @@ TCommConF::~TCommConF() {
 void TCommConF::WMFtdiData() {
     notifyPending_ = false;
     ReportFtdiStatus(QStringLiteral("FT_Read"), ftdiThread_->TakeReadError());
+    if (usbGone()) return;
     Q_EMIT FtdiData();
 }
 
@@ -98,10 +99,51 @@ int TCommConF::WriteFrame(int target, QByteArrayView frame) {
 bool TCommConF::ClearToSend() {
     if (UsbActive) {
         FtdiGetModemStatus();
+        if (usbGone()) return true;
         return (FtdiModemStatus & kModemCts) != 0;
     }
     if (ComActive) return !ComHasModemLines() || (ComModemStatus() & kComCts) != 0;
     return true;
+}
+
+void TCommConF::interfaceLost(bool usb, const QString& name) {
+    if (usb)
+        CloseUsb();
+    else
+        CloseCom();
+    lostName_ = name;
+    lostUsb_ = usb;
+    lostDropsLogged_ = false;
+    LogEvent(LinkText::LineLost.arg(name));
+}
+
+bool TCommConF::usbGone() {
+    if (FtdiTakeUnitGone().isEmpty() || !UsbActive) return false;
+    interfaceLost(true, USBDevNam);
+    return true;
+}
+
+bool TCommConF::comGone() {
+    if (!ComActive || !ComLineGone()) return false;
+    interfaceLost(false, comPortName_);
+    return true;
+}
+
+void TCommConF::ReopenLostInterface() {
+    lostDropsLogged_ = false;
+    if (lostName_.isEmpty() || UsbActive || ComActive) return;
+    bool back = false;
+    if (lostUsb_) {
+        back = OpenUsb();
+    } else {
+        // The stored port: the user may have named the converter's new one meanwhile.
+        const QString port = ESInfo.COMNAM.isEmpty() ? lostName_ : ESInfo.COMNAM;
+        back = ProbeSerialConverter(port, true);
+        if (back) lostName_ = port;
+    }
+    if (!back) return;
+    LogEvent(LinkText::LineBack.arg(lostName_));
+    lostName_.clear();
 }
 
 int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
@@ -120,6 +162,11 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
         if (!frame.isEmpty()) result = sendToLan(target.Type, frame);
         handedOver = true;
     } else if (target.Type == kTargetRadio || target.Type == kTargetLocalUnit) {
+        if (!UsbActive && !ComActive && !lostName_.isEmpty()) {
+            if (!lostDropsLogged_) LogEvent(LinkText::LineLostDrops.arg(lostName_));
+            lostDropsLogged_ = true;
+            return -1;
+        }
         if (UsbActive || ComActive) {
             frame = BuildFrame(kind, len, data, target);
             if (!frame.isEmpty()) result = UsbActive ? SendUsbFrame(frame) : SendComFrame(frame);
@@ -196,7 +243,7 @@ int TCommConF::ReceiveTelegram(TReceivedTelegram& telegram) {
                 return telegram.Result;
             }
         }
-    } else if (ComActive && ComInQueue() > 0) {
+    } else if (ComActive && !comGone() && ComInQueue() > 0) {
         const int n = ReadComFrame(body);
         if (n > 0) {
             telegram = parse(0, body, n);

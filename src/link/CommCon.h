@@ -46,6 +46,13 @@ public:
     virtual int ReadChange(TReceivedTelegram& telegram) = 0;
 };
 
+// The interface kinds ("CONTID") of the serial converters: TAV-X4 and N/T405.
+constexpr int kConverterKindTavX4 = 10;
+constexpr int kConverterKindNT405 = 125;
+inline bool IsSerialConverterKind(int kind) {
+    return kind == kConverterKindTavX4 || kind == kConverterKindNT405;
+}
+
 // The descriptions of the USB central units that are accepted.
 inline const QString kUsbDeviceDescriptions = QStringLiteral("ZBK ZVK 620 PC;ZBK ZVK 640 PC");
 
@@ -136,6 +143,15 @@ public:
     // A status query or EEPROM read is waiting for its reply; further ones are refused.
     bool RequestWaiting() const { return requestWaiting_; }
 
+    // A lost interface -------------------------------------------------------------------------
+
+    // The name of the interface whose device went away during use (the USB unit's description or
+    // the converter's port), empty while none is lost. Such an interface is closed at once with
+    // one message; telegrams for it are dropped, logged once per run.
+    const QString& LostInterface() const { return lostName_; }
+    // At a run start: a lost interface is opened (the converter probed) again.
+    void ReopenLostInterface();
+
     // Polls for the awaited reply while a request waits (1000 ms).
     QTimer* RecTimer;
 
@@ -155,6 +171,10 @@ private:
     bool pollLocalReply(int kind, TReceivedTelegram& reply);
     bool pollLanReply(int kind, TReceivedTelegram& reply);
     bool waitForReply(double days);
+    // Closes the interface in use whose device is gone, once.
+    void interfaceLost(bool usb, const QString& name);
+    bool usbGone();
+    bool comGone();
 
     TLanLink* lan_ = nullptr;
     TK8055Link* k8055_ = nullptr;
@@ -167,6 +187,10 @@ private:
     int lastComOpen_ = -1;
     bool requestWaiting_ = false;
     bool modemLinesLogged_ = false;
+    QString comPortName_;  // as the last open of the converter's port named it
+    QString lostName_;
+    bool lostUsb_ = false;
+    bool lostDropsLogged_ = false;
 };
 
 // The single instance, created at program start (tests make their own).

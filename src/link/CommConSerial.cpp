@@ -25,7 +25,7 @@ constexpr double kProbeReplyDays = 2.8e-6;  // 0.242 s for the status reply of a
 constexpr int kProbeTries = 2;
 constexpr int kModelTavX4a = 1, kModelTavX4b = 2, kModelNT405 = 15;
 constexpr int kShortWrite = -23;
-constexpr int kKindTavX4 = 10, kKindNT405 = 125, kKindProbing = 1;
+constexpr int kKindProbing = 1;
 
 // Converters of the kinds 11 to 122 want DTR dropped and CTS + carrier before each frame.
 bool handshakeKind() {
@@ -53,6 +53,7 @@ int TCommConF::OpenCom(const QString& portName) {
     ComActive = true;
     ESInfo.PortOpen = true;
     lastComOpen_ = 1;
+    comPortName_ = portName;
     return 1;
 }
 
@@ -64,6 +65,7 @@ void TCommConF::CloseCom() {
 }
 
 int TCommConF::SendComFrame(QByteArrayView frame) {
+    if (comGone()) return -3;
     if (!clearToSend()) {
         TLinkDeadline deadline(kComFrameDays);
         while (!clearToSend()) {
@@ -92,6 +94,7 @@ int TCommConF::SendComFrame(QByteArrayView frame) {
         result = ComWrite(reinterpret_cast<const uint8_t*>(frame.data()),
                           static_cast<int>(frame.size()), kWriteTimeoutMs);
     if (handshakeKind()) ComEscape(kComSetDtr);
+    if (comGone()) return -3;
     // Part of a frame is no telegram: the unit drops it, so the caller must not count it as sent.
     if (!timedOut && result != static_cast<int>(frame.size())) result = kShortWrite;
     return result;
@@ -184,11 +187,11 @@ bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
             case kModelTavX4a:
             case kModelTavX4b:
                 ESInfo.ModelName = QStringLiteral("TAV-X4");
-                ESInfo.CONTID = kKindTavX4;
+                ESInfo.CONTID = kConverterKindTavX4;
                 break;
             case kModelNT405:
                 ESInfo.ModelName = QStringLiteral("N/T405");
-                ESInfo.CONTID = kKindNT405;
+                ESInfo.CONTID = kConverterKindNT405;
                 break;
             default:
                 break;

@@ -122,16 +122,19 @@ void TCommConF::AutoDetectUsb() {
 int TCommConF::SendUsbFrame(QByteArrayView frame) {
     const int n = static_cast<int>(frame.size());
     FtdiGetModemStatus();
+    if (usbGone()) return -3;
     if (!ctsOn()) {
         LinkSleep(20);
         TLinkDeadline deadline(kCtsWaitDays);
         for (;;) {
             FtdiGetModemStatus();
+            if (usbGone()) return -3;
             if (ctsOn()) break;
             if (deadline.Passed()) return -3;
             LinkSleep(kCtsPollMs);
         }
     }
     const int written = FtdiWrite(reinterpret_cast<const uint8_t*>(frame.data()), n);
+    usbGone();
     return written == n ? n : -23;
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <utility>
 
 #include "link/LinkUser.h"
 #include "model/MsgLog.h"
@@ -20,6 +21,7 @@ std::unique_ptr<TFtdiPort>& portCell() {
 }
 QString description;
 QSet<QString> reportedCalls;
+QString unitGone;
 constexpr int kMaxDescription = 49;
 constexpr int kReadChunk = 512;
 constexpr int kReadWaitMs = 50;
@@ -130,11 +132,21 @@ void ReportFtdiStatus(const QString& callName, int status) {
         return;
     }
     const QString text = FtdiErrorText(callName, status);
+    static const QSet<QString> kCallsOfUse{QStringLiteral("FT_Write"), QStringLiteral("FT_Read"),
+                                           QStringLiteral("FT_GetModemStatus")};
+    if (status == kFtIoError && kCallsOfUse.contains(callName)) {
+        if (unitGone.isEmpty()) unitGone = text;
+        return;
+    }
     LogEvent(text);
     // An unplugged unit fails every call of every tick: one box per call name is enough.
     if (reportedCalls.contains(callName)) return;
     reportedCalls.insert(callName);
     LinkUser().ErrorBox(text);
+}
+
+QString FtdiTakeUnitGone() {
+    return std::exchange(unitGone, QString());
 }
 
 int TFtdiRxQueue::Push(const uint8_t* bytes, int count) {
@@ -208,6 +220,7 @@ void TFTDIThread::run() {
 
 void ResetFtdiInterf() {
     reportedCalls.clear();
+    unitGone.clear();
     FtdiRxQueue().Clear();
     FtdiLine = TFtdiLine{};
     FtdiModemStatus = 0;

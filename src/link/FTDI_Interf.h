@@ -56,8 +56,12 @@ int FtdiRead(uint8_t* bytes, int count);  // bytes taken from the queue
 // 6 (4 reads " not connected - 103"); the name alone above that.
 QString FtdiErrorText(const QString& callName, int status);
 // Reports a status: the box at most once per call name until a call of that name succeeds
-// again; every failure is logged.
+// again; every failure is logged. An unplugged unit fails the calls of its use (write, read,
+// modem status) with the I/O error: those are kept for the transport instead, which closes the
+// unit once (`FtdiTakeUnitGone`).
 void ReportFtdiStatus(const QString& callName, int status);
+// The error text of the first call that found the unit gone since the last take, or empty.
+QString FtdiTakeUnitGone();
 
 // The receive queue: bytes from the reader thread, taken on the GUI thread.
 class TFtdiRxQueue {

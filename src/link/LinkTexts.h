@@ -16,6 +16,11 @@ inline const QString NoFtdiLibrary =
 inline const QString EepromWriteError = QStringLiteral("Fehler beim Schreiben in EEPROM - Sys_123");
 inline const QString NoModemLines =
     QStringLiteral("Schnittstelle %1 meldet keine Modemleitungen: Senden ohne Handshake");
+// An interface whose device went away during use, and what is sent to it meanwhile.
+inline const QString LineLost = QStringLiteral("Verbindung zur Schnittstelle %1 unterbrochen");
+inline const QString LineLostDrops =
+    QStringLiteral("Schnittstelle %1 nicht verbunden: Telegramme an sie werden verworfen");
+inline const QString LineBack = QStringLiteral("Schnittstelle %1 wieder verbunden");
 // Dropped input: the source ("USB", "COM", "LAN") and what was wrong.
 inline const QString DropNoise = QStringLiteral("Empfang %1: %2 Byte ohne Rahmenbeginn verworfen");
 inline const QString DropTail =

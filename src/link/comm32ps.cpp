@@ -2,11 +2,13 @@
 // on after partial writes and reads bounded by their time-outs.
 #include "link/comm32ps.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <algorithm>
 #include <memory>
 
 #include "link/LinkClock.h"
@@ -123,17 +125,31 @@ bool ComEscape(int function) {
 
 int ComWrite(const uint8_t* bytes, int count, int timeoutMs) {
     Q_UNUSED(timeoutMs);  // callers pass 900; only the stall limit ends a write
-    if (!port || count <= 0) return 0;
+    if (!port || count <= 0 || ComLineGone()) return 0;
+    port->clearError();
     TLinkDeadline stall(kComStallDays);
     int done = 0;
+    auto failed = [] { return port->error() != QSerialPort::NoError; };
     while (done < count) {
         const qint64 w = port->write(reinterpret_cast<const char*>(bytes + done), count - done);
         if (w > 0) done += static_cast<int>(w);
-        while (port->bytesToWrite() > 0 && !stall.Passed()) port->waitForBytesWritten(kWaitSliceMs);
+        while (port->bytesToWrite() > 0 && !stall.Passed() && !failed())
+            port->waitForBytesWritten(kWaitSliceMs);
+        if (failed()) break;
         if (w > 0) continue;
         if (w < 0 || stall.Passed()) break;
     }
-    return done - static_cast<int>(port->bytesToWrite());
+    const int unsent = static_cast<int>(port->bytesToWrite());
+    // What a failed port still holds would go out with the next frame, if it ever came back.
+    if (failed()) port->clear(QSerialPort::Output);
+    return std::max(0, done - unsent);
+}
+
+bool ComLineGone() {
+    if (!port) return false;
+    if (port->error() == QSerialPort::ResourceError) return true;
+    pollfd p{static_cast<int>(port->handle()), POLLOUT, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 bool ComWaitForBytes(int ms) {

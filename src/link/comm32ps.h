@@ -41,8 +41,13 @@ void ComClearMask();
 bool ComSetState();
 bool ComEscape(int function);
 // Writes everything, continuing after partial writes; stops when a write makes no progress once
-// 4.32 s have passed. The bytes written.
+// 4.32 s have passed, and at once when the port fails (a line that is gone fails every retry).
+// The bytes written.
 int ComWrite(const uint8_t* bytes, int count, int timeoutMs);
+// True when the device behind the open port is gone: the line hung up (the converter was
+// unplugged, the far end of a pseudo-terminal closed) or reading or writing failed with a
+// resource error. Such a port never works again; it must be closed and opened anew.
+bool ComLineGone();
 // Reads up to `count` bytes: as many as are waiting, waiting up to `timeoutMs` after the last
 // read for more; at most 4.32 s in all. The bytes read.
 int ComRead(uint8_t* bytes, int count, int timeoutMs);

@@ -96,6 +96,13 @@ std::optional<LanUnitEntry> ParseLanUnit(const QString& value) {
     // A unit index that is no number skips this unit only; the others still load.
     if (!TryStrToInt(value.left(colon), index)) return std::nullopt;
     QString rest = value.mid(colon + 1, kMaxText);
+    // The password follows the first "&", with or without a unit type before it: left in the
+    // rest it would enter the key, and every save would add another "&".
+    QString password;
+    if (const qsizetype amp = rest.indexOf(u'&'); amp >= 0) {
+        password = rest.mid(amp + 1, kMaxText);
+        rest = rest.left(amp);
+    }
     const qsizetype open = rest.indexOf(u'[');
     const qsizetype close = rest.indexOf(u']');
     if (open < 0 || close < open) return std::nullopt;
@@ -109,16 +116,8 @@ std::optional<LanUnitEntry> ParseLanUnit(const QString& value) {
     if (e.IPAddress.startsWith(u' ')) e.IPAddress.remove(0, 1);
     if (e.IPAddress.endsWith(u' ')) e.IPAddress.chop(1);
     const qsizetype comma = rest.indexOf(u',');
-    if (comma >= 0) {
-        const qsizetype amp = rest.indexOf(u'&');
-        if (amp < 0) {
-            e.Info = rest.mid(comma + 1);
-        } else {
-            e.Info = comma < amp ? rest.mid(comma + 1, amp - comma - 1) : QString();
-            e.Password = rest.mid(amp + 1, kMaxText);
-            rest = rest.left(amp);
-        }
-    }
+    if (comma >= 0) e.Info = rest.mid(comma + 1);
+    e.Password = password;
     e.Key = QString::number(e.Index) + u':' + rest;
     return e;
 }

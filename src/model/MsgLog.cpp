@@ -12,6 +12,7 @@
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/UserPort.h"
+#include "model/WholeFile.h"
 
 TStrings MessageList;
 QMutex MessageListLock;
@@ -30,12 +31,12 @@ void writeToFile(const QString& text) {
     if (msgFileFailed) return;
     if (!msgFile) {
         auto f = std::make_unique<QFile>(JoinPath(DataDir, kMsgFileName));
-        if (f->open(QIODevice::WriteOnly | QIODevice::Append)) msgFile = std::move(f);
+        if (f->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            msgFile = std::move(f);
     }
     bool ok = msgFile != nullptr;
     if (ok) {
-        const QByteArray line = ToAnsi(text) + "\r\n";
-        ok = msgFile->write(line) == line.size() && msgFile->flush();
+        ok = AppendWholeLine(*msgFile, ToAnsi(text) + "\r\n");
     }
     if (!ok) {
         msgFileFailed = true;

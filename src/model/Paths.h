@@ -20,3 +20,7 @@ QString FindFileNoCase(const QString& folder, const QString& name);
 // A stored path made into an existing path: normalised, relative ones taken from `baseFolder`,
 // and every part matched without regard to case. Empty when nothing matches.
 QString ResolveStoredPath(const QString& stored, const QString& baseFolder);
+// The user's data folder of the program (the platform's place for it, ending with "/"), where
+// the data and picture folders lie unless the settings name others; the program folder only
+// where the platform names none.
+QString UserDataFolder();

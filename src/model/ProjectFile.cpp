@@ -973,6 +973,8 @@ private:
     PPSObj object_;
     PPSModul module_;
     PDevice device_;
+    bool skippingModule_ = false;  // the current module's name was taken: its lines are skipped
+    bool skippingDevice_ = false;  // the same for the current device
     bool sawEnd_ = false;
     // The names of the objects that show the sun's times, looked for in every object's name.
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
@@ -1092,12 +1094,16 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
 bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "MName") {
         const QString value = valueText(bytes);
-        if (!addedNew(modules_, value)) return true;
+        // A second module of a name (in any case) would overwrite the first one's keys and take
+        // its devices: it is read over, and its lines are reported as skipped.
+        skippingModule_ = !addedNew(modules_, value);
+        if (skippingModule_) return false;
         module_ = CreateModule();
         module_->MName = value;
         ModuleList.AddObject(value, module_);
         return true;
     }
+    if (skippingModule_) return false;
     const Key<TPSModul>* k = findKey(kModuleKeys, name);
     if (!k) return false;
     readValue(module(), *k, bytes, context_);
@@ -1105,10 +1111,12 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
 }
 
 bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
+    if (skippingModule_) return false;
     if (name == "DNam") {
         TPSModul& m = module();
         const QString value = valueText(bytes);
-        if (!addedNew(devices_, value)) return true;
+        skippingDevice_ = !addedNew(devices_, value);
+        if (skippingDevice_) return false;
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
@@ -1116,6 +1124,7 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         DeviceList.AddObject(value, device_);
         return true;
     }
+    if (skippingDevice_) return false;
     const Key<TDevice>* k = findKey(kDeviceKeys, name);
     if (!k) return false;
     readValue(device(), *k, bytes, context_);
@@ -1377,9 +1386,9 @@ bool SaveProject(const QString& fileName) {
     writeProject(w);
     if (!w.finish() || !writer.Finish()) return fail(path);
     // Without its backup copy the old file is not replaced: the copy is the user's way back.
-    // It gets the user's normal mode, so that a copy of a read-only file never blocks the next
-    // save.
-    if (old.exists() && !CopyWholeFile(path, backupName(path), FileMode::Default))
+    // It keeps the project's permission bits (a private project has a private backup) plus the
+    // owner's write bit, so that a copy of a read-only file never blocks the next save.
+    if (old.exists() && !CopyWholeFile(path, backupName(path), FileMode::LikeSource))
         return fail(backupName(path));
     if (!writer.Commit()) return fail(path);
     ProjectChanged = false;

@@ -341,7 +341,7 @@ void BindObjectAddress(TPSObj& obj) {
     }
 }
 
-int CreateModuleFromSpec(const QString& request) {
+int CreateModuleFromRequest(const QString& request) {
     const QString moduleName = GetField(1, request).trimmed();
     if (moduleName.isEmpty() || hasControlCharacter(moduleName)) return 0;
     // The project file keys modules by name: a second module of the same name would have its
@@ -399,7 +399,7 @@ int CreateModuleFromSpec(const QString& request) {
     return 1;
 }
 
-int CreateObjectFromSpec(const QString& request) {
+int CreateObjectFromRequest(const QString& request) {
     const QString name = GetField(1, request).trimmed();
     QString keys = GetField(2, request).trimmed();
     if (!validObjectName(name) || ObjectList.IndexOf(name) >= 0 || keys.isEmpty()) return 0;
@@ -438,8 +438,8 @@ struct RequestRow {
 };
 // request name       handler
 constexpr RequestRow kRequests[] = {
-    {"*CREATEMODULE", &CreateModuleFromSpec},
-    {"*CREATEOBJECT", &CreateObjectFromSpec},
+    {"*CREATEMODULE", &CreateModuleFromRequest},
+    {"*CREATEOBJECT", &CreateObjectFromRequest},
     {"*DELETEOBJECT", &RemoveObjectEntry},
 };
 

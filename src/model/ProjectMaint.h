@@ -61,8 +61,8 @@ void BindObjectAddress(TPSObj& obj);
 
 // The automation requests; 1 done, 0 refused (nothing created then). A "Hardware=" value that is
 // no number raises EConvertError before anything is created: the back end fails the client's call.
-int CreateModuleFromSpec(const QString& request);
-int CreateObjectFromSpec(const QString& request);
+int CreateModuleFromRequest(const QString& request);
+int CreateObjectFromRequest(const QString& request);
 int RemoveObjectEntry(const QString& request);
 // A value set on one of the names "*CREATEMODULE", "*CREATEOBJECT", "*DELETEOBJECT": -1 while a
 // run is active, else the request's result. No value for any other name.

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <memory>
 
 #include "model/Convert.h"
 #include "model/MsgLog.h"
@@ -85,15 +87,65 @@ void appendText(QByteArray& out, const QString& text) {
     }
     out += '"';
 }
+
+// Whether the settings library reads a line of its file for what it is: blank, a comment, a
+// "[section]" or "name=value" whose quotes close on the line. An unclosed quote would make the
+// library take every later line into that value.
+bool readableLine(QByteArrayView line) {
+    const QByteArrayView t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(';') || t.startsWith('#')) return true;
+    if (t.startsWith('[')) return t.endsWith(']');
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0) return false;
+    bool quoted = false;
+    for (qsizetype i = eq + 1; i < t.size(); ++i) {
+        if (t[i] == '\\')
+            ++i;  // the library unescapes inside and outside quotes
+        else if (t[i] == '"')
+            quoted = !quoted;
+    }
+    return !quoted && t.indexOf('\0') < 0;
+}
+
+// A line as the user is shown it: a password's value left out, long lines cut.
+QString shownLine(QByteArrayView line) {
+    QString text = QString::fromUtf8(line.trimmed()).left(80);
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq > 0 && text.left(eq).contains(QLatin1String("passw"), Qt::CaseInsensitive))
+        text = text.left(eq + 1) + QStringLiteral("…");
+    return text;
+}
 }  // namespace
 
 TRegistryEx::TRegistryEx() {
-    const QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Talverk"),
-                          QStringLiteral("Vesmaro"));
-    fileName_ = store.fileName();
+    const QSettings userStore(QSettings::NativeFormat, QSettings::UserScope,
+                              QStringLiteral("Talverk"), QStringLiteral("Vesmaro"));
+    fileName_ = userStore.fileName();
     narrowToOwner(fileName_);
+    // The file is checked line by line first; when a line cannot be read, the library reads a
+    // copy without those lines (owner-only, as it holds the passwords).
+    QByteArray bytes;
+    if (QFile f(fileName_); f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    QByteArray kept;
+    int lineNo = 0;
+    for (const QByteArray& line : bytes.split('\n')) {
+        ++lineNo;
+        if (readableLine(line)) {
+            kept += line + '\n';
+            continue;
+        }
+        unreadLines_ << QStringLiteral("%1: %2").arg(lineNo).arg(shownLine(line));
+    }
+    QTemporaryDir cleanDir;
+    std::unique_ptr<QSettings> cleaned;
+    if (!unreadLines_.isEmpty() && cleanDir.isValid()) {
+        const QString cleanName = cleanDir.filePath(QStringLiteral("settings.conf"));
+        if (WriteWholeFile(cleanName, kept, FileMode::OwnerOnly))
+            cleaned = std::make_unique<QSettings>(cleanName, QSettings::IniFormat);
+    }
+    const QSettings& store = cleaned ? *cleaned : userStore;
     // A file that exists but cannot be read would be replaced by only the values written now.
-    readable_ = store.status() != QSettings::AccessError;
+    readable_ = userStore.status() != QSettings::AccessError;
     for (const QString& key : store.allKeys()) {
         const qsizetype slash = key.indexOf(u'/');
         const QVariant v = store.value(key);
@@ -213,6 +265,10 @@ QByteArray TRegistryEx::FileText(const QList<std::pair<QString, QString>>& value
     return out;
 }
 
+QString TRegistryEx::DamagedCopyName() const {
+    return fileName_ + QStringLiteral(".beschaedigt");
+}
+
 bool TRegistryEx::Flush() {
     if (!dirty_) return true;
     failed_ = true;
@@ -220,6 +276,11 @@ bool TRegistryEx::Flush() {
         LogEvent(QStringLiteral("Einstellungsdatei %1 nicht lesbar, nicht überschrieben")
                      .arg(fileName_));
         return false;
+    }
+    // What could not be read is not lost for good: the user can still mend the old file.
+    if (!unreadLines_.isEmpty() && !damagedKept_ && QFileInfo::exists(fileName_)) {
+        if (!CopyWholeFile(fileName_, DamagedCopyName(), FileMode::OwnerOnly)) return false;
+        damagedKept_ = true;
     }
     QList<std::pair<QString, QString>> values;
     for (const Value& v : values_)

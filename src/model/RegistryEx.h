@@ -34,8 +34,13 @@ public:
     void DeleteValue(const QString& name);
 
     // Writes the changes to the file; false (the old file left as it was) when it could not be
-    // written whole, or when the file could not be read at the start and would be lost.
+    // written whole, or when the file could not be read at the start and would be lost. A file
+    // that was read only in part is first kept beside it as `DamagedCopyName`.
     bool Flush();
+    // The lines of the file that could not be read (each passed over, so that it takes no other
+    // line with it), as "number: text" with a password value left out.
+    const QStringList& UnreadLines() const { return unreadLines_; }
+    QString DamagedCopyName() const;
     QString FileName() const;
 
     // The file's text for a set of values ("section/name" -> text), as the settings library
@@ -58,6 +63,8 @@ private:
     bool dirty_ = false;
     bool readable_ = true;
     bool failed_ = false;  // the last Flush could not write the file
+    QStringList unreadLines_;
+    bool damagedKept_ = false;  // the file read in part has been copied
 };
 
 // The value when it exists and converts, else the default. A value that exists but does not

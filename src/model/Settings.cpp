@@ -7,12 +7,14 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <algorithm>
 #include <variant>
 
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/IniFile.h"
 #include "model/MsgLog.h"
+#include "model/Paths.h"
 #include "model/RegistryEx.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
@@ -250,11 +252,14 @@ QString withTrailingSlash(QString dir) {
     return dir;
 }
 
-// The folders in effect follow the stored ones; a blank folder is the program's own.
+// The folders in effect follow the stored ones; a blank folder is one in the user's data folder,
+// which survives a new build or install and can be written by the user (the program folder
+// may be neither).
 void applyFolders() {
-    BmpDir = isBlankFolder(EinstData.DIRBMP) ? ProgramDir + QStringLiteral("BMP/")
+    const QString user = UserDataFolder();
+    BmpDir = isBlankFolder(EinstData.DIRBMP) ? user + QStringLiteral("BMP/")
                                              : withTrailingSlash(EinstData.DIRBMP.trimmed());
-    DataDir = isBlankFolder(EinstData.DIRDAT) ? ProgramDir + QStringLiteral("SPG/")
+    DataDir = isBlankFolder(EinstData.DIRDAT) ? user + QStringLiteral("SPG/")
                                               : withTrailingSlash(EinstData.DIRDAT.trimmed());
 }
 
@@ -410,6 +415,11 @@ void writeSectionExtras(TRegistryEx& reg, const char* section) {
 
 // ----- Folders -----
 
+QString UserDataFolder() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return folder.isEmpty() ? ProgramDir : withTrailingSlash(folder);
+}
+
 void SetProgramDir(const QString& dir) {
     ProgramDir = withTrailingSlash(dir);
     applyFolders();
@@ -464,10 +474,36 @@ bool LoadIniSeed() {
     return true;
 }
 
+namespace {
+// The lines of a damaged settings file: each logged (the first few hundred), and the user told
+// once, before anything is written over the file.
+void reportUnreadLines(const TRegistryEx& reg) {
+    constexpr int kMaxLogged = 200;
+    const QStringList& lines = reg.UnreadLines();
+    if (lines.isEmpty()) return;
+    for (int i = 0; i < std::min<int>(lines.size(), kMaxLogged); ++i)
+        LogEvent(QStringLiteral("Einstellungsdatei %1: Zeile %2 übergangen")
+                     .arg(reg.FileName(), lines[i]));
+    if (lines.size() > kMaxLogged)
+        LogEvent(QStringLiteral("Einstellungsdatei %1: %2 weitere Zeilen übergangen")
+                     .arg(reg.FileName())
+                     .arg(lines.size() - kMaxLogged));
+    AskUser(QStringLiteral("Die Einstellungsdatei %1 ist beschädigt: %2 Zeilen konnten nicht "
+                           "gelesen werden, die erste ist Zeile %3.\rDie übrigen Einstellungen "
+                           "gelten; die alte Datei bleibt als %4 erhalten.")
+                .arg(reg.FileName())
+                .arg(lines.size())
+                .arg(lines.first())
+                .arg(reg.DamagedCopyName()),
+            QString(), BoxButtons::Ok, BoxIcon::Warning);
+}
+}  // namespace
+
 void LoadSettings() {
     // A failed registration is not reported; the program works without its automation server.
     if (!QFileInfo::exists(AutomationServiceFileName())) RegisterAutomationServer();
     TRegistryEx reg;
+    reportUnreadLines(reg);
     StoreSource src(reg);
     readEverything(src, &reg);
     reg.Flush();

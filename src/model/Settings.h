@@ -11,8 +11,8 @@
 // Start, display and log options, folders, network hosts and the editor font (section
 // "INITALL", with "STDHC" from "ZVKSPEC", "MAIN" from "INTERFACES" and "EDITFONT").
 struct TEinstData {
-    QString DIRBMP;  // the picture folder as set; empty: the program's "BMP" folder
-    QString DIRDAT;  // the data folder as set; empty: the program's "SPG" folder
+    QString DIRBMP;  // the picture folder as set; empty: "BMP" in the user's data folder
+    QString DIRDAT;  // the data folder as set; empty: "SPG" in the user's data folder
     QString PAINTPATH;
     QString IRTRANSDEVS;
     bool STARTLASTPGM = false;
@@ -149,8 +149,8 @@ extern int32_t OperatingHours;
 // join further names with JoinPath, which takes either form.
 extern QString ProgramDir;   // the folder of the executable
 extern QString ProgramPath;  // the executable itself
-extern QString DataDir;      // projects and data files; default ProgramDir + "SPG"
-extern QString BmpDir;       // pictures; default ProgramDir + "BMP"
+extern QString DataDir;      // projects and data files; default UserDataFolder() + "SPG"
+extern QString BmpDir;       // pictures; default UserDataFolder() + "BMP"
 
 // Sets ProgramDir and ProgramPath from the running executable and the two folders to their
 // defaults. Called once at start, before the settings are loaded.
@@ -160,7 +160,7 @@ void SetProgramDir(const QString& dir);
 // Every record back to its defaults (the folders too); for tests and a new start.
 void ResetSettings();
 // `BmpDir` and `DataDir` again from `DIRBMP` and `DIRDAT`: a blank one ("", "\\" or "/") is the
-// program's own folder.
+// default folder in the user's data folder (UserDataFolder, model/Paths.h).
 void ApplyFolderSettings();
 
 // The seed file beside the program: ProgramDir + base name + ".INI".

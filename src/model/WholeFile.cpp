@@ -6,14 +6,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "model/MsgLog.h"
+#include "model/SystemErrorText.h"
 
 namespace {
 std::function<int(WriteStep, const QString&)> faultSeam;
@@ -53,8 +57,7 @@ public:
 private:
     bool fail(WriteStep step, int error) {
         LogEvent(QStringLiteral("Datei %1 nicht geschrieben (%2): %3")
-                     .arg(path_, QString::fromUtf8(stepName(step)),
-                          QString::fromLocal8Bit(std::strerror(error))));
+                     .arg(path_, QString::fromUtf8(stepName(step)), SystemErrorText(error)));
         return false;
     }
     QString path_;
@@ -69,6 +72,31 @@ QString resolvedTarget(const QString& path) {
         if (!target.isEmpty()) return target;
     }
     return path;
+}
+
+constexpr int kStaleTempSeconds = 60;
+constexpr int kTempSuffixMax = 5;  // 24 random bits in base 36
+
+// The temp files of `target` that a killed write left behind: its name between "." and "." and
+// a short base-36 suffix, untouched for a minute (a write of this moment is never taken).
+void removeStaleTemps(const QString& target) {
+    const QFileInfo info(target);
+    const QString prefix = QStringLiteral(".") + info.fileName() + u'.';
+    const QDir dir = info.absoluteDir();
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-kStaleTempSeconds);
+    const QStringList names =
+        dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString suffix = name.mid(prefix.size());
+        if (suffix.isEmpty() || suffix.size() > kTempSuffixMax) continue;
+        if (!std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+                return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
+            }))
+            continue;
+        const QFileInfo temp(dir.filePath(name));
+        if (temp.isSymLink() || temp.lastModified().toUTC() > limit) continue;
+        QFile::remove(temp.filePath());
+    }
 }
 
 // Creates a new, empty temp file beside `target`; -1 with errno set when none can be made.
@@ -142,8 +170,11 @@ bool TWholeFileWriter::Open() {
     struct stat old {};
     const bool replacing = ::stat(QFile::encodeName(target_).constData(), &old) == 0;
     StepRunner steps(path_);
-    // Owner-only files are created so: a password is never readable, not even in the temp file.
-    const mode_t createMode = mode_ == FileMode::OwnerOnly ? S_IRUSR | S_IWUSR : 0666;
+    removeStaleTemps(target_);
+    // Owner-only files are created so: a password is never readable, not even in the temp file;
+    // a copy gets its bits from its source after the open.
+    const mode_t createMode =
+        mode_ == FileMode::OwnerOnly || mode_ == FileMode::LikeSource ? S_IRUSR | S_IWUSR : 0666;
     if (!steps.run(WriteStep::Create, [&] {
             fd_ = createTemp(target_, createMode, tempName_);
             return fd_ >= 0;
@@ -159,6 +190,10 @@ bool TWholeFileWriter::Open() {
         ::fchmod(fd_, old.st_mode & 07777);
     }
     return true;
+}
+
+bool TWholeFileWriter::SetPermissions(unsigned mode) {
+    return fd_ >= 0 && ::fchmod(fd_, static_cast<mode_t>(mode & 07777)) == 0;
 }
 
 bool TWholeFileWriter::Append(QByteArrayView bytes) {
@@ -211,6 +246,10 @@ bool CopyWholeFile(const QString& source, const QString& target, FileMode mode) 
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
     TWholeFileWriter writer(target, mode);
     if (!writer.Open()) return false;
+    struct stat st {};
+    if (mode == FileMode::LikeSource &&
+        (::fstat(in.handle(), &st) != 0 || !writer.SetPermissions((st.st_mode & 07777) | S_IWUSR)))
+        return false;
     QByteArray buffer(kCopyChunk, Qt::Uninitialized);
     for (;;) {
         const qint64 got = in.read(buffer.data(), buffer.size());
@@ -219,6 +258,13 @@ bool CopyWholeFile(const QString& source, const QString& target, FileMode mode) 
         if (!writer.Append(QByteArrayView(buffer.constData(), got))) return false;
     }
     return writer.Finish() && writer.Commit();
+}
+
+bool AppendWholeLine(QFile& file, QByteArrayView line) {
+    const qint64 before = file.size();
+    if (file.write(line.constData(), line.size()) == line.size() && file.flush()) return true;
+    file.resize(before);
+    return false;
 }
 
 QString WriteErrorText(const QString& path) {

@@ -7,17 +7,24 @@
 #include <QString>
 #include <functional>
 
+class QFile;
+
 // The mode a written file gets.
 enum class FileMode {
     KeepOld,    // the replaced file's mode and owner; a new file the user's default
     Default,    // the user's default mode, whatever the replaced file had (backup copies)
     OwnerOnly,  // readable and writable by the owner only, from the first byte on
+    // Copies: the source's permission bits plus the owner's write bit, so that a private file's
+    // copy stays private and a copy of a read-only file never blocks the next copy.
+    LikeSource,
 };
 
 // Writes `bytes` to `path` through a temp file in the same folder: every byte written, flushed
 // to the disk and the file closed without an error, then renamed over the target (a symbolic
 // link is followed, so the file it points to is replaced). Any failure removes the temp file,
 // leaves the old file as it was, logs the step and the system's reason, and gives false.
+// Temp files of the same target left by a write that was killed (older than a minute) are
+// removed when the target is next written.
 bool WriteWholeFile(const QString& path, const QByteArray& bytes,
                     FileMode mode = FileMode::KeepOld);
 
@@ -38,6 +45,8 @@ public:
     bool Append(QByteArrayView bytes);
     bool Finish();
     bool Commit();
+    // The permission bits of the file being written (before Commit).
+    bool SetPermissions(unsigned mode);
 
 private:
     bool abandon();
@@ -50,6 +59,10 @@ private:
     QByteArray tempName_;    // the temp file, empty when none
     bool prepared_ = false;  // written whole, flushed and closed: ready for Commit
 };
+
+// Appends one line to a file opened for appending (unbuffered): all of it, or nothing, the file
+// cut back to its size before the line, so that the next line never runs into half of one.
+bool AppendWholeLine(QFile& file, QByteArrayView line);
 
 // Copies `source` over `target` whole (an existing target is replaced only on success).
 bool CopyWholeFile(const QString& source, const QString& target, FileMode mode = FileMode::Default);

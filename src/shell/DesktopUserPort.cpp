@@ -2,16 +2,36 @@
 // main window's status line, the desktop's bell and help viewer. Reached on the GUI thread only.
 #include "shell/DesktopUserPort.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
 
 namespace {
+// The standard buttons in the program's words, also where Qt's translations are missing.
+constexpr std::pair<QMessageBox::StandardButton, const char*> kGermanButtons[] = {
+    {QMessageBox::Ok, "OK"},
+    {QMessageBox::Cancel, "Abbrechen"},
+    {QMessageBox::Yes, "&Ja"},
+    {QMessageBox::No, "&Nein"},
+    {QMessageBox::Close, "Schließen"},
+    {QMessageBox::Save, "Speichern"},
+    {QMessageBox::Discard, "Verwerfen"},
+    {QMessageBox::Apply, "Übernehmen"},
+    {QMessageBox::Abort, "Abbrechen"},
+    {QMessageBox::Retry, "Wiederholen"},
+    {QMessageBox::Ignore, "Ignorieren"},
+    {QMessageBox::Help, "Hilfe"},
+};
+
 QMessageBox::StandardButtons toQt(BoxButtons b) {
     switch (b) {
         case BoxButtons::OkCancel:
@@ -54,11 +74,23 @@ int fromQt(int button) {
 }
 }  // namespace
 
+void SetGermanButtonTexts(QMessageBox& box) {
+    for (const auto& [button, text] : kGermanButtons)
+        if (QAbstractButton* b = box.button(button)) b->setText(QString::fromUtf8(text));
+}
+
+void SetGermanButtonTexts(QDialogButtonBox& box) {
+    for (const auto& [button, text] : kGermanButtons)
+        if (QAbstractButton* b = box.button(static_cast<QDialogButtonBox::StandardButton>(button)))
+            b->setText(QString::fromUtf8(text));
+}
+
 int TDesktopUserPort::Box(const TBoxRequest& request) {
     const QString caption =
         request.caption.isEmpty() ? QApplication::applicationDisplayName() : request.caption;
     QMessageBox box(toQt(request.icon), caption, request.text, toQt(request.buttons),
                     QApplication::activeWindow());
+    SetGermanButtonTexts(box);
     return fromQt(box.exec());
 }
 

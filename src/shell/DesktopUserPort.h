@@ -4,6 +4,14 @@
 
 #include "model/UserPort.h"
 
+class QDialogButtonBox;
+class QMessageBox;
+
+// German texts on the standard buttons of a box or a dialog's button row ("&Ja", "&Nein",
+// "Abbrechen" ...), whatever translations the machine has.
+void SetGermanButtonTexts(QMessageBox& box);
+void SetGermanButtonTexts(QDialogButtonBox& box);
+
 class TDesktopUserPort : public TUserPort {
 public:
     int Box(const TBoxRequest& request) override;

@@ -67,7 +67,6 @@ constexpr int kLocalUnitTarget = 4;
 constexpr uint8_t kCmdUnitReset = 153;
 constexpr int kMinObjectsForAutoStart = 3;
 constexpr int kRestartAskTicks = 30;
-constexpr int kSerialConverterKind = 10;
 constexpr int kLastObjectIndex = 29999;
 constexpr int kGeneralCompileError = -911;
 const QString kNewProjectName = QStringLiteral("NEU");
@@ -91,9 +90,10 @@ QIcon ToolBarPicture(int index) {
         const char* sign;
     };
     static const Pict picts[] = {
-        {0xfff0f0f0, "+"}, {0xffe8c060, "\u2197"}, {0xff6090d0, "\u25a0"}, {0xff80b080, "\u25a1"},
-        {0xff40a040, "\u25a3"}, {0xff40b040, "\u25b6"}, {0xffe0a020, "\u2016"}, {0xff70a0e0, "i"},
-        {0xfff0e080, "\u2709"}, {0xffd04040, "\u25a0"}, {0xffa080c0, "M"}, {0xff909090, "\u2699"},
+        {0xfff0f0f0, "+"},      {0xffe8c060, "\u2197"}, {0xff6090d0, "\u25a0"},
+        {0xff80b080, "\u25a1"}, {0xff40a040, "\u25a3"}, {0xff40b040, "\u25b6"},
+        {0xffe0a020, "\u2016"}, {0xff70a0e0, "i"},      {0xfff0e080, "\u2709"},
+        {0xffd04040, "\u25a0"}, {0xffa080c0, "M"},      {0xff909090, "\u2699"},
         {0xff60c0c0, "\u21c4"}, {0xff60a0a0, "\u21c6"}, {0xffc0c0f0, "?"}};
     const Pict& p = picts[std::clamp(index, 0, 14)];
     QPixmap pix(22, 22);
@@ -205,8 +205,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
     Programmierung2->setObjectName(QStringLiteral("Programmierung2"));
     Modulauswahl1 = action(Programmierung2, "Modulauswahl1", QStringLiteral("&Modulauswahl..."),
                            &TMainF::ModulAuswBtnClick);
-    Einstellungen1 = action(Programmierung2, "Einstellungen1",
-                            QStringLiteral("&Einstellungen..."), &TMainF::Einstellungen1Click);
+    Einstellungen1 = action(Programmierung2, "Einstellungen1", QStringLiteral("&Einstellungen..."),
+                            &TMainF::Einstellungen1Click);
     Anwesenheitssimulation1 =
         action(Programmierung2, "Anwesenheitssimulation1",
                QStringLiteral("&Anwesenheitssimulation..."), &TMainF::Anwesenheitssimulation1Click);
@@ -214,9 +214,9 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
                     &TMainF::HdwTBtnClick);
     AllInterfacesMnP = action(Programmierung2, "AllInterfacesMnP",
                               QStringLiteral("Weitere Schnittstellen..."), nullptr);
-    MpUpdateCOMServer = action(Programmierung2, "MpUpdateCOMServer",
-                               QStringLiteral("COM-Server neu registrieren"),
-                               &TMainF::MpUpdateCOMServerClick);
+    MpUpdateCOMServer =
+        action(Programmierung2, "MpUpdateCOMServer", QStringLiteral("COM-Server neu registrieren"),
+               &TMainF::MpUpdateCOMServerClick);
 
     Extras1 = bar->addMenu(QStringLiteral("&Extras"));
     Extras1->setObjectName(QStringLiteral("Extras1"));
@@ -289,8 +289,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
 
     // Before start-up ends only the project buttons, messages, the interface and help work.
     for (QMenu* m : {Projekt, Execute, Programmierung2}) m->setEnabled(false);
-    for (QToolButton* b : {ViewBtn, RunTBtn, StoppTBtn, InfoBtn, EndeTBtn, ModulAuswBtn,
-                           EinstellBtn, HelpTBtn})
+    for (QToolButton* b :
+         {ViewBtn, RunTBtn, StoppTBtn, InfoBtn, EndeTBtn, ModulAuswBtn, EinstellBtn, HelpTBtn})
         b->setEnabled(false);
     for (QAction* a : {Visualisierung1, Stop2, Ende1, ExecInfoMnP}) a->setEnabled(false);
 
@@ -340,9 +340,8 @@ void TMainF::FormCreate() {
     // 4. and 5.
     StartState = 0;
     StatusPanel1->setText(QStringLiteral("Bitte warten"));
-    StatusPanel0->setFixedWidth(QFontMetrics(statusBar()->font()).horizontalAdvance(
-                                    QStringLiteral("Angehalten")) +
-                                10);
+    StatusPanel0->setFixedWidth(
+        QFontMetrics(statusBar()->font()).horizontalAdvance(QStringLiteral("Angehalten")) + 10);
     // 6. The error trap.
     SetExceptionHandler([this](const TTrappedException& e) { AppException(e); });
     ErrorModuleText = QStringLiteral("Definitions");
@@ -406,7 +405,9 @@ void TMainF::RecTimerTimer() {
         if (!countdown->Cancelled && !closeAccepted_) {
             if (!WLIFList.IsEmpty()) {
                 WaitWithoutMessages(
-                    [] { return LanUnitOneConnected() || SecondsSinceStart() > kLanFirstWaitSeconds; },
+                    [] {
+                        return LanUnitOneConnected() || SecondsSinceStart() > kLanFirstWaitSeconds;
+                    },
                     PollSleep);
                 QCoreApplication::processEvents();
                 if (LanUnitOneConnected()) {
@@ -430,8 +431,7 @@ void TMainF::StartUp() {
     // 1. Help file.
     if (!SetupHelpFile()) {
         if (ShowMesF)
-            ShowMesF->ShowMes(QStringLiteral("Hilfe-Datei nicht gefunden"), 0, true,
-                              kMessageTicks);
+            ShowMesF->ShowMes(QStringLiteral("Hilfe-Datei nicht gefunden"), 0, true, kMessageTicks);
         else
             LogEvent(QStringLiteral("Hilfe-Datei nicht gefunden"));
         Pause(1000);
@@ -470,7 +470,7 @@ void TMainF::StartUp() {
             if (!lanServerActive) LogEvent(QStringLiteral("LAN-Server nicht gestartet"));
         }
         if (CommConF) {
-            if (ESInfo.CONTID == kSerialConverterKind)
+            if (IsSerialConverterKind(ESInfo.CONTID))
                 CommConF->ProbeSerialConverter(ESInfo.COMNAM, true);
             else
                 CommConF->AutoDetectUsb();
@@ -665,8 +665,9 @@ bool TMainF::StartExecution() {
     if (error.Code == kGeneralCompileError) return false;
     TPSObj* obj = ObjectList.Objects(result).Get();
     if (!obj) return false;
-    const QString line = error.Line >= 0 && error.Line < obj->Pgm.size() ? obj->Pgm.at(error.Line)
-                                                                         : QString();
+    const QString line =
+        error.Line >= 0 && error.Line < obj->Pgm.size() ? obj->Pgm.at(error.Line) : QString();
+    // A manual line carries one mark before its statement, a generated line two.
     const bool manual = line.size() < 2 || (line.at(1) != u'&' && line.at(1) != u'#');
     // The editor selects the failing line by its position in the macro's own text.
     const int position = EditorErrorPosition(obj->Pgm, error.Code, error.Line, error.Pos);
@@ -676,7 +677,7 @@ bool TMainF::StartExecution() {
                      .arg(obj->ObjName)
                      .arg(error.Line + 1)
                      .arg(error.Code)
-                     .arg(line.mid(2, 255)));
+                     .arg(line.mid(manual ? 1 : 2, 255)));
     return false;
 }
 
@@ -802,7 +803,7 @@ void TMainF::Einstellungen1Click() {
 }
 
 void TMainF::ModulAuswBtnClick() {
-    TModulAuswF* w = EnsureModulAuswF();
+    TModulAuswF* w = EnsureModulAuswF(this);
     placeBeside(w, false);
     ShowModuleSelection();
     move(w->frameGeometry().left(), frameGeometry().top());
@@ -817,7 +818,7 @@ void TMainF::InfoBtnClick() {
 }
 
 void TMainF::Meldungen1Click() {
-    if (!MsgListF) CreateMessageForms();
+    if (!MsgListF) CreateMessageForms(this);
     MsgListF->show();
     MsgListF->raise();
 }
@@ -946,7 +947,8 @@ void TMainF::AppException(const TTrappedException& trapped) {
     Start2Click();
     saveRestore(-2, QStringLiteral("*ALL"));
     QMutexLocker lock(&MessageListLock);
-    for (int i = 0; i < 2 && !MessageList.IsEmpty(); ++i) MessageList.Delete(MessageList.Count() - 1);
+    for (int i = 0; i < 2 && !MessageList.IsEmpty(); ++i)
+        MessageList.Delete(MessageList.Count() - 1);
 }
 
 void TMainF::WriteErrorLog(const QString& report) {

@@ -4,7 +4,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QToolButton>
+#include <QTranslator>
+#include <memory>
 
 #include "editing/EditMakro.h"
 #include "editing/NewObj.h"
@@ -126,9 +130,10 @@ void CreateProgramWindows() {
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
                      Qt::QueuedConnection);
-    // The message windows come as a pair.
-    CreateMessageForms();
-    EnsureModulAuswF();
+    // The message windows come as a pair. Windows opened from the main window belong to it, so
+    // that it is never raised over them.
+    CreateMessageForms(MainF);
+    EnsureModulAuswF(MainF);
     InstallSettingsWindow();
     EnsureEingabeF();
     if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
@@ -145,6 +150,15 @@ void CreateProgramWindows() {
     }
     MainHooks.StartLanServer = [] { return LanServer && LanServer->StartLanServer(); };
     createInterfaceWindows();
+}
+
+QTranslator* InstallGermanQtTexts() {
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_de"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator.release();
 }
 
 void InstallSettingsWindow() {

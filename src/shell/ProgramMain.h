@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class QTranslator;
+
 // What the command line asks for: "REGSERVER" / "UNREGSERVER" (register or unregister the
 // automation server, then stop), "AUTOMATION" / "EMBEDDING" (started by an automation client).
 // A switch begins with "-" or "/" and is matched without regard to letter case.
@@ -15,5 +17,11 @@ StartMode StartModeOf(const QStringList& arguments);
 void CreateProgramWindows();
 // Every window made by CreateProgramWindows freed, the main window last.
 void FreeProgramWindows();
+
+// Qt's own German texts (file dialogs, standard buttons, the library's messages), whatever the
+// machine's language, since the program speaks German throughout. The translator installed, owned
+// by the application; null when the translations are not installed.
+QTranslator* InstallGermanQtTexts();
+
 // Makes the settings window and lets the main window and the module selection reach it.
 void InstallSettingsWindow();

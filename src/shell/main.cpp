@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     // The program-wide data comes first: the windows read it when they are created.
     InitProgramData();
     TArventApplication app(argc, argv);
+    InstallGermanQtTexts();
     InitProgramPaths();
     const StartMode mode = StartModeOf(QApplication::arguments());
     switch (mode) {

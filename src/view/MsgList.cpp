@@ -103,9 +103,9 @@ void TMsgListF::ListBox1Click(QListWidgetItem* item) {
     if (item) ListBox1->setToolTip(item->text());
 }
 
-void CreateMessageForms() {
+void CreateMessageForms(QWidget* parent) {
     if (!ShowMesF) ShowMesF = new TShowMesF;
-    if (!MsgListF) MsgListF = new TMsgListF;
+    if (!MsgListF) MsgListF = new TMsgListF(parent);
 }
 
 void FreeMessageForms() {

@@ -38,5 +38,6 @@ protected:
 extern TMsgListF* MsgListF;
 
 // The two message windows exist for the whole program run; the shell makes them at start.
-void CreateMessageForms();
+// The list window "Meldungen" is opened from the main window (`parent`), which it stays above.
+void CreateMessageForms(QWidget* parent = nullptr);
 void FreeMessageForms();

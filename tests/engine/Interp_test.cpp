@@ -226,16 +226,45 @@ TEST_F(InterpTest, ErrorBoxNamesTheKnownCodes) {
     SetStatementHandler(0xAA, StatementHandlerTable()[0xAA]);
 }
 
-TEST_F(InterpTest, TimedOutCalleeReturnsToItsCaller) {
-    int64_t ms = 0;
-    SetMacroClock([&ms] { return ms += 10; });
+// The 2300 ms count for a macro and everything it calls: a loop over a call ends, and a callee
+// that runs out of time ends its callers too, with one report naming the macro that was started.
+TEST_F(InterpTest, TimeOutCountsForTheWholeChainOfCalls) {
     add("Haupt", "Makro", ' ', {mark("a"), "Makro ausführen Schleife", mark("b")});
     add("Schleife", "Makro", ' ', {"Start:", "Zaehler:=Zaehler+1", "GEHEZU Start"});
+    add("Kreis", "Makro", ' ', {"Start:", "Makro ausführen Unter", "GEHEZU Start"});
+    add("Unter", "Makro", ' ', {"Zaehler:=Zaehler+1"});
     compile();
-    run("Haupt");
-    EXPECT_EQ(trace(), "ab");
-    EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Schleife"});
-    EXPECT_FALSE(engine->MacroRunning);
+    struct Case {
+        const char* macro;
+        const char* trace;
+    };
+    const Case cases[] = {{"Haupt", "a"}, {"Kreis", ""}};
+    int64_t ms = 0;
+    SetMacroClock([&ms] { return ms += 10; });
+    for (const Case& c : cases) {
+        ms = 0;
+        services.statusTexts.clear();
+        services.beeps = 0;
+        engine->SetVarString(sym("SPUR.SPUR"), "");
+        run(c.macro);
+        EXPECT_EQ(trace(), c.trace) << c.macro;
+        EXPECT_EQ(services.statusTexts,
+                  QStringList{QString("Zeitüberschreitung bei Makro ") + c.macro});
+        EXPECT_EQ(services.beeps, 1) << c.macro;
+        EXPECT_FALSE(engine->MacroRunning);
+        EXPECT_LT(ms, 2300 + 1000) << c.macro;
+    }
+}
+
+// The same loop over a call on the real clock: it must come back (after about 2.3 s).
+TEST_F(InterpTest, LoopOverACallEndsOnTheRealClock) {
+    SetMacroClock({});
+    add("Kreis", "Makro", ' ', {"Start:", "Makro ausführen Unter", "GEHEZU Start"});
+    add("Unter", "Makro", ' ', {"Zaehler:=Zaehler+1"});
+    compile();
+    run("Kreis");
+    EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Kreis"});
+    EXPECT_NE(engine->GetVarInt(sym("ZAEHLER.ZAEHLER")), 0);  // the callee ran (and ran often)
 }
 
 // A request made from the message processing of a running macro waits and runs after it.

@@ -82,6 +82,28 @@ TEST_F(TQWTest, SendsWithinTheCredit) {
     EXPECT_EQ(pending(), Bytes({{101, 255, 102, 255}}));
 }
 
+// A device whose address was never set (all bytes 0, as a new module's) is sent nothing: not the
+// run start's status request, not a setting; the log says so once per run.
+TEST_F(TQWTest, ControllerWithoutAddressIsSentNothing) {
+    TimeAccount[0] = 100;
+    TPSObj* bare = bound("Bad", "TQW25k-Raumregler", 'Z', 301, {0, 0, 0, 0}, 3);
+    bare->DevHandle->DNam = QStringLiteral("Bad_TQW");
+    for (int i = 0; i < 2; ++i) {
+        engine->RequestTQWStatus(bare->Handle);
+        engine->SendTQWTelegram(bare->Handle, QByteArray("\x65\xFF", 2));
+    }
+    EXPECT_EQ(written(), "");
+    EXPECT_TRUE(pending().empty());
+    const QString line = "Gerät Bad_TQW hat keine Adresse: es wird nichts gesendet";
+    EXPECT_EQ(MessageLines().filter(line).size(), 1);
+    // The addressed controller beside it is served as before; a new run logs it again.
+    engine->RequestTQWStatus(tqw->Handle);
+    EXPECT_NE(written(), "");
+    engine->ResetThermostatTraffic();
+    engine->RequestTQWStatus(bare->Handle);
+    EXPECT_EQ(MessageLines().filter(line).size(), 2);
+}
+
 // A credit report below 8 makes the credit invalid: telegrams wait, and the credit is asked for
 // again no sooner than 240 s after the last request.
 TEST_F(TQWTest, InvalidCreditAsksAgainAfter240Seconds) {
@@ -202,7 +224,8 @@ TEST_F(TQWTest, ReportsIntoTheRecord) {
     fromController(160, 68, 0, 1);
     EXPECT_EQ(rec->WindowState, 1);
     EXPECT_EQ(history.thermostatRecords.size(), 2);
-    EXPECT_EQ(history.thermostatRecords.back(), (std::pair<int, int>{index("Heizung"), kHistoryWindow}));
+    EXPECT_EQ(history.thermostatRecords.back(),
+              (std::pair<int, int>{index("Heizung"), kHistoryWindow}));
     EXPECT_TRUE(queued("Heizung"));
     fromController(160, 65, 0, 43);
     EXPECT_FLOAT_EQ(rec->SetTemp, 21.5f);

@@ -78,6 +78,7 @@ public:
     std::vector<QString> devices{QStringLiteral("ZBK ZVK 620 PC")};
     uint32_t modem = kModemCts;
     int failOpen = kFtOk, failSetup = kFtOk, failModem = kFtOk, failRead = kFtOk;
+    int failWrite = kFtOk;
     int writeLimit = -1;  // bytes accepted per write; -1 all
     QByteArray written;
     int opened = -1;
@@ -152,6 +153,8 @@ public:
     }
     int Write(const uint8_t* buffer, int count, int& w) override {
         std::lock_guard l(m_);
+        w = 0;
+        if (failWrite != kFtOk) return failWrite;
         w = writeLimit >= 0 ? std::min(count, writeLimit) : count;
         written.append(reinterpret_cast<const char*>(buffer), w);
         return kFtOk;

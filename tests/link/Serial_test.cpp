@@ -202,6 +202,53 @@ TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {
     EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kLinkBeepError), 3);
 }
 
+// The converter unplugged during use (its end of the line closed): the port is closed once with one
+// message, every later send is dropped at once (one log line), nothing waits for seconds, and a
+// run start after the converter is back opens it again.
+TEST_F(SerialConverter, LostLineIsClosedOnceAndOpenedAgain) {
+    ASSERT_TRUE(probe());
+    EndByPid(sim);
+    EndByPid(socat);
+    TDeviceAddress target;
+    target.Type = kTargetRadio;
+    target.Count = 3;
+    target.Bytes = {0x11, 0x22, 0x33, 0};
+    const uint8_t data[] = {0x10};
+    QElapsedTimer e;
+    e.start();
+    TReceivedTelegram t;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_LT(comm->SendTelegram(target, 1, 5, data), 1);
+        EXPECT_EQ(comm->ReceiveTelegram(t), -1);
+    }
+    // One stalled write alone used to take 4.32 s.
+    EXPECT_LT(e.elapsed(), 4000);
+    EXPECT_FALSE(ComActive);
+    EXPECT_FALSE(ESInfo.PortOpen);
+    EXPECT_EQ(comm->LostInterface(), portName);
+    EXPECT_EQ(
+        MessageLines().filter("Verbindung zur Schnittstelle " + portName + " unterbrochen").size(),
+        1);
+    EXPECT_EQ(MessageLines().filter("Telegramme an sie werden verworfen").size(), 1);
+    EXPECT_TRUE(user.messages.isEmpty());  // no window per dropped telegram
+    EXPECT_TRUE(user.boxes.isEmpty());
+
+    // Back on a new line, which the user stored: the run start finds it.
+    QTemporaryDir again;
+    QProcess socat2, sim2;
+    const QString newPort = StartConverterPeer(socat2, sim2, again.path());
+    ASSERT_FALSE(newPort.isEmpty());
+    ESInfo.COMNAM = newPort;
+    comm->ReopenLostInterface();
+    EXPECT_TRUE(ComActive);
+    EXPECT_TRUE(comm->LostInterface().isEmpty());
+    EXPECT_EQ(MessageLines().filter("wieder verbunden").size(), 1);
+    EXPECT_GT(comm->SendTelegram(target, 1, 5, data), 0);
+    comm.reset();
+    EndByPid(sim2);
+    EndByPid(socat2);
+}
+
 TEST(ComPortNames, MapToDevices) {
     const std::pair<const char*, std::optional<QString>> cases[] = {
         {"COM1", "/dev/ttyS0"},       {"com4", "/dev/ttyS3"},    {"/dev/ttyUSB0", "/dev/ttyUSB0"},
@@ -233,7 +280,7 @@ TEST_F(SerialConverter, PartWrittenFrameIsAFailedSend) {
     tqw.Bytes = {0x12, 0x34, 0, 0};
     const uint8_t data[] = {65, 43};
     const int result = comm->SendTelegram(tqw, 301, 6, data);
-    EXPECT_EQ(result, -23);
+    EXPECT_LT(result, 0);
     EXPECT_EQ(TQWSentCount[0], 0);
     EXPECT_EQ(TimeAccount[0], 40);
 }

@@ -301,13 +301,58 @@ TEST_F(Transport, OpeningAndDetection) {
     EXPECT_FALSE(ESInfo.InterfaceFound);
 }
 
+// An unplugged unit fails its calls with the I/O error, wherever it is first noticed (the modem
+// status before a write, the write, the reader thread): it is closed once with one message, later
+// telegrams are dropped at once with one log line, and a run start opens it again.
+TEST_F(Transport, UnpluggedUnitIsClosedOnceAndOpenedAgain) {
+    const QByteArray data = hex("01 02");
+    struct Case {
+        const char* where;
+        int TFakeFtdiPort::*fail;
+    };
+    const Case cases[] = {{"modem status", &TFakeFtdiPort::failModem},
+                          {"write", &TFakeFtdiPort::failWrite},
+                          {"read", &TFakeFtdiPort::failRead}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ClearMessages();
+        openUsb();
+        port->*c.fail = kFtIoError;
+        if (c.fail == &TFakeFtdiPort::failRead) {
+            QElapsedTimer t;
+            t.start();
+            while (UsbActive && t.elapsed() < 3000) QCoreApplication::processEvents();
+        }
+        for (int i = 0; i < 10; ++i)
+            EXPECT_LT(comm->SendTelegram(target(4, {1, 2, 3}), 250, 6, bytesOf(data)), 1);
+        EXPECT_FALSE(UsbActive);
+        EXPECT_EQ(comm->LostInterface(), "ZBK ZVK 620 PC");
+        EXPECT_EQ(MessageLines()
+                      .filter("Verbindung zur Schnittstelle ZBK ZVK 620 PC unterbrochen")
+                      .size(),
+                  1);
+        EXPECT_EQ(MessageLines().filter("Telegramme an sie werden verworfen").size(), 1);
+        EXPECT_TRUE(user.boxes.isEmpty());
+        EXPECT_TRUE(user.messages.isEmpty());
+
+        port->*c.fail = kFtOk;
+        comm->ReopenLostInterface();
+        EXPECT_TRUE(UsbActive);
+        EXPECT_TRUE(comm->LostInterface().isEmpty());
+        port->ClearWritten();
+        EXPECT_GT(comm->SendTelegram(target(4, {1, 2, 3}), 250, 6, bytesOf(data)), 0);
+        EXPECT_FALSE(port->Written().isEmpty());
+        comm->CloseUsb();
+    }
+}
+
 TEST_F(Transport, UnpluggedUnitShowsOneBoxPerCall) {
     openUsb();
     TSteppedClock clock;
-    port->failModem = kFtIoError;
+    port->failModem = kFtInsufficientResources;
     for (int i = 0; i < 5; ++i) comm->SendUsbFrame(hex("81 05 C9 00 02 01 1F"));
-    EXPECT_EQ(user.boxes, QStringList{"FT_GetModemStatus not connected - 103"});
-    EXPECT_GE(MessageLines().filter("FT_GetModemStatus not connected - 103").size(), 5);
+    EXPECT_EQ(user.boxes, QStringList{"FT_GetModemStatus - 104"});
+    EXPECT_GE(MessageLines().filter("FT_GetModemStatus - 104").size(), 5);
     // Once the call succeeds again, the next failure is shown again.
     port->failModem = kFtOk;
     comm->SendUsbFrame(hex("81 05 C9 00 02 01 1F"));

@@ -141,6 +141,25 @@ TEST_F(GlobalDefsTest, ReaderTolerances) {
     EXPECT_EQ(WLIFList.Objects(2)->Info, "LAN");
 }
 
+// A unit line without a unit type: its password stays out of the key, so that no save adds an
+// "&" to it and the unit reads back the same after any number of saves.
+TEST_F(GlobalDefsTest, PasswordWithoutUnitTypeStaysOutOfTheKey) {
+    QFile f(dataFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("@V=TKVS200\r\n@WLIFList\r\n WLIF=6:Haus [ 2.2.2.2 ]&geheim\r\n");
+    f.close();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        LoadGlobalDefs();
+        ASSERT_EQ(WLIFList.Count(), 1);
+        EXPECT_EQ(WLIFList.Strings(0), "6:Haus [ 2.2.2.2 ]");
+        EXPECT_EQ(WLIFList.Objects(0)->Password, "geheim");
+        EXPECT_EQ(WLIFList.Objects(0)->Info, "");
+        SaveGlobalDefs();
+        restart();
+    }
+}
+
 TEST_F(GlobalDefsTest, ProgramFolderCopyIsReadOnce) {
     addDef(TypDefList, "Vorgabe;1Z:a", 2);
     SaveGlobalDefs();

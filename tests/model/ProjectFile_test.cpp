@@ -632,8 +632,9 @@ TEST_F(ProjectFileTest, ReaderTolerances) {
     // The device keeps its own name; "DONam" only names what it is bound to.
     EXPECT_EQ(dev->DNam, "D1");
     EXPECT_EQ(DeviceList.Strings(0), "D1");
+    // A second module of the same name is read over (and reported), not merged into the first.
     ASSERT_EQ(ModuleList.Count(), 1);
-    EXPECT_EQ(ModuleList.Objects(0)->MTyp, "zweites");
+    EXPECT_NE(ModuleList.Objects(0)->MTyp, "zweites");
     EXPECT_EQ(ModuleList.Objects(0)->MAnzDev, 1);
 
     // A loaded device whose name differs from its object's leaves every list with its module.
@@ -941,6 +942,35 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
 }  // namespace
 
 namespace {
+// A second module or device of a name ("Bad" and "BAD") is not merged into the first: its lines
+// are read over and reported like any skipped line, and the first keeps its own values.
+TEST_F(ProjectFileTest, DuplicateModuleAndDeviceNamesAreReportedNotMerged) {
+    const QString f = path("D.SPG");
+    writeBytes(f,
+               "@V=TLK20\r\n@Module\r\n MName=Bad\r\n MID=2005\r\n@Device\r\n DNam=Bad_1\r\n"
+               "@Device\r\n DNam=bad_1\r\n DArt=1\r\n@ModNext\r\n MName=BAD\r\n MID=707\r\n"
+               "@Device\r\n DNam=X_1\r\n@ModNext\r\n@C\r\n@E\r\n");
+    ResetMessageLog();
+    TestPort().Boxes.clear();
+    ASSERT_TRUE(LoadProject(f));
+    ASSERT_EQ(ModuleList.Count(), 1);
+    EXPECT_EQ(ModuleList.Objects(0)->MName, "Bad");
+    EXPECT_EQ(ModuleList.Objects(0)->MID, 2005);
+    EXPECT_EQ(ModuleList.Objects(0)->Devices.size(), 1);
+    EXPECT_EQ(DeviceList.Keys(), QStringList{"Bad_1"});
+    EXPECT_EQ(DeviceList.Objects(0)->DArt, 0);
+    EXPECT_EQ(errors(), QStringList{"Die Datei " + f +
+                                    " enthält 5 unbekannte Zeilen; sie wurden übersprungen.\r"
+                                    "Die erste ist Zeile 8: DNam=bad_1"});
+    QStringList logged;
+    for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
+    EXPECT_EQ(logged, (QStringList{"Projektdatei " + f + ": Zeile 8 übersprungen: DNam=bad_1",
+                                   "Projektdatei " + f + ": Zeile 9 übersprungen: DArt=1",
+                                   "Projektdatei " + f + ": Zeile 11 übersprungen: MName=BAD",
+                                   "Projektdatei " + f + ": Zeile 12 übersprungen: MID=707",
+                                   "Projektdatei " + f + ": Zeile 14 übersprungen: DNam=X_1"}));
+}
+
 TEST_F(ProjectFileTest, AFreeRoomControllerChannelKeepsItsRecord) {
     PPSModul m = addModule("Heizkreis", 301);
     PDevice d = CreateDevice();

@@ -243,14 +243,14 @@ TEST_F(ProjectMaintTest, TakenNamesInRequestsAreReported) {
         const char* box;  // nullptr: refused without a box
     };
     const Case cases[] = {
-        {&CreateModuleFromSpec, "Bad;Object=A,;Object=VORHANDEN,",
+        {&CreateModuleFromRequest, "Bad;Object=A,;Object=VORHANDEN,",
          "Es gibt schon ein Objekt mit diesem Namen: VORHANDEN"},
-        {&CreateModuleFromSpec, "Bad;Object=Neu_Licht,;Object=Neu Licht,",
+        {&CreateModuleFromRequest, "Bad;Object=Neu_Licht,;Object=Neu Licht,",
          "Es gibt schon ein Objekt mit diesem Namen: Neu Licht"},
-        {&CreateObjectFromSpec, "LICHT_1;Exec=1",
+        {&CreateObjectFromRequest, "LICHT_1;Exec=1",
          "Es gibt schon ein Objekt mit diesem Namen: LICHT_1"},
-        {&CreateObjectFromSpec, "vorhanden;Exec=1", nullptr},  // the list has it: no box
-        {&CreateObjectFromSpec, "Neu;", nullptr},
+        {&CreateObjectFromRequest, "vorhanden;Exec=1", nullptr},  // the list has it: no box
+        {&CreateObjectFromRequest, "Neu;", nullptr},
     };
     for (const Case& c : cases) {
         TestPort().Boxes.clear();
@@ -280,18 +280,18 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
         {"Ba\rd;Object=Licht,", 0},                             // line end in the module name
     };
     for (const Case& c : refused) {
-        EXPECT_EQ(CreateModuleFromSpec(c.request), c.result) << c.request;
+        EXPECT_EQ(CreateModuleFromRequest(c.request), c.result) << c.request;
         EXPECT_EQ(ObjectList.Count(), 1) << c.request;
         EXPECT_TRUE(ModuleList.IsEmpty()) << c.request;
     }
-    EXPECT_THROW(CreateModuleFromSpec("Bad;Object=A,;Object=B,Hardware=x,"), EConvertError);
+    EXPECT_THROW(CreateModuleFromRequest("Bad;Object=A,;Object=B,Hardware=x,"), EConvertError);
     EXPECT_EQ(ObjectList.Count(), 1);
 
     InitModulDefs();
     FillBaseTypeList();
     ASSERT_EQ(
-        CreateModuleFromSpec("Bad;Object=Licht_Bad,ObjTyp=Schalter,ObjKind=U,Hardware=1,Exec=1,;"
-                             " Object=Zaehler,ObjKind=Z1,Exec=0 ;ObjTyp=Licht,;;Object=Danach,"),
+        CreateModuleFromRequest("Bad;Object=Licht_Bad,ObjTyp=Schalter,ObjKind=U,Hardware=1,Exec=1,;"
+                                " Object=Zaehler,ObjKind=Z1,Exec=0 ;ObjTyp=Licht,;;Object=Danach,"),
         1);
     ASSERT_EQ(ModuleList.Count(), 1);
     const TPSModul& m = *ModuleList.Objects(0);
@@ -323,8 +323,8 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
 }
 
 TEST_F(ProjectMaintTest, CreateModuleRequestRefusesATakenModuleName) {
-    ASSERT_GT(CreateModuleFromSpec("Bad;Object=Licht_Bad,"), 0);
-    EXPECT_EQ(CreateModuleFromSpec("BAD;Object=Licht_Bad_Zwei,"), 0);
+    ASSERT_GT(CreateModuleFromRequest("Bad;Object=Licht_Bad,"), 0);
+    EXPECT_EQ(CreateModuleFromRequest("BAD;Object=Licht_Bad_Zwei,"), 0);
     EXPECT_EQ(ModuleList.Count(), 1);
     EXPECT_EQ(ObjectList.IndexOf("Licht_Bad_Zwei"), -1);
 }
@@ -337,14 +337,14 @@ TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
         "Zae hler!;Desc=x",                          // not a name a user could type
         "Z12345678901234567890123456789012;Exec=1",  // 33 characters: longer than a typed name
     };
-    for (const char* r : refused) EXPECT_EQ(CreateObjectFromSpec(r), 0) << r;
+    for (const char* r : refused) EXPECT_EQ(CreateObjectFromRequest(r), 0) << r;
     EXPECT_TRUE(ObjectList.IsEmpty());
-    EXPECT_THROW(CreateObjectFromSpec("Zaehler;Hardware=eins"), EConvertError);
+    EXPECT_THROW(CreateObjectFromRequest("Zaehler;Hardware=eins"), EConvertError);
     EXPECT_TRUE(ObjectList.IsEmpty());
 
-    ASSERT_EQ(
-        CreateObjectFromSpec("Zaehler;Desc=Zähler Keller,ObjKind=Z1,Exec=1,SendAll=1,Hardware=2"),
-        1);
+    ASSERT_EQ(CreateObjectFromRequest(
+                  "Zaehler;Desc=Zähler Keller,ObjKind=Z1,Exec=1,SendAll=1,Hardware=2"),
+              1);
     const TPSObj& z = object("Zaehler");
     EXPECT_EQ(z.OBez, "Zähler Keller");
     EXPECT_EQ(z.OArt, 'Z');
@@ -353,9 +353,9 @@ TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     EXPECT_TRUE(z.SndZuw);
     EXPECT_EQ(z.HdwTyp, 2);
     EXPECT_FALSE(z.DevHandle.Alive());
-    EXPECT_EQ(CreateObjectFromSpec("ZAEHLER;Desc=x"), 0);
-    ASSERT_EQ(CreateObjectFromSpec("Text Feld;ObjKind=S"), 1);
-    EXPECT_EQ(CreateObjectFromSpec("Z1234567890123456789012345678901;Exec=1"), 1);  // 32 fit
+    EXPECT_EQ(CreateObjectFromRequest("ZAEHLER;Desc=x"), 0);
+    ASSERT_EQ(CreateObjectFromRequest("Text Feld;ObjKind=S"), 1);
+    EXPECT_EQ(CreateObjectFromRequest("Z1234567890123456789012345678901;Exec=1"), 1);  // 32 fit
     EXPECT_EQ(object("Text Feld").ObjName, "Text_Feld");
     EXPECT_EQ(object("Text Feld").OArt, 'S');
     EXPECT_EQ(object("Text Feld").ObjTypO, 30);

@@ -3,13 +3,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "model/IniFile.h"
 #include "model/MsgLog.h"
+#include "model/Paths.h"
 #include "model/RegistryEx.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
@@ -45,6 +49,59 @@ protected:
 
     QTemporaryDir programDir;
 };
+
+// A damaged settings file: a line that cannot be read (an unclosed quote, junk, random bytes)
+// is passed over alone, logged and told once; the lines around it count; and the damaged file
+// is kept beside the new one before it is written over.
+TEST_F(SettingsStore, DamagedFileKeepsItsReadableLinesAndACopy) {
+    QByteArray random(4096, Qt::Uninitialized);
+    uint32_t seed = 12345;
+    for (char& c : random) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        int contid;  // what the readable lines give
+        QString dirdat;
+    };
+    const Case cases[] = {
+        {"unclosed quote", "[INITALL]\nCOMNAM=\"/dev/pts/1\nCONTID=125\nDIRDAT=\"/srv/daten\"\n",
+         125, "/srv/daten"},
+        {"junk line", "[INITALL]\nCONTID=10\n\x01\x02 kaputt\nDIRDAT=/srv/x\n", 10, "/srv/x"},
+        {"random bytes", random, 2, ""},
+    };
+    const QString file = rawStore().fileName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetModelGlobals();
+        TestPort().Boxes.clear();
+        QFile::remove(file + ".beschaedigt");
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        LoadSettings();
+        EXPECT_EQ(ESInfo.CONTID, c.contid);
+        EXPECT_EQ(EinstData.DIRDAT, c.dirdat);
+        EXPECT_TRUE(ESInfo.COMNAM.isEmpty());
+        ASSERT_EQ(TestPort().Boxes.size(), 1);
+        EXPECT_TRUE(TestPort().Boxes[0].text.startsWith("Die Einstellungsdatei " + file +
+                                                        " ist beschädigt"));
+        EXPECT_FALSE(MessageLines().filter("übergangen").isEmpty());
+        QFile copy(file + ".beschaedigt");
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), c.bytes);
+        EXPECT_EQ(copy.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        // Written once whole, the file reads cleanly: no second word.
+        ASSERT_TRUE(SaveSettings());
+        TestPort().Boxes.clear();
+        ResetModelGlobals();
+        LoadSettings();
+        EXPECT_TRUE(TestPort().Boxes.isEmpty());
+        EXPECT_EQ(ESInfo.CONTID, c.contid);
+    }
+}
 
 TEST_F(SettingsStore, EmptyStoreGivesDefaultsAndWritesRelease) {
     LoadSettings();
@@ -82,8 +139,12 @@ TEST_F(SettingsStore, EmptyStoreGivesDefaultsAndWritesRelease) {
     // Both fetch times "0": the window ends at 23:59.
     EXPECT_DOUBLE_EQ(MailData.StZt, 0);
     EXPECT_DOUBLE_EQ(MailData.EndZt, 0.999306);
-    EXPECT_EQ(DataDir, ProgramDir + "SPG/");
-    EXPECT_EQ(BmpDir, ProgramDir + "BMP/");
+    // The default folders lie in the user's data folder, never in the program's (a new build or
+    // a read-only install would lose or refuse the user's files there).
+    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/";
+    EXPECT_EQ(DataDir, user + "SPG/");
+    EXPECT_EQ(BmpDir, user + "BMP/");
+    EXPECT_FALSE(DataDir.startsWith(ProgramDir));
     EXPECT_TRUE(ProjectFile.isEmpty());
 
     QSettings s = rawStore();
@@ -302,9 +363,9 @@ TEST_F(SettingsStore, FoldersAndLastProject) {
     struct Case {
         QString stored;
         QString expected;
-    } cases[] = {{"\\", ProgramDir + "BMP/"},
-                 {"/", ProgramDir + "BMP/"},
-                 {"   ", ProgramDir + "BMP/"},
+    } cases[] = {{"\\", UserDataFolder() + "BMP/"},
+                 {"/", UserDataFolder() + "BMP/"},
+                 {"   ", UserDataFolder() + "BMP/"},
                  {"/srv/bilder/", "/srv/bilder/"}};
     for (const Case& c : cases) {
         QSettings(rawStore()).setValue("INITALL/DIRBMP", c.stored);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -119,6 +120,25 @@ TEST_F(WholeFileTest, AFailingStepLeavesTheOldFileAndNoTempFile) {
     EXPECT_TRUE(WriteWholeFile(path, "neu"));
     EXPECT_EQ(readBytes(path), "neu");
     EXPECT_EQ(files(), QStringList{"Haus.SPG"});
+}
+
+// Temp files that a killed write left of the same target are removed at its next write; a temp
+// file of this moment, another file's and files of other names stay.
+TEST_F(WholeFileTest, StaleTempFilesOfTheTargetAreRemoved) {
+    const QString path = dir + "/Haus.SPG";
+    const QStringList names = {".Haus.SPG.a1b2c", ".Haus.SPG.frisch", ".Haus.SPG.zz9",
+                               ".Hof.SPG.a1b2c",  ".Haus.SPG.ABC",    "Haus.SPG.a1b2c"};
+    for (const QString& n : names) writeBytes(dir + "/" + n, "rest");
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-600);
+    for (const QString& n : names) {
+        if (n == ".Haus.SPG.zz9") continue;  // written just now, perhaps by a write still running
+        QFile f(dir + "/" + n);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(WriteWholeFile(path, "neu"));
+    EXPECT_EQ(files(), (QStringList{".Haus.SPG.ABC", ".Haus.SPG.frisch", ".Haus.SPG.zz9",
+                                    ".Hof.SPG.a1b2c", "Haus.SPG", "Haus.SPG.a1b2c"}));
 }
 
 TEST_F(WholeFileTest, AFullFileSystemIsNoSuccess) {
@@ -392,10 +412,48 @@ TEST_F(FullDisk, ABackupOfAReadOnlyProjectNeverBlocksTheNextSave) {
     CreateObject("Lampe");
     ASSERT_TRUE(SaveProject(project));
     EXPECT_EQ(readBytes(dir + "/Haus.SPB"), first);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    EXPECT_EQ(modeOf(dir + "/Haus.SPB"), 0666 & ~mask);
+    EXPECT_EQ(modeOf(dir + "/Haus.SPB"), 0644);  // the project's own bits
     ASSERT_TRUE(SaveProject(project));
+}
+
+// The backup keeps the project's permission bits: a private project (it may hold passwords) has
+// a private backup; the owner may always write it, so that it never blocks the next save.
+TEST_F(FullDisk, TheBackupKeepsTheProjectsPermissions) {
+    const QString project = dir + "/Haus.SPG";
+    CreateObject("Licht");
+    struct Case {
+        mode_t project, backup;
+    };
+    const Case cases[] = {{0600, 0600}, {0640, 0640}, {0604, 0604}, {0660, 0660}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        QFile::remove(dir + "/Haus.SPB");
+        ASSERT_TRUE(SaveProject(project));
+        ::chmod(QFile::encodeName(project).constData(), c.project);
+        ASSERT_TRUE(SaveProject(project));
+        EXPECT_EQ(modeOf(dir + "/Haus.SPB"), c.backup);
+        EXPECT_EQ(modeOf(project), c.project);
+    }
+}
+
+// A line of "Msgfile.txt" that the disk takes only in part is taken back out: the file ends
+// with the last whole line, and the next line starts on a line of its own.
+TEST_F(FullDisk, ALogLineThatFailsIsTakenBackOut) {
+    EinstData.WRITEMSGFILE = true;
+    LogMessage("erste Zeile");
+    CloseMsgFile();
+    const QString file = dir + "/Msgfile.txt";
+    const QByteArray before = readBytes(file);
+    ASSERT_EQ(before, "erste Zeile\r\n");
+    const int rc = inChildWithFileLimit(before.size() + 20, [] {
+        LogMessage(QString(500, u'x'));
+        return MessageLines().last().startsWith("Fehler beim Schreiben der Datei") ? 0 : 1;
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(readBytes(file), before);
+    LogMessage("zweite Zeile");
+    CloseMsgFile();
+    EXPECT_EQ(readBytes(file), before + "zweite Zeile\r\n");
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ def main():
         # The fixture's macro "Takt" runs on every tenth tick of the run and appends a line. A
         # loaded machine (sanitizers, tests beside this one) may need a while to compile and start
         # the run, so the run goes on until three lines are there or a generous time has passed.
-        ticks = folder + "/prog/SPG/Takte.txt"
+        # The data folder is the user's, never one in the program's folder.
+        ticks = folder + "/home/data/VesmaroArvent/SPG/Takte.txt"
 
         def tick_lines():
             return len(open(ticks).read().splitlines()) if os.path.exists(ticks) else 0
@@ -158,6 +159,7 @@ def main():
         keys(display, main_window, "alt+a", "b")
         count = tick_lines()
         check(count >= 3, "the engine ticked during the run (%d macro runs)" % count)
+        check(not os.path.exists(folder + "/prog/SPG"), "nothing is written into the program folder")
         if count < 3:
             print("windows shown: %s" % visible_titles(display), flush=True)
         keys(display, main_window, "alt+p", "s")

@@ -17,6 +17,10 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
+#include "editing/NewObj.h"
+#include "editing/ObjDef.h"
+#include "editing/RelObj.h"
+#include "editing/TypDef.h"
 #include "model/Astro1.h"
 #include "model/Einstell.h"
 #include "model/Password.h"
@@ -236,6 +240,44 @@ TEST_F(Settings, ObjectListHidesUnusedObjectsAndUnusedSenderKeys) {
     EXPECT_TRUE(EinstData.HIDEUNOBJ);
     EXPECT_EQ(items(w->ObjLB), QStringList({"Licht"}));
     FreeDevice(d);
+}
+
+// The object page's buttons open the editors the program installs, each on the chosen object.
+TEST_F(Settings, ObjectButtonsOpenTheEditingWindows) {
+    object("Licht");
+    show();
+    w->ObjLB->setCurrentRow(0);
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        std::function<bool(QWidget*)> isIt;
+    };
+    const Case cases[] = {
+        {"edit", w->ObjBearbBtn,
+         [](QWidget* d) {
+             auto* e = qobject_cast<TObjDefF*>(d);
+             return e && e->EditedObj && e->EditedObj->ObjName == u"Licht";
+         }},
+        {"new", w->NewObjBtn, [](QWidget* d) { return qobject_cast<TNewObjF*>(d) != nullptr; }},
+        {"types", w->TypDefBtn, [](QWidget* d) { return qobject_cast<TTypDefF*>(d) != nullptr; }},
+        {"references", w->RelObjBtn,
+         [](QWidget* d) {
+             auto* r = qobject_cast<TRelObjF*>(d);
+             return r && r->ObjectName == u"Licht";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A dialog that changed the project fills the list anew.
+        w->ObjLB->setCurrentRow(0);
+        bool opened = false;
+        onModal([&](QWidget* d) {
+            opened = c.isIt(d);
+            static_cast<QDialog*>(d)->reject();
+        });
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_TRUE(opened);
+    }
 }
 
 TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
@@ -614,7 +656,7 @@ TEST_F(Settings, DirectoriesAreStoredAsTypedAndAnUnwritableDataFolderIsRefused) 
     EXPECT_EQ(EinstData.DIRBMP, dir + "/bilder/");
     EXPECT_EQ(BmpDir, dir + "/bilder/");
     EXPECT_EQ(EinstData.DIRDAT, "");
-    EXPECT_EQ(DataDir, ProgramDir + "SPG/");
+    EXPECT_EQ(DataDir, UserDataFolder() + "SPG/");
     // A file where the data folder should be cannot be written into.
     writeFile(dir + "/datei", "x");
     show();

@@ -1,11 +1,14 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "modules/ModulAusw.h"
 #include "shell/ErrorTrap.h"
 #include "view/HdwInterf.h"
+#include "view/MsgList.h"
 
 namespace {
 
@@ -187,8 +190,9 @@ TEST_F(MainCommands, CompileErrorIsReportedAtItsObjectAndLine) {
             EXPECT_TRUE(opened.isEmpty());
             ASSERT_EQ(TestPort().Boxes.size(), 1);
             const QString text = TestPort().Boxes.first().text;
-            EXPECT_TRUE(text.startsWith("Fehler im Makro A Zeile 3 - Programm kann nicht "
-                                        "ausgeführt werden.\nFehlercode -"))
+            EXPECT_TRUE(
+                text.startsWith("Fehler im Makro A Zeile 3 - Programm kann nicht "
+                                "ausgeführt werden.\nFehlercode -"))
                 << text.toStdString();
             EXPECT_TRUE(text.endsWith("\nAnweisung: Unbekannt:=1 ")) << text.toStdString();
         }
@@ -207,6 +211,9 @@ TEST_F(MainCommands, LockedEditorStillReportsTheCompileError) {
     EXPECT_FALSE(opened);
     ASSERT_EQ(TestPort().Boxes.size(), 1);
     EXPECT_TRUE(TestPort().Boxes.first().text.startsWith("Fehler im Makro A Zeile 1"));
+    // A manual line has one mark before its statement: the statement is shown whole.
+    EXPECT_TRUE(TestPort().Boxes.first().text.endsWith("\nAnweisung: Unbekannt:=1 "))
+        << TestPort().Boxes.first().text.toStdString();
 }
 
 // Closing: the run's question, then the unsaved changes; a refused close leaves everything as it
@@ -329,8 +336,7 @@ TEST(WindowPlacement, OverlapAlongOneAxis) {
         {100, 50, 120, 100, true},  // w starts inside m and ends beyond it
         {100, 50, 120, 10, false},  // w lies inside m
         {100, 50, 100, 100, true},  // w starts with m and ends beyond it
-        {100, 50, 200, 100, false},
-        {100, 50, 0, 100, false},   // w ends where m starts
+        {100, 50, 200, 100, false}, {100, 50, 0, 100, false},  // w ends where m starts
     };
     for (const Case& c : cases)
         EXPECT_EQ(OverlapsAlong(c.mStart, c.mSize, c.wStart, c.wSize), c.overlaps)
@@ -350,7 +356,8 @@ TEST_F(MainUpdates, UpdaterStartsOnlyAfterTheAcceptedClose) {
     const QString marker = dir + "/updater-ran";
     QFile updater(dir + "/Norwik.exe");
     ASSERT_TRUE(updater.open(QIODevice::WriteOnly));
-    updater.write(("#!/bin/sh\npwd > '" + marker + "'\necho \"$1\" >> '" + marker + "'\n").toUtf8());
+    updater.write(
+        ("#!/bin/sh\npwd > '" + marker + "'\necho \"$1\" >> '" + marker + "'\n").toUtf8());
     updater.close();
     updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -450,6 +457,31 @@ TEST_F(MainCommands, ModuleSelectionPlacesTheMainWindowBesideIt) {
         EXPECT_TRUE(ModulAuswF->isVisible());
         EXPECT_EQ(MainF->frameGeometry().topLeft(), c.expected);
         ModulAuswF->hide();
+    }
+}
+
+// Windows opened from the main window belong to it: the window system keeps them above it, so
+// the main window raised never covers "Übernehmen >>" of the module selection.
+TEST_F(MainCommands, WindowsOpenedFromTheMainWindowStayAboveIt) {
+    started();
+    MainF->show();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        QWidget* window;
+    };
+    const Case cases[] = {
+        {"Modulauswahl", [] { MainF->ModulAuswBtn->click(); }, ModulAuswF},
+        {"Meldungen", [] { MainF->Meldungen1->trigger(); }, MsgListF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        ASSERT_TRUE(c.window->isVisible());
+        ASSERT_NE(c.window->windowHandle(), nullptr);
+        EXPECT_EQ(c.window->windowHandle()->transientParent(), MainF->windowHandle());
+        MainF->raise();
+        c.window->hide();
     }
 }
 

@@ -1,6 +1,6 @@
 // The program's windows as main() makes them, in a temporary program folder with an empty
-// settings store, no USB unit, a stepped clock that the start-up pauses move on, and the
-// scripted user port.
+// settings store and an empty data folder, no USB unit, a stepped clock that the start-up pauses
+// move on, and the scripted user port.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/Paths.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
@@ -38,8 +39,12 @@ protected:
         InitProgramData();
         dir = TestRoot() + "/program";
         QDir(dir).removeRecursively();
-        QDir().mkpath(dir + "/SPG");
+        QDir().mkpath(dir);
         SetProgramDir(dir);
+        // The data folder is the user's, which outlives a test: each test begins with it empty,
+        // and made, as the program's first start makes it (a project is saved before start-up).
+        QDir(UserDataFolder()).removeRecursively();
+        QDir().mkpath(DataDir);
         auto port = std::make_unique<TFakeFtdiPort>();
         port->devices.clear();
         SetFtdiPort(std::move(port));

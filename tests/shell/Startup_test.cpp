@@ -1,10 +1,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include "../peers/ConverterPeer.h"
 #include "ShellFixture.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
@@ -120,8 +122,8 @@ TEST_F(StartUp, AutomaticStartAfterCountdown) {
 
         EXPECT_TRUE(wasModal);
         EXPECT_EQ(caption, "Programm starten");
-        EXPECT_EQ(shown.mid(1), c.cancelAtTwo ? QStringList({"4", "3", "2"})
-                                              : QStringList({"4", "3", "2", "1"}));
+        EXPECT_EQ(shown.mid(1),
+                  c.cancelAtTwo ? QStringList({"4", "3", "2"}) : QStringList({"4", "3", "2", "1"}));
         EXPECT_EQ(CancelF->windowTitle(), "Meldung");
         EXPECT_EQ(ExecRunning, c.started);
         EXPECT_EQ(MainF->StatusPanel0->text(), c.started ? "Aktiv" : "");
@@ -296,6 +298,50 @@ TEST_F(StartUp, AutomaticStartWaitsForTheLanUnits) {
         IntRunF->StopExecution();
         WLIFList.Clear();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A converter of either kind stored in the settings (an N/T405 stores kind 125) is probed on its
+// stored port at the next start and carries the run's commands: a real converter simulator on a
+// pseudo-terminal pair.
+TEST_F(StartUp, StoredSerialConverterIsProbedAndUsed) {
+    QTemporaryDir peerDir;
+    QProcess socat, sim;
+    const QString port = StartConverterPeer(socat, sim, peerDir.path());
+    ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
+    auto simLine = [&sim](const QString& prefix) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 5000) {
+            while (sim.canReadLine()) {
+                const QString l = QString::fromLatin1(sim.readLine()).trimmed();
+                if (l.startsWith(prefix)) return l.toStdString();
+            }
+            sim.waitForReadyRead(50);
+        }
+        return std::string("(none)");
+    };
+    ASSERT_EQ(simLine("ready"), "ready");
+    sim.write("model 15\n");
+    sim.waitForBytesWritten(1000);
+    ESInfo.CONTID = kConverterKindNT405;
+    ESInfo.COMNAM = port;
+    storeLastProject("Haus.SPG", {"Lampe", "Heizung"});
+
+    startUp();
+    EXPECT_EQ(simLine("rx"), "rx 81 06 C9 22 02 01 1F 00");
+    EXPECT_TRUE(ComActive);
+    EXPECT_EQ(ESInfo.CONTID, kConverterKindNT405);
+    MainF->RunTBtn->click();
+    ASSERT_TRUE(ExecRunning);
+    EXPECT_EQ(simLine("cmd"), "cmd 134");  // the run is being prepared
+
+    IntRunF->StopExecution();
+    EndByPid(sim);
+    EndByPid(socat);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     InitProgramData();
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);

@@ -81,14 +81,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: runview_screen <screenshot.png>\n");
         return 2;
     }
-    // The user's own settings stay untouched.
+    // The user's own settings and data folder stay untouched.
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     InitProgramData();
     TArventApplication app(argc, argv);
     const QString programDir = home.path() + "/program";
-    QDir().mkpath(programDir + "/SPG");
+    QDir().mkpath(programDir);
     SetProgramDir(programDir);
+    // The data folder, as the program's start makes it.
+    QDir().mkpath(DataDir);
     QuietPort port;
     InstallUserPort(&port);
 
