@@ -374,10 +374,6 @@ TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
     PrintersetupBtn = button("PrintersetupBtn", QStringLiteral("Drucker &einrichten"));
     PrintBtn = button("PrintBtn", QStringLiteral("&Drucken"));
     OKBtn = button("OKBtn", QStringLiteral("&Schliessen"));
-    FontDialog = new QFontDialog(this);
-    FontDialog->setObjectName(QStringLiteral("FontDialog"));
-    FontDialog->setWindowTitle(QStringLiteral("Schriftart"));
-
     auto* side = new QVBoxLayout;
     side->addWidget(PrtSelGroup);
     side->addWidget(PrtAktEintrCB);
@@ -389,12 +385,6 @@ TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
     main->addLayout(side);
     resize(560, 380);
 
-    Printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // Device pixels are the printout's unit (rules, indents): a common printer resolution keeps
-    // them at their intended size on every printer.
-    Printer->setResolution(300);
-    Printer->setDocName(QStringLiteral("Vesmaro Arvent"));
-
     connect(FontBtn, &QPushButton::clicked, this, &TUsPrtDlgF::FontBtnClick);
     connect(PrintersetupBtn, &QPushButton::clicked, this, &TUsPrtDlgF::PrintersetupBtnClick);
     connect(PrintBtn, &QPushButton::clicked, this, &TUsPrtDlgF::PrintBtnClick);
@@ -403,6 +393,17 @@ TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
 }
 
 TUsPrtDlgF::~TUsPrtDlgF() = default;
+
+QPrinter& TUsPrtDlgF::Printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Device pixels are the printout's unit (rules, indents): a common printer resolution
+        // keeps them at their intended size on every printer.
+        printer_->setResolution(300);
+        printer_->setDocName(QStringLiteral("Vesmaro Arvent"));
+    }
+    return *printer_;
+}
 
 void TUsPrtDlgF::showEvent(QShowEvent* e) {
     FormShow();
@@ -417,13 +418,19 @@ void TUsPrtDlgF::FormShow() {
 }
 
 void TUsPrtDlgF::FontBtnClick() {
+    // Made on first use: listing the fonts takes long, and the start-up's instance never asks.
+    if (!FontDialog) {
+        FontDialog = new QFontDialog(this);
+        FontDialog->setObjectName(QStringLiteral("FontDialog"));
+        FontDialog->setWindowTitle(QStringLiteral("Schriftart"));
+    }
     if (PrintFont) FontDialog->setCurrentFont(*PrintFont);
     FontDialog->exec();
     PrintFont = FontDialog->currentFont();
 }
 
 void TUsPrtDlgF::PrintersetupBtnClick() {
-    QPrintDialog dialog(Printer.get(), this);
+    QPrintDialog dialog(&Printer(), this);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
     dialog.setWindowTitle(QStringLiteral("Drucker einrichten"));
     dialog.exec();
@@ -463,15 +470,16 @@ TPrintChoice TUsPrtDlgF::Choice() const {
 
 void TUsPrtDlgF::PrintBtnClick() {
     const TPrintChoice choice = Choice();
+    QPrinter& printer = Printer();
     QPainter painter;
-    if (!Printer->isValid() || !painter.begin(Printer.get())) {
-        const QString name = Printer->outputFileName().isEmpty() ? Printer->printerName()
-                                                                 : Printer->outputFileName();
+    if (!printer.isValid() || !painter.begin(&printer)) {
+        const QString name =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
         throw std::runtime_error(("Der Drucker kann nicht geöffnet werden" +
                                   (name.isEmpty() ? QString() : QStringLiteral(": ") + name))
                                      .toStdString());
     }
-    TPrintout printout(painter, *Printer, choice);
+    TPrintout printout(painter, printer, choice);
     printout.Print(PrintFont);
     if (!painter.end())
         throw std::runtime_error("Der Druckauftrag konnte nicht abgeschlossen werden");

@@ -93,10 +93,10 @@ public:
     QPushButton* PrintersetupBtn;
     QPushButton* PrintBtn;
     QPushButton* OKBtn;
-    QFontDialog* FontDialog;
+    QFontDialog* FontDialog = nullptr;
     // The printer the printout goes to: the system's default until the set-up dialog chooses
-    // another (or a file).
-    std::unique_ptr<QPrinter> Printer;
+    // another (or a file). Made when first asked for: the start-up's instance never prints.
+    QPrinter& Printer();
     std::optional<QFont> PrintFont;
 
     void FormShow();
@@ -110,6 +110,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+
+private:
+    std::unique_ptr<QPrinter> printer_;
 };
 
 // The program's one instance, made with the other long-lived windows (printing opens its own).

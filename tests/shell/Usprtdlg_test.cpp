@@ -44,8 +44,8 @@ protected:
     }
     // Prints through the dialog's button to a PDF and reads it back.
     QList<QStringList> print(TUsPrtDlgF& d) {
-        d.Printer->setOutputFormat(QPrinter::PdfFormat);
-        d.Printer->setOutputFileName(file);
+        d.Printer().setOutputFormat(QPrinter::PdfFormat);
+        d.Printer().setOutputFileName(file);
         TrapExceptions(d.PrintBtn, [&d] { d.PrintBtnClick(); });
         return pdfPages(file);
     }
@@ -207,8 +207,8 @@ TEST_F(Printout, TwoHundredObjectsBreakIntoNumberedPages) {
 
 TEST_F(Printout, PrinterThatCannotBeOpenedReachesTheErrorTrap) {
     TUsPrtDlgF d;
-    d.Printer->setOutputFormat(QPrinter::PdfFormat);
-    d.Printer->setOutputFileName(TestRoot() + "/kein/Ordner/Druck.pdf");
+    d.Printer().setOutputFormat(QPrinter::PdfFormat);
+    d.Printer().setOutputFileName(TestRoot() + "/kein/Ordner/Druck.pdf");
     TrapExceptions(d.PrintBtn, [&d] { d.PrintBtnClick(); });
     ASSERT_EQ(TestPort().Boxes.size(), 1);
     EXPECT_TRUE(TestPort().Boxes[0].text.contains("Der Drucker kann nicht geöffnet werden"));

@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
         TUsPrtDlgF dialog;
         shoot(dialog, folder, QStringLiteral("Usprtdlg"));
         dialog.PrtAktEintrCB->setChecked(false);
-        dialog.Printer->setOutputFormat(QPrinter::PdfFormat);
-        dialog.Printer->setOutputFileName(folder + QStringLiteral("/Druck.pdf"));
+        dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+        dialog.Printer().setOutputFileName(folder + QStringLiteral("/Druck.pdf"));
         dialog.PrintBtnClick();
         check(QFile::exists(folder + QStringLiteral("/Druck.pdf")), QStringLiteral("printout"));
         dialog.hide();
