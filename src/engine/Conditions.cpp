@@ -386,7 +386,7 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
         } else if (b == '|') {
             const uint8_t state = code.Byte(p + 1).value_or(0);
             if (state == StateTest::VerbindungOk) {
-                result = JoinTerm(connective, Services->DialupConnected(), saved);
+                result = JoinTerm(connective, Mail->DialUpConnected(), saved);
                 count = 0;
                 p += 2;
                 continue;

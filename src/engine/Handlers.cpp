@@ -414,7 +414,7 @@ void execSendMail(TIntRun& run, TMacroExec& exec) {
     if (!text || text->isEmpty()) return;
     QString mail = *text;
     mail.replace(QLatin1String("<<"), QString(QChar(7)));
-    run.Macro->QueueMail(mail);
+    run.Mail->QueueMail(mail);
     run.SendPending = true;
 }
 
@@ -431,12 +431,12 @@ void execStartWin(TIntRun& run, TMacroExec& exec) {
 }
 
 void execDialUp(TIntRun& run, TMacroExec& exec) {
-    if (const auto entry = TextOperand(run, exec)) run.Macro->StartDialUp(*entry);
+    if (const auto entry = TextOperand(run, exec)) run.Mail->StartDialUp(*entry);
 }
 
 void execHangUp(TIntRun& run, TMacroExec&) {
-    LogEvent(QStringLiteral("Verbindung zu %1 getrennt").arg(run.Macro->DialUpEntryName()));
-    run.Macro->HangUpDialUp();
+    LogEvent(QStringLiteral("Verbindung zu %1 getrennt").arg(run.Mail->DialUpEntryName()));
+    run.Mail->HangUpDialUp();
 }
 
 void execSpeak(TIntRun& run, TMacroExec& exec) {

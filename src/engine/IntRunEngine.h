@@ -19,6 +19,7 @@
 #include "engine/Decoded.h"
 #include "engine/EngineHooks.h"
 #include "engine/MacroServices.h"
+#include "engine/MailServices.h"
 #include "engine/RunPorts.h"
 #include "engine/Symbols.h"
 #include "link/Frames.h"
@@ -203,8 +204,6 @@ public:
     TDateTime StatusTextTime = 0;
     bool FetchRequested = false;
     bool SendPending = false;
-    bool MailBusy = false;
-    bool MailCommandsPending = false;
     bool SilentSet = false;
     bool DebugHints = false;
     QStringList ChangedNames;
@@ -223,6 +222,8 @@ public:
     TRunShellPort* Shell = DefaultRunShell();
     // Mail, dial-up, speech, audio, PHP, program starts and sounds of the macro statements.
     TMacroServices* Macro = DefaultMacroServices();
+    // Mail and dial-up (SENDEMAIL, HOLEMAIL, the dial-up statements and condition, the mail jobs).
+    TMailServices* Mail = DefaultMailServices();
     // The macro that the receive dispatch queues when a device reports an error (FEHLERBEHANDLUNG);
     // -1 none. Cleared at every run start.
     int32_t ErrorMacroIdx = -1;
@@ -351,10 +352,12 @@ public:
     virtual void CheckTimeSchedules();
     virtual void CheckMacroTimes();
     virtual void RunPresenceSimulation();
-    virtual void CheckMailPolling() {}
-    virtual void ProcessMailCommands() {}
-    virtual void StartSendQueue() {}
-    virtual void StartFetchMails() {}
+    // The mail jobs of the 5-second step (MailJobs.cpp): the schedule of the automatic fetch, the
+    // command lines of accepted mails, and the send and fetch jobs handed to the mail service.
+    virtual void CheckMailPolling();
+    virtual void ProcessMailCommands();
+    virtual void StartSendQueue();
+    virtual void StartFetchMails();
     // The history files beside the project file while the setting "HIST" is on.
     virtual void OpenHistory();
     virtual void CloseHistory();

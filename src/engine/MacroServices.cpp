@@ -12,21 +12,6 @@ void LogMissing(const QString& service, const QString& what) {
 }
 }  // namespace
 
-bool TMacroServices::QueueMail(const QString& mail) {
-    LogMissing(QStringLiteral("Mail-Dienst"), mail.section(QChar(7), 0, 0));
-    return false;
-}
-
-bool TMacroServices::StartDialUp(const QString& entry) {
-    LogMissing(QStringLiteral("DFÜ-Verbindung"), entry);
-    return false;
-}
-
-bool TMacroServices::HangUpDialUp() {
-    LogMissing(QStringLiteral("DFÜ-Verbindung"), QStringLiteral("Trennen"));
-    return false;
-}
-
 bool TMacroServices::Speak(const QString& text) {
     LogMissing(QStringLiteral("Sprachausgabe"), text);
     return false;

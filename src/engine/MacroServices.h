@@ -1,7 +1,7 @@
-// The services that macro statements call beyond the engine itself: mail, dial-up, speech, the
-// audio player, PHP scripts, program starts and sounds. Each is a small interface here; their back
-// ends come with their own windows and libraries. Until one is installed, every call logs one
-// line and reports failure, never success.
+// The services that macro statements call beyond the engine itself: speech, the audio player, PHP
+// scripts, program starts and sounds (mail and dial-up: engine/MailServices.h). Each is a small
+// interface here; their back ends come with their own windows and libraries. Until one is
+// installed, every call logs one line and reports failure, never success.
 #pragma once
 
 #include <QString>
@@ -39,19 +39,6 @@ struct TPhpOutcome {
 class TMacroServices {
 public:
     virtual ~TMacroServices() = default;
-
-    // Mail: one mail as SENDEMAIL builds it (recipient, ",", subject, then the body lines, each
-    // part separated by BEL) joins the send queue. False: no mail service took it.
-    virtual bool QueueMail(const QString& mail);
-
-    // Dial-up: starts dialling the phonebook entry without waiting; hangs up; the entry of the
-    // current connection. False: nothing was dialled or hung up.
-    virtual bool StartDialUp(const QString& entry);
-    virtual bool HangUpDialUp();
-    virtual QString DialUpEntryName() { return {}; }
-    // The names of the phonebook entries that can be dialled, for the dial-up statement dialog;
-    // none until a dial-up service is installed.
-    virtual QStringList DialUpEntries() { return {}; }
 
     // Speech: speaks the text asynchronously. False: the speech output could not be set up;
     // the statement logs that and tries again next time.

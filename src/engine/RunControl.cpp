@@ -118,7 +118,8 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     ResetThermostatTraffic();
 
     // 3. Mail, statistics and the start time of the run.
-    MailCommandsPending = false;
+    // Lines of mails accepted before the run start nothing in it.
+    Mail->TakeMailCommandLines();
     NextFetch = -1;
     ErrorMacroIdx = -1;
     RunStartTime = now;

@@ -181,18 +181,15 @@ void TIntRun::FiveSecondStep(TDateTime now, int second) {
     }
 
     // 6. Mail jobs.
-    if (SendPending && !MailBusy) {
+    if (SendPending && !Mail->MailBusy()) {
         StartSendQueue();
         SendPending = false;
     }
-    if (FetchRequested && !MailBusy) {
+    if (FetchRequested && !Mail->MailBusy()) {
         StartFetchMails();
         FetchRequested = false;
     }
-    if (MailCommandsPending) {
-        MailCommandsPending = false;
-        ProcessMailCommands();
-    }
+    if (Mail->MailCommandsPending()) ProcessMailCommands();
 
     // 7. A status text goes away after it has been seen for more than five seconds.
     ExpireStatusText(now);

@@ -15,12 +15,14 @@
 #include "editing/ObjDef.h"
 #include "editing/RelObj.h"
 #include "editing/TypDef.h"
+#include "engine/EMailCfg.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
 #include "link/IRTrans.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
+#include "shell/EMailCfg.h"
 #include "shell/Eingabe.h"
 #include "shell/Einstell.h"
 #include "shell/Main.h"
@@ -52,6 +54,31 @@ StartMode StartModeOf(const QStringList& arguments) {
 }
 
 namespace {
+// The mail service lives from program start to exit, as its window does.
+std::unique_ptr<TEMailCfg> mailService;
+
+void createMailWindow() {
+    mailService = std::make_unique<TEMailCfg>();
+    mailService->Run = &IntRunF->Engine;
+    IntRunF->Engine.Mail = mailService.get();
+    EMailCfgF = new TEMailCfgF(*mailService, MainF);
+    EinstellHooks.ShowMailConfig = [] {
+        EMailCfgF->show();
+        EMailCfgF->raise();
+        EMailCfgF->activateWindow();
+    };
+    MainHooks.LoadMailData = [] { mailService->LoadMailData(); };
+}
+
+void freeMailWindow() {
+    EinstellHooks.ShowMailConfig = nullptr;
+    MainHooks.LoadMailData = nullptr;
+    delete EMailCfgF;
+    EMailCfgF = nullptr;
+    if (IntRunF) IntRunF->Engine.Mail = DefaultMailServices();
+    mailService.reset();
+}
+
 // The interface windows and the run information, with the main window's entries that open them.
 void createInterfaceWindows() {
     if (!IRTransLink) new TIRTransLink;
@@ -150,6 +177,7 @@ void CreateProgramWindows() {
     }
     MainHooks.StartLanServer = [] { return LanServer && LanServer->StartLanServer(); };
     createInterfaceWindows();
+    createMailWindow();
 }
 
 QTranslator* InstallGermanQtTexts() {
@@ -201,6 +229,7 @@ void InstallSettingsWindow() {
 }
 
 void FreeProgramWindows() {
+    freeMailWindow();
     MainHooks.EditObject = nullptr;
     ModuleSelection.FillObjectList = nullptr;
     EinstellHooks = EinstellWindowHooks{};

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr unsigned kBeepExclamation = 48;
 constexpr uint8_t kStateSent = 2;
 constexpr uint8_t kStateChanged = 3;
 const QString kBadNumber = QStringLiteral("Zahlenwert oder Format ungültig");

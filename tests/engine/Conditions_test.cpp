@@ -182,8 +182,13 @@ TEST_F(ConditionTest, StateTestsOfObjectsAndDevices) {
     EXPECT_EQ(decide("GESCHALTET(Lampe) UND a=1"), 1);
     setup = [&] { lampe->RunActiv = 0; };
     EXPECT_EQ(decide("AKTIVIERT(Lampe)"), 2);
-    setup = [&] { services.dialup = true; };
+    EXPECT_EQ(decide("VERBINDUNGOK"), 2);
+    struct Connected : TMailServices {
+        bool DialUpConnected() override { return true; }
+    } connected;
+    setup = [&] { engine->Mail = &connected; };
     EXPECT_EQ(decide("VERBINDUNGOK"), 1);
+    engine->Mail = DefaultMailServices();
 }
 
 }  // namespace

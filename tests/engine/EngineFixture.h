@@ -24,11 +24,9 @@ struct RecordingServices : TEngineServices {
     QStringList messages;
     QStringList statusTexts;
     int beeps = 0;
-    bool dialup = false;
     void ShowMessage(const QString& text, int) override { messages << text; }
     void ShowStatusText(const QString& text) override { statusTexts << text; }
     void Beep(unsigned) override { ++beeps; }
-    bool DialupConnected() override { return dialup; }
     // Sunrise and sunset at fixed times of day, whatever the date.
     TDateTime sunrise = 0, sunset = 0;
     TDateTime SunTime(int kind, TDateTime) override {

@@ -8,12 +8,14 @@
 
 #include "EngineFixture.h"
 #include "engine/MacroServices.h"
+#include "engine/MailServices.h"
 #include "engine/RunPorts.h"
 #include "link/LinkGlobals.h"
 #include "model/DateTime.h"
 #include "model/Settings.h"
 
-struct RecordingMacroServices : TMacroServices {
+// Mail and dial-up record into the same list, so that a test sees the order of all calls.
+struct RecordingMacroServices : TMacroServices, TMailServices {
     QStringList calls;
     bool succeed = true;
     bool player = false;
@@ -108,6 +110,7 @@ protected:
         for (const QString& l : lines) macro->Pgm << "-" + l;
         compile();
         engine->Macro = &macros;
+        engine->Mail = &macros;
         engine->View = &view;
         engine->Shell = &shell;
         dimmer->ModType = 222;
