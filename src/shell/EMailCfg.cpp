@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QShowEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -81,6 +81,8 @@ TEMailCfgF::TEMailCfgF(TEMailCfg& service, QWidget* owner)
     buttons->addWidget(HelpBtn);
     buttons->addWidget(OKBtn);
     auto* layout = new QVBoxLayout(this);
+    // The window grows when the authentication panel appears instead of squeezing the page.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(PageControl1);
     layout->addLayout(buttons);
     layout->addWidget(StatusPnl);

@@ -254,6 +254,12 @@ private:
     bool unreferenced(const QString& codeName, const QString& caption);
     void sunDisplayClick(QCheckBox* box, bool rise);
     void storeSwitches();
+    // A check box of the general page and the setting it shows and stores.
+    struct SettingSwitch {
+        QCheckBox* box;
+        bool* setting;
+    };
+    std::vector<SettingSwitch> generalSwitches() const;
     void showEditorFont();
     void showCoordinates();
     void chooseFolder(QLineEdit* edit);

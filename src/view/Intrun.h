@@ -226,7 +226,6 @@ private:
     void loadBackground(const TViewInfo& view);
     void updateControl(TPSObj& obj, TObjView& view);
     void showInput(TRunInputRequest request);
-    QPointer<TCommConF> comm_;
     TDebugHook* debuggerBefore_ = nullptr;
     // The run that opened the input dialog and its request; an answer for another run is dropped.
     int runSerial_ = 0;

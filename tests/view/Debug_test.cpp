@@ -95,13 +95,13 @@ protected:
         ASSERT_NE(form.DebugF, nullptr);
     }
     void runMacro() {
-        form.Engine.QueueObjectRun(ObjectList.IndexOf("Schritte"));
-        form.Engine.ProcessRunQueue();
+        form.Engine.Macros->QueueObjectRun(ObjectList.IndexOf("Schritte"));
+        form.Engine.Macros->ProcessRunQueue();
     }
     double counter() {
         double r = 0;
         int32_t i = 0;
-        form.Engine.GetVarValue(SymbolTable.IndexOf("ZAEHLER.ZAEHLER"), r, i);
+        form.Engine.Macros->GetVarValue(SymbolTable.IndexOf("ZAEHLER.ZAEHLER"), r, i);
         return r;
     }
 
