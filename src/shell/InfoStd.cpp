@@ -67,6 +67,11 @@ constexpr TLibraryNotice kNotices[] = {
      "contributors.\n"
      "Verwendet unter der GNU General Public License, Version 3 oder später (GPL-3.0+). "
      "Lizenztext: /usr/share/doc/libespeak-ng1/copyright."},
+    {"libgstreamer-1.0.so",
+     "GStreamer (Wiedergabe des Audio-Players)\n"
+     "Copyright (C) 1999-2023 Erik Walthinsen, Wim Taymans and the GStreamer developers.\n"
+     "Verwendet unter der GNU Lesser General Public License, Version 2.1 oder später "
+     "(LGPL-2.1+). Lizenztext: /usr/share/doc/libgstreamer1.0-0/copyright."},
     {"libphp",
      "PHP\n"
      "This product includes PHP software, freely available from the PHP Group.\n"
