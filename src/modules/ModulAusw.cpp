@@ -24,6 +24,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
+#include "modules/ModuleDialogs.h"
 #include "resources/StringTable.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
@@ -490,8 +491,10 @@ void TModulAuswF::EditModulBtnClick() {
         const int32_t typeCode = module->MID;
         const ModuleDialog dialog = DialogForModuleType(typeCode);
         if (dialog != ModuleDialog::None) {
-            const bool opened = ModuleSelection.OpenModuleDialog &&
-                                ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode);
+            const bool opened =
+                ModuleSelection.OpenModuleDialog
+                    ? ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode)
+                    : OpenModuleDialog(dialog, this, module, typeCode);
             if (!opened)
                 SetStatusText(QString::fromUtf8(kNoDialogYet)
                                   .arg(module->MName, ModuleDialogFamilyText(dialog)));
