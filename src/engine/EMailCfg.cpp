@@ -164,7 +164,7 @@ void TEMailCfg::sendQueuedMail(const QString& entry) {
     if (!mail) return;
     QStringList lines = mail->Lines;
     if (Run)
-        for (QString& line : lines) line = Run->ExpandPlaceholders(line);
+        for (QString& line : lines) line = Run->Control->ExpandPlaceholders(line);
     const QByteArray message =
         BuildMailMessage(MailData.MailAdr, mail->Subject, lines, ToQDateTime(Now()));
     sending_ = true;

@@ -7,21 +7,21 @@
 #include "model/Settings.h"
 #include "resources/StringTable.h"
 
-void TIntRun::CheckMailPolling() {
-    if (MailPollStep(MailData, DayOfWeek(Now()), StepTime, NextFetch)) FetchRequested = true;
+void TRunTick::CheckMailPolling() {
+    if (MailPollStep(MailData, DayOfWeek(Now()), run_.StepTime, NextFetch)) FetchRequested = true;
 }
 
-void TIntRun::StartSendQueue() {
-    Mail->StartSendQueue();
+void TRunTick::StartSendQueue() {
+    run_.Mail->StartSendQueue();
 }
 
-void TIntRun::StartFetchMails() {
-    Mail->StartFetchMails();
+void TRunTick::StartFetchMails() {
+    run_.Mail->StartFetchMails();
 }
 
-void TIntRun::ProcessMailCommands() {
+void TRunTick::ProcessMailCommands() {
     QString collected;
-    for (const QString& line : Mail->TakeMailCommandLines()) {
+    for (const QString& line : run_.Mail->TakeMailCommandLines()) {
         const auto names = MailStartNames(line);
         if (!names) {
             collected += QLatin1Char(' ') + line;
@@ -34,14 +34,14 @@ void TIntRun::ProcessMailCommands() {
             continue;
         }
         for (const QString& name : *names) {
-            const int index = RunObjectList.IndexOf(name);
-            if (index >= 0) QueueObjectRun(index);
+            const int index = run_.RunObjectList.IndexOf(name);
+            if (index >= 0) run_.Macros->QueueObjectRun(index);
         }
     }
     if (collected.isEmpty()) return;
-    const int index = RunObjectList.IndexOf(LoadStr(65051));
-    TPSObj* receiver = RunObject(index);
+    const int index = run_.RunObjectList.IndexOf(LoadStr(65051));
+    TPSObj* receiver = run_.RunObject(index);
     if (!receiver) return;
-    SetVarString(receiver->OwnSym, collected, kNoQueueNoSend);
-    QueueObjectRun(index);
+    run_.Macros->SetVarString(receiver->OwnSym, collected, kNoQueueNoSend);
+    run_.Macros->QueueObjectRun(index);
 }

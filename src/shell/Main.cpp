@@ -49,6 +49,7 @@
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
 #include "view/ViewGlobals.h"
+#include "engine/ValueStore.h"
 
 TMainF* MainF = nullptr;
 MainWindowHooks MainHooks;
@@ -884,7 +885,7 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
         TabKeyPressed = key == Qt::Key_Tab;
         if (key == Qt::Key_Escape && ExeWin.FULL && RunForm()) {
             ExeWin.FULL = false;
-            RunForm()->Engine.View->ToggleFullScreen();
+            RunForm()->ToggleFullScreen();
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         TabKeyPressed = false;
@@ -912,7 +913,7 @@ void TMainF::AppException(const TTrappedException& trapped) {
         if (MainHooks.SaveRestoreValues)
             MainHooks.SaveRestoreValues(mode, names);
         else if (run)
-            run->Engine.SaveRestoreValues(mode, names);
+            SaveRestoreValues(run->Engine, mode, names);
     };
     saveRestore(-1, QStringLiteral("*ALLV"));
     {
@@ -966,7 +967,7 @@ void TMainF::closeEvent(QCloseEvent* event) {
         return;
     }
     // Thermostat data still waiting to be sent would be lost without a word.
-    if (ExecRunning && RunForm() && !RunForm()->Engine.ConfirmEndWithThermostatData()) {
+    if (ExecRunning && RunForm() && !RunForm()->Engine.Control->ConfirmEndWithThermostatData()) {
         event->ignore();
         return;
     }

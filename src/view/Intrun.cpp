@@ -88,33 +88,27 @@ bool TIntRunF::event(QEvent* e) {
 }
 
 void TIntRunF::AttachTransport(TCommConF* comm) {
-    if (comm_) disconnect(comm_, nullptr, this, nullptr);
-    comm_ = comm;
-    Engine.Comm = comm;
-    if (!comm) return;
-    connect(comm, &TCommConF::FtdiData, this, [this] {
-        if (ExecRunning) Engine.RefreshNow();
-    });
+    Engine.AttachTransport(comm);
 }
 
 int16_t TIntRunF::StartExecution(TCompileErrorRecord& error) {
     setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
     const bool resuming = Engine.Paused && !Engine.EndRequested;
-    const int16_t result = Engine.StartExecution(error);
+    const int16_t result = Engine.Control->StartExecution(error);
     if (result == kStartRunning && !resuming && !EinstData.AUTOVIEW) show();
     return result;
 }
 
 void TIntRunF::Pause() {
-    Engine.PauseExecution();
+    Engine.Control->PauseExecution();
 }
 
 bool TIntRunF::QueryEndExecution() {
-    return Engine.QueryEndExecution();
+    return Engine.Control->QueryEndExecution();
 }
 
 bool TIntRunF::StopExecution() {
-    return Engine.StopExecution();
+    return Engine.Control->StopExecution();
 }
 
 void TIntRunF::ShowStatusText(const QString& text) {

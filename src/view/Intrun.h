@@ -220,7 +220,6 @@ private:
     void loadBackground(const TViewInfo& view);
     void updateControl(TPSObj& obj, TObjView& view);
     void showInput(TRunInputRequest request);
-    QPointer<TCommConF> comm_;
     // The run that opened the input dialog and its request; an answer for another run is dropped.
     int runSerial_ = 0;
     int inputSerial_ = -1;

@@ -91,13 +91,13 @@ protected:
                     SymbolTable.Objects(h->OwnSym));
             }
         }
-        engine->PrepareRunState();
+        engine->Macros->PrepareRunState();
     }
     void run(const QString& name) {
-        engine->RunMacro(ObjectList.Objects(ObjectList.IndexOf(name)));
+        engine->Macros->RunMacro(ObjectList.Objects(ObjectList.IndexOf(name)));
     }
     int sym(const QString& name) const { return SymbolTable.IndexOf(name); }
-    QString text(const QString& name) { return engine->GetVarText(sym(name)); }
+    QString text(const QString& name) { return engine->Macros->GetVarText(sym(name)); }
     TPSObj* obj(const QString& name) { return ObjectList.Objects(ObjectList.IndexOf(name)).Get(); }
 
     std::unique_ptr<TIntRun> engine;

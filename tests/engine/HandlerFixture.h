@@ -118,15 +118,15 @@ protected:
     }
     void runM() { run("M"); }
     void setText(const char* var, const QString& value) {
-        engine->SetVarString(sym(QString("M.") + var), value);
+        engine->Macros->SetVarString(sym(QString("M.") + var), value);
     }
     void setNumber(const QString& name, double v) {
-        engine->SetVarValue(sym(name), RoundToInt32(v), v, kNoQueueNoSend);
+        engine->Macros->SetVarValue(sym(name), RoundToInt32(v), v, kNoQueueNoSend);
     }
     int intOf(const QString& name) {
         double r = 0;
         int32_t i = 0;
-        engine->GetVarValue(sym(name), r, i);
+        engine->Macros->GetVarValue(sym(name), r, i);
         return i;
     }
     void advance(double ms) { SetFixedNow(Now() + ms / kMSecsPerDay); }

@@ -17,6 +17,7 @@
 #include "link/comm32ps.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(SerialConverter, FramesWholeSplitDamagedAndNoisy) {
     for (const char* len : {"01", "FE"}) {
         user.beeps.clear();
         ASSERT_EQ(receive(QStringLiteral("send 81 %1 04").arg(len), t), -1);
-        EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepError});
+        EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepHand});
     }
     ASSERT_EQ(receive(clean, t), 11);
     // A frame whose end never comes is given up after 3.456 s of silence.
@@ -199,7 +200,7 @@ TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {
     user.beeps.clear();
     EXPECT_FALSE(comm->ReadEeprom(0, 16, 1, bytes));
     ResetClock();
-    EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kLinkBeepError), 3);
+    EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kBeepHand), 3);
 }
 
 // The converter unplugged during use (its end of the line closed): the port is closed once with one
@@ -266,7 +267,7 @@ TEST(ComPortNames, MapToDevices) {
     TCommConF comm;
     EXPECT_LT(comm.OpenCom("/dev/ttyDoesNotExist9"), 0);
     EXPECT_FALSE(ComActive);
-    EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepDefault});
+    EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepDefault});
     SetLinkUser(nullptr);
 }
 

@@ -163,12 +163,12 @@ protected:
         build({"n:=1"});
         engine->Mail = &waiting;
         waiting.lines = lines;
-        engine->RunQueue.clear();
-        engine->ProcessMailCommands();
+        engine->Macros->RunQueue.clear();
+        engine->Tick->ProcessMailCommands();
     }
     QStringList queued() {
         QStringList names;
-        for (int16_t i : engine->RunQueue) names << engine->RunObject(i)->ObjName;
+        for (int16_t i : engine->Macros->RunQueue) names << engine->RunObject(i)->ObjName;
         return names;
     }
     WaitingLines waiting;
@@ -179,7 +179,7 @@ TEST_F(MailCommandTest, StartLinesQueueMacrosAndTheRestGoesToMailEmpfang) {
     MailData.SndAdrOK = "chef@example.org";
     process({"Starte: Lampe, Dimmer1", "hallo", "Starte: Unbekannt"});
     EXPECT_EQ(queued(), QStringList({"Lampe", "Dimmer1", "MailEmpfang"}));
-    EXPECT_EQ(engine->GetVarText(receiver->OwnSym), " hallo");
+    EXPECT_EQ(engine->Macros->GetVarText(receiver->OwnSym), " hallo");
 }
 
 TEST_F(MailCommandTest, WithoutAFixedSenderStartLinesOnlyLog) {

@@ -65,8 +65,8 @@ protected:
         service->Run = engine.get();
         setText("t", text);
         runM();
-        ASSERT_TRUE(engine->SendPending);
-        engine->StartSendQueue();
+        ASSERT_TRUE(engine->Tick->SendPending);
+        engine->Tick->StartSendQueue();
     }
     bool idle() { return !service->MailBusy() && !service->SmtpConnected; }
 
