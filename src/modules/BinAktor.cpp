@@ -21,6 +21,7 @@
 #include "editing/ObjDefPages.h"
 #include "link/CommCon.h"
 #include "model/Catalogue.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -53,7 +54,7 @@ bool isDimmer(int32_t t) {
     return t >= 221 && t <= 230;
 }
 bool isShutter(int32_t t) {
-    return t == 251 || t == 252;
+    return t == DeviceCode::AwningShutterControl || t == DeviceCode::ShutterControl;
 }
 
 QStringList onOff() {
@@ -62,8 +63,8 @@ QStringList onOff() {
 
 // The address kind a type's device address is shown and stored in.
 int addressKindOf(int32_t t) {
-    if (t == 301) return kAddrThermostat;
-    if (t == 565) return kAddrDashed;
+    if (IsRoomController(t)) return kAddrThermostat;
+    if (t == DeviceCode::ResidualCurrentBreaker) return kAddrDashed;
     return kAddrRz64;
 }
 
@@ -80,32 +81,34 @@ TActorTypeSetup ActorTypeSetup(int32_t t) {
         case 239:
             s.ValueHeading = QStringLiteral("ein/aus");
             s.Values = onOff();
+            s.Channels = s.ModuleName = false;
             break;
         case 205:
             s.ValueHeading = QStringLiteral("ein/aus");
             s.Values = onOff();
-            s.Channels = true;
             s.ChannelPanel = true;
             break;
         case 217:
         case 218:
-            s.Channels = true;
             s.TimerTable = false;
             break;
-        case 251:
-        case 252:
+        case DeviceCode::AwningShutterControl:
+        case DeviceCode::ShutterControl:
+            s.Channels = s.ModuleName = false;
             s.ValueHeading = QStringLiteral("Wert");
             s.Values = {QStringLiteral(" öffnen"), QStringLiteral(" schliessen")};
             s.ThreeColumns = true;
             s.ShutterTimes = true;
             break;
-        case 301:
+        case DeviceCode::RoomController:
             s.ValueHeading = QStringLiteral("Wert");
             s.Values = RoomControllerValues();
+            s.Channels = s.ModuleName = false;
             s.ThreeColumns = true;
             s.RoomController = true;
             break;
-        case 711:
+        case DeviceCode::AlarmDialer:
+            s.Channels = false;
             s.AlarmDialer = true;
             s.TimerTable = false;
             break;
@@ -116,6 +119,7 @@ TActorTypeSetup ActorTypeSetup(int32_t t) {
                 for (int step = 1; step <= 16; ++step)
                     s.Values << QStringLiteral("Stufe%1").arg(step);
                 s.Values << QStringLiteral("an");
+                s.Channels = s.ModuleName = false;
                 s.Dimmer = true;
             }
     }
@@ -237,7 +241,8 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     modul->addLayout(modelRow);
     modul->addWidget(ModulPictPnl, 0, Qt::AlignHCenter);
     modul->addWidget(ChannelPnl);
-    modul->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), ModulPnl));
+    modNamLb_ = new QLabel(QStringLiteral("Modul - Bezeichnung"), ModulPnl);
+    modul->addWidget(modNamLb_);
     modul->addWidget(ModNamEdt);
     modul->addWidget(RolloPnl);
     modul->addStretch();
@@ -252,6 +257,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
 
     // The device part.
     Panel1 = panel(this, "Panel1");
+    Panel1->setMinimumWidth(300);  // also without the symbol part
     AdresseEdt = named(new TZBKSpezInp(Panel1), "AdresseEdt");
     AdrBit8SE = named(new QSpinBox(Panel1), "AdrBit8SE");
     AdrBit8SE->setRange(1, 255);
@@ -311,6 +317,10 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     DelBtn = TimePage->DelBtn;
     DelAllBtn = TimePage->DelAllBtn;
     SteGrid->setMinimumHeight(180);
+    // The four columns side by side without scrolling.
+    int gridWidth = 24;
+    for (int c = 0; c < SteGrid->columnCount(); ++c) gridWidth += SteGrid->columnWidth(c);
+    SteGrid->setMinimumWidth(gridWidth);
 
     MakroBtn = named(new QPushButton(QStringLiteral("Makro"), this), "MakroBtn");
     MakroBtn->setToolTip(QStringLiteral(
@@ -391,9 +401,12 @@ void TBinAktorF::SetupForType(bool readOnly, int32_t typeCode) {
 
     const TActorTypeSetup s = ActorTypeSetup(typeCode);
     alarmDialer_ = s.AlarmDialer;
-    AdresseEdt->Setup(typeCode == 301 ? 3 : 1, typeCode == 301 ? 3 : 1, this);
+    const int addressInput = IsRoomController(typeCode) ? 3 : 1;
+    AdresseEdt->Setup(static_cast<short>(addressInput), static_cast<unsigned char>(addressInput),
+                      this);
     ChannelPnl->setVisible(s.Channels);
-    ModNamEdt->setVisible(s.Channels);
+    ModNamEdt->setVisible(s.ModuleName);
+    modNamLb_->setVisible(s.ModuleName);
     if (s.Channels) {
         const QSignalBlocker quiet(AktChannelSE);
         AktChannelSE->setRange(1, std::max(1, channelCount()));
@@ -466,7 +479,7 @@ void TBinAktorF::LoadData() {
         DimmerDarstRG->SetItemIndex(o->RGBoxI);
     }
     if (s.ShutterTimes) LoadShutterTimes();
-    if (d->DID == 711) AdrBit8SE->setValue(std::max<int>(1, d->DAdr.Bytes[0]));
+    if (d->DID == DeviceCode::AlarmDialer) AdrBit8SE->setValue(std::max<int>(1, d->DAdr.Bytes[0]));
     SelectLanIndex(LANIdxCB, d->DAdr.Type);
     Memo1->setPlainText(o->Noti.join(u'\n'));
     if (o->OZustInfo.isEmpty() || !LoadPictureCode(GetKeyValue("1B:", o->OZustInfo), Image2))
@@ -556,12 +569,12 @@ void TBinAktorF::StoreData() {
         StoreStateRunTime();
         d->DAdrT = 3;
         parse(kAddrRz64);
-    } else if (t == 301) {
+    } else if (IsRoomController(t)) {
         d->DAdrT = 6;
         parse(kAddrThermostat);
-    } else if (t == 565) {
+    } else if (t == DeviceCode::ResidualCurrentBreaker) {
         // The disconnector's address is its own.
-    } else if (t == 711) {
+    } else if (t == DeviceCode::AlarmDialer) {
         d->DAdrT = 99;
         d->DAdr.Count = 1;
         d->DAdr.Bytes = {static_cast<uint8_t>(AdrBit8SE->value()), 0, 0, 0};
@@ -644,7 +657,7 @@ void TBinAktorF::ObjNamEdtExit() {
 void TBinAktorF::AdresseEdtExit() {
     const TDevice* d = device();
     if (!d) return;
-    const bool rc = d->DID == 301;
+    const bool rc = IsRoomController(d->DID);
     const std::optional<TDeviceAddress> a =
         ParseDeviceAddress(rc ? kAddrThermostat : kAddrRz64, kTargetRadio, AdresseEdt->Text());
     if (a && a->Count > 0) WarnAddressInUse(*a, d->Handle);

@@ -35,7 +35,8 @@ class TZBKSpezInp;
 struct TActorTypeSetup {
     QString ValueHeading;       // empty: unchanged ("Wert")
     QStringList Values;         // the value list; shutters add their state texts
-    bool Channels = false;      // the channel box is shown (several channels)
+    bool Channels = true;       // the channel box is shown
+    bool ModuleName = true;     // the module-name field is shown
     bool ChannelPanel = false;  // the four-channel picture panel
     bool TimerTable = true;
     bool ThreeColumns = false;  // no duration column
@@ -158,6 +159,7 @@ private:
     void applyProtection();
     int channelCount() const;
 
+    QLabel* modNamLb_ = nullptr;  // the caption of `ModNamEdt`, hidden with it
     int devIndex_ = 0;
     int channel_ = -1;
     PPSObj obj_;

@@ -187,7 +187,8 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
     modelRow->addWidget(new QLabel(QStringLiteral("Modul"), ModulPnl));
     modelRow->addWidget(ModTypLb);
     modul->addLayout(modelRow);
-    modul->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), ModulPnl));
+    modNamLb_ = new QLabel(QStringLiteral("Modul - Bezeichnung"), ModulPnl);
+    modul->addWidget(modNamLb_);
     modul->addWidget(ModNamEdt);
     modul->addWidget(ModulPictPnl, 0, Qt::AlignHCenter);
     modul->addWidget(ChannelModeCB);
@@ -232,8 +233,10 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
                      {62, 87, 92}, 1),
         "SteGrid");
     SteGrid->verticalHeader()->setDefaultSectionSize(18);
-    SteGrid->setMinimumWidth(62 + 87 + 112 + 20);
+    // Wide enough for the heading "Tastenpaar" and a grouped address in this platform's font.
+    SteGrid->setColumnWidth(0, 80);
     SteGrid->setColumnWidth(kColumnAddress, 112);
+    SteGrid->setMinimumWidth(80 + 87 + 112 + 24);
     AdrInp = named(new TZBKSpezInp(SteGrid->viewport()), "AdrInp");
     AdrInp->hide();
 
@@ -389,8 +392,14 @@ void TBinSensorF::SetupForType(bool readOnly, int32_t typeCode) {
         LoadModulePicture();
     }
     ChannelModeCB->setVisible(model && model->Box);
-    if (model && model->HideModuleName) ModNamEdt->hide();
+    if (model && model->HideModuleName) {
+        ModNamEdt->hide();
+        modNamLb_->hide();
+    }
 
+    // The rows with their "Adresse" and "Makro" cells first: checking the box below stores the
+    // first channel from its row.
+    LabelChannelGrid();
     channel_ = 0;
     LoadData();
     previous_ = -1;

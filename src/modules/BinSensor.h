@@ -147,6 +147,7 @@ private:
     void applyProtection();
     void gridCellChosen(int gridRow, int gridColumn);
 
+    QLabel* modNamLb_ = nullptr;  // the caption of `ModNamEdt`, hidden with it
     int channel_ = 0;
     int selected_ = 0;
     int previous_ = -1;

@@ -1,7 +1,9 @@
 // The actor module dialog: its type table, load and store of each kind of actor, the shutter run
 // times, the channel picture panel, and "Einstellen" against the converter simulator.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -9,12 +11,15 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
 #include "model/StartupDefs.h"
 #include "modules/BinAktor.h"
+#include "modules/BinSensor.h"
+#include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
 #include "view/ExtCtrlObj.h"
 #include "view/ExtInpEdt.h"
@@ -55,6 +60,9 @@ TEST(ActorTypes, EachFamilyGetsItsValueListAndParts) {
         EXPECT_EQ(s.AlarmDialer, c.alarm) << c.code;
     }
     EXPECT_EQ(ActorTypeSetup(221).Values[1], "Stufe1");
+    // The module name is edited where the module has one beside its objects' names.
+    for (int32_t code : {205, 218, 711, 203}) EXPECT_TRUE(ActorTypeSetup(code).ModuleName) << code;
+    for (int32_t code : {201, 224, 252, 301}) EXPECT_FALSE(ActorTypeSetup(code).ModuleName) << code;
 }
 
 TEST(ActorTypes, ShutterRunTimesAreAddedWhereMissing) {
@@ -240,6 +248,95 @@ TEST_F(ActorDialog, TheCloseBoxLeavesTheShownChannelAlone) {
     EXPECT_EQ(channelDevice(0).DOrt, "Bad");
     EXPECT_EQ(channelDevice(1).DOrt, "");
     EXPECT_FALSE(ProjectChanged);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorDialog, BearbeitenOpensTheDialogOfTheModulesKind) {
+    ModuleSelection = {};
+    AddCatalogModule(FindModuleRow(201), "Licht");
+    AddCatalogModule(FindModuleRow(402), "Wand");
+    TModulAuswF window;
+    window.show();
+    window.FillModulbox();
+    QStringList opened;
+    auto open = [&](const QString& name) {
+        window.Modulbox->setCurrentItem(window.Modulbox->findItems(name, Qt::MatchExactly)[0]);
+        QTest::mouseClick(window.EditModulBtn, Qt::LeftButton);
+    };
+    OnModal<TBinAktorF>([&](TBinAktorF& d) {
+        opened << d.windowTitle() + ": " + d.ModNamEdt->text();
+        d.reject();
+    });
+    open("Licht");
+    OnModal<TBinSensorF>([&](TBinSensorF& d) {
+        opened << d.windowTitle() + ": " + d.ModNamEdt->text();
+        d.reject();
+    });
+    open("Wand");
+    EXPECT_EQ(opened, (QStringList{"RZ64 Empfänger: Licht", "RZ64 Sender: Wand"}));
+    EXPECT_TRUE(TestPort().StatusTexts.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every actor and sender of the catalogue opens in its dialog and closes with "&Schliessen"
+// leaving its names and addresses as they were.
+TEST_F(ActorDialog, EveryCatalogueModuleOfBothFamiliesRoundTripsThroughItsDialog) {
+    int opened = 0;
+    for (int row = 0; row < static_cast<int>(ModuleTable.size()); ++row) {
+        const int32_t code = ModuleTable[row].TypeCode;
+        const ModuleDialog kind = DialogForModuleType(code);
+        if (kind != ModuleDialog::Actor && kind != ModuleDialog::Sender) continue;
+        if (FindModuleRow(code) != row) continue;  // one module per type code
+        const PPSModul m = AddCatalogModule(row, QStringLiteral("M%1").arg(row));
+        ASSERT_TRUE(m.Alive()) << code;
+        QList<TDeviceAddress> before;
+        QStringList names;
+        for (const PDevice& d : m->Devices) {
+            before << d->DAdr;
+            names << d->ObjHandle->ObjName;
+        }
+        if (kind == ModuleDialog::Actor) {
+            TBinAktorF f;
+            f.Module = m;
+            f.SetupForType(false, code);
+            f.OKBtn->click();
+        } else {
+            TBinSensorF f;
+            f.Module = m;
+            f.SetupForType(false, code);
+            const TSenderModel* model = FindSenderModel(code);
+            ASSERT_NE(model, nullptr) << code;
+            EXPECT_EQ(f.ActionPanel != nullptr, model->Panel != nullptr) << code;
+            EXPECT_EQ(f.ModulPictPnl->isHidden(), !model->Picture) << code;
+            EXPECT_EQ(f.ChannelModeCB->isHidden(), !model->Box) << code;
+            f.OKBtn->click();
+        }
+        for (int c = 0; c < m->Devices.size(); ++c) {
+            const TDevice& d = *m->Devices[c];
+            EXPECT_EQ(d.ObjHandle->ObjName, names[c]) << code;
+            EXPECT_EQ(d.DNam, names[c]) << code;
+            if (code == 711) {
+                // The dialer's one address byte is 1 to 255, on the local interface.
+                EXPECT_EQ(d.DAdr.Type, 4);
+                EXPECT_EQ(d.DAdr.Count, 1);
+                EXPECT_EQ(d.DAdr.Bytes[0], std::max<uint8_t>(1, before[c].Bytes[0]));
+                continue;
+            }
+            // What a dialog shows of a channel it stores back unchanged.
+            EXPECT_EQ(d.DAdr.Type, before[c].Type) << code << " channel " << c;
+            EXPECT_EQ(d.DAdr.Count, before[c].Count) << code << " channel " << c;
+            EXPECT_EQ(d.DAdr.Bytes, before[c].Bytes) << code << " channel " << c;
+        }
+        EXPECT_TRUE(boxes().isEmpty()) << code << ": " << boxes().join('|').toStdString();
+        ++opened;
+    }
+    EXPECT_GT(opened, 20);
 }
 
 }  // namespace

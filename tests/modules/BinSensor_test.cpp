@@ -65,10 +65,14 @@ TEST(SenderGrid, PanelKeysAndChannelsBothWays) {
         QList<int> lit;
     };
     const Case cases[] = {
-        {404, false, 13, 3, {3, 13}}, {404, false, 1013, 3, {3, 13}},  // a long press selects the
-                                                                       // same channel
-        {404, true, 13, 13, {13}},    {402, false, 3, 1, {1, 3}},     {409, false, 3, 1, {2, 3}},
-        {410, false, 0, 0, {0, 1}},   {410, true, 2, 2, {2}},
+        {404, false, 13, 3, {3, 13}},
+        {404, false, 1013, 3, {3, 13}},  // a long press selects the
+                                         // same channel
+        {404, true, 13, 13, {13}},
+        {402, false, 3, 1, {1, 3}},
+        {409, false, 3, 1, {2, 3}},
+        {410, false, 0, 0, {0, 1}},
+        {410, true, 2, 2, {2}},
     };
     for (const Case& c : cases) {
         const int keys = FindSenderModel(c.code)->Keys;

@@ -120,3 +120,19 @@ TEST_F(SenderOnConverter, ALearntKeyWithAChosenMacroSwitchesTheActorInARun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SenderOnConverter, ALearntAddressInUseIsWarnedAboutAndStillShown) {
+    bound("Alt", "Licht", 'U', 402, {0x12, 0x34, 0x56, 0}, 2)->DevHandle->DNam = "Alt";
+    const PPSModul m = AddCatalogModule(FindModuleRow(402), "Wand");
+    TBinSensorF f;
+    f.Module = m;
+    f.SetupForType(false, 402);
+    QTimer::singleShot(300, [this] { simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17})); });
+    f.RecAdrBtn->click();
+    EXPECT_EQ(boxes, QStringList{"Diese Adresse wurde schon an Alt vergeben"});
+    EXPECT_EQ(f.SteGrid->item(0, 2)->text(), "1213 1421-2223");
+}
+
+}  // namespace

@@ -113,10 +113,12 @@ TEST_F(LearnOnConverter, TheWaitStaysUntilTheButtonAndCountsOnlyTheExpectedInter
     wait->Device = d;
     wait->ExpectedSource = kTargetLanRadio + 2;  // learning through LAN unit 2
     bool stillOpen = false;
-    QTimer::singleShot(100, [this] { simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17})); });
-    QTimer::singleShot(900, [&] {
-        stillOpen = wait->isVisible();
-        wait->OKBtn->click();
+    QTimer::singleShot(100, [&] {
+        simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+        QTimer::singleShot(800, [&] {
+            stillOpen = wait->isVisible();
+            wait->OKBtn->click();
+        });
     });
     wait->exec();
     EXPECT_TRUE(stillOpen);
@@ -131,10 +133,13 @@ TEST_F(LearnOnConverter, TheWaitStaysUntilTheButtonAndCountsOnlyTheExpectedInter
 TEST_F(LearnOnConverter, TheTitleBarCloseShowsTheWaitAgainAndTheButtonEndsIt) {
     const PDevice d = device(410);
     bool shownAgain = false;
-    QTimer::singleShot(200, [] { IOHdwF->close(); });
-    QTimer::singleShot(600, [&] {
-        shownAgain = IOHdwF->isVisible();
-        IOHdwF->OKBtn->click();
+    QTimer::singleShot(200, [&] {
+        IOHdwF->close();
+        // Looked at once the wait runs again.
+        QTimer::singleShot(300, [&] {
+            shownAgain = IOHdwF->isVisible();
+            IOHdwF->OKBtn->click();
+        });
     });
     EXPECT_FALSE(LearnDeviceAddress({d, "Warte", 0, 2, true}).has_value());
     EXPECT_TRUE(shownAgain);

@@ -3,6 +3,7 @@
 // folder given as the first argument, so that captions, labels and buttons can be looked at.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
 #include <QTest>
 #include <cstdio>
