@@ -30,6 +30,7 @@
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
 #include "view/AnwSim.h"
+#include "view/AudioPlayer.h"
 #include "view/CommCon.h"
 #include "view/CommK8055.h"
 #include "view/HdwInterf.h"
@@ -38,6 +39,7 @@
 #include "view/MsgList.h"
 #include "view/ShowInfo.h"
 #include "view/ShowMes.h"
+#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 StartMode StartModeOf(const QStringList& arguments) {
@@ -115,6 +117,13 @@ void createInterfaceWindows() {
     MainHooks.RefreshInterfaceDialog = [] {
         if (HdwInterfF) HdwInterfF->UpdateRunState();
     };
+    // The audio player: made once by its (hidden) entry or a macro, kept, freed at exit.
+    QObject::connect(MainF->AudioPlayerMn, &QAction::triggered, MainF, [] {
+        TAudioPlayerF* player = EnsureAudioPlayerF();
+        player->show();
+        player->raise();
+    });
+    MainHooks.CloseAudioPlayer = [] { FreeAudioPlayerF(); };
 }
 
 void freeInterfaceWindows() {
@@ -123,6 +132,9 @@ void freeInterfaceWindows() {
     MainHooks.UpdateRunInfo = nullptr;
     MainHooks.CloseRunInfo = nullptr;
     MainHooks.RefreshInterfaceDialog = nullptr;
+    MainHooks.CloseAudioPlayer = nullptr;
+    FreeAudioPlayerF();
+    FreeSpeechDefF();
     delete HdwInterfF;
     HdwInterfF = nullptr;
     delete ShowInfoF;
