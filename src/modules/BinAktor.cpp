@@ -32,6 +32,7 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "modules/IOHdw.h"
+#include "modules/ModulAusw.h"
 #include "modules/ModuleDialogs.h"
 #include "view/ActionPanels.h"
 #include "view/ClockInpE.h"
@@ -781,7 +782,7 @@ void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {
         if (wParam == 1 && code + 1 <= AktChannelSE->maximum()) AktChannelSE->setValue(code + 1);
         return;
     }
-    const QString text = InputReportText(message, lParam);
+    const QString text = ControlReportText(message, lParam);
     if (text.isEmpty())
         StatusBar->clearMessage();
     else

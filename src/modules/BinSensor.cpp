@@ -31,6 +31,7 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "modules/IOHdw.h"
+#include "modules/ModulAusw.h"
 #include "modules/ModuleDialogs.h"
 #include "view/ActionPanels.h"
 #include "view/CellGrid.h"
@@ -764,7 +765,7 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
         return;
     }
     if (message == WM_ADDRINPUTCHECK && wParam != 1) return;
-    const QString text = InputReportText(message, lParam);
+    const QString text = ControlReportText(message, lParam);
     if (text.isEmpty())
         StatusBar->clearMessage();
     else

@@ -124,6 +124,7 @@ public Q_SLOTS:
     void EditModulBtnClick();
     void DelModulBtnClick();
     void DelAllModulBtnClick();
+    void BSHBtnClick();
     void HelpBtnClick();
 
 protected:
