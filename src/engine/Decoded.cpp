@@ -252,8 +252,8 @@ private:
             // type it was looked up in (an object's state takes its names from the object).
             const auto& state = std::get<TVarUser>(symbols_.Objects(*target));
             in.op = DecodedOp::AssignConst;
-            in.value = TypeStateIndex(state.TypeName,
-                                      std::get<TVarStr>(symbols_.Objects(*source)).Value);
+            in.value =
+                TypeStateIndex(state.TypeName, std::get<TVarStr>(symbols_.Objects(*source)).Value);
             in.source = static_cast<uint16_t>(out_.typeNames.size());
             out_.typeNames.push_back(state.TypeName);
             in.next = out_.NextFrom(StepToStatement(src + 3));

@@ -32,8 +32,8 @@ int64_t floorDiv(int64_t a, int64_t b) {
 // next second on. Per thread, so that no reader waits for another.
 struct LocalSecond {
     int64_t second = std::numeric_limits<int64_t>::min();
-    double day = 0;        // days since 1899-12-30
-    int64_t msOfDay = 0;   // at the start of the second
+    double day = 0;       // days since 1899-12-30
+    int64_t msOfDay = 0;  // at the start of the second
 };
 thread_local LocalSecond localSecond;
 

@@ -169,8 +169,8 @@ public:
                 lines << (pick(0, 3) && labels == 0 ? "Makro ausführen Helfer" : "VERLASSEN");
             } else if (what < 18) {
                 // Texts joined and copied, times copied, states set by name.
-                static const char* other[] = {"s:=s+\"x\"", "u:=v",       "z:=aus",
-                                              "z:=an",        "s:=Spur+\"y\"", "Spur:=s"};
+                static const char* other[] = {"s:=s+\"x\"", "u:=v",          "z:=aus",
+                                              "z:=an",      "s:=Spur+\"y\"", "Spur:=s"};
                 lines << other[pick(0, 5)];
             } else {
                 lines << QString(pick(0, 1) ? "Lampe einschalten" : "Lampe ausschalten");
@@ -210,11 +210,10 @@ private:
     }
     // Mostly numbers and states, now and then times, times and dates written as text, or texts.
     QString comparand() {
-        static const char* times[] = {"u",        "v",        "d",
-                                      "UHRZEIT",  "DATUM",    "ZEIT",
-                                      "UHRZEIT5", "\"08:00:00\"", "\"01.03.24\"",
-                                      "\"\"",     "s",        "Spur"};
-        return pick(0, 3) == 0 ? QString(times[pick(0, 11)]) : operand();
+        static const char* times[] = {"u", "v", "d", "UHRZEIT", "DATUM", "ZEIT", "UHRZEIT5"};
+        static const char* texts[] = {"\"08:00:00\"", "\"01.03.24\"", "\"\"", "s", "Spur"};
+        if (pick(0, 3) != 0) return operand();
+        return pick(0, 2) ? QString(times[pick(0, 6)]) : QString(texts[pick(0, 4)]);
     }
     QString condition() {
         static const char* ops[] = {"=", "<", ">", "<>", "<=", ">=", "=#", "=+"};
