@@ -7,6 +7,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/History.h"
 #include "engine/IRCodes.h"
+#include "engine/InitPHP.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Tokens.h"
 #include "link/CommCon.h"
@@ -595,4 +596,14 @@ void TRunControl::CloseHistory() {
     CloseHistoryFile(*historyFile_);
     if (run_.History == historyFile_.get()) run_.History = historyBefore_;
     historyFile_.reset();
+}
+
+// PHP --------------------------------------------------------------------------------------------
+
+int TRunControl::LoadPhpLibrary() {
+    return ::LoadPhpLibrary();
+}
+
+void TRunControl::FreePhpLibrary() {
+    ::FreePhpLibrary();
 }

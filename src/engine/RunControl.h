@@ -70,8 +70,9 @@ public:
     // The history files beside the project file while the setting "HIST" is on.
     virtual void OpenHistory();
     virtual void CloseHistory();
-    virtual int LoadPhpLibrary() { return -1; }
-    virtual void FreePhpLibrary() {}
+    // The PHP host for the run's scripts (engine/InitPHP.h).
+    virtual int LoadPhpLibrary();
+    virtual void FreePhpLibrary();
     // The K8055 boards: opened at run start (true when at least one is configured), closed at
     // the end.
     virtual bool OpenK8055Boards() { return false; }

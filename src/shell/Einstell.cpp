@@ -50,6 +50,7 @@
 #include "view/Intrun.h"
 #include "view/MakroTimes.h"
 #include "view/Pictures.h"
+#include "view/SpeechDef.h"
 
 EinstellWindowHooks EinstellHooks;
 TEinstellF* EinstellF = nullptr;
@@ -1364,10 +1365,15 @@ void TEinstellF::FontBtnClick() {
 }
 
 void TEinstellF::DefSpeechBtnClick() {
-    if (!EinstellHooks.ShowSpeechSettings || !EinstellHooks.ShowSpeechSettings(this))
+    TSpeechDefF* speech = EnsureSpeechDefF(this);
+    if (!speech) {
         ShowErrorBox(QStringLiteral(
             "Fehler bei der Initialisierung der Sprachausgabe\rüberprüfen Sie ob die nötigen "
             "Dateien in Ihrem Betriebssystem installiert sind"));
+        return;
+    }
+    speech->show();
+    speech->raise();
 }
 
 void TEinstellF::AnwSimBtnClick() {

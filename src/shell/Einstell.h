@@ -41,8 +41,6 @@ struct EinstellWindowHooks {
     // The view editor on one view; modal.
     std::function<void(QWidget* owner, const QString& viewName)> EditView;
     std::function<void()> ShowMailConfig;
-    // The speech settings window, shown non-modally; false when speech output cannot start.
-    std::function<bool(QWidget* owner)> ShowSpeechSettings;
 };
 extern EinstellWindowHooks EinstellHooks;
 

@@ -48,6 +48,7 @@
 #include "view/Intrun.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
+#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 #include "engine/ValueStore.h"
 
@@ -164,7 +165,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
                          void (TMainF::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        // Entries without a handler here are connected where their window is made.
+        if (handler) connect(a, &QAction::triggered, this, handler);
         return a;
     };
     QMenuBar* bar = menuBar();
@@ -767,6 +769,10 @@ void TMainF::UpdateRunInfo() {
 
 void TMainF::CloseRunInfo() {
     if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
+}
+
+void TMainF::FreeSpeechWindow() {
+    FreeSpeechDefF();
 }
 
 void TMainF::RefreshInterfaceDialog() {

@@ -29,6 +29,7 @@
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
 #include "view/AnwSim.h"
+#include "view/AudioPlayer.h"
 #include "view/CommCon.h"
 #include "view/CommK8055.h"
 #include "view/HdwInterf.h"
@@ -37,6 +38,7 @@
 #include "view/MsgList.h"
 #include "view/ShowInfo.h"
 #include "view/ShowMes.h"
+#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 StartMode StartModeOf(const QStringList& arguments) {
@@ -114,6 +116,13 @@ void createInterfaceWindows() {
     MainHooks.RefreshInterfaceDialog = [] {
         if (HdwInterfF) HdwInterfF->UpdateRunState();
     };
+    // The audio player: made once by its (hidden) entry or a macro, kept, freed at exit.
+    QObject::connect(MainF->AudioPlayerMn, &QAction::triggered, MainF, [] {
+        TAudioPlayerF* player = EnsureAudioPlayerF();
+        player->show();
+        player->raise();
+    });
+    MainHooks.CloseAudioPlayer = [] { FreeAudioPlayerF(); };
 }
 
 void freeInterfaceWindows() {
@@ -122,6 +131,9 @@ void freeInterfaceWindows() {
     MainHooks.UpdateRunInfo = nullptr;
     MainHooks.CloseRunInfo = nullptr;
     MainHooks.RefreshInterfaceDialog = nullptr;
+    MainHooks.CloseAudioPlayer = nullptr;
+    FreeAudioPlayerF();
+    FreeSpeechDefF();
     delete HdwInterfF;
     HdwInterfF = nullptr;
     delete ShowInfoF;

@@ -32,6 +32,7 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     CreateViewWidgets();
     Engine.Services = this;
     Engine.View = this;
+    Engine.Macro = &MediaServices;
     if (CommConF) AttachTransport(CommConF);
 }
 
@@ -39,6 +40,7 @@ TIntRunF::~TIntRunF() {
     // The engine goes with this form; until then nothing of it may reach the form's half-destroyed
     // window side.
     Engine.View = DefaultRunView();
+    Engine.Macro = DefaultMacroServices();
 }
 
 void TIntRunF::FormCreate() {
@@ -123,6 +125,10 @@ void TIntRunF::ShowMessage(const QString& text, int ticks) {
 
 void TIntRunF::Beep(unsigned kind) {
     MessageBeep(kind);
+}
+
+bool TIntRunF::PlayerValue(int sysValue, int32_t& value) {
+    return AudioPlayerValue(sysValue, value);
 }
 
 TCompileOutcome TIntRunF::CompileMacros() {
