@@ -33,7 +33,7 @@ const std::vector<Shape>& Shapes() {
           "ENDEWENN"}},
         {"StateSwitch", {"z:=aus", "z:=an"}},
         {"ClockVersusLiteral", {"WENN UHRZEIT>\"08:00:00\" DANN", "n:=1", "ENDEWENN"}},
-        {"Texts", {"s:=t+\"x\"", "WENN s=t DANN", "n:=1", "ENDEWENN", "w:=s"}},
+        {"Texts", {"s:=t+\"x\"", "WENN s=t DANN", "n:=1", "ENDEWENN", "k:=s"}},
         {"ObjectCounter", {"Zaehler:=Zaehler+1"}},
         {"Call", {"Makro ausführen Helfer"}},
     };
@@ -73,7 +73,7 @@ struct Project {
             macro->VarDef << Var("n", "Zahl", "0") << Var("u", "Uhr", "01:00:00")
                           << Var("v", "Uhr", "22:00:00") << Var("w", "Uhr", "23:00:00")
                           << Var("z", "Licht", "aus") << Var("s", "Zeichen", "")
-                          << Var("t", "Zeichen", "abc");
+                          << Var("t", "Zeichen", "abc") << Var("k", "Zeichen", "");
             for (int i = 0; i < kBlocks; ++i)
                 for (const QString& line : shape.block) macro->Pgm << "-" + line;
             macros[shape.name] = macro;

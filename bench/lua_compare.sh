@@ -77,7 +77,7 @@ done <<'SHAPES'
 WENN/SONST Uhrzeiten|TimeChain|u, v, w, n = 1/24, 22/24, 23/24, 0|if u > v then n = 1 else if u < w then n = 2 else n = 3 end end
 z:=aus / z:=an|StateSwitch|z = 0|z = 0\nz = 1
 UHRZEIT>"08:00:00"|ClockVersusLiteral|uhrzeit, n = 0.5, 0|if uhrzeit > 8/24 then n = 1 end
-Texte|Texts|s, t, w, n = "", "abc", "", 0|s = t .. "x"\nif s == t then n = 1 end\nw = s
+Texte|Texts|s, t, k, n = "", "abc", "", 0|s = t .. "x"\nif s == t then n = 1 end\nk = s
 Zaehler:=Zaehler+1|ObjectCounter|Zaehler = 0|Zaehler = Zaehler + 1
 Makro ausführen|Call|n = 0\nfunction Helfer() n = n + 1 end|Helfer()
 SHAPES
