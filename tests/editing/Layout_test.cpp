@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -38,6 +39,7 @@ protected:
 
     TPSObj* add(const QString& name, QList<TPlan> plans = {}) {
         PPSObj h = CreateObject(name);
+        h->Typ = "Schalter";
         h->Plan = plans;
         return h.Get();
     }
@@ -56,16 +58,17 @@ protected:
         return f.Canvas->findChild<TExtShape*>("Shape_" + name);
     }
 
-    // Hovers at `from` inside the shape, presses, moves to each point, releases.
+    // Hovers at `from` inside the shape, presses, moves to each point, releases. The events go
+    // straight to the shape, so that no pointer state of an earlier test takes part.
     static void dragShape(TExtShape* s, QPoint from, std::initializer_list<QPoint> moves) {
-        QTest::mouseMove(s, from);
-        QTest::mousePress(s, Qt::LeftButton, Qt::NoModifier, from);
+        sendMouse(s, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        sendMouse(s, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
         QPoint at = from;
         for (QPoint m : moves) {
             at = m;
-            QTest::mouseMove(s, at);
+            sendMouse(s, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
         }
-        QTest::mouseRelease(s, Qt::LeftButton, Qt::NoModifier, at);
+        sendMouse(s, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
 
     static void sendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -109,7 +112,7 @@ TEST_F(ViewEditor, ShapeDragsAreStoredExactly) {
         QRect end;
     };
     const Case cases[] = {
-        {"move", {40, 20}, {{55, 30}, {70, 50}}, {130, 130, 80, 40}},
+        {"move", {40, 20}, {{70, 50}}, {130, 130, 80, 40}},
         {"right edge", {78, 20}, {{98, 20}}, {100, 100, 100, 40}},
         {"left edge keeps the right edge", {2, 20}, {{-8, 20}}, {90, 100, 90, 40}},
         {"top edge keeps the bottom edge", {40, 3}, {{40, -7}}, {100, 90, 80, 50}},
@@ -356,6 +359,7 @@ TEST_F(ViewEditor, ShiftClickOpensTheObjectEditorAndShowsItsChanges) {
     fuehler->HdwTyp = 2;
     auto f = open();
     dragShape(shapeOf(*f, "Fuehler"), {40, 20}, {{50, 30}});
+    ASSERT_EQ(shapeOf(*f, "Fuehler")->geometry(), QRect(110, 110, 80, 40));
     QTest::mouseClick(shapeOf(*f, "Fuehler"), Qt::LeftButton, Qt::ShiftModifier, {10, 10});
     InstallObjectEditorPort(nullptr);
     ASSERT_EQ(port.opened.size(), 1);

@@ -444,7 +444,7 @@ TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
     auto v = std::make_shared<TViewInfo>();
     v->Name = "Flur";
     ViewList.AddObject("Flur", v);
-    TPSObj* lampe = object("Lampe");
+    TPSObj* lampe = object("Lampe", "Schalter", kArtStates);
     TPlan plan;
     plan.View = "Flur";
     plan.Left = 20;
