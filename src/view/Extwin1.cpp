@@ -48,6 +48,15 @@ void TColList::InitColors() {
 
 // ---- TExtShape -----------------------------------------------------------------------------
 
+int ShapeDragZone(int width, int height, bool stretch, int x, int y) {
+    if (!stretch) return 5;
+    if (x <= 4) return 1;
+    if (x > width - 7) return 2;
+    if (y <= 6) return 3;
+    if (y > height - 7) return 4;
+    return 5;
+}
+
 TExtShape::TExtShape(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -133,6 +142,9 @@ void TExtShape::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
             Q_EMIT OnShiftClick(this);
         } else {
             Q_EMIT OnDragStart(this);
+            // The zone under the press decides the drag, whether or not the mouse moved over the
+            // shape before (a window opened or a shape moved under a resting mouse).
+            setDragZone(x, y);
             Dragging = true;
             StartLeft = this->x();
             StartX = x;
@@ -146,6 +158,23 @@ void TExtShape::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
 
 void TExtShape::MouseUp() {
     Dragging = false;
+}
+
+void TExtShape::setDragZone(int x, int y) {
+    DragMode = ShapeDragZone(width(), height(), Stretch, x, y);
+    switch (DragMode) {
+        case 1:
+        case 2:
+            setCursor(Qt::SizeHorCursor);
+            break;
+        case 3:
+        case 4:
+            setCursor(Qt::SizeVerCursor);
+            break;
+        default:
+            setCursor(Qt::PointingHandCursor);
+            break;
+    }
 }
 
 void TExtShape::keepOnDesktop(int x, int y) {
@@ -177,25 +206,8 @@ void TExtShape::MouseMove(int x, int y) {
     LastSender = this;
     if (!Dragging) {
         DragMode = 0;
-        setCursor(Qt::PointingHandCursor);
         Q_EMIT OnHover(this);
-        if (!Stretch) {
-            DragMode = 5;
-        } else if (x <= 4) {
-            DragMode = 1;
-            setCursor(Qt::SizeHorCursor);
-        } else if (x > width() - 7) {
-            DragMode = 2;
-            setCursor(Qt::SizeHorCursor);
-        } else if (y <= 6) {
-            DragMode = 3;
-            setCursor(Qt::SizeVerCursor);
-        } else if (y > height() - 7) {
-            DragMode = 4;
-            setCursor(Qt::SizeVerCursor);
-        } else {
-            DragMode = 5;
-        }
+        setDragZone(x, y);
         return;
     }
     const QRect before = geometry();
