@@ -75,7 +75,7 @@ struct Served {
         BuildProject();
         engine = std::make_unique<TIntRun>(SymbolTable);
         TCompileErrorRecord error;
-        if (engine->StartExecution(error) != kStartRunning) return;
+        if (engine->Control->StartExecution(error) != kStartRunning) return;
         backEnd = std::make_unique<TAutomation>(*engine);
         server = std::make_unique<TObjDataCom>(*backEnd);
         ok = server->Start(QDBusConnection::sessionBus()) == TObjDataCom::Outcome::Serving;
@@ -83,7 +83,7 @@ struct Served {
     ~Served() {
         server.reset();
         backEnd.reset();
-        if (engine) engine->StopExecution();
+        if (engine) engine->Control->StopExecution();
     }
 };
 }  // namespace
@@ -173,7 +173,7 @@ static void BM_TickUnderCallLoad(benchmark::State& state) {
         clock.start();
         std::vector<qint64> ticks;
         ticks.reserve(static_cast<size_t>(seconds) * 40);
-        QObject::connect(served.engine->Timer2.get(), &QTimer::timeout,
+        QObject::connect(served.engine->Control->Timer2.get(), &QTimer::timeout,
                          [&] { ticks.push_back(clock.nsecsElapsed()); });
         QThread clientThread;
         LoadClient client;

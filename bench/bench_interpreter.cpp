@@ -49,7 +49,7 @@ struct Project {
         if (compiler.ErrorCode != 0) qFatal("compile error %d", compiler.ErrorCode);
         engine = std::make_unique<TIntRun>(SymbolTable);
         engine->RunObjectList.AddObject(macro->ObjName, macro);
-        engine->PrepareRunState();
+        engine->Macros->PrepareRunState();
     }
 };
 
@@ -61,9 +61,9 @@ Project& TheProject() {
 
 void RunMacro(benchmark::State& state, bool events, bool decoded = true) {
     Project& project = TheProject();
-    project.engine->ProcessEventsBetweenStatements = events;
-    project.engine->UseDecodedCode = decoded;
-    for (auto _ : state) project.engine->RunMacro(project.macro);
+    project.engine->Macros->ProcessEventsBetweenStatements = events;
+    project.engine->Macros->UseDecodedCode = decoded;
+    for (auto _ : state) project.engine->Macros->RunMacro(project.macro);
     state.SetItemsProcessed(state.iterations() * kStatements);
     // Seconds per statement, shown with its SI prefix ("185n" is 185 ns).
     state.counters["per_statement"] = benchmark::Counter(
@@ -104,12 +104,12 @@ void BM_DebuggerStep(benchmark::State& state) {
     TDebugHook* const saved = project.engine->Debugger;
     project.engine->Debugger = &debugger;
     project.engine->DebugMode = true;
-    project.engine->TraceActive = true;
-    project.engine->ProcessEventsBetweenStatements = false;
-    project.engine->PrepareRunState();
-    for (auto _ : state) project.engine->RunMacro(project.macro);
+    project.engine->Macros->TraceActive = true;
+    project.engine->Macros->ProcessEventsBetweenStatements = false;
+    project.engine->Macros->PrepareRunState();
+    for (auto _ : state) project.engine->Macros->RunMacro(project.macro);
     project.engine->DebugMode = false;
-    project.engine->TraceActive = false;
+    project.engine->Macros->TraceActive = false;
     project.engine->Debugger = saved;
     project.macro->ObjIndex = 0;
     LineTable = ownRows;

@@ -152,12 +152,12 @@ struct LanRun {
         engine = std::make_unique<TIntRun>(SymbolTable);
         engine->Comm = comm.get();
         TCompileErrorRecord error;
-        if (engine->StartExecution(error) != kStartRunning) qFatal("the run did not start");
-        engine->Timer2->stop();
-        engine->Timer4->stop();
+        if (engine->Control->StartExecution(error) != kStartRunning) qFatal("the run did not start");
+        engine->Control->Timer2->stop();
+        engine->Control->Timer4->stop();
     }
     ~LanRun() {
-        engine->StopExecution();
+        engine->Control->StopExecution();
         engine.reset();
         server.reset();
         comm.reset();
@@ -220,7 +220,7 @@ void BM_LanUnitsFlood(benchmark::State& state) {
             lateMs.push_back(
                 std::chrono::duration<double, std::milli>(Clock::now() - next).count());
             QCoreApplication::processEvents();
-            run.engine->Timer2Timer();
+            run.engine->Tick->Timer2Timer();
             next += kTick;
             if (Clock::now() > next + kTick) next = Clock::now();
         }
@@ -228,7 +228,7 @@ void BM_LanUnitsFlood(benchmark::State& state) {
         for (int quiet = 0; quiet < 10;) {
             const int before = ReceiveStats.Count + ReceiveDropped;
             std::this_thread::sleep_for(kTick);
-            run.engine->Timer2Timer();
+            run.engine->Tick->Timer2Timer();
             quiet = ReceiveStats.Count + ReceiveDropped == before ? quiet + 1 : 0;
         }
         std::sort(lateMs.begin(), lateMs.end());

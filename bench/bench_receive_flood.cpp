@@ -124,12 +124,12 @@ struct UsbRun {
         engine = std::make_unique<TIntRun>(SymbolTable);
         engine->Comm = comm.get();
         TCompileErrorRecord error;
-        if (engine->StartExecution(error) != kStartRunning) qFatal("the run did not start");
-        engine->Timer2->stop();  // the benchmark ticks on its own schedule
-        engine->Timer4->stop();
+        if (engine->Control->StartExecution(error) != kStartRunning) qFatal("the run did not start");
+        engine->Control->Timer2->stop();  // the benchmark ticks on its own schedule
+        engine->Control->Timer4->stop();
     }
     ~UsbRun() {
-        engine->StopExecution();
+        engine->Control->StopExecution();
         engine.reset();
         comm.reset();
         SetFtdiPort(nullptr);
@@ -196,7 +196,7 @@ void BM_ReceiveFlood(benchmark::State& state) {
             std::this_thread::sleep_until(next);
             const Clock::time_point now = Clock::now();
             lateMs.push_back(std::chrono::duration<double, std::milli>(now - next).count());
-            run.engine->Timer2Timer();
+            run.engine->Tick->Timer2Timer();
             next += kTick;
             // A tick that overran is not made up for, as the timer of the run form does not.
             if (Clock::now() > next + kTick) next = Clock::now();
@@ -206,7 +206,7 @@ void BM_ReceiveFlood(benchmark::State& state) {
         for (int quiet = 0; quiet < 5;) {
             const int before = ReceiveStats.Count;
             std::this_thread::sleep_for(kTick);
-            run.engine->Timer2Timer();
+            run.engine->Tick->Timer2Timer();
             quiet = ReceiveStats.Count == before ? quiet + 1 : 0;
         }
         std::sort(lateMs.begin(), lateMs.end());
@@ -227,7 +227,7 @@ void BM_ReceiveFlood(benchmark::State& state) {
         state.counters["rss_growth_kB"] = (ResidentBytes() - rssBefore) / 1024.0;
         double counted = 0;
         int32_t unused = 0;
-        run.engine->GetVarValue(ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->OwnSym, counted,
+        run.engine->Macros->GetVarValue(ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->OwnSym, counted,
                                 unused);
         state.counters["macros_run"] = counted;
     }
@@ -240,7 +240,7 @@ BENCHMARK(BM_ReceiveFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime
 void BM_TelegramToActorFrame(benchmark::State& state) {
     UsbRun run(false);
     QObject::connect(run.comm.get(), &TCommConF::FtdiData, [&run] {
-        if (ExecRunning) run.engine->RefreshNow();
+        if (ExecRunning) run.engine->Tick->RefreshNow();
     });
     bool on = true;
     int late = 0;
@@ -276,7 +276,7 @@ void BM_TelegramToActorFrameTicksOnly(benchmark::State& state) {
         while (FtdiQueueLength() < frame.size()) std::this_thread::yield();
         int t = 0;
         while (run.port->Written().isEmpty() && t < 10) {
-            run.engine->Timer2Timer();
+            run.engine->Tick->Timer2Timer();
             ++t;
         }
         ticks += t;

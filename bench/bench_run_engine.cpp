@@ -69,12 +69,12 @@ struct Run {
         SetFixedNow(now);
         engine = std::make_unique<TIntRun>(SymbolTable);
         TCompileErrorRecord error;
-        if (engine->StartExecution(error) != kStartRunning) qFatal("the run did not start");
-        engine->Timer2->stop();  // the benchmark drives the ticks
-        engine->Timer4->stop();
+        if (engine->Control->StartExecution(error) != kStartRunning) qFatal("the run did not start");
+        engine->Control->Timer2->stop();  // the benchmark drives the ticks
+        engine->Control->Timer4->stop();
     }
     ~Run() {
-        engine->StopExecution();
+        engine->Control->StopExecution();
         engine.reset();
         ResetClock();
         SetLinkSleeper({});
@@ -84,7 +84,7 @@ struct Run {
     void tick() {
         now += kTickDays;
         SetFixedNow(now);
-        engine->Timer2Timer();
+        engine->Tick->Timer2Timer();
     }
 };
 
@@ -93,8 +93,8 @@ void BM_IdleTick(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) run.tick();  // the first changes are drawn and sent
     for (auto _ : state) {
         // Within one clock second and away from the divider's tick: nothing is due.
-        run.engine->TickCounter = 0;
-        run.engine->Timer2Timer();
+        run.engine->Tick->TickCounter = 0;
+        run.engine->Tick->Timer2Timer();
     }
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
@@ -104,10 +104,10 @@ void BM_FiveSecondStepTick(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) run.tick();
     SetFixedNow(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 5, 10));
     for (auto _ : state) {
-        run.engine->LastSecond = -1;
-        run.engine->StepSecondL = 99;
-        run.engine->TickCounter = 0;
-        run.engine->Timer2Timer();
+        run.engine->Tick->LastSecond = -1;
+        run.engine->Tick->StepSecondL = 99;
+        run.engine->Tick->TickCounter = 0;
+        run.engine->Tick->Timer2Timer();
     }
     // 500 class-2 macros ran in every measured tick.
     state.counters["macros_per_tick"] = 500;

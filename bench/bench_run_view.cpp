@@ -72,7 +72,7 @@ struct Run {
         form.StartExecution(error);
         form.resize(1200, 800);
         form.show();
-        form.Engine.ObjectTick();
+        form.Engine.Tick->ObjectTick();
         QApplication::processEvents();
     }
     ~Run() {
@@ -85,7 +85,7 @@ void BM_BuildView(benchmark::State& state) {
     Run run;
     for (auto _ : state) {
         run.form.ShowView(kView, true);
-        run.form.Engine.ObjectTick();
+        run.form.Engine.Tick->ObjectTick();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
@@ -99,9 +99,9 @@ void BM_TickWith50Changes(benchmark::State& state) {
         ++round;
         for (int i = 0; i < kChanged; ++i) {
             const TPSObj* obj = run.form.Engine.RunObject(i * (kObjects / kChanged));
-            run.form.Engine.SetVarValue(obj->OwnSym, round % 2, round % 2, kQueueAndSend);
+            run.form.Engine.Macros->SetVarValue(obj->OwnSym, round % 2, round % 2, kQueueAndSend);
         }
-        run.form.Engine.ObjectTick();
+        run.form.Engine.Tick->ObjectTick();
         QApplication::processEvents();
     }
 }

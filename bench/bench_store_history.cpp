@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
+#include "engine/ValueStore.h"
 
 namespace {
 
@@ -44,37 +45,37 @@ struct Run {
         SetFixedNow(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 0));
         engine = std::make_unique<TIntRun>(SymbolTable);
         TCompileErrorRecord error;
-        if (engine->StartExecution(error) != kStartRunning) qFatal("the run did not start");
-        engine->Timer2->stop();
-        engine->Timer4->stop();
+        if (engine->Control->StartExecution(error) != kStartRunning) qFatal("the run did not start");
+        engine->Control->Timer2->stop();
+        engine->Control->Timer4->stop();
         for (int i = 0; i < count; ++i) setValue(i, i * 3);
     }
     ~Run() {
-        engine->StopExecution();
+        engine->Control->StopExecution();
         engine.reset();
         ResetClock();
         SetLinkSleeper({});
     }
     void setValue(int i, int v) {
-        engine->SetVarValue(engine->RunObjectList.Objects(i)->OwnSym, v, v, kNoQueueNoSend);
+        engine->Macros->SetVarValue(engine->RunObjectList.Objects(i)->OwnSym, v, v, kNoQueueNoSend);
     }
 };
 
 void BM_ValueStoreSaveAll(benchmark::State& state) {
     Run run(5000, false);
-    for (auto _ : state) run.engine->SaveRestoreValues(1, "*ALL");
+    for (auto _ : state) SaveRestoreValues(*run.engine, 1, "*ALL");
 }
 BENCHMARK(BM_ValueStoreSaveAll)->Unit(benchmark::kMillisecond);
 
 void BM_ValueStoreLoadAll(benchmark::State& state) {
     Run run(5000, false);
-    run.engine->SaveRestoreValues(1, "*ALL");
+    SaveRestoreValues(*run.engine, 1, "*ALL");
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 5000; ++i) run.setValue(i, ++round);  // every record changes a value
         state.ResumeTiming();
-        run.engine->SaveRestoreValues(2, "*ALL");
+        SaveRestoreValues(*run.engine, 2, "*ALL");
     }
 }
 BENCHMARK(BM_ValueStoreLoadAll)->Unit(benchmark::kMillisecond);

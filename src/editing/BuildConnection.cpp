@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editing/StatementText.h"
-#include "engine/MacroServices.h"
+#include "engine/MailServices.h"
 #include "resources/StringTable.h"
 #include "view/Intrun.h"
 
@@ -24,7 +24,7 @@ QStringList ListableDialUpEntries(const QStringList& entries) {
     return out;
 }
 
-TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMacroServices* services) : QDialog(owner) {
+TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMailServices* services) : QDialog(owner) {
     setObjectName(QStringLiteral("BuildConnectionF"));
     setWindowTitle(QStringLiteral("Verbindung herstellen"));
     auto* label = new QLabel(QStringLiteral("Verbindung auswählen"), this);
@@ -44,7 +44,7 @@ TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMacroServices* services) :
     layout->addWidget(ConnectionsLB);
     layout->addLayout(buttons);
 
-    if (!services) services = IntRunF ? IntRunF->Engine.Macro : DefaultMacroServices();
+    if (!services) services = IntRunF ? IntRunF->Engine.Mail : DefaultMailServices();
     // The phonebook is read once, here.
     const QStringList entries = ListableDialUpEntries(services->DialUpEntries());
     ConnectionsLB->addItems(entries);

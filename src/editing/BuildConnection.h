@@ -8,7 +8,7 @@
 
 class QListWidget;
 class QPushButton;
-class TMacroServices;
+class TMailServices;
 
 // "VERBINDUNGSAUFBAU" + "(" + '"' + name + '"' + ")".
 QString BuildDialUpStatement(const QString& entry);
@@ -19,7 +19,7 @@ class TBuildConnectionF : public QDialog {
     Q_OBJECT
 public:
     // `services` gives the connection names; by default the run engine's services.
-    explicit TBuildConnectionF(QWidget* owner = nullptr, TMacroServices* services = nullptr);
+    explicit TBuildConnectionF(QWidget* owner = nullptr, TMailServices* services = nullptr);
 
     bool HasEntries = true;
     QString Statement;

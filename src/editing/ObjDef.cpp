@@ -5,7 +5,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -803,12 +802,7 @@ void TObjDefF::ObjZustBoxClick() {
             LoadPictureCode(ref, TypIm);
             if (BitmapSizeCB->isChecked()) TypIm->SetStretch(true);
             BitMapDelBtn->setEnabled(true);
-            if (!ref.startsWith(u'R')) {
-                const QFontMetrics fm(BitmapFileLb->font());
-                BitmapFileLb->setText(
-                    fm.elidedText(ref.mid(1), Qt::ElideMiddle, BitmapFileLb->width()));
-                BitmapFileLb->setToolTip(ref.mid(1));
-            }
+            ShowPictureFileName(BitmapFileLb, ref);
         }
     }
     ZustBitBtn->setEnabled(true);
@@ -853,12 +847,12 @@ void TObjDefF::GetSymBtnClick() {
     TPSObj& obj = *EditedObj;
     {
         TGetBitmapF chooser(this);
-        chooser.ResultSpec =
+        chooser.ResultEntry =
             StateInfo.isEmpty() ? QString() : QStringLiteral("O;") + obj.ObjName + u';' + StateInfo;
         chooser.LoadTypeList(kAllTypesCode, 0);
         chooser.setWindowTitle(QString::fromUtf8(kChooserCaption).arg(obj.ObjName));
-        if (chooser.exec() != QDialog::Rejected && !chooser.ResultSpec.isEmpty()) {
-            obj.OZustInfo = DropFirstField(chooser.ResultSpec);
+        if (chooser.exec() != QDialog::Rejected && !chooser.ResultEntry.isEmpty()) {
+            obj.OZustInfo = DropFirstField(chooser.ResultEntry);
             QImage first;
             const QString firstRef = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
             if (!firstRef.isEmpty() && LoadPictureBitmap(&first, firstRef) && !first.isNull())

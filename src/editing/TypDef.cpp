@@ -4,7 +4,6 @@
 #include "editing/TypDef.h"
 
 #include <QBoxLayout>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -291,12 +290,7 @@ void TTypDefF::TypZustLBClick() {
         if (!ref.isEmpty()) {
             LoadPictureCode(ref, TypIm);
             ZustBitDelBtn->setEnabled(user);
-            if (!ref.startsWith(u'R')) {
-                const QFontMetrics fm(BitmapFileLb->font());
-                BitmapFileLb->setText(
-                    fm.elidedText(ref.mid(1), Qt::ElideMiddle, BitmapFileLb->width()));
-                BitmapFileLb->setToolTip(ref.mid(1));
-            }
+            ShowPictureFileName(BitmapFileLb, ref);
         }
     }
     ZustBitBtn->setEnabled(user);

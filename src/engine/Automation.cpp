@@ -156,28 +156,28 @@ int TAutomation::RunMakro(const QString& objNam) {
     if (!ExecRunning) return -2;
     const int index = run_.RunObjectList.IndexOf(objNam);
     if (index < 0) return -1;
-    run_.QueueObjectRun(index);
+    run_.Macros->QueueObjectRun(index);
     return 1;
 }
 
 int TAutomation::Changes() const {
-    return ChangeTracking ? static_cast<int>(run_.ChangedNames.size()) : -1;
+    return ChangeTracking ? static_cast<int>(run_.Control->ChangedNames.size()) : -1;
 }
 
 int TAutomation::ChangeList(QString& list) {
     if (!ChangeTracking) return -1;
     // The tick waits while the values are read, so that the list and its values agree.
-    const bool wasBusy = run_.TickBusy;
-    run_.TickBusy = true;
+    const bool wasBusy = run_.Tick->TickBusy;
+    run_.Tick->TickBusy = true;
     list.clear();
     QString value;
-    for (const QString& name : std::as_const(run_.ChangedNames)) {
+    for (const QString& name : std::as_const(run_.Control->ChangedNames)) {
         ::GetObjVal(run_, name, value);
         list += name + QStringLiteral("=\"") + value + QStringLiteral("\";");
     }
-    const int count = static_cast<int>(run_.ChangedNames.size());
-    run_.ChangedNames.clear();
-    run_.TickBusy = wasBusy;
+    const int count = static_cast<int>(run_.Control->ChangedNames.size());
+    run_.Control->ChangedNames.clear();
+    run_.Tick->TickBusy = wasBusy;
     return count;
 }
 
@@ -241,7 +241,7 @@ int TAutomation::GetObjSysVars(int32_t idx, QString& sysVars) {
 
 void TAutomation::noteName(const QString& name, int index, int kind) {
     if (!ChangeTracking || run_.SilentSet) return;
-    if (!run_.ChangedNames.contains(name)) run_.ChangedNames.append(name);
+    if (!run_.Control->ChangedNames.contains(name)) run_.Control->ChangedNames.append(name);
     if (ChangeWindow != 0) Port->ChangeSignal(index, kind);
 }
 

@@ -6,15 +6,16 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "model/ProjectMaint.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectMaint.h"
 #include "model/Text1252.h"
-#include "resources/StringTable.h"
 #include "model/UserPort.h"
+#include "resources/StringTable.h"
 
 namespace {
 
@@ -265,8 +266,7 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
             if (owned && !owned->OTypInfo.isEmpty()) {
                 // A state whose text is empty still counts: presence of the key is what matters.
                 int n = 0;
-                while (owned->OTypInfo.contains(QString::number(n + 1) + QStringLiteral("Z:")))
-                    ++n;
+                while (owned->OTypInfo.contains(QString::number(n + 1) + QStringLiteral("Z:"))) ++n;
                 v.MaxState = n - 1;
             }
         }
@@ -825,10 +825,10 @@ void TMacroCompiler::BuildObjectTimers(const PPSObj& handle) {
         } else if (obj->OArt == kArtNumber) {
             double real = 0;
             int level = 0;
-            if (!device || device->DID == 301) {
+            if (!device || IsRoomController(device->DID)) {
                 if (!TryStrToFloat(value, real)) continue;
                 e.IntValue = static_cast<int16_t>(Round(real));
-            } else if (device->DID == 2005 || device->DID == 2051) {
+            } else if (HasDeviceTrait(device->DID, DeviceTrait::DataWordsBoth)) {
                 if (value == Str(64712))
                     real = device->Data0 / 10.0;
                 else if (value == Str(64711))

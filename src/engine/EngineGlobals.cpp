@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <optional>
 
+#include "engine/InitPHP.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 
@@ -51,6 +52,7 @@ void FreeRunTables() {
 void ResetEngineGlobals() {
     SymbolTable.Clear();
     ScriptList.Clear();
+    FreePhpLibrary();
     TriggerOrder.clear();
     UnknownIdentifier.clear();
     UnhandledStatementsLogged.reset();

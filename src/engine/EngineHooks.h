@@ -44,8 +44,8 @@ public:
     virtual Choice ShowStatement(const TPSObj& obj, int sourceLine) { return {}; }
 };
 
-// Values and signals of the run's neighbours: sun times, the audio player, the dial-up line, the
-// run window's status bar, the message window and the beeper.
+// Values and signals of the run's neighbours: sun times, the audio player, the run window's status
+// bar, the message window and the beeper.
 class TEngineServices {
 public:
     virtual ~TEngineServices() = default;
@@ -55,8 +55,6 @@ public:
     // The player value (length, position, volume by system-value number); false when no
     // player exists.
     virtual bool PlayerValue(int sysValue, int32_t& value) { return false; }
-    // A dial-up connection is established.
-    virtual bool DialupConnected() { return false; }
     // Panel 1 of the run window's status bar.
     virtual void ShowStatusText(const QString& text) {}
     // The self-closing message window with OK, no log line, closing after `ticks` of 100 ms.

@@ -18,12 +18,14 @@
 #include "link/LinkGlobals.h"
 #include "model/Colors.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
 #include "model/Settings.h"
 #include "model/Text1252.h"
+#include "engine/ValueStore.h"
 
 namespace {
 
@@ -45,13 +47,6 @@ constexpr int kActivateBadObject = -2213;
 constexpr int kInputLockBadObject = -2215;
 constexpr int kDoneBadObject = -2223;
 
-// Dimmers and shutters by the device type code of their bound device.
-bool IsDimmer(int32_t modType) {
-    return modType >= 221 && modType <= 224;
-}
-bool IsShutter(int32_t modType) {
-    return modType == 2017 || modType == 2025 || modType == 2402;
-}
 constexpr int kDimTop = 16;
 constexpr int kShutterUp = 252;
 constexpr int kShutterDown = 253;
@@ -79,14 +74,14 @@ int ObjectIndexAt(const TMacroExec& exec, int offset = kFirst) {
 // The object operand or the statement's error code when it is no object of the run.
 TPSObj* ObjectOrError(TIntRun& run, const TMacroExec& exec, int errorCode) {
     TPSObj* obj = ObjectAt(run, exec);
-    if (!obj) run.RunErrorCode = errorCode;
+    if (!obj) run.Macros->RunErrorCode = errorCode;
     return obj;
 }
 
 int32_t IntOf(TIntRun& run, int sym) {
     double r = 0;
     int32_t i = 0;
-    run.GetVarValue(sym, r, i);
+    run.Macros->GetVarValue(sym, r, i);
     return i;
 }
 
@@ -94,24 +89,24 @@ int32_t IntOf(TIntRun& run, int sym) {
 std::optional<QString> TextOperand(TIntRun& run, const TMacroExec& exec, int offset = kFirst) {
     const auto sym = SymAt(exec, offset);
     if (!sym || !run.Symbols.InRange(*sym)) {
-        run.RunErrorCode = kNoVariable;
+        run.Macros->RunErrorCode = kNoVariable;
         return std::nullopt;
     }
     if (!run.Symbols.As<TVarStr>(*sym)) {
-        run.RunErrorCode = kNotText;
+        run.Macros->RunErrorCode = kNotText;
         return std::nullopt;
     }
-    return run.GetVarText(*sym);
+    return run.Macros->GetVarText(*sym);
 }
 // The text of an operand that must be a text variable; nothing silently otherwise.
 std::optional<QString> QuietText(TIntRun& run, const TMacroExec& exec, int offset = kFirst) {
     const auto sym = SymAt(exec, offset);
     if (!sym || !run.Symbols.As<TVarStr>(*sym)) return std::nullopt;
-    return run.GetVarText(*sym);
+    return run.Macros->GetVarText(*sym);
 }
 
 void SetNumber(TIntRun& run, const TPSObj& obj, int32_t value) {
-    run.SetVarValue(obj.OwnSym, value, value, kQueueAndSend);
+    run.Macros->SetVarValue(obj.OwnSym, value, value, kQueueAndSend);
 }
 
 // Objects and values
@@ -135,7 +130,7 @@ void execLamellen(TIntRun& run, TMacroExec& exec) {
 void execNothing(TIntRun&, TMacroExec&) {}
 
 void execStartUhr(TIntRun& run, TMacroExec& exec) {
-    if (const auto sym = SymAt(exec, kFirst)) run.SetVarTimeStamp(*sym, Now());
+    if (const auto sym = SymAt(exec, kFirst)) run.Macros->SetVarTimeStamp(*sym, Now());
 }
 
 void execVisible(TIntRun& run, TMacroExec& exec) {
@@ -143,7 +138,7 @@ void execVisible(TIntRun& run, TMacroExec& exec) {
     if (!o) return;
     o->RunVisi = exec.code.Byte(exec.pos) == Stmt::Sichtbar ? 1 : 0;
     o->RedrawReq = 1;
-    run.UpdateObjectDisplay(ObjectIndexAt(exec));
+    run.Tick->UpdateObjectDisplay(ObjectIndexAt(exec));
 }
 
 void execActivate(TIntRun& run, TMacroExec& exec) {
@@ -169,15 +164,15 @@ void execGetPosition(TIntRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto x = SymAt(exec, kSecond), y = SymAt(exec, kThird);
     if (!o || !x || !y) return;
-    run.SetVarValue(*x, o->PosX, o->PosX, kQueueAndSend);
-    run.SetVarValue(*y, o->PosY, o->PosY, kQueueAndSend);
+    run.Macros->SetVarValue(*x, o->PosX, o->PosX, kQueueAndSend);
+    run.Macros->SetVarValue(*y, o->PosY, o->PosY, kQueueAndSend);
 }
 
 void execBarColor(TIntRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto sym = SymAt(exec, kSecond);
     if (!o || !sym) return;
-    const QString name = run.GetVarText(*sym);
+    const QString name = run.Macros->GetVarText(*sym);
     for (size_t i = 0; i < std::size(kBarColors); ++i) {
         if (name != QString::fromUtf8(kBarColors[i].name)) continue;
         o->BarColor = static_cast<int16_t>(i);
@@ -191,12 +186,12 @@ void execDone(TIntRun& run, TMacroExec& exec) {
 }
 
 void execStart(TIntRun& run, TMacroExec& exec) {
-    if (ObjectAt(run, exec)) run.QueueObjectRun(ObjectIndexAt(exec));
+    if (ObjectAt(run, exec)) run.Macros->QueueObjectRun(ObjectIndexAt(exec));
 }
 
 void execQuery(TIntRun& run, TMacroExec& exec) {
     if (ESInfo.InterfaceFound && ObjectAt(run, exec))
-        run.PushAction(kActionStatusQuery, static_cast<uint16_t>(ObjectIndexAt(exec)));
+        run.Macros->PushAction(kActionStatusQuery, static_cast<uint16_t>(ObjectIndexAt(exec)));
 }
 
 void execErrorMacro(TIntRun& run, TMacroExec& exec) {
@@ -229,7 +224,7 @@ void execOldValue(TIntRun& run, TMacroExec& exec) {
 void execSendRaw(TIntRun& run, TMacroExec& exec) {
     const auto sym = SymAt(exec, kSecond);
     if (!ESInfo.InterfaceFound || !ObjectAt(run, exec) || !sym) return;
-    run.SendRawValue(static_cast<uint16_t>(ObjectIndexAt(exec)), static_cast<uint16_t>(*sym));
+    run.Macros->SendRawValue(static_cast<uint16_t>(ObjectIndexAt(exec)), static_cast<uint16_t>(*sym));
 }
 
 // Dimming
@@ -309,7 +304,7 @@ void execStopDimmer(TIntRun& run, TMacroExec& exec) {
 
 void execDimmen(TIntRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
-    const TPSObj* self = run.CurrentMacroObj.Get();
+    const TPSObj* self = run.Macros->CurrentMacroObj.Get();
     if (!o || !self) return;
     // The macro's own object says how to dim by its state; other kinds say nothing.
     const auto* own = run.Symbols.As<TVarUser>(self->OwnSym);
@@ -372,7 +367,7 @@ void execInput(TIntRun& run, TMacroExec& exec) {
 void execPlay(TIntRun& run, TMacroExec& exec) {
     const auto sym = SymAt(exec, kFirst);
     if (!sym) return;
-    const QString path = NormalizeStoredPath(run.GetVarText(*sym).trimmed());
+    const QString path = NormalizeStoredPath(run.Macros->GetVarText(*sym).trimmed());
     if (!QFileInfo::exists(path) || QFileInfo(path).suffix().toUpper() != QLatin1String("WAV"))
         return;
     run.Macro->PlayWave(path);
@@ -388,7 +383,7 @@ void execBeep(TIntRun& run, TMacroExec& exec) {
 
 void execSave(TIntRun& run, TMacroExec& exec) {
     if (const auto names = QuietText(run, exec))
-        run.SaveRestoreValues(exec.code.Byte(exec.pos) == Stmt::Sichern ? 1 : 2, *names);
+        SaveRestoreValues(run, exec.code.Byte(exec.pos) == Stmt::Sichern ? 1 : 2, *names);
 }
 
 void execWriteFile(TIntRun& run, TMacroExec& exec) {
@@ -402,7 +397,7 @@ void execWriteFile(TIntRun& run, TMacroExec& exec) {
     }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(ToAnsi(run.ExpandPlaceholders(*line)) + "\r\n");
+        file.write(ToAnsi(run.Control->ExpandPlaceholders(*line)) + "\r\n");
     exec.RestartTimeout();
 }
 
@@ -414,12 +409,12 @@ void execSendMail(TIntRun& run, TMacroExec& exec) {
     if (!text || text->isEmpty()) return;
     QString mail = *text;
     mail.replace(QLatin1String("<<"), QString(QChar(7)));
-    run.Macro->QueueMail(mail);
-    run.SendPending = true;
+    run.Mail->QueueMail(mail);
+    run.Tick->SendPending = true;
 }
 
 void execFetchMail(TIntRun& run, TMacroExec&) {
-    run.FetchRequested = true;
+    run.Tick->FetchRequested = true;
 }
 
 void execStartWin(TIntRun& run, TMacroExec& exec) {
@@ -431,12 +426,12 @@ void execStartWin(TIntRun& run, TMacroExec& exec) {
 }
 
 void execDialUp(TIntRun& run, TMacroExec& exec) {
-    if (const auto entry = TextOperand(run, exec)) run.Macro->StartDialUp(*entry);
+    if (const auto entry = TextOperand(run, exec)) run.Mail->StartDialUp(*entry);
 }
 
 void execHangUp(TIntRun& run, TMacroExec&) {
-    LogEvent(QStringLiteral("Verbindung zu %1 getrennt").arg(run.Macro->DialUpEntryName()));
-    run.Macro->HangUpDialUp();
+    LogEvent(QStringLiteral("Verbindung zu %1 getrennt").arg(run.Mail->DialUpEntryName()));
+    run.Mail->HangUpDialUp();
 }
 
 void execSpeak(TIntRun& run, TMacroExec& exec) {
@@ -493,7 +488,7 @@ void execPlayer(TIntRun& run, TMacroExec& exec) {
             const auto sym = SymAt(exec, kPlayerArg);
             if (!sym) return;
             if (row.arg == PlayerArg::Text)
-                text = run.GetVarText(*sym);
+                text = run.Macros->GetVarText(*sym);
             else
                 value = IntOf(run, *sym);
         }
@@ -568,7 +563,7 @@ void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
             SetObjValIdx(run, index, objectValue, {.queue = queue, .send = true});
         }
     }
-    if (!outcome.Output.isEmpty()) run.SetVarString(self.ScriptOutSym, outcome.Output);
+    if (!outcome.Output.isEmpty()) run.Macros->SetVarString(self.ScriptOutSym, outcome.Output);
     if (outcome.Result <= 0) {
         const QString text = QStringLiteral("Script-Error in Makro ") + self.ObjName +
                              QStringLiteral(": ") + StripHtml(outcome.Output);

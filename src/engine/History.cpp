@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/IntRunEngine.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -18,7 +19,6 @@
 #include "model/WholeFile.h"
 
 namespace {
-constexpr int32_t kRoomControllerType = 301;
 constexpr uint8_t kWindowBit = 0x20;
 
 template <size_t N>
@@ -59,9 +59,9 @@ void THistoryFile::Write(int objIndex, uint8_t kind, uint8_t recordType) {
     const TPSObj* obj = run_.RunObject(objIndex);
     if (!obj || !file_.isOpen()) return;
     THistoryRecord r;
-    r.Year = run_.RunDate[0];
-    r.Month = run_.RunDate[1];
-    r.Day = run_.RunDate[2];
+    r.Year = run_.Tick->RunDate[0];
+    r.Month = run_.Tick->RunDate[1];
+    r.Day = run_.Tick->RunDate[2];
     int h, m, s, ms;
     DecodeTime(Now(), h, m, s, ms);
     r.Hour = static_cast<uint8_t>(h);
@@ -72,14 +72,14 @@ void THistoryFile::Write(int objIndex, uint8_t kind, uint8_t recordType) {
     r.RecordType = recordType;
     const TDevice* dev = obj->DevHandle.Get();
     const TTQWData* rec = dev ? dev->TQWData() : nullptr;
-    if (obj->ModType == kRoomControllerType && recordType == kHistoryTemperature) {
+    if (IsRoomController(obj->ModType) && recordType == kHistoryTemperature) {
         r.Value = rec ? rec->ActualTemp : -999.0f;
-    } else if (obj->ModType == kRoomControllerType && recordType == kHistoryWindow) {
+    } else if (IsRoomController(obj->ModType) && recordType == kHistoryWindow) {
         r.Value = rec && (rec->WindowState & kWindowBit) ? 0.0f : 1.0f;
     } else {
         double real = 0;
         int32_t whole = 0;
-        run_.GetVarValue(obj->OwnSym, real, whole);
+        run_.Macros->GetVarValue(obj->OwnSym, real, whole);
         r.Value = static_cast<float>(real);
     }
     // Each record reaches the file at once: a crash loses no change that was recorded.
@@ -114,7 +114,8 @@ THistoryHeader MakeHistoryHeader(const TPSObj& obj) {
     const int32_t did = dev ? dev->DID : 0;
     h.DeviceType = static_cast<uint16_t>(did);
     h.ObjTypO = obj.ObjTypO;
-    if (obj.OArt == kArtNumber && (did == 0 || did > 1000)) h.ObjTypO = did == 2025 ? 92 : 91;
+    if (obj.OArt == kArtNumber && (did == 0 || did > 1000))
+        h.ObjTypO = did == DeviceCode::SlowShutterB ? 92 : 91;
     QString states;
     for (int n = 1;; ++n) {
         const QString text = GetKeyValue(QString::number(n) + QStringLiteral("Z:"), obj.OTypInfo);
@@ -126,37 +127,28 @@ THistoryHeader MakeHistoryHeader(const TPSObj& obj) {
     return h;
 }
 
-void TIntRun::OpenHistory() {
-    if (historyFile_) CloseHistory();
+std::unique_ptr<THistorySink> OpenHistoryFiles(TIntRun& run) {
     // 1. to 3. The header file, whole or not at all.
     QByteArray header;
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        const TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run.RunObjectList.Count(); ++i) {
+        const TPSObj* obj = run.RunObjectList.Objects(i).Get();
         if (!obj || !obj->Hist) continue;
         const THistoryHeader h = MakeHistoryHeader(*obj);
         header.append(reinterpret_cast<const char*>(&h), sizeof h);
     }
-    HistoryOpen = false;
     if (!WriteWholeFile(HistoryFileName(ProjectFile, true), header)) {
         ShowOpenError();
-        return;
+        return nullptr;
     }
     // 4. The data file.
-    auto file = std::make_unique<THistoryFile>(*this, HistoryFileName(ProjectFile, false));
+    auto file = std::make_unique<THistoryFile>(run, HistoryFileName(ProjectFile, false));
     if (!file->Open()) {
         ShowOpenError();
-        return;
+        return nullptr;
     }
-    historyBefore_ = History;
-    History = file.get();
-    historyFile_ = std::move(file);
-    HistoryOpen = true;
+    return file;
 }
 
-void TIntRun::CloseHistory() {
-    HistoryOpen = false;
-    if (!historyFile_) return;
-    static_cast<THistoryFile*>(historyFile_.get())->Close();
-    if (History == historyFile_.get()) History = historyBefore_;
-    historyFile_.reset();
+void CloseHistoryFile(THistorySink& sink) {
+    static_cast<THistoryFile&>(sink).Close();
 }

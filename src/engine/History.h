@@ -6,8 +6,11 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class TPSObj;
+class TIntRun;
+class THistorySink;
 
 constexpr int kHistoryHeaderSize = 298;
 constexpr int kHistoryRecordSize = 16;
@@ -53,3 +56,8 @@ static_assert(sizeof(THistoryRecord) == kHistoryRecordSize);
 QString HistoryFileName(const QString& projectFile, bool header);
 // The header record of an object.
 THistoryHeader MakeHistoryHeader(const TPSObj& obj);
+// Writes the header file of the run's recorded objects and opens the data file: the sink that
+// appends their records, or null (the user has been told) when either file cannot be used.
+std::unique_ptr<THistorySink> OpenHistoryFiles(TIntRun& run);
+// Closes the data file of a sink `OpenHistoryFiles` made.
+void CloseHistoryFile(THistorySink& sink);

@@ -86,8 +86,8 @@ void MatchIRInput(TIntRun& run, const QString& entry) {
         if (!IRDeviceListens(dev->DZInfo, remote, address)) continue;
         const std::optional<int> state = IRStateOfCommand(obj->OTypInfo, command);
         if (!state) continue;
-        run.SetVarValue(obj->OwnSym, *state - 1, *state - 1, kNoQueueNoSend);
-        if (obj->ExeRec) run.QueueObjectRun(i);
+        run.Macros->SetVarValue(obj->OwnSym, *state - 1, *state - 1, kNoQueueNoSend);
+        if (obj->ExeRec) run.Macros->QueueObjectRun(i);
     }
 }
 
@@ -96,7 +96,7 @@ void SendIRCommand(TIntRun& run, TPSObj& obj) {
     if (!IROutputOn || !dev || !IRTransLink) return;
     double r = 0;
     int32_t f = 0;
-    run.GetVarValue(obj.OwnSym, r, f);
+    run.Macros->GetVarValue(obj.OwnSym, r, f);
     const std::optional<QString> command = IRCommandOfState(obj.OTypInfo, f + 1);
     if (!command) return;
     for (const auto& [remote, address] : IRTransceiversOf(dev->DZInfo))

@@ -1,9 +1,15 @@
-// The services of macro statements before their back ends are installed: each call logs one line
-// and fails. Program starts are real: a detached process with an argument list, no shell.
+// The services of macro statements that need no window: program starts (a detached process with
+// an argument list, no shell), wave sounds and PHP scripts. The others log one line and fail
+// until the layer that owns their windows installs its own.
 #include "engine/MacroServices.h"
 
+#include <QFileInfo>
+#include <QMediaPlayer>
 #include <QProcess>
+#include <QUrl>
 
+#include "engine/AudioPlayer.h"
+#include "engine/InitPHP.h"
 #include "model/MsgLog.h"
 
 namespace {
@@ -11,21 +17,6 @@ void LogMissing(const QString& service, const QString& what) {
     LogEvent(service + QStringLiteral(" nicht verfügbar: ") + what);
 }
 }  // namespace
-
-bool TMacroServices::QueueMail(const QString& mail) {
-    LogMissing(QStringLiteral("Mail-Dienst"), mail.section(QChar(7), 0, 0));
-    return false;
-}
-
-bool TMacroServices::StartDialUp(const QString& entry) {
-    LogMissing(QStringLiteral("DFÜ-Verbindung"), entry);
-    return false;
-}
-
-bool TMacroServices::HangUpDialUp() {
-    LogMissing(QStringLiteral("DFÜ-Verbindung"), QStringLiteral("Trennen"));
-    return false;
-}
 
 bool TMacroServices::Speak(const QString& text) {
     LogMissing(QStringLiteral("Sprachausgabe"), text);
@@ -41,13 +32,18 @@ bool TMacroServices::PlayerCommand(TPlayerCommand command, const QString& text, 
 }
 
 bool TMacroServices::PlayWave(const QString& path) {
-    LogMissing(QStringLiteral("Tonausgabe"), path);
-    return false;
+    QMediaPlayer* sound = SoundFilePlayer();
+    if (!sound) return false;
+    // One sound at a time, as the classic asynchronous call: a new sound replaces one still
+    // playing.
+    sound->stop();
+    sound->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    sound->play();
+    return true;
 }
 
-TPhpOutcome TMacroServices::RunPhp(const QString&, const QStringList&) {
-    LogMissing(QStringLiteral("PHP"), QStringLiteral("Script"));
-    return {};
+TPhpOutcome TMacroServices::RunPhp(const QString& source, const QStringList& shared) {
+    return ExecutePhpScript(source, shared);
 }
 
 bool TMacroServices::StartProgram(const QString& program, const QStringList& arguments,

@@ -1,7 +1,8 @@
-// The services that macro statements call beyond the engine itself: mail, dial-up, speech, the
-// audio player, PHP scripts, program starts and sounds. Each is a small interface here; their back
-// ends come with their own windows and libraries. Until one is installed, every call logs one
-// line and reports failure, never success.
+// The services that macro statements call beyond the engine itself: speech, the audio player, PHP
+// scripts, program starts and sounds (mail and dial-up: engine/MailServices.h). Each is a small
+// interface here. Program starts, wave sounds and PHP scripts work here already; the services with
+// windows (speech, the player) are installed by the layer that owns them, and until then log one
+// line and fail.
 #pragma once
 
 #include <QString>
@@ -40,19 +41,6 @@ class TMacroServices {
 public:
     virtual ~TMacroServices() = default;
 
-    // Mail: one mail as SENDEMAIL builds it (recipient, ",", subject, then the body lines, each
-    // part separated by BEL) joins the send queue. False: no mail service took it.
-    virtual bool QueueMail(const QString& mail);
-
-    // Dial-up: starts dialling the phonebook entry without waiting; hangs up; the entry of the
-    // current connection. False: nothing was dialled or hung up.
-    virtual bool StartDialUp(const QString& entry);
-    virtual bool HangUpDialUp();
-    virtual QString DialUpEntryName() { return {}; }
-    // The names of the phonebook entries that can be dialled, for the dial-up statement dialog;
-    // none until a dial-up service is installed.
-    virtual QStringList DialUpEntries() { return {}; }
-
     // Speech: speaks the text asynchronously. False: the speech output could not be set up;
     // the statement logs that and tries again next time.
     virtual bool Speak(const QString& text);
@@ -67,7 +55,7 @@ public:
 
     // PHP: runs the script source. `shared` are the PHP names of the variables that the script
     // shares with the project; each is registered with the value "0" before the run and read
-    // back after it.
+    // back after it. Throws std::runtime_error when the PHP host is not loaded.
     virtual TPhpOutcome RunPhp(const QString& source, const QStringList& shared);
 
     // Program start: the program with its argument list in its folder, never through a shell.
@@ -76,6 +64,6 @@ public:
                               const QString& folder);
 };
 
-// The services a new engine starts with: program starts are real (`QProcess::startDetached`),
+// The services a new engine starts with: program starts, wave sounds and PHP scripts are real,
 // every other call logs one line and reports failure.
 TMacroServices* DefaultMacroServices();

@@ -83,7 +83,7 @@ int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp, 
     }
     double real = 0;
     int32_t whole = 0;
-    const int kind = run.GetVarValue(sym, real, whole);
+    const int kind = run.Macros->GetVarValue(sym, real, whole);
     const QString sub = name.section(u'.', 1);
     const TVariable& var = run.Symbols.Objects(sym);
     if (sub == LoadStr(kWordTemperature)) {
@@ -120,7 +120,7 @@ int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp, 
             value = info.isEmpty() ? IntToStr(v->State) : GetKeyValue(StateKey(v->State + 1), info);
         }
     } else {
-        value = run.GetVarText(sym);
+        value = run.Macros->GetVarText(sym);
     }
     return 1;
 }
@@ -131,24 +131,24 @@ int SetObjValIdx(TIntRun& run, int objIndex, const QString& text, TSetFlags flag
     // A sensor that runs its macro on receipt also runs it when a value is set from outside,
     // changed or not.
     auto queueRule = [&] {
-        if (flags.queue && obj->HdwTyp == 2 && obj->ExeRec) run.QueueObjectRun(objIndex);
+        if (flags.queue && obj->HdwTyp == 2 && obj->ExeRec) run.Macros->QueueObjectRun(objIndex);
     };
     switch (obj->OArt) {
         case kArtText:
-            run.SetVarString(obj->OwnSym, text, flags);
+            run.Macros->SetVarString(obj->OwnSym, text, flags);
             queueRule();
             return 1;
         case kArtStates: {
             const int state = StateOfText(obj->OTypInfo, text);
             if (state >= 0) {
-                run.SetVarValue(obj->OwnSym, state, state, flags);
+                run.Macros->SetVarValue(obj->OwnSym, state, state, flags);
                 if (flags.queue && ((obj->HdwTyp == 2 && obj->ExeRec) || obj->InputExec))
-                    run.QueueObjectRun(objIndex);
+                    run.Macros->QueueObjectRun(objIndex);
                 return 1;
             }
             int n = 0;
             if (ParseWhole(text, n) && n >= obj->GgeFrom && n <= obj->GgeTo) {
-                run.SetVarValue(obj->OwnSym, n, n, flags);
+                run.Macros->SetVarValue(obj->OwnSym, n, n, flags);
                 queueRule();
                 return 1;
             }
@@ -157,7 +157,7 @@ int SetObjValIdx(TIntRun& run, int objIndex, const QString& text, TSetFlags flag
         case kArtNumber: {
             double value = 0;
             if (!TryStrToFloat(text.trimmed(), value)) return 0;
-            run.SetVarValue(obj->OwnSym, RoundToInt32(value), value, flags);
+            run.Macros->SetVarValue(obj->OwnSym, RoundToInt32(value), value, flags);
             queueRule();
             return 1;
         }
@@ -189,12 +189,12 @@ int SetObjValName(TIntRun& run, const QString& givenName, const QString& text, T
     const QString sub = name.section(u'.', 1);
     TVariable& var = run.Symbols.Objects(sym);
     if (sub == LoadStr(kWordMode)) {
-        if (text == QLatin1String("Automatik")) run.SetVarValue(sym, 0, 0, flags);
-        if (text == QLatin1String("Manuell")) run.SetVarValue(sym, 1, 1.0, flags);
+        if (text == QLatin1String("Automatik")) run.Macros->SetVarValue(sym, 0, 0, flags);
+        if (text == QLatin1String("Manuell")) run.Macros->SetVarValue(sym, 1, 1.0, flags);
         return 1;
     }
     if (std::holds_alternative<TVarStr>(var)) {
-        run.SetVarString(sym, text, flags);
+        run.Macros->SetVarString(sym, text, flags);
         return 1;
     }
     if (auto* v = std::get_if<TVarTime>(&var)) {
@@ -207,30 +207,30 @@ int SetObjValName(TIntRun& run, const QString& givenName, const QString& text, T
         else
             ok = TryStrToDateTime(text, t);
         if (!ok) return -2;
-        run.SetVarTimeStamp(sym, t);
+        run.Macros->SetVarTimeStamp(sym, t);
         return 1;
     }
     if (auto* v = std::get_if<TVarUser>(&var)) {
         const QString info = TypDefInfo(v->TypeName);
         const int state = info.isEmpty() ? -1 : StateOfText(info, text);
         if (state >= 0) {
-            run.SetVarValue(sym, state, state, flags);
+            run.Macros->SetVarValue(sym, state, state, flags);
             return 1;
         }
         // A state object's own value also knows the states of its own type info.
         const TPSObj* own = v->ObjIdx >= 0 ? run.RunObject(v->ObjIdx) : nullptr;
         const int ownState = own ? StateOfText(own->OTypInfo, text) : -1;
         if (ownState >= 0) {
-            run.SetVarValue(sym, ownState, ownState, flags);
+            run.Macros->SetVarValue(sym, ownState, ownState, flags);
             return 1;
         }
         int n = 0;
-        if (ParseWhole(text, n)) run.SetVarValue(sym, n, n, flags);
+        if (ParseWhole(text, n)) run.Macros->SetVarValue(sym, n, n, flags);
         return 1;
     }
     QString number = text.trimmed();
     if (FmtSettings.DecimalSeparator != u'.') number.replace(u'.', FmtSettings.DecimalSeparator);
     double value = 0;
-    if (TryStrToFloat(number, value)) run.SetVarValue(sym, RoundToInt32(value), value, flags);
+    if (TryStrToFloat(number, value)) run.Macros->SetVarValue(sym, RoundToInt32(value), value, flags);
     return 1;
 }

@@ -5,7 +5,9 @@
 #include <QTimer>
 
 #include "engine/EngineGlobals.h"
+#include "engine/History.h"
 #include "engine/IRCodes.h"
+#include "engine/InitPHP.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Tokens.h"
 #include "link/CommCon.h"
@@ -13,8 +15,10 @@
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/ObjTypes.h"
 #include "model/Paths.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
@@ -27,9 +31,7 @@
 
 namespace {
 constexpr int kStartTimeAccount = 100;
-constexpr int32_t kRoomController = 301;
 constexpr int32_t kZeitKontoStart = 700;
-constexpr int16_t kShutterType = 20;
 constexpr int kPlaceholderRoom = 1023;
 // A value may name itself; the expansion stops after this many replacements.
 constexpr int kMaxPlaceholders = 32;
@@ -62,13 +64,17 @@ bool localUnitOpen() {
 }
 }  // namespace
 
-void TIntRun::RunNamedMacro(const QString& name) {
-    const int index = RunObjectList.IndexOf(name);
-    if (index >= 0) RunMacro(RunObjectList.Objects(index));
+TRunControl::TRunControl(TIntRun& run) : run_(run) {}
+
+TRunControl::~TRunControl() = default;
+
+void TRunControl::RunNamedMacro(const QString& name) {
+    const int index = run_.RunObjectList.IndexOf(name);
+    if (index >= 0) run_.Macros->RunMacro(run_.RunObjectList.Objects(index));
 }
 
-void TIntRun::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
-    TCommConF* comm = transport();
+void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
+    TCommConF* comm = run_.Transport();
     if (!comm) return;
     if (localUnitOpen()) comm->SendCommand(0, command);
     if (!LanActive) return;
@@ -80,11 +86,11 @@ void TIntRun::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
 
 // Start ------------------------------------------------------------------------------------------
 
-int16_t TIntRun::StartExecution(TCompileErrorRecord& error) {
-    if (Paused && !EndRequested) {
+int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
+    if (run_.Paused && !run_.EndRequested) {
         // A paused run goes on: nothing is compiled again.
         StartTimers();
-        View->UpdateCaption();
+        run_.View->UpdateCaption();
         return kStartRunning;
     }
     const int16_t result = PrepareExecution(error);
@@ -96,16 +102,16 @@ int16_t TIntRun::StartExecution(TCompileErrorRecord& error) {
         if (!EinstData.CONHDW &&
             (OpenK8055Boards() || (CommK8055F && CommK8055F->OpenK8055Boards())))
             ESInfo.InterfaceFound = true;
-        if (!EinstData.CONHDW) StartInfraredRun(*this);
+        if (!EinstData.CONHDW) StartInfraredRun(run_);
     }
-    View->UpdateCaption();
+    run_.View->UpdateCaption();
     return result;
 }
 
-int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
+int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     // 1. The run's own copy of the object list.
-    MacroRunning = false;
-    RunObjectList = ObjectList;
+    run_.Macros->MacroRunning = false;
+    run_.RunObjectList = ObjectList;
 
     // 2. Transmit credits and thermostat queues of the 17 interfaces.
     const TDateTime now = Now();
@@ -115,19 +121,21 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
         TQWCreditRequestTime[static_cast<size_t>(i)] = now;
         ClearTQWQueue(i);
     }
-    ResetThermostatTraffic();
+    run_.Thermostats->ResetThermostatTraffic();
+    run_.Send->ResetSendState();
 
     // 3. Mail, statistics and the start time of the run.
-    MailCommandsPending = false;
-    NextFetch = -1;
-    ErrorMacroIdx = -1;
+    // Lines of mails accepted before the run start nothing in it.
+    run_.Mail->TakeMailCommandLines();
+    run_.Tick->NextFetch = -1;
+    run_.ErrorMacroIdx = -1;
     RunStartTime = now;
-    ResetTransferState();
+    run_.Receive->ResetTransferState();
 
     // 4. Run fields that a new run starts with; the objects that count.
     int counted = 0;
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (!obj) continue;
         obj->Waiting = 0;
         // A macro whose WARTE ran out as the last run ended starts from its beginning.
@@ -137,7 +145,7 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
         obj->SensorKind = 0;
         obj->LamPos = -1;
         obj->BarColor = obj->GgeCol;
-        if (obj->ObjTypO == kShutterType) {
+        if (obj->ObjTypO == kMovingObjectType) {
             if (TDevice* dev = obj->DevHandle.Get()) {
                 dev->Data0 = -1;
                 dev->Data1 = 0;
@@ -153,13 +161,13 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     }
 
     // 6. The interface; one whose device went away during the last run is looked for again.
-    if (TCommConF* comm = transport(); comm && !EinstData.CONHDW) comm->ReopenLostInterface();
+    if (TCommConF* comm = run_.Transport(); comm && !EinstData.CONHDW) comm->ReopenLostInterface();
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
 
     // 7. Compilation; a macro that does not compile stops the start here.
     ScriptList.Clear();
     ChangedNames.clear();
-    const TCompileOutcome compiled = View->CompileMacros();
+    const TCompileOutcome compiled = run_.View->CompileMacros();
     if (compiled.Code < 0) {
         error.Kind = kErrorKindCompile;
         error.Code = static_cast<int16_t>(compiled.Code);
@@ -171,32 +179,33 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     // 8. and 9.
     ErrorModuleText = QStringLiteral("Exec-Engine");
     ErrorObjectText = QStringLiteral("Initialization");
-    View->PrepareViews();
-    DebugMode = EinstData.DEBUG;
-    DebugHints = EinstData.SHOWHINT;
+    run_.View->PrepareViews();
+    run_.DebugMode = EinstData.DEBUG;
+    run_.DebugHints = EinstData.SHOWHINT;
 
     // 10. The units learn that a run is being prepared.
     if (ESInfo.InterfaceFound) SendToLocalAndLan(kCmdPrepare, kCommandPauseMs);
 
     // 11. Room controllers start from a reset record and are asked for their status.
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-        if (!dev || dev->DID != kRoomController) continue;
+        if (!dev || !IsRoomController(dev->DID)) continue;
         if (TTQWData* rec = dev->TQWData()) ResetTQWData(*rec);
         if (ESInfo.InterfaceFound) {
             LinkSleep(kCommandPauseMs);
-            RequestTQWStatus(obj->Handle);
+            run_.Thermostats->RequestTQWStatus(obj->Handle);
         }
     }
 
     // The change marks are sized for the new symbol table before the first value is set.
-    PrepareRunState();
+    run_.Macros->PrepareRunState();
 
     // 12. The transmit-time account starts full.
-    if (ZeitKontoIdx >= 0 && ZeitKontoIdx < RunObjectList.Count()) {
-        if (const TPSObj* konto = RunObjectList.Objects(ZeitKontoIdx).Get())
-            SetVarValue(konto->OwnSym, kZeitKontoStart, kZeitKontoStart, kQueueAndSend);
+    if (ZeitKontoIdx >= 0 && ZeitKontoIdx < run_.RunObjectList.Count()) {
+        if (const TPSObj* konto = run_.RunObjectList.Objects(ZeitKontoIdx).Get())
+            run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoStart, kZeitKontoStart,
+                                     kQueueAndSend);
     }
 
     // 13. and 14.
@@ -204,7 +213,7 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
     PrepareObjects();
 
     // 15. The macros to trace.
-    TraceList = DebugEntries;
+    run_.Macros->TraceList = DebugEntries;
 
     // 16. PHP blocks need their library.
     if (!ScriptList.IsEmpty() && LoadPhpLibrary() < 0)
@@ -213,26 +222,26 @@ int16_t TIntRun::PrepareExecution(TCompileErrorRecord& error) {
                            "PHP-Scripts können nicht ausgeführt werden."));
 
     // 17. to 19.
-    IOLogOpen = false;
+    run_.IOLogOpen = false;
     if (EinstData.IOLOG) OpenIOLog();
-    View->PaintBackground();
-    if (ExeWin.FULL) View->ToggleFullScreen();
+    run_.View->PaintBackground();
+    if (ExeWin.FULL) run_.View->ToggleFullScreen();
     ESInfo.PortOpen = true;
     StartTimers();
     // Said once the timers run: starting them clears the status panel, and the text then goes
     // away like any other status text.
     if (!ESInfo.InterfaceFound)
-        Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
+        run_.Services->ShowStatusText(QStringLiteral("Schnittstelle ist nicht aktiv"));
     return kStartRunning;
 }
 
-void TIntRun::PrepareObjects() {
+void TRunControl::PrepareObjects() {
     const TDateTime now = Now();
-    TraceList.clear();
+    run_.Macros->TraceList.clear();
 
     // 2. Device states of the last run are forgotten.
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        const TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        const TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (TDevice* dev = obj ? obj->DevHandle.Get() : nullptr) {
             dev->DTimeout = false;
             dev->DBattery = false;
@@ -240,8 +249,8 @@ void TIntRun::PrepareObjects() {
     }
 
     // 3. Run fields, the links from own values to their objects, the action menu.
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (!obj) continue;
         obj->RunActiv = obj->Activ;
         obj->RunVisi = obj->Visi;
@@ -249,7 +258,7 @@ void TIntRun::PrepareObjects() {
         obj->Switched = 0;
         obj->RedrawReq = 1;
         obj->LastContact = now;
-        if (Symbols.InRange(obj->OwnSym)) {
+        if (run_.Symbols.InRange(obj->OwnSym)) {
             std::visit(
                 [i](auto& v) {
                     using V = std::decay_t<decltype(v)>;
@@ -257,20 +266,21 @@ void TIntRun::PrepareObjects() {
                     if constexpr (!std::is_same_v<V, TVarSpz> && requires { v.ObjIdx; })
                         v.ObjIdx = static_cast<int16_t>(i);
                 },
-                Symbols.Objects(obj->OwnSym));
-            SetVarTimeStamp(obj->CtSym, now);
+                run_.Symbols.Objects(obj->OwnSym));
+            run_.Macros->SetVarTimeStamp(obj->CtSym, now);
         }
         if (obj->SpezSt)
-            View->AddActionEntry(obj->ObjName, obj->SpCtrl.isEmpty() ? obj->ObjName : obj->SpCtrl);
+            run_.View->AddActionEntry(obj->ObjName,
+                                      obj->SpCtrl.isEmpty() ? obj->ObjName : obj->SpCtrl);
     }
 
     // 4. and 5.
     ResetRunState();
-    View->ShowFirstView();
+    run_.View->ShowFirstView();
 
     // 6. Time variables without a value start at now, today or the time of day.
-    for (int s = 1; s < Symbols.Count(); ++s) {
-        auto* v = Symbols.As<TVarTime>(s);
+    for (int s = 1; s < run_.Symbols.Count(); ++s) {
+        auto* v = run_.Symbols.As<TVarTime>(s);
         if (!v || v->Value != 0) continue;
         if (v->TypeName == QLatin1String("Zeit"))
             v->Value = now;
@@ -281,42 +291,38 @@ void TIntRun::PrepareObjects() {
     }
 
     // 7. The debugger.
-    TraceActive = DebugMode;
-    if (DebugMode) View->CreateDebugger(DebugHints);
+    run_.Macros->TraceActive = run_.DebugMode;
+    if (run_.DebugMode) run_.View->CreateDebugger(run_.DebugHints);
 
     // 8. and 9.
-    EndRequested = false;
-    AbortMacro = false;
-    PacingTime = now;
+    run_.EndRequested = false;
+    run_.Macros->AbortMacro = false;
+    run_.Thermostats->PacingTime = now;
     if (RainCountersInUse()) LoadRainCounters();
 }
 
-void TIntRun::ResetRunState() {
-    EndRequested = true;
-    Paused = true;
+void TRunControl::ResetRunState() {
+    run_.EndRequested = true;
+    run_.Paused = true;
     ExecRunning = false;
-    SilentSet = false;
+    run_.SilentSet = false;
     ExecStopped = false;
-    RunQueue.clear();
-    RunQueue.reserve(64);
-    ActionBuffer.clear();
-    ActionBuffer.reserve(32);
-    ObjErrorCount = 0;
-    LastErrorObjIdx = -1;
-    StepSecondL = 99;
-    StepSecond = 99;
-    StepTimeText = QStringLiteral("99:99:99");
-    statusQueryLogged_ = false;
+    run_.Macros->ResetMacroState();
+    run_.ObjErrorCount = 0;
+    run_.LastErrorObjIdx = -1;
+    run_.Tick->StepSecondL = 99;
+    run_.StepSecond = 99;
+    run_.StepTimeText = QStringLiteral("99:99:99");
 }
 
-void TIntRun::StartTimers() {
-    View->ClearStatusPanel();
-    MacroRunning = false;
-    EndRequested = false;
-    Paused = false;
-    AbortMacro = false;
+void TRunControl::StartTimers() {
+    run_.View->ClearStatusPanel();
+    run_.Macros->MacroRunning = false;
+    run_.EndRequested = false;
+    run_.Paused = false;
+    run_.Macros->AbortMacro = false;
     ExecStopped = false;
-    SilentSet = false;
+    run_.SilentSet = false;
     ExecRunning = true;
 
     StartTick();
@@ -326,20 +332,21 @@ void TIntRun::StartTimers() {
         Timer2->setObjectName(QStringLiteral("Timer2"));
         Timer2->setInterval(kTickIntervalMs);
         Timer2->setTimerType(Qt::PreciseTimer);
-        QObject::connect(Timer2.get(), &QTimer::timeout, [this] { Timer2Timer(); });
+        QObject::connect(Timer2.get(), &QTimer::timeout, [this] { run_.Tick->Timer2Timer(); });
         Timer4 = std::make_unique<QTimer>();
         Timer4->setObjectName(QStringLiteral("Timer4"));
         Timer4->setInterval(kPacingIntervalMs);
-        QObject::connect(Timer4.get(), &QTimer::timeout, [this] { Timer4Timer(); });
+        QObject::connect(Timer4.get(), &QTimer::timeout,
+                         [this] { run_.Thermostats->Timer4Timer(); });
     }
     Timer2->start();
     Timer4->start();
-    TickBusy = false;
-    Shell->EnableRunInfo(true);
+    run_.Tick->TickBusy = false;
+    run_.Shell->EnableRunInfo(true);
 
     // The units learn that the run (re)starts; LAN units are told three times, as their radio
     // part may miss one.
-    TCommConF* comm = transport();
+    TCommConF* comm = run_.Transport();
     if (ESInfo.InterfaceFound && comm) {
         if (localUnitOpen()) comm->SendCommand(0, kCmdStart);
         if (LanActive) {
@@ -359,40 +366,42 @@ void TIntRun::StartTimers() {
             }
             LinkSleep(kCommandPauseMs);
         }
-        Shell->RefreshInterfaceDialog();
+        run_.Shell->RefreshInterfaceDialog();
     }
 
-    if (EinstData.SunRiseDisplay) QueueObjectRun(RunObjectList.IndexOf(kSunriseObject));
-    if (EinstData.SunSetDisplay) QueueObjectRun(RunObjectList.IndexOf(kSunsetObject));
+    if (EinstData.SunRiseDisplay)
+        run_.Macros->QueueObjectRun(run_.RunObjectList.IndexOf(kSunriseObject));
+    if (EinstData.SunSetDisplay)
+        run_.Macros->QueueObjectRun(run_.RunObjectList.IndexOf(kSunsetObject));
 }
 
-void TIntRun::StartTick() {
+void TRunControl::StartTick() {
     const TDateTime now = Now();
     int year, month, day, hour, minute, second, ms;
     DecodeDate(now, year, month, day);
     DecodeTime(now, hour, minute, second, ms);
 
     // 1. The clock fields of the run.
-    TickCounter = 0;
-    StepSecondL = second;
-    StepSecond = static_cast<int16_t>(second);
-    StepTime = EncodeTime(hour, minute, second);
-    StepTimeText = TimeToStr(StepTime).left(8);
-    RunDate = {static_cast<uint8_t>(year - 2000), static_cast<uint8_t>(month),
-               static_cast<uint8_t>(day)};
+    run_.Tick->TickCounter = 0;
+    run_.Tick->StepSecondL = second;
+    run_.StepSecond = static_cast<int16_t>(second);
+    run_.StepTime = EncodeTime(hour, minute, second);
+    run_.StepTimeText = TimeToStr(run_.StepTime).left(8);
+    run_.Tick->RunDate = {static_cast<uint8_t>(year - 2000), static_cast<uint8_t>(month),
+                          static_cast<uint8_t>(day)};
 
     // 2. The start macros, in this order.
     RunNamedMacro(kInitObject);
     RunNamedMacro(kClockObject);
 
     // 3. The first scan runs no trigger class unless the first second step raises the level.
-    LastDay = day;
-    LastMinute = minute;
-    LastHour = hour;
-    PendingLevel = 0;
+    run_.Tick->LastDay = day;
+    run_.Tick->LastMinute = minute;
+    run_.Tick->LastHour = hour;
+    run_.Tick->PendingLevel = 0;
 
     // 4. and 5. Every unit is asked for its transmit credit; its answer may already be waiting.
-    if (TCommConF* comm = transport()) {
+    if (TCommConF* comm = run_.Transport()) {
         comm->SendCommand(0, kCmdCreditQuery);
         TQWCreditRequestTime[0] = Now();
         for (int unit : ConnectedLanUnits()) {
@@ -401,36 +410,36 @@ void TIntRun::StartTick() {
         }
     }
     LinkSleep(kCreditPauseMs);
-    PollInput();
+    run_.Receive->PollInput();
 }
 
 // Pause ------------------------------------------------------------------------------------------
 
-void TIntRun::PauseExecution() {
+void TRunControl::PauseExecution() {
     // Only a running run pauses: a "paused" state without a prepared run would resume nothing.
-    if (!ExecRunning || Paused) return;
+    if (!ExecRunning || run_.Paused) return;
     if (Timer2) Timer2->stop();
-    Paused = true;
+    run_.Paused = true;
     ExecStopped = true;
-    View->UpdateCaption();
+    run_.View->UpdateCaption();
     SendToLocalAndLan(kCmdStop, 0);
 }
 
 // End --------------------------------------------------------------------------------------------
 
-bool TIntRun::ConfirmEndWithThermostatData() {
-    if (!ThermostatDataWaiting()) return true;
+bool TRunControl::ConfirmEndWithThermostatData() {
+    if (!run_.Thermostats->ThermostatDataWaiting()) return true;
     return AskUser(QStringLiteral("Es sind noch nicht alle Daten an die TQW-Raumregler übetragen "
                                   "worden \rSoll trotzdem beendet werden?"),
                    QString(), BoxButtons::YesNo, BoxIcon::Warning) == IdYes;
 }
 
-bool TIntRun::QueryEndExecution() {
+bool TRunControl::QueryEndExecution() {
     if (!ConfirmEndWithThermostatData()) {
         // The run really goes on: an end statement that asked must not ask again at the next
         // tick.
-        EndRequested = false;
-        AbortMacro = false;
+        run_.EndRequested = false;
+        run_.Macros->AbortMacro = false;
         return false;
     }
     StopExecution();
@@ -438,7 +447,7 @@ bool TIntRun::QueryEndExecution() {
     return true;
 }
 
-bool TIntRun::StopExecution() {
+bool TRunControl::StopExecution() {
     // An end asked for again while the end macro runs (its window messages let a click through)
     // does not end the run twice.
     if (!ExecRunning || stopping_) return true;
@@ -448,9 +457,9 @@ bool TIntRun::StopExecution() {
         ~Done() { flag = false; }
     } done{stopping_};
     // 1. The end macro, and what it switched goes out.
-    if (RunObjectList.IndexOf(kEndObject) >= 0) {
+    if (run_.RunObjectList.IndexOf(kEndObject) >= 0) {
         RunNamedMacro(kEndObject);
-        ObjectTick();
+        run_.Tick->ObjectTick();
     }
     // 2. to 4.
     StopTimers();
@@ -458,55 +467,55 @@ bool TIntRun::StopExecution() {
     if (!ScriptList.IsEmpty()) FreePhpLibrary();
     ScriptList.Clear();
     ChangedNames.clear();
-    TraceList.clear();
+    run_.Macros->TraceList.clear();
     LineTable.Clear();
     // 5. The serial converter's stop command has no known target: nothing is sent.
     // 6.
     if (ComActive)
-        if (TCommConF* comm = transport()) comm->CloseCom();
+        if (TCommConF* comm = run_.Transport()) comm->CloseCom();
     // 7. The symbol table keeps its values until the next compilation replaces it, so that
     // readers after the run see the last values rather than freed ones.
     // 8. to 10. The run view.
-    View->RemoveAllObjects();
-    View->EndViews();
-    if (DebugMode) View->FreeDebugger();
-    View->FreeBackground();
+    run_.View->RemoveAllObjects();
+    run_.View->EndViews();
+    if (run_.DebugMode) run_.View->FreeDebugger();
+    run_.View->FreeBackground();
     // 11. to 13.
     SaveRainCounters();
     CloseK8055Boards();
     if (CommK8055F) CommK8055F->CloseK8055Boards();
     EndInfraredRun();
-    Shell->UpdateRunInfo();
+    run_.Shell->UpdateRunInfo();
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15.
-    Shell->FreeSpeechWindow();
-    if (HistoryOpen) CloseHistory();
+    run_.Shell->FreeSpeechWindow();
+    if (run_.HistoryOpen) CloseHistory();
     CloseIOLog();
-    Shell->CloseRunInfo();
+    run_.Shell->CloseRunInfo();
     return true;
 }
 
-void TIntRun::StopTimers() {
+void TRunControl::StopTimers() {
     if (Timer2) Timer2->stop();
     if (Timer4) Timer4->stop();
-    EndRequested = true;
-    AbortMacro = true;
+    run_.EndRequested = true;
+    run_.Macros->AbortMacro = true;
     ExecRunning = false;
     ExecStopped = true;
-    Shell->EnableRunInfo(false);
-    View->ShowStopped();
+    run_.Shell->EnableRunInfo(false);
+    run_.View->ShowStopped();
     SendToLocalAndLan(kCmdStop, 0);
-    Shell->RefreshInterfaceDialog();
+    run_.Shell->RefreshInterfaceDialog();
 }
 
-void TIntRun::Einzelschritt1Click() {
-    if (DebugMode) TraceActive = true;
+void TRunControl::Einzelschritt1Click() {
+    if (run_.DebugMode) run_.Macros->TraceActive = true;
 }
 
 // "IOLog.txt" -----------------------------------------------------------------------------------
 
-void TIntRun::OpenIOLog() {
-    if (IOLogOpen) return;
+void TRunControl::OpenIOLog() {
+    if (run_.IOLogOpen) return;
     const QString path = JoinPath(DataDir, kIOLogName);
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
@@ -514,28 +523,28 @@ void TIntRun::OpenIOLog() {
         return;
     }
     ioLog_ = std::move(file);
-    IOLogOpen = true;
+    run_.IOLogOpen = true;
 }
 
-void TIntRun::CloseIOLog() {
-    if (!IOLogOpen) return;
+void TRunControl::CloseIOLog() {
+    if (!run_.IOLogOpen) return;
     if (ioLog_) {
         ioLog_->flush();
         ioLog_->close();
         ioLog_.reset();
     }
-    IOLogOpen = false;
+    run_.IOLogOpen = false;
 }
 
-void TIntRun::WriteIOLog(const QString& line) {
-    if (!IOLogOpen || !ioLog_) return;
+void TRunControl::WriteIOLog(const QString& line) {
+    if (!run_.IOLogOpen || !ioLog_) return;
     // Each line reaches the file at once: the log is read while the run goes on. A file that
     // cannot take a line (a full disk) is reported once and closed, rather than once for every
     // telegram of the run.
     if (!AppendWholeLine(*ioLog_, ToAnsi(line) + "\r\n")) {
         ioLog_->close();
         ioLog_.reset();
-        IOLogOpen = false;
+        run_.IOLogOpen = false;
         LogEvent(QStringLiteral(" Fehler beim Schreiben der Datei ") + QStringLiteral(" ") +
                  kIOLogName);
     }
@@ -543,7 +552,7 @@ void TIntRun::WriteIOLog(const QString& line) {
 
 // Placeholders -----------------------------------------------------------------------------------
 
-QString TIntRun::ExpandPlaceholders(const QString& text) {
+QString TRunControl::ExpandPlaceholders(const QString& text) {
     QString out = text;
     for (int replaced = 0; replaced < kMaxPlaceholders; ++replaced) {
         const qsizetype p = out.indexOf(QLatin1String("%<"));
@@ -558,12 +567,43 @@ QString TIntRun::ExpandPlaceholders(const QString& text) {
     return out;
 }
 
-QString TIntRun::PlaceholderValue(const QString& name) {
+QString TRunControl::PlaceholderValue(const QString& name) {
     const QString key = name.contains(u'.') ? name : name + u'.' + name;
-    const int sym = Symbols.IndexOf(key);
+    const int sym = run_.Symbols.IndexOf(key);
     if (sym < 0) return key;
-    QString value = GetVarText(sym);
+    QString value = run_.Macros->GetVarText(sym);
     qsizetype blanks = 0;
     while (blanks < value.size() && value[blanks] == u' ') ++blanks;
     return value.mid(blanks);
+}
+
+// History ----------------------------------------------------------------------------------------
+
+void TRunControl::OpenHistory() {
+    if (historyFile_) CloseHistory();
+    run_.HistoryOpen = false;
+    std::unique_ptr<THistorySink> file = OpenHistoryFiles(run_);
+    if (!file) return;
+    historyBefore_ = run_.History;
+    run_.History = file.get();
+    historyFile_ = std::move(file);
+    run_.HistoryOpen = true;
+}
+
+void TRunControl::CloseHistory() {
+    run_.HistoryOpen = false;
+    if (!historyFile_) return;
+    CloseHistoryFile(*historyFile_);
+    if (run_.History == historyFile_.get()) run_.History = historyBefore_;
+    historyFile_.reset();
+}
+
+// PHP --------------------------------------------------------------------------------------------
+
+int TRunControl::LoadPhpLibrary() {
+    return ::LoadPhpLibrary();
+}
+
+void TRunControl::FreePhpLibrary() {
+    ::FreePhpLibrary();
 }

@@ -12,7 +12,7 @@ TCompileOutcome CompileProjectMacros() {
 }
 
 void TRunShellPort::EndExecution(TIntRun& run) {
-    run.QueryEndExecution();
+    run.Control->QueryEndExecution();
 }
 
 TRunViewPort* DefaultRunView() {

@@ -1,5 +1,7 @@
 // The receive dispatch: each telegram taken from the transport during a run becomes object
 // values, queued macros, "IOLog.txt" lines, unit-reply handling, battery and failure reports.
+#include "engine/RxDispatch.h"
+
 #include <QMutexLocker>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,7 @@
 #include "link/IRTrans.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -33,7 +36,6 @@ constexpr int kCreditValidFrom = 8;
 constexpr int kAccountResetMinutes = 20;
 constexpr int kAccountOverflowBelow = 3;
 constexpr int32_t kZeitKontoFull = 700;
-constexpr unsigned kWarningBeep = 16;
 constexpr int kNameRoom = 64;
 // Telegrams handled per poll: one is the rule, but a burst from many senders would overflow the
 // receive buffers between two polls, so a poll goes on while telegrams keep arriving.
@@ -41,10 +43,6 @@ constexpr int kPollBurst = 64;
 // Unknown sources remembered per run for the log (each is logged once).
 constexpr size_t kDroppedSourcesLogged = 64;
 
-constexpr int32_t kRcd = 565;
-constexpr int32_t kWeather = 707;
-constexpr int32_t kFillLevel = 801;
-constexpr int32_t kK8055 = 1071;
 constexpr int kSilentMinutes = 90;
 constexpr int kFillLevelSilentMinutes = 130;
 
@@ -139,16 +137,16 @@ bool OneByteModuleAddress(const TPSModul& mod) {
 // decoded from the zeros behind it.
 int neededPayload(const TPSObj& obj, int32_t type, bool status) {
     if (status) {
-        if (type == kTypeRoomController) return 1;  // a refusal is its answer code alone
+        if (IsRoomController(type)) return 1;  // a refusal is its answer code alone
         if (type == 8 || (type == 26 && obj.OArt == kArtStates))
             return obj.HdwTyp == 1 || type == 8 ? 2 : 3;
         return 2;
     }
-    if (type == 9 || type == 21 || type == 26 || type == kFillLevel) return 3;
-    if (type == 551) return obj.SensorKind == 1 ? 4 : 5;
-    if (type == 552) return 4;
-    if (type == kTypeRoomController) return 4;  // a code, a byte and a value
-    if (type == kWeather) {
+    if (type == 9 || type == 21 || type == 26 || type == DeviceCode::FillLevelMeter) return 3;
+    if (type == DeviceCode::TempHumiditySensor) return obj.SensorKind == 1 ? 4 : 5;
+    if (type == DeviceCode::TemperatureSensor) return 4;
+    if (IsRoomController(type)) return 4;  // a code, a byte and a value
+    if (IsWeatherSensor(type)) {
         if (obj.Typ == u"TempSensor") return 3;
         if (obj.Typ == u"Feuchtesensor") return 4;
         if (obj.Typ == u"Windsensor") return 5;
@@ -158,16 +156,18 @@ int neededPayload(const TPSObj& obj, int32_t type, bool status) {
 }
 }  // namespace
 
+TReceiveDispatch::TReceiveDispatch(TIntRun& run) : run_(run) {}
+
 // Polling ----------------------------------------------------------------------------------------
 
-void TIntRun::PollInput() {
-    if (IRTransLink && IRTransLink->ReceiveWaiting()) ProcessIRInput(*this);
+void TReceiveDispatch::PollInput() {
+    if (IRTransLink && IRTransLink->ReceiveWaiting()) ProcessIRInput(run_);
     for (int i = 0; i < kPollBurst; ++i)
         if (!ReceiveTelegrams()) break;
 }
 
-bool TIntRun::ReceiveTelegrams() {
-    TCommConF* comm = transport();
+bool TReceiveDispatch::ReceiveTelegrams() {
+    TCommConF* comm = run_.Transport();
     if (!comm) return false;
     ErrorObjectText = QStringLiteral("Receiving");
     TReceivedTelegram t;
@@ -184,7 +184,7 @@ bool TIntRun::ReceiveTelegrams() {
 
 // One telegram ------------------------------------------------------------------------------------
 
-void TIntRun::dropTelegram(const TReceivedTelegram& t, const QString& why) {
+void TReceiveDispatch::dropTelegram(const TReceivedTelegram& t, const QString& why) {
     ++ReceiveDropped;
     for (const TDeviceAddress& a : droppedSources_)
         if (SameDeviceAddress(a, t.Source)) return;
@@ -199,7 +199,7 @@ void TIntRun::dropTelegram(const TReceivedTelegram& t, const QString& why) {
                  .arg(a[2]));
 }
 
-void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
+void TReceiveDispatch::DispatchTelegram(const TReceivedTelegram& t) {
     const int type = t.Routing.Type;
     const uint8_t P0 = t.Payload[0];
     // 3. Replies of a central unit.
@@ -213,8 +213,8 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
     // 5. A value for the object with this exchange id.
     if (P0 == kValueTelegram) {
         const uint16_t id = static_cast<uint16_t>(t.Routing.Bytes[0] | (t.Routing.Bytes[1] << 8));
-        for (int i = 0; i < RunObjectList.Count(); ++i) {
-            TPSObj* obj = RunObjectList.Objects(i).Get();
+        for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+            TPSObj* obj = run_.RunObjectList.Objects(i).Get();
             if (!obj || obj->ExchangeId != id) continue;
             const auto& P = t.Payload;
             if (obj->OArt == kArtText) {
@@ -227,25 +227,25 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
                 }
                 const int n = std::min(length, t.PayloadLen - start);
                 const QByteArray bytes(reinterpret_cast<const char*>(P.data()) + start, n);
-                SetVarString(obj->OwnSym, FromAnsi(bytes));
+                run_.Macros->SetVarString(obj->OwnSym, FromAnsi(bytes));
             } else if (obj->OArt == kArtStates) {
                 if (t.PayloadLen < 3) {
                     dropTelegram(t, QStringLiteral("Länge"));
                     return;
                 }
-                const auto* v = Symbols.As<TVarUser>(obj->OwnSym);
+                const auto* v = run_.Symbols.As<TVarUser>(obj->OwnSym);
                 if (v && P[2] > v->MaxState) {
                     dropTelegram(t, QStringLiteral("Wert %1").arg(P[2]));
                     return;
                 }
-                SetVarValue(obj->OwnSym, P[2], P[2], kNoQueueNoSend);
+                run_.Macros->SetVarValue(obj->OwnSym, P[2], P[2], kNoQueueNoSend);
             } else if (obj->OArt == kArtNumber) {
                 if (t.PayloadLen < 4) {
                     dropTelegram(t, QStringLiteral("Länge"));
                     return;
                 }
                 const int16_t v = static_cast<int16_t>(P[2] | (P[3] << 8));
-                SetVarValue(obj->OwnSym, v, v, kNoQueueNoSend);
+                run_.Macros->SetVarValue(obj->OwnSym, v, v, kNoQueueNoSend);
             }
             obj->ChangedNoSend = 1;
             return;
@@ -269,8 +269,8 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
     // 8. A status answer or a command telegram, for every object bound to the source.
     const bool statusAnswer = (P0 & 0xC0) == 0xC0;
     bool matched = false;
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        const TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        const TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (!obj || obj->Extern != 1) continue;
         if (!SameDeviceAddress(obj->RunAdr2, t.Source) && !SameDeviceAddress(obj->RunAdr, t.Source))
             continue;
@@ -282,7 +282,7 @@ void TIntRun::DispatchTelegram(const TReceivedTelegram& t) {
 
 // Unit replies --------------------------------------------------------------------------------
 
-void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
+void TReceiveDispatch::handleUnitReply(const TReceivedTelegram& t) {
     const int type = t.Routing.Type;
     const std::optional<int> iface = InterfaceOfType(type);
     if (!iface) {
@@ -296,7 +296,7 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
         dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
         return;
     }
-    TPSObj* konto = RunObject(ZeitKontoIdx);
+    TPSObj* konto = run_.RunObject(ZeitKontoIdx);
     if (P[0] == kReplyCredit) {
         TimeAccount[*iface] = P[2];
         TimeAccountValid[*iface] = P[2] >= kCreditValidFrom;
@@ -304,10 +304,11 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
         const TDateTime now = Now();
         if (WholeMinutesBetween(TimeAccountResetTime, now) > kAccountResetMinutes ||
             EinstData.TIMEAC) {
-            if (TCommConF* comm = transport()) comm->SendCommand(unitTarget, kCmdAccountReset);
+            if (TCommConF* comm = run_.Transport()) comm->SendCommand(unitTarget, kCmdAccountReset);
             TimeAccountResetTime = now;
             if (konto) {
-                SetVarValue(konto->OwnSym, kZeitKontoFull, kZeitKontoFull, kNoQueueNoSend);
+                run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoFull, kZeitKontoFull,
+                                         kNoQueueNoSend);
                 konto->RedrawReq = 1;
             }
             return;
@@ -324,15 +325,15 @@ void TIntRun::handleUnitReply(const TReceivedTelegram& t) {
             if (!repeated) LogMessage(line);
         }
         if (konto) {
-            SetVarValue(konto->OwnSym, P[2], P[2], kNoQueueNoSend);
-            if (konto->ExeRec) QueueObjectRun(ZeitKontoIdx);
+            run_.Macros->SetVarValue(konto->OwnSym, P[2], P[2], kNoQueueNoSend);
+            if (konto->ExeRec) run_.Macros->QueueObjectRun(ZeitKontoIdx);
         }
     }
 }
 
 // Module failures -------------------------------------------------------------------------------
 
-void TIntRun::handleModuleFailure(const TReceivedTelegram& t) {
+void TReceiveDispatch::handleModuleFailure(const TReceivedTelegram& t) {
     const uint8_t P1 = t.Payload[1], P2 = t.Payload[2];
     TModuleFailureDetector& d = ModuleFailure;
     if (P1 == d.First && P2 == d.Second) {
@@ -350,17 +351,17 @@ void TIntRun::handleModuleFailure(const TReceivedTelegram& t) {
     d.Second = P2 & 0x7F;
 }
 
-void TIntRun::handleModuleFailureReport(const TReceivedTelegram& t) {
+void TReceiveDispatch::handleModuleFailureReport(const TReceivedTelegram& t) {
     const uint8_t P1 = t.Payload[1], P2 = t.Payload[2];
-    QueueObjectRun(ErrorMacroIdx);
+    run_.Macros->QueueObjectRun(run_.ErrorMacroIdx);
     for (int m = 0; m < ModuleList.Count(); ++m) {
         const TPSModul* mod = ModuleList.Objects(m).Get();
         if (mod && OneByteModuleAddress(*mod) && mod->MAdr.Bytes[0] == P1)
-            Services->ShowStatusText(QStringLiteral("Modul ") + mod->MName +
-                                     QStringLiteral(" reagiert nicht"));
+            run_.Services->ShowStatusText(QStringLiteral("Modul ") + mod->MName +
+                                          QStringLiteral(" reagiert nicht"));
     }
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (!obj) continue;
         const TDeviceAddress &a = obj->RunAdr, &b = obj->RunAdr2;
         if (a.Type != t.Routing.Type && b.Type != t.Routing.Type) continue;
@@ -372,30 +373,31 @@ void TIntRun::handleModuleFailureReport(const TReceivedTelegram& t) {
         if (!hit) continue;
         obj->NotResponding = 1;
         if ((P2 & 0x3F) == 0) {
-            if (!obj->HdwError) ++ObjErrorCount;
+            if (!obj->HdwError) ++run_.ObjErrorCount;
             obj->HdwError = 1;
-            LastErrorObjIdx = i;
+            run_.LastErrorObjIdx = i;
         }
     }
 }
 
 // Per object ------------------------------------------------------------------------------------
 
-void TIntRun::raiseBatteryWarning(TPSObj& obj, TDevice& dev) {
+void TReceiveDispatch::raiseBatteryWarning(TPSObj& obj, TDevice& dev) {
     if (!dev.DBattery) {
         LogEvent(QStringLiteral(" Batteriewarnung ") + obj.ObjName);
-        MessageBeep(kWarningBeep);
-        if (TPSObj* warn = RunObject(BatteryWarningIdx)) {
-            SetVarString(warn->OwnSym, obj.ObjName);
-            QueueObjectRun(BatteryWarningIdx);
+        MessageBeep(kBeepHand);
+        if (TPSObj* warn = run_.RunObject(BatteryWarningIdx)) {
+            run_.Macros->SetVarString(warn->OwnSym, obj.ObjName);
+            run_.Macros->QueueObjectRun(BatteryWarningIdx);
         }
     }
     dev.DBattery = true;
-    Services->ShowStatusText(QStringLiteral(" Batterie-Warnung von ") + obj.OBez);
+    run_.Services->ShowStatusText(QStringLiteral(" Batterie-Warnung von ") + obj.OBez);
 }
 
-void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool statusAnswer) {
-    TPSObj& obj = *RunObject(objIndex);
+void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t,
+                                        bool statusAnswer) {
+    TPSObj& obj = *run_.RunObject(objIndex);
     TDevice* dev = obj.DevHandle.Get();
     const int32_t type = obj.ModType;
     const auto& P = t.Payload;
@@ -406,17 +408,17 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
         ++ReceiveStats.Count;
         ReceiveStats.Last = now;
         ReceiveStats.LastName = obj.ObjName.left(kNameRoom);
-        Shell->UpdateRunInfo();
+        run_.Shell->UpdateRunInfo();
     }
-    const bool logLine = EinstData.IOLOG && IOLogOpen;
+    const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
     QString& line = rxLogLine_;
     rxLogActive_ = logLine;
     line.clear();
     if (logLine) line = LogTimeStamp() + u';' + obj.ObjName + QStringLiteral(";<-");
 
     // 2. and 3. Contact, time-out and battery.
-    const bool sensorLine = type == kTypeRoomController || (type >= 501 && type <= 599);
-    if ((sensorLine || type == kFillLevel) && dev) {
+    const bool sensorLine = IsRoomController(type) || IsKwdSensor(type);
+    if ((sensorLine || type == DeviceCode::FillLevelMeter) && dev) {
         obj.LastContact = now;
         dev->DTimeout = false;
         const bool weak = sensorLine ? (t.FamilyCode & 0x40) != 0 : (P[1] & 0x40) != 0;
@@ -430,9 +432,11 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     std::optional<TDecoded> value;
     bool clearsError = false;
     bool digitsValid = true;
-    if (!statusAnswer && P[0] == kSensorCommand && (type == 551 || type == 552))
-        digitsValid = sensorDigitsValid(t, type == 551 && obj.SensorKind != 1);
-    if (!statusAnswer && type == kWeather) digitsValid = weatherDigitsValid(t, obj.Typ);
+    if (!statusAnswer && P[0] == kSensorCommand &&
+        (type == DeviceCode::TempHumiditySensor || type == DeviceCode::TemperatureSensor))
+        digitsValid =
+            sensorDigitsValid(t, type == DeviceCode::TempHumiditySensor && obj.SensorKind != 1);
+    if (!statusAnswer && IsWeatherSensor(type)) digitsValid = weatherDigitsValid(t, obj.Typ);
     if (t.PayloadLen < neededPayload(obj, type, statusAnswer)) {
         dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
     } else if (!digitsValid) {
@@ -456,9 +460,10 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 value = integerValue(
                     obj.SensorKind == 0 ? 0 : bitThroughList(obj, bitOf(P[2], obj.SensorKind)));
         } else if (type == 9) {
-        } else if (type == kTypeRoomController) {
+        } else if (IsRoomController(type)) {
             if (P[0] == kThermostatRefused && dev)
-                RequeueRefusedTQW(objIndex, InterfaceOfType(t.Source.Type).value_or(-1));
+                run_.Thermostats->RequeueRefusedTQW(objIndex,
+                                                    InterfaceOfType(t.Source.Type).value_or(-1));
         } else if (obj.OArt == kArtNumber) {
             value = integerValue(t.Length > 5 ? P[1] + 256 * P[2] : P[1]);
         }
@@ -471,7 +476,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                     value = integerValue(hasTranslation(obj) ? translationIndex(obj, P[1]) : P[1]);
                     if (P[0] & 0x40) {
                         const uint8_t ack[] = {137, static_cast<uint8_t>(obj.SensorKind & 0xFF)};
-                        if (TCommConF* comm = transport())
+                        if (TCommConF* comm = run_.Transport())
                             comm->SendTelegram(t.Source, type, 6, ack);
                     }
                 }
@@ -491,31 +496,31 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 }
                 clearsError = true;
                 break;
-            case 551:
+            case DeviceCode::TempHumiditySensor:
                 if (P[0] == kSensorCommand)
                     value =
                         realValue(obj.SensorKind == 1 ? sensorTemperature(t) : sensorHumidity(t));
                 clearsError = true;
                 break;
-            case 552:
+            case DeviceCode::TemperatureSensor:
                 if (P[0] == kSensorCommand) value = realValue(sensorTemperature(t));
                 clearsError = true;
                 break;
-            case 553:
-            case 557:
+            case DeviceCode::WaterSensor:
+            case DeviceCode::GasSensor:
                 if (P[0] == kSensorCommand) value = integerValue(P[1]);
                 clearsError = true;
                 break;
-            case 554:
-            case 555:
-            case 556:
+            case DeviceCode::SmokeDetector:
+            case DeviceCode::DoorWindowContact:
+            case DeviceCode::ContactSensor:
                 if (P[0] == kSensorCommand) value = integerValue((P[1] & 3) != 0 ? 1 : 0);
                 clearsError = true;
                 break;
-            case kRcd:
+            case DeviceCode::ResidualCurrentBreaker:
                 if (P[0] == kSensorCommand) value = integerValue(P[1] == 4 ? 1 : 0);
                 break;
-            case kWeather: {
+            case DeviceCode::WeatherSensor: {
                 const int rain = rainCounterOf(t);
                 if (obj.Typ == u"TempSensor") {
                     const double v = (P[2] / 16) * 10 + (P[1] & 15) + (P[1] / 16) / 10.0;
@@ -538,17 +543,17 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                 }
                 break;
             }
-            case kTypeRoomController:
-                DecodeTQWMessage(objIndex, t);
+            case DeviceCode::RoomController:
+                run_.Thermostats->DecodeTQWMessage(objIndex, t);
                 break;
-            case kFillLevel:
+            case DeviceCode::FillLevelMeter:
                 value = integerValue(P[2]);
                 break;
-            case kK8055:
+            case DeviceCode::UsbBoard:
                 value = integerValue(P[1]);
                 break;
             default:
-                if (type >= 401 && type <= 499) {
+                if (IsRemoteSender(type)) {
                     clearsError = true;
                     if (P[0] != kSensorCommand) break;
                     int32_t v = P[1];
@@ -557,7 +562,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
                             if (v == 17 || v == 19 || v == 25 || v == 26 || v == 30 || v == 31)
                                 v = 1;
                             else if (v == 18 || v == 21)
-                                v = 1 - GetVarInt(obj.OwnSym);
+                                v = 1 - run_.Macros->GetVarInt(obj.OwnSym);
                             else if (v == 20)
                                 v = 0;
                         } else if (v == 17) {
@@ -573,7 +578,7 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
 
     // A state outside the object's type cannot come from its device.
     if (value && !value->real) {
-        if (const auto* v = Symbols.As<TVarUser>(obj.OwnSym);
+        if (const auto* v = run_.Symbols.As<TVarUser>(obj.OwnSym);
             v && (value->intValue < 0 || value->intValue > v->MaxState)) {
             dropTelegram(t, QStringLiteral("Wert %1").arg(value->intValue));
             value.reset();
@@ -583,32 +588,34 @@ void TIntRun::dispatchToObject(int objIndex, const TReceivedTelegram& t, bool st
     // 5. The value is set; the log line gets its text.
     if (value) {
         if (logLine) {
-            const bool realVar = Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
+            const bool realVar = run_.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
             line += (!statusAnswer && realVar
                          ? FloatToStrF(value->realValue, TFloatFormat::Fixed, 15, 1)
                          : QString::number(value->intValue)) +
                     u' ';
         }
         if (statusAnswer) {
-            if (value->intValue != GetVarInt(obj.OwnSym)) {
-                SetVarValue(obj.OwnSym, value->intValue, value->realValue, {.send = true});
+            if (value->intValue != run_.Macros->GetVarInt(obj.OwnSym)) {
+                run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue,
+                                         {.send = true});
                 obj.SendReq = 0;
                 obj.ChangedNoSend = 1;
             }
         } else {
-            SetVarValue(obj.OwnSym, value->intValue, value->realValue, kNoQueueNoSend);
-            const bool rcdOff = type == kRcd && value->intValue == 0;
-            const bool changeOnly = type >= 553 && type <= 557;
-            if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed)) QueueObjectRun(objIndex);
+            run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue, kNoQueueNoSend);
+            const bool rcdOff = type == DeviceCode::ResidualCurrentBreaker && value->intValue == 0;
+            const bool changeOnly = HasDeviceTrait(type, DeviceTrait::ChangeReport);
+            if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed))
+                run_.Macros->QueueObjectRun(objIndex);
         }
     }
 
     // 6.
-    if (logLine) WriteIOLog(line);
+    if (logLine) run_.Control->WriteIOLog(line);
     rxLogActive_ = false;
 }
 
-bool TIntRun::WriteIOLogText(const QString& text) {
+bool TReceiveDispatch::WriteIOLogText(const QString& text) {
     if (!rxLogActive_) return true;
     rxLogLine_ += text;
     return true;
@@ -616,32 +623,33 @@ bool TIntRun::WriteIOLogText(const QString& text) {
 
 // Receive time-outs ------------------------------------------------------------------------------
 
-void TIntRun::CheckReceiveTimeouts() {
+void TReceiveDispatch::CheckReceiveTimeouts() {
     const TDateTime now = Now();
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         if (!dev || !obj->Used || obj->HdwTyp <= 1 || dev->DTimeout) continue;
         const int32_t type = obj->ModType;
         const int64_t silent = WholeMinutesBetween(obj->LastContact, now);
-        const bool overdue = ((type == kTypeRoomController || (type >= 551 && type <= 599)) &&
-                              silent > kSilentMinutes) ||
-                             (type == kFillLevel && silent > kFillLevelSilentMinutes);
+        const bool overdue =
+            ((IsRoomController(type) || HasDeviceTrait(type, DeviceTrait::WatchedSensor)) &&
+             silent > kSilentMinutes) ||
+            (type == DeviceCode::FillLevelMeter && silent > kFillLevelSilentMinutes);
         if (!overdue) continue;
         dev->DTimeout = true;
-        Services->ShowStatusText(QStringLiteral(" Zeitüberschreitung bei ") + obj->OBez);
-        MessageBeep(kWarningBeep);
+        run_.Services->ShowStatusText(QStringLiteral(" Zeitüberschreitung bei ") + obj->OBez);
+        MessageBeep(kBeepHand);
         LogEvent(QStringLiteral(" Timeout ") + obj->ObjName);
-        if (TPSObj* timeout = RunObject(TimeoutIdx)) {
-            SetVarString(timeout->OwnSym, obj->ObjName);
-            QueueObjectRun(TimeoutIdx);
+        if (TPSObj* timeout = run_.RunObject(TimeoutIdx)) {
+            run_.Macros->SetVarString(timeout->OwnSym, obj->ObjName);
+            run_.Macros->QueueObjectRun(TimeoutIdx);
         }
     }
 }
 
 // Run start -------------------------------------------------------------------------------------
 
-void TIntRun::ResetTransferState() {
+void TReceiveDispatch::ResetTransferState() {
     ReceiveStats = TTransferStats{};
     SendStats = TTransferStats{};
     ReceiveDropped = 0;

@@ -1,5 +1,7 @@
 // The send loop: on every tick, each changed output object of the run becomes its telegram, by
 // kind and hardware type, with the send statistics, "Sendefehler" and the "->" lines of the log.
+#include "engine/SendLoop.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,7 @@
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -17,17 +20,9 @@
 #include "model/UserPort.h"
 
 namespace {
-constexpr unsigned kErrorBeep = 16;
 constexpr int kNameRoom = 64;
 constexpr int kTextRoomType9 = 35;
 constexpr int16_t kSystemRZ64 = 1;
-constexpr int16_t kSystemInfrared = 30001;
-constexpr int16_t kSystemAppliance = 31000;
-constexpr int32_t kAwning = 251;
-constexpr int32_t kShutter = 252;
-constexpr int32_t kRcd = 565;
-constexpr int32_t kSignal = 218;
-constexpr int32_t kDialer = 711;
 constexpr uint8_t kCmdTimed = 57;  // 25 or 32: a switching command with a run time
 constexpr uint8_t kCmdAwningBack = 56;
 constexpr uint8_t kCmdShutterDown = 16;
@@ -65,7 +60,9 @@ uint8_t lo(int32_t v) {
 }
 }  // namespace
 
-bool TIntRun::DeviceAddressed(const TDevice& dev) {
+TSendLoop::TSendLoop(TIntRun& run) : run_(run) {}
+
+bool TSendLoop::DeviceAddressed(const TDevice& dev) {
     const TDeviceAddress& a = dev.DAdr;
     const bool radio = a.Type == kTargetRadio || (a.Type > kTargetLanRadio && a.Type < 2000);
     // Every byte 0 is what a new device holds; only the four-group code can mean it.
@@ -78,22 +75,27 @@ bool TIntRun::DeviceAddressed(const TDevice& dev) {
     return false;
 }
 
-void TIntRun::SendPendingTelegrams() {
-    TCommConF* comm = transport();
+void TSendLoop::ResetSendState() {
+    unaddressedLogged_.clear();
+}
+
+void TSendLoop::SendPendingTelegrams() {
+    TCommConF* comm = run_.Transport();
     if (!ESInfo.PortOpen || !comm) return;
     ErrorObjectText = QStringLiteral("Sending");
     bool busy = false;
     std::vector<uint8_t> data;
     data.reserve(64);
-    for (int i = 0; i < RunObjectList.Count(); ++i) {
-        TPSObj* obj = RunObjectList.Objects(i).Get();
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         // 1. Output objects only.
         if (!dev || !obj->Used || !obj->RunActiv) continue;
         if (obj->OArt != kArtStates && obj->OArt != kArtText && obj->OArt != kArtNumber) continue;
         if ((obj->HdwTyp & 1) == 0) continue;
         // 2.
-        if (obj->TqwSendReq && obj->ModType == kTypeRoomController) SendTQWPending(*obj);
+        if (obj->TqwSendReq && IsRoomController(obj->ModType))
+            run_.Thermostats->SendTQWPending(*obj);
         // 3.
         if (!obj->SendReq) continue;
         if ((dev->DArt & 1) == 0) {
@@ -104,19 +106,18 @@ void TIntRun::SendPendingTelegrams() {
         if (busy && obj->RunAdr.Type == kTargetRadio) continue;
         // 4.
         obj->LastContact = Now();
-        if (obj->HdwError && ObjErrorCount > 0) --ObjErrorCount;
+        if (obj->HdwError && run_.ObjErrorCount > 0) --run_.ObjErrorCount;
         obj->HdwError = 0;
         obj->NotResponding = 0;
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
-        if (system == kSystemInfrared) SendIRCommand(*this, *obj);
-        if (system != kSystemAppliance && system != kSystemInfrared && obj->ModType != 0 &&
-            DeviceAddressed(*dev)) {
+        if (system == DeviceFamily::Infrared) SendIRCommand(run_, *obj);
+        if (!IsNonRadioFamily(system) && obj->ModType != 0 && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
-            const bool logLine = EinstData.IOLOG && IOLogOpen;
-            const QString sentText = logLine ? GetVarText(obj->OwnSym) : QString();
+            const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
+            const QString sentText = logLine ? run_.Macros->GetVarText(obj->OwnSym) : QString();
             data.assign(1, 0);
             const int E = buildSendData(*obj, *dev, data);
             // 8.
@@ -127,18 +128,18 @@ void TIntRun::SendPendingTelegrams() {
                     ++SendStats.Count;
                     SendStats.Last = Now();
                     SendStats.LastName = obj->ObjName.left(kNameRoom);
-                    Shell->UpdateRunInfo();
+                    run_.Shell->UpdateRunInfo();
                     if (logLine)
-                        WriteIOLog(LogTimeStamp() + u';' + obj->ObjName + QStringLiteral(";->") +
-                                   sentText);
+                        run_.Control->WriteIOLog(LogTimeStamp() + u';' + obj->ObjName +
+                                                 QStringLiteral(";->") + sentText);
                 } else {
                     if ((obj->OArt == kArtStates || obj->OArt == kArtNumber) &&
                         obj->RunAdr.Type == kTargetRadio && !comm->ClearToSend()) {
                         busy = true;
                         continue;  // 9. it stays pending
                     }
-                    MessageBeep(kErrorBeep);
-                    Services->ShowStatusText(QStringLiteral("Sendefehler"));
+                    MessageBeep(kBeepHand);
+                    run_.Services->ShowStatusText(QStringLiteral("Sendefehler"));
                 }
             }
         }
@@ -148,10 +149,10 @@ void TIntRun::SendPendingTelegrams() {
     ErrorObjectText.clear();
 }
 
-int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data) {
+int TSendLoop::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data) {
     const int32_t type = obj.ModType;
     if (obj.OArt == kArtText) {
-        const QByteArray text = ToAnsi(GetVarText(obj.OwnSym));
+        const QByteArray text = ToAnsi(run_.Macros->GetVarText(obj.OwnSym));
         int E = static_cast<int>(text.size());
         if (type == 9) E = std::min(E, kTextRoomType9);
         data.assign(1, 0);
@@ -160,7 +161,7 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
     }
     double r = 0;
     int32_t v = 0;
-    GetVarValue(obj.OwnSym, r, v);
+    run_.Macros->GetVarValue(obj.OwnSym, r, v);
     if (obj.OArt == kArtStates) return buildStateData(obj, dev, data);
 
     // Numbers: the command byte and one extension byte carry the value; the third byte is 0.
@@ -170,7 +171,7 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
     } else if (type < 200) {
         data[0] = lo(v / 256);
         data[1] = lo(v);
-    } else if (type >= 221 && type <= 230) {
+    } else if (HasDeviceTrait(type, DeviceTrait::DimmingCommand)) {
         if (v < 256) {
             data[0] = lo(v);
             int E = 0;
@@ -186,9 +187,9 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
         }
         data[0] = lo(v);
         data[1] = lo(v / 256);
-    } else if (type == kTypeRoomController) {
+    } else if (IsRoomController(type)) {
         const uint8_t pair[] = {kCodeSetTemp, static_cast<uint8_t>(RoundToInt32(r * 2) & 0xFF)};
-        SendTQWTelegram(obj.RunAdr, pair);
+        run_.Thermostats->SendTQWTelegram(obj.RunAdr, pair);
         return -1;
     } else {
         data[0] = lo(v);
@@ -197,9 +198,9 @@ int TIntRun::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data
     return 2;
 }
 
-int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data) {
+int TSendLoop::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data) {
     const int32_t type = obj.ModType;
-    const int f = GetVarInt(obj.OwnSym);
+    const int f = run_.Macros->GetVarInt(obj.OwnSym);
     const TDateTime now = Now();
     data.assign(2, 0);
     if (type < 30) {
@@ -210,7 +211,7 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
         data[0] = translatedState(obj, f);
         return 0;
     }
-    if (type == kAwning) {
+    if (type == DeviceCode::AwningShutterControl) {
         if (obj.MoveTimer || f == 1) {
             obj.MoveTimer = 0;
             data[0] = kCmdAwningBack;
@@ -225,7 +226,7 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
         }
         return 1;
     }
-    if (type == kShutter) {
+    if (type == DeviceCode::ShutterControl) {
         if (obj.MoveTimer) {
             obj.MoveTimer = 0;
             if (f == 0) {
@@ -247,7 +248,7 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
         }
         return 0;
     }
-    if (type == kRcd) {
+    if (type == DeviceCode::ResidualCurrentBreaker) {
         if (f == 0) return -1;
         data.assign(4, 0);
         data[0] = 14;
@@ -265,10 +266,10 @@ int TIntRun::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& dat
         data[1] = timeCodeUntil(obj.ForUntil, now);
         return 1;
     }
-    if (type == kSignal || type == kDialer) {
+    if (type == DeviceCode::SignalGenerator || type == DeviceCode::AlarmDialer) {
         if (f < 1) return -1;
         data[0] = lo(f);
-        SetVarValue(obj.OwnSym, 0, 0, kNoQueueNoSend);
+        run_.Macros->SetVarValue(obj.OwnSym, 0, 0, kNoQueueNoSend);
         return 0;
     }
     data[0] = lo(f);

@@ -1,6 +1,8 @@
 // Thermostat traffic: telegrams to the room controllers go out within the central unit's
 // transmit-time credit or wait in a queue per interface; confirmations, refusals and reports come
 // back; the 33-s timer drives the queue, gives up after 90 minutes and supervises time-outs.
+#include "engine/TQWTraffic.h"
+
 #include <QMutexLocker>
 #include <algorithm>
 
@@ -32,8 +34,6 @@ constexpr int kStatusRequestMinutes = 30;
 constexpr int kMinReports = 3;
 constexpr int kMessageListLimit = 300;
 constexpr int kMessageTrimSteps = 200;
-constexpr unsigned kErrorBeep = 16;
-constexpr unsigned kDefaultBeep = 0;
 constexpr int kPairsPerTelegram = 4;
 
 // Codes of the thermostat data pairs.
@@ -56,10 +56,6 @@ constexpr uint8_t kCodeWindowTemp = 138;
 constexpr uint8_t kStatusAll = 255;
 constexpr uint8_t kSetTempRequest = 8;
 constexpr uint8_t kControllerAsks = 100;
-
-constexpr uint8_t kStateConfirmed = 1;
-constexpr uint8_t kStateSent = 2;
-constexpr uint8_t kStateChanged = 3;
 
 const uint8_t kStatusRequest[] = {kCodeStatus1, kStatusAll, kCodeStatus2, kStatusAll};
 
@@ -88,7 +84,7 @@ bool sameCodes(const TQWPendingEntry& a, const TQWPendingEntry& b) {
 }
 
 void reportQueueFull(TEngineServices& services) {
-    MessageBeep(kErrorBeep);
+    MessageBeep(kBeepHand);
     services.ShowStatusText(LinkText::TqwBufferFull);
     LogEvent(LinkText::TqwBufferFull + QStringLiteral(" 1"));
 }
@@ -124,13 +120,15 @@ QString addressText(const TDeviceAddress& a) {
 
 bool allWeekConfirmed(const TTQWData& rec) {
     return std::all_of(rec.WeekSlots.begin(), rec.WeekSlots.end(),
-                       [](const TTQWWeekEntry& e) { return e.State == kStateConfirmed; });
+                       [](const TTQWWeekEntry& e) { return e.State == TQWState::Confirmed; });
 }
 }  // namespace
 
 // Sending -----------------------------------------------------------------------------------------
 
-void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data) {
+TThermostatTraffic::TThermostatTraffic(TIntRun& run) : run_(run) {}
+
+void TThermostatTraffic::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data) {
     const std::optional<int> found = InterfaceOfType(adr.Type);
     if (!found) {
         LogEvent(QStringLiteral(" Keine Schnittstelle für Zieladresse %1").arg(adr.Type));
@@ -141,20 +139,20 @@ void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t
     if (i > 0 && !lanUnitConnected(i)) return;
     const TQWPendingEntry entry = pendingEntry(adr, data);
     const TDateTime now = Now();
-    TCommConF* comm = transport();
+    TCommConF* comm = run_.Transport();
     if (comm && TimeAccountValid[i] && TimeAccount[i] >= entry.Len + kCreditReserve) {
         TQWLastSendTime[i] = now;
         const int result =
-            comm->SendTelegram(adr, kTypeRoomController, entry.Len + 4,
+            comm->SendTelegram(adr, DeviceCode::RoomController, entry.Len + 4,
                                std::span<const uint8_t>(entry.Data.data(), entry.Len));
         if (result <= 0) {
             // Nothing went out: the telegram waits as a refused one would.
-            MessageBeep(kDefaultBeep);
-            queuePending(i, entry, false, *Services);
+            MessageBeep(kBeepDefault);
+            queuePending(i, entry, false, *run_.Services);
         }
         return;
     }
-    queuePending(i, entry, false, *Services);
+    queuePending(i, entry, false, *run_.Services);
     if (!TimeAccountValid[i] &&
         WholeSecondsBetween(TQWCreditRequestTime[i], now) > kCreditRequestSeconds && comm) {
         comm->SendCommand(unitTargetOf(i), kCmdCreditQuery);
@@ -162,34 +160,34 @@ void TIntRun::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t
     }
 }
 
-void TIntRun::SendTQWTelegram(const PPSObj& handle, const QByteArray& data) {
+void TThermostatTraffic::SendTQWTelegram(const PPSObj& handle, const QByteArray& data) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || dev->DID != kTypeRoomController || !DeviceAddressed(*dev)) return;
+    if (!dev || !IsRoomController(dev->DID) || !run_.Send->DeviceAddressed(*dev)) return;
     SendTQWTelegram(dev->DAdr,
                     std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.constData()),
                                              static_cast<size_t>(data.size())));
 }
 
-void TIntRun::SendTQWPending(TPSObj& obj) {
+void TThermostatTraffic::SendTQWPending(TPSObj& obj) {
     ErrorObjectText = QStringLiteral("TQW-Senden");
     obj.TqwSendReq = 0;
     const TDevice* dev = obj.DevHandle.Get();
     if (const TTQWData* rec = dev ? dev->TQWData() : nullptr) {
-        if (rec->ModeState == kStateChanged)
+        if (rec->ModeState == TQWState::Changed)
             BuildTQWData(obj, 2);
-        else if (rec->ComfortState == kStateChanged)
+        else if (rec->ComfortState == TQWState::Changed)
             BuildTQWData(obj, 3);
-        else if (rec->LoweringState == kStateChanged)
+        else if (rec->LoweringState == TQWState::Changed)
             BuildTQWData(obj, 4);
     }
     ErrorObjectText = QStringLiteral("Sending");
 }
 
-void TIntRun::BuildTQWData(TPSObj& obj, int part) {
+void TThermostatTraffic::BuildTQWData(TPSObj& obj, int part) {
     TDevice* dev = obj.DevHandle.Get();
     TTQWData* rec = dev ? dev->TQWData() : nullptr;
-    if (!rec || !DeviceAddressed(*dev)) return;
+    if (!rec || !run_.Send->DeviceAddressed(*dev)) return;
     std::vector<uint8_t> d;
     switch (part) {
         case 2:
@@ -197,32 +195,32 @@ void TIntRun::BuildTQWData(TPSObj& obj, int part) {
             if (rec->Mode > 1) {
                 d.insert(d.end(), {kCodeAbsent1, rec->AbsentEnd1, kCodeAbsent2, rec->AbsentEnd2,
                                    kCodeSetTemp, twice(rec->LoweringTemp)});
-                SetVarValue(obj.OwnSym, 0, rec->LoweringTemp, kNoQueueNoSend);
-                rec->ModeState = kStateSent;
-                rec->SetTempState = kStateSent;
+                run_.Macros->SetVarValue(obj.OwnSym, 0, rec->LoweringTemp, kNoQueueNoSend);
+                rec->ModeState = TQWState::Sent;
+                rec->SetTempState = TQWState::Sent;
             } else {
-                rec->ModeState = kStateSent;
+                rec->ModeState = TQWState::Sent;
                 if (obj.SendReq) {
                     double r = 0;
                     int32_t v = 0;
-                    GetVarValue(obj.OwnSym, r, v);
+                    run_.Macros->GetVarValue(obj.OwnSym, r, v);
                     d.insert(d.end(), {kCodeSetTemp, twice(r)});
-                    rec->SetTempState = kStateSent;
+                    rec->SetTempState = TQWState::Sent;
                     obj.SendReq = 0;
                 }
             }
             break;
         case 3:
-            rec->ComfortState = kStateSent;
+            rec->ComfortState = TQWState::Sent;
             d = {kCodeComfort, twice(rec->ComfortTemp)};
-            if (rec->LoweringState == kStateChanged) {
+            if (rec->LoweringState == TQWState::Changed) {
                 d.insert(d.end(), {kCodeLowering, twice(rec->LoweringTemp)});
-                rec->LoweringState = kStateSent;
+                rec->LoweringState = TQWState::Sent;
             }
             break;
         case 4:
             d = {kCodeLowering, twice(rec->LoweringTemp)};
-            rec->LoweringState = kStateSent;
+            rec->LoweringState = TQWState::Sent;
             break;
         default:
             return;
@@ -230,10 +228,10 @@ void TIntRun::BuildTQWData(TPSObj& obj, int part) {
     SendTQWTelegram(dev->DAdr, d);
 }
 
-void TIntRun::RequestTQWStatus(const PPSObj& handle) {
+void TThermostatTraffic::RequestTQWStatus(const PPSObj& handle) {
     const TPSObj* obj = handle.Get();
     const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-    if (!dev || dev->DID != kTypeRoomController || !DeviceAddressed(*dev)) return;
+    if (!dev || !IsRoomController(dev->DID) || !run_.Send->DeviceAddressed(*dev)) return;
     SendTQWTelegram(dev->DAdr, kStatusRequest);
     if (TTQWData* rec = dev->TQWData()) {
         rec->LastRequest = Now();
@@ -243,25 +241,25 @@ void TIntRun::RequestTQWStatus(const PPSObj& handle) {
 
 // Receiving ---------------------------------------------------------------------------------------
 
-void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
-    TPSObj* obj = RunObject(objIndex);
+void TThermostatTraffic::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
+    TPSObj* obj = run_.RunObject(objIndex);
     TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
     TTQWData* rec = dev ? dev->TQWData() : nullptr;
     if (!rec) return;
     const auto& P = t.Payload;
     ErrorObjectText = QStringLiteral("TQW-Receive Obj:") + obj->ObjName;
     auto log = [this](const QString& text, const QString& name = QString()) {
-        WriteIOLogText(text + u' ' + (name.isEmpty() ? QString() : u'(' + name + u')'));
+        run_.Receive->WriteIOLogText(text + u' ' + (name.isEmpty() ? QString() : u'(' + name + u')'));
     };
     auto oneDecimal = [](double v) { return FloatToStrF(v, TFloatFormat::Fixed, 15, 1); };
     auto queueOnReceipt = [&] {
-        if (obj->ExeRec) QueueObjectRun(objIndex);
+        if (obj->ExeRec) run_.Macros->QueueObjectRun(objIndex);
     };
     // The measured temperature and the window live in the room-controller record, not in the
     // object's value: their records carry the record type that says which one it is.
     auto history = [&](int recordType) {
-        if (EinstData.HIST && obj->Hist && HistoryOpen)
-            History->WriteThermostatRecord(objIndex, recordType);
+        if (EinstData.HIST && obj->Hist && run_.HistoryOpen)
+            run_.History->WriteThermostatRecord(objIndex, recordType);
     };
 
     if (P[0] == kReport) {
@@ -288,7 +286,7 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
         } else if (code >= kCodeWeekFirst && code <= kCodeWeekLast) {
             TTQWWeekEntry& e = rec->WeekSlots[code - kCodeWeekFirst];
             e.Slot = value;
-            e.State = kStateConfirmed;
+            e.State = TQWState::Confirmed;
             if (!rec->AllConfirmed) rec->AllConfirmed = allWeekConfirmed(*rec);
             log(QStringLiteral("TIMETABLE"));
         } else if (code == kCodeMode) {
@@ -301,13 +299,13 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
                     if (rec->AllConfirmed) {
                         ApplyTQWWeekProgram(objIndex, *rec);
                     } else {
-                        rec->SetTempState = 0;
+                        rec->SetTempState = TQWState::NoValue;
                         const uint8_t ask[] = {kCodeStatus2, kSetTempRequest};
                         SendTQWTelegram(dev->DAdr, ask);
                     }
                 }
             }
-            rec->ModeState = kStateConfirmed;
+            rec->ModeState = TQWState::Confirmed;
             rec->StatusRequested = false;
             obj->RedrawReq = 1;
             queueOnReceipt();
@@ -316,8 +314,8 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
             log(QString::number(value), QStringLiteral("ABSENT"));
         } else if (code == kCodeSetTemp) {
             rec->SetTemp = value / 2.0f;
-            SetVarValue(obj->OwnSym, 0, rec->SetTemp, kNoQueueNoSend);
-            rec->SetTempState = kStateConfirmed;  // after the setter, which marks it sent
+            run_.Macros->SetVarValue(obj->OwnSym, 0, rec->SetTemp, kNoQueueNoSend);
+            rec->SetTempState = TQWState::Confirmed;  // after the setter, which marks it sent
             obj->ChangedNoSend = 1;
             queueOnReceipt();
             log(oneDecimal(rec->SetTemp), QStringLiteral("SETPOINT"));
@@ -332,7 +330,7 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
         } else if (code == kCodeWindow) {
             rec->WindowState = value;
             obj->RedrawReq = 1;
-            QueueObjectRun(objIndex);
+            run_.Macros->QueueObjectRun(objIndex);
             log(QString::number(value), QStringLiteral("WINDOW"));
             history(kHistoryWindow);
         } else if (code == kCodeRequest) {
@@ -341,14 +339,14 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
         } else if (code == kCodeComfort || code == kCodeLowering) {
             const bool comfort = code == kCodeComfort;
             (comfort ? rec->ComfortTemp : rec->LoweringTemp) = value / 2.0f;
-            (comfort ? rec->ComfortState : rec->LoweringState) = kStateConfirmed;
+            (comfort ? rec->ComfortState : rec->LoweringState) = TQWState::Confirmed;
             obj->RedrawReq = 1;
             ++rec->ReportCount;
             log(oneDecimal(value / 2.0),
                 comfort ? QStringLiteral("HIGHTEMP") : QStringLiteral("LOWTEMP"));
         } else if (code == kCodeWindowTemp) {
             rec->WindowTemp = value / 2.0f;
-            rec->WindowTempState = kStateConfirmed;
+            rec->WindowTempState = TQWState::Confirmed;
             log(oneDecimal(rec->WindowTemp), QStringLiteral("WINTEMP"));
         }
         rec->LastReport = Now();
@@ -364,7 +362,7 @@ void TIntRun::DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) {
     ErrorObjectText = QStringLiteral("Receiving");
 }
 
-void TIntRun::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value,
+void TThermostatTraffic::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value,
                                  uint8_t credit) {
     const std::optional<int> found = InterfaceOfType(adr.Type);
     if (!found) return;
@@ -379,29 +377,29 @@ void TIntRun::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_
     }
     if (pos < 0) return;
     const TQWSentEntry slot = TQWSentTable[i][pos];
-    for (int k = 0; k < RunObjectList.Count(); ++k) {
-        TPSObj* obj = RunObjectList.Objects(k).Get();
+    for (int k = 0; k < run_.RunObjectList.Count(); ++k) {
+        TPSObj* obj = run_.RunObjectList.Objects(k).Get();
         if (!obj || !SameDeviceAddress(obj->RunAdr, adr)) continue;
         TDevice* dev = obj->DevHandle.Get();
         TTQWData* rec = dev ? dev->TQWData() : nullptr;
-        if (obj->ModType == kTypeRoomController && rec) {
+        if (IsRoomController(obj->ModType) && rec) {
             TimeAccount[i] = slot.DataLen + credit + 1;
             TimeAccountValid[i] = true;
             for (int p = 0; p < kPairsPerTelegram && 2 * p < slot.DataLen; ++p) {
                 const uint8_t c = slot.DataBytes[2 * p];
                 if (c == 0) break;
                 if (c >= kCodeWeekFirst && c <= kCodeWeekLast)
-                    rec->WeekSlots[c - kCodeWeekFirst].State = kStateConfirmed;
+                    rec->WeekSlots[c - kCodeWeekFirst].State = TQWState::Confirmed;
                 else if (c == kCodeMode)
-                    rec->ModeState = kStateConfirmed;
+                    rec->ModeState = TQWState::Confirmed;
                 else if (c == kCodeSetTemp)
-                    rec->SetTempState = kStateConfirmed;
+                    rec->SetTempState = TQWState::Confirmed;
                 else if (c == kCodeComfort)
-                    rec->ComfortState = kStateConfirmed;
+                    rec->ComfortState = TQWState::Confirmed;
                 else if (c == kCodeLowering)
-                    rec->LoweringState = kStateConfirmed;
+                    rec->LoweringState = TQWState::Confirmed;
                 else if (c == kCodeWindowTemp)
-                    rec->WindowTempState = kStateConfirmed;
+                    rec->WindowTempState = TQWState::Confirmed;
             }
             obj->RedrawReq = 1;
         }
@@ -417,24 +415,24 @@ void TIntRun::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_
     DeleteTQWQueueEntry(i, pos);
 }
 
-void TIntRun::RequeueRefusedTQW(int objIndex, int iface) {
+void TThermostatTraffic::RequeueRefusedTQW(int objIndex, int iface) {
     if (!ValidTQWInterface(iface)) {
         LogEvent(QStringLiteral(" Ablehnung einer unbekannten Zentrale verworfen"));
         return;
     }
     TimeAccount[iface] = 0;
     TimeAccountValid[iface] = false;
-    if (TPSObj* obj = RunObject(objIndex)) obj->RedrawReq = 1;
+    if (TPSObj* obj = run_.RunObject(objIndex)) obj->RedrawReq = 1;
     const TQWLastSentRec& last = TQWLastSent[iface];
     if (last.Adr.Type <= 0) return;
     if (static_cast<int>(TQWPendingQueue[iface].size()) >= kTQWPendingLimit) {
-        reportQueueFull(*Services);
+        reportQueueFull(*run_.Services);
         return;
     }
     queuePending(
         iface,
         pendingEntry(last.Adr, std::span<const uint8_t>(last.DataBytes.data(), last.DataLen)), true,
-        *Services);
+        *run_.Services);
     for (int k = 0; k < TQWSentCount[iface]; ++k) {
         const TQWSentEntry& e = TQWSentTable[iface][k];
         if (SameDeviceAddress(e.Adr, last.Adr) && e.DataBytes[0] == last.DataBytes[0] &&
@@ -445,19 +443,19 @@ void TIntRun::RequeueRefusedTQW(int objIndex, int iface) {
     }
 }
 
-void TIntRun::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
+void TThermostatTraffic::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
     rec.SetTemp = rec.LoweringTemp;
     const TDateTime now = Now();
     const int monday0 = (DayOfWeek(now) + 5) % 7;
     const double time = Frac(now);
-    const TPSObj* obj = RunObject(objIndex);
+    const TPSObj* obj = run_.RunObject(objIndex);
     for (int period = 0; period < 2; ++period) {
         const TTQWWeekEntry& start = rec.WeekSlots[monday0 * 4 + period * 2];
         const TTQWWeekEntry& end = rec.WeekSlots[monday0 * 4 + period * 2 + 1];
         if (time > SlotToTime(start.Slot) && time < SlotToTime(end.Slot)) {
             rec.SetTemp = rec.ComfortTemp;
-            if (obj) SetVarValue(obj->OwnSym, 0, rec.ComfortTemp, kNoQueueNoSend);
-            rec.SetTempState = kStateConfirmed;
+            if (obj) run_.Macros->SetVarValue(obj->OwnSym, 0, rec.ComfortTemp, kNoQueueNoSend);
+            rec.SetTempState = TQWState::Confirmed;
         }
     }
 }
@@ -465,12 +463,12 @@ void TIntRun::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
 // The 33-s timer
 // -------------------------------------------------------------------------------------
 
-void TIntRun::Timer4Timer() {
+void TThermostatTraffic::Timer4Timer() {
     if (!ExecRunning) return;
     const TDateTime now = Now();
     if (TQWTimerLastAction != 0 && WholeSecondsBetween(TQWTimerLastAction, now) <= kTimerActSeconds)
         return;
-    TCommConF* comm = transport();
+    TCommConF* comm = run_.Transport();
 
     // 1. Every interface: the queue, the credit, the give-up and the age of sent telegrams.
     std::vector<int> interfaces{0};
@@ -511,16 +509,16 @@ void TIntRun::Timer4Timer() {
     TQWTimerLastAction = now;
 
     // 3. Room controllers that have not told everything are asked again; silent objects.
-    for (int k = 0; k < RunObjectList.Count(); ++k) {
-        const TPSObj* obj = RunObjectList.Objects(k).Get();
+    for (int k = 0; k < run_.RunObjectList.Count(); ++k) {
+        const TPSObj* obj = run_.RunObjectList.Objects(k).Get();
         const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-        const TTQWData* rec = dev && dev->DID == kTypeRoomController ? dev->TQWData() : nullptr;
+        const TTQWData* rec = dev && IsRoomController(dev->DID) ? dev->TQWData() : nullptr;
         if (!rec) continue;
         if ((rec->ReportCount < kMinReports || !allWeekConfirmed(*rec)) &&
             WholeMinutesBetween(rec->LastRequest, now) > kStatusRequestMinutes)
             RequestTQWStatus(obj->Handle);
     }
-    CheckReceiveTimeouts();
+    run_.Receive->CheckReceiveTimeouts();
 
     // 4. The message list keeps its newest lines.
     QMutexLocker lock(&MessageListLock);
@@ -529,11 +527,10 @@ void TIntRun::Timer4Timer() {
             if (MessageList.Count() > k) MessageList.Delete(0);
 }
 
-bool TIntRun::ThermostatDataWaiting() {
+bool TThermostatTraffic::ThermostatDataWaiting() {
     return !TQWPendingQueue[0].empty();
 }
 
-void TIntRun::ResetThermostatTraffic() {
+void TThermostatTraffic::ResetThermostatTraffic() {
     for (auto& q : TQWPendingQueue) q.clear();
-    unaddressedLogged_.clear();
 }

@@ -10,10 +10,8 @@
 
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
+#include "model/DeviceModels.h"
 #include "model/TQWQueue.h"
-
-// The hardware type of the room controllers, whose telegrams go through the thermostat traffic.
-constexpr int32_t kTypeRoomController = 301;
 
 // Telegrams exchanged for objects, shown by the run-information window.
 struct TTransferStats {

@@ -67,7 +67,7 @@ QString ValueStorePath(bool recovery) {
                     recovery ? QStringLiteral("SAVEVALI.CSY") : QStringLiteral("SAVEVAL.CSY"));
 }
 
-bool TIntRun::SaveRestoreValues(int mode, const QString& givenNames) {
+bool SaveRestoreValues(TIntRun& run, int mode, const QString& givenNames) {
     // 1. and 2.
     const QString path = ValueStorePath(mode < 0);
     mode = std::abs(mode);
@@ -75,9 +75,9 @@ bool TIntRun::SaveRestoreValues(int mode, const QString& givenNames) {
     QString names = Upper(QString(givenNames).remove(u' ')).trimmed();
     const bool all = names == kAll || names == kAllVariables;
     // Number values go without thousands separators, so that they read back.
-    auto valueOf = [this](const QString& name) {
+    auto valueOf = [&run](const QString& name) {
         QString value;
-        GetObjVal(*this, name, value, true);
+        GetObjVal(run, name, value, true);
         return value;
     };
 
@@ -85,16 +85,16 @@ bool TIntRun::SaveRestoreValues(int mode, const QString& givenNames) {
     if (mode == 1 && all) {
         std::vector<TStoreRecord> records;
         if (names == kAll) {
-            for (int i = 0; i < RunObjectList.Count(); ++i) {
-                const TPSObj* obj = RunObjectList.Objects(i).Get();
+            for (int i = 0; i < run.RunObjectList.Count(); ++i) {
+                const TPSObj* obj = run.RunObjectList.Objects(i).Get();
                 if (!obj || !obj->Used || obj->ObjName == QLatin1String("Uhr") ||
                     obj->Typ == QLatin1String("Makro"))
                     continue;
-                records.push_back(MakeStoreRecord(obj->ObjName, ObjectValueText(*this, i, true)));
+                records.push_back(MakeStoreRecord(obj->ObjName, ObjectValueText(run, i, true)));
             }
         } else {
-            for (int s = 0; s < Symbols.Count(); ++s) {
-                const QString& key = Symbols.Strings(s);
+            for (int s = 0; s < run.Symbols.Count(); ++s) {
+                const QString& key = run.Symbols.Strings(s);
                 if (key == kConstName) continue;  // constants of the macro text hold no value
                 records.push_back(MakeStoreRecord(key, valueOf(key)));
             }
@@ -130,19 +130,19 @@ bool TIntRun::SaveRestoreValues(int mode, const QString& givenNames) {
     // Object names are looked up once per call: a store holds thousands of them.
     QHash<QString, int> objectIndex;
     if (mode == 2) {
-        objectIndex.reserve(RunObjectList.Count());
-        for (int i = RunObjectList.Count() - 1; i >= 0; --i)
-            objectIndex.insert(ListKey(RunObjectList.Strings(i)), i);
+        objectIndex.reserve(run.RunObjectList.Count());
+        for (int i = run.RunObjectList.Count() - 1; i >= 0; --i)
+            objectIndex.insert(ListKey(run.RunObjectList.Strings(i)), i);
     }
     auto restore = [&](const TStoreRecord& r) {
         const QString name = StoreRecordName(r);
         // Restored values are shown but neither sent nor allowed to start macros. Names of
         // objects that are gone are skipped.
         if (name.contains(u'.')) {
-            SetObjValName(*this, name, StoreRecordValue(r), kNoQueueNoSend);
+            SetObjValName(run, name, StoreRecordValue(r), kNoQueueNoSend);
         } else if (const auto found = objectIndex.constFind(ListKey(name));
                    found != objectIndex.cend()) {
-            SetObjValIdx(*this, *found, StoreRecordValue(r), kNoQueueNoSend);
+            SetObjValIdx(run, *found, StoreRecordValue(r), kNoQueueNoSend);
         }
     };
     for (TStoreRecord& r : records) {

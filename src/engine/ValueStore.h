@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class TIntRun;
+
 constexpr int kStoreRecordSize = 130;
 constexpr int kStoreTextMax = 64;
 
@@ -32,3 +34,6 @@ QString StoreRecordName(const TStoreRecord& r);
 QString StoreRecordValue(const TStoreRecord& r);
 // The store files in the data folder.
 QString ValueStorePath(bool recovery);
+// The value store of a run: mode 1 saves, 2 restores the named values ("SAVEVAL.CSY"); -1 and -2
+// do the same on the recovery file "SAVEVALI.CSY". False when the file could not be used.
+bool SaveRestoreValues(TIntRun& run, int mode, const QString& names);

@@ -12,9 +12,11 @@
 #include "link/LinkTexts.h"
 #include "link/LinkUser.h"
 #include "link/comm32ps.h"
+#include "model/DeviceModels.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/TQWQueue.h"
+#include "model/UserPort.h"
 
 TCommConF* CommConF = nullptr;
 
@@ -23,7 +25,6 @@ constexpr int kRecTimerMs = 1000;
 constexpr int kNoHardwareTicks = 25;
 constexpr int kClientNotReadyTicks = 15;
 constexpr int kThermostatDataOffset = 9;  // frame byte of the first thermostat data byte
-constexpr int kKindThermostat = 301;
 }  // namespace
 
 TCommConF::TCommConF(QObject* parent) : QObject(parent) {
@@ -188,7 +189,7 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
     }
     LastRadioTime = Now();
     // Only a telegram that went out waits for its confirmation and uses up credit.
-    if (kind == kKindThermostat && result > 0) recordThermostat(*iface, target, len, frame);
+    if (IsRoomController(kind) && result > 0) recordThermostat(*iface, target, len, frame);
     return result;
 }
 
@@ -196,7 +197,7 @@ void TCommConF::recordThermostat(int iface, const TDeviceAddress& target, int le
                                  const QByteArray& frame) {
     if (TQWSentCount[iface] > kTQWSlots - 1) {
         LogEvent(LinkText::TqwBufferFull + QStringLiteral(" 2->") + QString::number(iface));
-        LinkUser().Beep(kLinkBeepError);
+        LinkUser().Beep(kBeepHand);
         return;
     }
     const TDateTime now = Now();
@@ -272,7 +273,7 @@ int TCommConF::ReadUsbFrame(std::span<uint8_t> out) {
         // Bytes older than 0.864 s belong to nothing that can still complete.
         if (usbRx_.Count() > 0) {
             LogEvent(LinkText::DropStale.arg(QStringLiteral("USB")).arg(usbRx_.Count()));
-            LinkUser().Beep(kLinkBeepError);
+            LinkUser().Beep(kBeepHand);
         }
         usbRx_.Clear();
     }
@@ -289,7 +290,7 @@ int TCommConF::ReadUsbFrame(std::span<uint8_t> out) {
         if (q + usbRx_.Count() >= TUsbRxBuffer::kOverflow) {
             LogEvent(LinkText::DropOverflow.arg(QStringLiteral("USB")).arg(q + usbRx_.Count()));
             PurgeUsb();
-            LinkUser().Beep(kLinkBeepError);
+            LinkUser().Beep(kBeepHand);
         } else {
             std::array<uint8_t, TUsbRxBuffer::kSize> chunk;
             const int got = FtdiRead(chunk.data(), q);
@@ -301,7 +302,7 @@ int TCommConF::ReadUsbFrame(std::span<uint8_t> out) {
     const int L = usbRx_.Cut(out, report);
     if (report.oversize) {
         PurgeUsb();
-        LinkUser().Beep(kLinkBeepError);
+        LinkUser().Beep(kBeepHand);
     }
     noteDrops(report, "USB");
     return L;
@@ -311,7 +312,7 @@ int TCommConF::ReadLanFrame(std::span<uint8_t> out, int& sourceId) {
     TCutReport report;
     bool beep = false;
     const int L = lanRx_.Take(out, sourceId, report, beep);
-    if (beep) LinkUser().Beep(kLinkBeepError);
+    if (beep) LinkUser().Beep(kBeepHand);
     noteDrops(report, "LAN");
     return L;
 }

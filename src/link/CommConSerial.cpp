@@ -11,6 +11,7 @@
 #include "link/comm32ps.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 
 namespace {
 constexpr int kQueueSize = 4096;
@@ -42,7 +43,7 @@ int TCommConF::OpenCom(const QString& portName) {
     if (ComActive) return lastComOpen_;
     const int r = ComOpen(portName, kQueueSize, kQueueSize);
     if (r < 0) {
-        LinkUser().Beep(kLinkBeepDefault);
+        LinkUser().Beep(kBeepDefault);
         lastComOpen_ = r;
         return r;
     }
@@ -89,7 +90,7 @@ int TCommConF::SendComFrame(QByteArrayView frame) {
     LinkSleep(kHandshakePauseMs);
     int result = -3;
     if (timedOut)
-        LinkUser().Beep(kLinkBeepError);
+        LinkUser().Beep(kBeepHand);
     else
         result = ComWrite(reinterpret_cast<const uint8_t*>(frame.data()),
                           static_cast<int>(frame.size()), kWriteTimeoutMs);
@@ -124,7 +125,7 @@ int TCommConF::ReadComFrame(std::span<uint8_t> out) {
     }
     // An impossible length is refused at once instead of waiting for bytes it cannot use.
     if (L < 2 || L >= 254) {
-        LinkUser().Beep(kLinkBeepError);
+        LinkUser().Beep(kBeepHand);
         LogEvent(LinkText::DropLength.arg(QStringLiteral("COM")).arg(L));
         return -99;
     }
@@ -132,7 +133,7 @@ int TCommConF::ReadComFrame(std::span<uint8_t> out) {
     int waiting = ComInQueue();
     while (waiting < L) {
         if (wait.Passed()) {
-            LinkUser().Beep(kLinkBeepError);
+            LinkUser().Beep(kBeepHand);
             LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
             return 0;
         }
@@ -144,7 +145,7 @@ int TCommConF::ReadComFrame(std::span<uint8_t> out) {
     const int got =
         ComRead(out.data(), std::min<int>(L, static_cast<int>(out.size())), kFrameReadMs);
     if (got < L) {
-        LinkUser().Beep(kLinkBeepError);
+        LinkUser().Beep(kBeepHand);
         LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
         return 0;
     }
@@ -166,7 +167,7 @@ bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
     for (int attempt = 0; attempt < kProbeTries; ++attempt) {
         ComPurge(kComPurgeInput);
         LinkSleep(5);
-        if (SendTelegram(target, 900, 6, request) < 1) LinkUser().Beep(kLinkBeepDefault);
+        if (SendTelegram(target, 900, 6, request) < 1) LinkUser().Beep(kBeepDefault);
         ProcessPendingEvents();
         LinkSleep(5);
         TLinkDeadline deadline(kProbeReplyDays);

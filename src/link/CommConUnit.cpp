@@ -13,6 +13,7 @@
 #include "link/comm32ps.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
+#include "model/UserPort.h"
 
 namespace {
 constexpr double kStatusWaitDays = 8e-5;  // 6.912 s per try
@@ -65,7 +66,7 @@ bool TCommConF::SendCommand(int target, uint8_t command) {
     }
     const QByteArray frame = BuildUnitCommandFrame(command);
     if (WriteFrame(target, frame) < frame.size()) {
-        LinkUser().Beep(kLinkBeepError);
+        LinkUser().Beep(kBeepHand);
         return false;
     }
     return true;
@@ -81,7 +82,7 @@ bool TCommConF::waitForReply(double days) {
 int TCommConF::QueryStatus(int unit) {
     // A request started while another waits would overwrite the reply that one waits for.
     if (requestWaiting_) {
-        LinkUser().Beep(kLinkBeepError);
+        LinkUser().Beep(kBeepHand);
         return -1;
     }
     if (unit == 0 && !UsbActive && !ComActive) return -1;
@@ -102,7 +103,7 @@ int TCommConF::QueryStatus(int unit) {
     for (int attempt = 0; attempt < kStatusTries; ++attempt) {
         if (rec.AwaitedTarget > kTargetLanRadio) lanRx_.Clear();
         if (SendTelegram(target, 900, 6, request) < 1) {
-            LinkUser().Beep(kLinkBeepError);
+            LinkUser().Beep(kBeepHand);
             LinkUser().BusyCursor(false);
             requestWaiting_ = false;
             return -1;
@@ -144,7 +145,7 @@ int TCommConF::QueryStatus(int unit) {
                 MaxInterfaceIdx = bytes[0];
         }
     }
-    if (!valid) LinkUser().Beep(kLinkBeepError);
+    if (!valid) LinkUser().Beep(kBeepHand);
     ESInfo.PortOpen = valid;
     return result;
 }
@@ -233,7 +234,7 @@ void TCommConF::PollReply(int kind) {
 bool TCommConF::ReadEeprom(int target, uint8_t address, uint8_t count,
                            std::array<uint8_t, kEepromReplyBytes>& out) {
     if (requestWaiting_) {
-        LinkUser().Beep(kLinkBeepError);
+        LinkUser().Beep(kBeepHand);
         return false;
     }
     TReplyRecord& rec = UnitReply;
@@ -253,7 +254,7 @@ bool TCommConF::ReadEeprom(int target, uint8_t address, uint8_t count,
         rec.AwaitedTarget = static_cast<int16_t>(target);
         rec.AwaitedReply = kReplyEepromRead;
         rec.ReplyArrived = false;
-        if (!waitForReply(kEepromWaitDays)) LinkUser().Beep(kLinkBeepError);
+        if (!waitForReply(kEepromWaitDays)) LinkUser().Beep(kBeepHand);
     }
     requestWaiting_ = false;
     if (!rec.ReplyArrived) return false;
@@ -267,7 +268,7 @@ bool TCommConF::WriteEeprom(int target, uint8_t address, std::span<const uint8_t
     if (target > kTargetLanRadio) version = unit && lan_ ? lan_->UnitFirmware(*unit) : 0;
     const QByteArray frame = BuildEepromWriteFrame(address, data, version, EepromKeyByte);
     if (WriteFrame(target, frame) == frame.size()) return true;
-    LinkUser().Beep(kLinkBeepError);
+    LinkUser().Beep(kBeepHand);
     LinkUser().ErrorBox(LinkText::EepromWriteError);
     return false;
 }
@@ -278,5 +279,5 @@ void TCommConF::SendDateTime() {
     target.Count = 1;
     target.Bytes[0] = kDateTimeSubCode;
     const auto data = DateTimeTelegramData(Now());
-    if (SendTelegram(target, 102, 12, data) < 1) LinkUser().Beep(kLinkBeepError);
+    if (SendTelegram(target, 102, 12, data) < 1) LinkUser().Beep(kBeepHand);
 }

@@ -7,9 +7,11 @@
 #include <QTimer>
 
 #include "link/LinkUser.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 
 TCommK8055F* CommK8055F = nullptr;
 
@@ -31,7 +33,7 @@ TReceivedTelegram K8055Telegram(int board, int channel, uint8_t value) {
     t.Routing.Count = 2;
     t.Routing.Bytes[0] = 1;
     t.KindByte = 1;
-    t.FamilyCode = kFamilyK8055;
+    t.FamilyCode = DeviceCode::UsbBoard;
     t.Payload[0] = kValueCode;
     t.Payload[1] = value;
     t.PayloadLen = 2;
@@ -174,7 +176,7 @@ void TCommK8055F::WriteOutput(const TDeviceAddress& target, uint8_t data) {
 
 void TCommK8055F::TimerTimer() {
     if (busy_) {
-        LinkUser().Beep(kLinkBeepDefault);
+        LinkUser().Beep(kBeepDefault);
         return;
     }
     if (!entries_) return;

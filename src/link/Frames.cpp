@@ -3,6 +3,7 @@
 #include "link/Frames.h"
 
 #include <algorithm>
+#include "model/DeviceModels.h"
 
 namespace {
 
@@ -12,16 +13,16 @@ struct KindRange {
     FrameBuild build;
 };
 constexpr KindRange kKindBuilds[] = {
-    {0, 30, FrameBuild::Unit},           {102, 102, FrameBuild::Unit},
-    {900, 900, FrameBuild::Unit},        {200, 300, FrameBuild::Radio},
-    {565, 565, FrameBuild::Radio},       {301, 302, FrameBuild::Thermostat},
-    {711, 711, FrameBuild::AlarmDialer},
+    {0, 30, FrameBuild::Unit},
+    {102, 102, FrameBuild::Unit},
+    {900, 900, FrameBuild::Unit},
+    {200, 300, FrameBuild::Radio},
+    {DeviceCode::ResidualCurrentBreaker, DeviceCode::ResidualCurrentBreaker, FrameBuild::Radio},
+    {DeviceCode::RoomController, DeviceCode::RoomController + 1, FrameBuild::Thermostat},
+    {DeviceCode::AlarmDialer, DeviceCode::AlarmDialer, FrameBuild::AlarmDialer},
 };
 
 constexpr int kFamilyBatteryBit = 0x40;
-constexpr int kKindAwning = 565;                             // sends its fourth data byte twice
-constexpr int kKindSwitchOn = 201;                           // a first data byte 1 goes out as 0x11
-constexpr int kKindThermostatA = 301;                        // S 0x83
 constexpr uint8_t kAlarmCodes[] = {0x00, 0xDC, 0x79, 0xA6};  // by d0 = 1, 2, 3
 
 uint8_t dataAt(std::span<const uint8_t> data, int i) {
@@ -124,7 +125,7 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
             f = header(len + 4, kFrameTypeRadio);
             put(f, 0x02);
             put(f, 0x01);
-            if (kind == kKindAwning) {
+            if (kind == DeviceCode::ResidualCurrentBreaker) {
                 put(f, 0x04);
                 put(f, a[0]);
                 put(f, a[1]);
@@ -137,7 +138,7 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
                 put(f, a[2]);
                 for (int i = 0; i < nData; ++i) {
                     uint8_t d = dataAt(data, i);
-                    if (i == 0 && kind == kKindSwitchOn && d == 1) d = 0x11;
+                    if (i == 0 && kind == DeviceCode::SwitchSocket && d == 1) d = 0x11;
                     put(f, d);
                 }
             }
@@ -147,7 +148,7 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
             f = header(len + 3, kFrameTypeRadio);
             put(f, 0x02);
             put(f, 0x01);
-            put(f, kind == kKindThermostatA ? 0x83 : 0x03);
+            put(f, IsRoomController(kind) ? 0x83 : 0x03);
             put(f, a[0]);
             put(f, a[1]);
             for (int i = 0; i < nData; ++i) put(f, dataAt(data, i));
@@ -293,7 +294,7 @@ TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
         if (selector == 1) {
             const auto& s = t.Source.Bytes;
             if (s[0] == 0xA5 && s[1] == 0xCE && s[2] == 0xAA && t.KindByte == 1)
-                t.FamilyCode = kFamilyLvm7;
+                t.FamilyCode = DeviceFamily::Lvm7;
             else if (t.PayloadLen > 1)
                 t.Payload[1] &= 0x1F;
         } else if (selector == 9) {

@@ -12,6 +12,7 @@
 
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
+#include "model/DeviceModels.h"
 
 // Frame layout: 0x81, L (bytes after the length byte), frame type, checksum, payload.
 constexpr uint8_t kFrameStart = 0x81;
@@ -97,8 +98,6 @@ int FirmwareVersionFromByte(uint8_t b);
 // Received frames -----------------------------------------------------------------------------
 
 constexpr int kPayloadRoom = 256;
-constexpr int kFamilyLvm7 = 801;
-constexpr int kFamilyK8055 = 1071;
 
 // One received telegram as the receive dispatcher, the address dialogs and the unit requests
 // read it.

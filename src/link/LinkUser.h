@@ -5,10 +5,6 @@
 #include <QString>
 #include <memory>
 
-// Beep kinds as the transport uses them (the classic message-beep codes).
-constexpr unsigned kLinkBeepDefault = 0;
-constexpr unsigned kLinkBeepError = 16;
-
 // Beeps and error boxes go to the program's user port; the windows above the link layer install
 // an override for the rest (the message window, the cursor, the countdown's cancel button), whose
 // defaults do nothing, so that the transport runs in tests and tools without a window. Called on

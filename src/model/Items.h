@@ -57,8 +57,16 @@ struct TTQWWeekEntry {
     int16_t State = 0;
 };
 
-// The room-controller data record of a thermostat device (type 301). Setting states: 0 no value
-// yet, 1 confirmed by the controller, 2 sent, 3 changed and to be sent. A new record is all zero.
+// The states of a room controller's settings and week-program entries.
+namespace TQWState {
+constexpr uint8_t NoValue = 0;    // nothing reported yet
+constexpr uint8_t Confirmed = 1;  // confirmed by the controller
+constexpr uint8_t Sent = 2;       // sent, not yet confirmed
+constexpr uint8_t Changed = 3;    // changed here and to be sent
+}  // namespace TQWState
+
+// The room-controller data record of a thermostat device (`DeviceCode::RoomController`), its
+// settings in the `TQWState` states. A new record is all zero.
 struct TTQWData {
     float SetTemp = 0;       // degrees
     float ComfortTemp = 0;   // code 130
@@ -269,8 +277,8 @@ public:
     int16_t DTyp = 0;
     int32_t DID = 0;  // type code of the owning module
     bool DSndS = false;
-    bool DTimeout = false;  // overdue (receive time-out supervision)
-    bool DBattery = false;  // reported a weak battery
+    bool DTimeout = false;     // overdue (receive time-out supervision)
+    bool DBattery = false;     // reported a weak battery
     int32_t RainReading = -1;  // weather sensor: the last rain counter received, -1 none yet
     int32_t Data0 = 0;
     int32_t Data1 = 0;

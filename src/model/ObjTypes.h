@@ -7,6 +7,9 @@
 
 struct TZustInfoRec;
 
+// The object type of moving objects (shutters, awnings): a state of -10 is their stop request.
+inline constexpr int16_t kMovingObjectType = 20;
+
 // The type-info string of a type: "Name;1Z:text;1V:code;2Z:...", from the built-in descriptor
 // in BaseTypeList, else the text TypDefList holds, else empty.
 QString GetTypeInfo(const QString& typeName);

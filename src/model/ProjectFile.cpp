@@ -19,6 +19,7 @@
 #include "model/BackgroundRelease.h"
 #include "model/CatalogueText.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -53,19 +54,6 @@ constexpr char kSkippedMany[] =
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
 constexpr int kMaxPgmLine = 1024;   // a program line is cut to this when written
 constexpr int kMaxReadLine = 1023;  // the reader keeps this much after a key line's first character
-// The module type codes whose devices carry data words in the file: the weather sensor (707),
-// the residual-current disconnector (565) and the two sensors of 2005 and 2051.
-constexpr int32_t kData0Modules[] = {565, 707, 2005, 2051};
-constexpr int32_t kData1Modules[] = {2005, 2051};
-constexpr int32_t kWeatherModule = 707;
-constexpr int32_t kRoomControllerDevice = 301;
-
-template <size_t N>
-bool oneOf(int32_t v, const int32_t (&set)[N]) {
-    for (int32_t s : set)
-        if (s == v) return true;
-    return false;
-}
 
 // The project file dialogs: they open in the data folder, and a proposed name without a folder
 // lies there too, not in the folder the program happened to be started from. The overwrite
@@ -475,9 +463,9 @@ bool written(When when, int32_t def, qint64 n, int32_t moduleType) {
         case When::Never:
             return false;
         case When::DataWord0:
-            return oneOf(moduleType, kData0Modules);
+            return HasDeviceTrait(moduleType, DeviceTrait::DataWords);
         case When::DataWord1:
-            return oneOf(moduleType, kData1Modules);
+            return HasDeviceTrait(moduleType, DeviceTrait::DataWordsBoth);
     }
     return false;
 }
@@ -1286,7 +1274,7 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
         if (!d) continue;
         // Every room controller carries its record, as a new one does: a free channel too, so
         // that binding an object to it later finds the record in place.
-        if (d->DID == kRoomControllerDevice) d->Data = freshRoomControllerRecord();
+        if (IsRoomController(d->DID)) d->Data = freshRoomControllerRecord();
         if (unbound.contains(d)) continue;
         auto it = lastObject.constFind(static_cast<uint16_t>(d->DOrdNo));
         if (it == lastObject.constEnd()) continue;
@@ -1338,7 +1326,7 @@ void bindItems(const QSet<const TDevice*>& unbound) {
             m->MAnzDev = static_cast<int16_t>(m->Devices.size());
     }
     for (const auto& row : ModuleList)
-        if (TPSModul* m = row.item.Get(); m && m->MID == kWeatherModule) attachWeatherRecord(*m);
+        if (TPSModul* m = row.item.Get(); m && IsWeatherSensor(m->MID)) attachWeatherRecord(*m);
 }
 
 void writeProject(ProjectWriter& w) {

@@ -26,7 +26,8 @@ enum BoxAnswer : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
 // Sound kinds as the controls name them (the classic message-beep codes).
 constexpr unsigned kBeepDefault = 0;
-constexpr unsigned kBeepHand = 16;  // the error sound of refused input
+constexpr unsigned kBeepHand = 16;         // the error sound: refused input, a failed device
+constexpr unsigned kBeepExclamation = 48;  // a watched object changed
 
 struct TBoxRequest {
     QString text;

@@ -17,6 +17,7 @@
 #include "editing/RelObj.h"
 #include "model/Catalogue.h"
 #include "model/CatalogueText.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
@@ -395,7 +396,7 @@ void TModulAuswF::GetModulBtnClick() {
         return;
     }
     const TModuleRec& rec = ModuleTable[row];
-    if (rec.TypeCode == kWeatherSensorType) {
+    if (IsWeatherSensor(rec.TypeCode)) {
         if (!FreeWeatherSlot()) {
             ShowErrorBox(QString::fromUtf8(kTooManyWeatherSensors));
             return;

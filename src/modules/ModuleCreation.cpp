@@ -295,11 +295,11 @@ PPSModul CreateModuleRecord(int row, const QString& name) {
     m.MID = rec.TypeCode;
     m.MSysT = rec.Family;
     m.MAnzDev = rec.Channels;
-    if (m.MID >= 411 && m.MID <= 419)
+    if (HasDeviceTrait(m.MID, DeviceTrait::TwilightToPhone))
         m.MMod = 2;
-    else if (m.MID != kWeatherSensorType)
+    else if (!IsWeatherSensor(m.MID))
         m.MMod = 1;
-    if (m.MID >= 401 && m.MID <= 499) m.MSysT = 1;
+    if (IsRemoteSender(m.MID)) m.MSysT = DeviceFamily::Rz64;
     return module;
 }
 
@@ -434,7 +434,7 @@ bool CreateWeatherObjects(const PPSModul& module) {
             return false;
         }
         TPSObj& o = *objects[i];
-        devices[i] = attachDevice(m, objects[i], kWeatherSensorType);
+        devices[i] = attachDevice(m, objects[i], DeviceCode::WeatherSensor);
         TDevice& d = *devices[i];
         if (def.bez) o.OBez = QString::fromUtf8(def.bez);
         o.OArt = def.art;
@@ -474,8 +474,8 @@ PPSModul AddCatalogModule(int row, const QString& name) {
     const uint16_t houseCode = EinstData.STDHC;
     const bool changed = ProjectChanged;
     const PPSModul module = CreateModuleRecord(row, name);
-    const bool made = module->MID == kWeatherSensorType ? CreateWeatherObjects(module)
-                                                        : CreateChannelObjects(module);
+    const bool made =
+        IsWeatherSensor(module->MID) ? CreateWeatherObjects(module) : CreateChannelObjects(module);
     if (!made) {
         discardModule(module);
         EinstData.STDHC = houseCode;

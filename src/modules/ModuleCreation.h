@@ -9,9 +9,8 @@
 #include <optional>
 
 #include "model/DevAddr.h"
+#include "model/DeviceModels.h"
 #include "model/Items.h"
-
-constexpr int32_t kWeatherSensorType = 707;
 
 // The module record of catalogue row `row` under the name the user gave. The record is not in
 // `ModuleList` yet and has no devices.

@@ -50,6 +50,7 @@
 #include "view/Intrun.h"
 #include "view/MakroTimes.h"
 #include "view/Pictures.h"
+#include "view/SpeechDef.h"
 
 EinstellWindowHooks EinstellHooks;
 TEinstellF* EinstellF = nullptr;
@@ -460,30 +461,11 @@ void TEinstellF::buildGeneralPage() {
     layout->addLayout(switches, 1);
     layout->addLayout(right, 1);
 
-    struct Switch {
-        QCheckBox* box;
-        bool* setting;
-    };
-    const Switch table[] = {
-        {AutoStartCB, &EinstData.STARTLASTPGM},
-        {ShowHintCB, &EinstData.SHOWHINT},
-        {HistoryCB, &EinstData.HIST},
-        {MainVorneCB, &EinstData.MAINF},
-        {MiniMainCB, &EinstData.MINIMAIN},
-        {AutoViewCB, &EinstData.AUTOVIEW},
-        {MenMakroManCB, &EinstData.MENMAKROMAN},
-        {WriteMsgFileCB, &EinstData.WRITEMSGFILE},
-        {SoundCB, &EinstData.SOUNDBEEP},
-        {AutoSJKorrCB, &EinstData.SJKORTQW},
-        {SpeechOutputReleasedCB, &EinstData.SPEECHOUT},
-    };
-    for (const Switch& s : table)
+    // Each switch takes effect at once (the main window's key hook, for one, suppresses tool
+    // tips while SHOWHINT is off).
+    for (const SettingSwitch& s : generalSwitches())
         connect(s.box, &QCheckBox::toggled, this,
                 [setting = s.setting](bool on) { *setting = on; });
-    connect(ShowHintCB, &QCheckBox::toggled, this, [](bool on) {
-        // The main window's key hook suppresses tool tips while SHOWHINT is off.
-        EinstData.SHOWHINT = on;
-    });
     connect(MainVorneCB, &QCheckBox::toggled, this, [](bool on) {
         if (!MainF) return;
         const bool visible = MainF->isVisible();
@@ -1314,26 +1296,14 @@ void TEinstellF::ShowSettings() {
     SysLibBMPEdt->setText(EinstData.DIRBMP);
     SysLibDATEdt->setText(EinstData.DIRDAT);
     PaintPathEdt->setText(EinstData.PAINTPATH);
-    // Setting a box runs its handler when its state changes, as a click would.
-    const struct {
-        QCheckBox* box;
-        bool value;
-    } table[] = {
-        {AutoStartCB, EinstData.STARTLASTPGM},
-        {ShowHintCB, EinstData.SHOWHINT},
-        {HistoryCB, EinstData.HIST},
-        {MainVorneCB, EinstData.MAINF},
-        {MiniMainCB, EinstData.MINIMAIN},
-        {AutoViewCB, EinstData.AUTOVIEW},
-        {MenMakroManCB, EinstData.MENMAKROMAN},
-        {WriteMsgFileCB, EinstData.WRITEMSGFILE},
-        {SoundCB, EinstData.SOUNDBEEP},
-        {AutoSJKorrCB, EinstData.SJKORTQW},
-        {SpeechOutputReleasedCB, EinstData.SPEECHOUT},
-        {HideUnusedObjCB, EinstData.HIDEUNOBJ},
-        {DebugCB, EinstData.DEBUG},
-    };
-    for (const auto& s : table) s.box->setChecked(s.value);
+    // Setting a box runs its handler when its state changes, as a click would; the values are
+    // all read before the first box is set.
+    std::vector<SettingSwitch> shown = generalSwitches();
+    shown.push_back({HideUnusedObjCB, &EinstData.HIDEUNOBJ});
+    shown.push_back({DebugCB, &EinstData.DEBUG});
+    std::vector<bool> values;
+    for (const SettingSwitch& s : shown) values.push_back(*s.setting);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i].box->setChecked(values[i]);
     LoadGeoPositions();
     if (AstroData.PLZ != kUserDefinedPlace) {
         for (int i = 0; i < PLZBox->count(); ++i)
@@ -1347,11 +1317,8 @@ void TEinstellF::ShowSettings() {
     DebugLBox->addItems(DebugEntries);
 }
 
-void TEinstellF::storeSwitches() {
-    const struct {
-        QCheckBox* box;
-        bool* setting;
-    } table[] = {
+std::vector<TEinstellF::SettingSwitch> TEinstellF::generalSwitches() const {
+    return {
         {AutoStartCB, &EinstData.STARTLASTPGM},
         {ShowHintCB, &EinstData.SHOWHINT},
         {HistoryCB, &EinstData.HIST},
@@ -1363,11 +1330,15 @@ void TEinstellF::storeSwitches() {
         {SoundCB, &EinstData.SOUNDBEEP},
         {AutoSJKorrCB, &EinstData.SJKORTQW},
         {SpeechOutputReleasedCB, &EinstData.SPEECHOUT},
-        {HideUnusedObjCB, &EinstData.HIDEUNOBJ},
-        {AnzSACB, &EinstData.SunRiseDisplay},
-        {AnzSUCB, &EinstData.SunSetDisplay},
     };
-    for (const auto& s : table) *s.setting = s.box->isChecked();
+}
+
+void TEinstellF::storeSwitches() {
+    std::vector<SettingSwitch> stored = generalSwitches();
+    stored.push_back({HideUnusedObjCB, &EinstData.HIDEUNOBJ});
+    stored.push_back({AnzSACB, &EinstData.SunRiseDisplay});
+    stored.push_back({AnzSUCB, &EinstData.SunSetDisplay});
+    for (const SettingSwitch& s : stored) *s.setting = s.box->isChecked();
 }
 
 void TEinstellF::AllgemeinExit() {
@@ -1394,10 +1365,15 @@ void TEinstellF::FontBtnClick() {
 }
 
 void TEinstellF::DefSpeechBtnClick() {
-    if (!EinstellHooks.ShowSpeechSettings || !EinstellHooks.ShowSpeechSettings(this))
+    TSpeechDefF* speech = EnsureSpeechDefF(this);
+    if (!speech) {
         ShowErrorBox(QStringLiteral(
             "Fehler bei der Initialisierung der Sprachausgabe\rüberprüfen Sie ob die nötigen "
             "Dateien in Ihrem Betriebssystem installiert sind"));
+        return;
+    }
+    speech->show();
+    speech->raise();
 }
 
 void TEinstellF::AnwSimBtnClick() {

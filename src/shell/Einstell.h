@@ -41,8 +41,6 @@ struct EinstellWindowHooks {
     // The view editor on one view; modal.
     std::function<void(QWidget* owner, const QString& viewName)> EditView;
     std::function<void()> ShowMailConfig;
-    // The speech settings window, shown non-modally; false when speech output cannot start.
-    std::function<bool(QWidget* owner)> ShowSpeechSettings;
 };
 extern EinstellWindowHooks EinstellHooks;
 
@@ -254,6 +252,12 @@ private:
     bool unreferenced(const QString& codeName, const QString& caption);
     void sunDisplayClick(QCheckBox* box, bool rise);
     void storeSwitches();
+    // A check box of the general page and the setting it shows and stores.
+    struct SettingSwitch {
+        QCheckBox* box;
+        bool* setting;
+    };
+    std::vector<SettingSwitch> generalSwitches() const;
     void showEditorFont();
     void showCoordinates();
     void chooseFolder(QLineEdit* edit);

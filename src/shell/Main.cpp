@@ -48,7 +48,9 @@
 #include "view/Intrun.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
+#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
+#include "engine/ValueStore.h"
 
 TMainF* MainF = nullptr;
 MainWindowHooks MainHooks;
@@ -163,7 +165,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
                          void (TMainF::*handler)()) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, handler);
+        // Entries without a handler here are connected where their window is made.
+        if (handler) connect(a, &QAction::triggered, this, handler);
         return a;
     };
     QMenuBar* bar = menuBar();
@@ -768,6 +771,10 @@ void TMainF::CloseRunInfo() {
     if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
 }
 
+void TMainF::FreeSpeechWindow() {
+    FreeSpeechDefF();
+}
+
 void TMainF::RefreshInterfaceDialog() {
     if (MainHooks.RefreshInterfaceDialog) MainHooks.RefreshInterfaceDialog();
 }
@@ -884,7 +891,7 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
         TabKeyPressed = key == Qt::Key_Tab;
         if (key == Qt::Key_Escape && ExeWin.FULL && RunForm()) {
             ExeWin.FULL = false;
-            RunForm()->Engine.View->ToggleFullScreen();
+            RunForm()->ToggleFullScreen();
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         TabKeyPressed = false;
@@ -912,7 +919,7 @@ void TMainF::AppException(const TTrappedException& trapped) {
         if (MainHooks.SaveRestoreValues)
             MainHooks.SaveRestoreValues(mode, names);
         else if (run)
-            run->Engine.SaveRestoreValues(mode, names);
+            SaveRestoreValues(run->Engine, mode, names);
     };
     saveRestore(-1, QStringLiteral("*ALLV"));
     {
@@ -966,7 +973,7 @@ void TMainF::closeEvent(QCloseEvent* event) {
         return;
     }
     // Thermostat data still waiting to be sent would be lost without a word.
-    if (ExecRunning && RunForm() && !RunForm()->Engine.ConfirmEndWithThermostatData()) {
+    if (ExecRunning && RunForm() && !RunForm()->Engine.Control->ConfirmEndWithThermostatData()) {
         event->ignore();
         return;
     }

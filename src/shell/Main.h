@@ -160,6 +160,7 @@ public:
     void EnableRunInfo(bool enabled) override;
     void UpdateRunInfo() override;
     void CloseRunInfo() override;
+    void FreeSpeechWindow() override;
     void RefreshInterfaceDialog() override;
 
     // The blocking pauses of the start-up (tests replace them to run without waiting).

@@ -16,18 +16,21 @@
 #include "editing/ObjDef.h"
 #include "editing/RelObj.h"
 #include "editing/TypDef.h"
+#include "engine/EMailCfg.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
 #include "link/IRTrans.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
+#include "shell/EMailCfg.h"
 #include "shell/Eingabe.h"
 #include "shell/Einstell.h"
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
 #include "view/AnwSim.h"
+#include "view/AudioPlayer.h"
 #include "view/CommCon.h"
 #include "view/CommK8055.h"
 #include "view/HdwInterf.h"
@@ -36,6 +39,7 @@
 #include "view/MsgList.h"
 #include "view/ShowInfo.h"
 #include "view/ShowMes.h"
+#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 StartMode StartModeOf(const QStringList& arguments) {
@@ -52,6 +56,31 @@ StartMode StartModeOf(const QStringList& arguments) {
 }
 
 namespace {
+// The mail service lives from program start to exit, as its window does.
+std::unique_ptr<TEMailCfg> mailService;
+
+void createMailWindow() {
+    mailService = std::make_unique<TEMailCfg>();
+    mailService->Run = &IntRunF->Engine;
+    IntRunF->Engine.Mail = mailService.get();
+    EMailCfgF = new TEMailCfgF(*mailService, MainF);
+    EinstellHooks.ShowMailConfig = [] {
+        EMailCfgF->show();
+        EMailCfgF->raise();
+        EMailCfgF->activateWindow();
+    };
+    MainHooks.LoadMailData = [] { mailService->LoadMailData(); };
+}
+
+void freeMailWindow() {
+    EinstellHooks.ShowMailConfig = nullptr;
+    MainHooks.LoadMailData = nullptr;
+    delete EMailCfgF;
+    EMailCfgF = nullptr;
+    if (IntRunF) IntRunF->Engine.Mail = DefaultMailServices();
+    mailService.reset();
+}
+
 // The interface windows and the run information, with the main window's entries that open them.
 void createInterfaceWindows() {
     if (!IRTransLink) new TIRTransLink;
@@ -88,6 +117,13 @@ void createInterfaceWindows() {
     MainHooks.RefreshInterfaceDialog = [] {
         if (HdwInterfF) HdwInterfF->UpdateRunState();
     };
+    // The audio player: made once by its (hidden) entry or a macro, kept, freed at exit.
+    QObject::connect(MainF->AudioPlayerMn, &QAction::triggered, MainF, [] {
+        TAudioPlayerF* player = EnsureAudioPlayerF();
+        player->show();
+        player->raise();
+    });
+    MainHooks.CloseAudioPlayer = [] { FreeAudioPlayerF(); };
 }
 
 void freeInterfaceWindows() {
@@ -96,6 +132,9 @@ void freeInterfaceWindows() {
     MainHooks.UpdateRunInfo = nullptr;
     MainHooks.CloseRunInfo = nullptr;
     MainHooks.RefreshInterfaceDialog = nullptr;
+    MainHooks.CloseAudioPlayer = nullptr;
+    FreeAudioPlayerF();
+    FreeSpeechDefF();
     delete HdwInterfF;
     HdwInterfF = nullptr;
     delete ShowInfoF;
@@ -147,6 +186,7 @@ void CreateProgramWindows() {
     }
     MainHooks.StartLanServer = [] { return LanServer && LanServer->StartLanServer(); };
     createInterfaceWindows();
+    createMailWindow();
 }
 
 QTranslator* InstallGermanQtTexts() {
@@ -204,6 +244,7 @@ void InstallSettingsWindow() {
 }
 
 void FreeProgramWindows() {
+    freeMailWindow();
     MainHooks.EditObject = nullptr;
     ModuleSelection.FillObjectList = nullptr;
     EinstellHooks = EinstellWindowHooks{};

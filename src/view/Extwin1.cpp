@@ -16,6 +16,7 @@
 #include "model/Colors.h"
 #include "model/Convert.h"
 #include "model/DateTime.h"
+#include "model/DeviceModels.h"
 #include "view/Pictures.h"
 
 namespace {
@@ -253,7 +254,7 @@ void TExtShape::MouseMove(int x, int y) {
             break;
     }
     // A room controller without a picture keeps the proportions of its display.
-    if (!HasBitmap && TypeCode == 301 && width() < 4.5 * height())
+    if (!HasBitmap && IsRoomController(TypeCode) && width() < 4.5 * height())
         resize(roundInt(height() * 4.5), height());
     if (width() < 5 || height() < 5) {
         setGeometry(before);

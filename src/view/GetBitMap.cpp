@@ -170,9 +170,9 @@ void TGetBitmapF::LoadTypeList(int code, uint32_t mask) {
     TypPictLB->clear();
     entries_.clear();
 
-    if (!ResultSpec.isEmpty())
-        addEntry(QString::fromUtf8(kCurrent) + QStringLiteral(": ") + GetField(2, ResultSpec),
-                 std::make_shared<TStrObj>(TStrObj{ResultSpec, 0}));
+    if (!ResultEntry.isEmpty())
+        addEntry(QString::fromUtf8(kCurrent) + QStringLiteral(": ") + GetField(2, ResultEntry),
+                 std::make_shared<TStrObj>(TStrObj{ResultEntry, 0}));
     for (const TZustInfoRec& row : ZustInfoTable) {
         if (row.TypeName.isEmpty() || !SymbolRowListed(row, code, mask)) continue;
         AllGroups |= row.GroupMask;
@@ -343,7 +343,7 @@ void TGetBitmapF::DelTypViewBtnClick() {
 
 void TGetBitmapF::OKBtnClick() {
     const int row = TypPictLB->currentRow();
-    ResultSpec = row >= 0 ? DropFirstField(EntryText(row)) : QString();
+    ResultEntry = row >= 0 ? DropFirstField(EntryText(row)) : QString();
     accept();
 }
 

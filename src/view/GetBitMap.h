@@ -32,7 +32,7 @@ public:
     explicit TGetBitmapF(QWidget* parent = nullptr);
     ~TGetBitmapF() override;
 
-    QString ResultSpec;  // in: "O;" name ";" spec or empty; out: the chosen entry's text
+    QString ResultEntry;  // in: "O;" name ";" picture info, or empty; out: the chosen entry's text
     uint32_t AllGroups = 0;
     int16_t ListCode = 0;
 

@@ -32,6 +32,7 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     CreateViewWidgets();
     Engine.Services = this;
     Engine.View = this;
+    Engine.Macro = &MediaServices;
     if (CommConF) AttachTransport(CommConF);
 }
 
@@ -39,6 +40,7 @@ TIntRunF::~TIntRunF() {
     // The engine goes with this form; until then nothing of it may reach the form's half-destroyed
     // window side.
     Engine.View = DefaultRunView();
+    Engine.Macro = DefaultMacroServices();
 }
 
 void TIntRunF::FormCreate() {
@@ -88,33 +90,27 @@ bool TIntRunF::event(QEvent* e) {
 }
 
 void TIntRunF::AttachTransport(TCommConF* comm) {
-    if (comm_) disconnect(comm_, nullptr, this, nullptr);
-    comm_ = comm;
-    Engine.Comm = comm;
-    if (!comm) return;
-    connect(comm, &TCommConF::FtdiData, this, [this] {
-        if (ExecRunning) Engine.RefreshNow();
-    });
+    Engine.AttachTransport(comm);
 }
 
 int16_t TIntRunF::StartExecution(TCompileErrorRecord& error) {
     setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
     const bool resuming = Engine.Paused && !Engine.EndRequested;
-    const int16_t result = Engine.StartExecution(error);
+    const int16_t result = Engine.Control->StartExecution(error);
     if (result == kStartRunning && !resuming && !EinstData.AUTOVIEW) show();
     return result;
 }
 
 void TIntRunF::Pause() {
-    Engine.PauseExecution();
+    Engine.Control->PauseExecution();
 }
 
 bool TIntRunF::QueryEndExecution() {
-    return Engine.QueryEndExecution();
+    return Engine.Control->QueryEndExecution();
 }
 
 bool TIntRunF::StopExecution() {
-    return Engine.StopExecution();
+    return Engine.Control->StopExecution();
 }
 
 void TIntRunF::ShowStatusText(const QString& text) {
@@ -129,6 +125,10 @@ void TIntRunF::ShowMessage(const QString& text, int ticks) {
 
 void TIntRunF::Beep(unsigned kind) {
     MessageBeep(kind);
+}
+
+bool TIntRunF::PlayerValue(int sysValue, int32_t& value) {
+    return AudioPlayerValue(sysValue, value);
 }
 
 TCompileOutcome TIntRunF::CompileMacros() {

@@ -22,6 +22,7 @@
 #include "engine/RunPorts.h"
 #include "model/StrList.h"
 #include "view/Extwin1.h"
+#include "view/MediaServices.h"
 #include "view/RunControls.h"
 
 class TCommConF;
@@ -100,10 +101,14 @@ public:
     // The transport whose wake-up (the USB unit delivered bytes) refreshes a running run at once.
     void AttachTransport(TCommConF* comm);
 
+    // Speech and the audio player for the engine's statements.
+    TMediaServices MediaServices;
+
     // TEngineServices
     void ShowStatusText(const QString& text) override;
     void ShowMessage(const QString& text, int ticks) override;
     void Beep(unsigned kind) override;
+    bool PlayerValue(int sysValue, int32_t& value) override;
 
     // TRunViewPort
     TCompileOutcome CompileMacros() override;
@@ -220,7 +225,6 @@ private:
     void loadBackground(const TViewInfo& view);
     void updateControl(TPSObj& obj, TObjView& view);
     void showInput(TRunInputRequest request);
-    QPointer<TCommConF> comm_;
     // The run that opened the input dialog and its request; an answer for another run is dropped.
     int runSerial_ = 0;
     int inputSerial_ = -1;

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <csetjmp>
 #include <cstdio>
 
@@ -289,4 +291,11 @@ QString PictureDialogFolder(const QString& file, const QString& bmpDir) {
 
 QString PictureFileFilter() {
     return QStringLiteral("Bilder (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP *.Jpg *.Jpeg *.Bmp)");
+}
+
+void ShowPictureFileName(QLabel* label, const QString& ref) {
+    if (ref.isEmpty() || ref.startsWith(u'R')) return;
+    const QString file = ref.mid(1);
+    label->setText(label->fontMetrics().elidedText(file, Qt::ElideMiddle, label->width()));
+    label->setToolTip(file);
 }

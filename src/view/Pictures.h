@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+class QLabel;
+
 class TImage;
 
 // The transparent colour of every loaded picture: pure blue ($FF0000 as a Windows BGR value).
@@ -41,6 +43,9 @@ bool LoadPictureCodeIn(const QString& bmpDir, const QString& ref, TImage* image)
 // The loaders of the program, with the picture folder `BmpDir`.
 bool LoadPictureBitmap(QImage* bitmap, const QString& ref, int mode = 0);
 bool LoadPictureCode(const QString& ref, TImage* image);
+// Shows the file of a picture reference in `label` (shortened in the middle, the whole name as its
+// hint); a built-in picture ("R...") leaves the label as it is.
+void ShowPictureFileName(QLabel* label, const QString& ref);
 
 // Files the user chooses ---------------------------------------------------------------------
 

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr unsigned kBeepExclamation = 48;
-constexpr uint8_t kStateSent = 2;
-constexpr uint8_t kStateChanged = 3;
 const QString kBadNumber = QStringLiteral("Zahlenwert oder Format ungültig");
 
 uint8_t Doubled(double degrees) {
@@ -63,10 +60,10 @@ public:
     double ThermostatValue(const TPSObj& obj) override {
         double r = 0;
         int32_t n = 0;
-        run_.GetVarValue(obj.OwnSym, r, n);
+        run_.Macros->GetVarValue(obj.OwnSym, r, n);
         return r;
     }
-    void RequestTQWStatus(const PPSObj& obj) override { run_.RequestTQWStatus(obj); }
+    void RequestTQWStatus(const PPSObj& obj) override { run_.Thermostats->RequestTQWStatus(obj); }
 
 private:
     TIntRun& run_;
@@ -85,12 +82,12 @@ void TIntRunF::ImageClick(QWidget* sender) {
             // The next state (the setter wraps after the last one), sent at once.
             double r = 0;
             int32_t n = 0;
-            Engine.GetVarValue(obj->OwnSym, r, n);
-            Engine.SetVarValue(obj->OwnSym, n + 1, r, kQueueAndSend);
+            Engine.Macros->GetVarValue(obj->OwnSym, r, n);
+            Engine.Macros->SetVarValue(obj->OwnSym, n + 1, r, kQueueAndSend);
             if (const TDevice* dev = obj->DevHandle.Get(); dev && obj->HdwTyp == 2 && dev->DSndS)
                 obj->SendReq = 1;
-            if (obj->InputExec) Engine.QueueObjectRun(index);
-            Engine.RefreshNow();
+            if (obj->InputExec) Engine.Macros->QueueObjectRun(index);
+            Engine.Tick->RefreshNow();
             break;
         }
         case 1: {
@@ -106,7 +103,7 @@ void TIntRunF::ImageClick(QWidget* sender) {
             break;
         }
         default:
-            Engine.RefreshNow();
+            Engine.Tick->RefreshNow();
             break;
     }
 }
@@ -126,8 +123,8 @@ void TIntRunF::ObjButtonClick(QWidget* sender) {
     if (!obj) return;
     if (obj->Beep) MessageBeep(kBeepExclamation);
     obj->Switched = 1;
-    Engine.SetVarTimeStamp(obj->CtSym, Now());
-    Engine.QueueObjectRun(index);
+    Engine.Macros->SetVarTimeStamp(obj->CtSym, Now());
+    Engine.Macros->QueueObjectRun(index);
 }
 
 // ---- The input dialog --------------------------------------------------------------------------
@@ -144,7 +141,7 @@ void TIntRunF::InputVar(const QString& caption, int sym) {
     TVariable& var = Engine.Symbols.Objects(sym);
     if (auto* s = std::get_if<TVarStr>(&var)) {
         request.Kind = RunInputKind::Text;
-        request.Text = Engine.GetVarText(sym);
+        request.Text = Engine.Macros->GetVarText(sym);
         owner = s->ObjIdx;
     } else if (auto* i = std::get_if<TVarInt>(&var)) {
         request.Kind = RunInputKind::Integer;
@@ -217,7 +214,7 @@ void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
     };
     switch (kind) {
         case RunInputKind::Text:
-            Engine.SetVarString(sym, text);
+            Engine.Macros->SetVarString(sym, text);
             owner = ownerOf(var);
             break;
         case RunInputKind::Integer: {
@@ -240,7 +237,7 @@ void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
                 break;
             }
             const int32_t n = RoundToInt32(v);
-            Engine.SetVarValue(sym, n, dev && dev->DForm == 2 ? n : v, kQueueAndSend);
+            Engine.Macros->SetVarValue(sym, n, dev && dev->DForm == 2 ? n : v, kQueueAndSend);
             owner = ownerOf(var);
             break;
         }
@@ -250,13 +247,13 @@ void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
                 AskUser(kBadNumber, QStringLiteral("Fehler"), BoxButtons::Ok, BoxIcon::Error);
                 break;
             }
-            Engine.SetVarValue(sym, RoundToInt32(v), v, kQueueAndSend);
+            Engine.Macros->SetVarValue(sym, RoundToInt32(v), v, kQueueAndSend);
             owner = ownerOf(var);
             break;
         }
         case RunInputKind::StateList:
             if (selIndex >= 0) {
-                Engine.SetVarValue(sym, selIndex, selIndex, kQueueAndSend);
+                Engine.Macros->SetVarValue(sym, selIndex, selIndex, kQueueAndSend);
                 owner = ownerOf(var);
             }
             break;
@@ -267,8 +264,8 @@ void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
         default:
             break;
     }
-    if (const TPSObj* o = Engine.RunObject(owner); o && o->InputExec) Engine.QueueObjectRun(owner);
-    Engine.RefreshNow();
+    if (const TPSObj* o = Engine.RunObject(owner); o && o->InputExec) Engine.Macros->QueueObjectRun(owner);
+    Engine.Tick->RefreshNow();
     if (InputPort) InputPort->Hide();
 }
 
@@ -281,14 +278,14 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
     if (edited.ComfortTemp != live.ComfortTemp) {
         pair += char(130);
         pair += char(Doubled(edited.ComfortTemp));
-        edited.ComfortState = kStateSent;
+        edited.ComfortState = TQWState::Sent;
     } else {
         edited.ComfortState = live.ComfortState;
     }
     if (edited.LoweringTemp != live.LoweringTemp) {
         pair += char(132);
         pair += char(Doubled(edited.LoweringTemp));
-        edited.LoweringState = kStateSent;
+        edited.LoweringState = TQWState::Sent;
     } else {
         edited.LoweringState = live.LoweringState;
     }
@@ -296,12 +293,12 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
     // 2. The window-open temperature alone.
     if (edited.WindowTemp != live.WindowTemp) {
         out.Telegrams.push_back(Pair(138, Doubled(edited.WindowTemp)));
-        edited.WindowTempState = kStateSent;
+        edited.WindowTempState = TQWState::Sent;
     } else {
         edited.WindowTempState = live.WindowTempState;
     }
     // 3. A changed set temperature becomes the object's value.
-    const bool setChanged = edited.SetTempState == kStateChanged;
+    const bool setChanged = edited.SetTempState == TQWState::Changed;
     if (setChanged) {
         out.SetValue = true;
         out.Value = newSetTemp;
@@ -309,7 +306,7 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
         edited.SetTemp = static_cast<float>(newSetTemp);
     }
     // 4. A changed mode.
-    if (edited.ModeState == kStateChanged && edited.Mode >= 0 && edited.Mode != live.Mode) {
+    if (edited.ModeState == TQWState::Changed && edited.Mode >= 0 && edited.Mode != live.Mode) {
         QByteArray mode = Pair(62, edited.Mode);
         if (edited.Mode > 1) {
             mode += char(63);
@@ -321,14 +318,14 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
             out.SetValue = true;
             out.Value = edited.LoweringTemp;
             out.SendValue = false;  // the telegram carries it
-            edited.SetTempState = kStateSent;
+            edited.SetTempState = TQWState::Sent;
         } else if (setChanged) {
             mode += char(65);
             mode += char(Doubled(out.Value));
             out.SendValue = false;
-            edited.SetTempState = kStateSent;
+            edited.SetTempState = TQWState::Sent;
         }
-        edited.ModeState = kStateSent;
+        edited.ModeState = TQWState::Sent;
         out.Telegrams.push_back(mode);
     } else {
         edited.ModeState = live.ModeState;
@@ -339,7 +336,7 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
         if (edited.WeekSlots[k].Slot == live.WeekSlots[k].Slot) continue;
         week += char(20 + k);
         week += char(edited.WeekSlots[k].Slot);
-        edited.WeekSlots[k].State = kStateChanged;
+        edited.WeekSlots[k].State = TQWState::Changed;
         if (week.size() == 8) {
             out.Telegrams.push_back(week);
             week.clear();
@@ -371,9 +368,9 @@ void TIntRunF::TQWClick(QWidget* sender) {
         KeepUneditedTQWValues(edited, loaded, *live);
         const TQWDialogOutcome out = ApplyTQWDialog(edited, *live, dialog.NewSetTemp);
         for (const QByteArray& telegram : out.Telegrams)
-            Engine.SendTQWTelegram(obj->Handle, telegram);
+            Engine.Thermostats->SendTQWTelegram(obj->Handle, telegram);
         if (out.SetValue) {
-            Engine.SetVarValue(obj->OwnSym, RoundToInt32(out.Value), out.Value,
+            Engine.Macros->SetVarValue(obj->OwnSym, RoundToInt32(out.Value), out.Value,
                                TSetFlags{.queue = true, .send = out.SendValue});
             if (!out.SendValue) {
                 obj->ChangedNoSend = 1;

@@ -156,7 +156,7 @@ void TIntRunF::CreateViewWidgets() {
     PopupMWin->setObjectName(QStringLiteral("PopupMWin"));
     Einzelschritt1 = PopupMWin->addAction(QStringLiteral("&Einzelschritt"));
     Einzelschritt1->setObjectName(QStringLiteral("Einzelschritt1"));
-    connect(Einzelschritt1, &QAction::triggered, this, [this] { Engine.Einzelschritt1Click(); });
+    connect(Einzelschritt1, &QAction::triggered, this, [this] { Engine.Control->Einzelschritt1Click(); });
     connect(PopupMWin, &QMenu::aboutToShow, this, &TIntRunF::PopupMWinPopup);
 
     ScrollBox = new QScrollArea(this);
@@ -322,7 +322,7 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         placeControl(obj, *view, img, CtrlKind::Image);
         if (!keepValue) {
             const int state = std::max(0, StateIndexInInfo(obj.OTypInfo, obj.StartVal));
-            Engine.SetVarValue(obj.OwnSym, state, 0.0, kQueueAndSend);
+            Engine.Macros->SetVarValue(obj.OwnSym, state, 0.0, kQueueAndSend);
         }
     } else if (obj.PnlViewIdx == 0) {
         CreatePanelControl(obj);
@@ -423,7 +423,7 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
     }
     double r = 0;
     int32_t n = 0;
-    Engine.GetVarValue(obj.OwnSym, r, n);
+    Engine.Macros->GetVarValue(obj.OwnSym, r, n);
     const auto setVisible = [&] {
         if (control->isVisible() != visible) control->setVisible(visible);
     };
@@ -502,7 +502,7 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
             break;
         case kArtText:
             if (view.CtrlKind == CtrlKind::Panel)
-                static_cast<TPSPanel*>(control)->SetValueText(Engine.GetVarText(obj.OwnSym));
+                static_cast<TPSPanel*>(control)->SetValueText(Engine.Macros->GetVarText(obj.OwnSym));
             setVisible();
             break;
         case kArtButton:
@@ -563,9 +563,9 @@ void TIntRunF::TrackValueChanged(int varIndex, double value) {
     else
         return;
     if (objIndex < 0) return;
-    Engine.SetVarValue(varIndex, RoundToInt32(value), value, kQueueAndSend);
+    Engine.Macros->SetVarValue(varIndex, RoundToInt32(value), value, kQueueAndSend);
     if (const TPSObj* obj = Engine.RunObject(objIndex); obj && obj->InputExec)
-        Engine.QueueObjectRun(objIndex);
+        Engine.Macros->QueueObjectRun(objIndex);
 }
 
 void TIntRunF::BarColorChanged(int objIndex) {
@@ -773,7 +773,7 @@ void TIntRunF::EndViews() {
 void TIntRunF::RefreshView() {
     if (!ExecRunning) return;
     ShowView(CurViewName, true);
-    Engine.ObjectTick();
+    Engine.Tick->ObjectTick();
 }
 
 // ---- Menus -------------------------------------------------------------------------------------
@@ -810,11 +810,11 @@ void TIntRunF::AddActionEntry(const QString& codeName, const QString& caption) {
 
 void TIntRunF::AktionClick(QAction* item) {
     const int index = Engine.RunObjectList.IndexOf(item->data().toString());
-    if (index >= 0) Engine.EnqueueRun(static_cast<int16_t>(index));
+    if (index >= 0) Engine.Macros->EnqueueRun(static_cast<int16_t>(index));
 }
 
 void TIntRunF::PopupMWinPopup() {
-    Einzelschritt1->setVisible(Engine.DebugMode && !Engine.TraceActive);
+    Einzelschritt1->setVisible(Engine.DebugMode && !Engine.Macros->TraceActive);
 }
 
 // ---- Caption, full screen, placement ---------------------------------------------------------

@@ -90,14 +90,14 @@ void TShowInfoF::closeEvent(QCloseEvent* e) {
 }
 
 void TShowInfoF::FormShow() {
-    if (Run) StartExecTimeLb->setText(DateTimeToStr(Run->RunStartTime));
+    if (Run) StartExecTimeLb->setText(DateTimeToStr(Run->Control->RunStartTime));
     UpdateInfo();
     if (EinstData.IWTOP >= 0) move(EinstData.IWLEFT, EinstData.IWTOP);
     LogFileCB->setChecked(EinstData.IOLOG);
 }
 
 void TShowInfoF::UpdateInfo() {
-    if (Run) ActRunTimeLb->setText(RunTimeText(Run->RunStartTime, Now()));
+    if (Run) ActRunTimeLb->setText(RunTimeText(Run->Control->RunStartTime, Now()));
     SendCounterLb->setText(QString::number(SendStats.Count));
     ReceiveCounterLb->setText(QString::number(ReceiveStats.Count));
     // Before anything arrived the labels keep what they showed.
@@ -117,9 +117,9 @@ void TShowInfoF::LogFileCBClick() {
     EinstData.IOLOG = LogFileCB->isChecked();
     if (!Run) return;
     if (EinstData.IOLOG)
-        Run->OpenIOLog();
+        Run->Control->OpenIOLog();
     else
-        Run->CloseIOLog();
+        Run->Control->CloseIOLog();
 }
 
 void TShowInfoF::OBBtnClick() {

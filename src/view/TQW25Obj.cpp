@@ -110,7 +110,7 @@ QString twoDigits(int n) {
 }  // namespace
 
 QString TQWSetTempText(const TTQWData& d) {
-    if (d.SetTempState == 0) return QStringLiteral("------");
+    if (d.SetTempState == TQWState::NoValue) return QStringLiteral("------");
     if (d.SetTemp == 5.5f) return QStringLiteral("Off");
     if (d.SetTemp == 30.5f) return QStringLiteral("On");
     return FloatToStrF(d.SetTemp, TFloatFormat::Number, 3, 1);
@@ -150,7 +150,7 @@ TQWPanelLayout TTQWPnl::Layout() const {
     l.modeBox = QRect(QPoint(left2, top), QPoint(left2 + w2 + m + 3 + wider - 1, bottom - 1));
     int x = left2 + 5;
     l.suitcase = QPoint(x, top + 2);
-    if (State.ModeState != 0 && (State.Mode == 0 || State.Mode == 1)) x += m;
+    if (State.ModeState != TQWState::NoValue && (State.Mode == 0 || State.Mode == 1)) x += m;
     l.symbol = QPoint(x + w2 + th + m, top + 2);
     l.window = QPoint(l.symbol.x() + 2 * th, top + 2);
     l.actualBox = QRect(QPoint(width() - w2 - m, top), QPoint(width() - m - 1, bottom - 1));
@@ -189,7 +189,7 @@ void TTQWPnl::paintEvent(QPaintEvent*) {
     int x = b2.left() + 5;
     const int y = b2.top() + 2;
     // 7. The mode text or the end of the absence.
-    if (State.ModeState == 0) {
+    if (State.ModeState == TQWState::NoValue) {
         c.Font().Color = Qt::black;
         c.TextOut(x, y, QStringLiteral("------"), &modeFill);
     } else {

@@ -31,7 +31,6 @@ constexpr int32_t kLime = 0x00FF00;  // Windows BGR
 constexpr int32_t kYellow = 0x00FFFF;
 constexpr int32_t kRed = 0x0000FF;
 
-constexpr uint8_t kStateChanged = 3;
 constexpr int kModeHoliday = 2;  // "Dauer_lang": absent until a date
 constexpr int kModeParty = 3;    // "Dauer_kurz": absent until a time
 
@@ -138,7 +137,7 @@ void KeepUneditedTQWValues(TTQWData& edited, const TTQWData& loaded, const TTQWD
         edited.AbsentEnd1 = live.AbsentEnd1;
         edited.AbsentEnd2 = live.AbsentEnd2;
     }
-    if (edited.SetTempState != kStateChanged) {
+    if (edited.SetTempState != TQWState::Changed) {
         edited.SetTemp = live.SetTemp;
         edited.SetTempState = live.SetTempState;
     }
@@ -456,30 +455,30 @@ void TTQWWinF::SollTempCBExit() {
         Data.Mode = 1;
         // The mode list shows what is recorded, so that leaving it later keeps Manuell.
         ModusCB->setCurrentIndex(1);
-        Data.SetTempState = kStateChanged;
+        Data.SetTempState = TQWState::Changed;
         return;
     }
     if (!parseTemp(SollTempCB)) return;
     NewSetTemp = TempValue;
-    Data.SetTempState = kStateChanged;
+    Data.SetTempState = TQWState::Changed;
 }
 
 void TTQWWinF::KomfTempCBExit() {
     if (!parseTemp(KomfTempCB)) return;
     Data.ComfortTemp = static_cast<float>(TempValue);
-    Data.ComfortState = kStateChanged;
+    Data.ComfortState = TQWState::Changed;
 }
 
 void TTQWWinF::AbsTempCBExit() {
     if (!parseTemp(AbsTempCB)) return;
     Data.LoweringTemp = static_cast<float>(TempValue);
-    Data.LoweringState = kStateChanged;
+    Data.LoweringState = TQWState::Changed;
 }
 
 void TTQWWinF::FensTempCBExit() {
     if (!parseTemp(FensTempCB)) return;
     Data.WindowTemp = static_cast<float>(TempValue);
-    Data.WindowTempState = kStateChanged;
+    Data.WindowTempState = TQWState::Changed;
 }
 
 void TTQWWinF::ModusCBExit() {
@@ -573,10 +572,10 @@ void TTQWWinF::OKBtnClick() {
     TTQWData reset;
     ResetTQWData(reset);
     const TTQWData& device = liveRecord() ? *liveRecord() : reset;
-    if (Data.ComfortTemp != device.ComfortTemp) Data.ComfortState = kStateChanged;
-    if (Data.LoweringTemp != device.LoweringTemp) Data.LoweringState = kStateChanged;
-    if (Data.WindowTemp != device.WindowTemp) Data.WindowTempState = kStateChanged;
-    if (Data.Mode >= 0 && Data.Mode != device.Mode) Data.ModeState = kStateChanged;
+    if (Data.ComfortTemp != device.ComfortTemp) Data.ComfortState = TQWState::Changed;
+    if (Data.LoweringTemp != device.LoweringTemp) Data.LoweringState = TQWState::Changed;
+    if (Data.WindowTemp != device.WindowTemp) Data.WindowTempState = TQWState::Changed;
+    if (Data.Mode >= 0 && Data.Mode != device.Mode) Data.ModeState = TQWState::Changed;
     // 2. The grid back into the week program; an empty cell has no time.
     for (int row = 1; row <= kGridDays; ++row) {
         for (int col = 1; col <= kGridTimes; ++col) {

@@ -1,5 +1,6 @@
 // Program-wide state of the view layer: the main window as this layer sees it, and the layer's
-// shared windows (`ShowMesF`, `MsgListF`, `IntRunF`, declared with their forms), with one reset.
+// shared windows (`ShowMesF`, `MsgListF`, `IntRunF`, `SpeechDefF`, `AudioPlayerF`, declared with
+// their forms), with one reset.
 #pragma once
 
 class QWidget;

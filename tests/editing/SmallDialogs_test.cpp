@@ -16,7 +16,7 @@
 #include "editing/SelectMakro.h"
 #include "editing/SendEMail.h"
 #include "editing/StatementText.h"
-#include "engine/MacroServices.h"
+#include "engine/MailServices.h"
 #include "view/ClockInpE.h"
 
 namespace {
@@ -174,7 +174,7 @@ TEST_F(SmallDialogs, MailStatementsRoundTrip) {
 }
 
 // A dial-up service that knows a few phonebook entries.
-struct PhoneBook : TMacroServices {
+struct PhoneBook : TMailServices {
     QStringList entries;
     QStringList DialUpEntries() override { return entries; }
 };

@@ -60,7 +60,7 @@ TEST_F(WrittenMacros, AMacroTypedInTheEditorSwitchesTheLamp) {
               (QStringList{"-WENN UHRZEIT>\"12:00:30\" DANN", "-Lampe einschalten", "-ENDEWENN"}));
 
     TCompileErrorRecord error;
-    ASSERT_EQ(engine->StartExecution(error), kStartRunning)
+    ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning)
         << error.Code << " line " << error.Line << " " << UnknownIdentifier.toStdString();
     EXPECT_EQ(text("LAMPE.LAMPE"), "aus");
     tickPast(at(12, 1, 1));

@@ -18,7 +18,7 @@ protected:
     void runLine(const char* line, const QString& textValue = QString()) {
         calc->Pgm = QStringList{QString("-") + FromAnsi(line)};
         compile();
-        engine->SetVarString(sym("RECHNER.S"), textValue);
+        engine->Macros->SetVarString(sym("RECHNER.S"), textValue);
         run("Rechner");
     }
     TPSObj* calc = nullptr;
@@ -66,7 +66,7 @@ TEST_F(AssignTest, SourceToResultingValue) {
     for (const Case& c : cases) {
         runLine(c.line, QString::fromUtf8(c.textOfS));
         EXPECT_EQ(text(c.target), QString::fromUtf8(c.result)) << c.line << " / " << c.textOfS;
-        EXPECT_EQ(engine->RunErrorCode, 0) << c.line;
+        EXPECT_EQ(engine->Macros->RunErrorCode, 0) << c.line;
         EXPECT_TRUE(boxes.isEmpty()) << c.line;
     }
 }
@@ -101,7 +101,7 @@ TEST_F(AssignTest, FunctionValuesInTimeAndTextExpressions) {
     for (const Case& c : cases) {
         runLine(c.line);
         EXPECT_EQ(text(c.target), QString::fromUtf8(c.result)) << c.line;
-        EXPECT_EQ(engine->RunErrorCode, 0) << c.line;
+        EXPECT_EQ(engine->Macros->RunErrorCode, 0) << c.line;
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(AssignTest, ResultCodesOfBadSourcesAndTargets) {
     for (const Case& c : cases) {
         const QByteArray code = c.code + "\xBD\xFC";
         int pos = 1;
-        EXPECT_EQ(engine->ExecAssignment(TCodeReader(code, int(code.size())), pos, 0xB4), c.result);
+        EXPECT_EQ(engine->Macros->ExecAssignment(TCodeReader(code, int(code.size())), pos, 0xB4), c.result);
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(AssignTest, SeventeenthNestingLevelLeavesTheTargetUnchanged) {
     };
     runLine(nested(14).constData());
     EXPECT_EQ(text("RECHNER.N"), "3");
-    EXPECT_EQ(engine->RunErrorCode, 0);
+    EXPECT_EQ(engine->Macros->RunErrorCode, 0);
     runLine(nested(15).constData());
     EXPECT_EQ(text("RECHNER.N"), "0");
     ASSERT_EQ(boxes.size(), 1);
@@ -202,7 +202,7 @@ TEST_F(AssignTest, SpeedPhraseSetsTheTimeCodeOfTheTargetsObject) {
             EXPECT_EQ(o->DimS, c.dimS) << c.line;
             EXPECT_EQ(o->DimReq, 1) << c.line;
         }
-        EXPECT_EQ(engine->RunErrorCode, 0) << c.line;
+        EXPECT_EQ(engine->Macros->RunErrorCode, 0) << c.line;
         o->DimReq = 0;
     }
     EXPECT_EQ(text("ROLLO.ROLLO"), TypeStateText("Rolllade", 2));
@@ -227,8 +227,8 @@ TEST_F(AssignTest, NumbersAtTheLimitsOfTheirField) {
     for (const Case& c : cases) {
         calc->Pgm = QStringList{QString("-") + c.line};
         compile();
-        engine->SetVarValue(sym("RECHNER.N"), c.n, c.n, kQueueAndSend);
-        engine->SetVarValue(sym("RECHNER.R"), 0, c.r, kQueueAndSend);
+        engine->Macros->SetVarValue(sym("RECHNER.N"), c.n, c.n, kQueueAndSend);
+        engine->Macros->SetVarValue(sym("RECHNER.R"), 0, c.r, kQueueAndSend);
         run("Rechner");
         EXPECT_EQ(text("RECHNER.N"), c.result) << c.line << " " << c.n << " " << c.r;
     }
@@ -266,7 +266,7 @@ TEST_F(AssignTest, RandomTimeBelowACarriedDuration) {
     TDateTime longest = 0;
     for (int i = 0; i < 20; ++i) {
         run("Rechner");
-        const TDateTime t = engine->GetVarAsTime(sym("RECHNER.U"));
+        const TDateTime t = engine->Macros->GetVarAsTime(sym("RECHNER.U"));
         EXPECT_LT(t, EncodeTime(1, 30, 0));
         longest = std::max(longest, t);
     }

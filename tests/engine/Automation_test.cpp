@@ -102,7 +102,7 @@ TEST_F(AutomationTest, DescriptionsByPositionAndNameOutsideAndDuringARun) {
     EXPECT_EQ(d.ObjNam, "Neu");
 
     ASSERT_EQ(start(), kStartRunning);
-    engine->SetVarValue(obj("Lampe")->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(obj("Lampe")->OwnSym, 1, 1, kNoQueueNoSend);
     d = passed("lampe");
     EXPECT_EQ(auto_->GetObjValName(d), 1);
     EXPECT_EQ(d.ObjVal, "an");
@@ -199,7 +199,7 @@ TEST_F(AutomationTest, ChangeListAndSignal) {
     auto_->SetObjValName("*HANDLE", "kein");  // no number leaves the switch
     EXPECT_EQ(auto_->ChangeWindow, 0);
     // Tracking outlives the run; what changed in it does not.
-    engine->StopExecution();
+    engine->Control->StopExecution();
     EXPECT_EQ(auto_->Changes(), 0);
 }
 

@@ -22,10 +22,10 @@ protected:
         compile();
         if (setup) setup();
         run("Pruefer");
-        return engine->GetVarInt(sym("PRUEFER.N"));
+        return engine->Macros->GetVarInt(sym("PRUEFER.N"));
     }
     void setTime(const char* name, TDateTime value) {
-        engine->SetVarValue(sym(QString("PRUEFER.") + name), 0, value, kQueueAndSend);
+        engine->Macros->SetVarValue(sym(QString("PRUEFER.") + name), 0, value, kQueueAndSend);
     }
     TPSObj *probe, *lampe;
     std::function<void()> setup;
@@ -84,8 +84,8 @@ TEST_F(ConditionTest, MixedOperandPairs) {
     };
     for (const Case& c : cases) {
         setup = [&] {
-            engine->SetVarString(sym("PRUEFER.S"), QString::fromUtf8(c.textOfS));
-            engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+            engine->Macros->SetVarString(sym("PRUEFER.S"), QString::fromUtf8(c.textOfS));
+            engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
             setTime("d1", EncodeDate(2020, 1, 1) + EncodeTime(8, 0, 0));
         };
         EXPECT_EQ(decide(c.condition), c.branch) << c.condition << " / " << c.textOfS;
@@ -162,7 +162,7 @@ TEST_F(ConditionTest, WeekdayMaskAndStateTexts) {
     SetFixedNow(EncodeDate(2024, 6, 2) + 0.5);  // a Sunday
     EXPECT_EQ(decide("TAG=+maske"), 2);
     // A text against the state of a built-in type compares state indexes.
-    setup = [&] { engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend); };
+    setup = [&] { engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend); };
     EXPECT_EQ(decide("Lampe=s"), 1);
     setup = nullptr;
     EXPECT_EQ(decide("Lampe=s"), 2);
@@ -182,8 +182,13 @@ TEST_F(ConditionTest, StateTestsOfObjectsAndDevices) {
     EXPECT_EQ(decide("GESCHALTET(Lampe) UND a=1"), 1);
     setup = [&] { lampe->RunActiv = 0; };
     EXPECT_EQ(decide("AKTIVIERT(Lampe)"), 2);
-    setup = [&] { services.dialup = true; };
+    EXPECT_EQ(decide("VERBINDUNGOK"), 2);
+    struct Connected : TMailServices {
+        bool DialUpConnected() override { return true; }
+    } connected;
+    setup = [&] { engine->Mail = &connected; };
     EXPECT_EQ(decide("VERBINDUNGOK"), 1);
+    engine->Mail = DefaultMailServices();
 }
 
 }  // namespace

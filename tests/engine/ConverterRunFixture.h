@@ -32,7 +32,7 @@ protected:
         ASSERT_EQ(comm->OpenCom(port), 1);
     }
     void TearDown() override {
-        if (engine && ExecRunning) engine->StopExecution();
+        if (engine && ExecRunning) engine->Control->StopExecution();
         engine.reset();
         comm.reset();
         EndByPid(sim);
@@ -64,9 +64,9 @@ protected:
         engine->Services = &services;
         engine->Comm = comm.get();
         TCompileErrorRecord error;
-        ASSERT_EQ(engine->StartExecution(error), kStartRunning);
-        engine->Timer2->stop();  // the test ticks by hand, in real time
-        engine->Timer4->stop();
+        ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
+        engine->Control->Timer2->stop();  // the test ticks by hand, in real time
+        engine->Control->Timer4->stop();
     }
     // A command to the simulator; the lines seen so far are forgotten.
     void tell(const QString& command) {
@@ -93,7 +93,7 @@ protected:
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < ms) {
-            engine->Timer2Timer();
+            engine->Tick->Timer2Timer();
             readLines();
             if (seen.contains(line)) return true;
             sim.waitForReadyRead(30);

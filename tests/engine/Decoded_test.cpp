@@ -63,15 +63,15 @@ protected:
                        .arg(o->Waiting);
         }
         out << QString("error %1 abort %2 end %3 running %4")
-                   .arg(engine->RunErrorCode)
-                   .arg(engine->AbortMacro)
+                   .arg(engine->Macros->RunErrorCode)
+                   .arg(engine->Macros->AbortMacro)
                    .arg(engine->EndRequested)
-                   .arg(engine->MacroRunning);
+                   .arg(engine->Macros->MacroRunning);
         QStringList queue;
-        for (int16_t q : engine->RunQueue) queue << QString::number(q);
+        for (int16_t q : engine->Macros->RunQueue) queue << QString::number(q);
         out << "queue " + queue.join(',');
         QStringList marks;
-        for (uint8_t m : engine->VarChangeMarks) marks << QString::number(m);
+        for (uint8_t m : engine->Macros->VarChangeMarks) marks << QString::number(m);
         out << "marks " + marks.join("");
         out << "log:" << MessageLines();
         out << "status:" << services.statusTexts << QString("beeps %1").arg(services.beeps);
@@ -97,10 +97,10 @@ protected:
             o->Resume = o->Waiting = 0;
             o->ResumePos = 0;
         }
-        engine->UseDecodedCode = decoded;
+        engine->Macros->UseDecodedCode = decoded;
         engine->StepTime = EncodeTime(23, 0, 0);
         // The stepping clock would fetch window messages before every statement.
-        engine->ProcessEventsBetweenStatements = false;
+        engine->Macros->ProcessEventsBetweenStatements = false;
         ClearMessages();
         services = RecordingServices();
         boxes.clear();
@@ -293,7 +293,7 @@ TEST_F(DecodedTest, SymbolsOfAnotherClassEndAsInTheByteInterpreter) {
                 TVariable& var = SymbolTable.Objects(sym(name));
                 double r = 0;
                 int32_t i = 0;
-                engine->GetVarValue(sym(name), r, i);
+                engine->Macros->GetVarValue(sym(name), r, i);
                 switch (rng() % 5) {
                     case 0:
                         var = TVarInt{.Value = i, .ObjIdx = -1};
@@ -329,13 +329,13 @@ TEST_F(DecodedTest, ChangedCodeIsDecodedAgain) {
     for (const QString& l : lines) gen->Pgm << "-" + l;
     compile();
     run("Gen");
-    EXPECT_EQ(engine->GetVarInt(sym("GEN.A")), 1);
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("GEN.A")), 1);
     // The first statement's arithmetic becomes "n:=n-1" in place.
     const int minus = static_cast<int>(gen->Code.indexOf("+&"));
     ASSERT_GT(minus, 0);
     gen->Code[minus] = '-';
     run("Gen");
-    EXPECT_EQ(engine->GetVarInt(sym("GEN.A")), 0);
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("GEN.A")), 0);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(EndToEnd, SenderTelegramSwitchesAnActor) {
     QByteArray actor = hex("81 09 04 00 02 01 01 0A 0B 0C 11");
     SealFrame(actor);
     EXPECT_TRUE(tickUntil(rxLine(actor))) << seen.join('\n').toStdString();
-    EXPECT_EQ(engine->GetVarInt(taster->OwnSym), 1);
+    EXPECT_EQ(engine->Macros->GetVarInt(taster->OwnSym), 1);
     EXPECT_EQ(ReceiveStats.Count, 1);
     EXPECT_EQ(SendStats.Count, 1);
 }
@@ -34,24 +34,24 @@ TEST_F(EndToEnd, ThermostatSettingWaitsForCreditAndIsConfirmed) {
     tell(sendLine(unitReply({133, 0, 5})));
     ASSERT_TRUE(waitFor("sent"));
     for (int i = 0; i < 20 && TimeAccountValid[0]; ++i) {
-        engine->Timer2Timer();
+        engine->Tick->Timer2Timer();
         QThread::msleep(20);
     }
     ASSERT_FALSE(TimeAccountValid[0]);
-    engine->SetVarValue(tqw->OwnSym, 0, 21.5, kQueueAndSend);
-    engine->Timer2Timer();
+    engine->Macros->SetVarValue(tqw->OwnSym, 0, 21.5, kQueueAndSend);
+    engine->Tick->Timer2Timer();
     ASSERT_EQ(TQWPendingQueue[0].size(), 1u);
 
     // Credit arrives; the 33-s timer sends the setting.
     tell(sendLine(unitReply({133, 0, 40})));
     ASSERT_TRUE(waitFor("sent"));
     for (int i = 0; i < 50 && !TimeAccountValid[0]; ++i) {
-        engine->Timer2Timer();
+        engine->Tick->Timer2Timer();
         QThread::msleep(20);
     }
     ASSERT_TRUE(TimeAccountValid[0]);
     TQWTimerLastAction = 0;
-    engine->Timer4Timer();
+    engine->Thermostats->Timer4Timer();
     const uint8_t setTemp[] = {65, 43};
     const QByteArray frame = BuildTelegramFrame(tqw->DevHandle->DAdr, 301, 6, setTemp);
     ASSERT_TRUE(waitFor(rxLine(frame))) << seen.join('\n').toStdString();
@@ -63,7 +63,7 @@ TEST_F(EndToEnd, ThermostatSettingWaitsForCreditAndIsConfirmed) {
     tell(sendLine(radioFrame(9, 131, {0x12, 0x34, 0}, {65, 43, 30}, 0x83)));
     ASSERT_TRUE(waitFor("sent"));
     for (int i = 0; i < 50 && TQWSentCount[0] == before; ++i) {
-        engine->Timer2Timer();
+        engine->Tick->Timer2Timer();
         QThread::msleep(20);
     }
     EXPECT_EQ(TQWSentCount[0], before - 1);

@@ -24,11 +24,9 @@ struct RecordingServices : TEngineServices {
     QStringList messages;
     QStringList statusTexts;
     int beeps = 0;
-    bool dialup = false;
     void ShowMessage(const QString& text, int) override { messages << text; }
     void ShowStatusText(const QString& text) override { statusTexts << text; }
     void Beep(unsigned) override { ++beeps; }
-    bool DialupConnected() override { return dialup; }
     // Sunrise and sunset at fixed times of day, whatever the date.
     TDateTime sunrise = 0, sunset = 0;
     TDateTime SunTime(int kind, TDateTime) override {
@@ -93,13 +91,13 @@ protected:
                     SymbolTable.Objects(h->OwnSym));
             }
         }
-        engine->PrepareRunState();
+        engine->Macros->PrepareRunState();
     }
     void run(const QString& name) {
-        engine->RunMacro(ObjectList.Objects(ObjectList.IndexOf(name)));
+        engine->Macros->RunMacro(ObjectList.Objects(ObjectList.IndexOf(name)));
     }
     int sym(const QString& name) const { return SymbolTable.IndexOf(name); }
-    QString text(const QString& name) { return engine->GetVarText(sym(name)); }
+    QString text(const QString& name) { return engine->Macros->GetVarText(sym(name)); }
     TPSObj* obj(const QString& name) { return ObjectList.Objects(ObjectList.IndexOf(name)).Get(); }
 
     std::unique_ptr<TIntRun> engine;

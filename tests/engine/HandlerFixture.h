@@ -8,12 +8,14 @@
 
 #include "EngineFixture.h"
 #include "engine/MacroServices.h"
+#include "engine/MailServices.h"
 #include "engine/RunPorts.h"
 #include "link/LinkGlobals.h"
 #include "model/DateTime.h"
 #include "model/Settings.h"
 
-struct RecordingMacroServices : TMacroServices {
+// Mail and dial-up record into the same list, so that a test sees the order of all calls.
+struct RecordingMacroServices : TMacroServices, TMailServices {
     QStringList calls;
     bool succeed = true;
     bool player = false;
@@ -108,6 +110,7 @@ protected:
         for (const QString& l : lines) macro->Pgm << "-" + l;
         compile();
         engine->Macro = &macros;
+        engine->Mail = &macros;
         engine->View = &view;
         engine->Shell = &shell;
         dimmer->ModType = 222;
@@ -115,15 +118,15 @@ protected:
     }
     void runM() { run("M"); }
     void setText(const char* var, const QString& value) {
-        engine->SetVarString(sym(QString("M.") + var), value);
+        engine->Macros->SetVarString(sym(QString("M.") + var), value);
     }
     void setNumber(const QString& name, double v) {
-        engine->SetVarValue(sym(name), RoundToInt32(v), v, kNoQueueNoSend);
+        engine->Macros->SetVarValue(sym(name), RoundToInt32(v), v, kNoQueueNoSend);
     }
     int intOf(const QString& name) {
         double r = 0;
         int32_t i = 0;
-        engine->GetVarValue(sym(name), r, i);
+        engine->Macros->GetVarValue(sym(name), r, i);
         return i;
     }
     void advance(double ms) { SetFixedNow(Now() + ms / kMSecsPerDay); }

@@ -97,8 +97,8 @@ TEST_F(HandlerTest, MailFetchAndSendRequestsReachTheEngine) {
     build({"SENDEMAIL(t)", "HOLEMAIL"});
     setText("t", "x@y.de,Hallo");
     runM();
-    EXPECT_TRUE(engine->SendPending);
-    EXPECT_TRUE(engine->FetchRequested);
+    EXPECT_TRUE(engine->Tick->SendPending);
+    EXPECT_TRUE(engine->Tick->FetchRequested);
 }
 
 TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {
@@ -142,15 +142,15 @@ TEST_F(HandlerTest, SendingStatementsWaitForAnInterface) {
     lampe->SendReq = 0;
     runM();
     EXPECT_EQ(lampe->SendReq, 0);
-    EXPECT_TRUE(engine->ActionBuffer.empty());
+    EXPECT_TRUE(engine->Macros->ActionBuffer.empty());
     EXPECT_EQ(engine->ErrorMacroIdx, -1);
 
     ESInfo.InterfaceFound = true;
     runM();
     EXPECT_EQ(lampe->SendReq, 1);
-    ASSERT_EQ(engine->ActionBuffer.size(), 1u);
-    EXPECT_EQ(engine->ActionBuffer[0].Type, kActionStatusQuery);
-    EXPECT_EQ(engine->ActionBuffer[0].ObjIndex, index(lampe));
+    ASSERT_EQ(engine->Macros->ActionBuffer.size(), 1u);
+    EXPECT_EQ(engine->Macros->ActionBuffer[0].Type, kActionStatusQuery);
+    EXPECT_EQ(engine->Macros->ActionBuffer[0].ObjIndex, index(lampe));
     EXPECT_EQ(engine->ErrorMacroIdx, index(macro));
 }
 
@@ -171,7 +171,7 @@ TEST_F(HandlerTest, PositionsColoursAndSlatsMoveThroughVariables) {
     EXPECT_EQ(intOf("M.N"), 33);
     double r = 0;
     int32_t i = 0;
-    engine->GetVarValue(sym("M.R"), r, i);
+    engine->Macros->GetVarValue(sym("M.R"), r, i);
     EXPECT_EQ(r, 250.0);  // the exact real, whatever the declared decimals
     EXPECT_EQ(lampe->LamPos, -7);
     EXPECT_EQ(lampe->TqwSendReq, 1);
@@ -207,10 +207,10 @@ TEST_F(HandlerTest, ObjectsBeyondTheRunListGiveTheStatementsError) {
         runM();
         EXPECT_EQ(boxes.size(), 1) << c.line;
         boxAnswer = IdOk;
-        engine->AbortMacro = false;
+        engine->Macros->AbortMacro = false;
         engine->EndRequested = false;
-        EXPECT_EQ(QString::number(engine->RunErrorCode), c.code) << c.line;
-        engine->RunErrorCode = 0;
+        EXPECT_EQ(QString::number(engine->Macros->RunErrorCode), c.code) << c.line;
+        engine->Macros->RunErrorCode = 0;
     }
 }
 
@@ -220,7 +220,7 @@ TEST_F(HandlerTest, StartAndOldValue) {
     setNumber("DIMMER1.DIMMER1", 9);
     dimmer->SendReq = 0;
     runM();
-    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>({static_cast<int16_t>(index(lampe))}));
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>({static_cast<int16_t>(index(lampe))}));
     EXPECT_EQ(intOf("DIMMER1.DIMMER1"), 5);
     EXPECT_EQ(dimmer->Switched, 1);
     EXPECT_EQ(dimmer->Changed, 1);
@@ -395,7 +395,7 @@ TEST_F(HandlerTest, StartUhrTakesTheClock) {
     macro->VarDef << Var("c", "Zeit", "");
     build({"STARTUHR(c)"});
     runM();
-    EXPECT_EQ(engine->GetVarAsTime(sym("M.C")), Now());
+    EXPECT_EQ(engine->Macros->GetVarAsTime(sym("M.C")), Now());
 }
 
 // Text files ------------------------------------------------------------------------------------
@@ -447,7 +447,7 @@ TEST_F(HandlerTest, ScriptSharesValuesEscapedAndWritesResultsBack) {
     zahl->VarDef << Var("k", "Zahl", "0,0");
     build({"<?PHP", "$Text=$Text.\"!\";", "$Lampe=1;", "?>"});
     setText("t", "");
-    engine->SetVarString(sym("TEXT.TEXT"), "x\";echo \"pwned$y\\");
+    engine->Macros->SetVarString(sym("TEXT.TEXT"), "x\";echo \"pwned$y\\");
     macros.php = {1, {"neu", "an"}, "fertig"};
     runM();
     ASSERT_EQ(macros.calls, QStringList({"php"}));
@@ -474,9 +474,9 @@ TEST_F(HandlerTest, ScriptResultsComeBackWithTheirDecimals) {
     EXPECT_TRUE(macros.phpSource.contains("$Temp=\"20.5\";")) << macros.phpSource.toStdString();
     double r = 0;
     int32_t i = 0;
-    engine->GetVarValue(sym("TEMP.TEMP"), r, i);
+    engine->Macros->GetVarValue(sym("TEMP.TEMP"), r, i);
     EXPECT_EQ(r, 21.5);
-    engine->GetVarValue(sym("TEMP.SOLL"), r, i);
+    engine->Macros->GetVarValue(sym("TEMP.SOLL"), r, i);
     EXPECT_EQ(r, 19.5);
     EXPECT_EQ(text("TEXT.TEXT"), "v1.2");
 }

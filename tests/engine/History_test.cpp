@@ -48,7 +48,7 @@ protected:
         return QString::fromLatin1(h.States, h.StatesLen);
     }
     void set(TPSObj* o, double v) {
-        engine->SetVarValue(o->OwnSym, RoundToInt32(v), v, kQueueAndSend);
+        engine->Macros->SetVarValue(o->OwnSym, RoundToInt32(v), v, kQueueAndSend);
     }
 
     QTemporaryDir folder;
@@ -167,11 +167,11 @@ TEST_F(HistoryTest, EveryKindOfRecord) {
 TEST_F(HistoryTest, TwoRunsAppendAndTheHeaderHoldsTheSecond) {
     ASSERT_EQ(start(), kStartRunning);
     set(lampe, 1);
-    engine->StopExecution();
+    engine->Control->StopExecution();
     zahl->Hist = false;
     ASSERT_EQ(start(), kStartRunning);
     set(lampe, 0);
-    engine->StopExecution();
+    engine->Control->StopExecution();
     EXPECT_EQ(records().size(), 2u);
     ASSERT_EQ(headers().size(), 1u);
     EXPECT_EQ(name(headers()[0]), "Licht im Flur");
@@ -186,7 +186,7 @@ TEST_F(HistoryTest, ATornLastRecordIsWrittenOverSoTheRecordsStayInStep) {
     }
     ASSERT_EQ(start(), kStartRunning);
     set(lampe, 1);
-    engine->StopExecution();
+    engine->Control->StopExecution();
     EXPECT_EQ(bytes(false).size(), 2 * kHistoryRecordSize);
     const auto r = records();
     ASSERT_EQ(r.size(), 2u);

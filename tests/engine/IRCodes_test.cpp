@@ -69,7 +69,7 @@ TEST_F(IRCodesRun, AKeyFromAListedTransceiverSetsItsInputObjects) {
     for (const char* key : {"tv,off", "tv,play", "tv,playback"})
         peer.writeDatagram(key, QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
     ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveText().count(u';') == 3; }, 3000));
-    engine->PollInput();
+    engine->Receive->PollInput();
     EXPECT_EQ(value("Fernseher"), 1);  // "play"; "playback" names no state
     EXPECT_EQ(value("Anderer"), 0);
     EXPECT_TRUE(queued("Fernseher"));
@@ -84,9 +84,9 @@ TEST_F(IRCodesRun, AStateChangeIsSentToEveryTransceiverOfTheDevice) {
     compileRun();
     openUsb();
     StartInfraredRun(*engine);
-    engine->SetVarValue(o->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(o->OwnSym, 1, 1, kNoQueueNoSend);
     o->SendReq = 1;
-    engine->SendPendingTelegrams();
+    engine->Send->SendPendingTelegrams();
     QList<QByteArray> got;
     (void)QTest::qWaitFor(
         [&] {

@@ -25,7 +25,7 @@ TEST_F(InterpTest, CallerResumesAfterCallAndVerlassenReturnsToIt) {
     compile();
     run("Haupt");
     EXPECT_EQ(trace(), "abc");
-    EXPECT_FALSE(engine->MacroRunning);
+    EXPECT_FALSE(engine->Macros->MacroRunning);
     EXPECT_TRUE(services.messages.isEmpty());
     run("Haupt");  // a macro that ended starts from the beginning
     EXPECT_EQ(trace(), "abcabc");
@@ -53,13 +53,13 @@ TEST_F(InterpTest, CallErrorsEndTheChainAndNameItsFirstMacro) {
               "Fehler 3 beim Aufruf eines Makros als Unterprogramm.\r3=Stacküberlauf, "
               "4=Endlosschleifenaufruf\rMakro M0 und die aufgerufenen Makros wurden abgebrochen");
 
-    engine->SetVarString(sym("SPUR.SPUR"), "");
+    engine->Macros->SetVarString(sym("SPUR.SPUR"), "");
     run("Ping");
     EXPECT_EQ(trace(), "pq");
     ASSERT_EQ(services.messages.size(), 2);
     EXPECT_TRUE(services.messages[1].startsWith("Fehler 4 "));
     EXPECT_TRUE(services.messages[1].contains("Makro Ping und"));
-    EXPECT_FALSE(engine->MacroRunning);
+    EXPECT_FALSE(engine->Macros->MacroRunning);
 }
 
 TEST_F(InterpTest, WarteResumesAfterItselfAlsoInsideACall) {
@@ -89,10 +89,10 @@ TEST_F(InterpTest, ProgrammendeRunsOnAbbruchStopsTheChain) {
     run("Ende");
     EXPECT_EQ(trace(), "ab");
     EXPECT_TRUE(engine->EndRequested);
-    EXPECT_FALSE(engine->AbortMacro);
+    EXPECT_FALSE(engine->Macros->AbortMacro);
     run("Haupt");
     EXPECT_EQ(trace(), "abhc");
-    EXPECT_TRUE(engine->AbortMacro);
+    EXPECT_TRUE(engine->Macros->AbortMacro);
 }
 
 TEST_F(InterpTest, EndlessJumpLoopTimesOutThroughTheClock) {
@@ -102,7 +102,7 @@ TEST_F(InterpTest, EndlessJumpLoopTimesOutThroughTheClock) {
     add("Schleife", "Makro", ' ', {"Start:", "Zaehler:=Zaehler+1", "GEHEZU Start"});
     compile();
     run("Schleife");
-    const int count = engine->GetVarInt(sym("ZAEHLER.ZAEHLER"));
+    const int count = engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER"));
     EXPECT_GT(count, 50);
     EXPECT_LT(count, 300);
     EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Schleife"});
@@ -148,8 +148,8 @@ TEST_F(InterpTest, DoublingTextIsCutAtTheLimit) {
     EXPECT_TRUE(trace().startsWith("abcabc"));
     EXPECT_EQ(MessageLines().filter("gekürzt").size(), 1);
     EXPECT_EQ(services.beeps, 1);  // the time-out ended it
-    engine->SetVarString(sym("SPUR.SPUR"), "");
-    engine->SetVarString(sym("SPUR.SPUR"), QString(kMaxTextLength + 5, u'x'));
+    engine->Macros->SetVarString(sym("SPUR.SPUR"), "");
+    engine->Macros->SetVarString(sym("SPUR.SPUR"), QString(kMaxTextLength + 5, u'x'));
     EXPECT_EQ(trace(), QString(kMaxTextLength, u'x'));
     EXPECT_EQ(MessageLines().filter("gekürzt").size(), 2);
 }
@@ -194,10 +194,10 @@ TEST_F(InterpTest, RunTimeErrorIsReportedUnlessALaterAssignmentSucceeds) {
     run("Fehler");
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0], "Runtime-Error\n\nProgramm Fehler");
-    EXPECT_EQ(engine->RunErrorCode, 0);  // OK goes on
+    EXPECT_EQ(engine->Macros->RunErrorCode, 0);  // OK goes on
     boxAnswer = IdCancel;
     run("Fehler");
-    EXPECT_TRUE(engine->AbortMacro);
+    EXPECT_TRUE(engine->Macros->AbortMacro);
     EXPECT_TRUE(engine->EndRequested);
 }
 
@@ -205,7 +205,7 @@ TEST_F(InterpTest, ErrorBoxNamesTheKnownCodes) {
     add("Melder", "Makro", ' ', {"NOSEND(Spur)"});
     compile();
     static int32_t errorToSet = 0;
-    SetStatementHandler(0xAA, [](TIntRun& run, TMacroExec&) { run.RunErrorCode = errorToSet; });
+    SetStatementHandler(0xAA, [](TIntRun& run, TMacroExec&) { run.Macros->RunErrorCode = errorToSet; });
     struct Case {
         int32_t code;
         const char* text;
@@ -245,13 +245,13 @@ TEST_F(InterpTest, TimeOutCountsForTheWholeChainOfCalls) {
         ms = 0;
         services.statusTexts.clear();
         services.beeps = 0;
-        engine->SetVarString(sym("SPUR.SPUR"), "");
+        engine->Macros->SetVarString(sym("SPUR.SPUR"), "");
         run(c.macro);
         EXPECT_EQ(trace(), c.trace) << c.macro;
         EXPECT_EQ(services.statusTexts,
                   QStringList{QString("Zeitüberschreitung bei Makro ") + c.macro});
         EXPECT_EQ(services.beeps, 1) << c.macro;
-        EXPECT_FALSE(engine->MacroRunning);
+        EXPECT_FALSE(engine->Macros->MacroRunning);
         EXPECT_LT(ms, 2300 + 1000) << c.macro;
     }
 }
@@ -264,7 +264,7 @@ TEST_F(InterpTest, LoopOverACallEndsOnTheRealClock) {
     compile();
     run("Kreis");
     EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Kreis"});
-    EXPECT_NE(engine->GetVarInt(sym("ZAEHLER.ZAEHLER")), 0);  // the callee ran (and ran often)
+    EXPECT_NE(engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")), 0);  // the callee ran (and ran often)
 }
 
 // A request made from the message processing of a running macro waits and runs after it.
@@ -276,10 +276,10 @@ TEST_F(InterpTest, MacroRequestedWhileAnotherRunsIsQueued) {
         QCoreApplication::instance(), [this] { run("Zweiter"); }, Qt::QueuedConnection);
     run("Erster");
     EXPECT_EQ(trace(), "ab");
-    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{int16_t(obj("Zweiter")->ObjIndex)});
-    engine->ProcessRunQueue();
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{int16_t(obj("Zweiter")->ObjIndex)});
+    engine->Macros->ProcessRunQueue();
     EXPECT_EQ(trace(), "abz");
-    EXPECT_TRUE(engine->RunQueue.empty());
+    EXPECT_TRUE(engine->Macros->RunQueue.empty());
 }
 
 TEST_F(InterpTest, ObjectsThatDoNotRun) {

@@ -15,7 +15,7 @@ protected:
     }
     void objectTickAfter(double ms) {
         clock->Advance(ms);
-        engine->ObjectTick();
+        engine->Tick->ObjectTick();
     }
     QString lampText() { return text("LAMPE.LAMPE"); }
     TPSObj* lampe = nullptr;
@@ -53,29 +53,29 @@ TEST_F(ObjectTick, MovementsEndAfterTheirTypesTime) {
         lampe->ModType = c.modType;
         lampe->Dimming = 1;
         lampe->ForUntil = clock->now() - c.seconds / kSecsPerDay;
-        engine->ObjectTick();
+        engine->Tick->ObjectTick();
         EXPECT_EQ(lampe->Dimming, c.moving ? 1 : 0) << c.modType << " " << c.seconds;
     }
 }
 
 TEST_F(ObjectTick, TimedSwitchFallsBackWithASendUnlessTheValueChangedMeanwhile) {
-    engine->QueueObjectRun(schalter->ObjIndex);
-    engine->ProcessRunQueue();
+    engine->Macros->QueueObjectRun(schalter->ObjIndex);
+    engine->Macros->ProcessRunQueue();
     ASSERT_EQ(lampText(), "an");
     objectTickAfter(9990);
     EXPECT_EQ(lampText(), "an");
-    rec().sendRequests.clear();
+    rec().send->sendRequests.clear();
     objectTickAfter(20);
     EXPECT_EQ(lampText(), "aus");
     EXPECT_EQ(lampe->ForActive, 0);
-    EXPECT_TRUE(rec().sendRequests.contains(lampe->ObjName));
+    EXPECT_TRUE(rec().send->sendRequests.contains(lampe->ObjName));
 
     // A change in between cancels the switch-back.
-    engine->QueueObjectRun(schalter->ObjIndex);
-    engine->ProcessRunQueue();
+    engine->Macros->QueueObjectRun(schalter->ObjIndex);
+    engine->Macros->ProcessRunQueue();
     objectTickAfter(5000);
-    engine->SetVarValue(lampe->OwnSym, 0, 0, kQueueAndSend);
-    engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(lampe->OwnSym, 0, 0, kQueueAndSend);
+    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
     objectTickAfter(6000);
     EXPECT_EQ(lampText(), "an");
 }
@@ -113,28 +113,28 @@ TEST_F(ObjectTick, ChangeFlagsBecomeTheSendRequest) {
         lampe->ChangedNoSend = c.noSend;
         lampe->RedrawReq = c.redraw;
         lampe->SendReq = c.sendBefore;
-        engine->UpdateObjectDisplay(lampe->ObjIndex);
+        engine->Tick->UpdateObjectDisplay(lampe->ObjIndex);
         EXPECT_EQ(lampe->SendReq, c.sendAfter) << c.what;
         EXPECT_EQ(lampe->Changed + lampe->ChangedNoSend + lampe->RedrawReq, 0) << c.what;
     }
     // A plain macro has no display: its flags stay.
     schalter->Changed = 1;
-    engine->UpdateObjectDisplay(schalter->ObjIndex);
+    engine->Tick->UpdateObjectDisplay(schalter->ObjIndex);
     EXPECT_EQ(schalter->Changed, 1);
 }
 
 TEST_F(ObjectTick, AutomaticResetTwoSecondsAfterTheLastChange) {
     lampe->AutoVisu = true;
     lampe->Beep = true;
-    engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
-    engine->ObjectTick();
+    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    engine->Tick->ObjectTick();
     EXPECT_EQ(TestPort().Beeps, QList<unsigned>{48});
     objectTickAfter(1990);
     EXPECT_EQ(lampText(), "an");
     objectTickAfter(10);
     EXPECT_EQ(lampText(), "aus");
     // The reset is not sent: the next tick leaves no send request.
-    engine->ObjectTick();
+    engine->Tick->ObjectTick();
     EXPECT_EQ(lampe->SendReq, 0);
     EXPECT_EQ(lampe->AutoResetReq, 0);
 }

@@ -34,11 +34,11 @@ TEST_F(RunEngine, ClassOneMacrosFollowTheirDividerOverThirtyScans) {
     std::map<QString, std::vector<int>> ran;
     for (int i = 0; i < 30; ++i) {
         const QString letters = tick();
-        for (QChar l : letters) ran[l].push_back(engine->TickCounter);
+        for (QChar l : letters) ran[l].push_back(engine->Tick->TickCounter);
     }
     for (const Case& c : cases) EXPECT_EQ(ran[c.letter], c.counters) << c.letter;
     // Every scan polls after each object and once at its end, and ends in the object tick.
-    EXPECT_EQ(rec().sendPasses, 30);
+    EXPECT_EQ(rec().send->sendPasses, 30);
 }
 
 // Each 5-second step raises the level of that tick's scan: the classes up to the level run once,
@@ -86,7 +86,7 @@ TEST_F(RunEngine, DayChangeAtMidnightAndAfterAStall) {
         macro("Stunde", "S", 8);
         startAt(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 50));
         ASSERT_EQ(start(), kStartRunning);
-        EXPECT_EQ(engine->RunDate, (std::array<uint8_t, 3>{24, 2, 29}));
+        EXPECT_EQ(engine->Tick->RunDate, (std::array<uint8_t, 3>{24, 2, 29}));
         tickPast(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 55));
         EXPECT_EQ(trace(), "");
 
@@ -102,26 +102,26 @@ TEST_F(RunEngine, DayChangeAtMidnightAndAfterAStall) {
             while (engine->StepTimeText != "00:00:00") letters += tick();
         }
         EXPECT_EQ(letters, "ST");
-        EXPECT_EQ(engine->RunDate, (std::array<uint8_t, 3>{24, 3, 1}));
+        EXPECT_EQ(engine->Tick->RunDate, (std::array<uint8_t, 3>{24, 3, 1}));
         // The next step of the new day is a plain one.
         const QString now = engine->StepTimeText;
         letters.clear();
         while (engine->StepTimeText == now) letters += tick();
         EXPECT_EQ(letters, "");
-        engine->StopExecution();
+        engine->Control->StopExecution();
     }
 }
 
 TEST_F(RunEngine, WarteResumesThroughTheRunQueueAfterItsTime) {
     TPSObj* warter = add("Warter", "Makro", ' ', {mark("a"), "warte 5 Sekunden", mark("b")});
     ASSERT_EQ(start(), kStartRunning);
-    engine->QueueObjectRun(warter->ObjIndex);
+    engine->Macros->QueueObjectRun(warter->ObjIndex);
     EXPECT_EQ(tick(), "a");
     const TDateTime until = warter->WaitUntil;
     while (clock->now() + 30.0 / kMSecsPerDay <= until) EXPECT_EQ(tick(), "");
     // The first tick after the wait queues the macro, and the next drain continues it.
     EXPECT_EQ(tick(), "");
-    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{warter->ObjIndex});
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{warter->ObjIndex});
     EXPECT_EQ(warter->Resume, 1);
     EXPECT_EQ(tick(), "b");
     EXPECT_EQ(warter->Waiting, 0);
@@ -132,14 +132,14 @@ TEST_F(RunEngine, WarteResumesThroughTheRunQueueAfterItsTime) {
 TEST_F(RunEngine, NextRunStartsAMacroFromItsBeginningAfterAnUnfinishedWarte) {
     TPSObj* warter = add("Warter", "Makro", ' ', {mark("a"), "warte 5 Sekunden", mark("b")});
     ASSERT_EQ(start(), kStartRunning);
-    engine->QueueObjectRun(warter->ObjIndex);
+    engine->Macros->QueueObjectRun(warter->ObjIndex);
     EXPECT_EQ(tick(), "a");
     tickPast(warter->WaitUntil);
     ASSERT_EQ(warter->Resume, 1);  // queued to go on, but the run ends first
-    engine->StopExecution();
+    engine->Control->StopExecution();
 
     ASSERT_EQ(start(), kStartRunning);
-    engine->QueueObjectRun(warter->ObjIndex);
+    engine->Macros->QueueObjectRun(warter->ObjIndex);
     EXPECT_EQ(tick(), "a");
 }
 
@@ -152,35 +152,35 @@ TEST_F(RunEngine, StartAndEndMacrosRunInTheirOrder) {
     ASSERT_EQ(start(), kStartRunning);
     EXPECT_EQ(trace(), "iu");
     EXPECT_TRUE(ExecRunning);
-    EXPECT_TRUE(engine->Timer2->isActive());
+    EXPECT_TRUE(engine->Control->Timer2->isActive());
 
     // A paused run resumes without compiling again (a broken line added meanwhile does not stop
     // it), runs "*INIT" and the clock again, and ticks on.
-    engine->PauseExecution();
+    engine->Control->PauseExecution();
     EXPECT_TRUE(ExecStopped);
-    EXPECT_FALSE(engine->Timer2->isActive());
-    EXPECT_TRUE(engine->Timer4->isActive());
+    EXPECT_FALSE(engine->Control->Timer2->isActive());
+    EXPECT_TRUE(engine->Control->Timer4->isActive());
     obj("Uhr")->Pgm << "-Foo:=1";
     EXPECT_EQ(start(), kStartRunning);
     EXPECT_EQ(trace(), "iuiu");
-    EXPECT_TRUE(engine->Timer2->isActive());
+    EXPECT_TRUE(engine->Control->Timer2->isActive());
     EXPECT_FALSE(ExecStopped);
 
     // "*END" runs before the timers stop, and what it switched is sent while the run still runs.
-    rec().sendRequests.clear();
-    EXPECT_TRUE(engine->StopExecution());
+    rec().send->sendRequests.clear();
+    EXPECT_TRUE(engine->Control->StopExecution());
     EXPECT_EQ(trace(), "iuiue");
-    EXPECT_TRUE(rec().sendRequests.contains(lampe->ObjName));
-    EXPECT_TRUE(rec().sendRequests.filter("!").isEmpty());
+    EXPECT_TRUE(rec().send->sendRequests.contains(lampe->ObjName));
+    EXPECT_TRUE(rec().send->sendRequests.filter("!").isEmpty());
     EXPECT_FALSE(ExecRunning);
     EXPECT_TRUE(ExecStopped);
-    EXPECT_FALSE(engine->Timer2->isActive());
-    EXPECT_FALSE(engine->Timer4->isActive());
+    EXPECT_FALSE(engine->Control->Timer2->isActive());
+    EXPECT_FALSE(engine->Control->Timer4->isActive());
     EXPECT_TRUE(MessageLines().last().endsWith(" > Ausführung beendet"));
 
     // After an end, a start prepares a new run, which compiles the broken line.
     TCompileErrorRecord error;
-    EXPECT_EQ(engine->StartExecution(error), obj("Uhr")->ObjIndex);
+    EXPECT_EQ(engine->Control->StartExecution(error), obj("Uhr")->ObjIndex);
     EXPECT_EQ(error.Kind, kErrorKindCompile);
 }
 
@@ -195,35 +195,35 @@ TEST_F(RunEngine, AnEndWhileAScanMacroRunsEndsThatScanToo) {
     tick();
     EXPECT_EQ(tick(), "ab");
 
-    engine->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
-    rec().sendRequests.clear();
+    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    rec().send->sendRequests.clear();
     int pollsAtEnd = -1;
     QTimer::singleShot(0, [&] {
-        engine->StopExecution();
-        pollsAtEnd = rec().polls;
+        engine->Control->StopExecution();
+        pollsAtEnd = rec().receive->polls;
     });
     tick();
     ASSERT_FALSE(ExecRunning);
-    EXPECT_EQ(rec().sendRequests, QStringList{});
-    EXPECT_EQ(rec().polls, pollsAtEnd);
+    EXPECT_EQ(rec().send->sendRequests, QStringList{});
+    EXPECT_EQ(rec().receive->polls, pollsAtEnd);
 }
 
 TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
     macro("Jeder", "E", 1);
     TPSObj* ender = add("Ender", "Makro", ' ', {mark("x"), "PROGRAMMENDE"});
     ASSERT_EQ(start(), kStartRunning);
-    rec().thermostatWaiting = true;
+    rec().thermostats->thermostatWaiting = true;
     boxAnswer = IdNo;
 
-    EXPECT_FALSE(engine->QueryEndExecution());
+    EXPECT_FALSE(engine->Control->QueryEndExecution());
     EXPECT_TRUE(ExecRunning);
-    EXPECT_TRUE(engine->Timer2->isActive());
+    EXPECT_TRUE(engine->Control->Timer2->isActive());
     EXPECT_EQ(boxes, QStringList{"Es sind noch nicht alle Daten an die TQW-Raumregler übetragen "
                                  "worden \rSoll trotzdem beendet werden?"});
 
     // An end statement: the next tick asks the main window to end the run, which asks once; on
     // No the run really goes on and the question does not come back.
-    engine->QueueObjectRun(ender->ObjIndex);
+    engine->Macros->QueueObjectRun(ender->ObjIndex);
     tick();
     EXPECT_TRUE(engine->EndRequested);
     EXPECT_EQ(tick(), "");
@@ -235,7 +235,7 @@ TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
     // Yes ends it.
     boxAnswer = IdYes;
     RunEndConfirmed = false;
-    EXPECT_TRUE(engine->QueryEndExecution());
+    EXPECT_TRUE(engine->Control->QueryEndExecution());
     EXPECT_FALSE(ExecRunning);
     EXPECT_TRUE(RunEndConfirmed);
 }
@@ -245,12 +245,12 @@ TEST_F(RunEngine, StartRefusals) {
     add("Gut", "Makro", ' ', {mark("g")});
     TPSObj* bad = add("Kaputt", "Makro", ' ', {mark("k"), "Foo:=1"});
     TCompileErrorRecord error;
-    EXPECT_EQ(engine->StartExecution(error), bad->ObjIndex);
+    EXPECT_EQ(engine->Control->StartExecution(error), bad->ObjIndex);
     EXPECT_EQ(error.Kind, kErrorKindCompile);
     EXPECT_LT(error.Code, 0);
     EXPECT_EQ(error.Line, 1);
     EXPECT_FALSE(ExecRunning);
-    EXPECT_EQ(engine->Timer2, nullptr);
+    EXPECT_EQ(engine->Control->Timer2, nullptr);
     EXPECT_TRUE(boxes.isEmpty());
 
     // No objects at all.
@@ -298,12 +298,12 @@ TEST_F(RunEngine, RefreshRunsTheQueueAndObjectTickAndKeepsTheTickBusyFlag) {
     TPSObj* m = add("Klick", "Makro", ' ', {mark("k")});
     ASSERT_EQ(start(), kStartRunning);
     for (bool busy : {false, true}) {
-        engine->QueueObjectRun(m->ObjIndex);
-        engine->TickBusy = busy;
-        const int sends = rec().sendPasses;
-        engine->RefreshNow();
-        EXPECT_EQ(engine->TickBusy, busy);
-        EXPECT_EQ(rec().sendPasses, sends + 1);
+        engine->Macros->QueueObjectRun(m->ObjIndex);
+        engine->Tick->TickBusy = busy;
+        const int sends = rec().send->sendPasses;
+        engine->Tick->RefreshNow();
+        EXPECT_EQ(engine->Tick->TickBusy, busy);
+        EXPECT_EQ(rec().send->sendPasses, sends + 1);
     }
     EXPECT_EQ(trace(), "kk");
 }
@@ -312,8 +312,8 @@ TEST_F(RunEngine, PlaceholdersAreReplacedByTheValuesTheyName) {
     add("Lampe", "Licht", 'U');
     add("T", "Zeichen", 'S');
     ASSERT_EQ(start(), kStartRunning);
-    engine->SetVarValue(sym("LAMPE.LAMPE"), 1, 1, kNoQueueNoSend);
-    engine->SetVarString(sym("T.T"), "x%<T>");
+    engine->Macros->SetVarValue(sym("LAMPE.LAMPE"), 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarString(sym("T.T"), "x%<T>");
     struct Case {
         const char* in;
         QString out;
@@ -326,25 +326,25 @@ TEST_F(RunEngine, PlaceholdersAreReplacedByTheValuesTheyName) {
         // A value that names itself stops after 32 replacements.
         {"%<T>", QString(32, u'x') + "%<T>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(engine->ExpandPlaceholders(c.in), c.out) << c.in;
+    for (const Case& c : cases) EXPECT_EQ(engine->Control->ExpandPlaceholders(c.in), c.out) << c.in;
 }
 
 TEST_F(RunEngine, IOLogAppendsAndAFolderThatFailsIsLogged) {
     QTemporaryDir dir;
     DataDir = dir.path() + "/";
-    engine->OpenIOLog();
+    engine->Control->OpenIOLog();
     ASSERT_TRUE(engine->IOLogOpen);
-    engine->WriteIOLog("eins");
-    engine->CloseIOLog();
-    engine->OpenIOLog();
-    engine->WriteIOLog("zwei");
-    engine->CloseIOLog();
+    engine->Control->WriteIOLog("eins");
+    engine->Control->CloseIOLog();
+    engine->Control->OpenIOLog();
+    engine->Control->WriteIOLog("zwei");
+    engine->Control->CloseIOLog();
     QFile f(dir.filePath("IOLog.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("eins\r\nzwei\r\n"));
 
     DataDir = dir.filePath("fehlt") + "/";
-    engine->OpenIOLog();
+    engine->Control->OpenIOLog();
     EXPECT_FALSE(engine->IOLogOpen);
     EXPECT_TRUE(MessageLines().last().endsWith(" >Log-Datei konnte nicht geöffnet werden " +
                                                dir.filePath("fehlt") + "/IOLog.txt"));
@@ -357,10 +357,10 @@ TEST_F(RunEngine, IOLogThatCannotBeWrittenIsReportedOnceAndClosed) {
     DataDir = dir.path() + "/";
     const QString path = dir.filePath("IOLog.txt");
     ASSERT_TRUE(QFile::link("/dev/full", path));
-    engine->OpenIOLog();
+    engine->Control->OpenIOLog();
     ASSERT_TRUE(engine->IOLogOpen);
     ClearMessages();
-    for (int i = 0; i < 3; ++i) engine->WriteIOLog("Zeile");
+    for (int i = 0; i < 3; ++i) engine->Control->WriteIOLog("Zeile");
     EXPECT_EQ(MessageLines().size(), 1);
     EXPECT_TRUE(MessageLines().value(0).endsWith(" > Fehler beim Schreiben der Datei  IOLog.txt"))
         << MessageLines().value(0).toStdString();

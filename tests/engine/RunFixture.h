@@ -12,28 +12,52 @@
 #include "link/LinkTestSupport.h"
 #include "model/Settings.h"
 
-class RecordingRun : public TIntRun {
-public:
-    using TIntRun::TIntRun;
+// The neighbours of the tick, recorded instead of done: each replaces its component of the engine.
+struct RecordingReceive : TReceiveDispatch {
+    using TReceiveDispatch::TReceiveDispatch;
     int polls = 0;
+    void PollInput() override { ++polls; }
+};
+
+struct RecordingSend : TSendLoop {
+    using TSendLoop::TSendLoop;
     int sendPasses = 0;
-    bool thermostatWaiting = false;
     // The objects marked for sending whenever the send loop was called; "!" after a name when
     // the run had already stopped.
     QStringList sendRequests;
-    QStringList statusRequests;
-
-    void PollInput() override { ++polls; }
     void SendPendingTelegrams() override {
         ++sendPasses;
-        for (int i = 0; i < RunObjectList.Count(); ++i) {
-            const TPSObj* o = RunObjectList.Objects(i).Get();
+        for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+            const TPSObj* o = run_.RunObjectList.Objects(i).Get();
             if (o && o->SendReq) sendRequests << o->ObjName + (ExecRunning ? "" : "!");
         }
     }
+};
+
+struct RecordingThermostats : TThermostatTraffic {
+    using TThermostatTraffic::TThermostatTraffic;
+    bool thermostatWaiting = false;
+    QStringList statusRequests;
     bool ThermostatDataWaiting() override { return thermostatWaiting; }
     void RequestTQWStatus(const PPSObj& obj) override { statusRequests << obj->ObjName; }
 };
+
+// The three recording neighbours put in place of the engine's own.
+struct RecordingNeighbours {
+    RecordingReceive* receive = nullptr;
+    RecordingSend* send = nullptr;
+    RecordingThermostats* thermostats = nullptr;
+};
+inline RecordingNeighbours InstallRecordingNeighbours(TIntRun& run) {
+    auto receive = std::make_unique<RecordingReceive>(run);
+    auto send = std::make_unique<RecordingSend>(run);
+    auto thermostats = std::make_unique<RecordingThermostats>(run);
+    RecordingNeighbours n{receive.get(), send.get(), thermostats.get()};
+    run.Receive = std::move(receive);
+    run.Send = std::move(send);
+    run.Thermostats = std::move(thermostats);
+    return n;
+}
 
 // The status panel of the run window, as the 5-second step reads and clears it.
 struct StatusPanelView : TRunViewPort {
@@ -53,11 +77,12 @@ protected:
         ESInfo.InterfaceFound = true;
         startAt(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 1));
         add("Spur", "Zeichen", 'S');
-        engine = std::make_unique<RecordingRun>(SymbolTable);
+        engine = std::make_unique<TIntRun>(SymbolTable);
+        neighbours = InstallRecordingNeighbours(*engine);
         engine->Services = &services;
     }
     void TearDown() override {
-        if (ExecRunning) engine->StopExecution();
+        if (ExecRunning) engine->Control->StopExecution();
         engine.reset();
         clock.reset();
         EngineTest::TearDown();
@@ -67,7 +92,7 @@ protected:
         clock.reset();
         clock = std::make_unique<TSteppedClock>(when);
     }
-    RecordingRun& rec() { return static_cast<RecordingRun&>(*engine); }
+    const RecordingNeighbours& rec() const { return neighbours; }
 
     // A macro object that appends its letter to the trace, with its trigger class.
     TPSObj* macro(const QString& name, const char* letter, uint8_t acode, int16_t permTicks = 0) {
@@ -81,13 +106,13 @@ protected:
 
     int16_t start() {
         TCompileErrorRecord error;
-        return engine->StartExecution(error);
+        return engine->Control->StartExecution(error);
     }
     // The tick 30 ms later; the letters of the macros that ran in it.
     QString tick() {
         const QString before = trace();
         clock->Advance(30);
-        engine->Timer2Timer();
+        engine->Tick->Timer2Timer();
         return trace().mid(before.size());
     }
     // Ticks until the clock has passed `when`.
@@ -99,4 +124,5 @@ protected:
     }
 
     std::unique_ptr<TSteppedClock> clock;
+    RecordingNeighbours neighbours;
 };

@@ -22,17 +22,17 @@ TEST_F(RunQueue, EachObjectWaitsOnceAndADrainRunsEachMacroOnce) {
     ASSERT_EQ(start(), kStartRunning);
 
     for (int i = 0; i < 3; ++i) {
-        engine->QueueObjectRun(b->ObjIndex);
-        engine->QueueObjectRun(a->ObjIndex);
+        engine->Macros->QueueObjectRun(b->ObjIndex);
+        engine->Macros->QueueObjectRun(a->ObjIndex);
     }
-    engine->QueueObjectRun(-1);
-    engine->QueueObjectRun(engine->RunObjectList.Count());
-    engine->QueueObjectRun(self->ObjIndex);
-    EXPECT_EQ(engine->RunQueue.size(), 3u);
-    engine->ProcessRunQueue();
+    engine->Macros->QueueObjectRun(-1);
+    engine->Macros->QueueObjectRun(engine->RunObjectList.Count());
+    engine->Macros->QueueObjectRun(self->ObjIndex);
+    EXPECT_EQ(engine->Macros->RunQueue.size(), 3u);
+    engine->Macros->ProcessRunQueue();
     EXPECT_EQ(trace(), "bas");
-    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{self->ObjIndex});
-    engine->ProcessRunQueue();
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{self->ObjIndex});
+    engine->Macros->ProcessRunQueue();
     EXPECT_EQ(trace(), "bass");
     EXPECT_EQ(text("SELBST.SELBST"), "2");
 }
@@ -42,26 +42,26 @@ TEST_F(RunQueue, FullQueuesRefuseWithTheirLogLines) {
     ASSERT_EQ(start(), kStartRunning);
     const int first = obj("N0")->ObjIndex;
 
-    for (int i = 0; i < 501; ++i) engine->QueueObjectRun(first + i);
-    EXPECT_EQ(engine->RunQueue.size(), 501u);
+    for (int i = 0; i < 501; ++i) engine->Macros->QueueObjectRun(first + i);
+    EXPECT_EQ(engine->Macros->RunQueue.size(), 501u);
     EXPECT_FALSE(lastLogEndsWith("N500"));
-    engine->QueueObjectRun(first + 501);
-    EXPECT_EQ(engine->RunQueue.size(), 501u);
+    engine->Macros->QueueObjectRun(first + 501);
+    EXPECT_EQ(engine->Macros->RunQueue.size(), 501u);
     EXPECT_TRUE(lastLogEndsWith(" > Overflow Run Queue Object: N501"));
 
-    for (int i = 0; i < 1001; ++i) engine->PushAction(kActionStatusQuery, uint16_t(first + i));
-    EXPECT_EQ(engine->ActionBuffer.size(), 1001u);
-    engine->PushAction(12, uint16_t(first + 1001));
-    EXPECT_EQ(engine->ActionBuffer.size(), 1001u);
+    for (int i = 0; i < 1001; ++i) engine->Macros->PushAction(kActionStatusQuery, uint16_t(first + i));
+    EXPECT_EQ(engine->Macros->ActionBuffer.size(), 1001u);
+    engine->Macros->PushAction(12, uint16_t(first + 1001));
+    EXPECT_EQ(engine->Macros->ActionBuffer.size(), 1001u);
     EXPECT_TRUE(lastLogEndsWith(" > Overflow Actionbuffer Typ 12 Object N1001"));
 
     // No transport operation answers a status query: the entries go without effect, and the run
     // says so once.
     ClearMessages();
-    engine->ProcessActions();
-    engine->PushAction(kActionStatusQuery, uint16_t(first));
-    engine->ProcessActions();
-    EXPECT_TRUE(engine->ActionBuffer.empty());
+    engine->Macros->ProcessActions();
+    engine->Macros->PushAction(kActionStatusQuery, uint16_t(first));
+    engine->Macros->ProcessActions();
+    EXPECT_TRUE(engine->Macros->ActionBuffer.empty());
     EXPECT_EQ(MessageLines().size(), 1);
     EXPECT_EQ(obj("N0")->QueryPending, 0);
 }
@@ -96,11 +96,11 @@ TEST_F(RunQueue, SendRawValueSendsOneOrTwoBytes) {
     };
     for (const Case& c : cases) {
         port->ClearWritten();
-        engine->SetVarValue(sym("WERT.WERT"), c.value, c.value, kNoQueueNoSend);
-        engine->SendRawValue(uint16_t(target->ObjIndex), uint16_t(sym("WERT.WERT")));
+        engine->Macros->SetVarValue(sym("WERT.WERT"), c.value, c.value, kNoQueueNoSend);
+        engine->Macros->SendRawValue(uint16_t(target->ObjIndex), uint16_t(sym("WERT.WERT")));
         EXPECT_EQ(hexOf(port->Written()), hexOf(sealed(c.frame))) << c.value;
     }
-    engine->StopExecution();
+    engine->Control->StopExecution();
     engine->Comm = nullptr;
     comm.reset();
     SetFtdiPort(nullptr);

@@ -23,7 +23,7 @@ protected:
         ESInfo.InterfaceFound = false;
     }
     void TearDown() override {
-        if (ExecRunning) engine->StopExecution();
+        if (ExecRunning) engine->Control->StopExecution();
         engine->Comm = nullptr;
         comm.reset();
         SetFtdiPort(nullptr);
@@ -57,18 +57,18 @@ TEST_F(RunUnits, StartPauseResumeAndEndInOrder) {
     ASSERT_EQ(start(), kStartRunning);
     EXPECT_TRUE(ESInfo.InterfaceFound);
     EXPECT_EQ(written(), frames({kPrepare, kCredit, kStart}));
-    engine->PauseExecution();
+    engine->Control->PauseExecution();
     EXPECT_EQ(written(), frames({kStop}));
     ASSERT_EQ(start(), kStartRunning);
     EXPECT_EQ(written(), frames({kCredit, kStart}));
-    engine->StopExecution();
+    engine->Control->StopExecution();
     EXPECT_EQ(written(), frames({kStop}));
 }
 
 TEST_F(RunUnits, FailedCompilationSendsNothing) {
     add("Kaputt", "Makro", ' ', {"Foo:=1"});
     TCompileErrorRecord error;
-    EXPECT_EQ(engine->StartExecution(error), obj("Kaputt")->ObjIndex);
+    EXPECT_EQ(engine->Control->StartExecution(error), obj("Kaputt")->ObjIndex);
     EXPECT_EQ(written(), "");
     EXPECT_FALSE(ExecRunning);
 }

@@ -116,7 +116,7 @@ TEST_F(RxTest, SharedAddressAndInputLog) {
     bound("Platine", "Zahl", 'Z', 1071, {5, 5, 5, 0});
     compileRun();
     EinstData.IOLOG = true;
-    engine->OpenIOLog();
+    engine->Control->OpenIOLog();
     rx(kwdFrame(33, {160, 0x00, 0x15, 0x02, 0x15}));
     rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
     rx(radioFrame(2, 0, {5, 5, 5}, {3}));
@@ -188,7 +188,7 @@ TEST_F(RxTest, BadInputIsDropped) {
     EXPECT_EQ(real("Innen"), 0);
     EXPECT_EQ(t->Changed, 0);
     EXPECT_EQ(w->DevHandle->RainReading, -1);
-    EXPECT_TRUE(engine->RunQueue.empty());
+    EXPECT_TRUE(engine->Macros->RunQueue.empty());
     EXPECT_EQ(ReceiveDropped, 5);
     EXPECT_EQ(countLines("unbekannte Adresse"), 1);
 }
@@ -283,8 +283,8 @@ TEST_F(RxTest, ReceiveTimeouts) {
     const TDateTime start = Now();
     obj("Innen")->LastContact = obj("Pegel")->LastContact = start;
     clock->Advance(91 * 60 * 1000.0);
-    engine->CheckReceiveTimeouts();
-    engine->CheckReceiveTimeouts();
+    engine->Receive->CheckReceiveTimeouts();
+    engine->Receive->CheckReceiveTimeouts();
     EXPECT_EQ(countLines("Timeout Innen"), 1);
     EXPECT_EQ(countLines("Timeout Pegel"), 0);
     EXPECT_EQ(text("TIMEOUT.TIMEOUT"), "Innen");
@@ -292,7 +292,7 @@ TEST_F(RxTest, ReceiveTimeouts) {
     rx(kwdFrame(33, {160, 0, 0x15, 0x02}));
     EXPECT_FALSE(obj("Innen")->DevHandle->DTimeout);
     clock->Advance(40 * 60 * 1000.0);
-    engine->CheckReceiveTimeouts();
+    engine->Receive->CheckReceiveTimeouts();
     EXPECT_EQ(countLines("Timeout Pegel"), 1);
 }
 

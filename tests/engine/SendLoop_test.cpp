@@ -13,13 +13,13 @@ protected:
     // written, as hex text.
     std::string send(const QString& name, int32_t v, double r) {
         port->ClearWritten();
-        engine->SetVarValue(obj(name)->OwnSym, v, r, kQueueAndSend);
-        engine->SendPendingTelegrams();
+        engine->Macros->SetVarValue(obj(name)->OwnSym, v, r, kQueueAndSend);
+        engine->Send->SendPendingTelegrams();
         return hexOf(port->Written());
     }
     std::string pass() {
         port->ClearWritten();
-        engine->SendPendingTelegrams();
+        engine->Send->SendPendingTelegrams();
         return hexOf(port->Written());
     }
     // The frame of a radio telegram to 12 34 56 with the data bytes, checksum filled in.
@@ -88,7 +88,7 @@ TEST_F(SendLoopTest, TimedSwitch) {
     TPSObj* l = bound("Lampe", "Licht", 'U', 201, kAdr, 1);
     compileRun();
     openUsb();
-    engine->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
     l->ForActive = 1;
     l->ForUntil = Now() + 600.0 / kSecsPerDay;
     EXPECT_EQ(pass(), radio("39 8A"));  // 57 and the code of 601 s: 10 * 2^8 quarter seconds
@@ -155,7 +155,7 @@ TEST_F(SendLoopTest, TextLengths) {
     bound("Anzeige", "Zeichen", 'S', 9, kAdr, 1);
     compileRun();
     openUsb();
-    engine->SetVarString(obj("Anzeige")->OwnSym, QString(40, 'x'));
+    engine->Macros->SetVarString(obj("Anzeige")->OwnSym, QString(40, 'x'));
     const QByteArray f = QByteArray::fromHex(QByteArray::fromStdString(pass()).replace(' ', ""));
     ASSERT_EQ(f.size(), 2 + 40);
     EXPECT_EQ(static_cast<uint8_t>(f[1]), 40);
@@ -182,8 +182,8 @@ TEST_F(SendLoopTest, BusyUnitKeepsObjectsPending) {
     compileRun();
     openUsb();
     port->modem = 0;
-    engine->SetVarValue(a->OwnSym, 1, 1, kQueueAndSend);
-    engine->SetVarValue(b->OwnSym, 7, 7, kQueueAndSend);
+    engine->Macros->SetVarValue(a->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(b->OwnSym, 7, 7, kQueueAndSend);
     const int slept = clock->slept;
     EXPECT_EQ(pass(), "");
     EXPECT_EQ(a->SendReq, 1);
@@ -203,8 +203,8 @@ TEST_F(SendLoopTest, FailedSendShowsError) {
     openUsb();
     comm->CloseUsb();
     ESInfo.PortOpen = true;
-    engine->SetVarValue(a->OwnSym, 1, 1, kQueueAndSend);
-    engine->SendPendingTelegrams();
+    engine->Macros->SetVarValue(a->OwnSym, 1, 1, kQueueAndSend);
+    engine->Send->SendPendingTelegrams();
     EXPECT_EQ(services.statusTexts, QStringList{"Sendefehler"});
     EXPECT_EQ(a->SendReq, 0);
 }
@@ -216,7 +216,7 @@ TEST_F(SendLoopTest, OutputLines) {
     compileRun();
     openUsb();
     EinstData.IOLOG = true;
-    engine->OpenIOLog();
+    engine->Control->OpenIOLog();
     send("Pumpe", 12, 12);
     send("Signal", 2, 2);
     EXPECT_EQ(ioLogLines(), QStringList({"Pumpe;->12", "Signal;->2"}));

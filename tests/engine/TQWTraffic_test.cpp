@@ -33,7 +33,7 @@ protected:
     }
     void send(std::initializer_list<uint8_t> data) {
         const std::vector<uint8_t> d(data);
-        engine->SendTQWTelegram(adr, d);
+        engine->Thermostats->SendTQWTelegram(adr, d);
     }
     std::string written() {
         const std::string w = hexOf(port->Written());
@@ -59,7 +59,7 @@ protected:
     }
     void timerPass() {
         clock->Advance(33000);
-        engine->Timer4Timer();
+        engine->Thermostats->Timer4Timer();
     }
 
     TPSObj* tqw = nullptr;
@@ -89,18 +89,18 @@ TEST_F(TQWTest, ControllerWithoutAddressIsSentNothing) {
     TPSObj* bare = bound("Bad", "TQW25k-Raumregler", 'Z', 301, {0, 0, 0, 0}, 3);
     bare->DevHandle->DNam = QStringLiteral("Bad_TQW");
     for (int i = 0; i < 2; ++i) {
-        engine->RequestTQWStatus(bare->Handle);
-        engine->SendTQWTelegram(bare->Handle, QByteArray("\x65\xFF", 2));
+        engine->Thermostats->RequestTQWStatus(bare->Handle);
+        engine->Thermostats->SendTQWTelegram(bare->Handle, QByteArray("\x65\xFF", 2));
     }
     EXPECT_EQ(written(), "");
     EXPECT_TRUE(pending().empty());
     const QString line = "Gerät Bad_TQW hat keine Adresse: es wird nichts gesendet";
     EXPECT_EQ(MessageLines().filter(line).size(), 1);
     // The addressed controller beside it is served as before; a new run logs it again.
-    engine->RequestTQWStatus(tqw->Handle);
+    engine->Thermostats->RequestTQWStatus(tqw->Handle);
     EXPECT_NE(written(), "");
-    engine->ResetThermostatTraffic();
-    engine->RequestTQWStatus(bare->Handle);
+    engine->Send->ResetSendState();  // as a run start does
+    engine->Thermostats->RequestTQWStatus(bare->Handle);
     EXPECT_EQ(MessageLines().filter(line).size(), 2);
 }
 
@@ -135,7 +135,7 @@ TEST_F(TQWTest, QueueNewestFirstAndOneEntryPerSetting) {
     timerPass();
     EXPECT_EQ(written(), frame("82 2C"));
     EXPECT_TRUE(pending().empty());
-    EXPECT_FALSE(engine->ThermostatDataWaiting());
+    EXPECT_FALSE(engine->Thermostats->ThermostatDataWaiting());
 }
 
 // A confirmation frees the slot, sets the credit and confirms only the pairs of its telegram.
@@ -168,7 +168,7 @@ TEST_F(TQWTest, RefusedTelegramWaitsAgain) {
     EXPECT_EQ(TimeAccount[0], 0);
     EXPECT_FALSE(TimeAccountValid[0]);
     EXPECT_EQ(pending(), Bytes({{130, 44, 132, 34}}));
-    EXPECT_TRUE(engine->ThermostatDataWaiting());
+    EXPECT_TRUE(engine->Thermostats->ThermostatDataWaiting());
 }
 
 // A telegram the unit did not take whole is not recorded as sent: it waits for the next pass.
@@ -202,7 +202,7 @@ TEST_F(TQWTest, GivesUpAfter90Minutes) {
     written();
     clock->Advance(91 * 60000.0);
     rec->LastRequest = Now();
-    engine->Timer4Timer();
+    engine->Thermostats->Timer4Timer();
     EXPECT_EQ(countLines("TQW-Meldung konnte 90 Minuten nicht abgesetzt werden:4/18/52/65/43"), 1);
     EXPECT_EQ(TQWSentCount[0], 0);
     EXPECT_NE(written().find(hexOf(BuildUnitCommandFrame(kCmdPrepare))), std::string::npos);
@@ -284,18 +284,18 @@ TEST_F(TQWTest, ChangedSettingsBecomeTelegrams) {
     rec->ComfortState = 3;
     rec->LoweringState = 3;
     tqw->TqwSendReq = 1;
-    engine->SendPendingTelegrams();
+    engine->Send->SendPendingTelegrams();
     EXPECT_EQ(written(), frame("3E 02 3F 18 40 0C 41 21"));
     EXPECT_EQ(rec->ModeState, 2);
     EXPECT_DOUBLE_EQ(real("Heizung"), 16.5);
     tqw->TqwSendReq = 1;
-    engine->SendPendingTelegrams();
+    engine->Send->SendPendingTelegrams();
     EXPECT_EQ(written(), frame("82 2A 84 21"));
     EXPECT_EQ(rec->ComfortState, 2);
     EXPECT_EQ(rec->LoweringState, 2);
     // A set temperature from a macro: the pair 65 with the doubled value, rounded half to even.
-    engine->SetVarValue(tqw->OwnSym, 0, 20.25, kQueueAndSend);
-    engine->SendPendingTelegrams();
+    engine->Macros->SetVarValue(tqw->OwnSym, 0, 20.25, kQueueAndSend);
+    engine->Send->SendPendingTelegrams();
     EXPECT_EQ(written(), frame("41 28"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(TQWTest, TimerTrimsTheMessageList) {
     ExecRunning = true;
     ClearMessages();
     for (int i = 0; i < 301; ++i) LogMessage(QStringLiteral("Zeile %1").arg(i));
-    engine->Timer4Timer();
+    engine->Thermostats->Timer4Timer();
     const QStringList lines = MessageLines();
     ASSERT_EQ(lines.size(), 150);
     EXPECT_EQ(lines.first(), "Zeile 151");
@@ -335,12 +335,12 @@ TEST_F(TQWTest, LanUnitHasItsOwnCreditAndTables) {
     remote.Type = kTargetLanRadio + 2;
     tqw->RunAdr = tqw->RunAdr2 = tqw->DevHandle->DAdr = remote;
     // Unit 2 reports credit 20 (its reply comes from 3002).
-    engine->DispatchTelegram(ParseFrame(3002, hex("00 00 01 01 85 00 14")));
+    engine->Receive->DispatchTelegram(ParseFrame(3002, hex("00 00 01 01 85 00 14")));
     EXPECT_EQ(TimeAccount[2], 20);
     EXPECT_TRUE(TimeAccountValid[2]);
     TimeAccount[0] = 0;
     const std::vector<uint8_t> d{65, 42};
-    engine->SendTQWTelegram(remote, d);
+    engine->Thermostats->SendTQWTelegram(remote, d);
     ASSERT_EQ(lan.frames.size(), 1);
     EXPECT_TRUE(lan.frames[0].startsWith("1002: 81 09 04")) << lan.frames[0].toStdString();
     EXPECT_EQ(TQWSentCount[2], 1);
@@ -348,7 +348,7 @@ TEST_F(TQWTest, LanUnitHasItsOwnCreditAndTables) {
     EXPECT_EQ(TimeAccount[2], 20 - 5);
     EXPECT_TRUE(TQWPendingQueue[0].empty());
     // Its confirmation, delivered by unit 2, frees the slot there.
-    engine->DispatchTelegram(ParseFrame(1002, hex("00 00 83 09 83 01 12 34 41 2A 0C")));
+    engine->Receive->DispatchTelegram(ParseFrame(1002, hex("00 00 83 09 83 01 12 34 41 2A 0C")));
     EXPECT_EQ(TQWSentCount[2], 0);
     EXPECT_EQ(TimeAccount[2], 2 + 12 + 1);
     WLIFList.Clear();

@@ -23,7 +23,7 @@ protected:
         QString last = text(var);
         while (clock->now() < to) {
             clock->Advance(250);
-            engine->Timer2Timer();
+            engine->Tick->Timer2Timer();
             const QString now = text(var);
             if (now == last) continue;
             int y, mo, d;
@@ -51,7 +51,7 @@ TEST_F(TimeTables, ZeittabelleSwitchTurnsTheTableOff) {
     lampe->VarDef << Var("Zeittabelle", "Schalter", "aus");
     ASSERT_EQ(start(), kStartRunning);
     EXPECT_EQ(changesBetween(on(1, 7, 59, 0), on(1, 8, 1, 0)), QStringList());
-    engine->SetVarValue(sym("LAMPE.ZEITTABELLE"), 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(sym("LAMPE.ZEITTABELLE"), 1, 1, kNoQueueNoSend);
     EXPECT_EQ(changesBetween(on(2, 7, 59, 0), on(2, 8, 1, 0)), QStringList({"2 08:00:00 an"}));
 }
 
@@ -60,7 +60,7 @@ TEST_F(TimeTables, TimesOffTheFiveSecondStepsNeverComeAndSunTimesOnlyOnThem) {
     services.sunset = EncodeTime(18, 12, 3);
     ASSERT_EQ(start(), kStartRunning);
     EXPECT_EQ(changesBetween(on(1, 7, 29, 0), on(1, 7, 31, 0)), QStringList());
-    engine->SetVarValue(lampe->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kNoQueueNoSend);
     EXPECT_EQ(changesBetween(on(1, 18, 11, 0), on(1, 18, 14, 0)), QStringList());
     services.sunset = EncodeTime(18, 12, 0);
     EXPECT_EQ(changesBetween(on(2, 18, 11, 0), on(2, 18, 14, 0)), QStringList({"2 18:12:00 aus"}));
@@ -86,7 +86,7 @@ protected:
         TimeTables::SetUp();
         SeedPresenceRandom(4711);
     }
-    void presenceOn(bool on) { engine->SetVarValue(AnwSimObject->OwnSym, on, on, kNoQueueNoSend); }
+    void presenceOn(bool on) { engine->Macros->SetVarValue(AnwSimObject->OwnSym, on, on, kNoQueueNoSend); }
 };
 
 TEST_F(Presence, SwitchesOnceInItsWindowForItsDurationAndBack) {
@@ -117,7 +117,7 @@ TEST_F(Presence, SwitchesBackToTheValueItHadAndOnlyOnItsDays) {
     EnsureAnwSimObject();
     ASSERT_EQ(start(), kStartRunning);
     presenceOn(true);
-    engine->SetVarValue(lampe->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kNoQueueNoSend);
     EXPECT_EQ(changesBetween(on(1, 9, 59, 0), on(1, 10, 5, 0)), QStringList());
     const QStringList changes = changesBetween(on(2, 9, 59, 0), on(2, 10, 5, 0));
     ASSERT_EQ(changes.size(), 2) << changes.join(", ").toStdString();
@@ -170,7 +170,7 @@ TEST_F(Presence, TheSameSeedSwitchesAtTheSameTimes) {
         return out;
     };
     const QStringList first = times(changesBetween(on(1, 17, 0, 0), on(1, 23, 30, 0)));
-    engine->StopExecution();
+    engine->Control->StopExecution();
     SeedPresenceRandom(4711);
     ASSERT_EQ(start(), kStartRunning);
     presenceOn(true);
@@ -187,7 +187,7 @@ TEST(TimeCodes, SecondsBecomeTheFirstCodeThatReachesThem) {
 
 TEST_F(TimeTables, TimeCodeUntilCountsWholeSecondsPlusOne) {
     ASSERT_EQ(start(), kStartRunning);
-    EXPECT_EQ(engine->TimeCodeUntil(clock->now() + 3.5 / kSecsPerDay), SecondsToTimeCode(4));
+    EXPECT_EQ(engine->Tick->TimeCodeUntil(clock->now() + 3.5 / kSecsPerDay), SecondsToTimeCode(4));
 }
 
 }  // namespace

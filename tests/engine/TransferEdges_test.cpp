@@ -91,7 +91,7 @@ TEST_F(EdgeTest, ThermostatInputLogTexts) {
     TPSObj* t = bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
     compileRun();
     EinstData.IOLOG = true;
-    engine->OpenIOLog();
+    engine->Control->OpenIOLog();
     auto report = [&](uint8_t code, uint8_t p2, uint8_t v) {
         rx(radioFrame(9, 160, {0x12, 0x34, 0}, {code, p2, v}, 0x83));
     };
@@ -149,25 +149,25 @@ TEST_F(EdgeTest, ThermostatTimer) {
     TimeAccountValid[0] = false;
     TQWCreditRequestTime[0] = Now();
     const std::vector<uint8_t> d{65, 40};
-    engine->SendTQWTelegram(t->DevHandle->DAdr, d);
+    engine->Thermostats->SendTQWTelegram(t->DevHandle->DAdr, d);
     ASSERT_EQ(TQWPendingQueue[0].size(), 1u);
     TimeAccount[0] = 3;
     clock->Advance(31000);
-    engine->Timer4Timer();
+    engine->Thermostats->Timer4Timer();
     EXPECT_EQ(written(), hexOf(BuildUnitCommandFrame(kCmdCreditQuery)));
     EXPECT_EQ(TQWPendingQueue[0].size(), 1u);
     // 10 and valid: it goes.
     TimeAccount[0] = 10;
     TimeAccountValid[0] = true;
     clock->Advance(31000);
-    engine->Timer4Timer();
+    engine->Thermostats->Timer4Timer();
     EXPECT_EQ(written(), tqwFrame("41 28"));
     EXPECT_TRUE(TQWPendingQueue[0].empty());
     // Thirty-one minutes after the last status request, with few reports: asked again.
     TimeAccount[0] = 100;
     clock->Advance(31 * 60000.0);
     t->LastContact = Now();
-    engine->Timer4Timer();
+    engine->Thermostats->Timer4Timer();
     EXPECT_EQ(written(), tqwFrame("65 FF 66 FF"));
     EXPECT_TRUE(rec->StatusRequested);
 }
@@ -181,7 +181,7 @@ TEST_F(EdgeTest, ConfirmationLogLine) {
     TimeAccountValid[0] = true;
     TQWConfirmLog = true;
     const std::vector<uint8_t> d{65, 43};
-    engine->SendTQWTelegram(obj("Heizung")->DevHandle->DAdr, d);
+    engine->Thermostats->SendTQWTelegram(obj("Heizung")->DevHandle->DAdr, d);
     rx(radioFrame(9, 131, {0x12, 0x34, 0}, {65, 43, 10}, 0x83));
     EXPECT_EQ(countLines(" > Confirmation TQW-Message:4/18/52/65/43/BI:13/1"), 1);
 }
@@ -193,7 +193,7 @@ TEST_F(EdgeTest, InputLogWriteError) {
     compileRun();
     ASSERT_TRUE(QFile::link("/dev/full", dir.filePath("IOLog.txt")));
     EinstData.IOLOG = true;
-    engine->OpenIOLog();
+    engine->Control->OpenIOLog();
     rx(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
     EXPECT_EQ(value("Schalter"), 1);
     const QStringList lines = MessageLines();
@@ -232,7 +232,7 @@ TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
     TimeAccount[0] = 40;
     TimeAccountValid[0] = true;
     const std::vector<uint8_t> d{65, 0};
-    engine->SendTQWTelegram(t->DevHandle->DAdr, d);
+    engine->Thermostats->SendTQWTelegram(t->DevHandle->DAdr, d);
     ASSERT_EQ(TQWSentCount[0], 1);
     const int credit = TimeAccount[0];
     rx(radioFrame(9, 131, {0x12, 0x34, 0}, {65}, 0x83));
@@ -270,7 +270,7 @@ TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
         const std::string at = std::to_string(r.did) + " " + r.typ;
         EXPECT_EQ(real("Ziel"), 0) << at;
         EXPECT_EQ(o->Changed, 0) << at;
-        EXPECT_TRUE(engine->RunQueue.empty()) << at;
+        EXPECT_TRUE(engine->Macros->RunQueue.empty()) << at;
         EXPECT_EQ(ReceiveDropped, 1) << at;
     }
 }
@@ -312,20 +312,20 @@ TEST_F(EdgeTest, SendCorners) {
     TPSObj* a = bound("Alarm", "Zahl", 'U', 711, kRadio, 1);
     compileRun();
     openUsb();
-    engine->SetVarValue(w->OwnSym, 0x1234, 0x1234, kQueueAndSend);
-    engine->SendPendingTelegrams();
+    engine->Macros->SetVarValue(w->OwnSym, 0x1234, 0x1234, kQueueAndSend);
+    engine->Send->SendPendingTelegrams();
     QByteArray unit = hex("81 07 04 00 21 01 00 34 00");
     SealFrame(unit);
     EXPECT_EQ(written(), hexOf(unit));
-    engine->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
     l->ForActive = 1;
     l->ForUntil = Now() + 600.0 / kSecsPerDay;
-    engine->SendPendingTelegrams();
+    engine->Send->SendPendingTelegrams();
     QByteArray plain = hex("81 09 04 00 02 01 01 12 34 56 11");
     SealFrame(plain);
     EXPECT_EQ(written(), hexOf(plain));
-    engine->SetVarValue(a->OwnSym, 0, 0, kQueueAndSend);
-    engine->SendPendingTelegrams();
+    engine->Macros->SetVarValue(a->OwnSym, 0, 0, kQueueAndSend);
+    engine->Send->SendPendingTelegrams();
     EXPECT_EQ(written(), "");
     EXPECT_TRUE(services.statusTexts.isEmpty());
 }

@@ -79,7 +79,7 @@ protected:
         DataDir = dir.path();
     }
     void TearDown() override {
-        if (engine) engine->CloseIOLog();
+        if (engine) engine->Control->CloseIOLog();
         engine.reset();
         comm.reset();
         SetFtdiPort(nullptr);
@@ -127,9 +127,9 @@ protected:
     void compileRun() {
         compile();
         engine->History = &history;
-        engine->ResetTransferState();
+        engine->Receive->ResetTransferState();
     }
-    void rx(const QByteArray& frame) { engine->DispatchTelegram(parsed(frame)); }
+    void rx(const QByteArray& frame) { engine->Receive->DispatchTelegram(parsed(frame)); }
     // A reading of a device at `adr`: a sensor-line telegram for families 33 and up (their
     // sensors share one source address), else a radio frame from the address's first three bytes.
     void rxReading(uint8_t family, uint8_t p0, std::array<uint8_t, 4> adr,
@@ -146,18 +146,18 @@ protected:
     }
     int index(const QString& name) const { return ObjectList.IndexOf(name); }
     bool queued(const QString& name) const {
-        const auto& q = engine->RunQueue;
+        const auto& q = engine->Macros->RunQueue;
         return std::find(q.begin(), q.end(), index(name)) != q.end();
     }
     double real(const QString& name) {
         double r = 0;
         int32_t i = 0;
-        engine->GetVarValue(obj(name)->OwnSym, r, i);
+        engine->Macros->GetVarValue(obj(name)->OwnSym, r, i);
         return r;
     }
-    int value(const QString& name) { return engine->GetVarInt(obj(name)->OwnSym); }
+    int value(const QString& name) { return engine->Macros->GetVarInt(obj(name)->OwnSym); }
     QStringList ioLogLines() {
-        engine->CloseIOLog();
+        engine->Control->CloseIOLog();
         QFile f(dir.filePath("IOLog.txt"));
         if (!f.open(QIODevice::ReadOnly)) return {};
         QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);

@@ -17,8 +17,8 @@ protected:
         build({"SICHERN(t)", "SICHERN(u)"});
     }
     // SICHERN or LADEN of a name list, as a macro does it.
-    void save(const QString& names) { engine->SaveRestoreValues(1, names); }
-    void load(const QString& names) { engine->SaveRestoreValues(2, names); }
+    void save(const QString& names) { SaveRestoreValues(*engine, 1, names); }
+    void load(const QString& names) { SaveRestoreValues(*engine, 2, names); }
     QByteArray storeBytes(bool recovery = false) {
         QFile f(ValueStorePath(recovery));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -78,13 +78,13 @@ TEST_F(ValueStoreTest, LoadRestoresOnlyTheNamedRecordsWithoutSendingOrStarting) 
     load("Text");
     EXPECT_EQ(text("TEXT.TEXT"), "wieder");
     EXPECT_EQ(textObj->SendReq, 0);
-    EXPECT_TRUE(engine->RunQueue.empty());
+    EXPECT_TRUE(engine->Macros->RunQueue.empty());
 }
 
 TEST_F(ValueStoreTest, FullSaveReplacesTheFile) {
     writeStore({{"M.X", "4"}, {"ALT", "1"}});
     setNumber("DIMMER1.DIMMER1", 3);
-    engine->SetVarString(sym("TEXT.TEXT"), "Hallo");
+    engine->Macros->SetVarString(sym("TEXT.TEXT"), "Hallo");
     save("*all");
     // Objects in list order, without macros and unused objects.
     EXPECT_EQ(
@@ -111,13 +111,13 @@ TEST_F(ValueStoreTest, NumbersOfAThousandAndMoreComeBack) {
     load("Wert.Preis;Wert");
     double r = 0;
     int32_t i = 0;
-    engine->GetVarValue(sym("WERT.PREIS"), r, i);
+    engine->Macros->GetVarValue(sym("WERT.PREIS"), r, i);
     EXPECT_EQ(r, 1234.5);
     EXPECT_EQ(intOf("WERT.WERT"), 98765);
 }
 
 TEST_F(ValueStoreTest, LongTextsAreCutAndUnknownNamesKeepTheirMark) {
-    engine->SetVarString(sym("TEXT.TEXT"), QString(80, u'ä'));
+    engine->Macros->SetVarString(sym("TEXT.TEXT"), QString(80, u'ä'));
     save("Text;Gibtsnicht");
     const Records records = storeRecords();
     ASSERT_EQ(records.size(), 2u);
@@ -160,7 +160,7 @@ TEST_F(ValueStoreTest, AFailedWriteKeepsTheOldFile) {
     SetWholeFileFault(
         [](WriteStep step, const QString&) { return step == WriteStep::Sync ? 28 : 0; });
     setNumber("DIMMER1.DIMMER1", 4);
-    EXPECT_FALSE(engine->SaveRestoreValues(1, "Dimmer1"));
+    EXPECT_FALSE(SaveRestoreValues(*engine, 1, "Dimmer1"));
     SetWholeFileFault({});
     EXPECT_EQ(storeBytes(), before);
 }
@@ -170,21 +170,21 @@ TEST_F(ValueStoreTest, CrashRecoveryRestoresEveryValueAfterARestart) {
     setNumber("DIMMER1.DIMMER1", 11);
     setNumber("WERT.PREIS", 2.25);
     setNumber("M.X", -3);
-    engine->SetVarString(sym("TEXT.TEXT"), "vorher");
-    engine->SetVarString(sym("M.T"), "Notiz");
-    ASSERT_TRUE(engine->SaveRestoreValues(-1, "*ALLV"));
+    engine->Macros->SetVarString(sym("TEXT.TEXT"), "vorher");
+    engine->Macros->SetVarString(sym("M.T"), "Notiz");
+    ASSERT_TRUE(SaveRestoreValues(*engine, -1, "*ALLV"));
     EXPECT_FALSE(QFile::exists(ValueStorePath(false)));
 
     // The run starts again: every value is back at its start value.
     build({"SICHERN(t)"});
     ASSERT_EQ(intOf("DIMMER1.DIMMER1"), 0);
     lampe->SendReq = 0;
-    engine->SaveRestoreValues(-2, "*ALL");
+    SaveRestoreValues(*engine, -2, "*ALL");
     EXPECT_EQ(text("LAMPE.LAMPE"), "an");
     EXPECT_EQ(intOf("DIMMER1.DIMMER1"), 11);
     double r = 0;
     int32_t i = 0;
-    engine->GetVarValue(sym("WERT.PREIS"), r, i);
+    engine->Macros->GetVarValue(sym("WERT.PREIS"), r, i);
     EXPECT_EQ(r, 2.25);
     EXPECT_EQ(intOf("M.X"), -3);
     EXPECT_EQ(text("TEXT.TEXT"), "vorher");

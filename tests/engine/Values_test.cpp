@@ -37,13 +37,13 @@ TEST_F(ValuesTest, UnchangedValueDoesNothingAndChangeKeepsTheOldOne) {
     temp->ExeRec = true;
     prepare();
     const int s = temp->OwnSym;
-    engine->SetVarValue(s, 0, 0.0, kQueueAndSend);
+    engine->Macros->SetVarValue(s, 0, 0.0, kQueueAndSend);
     EXPECT_TRUE(sinks.history.isEmpty());
     EXPECT_TRUE(sinks.objects.isEmpty());
-    EXPECT_TRUE(engine->RunQueue.empty());
+    EXPECT_TRUE(engine->Macros->RunQueue.empty());
     EXPECT_EQ(temp->Changed, 0);
 
-    EXPECT_EQ(engine->SetVarValue(s, 21, 21.5, kQueueAndSend), VarKind::Real);
+    EXPECT_EQ(engine->Macros->SetVarValue(s, 21, 21.5, kQueueAndSend), VarKind::Real);
     const auto* v = SymbolTable.As<TVarReal>(s);
     EXPECT_EQ(v->Value, 21.5);
     EXPECT_EQ(v->OldValue, 0.0);
@@ -52,7 +52,7 @@ TEST_F(ValuesTest, UnchangedValueDoesNothingAndChangeKeepsTheOldOne) {
     EXPECT_EQ(temp->SendReq, 1);
     EXPECT_EQ(sinks.history, QList<int>{temp->ObjIndex});
     EXPECT_EQ(sinks.objects, QList<int>{temp->ObjIndex});
-    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{temp->ObjIndex});
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{temp->ObjIndex});
     EXPECT_EQ(text("TEMPERATUR.TEMPERATUR"), "21,5");
 }
 
@@ -65,13 +65,13 @@ TEST_F(ValuesTest, StateValuesAreNormalised) {
     };
     const Case cases[] = {{2, 2}, {7, 0}, {-1, 3}, {-9, 3}, {-11, -11}, {3, 3}};
     for (const Case& c : cases) {
-        engine->SetVarValue(stufe->OwnSym, c.value, c.value, kQueueAndSend);
+        engine->Macros->SetVarValue(stufe->OwnSym, c.value, c.value, kQueueAndSend);
         EXPECT_EQ(SymbolTable.As<TVarUser>(stufe->OwnSym)->State, c.state) << c.value;
     }
     // -10 on an object of type number 20 is a stop request, not a state.
-    engine->SetVarValue(rollo->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(rollo->OwnSym, 1, 1, kQueueAndSend);
     rollo->Changed = 0;
-    engine->SetVarValue(rollo->OwnSym, -10, -10, kQueueAndSend);
+    engine->Macros->SetVarValue(rollo->OwnSym, -10, -10, kQueueAndSend);
     EXPECT_EQ(rollo->StopReq, 1);
     EXPECT_EQ(SymbolTable.As<TVarUser>(rollo->OwnSym)->State, 1);
     EXPECT_EQ(rollo->Changed, 0);
@@ -85,26 +85,26 @@ TEST_F(ValuesTest, FlagsDecideSendingQueueingAndMarks) {
     rollo->MainObjHandle = temp->Handle;
     prepare();
 
-    engine->SetVarValue(rollo->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(rollo->OwnSym, 1, 1, kNoQueueNoSend);
     EXPECT_EQ(rollo->SendReq, 0);
     EXPECT_EQ(rollo->ChangedNoSend, 1);
     EXPECT_EQ(temp->Changed, 1);  // the main object of a changed sub-object
-    EXPECT_TRUE(engine->RunQueue.empty());
-    engine->SetVarValue(rollo->OwnSym, 0, 0, {.queue = true, .send = false});
-    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{rollo->ObjIndex});
+    EXPECT_TRUE(engine->Macros->RunQueue.empty());
+    engine->Macros->SetVarValue(rollo->OwnSym, 0, 0, {.queue = true, .send = false});
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{rollo->ObjIndex});
 
-    engine->RunQueue.clear();
-    engine->SetVarValue(temp->OwnSym, 5, 5.0, kQueueAndSend);
-    EXPECT_TRUE(engine->RunQueue.empty());
+    engine->Macros->RunQueue.clear();
+    engine->Macros->SetVarValue(temp->OwnSym, 5, 5.0, kQueueAndSend);
+    EXPECT_TRUE(engine->Macros->RunQueue.empty());
 
     // Change mode 2 queues the declaring macro; mode 1 only marks the variable.
     const int melde = sym("STEUERUNG.MELDE"), mark = sym("STEUERUNG.MARK");
-    engine->SetVarValue(mark, 1, 1, kQueueAndSend);
-    EXPECT_TRUE(engine->RunQueue.empty());
-    EXPECT_EQ(engine->VarChangeMarks[mark], 1);
-    EXPECT_EQ(engine->VarChangeMarks.back(), 1);
-    engine->SetVarValue(melde, 1, 1, kQueueAndSend);
-    EXPECT_EQ(engine->RunQueue, std::vector<int16_t>{macro->ObjIndex});
+    engine->Macros->SetVarValue(mark, 1, 1, kQueueAndSend);
+    EXPECT_TRUE(engine->Macros->RunQueue.empty());
+    EXPECT_EQ(engine->Macros->VarChangeMarks[mark], 1);
+    EXPECT_EQ(engine->Macros->VarChangeMarks.back(), 1);
+    engine->Macros->SetVarValue(melde, 1, 1, kQueueAndSend);
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{macro->ObjIndex});
     EXPECT_EQ(sinks.variables.mid(sinks.variables.size() - 2), (QList<int>{mark, melde}));
 }
 
@@ -125,21 +125,21 @@ TEST_F(ValuesTest, StateChangeSideEffectsAndTextsAndTimes) {
     for (const Case& c : cases) {
         stufe->AutoResetReq = 0;
         stufe->MoveTimer = 1;
-        engine->SetVarValue(stufe->OwnSym, c.value, c.value, kQueueAndSend);
+        engine->Macros->SetVarValue(stufe->OwnSym, c.value, c.value, kQueueAndSend);
         EXPECT_EQ(stufe->AutoResetReq, c.autoReset) << c.value;
         EXPECT_EQ(stufe->MoveTimer, c.moveTimer) << c.value;
     }
 
     const int t = sym("STEUERUNG.T");
-    EXPECT_EQ(engine->SetVarString(t, QString("a") + QChar(7) + "b"), 0);
-    EXPECT_EQ(engine->GetVarText(t), "a\rb");
-    EXPECT_EQ(engine->SetVarString(sym("STEUERUNG.Z"), "x"), -1);
+    EXPECT_EQ(engine->Macros->SetVarString(t, QString("a") + QChar(7) + "b"), 0);
+    EXPECT_EQ(engine->Macros->GetVarText(t), "a\rb");
+    EXPECT_EQ(engine->Macros->SetVarString(sym("STEUERUNG.Z"), "x"), -1);
     temp->Changed = 0;
-    EXPECT_EQ(engine->SetVarValue(temp->CtSym, 0, 2.5, kQueueAndSend), VarKind::Time);
-    EXPECT_EQ(engine->GetVarAsTime(temp->CtSym), 2.5);
+    EXPECT_EQ(engine->Macros->SetVarValue(temp->CtSym, 0, 2.5, kQueueAndSend), VarKind::Time);
+    EXPECT_EQ(engine->Macros->GetVarAsTime(temp->CtSym), 2.5);
     EXPECT_EQ(temp->Changed, 0);
-    EXPECT_EQ(engine->SetVarValue(t, 1, 1, kQueueAndSend), -1);
-    EXPECT_EQ(engine->SetVarValue(-1, 1, 1, kQueueAndSend), -1);
+    EXPECT_EQ(engine->Macros->SetVarValue(t, 1, 1, kQueueAndSend), -1);
+    EXPECT_EQ(engine->Macros->SetVarValue(-1, 1, 1, kQueueAndSend), -1);
 }
 
 TEST_F(ValuesTest, MacroWithSndZuwSendsEveryAssignment) {
@@ -167,15 +167,15 @@ TEST_F(ValuesTest, TextsAndTimesOfValues) {
         {SysVal::Sec5, "05"},        {SysVal::Uhrzeit5, "13:07:05"}, {SysVal::Uhrzeit, "13:07:09"},
         {SysVal::Datum, "04.06.05"}, {SysVal::MonatsTag, "4"},
     };
-    for (const Case& c : cases) EXPECT_EQ(engine->GetVarText(c.sym), QString::fromUtf8(c.text));
+    for (const Case& c : cases) EXPECT_EQ(engine->Macros->GetVarText(c.sym), QString::fromUtf8(c.text));
     double r = -1;
     int32_t i = -7;
-    EXPECT_EQ(engine->GetVarValue(SysVal::Uhrzeit, r, i), VarKind::System);
+    EXPECT_EQ(engine->Macros->GetVarValue(SysVal::Uhrzeit, r, i), VarKind::System);
     EXPECT_EQ(r, EncodeTime(13, 7, 5));
     EXPECT_EQ(i, -7);  // the time values leave the integer as it was
-    EXPECT_EQ(engine->GetVarValue(SysVal::Tag, r, i), VarKind::System);
+    EXPECT_EQ(engine->Macros->GetVarValue(SysVal::Tag, r, i), VarKind::System);
     EXPECT_EQ(r, 7);
-    EXPECT_EQ(engine->GetVarValue(SymbolTable.Count(), r, i), VarKind::NoSymbol);
+    EXPECT_EQ(engine->Macros->GetVarValue(SymbolTable.Count(), r, i), VarKind::NoSymbol);
 
     // Texts as times: a time alone on day 0, a date alone at midnight, carried fields.
     const int t = sym("STEUERUNG.T");
@@ -191,8 +191,8 @@ TEST_F(ValuesTest, TextsAndTimesOfValues) {
         {"Mittag", 0},
     };
     for (const TimeCase& c : times) {
-        engine->SetVarString(t, c.text);
-        EXPECT_NEAR(engine->GetVarAsTime(t), c.time, 1e-9) << c.text;
+        engine->Macros->SetVarString(t, c.text);
+        EXPECT_NEAR(engine->Macros->GetVarAsTime(t), c.time, 1e-9) << c.text;
     }
 }
 
@@ -202,10 +202,10 @@ TEST_F(ValuesTest, ThermostatPseudoValuesWithAndWithoutRecord) {
     const int modus = sym("HEIZUNG.MODUS"), fenster = sym("HEIZUNG.FENSTER"),
               komfort = sym("HEIZUNG.KOMFORTTEMPERATUR");
     // No record: a reset record is read, and writing changes only the redraw request.
-    EXPECT_EQ(engine->GetVarText(modus), "--");
-    EXPECT_EQ(engine->GetVarText(sym("HEIZUNG.TEMPERATUR")), "-999,0");
+    EXPECT_EQ(engine->Macros->GetVarText(modus), "--");
+    EXPECT_EQ(engine->Macros->GetVarText(sym("HEIZUNG.TEMPERATUR")), "-999,0");
     tqw->RedrawReq = 0;
-    EXPECT_EQ(engine->SetVarValue(modus, 1, 1, kQueueAndSend), VarKind::State);
+    EXPECT_EQ(engine->Macros->SetVarValue(modus, 1, 1, kQueueAndSend), VarKind::State);
     EXPECT_EQ(tqw->RedrawReq, 1);
     EXPECT_EQ(tqw->TqwSendReq, 0);
 
@@ -213,13 +213,13 @@ TEST_F(ValuesTest, ThermostatPseudoValuesWithAndWithoutRecord) {
     dev->Data = std::make_shared<TTQWData>();
     tqw->DevHandle = dev;
     dev->TQWData()->WindowState = 0x20;
-    EXPECT_EQ(engine->GetVarText(fenster), "geöffnet");
-    EXPECT_EQ(engine->GetVarInt(fenster), 0);
-    engine->SetVarValue(komfort, 21, 21.5, kQueueAndSend);
+    EXPECT_EQ(engine->Macros->GetVarText(fenster), "geöffnet");
+    EXPECT_EQ(engine->Macros->GetVarInt(fenster), 0);
+    engine->Macros->SetVarValue(komfort, 21, 21.5, kQueueAndSend);
     EXPECT_EQ(dev->TQWData()->ComfortTemp, 21.5f);
     EXPECT_EQ(dev->TQWData()->ComfortState, 3);
     EXPECT_EQ(tqw->TqwSendReq, 1);
-    EXPECT_EQ(engine->GetVarText(komfort), "21,5");
+    EXPECT_EQ(engine->Macros->GetVarText(komfort), "21,5");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "link/comm32ps.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(SerialConverter, FramesWholeSplitDamagedAndNoisy) {
     for (const char* len : {"01", "FE"}) {
         user.beeps.clear();
         ASSERT_EQ(receive(QStringLiteral("send 81 %1 04").arg(len), t), -1);
-        EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepError});
+        EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepHand});
     }
     ASSERT_EQ(receive(clean, t), 11);
     // A frame whose end never comes is given up after 3.456 s of silence.
@@ -199,7 +200,7 @@ TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {
     user.beeps.clear();
     EXPECT_FALSE(comm->ReadEeprom(0, 16, 1, bytes));
     ResetClock();
-    EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kLinkBeepError), 3);
+    EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kBeepHand), 3);
 }
 
 // The converter unplugged during use (its end of the line closed): the port is closed once with one
@@ -214,15 +215,19 @@ TEST_F(SerialConverter, LostLineIsClosedOnceAndOpenedAgain) {
     target.Count = 3;
     target.Bytes = {0x11, 0x22, 0x33, 0};
     const uint8_t data[] = {0x10};
+    // The first failed write closes the line: it used to retry for the 4.32-s stall limit, and
+    // every later telegram again.
     QElapsedTimer e;
     e.start();
+    EXPECT_LT(comm->SendTelegram(target, 1, 5, data), 1);
+    EXPECT_LT(e.elapsed(), 4320);
+    EXPECT_FALSE(ComActive);
     TReceivedTelegram t;
-    for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(comm->ReceiveTelegram(t), -1);
+    for (int i = 1; i < 20; ++i) {
         EXPECT_LT(comm->SendTelegram(target, 1, 5, data), 1);
         EXPECT_EQ(comm->ReceiveTelegram(t), -1);
     }
-    // One stalled write alone used to take 4.32 s.
-    EXPECT_LT(e.elapsed(), 4000);
     EXPECT_FALSE(ComActive);
     EXPECT_FALSE(ESInfo.PortOpen);
     EXPECT_EQ(comm->LostInterface(), portName);
@@ -262,7 +267,7 @@ TEST(ComPortNames, MapToDevices) {
     TCommConF comm;
     EXPECT_LT(comm.OpenCom("/dev/ttyDoesNotExist9"), 0);
     EXPECT_FALSE(ComActive);
-    EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepDefault});
+    EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepDefault});
     SetLinkUser(nullptr);
 }
 

@@ -12,10 +12,12 @@
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkGlobals.h"
+#include "model/DeviceModels.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/TQWQueue.h"
+#include "model/UserPort.h"
 
 namespace {
 
@@ -172,7 +174,7 @@ TEST_F(Transport, ThermostatTelegramsAreRecorded) {
     EXPECT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data)), 11);
     EXPECT_EQ(TQWSentCount[0], 21);
     EXPECT_TRUE(logged(">Warnung - TQW-Buffer ist voll 2->0"));
-    EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepError});
+    EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepHand});
 }
 
 TEST_F(Transport, WritesWaitForCtsAndReportShortWrites) {
@@ -234,7 +236,7 @@ TEST_F(Transport, UsbStreamDropsStaleBrokenAndOversizedInput) {
     user.beeps.clear();
     feed(hex("03 04 05 06 07 08 09 0A"));
     EXPECT_EQ(comm->ReceiveTelegram(t), -1);
-    EXPECT_EQ(user.beeps, std::vector<unsigned>{kLinkBeepError});
+    EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepHand});
     EXPECT_TRUE(logged("Empfang USB: 6 veraltete Byte verworfen"));
 
     // A wrong checksum is delivered as -2 with its log line.
@@ -404,8 +406,7 @@ TEST_F(Transport, StatusQueryAnsweredDuringItsWait) {
         EXPECT_EQ(ESInfo.PortOpen, c.portOpen);
         EXPECT_EQ(EepromKeyByte, 0x77);
         EXPECT_EQ(hexOf(port->Written().left(8)), "81 06 C9 22 02 01 1F 00");
-        EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kLinkBeepError),
-                  c.portOpen ? 1 : 2);
+        EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kBeepHand), c.portOpen ? 1 : 2);
         port->ClearWritten();
         ESInfo.PortOpen = true;
     }
@@ -444,7 +445,7 @@ public:
         --changes;
         t.Length = 1;
         t.Source.Type = kTargetK8055;
-        t.FamilyCode = kFamilyK8055;
+        t.FamilyCode = DeviceCode::UsbBoard;
         return 1;
     }
 };
@@ -463,7 +464,7 @@ TEST_F(Transport, SourcesArePolledInTheirOrder) {
     EXPECT_EQ(t.Source.Type, 1002);
     EXPECT_EQ(t.Source.Bytes[0], 0x21);
     ASSERT_EQ(comm->ReceiveTelegram(t), 1);
-    EXPECT_EQ(t.FamilyCode, kFamilyK8055);
+    EXPECT_EQ(t.FamilyCode, DeviceCode::UsbBoard);
     EXPECT_EQ(comm->ReceiveTelegram(t), -1);
     // A telegram to a board sets its output; no frame is built.
     EXPECT_EQ(comm->SendTelegram(target(71, {1, 4}), 0, 5, bytesOf(hex("00"))), 1);

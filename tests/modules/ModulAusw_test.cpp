@@ -11,6 +11,7 @@
 
 #include "ModuleFixture.h"
 #include "editing/RelObj.h"
+#include "model/DeviceModels.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
@@ -610,7 +611,7 @@ TEST_F(ModulAuswTest, EveryOfferedRowShowsItsPictureAndBecomesAModule) {
         ASSERT_TRUE(name);
         const PPSModul m = AddCatalogModule(row, *name);
         ASSERT_TRUE(m.Alive());
-        const int channels = rec.TypeCode == kWeatherSensorType ? 8 : rec.Channels;
+        const int channels = IsWeatherSensor(rec.TypeCode) ? 8 : rec.Channels;
         ASSERT_EQ(m->Devices.size(), channels);
         objects += channels;
         for (const PDevice& d : m->Devices) {

@@ -73,7 +73,7 @@ protected:
     int32_t whole(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        form.Engine.GetVarValue(o->OwnSym, r, n);
+        form.Engine.Macros->GetVarValue(o->OwnSym, r, n);
         return n;
     }
 };
@@ -86,14 +86,14 @@ TEST_F(RunInput, OkSetsTheTextAndCancelNothing) {
     EingabeF->EingFeld->clear();
     typeText(EingabeF->EingFeld, "Hallo");
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
-    EXPECT_EQ(form.Engine.GetVarText(sym), "Hallo");
+    EXPECT_EQ(form.Engine.Macros->GetVarText(sym), "Hallo");
     EXPECT_FALSE(EingabeF->isVisible());
 
     form.InputVar("Notiz", sym);
     EXPECT_EQ(EingabeF->EingFeld->text(), "Hallo");
     typeText(EingabeF->EingFeld, "xx");
     QTest::mouseClick(EingabeF->CancelBtn, Qt::LeftButton);
-    EXPECT_EQ(form.Engine.GetVarText(sym), "Hallo");
+    EXPECT_EQ(form.Engine.Macros->GetVarText(sym), "Hallo");
     EXPECT_FALSE(EingabeF->isVisible());
 
     // The end of the run closes an open dialog without applying it.
@@ -113,7 +113,7 @@ TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
     EXPECT_EQ(whole(count), 13);
 
-    form.Engine.SetVarValue(level->OwnSym, 215, 215, kQueueAndSend);
+    form.Engine.Macros->SetVarValue(level->OwnSym, 215, 215, kQueueAndSend);
     form.InputVar("Pegel", level->OwnSym);
     EXPECT_EQ(EingabeF->EingFeld->text(), "21,5");
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
@@ -123,8 +123,8 @@ TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
 // A second request while the dialog is still open takes it over: its prompt, text and kind
 // show, and OK sets the second variable alone.
 TEST_F(RunInput, SecondRequestWhileOpenShowsItsOwnText) {
-    form.Engine.SetVarString(sym, "Hallo");
-    form.Engine.SetVarValue(count->OwnSym, 5, 5, kQueueAndSend);
+    form.Engine.Macros->SetVarString(sym, "Hallo");
+    form.Engine.Macros->SetVarValue(count->OwnSym, 5, 5, kQueueAndSend);
     form.InputVar("Notiz", sym);
     ASSERT_TRUE(EingabeF->isVisible());
     form.InputVar("Anzahl", count->OwnSym);
@@ -134,7 +134,7 @@ TEST_F(RunInput, SecondRequestWhileOpenShowsItsOwnText) {
     typeText(EingabeF->EingFeld, "8");
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
     EXPECT_EQ(whole(count), 8);
-    EXPECT_EQ(form.Engine.GetVarText(sym), "Hallo");
+    EXPECT_EQ(form.Engine.Macros->GetVarText(sym), "Hallo");
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST_F(StartUp, AutomaticStartWaitsForTheLanUnits) {
         });
         MainF->RecTimerTimer();
         ASSERT_TRUE(ExecRunning);
-        EXPECT_EQ(WholeSecondsBetween(ProgramStartTime, IntRunF->Engine.RunStartTime), c.startedAt);
+        EXPECT_EQ(WholeSecondsBetween(ProgramStartTime, IntRunF->Engine.Control->RunStartTime), c.startedAt);
         IntRunF->StopExecution();
         WLIFList.Clear();
     }

@@ -131,16 +131,16 @@ TEST_F(GetBitMap, UserCopiesAndTheLongerList) {
 }
 
 // The current representation comes back unchanged.
-TEST_F(GetBitMap, CurrentEntryReturnsTheObjectsOwnSpecification) {
+TEST_F(GetBitMap, CurrentEntryReturnsTheObjectsOwnPictures) {
     TGetBitmapF d;
-    d.ResultSpec = "O;Lampe;Licht;1B:Bx.jpeg;2B:Rfehlt;OZ:1";
+    d.ResultEntry = "O;Lampe;Licht;1B:Bx.jpeg;2B:Rfehlt;OZ:1";
     d.LoadTypeList(10000, 0);
     EXPECT_EQ(d.TypPictLB->item(0)->text(), "Aktuell: Lampe");
     d.TypPictLB->setCurrentRow(0);
     QTest::mouseClick(d.OKBtn, Qt::LeftButton);
     EXPECT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(d.ResultSpec, "Lampe;Licht;1B:Bx.jpeg;2B:Rfehlt;OZ:1");
-    EXPECT_EQ(DropFirstField(d.ResultSpec), "Licht;1B:Bx.jpeg;2B:Rfehlt;OZ:1");
+    EXPECT_EQ(d.ResultEntry, "Lampe;Licht;1B:Bx.jpeg;2B:Rfehlt;OZ:1");
+    EXPECT_EQ(DropFirstField(d.ResultEntry), "Licht;1B:Bx.jpeg;2B:Rfehlt;OZ:1");
 }
 
 // Copying a built-in symbol: an existing name is refused and asked again; the copy is the
@@ -212,7 +212,7 @@ TEST_F(GetBitMap, ChangingAStatePicture) {
 // A representation whose type no longer exists says so.
 TEST_F(GetBitMap, UnknownTypeIsReported) {
     TGetBitmapF d;
-    d.ResultSpec = "O;Alt;Verschwunden;1B:Bx.bmp";
+    d.ResultEntry = "O;Alt;Verschwunden;1B:Bx.bmp";
     d.LoadTypeList(10000, 0);
     d.TypPictLB->setCurrentRow(0);
     d.TypPictLBClick();

@@ -48,7 +48,7 @@ TEST(RunInfoWindow, ShowsTheCountersKeepsOldNamesAndSwitchesTheInputLog) {
     QTemporaryDir dir;
     DataDir = dir.path() + u'/';
     TIntRun run(SymbolTable);
-    run.RunStartTime = Now() - 30.0 / 24;
+    run.Control->RunStartTime = Now() - 30.0 / 24;
     TShowInfoF f;
     f.Run = &run;
     f.LastReceiveDevLb->setText("vorher");

@@ -36,7 +36,7 @@ protected:
         ResetEngineGlobals();
         ResetModelGlobals();
     }
-    QString trace() { return form.Engine.GetVarText(SymbolTable.IndexOf("SPUR.SPUR")); }
+    QString trace() { return form.Engine.Macros->GetVarText(SymbolTable.IndexOf("SPUR.SPUR")); }
 
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
     TIntRunF form;
@@ -56,7 +56,7 @@ TEST_F(RunForm, StartShowsTheWindowWhereItWasAndTheWakeUpRefreshes) {
     EXPECT_TRUE(ExecRunning);
 
     // Bytes from the USB unit: a queued macro runs at once, without waiting for the tick.
-    form.Engine.QueueObjectRun(ObjectList.IndexOf("Klick"));
+    form.Engine.Macros->QueueObjectRun(ObjectList.IndexOf("Klick"));
     Q_EMIT comm.FtdiData();
     EXPECT_EQ(trace(), "k");
 
@@ -67,7 +67,7 @@ TEST_F(RunForm, StartShowsTheWindowWhereItWasAndTheWakeUpRefreshes) {
     EXPECT_TRUE(form.QueryEndExecution());
     EXPECT_FALSE(ExecRunning);
     // After the end the wake-up does nothing.
-    form.Engine.QueueObjectRun(ObjectList.IndexOf("Klick"));
+    form.Engine.Macros->QueueObjectRun(ObjectList.IndexOf("Klick"));
     Q_EMIT comm.FtdiData();
     EXPECT_EQ(trace(), "k");
     form.AttachTransport(nullptr);
@@ -84,7 +84,7 @@ TEST_F(RunForm, HiddenWhenTheSettingSaysSoAndTheStatusPanelEmptiesItself) {
     int ticks = 0;
     while (!panel->text().isEmpty() && ticks < 1000) {
         clock.Advance(30);
-        form.Engine.Timer2Timer();
+        form.Engine.Tick->Timer2Timer();
         ++ticks;
     }
     EXPECT_GE(ticks * 30, 10000);

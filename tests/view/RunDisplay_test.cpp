@@ -36,8 +36,8 @@ TEST(RunDisplay, MacrosHideShowAndSwitchFullScreen) {
         form.show();
         const int n = SymbolTable.IndexOf("ANZEIGE.N");
         auto display = [&](int value) {
-            form.Engine.SetVarValue(n, value, value, kNoQueueNoSend);
-            form.Engine.RunMacro(m);
+            form.Engine.Macros->SetVarValue(n, value, value, kNoQueueNoSend);
+            form.Engine.Macros->RunMacro(m);
             QApplication::processEvents();
         };
         display(0);

@@ -101,20 +101,20 @@ protected:
         return qobject_cast<T*>(form.ControlOf(index(o)));
     }
     // The engine's tick without its timer: the view follows the changes.
-    void tick() { form.Engine.ObjectTick(); }
+    void tick() { form.Engine.Tick->ObjectTick(); }
     void setValue(const TPSObj* o, int32_t n, double r) {
-        form.Engine.SetVarValue(o->OwnSym, n, r, kQueueAndSend);
+        form.Engine.Macros->SetVarValue(o->OwnSym, n, r, kQueueAndSend);
     }
     double real(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        form.Engine.GetVarValue(o->OwnSym, r, n);
+        form.Engine.Macros->GetVarValue(o->OwnSym, r, n);
         return r;
     }
     int32_t whole(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        form.Engine.GetVarValue(o->OwnSym, r, n);
+        form.Engine.Macros->GetVarValue(o->OwnSym, r, n);
         return n;
     }
 
@@ -270,8 +270,8 @@ TEST_F(RunView, SlidersKeepOutOfRangeDimmerValuesAndHandTheUsersMoveToTheEngine)
     n->TrackBar->setValue(30);
     for (int i = 0; i < 3; ++i) n->TimerTick();
     EXPECT_DOUBLE_EQ(real(number), 30.0);
-    form.Engine.RefreshNow();
-    EXPECT_EQ(form.Engine.GetVarText(sym("SPUR.SPUR")), "w");
+    form.Engine.Tick->RefreshNow();
+    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "w");
 
     // Keys move the dimmer's bar; the value reaches the engine once the bar is quiet.
     form.show();
@@ -338,7 +338,7 @@ TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
     TPSObj* clock = place("Uhrzeit", "Zeichen", 'S', QRect(10, 10, 120, 40));
     clock->InternObj = 2;
     start();
-    form.Engine.SetVarString(clock->OwnSym, "12:00");
+    form.Engine.Macros->SetVarString(clock->OwnSym, "12:00");
     tick();
     auto* panel = control<TPSPanel>(clock);
     ASSERT_NE(panel, nullptr);
@@ -538,8 +538,8 @@ TEST_F(RunView, ActionMenuQueuesTheObjectsMacro) {
     QAction* item = form.Aktion->actions().first();
     EXPECT_EQ(item->text(), "Licht an");
     item->trigger();
-    form.Engine.RefreshNow();
-    EXPECT_EQ(form.Engine.GetVarText(sym("SPUR.SPUR")), "a");
+    form.Engine.Tick->RefreshNow();
+    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "a");
 }
 
 TEST_F(RunView, FullScreenAndBack) {
@@ -700,11 +700,11 @@ TEST_F(RunView, TextInputQueuesTheOwnersMacroOnOkOnly) {
     EXPECT_EQ(input.shown[0].Kind, 10);
     EXPECT_EQ(input.shown[0].MaxLen, 64);
     form.InputDone(0, QString(), -1);  // Cancel
-    EXPECT_EQ(form.Engine.GetVarText(sym("SPUR.SPUR")), "");
+    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "");
     form.InputVar("Notiz", note->OwnSym);
     form.InputDone(10, "Hallo", -1);
-    EXPECT_EQ(form.Engine.GetVarText(note->OwnSym), "Hallo");
-    EXPECT_EQ(form.Engine.GetVarText(sym("SPUR.SPUR")), "n");
+    EXPECT_EQ(form.Engine.Macros->GetVarText(note->OwnSym), "Hallo");
+    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "n");
 }
 
 TEST_F(RunView, InputOfAnEndedRunIsDroppedAndBadSymbolsRefused) {
@@ -719,7 +719,7 @@ TEST_F(RunView, InputOfAnEndedRunIsDroppedAndBadSymbolsRefused) {
     EXPECT_GT(input.hidden, hiddenBefore);
     start();
     form.InputDone(10, "spät", -1);
-    EXPECT_NE(form.Engine.GetVarText(note->OwnSym), "spät");
+    EXPECT_NE(form.Engine.Macros->GetVarText(note->OwnSym), "spät");
 }
 
 TEST_F(RunView, ButtonsQueueTheirMacroAndFollowTheActivation) {
@@ -732,8 +732,8 @@ TEST_F(RunView, ButtonsQueueTheirMacroAndFollowTheActivation) {
     form.show();
     QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(button->Switched, 1);
-    form.Engine.RefreshNow();
-    EXPECT_EQ(form.Engine.GetVarText(sym("SPUR.SPUR")), "k");
+    form.Engine.Tick->RefreshNow();
+    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "k");
     button->RunActiv = 0;
     button->RedrawReq = 1;
     tick();

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     }
     {
         TGetBitmapF chooser;
-        chooser.ResultSpec = QStringLiteral("O;Gartenlicht;") + lamp->OZustInfo;
+        chooser.ResultEntry = QStringLiteral("O;Gartenlicht;") + lamp->OZustInfo;
         chooser.LoadTypeList(10000, 0);
         shoot(chooser, folder, QStringLiteral("GetBitmap"));
     }

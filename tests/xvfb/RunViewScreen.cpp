@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
     check(LoadProject(path), "the fixture project loads");
 
     CreateProgramWindows();
+    // The picture is of a run started by hand: the start-up's own steps (its module selection
+    // among them) would cover the view whenever making the windows took longer than its timer.
+    MainF->RecTimer->stop();
     MainF->show();
     EinstData.AUTOVIEW = false;
     check(MainF->StartExecution(), "the run starts from the main window");
@@ -121,8 +124,8 @@ int main(int argc, char** argv) {
         check(IntRunF->ControlOf(ObjectList.IndexOf(name)) != nullptr, name);
 
     // Values set from outside the view show after the run's own tick.
-    IntRunF->Engine.SetVarValue(ObjectList.Objects(field)->OwnSym, 42, 42, kQueueAndSend);
-    IntRunF->Engine.SetVarValue(ObjectList.Objects(lamp)->OwnSym, 1, 1, kQueueAndSend);
+    IntRunF->Engine.Macros->SetVarValue(ObjectList.Objects(field)->OwnSym, 42, 42, kQueueAndSend);
+    IntRunF->Engine.Macros->SetVarValue(ObjectList.Objects(lamp)->OwnSym, 1, 1, kQueueAndSend);
     // The run's own timer ticks every 30 ms; a loaded machine may take longer to get there.
     QTest::qWaitFor(
         [&] {

@@ -19,7 +19,7 @@
 #include "editing/SendEMail.h"
 #include "editing/WennBed.h"
 #include "engine/EngineGlobals.h"
-#include "engine/MacroServices.h"
+#include "engine/MailServices.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
@@ -47,7 +47,7 @@ void shoot(QWidget& w, const QDir& folder, const QString& name) {
     w.hide();
 }
 
-struct PhoneBook : TMacroServices {
+struct PhoneBook : TMailServices {
     QStringList DialUpEntries() override { return {QStringLiteral("Mein Netz")}; }
 };
 

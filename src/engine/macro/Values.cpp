@@ -1,28 +1,20 @@
 // Object values and variables during a run: the central setter with its change flags, history and
 // notification hooks, the readers of values, texts and times, and the engine's system values.
+#include "engine/macro/MacroMachine.h"
+
 #include <QRandomGenerator>
 #include <cmath>
 
 #include "engine/IntRunEngine.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 
 namespace {
-THistorySink noHistory;
-TChangeNotifier noNotifier;
-TDebugHook noDebugger;
-TEngineServices noServices;
 
-// Device type codes whose shutters keep a movement timer that a new state cancels.
-bool IsShutterDevice(int32_t did) {
-    return did == 252 || did == 2018 || did == 2027;
-}
-
-constexpr int16_t kStopTypeNumber = 20;
-constexpr int32_t kRoomControllerType = 301;
 constexpr uint8_t kWindowBit = 0x20;
 constexpr uint8_t kAlarmBit = 0x02;
 
@@ -66,16 +58,11 @@ TTQWData ResetTQWRecord() {
     return r;
 }
 
-TIntRun::TIntRun(TSymbolTable& symbols)
-    : Symbols(symbols),
-      History(&noHistory),
-      Notifier(&noNotifier),
-      Debugger(&noDebugger),
-      Services(&noServices),
-      UseDecodedCode(!qEnvironmentVariableIsSet("ARVENT_BYTE_INTERPRETER")) {}
+TMacroMachine::TMacroMachine(TIntRun& run)
+    : UseDecodedCode(!qEnvironmentVariableIsSet("ARVENT_BYTE_INTERPRETER")), run_(run) {}
 
-void TIntRun::PrepareRunState() {
-    VarChangeMarks.assign(static_cast<size_t>(Symbols.Count()) + 1, 0);
+void TMacroMachine::PrepareRunState() {
+    VarChangeMarks.assign(static_cast<size_t>(run_.Symbols.Count()) + 1, 0);
     MacroRunning = false;
     CurrentMacroObj = PPSObj();
     CallStack.fill(PPSObj());
@@ -86,35 +73,30 @@ void TIntRun::PrepareRunState() {
     decoded_.clear();
 }
 
-TPSObj* TIntRun::RunObject(int objIndex) const {
-    if (!RunObjectList.InRange(objIndex)) return nullptr;
-    return RunObjectList.Objects(objIndex).Get();
-}
-
-const TTQWData* TIntRun::ThermostatRecord(int objIndex) const {
-    const TPSObj* obj = RunObject(objIndex);
+const TTQWData* TMacroMachine::ThermostatRecord(int objIndex) const {
+    const TPSObj* obj = run_.RunObject(objIndex);
     if (!obj) return nullptr;
     const TDevice* dev = obj->DevHandle.Get();
     return dev ? dev->TQWData() : nullptr;
 }
 
-TTQWData* TIntRun::ThermostatRecord(int objIndex) {
+TTQWData* TMacroMachine::ThermostatRecord(int objIndex) {
     return const_cast<TTQWData*>(std::as_const(*this).ThermostatRecord(objIndex));
 }
 
 // The setter ---------------------------------------------------------------------------------
 
-bool TIntRun::SendOnAssignment(int objIdx, TSetFlags flags) {
+bool TMacroMachine::SendOnAssignment(int objIdx, TSetFlags flags) {
     // A macro whose object has `SndZuw` sends every assignment, changed or not.
     if (objIdx < 0 || !flags.send) return false;
     const TPSObj* macro = CurrentMacroObj.Get();
-    TPSObj* target = RunObject(objIdx);
+    TPSObj* target = run_.RunObject(objIdx);
     if (!macro || !target || !macro->SndZuw) return false;
     target->SendReq = 1;
     return true;
 }
 
-void TIntRun::MarkVarChange(int sym, uint8_t notify, TSetFlags flags) {
+void TMacroMachine::MarkVarChange(int sym, uint8_t notify, TSetFlags flags) {
     if (notify == 0 || !flags.send) return;
     // The marks are sized for the table when a run is prepared; a symbol beyond them is not marked.
     if (sym < 0 || static_cast<size_t>(sym) + 1 >= VarChangeMarks.size()) return;
@@ -122,14 +104,14 @@ void TIntRun::MarkVarChange(int sym, uint8_t notify, TSetFlags flags) {
     VarChangeMarks.back() = 1;
 }
 
-void TIntRun::WriteHistoryIfOpen(int objIdx) {
-    const TPSObj* obj = RunObject(objIdx);
-    if (obj && HistoryOpen && obj->Hist) History->WriteHistoryRecord(objIdx);
+void TMacroMachine::WriteHistoryIfOpen(int objIdx) {
+    const TPSObj* obj = run_.RunObject(objIdx);
+    if (obj && run_.HistoryOpen && obj->Hist) run_.History->WriteHistoryRecord(objIdx);
 }
 
-int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) {
-    if (!Symbols.InRange(sym)) return -1;
-    TVariable& var = Symbols.Objects(sym);
+int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) {
+    if (!run_.Symbols.InRange(sym)) return -1;
+    TVariable& var = run_.Symbols.Objects(sym);
     int remembered = -1;
     int result = -1;
 
@@ -138,14 +120,15 @@ int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags 
         if (realValue != v->Value) {
             v->OldValue = v->Value;
             v->Value = realValue;
-            Notifier->NoteVariableChange(sym);
+            run_.Notifier->NoteVariableChange(sym);
             MarkVarChange(sym, v->Notify, flags);
             if (v->ObjIdx >= 0) {
                 MarkObjectChanged(v->ObjIdx, flags);
                 remembered = v->ObjIdx;
-                const TPSObj* obj = RunObject(v->ObjIdx);
-                if (obj && obj->ModType == kRoomControllerType) {
-                    if (TTQWData* rec = ThermostatRecord(v->ObjIdx)) rec->SetTempState = 2;
+                const TPSObj* obj = run_.RunObject(v->ObjIdx);
+                if (obj && IsRoomController(obj->ModType)) {
+                    if (TTQWData* rec = ThermostatRecord(v->ObjIdx))
+                        rec->SetTempState = TQWState::Sent;
                 }
             }
         }
@@ -155,7 +138,7 @@ int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags 
         if (intValue != v->Value) {
             v->OldValue = v->Value;
             v->Value = intValue;
-            Notifier->NoteVariableChange(sym);
+            run_.Notifier->NoteVariableChange(sym);
             MarkVarChange(sym, v->Notify, flags);
             if (v->Notify > 1 && flags.queue) QueueObjectRun(v->OwnerIdx);
             if (v->ObjIdx >= 0) {
@@ -165,10 +148,10 @@ int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags 
         }
         result = VarKind::Integer;
     } else if (auto* v = std::get_if<TVarUser>(&var)) {
-        TPSObj* obj = v->ObjIdx >= 0 ? RunObject(v->ObjIdx) : nullptr;
+        TPSObj* obj = v->ObjIdx >= 0 ? run_.RunObject(v->ObjIdx) : nullptr;
         int32_t value = intValue;
         if (value <= -10) {
-            if (obj && obj->ObjTypO == kStopTypeNumber && value == -10) {
+            if (obj && obj->ObjTypO == kMovingObjectType && value == -10) {
                 obj->StopReq = 1;  // a stop request, not a state
                 return VarKind::State;
             }
@@ -185,12 +168,12 @@ int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags 
             v->OldState = v->State;
             v->State = value;
             if (obj && obj->AutoVisu && value == 1) obj->AutoResetReq = 1;
-            Notifier->NoteVariableChange(sym);
+            run_.Notifier->NoteVariableChange(sym);
             MarkVarChange(sym, v->Notify, flags);
             if (v->ObjIdx >= 0) {
                 MarkObjectChanged(v->ObjIdx, flags);
                 const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
-                if (dev && (obj->ObjTypO == kStopTypeNumber || IsShutterDevice(dev->DID)))
+                if (dev && (obj->ObjTypO == kMovingObjectType || IsShutterDevice(dev->DID)))
                     obj->MoveTimer = 0;
             }
         }
@@ -211,8 +194,8 @@ int TIntRun::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags 
 }
 
 // Returns 1 when the record changed.
-int TIntRun::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
-    TPSObj* obj = RunObject(v.ObjIdx);
+int TMacroMachine::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
+    TPSObj* obj = run_.RunObject(v.ObjIdx);
     if (!obj) return 0;
     int changed = 0;
     if (TTQWData* rec = ThermostatRecord(v.ObjIdx)) {
@@ -221,21 +204,21 @@ int TIntRun::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
             case PseudoField::Mode:
                 if (rec->Mode != intValue) {
                     rec->Mode = static_cast<int16_t>(intValue);
-                    rec->ModeState = 3;
+                    rec->ModeState = TQWState::Changed;
                     changed = 1;
                 }
                 break;
             case PseudoField::ComfortTemp:
                 if (rec->ComfortTemp != static_cast<float>(realValue)) {
                     rec->ComfortTemp = static_cast<float>(realValue);
-                    rec->ComfortState = 3;
+                    rec->ComfortState = TQWState::Changed;
                     changed = 1;
                 }
                 break;
             case PseudoField::LoweringTemp:
                 if (rec->LoweringTemp != static_cast<float>(realValue)) {
                     rec->LoweringTemp = static_cast<float>(realValue);
-                    rec->LoweringState = 3;
+                    rec->LoweringState = TQWState::Changed;
                     changed = 1;
                 }
                 break;
@@ -248,8 +231,8 @@ int TIntRun::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
     return changed;
 }
 
-void TIntRun::MarkObjectChanged(int objIndex, TSetFlags flags) {
-    TPSObj* obj = RunObject(objIndex);
+void TMacroMachine::MarkObjectChanged(int objIndex, TSetFlags flags) {
+    TPSObj* obj = run_.RunObject(objIndex);
     if (!obj) return;
     obj->ChangedNoSend = 0;
     obj->Switched = 1;
@@ -262,20 +245,20 @@ void TIntRun::MarkObjectChanged(int objIndex, TSetFlags flags) {
     SetVarTimeStamp(obj->CtSym, Now());
     if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) QueueObjectRun(objIndex);
     if (TPSObj* main = obj->MainObjHandle.Get()) main->Changed = 1;
-    Notifier->NoteObjectChange(objIndex);
+    run_.Notifier->NoteObjectChange(objIndex);
 }
 
-void TIntRun::BoundText(int sym, QString& text, const QString& stored) {
+void TMacroMachine::BoundText(int sym, QString& text, const QString& stored) {
     if (text.size() <= kMaxTextLength) return;
     text.truncate(kMaxTextLength);
     if (stored.size() == kMaxTextLength) return;  // already at the limit: said once
     LogEvent(QStringLiteral("Text von %1 auf %2 Zeichen gekürzt")
-                 .arg(Symbols.InRange(sym) ? Symbols.Strings(sym) : QString::number(sym))
+                 .arg(run_.Symbols.InRange(sym) ? run_.Symbols.Strings(sym) : QString::number(sym))
                  .arg(kMaxTextLength));
 }
 
-int TIntRun::SetVarString(int sym, const QString& text, TSetFlags flags) {
-    auto* v = Symbols.As<TVarStr>(sym);
+int TMacroMachine::SetVarString(int sym, const QString& text, TSetFlags flags) {
+    auto* v = run_.Symbols.As<TVarStr>(sym);
     if (!v) return -1;
     if (text == v->Value) return 0;
     QString stored = text;
@@ -287,15 +270,15 @@ int TIntRun::SetVarString(int sym, const QString& text, TSetFlags flags) {
     return 0;
 }
 
-int TIntRun::SetVarTimeStamp(int sym, TDateTime value) {
-    if (!Symbols.InRange(sym)) return -1;
-    if (auto* v = Symbols.As<TVarTime>(sym)) v->Value = value;
+int TMacroMachine::SetVarTimeStamp(int sym, TDateTime value) {
+    if (!run_.Symbols.InRange(sym)) return -1;
+    if (auto* v = run_.Symbols.As<TVarTime>(sym)) v->Value = value;
     return 0;
 }
 
 // Readers -------------------------------------------------------------------------------------
 
-void TIntRun::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue, QString* text) {
+void TMacroMachine::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue, QString* text) {
     static const TTQWData kReset = ResetTQWRecord();
     const TTQWData* found = ThermostatRecord(v.ObjIdx);
     const TTQWData& rec = found ? *found : kReset;
@@ -356,7 +339,7 @@ void TIntRun::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue,
     intValue = RoundToInt32(realValue);
 }
 
-bool TIntRun::SystemValue(int sym, double& realValue, int32_t& intValue) {
+bool TMacroMachine::SystemValue(int sym, double& realValue, int32_t& intValue) {
     int y, m, d;
     switch (sym) {
         case SysVal::Zeit:
@@ -367,7 +350,7 @@ bool TIntRun::SystemValue(int sym, double& realValue, int32_t& intValue) {
             return true;
         case SysVal::Uhrzeit:
         case SysVal::Uhrzeit5:
-            realValue = StepTime;
+            realValue = run_.StepTime;
             return true;
         case SysVal::Tag:
             realValue = DayOfWeek(Now());
@@ -378,14 +361,14 @@ bool TIntRun::SystemValue(int sym, double& realValue, int32_t& intValue) {
     int32_t v = 0;
     switch (sym) {
         case SysVal::Sec5:
-            v = StepSecond;
+            v = run_.StepSecond;
             break;
         case SysVal::Monat:
             DecodeDate(Now(), y, m, d);
             v = m;
             break;
         case SysVal::ObjFehlAnz:
-            v = ObjErrorCount;
+            v = run_.ObjErrorCount;
             break;
         case SysVal::MonatsTag:
             DecodeDate(Now(), y, m, d);
@@ -398,7 +381,7 @@ bool TIntRun::SystemValue(int sym, double& realValue, int32_t& intValue) {
         case SysVal::PlayerLaenge:
         case SysVal::PlayerPosition:
         case SysVal::PlayerLaut:
-            if (!Services->PlayerValue(sym, v)) return false;
+            if (!run_.Services->PlayerValue(sym, v)) return false;
             break;
         default:
             return false;
@@ -408,13 +391,13 @@ bool TIntRun::SystemValue(int sym, double& realValue, int32_t& intValue) {
     return true;
 }
 
-int TIntRun::GetVarValue(int sym, double& realValue, int32_t& intValue) {
+int TMacroMachine::GetVarValue(int sym, double& realValue, int32_t& intValue) {
     if (sym >= kFirstSystemValue) {
         SystemValue(sym, realValue, intValue);
         return VarKind::System;
     }
-    if (!Symbols.InRange(sym)) return VarKind::NoSymbol;
-    const TVariable& var = Symbols.Objects(sym);
+    if (!run_.Symbols.InRange(sym)) return VarKind::NoSymbol;
+    const TVariable& var = run_.Symbols.Objects(sym);
     if (auto* v = std::get_if<TVarReal>(&var)) {
         realValue = v->Value;
         intValue = RoundToInt32(v->Value);
@@ -447,14 +430,14 @@ int TIntRun::GetVarValue(int sym, double& realValue, int32_t& intValue) {
     return VarKind::NoValue;
 }
 
-int16_t TIntRun::GetVarInt(int sym) {
+int16_t TMacroMachine::GetVarInt(int sym) {
     double r = 0;
     int32_t i = 0;
     if (GetVarValue(sym, r, i) < 0) return -1;
     return static_cast<int16_t>(i);
 }
 
-QString TIntRun::SystemText(int sym) {
+QString TMacroMachine::SystemText(int sym) {
     const TDateTime now = Now();
     int y, m, d;
     DecodeDate(now, y, m, d);
@@ -468,15 +451,15 @@ QString TIntRun::SystemText(int sym) {
         case SysVal::Tag:
             return WeekdayNames[static_cast<size_t>(DayOfWeek(now) - 1)];
         case SysVal::Uhrzeit5:
-            return StepTimeText;
+            return run_.StepTimeText;
         case SysVal::Sec5:
-            return StepTimeText.mid(6, 2);
+            return run_.StepTimeText.mid(6, 2);
         case SysVal::Monat:
             return IntToStr(m);
         case SysVal::ObjFehlAnz:
-            return IntToStr(ObjErrorCount);
+            return IntToStr(run_.ObjErrorCount);
         case SysVal::FehlerObjekt: {
-            const TPSObj* obj = ObjErrorCount >= 1 ? RunObject(LastErrorObjIdx) : nullptr;
+            const TPSObj* obj = run_.ObjErrorCount >= 1 ? run_.RunObject(run_.LastErrorObjIdx) : nullptr;
             return obj ? obj->ObjName : QStringLiteral(" ");
         }
         case SysVal::MonatsTag:
@@ -487,17 +470,17 @@ QString TIntRun::SystemText(int sym) {
         case SysVal::PlayerPosition:
         case SysVal::PlayerLaut: {
             int32_t v = 0;
-            return Services->PlayerValue(sym, v) ? IntToStr(v) : QString();
+            return run_.Services->PlayerValue(sym, v) ? IntToStr(v) : QString();
         }
         default:
             return QString();
     }
 }
 
-QString TIntRun::GetVarText(int sym) {
+QString TMacroMachine::GetVarText(int sym) {
     if (sym >= kFirstSystemValue) return SystemText(sym);
-    if (!Symbols.InRange(sym)) return QString();
-    const TVariable& var = Symbols.Objects(sym);
+    if (!run_.Symbols.InRange(sym)) return QString();
+    const TVariable& var = run_.Symbols.Objects(sym);
     if (auto* v = std::get_if<TVarUser>(&var)) return TypeStateText(v->TypeName, v->State + 1);
     if (auto* v = std::get_if<TVarInt>(&var)) return IntToStr(v->Value);
     if (auto* v = std::get_if<TVarReal>(&var))
@@ -518,7 +501,7 @@ QString TIntRun::GetVarText(int sym) {
     return QString();
 }
 
-TDateTime TIntRun::SystemTime(int sym) {
+TDateTime TMacroMachine::SystemTime(int sym) {
     switch (sym) {
         case SysVal::Zeit:
             return Now();
@@ -526,16 +509,16 @@ TDateTime TIntRun::SystemTime(int sym) {
             return Date();
         case SysVal::Uhrzeit:
         case SysVal::Uhrzeit5:
-            return StepTime;
+            return run_.StepTime;
         default:
             return 0;
     }
 }
 
-TDateTime TIntRun::GetVarAsTime(int sym) {
+TDateTime TMacroMachine::GetVarAsTime(int sym) {
     if (sym >= kFirstSystemValue) return SystemTime(sym);
-    if (!Symbols.InRange(sym)) return 0;
-    const TVariable& var = Symbols.Objects(sym);
+    if (!run_.Symbols.InRange(sym)) return 0;
+    const TVariable& var = run_.Symbols.Objects(sym);
     if (auto* v = std::get_if<TVarTime>(&var)) return v->Value;
     if (auto* v = std::get_if<TVarReal>(&var)) return v->Value;
     if (auto* v = std::get_if<TVarInt>(&var)) return v->Value;
@@ -556,15 +539,15 @@ TDateTime TIntRun::GetVarAsTime(int sym) {
     return 0;
 }
 
-TDateTime TIntRun::SunriseOfVar(int sym) {
-    return Services->SunTime(kSunKindRise, Trunc(GetVarAsTime(sym)));
+TDateTime TMacroMachine::SunriseOfVar(int sym) {
+    return run_.Services->SunTime(kSunKindRise, Trunc(GetVarAsTime(sym)));
 }
 
-TDateTime TIntRun::SunsetOfVar(int sym) {
-    return Services->SunTime(kSunKindSet, Trunc(GetVarAsTime(sym)));
+TDateTime TMacroMachine::SunsetOfVar(int sym) {
+    return run_.Services->SunTime(kSunKindSet, Trunc(GetVarAsTime(sym)));
 }
 
-TDateTime TIntRun::RandomTime(TDateTime span) {
+TDateTime TMacroMachine::RandomTime(TDateTime span) {
     int h, m, s, ms;
     DecodeTime(span, h, m, s, ms);
     const int n = h * 60 + m;

@@ -89,7 +89,7 @@ TStatementHandler StatementHandlerOf(uint8_t code) {
 // Interpreter
 // --------------------------------------------------------------------------------------
 
-bool TIntRun::NextStatement(TMacroExec& exec) {
+bool TMacroMachine::NextStatement(TMacroExec& exec) {
     while (exec.pos < exec.code.Length()) {
         const uint8_t b = *exec.code.Byte(exec.pos);
         if (b == static_cast<uint8_t>(Tok::Statement)) {
@@ -107,14 +107,14 @@ bool TIntRun::NextStatement(TMacroExec& exec) {
     return false;
 }
 
-void TIntRun::RunMacro(const PPSObj& handle) {
+void TMacroMachine::RunMacro(const PPSObj& handle) {
     TPSObj* start = handle.Get();
     if (!start) return;
     if (MacroRunning) {
         // Requested from the message processing of a running macro: it runs after that one.
         int index = start->ObjIndex;
-        if (!RunObjectList.InRange(index) || !(RunObjectList.Objects(index) == handle))
-            index = RunObjectList.IndexOfObject(handle);
+        if (!run_.RunObjectList.InRange(index) || !(run_.RunObjectList.Objects(index) == handle))
+            index = run_.RunObjectList.IndexOfObject(handle);
         QueueObjectRun(index);
         return;
     }
@@ -126,10 +126,10 @@ void TIntRun::RunMacro(const PPSObj& handle) {
     chainStartMs_ = MacroClockMs();
     chainFirstName_ = start->ObjName;
     struct Clear {
-        TIntRun& run;
+        TMacroMachine& machine;
         ~Clear() {
-            run.MacroRunning = false;
-            run.CurrentMacroObj = PPSObj();
+            machine.MacroRunning = false;
+            machine.CurrentMacroObj = PPSObj();
         }
     } clear{*this};
 
@@ -153,7 +153,7 @@ void TIntRun::RunMacro(const PPSObj& handle) {
             CallDepth = -3;  // stack overflow
             break;
         }
-        const PPSObj called = RunObjectList.Objects(callRequest);
+        const PPSObj called = run_.RunObjectList.Objects(callRequest);
         for (int i = 0; i < CallDepth; ++i) {
             if (CallStack[static_cast<size_t>(i)] == called) {
                 CallDepth = -4;  // the macro is already on the chain
@@ -166,12 +166,12 @@ void TIntRun::RunMacro(const PPSObj& handle) {
     }
     if (CallDepth < -1) {
         const TPSObj* first = CallStack[0].Get();
-        Services->ShowMessage(CallErrorText(-CallDepth, first ? first->ObjName : QString()),
+        run_.Services->ShowMessage(CallErrorText(-CallDepth, first ? first->ObjName : QString()),
                               kCallErrorTicks);
     }
 }
 
-bool TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
+bool TMacroMachine::ExecMacroCode(TPSObj& obj, int& callRequest) {
     callRequest = -1;
     CurrentMacroObj = obj.Handle;
     const int codeLen = std::min<int>(obj.CodeLen, static_cast<int>(obj.Code.size()));
@@ -179,7 +179,7 @@ bool TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
         CurrentMacroObj = PPSObj();
         return true;
     }
-    if (DebugMode) Debugger->LoadSource(obj);
+    if (run_.DebugMode) run_.Debugger->LoadSource(obj);
 
     TMacroExec exec{.obj = &obj,
                     .objIndex = obj.ObjIndex,
@@ -195,7 +195,7 @@ bool TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
     lastPumpMs_ = exec.startMs - 1;
     // Held for the whole execution: the message processing may start a new run meanwhile.
     const std::shared_ptr<const TDecodedMacro> decoded =
-        UseDecodedCode && !DebugMode ? DecodedOf(obj, codeLen) : nullptr;
+        UseDecodedCode && !run_.DebugMode ? DecodedOf(obj, codeLen) : nullptr;
     const bool finished = decoded ? RunDecoded(exec, *decoded) : RunBytes(exec);
     chainStartMs_ = exec.startMs;  // SCHREIBEDATEI and SCRIPT may have restarted it
     if (!finished) return true;
@@ -208,9 +208,9 @@ bool TIntRun::ExecMacroCode(TPSObj& obj, int& callRequest) {
 
 // Inlined into both loops: what is rare (the time-out, a new millisecond, an abort, the debugger)
 // is one predicted branch each.
-inline bool TIntRun::BeforeStatement(TMacroExec& exec) {
+inline bool TMacroMachine::BeforeStatement(TMacroExec& exec) {
     const int64_t nowMs = ClockMs();
-    if (nowMs - exec.startMs > kMacroTimeoutMs && !DebugMode) [[unlikely]]
+    if (nowMs - exec.startMs > kMacroTimeoutMs && !run_.DebugMode) [[unlikely]]
         TimeOut(exec);
     if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
         QCoreApplication::processEvents();
@@ -220,10 +220,10 @@ inline bool TIntRun::BeforeStatement(TMacroExec& exec) {
         CurrentMacroObj = PPSObj();
         return false;
     }
-    return !DebugMode || DebugStep(exec);
+    return !run_.DebugMode || DebugStep(exec);
 }
 
-bool TIntRun::RunBytes(TMacroExec& exec) {
+bool TMacroMachine::RunBytes(TMacroExec& exec) {
     bool found = NextStatement(exec);
     while (found && !exec.end && !exec.timedOut) {
         if (!BeforeStatement(exec)) return false;
@@ -234,7 +234,7 @@ bool TIntRun::RunBytes(TMacroExec& exec) {
     return true;
 }
 
-bool TIntRun::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
+bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
     int32_t ip = decoded.NextFrom(exec.pos);
     while (ip >= 0 && !exec.timedOut) {
         const TDecodedInstr& in = decoded.instrs[static_cast<size_t>(ip)];
@@ -243,7 +243,7 @@ bool TIntRun::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
         // A run started anew from the message processing has other symbols: from then on
         // every statement takes its byte executor (the scan stays, it depends on the code only).
         const DecodedOp op =
-            decoded.symbolGeneration == Symbols.Generation() ? in.op : DecodedOp::Bytes;
+            decoded.symbolGeneration == run_.Symbols.Generation() ? in.op : DecodedOp::Bytes;
         switch (op) {
             case DecodedOp::Jump:
                 ip = in.next;
@@ -274,13 +274,13 @@ bool TIntRun::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
     return true;
 }
 
-std::shared_ptr<const TDecodedMacro> TIntRun::DecodedOf(const TPSObj& obj, int codeLen) {
+std::shared_ptr<const TDecodedMacro> TMacroMachine::DecodedOf(const TPSObj& obj, int codeLen) {
     if (obj.ObjIndex < 0) return nullptr;
     const auto at = static_cast<size_t>(obj.ObjIndex);
     if (decoded_.size() <= at) decoded_.resize(at + 1);
     std::shared_ptr<const TDecodedMacro>& slot = decoded_[at];
-    if (!slot || !slot->Matches(obj.Code, codeLen, Symbols))
-        slot = std::make_shared<const TDecodedMacro>(DecodeMacro(obj.Code, codeLen, Symbols));
+    if (!slot || !slot->Matches(obj.Code, codeLen, run_.Symbols))
+        slot = std::make_shared<const TDecodedMacro>(DecodeMacro(obj.Code, codeLen, run_.Symbols));
     return slot;
 }
 
@@ -311,10 +311,10 @@ inline bool RealOperand(const TVariable* var, double& out) {
 }
 }  // namespace
 
-inline bool TIntRun::DecodedCompare(const TDecodedToken* t, bool& result) {
+inline bool TMacroMachine::DecodedCompare(const TDecodedToken* t, bool& result) {
     const uint8_t op = t[1].kind;
-    const TVariable* a = Symbols.Find(t[0].sym);
-    const TVariable* b = Symbols.Find(t[2].sym);
+    const TVariable* a = run_.Symbols.Find(t[0].sym);
+    const TVariable* b = run_.Symbols.Find(t[2].sym);
     if (!a || !b || a->index() != t[0].cls || b->index() != t[2].cls) return false;
     switch (t[2].compare) {
         case TermCompare::Integer: {
@@ -334,7 +334,7 @@ inline bool TIntRun::DecodedCompare(const TDecodedToken* t, bool& result) {
     }
 }
 
-bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
+bool TMacroMachine::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
                                bool& result) {
     if (in.form == DecodedForm::Compare && DecodedCompare(decoded.tokens.data() + in.first, result))
         return true;
@@ -361,12 +361,12 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
             else if (sym == SysVal::Datum)
                 out.t = Date();
             else if (sym == SysVal::Uhrzeit || sym == SysVal::Uhrzeit5)
-                out.t = StepTime;
+                out.t = run_.StepTime;
             else
                 return false;
             return true;
         }
-        const TVariable* var = Symbols.Find(sym);
+        const TVariable* var = run_.Symbols.Find(sym);
         if (!var || var->index() != token.cls) return false;
         if (const auto* v = std::get_if<TVarInt>(var)) {
             out.i = v->Value;
@@ -447,8 +447,8 @@ bool TIntRun::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr
     return true;
 }
 
-inline bool TIntRun::ArithOperand(uint16_t sym, double& value) {
-    if (const TVariable* var = Symbols.Find(sym)) {
+inline bool TMacroMachine::ArithOperand(uint16_t sym, double& value) {
+    if (const TVariable* var = run_.Symbols.Find(sym)) {
         if (const auto* v = std::get_if<TVarInt>(var)) {
             value = v->Value;
             return true;
@@ -465,7 +465,7 @@ inline bool TIntRun::ArithOperand(uint16_t sym, double& value) {
     return true;
 }
 
-inline double TIntRun::FlatExpr(const TDecodedToken* t, uint32_t count) {
+inline double TMacroMachine::FlatExpr(const TDecodedToken* t, uint32_t count) {
     TArithLevel lv;
     lv.Reset();
     double value;
@@ -484,7 +484,7 @@ inline double TIntRun::FlatExpr(const TDecodedToken* t, uint32_t count) {
     return lv.sum;
 }
 
-double TIntRun::NestedExpr(const TDecodedToken* t, const TDecodedToken* end) {
+double TMacroMachine::NestedExpr(const TDecodedToken* t, const TDecodedToken* end) {
     int depth = 0;
     arith_[0].Reset();
     for (; t != end; ++t) {
@@ -503,9 +503,9 @@ double TIntRun::NestedExpr(const TDecodedToken* t, const TDecodedToken* end) {
     return outer.sum;
 }
 
-bool TIntRun::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+bool TMacroMachine::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in) {
     // A target that is no longer a number or a state (never within a run) takes the byte path.
-    const TVariable* target = Symbols.Find(in.target);
+    const TVariable* target = run_.Symbols.Find(in.target);
     if (!target ||
         !(std::holds_alternative<TVarInt>(*target) || std::holds_alternative<TVarReal>(*target) ||
           std::holds_alternative<TVarUser>(*target)))
@@ -528,7 +528,7 @@ bool TIntRun::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInst
     const int32_t rounded = RoundedInt(r);
     // A real target keeps the real value: the class it has now counts, not the one decoded.
     double realValue = rounded;
-    if (const TVariable* var = Symbols.Find(in.target)) {
+    if (const TVariable* var = run_.Symbols.Find(in.target)) {
         // A declared variable that keeps its value: the setter would do nothing.
         if (const auto* v = std::get_if<TVarInt>(var); v && v->ObjIdx < 0 && v->Value == rounded)
             return true;
@@ -541,13 +541,13 @@ bool TIntRun::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInst
     return true;
 }
 
-bool TIntRun::DecodedAssignCopy(const TDecodedInstr& in) {
+bool TMacroMachine::DecodedAssignCopy(const TDecodedInstr& in) {
     // Decoded for an integer or state target: one of another class now takes the byte path.
-    const TVariable* target = Symbols.Find(in.target);
+    const TVariable* target = run_.Symbols.Find(in.target);
     if (!target ||
         !(std::holds_alternative<TVarInt>(*target) || std::holds_alternative<TVarUser>(*target)))
         return false;
-    const TVariable* src = Symbols.Find(in.source);
+    const TVariable* src = run_.Symbols.Find(in.source);
     int32_t value;
     if (const auto* n = src ? std::get_if<TVarInt>(src) : nullptr)
         value = n->Value;
@@ -555,22 +555,22 @@ bool TIntRun::DecodedAssignCopy(const TDecodedInstr& in) {
         value = u->State;
     else
         return false;
-    if (auto* v = Symbols.As<TVarInt>(in.target); v && v->ObjIdx < 0 && v->Value == value)
+    if (auto* v = run_.Symbols.As<TVarInt>(in.target); v && v->ObjIdx < 0 && v->Value == value)
         return true;
     SetVarValue(in.target, value, value, kQueueAndSend);
     return true;
 }
 
-void TIntRun::TimeOut(TMacroExec& exec) {
+void TMacroMachine::TimeOut(TMacroExec& exec) {
     exec.timedOut = true;
     // Named after the macro that was started: the time ran out for it and all it called.
     StatusText = QStringLiteral("Zeitüberschreitung bei Makro ") + chainFirstName_;
-    Services->ShowStatusText(StatusText);
+    run_.Services->ShowStatusText(StatusText);
     LogEvent(StatusText);
-    Services->Beep(kBeepHand);
+    run_.Services->Beep(kBeepHand);
 }
 
-void TIntRun::Dispatch(TMacroExec& exec) {
+void TMacroMachine::Dispatch(TMacroExec& exec) {
     const uint8_t code = exec.code.Byte(exec.pos).value_or(0);
     const StatementDef* def = FindStatement(code);
     if (!def) return;  // no effect; the scan continues
@@ -593,17 +593,17 @@ void TIntRun::Dispatch(TMacroExec& exec) {
             exec.end = true;
             return;
         case Exec::EndRun:
-            EndRequested = true;
+            run_.EndRequested = true;
             ++exec.pos;
             return;
         case Exec::Abort:
             AbortMacro = true;
-            EndRequested = true;
+            run_.EndRequested = true;
             ++exec.pos;
             return;
         case Exec::Call: {
             const auto called = exec.code.U16(exec.pos + 3);
-            if (!exec.code.Is(exec.pos + 2, '%') || !called || !RunObjectList.InRange(*called)) {
+            if (!exec.code.Is(exec.pos + 2, '%') || !called || !run_.RunObjectList.InRange(*called)) {
                 exec.pos = LastOperandByte(exec.code, exec.pos);
                 return;
             }
@@ -627,14 +627,14 @@ void TIntRun::Dispatch(TMacroExec& exec) {
     }
     const int last = LastOperandByte(exec.code, exec.pos);
     if (TStatementHandler h = handlers[code]) {
-        h(*this, exec);
+        h(run_, exec);
     } else {
-        NotYetHandled(*this, exec);
+        NotYetHandled(run_, exec);
     }
     exec.pos = std::max(exec.pos, last);
 }
 
-bool TIntRun::DebugStep(TMacroExec& exec) {
+bool TMacroMachine::DebugStep(TMacroExec& exec) {
     auto sourceLine = [&] { return SourceLineOf(exec.objIndex, exec.pos); };
     bool show = false;
     int line = -1;
@@ -649,17 +649,17 @@ bool TIntRun::DebugStep(TMacroExec& exec) {
         }
     }
     if (!show) return true;
-    const TDebugHook::Choice choice = Debugger->ShowStatement(*exec.obj, line);
+    const TDebugHook::Choice choice = run_.Debugger->ShowStatement(*exec.obj, line);
     TraceActive = choice.continueTrace;
     if (choice.stop) {
-        EndRequested = true;
+        run_.EndRequested = true;
         CurrentMacroObj = PPSObj();
         return false;
     }
     return true;
 }
 
-int TIntRun::SourceLineOf(int objIndex, int pos) {
+int TMacroMachine::SourceLineOf(int objIndex, int pos) {
     if (debugRowsParsedFrom_ != LineTable.Count()) {
         debugRows_.clear();
         debugRowsOfObj_.clear();
@@ -688,7 +688,7 @@ int TIntRun::SourceLineOf(int objIndex, int pos) {
     return found == last ? -1 : found->line;
 }
 
-void TIntRun::ReportRunError(const TPSObj& obj) {
+void TMacroMachine::ReportRunError(const TPSObj& obj) {
     const QString program = QStringLiteral("Programm ") + obj.ObjName;
     QString detail;
     switch (RunErrorCode) {
@@ -714,7 +714,7 @@ void TIntRun::ReportRunError(const TPSObj& obj) {
         AskUser(text, QStringLiteral("Runtime-Error"), BoxButtons::OkCancel, BoxIcon::Error);
     if (answer == IdCancel) {
         AbortMacro = true;
-        EndRequested = true;
+        run_.EndRequested = true;
     } else {
         RunErrorCode = 0;
     }

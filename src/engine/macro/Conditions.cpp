@@ -53,7 +53,7 @@ int OperandSize(const TCodeReader& code, int pos) {
     return 3;
 }
 
-void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool timeText) {
+void TMacroMachine::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool timeText) {
     // Every output starts empty; the type name is an input too (the first operand's).
     const QString typeIn = out.typeName;
     out = TOperand();
@@ -108,18 +108,18 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool 
                 setTime(Date(), [] { return DateToShortText(Date()); }, type());
                 return;
             case SysVal::Uhrzeit:
-                setTime(StepTime, [this] { return TimeToStr(StepTime); }, type());
+                setTime(run_.StepTime, [this] { return TimeToStr(run_.StepTime); }, type());
                 return;
             case SysVal::Uhrzeit5:
-                setTime(StepTime, [this] { return StepTimeText; }, type());
+                setTime(run_.StepTime, [this] { return run_.StepTimeText; }, type());
                 return;
             case SysVal::Tag:
                 setInt('S', DayOfWeek(Now()));
                 out.text = GetVarText(sym);
                 return;
             case SysVal::Sec5:
-                setInt('I', StepSecond);
-                out.text = StepTimeText.mid(6, 2);
+                setInt('I', run_.StepSecond);
+                out.text = run_.StepTimeText.mid(6, 2);
                 return;
             case SysVal::Monat:
                 setInt('I', today()[1]);
@@ -131,7 +131,7 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool 
                 setInt('I', today()[0] - 2000);
                 break;
             case SysVal::ObjFehlAnz:
-                setInt('I', ObjErrorCount);
+                setInt('I', run_.ObjErrorCount);
                 break;
             case SysVal::FehlerObjekt:
                 setInt('S', 0);
@@ -158,7 +158,7 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool 
             case SysVal::PlayerPosition:
             case SysVal::PlayerLaut: {
                 int32_t v = 0;
-                if (Services->PlayerValue(sym, v)) setInt('I', v);
+                if (run_.Services->PlayerValue(sym, v)) setInt('I', v);
                 break;
             }
             default:
@@ -169,8 +169,8 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool 
         return;
     }
 
-    if (!Symbols.InRange(sym)) return;
-    const TVariable& var = Symbols.Objects(sym);
+    if (!run_.Symbols.InRange(sym)) return;
+    const TVariable& var = run_.Symbols.Objects(sym);
     if (auto* v = std::get_if<TVarUser>(&var)) {
         setInt('U', v->State);
         out.text = TypeStateText(v->TypeName, v->State + 1);
@@ -222,7 +222,7 @@ void TIntRun::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool 
     }
 }
 
-int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& current,
+int TMacroMachine::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& current,
                              uint8_t op) {
     TOperand a, b;
     const bool timeText = op == static_cast<uint8_t>(Tok::EqualHash);
@@ -337,7 +337,7 @@ int TIntRun::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& c
     return result ? 1 : 0;
 }
 
-int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
+int TMacroMachine::EvalCondition(const TCodeReader& code, int pos) {
     const auto endOfCond = code.U16(pos + 1);
     const auto elseTarget = code.U16(pos + 3);
     if (!endOfCond || !elseTarget) return code.Length();  // truncated: the macro ends
@@ -386,7 +386,7 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
         } else if (b == '|') {
             const uint8_t state = code.Byte(p + 1).value_or(0);
             if (state == StateTest::VerbindungOk) {
-                result = JoinTerm(connective, Services->DialupConnected(), saved);
+                result = JoinTerm(connective, run_.Mail->DialUpConnected(), saved);
                 count = 0;
                 p += 2;
                 continue;
@@ -397,7 +397,7 @@ int TIntRun::EvalCondition(const TCodeReader& code, int pos) {
                 continue;
             }
             const auto objRead = code.U16(p + 4);
-            const TPSObj* obj = objRead ? RunObject(*objRead) : nullptr;
+            const TPSObj* obj = objRead ? run_.RunObject(*objRead) : nullptr;
             std::optional<bool> term;
             switch (state) {
                 case StateTest::Geschaltet:

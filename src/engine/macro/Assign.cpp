@@ -47,7 +47,7 @@ uint16_t SecondsToTimeCode(int seconds) {
     return 0xCF;
 }
 
-int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
+int TMacroMachine::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
     // `pos` is the expression token; reading stops at the statement that follows.
     // Each level is reset when it opens; the others are never read.
     std::array<TArithLevel, kMaxArithLevels> levels;
@@ -97,7 +97,7 @@ int TIntRun::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
     return rc;
 }
 
-void TIntRun::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
+void TMacroMachine::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
     text.clear();
     int p = pos;
     if (code.Is(p, '|') && code.Byte(p + 1) == static_cast<uint8_t>(Tok::Expression)) p += 3;
@@ -138,7 +138,7 @@ void TIntRun::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
     pos = p;
 }
 
-TDateTime TIntRun::FunctionTime(int sym, int arg, bool& replaces) {
+TDateTime TMacroMachine::FunctionTime(int sym, int arg, bool& replaces) {
     replaces = false;
     switch (sym) {
         case SysVal::StoppZeit:
@@ -156,7 +156,7 @@ TDateTime TIntRun::FunctionTime(int sym, int arg, bool& replaces) {
     }
 }
 
-TDateTime TIntRun::EvalTimeExpr(const TCodeReader& code, int& pos) {
+TDateTime TMacroMachine::EvalTimeExpr(const TCodeReader& code, int& pos) {
     int p = pos + 3;  // "|", the expression token, "("
     double sum = 0;
     double sign = 1;
@@ -198,7 +198,7 @@ TDateTime TIntRun::EvalTimeExpr(const TCodeReader& code, int& pos) {
     return sum;
 }
 
-TDateTime TIntRun::EvalTimeOperand(const TCodeReader& code, int& pos) {
+TDateTime TMacroMachine::EvalTimeOperand(const TCodeReader& code, int& pos) {
     const int p = pos;
     const auto sym = code.U16(p + 1);
     if (!code.Is(p, '&') || !sym) return 0;
@@ -217,10 +217,10 @@ TDateTime TIntRun::EvalTimeOperand(const TCodeReader& code, int& pos) {
     return FunctionTime(s, arg, replaces);
 }
 
-void TIntRun::AssignNumberFrom(int target, int source) {
+void TMacroMachine::AssignNumberFrom(int target, int source) {
     // A text is read as a number (a text would otherwise read as -1); one that is no number
     // changes nothing.
-    if (auto* text = Symbols.As<TVarStr>(source)) {
+    if (auto* text = run_.Symbols.As<TVarStr>(source)) {
         double r = 0;
         if (TryStrToFloat(text->Value.trimmed(), r))
             SetVarValue(target, RoundToInt32(r), r, kQueueAndSend);
@@ -231,8 +231,8 @@ void TIntRun::AssignNumberFrom(int target, int source) {
     if (GetVarValue(source, r, i) > 0) SetVarValue(target, i, r, kQueueAndSend);
 }
 
-int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
-    const TVariable& src = Symbols.Objects(source);
+int TMacroMachine::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
+    const TVariable& src = run_.Symbols.Objects(source);
     bool isDate = false;
     TDateTime value = 0;
     if (auto* t = std::get_if<TVarStr>(&src)) {
@@ -265,7 +265,7 @@ int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
         return 0;
     }
 
-    TPSObj* obj = RunObject(spz.ObjIdx);
+    TPSObj* obj = run_.RunObject(spz.ObjIdx);
     if (!obj) return 0;
     TTQWData* rec = ThermostatRecord(spz.ObjIdx);
     if (!rec) {  // no record to write: only the display is refreshed
@@ -295,13 +295,13 @@ int TIntRun::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
     rec->Mode = mode;
     rec->AbsentEnd1 = end1;
     rec->AbsentEnd2 = end2;
-    rec->ModeState = 3;
+    rec->ModeState = TQWState::Changed;
     obj->RedrawReq = 1;
     obj->TqwSendReq = 1;
     return 0;
 }
 
-int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statementCode) {
+int TMacroMachine::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statementCode) {
     const int rc = AssignStatement(code, pos, statementCode);
     // What the evaluators left unread (a text expression stops at "-", a time sum at "*") is
     // stepped over operand by operand: a symbol index can look like a token byte, and the
@@ -315,19 +315,19 @@ int TIntRun::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statement
     return rc;
 }
 
-int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode) {
+int TMacroMachine::AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode) {
     const auto targetRead = code.U16(pos + 2);
     if (!code.Is(pos + 1, '&') || !targetRead) {
         pos = code.Length();
         return AssignError::NoValidSource;
     }
     const int target = *targetRead;
-    if (!Symbols.InRange(target)) {
+    if (!run_.Symbols.InRange(target)) {
         pos += 4;
         return AssignError::TargetBeyondTable;
     }
     int p = pos + 4;  // the source
-    TVariable& var = Symbols.Objects(target);
+    TVariable& var = run_.Symbols.Objects(target);
     const uint8_t src = code.Byte(p).value_or(0);
 
     // Texts and times take their own expressions.
@@ -336,7 +336,7 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
         EvalStringExpr(code, p, text);
         pos = p;
         text.replace(QChar(7), QChar(13));
-        auto* again = Symbols.As<TVarStr>(target);
+        auto* again = run_.Symbols.As<TVarStr>(target);
         if (again) BoundText(target, text, again->Value);
         if (again && text != again->Value) {
             again->Value = text;
@@ -353,7 +353,7 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
             t = EvalTimeOperand(code, p);
         }
         pos = p;
-        if (auto* again = Symbols.As<TVarTime>(target)) again->Value = t;
+        if (auto* again = run_.Symbols.As<TVarTime>(target)) again->Value = t;
         return 0;
     }
 
@@ -410,8 +410,8 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
             int durPos = p + 1;
             const TDateTime duration = EvalTimeOperand(code, durPos);
             SetVarValue(target, n, n, kQueueAndSend);
-            const auto* st = Symbols.As<TVarUser>(target);
-            if (TPSObj* obj = st && st->ObjIdx >= 0 ? RunObject(st->ObjIdx) : nullptr) {
+            const auto* st = run_.Symbols.As<TVarUser>(target);
+            if (TPSObj* obj = st && st->ObjIdx >= 0 ? run_.RunObject(st->ObjIdx) : nullptr) {
                 obj->ForValue = static_cast<int16_t>(1 - n);  // the value to return to
                 obj->ForUntil = Now() + duration;
                 obj->ForActive = 1;
@@ -429,7 +429,7 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
     // one in any case.
     if (src == '&' && code.Is(p, '(') && code.Is(p + 1, '&')) {
         const int objIdx = OwnObjectIndex(var);
-        TPSObj* obj = objIdx >= 0 ? RunObject(objIdx) : nullptr;
+        TPSObj* obj = objIdx >= 0 ? run_.RunObject(objIdx) : nullptr;
         const bool dimmer =
             obj && std::holds_alternative<TVarInt>(var) && obj->Typ == LoadStr(kDimmerTypeId);
         if (obj && (statementCode == Stmt::Speed || dimmer)) {
@@ -446,7 +446,7 @@ int TIntRun::AssignStatement(const TCodeReader& code, int& pos, uint8_t statemen
 }
 
 // Source "&" x for number, state and thermostat targets.
-int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
+int TMacroMachine::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
     const auto srcRead = code.U16(pos + 1);
     if (!srcRead) {
         pos = code.Length();
@@ -454,11 +454,11 @@ int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
     }
     const int source = *srcRead;
     pos += OperandSize(code, pos);
-    TVariable& var = Symbols.Objects(target);
+    TVariable& var = run_.Symbols.Objects(target);
 
     if (auto* spz = std::get_if<TVarSpz>(&var)) {
-        if (!Symbols.InRange(source) && source < kFirstSystemValue) return 0;
-        if (spz->Field == PseudoField::Mode && Symbols.InRange(source))
+        if (!run_.Symbols.InRange(source) && source < kFirstSystemValue) return 0;
+        if (spz->Field == PseudoField::Mode && run_.Symbols.InRange(source))
             return AssignThermostatMode(target, TVarSpz(*spz), source);
         AssignNumberFrom(target, source);
         return 0;
@@ -482,16 +482,16 @@ int TIntRun::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
             int32_t i = 0;
             GetVarValue(source, r, i);
             if (read == SysRead::Weekday) i = RoundToInt32(r);  // the weekday comes as a real
-            const bool noPlayer = read == SysRead::Player && !Services->PlayerValue(source, i);
+            const bool noPlayer = read == SysRead::Player && !run_.Services->PlayerValue(source, i);
             if (!noPlayer) value = i;
         }
-    } else if (Symbols.InRange(source)) {
-        const TVariable& src = Symbols.Objects(source);
+    } else if (run_.Symbols.InRange(source)) {
+        const TVariable& src = run_.Symbols.Objects(source);
         if (auto* t = std::get_if<TVarStr>(&src)) {
             if (state && state->ObjIdx < 0) {
                 value = TypeStateIndex(state->TypeName, t->Value);
             } else if (state) {
-                const TPSObj* obj = RunObject(state->ObjIdx);
+                const TPSObj* obj = run_.RunObject(state->ObjIdx);
                 int32_t found = 0;
                 if (obj) {
                     for (int n = 1; n <= FieldCount(obj->OTypInfo); ++n) {

@@ -24,14 +24,22 @@ QString codeNameOf(const TIntRun& run, int objIndex) {
 }
 }  // namespace
 
-void TIntRun::QueueObjectRun(int objIndex) {
-    if (objIndex < 0 || objIndex >= RunObjectList.Count()) return;
+void TMacroMachine::ResetMacroState() {
+    RunQueue.clear();
+    RunQueue.reserve(64);
+    ActionBuffer.clear();
+    ActionBuffer.reserve(32);
+    statusQueryLogged_ = false;
+}
+
+void TMacroMachine::QueueObjectRun(int objIndex) {
+    if (objIndex < 0 || objIndex >= run_.RunObjectList.Count()) return;
     EnqueueRun(static_cast<int16_t>(objIndex));
 }
 
-void TIntRun::EnqueueRun(int16_t objIndex) {
+void TMacroMachine::EnqueueRun(int16_t objIndex) {
     if (static_cast<int>(RunQueue.size()) >= kRunQueueLimit) {
-        LogEvent(QStringLiteral(" Overflow Run Queue Object: ") + codeNameOf(*this, objIndex));
+        LogEvent(QStringLiteral(" Overflow Run Queue Object: ") + codeNameOf(run_, objIndex));
         return;
     }
     if (std::find(RunQueue.begin(), RunQueue.end(), objIndex) != RunQueue.end()) return;
@@ -39,7 +47,7 @@ void TIntRun::EnqueueRun(int16_t objIndex) {
     RunQueue.push_back(objIndex);
 }
 
-void TIntRun::ProcessRunQueue() {
+void TMacroMachine::ProcessRunQueue() {
     // Entries made while a macro runs wait for the next drain: a macro never runs nested.
     if (MacroRunning || RunQueue.empty()) return;
     // The waiting entries move to a private list; requests made by the macros below (a macro that
@@ -51,24 +59,24 @@ void TIntRun::ProcessRunQueue() {
     RunQueue.clear();
     if (RunQueue.capacity() < kRunQueueStart) RunQueue.reserve(kRunQueueStart);
     for (int16_t index : waiting) {
-        if (RunObjectList.InRange(index)) RunMacro(RunObjectList.Objects(index));
+        if (run_.RunObjectList.InRange(index)) RunMacro(run_.RunObjectList.Objects(index));
     }
     waiting.clear();
     drainSpare_.swap(waiting);
 }
 
-void TIntRun::PushAction(uint16_t type, uint16_t objIndex) {
+void TMacroMachine::PushAction(uint16_t type, uint16_t objIndex) {
     if (static_cast<int>(ActionBuffer.size()) >= kActionLimit) {
         LogEvent(QStringLiteral(" Overflow Actionbuffer Typ %1 Object %2")
                      .arg(type)
-                     .arg(codeNameOf(*this, objIndex)));
+                     .arg(codeNameOf(run_, objIndex)));
         return;
     }
     growIfNearlyFull(ActionBuffer);
     ActionBuffer.push_back({type, objIndex});
 }
 
-void TIntRun::ProcessActions() {
+void TMacroMachine::ProcessActions() {
     // No transport operation answers a status query, so a query entry could only block the
     // buffer for ever or raise a false no-answer frame: every entry is removed without effect,
     // and the first query of a run says so in the log.
@@ -76,17 +84,17 @@ void TIntRun::ProcessActions() {
         if (e.Type == kActionStatusQuery && !statusQueryLogged_) {
             statusQueryLogged_ = true;
             LogEvent(QStringLiteral(" Statusabfrage nicht möglich, Objekt: ") +
-                     codeNameOf(*this, e.ObjIndex));
+                     codeNameOf(run_, e.ObjIndex));
         }
     }
     ActionBuffer.clear();
 }
 
-void TIntRun::SendRawValue(uint16_t objIndex, uint16_t sym) {
-    const TPSObj* obj = RunObject(objIndex);
-    TCommConF* comm = transport();
+void TMacroMachine::SendRawValue(uint16_t objIndex, uint16_t sym) {
+    const TPSObj* obj = run_.RunObject(objIndex);
+    TCommConF* comm = run_.Transport();
     if (!obj || !comm) return;
-    if (const TDevice* dev = obj->DevHandle.Get(); dev && !DeviceAddressed(*dev)) return;
+    if (const TDevice* dev = obj->DevHandle.Get(); dev && !run_.Send->DeviceAddressed(*dev)) return;
     const int16_t v = GetVarInt(sym);
     uint8_t data[2];
     int len = 5;

@@ -1,0 +1,419 @@
+// The mail service: the send queue and `Timer1`'s states, the SMTP and POP3 exchanges with their
+// log and activity lines, the acceptance of fetched mails, and the dial-up use around them.
+#include "engine/EMailCfg.h"
+
+#include "engine/IntRunEngine.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+
+namespace {
+const QString kSendFailed =
+    QStringLiteral("Verbindungsaufbau fehlgeschlagen - Mail konnte nicht gesendet werden");
+const QString kDialFailed = QStringLiteral("Verbindungsaufbau fehlgeschlagen zu ");
+constexpr int kActivityLimit = 9;
+constexpr int kDefaultWaitSeconds = 10;
+constexpr uint16_t kDefaultPop3Port = 110;
+constexpr uint16_t kDefaultSmtpPort = 25;
+}  // namespace
+
+TEMailCfg::TEMailCfg(const QDBusConnection& bus, QObject* parent) : QObject(parent), RasMan1(bus) {
+    Timer1.setInterval(kMailTimerMs);
+    connect(&Timer1, &QTimer::timeout, this, &TEMailCfg::Timer1Timer);
+    dialWait_.setSingleShot(true);
+    connect(&dialWait_, &QTimer::timeout, this, [this] {
+        if (!dialDone_) return;
+        // The wait is over: the attempt ends here rather than coming up unattended later.
+        RasMan1.HangUp();
+        endDialWait(false);
+    });
+    connect(&RasMan1, &TRasMan::AsyncEvent, this, &TEMailCfg::asyncEvent);
+    connect(&RasMan1, &TRasMan::Error, this, &TEMailCfg::dialError);
+}
+
+TEMailCfg::~TEMailCfg() = default;
+
+void TEMailCfg::LoadMailData() {
+    dialUpConnected_ = false;
+    Pop3Connected = false;
+    SmtpConnected = false;
+    busy_ = false;
+}
+
+// Activity and status ---------------------------------------------------------------------------
+
+void TEMailCfg::addActivity(const QStringList& lines) {
+    Activity << lines;
+    Q_EMIT ActivityChanged();
+}
+
+void TEMailCfg::trimActivity() {
+    if (Activity.size() < kActivityLimit) {
+        if (!Activity.isEmpty()) Activity << QStringLiteral("----------");
+    } else {
+        Activity.clear();
+    }
+    Q_EMIT ActivityChanged();
+}
+
+void TEMailCfg::setStatus(const QString& text) {
+    Status = text;
+    Q_EMIT StatusChanged(text);
+}
+
+// The engine's requests -------------------------------------------------------------------------
+
+bool TEMailCfg::QueueMail(const QString& mail) {
+    MailQueue << mail;
+    return true;
+}
+
+void TEMailCfg::StartSendQueue() {
+    MailTimerState = MailTimer::ConnectSmtp;
+    Timer1.start();
+}
+
+void TEMailCfg::StartFetchMails() {
+    MailMsg = {};
+    Pop3Mode = 2;
+    ConnectPop3();
+}
+
+QStringList TEMailCfg::TakeMailCommandLines() {
+    commandsPending_ = false;
+    return std::exchange(MailCommandLines, {});
+}
+
+void TEMailCfg::Timer1Timer() {
+    switch (MailTimerState) {
+        case MailTimer::CountMails:
+            Timer1.stop();
+            MailTimerState = MailTimer::Idle;
+            if (Pop3Connected) CountMails();
+            break;
+        case MailTimer::Send:
+            // One mail per timer period; a mail still on its way holds the next one back.
+            if (sending_) break;
+            if (!MailQueue.isEmpty() && SmtpConnected) {
+                sendQueuedMail(MailQueue.takeFirst());
+                break;
+            }
+            Timer1.stop();
+            if (SmtpConnected) DisconnectSmtp();
+            break;
+        case MailTimer::Fetch:
+            Timer1.stop();
+            CountMails([this] { fetchFrom(1); });
+            break;
+        case MailTimer::ConnectSmtp:
+            Timer1.stop();
+            ConnectSmtp();
+            break;
+        default:
+            Timer1.stop();
+    }
+}
+
+// SMTP ------------------------------------------------------------------------------------------
+
+TMailAccount TEMailCfg::smtpAccount() const {
+    TMailAccount a;
+    a.Host = MailData.SMTP;
+    a.Port = MailData.SMTPPort ? MailData.SMTPPort : kDefaultSmtpPort;
+    a.Login = MailData.SMTPAuth;
+    a.User = MailData.SMTPAuthD ? MailData.MailUser : MailData.SMTPAcc;
+    a.Password = MailData.SMTPAuthD ? MailData.MailPassw : MailData.SMTPPassw;
+    return a;
+}
+
+void TEMailCfg::ConnectSmtp() {
+    trimActivity();
+    // The job holds the service from its first step: the connects no longer block the GUI
+    // thread, so nothing else may start while one is under way.
+    setBusy(true);
+    const auto connectServer = [this] {
+        transport_.SmtpConnect(smtpAccount(), [this](const TMailResult& r) {
+            if (r.Ok) {
+                MailTimerState = MailTimer::Send;
+                Timer1.start();
+                SmtpConnected = true;
+                addActivity({LogTimeStamp(), QStringLiteral("Verbunden mit SMTP-Server")});
+                return;
+            }
+            if (SmtpConnected) return;
+            addActivity({r.Error});
+            LogEvent(kSendFailed);
+            setBusy(false);
+        });
+    };
+    if (MailData.ConMode != 1) {
+        connectServer();
+        return;
+    }
+    DialUpConnect(MailData.RASCon, MailData.ConTO, [this, connectServer](bool connected) {
+        if (connected) {
+            connectServer();
+            return;
+        }
+        setStatus(kSendFailed);
+        setBusy(false);
+    });
+}
+
+void TEMailCfg::sendQueuedMail(const QString& entry) {
+    const auto mail = ParseQueuedMail(entry);
+    if (!mail) return;
+    QStringList lines = mail->Lines;
+    if (Run)
+        for (QString& line : lines) line = Run->Control->ExpandPlaceholders(line);
+    const QByteArray message =
+        BuildMailMessage(MailData.MailAdr, mail->Subject, lines, ToQDateTime(Now()));
+    sending_ = true;
+    transport_.SmtpSend(
+        MailData.MailAdr, mail->Recipient, message,
+        [this, recipient = mail->Recipient, subject = mail->Subject](const TMailResult& r) {
+            sending_ = false;
+            if (r.Ok) {
+                addActivity(
+                    {QStringLiteral("Mail gesendet an ") + recipient + QLatin1Char(':'), subject});
+                return;
+            }
+            if (r.RecipientRefused)
+                LogMessage(LogTimeStamp() + QStringLiteral(" >Error receiving e-mail data"));
+            addActivity({QStringLiteral("Server nimmt Mail nicht an"),
+                         QStringLiteral("Authentifizierung prüfen")});
+            LogEvent(kSendFailed);
+            DisconnectSmtp();
+        });
+}
+
+void TEMailCfg::DisconnectSmtp() {
+    SmtpConnected = false;
+    setBusy(false);
+    transport_.SmtpDisconnect([this](const TMailResult&) {
+        addActivity({LogTimeStamp(), QStringLiteral("Verbindung getrennt")});
+        if (dialUpConnected_) HangUpDialUp();
+    });
+}
+
+// POP3 ------------------------------------------------------------------------------------------
+
+TMailAccount TEMailCfg::pop3Account() const {
+    TMailAccount a;
+    a.Host = MailData.POP3;
+    a.Port = MailData.POPPort ? MailData.POPPort : kDefaultPop3Port;
+    a.User = MailData.MailUser;
+    a.Password = MailData.MailPassw;
+    return a;
+}
+
+void TEMailCfg::ConnectPop3() {
+    Pop3Connected = false;
+    trimActivity();
+    // A second fetch must not restart the session in the middle of a fetch.
+    setBusy(true);
+    const auto connectServer = [this] {
+        transport_.Pop3Connect(pop3Account(), [this](const TMailResult& r) {
+            if (!r.Ok) {
+                LogEvent(QStringLiteral(" POP3: ") + r.Error);
+                addActivity({r.Error});
+                LogEvent(QStringLiteral("Verbindungsaufbau zu POP3-Server fehlgeschlagen"));
+                setBusy(false);
+                return;
+            }
+            addActivity({LogTimeStamp(), QStringLiteral("Verbunden mit POP3-Server")});
+            Pop3Connected = true;
+            sizes_ = r.Sizes;
+            MailTimerState = Pop3Mode == 2 ? MailTimer::Fetch : MailTimer::CountMails;
+            Timer1.start();
+        });
+    };
+    if (MailData.ConMode != 1) {
+        connectServer();
+        return;
+    }
+    DialUpConnect(MailData.RASCon, MailData.ConTO, [this, connectServer](bool connected) {
+        if (connected) {
+            connectServer();
+            return;
+        }
+        setStatus(kDialFailed + MailData.RASCon);
+        setBusy(false);
+    });
+}
+
+void TEMailCfg::CountMails(std::function<void()> then) {
+    transport_.Pop3List([this, then](const TMailResult& r) {
+        if (r.Ok) {
+            sizes_ = r.Sizes;
+            MailCount = static_cast<int>(r.Sizes.size());
+        } else {
+            addActivity({r.Error});
+            sizes_.clear();
+            MailCount = 0;
+        }
+        Q_EMIT MailCountChanged(MailCount);
+        if (then) then();
+    });
+}
+
+void TEMailCfg::fetchFrom(int number) {
+    if (number > MailCount || number > sizes_.size()) {
+        DisconnectPop3();
+        return;
+    }
+    if (sizes_[number - 1] >= kMaxFetchedMailSize) {
+        fetchFrom(number + 1);
+        return;
+    }
+    MailMsg = {};
+    transport_.Pop3Retrieve(number, [this, number](const TMailResult& r) {
+        if (!r.Ok) {
+            addActivity({r.Error});
+            fetchFrom(number + 1);
+            return;
+        }
+        MailMsg = ParseMailMessage(r.Data);
+        CurrentMail = number;
+        if (!AcceptMail()) {
+            fetchFrom(number + 1);
+            return;
+        }
+        transport_.Pop3Delete(number, [this, number](const TMailResult& d) {
+            if (!d.Ok) {
+                addActivity({d.Error});
+                DisconnectPop3();
+                return;
+            }
+            fetchFrom(number + 1);
+        });
+    });
+}
+
+bool TEMailCfg::AcceptMail() {
+    if (CurrentMail <= 0 || !MailAcceptable(MailMsg, MailData.SubOK, MailData.SndAdrOK))
+        return false;
+    LogEvent(QStringLiteral("Mail angenommen von ") + MailMsg.From);
+    MailCommandLines << MailMsg.Lines;
+    commandsPending_ = true;
+    return true;
+}
+
+void TEMailCfg::GetLastMail(std::function<void(bool)> done) {
+    Pop3Mode = 1;
+    CurrentMail = -1;
+    MailMsg = {};
+    CountMails([this, done] {
+        if (MailCount <= 0) {
+            done(false);
+            return;
+        }
+        const int number = MailCount;
+        transport_.Pop3Retrieve(number, [this, number, done](const TMailResult& r) {
+            if (r.Ok) {
+                MailMsg = ParseMailMessage(r.Data);
+                CurrentMail = number;
+            }
+            done(r.Ok);
+        });
+    });
+}
+
+void TEMailCfg::DeleteCurrentMail() {
+    if (CurrentMail <= 0) return;
+    transport_.Pop3Delete(CurrentMail, [this](const TMailResult& r) {
+        if (!r.Ok) Timer1.stop();
+    });
+    CurrentMail = -1;
+    MailTimerState = MailTimer::CountMails;
+    Timer1.start();
+}
+
+void TEMailCfg::DisconnectPop3() {
+    Pop3Connected = false;
+    setBusy(false);
+    transport_.Pop3Disconnect([this](const TMailResult&) {
+        addActivity(
+            {QStringLiteral("Zeit: ") + LogTimeStamp(), QStringLiteral("Verbindung getrennt")});
+        if (dialUpConnected_) HangUpDialUp();
+    });
+}
+
+// Dial-up ---------------------------------------------------------------------------------------
+
+void TEMailCfg::DialUpConnect(const QString& entry, int waitSeconds,
+                              std::function<void(bool)> done) {
+    if (RasMan1.IsConnected(entry)) {
+        dialUpConnected_ = true;
+        done(true);
+        return;
+    }
+    RasMan1.Entry = entry;
+    dialUpConnected_ = false;
+    if (RasMan1.Dial() != 0) {
+        LogEvent(kDialFailed + QLatin1Char(':') + entry);
+        done(false);
+        return;
+    }
+    dialEntry_ = entry;
+    dialDone_ = std::move(done);
+    dialWait_.start((waitSeconds > 0 ? waitSeconds : kDefaultWaitSeconds) * 1000);
+}
+
+void TEMailCfg::endDialWait(bool connected) {
+    dialWait_.stop();
+    auto done = std::exchange(dialDone_, {});
+    if (!done) return;
+    if (!connected) LogEvent(kDialFailed + QLatin1Char(':') + dialEntry_);
+    done(connected);
+}
+
+bool TEMailCfg::StartDialUp(const QString& entry) {
+    if (RasMan1.IsConnected(entry)) {
+        dialUpConnected_ = true;
+        return true;
+    }
+    RasMan1.Entry = entry;
+    dialUpConnected_ = false;
+    if (RasMan1.Dial() != 0) {
+        LogEvent(kDialFailed + QLatin1Char(':') + entry);
+        return false;
+    }
+    return true;
+}
+
+bool TEMailCfg::HangUpDialUp() {
+    dialUpConnected_ = false;
+    Q_EMIT DialUpChanged(false);
+    const bool done = RasMan1.HangUp() == 0;
+    setStatus(done ? QStringLiteral("Verbindung getrennt") : QString());
+    return done;
+}
+
+QString TEMailCfg::DialUpEntryName() {
+    return RasMan1.Entry.isEmpty() ? MailData.RASCon : RasMan1.Entry;
+}
+
+QStringList TEMailCfg::DialUpEntries() {
+    RasMan1.GetEntries();
+    return RasMan1.Entries;
+}
+
+void TEMailCfg::asyncEvent(int state, int error, const QString&) {
+    if (state == RasState::Connected && error == 0) {
+        dialUpConnected_ = true;
+        Q_EMIT DialUpChanged(true);
+        LogEvent(QStringLiteral("Verbindung aufgebaut zu ") + RasMan1.Entry);
+        if (dialDone_) endDialWait(true);
+        return;
+    }
+    if (state == RasState::Disconnected) {
+        dialUpConnected_ = false;
+        Q_EMIT DialUpChanged(false);
+        // A connection that went down before it came up ends the wait at once.
+        if (dialDone_) endDialWait(false);
+    }
+}
+
+void TEMailCfg::dialError(int, const QString&) {
+    LogEvent(kDialFailed + QStringLiteral(": ") + RasMan1.Entry);
+}

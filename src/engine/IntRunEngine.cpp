@@ -1,0 +1,47 @@
+// The run engine's owner: its components made and wired to it, its default ports, and the two
+// lookups every component shares (the run's objects and its transport).
+#include "engine/IntRunEngine.h"
+
+#include "link/CommCon.h"
+#include "model/Globals.h"
+
+namespace {
+THistorySink noHistory;
+TChangeNotifier noNotifier;
+TDebugHook noDebugger;
+TEngineServices noServices;
+}  // namespace
+
+TIntRun::TIntRun(TSymbolTable& symbols)
+    : Symbols(symbols),
+      History(&noHistory),
+      Notifier(&noNotifier),
+      Debugger(&noDebugger),
+      Services(&noServices),
+      Macros(std::make_unique<TMacroMachine>(*this)),
+      Receive(std::make_unique<TReceiveDispatch>(*this)),
+      Send(std::make_unique<TSendLoop>(*this)),
+      Thermostats(std::make_unique<TThermostatTraffic>(*this)),
+      Tick(std::make_unique<TRunTick>(*this)),
+      Control(std::make_unique<TRunControl>(*this)) {}
+
+TIntRun::~TIntRun() = default;
+
+TPSObj* TIntRun::RunObject(int objIndex) const {
+    if (!RunObjectList.InRange(objIndex)) return nullptr;
+    return RunObjectList.Objects(objIndex).Get();
+}
+
+TCommConF* TIntRun::Transport() const {
+    return Comm ? Comm : CommConF;
+}
+
+void TIntRun::AttachTransport(TCommConF* comm) {
+    transportLink_.reset();
+    Comm = comm;
+    if (!comm) return;
+    transportLink_ = std::make_unique<QObject>();
+    QObject::connect(comm, &TCommConF::FtdiData, transportLink_.get(), [this] {
+        if (ExecRunning) Tick->RefreshNow();
+    });
+}

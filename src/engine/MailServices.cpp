@@ -1,0 +1,31 @@
+// The mail and dial-up service before the real one is installed: every request logs one line
+// and reports failure, never success.
+#include "engine/MailServices.h"
+
+#include "model/MsgLog.h"
+
+namespace {
+void LogMissing(const QString& service, const QString& what) {
+    LogEvent(service + QStringLiteral(" nicht verfügbar: ") + what);
+}
+}  // namespace
+
+bool TMailServices::QueueMail(const QString& mail) {
+    LogMissing(QStringLiteral("Mail-Dienst"), mail.section(QChar(7), 0, 0));
+    return false;
+}
+
+bool TMailServices::StartDialUp(const QString& entry) {
+    LogMissing(QStringLiteral("DFÜ-Verbindung"), entry);
+    return false;
+}
+
+bool TMailServices::HangUpDialUp() {
+    LogMissing(QStringLiteral("DFÜ-Verbindung"), QStringLiteral("Trennen"));
+    return false;
+}
+
+TMailServices* DefaultMailServices() {
+    static TMailServices services;
+    return &services;
+}

@@ -1,0 +1,89 @@
+// Run control: starting, pausing and ending a run (the preparation, the unit commands, the start
+// macros and timers, the end question and the ordered end), the run's input/output log, the
+// "%<name>" placeholders of texts, the history files and the value store.
+#pragma once
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <cstdint>
+#include <memory>
+
+#include "model/DateTime.h"
+
+class TIntRun;
+class THistorySink;
+
+// Results of a run start.
+constexpr int16_t kStartRunning = -1;
+constexpr int16_t kStartNoObjects = 30001;
+// Filled by a run start whose compilation failed.
+struct TCompileErrorRecord {
+    int16_t Kind = 0;  // 3: compile error
+    int16_t Code = 0;  // the compiler's negative code
+    int16_t Line = 0;  // index of the failing line in the object's program lines
+    int16_t Pos = 0;
+};
+constexpr int16_t kErrorKindCompile = 3;
+
+class TRunControl {
+public:
+    explicit TRunControl(TIntRun& run);
+    virtual ~TRunControl();
+    TRunControl(const TRunControl&) = delete;
+    TRunControl& operator=(const TRunControl&) = delete;
+
+    TDateTime RunStartTime = 0;
+    QStringList ChangedNames;
+    // Timer2 drives the tick (30 ms), Timer4 the thermostat pacing (33 s); both only during a run.
+    std::unique_ptr<QTimer> Timer2;
+    std::unique_ptr<QTimer> Timer4;
+
+    // -1 the run started or resumed; 0 ... 29999 the index of the object that did not compile
+    // (`error` filled); 30001 nothing to run.
+    int16_t StartExecution(TCompileErrorRecord& error);
+    int16_t PrepareExecution(TCompileErrorRecord& error);
+    void ResetRunState();
+    void PrepareObjects();
+    void StartTimers();
+    void StartTick();
+    void PauseExecution();
+    // False when the user chose to keep the run going.
+    bool QueryEndExecution();
+    // True when no thermostat data wait to be sent, or the user ends anyway.
+    bool ConfirmEndWithThermostatData();
+    bool StopExecution();
+    void StopTimers();
+    // The run view's "&Einzelschritt".
+    void Einzelschritt1Click();
+    void OpenIOLog();
+    void CloseIOLog();
+    // Appends one line to "IOLog.txt" while it is open; a write error is logged.
+    void WriteIOLog(const QString& line);
+    // "%<name>" placeholders replaced by the values they name (at most 32 per call).
+    QString ExpandPlaceholders(const QString& text);
+    QString PlaceholderValue(const QString& name);
+
+    // Work of neighbouring parts that the run start and end call at their places. Each does
+    // nothing until the part that owns it is there.
+    // The history files beside the project file while the setting "HIST" is on.
+    virtual void OpenHistory();
+    virtual void CloseHistory();
+    // The PHP host for the run's scripts (engine/InitPHP.h).
+    virtual int LoadPhpLibrary();
+    virtual void FreePhpLibrary();
+    // The K8055 boards: opened at run start (true when at least one is configured), closed at
+    // the end.
+    virtual bool OpenK8055Boards() { return false; }
+    virtual void CloseK8055Boards() {}
+
+private:
+    TIntRun& run_;
+    void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
+    void RunNamedMacro(const QString& name);
+    std::unique_ptr<QFile> ioLog_;
+    std::unique_ptr<THistorySink> historyFile_;
+    THistorySink* historyBefore_ = nullptr;
+    bool stopping_ = false;
+};

@@ -1,0 +1,474 @@
+// The run tick: the 30-ms timer, the clock second with its clock telegram and 5-second step
+// (trigger level, rain counters, time tables, mail, status text), the trigger scan over the
+// compiler's trigger order, the immediate refresh on the USB unit's wake-up, the object tick
+// (reply waits, movements, WARTE, timed switches, shutter phases), the time tables, the macro
+// times and the presence simulation.
+#include "engine/RunTick.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include "engine/IntRunEngine.h"
+#include "engine/EngineGlobals.h"
+#include "link/CommCon.h"
+#include "link/LinkClock.h"
+#include "link/LinkGlobals.h"
+#include "model/Convert.h"
+#include "model/DeviceModels.h"
+#include "model/Globals.h"
+#include "model/RainCounters.h"
+#include "model/Settings.h"
+#include "model/SimpleClient.h"
+#include "model/StartupDefs.h"
+#include "model/UserPort.h"
+
+namespace {
+constexpr uint8_t kClockTelegramCode = 0x61;
+constexpr int kClockTelegramKind = 1;
+constexpr int kClockTelegramLen = 10;
+constexpr uint8_t kClockAddressByte = 2;
+constexpr int kClockSecond = 4;
+constexpr int kClockLanPauseMs = 10;
+constexpr int kStatusTextSeconds = 5;
+constexpr int kRainSecond = 10;
+constexpr int kRainShiftMinute = 30;
+
+// Levels of the trigger scan.
+constexpr int16_t kLevelTick = 1;
+constexpr int16_t kLevelStep = 2;
+constexpr int16_t kLevelMinute = 4;
+constexpr int16_t kLevelHour = 8;
+constexpr int16_t kLevelDay = 16;
+constexpr int16_t kTickCycle = 30;
+
+// Years whose calendar the thermostats' leap-year table gets wrong after February, and the years
+// whose calendar they follow instead.
+struct YearSubstitute {
+    int year, sent;
+};
+constexpr YearSubstitute kLeapYearSubstitutes[] = {{2008, 2014}, {2016, 2011}, {2024, 2019}};
+}  // namespace
+
+std::array<uint8_t, 6> ClockTelegramData(TDateTime now, bool leapYearCorrection) {
+    int year, month, day, hour, minute, second, ms;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, ms);
+    int sent = year;
+    if (leapYearCorrection && month > 2)
+        for (const YearSubstitute& s : kLeapYearSubstitutes)
+            if (s.year == year) sent = s.sent;
+    return {kClockTelegramCode,          static_cast<uint8_t>((sent - 2000) & 0xFF),
+            static_cast<uint8_t>(month), static_cast<uint8_t>(day),
+            static_cast<uint8_t>(hour),  static_cast<uint8_t>(minute)};
+}
+
+std::vector<int> ConnectedLanUnits() {
+    std::vector<int> units;
+    for (int i = 0; i < WLIFList.Count(); ++i) {
+        const TSimpleClient* c = WLIFList.Objects(i).get();
+        if (c && c->Connected && c->Index >= 1 && c->Index <= kLanUnits) units.push_back(c->Index);
+    }
+    return units;
+}
+
+TRunTick::TRunTick(TIntRun& run) : run_(run) {}
+
+// The tick ----------------------------------------------------------------------------------------
+
+void TRunTick::Timer2Timer() {
+    if (TickBusy || run_.Macros->MacroRunning || run_.Paused) return;
+    struct Busy {
+        bool& flag;
+        explicit Busy(bool& f) : flag(f) { flag = true; }
+        ~Busy() { flag = false; }
+    };
+    if (run_.EndRequested) {
+        // An end statement ended the run: the main window ends it. While its question is open
+        // the timer keeps ticking, and must not ask again.
+        Busy busy(TickBusy);
+        run_.Shell->EndExecution(run_);
+        return;
+    }
+    Busy busy(TickBusy);
+    const TDateTime now = Now();
+    int hour, minute, second, ms;
+    DecodeTime(now, hour, minute, second, ms);
+    if (second != LastSecond) {
+        LastSecond = second;
+        SecondTick(now);
+    }
+    TriggerScan();
+}
+
+void TRunTick::SecondTick(TDateTime now) {
+    int hour, minute, second, ms;
+    DecodeTime(now, hour, minute, second, ms);
+    if (second == kClockSecond) SendClockTelegram(now);
+    if (second != StepSecondL && second % 5 == 0) FiveSecondStep(now, second);
+    run_.Shell->UpdateRunInfo();
+}
+
+void TRunTick::SendClockTelegram(TDateTime now) {
+    TCommConF* comm = run_.Transport();
+    if (!comm) return;
+    const std::vector<int> lan = LanActive ? ConnectedLanUnits() : std::vector<int>{};
+    if (!UsbActive && !ComActive && lan.empty()) return;
+    const auto data = ClockTelegramData(now, EinstData.SJKORTQW);
+    TDeviceAddress target;
+    target.Count = 1;
+    target.Bytes[0] = kClockAddressByte;
+    if (UsbActive || ComActive) {
+        target.Type = kTargetLocalUnit;
+        comm->SendTelegram(target, kClockTelegramKind, kClockTelegramLen, data);
+    }
+    for (int unit : lan) {
+        target.Type = kTargetLanUnit + unit;
+        comm->SendTelegram(target, kClockTelegramKind, kClockTelegramLen, data);
+        LinkSleep(kClockLanPauseMs);
+    }
+}
+
+void TRunTick::FiveSecondStep(TDateTime now, int second) {
+    int year, month, day, hour, minute, s, ms;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, s, ms);
+
+    // 1. The step's time of day, without a fraction of a second.
+    StepSecondL = second;
+    run_.StepSecond = static_cast<int16_t>(second);
+    run_.StepTime = EncodeTime(hour, minute, second);
+    run_.StepTimeText = TimeToStr(run_.StepTime).left(8);
+
+    // 2. Rain counters of the weather sensors.
+    if (RainCountersInUse() && second == kRainSecond) {
+        const RainValueSetter set = [this](TPSObj& obj, double value) {
+            run_.Macros->SetVarValue(obj.OwnSym, RoundToInt32(value), value, kQueueAndSend);
+        };
+        if (minute == kRainShiftMinute) ShiftRainHours(hour, set);
+        UpdateRainObjects(hour, minute, set);
+    }
+
+    // 3. and 4. The level. Every step compares the date, so that a day change is not lost when
+    // the steps around midnight were skipped (a modal box, a slow macro).
+    const std::array<uint8_t, 3> today{static_cast<uint8_t>(year - 2000),
+                                       static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
+    if (today != RunDate) {
+        RunDate = today;
+        LastDay = day;
+        LastHour = hour;
+        LastMinute = minute;
+        PendingLevel = kLevelDay;
+        if (NextFetch > -1) NextFetch = 0;
+    } else if (hour != LastHour) {
+        LastHour = hour;
+        LastMinute = minute;
+        PendingLevel = std::max(PendingLevel, kLevelHour);
+    } else if (minute != LastMinute) {
+        LastMinute = minute;
+        PendingLevel = std::max(PendingLevel, kLevelMinute);
+    } else {
+        PendingLevel = std::max(PendingLevel, kLevelStep);
+    }
+
+    // 5. Time tables and the presence simulation.
+    if (!ObjectTimerTable.empty()) CheckTimeSchedules();
+    if (!MacroTimeTable.empty()) CheckMacroTimes();
+    if (!PresenceTable.empty()) {
+        if (const TPSObj* presence = AnwSimObject.Get()) {
+            double r = 0;
+            int32_t n = 0;
+            run_.Macros->GetVarValue(presence->OwnSym, r, n);
+            if (n == 1) RunPresenceSimulation();
+        }
+    }
+
+    // 6. Mail jobs.
+    if (SendPending && !run_.Mail->MailBusy()) {
+        StartSendQueue();
+        SendPending = false;
+    }
+    if (FetchRequested && !run_.Mail->MailBusy()) {
+        StartFetchMails();
+        FetchRequested = false;
+    }
+    if (run_.Mail->MailCommandsPending()) ProcessMailCommands();
+
+    // 7. A status text goes away after it has been seen for more than five seconds.
+    ExpireStatusText(now);
+}
+
+void TRunTick::ExpireStatusText(TDateTime now) {
+    const QString shown = run_.View->StatusPanelText();
+    // A text that went away, or was replaced, starts its own time.
+    if (shown != statusTextSeen_) {
+        statusTextSeen_ = shown;
+        StatusTextTime = 0;
+    }
+    if (shown.isEmpty()) return;
+    if (StatusTextTime == 0) {
+        StatusTextTime = now;
+    } else if (WholeSecondsBetween(StatusTextTime, now) > kStatusTextSeconds) {
+        run_.View->ClearStatusPanel();
+        statusTextSeen_.clear();
+        StatusTextTime = 0;
+    }
+}
+
+void TRunTick::TriggerScan() {
+    // The main window can end the run while one of the scan's macros lets window messages
+    // through; the rest of that scan then polls, runs and sends nothing.
+    const bool wasRunning = ExecRunning;
+    const auto endedMeanwhile = [&] { return wasRunning && !ExecRunning; };
+    ScanLevel = PendingLevel;
+    if (++TickCounter >= kTickCycle) TickCounter = 0;
+    const int count = run_.RunObjectList.Count();
+    const int orderSize = static_cast<int>(TriggerOrder.size());
+    int i = 0;
+    while (i < count && ScanLevel > 0) {
+        while (i < orderSize && TriggerOrder[i] != -1) {
+            TPSObj* obj = run_.RunObject(TriggerOrder[i]);
+            if (obj && obj->ACode > ScanLevel) break;
+            if (obj && obj->RunActiv) {
+                const bool divided = obj->ACode == kACodeEveryTick && obj->PermTicks > 0;
+                if (!divided || TickCounter % obj->PermTicks == 0) run_.Macros->RunMacro(obj->Handle);
+                if (endedMeanwhile()) {
+                    ScanLevel = 0;
+                    return;
+                }
+            }
+            if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+            if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
+            if (endedMeanwhile()) {
+                ScanLevel = 0;
+                return;
+            }
+            ++i;
+        }
+        ScanLevel = 0;
+    }
+    if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
+    if (endedMeanwhile()) return;
+    ObjectTick();
+    if (!run_.Macros->ActionBuffer.empty()) run_.Macros->ProcessActions();
+    if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+    if (MailData.RCVMail && PendingLevel == kLevelStep) CheckMailPolling();
+    PendingLevel = kLevelTick;
+}
+
+void TRunTick::RefreshNow() {
+    // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
+    const bool wasBusy = TickBusy;
+    TickBusy = true;
+    if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+    if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
+    ObjectTick();
+    TickBusy = wasBusy;
+}
+
+namespace {
+// A status query counts as unanswered after this many whole seconds without contact.
+constexpr int64_t kReplyTimeoutSeconds = 2;
+// A moving dimmer or shutter counts as stopped after this many seconds; the slow types take
+// longer.
+constexpr int64_t kMoveSeconds = 18;
+constexpr int64_t kSlowMoveSeconds = 250;
+constexpr int64_t kAutoResetSeconds = 2;
+
+// Plain macros and unused objects have nothing to show.
+bool HasDisplay(const TPSObj& obj) {
+    return obj.Used && obj.OArt != kArtMacro && obj.Typ != QLatin1String("Makro");
+}
+}  // namespace
+
+void TRunTick::ObjectTick() {
+    ErrorObjectText = QStringLiteral("Showing");
+    const TDateTime now = Now();
+    const int count = run_.RunObjectList.Count();
+    for (int i = 0; i < count; ++i) {
+        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
+        if (!obj) continue;
+        // 1. A status query without reply.
+        if (obj->QueryPending &&
+            WholeSecondsBetween(obj->LastContact, now) > kReplyTimeoutSeconds) {
+            obj->CError = 1;
+            obj->QueryPending = 0;
+            obj->RedrawReq = 1;
+        }
+        // 2. A movement that must have ended by now.
+        if (obj->Dimming) {
+            const int64_t limit = IsShutter(obj->ModType) ? kSlowMoveSeconds : kMoveSeconds;
+            // The seconds since the start, rounded rather than cut: 18.6 s count as 19.
+            const int64_t ms = Round((now - obj->ForUntil) * kMSecsPerDay);
+            if (Round(static_cast<double>(ms) / 1000.0) > limit) obj->Dimming = 0;
+        }
+        // 3. WARTE is over: the macro continues behind it at the next drain of the run queue.
+        if (obj->Waiting && now > obj->WaitUntil) {
+            obj->Waiting = 0;
+            obj->Resume = 1;
+            run_.Macros->QueueObjectRun(i);
+        }
+        // 4. A timed switch falls back; a shutter phase ends.
+        if ((obj->ForActive || obj->MoveTimer) && now > obj->ForUntil) {
+            if (obj->ForActive) {
+                obj->ForActive = 0;
+                run_.Macros->SetVarValue(obj->OwnSym, obj->ForValue, obj->ForValue, kQueueAndSend);
+            } else {
+                // The change becomes a send request below, and the send loop sends the next
+                // phase; MoveTimer stays set until the send loop has handled it.
+                obj->Changed = 1;
+            }
+        }
+        // 5. The display, and for a changed output the send request.
+        UpdateObjectDisplay(i);
+    }
+    ErrorObjectText.clear();
+    if (ESInfo.InterfaceFound) run_.Send->SendPendingTelegrams();
+}
+
+void TRunTick::UpdateObjectDisplay(int objIndex) {
+    TPSObj* obj = run_.RunObject(objIndex);
+    if (!obj) return;
+    // Most objects need nothing on most ticks: the flags are looked at before the type.
+    const bool redraw = obj->Changed || obj->RedrawReq;
+    if (!redraw && !(obj->AutoVisu && obj->AutoResetReq)) return;
+    if (!HasDisplay(*obj)) return;
+    if (redraw) {
+        if (obj->Changed) {
+            obj->LastContact = Now();
+            if (obj->Beep) MessageBeep(kBeepExclamation);
+            if (obj->ChangedNoSend)
+                obj->SendReq = 0;
+            else if (obj->HdwTyp == 1 || obj->HdwTyp == 3)
+                obj->SendReq = 1;
+        } else {
+            obj->SendReq = 0;
+        }
+        run_.View->RedrawObject(objIndex);
+        obj->RedrawReq = 0;
+        obj->Changed = 0;
+        obj->ChangedNoSend = 0;
+    }
+    if (obj->AutoVisu && obj->AutoResetReq &&
+        WholeSecondsBetween(obj->LastContact, Now()) >= kAutoResetSeconds) {
+        run_.Macros->SetVarValue(obj->OwnSym, 0, 0.0, kNoQueueNoSend);
+        obj->AutoResetReq = 0;
+    }
+}
+
+namespace {
+// Today's bit of the weekday masks: Sunday 64 down to Saturday 1.
+uint8_t TodaysBit(TDateTime now) {
+    return static_cast<uint8_t>(64 >> (DayOfWeek(now) - 1));
+}
+
+TDateTime SecondsAsDays(int64_t seconds) {
+    return static_cast<double>(seconds) / kSecsPerDay;
+}
+
+// The steps come every 5 seconds: a switch due at the end of its window may come one step late.
+constexpr int64_t kStepSeconds = 5;
+
+// An entry of the object-timer or macro-time table is due when its day is today and its time
+// (sunrise and sunset resolved for today) is the step's time, to the millisecond of the day.
+bool IsDue(TIntRun& run, uint8_t dayMask, TDateTime time, TDateTime now) {
+    if ((dayMask & TodaysBit(now)) == 0) return false;
+    if (time == kTimeSunrise) time = run.Services->SunTime(kSunKindRise, Trunc(now));
+    if (time == kTimeSunset) time = run.Services->SunTime(kSunKindSet, Trunc(now));
+    return MilliSecondsOfDay(time) == MilliSecondsOfDay(run.StepTime);
+}
+}  // namespace
+
+void TRunTick::CheckTimeSchedules() {
+    const TDateTime now = Now();
+    for (const TObjTimerEntry& e : ObjectTimerTable) {
+        if (!IsDue(run_, e.DayMask, e.Time, now)) continue;
+        TPSObj* obj = e.Object.Get();
+        if (!obj) continue;
+        if (obj->Typ == QLatin1String("Makro")) {
+            run_.Macros->QueueObjectRun(obj->ObjIndex);
+            continue;
+        }
+        // A "Zeittabelle" switch at 0 turns the object's time table off.
+        if (obj->TimeTableSym >= 0) {
+            double r = 0;
+            int32_t on = 0;
+            run_.Macros->GetVarValue(obj->TimeTableSym, r, on);
+            if (on == 0) continue;
+        }
+        run_.Macros->SetVarValue(obj->OwnSym, e.IntValue, e.RealValue, kQueueAndSend);
+        if (e.Duration > 0) {
+            // Armed after the value was set: the change itself cancels a pending switch-back.
+            obj->ForValue = 0;
+            obj->ForUntil = now + e.Duration;
+            obj->ForActive = 1;
+        }
+    }
+}
+
+void TRunTick::CheckMacroTimes() {
+    const TDateTime now = Now();
+    for (const TMacroTimeEntry& e : MacroTimeTable) {
+        if (!IsDue(run_, e.DayMask, e.Time, now)) continue;
+        if (const TPSObj* obj = e.Object.Get()) run_.Macros->QueueObjectRun(obj->ObjIndex);
+    }
+}
+
+void TRunTick::RunPresenceSimulation() {
+    const TDateTime now = Now();
+    for (TPresenceEntry& e : PresenceTable) {
+        TPSObj* obj = e.Object.Get();
+        if (!obj) continue;
+        switch (e.State) {
+            case 0: {
+                // Windows are dated: one that runs past midnight still ends, on the next day.
+                const TDateTime start = Trunc(now) + Frac(e.WindowStart);
+                const TDateTime end = start + SecondsAsDays(e.WindowLength);
+                if ((e.DayMask & TodaysBit(now)) == 0 || now < start || now >= end) break;
+                const int64_t r1 =
+                    PresenceRandom(static_cast<uint32_t>(std::max(0, e.WindowLength)));
+                const int64_t r2 =
+                    PresenceRandom(static_cast<uint32_t>(std::max(0, e.DurationSpread)));
+                e.SwitchTime = start + SecondsAsDays(r1);
+                e.EndTime = e.SwitchTime + SecondsAsDays(e.MinDuration + r2);
+                e.WindowEnd = end;
+                e.State = 1;
+                break;
+            }
+            case 1: {
+                if (now < e.SwitchTime) break;
+                // A switch whose window passed without a step (the machine slept, the simulation
+                // was off) is not made up hours later, outside its window.
+                if (now > e.WindowEnd + SecondsAsDays(kStepSeconds)) {
+                    e.State = 0;
+                    break;
+                }
+                double r = 0;
+                int32_t kept = 0;
+                run_.Macros->GetVarValue(obj->OwnSym, r, kept);
+                e.PreviousValue = kept;
+                run_.Macros->SetVarValue(obj->OwnSym, e.Value, e.Value, kQueueAndSend);
+                if (e.MinDuration >= 1) {
+                    obj->ForValue = static_cast<int16_t>(kept);
+                    obj->ForUntil = now + (e.EndTime - e.SwitchTime);
+                    obj->ForActive = 1;
+                    e.State = 2;
+                } else {
+                    e.State = 3;
+                }
+                break;
+            }
+            case 2:
+                // The object tick has switched the object back.
+                if (now >= e.EndTime) e.State = 3;
+                break;
+            default:
+                if (now > e.WindowEnd) e.State = 0;
+                break;
+        }
+    }
+}
+
+uint16_t TRunTick::TimeCodeUntil(TDateTime until) {
+    const int64_t seconds = WholeSecondsBetween(Now(), until) + 1;
+    return SecondsToTimeCode(static_cast<int>(std::min<int64_t>(seconds, INT32_MAX)));
+}

@@ -1,0 +1,48 @@
+// The receive dispatch: telegrams taken from the transport during a run become object values,
+// queued macros, input-log lines, unit-reply handling, battery and failure reports.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "link/Frames.h"
+#include "model/DevAddr.h"
+
+class TIntRun;
+class TPSObj;
+class TDevice;
+
+class TReceiveDispatch {
+public:
+    explicit TReceiveDispatch(TIntRun& run);
+    virtual ~TReceiveDispatch() = default;
+    TReceiveDispatch(const TReceiveDispatch&) = delete;
+    TReceiveDispatch& operator=(const TReceiveDispatch&) = delete;
+
+    // Every telegram waiting at the transport, a burst at most (the tick and the wake-up).
+    virtual void PollInput();
+    // Takes at most one telegram from the transport and hands it to `DispatchTelegram`; true
+    // when one was taken.
+    bool ReceiveTelegrams();
+    // One received telegram (result above 0) into object values, macros and log lines.
+    void DispatchTelegram(const TReceivedTelegram& t);
+    // Objects silent for too long are reported once (the 33-s timer).
+    void CheckReceiveTimeouts();
+    // The send and receive statistics, the time-account resets and the module-failure detector.
+    virtual void ResetTransferState();
+    // Adds a text to the input-log line of the telegram being dispatched.
+    bool WriteIOLogText(const QString& text);
+
+private:
+    TIntRun& run_;
+    void handleUnitReply(const TReceivedTelegram& t);
+    void handleModuleFailure(const TReceivedTelegram& t);
+    void handleModuleFailureReport(const TReceivedTelegram& t);
+    void dispatchToObject(int objIndex, const TReceivedTelegram& t, bool statusAnswer);
+    void raiseBatteryWarning(TPSObj& obj, TDevice& dev);
+    void dropTelegram(const TReceivedTelegram& t, const QString& why);
+    std::vector<TDeviceAddress> droppedSources_;
+    // The input-log line of the telegram being dispatched (thermostat texts join it).
+    QString rxLogLine_;
+    bool rxLogActive_ = false;
+};

@@ -1,0 +1,52 @@
+// The thermostat traffic of a run: telegrams to the room controllers within their interface's
+// transmit credit, the pending queues, the reports and confirmations they answer with, and the
+// 33-second pacing timer.
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <span>
+
+#include "link/Frames.h"
+#include "model/DateTime.h"
+#include "model/DevAddr.h"
+#include "model/Items.h"
+
+class TIntRun;
+
+class TThermostatTraffic {
+public:
+    explicit TThermostatTraffic(TIntRun& run);
+    virtual ~TThermostatTraffic() = default;
+    TThermostatTraffic(const TThermostatTraffic&) = delete;
+    TThermostatTraffic& operator=(const TThermostatTraffic&) = delete;
+
+    // When the pacing timer last ran (set at the run start).
+    TDateTime PacingTime = 0;
+
+    // The 33-s timer: queue, credit requests, give-up, time-outs.
+    virtual void Timer4Timer();
+    virtual void RequestTQWStatus(const PPSObj& obj);
+    // A thermostat telegram (code and value pairs) to the room controller of the object.
+    virtual void SendTQWTelegram(const PPSObj& obj, const QByteArray& data);
+    // Thermostat telegrams of the local interface wait for transmit credit.
+    virtual bool ThermostatDataWaiting();
+    // Pending thermostat queues of all 17 interfaces.
+    virtual void ResetThermostatTraffic();
+    // Sends a thermostat telegram of up to 11 data bytes within the interface's credit, or
+    // queues it.
+    void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data);
+    void SendTQWPending(TPSObj& obj);
+    // `part`: 2 the mode, 3 the comfort temperature (and lowering when that is changed too), 4 lowering.
+    void BuildTQWData(TPSObj& obj, int part);
+    // A report (160) or a confirmation (131) of a room controller.
+    void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t);
+    void ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value,
+                            uint8_t credit);
+    // The room controller refused the last telegram of its interface: it waits again.
+    void RequeueRefusedTQW(int objIndex, int iface);
+    void ApplyTQWWeekProgram(int objIndex, TTQWData& rec);
+
+protected:
+    TIntRun& run_;
+};

@@ -1,0 +1,126 @@
+// The device type codes (a device's `DID`, a module's `MID`, an object's `ModType` and a telegram's
+// kind) and the device families, each named once, with the questions every layer asks of them.
+#pragma once
+
+#include <cstdint>
+
+// One name per device type code. The catalogue (model/Catalogue.cpp) gives the models behind them.
+namespace DeviceCode {
+// code                                   model
+inline constexpr int32_t SwitchSocket = 201;  // switching socket: data 1 goes out as 0x11
+inline constexpr int32_t SignalGenerator = 218;
+inline constexpr int32_t AwningShutterControl = 251;  // awning and shutter control
+inline constexpr int32_t ShutterControl = 252;
+inline constexpr int32_t RoomController = 301;  // thermostat with its data record
+inline constexpr int32_t TempHumiditySensor = 551;
+inline constexpr int32_t TemperatureSensor = 552;
+inline constexpr int32_t WaterSensor = 553;
+inline constexpr int32_t SmokeDetector = 554;
+inline constexpr int32_t DoorWindowContact = 555;
+inline constexpr int32_t ContactSensor = 556;  // a contact reporting like the door contact
+inline constexpr int32_t GasSensor = 557;
+inline constexpr int32_t ResidualCurrentBreaker = 565;  // residual-current disconnector
+inline constexpr int32_t WeatherSensor = 707;           // weather station with its data record
+inline constexpr int32_t AlarmDialer = 711;
+inline constexpr int32_t FillLevelMeter = 801;
+inline constexpr int32_t UsbBoard = 1071;       // K8055 board
+inline constexpr int32_t DataSensorA = 2005;    // sensors that carry two data words
+inline constexpr int32_t SlowShutterA = 2017;   // shutter actors of the long movement
+inline constexpr int32_t TimedShutterA = 2018;  // shutter actors with a movement timer
+inline constexpr int32_t SlowShutterB = 2025;   // also kept as number type 92 in history
+inline constexpr int32_t TimedShutterB = 2027;
+inline constexpr int32_t DataSensorB = 2051;
+inline constexpr int32_t SlowShutterC = 2402;
+}  // namespace DeviceCode
+
+// Families (`MSysT` of a module, the catalogue's family column).
+namespace DeviceFamily {
+inline constexpr int16_t Rz64 = 1;
+inline constexpr int16_t Kwd = 2;
+inline constexpr int16_t Tqw = 3;
+inline constexpr int16_t Weather = 39;
+inline constexpr int16_t Dialer = 50;
+inline constexpr int16_t K8055 = 71;
+inline constexpr int16_t Lvm7 = 801;
+inline constexpr int16_t Infrared = 30001;   // served by the infrared unit, not by radio
+inline constexpr int16_t Appliance = 31000;  // home appliances
+}  // namespace DeviceFamily
+
+// The ranges of codes that share a trait, as one table; the predicates below read it.
+enum class DeviceTrait : uint8_t {
+    Dimmer,           // dimming actors
+    DimmingCommand,   // numbers go out as a dimming level
+    Shutter,          // macro statements drive it up and down
+    MovementTimer,    // a new state cancels its running movement
+    RemoteSender,     // hand-held and wall senders
+    TwilightToPhone,  // twilight, rain, temperature and telephone senders: their own send mode
+    KwdSensor,        // the sensors reporting on the KWD line
+    WatchedSensor,    // KWD sensors reported when silent too long
+    ChangeReport,     // KWD sensors that report changes only
+    DataWords,        // modules whose devices keep data words in the project file
+    DataWordsBoth,    // ... both data words
+};
+
+struct TDeviceTraitRange {
+    DeviceTrait trait;
+    int32_t from, to;
+};
+
+// clang-format off
+//  trait                            from   to
+inline constexpr TDeviceTraitRange kDeviceTraits[] = {
+    {DeviceTrait::Dimmer,            221,   224},
+    {DeviceTrait::DimmingCommand,    221,   230},
+    {DeviceTrait::Shutter,           DeviceCode::SlowShutterA,  DeviceCode::SlowShutterA},
+    {DeviceTrait::Shutter,           DeviceCode::SlowShutterB,  DeviceCode::SlowShutterB},
+    {DeviceTrait::Shutter,           DeviceCode::SlowShutterC,  DeviceCode::SlowShutterC},
+    {DeviceTrait::MovementTimer,     DeviceCode::ShutterControl, DeviceCode::ShutterControl},
+    {DeviceTrait::MovementTimer,     DeviceCode::TimedShutterA, DeviceCode::TimedShutterA},
+    {DeviceTrait::MovementTimer,     DeviceCode::TimedShutterB, DeviceCode::TimedShutterB},
+    {DeviceTrait::RemoteSender,      401,   499},
+    {DeviceTrait::TwilightToPhone,   411,   419},
+    {DeviceTrait::KwdSensor,         501,   599},
+    {DeviceTrait::WatchedSensor,     551,   599},
+    {DeviceTrait::ChangeReport,      553,   557},
+    {DeviceTrait::DataWords,         DeviceCode::ResidualCurrentBreaker, DeviceCode::ResidualCurrentBreaker},
+    {DeviceTrait::DataWords,         DeviceCode::WeatherSensor, DeviceCode::WeatherSensor},
+    {DeviceTrait::DataWords,         DeviceCode::DataSensorA, DeviceCode::DataSensorA},
+    {DeviceTrait::DataWords,         DeviceCode::DataSensorB, DeviceCode::DataSensorB},
+    {DeviceTrait::DataWordsBoth,     DeviceCode::DataSensorA, DeviceCode::DataSensorA},
+    {DeviceTrait::DataWordsBoth,     DeviceCode::DataSensorB, DeviceCode::DataSensorB},
+};
+// clang-format on
+
+constexpr bool HasDeviceTrait(int32_t code, DeviceTrait trait) {
+    for (const TDeviceTraitRange& r : kDeviceTraits)
+        if (r.trait == trait && code >= r.from && code <= r.to) return true;
+    return false;
+}
+
+constexpr bool IsRoomController(int32_t code) {
+    return code == DeviceCode::RoomController;
+}
+constexpr bool IsWeatherSensor(int32_t code) {
+    return code == DeviceCode::WeatherSensor;
+}
+constexpr bool IsDimmer(int32_t code) {
+    return HasDeviceTrait(code, DeviceTrait::Dimmer);
+}
+// Shutter actors driven up and down by the macro statements, with the long movement time.
+constexpr bool IsShutter(int32_t code) {
+    return HasDeviceTrait(code, DeviceTrait::Shutter);
+}
+// Shutters whose movement timer a new state cancels.
+constexpr bool IsShutterDevice(int32_t code) {
+    return HasDeviceTrait(code, DeviceTrait::MovementTimer);
+}
+constexpr bool IsRemoteSender(int32_t code) {
+    return HasDeviceTrait(code, DeviceTrait::RemoteSender);
+}
+constexpr bool IsKwdSensor(int32_t code) {
+    return HasDeviceTrait(code, DeviceTrait::KwdSensor);
+}
+// Served elsewhere than by the radio send loop.
+constexpr bool IsNonRadioFamily(int16_t family) {
+    return family == DeviceFamily::Appliance || family == DeviceFamily::Infrared;
+}

@@ -1,0 +1,101 @@
+// Speech and the audio player for the macro statements: each command reaches the one speech or
+// player window, made on demand where the statement may make it.
+#include "view/MediaServices.h"
+
+#include "engine/Symbols.h"
+#include "model/Paths.h"
+#include "view/AudioPlayer.h"
+#include "view/SpeechDef.h"
+#include "view/ViewGlobals.h"
+
+bool TMediaServices::Speak(const QString& text) {
+    TSpeechDefF* speech = EnsureSpeechDefF(MainWindow);
+    if (!speech) return false;
+    speech->Speak(text);
+    return true;
+}
+
+bool TMediaServices::PlayerPresent() {
+    return AudioPlayerF != nullptr;
+}
+
+bool TMediaServices::PlayerCommand(TPlayerCommand command, const QString& text, int32_t value) {
+    const QString path = NormalizeStoredPath(text.trimmed());
+    switch (command) {
+        case TPlayerCommand::PlayFile:
+            return EnsureAudioPlayerF()->PlayFile(path);
+        case TPlayerCommand::Show:
+            EnsureAudioPlayerF()->show();
+            return true;
+        case TPlayerCommand::SetVolume:
+            EnsureAudioPlayerF()->SetVolume(value);
+            return true;
+        case TPlayerCommand::OpenPlaylist:
+            EnsureAudioPlayerF()->OpenPlaylist(path);
+            return true;
+        default:
+            break;
+    }
+    TAudioPlayerF* player = AudioPlayerF;
+    if (!player) return false;
+    switch (command) {
+        case TPlayerCommand::ClosePlayer:
+            player->ClosePlayer();
+            FreeAudioPlayerF();
+            break;
+        case TPlayerCommand::Hide:
+            player->close();
+            break;
+        case TPlayerCommand::Play:
+            player->Play();
+            break;
+        case TPlayerCommand::Stop:
+            player->Stop();
+            break;
+        case TPlayerCommand::Pause:
+            player->Pause();
+            break;
+        case TPlayerCommand::SetPosition:
+            player->SetPosition(value);
+            player->Play();
+            break;
+        case TPlayerCommand::PlayIndex:
+            player->PlayIndex(value);
+            break;
+        case TPlayerCommand::ClosePlaylist:
+            player->ClosePlaylist();
+            break;
+        case TPlayerCommand::StartPlaylist:
+            player->StartPlaylist();
+            break;
+        case TPlayerCommand::StopPlaylist:
+            player->StopPlaylist();
+            break;
+        case TPlayerCommand::NextTitle:
+            player->NextTitle();
+            break;
+        case TPlayerCommand::PreviousTitle:
+            player->PreviousTitle();
+            break;
+        default:
+            break;
+    }
+    return true;
+}
+
+bool AudioPlayerValue(int sysValue, int32_t& value) {
+    if (!AudioPlayerF) return false;
+    switch (sysValue) {
+        case SysVal::PlayerLaenge:
+            value = AudioPlayerF->GetLength();
+            return true;
+        case SysVal::PlayerPosition:
+            value = AudioPlayerF->GetPosition();
+            return true;
+        case SysVal::PlayerLaut:
+            value = AudioPlayerF->GetVolume();
+            return true;
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,174 @@
+// Sending: mails that macros queue reach a real SMTP server on loopback (recipient, subject, body,
+// Date header), several over one connection; a refused recipient, an unreachable server, and a
+// login over STARTTLS with a certificate made for the test.
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTcpServer>
+#include <functional>
+
+#include "MailPeers.h"
+#include "engine/EMailCfg.h"
+#include "engine/HandlerFixture.h"
+
+namespace {
+const QString kSendFailed =
+    QStringLiteral("Verbindungsaufbau fehlgeschlagen - Mail konnte nicht gesendet werden");
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (condition()) return true;
+        QTest::qWait(20);
+    }
+    return condition();
+}
+
+bool Logged(const QString& text) {
+    for (const QString& line : MessageLines())
+        if (line.contains(text)) return true;
+    return false;
+}
+
+uint16_t ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const uint16_t port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+class MailSendTest : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        ASSERT_TRUE(peerDir.isValid());
+        out = peerDir.path() + "/received.jsonl";
+        MailData.SMTP = "127.0.0.1";
+        MailData.MailAdr = "haus@example.org";
+        MailData.ConMode = 2;
+        service = std::make_unique<TEMailCfg>();
+    }
+    void TearDown() override {
+        service.reset();
+        smtp.reset();
+        HandlerTest::TearDown();
+    }
+    void startServer(QStringList arguments = {}) {
+        smtp = std::make_unique<PeerProcess>("smtp_peer.py", QStringList{"--out", out} + arguments,
+                                             peerDir.path());
+        MailData.SMTPPort = smtp->port();
+        ASSERT_NE(MailData.SMTPPort, 0) << "the SMTP peer did not start";
+    }
+    // The macro's statement, then the send job of the engine's 5-second step.
+    void sendFromMacro(const QString& text) {
+        build({"SENDEMAIL(t)"});
+        engine->Mail = service.get();
+        service->Run = engine.get();
+        setText("t", text);
+        runM();
+        ASSERT_TRUE(engine->Tick->SendPending);
+        engine->Tick->StartSendQueue();
+    }
+    bool idle() { return !service->MailBusy() && !service->SmtpConnected; }
+
+    QTemporaryDir peerDir;
+    QString out;
+    std::unique_ptr<PeerProcess> smtp;
+    std::unique_ptr<TEMailCfg> service;
+};
+
+TEST_F(MailSendTest, AMacrosMailArrivesWithItsHeadersAndNoInjectedLine) {
+    startServer();
+    sendFromMacro("ziel@example.org,Alarm\r\nBcc: boese@example.org<<Keller ist nass<<Grüße");
+    ASSERT_TRUE(WaitFor([&] { return ReceivedMails(out).size() == 1; }));
+    const QJsonObject mail = ReceivedMails(out).first();
+    EXPECT_EQ(mail["mail_from"].toString(), "haus@example.org");
+    EXPECT_EQ(mail["rcpt_tos"].toArray().toVariantList(), QVariantList{"ziel@example.org"});
+    // The CR LF is gone: the would-be header stays inside the subject.
+    EXPECT_EQ(mail["subject"].toString(), "AlarmBcc: boese@example.org");
+    const QStringList headers = mail["header_names"].toVariant().toStringList();
+    EXPECT_FALSE(headers.contains("Bcc", Qt::CaseInsensitive));
+    EXPECT_FALSE(headers.contains("To", Qt::CaseInsensitive));
+    EXPECT_EQ(mail["body"].toString(), "Keller ist nass\nGrüße\n");
+    // The Date header is the clock's local time with its real offset from UTC.
+    const QDateTime date = QDateTime::fromString(mail["date"].toString(), Qt::RFC2822Date);
+    ASSERT_TRUE(date.isValid()) << mail["date"].toString().toStdString();
+    EXPECT_EQ(date.toSecsSinceEpoch(), ToQDateTime(Now()).toSecsSinceEpoch());
+    ASSERT_TRUE(WaitFor([&] { return idle(); }));
+    EXPECT_TRUE(service->Activity.contains("Mail gesendet an ziel@example.org:"));
+}
+
+TEST_F(MailSendTest, ThreeQueuedMailsGoOverOneConnectionWhichIsThenClosed) {
+    startServer();
+    for (const char* m : {"eins@example.org,1", "zwei@example.org,2", "drei@example.org,3"})
+        service->QueueMail(m);
+    service->StartSendQueue();
+    ASSERT_TRUE(WaitFor([&] { return ReceivedMails(out).size() == 3; }, 30000));
+    const QList<QJsonObject> mails = ReceivedMails(out);
+    EXPECT_EQ(mails[0]["subject"].toString(), "1");
+    EXPECT_EQ(mails[2]["subject"].toString(), "3");
+    EXPECT_EQ(mails[0]["peer_port"], mails[1]["peer_port"]);
+    EXPECT_EQ(mails[1]["peer_port"], mails[2]["peer_port"]);
+    ASSERT_TRUE(WaitFor([&] { return service->Activity.contains("Verbindung getrennt"); }));
+    EXPECT_TRUE(idle());
+    EXPECT_TRUE(service->MailQueue.isEmpty());
+}
+
+TEST_F(MailSendTest, ARefusedRecipientIsLoggedAndTheRestWaitsForTheNextJob) {
+    startServer({"--refuse", "boese@example.org"});
+    service->QueueMail("boese@example.org,erste");
+    service->QueueMail("gut@example.org,zweite");
+    // An entry whose "," is within its first five characters has no address and is dropped.
+    service->QueueMail("a@b,dritte");
+    service->StartSendQueue();
+    ASSERT_TRUE(WaitFor([&] { return Logged(kSendFailed); }));
+    EXPECT_TRUE(Logged(" >Error receiving e-mail data"));
+    EXPECT_TRUE(service->Activity.contains("Server nimmt Mail nicht an"));
+    ASSERT_TRUE(WaitFor([&] { return idle() && !service->Timer1.isActive(); }));
+    EXPECT_EQ(service->MailQueue, QStringList({"gut@example.org,zweite", "a@b,dritte"}));
+    EXPECT_TRUE(ReceivedMails(out).isEmpty());
+
+    service->StartSendQueue();
+    ASSERT_TRUE(WaitFor([&] { return service->MailQueue.isEmpty() && idle(); }, 30000));
+    const QList<QJsonObject> mails = ReceivedMails(out);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0]["subject"].toString(), "zweite");
+}
+
+TEST_F(MailSendTest, AnUnreachableServerKeepsTheMailQueued) {
+    MailData.SMTPPort = ClosedPort();
+    service->QueueMail("ziel@example.org,Hallo");
+    service->StartSendQueue();
+    EXPECT_FALSE(service->MailBusy()) << "the job begins with the timer";
+    ASSERT_TRUE(WaitFor([&] { return Logged(kSendFailed); }));
+    EXPECT_TRUE(service->Activity.contains("Server nicht erreichbar"));
+    EXPECT_FALSE(service->MailBusy());
+    EXPECT_EQ(service->MailQueue, QStringList({"ziel@example.org,Hallo"}));
+}
+
+TEST_F(MailSendTest, TheLoginGoesOverStartTlsAndThePasswordIsNeverLogged) {
+    TestCertificate certificate(peerDir.path());
+    ASSERT_TRUE(certificate.made);
+    startServer({"--tls-cert", certificate.cert, "--tls-key", certificate.key, "--login",
+                 "haus:Tür-geheim"});
+    MailData.SMTPAuth = true;
+    MailData.SMTPAuthD = false;
+    MailData.SMTPAcc = "haus";
+    MailData.SMTPPassw = "falsch";
+    service->QueueMail("ziel@example.org,abgelehnt");
+    service->StartSendQueue();
+    ASSERT_TRUE(WaitFor([&] { return Logged(kSendFailed); }));
+    EXPECT_TRUE(ReceivedMails(out).isEmpty());
+
+    MailData.SMTPPassw = "Tür-geheim";
+    service->StartSendQueue();
+    ASSERT_TRUE(WaitFor([&] { return ReceivedMails(out).size() == 1; }));
+    const QJsonObject mail = ReceivedMails(out).first();
+    EXPECT_TRUE(mail["tls"].toBool());
+    EXPECT_EQ(mail["login"].toString(), "haus");
+    for (const QString& line : MessageLines() + service->Activity) {
+        EXPECT_FALSE(line.contains("geheim")) << line.toStdString();
+        EXPECT_FALSE(line.contains("falsch")) << line.toStdString();
+    }
+}
+
+}  // namespace

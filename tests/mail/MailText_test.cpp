@@ -1,0 +1,150 @@
+// The mail texts without a connection: queue entries, fetched messages in their encodings, the
+// acceptance rules, the command lines, POP3 listings and the schedule of the automatic fetch.
+#include <gtest/gtest.h>
+
+#include "engine/MailText.h"
+#include "model/Settings.h"
+
+namespace {
+
+TEST(MailText, QueueEntriesLoseControlCharactersAndShortAddresses) {
+    struct Case {
+        QString entry;
+        bool kept;
+        QString recipient, subject;
+        QStringList lines;
+    };
+    const QChar bel(7);
+    const Case cases[] = {
+        {"ziel@example.org,Hallo" + QString(bel) + "Zeile 1" + bel + "Zeile 2",
+         true,
+         "ziel@example.org",
+         "Hallo",
+         {"Zeile 1", "Zeile 2"}},
+        {"ziel@example.org,Alarm\r\nBcc: x@y.de", true, "ziel@example.org", "AlarmBcc: x@y.de", {}},
+        {"zi\nel@example.org,Betreff\t", true, "ziel@example.org", "Betreff", {}},
+        {"a@b.d,kurz", true, "a@b.d", "kurz", {}},  // the "," is the sixth character
+        {"a@b.,kurz", false, "", "", {}},
+        {"ohne Komma", false, "", "", {}},
+    };
+    for (const Case& c : cases) {
+        const auto mail = ParseQueuedMail(c.entry);
+        ASSERT_EQ(mail.has_value(), c.kept) << c.entry.toStdString();
+        if (!mail) continue;
+        EXPECT_EQ(mail->Recipient, c.recipient);
+        EXPECT_EQ(mail->Subject, c.subject);
+        EXPECT_EQ(mail->Lines, c.lines);
+    }
+}
+
+TEST(MailText, FetchedMessagesAreDecoded) {
+    const QByteArray quoted =
+        "From: \"Chef\" <Chef@Example.org>\r\n"
+        "Subject: =?ISO-8859-1?Q?T=FCr_auf?= =?UTF-8?B?IGpldHp0?=\r\n"
+        "Content-Type: text/plain; charset=ISO-8859-1\r\n"
+        "Content-Transfer-Encoding: quoted-printable\r\n"
+        "\r\n"
+        "Starte: Lampe, T=FCr=\r\n"
+        "licht\r\n"
+        "Gru=DF\r\n";
+    TMailMessage m = ParseMailMessage(quoted);
+    EXPECT_EQ(m.From, "Chef@Example.org");
+    EXPECT_EQ(m.Subject, "Tür auf jetzt");
+    EXPECT_EQ(m.Lines, QStringList({"Starte: Lampe, Türlicht", "Gruß"}));
+
+    const QByteArray multipart =
+        "From: chef@example.org\r\n"
+        "Subject: Befehl\r\n"
+        "Content-Type: multipart/alternative;\r\n boundary=\"grenze\"\r\n"
+        "\r\n"
+        "--grenze\r\n"
+        "Content-Type: text/html\r\n\r\n<p>nicht das</p>\r\n"
+        "--grenze\r\n"
+        "Content-Type: text/plain; charset=utf-8\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\n" +
+        QString("Heizung an\nÜberall").toUtf8().toBase64() +
+        "\r\n"
+        "--grenze--\r\n";
+    m = ParseMailMessage(multipart);
+    EXPECT_EQ(m.Subject, "Befehl");
+    EXPECT_EQ(m.Lines, QStringList({"Heizung an", "Überall"}));
+
+    // Damaged messages give what can be read, never more.
+    EXPECT_TRUE(ParseMailMessage("").Lines.isEmpty());
+    m = ParseMailMessage("Subject: x\r\nContent-Type: multipart/mixed\r\n\r\n--a\r\n");
+    EXPECT_EQ(m.Subject, "x");
+    EXPECT_TRUE(m.Lines.isEmpty());
+}
+
+TEST(MailText, AcceptanceNeedsTheSubjectAndTheSender) {
+    struct Case {
+        QString subject, from, subOK, sndAdrOK;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Befehl", "chef@example.org", "Befehl", "", true},
+        {"Befehl", "CHEF@example.org", "Befehl", "chef@example.org", true},
+        {"Befehl", "fremd@example.org", "Befehl", "chef@example.org", false},
+        {"befehl", "chef@example.org", "Befehl", "", false},
+        {"", "chef@example.org", "", "", false},
+        {"  ", "chef@example.org", "  ", "", false},
+    };
+    for (const Case& c : cases) {
+        TMailMessage m;
+        m.Subject = c.subject;
+        m.From = c.from;
+        EXPECT_EQ(MailAcceptable(m, c.subOK, c.sndAdrOK), c.accepted)
+            << c.subject.toStdString() << " / " << c.from.toStdString();
+    }
+}
+
+TEST(MailText, StartLinesNameTheirObjects) {
+    struct Case {
+        QString line;
+        std::optional<QStringList> names;
+    };
+    const QString longName(40, u'x');
+    const Case cases[] = {
+        {"Starte: Lampe, Dimmer1", QStringList{"Lampe", "Dimmer1"}},
+        {"bitte STARTE:Lampe;Rollo", QStringList{"Lampe", "Rollo"}},
+        {"Starte: a,,b", QStringList{"a"}},
+        {"Starte:" + longName, QStringList{QString(32, u'x')}},
+        {"Starte:", QStringList{}},
+        {"Start: Lampe", std::nullopt},
+        {"Lampe", std::nullopt},
+        {"Heizung: an", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MailStartNames(c.line), c.names) << c.line.toStdString();
+}
+
+TEST(MailText, Pop3ListingsAreReadOrRefused) {
+    EXPECT_EQ(ParsePop3List("1 120\r\n2 10485760\r\n"), (QList<qint64>{120, 10485760}));
+    EXPECT_EQ(ParsePop3List(""), QList<qint64>{});
+    for (const QByteArray& bad : {QByteArray("this is no listing"), QByteArray("1 12\r\n3 4\r\n"),
+                                 QByteArray("1 -5"), QByteArray("1")})
+        EXPECT_FALSE(ParsePop3List(bad).has_value()) << bad.toStdString();
+}
+
+TEST(MailText, TheScheduleFetchesEveryIntervalWithinItsWindow) {
+    TMailData md;
+    md.Days = 2 | 4;  // Monday and Tuesday
+    md.Interv = 15;
+    md.StZt = EncodeTime(8, 0, 0);
+    md.EndZt = EncodeTime(10, 0, 0);
+    const auto fetchesOn = [&](int weekday) {
+        QStringList due;
+        TDateTime next = -1;
+        for (int s = 7 * 3600 + 59 * 60; s <= 11 * 3600; s += 5) {
+            const TDateTime t = EncodeTime(s / 3600, s / 60 % 60, s % 60);
+            if (MailPollStep(md, weekday, t, next))
+                due << QTime::fromMSecsSinceStartOfDay(s * 1000).toString("hh:mm:ss");
+        }
+        return due;
+    };
+    EXPECT_EQ(fetchesOn(2),
+              QStringList({"08:00:00", "08:15:00", "08:30:00", "08:45:00", "09:00:00", "09:15:00",
+                           "09:30:00", "09:45:00", "10:00:00", "10:15:00"}));
+    EXPECT_TRUE(fetchesOn(1).isEmpty());  // Sunday is not among the days
+}
+
+}  // namespace

@@ -1,0 +1,318 @@
+// The audio player on Qt Multimedia with real files made by sox: playing to the end, playlists
+// moving on and wrapping round, the ID3 title panel, the volume scale, damaged and missing files,
+// a 10,000-entry playlist, and the player statements of a macro through the run window's services.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ScriptedUserPort.h"
+#include "ViewTestReset.h"
+#include "engine/AudioPlayer.h"
+#include "engine/Symbols.h"
+#include "view/AudioPlayer.h"
+#include "view/MediaServices.h"
+#include "view/ViewGlobals.h"
+
+namespace {
+
+// An ID3v1 block: "TAG", title, artist, album, year, comment, genre.
+QByteArray id3(const QByteArray& title, const QByteArray& artist, const QByteArray& year) {
+    QByteArray tag("TAG");
+    tag += title.leftJustified(30, '\0', true) + artist.leftJustified(30, '\0', true);
+    tag += QByteArray(30, '\0') + year.leftJustified(4, '\0', true) + QByteArray(30, '\0');
+    tag += char(12);
+    return tag;
+}
+
+TEST(AudioFiles, Id3TagsAndTheirLimits) {
+    const auto tag = ParseId3v1(QByteArray(500, 'x') + id3("Hey Jude", "Beatles", "1968"));
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->Title, "Hey Jude");
+    EXPECT_EQ(tag->Artist, "Beatles");
+    EXPECT_EQ(tag->Year, "1968");
+    // Fields filled to their end have no closing zero; 1252 letters are read as such.
+    const auto full = ParseId3v1(id3(QByteArray(30, 'T'),
+                                     "Gr\xFC\xDF"
+                                     "e",
+                                     "20245"));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->Title, QString(30, 'T'));
+    EXPECT_EQ(full->Artist, "Grüße");
+    EXPECT_EQ(full->Year, "2024");
+    EXPECT_FALSE(ParseId3v1(QByteArray(128, 'x')));
+    EXPECT_FALSE(ParseId3v1(id3("a", "b", "c").left(127)));
+}
+
+TEST(AudioFiles, VolumeAndPositionScales) {
+    const struct { int volume, bar; } volumes[] = {{1000, 20}, {125, 2}, {0, 0}, {49, 0}, {50, 1}};
+    for (const auto& v : volumes) EXPECT_EQ(VolumeBarPosition(v.volume), v.bar) << v.volume;
+    EXPECT_EQ(TrackBarPosition(0, 500), 0);  // no length yet: no division by zero
+    EXPECT_EQ(TrackBarPosition(2000, 1000), 50);
+    EXPECT_EQ(TrackBarPosition(3000, 3000), 100);
+}
+
+class AudioPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        files = new QTemporaryDir;
+        const QDir dir(files->path());
+        // Three short titles, an MP3 with and one without its tag, and two damaged files.
+        for (const char* name : {"eins.wav", "zwei.wav", "drei.wav"})
+            sox({"-n", "-r", "22050", "-c", "1", dir.filePath(name), "synth", "0.4", "sine",
+                 "440"});
+        sox({"-n", "-r", "22050", "-c", "1", dir.filePath("ohne.mp3"), "synth", "0.4", "sine",
+             "330"});
+        QFile::copy(dir.filePath("ohne.mp3"), dir.filePath("mit.mp3"));
+        QFile tagged(dir.filePath("mit.mp3"));
+        tagged.open(QIODevice::Append);
+        tagged.write(id3("Morgenlied", "Amsel", "2023"));
+        tagged.close();
+        QFile bad(dir.filePath("kaputt.mp3"));
+        bad.open(QIODevice::WriteOnly);
+        QByteArray noise(6000, '\0');
+        for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919) % 251);
+        bad.write(noise);
+        bad.close();
+        QFile truncated(dir.filePath("halb.wav"));
+        truncated.open(QIODevice::WriteOnly);
+        truncated.write("RIFF\x10\0\0\0WAVEfmt ");
+        truncated.close();
+    }
+    static void TearDownTestSuite() {
+        delete files;
+        files = nullptr;
+    }
+    static void sox(const QStringList& args) {
+        QProcess p;
+        p.start("sox", args);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    static QString file(const char* name) { return QDir(files->path()).filePath(name); }
+
+    void SetUp() override {
+        ResetForViewTest();
+        ResetViewGlobals();
+        TestPort().AnswerBox = [this](const TBoxRequest& r) {
+            boxes << r.text;
+            return IdYes;
+        };
+    }
+    void TearDown() override {
+        ResetViewGlobals();
+        TestPort().Reset();
+    }
+    // Waits until the condition holds, at most `ms`.
+    static bool waitFor(const std::function<bool()>& done, int ms = 8000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) QTest::qWait(20);
+        return done();
+    }
+    TAudioPlayerF& player() { return *EnsureAudioPlayerF(); }
+    void fillList(const QStringList& names) {
+        QStringList paths;
+        for (const QString& n : names) paths << file(n.toLatin1().constData());
+        QTemporaryDir dir;
+        const QString list = dir.filePath("liste.cpl");
+        ASSERT_TRUE(WritePlaylistFile(list, paths));
+        player().OpenPlaylist(list);
+    }
+
+    static QTemporaryDir* files;
+    QStringList boxes;
+};
+QTemporaryDir* AudioPlayerTest::files = nullptr;
+
+TEST_F(AudioPlayerTest, PlaysAWaveAndAnMp3ToTheEnd) {
+    for (const char* name : {"eins.wav", "ohne.mp3"}) {
+        ASSERT_TRUE(player().PlayFile(file(name))) << name;
+        EXPECT_TRUE(player().FileOpen());
+        EXPECT_TRUE(player().Timer1->isActive());
+        // Without a playlist the end of the title closes the file and disables the player.
+        EXPECT_TRUE(waitFor([&] { return !player().FileOpen(); })) << name;
+        EXPECT_FALSE(player().MediaPlayer->isEnabled()) << name;
+        EXPECT_EQ(player().GetLength(), 0);
+        EXPECT_EQ(player().GetPosition(), 0);
+    }
+}
+
+TEST_F(AudioPlayerTest, TitlePanelOnlyForTaggedMp3) {
+    const struct {
+        const char* name;
+        bool shown;
+    } cases[] = {{"mit.mp3", true}, {"ohne.mp3", false}, {"eins.wav", false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(player().PlayFile(file(c.name))) << c.name;
+        EXPECT_EQ(!player().TitlePnl->isHidden(), c.shown) << c.name;
+    }
+    player().PlayFile(file("mit.mp3"));
+    EXPECT_EQ(player().Title->text(), "Morgenlied");
+    EXPECT_EQ(player().Artist->text(), "Amsel");
+    EXPECT_EQ(player().Year->text(), "2023");
+}
+
+TEST_F(AudioPlayerTest, MissingAndDamagedFilesDoNotPlay) {
+    EXPECT_FALSE(player().PlayFile(file("fehlt.wav")));
+    EXPECT_EQ(TestPort().Beeps, QList<unsigned>({kBeepHand}));
+    for (const char* name : {"kaputt.mp3", "halb.wav"}) {
+        EXPECT_FALSE(player().PlayFile(file(name))) << name;
+        EXPECT_FALSE(player().FileOpen()) << name;
+    }
+    // The player still plays a good file afterwards.
+    EXPECT_TRUE(player().PlayFile(file("eins.wav")));
+}
+
+TEST_F(AudioPlayerTest, PlaylistIndexesWrapAndTheListPlaysThrough) {
+    fillList({"eins.wav", "zwei.wav", "drei.wav"});
+    ASSERT_EQ(player().PlayList->count(), 3);
+    EXPECT_EQ(player().PlayList->item(1)->text(), "zwei.wav");
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int row;
+    } steps[] = {
+        {"index -1", [&] { player().PlayIndex(-1); }, 0},
+        {"index 7", [&] { player().PlayIndex(7); }, 0},
+        {"previous on the first", [&] { player().PreviousTitle(); }, 2},
+        {"next on the last", [&] { player().NextTitle(); }, 0},
+        {"next", [&] { player().NextTitle(); }, 1},
+        {"index 2", [&] { player().PlayIndex(2); }, 2},
+    };
+    for (const auto& s : steps) {
+        s.act();
+        EXPECT_EQ(player().PlayList->currentRow(), s.row) << s.step;
+        EXPECT_TRUE(player().FileOpen()) << s.step;
+    }
+    // Started from the first entry, the list plays through and stops after the last.
+    player().PlayIndex(0);
+    EXPECT_TRUE(waitFor([&] { return player().PlayList->currentRow() == 2; }));
+    EXPECT_TRUE(waitFor([&] { return !player().FileOpen(); }));
+    EXPECT_EQ(player().PlayList->currentRow(), 2);
+}
+
+TEST_F(AudioPlayerTest, VolumeAndPositionOperations) {
+    player().SetVolume(1000);
+    EXPECT_EQ(player().VolTrackBar->value(), 20);
+    player().SetVolume(125);
+    EXPECT_EQ(player().VolTrackBar->value(), 2);
+    EXPECT_EQ(player().GetVolume(), 125);
+    player().VolTrackBar->setValue(10);
+    EXPECT_EQ(player().GetVolume(), 500);
+    // Seeking past the end ends the title at a following timer tick.
+    ASSERT_TRUE(player().PlayFile(file("ohne.mp3")));
+    ASSERT_TRUE(waitFor([&] { return player().MediaPlayer->Player->duration() > 0; }));
+    player().SetPosition(3600);
+    EXPECT_TRUE(waitFor([&] { return !player().FileOpen(); }, 3000));
+}
+
+TEST_F(AudioPlayerTest, TenThousandEntriesLoadAndSave) {
+    QStringList paths;
+    for (int i = 0; i < 10000; ++i) paths << QString("/musik/ordner %1/titel%1.mp3").arg(i);
+    QTemporaryDir dir;
+    ASSERT_TRUE(WritePlaylistFile(dir.filePath("gross.cpl"), paths));
+    player().OpenPlaylist(dir.filePath("gross.cpl"));
+    EXPECT_EQ(player().PlaylistPaths(), paths);
+    EXPECT_EQ(player().PlayList->item(9999)->text(), "titel9999.mp3");
+    EXPECT_FALSE(player().PlaylistChanged);
+    // Saved back through the dialog, the file holds the same lines, CR LF ended.
+    TestPort().AnswerFile = [&](const TFileRequest& r) {
+        EXPECT_TRUE(r.save);
+        return dir.filePath("kopie.cpl");
+    };
+    player().SaveListBtnClick();
+    QFile saved(dir.filePath("kopie.cpl"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith("/musik/ordner 0/titel0.mp3\r\n/musik/ordner 1/"));
+    EXPECT_EQ(bytes.count('\n'), 10000);
+    // Playing from it: entries that are missing files do not play.
+    player().PlayIndex(5);
+    EXPECT_FALSE(player().FileOpen());
+}
+
+TEST_F(AudioPlayerTest, PlaylistFilesThatCannotBeOpenedOrWritten) {
+    fillList({"eins.wav"});
+    player().OpenPlaylist(file("gibtsnicht.cpl"));
+    EXPECT_EQ(boxes, QStringList({"Datei " + file("gibtsnicht.cpl") + " nicht gefunden"}));
+    EXPECT_EQ(player().PlayList->count(), 1);
+    // A folder that does not exist: the decided error box, the list stays unsaved.
+    boxes.clear();
+    player().PlaylistChanged = true;
+    TestPort().AnswerFile = [](const TFileRequest&) { return QString("/gibt/es/nicht/x.cpl"); };
+    player().SaveListBtnClick();
+    EXPECT_EQ(boxes,
+              QStringList({"Fehlerhafter Verzeichnis- oder Dateiname: \r/gibt/es/nicht/x.cpl"}));
+    EXPECT_TRUE(player().PlaylistChanged);
+    // An existing file is replaced only after Yes.
+    QTemporaryDir dir;
+    const QString target = dir.filePath("da.cpl");
+    QFile(target).open(QIODevice::WriteOnly);
+    boxes.clear();
+    TestPort().AnswerFile = [&](const TFileRequest&) { return target; };
+    TestPort().AnswerBox = [this](const TBoxRequest& r) {
+        boxes << r.text;
+        return IdNo;
+    };
+    player().SaveListBtnClick();
+    EXPECT_EQ(boxes, QStringList({"Diese Datei existiert schon, soll sie überschrieben werden?"}));
+    EXPECT_EQ(QFileInfo(target).size(), 0);
+}
+
+TEST_F(AudioPlayerTest, MovingEntriesKeepsThemSelected) {
+    fillList({"eins.wav", "zwei.wav", "drei.wav"});
+    player().PlayList->setCurrentRow(0);
+    player().MoveUpBtnClick();  // nothing above the first
+    EXPECT_EQ(player().PlayList->item(0)->text(), "eins.wav");
+    player().MoveDownBtnClick();
+    EXPECT_EQ(player().PlayList->item(1)->text(), "eins.wav");
+    EXPECT_EQ(player().PlayList->currentRow(), 1);
+    EXPECT_TRUE(player().PlaylistChanged);
+    player().RemoveSonBtnClick();
+    EXPECT_EQ(player().PlaylistPaths(), QStringList({file("zwei.wav"), file("drei.wav")}));
+}
+
+TEST_F(AudioPlayerTest, StatementsReachThePlayerWindow) {
+    TMediaServices services;
+    int32_t value = -1;
+    EXPECT_FALSE(services.PlayerPresent());
+    EXPECT_FALSE(AudioPlayerValue(SysVal::PlayerLaenge, value));
+    // Statements that only act on a present player make none.
+    EXPECT_FALSE(services.PlayerCommand(TPlayerCommand::Stop, {}, 0));
+    EXPECT_EQ(AudioPlayerF, nullptr);
+    EXPECT_TRUE(services.PlayerCommand(TPlayerCommand::SetVolume, {}, 600));
+    ASSERT_TRUE(services.PlayerPresent());
+    ASSERT_TRUE(AudioPlayerValue(SysVal::PlayerLaut, value));
+    EXPECT_EQ(value, 600);
+    EXPECT_FALSE(services.PlayerCommand(TPlayerCommand::PlayFile, file("fehlt.wav"), 0));
+    ASSERT_TRUE(services.PlayerCommand(TPlayerCommand::PlayFile, file("eins.wav"), 0));
+    ASSERT_TRUE(waitFor([&] { return player().MediaPlayer->Player->duration() > 0; }));
+    ASSERT_TRUE(AudioPlayerValue(SysVal::PlayerLaenge, value));
+    EXPECT_EQ(value, 0);  // 0.4 s rounds to 0 whole seconds
+    EXPECT_TRUE(services.PlayerCommand(TPlayerCommand::Show, {}, 0));
+    EXPECT_TRUE(AudioPlayerF->isVisible());
+    EXPECT_TRUE(services.PlayerCommand(TPlayerCommand::Hide, {}, 0));
+    EXPECT_FALSE(AudioPlayerF->isVisible());
+    EXPECT_TRUE(services.PlayerCommand(TPlayerCommand::ClosePlayer, {}, 0));
+    EXPECT_EQ(AudioPlayerF, nullptr);
+    EXPECT_FALSE(AudioPlayerValue(SysVal::PlayerPosition, value));
+}
+
+TEST_F(AudioPlayerTest, WindowPositionIsKept) {
+    EinstData.PWTOP = 120;
+    EinstData.PWLEFT = 80;
+    player().show();
+    EXPECT_EQ(player().pos(), QPoint(80, 120));
+    player().move(200, 150);
+    player().close();
+    EXPECT_EQ(EinstData.PWLEFT, player().frameGeometry().left());
+    EXPECT_EQ(EinstData.PWTOP, player().frameGeometry().top());
+    EXPECT_NE(EinstData.PWTOP, 120);
+}
+
+}  // namespace

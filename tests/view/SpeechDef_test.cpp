@@ -1,0 +1,83 @@
+// The speech settings window on the real libespeak-ng voices: what it shows, what it stores, and
+// the speech statement's service that makes it on first use.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "ScriptedUserPort.h"
+#include "ViewTestReset.h"
+#include "view/MediaServices.h"
+#include "view/SpeechDef.h"
+#include "view/ViewGlobals.h"
+
+namespace {
+
+class SpeechWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetForViewTest();
+        ResetViewGlobals();
+    }
+    void TearDown() override { ResetViewGlobals(); }
+};
+
+TEST_F(SpeechWindow, ShowsTheStoredChoiceAndTheVoiceAttributes) {
+    SpeechData.VOLUME = 70;
+    SpeechData.RATE = -3;
+    TSpeechDefF form;
+    EXPECT_EQ(form.windowTitle(), "Definition Sprachausgabe");
+    ASSERT_GT(form.SpeakerCB->count(), 1);
+    EXPECT_EQ(form.SpeakerCB->currentIndex(), 0);
+    EXPECT_TRUE(form.SpeakerCB->currentText().contains("(de"))
+        << form.SpeakerCB->currentText().toStdString();
+    ASSERT_EQ(form.AktSpeakerLB->count(), 5);
+    EXPECT_TRUE(form.AktSpeakerLB->item(0)->text().startsWith("Name: "));
+    EXPECT_EQ(form.AktSpeakerLB->item(1)->text(), "Vendor: eSpeak NG");
+    EXPECT_TRUE(form.AktSpeakerLB->item(4)->text().startsWith("Language: de"));
+    EXPECT_EQ(form.VolumeTB->value(), 70);
+    EXPECT_EQ(form.VolumeTB->maximum(), 100);
+    EXPECT_EQ(form.RateTB->value(), -3);
+    EXPECT_EQ(form.RateTB->minimum(), -10);
+    EXPECT_EQ(form.ExampleEdt->text(), "Licht ist eingeschaltet");
+    EXPECT_EQ(form.TstSpeechBtn->text(), "Teste Sprachausgabe");
+}
+
+TEST_F(SpeechWindow, StoresVoiceAtOnceAndVolumeAndRateWhenFreed) {
+    SpeechData.SPKIDX = 30000;  // beyond the voices: the first one
+    {
+        TSpeechDefF form;
+        EXPECT_EQ(form.SpeakerCB->currentIndex(), 0);
+        form.SpeakerCB->setCurrentIndex(2);
+        EXPECT_EQ(SpeechData.SPKIDX, 2);
+        EXPECT_EQ(form.AktSpeakerLB->count(), 5);
+        form.VolumeTB->setValue(40);
+        form.RateTB->setValue(5);
+        EXPECT_EQ(form.Voice().Volume(), 40);
+        EXPECT_EQ(form.Voice().Rate(), 5);
+        EXPECT_EQ(SpeechData.VOLUME, 100);
+    }
+    EXPECT_EQ(SpeechData.VOLUME, 40);
+    EXPECT_EQ(SpeechData.RATE, 5);
+}
+
+TEST_F(SpeechWindow, TheStatementMakesTheWindowOnceAndSpeaksWithoutWaiting) {
+    TMediaServices services;
+    EXPECT_FALSE(SpeechDefCreated);
+    ASSERT_TRUE(services.Speak("*12 Uhr"));
+    ASSERT_TRUE(SpeechDefCreated);
+    TSpeechDefF* first = SpeechDefF;
+    ASSERT_TRUE(services.Speak("Licht ist aus"));
+    EXPECT_EQ(SpeechDefF, first);
+    EXPECT_FALSE(SpeechDefF->isVisible());
+    // The end of a run frees it; the next statement makes it again.
+    FreeSpeechDefF();
+    EXPECT_FALSE(SpeechDefCreated);
+    EXPECT_EQ(SpeechDefF, nullptr);
+}
+
+}  // namespace
