@@ -29,6 +29,7 @@
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
+#include "shell/Usprtdlg.h"
 #include "view/AnwSim.h"
 #include "view/AudioPlayer.h"
 #include "view/CommCon.h"
@@ -86,6 +87,7 @@ void createInterfaceWindows() {
     if (!IRTransLink) new TIRTransLink;
     if (!ShowInfoF) new TShowInfoF;
     ShowInfoF->Run = &IntRunF->Engine;
+    if (!UsPrtDlgF) UsPrtDlgF = new TUsPrtDlgF;
     if (!HdwInterfF) new THdwInterfF;
     auto* lanHost = new TLanHostF(HdwInterfF);
     lanHost->MainInterfaceChanged = [] { HdwInterfF->UpdateMainInterface(); };
@@ -139,6 +141,8 @@ void freeInterfaceWindows() {
     HdwInterfF = nullptr;
     delete ShowInfoF;
     ShowInfoF = nullptr;
+    delete UsPrtDlgF;
+    UsPrtDlgF = nullptr;
     delete IRTransLink;
 }
 }  // namespace

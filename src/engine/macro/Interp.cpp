@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/Debug.h"
 #include "engine/EngineGlobals.h"
 #include "engine/Handlers.h"
 #include "engine/IntRunEngine.h"
@@ -649,7 +650,12 @@ bool TMacroMachine::DebugStep(TMacroExec& exec) {
         }
     }
     if (!show) return true;
-    const TDebugHook::Choice choice = run_.Debugger->ShowStatement(*exec.obj, line);
+    TDebugHook::Choice choice = run_.Debugger->ShowStatement(*exec.obj, line);
+    while (choice.toggleLine >= 0) {
+        ToggleBreakpoint(exec.obj->Pgm, choice.toggleLine);
+        run_.Debugger->LoadSource(*exec.obj);
+        choice = run_.Debugger->ShowStatement(*exec.obj, line);
+    }
     TraceActive = choice.continueTrace;
     if (choice.stop) {
         run_.EndRequested = true;
