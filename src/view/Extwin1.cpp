@@ -24,6 +24,29 @@ int roundInt(double v) {
     return static_cast<int>(Round(v));
 }
 
+// The drag a press at (x, y) starts on `shape`: 1 left, 2 right, 3 top, 4 bottom edge, 5 move (a
+// shape that cannot be stretched only moves); the cursor shows it.
+void SetDragZone(TExtShape& shape, int x, int y) {
+    int mode = 5;
+    if (shape.Stretch) {
+        if (x <= 4)
+            mode = 1;
+        else if (x > shape.width() - 7)
+            mode = 2;
+        else if (y <= 6)
+            mode = 3;
+        else if (y > shape.height() - 7)
+            mode = 4;
+    }
+    shape.DragMode = mode;
+    if (mode == 1 || mode == 2)
+        shape.setCursor(Qt::SizeHorCursor);
+    else if (mode == 3 || mode == 4)
+        shape.setCursor(Qt::SizeVerCursor);
+    else
+        shape.setCursor(Qt::PointingHandCursor);
+}
+
 constexpr int32_t kBlue = 0xFF0000;  // Windows BGR
 constexpr int32_t kRed = 0x0000FF;
 constexpr int32_t kGrey = 0x808080;
@@ -48,15 +71,6 @@ void TColList::InitColors() {
 }
 
 // ---- TExtShape -----------------------------------------------------------------------------
-
-int ShapeDragZone(int width, int height, bool stretch, int x, int y) {
-    if (!stretch) return 5;
-    if (x <= 4) return 1;
-    if (x > width - 7) return 2;
-    if (y <= 6) return 3;
-    if (y > height - 7) return 4;
-    return 5;
-}
 
 TExtShape::TExtShape(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
@@ -145,7 +159,7 @@ void TExtShape::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
             Q_EMIT OnDragStart(this);
             // The zone under the press decides the drag, whether or not the mouse moved over the
             // shape before (a window opened or a shape moved under a resting mouse).
-            setDragZone(x, y);
+            SetDragZone(*this, x, y);
             Dragging = true;
             StartLeft = this->x();
             StartX = x;
@@ -159,23 +173,6 @@ void TExtShape::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
 
 void TExtShape::MouseUp() {
     Dragging = false;
-}
-
-void TExtShape::setDragZone(int x, int y) {
-    DragMode = ShapeDragZone(width(), height(), Stretch, x, y);
-    switch (DragMode) {
-        case 1:
-        case 2:
-            setCursor(Qt::SizeHorCursor);
-            break;
-        case 3:
-        case 4:
-            setCursor(Qt::SizeVerCursor);
-            break;
-        default:
-            setCursor(Qt::PointingHandCursor);
-            break;
-    }
 }
 
 void TExtShape::keepOnDesktop(int x, int y) {
@@ -208,7 +205,7 @@ void TExtShape::MouseMove(int x, int y) {
     if (!Dragging) {
         DragMode = 0;
         Q_EMIT OnHover(this);
-        setDragZone(x, y);
+        SetDragZone(*this, x, y);
         return;
     }
     const QRect before = geometry();

@@ -18,10 +18,6 @@ int32_t ColorOfIndex(int index);
 // The twelve bar-colour names in index order.
 QStringList BarColorNames();
 
-// The drag a press at (x, y) inside a shape of `width` x `height` starts: 1 left, 2 right, 3 top,
-// 4 bottom edge, 5 move. A shape that cannot be stretched only moves.
-int ShapeDragZone(int width, int height, bool stretch, int x, int y);
-
 // The view editor's stand-in for one object: a rectangle with the object's caption or picture,
 // moved and resized with the mouse, marked with Ctrl + click. Mouse events go to the owner as
 // signals carrying the shape.
@@ -81,8 +77,6 @@ protected:
 private:
     void ShowBitMap(QPainter& p);
     void keepOnDesktop(int x, int y);
-    // Sets `DragMode` and the cursor for the zone under (x, y).
-    void setDragZone(int x, int y);
 };
 
 // A list box whose items the user reorders by dragging within it.

@@ -306,7 +306,10 @@ TEST(TExtShape, PressWithoutHoverDragsByTheZoneUnderIt) {
     } cases[] = {
         {"never hovered, middle", {}, {40, 20}, {45, 27}, {105, 107, 80, 40}},
         {"never hovered, right edge", {}, {78, 20}, {88, 20}, {100, 100, 90, 40}},
-        {"hovered on the right edge, pressed in the middle", {78, 20}, {40, 20}, {45, 27},
+        {"hovered on the right edge, pressed in the middle",
+         {78, 20},
+         {40, 20},
+         {45, 27},
          {105, 107, 80, 40}},
     };
     for (const auto& c : cases) {
