@@ -23,7 +23,12 @@
 #include "model/ObjTypes.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
+#include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "modules/BSHModulDef.h"
+#include "modules/IRDeviceDef.h"
+#include "modules/IRModul.h"
+#include "modules/K8055.h"
 #include "modules/ModuleCreation.h"
 #include "resources/StringTable.h"
 #include "view/Image.h"
@@ -87,6 +92,32 @@ size_t ModuleListFingerprint() {
     for (const auto& row : ModuleList)
         fp += qHash(reinterpret_cast<quintptr>(row.item.Get())) * 31u + qHash(row.key);
     return fp;
+}
+
+// The catalogue entry that opens the infrared device creation instead of taking a row over.
+constexpr int16_t kIRDeviceEntry = -1001;
+constexpr char kIRDeviceEntryText[] = "IRGeraet - Infrarot-Gerät";
+
+// Opens the dialog of a module family that this layer holds; false for the others.
+bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+                      int32_t typeCode) {
+    switch (dialog) {
+        case ModuleDialog::K8055: {
+            TK8055F form(owner);
+            form.Module = module;
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::Infrared: {
+            TIRModulF form(owner);
+            form.Module = module;
+            form.SetupForType(false, static_cast<int16_t>(typeCode));
+            form.exec();
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 // The module questions are warnings with Yes and No.
@@ -276,8 +307,9 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
         const QSignalBlocker quiet(ModulSelCB);
         ModulSelCB->removeItem(kOtherModules);
     }
-    // The home-appliance bridge is never enabled here, so its button stays hidden.
-    BSHBtn->hide();
+    // Only with an appliance server to talk to; none is installed in this program.
+    BSHBtn->setVisible(ApplianceActive && BSHComServer());
+    connect(BSHBtn, &QPushButton::clicked, this, &TModulAuswF::BSHBtnClick);
 }
 
 TModulAuswF::~TModulAuswF() {
@@ -295,6 +327,11 @@ void TModulAuswF::FillCatalogList() {
         auto* item = new QListWidgetItem(CatalogEntryText(row), ModulAuswLB);
         item->setData(Qt::UserRole, QVariant::fromValue(TResPict{ModuleTable[row].PicTag,
                                                                  static_cast<int16_t>(row)}));
+    }
+    // Infrared devices have no catalogue row: their entry opens their own creation dialog.
+    if (f == kAllModules) {
+        auto* item = new QListWidgetItem(QString::fromUtf8(kIRDeviceEntryText), ModulAuswLB);
+        item->setData(Qt::UserRole, QVariant::fromValue(TResPict{QString(), kIRDeviceEntry}));
     }
     if (ModulAuswLB->count() > 0) ModulAuswLB->setCurrentRow(0);
     ModulAuswLBClick();
@@ -391,6 +428,17 @@ void TModulAuswF::ModulAuswLBClick() {
 void TModulAuswF::GetModulBtnClick() {
     const QListWidgetItem* item = ModulAuswLB->currentItem();
     const int row = item ? item->data(Qt::UserRole).value<TResPict>().RowIndex : -1;
+    if (row == kIRDeviceEntry) {
+        TIRDeviceDefF form(this);
+        form.exec();
+        FillModulbox();
+        if (form.Created.Alive()) {
+            selectModule(form.Created);
+            ModulBoxClick();
+        }
+        fillObjectList();
+        return;
+    }
     if (row < 0 || row >= kModuleRows) {
         ShowErrorBox(QString::fromUtf8(kNothingSelected));
         return;
@@ -491,8 +539,10 @@ void TModulAuswF::EditModulBtnClick() {
         const int32_t typeCode = module->MID;
         const ModuleDialog dialog = DialogForModuleType(typeCode);
         if (dialog != ModuleDialog::None) {
-            const bool opened = ModuleSelection.OpenModuleDialog &&
-                                ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode);
+            const bool opened =
+                openModuleDialog(dialog, this, module, typeCode) ||
+                (ModuleSelection.OpenModuleDialog &&
+                 ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode));
             if (!opened)
                 SetStatusText(QString::fromUtf8(kNoDialogYet)
                                   .arg(module->MName, ModuleDialogFamilyText(dialog)));
@@ -575,6 +625,19 @@ void TModulAuswF::DelAllModulBtnClick() {
     // Unlike the form it comes from, this marks the project changed: otherwise closing without
     // another change would keep every deleted module in the file.
     ProjectChanged = true;
+    fillObjectList();
+}
+
+void TModulAuswF::BSHBtnClick() {
+    IBSHComObj* server = BSHComServer();
+    if (!server) return;
+    TBSHModulDefF form(*server, this);
+    form.exec();
+    FillModulbox();
+    if (form.Created.Alive()) {
+        selectModule(form.Created);
+        ModulBoxClick();
+    }
     fillObjectList();
 }
 

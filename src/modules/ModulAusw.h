@@ -123,6 +123,7 @@ public Q_SLOTS:
     void EditModulBtnClick();
     void DelModulBtnClick();
     void DelAllModulBtnClick();
+    void BSHBtnClick();
     void HelpBtnClick();
 
 protected:

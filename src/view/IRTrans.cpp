@@ -27,8 +27,9 @@ T* named(T* w, const char* name) {
     return w;
 }
 
-// The countdown window's part of learning: a small modal window with its cancel button.
-bool waitWithCancel(QWidget* parent, const std::function<bool()>& received) {
+}  // namespace
+
+bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received) {
     QDialog box(parent);
     box.setObjectName(QStringLiteral("WaitRcvDlg"));
     box.setWindowTitle(QString());
@@ -45,13 +46,12 @@ bool waitWithCancel(QWidget* parent, const std::function<bool()>& received) {
     poll.start(50);
     return box.exec() == QDialog::Accepted;
 }
-}  // namespace
 
 TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent), link_(link) {
     setObjectName(QStringLiteral("IRTRansConF"));
     setWindowTitle(QStringLiteral("IRTrans Schnittstellen"));
     WaitForReceive = [this](const std::function<bool()>& received) {
-        return waitWithCancel(this, received);
+        return WaitForIRReceipt(this, received);
     };
     LocalAddresses = LocalIPv4Addresses;
     Pages = named(new QTabWidget(this), "Pages");

@@ -15,6 +15,11 @@ class QWidget;
 class QFrame;
 class TIRTransLink;
 
+// "Warte auf Empfang": a small modal window (object name "WaitRcvDlg") with its cancel button,
+// polling `received` every 50 ms; true when something arrived, false when cancelled. Its owner
+// takes no input meanwhile.
+bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received);
+
 class TIRTRansConF : public QDialog {
     Q_OBJECT
 public:

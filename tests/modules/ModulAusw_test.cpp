@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
 #include "editing/RelObj.h"
 #include "model/DeviceModels.h"
@@ -16,6 +17,7 @@
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
 #include "modules/ModulAusw.h"
+#include "modules/IRDeviceDef.h"
 #include "modules/ModuleCreation.h"
 #include "view/Image.h"
 
@@ -89,12 +91,15 @@ TEST_F(ModulAuswTest, TheCatalogueIsListedByFamily) {
     struct Case {
         int filter, count, firstRow, lastRow;
     };
-    for (const Case& c : {Case{1, 34, 0, 33}, Case{2, 7, 34, 40}, Case{0, 43, 0, 42}}) {
+    // "Alle Module" ends with the entry that creates an infrared device.
+    for (const Case& c : {Case{1, 34, 0, 33}, Case{2, 7, 34, 40}, Case{0, 44, 0, 42}}) {
         window->ModulSelCB->setCurrentIndex(c.filter);
         const QStringList listed = texts(window->ModulAuswLB);
         EXPECT_EQ(listed.size(), c.count) << c.filter;
         EXPECT_EQ(listed.first(), CatalogEntryText(c.firstRow));
-        EXPECT_EQ(listed.last(), CatalogEntryText(c.lastRow));
+        EXPECT_EQ(listed.value(c.filter == 0 ? c.count - 2 : c.count - 1),
+                  CatalogEntryText(c.lastRow));
+        if (c.filter == 0) EXPECT_EQ(listed.last(), "IRGeraet - Infrarot-Gerät");
         for (const char* never : {"QX17", "K8055", "LVM7"})
             EXPECT_TRUE(listed.filter(never).isEmpty()) << never;
         EXPECT_EQ(window->ModulAuswLB->currentRow(), 0);
@@ -106,9 +111,9 @@ TEST_F(ModulAuswTest, TheCatalogueIsListedByFamily) {
     window.reset();
     TModulAuswF fresh;
     EXPECT_EQ(fresh.ModulSelCB->currentIndex(), kAllModules);
-    EXPECT_EQ(fresh.ModulAuswLB->count(), 43);
+    EXPECT_EQ(fresh.ModulAuswLB->count(), 44);
     fresh.show();
-    EXPECT_EQ(fresh.ModulAuswLB->count(), 43);
+    EXPECT_EQ(fresh.ModulAuswLB->count(), 44);
 }
 
 TEST_F(ModulAuswTest, TakingTheSameRowOverThreeTimesCountsTheProposalUp) {
@@ -652,6 +657,43 @@ TEST_F(ModulAuswTest, OddModulesFromAFileCanBeShownOpenedAndDeleted) {
     EXPECT_TRUE(ModuleList.IsEmpty());
     EXPECT_EQ(window->Modulbox->count(), 0);
     expectNoDanglingHandles();
+}
+
+}  // namespace
+
+namespace {
+
+// "Bearbeiten" opens the dialog of the module's family; the infrared entry of the catalogue opens
+// the creation of an infrared device, whose module then stands selected in the list.
+TEST_F(ModulAuswTest, TheInfraredEntryCreatesADeviceAndEditOpensTheFamilysDialog) {
+    window->ModulSelCB->setCurrentIndex(kAllModules);
+    window->ModulAuswLB->setCurrentRow(window->ModulAuswLB->count() - 1);
+    OnModal<TIRDeviceDefF>([](TIRDeviceDefF& d) { d.CreateDeviceBtn->click(); });
+    click(window->GetModulBtn);
+    ASSERT_EQ(texts(window->Modulbox), QStringList{"IRGeraet"});
+    EXPECT_EQ(window->Modulbox->currentItem()->text(), "IRGeraet");
+    EXPECT_GE(objectListFills, 1);
+
+    QString opened;
+    OnModal<QDialog>([&opened](QDialog& d) {
+        opened = d.objectName();
+        d.reject();
+    });
+    click(window->EditModulBtn);
+    EXPECT_EQ(opened, "IRModulF");
+
+    PPSModul board = CreateModule();
+    board->MName = "Karte";
+    board->MID = 1071;
+    ModuleList.AddObject("Karte", board);
+    window->FillModulbox();
+    selectModule("Karte");
+    OnModal<QDialog>([&opened](QDialog& d) {
+        opened = d.objectName();
+        d.reject();
+    });
+    click(window->EditModulBtn);
+    EXPECT_EQ(opened, "K8055F");
 }
 
 }  // namespace

@@ -1,0 +1,570 @@
+// The infrared device module dialog: keys with their codes and pictures, the assigned
+// transceivers, and learning a key's code from a transceiver's datagram.
+#include "modules/IRModul.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "editing/EditingGlobals.h"
+#include "link/IRTrans.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "modules/ModulAusw.h"
+#include "modules/ModuleDialogParts.h"
+#include "modules/SelPicture.h"
+#include "view/ExtInpEdt.h"
+#include "view/IRTrans.h"
+#include "view/Image.h"
+#include "view/Pictures.h"
+#include "view/RadioGroup.h"
+
+namespace {
+
+constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
+constexpr char kUnknownTransceiver[] = "Unbekannte Infrarot-Schnittstelle %1 übernehmen?";
+constexpr char kHelpTopic[] = "irmodul";
+constexpr int kNameLength = 32;
+constexpr unsigned char kNameMode = 1;
+constexpr int kPictureRole = Qt::UserRole;      // column 0: the key's picture reference
+constexpr int kAcceptedRole = Qt::UserRole + 1;  // the cell's last text without ";"
+constexpr uint8_t kSendBit = 1;
+constexpr uint8_t kReceiveBit = 2;
+
+TDevice* firstDevice(const PPSModul& module) {
+    const TPSModul* m = module.Get();
+    return m && !m->Devices.isEmpty() ? m->Devices.first().Get() : nullptr;
+}
+
+}  // namespace
+
+// Plain routines ---------------------------------------------------------------------------------
+
+QList<TStateObj> IRKeysOf(const QString& typeInfo, const QString& stateInfo) {
+    QList<TStateObj> keys;
+    for (int n = 1;; ++n) {
+        const QString number = QString::number(n);
+        const QString text = GetKeyValue(number + QStringLiteral("Z:"), typeInfo);
+        if (text.isEmpty()) break;
+        keys.append({text, GetKeyValue(number + QStringLiteral("V:"), typeInfo).mid(1),
+                     GetKeyValue(number + QStringLiteral("B:"), stateInfo)});
+    }
+    return keys;
+}
+
+QString IRKeysTypeInfo(const QString& typ, const QList<TStateObj>& keys) {
+    QString info = typ + u';';
+    int n = 0;
+    for (const TStateObj& key : keys) {
+        if (key.Text.isEmpty()) continue;
+        const QString number = QString::number(++n);
+        info += number + QStringLiteral("Z:") + key.Text + u';' + number + QStringLiteral("V:S") +
+                key.Code + u';';
+    }
+    return info;
+}
+
+QString IRKeysStateInfo(const QString& typ, const QList<TStateObj>& keys) {
+    QString info = typ + u';';
+    int n = 0;
+    for (const TStateObj& key : keys)
+        if (!key.Text.isEmpty())
+            info += QString::number(++n) + QStringLiteral("B:") + key.Picture + u';';
+    return info;
+}
+
+std::optional<TIRReceipt> ParseIRReceipt(const QString& receiveText) {
+    const qsizetype at = receiveText.indexOf(u'@');
+    if (at < 0) return std::nullopt;
+    QString entry = receiveText.mid(at + 1);
+    const qsizetype end = entry.indexOf(u';');
+    if (end < 0) return std::nullopt;
+    entry.truncate(end);
+    const qsizetype c1 = entry.indexOf(u',');
+    const qsizetype c2 = c1 < 0 ? -1 : entry.indexOf(u',', c1 + 1);
+    if (c2 < 0) return std::nullopt;
+    TIRReceipt r{entry.left(c1), entry.mid(c1 + 1, c2 - c1 - 1), entry.mid(c2 + 1)};
+    if (r.Address.isEmpty() || r.Name.isEmpty() || IRFieldRefused(r.Name) ||
+        IRFieldRefused(r.Code) || IRFieldRefused(r.Address))
+        return std::nullopt;
+    return r;
+}
+
+bool IRAddressListed(const QString& list, const QString& address) {
+    for (const QString& entry : IRModulesFromSetting(list))
+        if (IRModuleAddress(entry) == address) return true;
+    return false;
+}
+
+// The window --------------------------------------------------------------------------------------
+
+TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("IRModulF"));
+    setWindowTitle(QStringLiteral("Infrarot-Objekt"));
+    setModal(true);
+    auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    auto button = [&](const char* name, const char* caption) {
+        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    ObjNamEdt = named(new TExtInpEdt(this), "ObjNamEdt");
+    ObjNamEdt->Setup(1, kNameLength, kNameMode, this);
+    ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
+    NotizPnl = named(new QFrame(this), "NotizPnl");
+    NotizPnl->setFrameShape(QFrame::StyledPanel);
+    StandortEdt = named(new QLineEdit(NotizPnl), "StandortEdt");
+    Memo1 = named(new QPlainTextEdit(NotizPnl), "Memo1");
+    Memo1->setMaximumHeight(70);
+    SteGrid = named(new QTableWidget(1, 2, this), "SteGrid");
+    SteGrid->setHorizontalHeaderLabels({QStringLiteral("Taste"),
+                                        QStringLiteral("Infrarot-ASCII-Code")});
+    SteGrid->setColumnWidth(0, 103);
+    SteGrid->setColumnWidth(1, 137);
+    SteGrid->horizontalHeader()->setStretchLastSection(true);
+    SteGrid->verticalHeader()->hide();
+    SteGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    SteGrid->setMinimumSize(260, 200);
+    UpBtn = button("UpBtn", "▲");
+    DownBtn = button("DownBtn", "▼");
+    NewStateBtn = button("NewStateBtn", "&Neue Taste");
+    DelStateBtn = button("DelStateBtn", "Taste lösc&hen");
+    IconBtn = button("IconBtn", "&Icon");
+    Image2 = named(new TImage(this), "Image2");
+    Image2->setFixedSize(48, 48);
+    Image2->SetCenter(true);
+    Image2->SetProportional(true);
+    Image2->SetStretch(true);
+    RcvCodeBtn = button("RcvCodeBtn", "Code &empfangen");
+    SendCB = named(new QCheckBox(QStringLiteral("senden"), this), "SendCB");
+    RcvCB = named(new QCheckBox(QStringLiteral("empfangen"), this), "RcvCB");
+    PnlSelect = named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
+                                      {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")},
+                                      this),
+                      "PnlSelect");
+    UsedIRBox = named(new QListWidget(this), "UsedIRBox");
+    UsedIRBox->setMaximumHeight(90);
+    NewIRComBtn = button("NewIRComBtn", "Schn&ittstelle zufügen");
+    DeIRComBtn = button("DeIRComBtn", "Schnittstelle &entfernen");
+    InterfPnl = named(new QFrame(this), "InterfPnl");
+    InterfPnl->setFrameShape(QFrame::StyledPanel);
+    DevBox = named(new QListWidget(InterfPnl), "DevBox");
+    DevBox->setMaximumHeight(90);
+    AddInterfBtn = named(new QPushButton(QStringLiteral("&Zufügen"), InterfPnl), "AddInterfBtn");
+    CloseInterfPnlBtn =
+        named(new QPushButton(QStringLiteral("&Schließen"), InterfPnl), "CloseInterfPnlBtn");
+    MakroBtn = button("MakroBtn", "&Makro");
+    OKBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "OKBtn");
+    OKBtn->setDefault(true);
+    HelpBtn = button("HelpBtn", "&Hilfe");
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+
+    // Layout: names and notes on the left, keys in the middle, transceivers on the right.
+    auto* notes = new QGridLayout(NotizPnl);
+    notes->addWidget(new QLabel(QStringLiteral("Standort"), NotizPnl), 0, 0);
+    notes->addWidget(StandortEdt, 0, 1);
+    notes->addWidget(new QLabel(QStringLiteral("Notiz"), NotizPnl), 1, 0, Qt::AlignTop);
+    notes->addWidget(Memo1, 1, 1);
+    auto* left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Modulname"), this));
+    left->addWidget(ObjNamEdt);
+    left->addWidget(new QLabel(QStringLiteral("Bezeichnung"), this));
+    left->addWidget(ObjBezEdt);
+    left->addWidget(NotizPnl);
+    left->addWidget(PnlSelect);
+    auto* direction = new QHBoxLayout;
+    direction->addWidget(SendCB);
+    direction->addWidget(RcvCB);
+    left->addLayout(direction);
+    left->addStretch();
+
+    auto* keyButtons = new QVBoxLayout;
+    keyButtons->addWidget(UpBtn);
+    keyButtons->addWidget(DownBtn);
+    keyButtons->addSpacing(8);
+    keyButtons->addWidget(NewStateBtn);
+    keyButtons->addWidget(DelStateBtn);
+    keyButtons->addSpacing(8);
+    keyButtons->addWidget(IconBtn);
+    keyButtons->addWidget(Image2, 0, Qt::AlignHCenter);
+    keyButtons->addSpacing(8);
+    keyButtons->addWidget(RcvCodeBtn);
+    keyButtons->addStretch();
+    auto* keys = new QHBoxLayout;
+    keys->addWidget(SteGrid, 1);
+    keys->addLayout(keyButtons);
+
+    auto* interf = new QVBoxLayout(InterfPnl);
+    interf->addWidget(DevBox);
+    auto* interfButtons = new QHBoxLayout;
+    interfButtons->addWidget(AddInterfBtn);
+    interfButtons->addWidget(CloseInterfPnlBtn);
+    interf->addLayout(interfButtons);
+    InterfPnl->hide();
+    auto* right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Zugeordnete Infrarot-Schnittstellen"), this));
+    right->addWidget(UsedIRBox);
+    right->addWidget(NewIRComBtn);
+    right->addWidget(DeIRComBtn);
+    right->addWidget(InterfPnl);
+    right->addStretch();
+    right->addWidget(MakroBtn);
+    right->addWidget(OKBtn);
+    right->addWidget(HelpBtn);
+
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(keys, 1);
+    columns->addLayout(right);
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(columns, 1);
+    top->addWidget(StatusBar);
+
+    if (!EinstData.SHOWHINT)
+        for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
+
+    ObjNamEdt->installEventFilter(this);
+    connect(ObjNamEdt, &TExtInpEdt::Notify, this, &TIRModulF::WMTextInputCheck);
+    connect(SteGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        // SteGridSelectCell, then SteGridClick
+        LastRow = static_cast<int16_t>(row + 1);
+        LastCol = static_cast<int16_t>(column);
+        SteGridClick();
+    });
+    connect(SteGrid, &QTableWidget::cellChanged, this, &TIRModulF::cellEdited);
+    connect(UpBtn, &QPushButton::clicked, this, &TIRModulF::UpBtnClick);
+    connect(DownBtn, &QPushButton::clicked, this, &TIRModulF::DownBtnClick);
+    connect(NewStateBtn, &QPushButton::clicked, this, &TIRModulF::NewStateBtnClick);
+    connect(DelStateBtn, &QPushButton::clicked, this, &TIRModulF::DelStateBtnClick);
+    connect(IconBtn, &QPushButton::clicked, this, &TIRModulF::IconBtnClick);
+    connect(RcvCodeBtn, &QPushButton::clicked, this, &TIRModulF::RcvCodeBtnClick);
+    connect(NewIRComBtn, &QPushButton::clicked, this, &TIRModulF::NewIRComBtnClick);
+    connect(DeIRComBtn, &QPushButton::clicked, this, &TIRModulF::DeIRComBtnClick);
+    connect(AddInterfBtn, &QPushButton::clicked, this, &TIRModulF::AddInterfBtnClick);
+    connect(CloseInterfPnlBtn, &QPushButton::clicked, this, &TIRModulF::CloseInterfPnlBtnClick);
+    connect(MakroBtn, &QPushButton::clicked, this, &TIRModulF::MakroBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TIRModulF::OKBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this, &TIRModulF::HelpBtnClick);
+}
+
+TIRModulF::~TIRModulF() = default;
+
+void TIRModulF::SetupForType(bool readOnly, int16_t typeCode) {
+    ObjNamEdt->setReadOnly(readOnly);
+    TypeCode = typeCode;
+    LoadData();
+}
+
+void TIRModulF::LoadData() {
+    TDevice* dev = firstDevice(Module);
+    Obj = dev ? dev->ObjHandle : PPSObj();
+    const TPSObj* o = Obj.Get();
+    filling_ = true;
+    SteGrid->setRowCount(1);
+    SteGrid->clearContents();
+    if (o) {
+        ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
+        OldName = o->ObjName;
+        ObjBezEdt->setText(o->OBez);
+        PnlSelect->SetItemIndex(o->PnlViewIdx);
+        StandortEdt->setText(dev->DOrt);
+        Memo1->setPlainText(o->Noti.join(u'\n'));
+        SendCB->setChecked(dev->DArt & kSendBit);
+        RcvCB->setChecked(dev->DArt & kReceiveBit);
+        const QList<TStateObj> keys = IRKeysOf(o->OTypInfo, o->OZustInfo);
+        SteGrid->setRowCount(std::max<int>(1, keys.size()));
+        for (int row = 0; row < keys.size(); ++row) setRow(row, keys[row]);
+        if (!keys.isEmpty()) {
+            if (!LoadPictureCode(keys.first().Picture, Image2)) Image2->Clear();
+        }
+    }
+    for (int row = 0; row < SteGrid->rowCount(); ++row)
+        if (!SteGrid->item(row, 0)) setRow(row, {});
+    filling_ = false;
+    SteGrid->setCurrentCell(0, 0);
+    RcvCodeBtn->setEnabled(o && o->DevHandle.Alive());
+    if (UserRights & 0x10) {
+        SteGrid->setEnabled(false);
+        ObjNamEdt->setEnabled(false);
+    }
+    if (UserRights & (0x01 | 0x02)) {
+        ObjNamEdt->setEnabled(false);
+        Memo1->setEnabled(false);
+        StandortEdt->setEnabled(false);
+    }
+    if (UserRights & 0x04) {
+        PnlSelect->setEnabled(false);
+        ObjBezEdt->setEnabled(false);
+    }
+}
+
+void TIRModulF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TIRModulF::FormShow() {
+    UsedIRBox->clear();
+    if (const TDevice* dev = firstDevice(Module))
+        for (int n = 1;; ++n) {
+            const QString entry = GetField(n, dev->DZInfo);
+            if (entry.isEmpty()) break;
+            UsedIRBox->addItem(entry);
+        }
+}
+
+void TIRModulF::setRow(int row, const TStateObj& key) {
+    const bool wasFilling = filling_;
+    filling_ = true;
+    auto* text = new QTableWidgetItem(key.Text);
+    text->setData(kPictureRole, key.Picture);
+    text->setData(kAcceptedRole, key.Text);
+    auto* code = new QTableWidgetItem(key.Code);
+    code->setData(kAcceptedRole, key.Code);
+    SteGrid->setItem(row, 0, text);
+    SteGrid->setItem(row, 1, code);
+    filling_ = wasFilling;
+}
+
+TStateObj TIRModulF::rowKey(int row) const {
+    const QTableWidgetItem* text = SteGrid->item(row, 0);
+    const QTableWidgetItem* code = SteGrid->item(row, 1);
+    return {text ? text->text() : QString(), code ? code->text() : QString(),
+            text ? text->data(kPictureRole).toString() : QString()};
+}
+
+QList<TStateObj> TIRModulF::GridKeys() const {
+    QList<TStateObj> keys;
+    for (int row = 0; row < SteGrid->rowCount(); ++row) keys << rowKey(row);
+    return keys;
+}
+
+void TIRModulF::cellEdited(int row, int column) {
+    if (filling_) return;
+    QTableWidgetItem* item = SteGrid->item(row, column);
+    if (!item) return;
+    // A ";" would split the key lists the texts and codes are stored in.
+    if (item->text().contains(u';')) {
+        const bool wasFilling = filling_;
+        filling_ = true;
+        item->setText(item->data(kAcceptedRole).toString());
+        filling_ = wasFilling;
+        ShowErrorBox(IRText::BadChar);
+        return;
+    }
+    item->setData(kAcceptedRole, item->text());
+}
+
+void TIRModulF::showRowPicture(int row) {
+    const QString ref = rowKey(row).Picture;
+    if (ref.isEmpty() || !LoadPictureCode(ref, Image2)) Image2->Clear();
+}
+
+void TIRModulF::SteGridClick() {
+    if (SteGrid->currentRow() >= 0) showRowPicture(SteGrid->currentRow());
+}
+
+void TIRModulF::NewStateBtnClick() {
+    int row = SteGrid->currentRow();
+    if (row < 0) row = SteGrid->rowCount();
+    SteGrid->insertRow(row);
+    setRow(row, {});
+    SteGrid->setCurrentCell(row, 0);
+}
+
+void TIRModulF::DelStateBtnClick() {
+    const int row = SteGrid->currentRow();
+    if (row < 0) return;
+    if (SteGrid->rowCount() > 1) {
+        SteGrid->removeRow(row);
+    } else {
+        setRow(row, {});
+    }
+    SteGrid->setCurrentCell(std::min(row, SteGrid->rowCount() - 1), 0);
+}
+
+void TIRModulF::UpBtnClick() {
+    const int row = SteGrid->currentRow();
+    if (row < 1) return;
+    const TStateObj above = rowKey(row - 1);
+    setRow(row - 1, rowKey(row));
+    setRow(row, above);
+    SteGrid->setCurrentCell(row - 1, SteGrid->currentColumn());
+}
+
+void TIRModulF::DownBtnClick() {
+    const int row = SteGrid->currentRow();
+    if (row < 0 || row >= SteGrid->rowCount() - 1) return;
+    const TStateObj below = rowKey(row + 1);
+    setRow(row + 1, rowKey(row));
+    setRow(row, below);
+    SteGrid->setCurrentCell(row + 1, SteGrid->currentColumn());
+}
+
+void TIRModulF::IconBtnClick() {
+    const int row = SteGrid->currentRow();
+    TSelPictureF chooser(this);
+    chooser.InitDir = BmpDir;
+    chooser.exec();
+    if (chooser.SelPictRef.isEmpty() || row < 0) return;
+    if (QTableWidgetItem* item = SteGrid->item(row, 0))
+        item->setData(kPictureRole, chooser.SelPictRef);
+    showRowPicture(row);
+}
+
+void TIRModulF::NewIRComBtnClick() {
+    DevBox->clear();
+    DevBox->addItems(IRModulesFromSetting(EinstData.IRTRANSDEVS));
+    InterfPnl->show();
+}
+
+void TIRModulF::AddInterfBtnClick() {
+    const QListWidgetItem* item = DevBox->currentItem();
+    if (!item) {
+        ShowErrorBox(QString::fromUtf8(kNothingSelected));
+        return;
+    }
+    UsedIRBox->addItem(item->text());
+    InterfPnl->hide();
+}
+
+void TIRModulF::CloseInterfPnlBtnClick() {
+    InterfPnl->hide();
+}
+
+void TIRModulF::DeIRComBtnClick() {
+    QListWidgetItem* item = UsedIRBox->currentItem();
+    if (!item) {
+        ShowErrorBox(QString::fromUtf8(kNothingSelected));
+        return;
+    }
+    delete item;
+}
+
+void TIRModulF::RcvCodeBtnClick() {
+    TDevice* dev = firstDevice(Module);
+    if (!dev || !IRTransLink) return;
+    if (!ServerStarted && !IRTransLink->StartServer()) {
+        MessageBeep(kBeepHand);
+        return;
+    }
+    ServerStarted = true;
+    IRTransLink->ClearReceiveText();
+    // The wait is modal: nothing of this dialog runs (or closes it) until it ends.
+    const bool got = WaitForIRReceipt(this, [] { return IRTransLink->ReceiveWaiting(); });
+    const QString text = IRTransLink->TakeReceiveText();
+    if (!got || text.isEmpty()) return;
+    MessageBeep(kBeepExclamation);
+    const std::optional<TIRReceipt> r = ParseIRReceipt(text);
+    if (!r) return;
+    const QString entry = IRModuleEntry(r->Name, r->Address);
+    // Only transceivers the user listed set codes unasked.
+    if (!IRAddressListed(EinstData.IRTRANSDEVS, r->Address) &&
+        !IRAddressListed(dev->DZInfo, r->Address) &&
+        !ConfirmYesNo(QString::fromUtf8(kUnknownTransceiver).arg(entry)))
+        return;
+    const QString prefix = r->Name + QStringLiteral(" [");
+    bool listed = false;
+    for (int i = 0; i < UsedIRBox->count(); ++i)
+        listed = listed || UsedIRBox->item(i)->text().startsWith(prefix);
+    if (!listed) UsedIRBox->addItem(entry);
+    if (!dev->DZInfo.contains(prefix)) {
+        if (!dev->DZInfo.isEmpty() && !dev->DZInfo.endsWith(u';')) dev->DZInfo += u';';
+        dev->DZInfo += entry + u';';
+    }
+    const int row = SteGrid->currentRow();
+    if (row >= 0)
+        if (QTableWidgetItem* code = SteGrid->item(row, 1)) code->setText(r->Code);
+}
+
+bool TIRModulF::CheckObjectName() {
+    return ::CheckObjectName(ObjNamEdt, Obj.Get(), OldName);
+}
+
+void TIRModulF::ObjNamEdtExit() {
+    CheckObjectName();
+}
+
+void TIRModulF::WMTextInputCheck(int message, int, int lParam) {
+    StatusBar->showMessage(InputReportText(message, lParam));
+}
+
+bool TIRModulF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ObjNamEdt && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            isVisible() && ObjNamEdt->isEnabled() && !ObjNamEdt->isReadOnly())
+            ObjNamEdtExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TIRModulF::StoreData() {
+    TPSObj* o = Obj.Get();
+    if (!o) return;
+    const QString name = StoreObjectCodeName(*o, ObjNamEdt->text(), OldName);
+    o->OBez = ObjBezEdt->text();
+    o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
+    if (TDevice* dev = firstDevice(Module)) {
+        dev->DNam = name;
+        dev->DBez = o->OBez;
+        dev->DOrt = StandortEdt->text();
+        QString used;
+        for (int i = 0; i < UsedIRBox->count(); ++i) used += UsedIRBox->item(i)->text() + u';';
+        dev->DZInfo = used;
+    }
+    o->Noti = Memo1->toPlainText().split(u'\n');
+    if (o->Noti == QStringList{QString()}) o->Noti.clear();
+    OldName = name;
+    const QList<TStateObj> keys = GridKeys();
+    o->OTypInfo = IRKeysTypeInfo(o->Typ, keys);
+    o->OZustInfo = IRKeysStateInfo(o->Typ, keys);
+    if (TDevice* dev = o->DevHandle.Get()) {
+        dev->DArt = (SendCB->isChecked() ? kSendBit : 0) | (RcvCB->isChecked() ? kReceiveBit : 0);
+        o->HdwTyp = dev->DArt;
+    }
+    if (TPSModul* m = Module.Get(); m && m->MName != name) StoreModuleName(*m, name);
+    ProjectChanged = true;
+}
+
+void TIRModulF::OKBtnClick() {
+    if (!CheckObjectName()) return;
+    StoreData();
+    accept();
+}
+
+void TIRModulF::MakroBtnClick() {
+    if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
+}
+
+void TIRModulF::HelpBtnClick() {
+    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+}
+
+void TIRModulF::done(int result) {
+    // During a run the link goes on serving the run's infrared objects.
+    if (ServerStarted && !ExecRunning && IRTransLink) IRTransLink->StopServer();
+    ServerStarted = false;
+    QDialog::done(result);
+}

@@ -1,0 +1,134 @@
+// TIRModulF: "Infrarot-Objekt", the dialog of an infrared device module: the object's names and
+// notes, its keys (text, infrared code, picture) in a grid, the transceivers assigned to the
+// device, and the learning of a key's code from a transceiver over UDP.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "model/Items.h"
+
+class QCheckBox;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableWidget;
+class TExtInpEdt;
+class TImage;
+class TRadioGroup;
+
+constexpr int32_t kIRModuleType = 30001;
+
+// One key of an infrared device: its text, its code and its picture reference.
+struct TStateObj {
+    QString Text;
+    QString Code;
+    QString Picture;
+    bool operator==(const TStateObj&) const = default;
+};
+
+// The keys of an object: "nZ:" texts of `OTypInfo` from 1 up to the first empty one, the code of
+// "nV:" without its first character, the picture of "nB:" in `OZustInfo`.
+QList<TStateObj> IRKeysOf(const QString& typeInfo, const QString& stateInfo);
+// `OTypInfo` and `OZustInfo` of keys under a type name: typ ";" then per key n "nZ:" text ";"
+// "nV:S" code ";" (resp. "nB:" picture ";"). Keys without a text are left out, so the ones after
+// them are still read back.
+QString IRKeysTypeInfo(const QString& typ, const QList<TStateObj>& keys);
+QString IRKeysStateInfo(const QString& typ, const QList<TStateObj>& keys);
+
+// The first entry of a transceiver receive text "@" address "," name "," code ";": anything
+// after its ";" (repeats of a held key) is not part of it. No value for a text without such an
+// entry, or whose name or code holds ";", "[" or "]".
+struct TIRReceipt {
+    QString Address;
+    QString Name;
+    QString Code;
+};
+std::optional<TIRReceipt> ParseIRReceipt(const QString& receiveText);
+// True when `address` is that of an entry ("name [address]") of the ";"-list.
+bool IRAddressListed(const QString& list, const QString& address);
+
+class TIRModulF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TIRModulF(QWidget* parent = nullptr);  // FormCreate
+    ~TIRModulF() override;
+
+    PPSModul Module;
+    PPSObj Obj;
+    QString OldName;
+    int16_t TypeCode = 0;
+    int16_t LastCol = 0;
+    int16_t LastRow = 1;
+    bool ServerStarted = false;
+
+    TExtInpEdt* ObjNamEdt;
+    QLineEdit* ObjBezEdt;
+    QFrame* NotizPnl;
+    QLineEdit* StandortEdt;
+    QPlainTextEdit* Memo1;
+    QTableWidget* SteGrid;
+    QPushButton* UpBtn;
+    QPushButton* DownBtn;
+    QPushButton* NewStateBtn;
+    QPushButton* DelStateBtn;
+    QPushButton* IconBtn;
+    TImage* Image2;
+    QPushButton* RcvCodeBtn;
+    QCheckBox* SendCB;
+    QCheckBox* RcvCB;
+    TRadioGroup* PnlSelect;
+    QListWidget* UsedIRBox;
+    QPushButton* NewIRComBtn;
+    QPushButton* DeIRComBtn;
+    QFrame* InterfPnl;
+    QListWidget* DevBox;
+    QPushButton* AddInterfBtn;
+    QPushButton* CloseInterfPnlBtn;
+    QPushButton* MakroBtn;
+    QPushButton* OKBtn;
+    QPushButton* HelpBtn;
+    QStatusBar* StatusBar;
+
+    void SetupForType(bool readOnly, int16_t typeCode);
+    void LoadData();
+    void StoreData();
+    bool CheckObjectName();
+    // The keys as the grid shows them, rows in order.
+    QList<TStateObj> GridKeys() const;
+
+    void FormShow();
+    void OKBtnClick();
+    void IconBtnClick();
+    void MakroBtnClick();
+    void NewStateBtnClick();
+    void DelStateBtnClick();
+    void UpBtnClick();
+    void DownBtnClick();
+    void SteGridClick();
+    void NewIRComBtnClick();
+    void AddInterfBtnClick();
+    void CloseInterfPnlBtnClick();
+    void DeIRComBtnClick();
+    void RcvCodeBtnClick();
+    void ObjNamEdtExit();
+    void HelpBtnClick();
+    void WMTextInputCheck(int message, int wParam, int lParam);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;  // FormClose
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setRow(int row, const TStateObj& key);
+    TStateObj rowKey(int row) const;
+    void showRowPicture(int row);
+    void cellEdited(int row, int column);
+    bool filling_ = false;
+};

@@ -1,0 +1,197 @@
+// The K8055 board module dialog: name, board address shared by the 17 channel devices, the
+// boards' input refresh interval, and the channel buttons into the object editor.
+#include "modules/K8055.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "editing/ObjDef.h"
+#include "link/CommK8055.h"
+#include "model/Globals.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "modules/ModulAusw.h"
+#include "resources/BuiltinPictures.h"
+#include "view/Image.h"
+
+namespace {
+
+constexpr char kAddressTwice[] =
+    "Die Adresse wurde doppelt vergeben. Wollen Sie das Fenster trotzdem schliessen?";
+constexpr int kMinTicks = 1;
+constexpr int kMaxTicks = 50;
+
+// button          caption
+struct ChannelButton {
+    const char* name;
+    const char* caption;
+};
+// clang-format off
+constexpr ChannelButton kChannelButtons[kK8055Channels] = {
+    {"DO1Btn", "Output Digital 1"}, {"DO2Btn", "Output Digital 2"},
+    {"DO3Btn", "Output Digital 3"}, {"DO4Btn", "Output Digital 4"},
+    {"DO5Btn", "Output Digital 5"}, {"D06Btn", "Output Digital 6"},
+    {"DO7Btn", "Output Digital 7"}, {"DO8Btn", "Output Digital 8"},
+    {"AA1Btn", "Output DAC1/PWM1"}, {"AA2Btn", "Output DAC2/PWM2"},
+    {"DI1Btn", "Input Digital 1"},  {"DI2Btn", "Input Digital 2"},
+    {"DI3Btn", "Input Digital 3"},  {"DI4Btn", "Input Digital 4"},
+    {"DI5Btn", "Input Digital 5"},
+    {"AI1Btn", "Input Analog 1"},   {"AI2Btn", "Input Analog 2"},
+};
+// clang-format on
+
+}  // namespace
+
+void SetK8055BoardAddress(TPSModul& module, int address) {
+    const auto byte = static_cast<uint8_t>(address);
+    module.MAdr.Bytes[0] = byte;
+    for (const PDevice& d : module.Devices)
+        if (d.Alive()) d->DAdr.Bytes[0] = byte;
+}
+
+QList<PPSModul> K8055AddressTwins(const TPSModul& module) {
+    QList<PPSModul> twins;
+    for (const auto& row : ModuleList) {
+        const TPSModul* m = row.item.Get();
+        if (m && m != &module && m->MID == kK8055Type && m->MName != module.MName &&
+            m->MAdr.Bytes[0] == module.MAdr.Bytes[0])
+            twins << row.item;
+    }
+    return twins;
+}
+
+TK8055F::TK8055F(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("K8055F"));
+    setWindowTitle(QStringLiteral("K8055F"));
+    setModal(true);
+
+    ModNamEdt = new QLineEdit(this);
+    ModNamEdt->setObjectName(QStringLiteral("ModNamEdt"));
+    AdrCB = new QComboBox(this);
+    AdrCB->setObjectName(QStringLiteral("AdrCB"));
+    AdrCB->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                     QStringLiteral("3")});
+    K8055EinstPnl = new QFrame(this);
+    K8055EinstPnl->setObjectName(QStringLiteral("K8055EinstPnl"));
+    K8055EinstPnl->setFrameShape(QFrame::StyledPanel);
+    ATakt = new QSpinBox(K8055EinstPnl);
+    ATakt->setObjectName(QStringLiteral("ATakt"));
+    ATakt->setRange(kMinTicks, kMaxTicks);
+    ATakt->setValue(3);
+    Image1 = new TImage(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setMinimumSize(220, 160);
+    Image1->SetCenter(true);
+    Image1->SetStretch(true);
+    Image1->SetProportional(true);
+    Image1->SetPicture(BuiltinPicture(QStringLiteral("U_K8055")));
+
+    auto* pnl = new QHBoxLayout(K8055EinstPnl);
+    pnl->addWidget(new QLabel(QStringLiteral("Aktualisierungsfrequenz Input "), K8055EinstPnl));
+    pnl->addWidget(ATakt);
+    pnl->addWidget(new QLabel(QStringLiteral("/10 Sekunden"), K8055EinstPnl));
+    pnl->addStretch();
+
+    auto* head = new QGridLayout;
+    head->addWidget(new QLabel(QStringLiteral("Modul"), this), 0, 0);
+    head->addWidget(ModNamEdt, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("Adresse"), this), 0, 2);
+    head->addWidget(AdrCB, 0, 3);
+
+    auto* outputs = new QVBoxLayout;
+    auto* inputs = new QVBoxLayout;
+    for (int k = 0; k < kK8055Channels; ++k) {
+        auto* b = new QPushButton(QString::fromUtf8(kChannelButtons[k].caption), this);
+        b->setObjectName(QString::fromUtf8(kChannelButtons[k].name));
+        b->setAutoDefault(false);
+        ChannelBtns << b;
+        (k < 10 ? outputs : inputs)->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, k] { OpenObjDefs(k + 1); });
+    }
+    outputs->addStretch();
+    inputs->addStretch();
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(outputs);
+    middle->addWidget(Image1, 1);
+    middle->addLayout(inputs);
+
+    OKBtn = new QPushButton(QStringLiteral("&Schließen"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    BitBtn1 = new QPushButton(QStringLiteral("Abbrechen"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(BitBtn1);
+
+    auto* top = new QVBoxLayout(this);
+    top->addLayout(head);
+    top->addWidget(K8055EinstPnl);
+    top->addLayout(middle, 1);
+    top->addLayout(buttons);
+
+    connect(AdrCB, &QComboBox::activated, this, &TK8055F::AdrCBChange);
+    connect(OKBtn, &QPushButton::clicked, this, &TK8055F::OKBtnClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TK8055F::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow();
+}
+
+void TK8055F::FormShow() {
+    const TPSModul* m = Module.Get();
+    if (!m) return;
+    ModNamEdt->setText(m->MName);
+    ATakt->setValue(K8055TIC);
+    AdrCB->setCurrentIndex(std::min<int>(m->MAdr.Bytes[0], AdrCB->count() - 1));
+}
+
+void TK8055F::AdrCBChange(int index) {
+    TPSModul* m = Module.Get();
+    if (!m || index < 0) return;
+    // Made at once: Cancel does not take it back.
+    SetK8055BoardAddress(*m, index);
+    ProjectChanged = true;
+}
+
+void TK8055F::OKBtnClick() {
+    TPSModul* m = Module.Get();
+    if (m && ModNamEdt->text() != m->MName && !StoreModuleName(*m, ModNamEdt->text())) {
+        ModNamEdt->setFocus();
+        return;
+    }
+    K8055TIC = static_cast<int16_t>(ATakt->value());
+    // A run polling the boards takes the new interval at once.
+    if (CommK8055F && CommK8055F->Timer->isActive())
+        CommK8055F->Timer->setInterval(K8055TIC * 100);
+    accept();
+}
+
+void TK8055F::OpenObjDefs(int channel) {
+    const TPSModul* m = Module.Get();
+    if (!m || channel < 1 || channel > m->Devices.size()) return;
+    const PDevice& d = m->Devices[channel - 1];
+    if (!d.Alive() || !d->ObjHandle.Alive()) return;
+    EditObjectModal(this, *d->ObjHandle);
+}
+
+void TK8055F::done(int result) {
+    if (const TPSModul* m = Module.Get())
+        for (qsizetype n = K8055AddressTwins(*m).size(); n > 0; --n)
+            if (AskUser(QString::fromUtf8(kAddressTwice), QString(), BoxButtons::YesNo,
+                        BoxIcon::Warning) != IdYes)
+                return;
+    QDialog::done(result);
+}

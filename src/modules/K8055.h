@@ -1,0 +1,54 @@
+// TK8055F: the dialog of a K8055 experiment board module: its name, the board address that all
+// its channel devices share, the boards' input refresh interval, and a button per channel that
+// opens the channel's object in the object editor.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include "model/Items.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QFrame;
+class TImage;
+
+constexpr int32_t kK8055Type = 1071;
+constexpr int kK8055Channels = 17;
+
+// Gives the module and every one of its devices the board address (first address byte).
+void SetK8055BoardAddress(TPSModul& module, int address);
+// The other K8055 modules (name different from `module`'s) on the same board address.
+QList<PPSModul> K8055AddressTwins(const TPSModul& module);
+
+class TK8055F : public QDialog {
+    Q_OBJECT
+public:
+    explicit TK8055F(QWidget* parent = nullptr);
+
+    PPSModul Module;
+
+    QLineEdit* ModNamEdt;
+    QComboBox* AdrCB;
+    QFrame* K8055EinstPnl;
+    QSpinBox* ATakt;
+    TImage* Image1;
+    // The channel buttons in channel order (DO1Btn ... AI2Btn).
+    QList<QPushButton*> ChannelBtns;
+    QPushButton* OKBtn;
+    QPushButton* BitBtn1;
+
+    void FormShow();
+    void OKBtnClick();
+    void AdrCBChange(int index);
+    // The object editor on the object of channel `channel` (1 to 17).
+    void OpenObjDefs(int channel);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // FormClose: every way of closing asks about a board address used twice.
+    void done(int result) override;
+};

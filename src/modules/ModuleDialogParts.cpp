@@ -1,0 +1,211 @@
+// The pieces the channel dialogs of the device modules share: name check and store, the
+// LAN-index box, symbols, the decimal address field and the module picture.
+#include "modules/ModuleDialogParts.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QSpinBox>
+
+#include "engine/RunTick.h"
+#include "link/LinkGlobals.h"
+#include "model/Colors.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/ObjTypes.h"
+#include "model/ProjectMaint.h"
+#include "model/StartupDefs.h"
+#include "model/UserPort.h"
+#include "view/ExtInpEdt.h"
+#include "view/GetBitMap.h"
+#include "view/Image.h"
+#include "view/Pictures.h"
+
+namespace {
+constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen";
+constexpr char kNameChars[] =
+    "Objektnamen können aus Buchstaben (ohne landesspezifische Sonderzeichen), Zahlen und "
+    "Leerzeichen bestehen";
+constexpr char kNameTooLong[] = "maxinmale Anzahl Zeichen erreicht";
+constexpr char kChooserCaption[] = "Objektdarstellung für %1 auswählen";
+constexpr int32_t kLanBase = 1000;
+constexpr int32_t kLocalInterface = 4;
+
+QString codeNameOf(const QString& fieldText) {
+    return BlanksToUnderscores(TrimTrailingBlanks(fieldText));
+}
+}  // namespace
+
+QString InputReportText(int message, int code) {
+    if (message != WM_TEXTINPUTCHECK) return QString();
+    switch (code) {
+        case kInputRefused:
+            return QString::fromUtf8(kNameChars);
+        case kInputTooLong:
+            return QString::fromUtf8(kNameTooLong);
+        default:
+            return QString();
+    }
+}
+
+bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& loadedName,
+                     const QString& invalidText) {
+    if (TrimTrailingBlanks(field->text()).trimmed().isEmpty()) {
+        field->setText(TrimTrailingBlanks(UnderscoresToBlanks(loadedName)));
+        return true;
+    }
+    if (!field->IsValid()) {
+        ShowErrorBox(invalidText);
+        field->setFocus();
+        return false;
+    }
+    const int at = ObjectList.IndexOf(codeNameOf(field->text()));
+    if (at >= 0 && ObjectList.Objects(at).Get() != current) {
+        ShowErrorBox(QString::fromUtf8(kNameTaken));
+        field->selectAll();
+        field->setFocus();
+        return false;
+    }
+    return true;
+}
+
+QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName) {
+    QString name = codeNameOf(fieldText);
+    if (name.isEmpty()) name = loadedName;
+    if (name != loadedName) RenameObjectRefs(loadedName, name);
+    obj.ObjName = name;
+    // By identity: the key may still be an older name.
+    const int at = ObjectList.IndexOfObject(obj.Handle);
+    if (at >= 0) ObjectList.SetString(at, name);
+    return name;
+}
+
+void FillLanIndexBox(QComboBox* box) {
+    box->clear();
+    for (int n = 0; n <= MaxInterfaceIdx; ++n) box->addItem(QString::number(n));
+}
+
+void SelectLanIndex(QComboBox* box, int32_t dLtg) {
+    const int number = dLtg <= kLanBase ? 0 : dLtg - kLanBase;
+    const QString text = QString::number(number);
+    int at = box->findText(text);
+    if (at < 0) {
+        box->addItem(text);
+        at = box->count() - 1;
+    }
+    box->setCurrentIndex(at);
+}
+
+int LanIndexOf(const QComboBox* box) {
+    return box->currentIndex() <= 0 ? 0 : box->currentText().toInt();
+}
+
+int32_t LanInterfaceOf(const QComboBox* box) {
+    const int n = LanIndexOf(box);
+    return n == 0 ? kLocalInterface : kLanBase + n;
+}
+
+bool AddressLearningAllowed() {
+    const bool anInterface = UsbActive || ComActive || !ConnectedLanUnits().empty();
+    return anInterface && !(ExecRunning && !ExecStopped);
+}
+
+void ShowObjectSymbol(const TPSObj& obj, TImage* image) {
+    const QString ref = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
+    if (obj.OZustInfo.isEmpty() || ref.isEmpty() || !LoadPictureCode(ref, image)) image->Clear();
+}
+
+bool ChooseObjectSymbol(QWidget* owner, TPSObj& obj, const QString& nameField, int typeCode,
+                        uint32_t groupMask, TImage* image) {
+    const QString name = BlanksToUnderscores(nameField);
+    TGetBitmapF chooser(owner);
+    chooser.ResultEntry = obj.OZustInfo.isEmpty()
+                              ? QString()
+                              : QStringLiteral("O;") + name + u';' + obj.OZustInfo;
+    chooser.LoadTypeList(typeCode, groupMask);
+    chooser.setWindowTitle(QString::fromUtf8(kChooserCaption).arg(nameField));
+    if (chooser.exec() == QDialog::Rejected || chooser.ResultEntry.isEmpty()) return false;
+    obj.ObjTypO = static_cast<int16_t>(
+        GetKeyValue(QStringLiteral("OZ:"), chooser.ResultEntry).toInt());
+    obj.OZustInfo = DropFirstField(chooser.ResultEntry);
+    ShowObjectSymbol(obj, image);
+    QImage first;
+    const QString ref = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
+    if (!ref.isEmpty() && LoadPictureBitmap(&first, ref) && !first.isNull())
+        for (TPlan& plan : obj.Plan) {
+            plan.Width = first.width();
+            plan.Height = first.height();
+        }
+    return true;
+}
+
+void TypeInfoFromSymbol(TPSObj& obj) {
+    if (obj.OZustInfo.isEmpty()) return;
+    const QString info = GetTypeInfo(GetField(1, obj.OZustInfo));
+    if (!info.isEmpty()) obj.OTypInfo = info;
+}
+
+std::optional<TDeviceAddress> AddressFromField(const QString& text) {
+    QString refusal;
+    std::optional<TDeviceAddress> address =
+        ParseDeviceAddress(kAddrDecimal, kLocalInterface, text, &refusal);
+    if (!address) ShowErrorBox(refusal);
+    return address;
+}
+
+void LoadModulePicture(const TPSModul& module, TImage* image) {
+    if (module.MResNam.isEmpty() || !LoadPictureCode(QStringLiteral("R") + module.MResNam, image))
+        image->Clear();
+}
+
+TBarPanel::TBarPanel(QWidget* parent, int fromMin, int fromMax, int toMin, int toMax)
+    : QGroupBox(QStringLiteral("Balkendefinition"), parent) {
+    ZVon = new QSpinBox(this);
+    ZVon->setObjectName(QStringLiteral("ZVon"));
+    ZVon->setRange(fromMin, fromMax);
+    ZBis = new QSpinBox(this);
+    ZBis->setObjectName(QStringLiteral("ZBis"));
+    ZBis->setRange(toMin, toMax);
+    GgeFarbCBox = new QComboBox(this);
+    GgeFarbCBox->setObjectName(QStringLiteral("GgeFarbCBox"));
+    for (const TBarColor& c : kBarColors) GgeFarbCBox->addItem(QString::fromUtf8(c.name));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("von"), this), 0, 0);
+    grid->addWidget(ZVon, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("bis"), this), 1, 0);
+    grid->addWidget(ZBis, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Farbe"), this), 2, 0);
+    grid->addWidget(GgeFarbCBox, 2, 1);
+    // ZVonChange and ZBisChange
+    QObject::connect(ZVon, &QSpinBox::valueChanged, this, [this] {
+        if (loading_ || ZVon->value() < ZBis->value()) return;
+        MessageBeep(kBeepHand);
+        loading_ = true;
+        ZVon->setValue(ZBis->value() - 1);
+        loading_ = false;
+    });
+    QObject::connect(ZBis, &QSpinBox::valueChanged, this, [this] {
+        if (loading_ || ZBis->value() > ZVon->value()) return;
+        MessageBeep(kBeepHand);
+        loading_ = true;
+        ZBis->setValue(ZVon->value() + 1);
+        loading_ = false;
+    });
+}
+
+void TBarPanel::Load(const TPSObj& obj) {
+    loading_ = true;
+    ZVon->setValue(obj.GgeFrom);
+    ZBis->setValue(obj.GgeTo);
+    GgeFarbCBox->setCurrentIndex(obj.GgeCol);
+    loading_ = false;
+}
+
+std::optional<std::pair<int, int>> TBarPanel::Bounds() const {
+    bool okFrom = false, okTo = false;
+    const int from = ZVon->text().trimmed().toInt(&okFrom);
+    const int to = ZBis->text().trimmed().toInt(&okTo);
+    if (!okFrom || !okTo) return std::nullopt;
+    return std::make_pair(from, to);
+}

@@ -1,0 +1,112 @@
+// The built-in picture chooser: the program's own pictures by name with a preview, or a picture
+// file, handed back as a picture reference ("R" + resource, "B"/"J" + file).
+#include "modules/SelPicture.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "model/Catalogue.h"
+#include "model/ListHelpers.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "view/Image.h"
+#include "view/Pictures.h"
+
+namespace {
+constexpr int kPreviewSize = 91;
+}  // namespace
+
+TSelPictureF::TSelPictureF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SelPictureF"));
+    setWindowTitle(QStringLiteral("Bild auswählen"));
+    setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    PictBox = new QListWidget(this);
+    PictBox->setObjectName(QStringLiteral("PictBox"));
+    PictBox->setMinimumSize(167, 217);
+    ImagePnl = new QFrame(this);
+    ImagePnl->setObjectName(QStringLiteral("ImagePnl"));
+    ImagePnl->setFrameShape(QFrame::Panel);
+    ImagePnl->setFrameShadow(QFrame::Sunken);
+    Image = new TImage(ImagePnl);
+    Image->setObjectName(QStringLiteral("Image"));
+    Image->setFixedSize(kPreviewSize, kPreviewSize);
+    Image->SetCenter(true);
+    Image->SetProportional(true);
+    auto* pnl = new QVBoxLayout(ImagePnl);
+    pnl->setContentsMargins(2, 2, 2, 2);
+    pnl->addWidget(Image);
+
+    SelBtn = new QPushButton(QStringLiteral("Über&nehmen"), this);
+    SelBtn->setObjectName(QStringLiteral("SelBtn"));
+    SelBtn->setDefault(true);
+    FromFileBtn = new QPushButton(QStringLiteral("Bild aus &Datei"), this);
+    FromFileBtn->setObjectName(QStringLiteral("FromFileBtn"));
+    BitBtn2 = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(ImagePnl, 0, Qt::AlignHCenter);
+    right->addStretch();
+    right->addWidget(SelBtn);
+    right->addWidget(FromFileBtn);
+    right->addWidget(BitBtn2);
+    auto* top = new QHBoxLayout(this);
+    top->addWidget(PictBox, 1);
+    top->addLayout(right);
+
+    for (const QString& entry : BuiltinPictureList) {
+        if (entry.isEmpty()) continue;
+        auto* item = new QListWidgetItem(GetField(1, entry), PictBox);
+        item->setData(Qt::UserRole, GetField(2, entry));  // the entry's TPictStr
+    }
+    if (PictBox->count() > 0) PictBox->setCurrentRow(0);
+    PictBoxClick();
+
+    connect(PictBox, &QListWidget::currentRowChanged, this, &TSelPictureF::PictBoxClick);
+    connect(PictBox, &QListWidget::itemDoubleClicked, this, &TSelPictureF::SelBtnClick);
+    connect(SelBtn, &QPushButton::clicked, this, &TSelPictureF::SelBtnClick);
+    connect(FromFileBtn, &QPushButton::clicked, this, &TSelPictureF::FromFileBtnClick);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TSelPictureF::PictBoxClick() {
+    const QListWidgetItem* item = PictBox->currentItem();
+    if (!item) {
+        Image->Clear();
+        return;
+    }
+    LoadPictureCode(QStringLiteral("R") + item->data(Qt::UserRole).toString(), Image);
+    // Larger pictures shrink into the preview; smaller ones stand unscaled in its middle.
+    const QImage& picture = Image->Picture();
+    Image->SetStretch(picture.width() > kPreviewSize || picture.height() > kPreviewSize);
+}
+
+void TSelPictureF::SelBtnClick() {
+    const QListWidgetItem* item = PictBox->currentItem();
+    if (!item) return;
+    SelPictRef = QStringLiteral("R") + item->data(Qt::UserRole).toString();
+    accept();
+}
+
+void TSelPictureF::FromFileBtnClick() {
+    TFileRequest request;
+    request.folder = InitDir;
+    request.filter = PictureFileFilter();
+    const QString file = ChooseFile(request);
+    if (file.isEmpty()) return;
+    // The kind letter follows the file's extension: a JPEG under "B" would never load.
+    QString error;
+    const std::optional<QString> ref =
+        PictureRefForFile(file, BmpDir, PictureFileNaming::FullPath, &error);
+    if (!ref) {
+        ShowErrorBox(error);
+        return;
+    }
+    SelPictRef = *ref;
+    accept();
+}

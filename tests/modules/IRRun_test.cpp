@@ -1,0 +1,82 @@
+// A key code learnt in the infrared device dialog from a loopback transceiver peer goes back out
+// to that peer when a macro presses the key during a run.
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include "../engine/TransferFixture.h"
+#include "engine/IRCodes.h"
+#include "link/IRTrans.h"
+#include "modules/IRDeviceDef.h"
+#include "modules/IRModul.h"
+
+namespace {
+
+class IRRun : public TransferTest {
+protected:
+    void SetUp() override {
+        TransferTest::SetUp();
+        ASSERT_TRUE(peer.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0));
+        QUdpSocket probe;
+        probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        EinstData.IRTRANSPTE = probe.localPort();
+        probe.close();
+        EinstData.IRTRANSHOSTIP = QStringLiteral("127.0.0.1");
+        EinstData.IRTRANSPT = peer.localPort();
+        EinstData.IRTRANSDEVS = QStringLiteral("Wohnzimmer [127.0.0.1];");
+        link = std::make_unique<TIRTransLink>();
+        IRTransLink = link.get();
+    }
+    void TearDown() override {
+        EndInfraredRun();
+        IRTransLink = nullptr;
+        link.reset();
+        TransferTest::TearDown();
+    }
+    QUdpSocket peer;
+    std::unique_ptr<TIRTransLink> link;
+};
+
+TEST_F(IRRun, ALearntKeyIsSentToTheTransceiverWhenAMacroPressesIt) {
+    const PPSModul tv = CreateIRDeviceModule("Fernseher", IRPresetKeys(true, false, false));
+    {
+        TIRModulF form;
+        form.Module = tv;
+        form.SetupForType(false, kIRModuleType);
+        form.show();
+        form.SteGrid->setCurrentCell(1, 1);  // "Laut"
+        QTimer::singleShot(150, [this] {
+            peer.writeDatagram("Wohnzimmer,vol_up_01\r\n", QHostAddress(QStringLiteral("127.0.0.1")),
+                               static_cast<quint16>(EinstData.IRTRANSPTE));
+        });
+        form.RcvCodeBtn->click();
+        form.OKBtn->click();
+    }
+    TPSObj* tvObj = tv->Devices[0]->ObjHandle.Get();
+    ASSERT_EQ(tvObj->OTypInfo,
+              "IRGeraet;1Z:Power;1V:Spower;2Z:Laut;2V:Svol_up_01;3Z:Leise;3V:Sleise;");
+    add("Knopf", "Makro", ' ', {"Fernseher:=1"});
+
+    compileRun();
+    openUsb();
+    StartInfraredRun(*engine);
+    ASSERT_TRUE(IROutputOn);
+    run("Knopf");
+    engine->Send->SendPendingTelegrams();
+    QList<QByteArray> got;
+    (void)QTest::qWaitFor(
+        [&] {
+            while (peer.hasPendingDatagrams()) {
+                const QByteArray d = peer.receiveDatagram().data();
+                if (d.startsWith("snd")) got << d;
+            }
+            return !got.isEmpty();
+        },
+        3000);
+    EXPECT_EQ(got, QList<QByteArray>{"snd Wohnzimmer,vol_up_01"});
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+// The module dialogs on a real (virtual) X display: each dialog is opened on a small project as
+// the module selection opens it and written as a picture into the folder given as the first
+// argument, so that captions, labels and buttons can be looked at.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
+#include <QTest>
+#include <cstdio>
+
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/ObjTypes.h"
+#include "model/Settings.h"
+#include "modules/BSHModulDef.h"
+#include "modules/IRDeviceDef.h"
+#include "modules/IRModul.h"
+#include "modules/K8055.h"
+#include "modules/ModuleCreation.h"
+#include "modules/SelPicture.h"
+
+namespace {
+
+int failures = 0;
+
+void shoot(QWidget& w, const QDir& folder, const QString& name) {
+    w.show();
+    QTest::qWait(150);
+    if (!w.grab().save(folder.filePath(name + QStringLiteral(".png")))) {
+        std::fprintf(stderr, "FAILED: %s not written\n", qPrintable(name));
+        ++failures;
+    }
+    w.hide();
+}
+
+// A server that answers nothing: the dialog shows its appliance types.
+struct SilentServer : IBSHComObj {
+    void RequestDevices(int32_t, int32_t, QObject*) override {}
+    QString GetDeviceList() override { return QString(); }
+    void ShowComWindow() override {}
+    void HideComWindow() override {}
+    void SetNotifyWindow(QObject*) override {}
+    int32_t SendToAppliance(const QString&, const QString&) override { return 0; }
+    int32_t GetTypeSysVars(int32_t, QString&) override { return 0; }
+    int32_t OpenServiceWindow(int, int, int32_t, const QString&) override { return 0; }
+};
+
+PPSModul k8055Module() {
+    PPSModul m = CreateModule();
+    m->MName = QStringLiteral("Werkbank");
+    m->MID = kK8055Type;
+    m->MAdr.Bytes[0] = 1;
+    ModuleList.AddObject(m->MName, m);
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) return 2;
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    folder.mkpath(QStringLiteral("."));
+    ResetModelGlobals();
+    ResetSettings();
+    BuildModuleCatalog();
+    BuildBSHModuleDefs();
+    InitStatementWords();
+    FillBaseTypeList();
+
+    {
+        TK8055F form;
+        form.Module = k8055Module();
+        shoot(form, folder, QStringLiteral("K8055F"));
+    }
+    {
+        TIRDeviceDefF form;
+        form.ButtonsCB->setChecked(true);
+        shoot(form, folder, QStringLiteral("IRDeviceDefF"));
+    }
+    {
+        const PPSModul tv = CreateIRDeviceModule(QStringLiteral("Fernseher"),
+                                                 IRPresetKeys(true, true, false));
+        tv->Devices[0]->DZInfo = QStringLiteral("Wohnzimmer [192.168.1.40];");
+        TIRModulF form;
+        form.Module = tv;
+        form.SetupForType(false, kIRModuleType);
+        shoot(form, folder, QStringLiteral("IRModulF"));
+    }
+    {
+        TSelPictureF form;
+        shoot(form, folder, QStringLiteral("SelPictureF"));
+    }
+    {
+        SilentServer server;
+        TBSHModulDefF form(server);
+        shoot(form, folder, QStringLiteral("BSHModulDefF"));
+    }
+    return failures == 0 ? 0 : 1;
+}
