@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editing/EditMakro.h"
+#include "editing/Layout.h"
 #include "editing/NewObj.h"
 #include "editing/ObjDef.h"
 #include "editing/RelObj.h"
@@ -229,6 +230,12 @@ void InstallSettingsWindow() {
             EditObjectModal(owner, obj);
     };
     EinstellHooks.NewObject = [](QWidget* owner) { return NewObjectModal(owner); };
+    EinstellHooks.EditView = [](QWidget* owner, const QString& viewName) {
+        TLayoutF editor(owner);
+        editor.EditViewName = viewName;
+        editor.Init();
+        editor.exec();
+    };
     EinstellHooks.TypeDefinitions = [](QWidget* owner) { TypeDefinitionModal(owner); };
     EinstellHooks.ShowReferences = [](QWidget* owner, const QString& caption,
                                       const QString& objectName) {
