@@ -1,4 +1,4 @@
-// The pieces every module dialog shares (name check, LAN index, address warning, input reports)
+// What every module dialog shares (name check, LAN index, address warning, input reports)
 // and the dispatch from the module selection's "Bearbeiten" to the dialog of the module's family.
 #include "modules/ModuleDialogs.h"
 

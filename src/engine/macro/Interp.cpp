@@ -658,21 +658,21 @@ bool TMacroMachine::DecodedAssignText(const TDecodedMacro& decoded, const TDecod
     const TDecodedToken* const end = begin + in.count;
     qsizetype total = 0;
     for (const TDecodedToken* t = begin; t != end; ++t) {
-        const auto* piece = run_.Symbols.As<TVarStr>(t->sym);
-        if (!piece) return false;
-        total += piece->Value.size();
+        const auto* part = run_.Symbols.As<TVarStr>(t->sym);
+        if (!part) return false;
+        total += part->Value.size();
     }
     if (total > kMaxTextLength) return false;  // the byte executor cuts it and says so
-    // The pieces spelling the stored text again (which then holds no bell, the one character a
+    // The parts spelling the stored text again (which then holds no bell, the one character a
     // store replaces) change nothing: no new text is made.
     const QString& stored = target->Value;
     if (stored.size() == total) {
         qsizetype at = 0;
         bool same = true;
         for (const TDecodedToken* t = begin; same && t != end; ++t) {
-            const QString& piece = run_.Symbols.As<TVarStr>(t->sym)->Value;
-            same = QStringView(stored).sliced(at, piece.size()) == QStringView(piece);
-            at += piece.size();
+            const QString& part = run_.Symbols.As<TVarStr>(t->sym)->Value;
+            same = QStringView(stored).sliced(at, part.size()) == QStringView(part);
+            at += part.size();
         }
         if (same && !stored.contains(QChar(7))) return true;
     }
