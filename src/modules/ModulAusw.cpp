@@ -26,6 +26,8 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "modules/BSHModulDef.h"
+#include "modules/BinAktor.h"
+#include "modules/BinSensor.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"
 #include "modules/K8055.h"
@@ -105,6 +107,20 @@ bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& modul
         case ModuleDialog::K8055: {
             TK8055F form(owner);
             form.Module = module;
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::Actor: {
+            TBinAktorF form(owner);
+            form.Module = module;
+            form.SetupForType(false, typeCode);
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::Sender: {
+            TBinSensorF form(owner);
+            form.Module = module;
+            form.SetupForType(false, typeCode);
             form.exec();
             return true;
         }
@@ -540,9 +556,9 @@ void TModulAuswF::EditModulBtnClick() {
         const ModuleDialog dialog = DialogForModuleType(typeCode);
         if (dialog != ModuleDialog::None) {
             const bool opened =
-                openModuleDialog(dialog, this, module, typeCode) ||
-                (ModuleSelection.OpenModuleDialog &&
-                 ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode));
+                ModuleSelection.OpenModuleDialog
+                    ? ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode)
+                    : openModuleDialog(dialog, this, module, typeCode);
             if (!opened)
                 SetStatusText(QString::fromUtf8(kNoDialogYet)
                                   .arg(module->MName, ModuleDialogFamilyText(dialog)));

@@ -1,4 +1,4 @@
-// The pieces the channel dialogs of the device modules share: name check and store, the
+// What the channel dialogs of the device modules share: name check and store, the
 // LAN-index box, symbols, the decimal address field and the module picture.
 #include "modules/ModuleDialogParts.h"
 

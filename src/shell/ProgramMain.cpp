@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editing/EditMakro.h"
+#include "editing/Layout.h"
 #include "editing/NewObj.h"
 #include "editing/ObjDef.h"
 #include "editing/RelObj.h"
@@ -20,6 +21,7 @@
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
 #include "link/IRTrans.h"
+#include "modules/IOHdw.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/EMailCfg.h"
@@ -154,6 +156,8 @@ void CreateProgramWindows() {
     IntRunF = new TIntRunF;
     IntRunF->Engine.Shell = MainF;
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
+    // The address-learning wait is made once and reused by every module dialog.
+    EnsureIOHdwF(MainF);
     // Changed modules show at once on a running view.
     ModuleSelection.RefreshRunView = [] {
         if (IntRunF) IntRunF->RefreshView();
@@ -229,6 +233,12 @@ void InstallSettingsWindow() {
             EditObjectModal(owner, obj);
     };
     EinstellHooks.NewObject = [](QWidget* owner) { return NewObjectModal(owner); };
+    EinstellHooks.EditView = [](QWidget* owner, const QString& viewName) {
+        TLayoutF editor(owner);
+        editor.EditViewName = viewName;
+        editor.Init();
+        editor.exec();
+    };
     EinstellHooks.TypeDefinitions = [](QWidget* owner) { TypeDefinitionModal(owner); };
     EinstellHooks.ShowReferences = [](QWidget* owner, const QString& caption,
                                       const QString& objectName) {
@@ -268,6 +278,7 @@ void FreeProgramWindows() {
     EingabeF = nullptr;
     delete ModulAuswF;
     ModulAuswF = nullptr;
+    FreeIOHdwF();
     FreeMessageForms();
     if (IntRunF) IntRunF->Engine.Shell = DefaultRunShell();
     delete IntRunF;

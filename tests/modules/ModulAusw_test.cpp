@@ -415,8 +415,11 @@ TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
     };
     for (const Case& c : cases) EXPECT_EQ(DialogForModuleType(c.code), c.dialog) << c.code;
 
-    // No dialog built yet: the status line says so, for the button and for a double click.
-    AddCatalogModule(11, "Wand");
+    // A family without a dialog: the status line says so, for the button and for a double click.
+    ModuleSelection.OpenModuleDialog = [](ModuleDialog, QWidget*, const PPSModul&, int32_t) {
+        return false;
+    };
+    AddCatalogModule(FindModuleRow(551), "Wand");
     window->FillModulbox();
     selectModule("Wand");
     click(window->EditModulBtn);
@@ -424,7 +427,8 @@ TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
     QTest::mouseDClick(box->viewport(), Qt::LeftButton, {},
                        box->visualItemRect(box->currentItem()).center());
     const QString expected =
-        "Modul \"Wand\": der Dialog zum Bearbeiten von Sendern ist in dieser Version noch nicht "
+        "Modul \"Wand\": der Dialog zum Bearbeiten von Analogsensoren ist in dieser Version noch "
+        "nicht "
         "verfügbar";
     EXPECT_EQ(TestPort().StatusTexts, (QStringList{expected, expected}));
 }
