@@ -23,12 +23,20 @@ inline constexpr int32_t FlushSwitch = 202;
 inline constexpr int32_t SurfaceSwitch = 204;
 inline constexpr int32_t SurfaceSwitch4 = 205;  // four channels
 inline constexpr int32_t DinRailSwitch = 207;
+inline constexpr int32_t SoundRecorder = 217;
 inline constexpr int32_t SignalGenerator = 218;
 inline constexpr int32_t LedPlugLight = 219;
 inline constexpr int32_t StandardReceiver = 239;
 inline constexpr int32_t AwningShutterControl = 251;  // awning and shutter control
 inline constexpr int32_t ShutterControl = 252;
 inline constexpr int32_t RoomController = 301;  // thermostat with its data record
+inline constexpr int32_t RemoteControl = 401;
+inline constexpr int32_t FlushSenderA = 409;  // flush-mounted senders
+inline constexpr int32_t FlushSenderB = 410;
+inline constexpr int32_t PhoneRemoteControl = 419;
+inline constexpr int32_t ProximitySensor = 437;
+inline constexpr int32_t DoorbellButton = 438;
+inline constexpr int32_t StandardSender = 439;
 inline constexpr int32_t TempHumiditySensor = 551;
 inline constexpr int32_t TemperatureSensor = 552;
 inline constexpr int32_t WaterSensor = 553;
@@ -67,6 +75,7 @@ inline constexpr int16_t Appliance = 31000;  // home appliances
 enum class DeviceTrait : uint8_t {
     Dimmer,           // dimming actors
     DimmingCommand,   // numbers go out as a dimming level
+    DimmerDisplay,    // the actor dialog offers how the dimmer's object shows
     Shutter,          // macro statements drive it up and down
     MovementTimer,    // a new state cancels its running movement
     RemoteSender,     // hand-held and wall senders
@@ -95,6 +104,7 @@ inline constexpr int32_t kHighestDeviceCode = std::numeric_limits<int32_t>::max(
 inline constexpr TDeviceTraitRange kDeviceTraits[] = {
     {DeviceTrait::Dimmer,            221,   224},
     {DeviceTrait::DimmingCommand,    221,   230},
+    {DeviceTrait::DimmerDisplay,     221,   229},
     {DeviceTrait::Shutter,           DeviceCode::SlowShutterA,  DeviceCode::SlowShutterA},
     {DeviceTrait::Shutter,           DeviceCode::SlowShutterB,  DeviceCode::SlowShutterB},
     {DeviceTrait::Shutter,           DeviceCode::SlowShutterC,  DeviceCode::SlowShutterC},

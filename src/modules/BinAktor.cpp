@@ -53,7 +53,13 @@ constexpr int kSetAddressLength = 5;
 constexpr int kFullSetFrame = 11;
 
 bool isDimmer(int32_t t) {
-    return t >= 221 && t <= 230;
+    return HasDeviceTrait(t, DeviceTrait::DimmingCommand);
+}
+// The single switches: on and off, no channels of their own.
+bool isPlainSwitch(int32_t t) {
+    using namespace DeviceCode;
+    return t == SwitchSocket || t == FlushSwitch || t == SurfaceSwitch || t == DinRailSwitch ||
+           t == LedPlugLight || t == StandardReceiver;
 }
 bool isShutter(int32_t t) {
     return t == DeviceCode::AwningShutterControl || t == DeviceCode::ShutterControl;
@@ -75,23 +81,23 @@ int addressKindOf(int32_t t) {
 TActorTypeSetup ActorTypeSetup(int32_t t) {
     TActorTypeSetup s;
     switch (t) {
-        case 201:
-        case 202:
-        case 204:
-        case 207:
-        case 219:
-        case 239:
+        case DeviceCode::SwitchSocket:
+        case DeviceCode::FlushSwitch:
+        case DeviceCode::SurfaceSwitch:
+        case DeviceCode::DinRailSwitch:
+        case DeviceCode::LedPlugLight:
+        case DeviceCode::StandardReceiver:
             s.ValueHeading = QStringLiteral("ein/aus");
             s.Values = onOff();
             s.Channels = s.ModuleName = false;
             break;
-        case 205:
+        case DeviceCode::SurfaceSwitch4:
             s.ValueHeading = QStringLiteral("ein/aus");
             s.Values = onOff();
             s.ChannelPanel = true;
             break;
-        case 217:
-        case 218:
+        case DeviceCode::SoundRecorder:
+        case DeviceCode::SignalGenerator:
             s.TimerTable = false;
             break;
         case DeviceCode::AwningShutterControl:
@@ -464,7 +470,7 @@ void TBinAktorF::LoadData() {
         AdresseEdt->SetText(FormatDeviceAddress(addressKindOf(d->DID), d->DAdr));
     // The type's parts follow the channel whatever its address (a shutter's run times must be
     // loaded before they are stored again).
-    if (d->DID >= 221 && d->DID <= 229) {
+    if (HasDeviceTrait(d->DID, DeviceTrait::DimmerDisplay)) {
         DimmerDarstRG->show();
         DimmerDarstRG->SetItemIndex(o->RGBoxI);
     }
@@ -547,7 +553,7 @@ void TBinAktorF::StoreData() {
             ShowErrorBox(refusal);
         }
     };
-    if (t >= 221 && t <= 229) {
+    if (HasDeviceTrait(t, DeviceTrait::DimmerDisplay)) {
         o->RGBoxI = static_cast<int16_t>(std::max(0, DimmerDarstRG->ItemIndex()));
         d->DAdrT = 3;
         parse(kAddrRz64);
@@ -713,9 +719,9 @@ void TBinAktorF::GetSymBtnClick() {
         chooser.ResultEntry =
             QStringLiteral("O;") + BlanksToUnderscores(ObjNamEdt->text()) + u';' + o->OZustInfo;
     const int32_t t = TypeCode;
-    if (t == 201 || t == 202 || t == 204 || t == 205 || t == 207 || t == 219 || t == 239)
+    if (isPlainSwitch(t) || t == DeviceCode::SurfaceSwitch4)
         chooser.LoadTypeList(0, 31);
-    else if (t == 218)
+    else if (t == DeviceCode::SignalGenerator)
         chooser.LoadTypeList(1000, 0);
     else if (isShutter(t))
         chooser.LoadTypeList(0, 32);

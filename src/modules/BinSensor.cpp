@@ -22,6 +22,7 @@
 #include "editing/EditingGlobals.h"
 #include "editing/SelectMakro.h"
 #include "model/Catalogue.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -93,7 +94,7 @@ constexpr TSenderModel kModels[] = {
 // clang-format on
 
 bool flushMounted(int32_t code) {
-    return code == 409 || code == 410;
+    return code == DeviceCode::FlushSenderA || code == DeviceCode::FlushSenderB;
 }
 
 }  // namespace
@@ -107,9 +108,10 @@ const TSenderModel* FindSenderModel(int32_t code) {
 TKeyGrid KeyGridLabels(int32_t code, int keys, bool singleKeys, int devices) {
     TKeyGrid g;
     int rows = keys;
-    if ((code >= 411 && code <= 421) || code == 437) {
+    if ((code >= 411 && code <= 421) || code == DeviceCode::ProximitySensor) {
         g.Header = QStringLiteral("Kanal ");
-    } else if (singleKeys || code == 438 || code == 439) {
+    } else if (singleKeys || code == DeviceCode::DoorbellButton ||
+               code == DeviceCode::StandardSender) {
         g.Header = QStringLiteral("Taste");
     } else {
         g.Header = QStringLiteral("Tastenpaar");
@@ -123,7 +125,8 @@ TKeyGrid KeyGridLabels(int32_t code, int keys, bool singleKeys, int devices) {
                                                   code) != std::end(kNumbered);
     for (int r = 1; r <= rows; ++r) {
         if (numbered)
-            g.Labels << QStringLiteral("        %1").arg(code == 419 ? r - 1 : r);
+            g.Labels << QStringLiteral("        %1")
+                            .arg(code == DeviceCode::PhoneRemoteControl ? r - 1 : r);
         else
             g.Labels << QStringLiteral("Reihe %1").arg(r);
     }
@@ -359,7 +362,7 @@ void TBinSensorF::SetupForType(bool readOnly, int32_t typeCode) {
             ->insertWidget(3, ActionPanel, 0, Qt::AlignHCenter);
         ActionPanel->setFixedSize(ActionPanel->size());
         connect(ActionPanel, &TEActPanel::Notify, this, &TBinSensorF::ControlMessage);
-        if (typeCode == 401) {
+        if (typeCode == DeviceCode::RemoteControl) {
             TShapeBtnRec r = InitShapeBtnRec();
             r.Id = kIndicatorId;
             r.Top = 22;
@@ -523,7 +526,7 @@ void TBinSensorF::AktChannelChange() {
 void TBinSensorF::ShowChannelOnPanel() {
     if (!ActionPanel) return;
     for (int i = 0; i < ActionPanel->ShapeCount(); ++i) ActionPanel->ResetShapeBtn(i);
-    if (TypeCode == 401) {
+    if (TypeCode == DeviceCode::RemoteControl) {
         if (shift_) {
             ActionPanel->SetShapeBtnColor(kShiftButton, kSilver);
             ActionPanel->SetShapeBtnID(kIndicatorId);
@@ -578,14 +581,14 @@ void TBinSensorF::SteGridSelectCell(int column, int row) {
     }
     lastColumn_ = column;
     lastRow_ = row;
-    if (TypeCode == 401) shift_ = singleKeys() ? channel_ > 1 : channel_ != 0;
+    if (TypeCode == DeviceCode::RemoteControl) shift_ = singleKeys() ? channel_ > 1 : channel_ != 0;
     if (ActionPanel) ShowChannelOnPanel();
 }
 
 void TBinSensorF::ChannelModeCBClick() {
     StoreData();
     LabelChannelGrid();
-    if (TypeCode == 401) selected_ = shift_ ? (singleKeys() ? 2 : 1) : 0;
+    if (TypeCode == DeviceCode::RemoteControl) selected_ = shift_ ? (singleKeys() ? 2 : 1) : 0;
     // A channel beyond the new rows gives way to the first.
     if (selected_ >= SteGrid->rowCount()) selected_ = 0;
     AktChannelChange();
@@ -738,7 +741,7 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
     if (message == WM_SHAPEBTNCLICK) {
         int id = lParam >= kLongPressOffset ? lParam - kLongPressOffset : lParam;
         int channel = 0;
-        if (TypeCode == 401) {
+        if (TypeCode == DeviceCode::RemoteControl) {
             if (id == kShiftButton) {
                 shift_ = !shift_;
                 channel = shift_ ? 1 : 0;

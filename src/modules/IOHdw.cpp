@@ -13,6 +13,7 @@
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "model/Catalogue.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/SimpleClient.h"
 #include "model/UserPort.h"
@@ -32,8 +33,8 @@ constexpr int kStartRepeatMs = 150;
 
 int SensorTypeOfCode(int code) {
     const int type = code + 535;
-    if (type == 556) return 555;
-    if (type == 558 || type == 559) return 557;
+    if (type == DeviceCode::ContactSensor) return DeviceCode::DoorWindowContact;
+    if (type == 558 || type == 559) return DeviceCode::GasSensor;
     return type;
 }
 
