@@ -95,7 +95,7 @@ void ResetModelGlobals() {
     ErrorObjectText.clear();
     ErrorDetailText.clear();
     DebugEntries.clear();
-    ProjectHooks = {};
+    InstallProjectWindowPort(nullptr);
     ResetCatalogue();
     ResetStartupDefs();
     ProgramDir.clear();

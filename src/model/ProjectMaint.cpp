@@ -19,7 +19,18 @@
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 
-ProjectWindowHooks ProjectHooks;
+namespace {
+TProjectWindowPort noProjectWindow;
+TProjectWindowPort* projectWindow = &noProjectWindow;
+}  // namespace
+
+TProjectWindowPort& ProjectWindows() {
+    return *projectWindow;
+}
+
+void InstallProjectWindowPort(TProjectWindowPort* port) {
+    projectWindow = port ? port : &noProjectWindow;
+}
 
 namespace {
 constexpr int kMaxProjectName = 64;
@@ -155,7 +166,7 @@ void CreateDefaultObjects() {
 void ResetProject() {
     ClearProject();
     ClearViews();
-    if (ProjectHooks.ClearPreview) ProjectHooks.ClearPreview();
+    ProjectWindows().ClearPreview();
     ProjectChanged = false;
     DebugEntries.clear();
 }
@@ -215,7 +226,7 @@ void ClearProject() {
 
 void ClearViews() {
     ViewList.Clear();
-    if (ProjectHooks.ClearViewList) ProjectHooks.ClearViewList();
+    ProjectWindows().ClearViewList();
 }
 
 void RekeyObjectList() {

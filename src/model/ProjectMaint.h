@@ -10,12 +10,16 @@
 
 #include "model/Items.h"
 
-// What the settings window shows of the project; the window installs these when it exists.
-struct ProjectWindowHooks {
-    std::function<void()> ClearPreview;   // the view preview
-    std::function<void()> ClearViewList;  // the list of views
+// What the settings window shows of the project; the window installs itself while it exists.
+class TProjectWindowPort {
+public:
+    virtual ~TProjectWindowPort() = default;
+    virtual void ClearPreview() {}   // the view preview
+    virtual void ClearViewList() {}  // the list of views
 };
-extern ProjectWindowHooks ProjectHooks;
+// The installed port, or one that does nothing; null installs the one that does nothing.
+TProjectWindowPort& ProjectWindows();
+void InstallProjectWindowPort(TProjectWindowPort* port);
 
 // Asks for a project name and begins a new project; false when the user cancelled (nothing
 // changes then).

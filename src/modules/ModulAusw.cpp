@@ -38,7 +38,6 @@
 
 Q_DECLARE_METATYPE(PPSModul)
 
-ModuleSelectionHooks ModuleSelection;
 TModulAuswF* ModulAuswF = nullptr;
 
 namespace {
@@ -142,6 +141,24 @@ bool askYesNo(const QString& text) {
 }
 
 }  // namespace
+
+namespace {
+TModuleSelectionPort defaultModuleSelection;
+TModuleSelectionPort* moduleSelection = &defaultModuleSelection;
+}  // namespace
+
+bool TModuleSelectionPort::OpenModuleDialog(ModuleDialog dialog, QWidget* owner,
+                                            const PPSModul& module, int32_t typeCode) {
+    return openModuleDialog(dialog, owner, module, typeCode);
+}
+
+TModuleSelectionPort& ModuleSelectionWindows() {
+    return *moduleSelection;
+}
+
+void InstallModuleSelectionPort(TModuleSelectionPort* port) {
+    moduleSelection = port ? port : &defaultModuleSelection;
+}
 
 // Plain routines ---------------------------------------------------------------------------------
 
@@ -331,7 +348,7 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
 TModulAuswF::~TModulAuswF() {
     const QSignalBlocker quiet(Modulbox);
     Modulbox->clear();
-    if (ModuleSelection.RepaintRunView) ModuleSelection.RepaintRunView();
+    ModuleSelectionWindows().RepaintRunView();
     if (ModulAuswF == this) ModulAuswF = nullptr;
 }
 
@@ -413,7 +430,7 @@ void TModulAuswF::selectModule(const PPSModul& module) {
 }
 
 void TModulAuswF::fillObjectList() {
-    if (ModuleSelection.FillObjectList) ModuleSelection.FillObjectList();
+    ModuleSelectionWindows().FillObjectList();
 }
 
 // Handlers
@@ -556,9 +573,7 @@ void TModulAuswF::EditModulBtnClick() {
         const ModuleDialog dialog = DialogForModuleType(typeCode);
         if (dialog != ModuleDialog::None) {
             const bool opened =
-                ModuleSelection.OpenModuleDialog
-                    ? ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode)
-                    : openModuleDialog(dialog, this, module, typeCode);
+                ModuleSelectionWindows().OpenModuleDialog(dialog, this, module, typeCode);
             if (!opened)
                 SetStatusText(QString::fromUtf8(kNoDialogYet)
                                   .arg(module->MName, ModuleDialogFamilyText(dialog)));
@@ -673,7 +688,7 @@ void TModulAuswF::showEvent(QShowEvent* event) {
 
 void TModulAuswF::done(int result) {
     QDialog::done(result);
-    if (ModuleSelection.RefreshRunView) ModuleSelection.RefreshRunView();
+    ModuleSelectionWindows().RefreshRunView();
 }
 
 // Entry points

@@ -67,19 +67,22 @@ ModuleSummary SummarizeModule(const TPSModul& module);
 // ignored); the old name stays then. True when the name is the module's now.
 bool StoreModuleName(TPSModul& module, const QString& newName);
 
-// The windows of other parts that the module selection keeps up to date. Each is optional: a
-// part that is not there is simply not told.
-struct ModuleSelectionHooks {
-    std::function<void()> FillObjectList;  // the settings window's object list
-    std::function<void()> RefreshRunView;  // the run view, after the window closes
-    std::function<void()> RepaintRunView;  // when the window goes at program end
-    // Opens a module's dialog modally in place of the program's own (OpenModuleDialog); false
-    // when no dialog of that family exists yet.
-    std::function<bool(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
-                       int32_t typeCode)>
-        OpenModuleDialog;
+// The windows of other parts that the module selection keeps up to date. By default a part that
+// is not there is simply not told.
+class TModuleSelectionPort {
+public:
+    virtual ~TModuleSelectionPort() = default;
+    virtual void FillObjectList() {}  // the settings window's object list
+    virtual void RefreshRunView() {}  // the run view, after the window closes
+    virtual void RepaintRunView() {}  // when the window goes at program end
+    // Opens a module's dialog modally: by default the module dialog of its family; false when no
+    // dialog of that family exists yet.
+    virtual bool OpenModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+                                  int32_t typeCode);
 };
-extern ModuleSelectionHooks ModuleSelection;
+// The installed port, or the default one; null installs the default one.
+TModuleSelectionPort& ModuleSelectionWindows();
+void InstallModuleSelectionPort(TModuleSelectionPort* port);
 
 class TModulAuswF : public QDialog {
     Q_OBJECT

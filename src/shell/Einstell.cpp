@@ -53,7 +53,18 @@
 #include "view/Pictures.h"
 #include "view/SpeechDef.h"
 
-EinstellWindowHooks EinstellHooks;
+namespace {
+TEinstellWindowPort noEinstellWindows;
+TEinstellWindowPort* einstellWindows = &noEinstellWindows;
+}  // namespace
+
+TEinstellWindowPort& EinstellWindows() {
+    return *einstellWindows;
+}
+
+void InstallEinstellWindowPort(TEinstellWindowPort* port) {
+    einstellWindows = port ? port : &noEinstellWindows;
+}
 TEinstellF* EinstellF = nullptr;
 
 namespace {
@@ -172,17 +183,17 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     AnzSUCB->setVisible(false);
     AutoSJKorrCB->setVisible(true);
 
-    ProjectHooks.ClearPreview = [this] { ClearPreview(); };
-    ProjectHooks.ClearViewList = [this] {
-        AnsichtLB->clear();
-        views_.clear();
-    };
+    InstallProjectWindowPort(this);
+}
+
+void TEinstellF::ClearViewList() {
+    AnsichtLB->clear();
+    views_.clear();
 }
 
 TEinstellF::~TEinstellF() {
     // FormDestroy.
-    ProjectHooks.ClearPreview = nullptr;
-    ProjectHooks.ClearViewList = nullptr;
+    if (&ProjectWindows() == this) InstallProjectWindowPort(nullptr);
     ClearPreview();
     ViewList.Clear();
     if (EinstellF == this) EinstellF = nullptr;
@@ -531,9 +542,7 @@ void TEinstellF::buildEmailPage() {
 
     StartZeitEdt->installEventFilter(this);
     EndZeitEdt->installEventFilter(this);
-    connect(MailFormBtn, &QPushButton::clicked, this, [] {
-        if (EinstellHooks.ShowMailConfig) EinstellHooks.ShowMailConfig();
-    });
+    connect(MailFormBtn, &QPushButton::clicked, this, [] { EinstellWindows().ShowMailConfig(); });
 }
 
 void TEinstellF::buildDirectoriesPage() {
@@ -882,7 +891,7 @@ void TEinstellF::LayOutBtnClick() {
     TViewInfo* v = selectedView();
     if (!v) return;
     ViewPageExit();
-    if (EinstellHooks.EditView) EinstellHooks.EditView(this, v->Name);
+    EinstellWindows().EditView(this, v->Name);
 }
 
 void TEinstellF::BitmapBtnClick() {
@@ -1034,7 +1043,7 @@ void TEinstellF::ObjLBClick() {
 }
 
 void TEinstellF::NewObjBtnClick() {
-    const QString made = EinstellHooks.NewObject ? EinstellHooks.NewObject(this) : QString();
+    const QString made = EinstellWindows().NewObject(this);
     FillObjectList();
     FillMacroList();
     ObjLB->setCurrentRow(-1);
@@ -1047,7 +1056,7 @@ void TEinstellF::ObjBearbBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
-    if (EinstellHooks.EditObject) EinstellHooks.EditObject(this, *o, false);
+    EinstellWindows().EditObject(this, *o, false);
 }
 
 void TEinstellF::RenameObjBtnClick() {
@@ -1076,10 +1085,7 @@ void TEinstellF::RenameObjBtnClick() {
 
 bool TEinstellF::unreferenced(const QString& codeName, const QString& caption) {
     if (ScanObjectReferences(codeName).isEmpty()) return true;
-    if (EinstellHooks.ShowReferences)
-        EinstellHooks.ShowReferences(this, caption, codeName);
-    else
-        ShowErrorBox(caption);
+    if (!EinstellWindows().ShowReferences(this, caption, codeName)) ShowErrorBox(caption);
     return false;
 }
 
@@ -1109,7 +1115,7 @@ void TEinstellF::DeleteObjBtnClick() {
 }
 
 void TEinstellF::TypDefBtnClick() {
-    if (EinstellHooks.TypeDefinitions) EinstellHooks.TypeDefinitions(this);
+    EinstellWindows().TypeDefinitions(this);
 }
 
 void TEinstellF::RelObjBtnClick() {
@@ -1118,7 +1124,7 @@ void TEinstellF::RelObjBtnClick() {
         ShowErrorBox(QStringLiteral("Kein Objekt ausgewählt"));
         return;
     }
-    if (EinstellHooks.ShowReferences) EinstellHooks.ShowReferences(this, QString(), o->ObjName);
+    EinstellWindows().ShowReferences(this, QString(), o->ObjName);
 }
 
 void TEinstellF::ModulSelBtnClick() {
@@ -1219,7 +1225,7 @@ void TEinstellF::EditMakroBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
-    if (EinstellHooks.EditObject) EinstellHooks.EditObject(this, *o, true);
+    EinstellWindows().EditObject(this, *o, true);
 }
 
 void TEinstellF::RenameMakroBtnClick() {

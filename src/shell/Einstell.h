@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "model/ProjectMaint.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -27,24 +29,30 @@ class TImage;
 class TPSObj;
 struct TViewInfo;
 
-// The windows of other parts that the settings window opens. Each is optional: without it the
+// The windows of other parts that the settings window opens. Without them (the defaults) the
 // entry does nothing (the references check then names the refusal in an error box).
-struct EinstellWindowHooks {
+class TEinstellWindowPort {
+public:
+    virtual ~TEinstellWindowPort() = default;
     // The object editor on one object, on the macro page when `macroPage`; modal.
-    std::function<void(QWidget* owner, TPSObj& obj, bool macroPage)> EditObject;
+    virtual void EditObject(QWidget* owner, TPSObj& obj, bool macroPage) {}
     // The new-object dialog; the code name of the object made, empty after a cancel.
-    std::function<QString(QWidget* owner)> NewObject;
-    std::function<void(QWidget* owner)> TypeDefinitions;
-    // The list of macro lines that name an object, shown modally under a caption.
-    std::function<void(QWidget* owner, const QString& caption, const QString& objectName)>
-        ShowReferences;
+    virtual QString NewObject(QWidget* owner) { return {}; }
+    virtual void TypeDefinitions(QWidget* owner) {}
+    // The list of macro lines that name an object, shown modally under a caption; false when
+    // there is no such list.
+    virtual bool ShowReferences(QWidget* owner, const QString& caption, const QString& objectName) {
+        return false;
+    }
     // The view editor on one view; modal.
-    std::function<void(QWidget* owner, const QString& viewName)> EditView;
-    std::function<void()> ShowMailConfig;
+    virtual void EditView(QWidget* owner, const QString& viewName) {}
+    virtual void ShowMailConfig() {}
 };
-extern EinstellWindowHooks EinstellHooks;
+// The installed port, or one that does nothing; null installs the one that does nothing.
+TEinstellWindowPort& EinstellWindows();
+void InstallEinstellWindowPort(TEinstellWindowPort* port);
 
-class TEinstellF : public QDialog {
+class TEinstellF : public QDialog, public TProjectWindowPort {
     Q_OBJECT
 public:
     explicit TEinstellF(QWidget* parent = nullptr);
@@ -154,7 +162,9 @@ public:
     void ApplyProtection();
     void HelpBtn1Click();
     void CloseBtnClick();
-    void ClearPreview();
+    // The project's side: the preview and the list of views emptied with the project.
+    void ClearPreview() override;
+    void ClearViewList() override;
     // The view list box into `ViewList`, and back.
     void ViewPageExit();
     void FillViewList();

@@ -55,7 +55,18 @@
 #include "engine/ValueStore.h"
 
 TMainF* MainF = nullptr;
-MainWindowHooks MainHooks;
+namespace {
+TMainWindowPort noMainWindows;
+TMainWindowPort* mainWindows = &noMainWindows;
+}  // namespace
+
+TMainWindowPort& MainWindows() {
+    return *mainWindows;
+}
+
+void InstallMainWindowPort(TMainWindowPort* port) {
+    mainWindows = port ? port : &noMainWindows;
+}
 
 namespace {
 constexpr int kRecTimerMs = 1000;
@@ -469,7 +480,7 @@ void TMainF::StartUp() {
         bool lanServerActive = false;
         if (LanActive && !EinstData.WLHOSTIP.isEmpty() && EinstData.WLHOSTPT >= 0 &&
             !WLIFList.IsEmpty() && !EinstData.CONHDW) {
-            lanServerActive = MainHooks.StartLanServer && MainHooks.StartLanServer();
+            lanServerActive = MainWindows().StartLanServer();
             if (!lanServerActive) LogEvent(QStringLiteral("LAN-Server nicht gestartet"));
         }
         if (CommConF) {
@@ -505,8 +516,8 @@ void TMainF::StartUp() {
     AnwSimObject = PPSObj();
     if (!AnwSimList.IsEmpty()) EnsureAnwSimObject();
     // 12.
-    if (MainHooks.ShowSettings) MainHooks.ShowSettings();
-    if (MainHooks.LoadMailData) MainHooks.LoadMailData();
+    MainWindows().ShowSettings();
+    MainWindows().LoadMailData();
     // 13. The last project.
     if (!ProjectFile.isEmpty()) {
         ResetProject();
@@ -517,8 +528,7 @@ void TMainF::StartUp() {
     }
     // 14. and 15.
     if (ObjectList.IsEmpty()) CreateDefaultObjects();
-    if (MainHooks.SunDisplayBoxes)
-        MainHooks.SunDisplayBoxes(EinstData.SunRiseDisplay, EinstData.SunSetDisplay);
+    MainWindows().SunDisplayBoxes(EinstData.SunRiseDisplay, EinstData.SunSetDisplay);
     // 16. Ready for work.
     StatusPanel1->clear();
     ATimer->start();
@@ -559,14 +569,12 @@ void TMainF::Neu1Click() {
     ClearViews();
     ApplyProtection();
     ProjNamLb->setText(ProjectName);
-    if (MainHooks.SettingsWindow)
-        if (QWidget* w = MainHooks.SettingsWindow(); w && w->isVisible()) w->close();
+    if (QWidget* w = MainWindows().SettingsWindow(); w && w->isVisible()) w->close();
     if (ModulAuswF && ModulAuswF->isVisible()) ModulAuswF->close();
 }
 
 void TMainF::ffnen1Click() {
-    if (MainHooks.SettingsWindow)
-        if (QWidget* w = MainHooks.SettingsWindow(); w && w->isVisible()) w->close();
+    if (QWidget* w = MainWindows().SettingsWindow(); w && w->isVisible()) w->close();
     OpenProject();
 }
 
@@ -578,7 +586,7 @@ bool TMainF::OpenProject() {
     ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
     ProjNamLb->setText(ProjectName);
     EnsureModulAuswF()->FillModulbox();
-    if (MainHooks.FillObjectList) MainHooks.FillObjectList();
+    MainWindows().FillObjectList();
     ProjectChanged = false;
     return true;
 }
@@ -766,11 +774,11 @@ void TMainF::EnableRunInfo(bool enabled) {
 }
 
 void TMainF::UpdateRunInfo() {
-    if (MainHooks.UpdateRunInfo) MainHooks.UpdateRunInfo();
+    MainWindows().UpdateRunInfo();
 }
 
 void TMainF::CloseRunInfo() {
-    if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
+    MainWindows().CloseRunInfo();
 }
 
 void TMainF::FreeSpeechWindow() {
@@ -778,7 +786,7 @@ void TMainF::FreeSpeechWindow() {
 }
 
 void TMainF::RefreshInterfaceDialog() {
-    if (MainHooks.RefreshInterfaceDialog) MainHooks.RefreshInterfaceDialog();
+    MainWindows().RefreshInterfaceDialog();
 }
 
 // Other windows -------------------------------------------------------------------------------
@@ -803,7 +811,7 @@ void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {
 }
 
 void TMainF::Einstellungen1Click() {
-    QWidget* w = MainHooks.SettingsWindow ? MainHooks.SettingsWindow() : nullptr;
+    QWidget* w = MainWindows().SettingsWindow();
     if (!w) return;
     w->show();
     placeBeside(w, true);
@@ -817,11 +825,11 @@ void TMainF::ModulAuswBtnClick() {
 }
 
 void TMainF::HdwTBtnClick() {
-    if (MainHooks.ShowInterfaceWindow) MainHooks.ShowInterfaceWindow();
+    MainWindows().ShowInterfaceWindow();
 }
 
 void TMainF::InfoBtnClick() {
-    if (MainHooks.ShowRunInfo) MainHooks.ShowRunInfo();
+    MainWindows().ShowRunInfo();
 }
 
 void TMainF::Meldungen1Click() {
@@ -831,7 +839,7 @@ void TMainF::Meldungen1Click() {
 }
 
 void TMainF::Anwesenheitssimulation1Click() {
-    if (MainHooks.OpenPresenceEditor) MainHooks.OpenPresenceEditor();
+    MainWindows().OpenPresenceEditor();
     if (AnwSimList.IsEmpty()) return;
     const int i = ObjectList.IndexOf(QStringLiteral("Anwesenheitssimulation"));
     if (i >= 0)
@@ -886,8 +894,7 @@ void TMainF::ApplyProtection() {
 
 bool TMainF::EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
     if (UserRights & (0x10 | 0x20)) return false;
-    if (!MainHooks.EditObject) return false;
-    return MainHooks.EditObject(obj, errCode, startPage, errPos);
+    return MainWindows().EditObject(obj, errCode, startPage, errPos);
 }
 
 // Key hook: the Tab flag of the time-table cell editors, Esc leaves the run view's full screen.
@@ -924,10 +931,8 @@ void TMainF::AppException(const TTrappedException& trapped) {
     TIntRunF* run = RunForm();
     // The run's values through the recovery file; a test may watch the calls instead.
     const auto saveRestore = [run](int mode, const QString& names) {
-        if (MainHooks.SaveRestoreValues)
-            MainHooks.SaveRestoreValues(mode, names);
-        else if (run)
-            SaveRestoreValues(run->Engine, mode, names);
+        if (MainWindows().SaveRestoreValues(mode, names)) return;
+        if (run) SaveRestoreValues(run->Engine, mode, names);
     };
     saveRestore(-1, QStringLiteral("*ALLV"));
     {
@@ -997,8 +1002,8 @@ void TMainF::closeEvent(QCloseEvent* event) {
         if (UsbActive) CommConF->CloseUsb();
         if (ComActive) CommConF->CloseCom();
     }
-    if (MainHooks.CloseAudioPlayer) MainHooks.CloseAudioPlayer();
-    if (MainHooks.CloseRunInfo) MainHooks.CloseRunInfo();
+    MainWindows().CloseAudioPlayer();
+    MainWindows().CloseRunInfo();
     // Before the start-up has read them, saving would replace the stored settings and
     // definitions by empty ones.
     if (startedUp_) {

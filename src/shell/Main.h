@@ -20,32 +20,38 @@ class QToolButton;
 class TPSObj;
 struct TTrappedException;
 
-// The windows of other parts that the main window opens or fills. Each is optional: a part that
-// is not there yet is simply not called (and the entry that would open it does nothing).
-struct MainWindowHooks {
+// The windows of other parts that the main window opens or fills. By default a part that is not
+// there yet is simply not called (and the entry that would open it does nothing).
+class TMainWindowPort {
+public:
+    virtual ~TMainWindowPort() = default;
     // The settings window (shown non-modally, placed beside the main window) and its set-up.
-    std::function<QWidget*()> SettingsWindow;
-    std::function<void()> ShowSettings;     // controls from the settings
-    std::function<void()> FillObjectList;   // its object list from ObjectList
-    std::function<void(bool rise, bool set)> SunDisplayBoxes;
-    std::function<void()> LoadMailData;     // the mail window from MailData
-    std::function<void()> ShowInterfaceWindow;
-    std::function<void()> ShowRunInfo;
-    std::function<void()> UpdateRunInfo;
-    std::function<void()> CloseRunInfo;
+    virtual QWidget* SettingsWindow() { return nullptr; }
+    virtual void ShowSettings() {}    // controls from the settings
+    virtual void FillObjectList() {}  // its object list from ObjectList
+    virtual void SunDisplayBoxes(bool rise, bool set) {}
+    virtual void LoadMailData() {}  // the mail window from MailData
+    virtual void ShowInterfaceWindow() {}
+    virtual void ShowRunInfo() {}
+    virtual void UpdateRunInfo() {}
+    virtual void CloseRunInfo() {}
     // The interface dialog follows a run's start and end (its controls locked while it runs).
-    std::function<void()> RefreshInterfaceDialog;
-    std::function<void()> OpenPresenceEditor;  // modal
-    std::function<void()> CloseAudioPlayer;
+    virtual void RefreshInterfaceDialog() {}
+    virtual void OpenPresenceEditor() {}  // modal
+    virtual void CloseAudioPlayer() {}
     // The LAN server for the listed units; true when it listens.
-    std::function<bool()> StartLanServer;
-    // The values of all objects and variables saved (-1, "*ALLV") or restored (-2, "*ALL").
-    std::function<void(int mode, const QString& names)> SaveRestoreValues;
+    virtual bool StartLanServer() { return false; }
+    // The values of all objects and variables saved (-1, "*ALLV") or restored (-2, "*ALL") in
+    // place of the run's recovery file; false leaves them to the recovery file.
+    virtual bool SaveRestoreValues(int mode, const QString& names) { return false; }
     // The object editor on one object; false when it is not there.
-    std::function<bool(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos)>
-        EditObject;
+    virtual bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
+        return false;
+    }
 };
-extern MainWindowHooks MainHooks;
+// The installed port, or one that does nothing; null installs the one that does nothing.
+TMainWindowPort& MainWindows();
+void InstallMainWindowPort(TMainWindowPort* port);
 
 class TMainF : public QMainWindow, public TRunShellPort, public TObjectEditorPort {
     Q_OBJECT

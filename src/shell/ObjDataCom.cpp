@@ -273,6 +273,6 @@ bool TObjDataCom::ModalWindowOpen() {
 }
 
 void TObjDataCom::ProjectChangedByClient() {
-    if (ModuleSelection.FillObjectList) ModuleSelection.FillObjectList();
+    ModuleSelectionWindows().FillObjectList();
     if (ModulAuswF) ModulAuswF->FillModulbox();
 }

@@ -66,17 +66,9 @@ void createMailWindow() {
     mailService->Run = &IntRunF->Engine;
     IntRunF->Engine.Mail = mailService.get();
     EMailCfgF = new TEMailCfgF(*mailService, MainF);
-    EinstellHooks.ShowMailConfig = [] {
-        EMailCfgF->show();
-        EMailCfgF->raise();
-        EMailCfgF->activateWindow();
-    };
-    MainHooks.LoadMailData = [] { mailService->LoadMailData(); };
 }
 
 void freeMailWindow() {
-    EinstellHooks.ShowMailConfig = nullptr;
-    MainHooks.LoadMailData = nullptr;
     delete EMailCfgF;
     EMailCfgF = nullptr;
     if (IntRunF) IntRunF->Engine.Mail = DefaultMailServices();
@@ -102,40 +94,15 @@ void createInterfaceWindows() {
     further->ShowInfrared = [infrared] { infrared->show(); };
     QObject::connect(MainF->AllInterfacesMnP, &QAction::triggered, further, &QWidget::show);
     QObject::connect(MainF->Hdw2Btn, &QToolButton::clicked, further, &QWidget::show);
-    MainHooks.ShowInterfaceWindow = [] {
-        HdwInterfF->show();
-        HdwInterfF->raise();
-        HdwInterfF->activateWindow();
-    };
-    MainHooks.ShowRunInfo = [] {
-        ShowInfoF->show();
-        ShowInfoF->raise();
-    };
-    MainHooks.UpdateRunInfo = [] {
-        if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->UpdateInfo();
-    };
-    MainHooks.CloseRunInfo = [] {
-        if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->close();
-    };
-    MainHooks.RefreshInterfaceDialog = [] {
-        if (HdwInterfF) HdwInterfF->UpdateRunState();
-    };
     // The audio player: made once by its (hidden) entry or a macro, kept, freed at exit.
     QObject::connect(MainF->AudioPlayerMn, &QAction::triggered, MainF, [] {
         TAudioPlayerF* player = EnsureAudioPlayerF();
         player->show();
         player->raise();
     });
-    MainHooks.CloseAudioPlayer = [] { FreeAudioPlayerF(); };
 }
 
 void freeInterfaceWindows() {
-    MainHooks.ShowInterfaceWindow = nullptr;
-    MainHooks.ShowRunInfo = nullptr;
-    MainHooks.UpdateRunInfo = nullptr;
-    MainHooks.CloseRunInfo = nullptr;
-    MainHooks.RefreshInterfaceDialog = nullptr;
-    MainHooks.CloseAudioPlayer = nullptr;
     FreeAudioPlayerF();
     FreeSpeechDefF();
     delete HdwInterfF;
@@ -149,6 +116,7 @@ void freeInterfaceWindows() {
 }  // namespace
 
 void CreateProgramWindows() {
+    InstallProgramWindows(nullptr);
     // The main window first: it is the program's main window, and its creation runs before any
     // other window exists.
     MainF = new TMainF;
@@ -158,18 +126,6 @@ void CreateProgramWindows() {
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
     // The address-learning wait is made once and reused by every module dialog.
     EnsureIOHdwF(MainF);
-    // Changed modules show at once on a running view.
-    ModuleSelection.RefreshRunView = [] {
-        if (IntRunF) IntRunF->RefreshView();
-    };
-    ModuleSelection.RepaintRunView = [] {
-        if (IntRunF) IntRunF->update();
-    };
-    // The object editor: the main window's one entry for it, also on a compile error.
-    MainHooks.EditObject = [](TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
-        EditObjectModal(MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
-        return true;
-    };
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
                      Qt::QueuedConnection);
@@ -191,7 +147,6 @@ void CreateProgramWindows() {
         new TCommK8055F(*CommConF);
         new TCommK8055Win(*CommK8055F, MainF);
     }
-    MainHooks.StartLanServer = [] { return LanServer && LanServer->StartLanServer(); };
     createInterfaceWindows();
     createMailWindow();
 }
@@ -207,64 +162,16 @@ QTranslator* InstallGermanQtTexts() {
 
 void InstallSettingsWindow() {
     EnsureEinstellF();
-    MainHooks.SettingsWindow = [] { return static_cast<QWidget*>(EinstellF); };
-    MainHooks.ShowSettings = [] {
-        if (EinstellF) EinstellF->ShowSettings();
-    };
-    MainHooks.FillObjectList = [] {
-        if (EinstellF) EinstellF->FillObjectList();
-    };
-    MainHooks.SunDisplayBoxes = [](bool rise, bool set) {
-        if (!EinstellF) return;
-        EinstellF->AnzSACB->setChecked(rise);
-        EinstellF->AnzSUCB->setChecked(set);
-    };
-    MainHooks.OpenPresenceEditor = [] {
-        TAnwSimF dialog(MainF);
-        dialog.exec();
-    };
-    ModuleSelection.FillObjectList = [] {
-        if (EinstellF) EinstellF->FillObjectList();
-    };
-    EinstellHooks.EditObject = [](QWidget* owner, TPSObj& obj, bool macroPage) {
-        if (macroPage)
-            EditObjectModal(owner, obj, 0, 1, 0);
-        else
-            EditObjectModal(owner, obj);
-    };
-    EinstellHooks.NewObject = [](QWidget* owner) { return NewObjectModal(owner); };
-    EinstellHooks.EditView = [](QWidget* owner, const QString& viewName) {
-        TLayoutF editor(owner);
-        editor.EditViewName = viewName;
-        editor.Init();
-        editor.exec();
-    };
-    EinstellHooks.TypeDefinitions = [](QWidget* owner) { TypeDefinitionModal(owner); };
-    EinstellHooks.ShowReferences = [](QWidget* owner, const QString& caption,
-                                      const QString& objectName) {
-        TRelObjF refs(owner);
-        refs.ObjectName = objectName;
-        refs.ScanReferences();
-        if (!caption.isEmpty()) refs.setWindowTitle(caption);
-        refs.exec();
-    };
 }
 
 void FreeProgramWindows() {
+    InstallMainWindowPort(nullptr);
+    InstallEinstellWindowPort(nullptr);
+    InstallModuleSelectionPort(nullptr);
     freeMailWindow();
-    MainHooks.EditObject = nullptr;
-    ModuleSelection.FillObjectList = nullptr;
-    EinstellHooks = EinstellWindowHooks{};
-    for (auto* hook : {&MainHooks.ShowSettings, &MainHooks.FillObjectList}) *hook = nullptr;
-    MainHooks.SettingsWindow = nullptr;
-    MainHooks.SunDisplayBoxes = nullptr;
-    MainHooks.OpenPresenceEditor = nullptr;
     delete EinstellF;
     EinstellF = nullptr;
-    ModuleSelection.RefreshRunView = nullptr;
-    ModuleSelection.RepaintRunView = nullptr;
     freeInterfaceWindows();
-    MainHooks.StartLanServer = nullptr;
     delete LanServer;
     delete CommK8055F;
     delete CommConF;
@@ -286,4 +193,134 @@ void FreeProgramWindows() {
     MainWindow = nullptr;
     delete MainF;
     MainF = nullptr;
+}
+
+namespace {
+TProgramWindows programWindows;
+}  // namespace
+
+void InstallProgramWindows(TProgramWindows* windows) {
+    TProgramWindows* w = windows ? windows : &programWindows;
+    InstallMainWindowPort(w);
+    InstallEinstellWindowPort(w);
+    InstallModuleSelectionPort(w);
+}
+
+// The main window's ---------------------------------------------------------------------------
+
+QWidget* TProgramWindows::SettingsWindow() {
+    return EinstellF;
+}
+
+void TProgramWindows::ShowSettings() {
+    if (EinstellF) EinstellF->ShowSettings();
+}
+
+void TProgramWindows::FillObjectList() {
+    if (EinstellF) EinstellF->FillObjectList();
+}
+
+void TProgramWindows::SunDisplayBoxes(bool rise, bool set) {
+    if (!EinstellF) return;
+    EinstellF->AnzSACB->setChecked(rise);
+    EinstellF->AnzSUCB->setChecked(set);
+}
+
+void TProgramWindows::LoadMailData() {
+    if (mailService) mailService->LoadMailData();
+}
+
+void TProgramWindows::ShowInterfaceWindow() {
+    if (!HdwInterfF) return;
+    HdwInterfF->show();
+    HdwInterfF->raise();
+    HdwInterfF->activateWindow();
+}
+
+void TProgramWindows::ShowRunInfo() {
+    if (!ShowInfoF) return;
+    ShowInfoF->show();
+    ShowInfoF->raise();
+}
+
+void TProgramWindows::UpdateRunInfo() {
+    if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->UpdateInfo();
+}
+
+void TProgramWindows::CloseRunInfo() {
+    if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->close();
+}
+
+void TProgramWindows::RefreshInterfaceDialog() {
+    if (HdwInterfF) HdwInterfF->UpdateRunState();
+}
+
+void TProgramWindows::OpenPresenceEditor() {
+    TAnwSimF dialog(MainF);
+    dialog.exec();
+}
+
+void TProgramWindows::CloseAudioPlayer() {
+    FreeAudioPlayerF();
+}
+
+bool TProgramWindows::StartLanServer() {
+    return LanServer && LanServer->StartLanServer();
+}
+
+// The object editor: the main window's one entry for it, also on a compile error.
+bool TProgramWindows::EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
+    EditObjectModal(MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
+    return true;
+}
+
+// The settings window's ------------------------------------------------------------------------
+
+void TProgramWindows::EditObject(QWidget* owner, TPSObj& obj, bool macroPage) {
+    if (macroPage)
+        EditObjectModal(owner, obj, 0, 1, 0);
+    else
+        EditObjectModal(owner, obj);
+}
+
+QString TProgramWindows::NewObject(QWidget* owner) {
+    return NewObjectModal(owner);
+}
+
+void TProgramWindows::TypeDefinitions(QWidget* owner) {
+    TypeDefinitionModal(owner);
+}
+
+bool TProgramWindows::ShowReferences(QWidget* owner, const QString& caption,
+                                     const QString& objectName) {
+    TRelObjF refs(owner);
+    refs.ObjectName = objectName;
+    refs.ScanReferences();
+    if (!caption.isEmpty()) refs.setWindowTitle(caption);
+    refs.exec();
+    return true;
+}
+
+void TProgramWindows::EditView(QWidget* owner, const QString& viewName) {
+    TLayoutF editor(owner);
+    editor.EditViewName = viewName;
+    editor.Init();
+    editor.exec();
+}
+
+void TProgramWindows::ShowMailConfig() {
+    if (!EMailCfgF) return;
+    EMailCfgF->show();
+    EMailCfgF->raise();
+    EMailCfgF->activateWindow();
+}
+
+// The module selection's: changed modules show at once on a running view ----------------------
+
+void TProgramWindows::RefreshRunView() {
+    if (IntRunF) IntRunF->RefreshView();
+}
+
+void TProgramWindows::RepaintRunView() {
+    if (IntRunF) IntRunF->update();
 }

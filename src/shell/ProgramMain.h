@@ -4,6 +4,10 @@
 
 #include <QStringList>
 
+#include "modules/ModulAusw.h"
+#include "shell/Einstell.h"
+#include "shell/Main.h"
+
 class QTranslator;
 
 // What the command line asks for: "REGSERVER" / "UNREGSERVER" (register or unregister the
@@ -23,5 +27,42 @@ void FreeProgramWindows();
 // by the application; null when the translations are not installed.
 QTranslator* InstallGermanQtTexts();
 
-// Makes the settings window and lets the main window and the module selection reach it.
+// Makes the settings window; the main window and the module selection reach it through the
+// program's windows (TProgramWindows).
 void InstallSettingsWindow();
+
+// The program's own windows behind the ports of the main window, the settings window and the
+// module selection: each entry reaches its window while that window exists, and does nothing
+// otherwise. CreateProgramWindows installs them, FreeProgramWindows takes them away.
+class TProgramWindows : public TMainWindowPort,
+                        public TEinstellWindowPort,
+                        public TModuleSelectionPort {
+public:
+    // The main window's.
+    QWidget* SettingsWindow() override;
+    void ShowSettings() override;
+    void FillObjectList() override;  // also the module selection's
+    void SunDisplayBoxes(bool rise, bool set) override;
+    void LoadMailData() override;
+    void ShowInterfaceWindow() override;
+    void ShowRunInfo() override;
+    void UpdateRunInfo() override;
+    void CloseRunInfo() override;
+    void RefreshInterfaceDialog() override;
+    void OpenPresenceEditor() override;
+    void CloseAudioPlayer() override;
+    bool StartLanServer() override;
+    bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) override;
+    // The settings window's.
+    void EditObject(QWidget* owner, TPSObj& obj, bool macroPage) override;
+    QString NewObject(QWidget* owner) override;
+    void TypeDefinitions(QWidget* owner) override;
+    bool ShowReferences(QWidget* owner, const QString& caption, const QString& objectName) override;
+    void EditView(QWidget* owner, const QString& viewName) override;
+    void ShowMailConfig() override;
+    // The module selection's.
+    void RefreshRunView() override;
+    void RepaintRunView() override;
+};
+// Installs `windows` for all three ports (null: the program's own again).
+void InstallProgramWindows(TProgramWindows* windows);

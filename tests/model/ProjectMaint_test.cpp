@@ -66,8 +66,13 @@ TEST_F(ProjectMaintTest, NewProjectAndDefaultObject) {
     EXPECT_EQ(ProjectFile, "Alt.SPG");
     EXPECT_EQ(ProjectName, "Alt");
 
-    int previews = 0;
-    ProjectHooks.ClearPreview = [&previews] { ++previews; };
+    struct Preview : TProjectWindowPort {
+        int cleared = 0;
+        void ClearPreview() override { ++cleared; }
+        Preview() { InstallProjectWindowPort(this); }
+        ~Preview() override { InstallProjectWindowPort(nullptr); }
+    } preview;
+    int& previews = preview.cleared;
     for (const char* typed : {"   ", "Villa"}) {
         TestPort().AnswerText = [typed](const TTextRequest& r) -> std::optional<QString> {
             EXPECT_EQ(r.prompt, "Projektname:");

@@ -255,7 +255,7 @@ TEST_F(ActorDialog, TheCloseBoxLeavesTheShownChannelAlone) {
 namespace {
 
 TEST_F(ActorDialog, BearbeitenOpensTheDialogOfTheModulesKind) {
-    ModuleSelection = {};
+    InstallModuleSelectionPort(nullptr);
     AddCatalogModule(FindModuleRow(201), "Licht");
     AddCatalogModule(FindModuleRow(402), "Wand");
     TModulAuswF window;

@@ -34,19 +34,40 @@ struct NameAsked {
     QString caption, prompt, offered;
 };
 
+// The module selection's port with the entries a test sets in place of the defaults.
+struct TTestModuleSelection : TModuleSelectionPort {
+    std::function<void()> fillObjectList, refreshRunView;
+    std::function<bool(ModuleDialog, QWidget*, const PPSModul&, int32_t)> openModuleDialog;
+
+    void FillObjectList() override {
+        if (fillObjectList) fillObjectList();
+    }
+    void RefreshRunView() override {
+        if (refreshRunView) refreshRunView();
+    }
+    bool OpenModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+                          int32_t typeCode) override {
+        if (!openModuleDialog)
+            return TModuleSelectionPort::OpenModuleDialog(dialog, owner, module, typeCode);
+        return openModuleDialog(dialog, owner, module, typeCode);
+    }
+};
+
 class ModulAuswTest : public ModuleFixture {
 protected:
+    TTestModuleSelection selection;
+
     void SetUp() override {
         ModuleFixture::SetUp();
-        ModuleSelection = {};
-        ModuleSelection.FillObjectList = [this] { ++objectListFills; };
+        InstallModuleSelectionPort(&selection);
+        selection.fillObjectList = [this] { ++objectListFills; };
         ESInfo.FirmwareVersion = 140;
         window = std::make_unique<TModulAuswF>();
         window->show();
     }
     void TearDown() override {
         window.reset();
-        ModuleSelection = {};
+        InstallModuleSelectionPort(nullptr);
         ModuleFixture::TearDown();
     }
 
@@ -416,7 +437,7 @@ TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
     for (const Case& c : cases) EXPECT_EQ(DialogForModuleType(c.code), c.dialog) << c.code;
 
     // A family without a dialog: the status line says so, for the button and for a double click.
-    ModuleSelection.OpenModuleDialog = [](ModuleDialog, QWidget*, const PPSModul&, int32_t) {
+    selection.openModuleDialog = [](ModuleDialog, QWidget*, const PPSModul&, int32_t) {
         return false;
     };
     AddCatalogModule(FindModuleRow(551), "Wand");
@@ -437,8 +458,8 @@ TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
     const PPSModul module = AddCatalogModule(0, "Licht");
     window->FillModulbox();
     QList<ModuleDialog> opened;
-    ModuleSelection.OpenModuleDialog = [&](ModuleDialog dialog, QWidget* owner, const PPSModul& m,
-                                           int32_t typeCode) {
+    selection.openModuleDialog = [&](ModuleDialog dialog, QWidget* owner, const PPSModul& m,
+                                     int32_t typeCode) {
         EXPECT_EQ(owner, window.get());
         EXPECT_EQ(typeCode, 201);
         opened << dialog;
@@ -514,7 +535,7 @@ TEST_F(ModulAuswTest, TheEntryPointShowsTheOneWindowAndKeepsAProject) {
     window.reset();
     AddCatalogModule(0, "Vorhanden");
     int refreshes = 0;
-    ModuleSelection.RefreshRunView = [&refreshes] { ++refreshes; };
+    selection.refreshRunView = [&refreshes] { ++refreshes; };
     ShowModuleSelection(QPoint(40, 50));
     ASSERT_NE(ModulAuswF, nullptr);
     EXPECT_TRUE(ModulAuswF->isVisible());

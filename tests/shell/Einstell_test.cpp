@@ -58,10 +58,6 @@ protected:
             return answers.takeFirst();
         };
     }
-    void TearDown() override {
-        EinstellHooks = EinstellWindowHooks();
-        ShellTest::TearDown();
-    }
     void show() {
         w->show();
         w->FormActivate();
@@ -288,7 +284,7 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     object("Nacht", "Makro", kArtMacro)->Pgm = {"-&Licht:=0"};
     MakroTimeList.Add("Täglich;22:00:00;Flur");
     QStringList shown;
-    EinstellHooks.ShowReferences = [&](QWidget*, const QString& caption, const QString& name) {
+    windows.showReferences = [&](QWidget*, const QString& caption, const QString& name) {
         shown << caption + ":" + name;
     };
     show();
@@ -384,7 +380,7 @@ TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
     MakroTimeList.Add("Täglich;07:00:00;Morgen");
     MakroTimeList.Add("Täglich;20:00:00;Abend");
     QStringList shown;
-    EinstellHooks.ShowReferences = [&](QWidget*, const QString& caption, const QString&) {
+    windows.showReferences = [&](QWidget*, const QString& caption, const QString&) {
         shown << caption;
     };
     show();
@@ -402,7 +398,7 @@ TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
 TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     object("Nacht", "Makro", kArtMacro);
     int opened = 0;
-    EinstellHooks.EditObject = [&](QWidget*, TPSObj&, bool macroPage) { opened += macroPage; };
+    windows.editSettingsObject = [&](QWidget*, TPSObj&, bool macroPage) { opened += macroPage; };
     show();
     w->MakroLB->setCurrentRow(0);
     UserRights = Rights::Macros;

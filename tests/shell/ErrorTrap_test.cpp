@@ -104,7 +104,7 @@ TEST_F(ErrorTrap, TimerExceptionDuringRunRestartsUnlessConfirmed) {
     ASSERT_TRUE(MainF->StartExecution());
     LogMessage("vorher");
     QStringList saved;
-    MainHooks.SaveRestoreValues = [&](int mode, const QString& names) {
+    windows.saveRestoreValues = [&](int mode, const QString& names) {
         saved << QString("%1 %2").arg(mode).arg(names);
     };
     QTimer* tick = IntRunF->Engine.Control->Timer2.get();

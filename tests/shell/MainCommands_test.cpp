@@ -100,8 +100,8 @@ TEST_F(MainCommands, RunCommandsSwitchTheMenus) {
     };
     // The interface dialog stays open through the run; shown during it, it hides the unit
     // controls, and the end of the run gives them back without a new activation.
-    ASSERT_TRUE(MainHooks.ShowInterfaceWindow && HdwInterfF);
-    MainHooks.ShowInterfaceWindow();
+    ASSERT_TRUE(HdwInterfF);
+    MainWindows().ShowInterfaceWindow();
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         ASSERT_TRUE(s.button->isEnabled());
@@ -175,7 +175,7 @@ TEST_F(MainCommands, CompileErrorIsReportedAtItsObjectAndLine) {
         PPSObj a = CreateObject("A");
         a->Pgm = QStringList{"-**eins", "-**zwei", c.third};
         QStringList opened;
-        MainHooks.EditObject = [&](TPSObj& obj, int16_t code, uint8_t page, int16_t) {
+        windows.editObject = [&](TPSObj& obj, int16_t code, uint8_t page, int16_t) {
             opened << QString("%1 %2 %3").arg(obj.ObjName).arg(code < 0).arg(page);
             return true;
         };
@@ -205,7 +205,7 @@ TEST_F(MainCommands, LockedEditorStillReportsTheCompileError) {
     PPSObj a = CreateObject("A");
     a->Pgm = QStringList{"-Unbekannt:=1"};
     bool opened = false;
-    MainHooks.EditObject = [&](TPSObj&, int16_t, uint8_t, int16_t) { return opened = true; };
+    windows.editObject = [&](TPSObj&, int16_t, uint8_t, int16_t) { return opened = true; };
     UserRights = 0x20;
     EXPECT_FALSE(MainF->StartExecution());
     EXPECT_FALSE(opened);
@@ -281,7 +281,7 @@ TEST_F(MainCommands, CloseBeforeStartUpKeepsTheStoredSettings) {
 // A start-up that failed after reading the settings still saves them at the close.
 TEST_F(MainCommands, CloseAfterAFailedStartUpSavesTheSettings) {
     const QString path = storeLastProject("Haus.SPG", {"Lampe"});
-    MainHooks.ShowSettings = [] { throw std::runtime_error("kaputt"); };
+    windows.showSettings = [] { throw std::runtime_error("kaputt"); };
     TrapExceptions(MainF->RecTimer, [] { MainF->RecTimerTimer(); });
     TestPort().Reset();
     MainF->move(30, 20);
@@ -488,7 +488,7 @@ TEST_F(MainCommands, WindowsOpenedFromTheMainWindowStayAboveIt) {
 TEST_F(MainCommands, PresenceSimulationEnsuresItsObject) {
     started();
     int opened = 0;
-    MainHooks.OpenPresenceEditor = [&] { ++opened; };  // the editor is modal
+    windows.openPresenceEditor = [&] { ++opened; };  // the editor is modal
     MainF->Anwesenheitssimulation1->trigger();
     EXPECT_LT(ObjectList.IndexOf("Anwesenheitssimulation"), 0);
     AnwSimList.Add("1;08:00;09:00;Flur");

@@ -37,7 +37,7 @@ TEST_F(MediaWindows, PlayerEntryMakesThePlayerOnceAndClosingTheProgramFreesIt) {
     TAudioPlayerF* first = AudioPlayerF;
     MainF->AudioPlayerMn->trigger();
     EXPECT_EQ(AudioPlayerF, first);
-    MainHooks.CloseAudioPlayer();
+    MainWindows().CloseAudioPlayer();
     EXPECT_EQ(AudioPlayerF, nullptr);
 }
 

@@ -28,8 +28,46 @@
 #include "shell/ShellGlobals.h"
 #include "view/Intrun.h"
 
+// The program's windows with the entries a test sets in place of their own.
+struct TTestWindows : TProgramWindows {
+    std::function<bool(TPSObj&, int16_t, uint8_t, int16_t)> editObject;
+    std::function<void(QWidget*, TPSObj&, bool)> editSettingsObject;
+    std::function<void(QWidget*, const QString&, const QString&)> showReferences;
+    std::function<void()> showSettings, openPresenceEditor;
+    std::function<void(int, const QString&)> saveRestoreValues;
+
+    bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) override {
+        if (!editObject) return TProgramWindows::EditObject(obj, errCode, startPage, errPos);
+        return editObject(obj, errCode, startPage, errPos);
+    }
+    void EditObject(QWidget* owner, TPSObj& obj, bool macroPage) override {
+        if (!editSettingsObject) return TProgramWindows::EditObject(owner, obj, macroPage);
+        editSettingsObject(owner, obj, macroPage);
+    }
+    bool ShowReferences(QWidget* owner, const QString& caption, const QString& name) override {
+        if (!showReferences) return TProgramWindows::ShowReferences(owner, caption, name);
+        showReferences(owner, caption, name);
+        return true;
+    }
+    void ShowSettings() override {
+        if (!showSettings) return TProgramWindows::ShowSettings();
+        showSettings();
+    }
+    void OpenPresenceEditor() override {
+        if (!openPresenceEditor) return TProgramWindows::OpenPresenceEditor();
+        openPresenceEditor();
+    }
+    bool SaveRestoreValues(int mode, const QString& names) override {
+        if (!saveRestoreValues) return false;
+        saveRestoreValues(mode, names);
+        return true;
+    }
+};
+
 class ShellTest : public ::testing::Test {
 protected:
+    TTestWindows windows;
+
     void SetUp() override {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Talverk", "Vesmaro").clear();
         ResetSettings();
@@ -50,6 +88,8 @@ protected:
         SetFtdiPort(std::move(port));
         clock = std::make_unique<TSteppedClock>(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 0));
         CreateProgramWindows();
+        windows = TTestWindows();
+        InstallProgramWindows(&windows);
         MainF->Pause = [this](int ms) {
             pauses << ms;
             clock->Advance(ms);
@@ -59,7 +99,6 @@ protected:
     void TearDown() override {
         if (ExecRunning && IntRunF) IntRunF->StopExecution();
         FreeProgramWindows();
-        MainHooks = MainWindowHooks();
         clock.reset();
         SetFtdiPort(nullptr);
         ResetShellGlobals();
