@@ -639,7 +639,9 @@ QString TimeTableLine(const QString& value, const QString& day, const QString& t
     return TimeValueStored(value, roomController) + u';' + day + u';' + time + u';' + duration;
 }
 
-TObjDefTimePage::TObjDefTimePage(TObjDefF& owner, QWidget* parent) : QWidget(parent), Owner(owner) {
+TObjDefTimePage::TObjDefTimePage(TObjDefF&, QWidget* parent) : TObjDefTimePage(parent) {}
+
+TObjDefTimePage::TObjDefTimePage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TimeTabPg"));
     SteGrid = new QTableWidget(kDesignRows, 4, this);
     SteGrid->setObjectName("SteGrid");
@@ -698,11 +700,15 @@ void TObjDefTimePage::KindChanged(char kind) {
 
 bool TObjDefTimePage::AcceptOK(TPSObj& obj) {
     // An editor still open holds the last typed time: it is left (and checked) first.
+    CommitOpenEditor();
+    if (tabVisible_) StoreTimeTable(obj);
+    return true;
+}
+
+void TObjDefTimePage::CommitOpenEditor() {
     for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
                             static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)})
         if (!editor->isHidden()) leaveEditor(editor, false, false);
-    if (tabVisible_) StoreTimeTable(obj);
-    return true;
 }
 
 void TObjDefTimePage::setTabVisible(bool visible) {
@@ -771,21 +777,27 @@ void TObjDefTimePage::SetupTimeTable(TPSObj& obj, char kind) {
         isMacro_ = true;
         SteGrid->setColumnWidth(0, 0);
     }
-    SteGrid->setColumnCount(columns);
-    SteGrid->setHorizontalHeaderLabels({valueHeader, "Tag", "Uhrzeit", "Dauer"});
     SteGrid->setVisible(gridShown);
     DelBtn->setVisible(gridShown);
     DelAllBtn->setVisible(gridShown);
+    setTabVisible(true);
+    LoadGrid(obj, valueHeader, values, columns);
+}
+
+void TObjDefTimePage::LoadGrid(TPSObj& obj, const QString& valueHeading, const QStringList& values,
+                               int columns) {
+    obj_ = &obj;
+    if (!obj.TimT) obj.TimT = QStringList();
+    SteGrid->setColumnCount(columns);
+    SteGrid->setHorizontalHeaderLabels({valueHeading, "Tag", "Uhrzeit", "Dauer"});
     ValCB->clear();
     ValCB->addItems(values);
-    setTabVisible(true);
-
     ResetTimeTableEditors();
     const QSignalBlocker quiet(SteGrid);
     const QStringList& lines = *obj.TimT;
     ensureRows(static_cast<int>(lines.size()) + 1);
     SteGrid->clearContents();
-    const bool rc = did == 301;
+    const bool rc = deviceType(obj) == 301;
     for (int row = 0; row < lines.size(); ++row) {
         const QString& line = lines.at(row);
         setCellText(SteGrid, row, 0, TimeValueShown(GetField(1, line), rc));

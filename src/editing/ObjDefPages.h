@@ -94,6 +94,8 @@ class TObjDefTimePage : public QWidget {
     Q_OBJECT
 public:
     explicit TObjDefTimePage(TObjDefF& owner, QWidget* parent = nullptr);
+    // The same grid without the object editor around it (the actor module dialog's timer table).
+    explicit TObjDefTimePage(QWidget* parent);
     void ShowObject(TPSObj& obj);
     void KindChanged(char kind);
     bool AcceptOK(TPSObj& obj);
@@ -112,7 +114,12 @@ public:
     void SetReadOnly(bool readOnly);
 
     void SetupTimeTable(TPSObj& obj, char kind);
+    // The grid filled from the object's time table under the value column's heading and list,
+    // with 3 or 4 columns (the actor dialog chooses these from its own type table).
+    void LoadGrid(TPSObj& obj, const QString& valueHeading, const QStringList& values, int columns);
     void StoreTimeTable(TPSObj& obj) const;
+    // An editor still open gives its text to its cell (checked as when it is left).
+    void CommitOpenEditor();
     void ResetTimeTableEditors();
     void SteGridSelectCell(int row, int column);
     void DelBtnClick();
@@ -134,7 +141,6 @@ private:
     void moveTo(int row, int column);
     void setTabVisible(bool visible);
     void ensureRows(int rows);
-    TObjDefF& Owner;
     TPSObj* obj_ = nullptr;
     bool tabVisible_ = false;
     bool isMacro_ = false;  // a "Makro" object: the value column is skipped

@@ -27,9 +27,8 @@
 #include "model/UserPort.h"
 #include "modules/BSHModulDef.h"
 #include "modules/IRDeviceDef.h"
-#include "modules/IRModul.h"
-#include "modules/K8055.h"
 #include "modules/ModuleCreation.h"
+#include "modules/ModuleDialogs.h"
 #include "resources/StringTable.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
@@ -97,28 +96,6 @@ size_t ModuleListFingerprint() {
 // The catalogue entry that opens the infrared device creation instead of taking a row over.
 constexpr int16_t kIRDeviceEntry = -1001;
 constexpr char kIRDeviceEntryText[] = "IRGeraet - Infrarot-Gerät";
-
-// Opens the dialog of a module family that this layer holds; false for the others.
-bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
-                      int32_t typeCode) {
-    switch (dialog) {
-        case ModuleDialog::K8055: {
-            TK8055F form(owner);
-            form.Module = module;
-            form.exec();
-            return true;
-        }
-        case ModuleDialog::Infrared: {
-            TIRModulF form(owner);
-            form.Module = module;
-            form.SetupForType(false, static_cast<int16_t>(typeCode));
-            form.exec();
-            return true;
-        }
-        default:
-            return false;
-    }
-}
 
 // The module questions are warnings with Yes and No.
 bool askYesNo(const QString& text) {
@@ -540,9 +517,9 @@ void TModulAuswF::EditModulBtnClick() {
         const ModuleDialog dialog = DialogForModuleType(typeCode);
         if (dialog != ModuleDialog::None) {
             const bool opened =
-                openModuleDialog(dialog, this, module, typeCode) ||
-                (ModuleSelection.OpenModuleDialog &&
-                 ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode));
+                ModuleSelection.OpenModuleDialog
+                    ? ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode)
+                    : OpenModuleDialog(dialog, this, module, typeCode);
             if (!opened)
                 SetStatusText(QString::fromUtf8(kNoDialogYet)
                                   .arg(module->MName, ModuleDialogFamilyText(dialog)));

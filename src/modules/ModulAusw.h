@@ -73,7 +73,8 @@ struct ModuleSelectionHooks {
     std::function<void()> FillObjectList;  // the settings window's object list
     std::function<void()> RefreshRunView;  // the run view, after the window closes
     std::function<void()> RepaintRunView;  // when the window goes at program end
-    // Opens a module's dialog modally; false when no dialog of that family exists yet.
+    // Opens a module's dialog modally in place of the program's own (OpenModuleDialog); false
+    // when no dialog of that family exists yet.
     std::function<bool(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                        int32_t typeCode)>
         OpenModuleDialog;

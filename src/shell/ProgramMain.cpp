@@ -20,6 +20,7 @@
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
 #include "link/IRTrans.h"
+#include "modules/IOHdw.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/EMailCfg.h"
@@ -150,6 +151,8 @@ void CreateProgramWindows() {
     IntRunF = new TIntRunF;
     IntRunF->Engine.Shell = MainF;
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
+    // The address-learning wait is made once and reused by every module dialog.
+    EnsureIOHdwF(MainF);
     // Changed modules show at once on a running view.
     ModuleSelection.RefreshRunView = [] {
         if (IntRunF) IntRunF->RefreshView();
@@ -264,6 +267,7 @@ void FreeProgramWindows() {
     EingabeF = nullptr;
     delete ModulAuswF;
     ModulAuswF = nullptr;
+    FreeIOHdwF();
     FreeMessageForms();
     if (IntRunF) IntRunF->Engine.Shell = DefaultRunShell();
     delete IntRunF;

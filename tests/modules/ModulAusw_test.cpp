@@ -415,7 +415,10 @@ TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
     };
     for (const Case& c : cases) EXPECT_EQ(DialogForModuleType(c.code), c.dialog) << c.code;
 
-    // No dialog built yet: the status line says so, for the button and for a double click.
+    // A family without a dialog: the status line says so, for the button and for a double click.
+    ModuleSelection.OpenModuleDialog = [](ModuleDialog, QWidget*, const PPSModul&, int32_t) {
+        return false;
+    };
     AddCatalogModule(11, "Wand");
     window->FillModulbox();
     selectModule("Wand");

@@ -1,0 +1,170 @@
+// TBinAktorF: the dialog of a module whose devices receive commands (switch actors, dimmers,
+// shutters, the four-channel switch, the room controller, the alarm dialer). Per channel it edits
+// the object's name, the device's address, location and interface, notes, symbol, timer table and
+// shutter run times, and it sends the address-setting telegram to a receiver in learn mode.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "model/DevAddr.h"
+#include "model/Items.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTableWidget;
+class TClockInpE;
+class TEActPanel;
+class TExtInpEdt;
+class TImage;
+class TObjDefTimePage;
+class TRadioGroup;
+class TZBKSpezInp;
+
+// What the set-up changes for a type code: the value column's heading and list, and which parts
+// are shown.
+struct TActorTypeSetup {
+    QString ValueHeading;       // empty: unchanged ("Wert")
+    QStringList Values;         // the value list; shutters add their state texts
+    bool Channels = true;       // the channel box is shown
+    bool ModuleName = true;     // the module-name field is shown
+    bool ChannelPanel = false;  // the four-channel picture panel
+    bool TimerTable = true;
+    bool ThreeColumns = false;  // no duration column
+    bool ShutterTimes = false;
+    bool Dimmer = false;
+    bool RoomController = false;
+    bool AlarmDialer = false;
+};
+TActorTypeSetup ActorTypeSetup(int32_t typeCode);
+
+// The shutter run times in a type-info text: "1V:B" and "2V:B" added with 30 s when missing, the
+// intermediate states (keys 3Z: ... up to 15) with 5, 10, 15 ... s where their "V:" is missing.
+struct TShutterTimes {
+    QStringList States;     // the texts of the intermediate states, from state 3 on
+    int TotalSeconds = 20;  // the number after "B" in "1V:", 20 when it cannot be read
+};
+TShutterTimes EnsureShutterRunTimes(QString& typeInfo);
+// The seconds of a state's "nV:B..." key, when readable.
+std::optional<int> ShutterStateSeconds(const QString& typeInfo, int state);
+
+// The target of "Einstellen": the address typed (kind 3, Type 4 or 1000 + the LAN index), or the
+// alarm dialer's one byte; none when the text gives no three-byte address.
+std::optional<TDeviceAddress> SetAddressTarget(const QString& addressText, int lanIndex,
+                                               bool alarmDialer, int alarmByte);
+
+class TBinAktorF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBinAktorF(QWidget* parent = nullptr);
+    ~TBinAktorF() override;
+
+    PPSModul Module;  // set by the opener before the set-up
+    int32_t TypeCode = 0;
+
+    // The module part.
+    QFrame* ModulPnl;
+    QLabel* BezLb;
+    QLabel* ModTypLb;
+    QFrame* ModulPictPnl;
+    TImage* Image1;
+    QFrame* ChannelPnl;
+    QSpinBox* AktChannelSE;
+    QLineEdit* ModNamEdt;
+    QFrame* RolloPnl;
+    QSpinBox* GesLaufSE;
+    QComboBox* RolloZustCB;
+    QSpinBox* ZustLaufSE;
+    // The device part.
+    QFrame* Panel1;
+    TZBKSpezInp* AdresseEdt;
+    QSpinBox* AdrBit8SE;
+    QLabel* LANIdxLb;
+    QComboBox* LANIdxCB;
+    QLineEdit* StandortEdt;
+    QPlainTextEdit* Memo1;
+    QPushButton* SendAdrBtn;
+    TRadioGroup* DimmerDarstRG;
+    QFrame* DarstPnl;
+    TImage* Image2;
+    QPushButton* GetSymBtn;
+    QPushButton* DelSymBtn;
+    QCheckBox* TrackbarViewCB;
+    TRadioGroup* PnlSelect;
+    // The object part.
+    QFrame* Panel5;
+    TExtInpEdt* ObjNamEdt;
+    QLineEdit* ObjBezEdt;
+    // The timer table (the grid and its cell editors of the object editor's time page).
+    TObjDefTimePage* TimePage;
+    QTableWidget* SteGrid;
+    QComboBox* ValCB;
+    QComboBox* TagCB;
+    TClockInpE* ClockEdt;
+    TClockInpE* DauerEdt;
+    QPushButton* DelBtn;
+    QPushButton* DelAllBtn;
+    QPushButton* MakroBtn;
+    QPushButton* OKBtn;
+    QPushButton* HelpBtn;
+    QStatusBar* StatusBar;
+
+    // The channel picture panel of the four-channel switch, when there is one.
+    TEActPanel* ChannelPanel = nullptr;
+
+    void SetupForType(bool readOnly, int32_t typeCode);
+    void LoadModulePicture();
+    void LoadData();
+    void StoreData();
+    bool CheckObjectName();
+    void LoadShutterTimes();
+    void StoreStateRunTime();
+    void HideCellEditors();
+
+    void OKBtnClick();
+    void AktChannelSEChange();
+    void ModNamEdtExit();
+    void ObjNamEdtExit();
+    void AdresseEdtExit();
+    void SendAdrBtnClick();
+    void GetSymBtnClick();
+    void DelSymBtnClick();
+    void TrackbarViewCBClick();
+    void PnlSelectClick();
+    void RolloZustCBChange();
+    void MakroBtnClick();
+    void HelpBtnClick();
+    // The reports of the program's own controls (2224 panel, 2934 address, 2935 time, 2936 name).
+    void ControlMessage(int message, int wParam, int lParam);
+
+    // The channel shown (1-based; -1 before the first) and the device index.
+    int CurrentChannel() const { return channel_; }
+    TPSObj* CurrentObject() const { return obj_.Get(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TDevice* device() const;
+    void applyProtection();
+    int channelCount() const;
+
+    QLabel* modNamLb_ = nullptr;  // the caption of `ModNamEdt`, hidden with it
+    int devIndex_ = 0;
+    int channel_ = -1;
+    PPSObj obj_;
+    QString loadedName_;
+    int curState_ = -1;
+    bool alarmDialer_ = false;
+    bool changing_ = false;
+};

@@ -1,0 +1,786 @@
+// TBinSensorF, the sender module dialog: the model table, the key grid and its labels, the
+// picture panel's keys and channels, address learning and typing, and the keys' macros.
+#include "modules/BinSensor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "editing/EditingGlobals.h"
+#include "editing/SelectMakro.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/MsgLog.h"
+#include "model/ObjTypes.h"
+#include "model/Password.h"
+#include "model/ProjectMaint.h"
+#include "model/Settings.h"
+#include "model/StartupDefs.h"
+#include "model/UserPort.h"
+#include "modules/IOHdw.h"
+#include "modules/ModuleDialogs.h"
+#include "view/ActionPanels.h"
+#include "view/CellGrid.h"
+#include "view/ExtCtrlObj.h"
+#include "view/ExtInpEdt.h"
+#include "view/GetBitMap.h"
+#include "view/Image.h"
+#include "view/Pictures.h"
+#include "view/RadioGroup.h"
+#include "view/ZBKSpezInp.h"
+
+namespace {
+
+constexpr char kHelpTopic[] = "modu8m9a";
+constexpr char kLearnPrompt[] =
+    "Warte auf Adresse\nBitte betätigen Sie die Taste des Moduls\num die Adresse zu senden";
+constexpr char kAddressLocked[] =
+    "Die Adresse sollte nur in Ausnahmefällen manuell geändert werden.\nUm dieses Feld ändern zu "
+    "können müssen Sie die Adressfelder freigeben";
+constexpr char kOnlyWithoutStatements[] =
+    "Es kann nur ein Makro ausgewählt werden, wenn keine Anweisungen vorhanden sind";
+constexpr char kNoMacro[] = "Kein Makro zur Auswahl vorhanden";
+constexpr char kDeleteStatements[] =
+    "Das Makro hat %1 Anweisungen, soll es wirklich gelöscht werden?";
+
+constexpr int kColumnMacro = 1;
+constexpr int kColumnAddress = 2;
+
+// Model 401: buttons 0 and 1 are the keys, 2 the shift key, 99 the indicator added here.
+constexpr int kShiftButton = 2;
+constexpr int kIndicatorId = 99;
+constexpr int32_t kSilver = 0xC0C0C0;
+
+constexpr uint32_t kKeys = 0x10000001;
+// clang-format off
+//                        code keys panel       left top  picture box   hideName chooser code mask
+constexpr TSenderModel kModels[] = {
+    {401,  4, "RZ64Q72a", 65, 45, false, false, false, true,  0,   kKeys},
+    {402,  4, "RZ64Q73a", 45, 45, false, true,  false, true,  0,   kKeys},
+    {403,  8, "RZ64Q74a", 55, 45, false, true,  false, true,  0,   kKeys},
+    {404, 20, "RZ64Q75a", 62, 45, false, true,  false, true,  0,   kKeys},
+    {405,  4, "RZ64Q76a", 55, 50, false, true,  false, true,  0,   kKeys},
+    {406, 16, nullptr,     0,  0, true,  true,  false, false, 0,   0},
+    {407,  6, nullptr,     0,  0, true,  true,  false, false, 0,   0},
+    {409,  4, "RZ64Q77a", 35, 45, false, true,  false, true,  0,   kKeys},
+    {410,  4, "RZ64Q78a", 40, 45, false, true,  false, true,  0,   kKeys},
+    {411,  2, nullptr,     0,  0, true,  false, false, true,  411, 0x10000008},
+    {412,  2, nullptr,     0,  0, true,  false, false, true,  412, 0x10000010},
+    {413,  2, nullptr,     0,  0, true,  false, false, true,  413, 0x10000020},
+    {414,  2, nullptr,     0,  0, true,  false, false, true,  414, 0x10000004},
+    {419, 10, nullptr,     0,  0, true,  false, false, true,  0,   kKeys},
+    {420,  2, nullptr,     0,  0, true,  false, false, true,  0,   0x10000100},
+    {421,  1, nullptr,     0,  0, true,  false, true,  true,  0,   0x10000100},
+    {437,  2, nullptr,     0,  0, false, false, false, true,  0,   kKeys},
+    {438,  1, nullptr,     0,  0, false, false, false, true,  0,   kKeys},
+    {439,  1, nullptr,     0,  0, false, false, false, true,  0,   kKeys},
+};
+// clang-format on
+
+bool flushMounted(int32_t code) {
+    return code == 409 || code == 410;
+}
+
+template <class W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+QFrame* framed(QWidget* parent, const char* name) {
+    auto* f = named(new QFrame(parent), name);
+    f->setFrameShape(QFrame::StyledPanel);
+    return f;
+}
+
+}  // namespace
+
+const TSenderModel* FindSenderModel(int32_t code) {
+    for (const TSenderModel& m : kModels)
+        if (m.Code == code) return &m;
+    return nullptr;
+}
+
+TKeyGrid KeyGridLabels(int32_t code, int keys, bool singleKeys, int devices) {
+    TKeyGrid g;
+    int rows = keys;
+    if ((code >= 411 && code <= 421) || code == 437) {
+        g.Header = QStringLiteral("Kanal ");
+    } else if (singleKeys || code == 438 || code == 439) {
+        g.Header = QStringLiteral("Taste");
+    } else {
+        g.Header = QStringLiteral("Tastenpaar");
+        rows = keys / 2;
+    }
+    // A module whose creation stopped early (or a 401 stored in single-key mode) has fewer
+    // devices than the rule's rows: each row must have its channel.
+    rows = std::min(rows, devices);
+    static constexpr int32_t kNumbered[] = {401, 409, 410, 420, 421, 437, 438, 439};
+    const bool numbered = singleKeys || std::find(std::begin(kNumbered), std::end(kNumbered),
+                                                  code) != std::end(kNumbered);
+    for (int r = 1; r <= rows; ++r) {
+        if (numbered)
+            g.Labels << QStringLiteral("        %1").arg(code == 419 ? r - 1 : r);
+        else
+            g.Labels << QStringLiteral("Reihe %1").arg(r);
+    }
+    return g;
+}
+
+QList<int> PanelButtonsOfChannel(int32_t code, int keys, bool singleKeys, int channel) {
+    if (flushMounted(code) && !singleKeys) return {2 * channel, 2 * channel + 1};
+    if (singleKeys || flushMounted(code)) return {channel};
+    return {channel, channel + keys / 2};
+}
+
+int ChannelOfPanelButton(int32_t code, int keys, bool singleKeys, int id) {
+    if (id >= kLongPressOffset) id -= kLongPressOffset;
+    if (singleKeys) return id;
+    if (flushMounted(code)) return id / 2;
+    return id >= keys / 2 ? id - keys / 2 : id;
+}
+
+QString AddressCellText(const TDevice& device) {
+    if (device.DAdr.Count == 0) return {};
+    return GroupAddressText(FormatDeviceAddress(kAddrRz64, device.DAdr));
+}
+
+// ---- The window
+// ------------------------------------------------------------------------------------
+
+TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("BinSensorF"));
+    setWindowTitle(QStringLiteral("RZ64 Sender"));
+
+    ModulPnl = framed(this, "ModulPnl");
+    BezLb = named(new QLabel(ModulPnl), "BezLb");
+    QFont bold = BezLb->font();
+    bold.setBold(true);
+    BezLb->setFont(bold);
+    ModTypLb = named(new QLabel(ModulPnl), "ModTypLb");
+    ModNamEdt = named(new QLineEdit(ModulPnl), "ModNamEdt");
+    ModNamEdt->setMaxLength(32);
+    ModulPictPnl = framed(ModulPnl, "ModulPictPnl");
+    ModulPictPnl->setFixedSize(130, 110);
+    Image1 = named(new TImage(ModulPictPnl), "Image1");
+    Image1->setGeometry(2, 2, 126, 106);
+    Image1->SetProportional(true);
+    Image1->SetCenter(true);
+    ModulPictPnl->hide();
+    ChannelModeCB =
+        named(new QCheckBox(QStringLiteral("D&oppelte Kanalanzahl"), ModulPnl), "ChannelModeCB");
+    auto* modul = new QVBoxLayout(ModulPnl);
+    auto* modelRow = new QHBoxLayout;
+    modelRow->addWidget(BezLb, 1);
+    modelRow->addWidget(new QLabel(QStringLiteral("Modul"), ModulPnl));
+    modelRow->addWidget(ModTypLb);
+    modul->addLayout(modelRow);
+    modNamLb_ = new QLabel(QStringLiteral("Modul - Bezeichnung"), ModulPnl);
+    modul->addWidget(modNamLb_);
+    modul->addWidget(ModNamEdt);
+    modul->addWidget(ModulPictPnl, 0, Qt::AlignHCenter);
+    modul->addWidget(ChannelModeCB);
+    modul->addStretch();
+
+    Panel5 = framed(this, "Panel5");
+    ObjNamEdt = named(new TExtInpEdt(Panel5), "ObjNamEdt");
+    ObjBezEdt = named(new QLineEdit(Panel5), "ObjBezEdt");
+    auto* objectForm = new QFormLayout(Panel5);
+    objectForm->addRow(QStringLiteral("Name"), ObjNamEdt);
+    objectForm->addRow(QStringLiteral("Bezeichnung"), ObjBezEdt);
+
+    Panel1 = framed(this, "Panel1");
+    StandortEdt = named(new QLineEdit(Panel1), "StandortEdt");
+    LANIdxCB = named(new QComboBox(Panel1), "LANIdxCB");
+    Image2 = named(new TImage(Panel1), "Image2");
+    Image2->setFixedSize(48, 48);
+    GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), Panel1), "GetSymBtn");
+    DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), Panel1), "DelSymBtn");
+    PnlSelect = named(
+        new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
+                        {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, Panel1),
+        "PnlSelect");
+    Memo1 = named(new QPlainTextEdit(Panel1), "Memo1");
+    Memo1->setFixedHeight(60);
+    auto* device = new QGridLayout(Panel1);
+    auto* deviceForm = new QFormLayout;
+    deviceForm->addRow(QStringLiteral("Standort"), StandortEdt);
+    deviceForm->addRow(QStringLiteral("WLAN-Index"), LANIdxCB);
+    device->addLayout(deviceForm, 0, 0, 1, 3);
+    device->addWidget(new QLabel(QStringLiteral("Symbol"), Panel1), 1, 0);
+    device->addWidget(Image2, 2, 0, 2, 1);
+    device->addWidget(GetSymBtn, 2, 1);
+    device->addWidget(DelSymBtn, 3, 1);
+    device->addWidget(PnlSelect, 4, 0, 1, 3);
+    device->addWidget(new QLabel(QStringLiteral("Notiz"), Panel1), 5, 0);
+    device->addWidget(Memo1, 6, 0, 1, 3);
+
+    SteGrid = named(
+        MakeCellGrid(this,
+                     {QStringLiteral("Taste"), QStringLiteral("Makro"), QStringLiteral("Adresse")},
+                     {62, 87, 92}, 1),
+        "SteGrid");
+    SteGrid->verticalHeader()->setDefaultSectionSize(18);
+    // Wide enough for the heading "Tastenpaar" and a grouped address in this platform's font.
+    SteGrid->setColumnWidth(0, 80);
+    SteGrid->setColumnWidth(kColumnAddress, 112);
+    SteGrid->setMinimumWidth(80 + 87 + 112 + 24);
+    AdrInp = named(new TZBKSpezInp(SteGrid->viewport()), "AdrInp");
+    AdrInp->hide();
+
+    WorkMakro = named(new QPushButton(QStringLiteral("Makro &bearbeiten"), this), "WorkMakro");
+    SelectMakroBtn =
+        named(new QPushButton(QStringLiteral("Makro &auswahlen"), this), "SelectMakroBtn");
+    DelMakroBtn = named(new QPushButton(QStringLiteral("Makro lös&chen"), this), "DelMakroBtn");
+    RecAdrBtn = named(new QPushButton(QStringLiteral("Adresse &empfangen"), this), "RecAdrBtn");
+    DelAdrBtn = named(new QPushButton(QStringLiteral("A&dresse löschen"), this), "DelAdrBtn");
+    DelAdrBtn->hide();
+    AdressEditCB =
+        named(new QCheckBox(QStringLiteral("Adressfelder freigeben"), this), "AdressEditCB");
+    OKBtn = named(new QPushButton(QStringLiteral("&Schliessen"), this), "OKBtn");
+    OKBtn->setDefault(true);
+    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+
+    auto* gridButtons = new QVBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(WorkMakro), static_cast<QWidget*>(SelectMakroBtn),
+                       static_cast<QWidget*>(DelMakroBtn), static_cast<QWidget*>(RecAdrBtn),
+                       static_cast<QWidget*>(DelAdrBtn), static_cast<QWidget*>(AdressEditCB)})
+        gridButtons->addWidget(w);
+    gridButtons->addStretch();
+    auto* right = new QVBoxLayout;
+    right->addWidget(Panel5);
+    auto* gridRow = new QHBoxLayout;
+    gridRow->addWidget(SteGrid, 1);
+    gridRow->addLayout(gridButtons);
+    right->addLayout(gridRow, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(OKBtn);
+    bottom->addWidget(HelpBtn);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(ModulPnl, 0, 0);
+    layout->addWidget(Panel1, 0, 1);
+    layout->addLayout(right, 0, 2);
+    layout->addLayout(bottom, 1, 0, 1, 3);
+    layout->addWidget(StatusBar, 2, 0, 1, 3);
+    layout->setColumnStretch(2, 1);
+
+    // FormCreate.
+    ObjNamEdt->Setup(1, 32, 1, this);
+    RecAdrBtn->setEnabled(AddressLearningAllowed());
+    lastRow_ = 1;
+    FillLanIndexBox(LANIdxCB);
+    setToolTipDuration(EinstData.SHOWHINT ? -1 : 0);
+
+    connect(ObjNamEdt, &TExtInpEdt::Notify, this, &TBinSensorF::ControlMessage);
+    connect(AdrInp, &TZBKSpezInp::Notify, this, &TBinSensorF::ControlMessage);
+    for (QWidget* w : {static_cast<QWidget*>(ObjNamEdt), static_cast<QWidget*>(AdrInp),
+                       static_cast<QWidget*>(ModNamEdt)})
+        w->installEventFilter(this);
+    connect(SteGrid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column) { gridCellChosen(row, column); });
+    connect(SteGrid, &QTableWidget::cellDoubleClicked, this, &TBinSensorF::WorkMakroClick);
+    connect(ChannelModeCB, &QCheckBox::toggled, this, &TBinSensorF::ChannelModeCBClick);
+    connect(WorkMakro, &QPushButton::clicked, this, &TBinSensorF::WorkMakroClick);
+    connect(SelectMakroBtn, &QPushButton::clicked, this, &TBinSensorF::SelectMakroBtnClick);
+    connect(DelMakroBtn, &QPushButton::clicked, this, &TBinSensorF::DelMakroBtnClick);
+    connect(RecAdrBtn, &QPushButton::clicked, this, &TBinSensorF::RecAdrBtnClick);
+    connect(AdressEditCB, &QCheckBox::clicked, this, &TBinSensorF::AdressEditCBClick);
+    connect(DelAdrBtn, &QPushButton::clicked, this, &TBinSensorF::DelAdrBtnClick);
+    connect(GetSymBtn, &QPushButton::clicked, this, &TBinSensorF::GetSymBtnClick);
+    connect(DelSymBtn, &QPushButton::clicked, this, &TBinSensorF::DelSymBtnClick);
+    connect(PnlSelect, &TRadioGroup::Click, this, &TBinSensorF::PnlSelectClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TBinSensorF::OKBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this, &TBinSensorF::HelpBtnClick);
+}
+
+TBinSensorF::~TBinSensorF() = default;
+
+int TBinSensorF::deviceCount() const {
+    const TPSModul* m = Module.Get();
+    return m ? static_cast<int>(m->Devices.size()) : 0;
+}
+
+TDevice* TBinSensorF::deviceAt(int channel) const {
+    const TPSModul* m = Module.Get();
+    if (!m || channel < 0 || channel >= m->Devices.size()) return nullptr;
+    return m->Devices[channel].Get();
+}
+
+bool TBinSensorF::singleKeys() const {
+    return ChannelModeCB->isChecked();
+}
+
+int TBinSensorF::GridRows() const {
+    return SteGrid->rowCount();
+}
+
+void TBinSensorF::setCell(int row, int column, const QString& text) {
+    SetCellText(SteGrid, row - 1, column, text);
+}
+
+QString TBinSensorF::cell(int row, int column) const {
+    return CellText(SteGrid, row - 1, column);
+}
+
+void TBinSensorF::fillRow(int row) {
+    const TDevice* d = deviceAt(row - 1);
+    if (!d) return;
+    const TPSObj* o = d->ObjHandle.Get();
+    setCell(row, kColumnMacro, o ? KeyAssignmentText(*o) : QString());
+    setCell(row, kColumnAddress, AddressCellText(*d));
+}
+
+void TBinSensorF::SetupForType(bool readOnly, int32_t typeCode) {
+    if (readOnly) {
+        ModNamEdt->setReadOnly(true);
+        ObjNamEdt->setReadOnly(true);
+    }
+    TypeCode = typeCode;
+    AdrInp->Setup(1, 1, this);
+    const TPSModul* m = Module.Get();
+    ModNamEdt->setText(m ? m->MName : QString());
+    BezLb->setText(ModNamEdt->text());
+    ModTypLb->setText(ModuleModelName(typeCode));
+
+    const TSenderModel* model = FindSenderModel(typeCode);
+    Keys = model ? model->Keys : deviceCount();
+    if (model && model->Panel) {
+        ActionPanel = named(new TEActPanel(ModulPnl), "ActionPanel");
+        ActionPanel->OwnerHandle = this;
+        BuildActionPanel(ActionPanel, 1, static_cast<int16_t>(model->PanelLeft),
+                         static_cast<int16_t>(model->PanelTop), QString::fromLatin1(model->Panel));
+        static_cast<QVBoxLayout*>(ModulPnl->layout())
+            ->insertWidget(3, ActionPanel, 0, Qt::AlignHCenter);
+        ActionPanel->setFixedSize(ActionPanel->size());
+        connect(ActionPanel, &TEActPanel::Notify, this, &TBinSensorF::ControlMessage);
+        if (typeCode == 401) {
+            TShapeBtnRec r = InitShapeBtnRec();
+            r.Id = kIndicatorId;
+            r.Top = 22;
+            r.Left = 25;
+            r.Width = 9;
+            r.Height = 9;
+            r.PenWidth = 0;
+            r.Shape = kShapeCircle;
+            r.PenStyle = kPenClear;
+            r.PenMode = kPenModeNop;
+            r.SetColor = 0x0000FF;
+            // Unseen until it is set.
+            r.BrushStyle = kBrushClear;
+            ActionPanel->AddShapeBtn(r);
+            ActionPanel->ActivateShapeBtnID(kIndicatorId, false);
+            shift_ = false;
+        }
+    }
+    if (model && model->Picture) {
+        ModulPictPnl->show();
+        LoadModulePicture();
+    }
+    ChannelModeCB->setVisible(model && model->Box);
+    if (model && model->HideModuleName) {
+        ModNamEdt->hide();
+        modNamLb_->hide();
+    }
+
+    // The rows with their "Adresse" and "Makro" cells first: checking the box below stores the
+    // first channel from its row.
+    LabelChannelGrid();
+    channel_ = 0;
+    LoadData();
+    previous_ = -1;
+    selected_ = 0;
+    ChannelModeCB->setChecked(m && m->MMod != 1);
+    LabelChannelGrid();
+    AktChannelChange();
+}
+
+void TBinSensorF::LoadModulePicture() {
+    const TPSModul* m = Module.Get();
+    if (!m || m->MResNam.isEmpty() || !LoadPictureCode(QStringLiteral("R") + m->MResNam, Image1))
+        Image1->Clear();
+}
+
+void TBinSensorF::LoadData() {
+    TDevice* d = deviceAt(channel_);
+    obj_ = d ? d->ObjHandle : PPSObj();
+    TPSObj* o = obj_.Get();
+    if (!d || !o) return;
+    ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
+    loadedName_ = o->ObjName;
+    ObjBezEdt->setText(o->OBez);
+    PnlSelect->SetItemIndex(o->PnlViewIdx);
+    StandortEdt->setText(d->DOrt);
+    Memo1->setPlainText(o->Noti.join(u'\n'));
+    if (o->OZustInfo.isEmpty() || !LoadPictureCode(GetKeyValue("1B:", o->OZustInfo), Image2))
+        Image2->Clear();
+    SelectLanIndex(LANIdxCB, d->DAdr.Type);
+    applyProtection();
+}
+
+void TBinSensorF::applyProtection() {
+    const uint32_t r = UserRights;
+    if (r & Rights::Macros)
+        for (QWidget* w : {static_cast<QWidget*>(SteGrid), static_cast<QWidget*>(WorkMakro),
+                           static_cast<QWidget*>(SelectMakroBtn),
+                           static_cast<QWidget*>(DelMakroBtn), static_cast<QWidget*>(ObjNamEdt)})
+            w->setEnabled(false);
+    if (r & (Rights::ModuleWindows | Rights::ModuleConfig))
+        for (QWidget* w : {static_cast<QWidget*>(LANIdxCB), static_cast<QWidget*>(RecAdrBtn),
+                           static_cast<QWidget*>(DelAdrBtn), static_cast<QWidget*>(ObjNamEdt),
+                           static_cast<QWidget*>(ModNamEdt), static_cast<QWidget*>(Memo1),
+                           static_cast<QWidget*>(StandortEdt)})
+            w->setEnabled(false);
+    if (r & Rights::SymbolsViews)
+        for (QWidget* w : {static_cast<QWidget*>(GetSymBtn), static_cast<QWidget*>(DelSymBtn),
+                           static_cast<QWidget*>(PnlSelect), static_cast<QWidget*>(ObjBezEdt)})
+            w->setEnabled(false);
+}
+
+void TBinSensorF::StoreData() {
+    TDevice* d = deviceAt(channel_);
+    TPSObj* o = obj_.Get();
+    if (!d || !o) return;
+    int at = ObjectList.IndexOf(o->ObjName);
+    if (at < 0) {
+        RekeyObjectList();
+        at = ObjectList.IndexOf(o->ObjName);
+    }
+    const QString code = BlanksToUnderscores(ObjNamEdt->text());
+    o->ObjName = code;
+    if (at >= 0) ObjectList.SetString(at, code);
+    o->OBez = ObjBezEdt->text();
+    if (!o->OZustInfo.isEmpty()) o->OTypInfo = GetTypeInfo(GetField(1, o->OZustInfo));
+    o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
+    d->DNam = code;
+    d->DBez = o->OBez;
+    d->DOrt = StandortEdt->text();
+    if (lastRow_ > 0) {
+        // The row of the channel being stored holds its address.
+        QString refusal;
+        const std::optional<TDeviceAddress> a =
+            ParseDeviceAddress(kAddrRz64, kTargetRadio,
+                               CompactAddressText(cell(channel_ + 1, kColumnAddress)), &refusal);
+        if (a)
+            d->DAdr = *a;
+        else
+            ShowErrorBox(refusal);
+    }
+    d->DAdr.Type = LanInterfaceOf(LANIdxCB);
+    o->Noti = Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(u'\n');
+    if (code != loadedName_) {
+        if (code.trimmed().isEmpty()) {
+            o->ObjName = loadedName_;
+            d->DNam = loadedName_;
+            if (at >= 0) ObjectList.SetString(at, loadedName_);
+        } else {
+            RenameObjectRefs(loadedName_, code);
+        }
+    }
+    loadedName_ = o->ObjName;
+    if (ModNamEdt->isHidden())
+        if (TPSModul* m = Module.Get()) StoreModuleName(*m, o->ObjName);
+}
+
+bool TBinSensorF::CheckObjectName() {
+    return ::CheckObjectName(ObjNamEdt, obj_.Get(), loadedName_);
+}
+
+bool TBinSensorF::SelectChannel() {
+    StatusBar->clearMessage();
+    if (!CheckObjectName()) {
+        selected_ = channel_;
+        return false;
+    }
+    if (previous_ >= 0 && previous_ != selected_) StoreData();
+    channel_ = selected_;
+    previous_ = selected_;
+    if (ActionPanel) ShowChannelOnPanel();
+    LoadData();
+    return true;
+}
+
+void TBinSensorF::AktChannelChange() {
+    if (!SelectChannel()) {
+        // The grid goes back to the channel still shown.
+        const QSignalBlocker quiet(SteGrid);
+        SteGrid->setCurrentCell(channel_, lastColumn_);
+        return;
+    }
+    if (channel_ < SteGrid->rowCount()) {
+        if (SteGrid->currentRow() == channel_ && SteGrid->currentColumn() == kColumnMacro)
+            SteGridSelectCell(kColumnMacro, channel_ + 1);
+        else
+            SteGrid->setCurrentCell(channel_, kColumnMacro);
+    }
+}
+
+void TBinSensorF::ShowChannelOnPanel() {
+    if (!ActionPanel) return;
+    for (int i = 0; i < ActionPanel->ShapeCount(); ++i) ActionPanel->ResetShapeBtn(i);
+    if (TypeCode == 401) {
+        if (shift_) {
+            ActionPanel->SetShapeBtnColor(kShiftButton, kSilver);
+            ActionPanel->SetShapeBtnID(kIndicatorId);
+        }
+        ActionPanel->SetShapeBtn(0);
+        ActionPanel->SetShapeBtn(1);
+        return;
+    }
+    for (int id : PanelButtonsOfChannel(TypeCode, Keys, singleKeys(), channel_))
+        ActionPanel->SetShapeBtnID(id);
+}
+
+void TBinSensorF::LabelChannelGrid() {
+    const TKeyGrid g = KeyGridLabels(TypeCode, Keys, singleKeys(), deviceCount());
+    const QSignalBlocker quiet(SteGrid);
+    SteGrid->setRowCount(static_cast<int>(g.Labels.size()));
+    SteGrid->setHorizontalHeaderLabels(
+        {g.Header, QStringLiteral("Makro"), QStringLiteral("Adresse")});
+    for (int r = 1; r <= g.Labels.size(); ++r) {
+        setCell(r, 0, g.Labels[r - 1]);
+        fillRow(r);
+    }
+    for (int c = 0; c < deviceCount(); ++c)
+        if (TDevice* d = deviceAt(c))
+            if (TPSObj* o = d->ObjHandle.Get()) o->Used = c < g.Labels.size();
+}
+
+void TBinSensorF::gridCellChosen(int gridRow, int gridColumn) {
+    if (moving_ || gridRow < 0 || gridColumn < 0) return;
+    SteGridSelectCell(gridColumn, gridRow + 1);
+}
+
+void TBinSensorF::SteGridSelectCell(int column, int row) {
+    AdrInp->hide();
+    if (column == kColumnAddress) {
+        if (AdressEditCB->isChecked()) {
+            PlaceOverCell(SteGrid, AdrInp, row - 1, column);
+            AdrInp->SetText(CompactAddressText(cell(row, column)));
+            AdrInp->show();
+            AdrInp->setFocus();
+            AdrInp->setSelection(0, 1);
+        } else {
+            ShowErrorBox(QString::fromUtf8(kAddressLocked));
+        }
+    }
+    selected_ = row - 1;
+    if (!SelectChannel()) {
+        const QSignalBlocker quiet(SteGrid);
+        SteGrid->setCurrentCell(channel_, lastColumn_);
+        AdrInp->hide();
+        return;
+    }
+    lastColumn_ = column;
+    lastRow_ = row;
+    if (TypeCode == 401) shift_ = singleKeys() ? channel_ > 1 : channel_ != 0;
+    if (ActionPanel) ShowChannelOnPanel();
+}
+
+void TBinSensorF::ChannelModeCBClick() {
+    StoreData();
+    LabelChannelGrid();
+    if (TypeCode == 401) selected_ = shift_ ? (singleKeys() ? 2 : 1) : 0;
+    // A channel beyond the new rows gives way to the first.
+    if (selected_ >= SteGrid->rowCount()) selected_ = 0;
+    AktChannelChange();
+}
+
+void TBinSensorF::OKBtnClick() {
+    if (!CheckObjectName()) return;
+    if (!AdrInp->isHidden()) AdrInpExit();
+    if (TPSModul* m = Module.Get()) {
+        if (!ModNamEdt->isHidden() && ModNamEdt->text() != m->MName)
+            StoreModuleName(*m, ModNamEdt->text());
+        m->MMod = static_cast<int16_t>(singleKeys() ? 2 : 1);
+    }
+    StoreData();
+    ProjectChanged = true;
+    done(1);
+}
+
+void TBinSensorF::ModNamEdtExit() {
+    BezLb->setText(ModNamEdt->text());
+}
+
+void TBinSensorF::ObjNamEdtExit() {
+    if (!CheckObjectName()) ObjNamEdt->setFocus();
+}
+
+void TBinSensorF::WorkMakroClick() {
+    TPSObj* o = obj_.Get();
+    if (!o) return;
+    if (lastRow_ <= 0) lastRow_ = channel_ + 1;
+    OpenObjectEditor(*o, 1, 1, 0);
+    LoadData();
+    fillRow(channel_ + 1);
+}
+
+void TBinSensorF::SelectMakroBtnClick() {
+    TPSObj* o = obj_.Get();
+    if (!o) return;
+    if (!o->Pgm.isEmpty()) {
+        const bool oneCall = o->Pgm.size() == 1 &&
+                             o->Pgm.first().mid(2).startsWith(QStringLiteral("Makro ausführen"));
+        if (!oneCall) {
+            ShowErrorBox(QString::fromUtf8(kOnlyWithoutStatements));
+            return;
+        }
+    }
+    TSelectMakroF choice(this);
+    choice.Setup(3, QString(), o->ObjName);
+    if (choice.exec() != QDialog::Accepted || choice.Statement.isEmpty()) return;
+    // The old call gives way only now: a cancelled choice keeps it.
+    o->Pgm = QStringList{QStringLiteral("-&") + BuildChoiceStatement(1, choice.Statement)};
+    setCell(channel_ + 1, kColumnMacro, choice.Statement);
+}
+
+void TBinSensorF::DelMakroBtnClick() {
+    TPSObj* o = obj_.Get();
+    if (!o) return;
+    if (o->Pgm.isEmpty()) {
+        ShowErrorBox(QString::fromUtf8(kNoMacro));
+        return;
+    }
+    if (o->Pgm.size() > 1 && AskUser(QString::fromUtf8(kDeleteStatements).arg(o->Pgm.size()),
+                                     QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
+        return;
+    o->Pgm.clear();
+    setCell(channel_ + 1, kColumnMacro, KeyAssignmentText(*o));
+}
+
+void TBinSensorF::RecAdrBtnClick() {
+    TDevice* d = deviceAt(channel_);
+    if (!d) return;
+    if (lastRow_ <= 0) lastRow_ = channel_ + 1;
+    const std::optional<TDeviceAddress> a = LearnDeviceAddress(
+        {d->Handle, QString::fromUtf8(kLearnPrompt), LanIndexOf(LANIdxCB), 2, true});
+    if (!a) return;
+    setCell(channel_ + 1, kColumnAddress, GroupAddressText(FormatDeviceAddress(kAddrRz64, *a)));
+    WarnAddressInUse(*a, d->Handle);
+}
+
+void TBinSensorF::AdressEditCBClick() {
+    if (AdressEditCB->isChecked()) {
+        SteGrid->setCurrentCell(std::max(0, lastRow_ - 1), kColumnMacro);
+        DelAdrBtn->show();
+    } else {
+        if (SteGrid->currentColumn() == kColumnAddress && !AdrInp->isHidden()) AdrInpExit();
+        AdrInp->hide();
+        DelAdrBtn->hide();
+    }
+}
+
+void TBinSensorF::AdrInpEnter() {
+    DelAdrBtn->hide();
+}
+
+void TBinSensorF::AdrInpExit() {
+    if (AdrInp->isHidden()) return;
+    AdrInp->Validate();
+    const QString digits = AdrInp->Text();
+    setCell(lastRow_, kColumnAddress, digits.size() < 12 ? digits : GroupAddressText(digits));
+    AdrInp->hide();
+    if (AdressEditCB->isChecked()) DelAdrBtn->show();
+}
+
+void TBinSensorF::DelAdrBtnClick() {
+    const int row = lastRow_ > 0 ? lastRow_ : SteGrid->currentRow() + 1;
+    setCell(row, kColumnAddress, QString());
+}
+
+void TBinSensorF::GetSymBtnClick() {
+    TPSObj* o = obj_.Get();
+    if (!o) return;
+    TGetBitmapF chooser(this);
+    if (!o->OZustInfo.isEmpty())
+        chooser.ResultEntry =
+            QStringLiteral("O;") + BlanksToUnderscores(ObjNamEdt->text()) + u';' + o->OZustInfo;
+    const TSenderModel* model = FindSenderModel(TypeCode);
+    if (model && model->Chooser) chooser.LoadTypeList(model->ChooserCode, model->ChooserMask);
+    chooser.setWindowTitle(
+        QStringLiteral("Objektdarstellung für %1 auswählen").arg(ObjNamEdt->text()));
+    if (chooser.exec() == QDialog::Rejected || chooser.ResultEntry.isEmpty()) return;
+    bool ok = false;
+    const int type = GetKeyValue("OZ:", chooser.ResultEntry).toInt(&ok);
+    if (ok) o->ObjTypO = static_cast<int16_t>(type);
+    o->OZustInfo = DropFirstField(chooser.ResultEntry);
+    const QString ref = GetKeyValue("1B:", o->OZustInfo);
+    if (!LoadPictureCode(ref, Image2)) Image2->Clear();
+    QImage picture;
+    if (LoadPictureBitmap(&picture, ref, 0))
+        for (TPlan& p : o->Plan) {
+            p.Width = picture.width();
+            p.Height = picture.height();
+        }
+}
+
+void TBinSensorF::DelSymBtnClick() {
+    if (TPSObj* o = obj_.Get()) o->OZustInfo.clear();
+    Image2->Clear();
+}
+
+void TBinSensorF::PnlSelectClick() {
+    if (TPSObj* o = obj_.Get())
+        o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
+}
+
+void TBinSensorF::HelpBtnClick() {
+    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+}
+
+void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
+    if (message == WM_SHAPEBTNCLICK) {
+        int id = lParam >= kLongPressOffset ? lParam - kLongPressOffset : lParam;
+        int channel = 0;
+        if (TypeCode == 401) {
+            if (id == kShiftButton) {
+                shift_ = !shift_;
+                channel = shift_ ? 1 : 0;
+            } else {
+                channel = shift_ ? 1 : 0;
+            }
+        } else {
+            channel = ChannelOfPanelButton(TypeCode, Keys, singleKeys(), id);
+        }
+        // A button whose channel has no row (and no device) selects nothing.
+        if (channel < 0 || channel >= SteGrid->rowCount() || !deviceAt(channel)) return;
+        selected_ = channel;
+        AktChannelChange();
+        return;
+    }
+    if (message == WM_ADDRINPUTCHECK && wParam != 1) return;
+    const QString text = InputReportText(message, lParam);
+    if (text.isEmpty())
+        StatusBar->clearMessage();
+    else
+        StatusBar->showMessage(text);
+}
+
+bool TBinSensorF::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == AdrInp) AdrInpEnter();
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        if (watched == ObjNamEdt)
+            ObjNamEdtExit();
+        else if (watched == AdrInp)
+            AdrInpExit();
+        else if (watched == ModNamEdt)
+            ModNamEdtExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}

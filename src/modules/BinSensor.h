@@ -1,0 +1,160 @@
+// TBinSensorF: the dialog of a sender module of the radio line (remotes, wall and flush-mounted
+// key senders, the touch panel, the telephone remote and the sensors that send switch telegrams).
+// Each channel is one row of the key grid: its object's name, its macro and its learnt address;
+// models with a known key layout show their picture, whose keys select the channels.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+
+#include "model/Items.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QTableWidget;
+class TEActPanel;
+class TExtInpEdt;
+class TImage;
+class TRadioGroup;
+class TZBKSpezInp;
+
+// One sender model of the catalogue as the dialog shows it.
+struct TSenderModel {
+    int32_t Code;
+    int Keys;           // K: the keys the grid counts
+    const char* Panel;  // the picture-panel layout, or nullptr
+    int PanelLeft;      // its offset in the module part
+    int PanelTop;
+    bool Picture;         // the module picture is shown
+    bool Box;             // "D&oppelte Kanalanzahl" is shown
+    bool HideModuleName;  // the module is named after its one object
+    bool Chooser;         // the representation chooser gets a list
+    int ChooserCode;
+    uint32_t ChooserMask;
+};
+// The model of a type code, or nullptr for a code without a catalogue row.
+const TSenderModel* FindSenderModel(int32_t code);
+
+// The key grid's heading and row labels for a model in its channel mode, with no more rows than
+// the module has devices.
+struct TKeyGrid {
+    QString Header;
+    QStringList Labels;
+};
+TKeyGrid KeyGridLabels(int32_t code, int keys, bool singleKeys, int devices);
+
+// The picture-panel buttons that show a channel (all models but 401), and the channel a released
+// button selects (none when it selects nothing).
+QList<int> PanelButtonsOfChannel(int32_t code, int keys, bool singleKeys, int channel);
+int ChannelOfPanelButton(int32_t code, int keys, bool singleKeys, int id);
+// The "Adresse" cell of a device: twelve digits grouped "1111 2222-3333", empty without bytes.
+QString AddressCellText(const TDevice& device);
+
+class TBinSensorF : public QDialog {
+    Q_OBJECT
+public:
+    explicit TBinSensorF(QWidget* parent = nullptr);
+    ~TBinSensorF() override;
+
+    PPSModul Module;  // set by the opener before the set-up
+    int32_t TypeCode = 0;
+    int Keys = 0;
+
+    QFrame* ModulPnl;
+    QLabel* BezLb;
+    QLabel* ModTypLb;
+    QLineEdit* ModNamEdt;
+    QFrame* ModulPictPnl;
+    TImage* Image1;
+    QCheckBox* ChannelModeCB;
+    QFrame* Panel5;
+    TExtInpEdt* ObjNamEdt;
+    QLineEdit* ObjBezEdt;
+    QFrame* Panel1;
+    QLineEdit* StandortEdt;
+    QComboBox* LANIdxCB;
+    TImage* Image2;
+    QPushButton* GetSymBtn;
+    QPushButton* DelSymBtn;
+    TRadioGroup* PnlSelect;
+    QPlainTextEdit* Memo1;
+    QTableWidget* SteGrid;
+    QPushButton* WorkMakro;
+    QPushButton* SelectMakroBtn;
+    QPushButton* DelMakroBtn;
+    QPushButton* RecAdrBtn;
+    QPushButton* DelAdrBtn;
+    QCheckBox* AdressEditCB;
+    TZBKSpezInp* AdrInp;
+    QPushButton* OKBtn;
+    QPushButton* HelpBtn;
+    QStatusBar* StatusBar;
+    TEActPanel* ActionPanel = nullptr;
+
+    void SetupForType(bool readOnly, int32_t typeCode);
+    void LoadModulePicture();
+    void LoadData();
+    void StoreData();
+    bool SelectChannel();
+    void AktChannelChange();
+    bool CheckObjectName();
+    void ShowChannelOnPanel();
+    void LabelChannelGrid();
+
+    void OKBtnClick();
+    void ModNamEdtExit();
+    void ObjNamEdtExit();
+    void SteGridSelectCell(int column, int row);  // row 1 is the first channel
+    void ChannelModeCBClick();
+    void WorkMakroClick();
+    void SelectMakroBtnClick();
+    void DelMakroBtnClick();
+    void RecAdrBtnClick();
+    void AdressEditCBClick();
+    void AdrInpEnter();
+    void AdrInpExit();
+    void DelAdrBtnClick();
+    void GetSymBtnClick();
+    void DelSymBtnClick();
+    void PnlSelectClick();
+    void HelpBtnClick();
+    void ControlMessage(int message, int wParam, int lParam);
+
+    int CurrentChannel() const { return channel_; }
+    TPSObj* CurrentObject() const { return obj_.Get(); }
+    bool ShiftOn() const { return shift_; }
+    int GridRows() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TDevice* deviceAt(int channel) const;
+    int deviceCount() const;
+    bool singleKeys() const;
+    void fillRow(int row);
+    void setCell(int row, int column, const QString& text);
+    QString cell(int row, int column) const;
+    void applyProtection();
+    void gridCellChosen(int gridRow, int gridColumn);
+
+    QLabel* modNamLb_ = nullptr;  // the caption of `ModNamEdt`, hidden with it
+    int channel_ = 0;
+    int selected_ = 0;
+    int previous_ = -1;
+    int lastColumn_ = 0;
+    int lastRow_ = 1;
+    bool shift_ = false;
+    PPSObj obj_;
+    QString loadedName_;
+    bool moving_ = false;
+};

@@ -1,0 +1,232 @@
+// TIOHdwF, the address-learning wait: its acceptance rule for received telegrams, the window that
+// polls the transport, and the exchange with the central unit around one learning.
+#include "modules/IOHdw.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "link/CommCon.h"
+#include "link/LinkClock.h"
+#include "link/LinkGlobals.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/SimpleClient.h"
+#include "model/UserPort.h"
+
+TIOHdwF* IOHdwF = nullptr;
+
+namespace {
+
+constexpr int kCodeRz64Sender = 1;
+constexpr int kFirstKwdCode = 16;
+constexpr int kLastKwdCode = 30;
+constexpr int kFlagBit = 0x80;
+constexpr int kPollMs = 50;
+constexpr int kStartRepeatMs = 150;
+
+}  // namespace
+
+int SensorTypeOfCode(int code) {
+    const int type = code + 535;
+    if (type == 556) return 555;
+    if (type == 558 || type == 559) return 557;
+    return type;
+}
+
+TLearnVerdict CheckLearnTelegram(int familyCode, int32_t targetType) {
+    TLearnVerdict v;
+    const int code = familyCode & 0x3F;
+    if (code == kCodeRz64Sender) {
+        if (targetType >= 401 && targetType <= 498) {
+            v.Action = LearnAction::Take;
+            v.Sound = true;
+        }
+        return v;
+    }
+    if (code < kFirstKwdCode || code > kLastKwdCode) return v;
+    v.Sound = true;
+    v.ReceivedType = SensorTypeOfCode(code);
+    // Without the flag the sensor only reports; its address is taken from a learning telegram.
+    if ((familyCode & kFlagBit) == 0) return v;
+    v.Action = v.ReceivedType == targetType ? LearnAction::Take : LearnAction::AskType;
+    return v;
+}
+
+QString OtherSensorTypeQuestion(int32_t targetType, int receivedType) {
+    return QStringLiteral("Die empfangene Meldung kommt nicht vom Typ ") +
+           ModuleModelName(targetType) + QStringLiteral(" sondern vom Typ ") +
+           ModuleModelName(receivedType) +
+           QStringLiteral(".\n Soll dieser eingestellt und die Adresse vergeben werden?");
+}
+
+// ---- The window --------------------------------------------------------------------------------
+
+TIOHdwF::TIOHdwF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("IOHdwF"));
+    setWindowTitle(QStringLiteral("Adresse empfangen"));
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    setModal(true);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::StyledPanel);
+    MsgTxt = new QLabel(Panel1);
+    MsgTxt->setObjectName(QStringLiteral("MsgTxt"));
+    MsgTxt->setAlignment(Qt::AlignCenter);
+    MsgTxt->setMinimumWidth(280);
+    MsgTxt->setWordWrap(true);
+    auto* panelLayout = new QVBoxLayout(Panel1);
+    panelLayout->addWidget(MsgTxt);
+
+    OKBtn = new QPushButton(QString::fromUtf8(kLearnButtonCaption), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setAutoDefault(false);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kPollMs);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OKBtn);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Panel1);
+    layout->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TIOHdwF::OKBtnClick);
+    connect(Timer1, &QTimer::timeout, this, &TIOHdwF::Timer1Timer);
+}
+
+void TIOHdwF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TIOHdwF::FormActivate() {
+    Done = false;
+    Result = kLearnWaiting;
+    // No time-out: the wait lasts until a telegram is taken or the button is pressed.
+    if (Mode == kLearnModeAddress) Timer1->start();
+}
+
+void TIOHdwF::Timer1Timer() {
+    if (CommConF) {
+        // Telegrams arriving during the wait are consumed here, accepted or not.
+        TReceivedTelegram t;
+        if (CommConF->ReceiveTelegram(t) > 0) {
+            Received = t;
+            if (t.Source.Type == ExpectedSource) CheckReceivedType();
+        }
+    }
+    if (Done) {
+        Done = false;
+        Timer1->stop();
+        accept();
+    }
+}
+
+void TIOHdwF::CheckReceivedType() {
+    const int32_t target = Device.Alive() ? Device->DID : 0;
+    const TLearnVerdict v = CheckLearnTelegram(Received.FamilyCode, target);
+    if (v.Sound) MessageBeep(kBeepExclamation);
+    if (v.Action == LearnAction::Ignore) return;
+    if (v.Action == LearnAction::AskType) {
+        // The question is asked inside the poll: no further poll may start meanwhile.
+        Timer1->stop();
+        const int answer = AskUser(OtherSensorTypeQuestion(target, v.ReceivedType), QString(),
+                                   BoxButtons::YesNo, BoxIcon::Warning);
+        if (answer != IdYes) {
+            if (isVisible() && Result == kLearnWaiting) Timer1->start();
+            return;
+        }
+    }
+    TakenAddress = Received.Source;
+    Done = true;
+    Result = kLearnTaken;
+}
+
+void TIOHdwF::OKBtnClick() {
+    if (CancelAllowed != 1) return;
+    Timer1->stop();
+    Result = kLearnEnded;
+    reject();
+}
+
+void TIOHdwF::done(int result) {
+    Timer1->stop();
+    QDialog::done(result);
+}
+
+TIOHdwF* EnsureIOHdwF(QWidget* parent) {
+    if (!IOHdwF) IOHdwF = new TIOHdwF(parent);
+    return IOHdwF;
+}
+
+void FreeIOHdwF() {
+    delete IOHdwF;
+    IOHdwF = nullptr;
+}
+
+// ---- One learning ----------------------------------------------------------------------------
+
+int LearnTarget(int lanIndex) {
+    return lanIndex > 0 ? kTargetLanRadio + lanIndex : kTargetRadio;
+}
+
+bool AddressInterfaceOpen() {
+    if (UsbActive || ComActive) return true;
+    for (int i = 0; i < WLIFList.Count(); ++i) {
+        const TSimpleClient* c = WLIFList.Objects(i).get();
+        if (c && c->Connected) return true;
+    }
+    return false;
+}
+
+bool AddressLearningAllowed() {
+    return AddressInterfaceOpen() && !(ExecRunning && !ExecStopped);
+}
+
+std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
+    TIOHdwF* wait = EnsureIOHdwF();
+    wait->Device = request.Device;
+    wait->OKBtn->setText(QString::fromUtf8(kLearnButtonCaption));
+    wait->MsgTxt->setText(request.Prompt);
+    wait->CancelAllowed = 1;
+    wait->Mode = kLearnModeAddress;
+    const int target = LearnTarget(request.LanIndex);
+    wait->ExpectedSource = target;
+
+    TCommConF* comm = CommConF;
+    if (!comm) {
+        if (request.CheckStart) ShowErrorBox(QString::fromUtf8(kLearnPortError));
+        return std::nullopt;
+    }
+    if (target == kTargetRadio && UsbActive) comm->PurgeUsb();
+    for (int i = 0; i < request.StartCommands; ++i) {
+        if (i > 0) LinkSleep(kStartRepeatMs);
+        const bool sent = comm->SendCommand(target, kCmdStart);
+        if (i == 0 && !sent && request.CheckStart) {
+            ShowErrorBox(QString::fromUtf8(kLearnPortError));
+            return std::nullopt;
+        }
+    }
+
+    std::optional<TDeviceAddress> taken;
+    wait->Result = kLearnWaiting;
+    // The title-bar close leaves the result waiting: the wait is shown again.
+    while (wait->Result != kLearnEnded) {
+        wait->exec();
+        if (wait->Result == kLearnTaken) {
+            taken = wait->TakenAddress;
+            wait->Result = kLearnEnded;
+        }
+    }
+    wait->Device = PDevice();
+    comm->SendCommand(target, kCmdStop);
+    return taken;
+}

@@ -1,0 +1,342 @@
+// The actor module dialog: its type table, load and store of each kind of actor, the shutter run
+// times, the channel picture panel, and "Einstellen" against the converter simulator.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+
+#include "../editing/ModalDriver.h"
+#include "ModuleFixture.h"
+#include "model/Catalogue.h"
+#include "model/Convert.h"
+#include "model/ListHelpers.h"
+#include "model/StartupDefs.h"
+#include "modules/BinAktor.h"
+#include "modules/BinSensor.h"
+#include "modules/ModulAusw.h"
+#include "modules/ModuleCreation.h"
+#include "view/ExtCtrlObj.h"
+#include "view/ExtInpEdt.h"
+#include "view/RadioGroup.h"
+#include "view/ZBKSpezInp.h"
+
+namespace {
+
+TEST(ActorTypes, EachFamilyGetsItsValueListAndParts) {
+    struct Case {
+        int32_t code;
+        QString heading;
+        QString first, last;
+        int values;
+        bool channels, timerTable, three, shutter, alarm;
+    };
+    const Case cases[] = {
+        {201, "ein/aus", "aus", "an", 2, false, true, false, false, false},
+        {205, "ein/aus", "aus", "an", 2, true, true, false, false, false},
+        {218, "", "", "", 0, true, false, false, false, false},
+        {221, "Wert", "aus", "an", 18, false, true, false, false, false},
+        {251, "Wert", " öffnen", " schliessen", 2, false, true, true, true, false},
+        {301, "Wert", "OFF", "ON", 51, false, true, true, false, false},
+        {711, "", "", "", 0, false, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const TActorTypeSetup s = ActorTypeSetup(c.code);
+        EXPECT_EQ(s.ValueHeading, c.heading) << c.code;
+        EXPECT_EQ(s.Values.size(), c.values) << c.code;
+        if (c.values) {
+            EXPECT_EQ(s.Values.first(), c.first) << c.code;
+            EXPECT_EQ(s.Values.last(), c.last) << c.code;
+        }
+        EXPECT_EQ(s.Channels, c.channels) << c.code;
+        EXPECT_EQ(s.TimerTable, c.timerTable) << c.code;
+        EXPECT_EQ(s.ThreeColumns, c.three) << c.code;
+        EXPECT_EQ(s.ShutterTimes, c.shutter) << c.code;
+        EXPECT_EQ(s.AlarmDialer, c.alarm) << c.code;
+    }
+    EXPECT_EQ(ActorTypeSetup(221).Values[1], "Stufe1");
+    // The module name is edited where the module has one beside its objects' names.
+    for (int32_t code : {205, 218, 711, 203}) EXPECT_TRUE(ActorTypeSetup(code).ModuleName) << code;
+    for (int32_t code : {201, 224, 252, 301}) EXPECT_FALSE(ActorTypeSetup(code).ModuleName) << code;
+}
+
+TEST(ActorTypes, ShutterRunTimesAreAddedWhereMissing) {
+    struct Case {
+        QString in, out;
+        QStringList states;
+        int total;
+    };
+    const Case cases[] = {
+        {"Rolllade;1Z:auf;2Z:zu", "Rolllade;1Z:auf;2Z:zu;1V:B30;2V:B30", {}, 30},
+        {"R;1Z:auf;1V:B40;2Z:zu;2V:B40;3Z:halb;4Z:Pos.1;5Z:tief",
+         "R;1Z:auf;1V:B40;2Z:zu;2V:B40;3Z:halb;4Z:Pos.1;5Z:tief;3V:B5;4V:B10;5V:B15",
+         {"halb", "Pos.1", "tief"},
+         40},
+        {"R;1V:Bxx;2V:B9;3Z:halb;3V:B7", "R;1V:Bxx;2V:B9;3Z:halb;3V:B7", {"halb"}, 20},
+        {"R;11V:B3;12V:B4", "R;11V:B3;12V:B4;1V:B30;2V:B30", {}, 30},  // "11V:" is no "1V:"
+    };
+    for (const Case& c : cases) {
+        QString info = c.in;
+        const TShutterTimes t = EnsureShutterRunTimes(info);
+        EXPECT_EQ(info, c.out);
+        EXPECT_EQ(t.States, c.states) << c.in.toStdString();
+        EXPECT_EQ(t.TotalSeconds, c.total) << c.in.toStdString();
+    }
+}
+
+class ActorDialog : public ModuleFixture {
+protected:
+    void TearDown() override {
+        dialog.reset();
+        ModuleFixture::TearDown();
+    }
+    TBinAktorF& open(int32_t code, const QString& name = "Licht") {
+        if (!module.Alive()) module = AddCatalogModule(FindModuleRow(code), name);
+        EXPECT_TRUE(module.Alive()) << code;
+        ProjectChanged = false;  // set by the module's creation
+        dialog = std::make_unique<TBinAktorF>();
+        dialog->Module = module;
+        dialog->SetupForType(false, code);
+        dialog->show();
+        return *dialog;
+    }
+    TPSObj& channelObject(int c) { return *module->Devices[c]->ObjHandle; }
+    TDevice& channelDevice(int c) { return *module->Devices[c]; }
+    void row(int r, const QString& value, const QString& day, const QString& time,
+             const QString& duration = {}) {
+        QTableWidget* g = dialog->SteGrid;
+        const QStringList cells{value, day, time, duration};
+        for (int c = 0; c < g->columnCount(); ++c) g->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    PPSModul module;
+    std::unique_ptr<TBinAktorF> dialog;
+};
+
+TEST_F(ActorDialog, ASwitchActorStoresItsChannelOnClose) {
+    TBinAktorF& f = open(201);
+    EXPECT_EQ(f.windowTitle(), "RZ64 Empfänger");
+    EXPECT_TRUE(f.ChannelPnl->isHidden());
+    EXPECT_EQ(f.SteGrid->horizontalHeaderItem(0)->text(), "ein/aus");
+    EXPECT_EQ(f.SteGrid->columnCount(), 4);
+    f.ObjNamEdt->setText("Flur Licht");
+    f.ObjBezEdt->setText("Deckenlampe");
+    f.StandortEdt->setText("Flur");
+    f.AdresseEdt->SetText("121314212223");
+    f.Memo1->setPlainText("erste\nzweite");
+    row(0, "an", "Montag", "06:30:00", "00:10:00");
+    row(1, "aus", "Täglich", "", "");       // no time: not stored
+    row(2, "", "Täglich", "07:00:00", "");  // no value: not stored
+    f.OKBtn->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    const TPSObj& o = channelObject(0);
+    const TDevice& d = channelDevice(0);
+    EXPECT_EQ(o.ObjName, "Flur_Licht");
+    EXPECT_EQ(d.DNam, "Flur_Licht");
+    EXPECT_EQ(d.DBez, "Deckenlampe");
+    EXPECT_EQ(d.DOrt, "Flur");
+    EXPECT_EQ(d.DAdrT, 3);
+    EXPECT_EQ(d.DAdr.Type, 4);
+    EXPECT_EQ(d.DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    EXPECT_EQ(o.Noti, (QStringList{"erste", "zweite"}));
+    EXPECT_EQ(*o.TimT, QStringList{"an;Montag;06:30:00;00:10:00"});
+    EXPECT_EQ(module->MName, "Flur Licht");  // no module name field: the object's name
+    EXPECT_GE(ObjectList.IndexOf("Flur_Licht"), 0);
+    EXPECT_TRUE(ProjectChanged);
+}
+
+TEST_F(ActorDialog, TheRoomControllerStoresOffOnAndDecimalCommas) {
+    const QChar separator = FmtSettings.DecimalSeparator;
+    FmtSettings.DecimalSeparator = u',';
+    TBinAktorF& f = open(301, "Heizung");
+    EXPECT_TRUE(f.SendAdrBtn->isHidden());
+    EXPECT_EQ(f.SteGrid->columnCount(), 3);
+    row(0, "OFF", "Täglich", "22:00:00");
+    row(1, "21.5", "Montag-Freitag", "Sonnenaufgang");
+    row(2, "ON", "Sonntag", "08:00:00");
+    f.OKBtn->click();
+    EXPECT_EQ(*channelObject(0).TimT,
+              (QStringList{"5,5;Täglich;22:00:00;", "21,5;Montag-Freitag;Sonnenaufgang;",
+                           "30,5;Sonntag;08:00:00;"}));
+    EXPECT_EQ(channelDevice(0).DAdrT, 6);
+    // Loaded again: OFF, 21.5 and ON.
+    TBinAktorF& g = open(301);
+    EXPECT_EQ(g.SteGrid->item(0, 0)->text(), "OFF");
+    EXPECT_EQ(g.SteGrid->item(1, 0)->text(), "21.5");
+    EXPECT_EQ(g.SteGrid->item(2, 0)->text(), "ON");
+    FmtSettings.DecimalSeparator = separator;
+}
+
+TEST_F(ActorDialog, AShutterKeepsItsRunTimesInTheTypeInfo) {
+    TBinAktorF& f = open(251, "Rollo");
+    TPSObj& o = channelObject(0);
+    EXPECT_FALSE(f.RolloPnl->isHidden());
+    o.OTypInfo = "Rolllade;1Z:offen;2Z:zu;3Z:halb;4Z:Spalt";
+    TBinAktorF& g = open(251);
+    EXPECT_EQ(g.RolloZustCB->count(), 2);
+    EXPECT_EQ(g.GesLaufSE->value(), 30);
+    EXPECT_EQ(g.ZustLaufSE->value(), 5);
+    EXPECT_EQ(g.ValCB->count(), 2 + 4);  // öffnen, schliessen and the four state texts
+    g.ZustLaufSE->setValue(12);
+    g.RolloZustCB->setCurrentIndex(1);  // state 4: the run time of state 3 is kept
+    EXPECT_EQ(g.ZustLaufSE->value(), 10);
+    g.GesLaufSE->setValue(45);
+    g.OKBtn->click();
+    EXPECT_EQ(GetKeyValue("1V:", o.OTypInfo), "B45");
+    EXPECT_EQ(GetKeyValue("2V:", o.OTypInfo), "B45");
+    EXPECT_EQ(GetKeyValue("3V:", o.OTypInfo), "B12");
+    EXPECT_EQ(GetKeyValue("4V:", o.OTypInfo), "B10");
+}
+
+TEST_F(ActorDialog, TheFourChannelSwitchChangesChannelsByPanelAndRefusesBadNames) {
+    TBinAktorF& f = open(205, "Vier");
+    ASSERT_NE(f.ChannelPanel, nullptr);
+    EXPECT_TRUE(f.ModulPictPnl->isHidden());
+    EXPECT_EQ(f.AktChannelSE->maximum(), 4);
+    EXPECT_TRUE(f.ChannelPanel->IsLit(0));
+    f.StandortEdt->setText("Bad");
+    QTest::mouseClick(f.ChannelPanel->Buttons[2].Shape, Qt::LeftButton);
+    EXPECT_EQ(f.CurrentChannel(), 3);
+    EXPECT_EQ(f.AktChannelSE->value(), 3);
+    EXPECT_FALSE(f.ChannelPanel->IsLit(0));
+    EXPECT_TRUE(f.ChannelPanel->IsLit(2));
+    EXPECT_EQ(channelDevice(0).DOrt, "Bad");  // channel 1 stored on the change
+
+    {
+        const QSignalBlocker raw(f.ObjNamEdt);  // as if typed past the field's own checks
+        f.ObjNamEdt->setText("1 Licht");
+    }
+    f.AktChannelSE->setValue(4);
+    EXPECT_EQ(f.CurrentChannel(), 3);
+    EXPECT_EQ(f.AktChannelSE->value(), 3);
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith("Der Objektname ist ungültig"));
+
+    answerBoxes({});
+    f.ObjNamEdt->setText(QString());
+    f.AktChannelSE->setValue(4);  // emptied: the old name comes back
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(f.CurrentChannel(), 4);
+    EXPECT_EQ(channelObject(2).ObjName, channelDevice(2).DNam);
+    EXPECT_FALSE(channelObject(2).ObjName.isEmpty());
+}
+
+TEST_F(ActorDialog, LanIndexesAreStoredAndOneBeyondTheListIsKept) {
+    LanActive = true;
+    TBinAktorF& f = open(201);
+    f.LANIdxCB->setCurrentIndex(f.LANIdxCB->findText("3"));
+    f.OKBtn->click();
+    EXPECT_EQ(channelDevice(0).DAdr.Type, 1003);
+    channelDevice(0).DAdr.Type = 1020;
+    TBinAktorF& g = open(201);
+    EXPECT_EQ(g.LANIdxCB->currentText(), "20");
+    g.OKBtn->click();
+    EXPECT_EQ(channelDevice(0).DAdr.Type, 1020);
+    LanActive = false;
+}
+
+TEST_F(ActorDialog, TheCloseBoxLeavesTheShownChannelAlone) {
+    TBinAktorF& f = open(205, "Vier");
+    f.StandortEdt->setText("Bad");
+    f.AktChannelSE->setValue(2);
+    f.StandortEdt->setText("Küche");
+    f.close();
+    EXPECT_EQ(channelDevice(0).DOrt, "Bad");
+    EXPECT_EQ(channelDevice(1).DOrt, "");
+    EXPECT_FALSE(ProjectChanged);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActorDialog, BearbeitenOpensTheDialogOfTheModulesKind) {
+    ModuleSelection = {};
+    AddCatalogModule(FindModuleRow(201), "Licht");
+    AddCatalogModule(FindModuleRow(402), "Wand");
+    TModulAuswF window;
+    window.show();
+    window.FillModulbox();
+    QStringList opened;
+    auto open = [&](const QString& name) {
+        window.Modulbox->setCurrentItem(window.Modulbox->findItems(name, Qt::MatchExactly)[0]);
+        QTest::mouseClick(window.EditModulBtn, Qt::LeftButton);
+    };
+    OnModal<TBinAktorF>([&](TBinAktorF& d) {
+        opened << d.windowTitle() + ": " + d.ModNamEdt->text();
+        d.reject();
+    });
+    open("Licht");
+    OnModal<TBinSensorF>([&](TBinSensorF& d) {
+        opened << d.windowTitle() + ": " + d.ModNamEdt->text();
+        d.reject();
+    });
+    open("Wand");
+    EXPECT_EQ(opened, (QStringList{"RZ64 Empfänger: Licht", "RZ64 Sender: Wand"}));
+    EXPECT_TRUE(TestPort().StatusTexts.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every actor and sender of the catalogue opens in its dialog and closes with "&Schliessen"
+// leaving its names and addresses as they were.
+TEST_F(ActorDialog, EveryCatalogueModuleOfBothFamiliesRoundTripsThroughItsDialog) {
+    int opened = 0;
+    for (int row = 0; row < static_cast<int>(ModuleTable.size()); ++row) {
+        const int32_t code = ModuleTable[row].TypeCode;
+        const ModuleDialog kind = DialogForModuleType(code);
+        if (kind != ModuleDialog::Actor && kind != ModuleDialog::Sender) continue;
+        if (FindModuleRow(code) != row) continue;  // one module per type code
+        const PPSModul m = AddCatalogModule(row, QStringLiteral("M%1").arg(row));
+        ASSERT_TRUE(m.Alive()) << code;
+        QList<TDeviceAddress> before;
+        QStringList names;
+        for (const PDevice& d : m->Devices) {
+            before << d->DAdr;
+            names << d->ObjHandle->ObjName;
+        }
+        if (kind == ModuleDialog::Actor) {
+            TBinAktorF f;
+            f.Module = m;
+            f.SetupForType(false, code);
+            f.OKBtn->click();
+        } else {
+            TBinSensorF f;
+            f.Module = m;
+            f.SetupForType(false, code);
+            const TSenderModel* model = FindSenderModel(code);
+            ASSERT_NE(model, nullptr) << code;
+            EXPECT_EQ(f.ActionPanel != nullptr, model->Panel != nullptr) << code;
+            EXPECT_EQ(f.ModulPictPnl->isHidden(), !model->Picture) << code;
+            EXPECT_EQ(f.ChannelModeCB->isHidden(), !model->Box) << code;
+            f.OKBtn->click();
+        }
+        for (int c = 0; c < m->Devices.size(); ++c) {
+            const TDevice& d = *m->Devices[c];
+            EXPECT_EQ(d.ObjHandle->ObjName, names[c]) << code;
+            EXPECT_EQ(d.DNam, names[c]) << code;
+            if (code == 711) {
+                // The dialer's one address byte is 1 to 255, on the local interface.
+                EXPECT_EQ(d.DAdr.Type, 4);
+                EXPECT_EQ(d.DAdr.Count, 1);
+                EXPECT_EQ(d.DAdr.Bytes[0], std::max<uint8_t>(1, before[c].Bytes[0]));
+                continue;
+            }
+            // What a dialog shows of a channel it stores back unchanged.
+            EXPECT_EQ(d.DAdr.Type, before[c].Type) << code << " channel " << c;
+            EXPECT_EQ(d.DAdr.Count, before[c].Count) << code << " channel " << c;
+            EXPECT_EQ(d.DAdr.Bytes, before[c].Bytes) << code << " channel " << c;
+        }
+        EXPECT_TRUE(boxes().isEmpty()) << code << ": " << boxes().join('|').toStdString();
+        ++opened;
+    }
+    EXPECT_GT(opened, 20);
+}
+
+}  // namespace

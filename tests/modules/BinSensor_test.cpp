@@ -1,0 +1,304 @@
+// The sender module dialog: its key grid and picture panel as tables, the dialog's load and store,
+// the macro buttons, and a whole learning and run against the converter simulator.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "../editing/ModalDriver.h"
+#include "ModuleFixture.h"
+#include "editing/SelectMakro.h"
+#include "model/Catalogue.h"
+#include "model/StartupDefs.h"
+#include "modules/BinSensor.h"
+#include "modules/IOHdw.h"
+#include "modules/ModuleCreation.h"
+#include "view/ExtCtrlObj.h"
+#include "view/ExtInpEdt.h"
+#include "view/ZBKSpezInp.h"
+
+namespace {
+
+const QString k8 = QStringLiteral("        ");
+
+TEST(SenderGrid, HeadingsRowsAndLabelsFollowTheModelAndTheChannelMode) {
+    struct Case {
+        int32_t code;
+        bool single;
+        int devices;
+        QString header;
+        QStringList labels;
+    };
+    const Case cases[] = {
+        {402, false, 4, "Tastenpaar", {"Reihe 1", "Reihe 2"}},
+        {402, true, 4, "Taste", {k8 + "1", k8 + "2", k8 + "3", k8 + "4"}},
+        {401, false, 2, "Tastenpaar", {k8 + "1", k8 + "2"}},
+        {419, true, 10, "Kanal ", {}},  // filled below: 0 to 9
+        {414, false, 2, "Kanal ", {"Reihe 1", "Reihe 2"}},
+        {438, false, 1, "Taste", {k8 + "1"}},
+        {403, false, 3, "Tastenpaar", {"Reihe 1", "Reihe 2", "Reihe 3"}},  // 4 rows, 3 devices
+        {401, true, 2, "Taste", {k8 + "1", k8 + "2"}},  // mode 2 of a 401: only its two devices
+    };
+    for (Case c : cases) {
+        if (c.code == 419)
+            for (int i = 0; i < 10; ++i) c.labels << k8 + QString::number(i);
+        const TSenderModel* model = FindSenderModel(c.code);
+        ASSERT_NE(model, nullptr) << c.code;
+        const TKeyGrid g = KeyGridLabels(c.code, model->Keys, c.single, c.devices);
+        EXPECT_EQ(g.Header, c.header) << c.code;
+        EXPECT_EQ(g.Labels, c.labels) << c.code << " single " << c.single;
+    }
+    EXPECT_EQ(FindSenderModel(408), nullptr);
+}
+
+TEST(SenderGrid, PanelKeysAndChannelsBothWays) {
+    struct Case {
+        int32_t code;
+        bool single;
+        int id;  // released button
+        int channel;
+        QList<int> lit;
+    };
+    const Case cases[] = {
+        {404, false, 13, 3, {3, 13}},
+        {404, false, 1013, 3, {3, 13}},  // a long press selects the
+                                         // same channel
+        {404, true, 13, 13, {13}},
+        {402, false, 3, 1, {1, 3}},
+        {409, false, 3, 1, {2, 3}},
+        {410, false, 0, 0, {0, 1}},
+        {410, true, 2, 2, {2}},
+    };
+    for (const Case& c : cases) {
+        const int keys = FindSenderModel(c.code)->Keys;
+        const int channel = ChannelOfPanelButton(c.code, keys, c.single, c.id);
+        EXPECT_EQ(channel, c.channel) << c.code << " id " << c.id;
+        EXPECT_EQ(PanelButtonsOfChannel(c.code, keys, c.single, channel), c.lit) << c.code;
+    }
+}
+
+class SenderDialog : public ModuleFixture {
+protected:
+    void TearDown() override {
+        dialog.reset();
+        FreeIOHdwF();
+        ModuleFixture::TearDown();
+    }
+    TBinSensorF& open(int32_t code, const QString& name = "Wand") {
+        module = AddCatalogModule(FindModuleRow(code), name);
+        EXPECT_TRUE(module.Alive());
+        ProjectChanged = false;  // set by the module's creation
+        dialog = std::make_unique<TBinSensorF>();
+        dialog->Module = module;
+        dialog->SetupForType(false, code);
+        dialog->show();
+        return *dialog;
+    }
+    TPSObj& channelObject(int c) { return *module->Devices[c]->ObjHandle; }
+    TDevice& channelDevice(int c) { return *module->Devices[c]; }
+    QString cellText(int row, int column) {
+        const QTableWidgetItem* item = dialog->SteGrid->item(row - 1, column);
+        return item ? item->text() : QString();
+    }
+    void select(int row, int column) { dialog->SteGrid->setCurrentCell(row - 1, column); }
+    void releaseOnPanel(int id) {
+        TShape* s = dialog->ActionPanel->Buttons[dialog->ActionPanel->IndexOfId(id)].Shape;
+        QTest::mouseClick(s, Qt::LeftButton);
+    }
+    PPSModul module;
+    std::unique_ptr<TBinSensorF> dialog;
+};
+
+TEST_F(SenderDialog, TheChannelModeBoxRelabelsTheRowsAndMarksTheUnusedObjects) {
+    TBinSensorF& f = open(402);
+    EXPECT_EQ(f.windowTitle(), "RZ64 Sender");
+    EXPECT_FALSE(f.ChannelModeCB->isChecked());
+    EXPECT_EQ(f.SteGrid->horizontalHeaderItem(0)->text(), "Tastenpaar");
+    ASSERT_EQ(f.GridRows(), 2);
+    EXPECT_EQ(cellText(1, 0), "Reihe 1");
+    EXPECT_EQ(cellText(2, 1), "frei");
+    EXPECT_TRUE(channelObject(1).Used);
+    EXPECT_FALSE(channelObject(2).Used);
+    EXPECT_FALSE(channelObject(3).Used);
+    ASSERT_NE(f.ActionPanel, nullptr);
+    EXPECT_TRUE(f.ActionPanel->IsLit(0));
+    EXPECT_TRUE(f.ActionPanel->IsLit(2));  // the pair of channel 0
+
+    f.ChannelModeCB->click();
+    EXPECT_EQ(f.SteGrid->horizontalHeaderItem(0)->text(), "Taste");
+    ASSERT_EQ(f.GridRows(), 4);
+    EXPECT_EQ(cellText(4, 0), k8 + "4");
+    for (int c = 0; c < 4; ++c) EXPECT_TRUE(channelObject(c).Used) << c;
+    f.OKBtn->click();
+    EXPECT_EQ(f.result(), 1);
+    EXPECT_EQ(module->MMod, 2);
+    EXPECT_TRUE(ProjectChanged);
+}
+
+TEST_F(SenderDialog, PanelKeysSelectChannelsAndTheShiftKeyOfTheSmallRemoteToggles) {
+    TBinSensorF& f = open(401);
+    TEActPanel& p = *f.ActionPanel;
+    ASSERT_EQ(p.ShapeCount(), 4);  // three keys and the indicator
+    EXPECT_FALSE(p.Buttons[3].Shape->isEnabled());
+    EXPECT_FALSE(p.IsLit(3));
+    releaseOnPanel(2);  // shift on
+    EXPECT_TRUE(f.ShiftOn());
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    EXPECT_TRUE(p.IsLit(3));
+    EXPECT_EQ(p.Buttons[2].Shape->BrushColor, 0xC0C0C0);
+    releaseOnPanel(0);
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    releaseOnPanel(2);  // shift off again
+    EXPECT_FALSE(f.ShiftOn());
+    EXPECT_EQ(f.CurrentChannel(), 0);
+    EXPECT_FALSE(p.IsLit(3));
+
+    dialog.reset();
+    TBinSensorF& g = open(404, "Fern");
+    releaseOnPanel(13);
+    EXPECT_EQ(g.CurrentChannel(), 3);
+    EXPECT_EQ(g.SteGrid->currentRow(), 3);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(g.ActionPanel->IsLit(i), i == 3 || i == 13) << i;
+}
+
+TEST_F(SenderDialog, NamesAreCheckedBeforeAnotherChannelIsShown) {
+    TBinSensorF& f = open(402);
+    const QString first = channelObject(0).ObjName;
+    const QString second = channelObject(1).ObjName;
+    // Taken by another object: the channel stays.
+    f.ObjNamEdt->setText(UnderscoresToBlanks(second));
+    select(2, 1);
+    EXPECT_EQ(boxes(), QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
+    EXPECT_EQ(f.CurrentChannel(), 0);
+    EXPECT_EQ(f.SteGrid->currentRow(), 0);
+    // Emptied: the loaded name comes back without a message.
+    answerBoxes({});
+    f.ObjNamEdt->setText(QString());
+    select(2, 1);
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    EXPECT_EQ(channelObject(0).ObjName, first);
+    // A new name is stored, and the list key follows.
+    f.ObjNamEdt->setText("Tür Taste");
+    f.ObjNamEdt->setText("Flur Taste");
+    select(1, 1);
+    EXPECT_EQ(channelObject(1).ObjName, "Flur_Taste");
+    EXPECT_EQ(channelDevice(1).DNam, "Flur_Taste");
+    EXPECT_GE(ObjectList.IndexOf("Flur_Taste"), 0);
+}
+
+TEST_F(SenderDialog, TypedAddressesNeedTheBoxAndABadOneKeepsTheOldAddress) {
+    TBinSensorF& f = open(402);
+    select(1, 2);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0].startsWith("Die Adresse sollte nur in Ausnahmefällen"));
+    answerBoxes({});
+    f.AdressEditCB->click();
+    EXPECT_FALSE(f.DelAdrBtn->isHidden());
+    select(1, 1);
+    select(1, 2);
+    ASSERT_FALSE(f.AdrInp->isHidden());
+    f.AdrInp->SetText("121314212223");
+    f.AdrInpExit();
+    EXPECT_EQ(cellText(1, 2), "1213 1421-2223");
+    select(2, 1);  // stores channel 0
+    EXPECT_EQ(channelDevice(0).DAdr.Count, 3);
+    EXPECT_EQ(channelDevice(0).DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    EXPECT_EQ(channelDevice(0).DAdr.Type, 4);
+
+    // Eleven digits: the cell takes them, the device keeps its address after the message.
+    select(1, 2);
+    f.AdrInp->SetText("12131421222");
+    f.AdrInpExit();
+    EXPECT_EQ(cellText(1, 2), "12131421222");
+    answerBoxes({});
+    select(2, 1);
+    EXPECT_EQ(boxes().size(), 1);
+    EXPECT_EQ(channelDevice(0).DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    // Deleted: no bytes left.
+    select(1, 1);
+    f.DelAdrBtnClick();
+    select(2, 1);
+    EXPECT_EQ(channelDevice(0).DAdr.Count, 0);
+}
+
+TEST_F(SenderDialog, AChosenMacroReplacesACallOnlyOnOkAndStatementsAreKept) {
+    PPSObj macro = CreateObject("Licht_an");
+    macro->Typ = "Makro";
+    TBinSensorF& f = open(402);
+    TPSObj& key = channelObject(0);
+    key.Pgm = QStringList{"-&Makro ausführen Alt"};
+
+    OnModal<TSelectMakroF>([](TSelectMakroF& d) { d.reject(); });
+    f.SelectMakroBtn->click();
+    EXPECT_EQ(key.Pgm, QStringList{"-&Makro ausführen Alt"});  // Cancel changes nothing
+
+    OnModal<TSelectMakroF>([](TSelectMakroF& d) {
+        const auto items = d.MakroLB->findItems("Licht an", Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        d.MakroLB->setCurrentItem(items.first());
+        d.OKBtn->click();
+    });
+    f.SelectMakroBtn->click();
+    EXPECT_EQ(key.Pgm, QStringList{"-&Makro ausführen Licht_an"});
+    EXPECT_EQ(cellText(1, 1), "Licht_an");
+
+    key.Pgm << "-&Lampe ausschalten";
+    f.SelectMakroBtn->click();
+    EXPECT_EQ(boxes(),
+              QStringList{"Es kann nur ein Makro ausgewählt werden, wenn keine Anweisungen "
+                          "vorhanden sind"});
+    answerBoxes({IdNo});
+    f.DelMakroBtn->click();
+    EXPECT_EQ(boxes(),
+              QStringList{"Das Makro hat 2 Anweisungen, soll es wirklich gelöscht werden?"});
+    EXPECT_EQ(key.Pgm.size(), 2);
+    answerBoxes({IdYes});
+    f.DelMakroBtn->click();
+    EXPECT_TRUE(key.Pgm.isEmpty());
+    EXPECT_EQ(cellText(1, 1), "frei");
+    answerBoxes({});
+    f.DelMakroBtn->click();
+    EXPECT_EQ(boxes(), QStringList{"Kein Makro zur Auswahl vorhanden"});
+}
+
+TEST_F(SenderDialog, TheCloseBoxKeepsOnlyWhatAChannelChangeStored) {
+    TBinSensorF& f = open(402);
+    f.StandortEdt->setText("Flur");
+    select(2, 1);  // channel 0 stored
+    f.StandortEdt->setText("Küche");
+    f.ModNamEdt->setText("Anders");
+    f.close();
+    EXPECT_EQ(channelDevice(0).DOrt, "Flur");
+    EXPECT_EQ(channelDevice(1).DOrt, "");
+    EXPECT_EQ(module->MName, "Wand");
+    EXPECT_FALSE(ProjectChanged);
+}
+
+TEST_F(SenderDialog, AModuleNameOfAnotherModuleIsRefused) {
+    AddCatalogModule(FindModuleRow(402), "Flur");
+    TBinSensorF& f = open(402);
+    f.ModNamEdt->setText("flur");
+    f.OKBtn->click();
+    EXPECT_EQ(boxes(), QStringList{"Dieser Eintrag existiert schon"});
+    EXPECT_EQ(module->MName, "Wand");
+}
+
+TEST_F(SenderDialog, ALanIndexBeyondTheListIsKept) {
+    ASSERT_EQ(MaxInterfaceIdx, 15);
+    module = AddCatalogModule(FindModuleRow(402), "Wand");
+    module->Devices[0]->DAdr.Type = 1020;
+    dialog = std::make_unique<TBinSensorF>();
+    dialog->Module = module;
+    dialog->SetupForType(false, 402);
+    EXPECT_EQ(dialog->LANIdxCB->currentText(), "20");
+    dialog->OKBtn->click();
+    EXPECT_EQ(channelDevice(0).DAdr.Type, 1020);
+}
+
+}  // namespace

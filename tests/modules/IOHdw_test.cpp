@@ -1,0 +1,164 @@
+// The address-learning wait: its acceptance rule as a table, and whole learnings against the
+// serial converter simulator on a pseudo-terminal pair.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "../engine/ConverterRunFixture.h"
+#include "modules/IOHdw.h"
+
+namespace {
+
+TEST(LearnRule, TakesOnlyTelegramsOfTheDevicesFamily) {
+    struct Case {
+        int family;
+        int32_t target;
+        LearnAction action;
+        bool sound;
+        int receivedType;
+    };
+    const Case cases[] = {
+        {0x01, 402, LearnAction::Take, true, 0},       // a sender key for a sender
+        {0x41, 498, LearnAction::Take, true, 0},       // battery bit: still a sender telegram
+        {0x01, 499, LearnAction::Ignore, false, 0},    // beyond the senders
+        {0x01, 554, LearnAction::Ignore, false, 0},    // a sender while a sensor waits: silent
+        {0x92, 554, LearnAction::AskType, true, 553},  // water sensor for a smoke detector
+        {0x95, 555, LearnAction::Take, true, 555},     // 556 counts as a door/window contact
+        {0x97, 557, LearnAction::Take, true, 557},     // 558 counts as 557
+        {0x98, 557, LearnAction::Take, true, 557},     // and so does 559
+        {0x12, 553, LearnAction::Ignore, true, 553},   // no learning flag: only the sound
+        {0x9E, 565, LearnAction::Take, true, 565},     // the disconnector, the last code
+        {0x9F, 565, LearnAction::Ignore, false, 0},    // code 31: nobody's
+        {0x09, 402, LearnAction::Ignore, false, 0},    // a thermostat
+    };
+    for (const Case& c : cases) {
+        const TLearnVerdict v = CheckLearnTelegram(c.family, c.target);
+        EXPECT_EQ(v.Action, c.action) << c.family << " for " << c.target;
+        EXPECT_EQ(v.Sound, c.sound) << c.family << " for " << c.target;
+        if (c.receivedType) {
+            EXPECT_EQ(v.ReceivedType, c.receivedType) << c.family;
+        }
+    }
+}
+
+class LearnOnConverter : public ConverterRun {
+protected:
+    void TearDown() override {
+        FreeIOHdwF();
+        ConverterRun::TearDown();
+    }
+    PDevice device(int32_t did) {
+        PDevice d = CreateDevice();
+        d->DID = did;
+        devices << d;
+        return d;
+    }
+    // Writes to the simulator without forgetting what it reported so far.
+    void simSends(const QByteArray& frame) {
+        sim.write((sendLine(frame) + "\n").toLatin1());
+        sim.waitForBytesWritten(1000);
+    }
+    int count(const QString& line) {
+        readLines();
+        return static_cast<int>(seen.count(line));
+    }
+    QList<PDevice> devices;
+};
+
+TEST_F(LearnOnConverter, ASenderKeyTeachesItsAddressAndOtherTelegramsAreSkipped) {
+    const PDevice d = device(402);
+    QTimer::singleShot(200, [this] {
+        simSends(radioFrame(9, 131, {0x21, 0x43, 0}, {65, 43, 30}, 0x83));  // a thermostat
+        simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+    });
+    const std::optional<TDeviceAddress> a =
+        LearnDeviceAddress({d, QStringLiteral("Warte auf Adresse"), 0, 2, true});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->Type, kTargetRadio);
+    EXPECT_EQ(a->Count, 3);
+    EXPECT_EQ(a->Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    ASSERT_TRUE(waitFor("cmd 151"));
+    EXPECT_EQ(count("cmd 150"), 2);
+    EXPECT_EQ(IOHdwF->MsgTxt->text(), "Warte auf Adresse");
+    EXPECT_FALSE(IOHdwF->isVisible());
+    EXPECT_TRUE(TestPort().Beeps.contains(kBeepExclamation));
+}
+
+TEST_F(LearnOnConverter, ASensorOfAnotherTypeIsTakenOnlyAfterYes) {
+    const PDevice d = device(554);
+    QList<QString> asked;
+    int answers = 0;
+    TestPort().AnswerBox = [&](const TBoxRequest& r) {
+        asked << r.text;
+        return ++answers == 1 ? IdNo : IdYes;
+    };
+    QTimer::singleShot(200, [this] { simSends(radioFrame(0x92, 0, {1, 2, 3}, {})); });
+    QTimer::singleShot(700, [this] { simSends(radioFrame(0x95, 0, {4, 5, 6}, {})); });
+    const std::optional<TDeviceAddress> a = LearnDeviceAddress({d, "Warte", 0, 1, false});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->Bytes, (std::array<uint8_t, 4>{4, 5, 6, 0}));  // the one after "No"
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], OtherSensorTypeQuestion(554, 553));
+    EXPECT_TRUE(asked[0].startsWith("Die empfangene Meldung kommt nicht vom Typ " +
+                                    ModuleModelName(554) + " sondern vom Typ " +
+                                    ModuleModelName(553) + "."));
+    ASSERT_TRUE(waitFor("cmd 151"));
+    EXPECT_EQ(count("cmd 150"), 1);
+}
+
+TEST_F(LearnOnConverter, TheWaitStaysUntilTheButtonAndCountsOnlyTheExpectedInterface) {
+    const PDevice d = device(402);
+    TIOHdwF* wait = EnsureIOHdwF();
+    wait->Device = d;
+    wait->ExpectedSource = kTargetLanRadio + 2;  // learning through LAN unit 2
+    bool stillOpen = false;
+    QTimer::singleShot(100, [&] {
+        simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+        QTimer::singleShot(800, [&] {
+            stillOpen = wait->isVisible();
+            wait->OKBtn->click();
+        });
+    });
+    wait->exec();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(wait->Result, kLearnEnded);
+    EXPECT_EQ(wait->TakenAddress.Count, 0);
+    EXPECT_EQ(wait->Received.FamilyCode, 1);  // read, and consumed
+    TReceivedTelegram t;
+    EXPECT_LT(comm->ReceiveTelegram(t), 0);
+    EXPECT_FALSE(wait->Timer1->isActive());
+}
+
+TEST_F(LearnOnConverter, TheTitleBarCloseShowsTheWaitAgainAndTheButtonEndsIt) {
+    const PDevice d = device(410);
+    bool shownAgain = false;
+    QTimer::singleShot(200, [&] {
+        IOHdwF->close();
+        // Looked at once the wait runs again.
+        QTimer::singleShot(300, [&] {
+            shownAgain = IOHdwF->isVisible();
+            IOHdwF->OKBtn->click();
+        });
+    });
+    EXPECT_FALSE(LearnDeviceAddress({d, "Warte", 0, 2, true}).has_value());
+    EXPECT_TRUE(shownAgain);
+    ASSERT_TRUE(waitFor("cmd 151"));
+    EXPECT_EQ(count("cmd 150"), 2);
+}
+
+TEST_F(LearnOnConverter, AnInterfaceThatCannotBeReachedEndsBeforeTheWait) {
+    const PDevice d = device(402);
+    bool waitShown = false;
+    QTimer::singleShot(300, [&] {
+        waitShown = IOHdwF && IOHdwF->isVisible();
+        if (waitShown) IOHdwF->OKBtn->click();
+    });
+    EXPECT_FALSE(LearnDeviceAddress({d, "Warte", 3, 2, true}).has_value());  // LAN unit 3
+    EXPECT_EQ(boxes, QStringList{QString::fromUtf8(kLearnPortError)});
+    EXPECT_FALSE(waitShown);
+    QTest::qWait(350);
+    EXPECT_FALSE(waitShown);
+}
+
+}  // namespace

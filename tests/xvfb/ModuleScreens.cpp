@@ -1,0 +1,71 @@
+// The module dialogs of actors and senders and the address-learning wait on a real (virtual) X
+// display: each is set up on a small project as a user meets it and written as a picture into the
+// folder given as the first argument, so that captions, labels and buttons can be looked at.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+#include <cstdio>
+
+#include "engine/EngineGlobals.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/ObjTypes.h"
+#include "modules/BinAktor.h"
+#include "modules/BinSensor.h"
+#include "modules/IOHdw.h"
+#include "modules/ModuleCreation.h"
+
+namespace {
+
+int failures = 0;
+
+void shoot(QWidget& w, const QDir& folder, const QString& name) {
+    w.show();
+    QTest::qWait(150);
+    if (!w.grab().save(folder.filePath(name + QStringLiteral(".png")))) {
+        std::fprintf(stderr, "FAILED: %s not written\n", qPrintable(name));
+        ++failures;
+    }
+    w.hide();
+}
+
+template <class D>
+void shootModule(int32_t code, const QString& name, const QDir& folder) {
+    const PPSModul m = AddCatalogModule(FindModuleRow(code), name);
+    if (!m.Alive()) {
+        std::fprintf(stderr, "FAILED: no module %d\n", code);
+        ++failures;
+        return;
+    }
+    D dialog;
+    dialog.Module = m;
+    dialog.SetupForType(false, code);
+    shoot(dialog, folder, QStringLiteral("%1-%2").arg(dialog.objectName()).arg(code));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) return 2;
+    QDir folder(QString::fromLocal8Bit(argv[1]));
+    folder.mkpath(QStringLiteral("."));
+    BuildModuleCatalog();
+    FillBaseTypeList();
+    InitStatementWords();
+
+    for (int32_t code : {201, 205, 221, 251, 301, 711})
+        shootModule<TBinAktorF>(code, QStringLiteral("Aktor %1").arg(code), folder);
+    for (int32_t code : {401, 402, 404, 406, 410, 419})
+        shootModule<TBinSensorF>(code, QStringLiteral("Sender %1").arg(code), folder);
+
+    TIOHdwF* wait = EnsureIOHdwF();
+    wait->MsgTxt->setText(QStringLiteral(
+        "Warte auf Adresse\nBitte betätigen Sie die Taste des Moduls\num die Adresse zu senden"));
+    wait->Mode = 0;  // shown without polling
+    shoot(*wait, folder, QStringLiteral("IOHdwF"));
+    FreeIOHdwF();
+    return failures == 0 ? 0 : 1;
+}
