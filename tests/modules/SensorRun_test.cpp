@@ -69,7 +69,7 @@ TEST_F(SensorRun, RangeAndAlarmSectionsBuiltInTheDialogsRunOnReadings) {
     tell(sendLine(kwdFrame(34, {160, 0x00, 0x15, 0x02})));  // 21.5 degrees
     ASSERT_TRUE(waitFor("sent"));
     EXPECT_TRUE(tickUntil(rxLine(actorOn(0x0C)))) << seen.join('\n').toStdString();
-    tell(sendLine(kwdFrame(35, {160, 7})));  // water
+    tell(sendLine(kwdFrame(35, {160, 1})));  // water
     ASSERT_TRUE(waitFor("sent"));
     EXPECT_TRUE(tickUntil(rxLine(actorOn(0x0D)))) << seen.join('\n').toStdString();
 }
