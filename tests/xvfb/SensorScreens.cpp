@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
