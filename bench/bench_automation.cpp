@@ -1,7 +1,10 @@
 // The automation object on a session bus (run it under dbus-run-session): the round trip of one
-// GetObjValName call from a QtDBus client, and a client sending 10,000 GetObjValName calls per
-// second while a run ticks on the same thread as the server, with the tick's lateness (p99) and
-// the resident memory before and after. ARVENT_BENCH_SECONDS sets the load's length (60).
+// GetObjValName call from a QtDBus client, and another program sending 10,000 GetObjValName calls
+// per second while a run ticks on the same thread as the server, with the tick's lateness (p99)
+// and the resident memory before and after. ARVENT_BENCH_SECONDS sets the load's length (60).
+// The load's client is this program started again with "--load-client": a process of its own, as
+// another program would be, so that its bookkeeping of unanswered calls does not share the
+// server's bus thread.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,10 +14,11 @@
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
+#include <QProcess>
 #include <QTimer>
 #include <algorithm>
-#include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/Automation.h"
@@ -88,43 +92,43 @@ struct Served {
 };
 }  // namespace
 
-// The client of the load: its own connection in its own thread, sending at a fixed rate and
-// counting the replies.
+// The client of the load: sends at a fixed rate for the given seconds, waits for the last
+// answers, and prints "sent answered failed milliseconds".
 class LoadClient : public QObject {
     Q_OBJECT
 public:
     int perSecond = 10000;
-    std::atomic<long> sent{0}, answered{0}, failed{0};
+    long sent = 0, answered = 0, failed = 0;
 
-public Q_SLOTS:
-    void start() {
+    void run(int seconds) {
         conn_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, "load"));
         clock_.start();
-        timer_ = new QTimer(this);
-        timer_->setTimerType(Qt::PreciseTimer);
-        connect(timer_, &QTimer::timeout, this, &LoadClient::sendDue);
-        timer_->start(1);
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, this, [&] {
+            if (clock_.elapsed() >= seconds * 1000) timer.stop();
+            const long due = std::min<long>(clock_.elapsed(), seconds * 1000) * perSecond / 1000;
+            while (sent < due) {
+                conn_->callWithCallback(NameCall(static_cast<int>(sent)), this,
+                                        SLOT(reply(QDBusMessage)), SLOT(error(QDBusError)), 10000);
+                ++sent;
+            }
+        });
+        timer.start(1);
+        while (timer.isActive() || answered + failed < sent)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        std::printf("%ld %ld %ld %lld\n", sent, answered, failed,
+                    static_cast<long long>(clock_.elapsed()));
     }
-    void stop() {
-        delete timer_;
-        timer_ = nullptr;
-    }
+
+public Q_SLOTS:
     void reply(const QDBusMessage&) { ++answered; }
     void error(const QDBusError&) { ++failed; }
 
 private:
-    void sendDue() {
-        const long due = clock_.elapsed() * perSecond / 1000;
-        while (sent < due) {
-            conn_->callWithCallback(NameCall(static_cast<int>(sent)), this,
-                                    SLOT(reply(QDBusMessage)), SLOT(error(QDBusError)), 10000);
-            ++sent;
-        }
-    }
     std::unique_ptr<QDBusConnection> conn_;
     QElapsedTimer clock_;
-    QTimer* timer_ = nullptr;
 };
 
 static void BM_GetObjValNameRoundTrip(benchmark::State& state) {
@@ -175,20 +179,20 @@ static void BM_TickUnderCallLoad(benchmark::State& state) {
         ticks.reserve(static_cast<size_t>(seconds) * 40);
         QObject::connect(served.engine->Control->Timer2.get(), &QTimer::timeout,
                          [&] { ticks.push_back(clock.nsecsElapsed()); });
-        QThread clientThread;
-        LoadClient client;
-        client.moveToThread(&clientThread);
-        clientThread.start();
-        QMetaObject::invokeMethod(&client, "start", Qt::QueuedConnection);
+        QProcess client;
+        client.start(QCoreApplication::applicationFilePath(),
+                     {"--load-client", QString::number(seconds)});
         long rssStart = 0;
         QTimer::singleShot(5000, [&] { rssStart = ResidentBytes(); });
+        long rssEnd = 0;
+        QTimer::singleShot((seconds - 1) * 1000, [&] { rssEnd = ResidentBytes(); });
         QEventLoop loop;
-        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        QObject::connect(&client, &QProcess::finished, &loop, &QEventLoop::quit);
         loop.exec();
-        const long rssEnd = ResidentBytes();
-        QMetaObject::invokeMethod(&client, "stop", Qt::BlockingQueuedConnection);
-        clientThread.quit();
-        clientThread.wait();
+        const QList<QByteArray> counts = client.readAllStandardOutput().trimmed().split(' ');
+        const double sent = counts.value(0).toDouble(), answered = counts.value(1).toDouble(),
+                     failed = counts.value(2).toDouble(),
+                     lastAnswerS = counts.value(3).toDouble() / 1000;
 
         std::vector<double> lateMs;
         for (size_t k = 1; k < ticks.size(); ++k)
@@ -198,19 +202,24 @@ static void BM_TickUnderCallLoad(benchmark::State& state) {
         state.counters["ticks"] = static_cast<double>(ticks.size());
         state.counters["tick_late_p99_ms"] = p99;
         state.counters["tick_late_max_ms"] = lateMs.empty() ? 0 : lateMs.back();
-        state.counters["calls_sent"] = static_cast<double>(client.sent);
-        state.counters["calls_answered"] = static_cast<double>(client.answered);
-        state.counters["calls_failed"] = static_cast<double>(client.failed);
-        state.counters["answered_per_s"] = static_cast<double>(client.answered) / seconds;
+        state.counters["calls_sent"] = sent;
+        state.counters["calls_answered"] = answered;
+        state.counters["calls_failed"] = failed;
+        state.counters["answered_per_s"] = lastAnswerS > 0 ? answered / lastAnswerS : 0;
+        state.counters["last_answer_s"] = lastAnswerS;
         state.counters["rss_start_MB"] = rssStart / 1e6;
         state.counters["rss_end_MB"] = rssEnd / 1e6;
-        QDBusConnection::disconnectFromBus("load");
     }
 }
 BENCHMARK(BM_TickUnderCallLoad)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "--load-client") == 0) {
+        LoadClient client;
+        client.run(std::atoi(argv[2]));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,51 +1,83 @@
 #!/usr/bin/env bash
-# Runs the interpreter benchmark's workload here and in Lua 5.4 in the same run and prints both
-# times per statement and their ratio. The workload is the bench macro's: 250 blocks of an
-# assignment with arithmetic, a condition whose THEN part assigns, a jump and its label (four
-# statements executed per block). Lua runs it twice: on global variables, which live in a table
-# as macro variables do (the figure the goal ratio is measured against), and on locals, Lua's
-# fastest form (for information).
-# Usage: bench/lua_compare.sh [build folder with bench_interpreter, default build-rel]
-# Needs lua5.4 (Debian: apt-get install lua5.4); a benchmark dependency only.
+# Runs macro workloads here and in Lua 5.4 in the same run and prints both times per statement
+# and their ratio, one line per shape, each measured right before its Lua twin.
+# The shapes: the interpreter benchmark's macro (250 blocks of an assignment with arithmetic, a
+# condition whose THEN part assigns, a jump and its label), and those of bench_macro_shapes:
+# WENN/SONST chains over time variables, a state switched off and on, the clock compared with a
+# time literal, texts joined, compared and copied, an object's number counted up, and a macro
+# called. Lua runs the same 250 blocks as one function on global variables, which live in a
+# table as macro variables do (the figure the goal ratio is measured against); its time per run
+# is divided by the number of statements our run executes. The first shape also runs on Lua
+# locals, Lua's fastest form (for information).
+# Usage: bench/lua_compare.sh [build folder with bench_interpreter and bench_macro_shapes,
+#        default build-rel]
+# Needs lua5.4 (installed by scripts/deps); a benchmark dependency only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-rel}
 LUA=${LUA:-lua5.4}
-command -v "$LUA" >/dev/null || { echo "lua5.4 fehlt: apt-get install lua5.4" >&2; exit 1; }
-[ -x "$BUILD/bench_interpreter" ] || { echo "$BUILD/bench_interpreter fehlt" >&2; exit 1; }
-# Local time is never read in the loop; measured as on most desktops, without TZ.
+command -v "$LUA" >/dev/null || { echo "lua5.4 fehlt: scripts/deps" >&2; exit 1; }
+for b in bench_interpreter bench_macro_shapes; do
+  [ -x "$BUILD/$b" ] || { echo "$BUILD/$b fehlt" >&2; exit 1; }
+done
+# Measured as on most desktops, without TZ: local time must not cost a reading of the zone file.
 unset TZ
 
-ours=$(QT_QPA_PLATFORM=offscreen "$BUILD/bench_interpreter" \
-  --benchmark_filter='BM_MacroWithEvents$' --benchmark_min_time=1 --benchmark_format=json |
-  python3 -c 'import json,sys; b=json.load(sys.stdin)["benchmarks"][0]; print(b["per_statement"]*1e9)')
+# $1 program, $2 filter, $3 counter: the counter of the first benchmark.
+ours() {
+  QT_QPA_PLATFORM=offscreen "$BUILD/$1" --benchmark_filter="$2" --benchmark_min_time=1 \
+    --benchmark_format=json 2>/dev/null |
+    python3 -c "import json,sys; b=json.load(sys.stdin)['benchmarks'][0]; print(b['$3'])"
+}
 
-lua_run() {  # $1: "local " for locals, "" for globals
-  "$LUA" - "$1" <<'LUA'
-local decl = ...
+# $1 prologue, $2 block (%d: the block's number), $3 statements our run executes; prints
+# nanoseconds per statement.
+lua_run() {
+  "$LUA" - "$1" "$2" "$3" <<'LUA'
+local prologue, block, statements = ...
 local blocks = 250
-local parts = {decl .. "a, b, n = 1, 2, 0\n"}
-for i = 1, blocks do
-  parts[#parts + 1] = string.format(
-    "n = a + b * 2\nif n > a then\n  a = b\nend\ngoto L%d\nn = 0\n::L%d::\n", i, i)
-end
-parts[#parts + 1] = "return n\n"
-local macro = assert(load(table.concat(parts)))
+local parts = {prologue .. "\nreturn function()\n"}
+for i = 1, blocks do parts[#parts + 1] = string.format(block, i, i) .. "\n" end
+parts[#parts + 1] = "end\n"
+local macro = assert(load(table.concat(parts)))()
 local runs, start = 0, os.clock()
 repeat
-  for _ = 1, 1000 do macro() end
-  runs = runs + 1000
+  for _ = 1, 100 do macro() end
+  runs = runs + 100
 until os.clock() - start > 1.0
-print((os.clock() - start) * 1e9 / (runs * blocks * 4))
+print((os.clock() - start) * 1e9 / (runs * tonumber(statements)))
 LUA
 }
-lua_globals=$(lua_run "")
-lua_locals=$(lua_run "local ")
 
-python3 - "$ours" "$lua_globals" "$lua_locals" <<'PY'
-import sys
-ours, globs, locs = (float(v) for v in sys.argv[1:4])
-print(f"Vesmaro Arvent:          {ours:6.2f} ns per statement")
-print(f"Lua 5.4 (globals):       {globs:6.2f} ns per statement   ratio {ours / globs:5.2f}")
-print(f"Lua 5.4 (locals):        {locs:6.2f} ns per statement   ratio {ours / locs:5.2f}")
-PY
+report() {  # $1 name, $2 ours, $3 Lua
+  python3 -c "import sys; n,o,l=sys.argv[1],float(sys.argv[2]),float(sys.argv[3]); \
+print(f'{n:<22} Vesmaro Arvent {o:8.2f} ns   Lua 5.4 {l:6.2f} ns   ratio {o/l:6.2f}')" "$1" "$2" "$3"
+}
+
+echo "ns per statement; Lua 5.4 on globals unless said"
+
+# The interpreter benchmark's macro: four statements executed per block.
+bench_block='n = a + b * 2
+if n > a then
+  a = b
+end
+goto L%d
+n = 0
+::L%d::'
+o=$(python3 -c "print($(ours bench_interpreter 'BM_MacroWithEvents$' per_statement) * 1e9)")
+report "Rechnen, WENN, GEHEZU" "$o" "$(lua_run 'a, b, n = 1, 2, 0' "$bench_block" 1000)"
+report "  (Lua locals)" "$o" "$(lua_run 'local a, b, n = 1, 2, 0' "$bench_block" 1000)"
+
+# name | shape | Lua prologue | Lua block
+while IFS='|' read -r name shape prologue block; do
+  stmts=$(ours bench_macro_shapes "BM_Shape/$shape\$" statements)
+  o=$(python3 -c "print($(ours bench_macro_shapes "BM_Shape/$shape\$" per_statement) * 1e9)")
+  report "$name" "$o" "$(lua_run "$(printf '%b' "$prologue")" "$(printf '%b' "$block")" "${stmts%.*}")"
+done <<'SHAPES'
+WENN/SONST Uhrzeiten|TimeChain|u, v, w, n = 1/24, 22/24, 23/24, 0|if u > v then n = 1 else if u < w then n = 2 else n = 3 end end
+z:=aus / z:=an|StateSwitch|z = 0|z = 0\nz = 1
+UHRZEIT>"08:00:00"|ClockVersusLiteral|uhrzeit, n = 0.5, 0|if uhrzeit > 8/24 then n = 1 end
+Texte|Texts|s, t, k, n = "", "abc", "", 0|s = t .. "x"\nif s == t then n = 1 end\nk = s
+Zaehler:=Zaehler+1|ObjectCounter|Zaehler = 0|Zaehler = Zaehler + 1
+Makro ausführen|Call|n = 0\nfunction Helfer() n = n + 1 end|Helfer()
+SHAPES

@@ -1,4 +1,4 @@
-// The shared pieces of the statement dialogs: duration words, half-typed times, quotable texts
+// What the statement dialogs share: duration words, half-typed times, quotable texts
 // and the time inputs' status message.
 #include "editing/StatementText.h"
 

@@ -1,4 +1,4 @@
-// Pieces shared by the statement dialogs: the duration words of wait and switch-on statements, the
+// Shared by the statement dialogs: the duration words of wait and switch-on statements, the
 // check of half-typed times, the texts that refuse a statement, and the character check of texts
 // that end up between double quotes of a macro line.
 #pragma once

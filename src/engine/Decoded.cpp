@@ -8,9 +8,15 @@
 #include "engine/Bytecode.h"
 #include "engine/Statements.h"
 #include "engine/Symbols.h"
+#include "model/Convert.h"
+#include "model/Globals.h"
+#include "model/ObjTypes.h"
+#include "model/Text1252.h"
+#include "model/TimeSlots.h"
 
 namespace {
 constexpr uint8_t kStatement = static_cast<uint8_t>(Tok::Statement);
+constexpr uint16_t kNoTypeName = TDecodedInstr::kNoTypeName;
 
 bool IsComparison(uint8_t b) {
     return b == '<' || b == '=' || b == '>' ||
@@ -66,11 +72,12 @@ private:
         int count = 0;
         uint16_t first1 = 0;
         uint8_t op = 0;  // the comparison in force, as the scan remembers it
+        uint32_t firstAt = 0;  // the token of the term's first operand
         const auto operand = [this](int p) -> std::optional<uint16_t> {
             const auto sym = code_.U16(p + 1);
             if (!code_.Is(p, '&') || !sym) return std::nullopt;
             if (IsDecodedTimeValue(*sym) ||
-                SymbolOf<TVarInt, TVarUser, TVarReal, TVarTime>(symbols_, *sym))
+                SymbolOf<TVarInt, TVarUser, TVarReal, TVarTime, TVarStr>(symbols_, *sym))
                 return sym;
             return std::nullopt;
         };
@@ -84,10 +91,21 @@ private:
                 p += 3;
                 if (++count == 1) {
                     first1 = *sym;
+                    firstAt = static_cast<uint32_t>(out_.tokens.size());
                     out_.tokens.push_back({'&', TermCompare::Integer, *sym, ClassOf(*sym)});
                     continue;
                 }
                 count = 0;
+                const bool text1 = SymbolOf<TVarStr>(symbols_, first1);
+                const bool text2 = SymbolOf<TVarStr>(symbols_, *sym);
+                if (text1 || text2) {
+                    // Texts: two compared as texts, or a constant one as a time.
+                    TDecodedToken second{};
+                    if (!TextTerm(first1, *sym, op, out_.tokens[firstAt], second))
+                        return Undo(first);
+                    out_.tokens.push_back(second);
+                    continue;
+                }
                 const TermCompare how = PairCompare(first1, *sym);
                 const bool time = how == TermCompare::Time || how == TermCompare::TimeDate;
                 if (time && op == static_cast<uint8_t>(Tok::EqualHash))
@@ -116,6 +134,13 @@ private:
         if (in.count == 3 && t[0].kind == '&' && t[2].kind == '&' && IsComparison(t[1].kind) &&
             t[1].kind != static_cast<uint8_t>(Tok::Zwischen))
             in.form = DecodedForm::Compare;
+        // Texts are compared by the single comparison's path alone.
+        if (in.form != DecodedForm::Compare)
+            for (uint32_t i = 0; i < in.count; ++i)
+                if (t[i].kind == '&' && t[i].compare == TermCompare::Text) {
+                    in = TDecodedInstr{.pos = in.pos};
+                    return Undo(first);
+                }
         in.next = out_.NextFrom(*endOfCond);
         in.alt = out_.NextFrom(*elseTarget);
     }
@@ -147,6 +172,50 @@ private:
         return TermCompare::Integer;
     }
 
+    // A term with a text operand, as the condition loads it: two texts compare as texts; a
+    // constant text against a time is that time, read now. Makes the second operand's token and
+    // changes the first one's; false for what the byte executor must do.
+    bool TextTerm(int sym1, int sym2, uint8_t op, TDecodedToken& first, TDecodedToken& second) {
+        const bool ordered = op == '<' || op == '=' || op == '>' ||
+                             op == static_cast<uint8_t>(Tok::NotEqual) ||
+                             op == static_cast<uint8_t>(Tok::LessEqual) ||
+                             op == static_cast<uint8_t>(Tok::GreaterEqual);
+        if (!ordered) return false;
+        const bool text1 = SymbolOf<TVarStr>(symbols_, sym1);
+        const bool text2 = SymbolOf<TVarStr>(symbols_, sym2);
+        if (text1 && text2) {
+            second = {'&', TermCompare::Text, static_cast<uint16_t>(sym2), ClassOf(sym2)};
+            return true;
+        }
+        const int textSym = text1 ? sym1 : sym2;
+        const int timeSym = text1 ? sym2 : sym1;
+        if (!IsTime(timeSym) || symbols_.Strings(textSym) != kConstName) return false;
+        const QString& text = std::get<TVarStr>(symbols_.Objects(textSym)).Value;
+        const QString type = TypeNameOf(timeSym);
+        TermCompare how = TermCompare::Time;
+        TDateTime value = 0;
+        if (text2) {
+            // The text second reads with the time's type: as a state of a descriptor's type
+            // (never equal to a time), empty as nothing, else as that type's time or date.
+            if (IsBaseType(type) || text.trimmed().isEmpty())
+                how = TermCompare::False;
+            else if (type == u"Datum")
+                how = TermCompare::TimeDate;
+            value = TextAsTypedTime(text, type);
+        } else {
+            value = TextAsTypedTime(text, type);  // "=" then compares times of day
+        }
+        const auto at = static_cast<uint16_t>(out_.times.size());
+        out_.times.push_back(value);
+        if (text2) {
+            second = {'&', how, at, TDecodedToken::kConstTime};
+        } else {
+            first = {'&', TermCompare::Integer, at, TDecodedToken::kConstTime};
+            second = {'&', how, static_cast<uint16_t>(sym2), ClassOf(sym2)};
+        }
+        return true;
+    }
+
     uint8_t ClassOf(int sym) const {
         return sym >= kFirstSystemValue ? TDecodedToken::kAnyClass
                                         : static_cast<uint8_t>(symbols_.Objects(sym).index());
@@ -163,13 +232,33 @@ private:
 
     void Assignment(TDecodedInstr& in) {
         const auto target = code_.U16(in.pos + 2);
-        if (!code_.Is(in.pos + 1, '&') || !target ||
-            !SymbolOf<TVarInt, TVarReal, TVarUser>(symbols_, *target))
-            return;
+        if (!code_.Is(in.pos + 1, '&') || !target) return;
         const int src = in.pos + 4;
         in.target = *target;
+        if (SymbolOf<TVarStr>(symbols_, *target)) return TextAssignment(in, src);
+        if (!SymbolOf<TVarInt, TVarReal, TVarUser>(symbols_, *target)) return;
         if (code_.Is(src, '|')) return Expression(in, src);
+        const uint8_t srcByte = code_.Byte(src).value_or(0);
+        if (srcByte == static_cast<uint8_t>(Tok::Off) || srcByte == static_cast<uint8_t>(Tok::On)) {
+            in.op = DecodedOp::AssignConst;
+            in.value = srcByte == static_cast<uint8_t>(Tok::On) ? 1 : 0;
+            in.source = kNoTypeName;
+            in.next = out_.NextFrom(StepToStatement(src + 1));
+            return;
+        }
         if (!code_.Is(src, '&')) return;
+        if (const auto source = code_.U16(src + 1); source && StateName(*target, *source)) {
+            // A state's name: its number, looked up now, for a declared state variable of the
+            // type it was looked up in (an object's state takes its names from the object).
+            const auto& state = std::get<TVarUser>(symbols_.Objects(*target));
+            in.op = DecodedOp::AssignConst;
+            in.value =
+                TypeStateIndex(state.TypeName, std::get<TVarStr>(symbols_.Objects(*source)).Value);
+            in.source = static_cast<uint16_t>(out_.typeNames.size());
+            out_.typeNames.push_back(state.TypeName);
+            in.next = out_.NextFrom(StepToStatement(src + 3));
+            return;
+        }
         // A copy between integers and states, not followed by a speed.
         const auto source = code_.U16(src + 1);
         if (!source || !SymbolOf<TVarInt, TVarUser>(symbols_, *source) ||
@@ -186,6 +275,49 @@ private:
         in.op = DecodedOp::AssignCopy;
         in.source = *source;
         in.next = out_.NextFrom(p);
+    }
+
+    // A constant text assigned to a declared state variable.
+    bool StateName(int target, int source) const {
+        const auto* state = std::get_if<TVarUser>(&symbols_.Objects(target));
+        return state && state->ObjIdx < 0 && SymbolOf<TVarStr>(symbols_, source) &&
+               symbols_.Strings(source) == kConstName;
+    }
+
+    // Where the statement scan goes on after an assignment that stopped at `p`: what is left is
+    // stepped over operand by operand up to the next statement.
+    int StepToStatement(int p) const {
+        while (true) {
+            const auto byte = code_.Byte(p);
+            if (!byte || *byte == kStatement) return p;
+            p += *byte == '&' || *byte == '%' ? 3 : 1;
+        }
+    }
+
+    // Texts joined with "+" (parentheses read over), each a text symbol: what the text
+    // expression reads up to the first byte it stops at.
+    void TextAssignment(TDecodedInstr& in, int src) {
+        const auto first = static_cast<uint32_t>(out_.tokens.size());
+        int p = src;
+        if (code_.Is(p, '|') && code_.Byte(p + 1) == static_cast<uint8_t>(Tok::Expression)) p += 3;
+        while (true) {
+            const auto byte = code_.Byte(p);
+            if (!byte) break;
+            if (*byte == '(' || *byte == ')' || *byte == '+') {
+                ++p;
+                continue;
+            }
+            if (*byte != '&') break;
+            const auto sym = code_.U16(p + 1);
+            if (!sym || !SymbolOf<TVarStr>(symbols_, *sym)) return Undo(first);
+            out_.tokens.push_back({'&', TermCompare::Text, *sym, ClassOf(*sym)});
+            p += 3;
+        }
+        if (out_.tokens.size() == first) return;
+        in.op = DecodedOp::AssignText;
+        in.first = first;
+        in.count = static_cast<uint32_t>(out_.tokens.size()) - first;
+        in.next = out_.NextFrom(StepToStatement(p));
     }
 
     // "|" EF "(" ... ")" up to the next statement: every byte that the arithmetic reads.
@@ -251,6 +383,42 @@ private:
 
 double OverflowedToZero() {
     return 0;
+}
+
+TDateTime TextAsTypedTime(const QString& text, const QString& typeName) {
+    if (typeName == QLatin1String("Uhr") || typeName == QLatin1String("Uhrzeit5")) {
+        TDateTime t = 0;
+        return TryStrToTime(text.trimmed(), t) ? t : 0;
+    }
+    if (typeName == QLatin1String("Datum")) return ParseDate2000(text.trimmed());
+    return 0;
+}
+
+bool IsBaseType(const QString& typeName) {
+    return !typeName.isEmpty() && BaseTypeList.IndexOf(typeName) >= 0;
+}
+
+int CompareText(const QString& a, const QString& b) {
+    // Up to the first character beyond ASCII a character is its own byte, so the texts compare
+    // as they stand; from there on they are converted.
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* x = a.constData();
+    const QChar* y = b.constData();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t cx = x[i].unicode(), cy = y[i].unicode();
+        if (cx >= 0x80 || cy >= 0x80) break;
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    // One text runs out first: every character left becomes at least one byte.
+    if (i == n) return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    const QByteArray ax = ToAnsi(a), by = ToAnsi(b);
+    const auto m = static_cast<qsizetype>(std::min(ax.size(), by.size()));
+    for (qsizetype k = 0; k < m; ++k) {
+        const auto cx = static_cast<uint8_t>(ax[k]), cy = static_cast<uint8_t>(by[k]);
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return ax.size() == by.size() ? 0 : (ax.size() < by.size() ? -1 : 1);
 }
 
 TDecodedMacro DecodeMacro(const QByteArray& code, int codeLen, const TSymbolTable& symbols) {

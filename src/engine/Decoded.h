@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -124,6 +125,10 @@ enum class DecodedOp : uint8_t {
     Condition,   // WENN over number and state comparisons: `next` when true, `alt` when false
     AssignExpr,  // number or state := RECHNE(...): tokens `first` .. `first + count`
     AssignCopy,  // integer or state := integer or state variable `source`
+    // integer, real or state := a value known when decoding (on, off, a state's name): `value`;
+    // a state's name holds for a declared state variable of the type `typeNames[source]` only
+    AssignConst,
+    AssignText,  // text := texts joined: tokens `first` .. `first + count`, each a text symbol
 };
 
 // How the two operands of a condition term compare, worked out from their classes when the second
@@ -134,6 +139,7 @@ enum class TermCompare : uint8_t {
     Time,      // "TT": "=" the same time of day to the millisecond
     TimeDate,  // "TT" with a first operand of type "Datum": "=" the same day
     False,     // two states of different types; a time against an integer or a state
+    Text,      // "SS": two texts, byte by byte in the program's code page (a lone comparison)
 };
 
 // The system values that decoded conditions read: the points in time without an argument.
@@ -153,6 +159,9 @@ struct TDecodedToken {
     uint8_t cls = kAnyClass;
 
     static constexpr uint8_t kAnyClass = 0xFF;  // a system value, and what is no operand
+    // A time written as text (`WENN UHRZEIT>"08:00:00"`), read once when decoding: `sym` is its
+    // place in `TDecodedMacro::times`.
+    static constexpr uint8_t kConstTime = 0xFE;
 };
 
 constexpr uint8_t kUpperBound = 1;
@@ -179,6 +188,9 @@ struct TDecodedInstr {
     int32_t pos = 0;    // the statement's code byte
     int32_t next = -1;  // instruction to go on with; -1 the macro ends
     int32_t alt = -1;   // Condition: when false
+    int32_t value = 0;  // AssignConst
+
+    static constexpr uint16_t kNoTypeName = 0xFFFF;  // AssignConst: a value for any target
 };
 
 // Made for one object's code and one symbol table; `Matches` says whether it still is.
@@ -192,6 +204,8 @@ struct TDecodedMacro {
     // For every code position, the instruction that the statement scan from there finds (-1:
     // the macro ends). Any exit of a statement becomes an instruction through it.
     std::vector<int32_t> scanFrom;
+    std::vector<TDateTime> times;    // the times written as text in conditions
+    std::vector<QString> typeNames;  // the state types that AssignConst values hold for
 
     int32_t NextFrom(int pos) const {
         return pos >= 0 && pos < codeLen ? scanFrom[static_cast<size_t>(pos)] : -1;
@@ -202,6 +216,14 @@ struct TDecodedMacro {
                symbols.Count() == symbolCount && symbols.Generation() == symbolGeneration;
     }
 };
+
+// A text read as the time or date that the other operand's type name says; 0 when it does not
+// convert or the type name names neither.
+TDateTime TextAsTypedTime(const QString& text, const QString& typeName);
+// A type name of the built-in descriptors, whose states a text operand is read as.
+bool IsBaseType(const QString& typeName);
+// Texts compare byte by byte in the program's 8-bit code page: <0, 0 or >0.
+int CompareText(const QString& a, const QString& b);
 
 class TSymbolTable;
 // Decodes one object's code; `codeLen` is the object's, bounded by the array.

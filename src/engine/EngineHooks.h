@@ -36,6 +36,9 @@ public:
     struct Choice {
         bool continueTrace = true;  // keep stepping after this statement
         bool stop = false;          // the user chose to end the run
+        // A program line whose breakpoint the user switched (-1 none): the interpreter switches
+        // its marker, loads the source again and shows the same statement once more.
+        int toggleLine = -1;
     };
     virtual ~TDebugHook() = default;
     // A macro starts: the debugger's source memo gets its program lines.

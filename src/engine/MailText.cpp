@@ -31,17 +31,17 @@ QByteArray EncodeQuotedPrintableLine(const QByteArray& line) {
     for (qsizetype i = 0; i < line.size(); ++i) {
         const auto c = static_cast<uint8_t>(line[i]);
         const bool last = i == line.size() - 1;
-        QByteArray piece;
+        QByteArray chunk;
         if ((c >= 33 && c <= 126 && c != '=') || (c == ' ' && !last))
-            piece = QByteArray(1, static_cast<char>(c));
+            chunk = QByteArray(1, static_cast<char>(c));
         else
-            piece = "=" + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
-        if (width + piece.size() > kLineLimit - 1) {
+            chunk = "=" + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
+        if (width + chunk.size() > kLineLimit - 1) {
             out += "=\r\n";
             width = 0;
         }
-        out += piece;
-        width += static_cast<int>(piece.size());
+        out += chunk;
+        width += static_cast<int>(chunk.size());
     }
     return out;
 }
@@ -174,10 +174,10 @@ std::optional<TPart> TextPart(const TPart& part, int depth = 0) {
     const QByteArray boundary = HeaderParameter(part.header("content-type"), "boundary");
     if (boundary.isEmpty()) return std::nullopt;
     const QByteArray delimiter = "--" + boundary;
-    const QList<QByteArray> pieces = part.body.split('\n');
+    const QList<QByteArray> lines = part.body.split('\n');
     QByteArray current;
     bool inside = false;
-    for (QByteArray line : pieces) {
+    for (QByteArray line : lines) {
         const QByteArray bare = line.endsWith('\r') ? line.left(line.size() - 1) : line;
         if (bare.startsWith(delimiter)) {
             if (inside) {
@@ -247,8 +247,8 @@ QByteArray BuildMailMessage(const QString& sender, const QString& subject, const
     for (const QString& line : lines) {
         QString bare = line;
         bare.remove(u'\r');
-        for (const QString& piece : bare.split(u'\n'))
-            m += EncodeQuotedPrintableLine(piece.toUtf8()) + "\r\n";
+        for (const QString& row : bare.split(u'\n'))
+            m += EncodeQuotedPrintableLine(row.toUtf8()) + "\r\n";
     }
     return m;
 }

@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -201,11 +203,24 @@ inline constexpr SystemValueDef kSystemValues[] = {
 };
 // clang-format on
 
+// The rows of kSystemValues by index from SysVal::Zeit on (-1: none), so that asking about an
+// operand, which is mostly no system value, costs one comparison.
+inline constexpr int kFirstSystemValueIndex = SysVal::Zeit;
+inline constexpr int kLastSystemValueIndex = SysVal::PlayerLaut;
+inline constexpr auto kSystemValueRows = [] {
+    std::array<int8_t, kLastSystemValueIndex - kFirstSystemValueIndex + 1> rows{};
+    rows.fill(-1);
+    for (size_t i = 0; i < std::size(kSystemValues); ++i)
+        rows[static_cast<size_t>(kSystemValues[i].index - kFirstSystemValueIndex)] =
+            static_cast<int8_t>(i);
+    return rows;
+}();
+
 // The row of a system value, or null for an index that is none.
 constexpr const SystemValueDef* FindSystemValue(int index) {
-    for (const SystemValueDef& v : kSystemValues)
-        if (v.index == index) return &v;
-    return nullptr;
+    if (index < kFirstSystemValueIndex || index > kLastSystemValueIndex) return nullptr;
+    const int8_t row = kSystemValueRows[static_cast<size_t>(index - kFirstSystemValueIndex)];
+    return row < 0 ? nullptr : &kSystemValues[static_cast<size_t>(row)];
 }
 // How the index reads; Nothing for an index that is no system value.
 constexpr SysRead SystemValueRead(int index) {

@@ -4,21 +4,69 @@
 
 #include <QDate>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <ctime>
+#include <limits>
 #include <mutex>
 
 namespace {
 std::mutex clockMutex;
 std::function<TDateTime()> clockOverride;
+std::function<int64_t()> utcOverride;
+// Whether either clock is replaced: the one test before every reading of the system clock.
+std::atomic<bool> clockReplaced{false};
 const QDate kEpoch(1899, 12, 30);
+constexpr int64_t kUnixEpochDay = 25569;  // 1970-01-01 as days since 1899-12-30
+constexpr int64_t kMsPerDay = 86400000;
 
-TDateTime systemNow() {
-    return FromQDateTime(QDateTime::currentDateTime());
+int64_t floorDiv(int64_t a, int64_t b) {
+    const int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// The local day and time of day at the start of one second of UTC. Converting to local time
+// through the C library reads the zone anew (with TZ unset, glibc looks at /etc/localtime each
+// time: microseconds); the zone's offset can only change at a whole second, so it is worked out
+// when the second changes and reused within it. A change of the machine's zone is seen from the
+// next second on. Per thread, so that no reader waits for another.
+struct LocalSecond {
+    int64_t second = std::numeric_limits<int64_t>::min();
+    double day = 0;       // days since 1899-12-30
+    int64_t msOfDay = 0;  // at the start of the second
+};
+thread_local LocalSecond localSecond;
+
+// `ms` is 0 to 999.
+TDateTime localTime(int64_t second, int64_t ms) {
+    LocalSecond& at = localSecond;
+    if (second != at.second) [[unlikely]] {
+        tzset();
+        const auto t = static_cast<time_t>(second);
+        tm parts{};
+        const int64_t offset = localtime_r(&t, &parts) ? parts.tm_gmtoff : 0;
+        const int64_t local = (second + offset) * 1000;
+        const int64_t day = floorDiv(local, kMsPerDay);
+        at = {second, static_cast<double>(day + kUnixEpochDay), local - day * kMsPerDay};
+    }
+    const double time = static_cast<double>(at.msOfDay + ms) / kMSecsPerDay;
+    // As a QDateTime converts: before 1899-12-30 the time of day still counts up.
+    return at.day < 0 ? at.day - time : at.day + time;
+}
+
+TDateTime localTimeOfUtc(int64_t utcMs) {
+    const int64_t second = floorDiv(utcMs, 1000);
+    return localTime(second, utcMs - second * 1000);
+}
+
+TDateTime systemNow(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return localTime(ts.tv_sec, ts.tv_nsec / 1000000);
 }
 
 constexpr int64_t kFirstDay = -693593;  // 0001-01-01
 constexpr int64_t kLastDay = 2958465;   // 9999-12-31
-constexpr int64_t kMsPerDay = 86400000;
 
 // The day and the time of day of a value, both taken from the value rounded to whole
 // milliseconds: a sum of day fractions a hair short of midnight is the next day at 00:00:00.000,
@@ -40,13 +88,27 @@ DayAndTime splitValue(double v) {
 }
 }  // namespace
 
-TDateTime Now() {
-    std::function<TDateTime()> f;
+namespace {
+TDateTime nowFrom(clockid_t clock) {
+    if (!clockReplaced.load(std::memory_order_acquire)) [[likely]]
+        return systemNow(clock);
+    std::function<TDateTime()> local;
+    std::function<int64_t()> utc;
     {
         std::lock_guard lock(clockMutex);
-        f = clockOverride;
+        local = clockOverride;
+        utc = utcOverride;
     }
-    return f ? f() : systemNow();
+    if (local) return local();
+    return utc ? localTimeOfUtc(utc()) : systemNow(clock);
+}
+}  // namespace
+
+TDateTime Now() {
+    return nowFrom(CLOCK_REALTIME);
+}
+TDateTime CoarseNow() {
+    return nowFrom(CLOCK_REALTIME_COARSE);
 }
 TDateTime Date() {
     return Trunc(Now());
@@ -58,12 +120,19 @@ TDateTime Time() {
 void SetClock(std::function<TDateTime()> clock) {
     std::lock_guard lock(clockMutex);
     clockOverride = std::move(clock);
+    clockReplaced.store(clockOverride || utcOverride, std::memory_order_release);
+}
+void SetUtcClock(std::function<int64_t()> utcMs) {
+    std::lock_guard lock(clockMutex);
+    utcOverride = std::move(utcMs);
+    clockReplaced.store(clockOverride || utcOverride, std::memory_order_release);
 }
 void SetFixedNow(TDateTime fixed) {
     SetClock([fixed] { return fixed; });
 }
 void ResetClock() {
     SetClock({});
+    SetUtcClock({});
 }
 
 double Trunc(double v) {

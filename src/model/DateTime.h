@@ -13,11 +13,18 @@ constexpr double kSecsPerDay = 86400.0;
 
 // The current local date and time; goes through the settable clock.
 TDateTime Now();
+// The same at the resolution of the system's timer tick (a few milliseconds, never later than
+// `Now`), for the stamps taken at every change of a value: a few nanoseconds a reading.
+TDateTime CoarseNow();
 TDateTime Date();  // today at 00:00
 TDateTime Time();  // time of day only
 
 // Tests replace the clock; an empty function restores the system clock.
 void SetClock(std::function<TDateTime()> clock);
+// Tests replace the system's UTC time (milliseconds since 1970-01-01) under the local time of
+// the machine's zone, to cross a change of daylight-saving time; an empty function restores it.
+// A clock set with `SetClock` goes first.
+void SetUtcClock(std::function<int64_t()> utcMs);
 void SetFixedNow(TDateTime fixed);
 void ResetClock();
 

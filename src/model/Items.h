@@ -65,6 +65,10 @@ constexpr uint8_t Sent = 2;       // sent, not yet confirmed
 constexpr uint8_t Changed = 3;    // changed here and to be sent
 }  // namespace TQWState
 
+// Bits of a room controller's status byte (`WindowState`, code 68).
+constexpr uint8_t kTQWWindowBit = 0x20;  // the window is open
+constexpr uint8_t kTQWAlarmBit = 0x02;   // temperature alarm
+
 // The room-controller data record of a thermostat device (`DeviceCode::RoomController`), its
 // settings in the `TQWState` states. A new record is all zero.
 struct TTQWData {

@@ -29,6 +29,7 @@
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/RadioGroup.h"
 
 namespace {
@@ -88,10 +89,6 @@ void SortRangeRows(QList<QStringList>& rows) {
 TAnalogSensorF::TAnalogSensorF(QWidget* parent)
     : TSensorDialog("AnalogSensorF", QStringLiteral("KWD Sensor"), "NewBattBtn",
                     QStringLiteral("&Neue Batterien"), QStringLiteral("modu2tke"), parent) {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     auto button = [&](const char* name, const char* caption) {
         auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
         b->setAutoDefault(false);
@@ -101,10 +98,10 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent)
     ChannelCB = named(new QComboBox(this), "ChannelCB");
     ChannelCB->addItems({QStringLiteral("Temperatur"), QStringLiteral("Luftfeuchtigkeit")});
     EinheitLb = named(new QLabel(QStringLiteral("°C"), this), "EinheitLb");
-    Darstellungsart = named(
-        new TRadioGroup(QStringLiteral("Darstellungsart"),
-                        {QStringLiteral("Zahlenfenster"), QStringLiteral("Balken")}, this),
-        "Darstellungsart");
+    Darstellungsart =
+        named(new TRadioGroup(QStringLiteral("Darstellungsart"),
+                              {QStringLiteral("Zahlenfenster"), QStringLiteral("Balken")}, this),
+              "Darstellungsart");
     BalkenPnl = named(new TBarPanel(this, -999, 2000, INT_MIN, INT_MAX), "BalkenPnl");
     SteGrid = named(MakeCellGrid(this, {QStringLiteral("von"), QStringLiteral("bis")}, {80, 80}, 1),
                     "SteGrid");
@@ -239,7 +236,8 @@ void TAnalogSensorF::setRows(const QList<QStringList>& rows) {
 
 QList<QStringList> TAnalogSensorF::RangeRows() const {
     QList<QStringList> rows;
-    for (int r = 0; r < SteGrid->rowCount(); ++r) rows.append({cell(SteGrid, r, 0), cell(SteGrid, r, 1)});
+    for (int r = 0; r < SteGrid->rowCount(); ++r)
+        rows.append({cell(SteGrid, r, 0), cell(SteGrid, r, 1)});
     return rows;
 }
 
@@ -258,16 +256,15 @@ void TAnalogSensorF::LoadRanges() {
     BalkenPnl->Load(*o);
     BalkenPnl->setVisible(Darstellungsart->ItemIndex() == 1);
     if (TypeCode != kFillLevelType)
-        if (const TDevice* dev = channelDevice())
-            showAddress(dev->DAdr);
+        if (const TDevice* dev = channelDevice()) showAddress(dev->DAdr);
     QList<QStringList> rows = RangeRowsOf(o->Pgm);
     rows.append({QString(), QString()});
     SortRangeRows(rows);
     setRows(rows);
     if (UserRights & 0x10) {
-        for (QWidget* w : std::initializer_list<QWidget*>{SteGrid, FloatInpVon, FloatInpBis,
-                                                          NewRangeBtn, WorkAnwBtn, DelRangeBtn,
-                                                          MakroBtn, ObjNamEdt})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{SteGrid, FloatInpVon, FloatInpBis, NewRangeBtn,
+                                             WorkAnwBtn, DelRangeBtn, MakroBtn, ObjNamEdt})
             w->setEnabled(false);
     } else if (UserRights & 0x20) {
         MakroBtn->setEnabled(false);
@@ -325,8 +322,7 @@ void TAnalogSensorF::ChannelCBChange() {
         ChannelCB->setCurrentIndex(Channel);
         return;
     }
-    EinheitLb->setText(ChannelCB->currentIndex() == 1 ? QStringLiteral("%")
-                                                       : QStringLiteral("°C"));
+    EinheitLb->setText(ChannelCB->currentIndex() == 1 ? QStringLiteral("%") : QStringLiteral("°C"));
 }
 
 void TAnalogSensorF::NewBattBtnClick() {

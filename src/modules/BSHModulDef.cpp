@@ -90,7 +90,7 @@ QString ApplianceTypeInfo(const QString& modelName) {
     return QString();
 }
 
-QString ApplianceDisplaySpec(const QString& modelName) {
+QString AppliancePictureInfo(const QString& modelName) {
     for (const TZustInfoRec& row : BSHZustInfoTable)
         if (!row.TypeName.isEmpty() && row.TypeName == modelName) return BuildPictureInfo(row);
     return QString();
@@ -339,7 +339,7 @@ void TBSHModulDefF::SelModulBtnClick() {
     obj->ObjTypO = 20;
     obj->Typ = module->MTyp;
     obj->OTypInfo = ApplianceTypeInfo(module->MTyp);
-    obj->OZustInfo = ApplianceDisplaySpec(module->MTyp);
+    obj->OZustInfo = AppliancePictureInfo(module->MTyp);
     // Registered once per type: a second module of the type adds no second definition.
     if (TypDefList.IndexOf(obj->Typ) < 0) {
         TypDefList.AddObject(obj->Typ, std::make_shared<TStrObj>(TStrObj{obj->OTypInfo, 2}));

@@ -45,9 +45,10 @@ QString ApplianceSerialPart(const QString& id);
 // The appliance row of a list item: in types mode by display name, in active mode by the class
 // name before the item's second "."; -1 when none matches.
 int FindApplianceRow(const QString& item, bool typesMode);
-// The state descriptor and the display specification of an appliance model; empty when none.
+// The state descriptor and the picture info (the states' pictures) of an appliance model; empty
+// when the model is not listed.
 QString ApplianceTypeInfo(const QString& modelName);
-QString ApplianceDisplaySpec(const QString& modelName);
+QString AppliancePictureInfo(const QString& modelName);
 
 class TBSHModulDefF : public QDialog {
     Q_OBJECT

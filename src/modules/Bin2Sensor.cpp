@@ -22,6 +22,7 @@
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/RadioGroup.h"
 
 namespace {
@@ -50,10 +51,6 @@ QFrame* marker(QWidget* parent, const char* name) {
 TBin2SensorF::TBin2SensorF(QWidget* parent)
     : TSensorDialog("Bin2SensorF", QStringLiteral("KWD Sensor"), "NewBattBtn",
                     QStringLiteral("&Neue Batterien"), QStringLiteral("modu43la"), parent) {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     auto button = [&](const char* name, const char* caption) {
         auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
         b->setAutoDefault(false);
@@ -67,10 +64,10 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
     Image2->SetProportional(true);
     GetSymBtn = button("GetSymBtn", "&Symbol laden");
     DelSymBtn = button("DelSymBtn", "Symbol &löschen");
-    PnlSelect = named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
-                                      {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")},
-                                      this),
-                      "PnlSelect");
+    PnlSelect =
+        named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
+                              {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, this),
+              "PnlSelect");
     MakroAlarmBtn = button("MakroAlarmBtn", "Makro &Alarm");
     MakroAEBtn = button("MakroAEBtn", "Makro &OK-Meldung");
     ABMakroExistsPnl = marker(this, "ABMakroExistsPnl");
@@ -175,8 +172,7 @@ void TBin2SensorF::LoadData() {
     loadCommon();
     const TPSObj* o = Obj.Get();
     if (!o) return;
-    if (const TDevice* dev = firstDevice())
-        showAddress(dev->DAdr);
+    if (const TDevice* dev = firstDevice()) showAddress(dev->DAdr);
     PnlSelect->SetItemIndex(o->PnlViewIdx);
     ShowObjectSymbol(*o, Image2);
     showMarkers();
@@ -186,13 +182,13 @@ void TBin2SensorF::LoadData() {
              std::initializer_list<QWidget*>{MakroAlarmBtn, MakroAEBtn, MakroBtn, ObjNamEdt})
             w->setEnabled(false);
     if (UserRights & (0x01 | 0x02))
-        for (QWidget* w : std::initializer_list<QWidget*>{AdressEdt, AdressEditCB, NewBattBtn,
-                                                          LANIdxCB, ObjNamEdt, ModNamEdt, Memo1,
-                                                          StandortEdt})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{AdressEdt, AdressEditCB, NewBattBtn, LANIdxCB,
+                                             ObjNamEdt, ModNamEdt, Memo1, StandortEdt})
             w->setEnabled(false);
     if (UserRights & 0x04)
-        for (QWidget* w : std::initializer_list<QWidget*>{GetSymBtn, DelSymBtn, PnlSelect,
-                                                          ObjBezEdt})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{GetSymBtn, DelSymBtn, PnlSelect, ObjBezEdt})
             w->setEnabled(false);
 }
 

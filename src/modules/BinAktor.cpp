@@ -1,6 +1,7 @@
 // TBinAktorF, the actor module dialog: its type table, the channel's load and store, the shutter
 // run times in the type info, the symbol, and "Einstellen", which teaches a receiver its address.
 #include "modules/BinAktor.h"
+#include "view/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,6 +33,7 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "modules/IOHdw.h"
+#include "modules/ModulAusw.h"
 #include "modules/ModuleDialogs.h"
 #include "view/ActionPanels.h"
 #include "view/ClockInpE.h"
@@ -182,31 +184,19 @@ std::optional<TDeviceAddress> SetAddressTarget(const QString& addressText, int l
 // ---- The window
 // ----------------------------------------------------------------------------------
 
-namespace {
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-}  // namespace
 
 TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("BinAktorF"));
     setWindowTitle(QStringLiteral("RZ64 Empfänger"));
 
     // The module part.
-    ModulPnl = panel(this, "ModulPnl");
+    ModulPnl = namedPanel(this, "ModulPnl");
     BezLb = named(new QLabel(ModulPnl), "BezLb");
     QFont bold = BezLb->font();
     bold.setBold(true);
     BezLb->setFont(bold);
     ModTypLb = named(new QLabel(ModulPnl), "ModTypLb");
-    ModulPictPnl = panel(ModulPnl, "ModulPictPnl");
+    ModulPictPnl = namedPanel(ModulPnl, "ModulPictPnl");
     ModulPictPnl->setFixedSize(130, 110);
     Image1 = named(new TImage(ModulPictPnl), "Image1");
     Image1->setGeometry(2, 2, 126, 106);
@@ -222,7 +212,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     channelRow->addStretch();
     ModNamEdt = named(new QLineEdit(ModulPnl), "ModNamEdt");
     ModNamEdt->setMaxLength(32);
-    RolloPnl = panel(ModulPnl, "RolloPnl");
+    RolloPnl = namedPanel(ModulPnl, "RolloPnl");
     GesLaufSE = named(new QSpinBox(RolloPnl), "GesLaufSE");
     GesLaufSE->setRange(0, 99999);
     RolloZustCB = named(new QComboBox(RolloPnl), "RolloZustCB");
@@ -248,7 +238,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     modul->addStretch();
 
     // The object part.
-    Panel5 = panel(this, "Panel5");
+    Panel5 = namedPanel(this, "Panel5");
     ObjNamEdt = named(new TExtInpEdt(Panel5), "ObjNamEdt");
     ObjBezEdt = named(new QLineEdit(Panel5), "ObjBezEdt");
     auto* objectForm = new QFormLayout(Panel5);
@@ -256,7 +246,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     objectForm->addRow(QStringLiteral("Bezeichnung"), ObjBezEdt);
 
     // The device part.
-    Panel1 = panel(this, "Panel1");
+    Panel1 = namedPanel(this, "Panel1");
     Panel1->setMinimumWidth(300);  // also without the symbol part
     AdresseEdt = named(new TZBKSpezInp(Panel1), "AdresseEdt");
     AdrBit8SE = named(new QSpinBox(Panel1), "AdrBit8SE");
@@ -275,7 +265,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
                               Panel1),
               "DimmerDarstRG");
     DimmerDarstRG->hide();
-    DarstPnl = panel(Panel1, "DarstPnl");
+    DarstPnl = namedPanel(Panel1, "DarstPnl");
     Image2 = named(new TImage(DarstPnl), "Image2");
     Image2->setFixedSize(48, 48);
     GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), DarstPnl), "GetSymBtn");
@@ -781,7 +771,7 @@ void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {
         if (wParam == 1 && code + 1 <= AktChannelSE->maximum()) AktChannelSE->setValue(code + 1);
         return;
     }
-    const QString text = InputReportText(message, lParam);
+    const QString text = ControlReportText(message, lParam);
     if (text.isEmpty())
         StatusBar->clearMessage();
     else

@@ -1,6 +1,7 @@
 // TBinSensorF, the sender module dialog: the model table, the key grid and its labels, the
 // picture panel's keys and channels, address learning and typing, and the keys' macros.
 #include "modules/BinSensor.h"
+#include "view/Named.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "modules/IOHdw.h"
+#include "modules/ModulAusw.h"
 #include "modules/ModuleDialogs.h"
 #include "view/ActionPanels.h"
 #include "view/CellGrid.h"
@@ -94,17 +96,6 @@ bool flushMounted(int32_t code) {
     return code == 409 || code == 410;
 }
 
-template <class W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-QFrame* framed(QWidget* parent, const char* name) {
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
 }  // namespace
 
 const TSenderModel* FindSenderModel(int32_t code) {
@@ -164,7 +155,7 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("BinSensorF"));
     setWindowTitle(QStringLiteral("RZ64 Sender"));
 
-    ModulPnl = framed(this, "ModulPnl");
+    ModulPnl = namedPanel(this, "ModulPnl");
     BezLb = named(new QLabel(ModulPnl), "BezLb");
     QFont bold = BezLb->font();
     bold.setBold(true);
@@ -172,7 +163,7 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
     ModTypLb = named(new QLabel(ModulPnl), "ModTypLb");
     ModNamEdt = named(new QLineEdit(ModulPnl), "ModNamEdt");
     ModNamEdt->setMaxLength(32);
-    ModulPictPnl = framed(ModulPnl, "ModulPictPnl");
+    ModulPictPnl = namedPanel(ModulPnl, "ModulPictPnl");
     ModulPictPnl->setFixedSize(130, 110);
     Image1 = named(new TImage(ModulPictPnl), "Image1");
     Image1->setGeometry(2, 2, 126, 106);
@@ -194,14 +185,14 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
     modul->addWidget(ChannelModeCB);
     modul->addStretch();
 
-    Panel5 = framed(this, "Panel5");
+    Panel5 = namedPanel(this, "Panel5");
     ObjNamEdt = named(new TExtInpEdt(Panel5), "ObjNamEdt");
     ObjBezEdt = named(new QLineEdit(Panel5), "ObjBezEdt");
     auto* objectForm = new QFormLayout(Panel5);
     objectForm->addRow(QStringLiteral("Name"), ObjNamEdt);
     objectForm->addRow(QStringLiteral("Bezeichnung"), ObjBezEdt);
 
-    Panel1 = framed(this, "Panel1");
+    Panel1 = namedPanel(this, "Panel1");
     StandortEdt = named(new QLineEdit(Panel1), "StandortEdt");
     LANIdxCB = named(new QComboBox(Panel1), "LANIdxCB");
     Image2 = named(new TImage(Panel1), "Image2");
@@ -764,7 +755,7 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
         return;
     }
     if (message == WM_ADDRINPUTCHECK && wParam != 1) return;
-    const QString text = InputReportText(message, lParam);
+    const QString text = ControlReportText(message, lParam);
     if (text.isEmpty())
         StatusBar->clearMessage();
     else

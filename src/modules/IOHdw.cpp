@@ -187,10 +187,6 @@ bool AddressInterfaceOpen() {
     return false;
 }
 
-bool AddressLearningAllowed() {
-    return AddressInterfaceOpen() && !(ExecRunning && !ExecStopped);
-}
-
 std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
     TIOHdwF* wait = EnsureIOHdwF();
     wait->Device = request.Device;

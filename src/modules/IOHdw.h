@@ -103,6 +103,3 @@ std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request);
 // True when some interface could deliver an address: the USB central unit or the converter is
 // open, or a LAN central unit is connected.
 bool AddressInterfaceOpen();
-// The address buttons of the module dialogs: an interface is open and no run is going on
-// (a paused run lets the wait read the interface alone).
-bool AddressLearningAllowed();

@@ -22,6 +22,7 @@
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
+#include "view/Named.h"
 
 namespace {
 constexpr char kLearnPrompt[] = "Bitte Gerät mit gedrückter Taste einstecken";
@@ -32,10 +33,6 @@ constexpr uint32_t kSymbolGroups = 6;
 TKWDFITF::TKWDFITF(QWidget* parent)
     : TSensorDialog("KWDFITF", QStringLiteral("KWD FI-Trenner"), "RcvAdrBtn",
                     QStringLiteral("&Adresse empfangen"), QStringLiteral("modu252m"), parent) {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     auto button = [&](const char* name, const char* caption) {
         auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
         b->setAutoDefault(false);
@@ -64,9 +61,9 @@ TKWDFITF::TKWDFITF(QWidget* parent)
     head->addWidget(new QLabel(QStringLiteral("Modul"), modulPnl), 1, 0);
     head->addWidget(ModTypLb, 1, 1);
     head->addWidget(Image1, 1, 2, 3, 1);
-    head->addWidget(new QLabel(QStringLiteral("Sekunden bis zur Abschaltung nach Aktivierung"),
-                               modulPnl),
-                    2, 0);
+    head->addWidget(
+        new QLabel(QStringLiteral("Sekunden bis zur Abschaltung nach Aktivierung"), modulPnl), 2,
+        0);
     head->addWidget(PowerDownSecsSE, 2, 1);
     head->addWidget(MakroBtn, 3, 0, 1, 2);
 
@@ -129,8 +126,7 @@ void TKWDFITF::LoadData() {
     const TDevice* dev = channelDevice();
     if (!o || !dev) return;
     PowerDownSecsSE->setValue(dev->Data0);
-    if (const TDevice* first = firstDevice())
-        showAddress(first->DAdr);
+    if (const TDevice* first = firstDevice()) showAddress(first->DAdr);
     ShowObjectSymbol(*o, Image2);
 }
 

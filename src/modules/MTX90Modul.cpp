@@ -26,6 +26,7 @@
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/RadioGroup.h"
 
 namespace {
@@ -90,10 +91,6 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MTX90ModulF"));
     setWindowTitle(QStringLiteral("Wetterstation MTX90"));
     setModal(true);
-    auto named = [](auto* w, const QString& name) {
-        w->setObjectName(name);
-        return w;
-    };
 
     BezLb = named(new QLabel(this), "BezLb");
     QFont bold = BezLb->font();
@@ -129,17 +126,16 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
         const PageDef& def = kPages[i];
         Page& p = Pages[i];
         p.Sheet = new QWidget(PageControl1);
-        p.ObjNamEdt = named(new TExtInpEdt(p.Sheet), QString::fromLatin1(def.nameField));
+        p.ObjNamEdt = named(new TExtInpEdt(p.Sheet), def.nameField);
         p.ObjNamEdt->Setup(1, kNameLength, 1, this);
-        p.ObjBezEdt = named(new QLineEdit(p.Sheet), QString::fromLatin1(def.bezField));
-        p.HistCB = named(new QCheckBox(QStringLiteral("History schreiben"), p.Sheet),
-                         QString::fromLatin1(def.histBox));
+        p.ObjBezEdt = named(new QLineEdit(p.Sheet), def.bezField);
+        p.HistCB = named(new QCheckBox(QStringLiteral("History schreiben"), p.Sheet), def.histBox);
         if (def.barPanel) {
-            p.Display = new TRadioGroup(
-                QStringLiteral("Darstellungsart"),
-                {QStringLiteral("Zahlenfenster"), QStringLiteral("Balken")}, p.Sheet);
+            p.Display = new TRadioGroup(QStringLiteral("Darstellungsart"),
+                                        {QStringLiteral("Zahlenfenster"), QStringLiteral("Balken")},
+                                        p.Sheet);
             p.Bar = named(new TBarPanel(p.Sheet, def.fromMin, def.fromMax, def.toMin, def.toMax),
-                          QString::fromLatin1(def.barPanel));
+                          def.barPanel);
             connect(p.Display, &TRadioGroup::Click, this, &TMTX90ModulF::SetPanels);
         } else {
             p.Display = new TRadioGroup(
@@ -148,8 +144,7 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
         }
         p.Display->setObjectName(QString::fromLatin1(def.nameField).replace("ObjNamEdt", "Darst"));
         if (def.makroBtn) {
-            p.MakroBtn = named(new QPushButton(QStringLiteral("Makro"), p.Sheet),
-                               QString::fromLatin1(def.makroBtn));
+            p.MakroBtn = named(new QPushButton(QStringLiteral("Makro"), p.Sheet), def.makroBtn);
             p.MakroBtn->setAutoDefault(false);
             connect(p.MakroBtn, &QPushButton::clicked, this, [this, i] { EditSensorMacro(i); });
         }
@@ -298,7 +293,8 @@ bool TMTX90ModulF::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             for (int i = 0; i < kWeatherPages; ++i)
-                if (watched == Pages[i].ObjNamEdt && !Pages[i].ObjNamEdt->isReadOnly()) checkName(i);
+                if (watched == Pages[i].ObjNamEdt && !Pages[i].ObjNamEdt->isReadOnly())
+                    checkName(i);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -351,7 +347,8 @@ bool TMTX90ModulF::StoreData() {
             } else {
                 o->GgeFrom = def.fallbackFrom;
                 o->GgeTo = def.fallbackTo;
-                ShowErrorBox(QString::fromUtf8(kBadNumber) + u'-' + QString::fromUtf8(def.errorPart));
+                ShowErrorBox(QString::fromUtf8(kBadNumber) + u'-' +
+                             QString::fromUtf8(def.errorPart));
             }
             o->GgeCol = static_cast<int16_t>(std::max(0, p.Bar->GgeFarbCBox->currentIndex()));
         }

@@ -25,10 +25,17 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "modules/AnalogSensor.h"
 #include "modules/BSHModulDef.h"
+#include "modules/Bin2Sensor.h"
+#include "modules/BinAktor.h"
+#include "modules/BinSensor.h"
 #include "modules/IRDeviceDef.h"
+#include "modules/IRModul.h"
+#include "modules/K8055.h"
+#include "modules/KWDFIT.h"
+#include "modules/MTX90Modul.h"
 #include "modules/ModuleCreation.h"
-#include "modules/ModuleDialogs.h"
 #include "resources/StringTable.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
@@ -96,6 +103,70 @@ size_t ModuleListFingerprint() {
 // The catalogue entry that opens the infrared device creation instead of taking a row over.
 constexpr int16_t kIRDeviceEntry = -1001;
 constexpr char kIRDeviceEntryText[] = "IRGeraet - Infrarot-Gerät";
+
+// Opens the dialog of a module family that this layer holds; false for the others.
+bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+                      int32_t typeCode) {
+    switch (dialog) {
+        case ModuleDialog::K8055: {
+            TK8055F form(owner);
+            form.Module = module;
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::Actor: {
+            TBinAktorF form(owner);
+            form.Module = module;
+            form.SetupForType(false, typeCode);
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::Sender: {
+            TBinSensorF form(owner);
+            form.Module = module;
+            form.SetupForType(false, typeCode);
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::AnalogSensor: {
+            TAnalogSensorF form(owner);
+            form.Module = module;
+            form.SetupForType(false, static_cast<int16_t>(typeCode));
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::AlarmSensor: {
+            TBin2SensorF form(owner);
+            form.Module = module;
+            form.SetupForType(false, static_cast<int16_t>(typeCode));
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::ResidualCurrent: {
+            TKWDFITF form(owner);
+            form.Module = module;
+            form.SetupForType(false, static_cast<int16_t>(typeCode));
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::WeatherSensor: {
+            TMTX90ModulF form(owner);
+            form.Module = module;
+            form.Setup(false);
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::Infrared: {
+            TIRModulF form(owner);
+            form.Module = module;
+            form.SetupForType(false, static_cast<int16_t>(typeCode));
+            form.exec();
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 
 // The module questions are warnings with Yes and No.
 bool askYesNo(const QString& text) {
@@ -519,7 +590,7 @@ void TModulAuswF::EditModulBtnClick() {
             const bool opened =
                 ModuleSelection.OpenModuleDialog
                     ? ModuleSelection.OpenModuleDialog(dialog, this, module, typeCode)
-                    : OpenModuleDialog(dialog, this, module, typeCode);
+                    : openModuleDialog(dialog, this, module, typeCode);
             if (!opened)
                 SetStatusText(QString::fromUtf8(kNoDialogYet)
                                   .arg(module->MName, ModuleDialogFamilyText(dialog)));

@@ -1,5 +1,5 @@
-// The pieces the sensor, weather and infrared dialogs share beyond ModuleDialogs: the code-name
-// store, symbols, the decimal address field, the module picture and the bar panel.
+// What the channel dialogs of the device modules share: name check and store, the
+// LAN-index box, symbols, the decimal address field and the module picture.
 #include "modules/ModuleDialogParts.h"
 
 #include <QComboBox>
@@ -8,24 +8,67 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "engine/RunTick.h"
+#include "link/LinkGlobals.h"
 #include "model/Colors.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectMaint.h"
+#include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "view/ExtInpEdt.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
 
 namespace {
+constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen";
+constexpr char kNameChars[] =
+    "Objektnamen können aus Buchstaben (ohne landesspezifische Sonderzeichen), Zahlen und "
+    "Leerzeichen bestehen";
+constexpr char kNameTooLong[] = "maxinmale Anzahl Zeichen erreicht";
 constexpr char kChooserCaption[] = "Objektdarstellung für %1 auswählen";
+constexpr int32_t kLanBase = 1000;
 constexpr int32_t kLocalInterface = 4;
 
 QString codeNameOf(const QString& fieldText) {
     return BlanksToUnderscores(TrimTrailingBlanks(fieldText));
 }
 }  // namespace
+
+QString InputReportText(int message, int code) {
+    if (message != WM_TEXTINPUTCHECK) return QString();
+    switch (code) {
+        case kInputRefused:
+            return QString::fromUtf8(kNameChars);
+        case kInputTooLong:
+            return QString::fromUtf8(kNameTooLong);
+        default:
+            return QString();
+    }
+}
+
+bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& loadedName,
+                     const QString& invalidText) {
+    if (TrimTrailingBlanks(field->text()).trimmed().isEmpty()) {
+        field->setText(TrimTrailingBlanks(UnderscoresToBlanks(loadedName)));
+        return true;
+    }
+    if (!field->IsValid()) {
+        ShowErrorBox(invalidText);
+        field->setFocus();
+        return false;
+    }
+    const int at = ObjectList.IndexOf(codeNameOf(field->text()));
+    if (at >= 0 && ObjectList.Objects(at).Get() != current) {
+        ShowErrorBox(QString::fromUtf8(kNameTaken));
+        field->selectAll();
+        field->setFocus();
+        return false;
+    }
+    return true;
+}
 
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName) {
     QString name = codeNameOf(fieldText);
@@ -36,6 +79,36 @@ QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString
     const int at = ObjectList.IndexOfObject(obj.Handle);
     if (at >= 0) ObjectList.SetString(at, name);
     return name;
+}
+
+void FillLanIndexBox(QComboBox* box) {
+    box->clear();
+    for (int n = 0; n <= MaxInterfaceIdx; ++n) box->addItem(QString::number(n));
+}
+
+void SelectLanIndex(QComboBox* box, int32_t dLtg) {
+    const int number = dLtg <= kLanBase ? 0 : dLtg - kLanBase;
+    const QString text = QString::number(number);
+    int at = box->findText(text);
+    if (at < 0) {
+        box->addItem(text);
+        at = box->count() - 1;
+    }
+    box->setCurrentIndex(at);
+}
+
+int LanIndexOf(const QComboBox* box) {
+    return box->currentIndex() <= 0 ? 0 : box->currentText().toInt();
+}
+
+int32_t LanInterfaceOf(const QComboBox* box) {
+    const int n = LanIndexOf(box);
+    return n == 0 ? kLocalInterface : kLanBase + n;
+}
+
+bool AddressLearningAllowed() {
+    const bool anInterface = UsbActive || ComActive || !ConnectedLanUnits().empty();
+    return anInterface && !(ExecRunning && !ExecStopped);
 }
 
 void ShowObjectSymbol(const TPSObj& obj, TImage* image) {

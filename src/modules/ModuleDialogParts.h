@@ -1,6 +1,6 @@
-// What the sensor, weather and infrared dialogs share beyond ModuleDialogs.h (name check, LAN
-// index, status texts): the store of a channel object's code name, the object's symbol, the
-// decimal address field, the module picture and the bar panel.
+// What the module dialogs of senders, sensors and infrared devices share: the check and store of
+// a channel object's code name, the status texts of the name field, the LAN-index box, the
+// object's symbol, the decimal address field and the module picture.
 #pragma once
 
 #include <QGroupBox>
@@ -11,20 +11,49 @@
 
 #include "model/DevAddr.h"
 #include "model/Items.h"
-#include "modules/ModuleDialogs.h"
 
 class QComboBox;
 class QWidget;
 class TExtInpEdt;
 class TImage;
 
-// The wording of a name that breaks the character rule in the disconnector's dialog.
+// The box of a name that breaks the character rule, in its two wordings.
+inline constexpr char kInvalidObjectNameText[] =
+    "Der Objektname ist ungültig - Es sind nur Buchstaben (ohne Sonderzeichen), Zahlen und "
+    "Leerzeichen erlaubt.\nDas erste Zeichen muss ein Buchstabe sein.";
 inline constexpr char kInvalidObjectNameChar[] = "Ungültiges Zeichen für Objektname";
+
+// The status-bar text of a name field's report (message WM_TEXTINPUTCHECK, its lParam); the
+// empty text clears the bar.
+QString InputReportText(int message, int lParam);
+
+// The name field of a channel object when it is left or before the channel is stored:
+// - a name that breaks the field's rule: `invalidText` (error box), false;
+// - an empty field is refilled with the loaded name (blanks for "_", trailing blanks cut), true;
+// - the name of another object of `ObjectList`: "Es gibt schon ein Objekt mit diesem Namen", the
+//   text selected, false.
+// On false the field has the focus again.
+bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& loadedName,
+                     const QString& invalidText = QString::fromUtf8(kInvalidObjectNameText));
 
 // The code name from a name field (blanks as "_", trailing blanks cut) stored into the object and
 // its `ObjectList` key; references in macros follow a changed name. A blank field keeps the
 // loaded name. Returns the code name the object has now.
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName);
+
+// The LAN-index box: the entries 0 to `MaxInterfaceIdx`.
+void FillLanIndexBox(QComboBox* box);
+// Selects the entry of an interface index: 0 for the local unit (at most 1000), else
+// `dLtg` - 1000; a number the box does not list is added, so that storing keeps it.
+void SelectLanIndex(QComboBox* box, int32_t dLtg);
+// The interface index of the box's choice: 1000 + the number, or 4 for the first entry.
+int32_t LanInterfaceOf(const QComboBox* box);
+// The chosen unit number (0 the local central unit).
+int LanIndexOf(const QComboBox* box);
+
+// True when an address can be learned now: an interface is open (USB, serial or a LAN unit is
+// connected) and no run is active unstopped (the wait would take the run's telegrams).
+bool AddressLearningAllowed();
 
 // The "1B:" picture of the object's representation in `image`; cleared when it has none.
 void ShowObjectSymbol(const TPSObj& obj, TImage* image);

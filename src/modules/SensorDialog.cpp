@@ -25,6 +25,7 @@
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
+#include "view/Named.h"
 
 namespace {
 constexpr int kNameLength = 32;
@@ -32,16 +33,10 @@ constexpr unsigned char kNameMode = 1;
 constexpr int32_t kPanelOn = 0x000000FF;   // red
 constexpr int32_t kPanelOff = 0x00C0C0C0;  // silver
 
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 }  // namespace
 
 TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const char* learnName,
-                             const QString& learnCaption, const QString& helpTopic,
-                             QWidget* parent)
+                             const QString& learnCaption, const QString& helpTopic, QWidget* parent)
     : QDialog(parent),
       invalidNameText_(QString::fromUtf8(kInvalidObjectNameText)),
       helpTopic_(helpTopic) {

@@ -13,6 +13,7 @@ constexpr StringRow kRows[] = {
 #include "resources/strings/macro.inc"
 #include "resources/strings/suncounters.inc"
 #include "resources/strings/projectfile.inc"
+#include "resources/strings/debugger.inc"
 };
 
 const QHash<int, QString>& index() {

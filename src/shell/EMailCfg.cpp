@@ -1,6 +1,7 @@
 // TEMailCfgF: the pages "Verbindung", "mail-Server", "Sicherheit" and "Anzeige Aktivität" over a
 // copy of the mail settings, and the buttons that try dial-up and server connections by hand.
 #include "shell/EMailCfg.h"
+#include "view/Named.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -30,12 +31,6 @@ constexpr int kDialUpMode = 1;
 
 // page                  help topic
 constexpr const char* kHelpTopics[] = {"eins9gtj", "eins33g2", "eins6o1g", "eins4i5j"};
-
-template <typename W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 QLineEdit* edit(QWidget* parent, const char* name, bool masked = false) {
     auto* e = named(new QLineEdit(parent), name);

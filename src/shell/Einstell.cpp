@@ -1,6 +1,7 @@
 // The settings window TEinstellF: the views page, the objects and macros pages, the general page
 // with the place data, the e-mail schedule and the directories; each change applies at once.
 #include "shell/Einstell.h"
+#include "view/Named.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -73,12 +74,6 @@ constexpr struct {
     {"ViewPage", "eins44hf"},  {"Objects", "eins47hh"}, {"ExecEinst", "eins4d6b"},
     {"Allgemein", "eins2i1z"}, {"Email", "eins34q4"},   {"Verzeichnisse", "eins9vy2"},
 };
-
-template <typename W>
-W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption,
                     const QString& hint = QString()) {

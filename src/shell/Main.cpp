@@ -43,8 +43,10 @@
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
 #include "shell/ErrorTrap.h"
+#include "shell/InfoStd.h"
 #include "shell/Password.h"
 #include "shell/ShellGlobals.h"
+#include "shell/Usprtdlg.h"
 #include "view/Intrun.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
@@ -179,9 +181,9 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
         action(Projekt, "Speichern1", QStringLiteral("&Speichern"), &TMainF::Speichern1Click);
     Speichernunter1 = action(Projekt, "Speichernunter1", QStringLiteral("Speichern &unter..."),
                              &TMainF::Speichernunter1Click);
-    // Printing has no entry in this configuration. The passwords keep theirs: without it a
-    // project's master password would lock the program with no way to give it.
-    Drucken1 = action(Projekt, "Drucken1", QStringLiteral("&Drucken..."), nullptr);
+    // Printing and the passwords keep their entries: without them the printout could not be
+    // reached, and a project's master password would lock the program with no way to give it.
+    Drucken1 = action(Projekt, "Drucken1", QStringLiteral("&Drucken..."), &TMainF::Drucken1Click);
     Sicherheit1 =
         action(Projekt, "Sicherheit1", QStringLiteral("S&icherheit..."), &TMainF::Sicherheit1Click);
     UpdateMp = action(Projekt, "UpdateMp", QStringLiteral("Update..."), &TMainF::UpdateMpClick);
@@ -350,7 +352,7 @@ void TMainF::FormCreate() {
     ProgramStartTime = Now();
     RecTimer->start();
     // 10. Entries of this configuration that never show.
-    for (QAction* a : {Drucken1, AllInterfacesMnP}) a->setVisible(false);
+    AllInterfacesMnP->setVisible(false);
     Extras1->menuAction()->setVisible(false);
     for (QAction* a : ToolBar1->actions())
         if (ToolBar1->widgetForAction(a) == Hdw2Btn) a->setVisible(false);
@@ -842,8 +844,14 @@ void TMainF::Hilfetexte1Click() {
     ShowHelpTopic(QStringLiteral("main7d9j"));
 }
 
+void TMainF::Drucken1Click() {
+    TUsPrtDlgF dialog(this);
+    dialog.exec();
+}
+
 void TMainF::Info1Click() {
-    if (MainHooks.ShowAbout) MainHooks.ShowAbout();
+    TInfoStdF box(this);
+    box.exec();
 }
 
 void TMainF::ATimerTimer() {

@@ -36,7 +36,6 @@ struct MainWindowHooks {
     // The interface dialog follows a run's start and end (its controls locked while it runs).
     std::function<void()> RefreshInterfaceDialog;
     std::function<void()> OpenPresenceEditor;  // modal
-    std::function<void()> ShowAbout;           // modal
     std::function<void()> CloseAudioPlayer;
     // The LAN server for the listed units; true when it listens.
     std::function<bool()> StartLanServer;
@@ -142,6 +141,7 @@ public:
     void Anwesenheitssimulation1Click();
     void HdwTBtnClick();
     void Hilfetexte1Click();
+    void Drucken1Click();
     void Info1Click();
     void ATimerTimer();
     void Sicherheit1Click();

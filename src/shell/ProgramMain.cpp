@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editing/EditMakro.h"
+#include "editing/Layout.h"
 #include "editing/NewObj.h"
 #include "editing/ObjDef.h"
 #include "editing/RelObj.h"
@@ -29,6 +30,7 @@
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
 #include "shell/RunInputWindow.h"
+#include "shell/Usprtdlg.h"
 #include "view/AnwSim.h"
 #include "view/AudioPlayer.h"
 #include "view/CommCon.h"
@@ -86,6 +88,7 @@ void createInterfaceWindows() {
     if (!IRTransLink) new TIRTransLink;
     if (!ShowInfoF) new TShowInfoF;
     ShowInfoF->Run = &IntRunF->Engine;
+    if (!UsPrtDlgF) UsPrtDlgF = new TUsPrtDlgF;
     if (!HdwInterfF) new THdwInterfF;
     auto* lanHost = new TLanHostF(HdwInterfF);
     lanHost->MainInterfaceChanged = [] { HdwInterfF->UpdateMainInterface(); };
@@ -139,6 +142,8 @@ void freeInterfaceWindows() {
     HdwInterfF = nullptr;
     delete ShowInfoF;
     ShowInfoF = nullptr;
+    delete UsPrtDlgF;
+    UsPrtDlgF = nullptr;
     delete IRTransLink;
 }
 }  // namespace
@@ -228,6 +233,12 @@ void InstallSettingsWindow() {
             EditObjectModal(owner, obj);
     };
     EinstellHooks.NewObject = [](QWidget* owner) { return NewObjectModal(owner); };
+    EinstellHooks.EditView = [](QWidget* owner, const QString& viewName) {
+        TLayoutF editor(owner);
+        editor.EditViewName = viewName;
+        editor.Init();
+        editor.exec();
+    };
     EinstellHooks.TypeDefinitions = [](QWidget* owner) { TypeDefinitionModal(owner); };
     EinstellHooks.ShowReferences = [](QWidget* owner, const QString& caption,
                                       const QString& objectName) {

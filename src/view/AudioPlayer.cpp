@@ -1,6 +1,7 @@
 // TAudioPlayerF, the audio player window on Qt Multimedia: playing one file or a playlist, the
 // transport, the bars, the title panel and the playlist panel with its files.
 #include "view/AudioPlayer.h"
+#include "view/Named.h"
 
 #include <QAudioOutput>
 #include <QCloseEvent>
@@ -26,12 +27,6 @@ namespace {
 constexpr int kOpenWaitMs = 3000;
 // The position bar is followed only this long after the user last moved it.
 constexpr qint64 kTrackSettleMs = 800;
-
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     return named(new QPushButton(caption, parent), name);

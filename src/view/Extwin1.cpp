@@ -24,6 +24,29 @@ int roundInt(double v) {
     return static_cast<int>(Round(v));
 }
 
+// The drag a press at (x, y) starts on `shape`: 1 left, 2 right, 3 top, 4 bottom edge, 5 move (a
+// shape that cannot be stretched only moves); the cursor shows it.
+void SetDragZone(TExtShape& shape, int x, int y) {
+    int mode = 5;
+    if (shape.Stretch) {
+        if (x <= 4)
+            mode = 1;
+        else if (x > shape.width() - 7)
+            mode = 2;
+        else if (y <= 6)
+            mode = 3;
+        else if (y > shape.height() - 7)
+            mode = 4;
+    }
+    shape.DragMode = mode;
+    if (mode == 1 || mode == 2)
+        shape.setCursor(Qt::SizeHorCursor);
+    else if (mode == 3 || mode == 4)
+        shape.setCursor(Qt::SizeVerCursor);
+    else
+        shape.setCursor(Qt::PointingHandCursor);
+}
+
 constexpr int32_t kBlue = 0xFF0000;  // Windows BGR
 constexpr int32_t kRed = 0x0000FF;
 constexpr int32_t kGrey = 0x808080;
@@ -134,6 +157,9 @@ void TExtShape::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, i
             Q_EMIT OnShiftClick(this);
         } else {
             Q_EMIT OnDragStart(this);
+            // The zone under the press decides the drag, whether or not the mouse moved over the
+            // shape before (a window opened or a shape moved under a resting mouse).
+            SetDragZone(*this, x, y);
             Dragging = true;
             StartLeft = this->x();
             StartX = x;
@@ -178,25 +204,8 @@ void TExtShape::MouseMove(int x, int y) {
     LastSender = this;
     if (!Dragging) {
         DragMode = 0;
-        setCursor(Qt::PointingHandCursor);
         Q_EMIT OnHover(this);
-        if (!Stretch) {
-            DragMode = 5;
-        } else if (x <= 4) {
-            DragMode = 1;
-            setCursor(Qt::SizeHorCursor);
-        } else if (x > width() - 7) {
-            DragMode = 2;
-            setCursor(Qt::SizeHorCursor);
-        } else if (y <= 6) {
-            DragMode = 3;
-            setCursor(Qt::SizeVerCursor);
-        } else if (y > height() - 7) {
-            DragMode = 4;
-            setCursor(Qt::SizeVerCursor);
-        } else {
-            DragMode = 5;
-        }
+        SetDragZone(*this, x, y);
         return;
     }
     const QRect before = geometry();

@@ -1,6 +1,7 @@
 // THdwInterfF: the interface settings window with its USB, house-code and central-code parts,
 // the editor of the LAN central units, and the switches of the LAN server and of hardware use.
 #include "view/HdwInterf.h"
+#include "view/Named.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -45,18 +46,6 @@ const QString kNoInterface = QStringLiteral("Keine Schnittstelle aktiv");
 const QString kCodeChanged = QStringLiteral(
     "Der Zentralencode wurde geändert, alle TQW-Raumregler müssen neu angemeldet werden!");
 
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = named(new QFrame(parent), name);
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
-
 void warningBox(const QString& text) {
     AskUser({text, QString(), BoxButtons::Ok, BoxIcon::Warning});
 }
@@ -86,7 +75,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     HauscodeEdt->Setup(0, 4, this);
     HauscodeEdt->setToolTip(QStringLiteral("Standard-Hauscode fur die RZ64-Empfanger"));
     HauscodeEdt->installEventFilter(this);
-    StePnl = panel(this, "StePnl");
+    StePnl = namedPanel(this, "StePnl");
     ComPortCB = named(new QComboBox(StePnl), "ComPortCB");
     for (int i = 1; i <= 6; ++i) ComPortCB->addItem(QStringLiteral("COM%1").arg(i));
     auto* steLayout = new QHBoxLayout(StePnl);
@@ -95,7 +84,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     StePnl->hide();
     connect(ComPortCB, &QComboBox::activated, this, &THdwInterfF::ComPortCBExit);
 
-    USBInfoPnl = panel(this, "USBInfoPnl");
+    USBInfoPnl = namedPanel(this, "USBInfoPnl");
     AnzDevLb = named(new QLabel(USBInfoPnl), "AnzDevLb");
     USBDevLB = named(new QListWidget(USBInfoPnl), "USBDevLB");
     USBDevLB->setMaximumHeight(70);
@@ -112,7 +101,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     AutoDetectBtn =
         named(new QPushButton(QStringLiteral("&Schnittstelle suchen"), this), "AutoDetectBtn");
     connect(AutoDetectBtn, &QPushButton::clicked, this, &THdwInterfF::AutoDetectBtnClick);
-    InterfPnl = panel(this, "InterfPnl");
+    InterfPnl = namedPanel(this, "InterfPnl");
     InterfPnl->installEventFilter(this);
     InterfNamLb = named(new QLabel(InterfPnl), "InterfNamLb");
     SoftVersionLb = named(new QLabel(InterfPnl), "SoftVersionLb");
@@ -158,7 +147,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     local->addWidget(USBNotUsedCB, 6, 0, 1, 3);
 
     // LAN units.
-    WLANPnl = panel(this, "WLANPnl");
+    WLANPnl = namedPanel(this, "WLANPnl");
     Label5 = named(new QLabel(QStringLiteral("ZVK 640 PC-WLAN"), WLANPnl), "Label5");
     Label5->installEventFilter(this);
     WLANListBox = named(new QListWidget(WLANPnl), "WLANListBox");
@@ -204,7 +193,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     connect(CodeLANCB, &QCheckBox::clicked, this, &THdwInterfF::CodeLANCBClick);
 
     // The unit editor.
-    WLIFInpPnl = panel(WLANPnl, "WLIFInpPnl");
+    WLIFInpPnl = namedPanel(WLANPnl, "WLIFInpPnl");
     WLIFIPAdrEdt = named(new QLineEdit(WLIFInpPnl), "WLIFIPAdrEdt");
     WLIFIPAdrEdt->setMaxLength(15);
     LANIdxCB = named(new QComboBox(WLIFInpPnl), "LANIdxCB");

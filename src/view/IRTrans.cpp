@@ -1,6 +1,7 @@
 // TIRTRansConF: the infrared transceiver dialog with its module list, learning from a first
 // message, and the server page; TAllInterfacesF, the window that opens it.
 #include "view/IRTrans.h"
+#include "view/Named.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -20,14 +21,6 @@
 #include "model/UserPort.h"
 #include "view/CommCon.h"
 
-namespace {
-template <class T>
-T* named(T* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-}  // namespace
 
 bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received) {
     QDialog box(parent);

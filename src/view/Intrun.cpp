@@ -13,6 +13,7 @@
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/Compile.h"
+#include "view/Debug.h"
 #include "view/ShowMes.h"
 
 TIntRunF* IntRunF = nullptr;
@@ -41,6 +42,32 @@ TIntRunF::~TIntRunF() {
     // window side.
     Engine.View = DefaultRunView();
     Engine.Macro = DefaultMacroServices();
+    FreeDebugger();
+}
+
+void TIntRunF::CreateDebugger(bool hints) {
+    FreeDebugger();
+    DebugF = new TDebugF(Engine);
+    DebugF->ShowHints = hints ? 1 : 0;
+    DebugF->Stepping = 1;
+    debuggerBefore_ = Engine.Debugger;
+    Engine.Debugger = DebugF;
+}
+
+void TIntRunF::FreeDebugger() {
+    if (!DebugF) return;
+    Engine.Debugger = debuggerBefore_;
+    debuggerBefore_ = nullptr;
+    TDebugF* window = DebugF;
+    DebugF = nullptr;
+    // A run ended while the window waits for the user (from another program, or its own stop):
+    // the waiting statement returns first, and the window goes after it.
+    if (window->isVisible()) {
+        window->done(QDialog::Rejected);
+        window->deleteLater();
+    } else {
+        delete window;
+    }
 }
 
 void TIntRunF::FormCreate() {

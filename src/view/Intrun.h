@@ -26,6 +26,7 @@
 #include "view/RunControls.h"
 
 class TCommConF;
+class TDebugF;
 class TIntRunF;
 class TTQWPnl;
 class TEObjPnl;
@@ -129,6 +130,11 @@ public:
     void RemoveAllObjects() override;
     void EndViews() override;
     void FreeBackground() override;
+    // The single-step debugger window of a run with the DEBUG setting; it answers the engine's
+    // debugger hook while the run lasts.
+    void CreateDebugger(bool hints) override;
+    void FreeDebugger() override;
+    TDebugF* DebugF = nullptr;
 
     // The window part ---------------------------------------------------------------------------
     QMenuBar* MainMenu1 = nullptr;
@@ -225,6 +231,7 @@ private:
     void loadBackground(const TViewInfo& view);
     void updateControl(TPSObj& obj, TObjView& view);
     void showInput(TRunInputRequest request);
+    TDebugHook* debuggerBefore_ = nullptr;
     // The run that opened the input dialog and its request; an answer for another run is dropped.
     int runSerial_ = 0;
     int inputSerial_ = -1;

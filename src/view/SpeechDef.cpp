@@ -1,6 +1,7 @@
 // TSpeechDefF, the speech settings window: voice list and attributes, volume and rate bars, the
 // test text; and the single program-wide instance that the speech statement speaks through.
 #include "view/SpeechDef.h"
+#include "view/Named.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,14 +13,6 @@
 
 TSpeechDefF* SpeechDefF = nullptr;
 bool SpeechDefCreated = false;
-
-namespace {
-template <typename T>
-T* named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-}  // namespace
 
 TSpeechDefF::TSpeechDefF(QWidget* owner) : QDialog(owner) {
     // 1. The voice first: without it there is no window.

@@ -8,6 +8,9 @@
 #include <QDialog>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 #include <cstdint>
 
 #include "engine/Automation.h"
@@ -22,6 +25,64 @@ public:
     QList<std::pair<int, int>> seen;
 public Q_SLOTS:
     void Changed(int index, int kind) { seen.append({index, kind}); }
+};
+
+// A second program on its own connection and thread: it keeps a few calls of every kind on the
+// way all the time, so that some arrive while a run starts or ends, and counts how each came back.
+class BusyClient : public QObject {
+    Q_OBJECT
+public:
+    std::atomic<int> sent{0}, answered{0}, refused{0}, lost{0};
+    std::atomic<bool> stopping{false};
+
+public Q_SLOTS:
+    void start() {
+        conn_ = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("busy")));
+        for (int k = 0; k < 8; ++k) next();
+    }
+    void reply(const QDBusMessage& m) {
+        if (m.type() == QDBusMessage::ErrorMessage) {
+            // Only the program's own refusals count as answers; a time-out or a lost peer does not.
+            if (m.errorName() == QLatin1String("org.freedesktop.DBus.Error.Failed"))
+                ++refused;
+            else
+                ++lost;
+        } else {
+            ++answered;
+        }
+        next();
+    }
+    void error(const QDBusError& e) {
+        if (e.type() == QDBusError::Failed)
+            ++refused;
+        else
+            ++lost;
+        next();
+    }
+
+private:
+    void next() {
+        if (stopping) return;
+        const int i = sent++;
+        const auto call = [](const char* method, const QVariantList& args) {
+            QDBusMessage m = QDBusMessage::createMethodCall(kAutomationService, kAutomationPath,
+                                                            kAutomationInterface, method);
+            m.setArguments(args);
+            return m;
+        };
+        const QDBusMessage calls[] = {
+            call("GetObjValName", {"Lampe", "", "", "", "", QVariant::fromValue<qint16>(0), 0, 0}),
+            call("SetObjValName", {"Zaehler", QString::number(i)}),
+            call("RunMakro", {"Knopf"}),
+            call("GetVarValIdx", {i % 40, "", "", "", "", 0, 0}),
+            call("ChangeList", {""}),
+            call("GetObjSysVars", {i % 7, ""}),
+        };
+        conn_->callWithCallback(calls[i % 6], this, SLOT(reply(QDBusMessage)),
+                                SLOT(error(QDBusError)), 20000);
+    }
+    std::unique_ptr<QDBusConnection> conn_;
 };
 
 namespace {
@@ -202,6 +263,39 @@ TEST_F(AutomationBusTest, BadInputGetsAClearReplyAndTheProgramKeepsServing) {
         }
     }
     EXPECT_EQ(ok("SetObjValName", {"Lampe", "an"}).value(0).toInt(), 1);
+}
+
+// Runs are started and ended again and again while another program keeps calling; the start and
+// end macros pump the event loop, so calls are served in the middle of both. Every call comes back
+// with an answer or the program's own refusal, and the program serves on afterwards.
+TEST_F(AutomationBusTest, CallsWhileRunsStartAndEndAreAnsweredOrRefused) {
+    TPSObj* startStop = add("Anlauf", "Makro", ' ', {mark("s"), mark("t"), mark("u")});
+    startStop->ACode = kACodeStartStop;
+    QThread thread;
+    BusyClient client;
+    client.moveToThread(&thread);
+    thread.start();
+    QMetaObject::invokeMethod(&client, "start", Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.answered + client.refused > 20; }, 20000));
+    for (int round = 0; round < 12; ++round) {
+        ASSERT_EQ(start(), kStartRunning) << round;
+        for (int t = 0; t < 3; ++t) tick();
+        QTest::qWait(5);
+        engine->Control->StopExecution();
+        QTest::qWait(5);
+    }
+    client.stopping = true;
+    const int sent = client.sent;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return client.answered + client.refused + client.lost >= sent; }, 30000));
+    thread.quit();
+    thread.wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("busy"));
+    EXPECT_EQ(client.lost, 0);
+    EXPECT_GT(client.answered, 20);
+    ASSERT_EQ(start(), kStartRunning);
+    EXPECT_EQ(ok("SetObjValName", {"Lampe", "an"}).value(0).toInt(), 1);
+    EXPECT_EQ(ok("GetObjValName", nameArgs("Lampe")).value(0).toInt(), 1);
 }
 }  // namespace
 

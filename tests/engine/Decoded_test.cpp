@@ -168,7 +168,10 @@ public:
                 // Each return from a call restarts the caller's time-out: no calls in loops.
                 lines << (pick(0, 3) && labels == 0 ? "Makro ausführen Helfer" : "VERLASSEN");
             } else if (what < 18) {
-                lines << (pick(0, 1) ? "s:=s+\"x\"" : "u:=v");
+                // Texts joined and copied, times copied, states set by name.
+                static const char* other[] = {"s:=s+\"x\"", "u:=v",          "z:=aus",
+                                              "z:=an",      "s:=Spur+\"y\"", "Spur:=s"};
+                lines << other[pick(0, 5)];
             } else {
                 lines << QString(pick(0, 1) ? "Lampe einschalten" : "Lampe ausschalten");
             }
@@ -205,10 +208,12 @@ private:
         if (pick(0, 40) == 0) return QString(17, '(') + "a" + QString(17, ')');  // too deep
         return operand();
     }
-    // Mostly numbers and states, now and then times, or one of each.
+    // Mostly numbers and states, now and then times, times and dates written as text, or texts.
     QString comparand() {
         static const char* times[] = {"u", "v", "d", "UHRZEIT", "DATUM", "ZEIT", "UHRZEIT5"};
-        return pick(0, 3) == 0 ? QString(times[pick(0, 6)]) : operand();
+        static const char* texts[] = {"\"08:00:00\"", "\"01.03.24\"", "\"\"", "s", "Spur"};
+        if (pick(0, 3) != 0) return operand();
+        return pick(0, 2) ? QString(times[pick(0, 6)]) : QString(texts[pick(0, 4)]);
     }
     QString condition() {
         static const char* ops[] = {"=", "<", ">", "<>", "<=", ">=", "=#", "=+"};

@@ -267,6 +267,32 @@ TEST_F(InterpTest, LoopOverACallEndsOnTheRealClock) {
     EXPECT_NE(engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")), 0);  // the callee ran (and ran often)
 }
 
+// Window messages reach a running macro between its statements, also one that loops over a
+// call (no message fetch is forced at a start or a resumption): a change posted from outside
+// ends the loop, long before the time-out would.
+TEST_F(InterpTest, PostedChangeEndsALoopingMacro) {
+    SetMacroClock({});
+    add("Warten", "Makro", ' ', {"Start:", "WENN Zaehler=0 DANN", "GEHEZU Start", "ENDEWENN"});
+    add("Kreis", "Makro", ' ',
+        {"Start:", "Makro ausführen Unter", "WENN Zaehler=0 DANN", "GEHEZU Start", "ENDEWENN"});
+    add("Unter", "Makro", ' ', {"n:=n+1"})->VarDef << Var("n", "Zahl", "0");
+    compile();
+    const int zaehler = sym("ZAEHLER.ZAEHLER");
+    for (const char* name : {"Warten", "Kreis"}) {
+        engine->Macros->SetVarValue(zaehler, 0, 0, kNoQueueNoSend);
+        services.statusTexts.clear();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, zaehler] { engine->Macros->SetVarValue(zaehler, 1, 1, kNoQueueNoSend); },
+            Qt::QueuedConnection);
+        run(name);
+        EXPECT_EQ(services.statusTexts, QStringList{}) << name;  // no time-out
+        EXPECT_EQ(engine->Macros->GetVarInt(zaehler), 1) << name;
+        EXPECT_FALSE(engine->Macros->MacroRunning);
+    }
+    EXPECT_GT(engine->Macros->GetVarInt(sym("UNTER.N")), 0);
+}
+
 // A request made from the message processing of a running macro waits and runs after it.
 TEST_F(InterpTest, MacroRequestedWhileAnotherRunsIsQueued) {
     add("Erster", "Makro", ' ', {mark("a"), mark("b")});

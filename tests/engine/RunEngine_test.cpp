@@ -197,6 +197,11 @@ TEST_F(RunEngine, AnEndWhileAScanMacroRunsEndsThatScanToo) {
 
     engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
     rec().send->sendRequests.clear();
+    // Messages are fetched between statements when the macro clock has moved on: here it moves
+    // at every reading, so the first macro of the scan lets the end through.
+    static int64_t ms;
+    ms = 0;
+    SetMacroClock([] { return ms += 1; });
     int pollsAtEnd = -1;
     QTimer::singleShot(0, [&] {
         engine->Control->StopExecution();

@@ -102,6 +102,49 @@ TEST(DateTime, ClockCanBeSet) {
     EXPECT_GT(Now(), EncodeDate(2020, 1, 1));
 }
 
+// Local time comes from the zone's offset, worked out once per second: read in order across
+// both changes of daylight-saving time, and back, every reading is the wall-clock time of its
+// moment; a change of the machine's zone is followed from the next second on.
+TEST(DateTime, LocalTimeCrossesDaylightSavingChanges) {
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");  // rules in the variable: no zone files needed
+    int64_t utc = 0;
+    SetUtcClock([&utc] { return utc; });
+    auto utcMs = [](int month, int day, int hour) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, 0), Qt::UTC).toMSecsSinceEpoch();
+    };
+    const int64_t spring = utcMs(3, 29, 1), autumn = utcMs(10, 25, 1);
+    const TDateTime march29 = EncodeDate(2026, 3, 29), october25 = EncodeDate(2026, 10, 25);
+    struct Case {
+        int64_t utc;
+        TDateTime local;
+    };
+    const Case cases[] = {
+        {spring - 1000, march29 + EncodeTime(1, 59, 59)},
+        {spring - 1, march29 + EncodeTime(1, 59, 59, 999)},
+        {spring, march29 + EncodeTime(3, 0, 0)},
+        {spring + 1500, march29 + EncodeTime(3, 0, 1, 500)},
+        {autumn - 1, october25 + EncodeTime(2, 59, 59, 999)},
+        {autumn, october25 + EncodeTime(2, 0, 0)},
+        {spring - 1, march29 + EncodeTime(1, 59, 59, 999)},
+        {utcMs(1, 1, 0) - 1, EncodeDate(2026, 1, 1) + EncodeTime(0, 59, 59, 999)},
+    };
+    for (const Case& c : cases) {
+        utc = c.utc;
+        EXPECT_DOUBLE_EQ(Now(), c.local) << c.utc;
+        EXPECT_DOUBLE_EQ(CoarseNow(), c.local) << c.utc;  // the stamps' clock, the same seam
+    }
+    qputenv("TZ", "UTC0");
+    utc = autumn + 1000;
+    EXPECT_DOUBLE_EQ(Now(), october25 + EncodeTime(1, 0, 1));
+    if (hadZone)
+        qputenv("TZ", savedZone);
+    else
+        qunsetenv("TZ");
+    ResetClock();
+}
+
 TEST(StrList, CaseInsensitiveFirstMatchAndIdentity) {
     TStrList<int*> list;
     int a = 1, b = 2;

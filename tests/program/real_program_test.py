@@ -68,6 +68,11 @@ def wait_gone(display, pattern, timeout=15.0):
 
 
 def keys(display, window, *sequence):
+    # A window not found in time is a failed step, not the end of the script: the second
+    # attempt still runs.
+    if window is None:
+        check(False, "a window to type %s into was there" % " ".join(sequence))
+        return
     xdo(display, "windowfocus", "--sync", window)
     time.sleep(0.3)
     for k in sequence:

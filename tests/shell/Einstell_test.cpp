@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
+#include "editing/Layout.h"
 #include "editing/NewObj.h"
 #include "editing/ObjDef.h"
 #include "editing/RelObj.h"
@@ -28,6 +29,7 @@
 #include "shell/Einstell.h"
 #include "view/Astro1.h"
 #include "view/ClockInpE.h"
+#include "view/Extwin1.h"
 
 namespace {
 
@@ -436,6 +438,41 @@ TEST_F(Settings, TracedObjectsFollowTheButtons) {
     w->DeleteDebugEntryBtn->click();
     EXPECT_EQ(DebugEntries, QStringList({"Licht"}));
     EXPECT_EQ(items(w->DebugLBox), QStringList({"Licht"}));
+}
+
+TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
+    auto v = std::make_shared<TViewInfo>();
+    v->Name = "Flur";
+    ViewList.AddObject("Flur", v);
+    TPSObj* lampe = object("Lampe", "Schalter", kArtStates);
+    TPlan plan;
+    plan.View = "Flur";
+    plan.Left = 20;
+    plan.Top = 30;
+    plan.Width = 80;
+    plan.Height = 40;
+    lampe->Plan = {plan};
+    show();
+    w->AnsichtLB->setCurrentRow(0);
+    QString caption;
+    onModal([&caption](QWidget* dialog) {
+        auto* editor = qobject_cast<TLayoutF*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        caption = editor->windowTitle();
+        auto* shape = editor->Canvas->findChild<TExtShape*>("Shape_Lampe");
+        ASSERT_NE(shape, nullptr);
+        QTest::mouseMove(shape, {40, 20});
+        QTest::mousePress(shape, Qt::LeftButton, Qt::NoModifier, {40, 20});
+        QTest::mouseMove(shape, {45, 27});
+        QTest::mouseRelease(shape, Qt::LeftButton, Qt::NoModifier, {45, 27});
+        editor->Ende1->trigger();
+    });
+    w->LayOutBtn->click();
+    EXPECT_EQ(caption, "Ansicht bearbeiten : Flur");
+    EXPECT_EQ(
+        QRect(lampe->Plan[0].Left, lampe->Plan[0].Top, lampe->Plan[0].Width, lampe->Plan[0].Height),
+        QRect(25, 37, 80, 40));
+    EXPECT_TRUE(ProjectChanged);
 }
 
 // General page ------------------------------------------------------------------------------------

@@ -294,6 +294,35 @@ TEST(TExtShape, DragZonesResizeAndMoveWithinLimits) {
     }
 }
 
+// A press on a shape the mouse never moved over (the editor opened under a resting mouse) starts
+// the drag of the zone under the press, not of the zone last hovered.
+TEST(TExtShape, PressWithoutHoverDragsByTheZoneUnderIt) {
+    const struct {
+        const char* name;
+        QPoint hovered;  // where the mouse last rested over the shape, or null: never
+        QPoint from;
+        QPoint to;
+        QRect end;
+    } cases[] = {
+        {"never hovered, middle", {}, {40, 20}, {45, 27}, {105, 107, 80, 40}},
+        {"never hovered, right edge", {}, {78, 20}, {88, 20}, {100, 100, 90, 40}},
+        {"hovered on the right edge, pressed in the middle",
+         {78, 20},
+         {40, 20},
+         {45, 27},
+         {105, 107, 80, 40}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShapeBoard b({100, 100, 80, 40});
+        if (!c.hovered.isNull()) b.shape->MouseMove(c.hovered.x(), c.hovered.y());
+        QTest::mousePress(b.shape, Qt::LeftButton, Qt::NoModifier, c.from);
+        QTest::mouseMove(b.shape, c.to);
+        QTest::mouseRelease(b.shape, Qt::LeftButton, Qt::NoModifier, c.to);
+        EXPECT_EQ(b.shape->geometry(), c.end);
+    }
+}
+
 TEST(TExtShape, ButtonsAndModifiersReachTheOwner) {
     ShapeBoard b({100, 100, 80, 40});
     QSignalSpy drag(b.shape, &TExtShape::OnDragStart);

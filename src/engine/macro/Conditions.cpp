@@ -14,33 +14,6 @@
 
 namespace {
 enum class CompareAs { False, Integer, Real, Text, Time };
-
-// A text read as the time or date that the other operand's type name says; 0 when it does not
-// convert or the type name names neither.
-TDateTime TextAsTypedTime(const QString& text, const QString& typeName) {
-    if (typeName == QLatin1String("Uhr") || typeName == QLatin1String("Uhrzeit5")) {
-        TDateTime t = 0;
-        return TryStrToTime(text.trimmed(), t) ? t : 0;
-    }
-    if (typeName == QLatin1String("Datum")) return ParseDate2000(text.trimmed());
-    return 0;
-}
-
-bool IsBaseType(const QString& typeName) {
-    return !typeName.isEmpty() && BaseTypeList.IndexOf(typeName) >= 0;
-}
-
-// Texts compare byte-wise in the program's 8-bit code page.
-int CompareText(const QString& a, const QString& b) {
-    const QByteArray x = ToAnsi(a), y = ToAnsi(b);
-    const int n = static_cast<int>(std::min(x.size(), y.size()));
-    for (int i = 0; i < n; ++i) {
-        const auto cx = static_cast<uint8_t>(x[i]), cy = static_cast<uint8_t>(y[i]);
-        if (cx != cy) return cx < cy ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
-
 }  // namespace
 
 bool IsFunctionValue(int sym) {

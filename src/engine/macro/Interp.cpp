@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/Debug.h"
 #include "engine/EngineGlobals.h"
 #include "engine/Handlers.h"
 #include "engine/IntRunEngine.h"
@@ -190,9 +191,10 @@ bool TMacroMachine::ExecMacroCode(TPSObj& obj, int& callRequest) {
     exec.startMs = chainStartMs_;
     // The time-out is tested before every statement; asking the window system for messages costs
     // more than a statement, so they are fetched when the clock has moved on (every few
-    // milliseconds), far below anything a user or a device could notice.
+    // milliseconds), far below anything a user or a device could notice. The last fetch counts
+    // across macros: a macro's start or its resumption after a call forces none, or a run of
+    // many short macros would spend most of its time asking for messages.
     pumpEvents_ = ProcessEventsBetweenStatements && QCoreApplication::instance();
-    lastPumpMs_ = exec.startMs - 1;
     // Held for the whole execution: the message processing may start a new run meanwhile.
     const std::shared_ptr<const TDecodedMacro> decoded =
         UseDecodedCode && !run_.DebugMode ? DecodedOf(obj, codeLen) : nullptr;
@@ -264,6 +266,16 @@ bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
                 RunErrorCode = 0;
                 ip = in.next;
                 continue;
+            case DecodedOp::AssignConst:
+                if (!DecodedAssignConst(decoded, in)) break;
+                RunErrorCode = 0;
+                ip = in.next;
+                continue;
+            case DecodedOp::AssignText:
+                if (!DecodedAssignText(decoded, in)) break;
+                RunErrorCode = 0;
+                ip = in.next;
+                continue;
             case DecodedOp::Bytes:
                 break;
         }
@@ -311,12 +323,54 @@ inline bool RealOperand(const TVariable* var, double& out) {
 }
 }  // namespace
 
-inline bool TMacroMachine::DecodedCompare(const TDecodedToken* t, bool& result) {
+inline bool TMacroMachine::TimeOperand(const TDecodedMacro& decoded, const TDecodedToken& token,
+                                       TDateTime& out) {
+    if (token.cls == TDecodedToken::kConstTime) {
+        out = decoded.times[token.sym];
+        return true;
+    }
+    switch (token.sym) {
+        case SysVal::Uhrzeit:
+        case SysVal::Uhrzeit5:
+            out = run_.StepTime;
+            return true;
+        case SysVal::Zeit:
+            out = Now();
+            return true;
+        case SysVal::Datum:
+            out = Date();
+            return true;
+        default:
+            if (token.sym >= kFirstSystemValue) return false;
+            break;
+    }
+    const TVariable* var = run_.Symbols.Find(token.sym);
+    if (!var || var->index() != token.cls) return false;
+    const auto* v = std::get_if<TVarTime>(var);
+    if (!v) return false;
+    out = v->Value;
+    return true;
+}
+
+inline bool TMacroMachine::DecodedCompare(const TDecodedMacro& decoded, const TDecodedToken* t,
+                                          bool& result) {
     const uint8_t op = t[1].kind;
+    const TermCompare how = t[2].compare;
+    if (how == TermCompare::Time || how == TermCompare::TimeDate) {
+        TDateTime x, y;
+        if (!TimeOperand(decoded, t[0], x) || !TimeOperand(decoded, t[2], y)) return false;
+        if (op != '=')
+            result = CompareOrdered(x, y, op);
+        else if (how == TermCompare::TimeDate)
+            result = Trunc(x) == Trunc(y);
+        else  // the same time of day to the whole millisecond
+            result = MilliSecondsOfDay(x) == MilliSecondsOfDay(y);
+        return true;
+    }
     const TVariable* a = run_.Symbols.Find(t[0].sym);
     const TVariable* b = run_.Symbols.Find(t[2].sym);
     if (!a || !b || a->index() != t[0].cls || b->index() != t[2].cls) return false;
-    switch (t[2].compare) {
+    switch (how) {
         case TermCompare::Integer: {
             int32_t x, y;
             if (!IntegerOperand(a, x) || !IntegerOperand(b, y)) return false;
@@ -329,6 +383,13 @@ inline bool TMacroMachine::DecodedCompare(const TDecodedToken* t, bool& result) 
             result = CompareOrdered(x, y, op);
             return true;
         }
+        case TermCompare::Text: {
+            const auto* x = std::get_if<TVarStr>(a);
+            const auto* y = std::get_if<TVarStr>(b);
+            if (!x || !y) return false;
+            result = CompareOrdered(CompareText(x->Value, y->Value), 0, op);
+            return true;
+        }
         default:
             return false;
     }
@@ -336,7 +397,8 @@ inline bool TMacroMachine::DecodedCompare(const TDecodedToken* t, bool& result) 
 
 bool TMacroMachine::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
                                bool& result) {
-    if (in.form == DecodedForm::Compare && DecodedCompare(decoded.tokens.data() + in.first, result))
+    if (in.form == DecodedForm::Compare &&
+        DecodedCompare(decoded, decoded.tokens.data() + in.first, result))
         return true;
     // The same left-to-right combination as the byte scan, over numbers, states and times.
     result = true;
@@ -352,9 +414,13 @@ bool TMacroMachine::DecodedCondition(const TDecodedMacro& decoded, const TDecode
         double r = 0;
         TDateTime t = 0;
     };
-    auto load = [this](const TDecodedToken& token, Loaded& out) {
+    auto load = [this, &decoded](const TDecodedToken& token, Loaded& out) {
         out = Loaded();
         const uint16_t sym = token.sym;
+        if (token.cls == TDecodedToken::kConstTime) {
+            out.t = decoded.times[sym];
+            return true;
+        }
         if (sym >= kFirstSystemValue) {
             if (sym == SysVal::Zeit)
                 out.t = Now();
@@ -420,6 +486,8 @@ bool TMacroMachine::DecodedCondition(const TDecodedMacro& decoded, const TDecode
                         break;
                     case TermCompare::False:
                         break;
+                    case TermCompare::Text:  // decoded for a lone comparison only
+                        return false;
                 }
                 if (nicht) {
                     term = !term;
@@ -561,6 +629,65 @@ bool TMacroMachine::DecodedAssignCopy(const TDecodedInstr& in) {
     return true;
 }
 
+bool TMacroMachine::DecodedAssignConst(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+    TVariable* target = run_.Symbols.Find(in.target);
+    if (!target) return false;
+    const int32_t value = in.value;
+    if (auto* state = std::get_if<TVarUser>(target)) {
+        if (in.source != TDecodedInstr::kNoTypeName &&
+            (state->ObjIdx >= 0 || state->TypeName != decoded.typeNames[in.source]))
+            return false;
+        // A declared variable that keeps its state: the setter would do nothing.
+        if (state->ObjIdx < 0 && value == state->State && value >= 0 && value <= state->MaxState)
+            return true;
+    } else if (auto* n = std::get_if<TVarInt>(target)) {
+        if (in.source != TDecodedInstr::kNoTypeName) return false;
+        if (n->ObjIdx < 0 && n->Value == value) return true;
+    } else if (!std::holds_alternative<TVarReal>(*target) ||
+               in.source != TDecodedInstr::kNoTypeName) {
+        return false;
+    }
+    SetVarValue(in.target, value, value, kQueueAndSend);
+    return true;
+}
+
+bool TMacroMachine::DecodedAssignText(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+    auto* target = run_.Symbols.As<TVarStr>(in.target);
+    if (!target) return false;
+    const TDecodedToken* const begin = decoded.tokens.data() + in.first;
+    const TDecodedToken* const end = begin + in.count;
+    qsizetype total = 0;
+    for (const TDecodedToken* t = begin; t != end; ++t) {
+        const auto* part = run_.Symbols.As<TVarStr>(t->sym);
+        if (!part) return false;
+        total += part->Value.size();
+    }
+    if (total > kMaxTextLength) return false;  // the byte executor cuts it and says so
+    // The parts spelling the stored text again (which then holds no bell, the one character a
+    // store replaces) change nothing: no new text is made.
+    const QString& stored = target->Value;
+    if (stored.size() == total) {
+        qsizetype at = 0;
+        bool same = true;
+        for (const TDecodedToken* t = begin; same && t != end; ++t) {
+            const QString& part = run_.Symbols.As<TVarStr>(t->sym)->Value;
+            same = QStringView(stored).sliced(at, part.size()) == QStringView(part);
+            at += part.size();
+        }
+        if (same && !stored.contains(QChar(7))) return true;
+    }
+    QString text;
+    text.reserve(total);
+    for (const TDecodedToken* t = begin; t != end; ++t)
+        text += run_.Symbols.As<TVarStr>(t->sym)->Value;
+    text.replace(QChar(7), QChar(13));
+    if (text != target->Value) {
+        target->Value = std::move(text);
+        MarkObjectChanged(target->ObjIdx, kQueueAndSend);
+    }
+    return true;
+}
+
 void TMacroMachine::TimeOut(TMacroExec& exec) {
     exec.timedOut = true;
     // Named after the macro that was started: the time ran out for it and all it called.
@@ -649,7 +776,12 @@ bool TMacroMachine::DebugStep(TMacroExec& exec) {
         }
     }
     if (!show) return true;
-    const TDebugHook::Choice choice = run_.Debugger->ShowStatement(*exec.obj, line);
+    TDebugHook::Choice choice = run_.Debugger->ShowStatement(*exec.obj, line);
+    while (choice.toggleLine >= 0) {
+        ToggleBreakpoint(exec.obj->Pgm, choice.toggleLine);
+        run_.Debugger->LoadSource(*exec.obj);
+        choice = run_.Debugger->ShowStatement(*exec.obj, line);
+    }
     TraceActive = choice.continueTrace;
     if (choice.stop) {
         run_.EndRequested = true;

@@ -247,8 +247,12 @@ private:
     double NestedExpr(const TDecodedToken* t, const TDecodedToken* end);
     // An operand of the arithmetic; false when the symbol gives no value.
     bool ArithOperand(uint16_t sym, double& value);
-    bool DecodedCompare(const TDecodedToken* t, bool& result);
+    bool DecodedCompare(const TDecodedMacro& decoded, const TDecodedToken* t, bool& result);
+    // A time operand of a lone comparison; false when the symbol is no longer a time.
+    bool TimeOperand(const TDecodedMacro& decoded, const TDecodedToken& token, TDateTime& out);
     bool DecodedAssignCopy(const TDecodedInstr& in);
+    bool DecodedAssignConst(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    bool DecodedAssignText(const TDecodedMacro& decoded, const TDecodedInstr& in);
     // The decoded form of an object's code, made at its first run and kept while it matches.
     std::shared_ptr<const TDecodedMacro> DecodedOf(const TPSObj& obj, int codeLen);
     std::vector<std::shared_ptr<const TDecodedMacro>> decoded_;  // by object index

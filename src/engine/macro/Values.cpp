@@ -242,7 +242,8 @@ void TMacroMachine::MarkObjectChanged(int objIndex, TSetFlags flags) {
     else
         obj->ChangedNoSend = 1;
     obj->ForActive = 0;  // any change cancels a pending timed switch
-    SetVarTimeStamp(obj->CtSym, Now());
+    // Taken at every change of every object: from the coarse clock, which costs nanoseconds.
+    SetVarTimeStamp(obj->CtSym, CoarseNow());
     if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) QueueObjectRun(objIndex);
     if (TPSObj* main = obj->MainObjHandle.Get()) main->Changed = 1;
     run_.Notifier->NoteObjectChange(objIndex);

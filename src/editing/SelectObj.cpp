@@ -1,0 +1,118 @@
+// The view editor's object list: which objects are offered for the edited view, and the request
+// to place the chosen one, sent to the editor like the window message it stands for.
+#include "editing/SelectObj.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "model/UserPort.h"
+
+TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
+    setObjectName("SelectObjF");
+    setWindowTitle(QStringLiteral("Objektliste"));
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint);
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(8);
+    setFont(f);
+    resize(235, 305);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    LayObjLB = new QListWidget(this);
+    LayObjLB->setObjectName("LayObjLB");
+    LayObjLB->setSortingEnabled(true);
+    LayObjLB->setDragEnabled(true);
+    LayObjLB->setDragDropMode(QAbstractItemView::DragOnly);
+    LayObjLB->setMinimumSize(235, 237);
+    layout->addWidget(LayObjLB, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(4, 0, 4, 0);
+    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
+    CloseBtn->setObjectName("CloseBtn");
+    SelectBtn = new QPushButton(QStringLiteral("Ü&bertragen"), this);
+    SelectBtn->setObjectName("SelectBtn");
+    buttons->addWidget(SelectBtn);
+    buttons->addWidget(CloseBtn);
+    layout->addLayout(buttons);
+    Panel1 = new QLabel(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Sunken);
+    Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(Panel1);
+    connect(CloseBtn, &QPushButton::clicked, this, &QWidget::close);
+    connect(SelectBtn, &QPushButton::clicked, this, &TSelectObjF::SelectBtnClick);
+    connect(LayObjLB, &QListWidget::itemClicked, this, [this] { LayObjLBClick(); });
+    connect(LayObjLB, &QListWidget::currentRowChanged, this, [this] { LayObjLBClick(); });
+    connect(LayObjLB, &QListWidget::itemDoubleClicked, this, [this] { SelectBtnClick(); });
+}
+
+int TSelectObjF::ObjectIndexOf(const QListWidgetItem* item) {
+    return item ? item->data(Qt::UserRole).toInt() : -1;
+}
+
+void TSelectObjF::FillObjectList() {
+    const int selected = LayObjLB->currentRow();
+    LayObjLB->clear();
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        const TPSObj* obj = ObjectList.Objects(i).Get();
+        if (!obj) continue;
+        bool placed = false;
+        for (const TPlan& p : obj->Plan) placed = placed || p.View == ListViewName;
+        if (placed || !obj->Used) continue;
+        if (obj->OArt == kArtMacro && obj->Typ != QLatin1String("Knopf")) continue;
+        auto* item = new QListWidgetItem(obj->ObjName);
+        item->setData(Qt::UserRole, i);
+        LayObjLB->addItem(item);
+    }
+    if (selected < 0 || LayObjLB->count() == 0)
+        LayObjLB->setCurrentRow(-1);
+    else
+        LayObjLB->setCurrentRow(std::min(selected, LayObjLB->count() - 1));
+    if (LayObjLB->currentRow() < 0) LayObjLB->clearSelection();
+}
+
+void TSelectObjF::SelectBtnClick() {
+    QListWidgetItem* item = LayObjLB->currentRow() >= 0 ? LayObjLB->currentItem() : nullptr;
+    if (!item) {
+        Panel1->setText(QStringLiteral("Kein Eintrag ausgewählt"));
+        MessageBeep(kBeepHand);
+        return;
+    }
+    Panel1->clear();
+    if (OwnerHandle)
+        QMetaObject::invokeMethod(OwnerHandle, "PlaceObjectMsg", Qt::DirectConnection,
+                                  Q_ARG(int, ObjectIndexOf(item)));
+}
+
+void TSelectObjF::LayObjLBClick() {
+    SelectBtn->setEnabled(true);
+}
+
+void TSelectObjF::FormActivate() {
+    if (LayObjLB->currentRow() < 0) SelectBtn->setEnabled(false);
+}
+
+void TSelectObjF::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FillObjectList();
+}
+
+void TSelectObjF::closeEvent(QCloseEvent* event) {
+    LayObjLB->clear();
+    QDialog::closeEvent(event);
+}
+
+void TSelectObjF::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}

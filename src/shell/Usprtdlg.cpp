@@ -1,0 +1,486 @@
+// TUsPrtDlgF and its printout: the object and module lists of the project laid out line by line
+// on the pages of a printer (or a PDF file), with rules, headings and page numbers.
+#include "shell/Usprtdlg.h"
+
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "model/Convert.h"
+#include "model/DevAddr.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+
+TUsPrtDlgF* UsPrtDlgF = nullptr;
+
+// ---- The printout ------------------------------------------------------------------------------
+
+TPrintout::TPrintout(QPainter& painter, QPagedPaintDevice& device, const TPrintChoice& choice)
+    : p_(painter), device_(device), choice_(choice) {}
+
+int TPrintout::pageWidth() const {
+    return device_.width();
+}
+
+int TPrintout::pageHeight() const {
+    return device_.height();
+}
+
+// The canvas measures a text's height as its font's line height, whatever the text.
+int TPrintout::textHeight(const QString&) const {
+    return QFontMetrics(p_.font(), &device_).height();
+}
+
+int TPrintout::textWidth(const QString& text) const {
+    return QFontMetrics(p_.font(), &device_).horizontalAdvance(text);
+}
+
+// The text's top-left corner at (x, y), as the printer canvas places text.
+void TPrintout::textOut(int x, int y, const QString& text) {
+    p_.drawText(x, y + QFontMetrics(p_.font(), &device_).ascent(), text);
+}
+
+void TPrintout::writePageNumber() {
+    textOut(pageWidth() - textWidth(QStringLiteral("WWWWWW")), pageHeight() - 2 * u_,
+            IntToStr(page_));
+}
+
+void TPrintout::NewPage() {
+    writePageNumber();
+    y_ = 2 * u_;
+    device_.newPage();
+    ++page_;
+}
+
+void TPrintout::PrintLine(const QString& text, int style) {
+    const QFont before = p_.font();
+    if (style == 2) {
+        QFont f = before;
+        f.setBold(true);
+        f.setUnderline(true);
+        p_.setFont(f);
+    }
+    textOut(x_, y_, text);
+    y_ += qRound(textHeight(text) * 1.2);
+    p_.setFont(before);
+    if (y_ > pageHeight() - 3 * u_) NewPage();
+}
+
+void TPrintout::Rule(int width) {
+    p_.setPen(QPen(Qt::black, width));
+    p_.drawLine(x_, y_, pageWidth() / 2, y_);
+    y_ += textHeight(QStringLiteral("-"));
+    p_.setPen(QPen(Qt::black, 1));
+}
+
+void TPrintout::HeadingOn(int grow) {
+    QFont f = p_.font();
+    savedSize_ = f.pointSize();
+    savedBold_ = f.bold();
+    savedUnderline_ = f.underline();
+    f.setPointSize(savedSize_ + grow);
+    f.setBold(true);
+    p_.setFont(f);
+}
+
+void TPrintout::HeadingOff() {
+    QFont f = p_.font();
+    if (savedSize_ > 0) f.setPointSize(savedSize_);
+    f.setBold(savedBold_);
+    f.setUnderline(savedUnderline_);
+    p_.setFont(f);
+}
+
+// A line under the heading "Definitionen:", which comes once before the first of them.
+void TPrintout::definitionLine(const QString& text, bool& headed) {
+    if (!headed) PrintLine(QStringLiteral("Definitionen:"), 2);
+    headed = true;
+    PrintLine(text);
+}
+
+namespace {
+
+QString triggerText(uint8_t aCode) {
+    switch (aCode) {
+        case 1:
+            return QStringLiteral("läuft permanent");
+        case 2:
+            return QStringLiteral("wird alle 5 Sekunden aktiviert");
+        case 4:
+            return QStringLiteral("wird jede Minute aktiviert");
+        case 8:
+            return QStringLiteral("wird jede volle Stunde aktiviert");
+        case 16:
+            return QStringLiteral("wird täglich um 24:00:00 Uhr aktiviert");
+        case 254:
+            return QStringLiteral("nicht zeitgesteuert aktiviert");
+        default:
+            return {};
+    }
+}
+
+// The module's address as its family shows it.
+QString moduleAddressText(const TPSModul& module) {
+    const TDevice* first = module.Devices.isEmpty() ? nullptr : module.Devices.first().Get();
+    const TDeviceAddress address = first ? first->DAdr : module.MAdr;
+    const int id = module.MID;
+    if (id == 301) return FormatDeviceAddress(6, address);
+    if (id >= 550 && id <= 599) return FormatDeviceAddress(2, address);
+    if (id == 707) return IntToStr(address.Bytes[3] - 1);
+    if (id == 711 || id == 1071) return IntToStr(address.Bytes[0]);
+    return FormatDeviceAddress(3, address);
+}
+
+QString deviceAddressText(int family, const TDevice& device) {
+    if (family == 1) return FormatDeviceAddress(3, device.DAdr).mid(8, 4);
+    if (family == 2) return FormatDeviceAddress(2, device.DAdr);
+    return {};
+}
+
+}  // namespace
+
+void TPrintout::PrintObject(const TPSObj& obj, int mode) {
+    const bool hasMacro = !obj.Pgm.isEmpty();
+    if (mode == 1 && !choice_.objectDefs && !choice_.hardware && !hasMacro) return;
+    if (y_ > pageHeight() - 6 * u_) NewPage();
+    if (mode == 1) HeadingOn(1);
+    const int w = textHeight(QStringLiteral("W"));
+    y_ += w;
+    textOut(x_, y_, QStringLiteral("Objekt: ") + obj.ObjName + QStringLiteral("   ") + obj.OBez);
+    y_ += w;
+    textOut(x_, y_, QStringLiteral("Typ: ") + obj.Typ);
+    y_ += w;
+    HeadingOff();
+    if (mode == 1) Rule(2);
+
+    bool headed = false;
+    if (choice_.objectDefs) {
+        QStringList views;
+        for (const TPlan& plan : obj.Plan) views << plan.View;
+        if (!views.isEmpty())
+            PrintLine(QStringLiteral("Darstellung in Ansicht : ") +
+                      views.join(QStringLiteral(", ")));
+        const std::pair<bool, const char*> flags[] = {
+            {!obj.Activ, "Deaktiviert beim Start"},
+            {!obj.Visi, "Unsichtbar beim Start"},
+            {obj.InputExec, "Ausführung bei Bildschirmeingabe"},
+            {!obj.AutoSize, "Keine Schriftgrössenanpassung bei Panel-Ausgabe"},
+            {obj.Beep, "Ton beim Umschalten"},
+            {obj.SpezSt, "In Aktionsmenü aktiviert"},
+        };
+        for (const auto& [on, text] : flags)
+            if (on) definitionLine(QString::fromUtf8(text), headed);
+        if (!obj.SpCtrl.isEmpty())
+            definitionLine(QStringLiteral("Text für Aktionsmenü (Sprachsteuerung): ") + obj.SpCtrl,
+                           headed);
+        if (obj.Stretch)
+            definitionLine(QStringLiteral("Grössenanpassung Bitmap aktiviert"), headed);
+    }
+    if (choice_.macros && hasMacro) {
+        PrintLine(QStringLiteral("Makro ") + triggerText(obj.ACode), 2);
+        bool printed = false;
+        if (obj.ExeRec) {
+            const TDevice* dev = obj.DevHandle.Get();
+            definitionLine(dev ? QStringLiteral("Ausführung bei Empfang von ") + dev->DNam
+                               : QStringLiteral("Ausführung bei Empfang "),
+                           headed);
+            printed = true;
+        }
+        if (obj.SndZuw) {
+            definitionLine(QStringLiteral("Senden auch bei Zuweisungen ohne Änderung"), headed);
+            printed = true;
+        }
+        if (printed) Rule(1);
+        for (const QString& line : obj.Pgm) PrintLine(line.mid(1, 255));
+    }
+    if (choice_.hardware && mode == 1) {
+        if (const TDevice* dev = obj.DevHandle.Get()) {
+            if (hasMacro) Rule(1);
+            const TPSModul* module = dev->ModHandle.Get();
+            PrintLine(QStringLiteral("Verbunden mit Anschluss ") + dev->DNam +
+                      QStringLiteral(" des Moduls ") + (module ? module->MName : QString()));
+        }
+    }
+    if (choice_.timeTables && obj.TimT && !obj.TimT->isEmpty()) {
+        PrintLine(QStringLiteral("Zeittabelle"));
+        for (const QString& row : *obj.TimT) {
+            QString text = GetField(1, row) + u' ' + GetField(2, row) + u' ' + GetField(3, row);
+            const QString who = GetField(4, row);
+            if (!who.isEmpty()) text += QStringLiteral("  für  ") + who;
+            PrintLine(text);
+        }
+        Rule(1);
+    }
+    y_ += 2 * u_;
+    if (mode == 1) Rule(4);
+}
+
+void TPrintout::PrintModule(const TPSModul& module) {
+    if (y_ > pageHeight() - 14 * u_) NewPage();
+    const int margin = x_;
+    HeadingOn(1);
+    const int w = textHeight(QStringLiteral("W"));
+    y_ += w;
+    textOut(x_, y_,
+            QStringLiteral("Modul : ") + module.MName + QStringLiteral("   ") + module.MDesc);
+    y_ += w;
+    textOut(x_, y_, QStringLiteral("Typ: ") + module.MTyp);
+    y_ += w;
+    HeadingOff();
+    const QString address = moduleAddressText(module);
+    switch (module.MSysT) {
+        case 1:
+            PrintLine(QStringLiteral("Hauscode ") + address.mid(0, 4) + u' ' + address.mid(4, 4));
+            break;
+        case 3:
+        case 39:
+        case 50:
+        case 71:
+            PrintLine(QStringLiteral("Adresse ") + address);
+            break;
+        default:
+            break;
+    }
+    y_ += w;
+    Rule(2);
+    x_ += 20;
+    const int count = static_cast<int>(module.Devices.size());
+    for (int i = 0; i < count; ++i) {
+        const TDevice* dev = module.Devices[i].Get();
+        if (!dev) continue;
+        if (y_ > pageHeight() - 8 * u_) NewPage();
+        if (count > 1) PrintLine(QStringLiteral("Taste/Kanal  ") + IntToStr(i + 1), 2);
+        const QString devAddress = deviceAddressText(module.MSysT, *dev);
+        if (!devAddress.isEmpty()) PrintLine(dev->DNam + QStringLiteral(" Adresse: ") + devAddress);
+        HeadingOff();
+        if (choice_.objectDefs || choice_.macros)
+            if (const TPSObj* obj = dev->ObjHandle.Get()) PrintObject(*obj, 2);
+        Rule(1);
+    }
+    x_ = margin;
+    y_ += 2 * u_;
+    Rule(4);
+}
+
+void TPrintout::PrintPresence() {
+    if (y_ > pageHeight() - 6 * u_) NewPage();
+    HeadingOn(1);
+    const int w = textHeight(QStringLiteral("W"));
+    y_ += w;
+    textOut(x_, y_, QStringLiteral("Anwesenheitssimulation"));
+    y_ += w;
+    HeadingOff();
+    Rule(2);
+    for (const QString& row : AnwSimList.Keys()) {
+        auto field = [&row](int n) { return GetField(n, row); };
+        QString text = field(4) + u' ' + field(5) + u' ' + field(1) + u' ';
+        if (!field(3).trimmed().isEmpty())
+            text += QStringLiteral("zwischen ") + field(2) + QStringLiteral(" und ") + field(3);
+        else
+            text += field(2);
+        text += QStringLiteral("  für  ") + field(6);
+        if (!field(7).trimmed().isEmpty()) text += QStringLiteral(" bis ") + field(7);
+        PrintLine(text);
+    }
+}
+
+void TPrintout::Print(std::optional<QFont>& printFont) {
+    // 1. The margin in the canvas's own font; then the print font.
+    x_ = 10 * textWidth(QStringLiteral("W"));
+    if (printFont)
+        p_.setFont(*printFont);
+    else
+        printFont = p_.font();
+    page_ = 1;
+    // 2.
+    HeadingOn(3);
+    u_ = textHeight(QStringLiteral("W"));
+    y_ = 2 * u_;
+    // 3.
+    textOut(x_, y_,
+            choice_.modulePage ? QStringLiteral("Liste Module") : QStringLiteral("Liste Objekte"));
+    y_ += textHeight(QStringLiteral("W"));
+    HeadingOff();
+    Rule(4);
+    if (choice_.modulePage) {
+        for (const PPSModul& m : choice_.modules)
+            if (const TPSModul* module = m.Get()) PrintModule(*module);
+    } else {
+        for (const PPSObj& o : choice_.objects)
+            if (const TPSObj* obj = o.Get()) PrintObject(*obj, 1);
+    }
+    // 4.
+    if (choice_.presence) PrintPresence();
+    // 5.
+    writePageNumber();
+}
+
+// ---- The dialog --------------------------------------------------------------------------------
+
+TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("UsPrtDlgF"));
+    setWindowTitle(QStringLiteral("Drucken"));
+    auto list = [](QWidget* page, const char* name) {
+        auto* box = new QListWidget(page);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(box);
+        return box;
+    };
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    ObjPage = new QWidget;
+    ObjPage->setObjectName(QStringLiteral("ObjPage"));
+    ObjListBox = list(ObjPage, "ObjListBox");
+    Modulpage = new QWidget;
+    Modulpage->setObjectName(QStringLiteral("Modulpage"));
+    ModListBox = list(Modulpage, "ModListBox");
+    PageControl->addTab(ObjPage, QStringLiteral("Objekte"));
+    PageControl->addTab(Modulpage, QStringLiteral("Module"));
+
+    auto check = [this](QWidget* owner, const char* name, const QString& caption, bool on) {
+        auto* box = new QCheckBox(caption, owner);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setChecked(on);
+        return box;
+    };
+    PrtSelGroup = new QGroupBox(QStringLiteral("Druckauswahl Objekte"), this);
+    PrtSelGroup->setObjectName(QStringLiteral("PrtSelGroup"));
+    PrtObjDefCB = check(PrtSelGroup, "PrtObjDefCB", QStringLiteral("Objekt-Definitionen"), true);
+    PrtMakroCB = check(PrtSelGroup, "PrtMakroCB", QStringLiteral("Makros"), true);
+    PrtHdwCB = check(PrtSelGroup, "PrtHdwCB", QStringLiteral("Hardwareinfo"), true);
+    TimeTablesCB = check(PrtSelGroup, "TimeTablesCB", QStringLiteral("Zeittabellen"), true);
+    auto* group = new QVBoxLayout(PrtSelGroup);
+    for (QCheckBox* b : {PrtObjDefCB, PrtMakroCB, PrtHdwCB, TimeTablesCB}) group->addWidget(b);
+    PrtAktEintrCB = check(this, "PrtAktEintrCB", QStringLiteral("nur markierte Einträge"), true);
+    PresSimCB = check(this, "PresSimCB", QStringLiteral("Anwesenheitssimulation"), false);
+
+    auto button = [this](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    FontBtn = button("FontBtn", QStringLiteral("&Schriftart"));
+    PrintersetupBtn = button("PrintersetupBtn", QStringLiteral("Drucker &einrichten"));
+    PrintBtn = button("PrintBtn", QStringLiteral("&Drucken"));
+    OKBtn = button("OKBtn", QStringLiteral("&Schliessen"));
+    auto* side = new QVBoxLayout;
+    side->addWidget(PrtSelGroup);
+    side->addWidget(PrtAktEintrCB);
+    side->addWidget(PresSimCB);
+    side->addStretch();
+    for (QPushButton* b : {FontBtn, PrintersetupBtn, PrintBtn, OKBtn}) side->addWidget(b);
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(PageControl, 1);
+    main->addLayout(side);
+    resize(560, 380);
+
+    connect(FontBtn, &QPushButton::clicked, this, &TUsPrtDlgF::FontBtnClick);
+    connect(PrintersetupBtn, &QPushButton::clicked, this, &TUsPrtDlgF::PrintersetupBtnClick);
+    connect(PrintBtn, &QPushButton::clicked, this, &TUsPrtDlgF::PrintBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(PageControl, &QTabWidget::currentChanged, this, &TUsPrtDlgF::PageControlChange);
+}
+
+TUsPrtDlgF::~TUsPrtDlgF() = default;
+
+QPrinter& TUsPrtDlgF::Printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Device pixels are the printout's unit (rules, indents): a common printer resolution
+        // keeps them at their intended size on every printer.
+        printer_->setResolution(300);
+        printer_->setDocName(QStringLiteral("Vesmaro Arvent"));
+    }
+    return *printer_;
+}
+
+void TUsPrtDlgF::showEvent(QShowEvent* e) {
+    FormShow();
+    QDialog::showEvent(e);
+}
+
+void TUsPrtDlgF::FormShow() {
+    ObjListBox->clear();
+    for (int i = 0; i < ObjectList.Count(); ++i) ObjListBox->addItem(ObjectList.Strings(i));
+    ModListBox->clear();
+    for (int i = 0; i < ModuleList.Count(); ++i) ModListBox->addItem(ModuleList.Strings(i));
+}
+
+void TUsPrtDlgF::FontBtnClick() {
+    // Made on first use: listing the fonts takes long, and the start-up's instance never asks.
+    if (!FontDialog) {
+        FontDialog = new QFontDialog(this);
+        FontDialog->setObjectName(QStringLiteral("FontDialog"));
+        FontDialog->setWindowTitle(QStringLiteral("Schriftart"));
+    }
+    if (PrintFont) FontDialog->setCurrentFont(*PrintFont);
+    FontDialog->exec();
+    PrintFont = FontDialog->currentFont();
+}
+
+void TUsPrtDlgF::PrintersetupBtnClick() {
+    QPrintDialog dialog(&Printer(), this);
+    dialog.setObjectName(QStringLiteral("PrinterSetupDialog"));
+    dialog.setWindowTitle(QStringLiteral("Drucker einrichten"));
+    dialog.exec();
+}
+
+void TUsPrtDlgF::PageControlChange() {
+    if (PageControl->currentWidget() == Modulpage) {
+        PrtHdwCB->setChecked(true);
+        PrtHdwCB->setEnabled(false);
+    } else {
+        PrtHdwCB->setEnabled(true);
+    }
+}
+
+TPrintChoice TUsPrtDlgF::Choice() const {
+    TPrintChoice choice;
+    choice.modulePage = PageControl->currentWidget() == Modulpage;
+    choice.objectDefs = PrtObjDefCB->isChecked();
+    choice.macros = PrtMakroCB->isChecked();
+    choice.hardware = PrtHdwCB->isChecked();
+    choice.timeTables = TimeTablesCB->isChecked();
+    choice.presence = PresSimCB->isChecked();
+    const bool onlySelected = PrtAktEintrCB->isChecked();
+    auto chosen = [onlySelected](const QListWidget* box, int row) {
+        const QListWidgetItem* item = box->item(row);
+        return !onlySelected || (item && item->isSelected());
+    };
+    if (choice.modulePage) {
+        for (int i = 0; i < ModuleList.Count(); ++i)
+            if (chosen(ModListBox, i)) choice.modules.push_back(ModuleList.Objects(i));
+    } else {
+        for (int i = 0; i < ObjectList.Count(); ++i)
+            if (chosen(ObjListBox, i)) choice.objects.push_back(ObjectList.Objects(i));
+    }
+    return choice;
+}
+
+void TUsPrtDlgF::PrintBtnClick() {
+    const TPrintChoice choice = Choice();
+    QPrinter& printer = Printer();
+    QPainter painter;
+    if (!printer.isValid() || !painter.begin(&printer)) {
+        const QString name =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        throw std::runtime_error(("Der Drucker kann nicht geöffnet werden" +
+                                  (name.isEmpty() ? QString() : QStringLiteral(": ") + name))
+                                     .toStdString());
+    }
+    TPrintout printout(painter, printer, choice);
+    printout.Print(PrintFont);
+    if (!painter.end())
+        throw std::runtime_error("Der Druckauftrag konnte nicht abgeschlossen werden");
+}

@@ -1,0 +1,194 @@
+// The single-step debugger window in a run with the DEBUG setting: stopped at a breakpoint,
+// stepped through its buttons and keys, a breakpoint switched from the window, watched variables
+// that follow the run, and watches asked for at the caret or by name.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <functional>
+
+#include "ScriptedUserPort.h"
+#include "ViewTestReset.h"
+#include "link/LinkTestSupport.h"
+#include "view/Debug.h"
+#include "view/Extwin1.h"
+#include "view/Intrun.h"
+
+namespace {
+
+// Answers each showing of the debugger window, from inside its modal loop, with the next step;
+// what the window showed is recorded first. A showing beyond the steps ends the run.
+class TDebuggerScript {
+public:
+    using Step = std::function<void(TDebugF&)>;
+    explicit TDebuggerScript(QList<Step> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
+        timer_.start(1);
+    }
+    QStringList panels, selections, watches;
+    int extraShowings = 0;
+
+private:
+    void turn() {
+        auto* d = qobject_cast<TDebugF*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        panels << d->Panel1->text();
+        selections << d->DebugMBox->textCursor().selectedText();
+        QStringList lines;
+        for (int i = 0; i < d->DebVarLBox->count(); ++i) lines << d->DebVarLBox->item(i)->text();
+        watches << lines.join(u'|');
+        if (next_ < steps_.size()) {
+            steps_[next_++](*d);
+        } else {
+            ++extraShowings;
+            QTest::mouseClick(d->EndBtn, Qt::LeftButton);
+        }
+    }
+    QList<Step> steps_;
+    int next_ = 0;
+    QTimer timer_;
+};
+
+// The watch line of the number object "Zaehler" with a value.
+QString counterWatch(int value) {
+    return "Zaehler: " + QString::number(value).rightJustified(11) + " (Integer)";
+}
+
+void click(QPushButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// The caret put into memo line `line` at `column`.
+void caretTo(TDebugF& d, int line, int column) {
+    QTextCursor c(d.DebugMBox->document()->findBlockByNumber(line));
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
+    d.DebugMBox->setTextCursor(c);
+}
+
+class DebuggerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetForViewTest();
+        TPSObj* count = CreateObject("Zaehler").Get();
+        count->Typ = "Zahl";
+        count->OArt = 'Z';
+        count->VarDef.clear();
+        macro = CreateObject("Schritte").Get();
+        macro->Pgm = QStringList{"-Zaehler:=1", ">Zaehler:=Zaehler+1", "-Zaehler:=Zaehler+10",
+                                 "-Zaehler:=Zaehler+100"};
+        EinstData.DEBUG = true;
+    }
+    void TearDown() override {
+        if (ExecRunning) form.StopExecution();
+        TestPort().Reset();
+        ResetEngineGlobals();
+        ResetModelGlobals();
+        ResetSettings();
+    }
+    void start() {
+        TCompileErrorRecord error;
+        ASSERT_EQ(form.StartExecution(error), kStartRunning);
+        ASSERT_NE(form.DebugF, nullptr);
+    }
+    void runMacro() {
+        form.Engine.Macros->QueueObjectRun(ObjectList.IndexOf("Schritte"));
+        form.Engine.Macros->ProcessRunQueue();
+    }
+    double counter() {
+        double r = 0;
+        int32_t i = 0;
+        form.Engine.Macros->GetVarValue(SymbolTable.IndexOf("ZAEHLER.ZAEHLER"), r, i);
+        return r;
+    }
+
+    TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
+    TIntRunF form;
+    TPSObj* macro = nullptr;
+};
+
+TEST_F(DebuggerWindow, StopsAtABreakpointAndStepsLineByLineWithAWatchedVariable) {
+    DebVarList.Add("Zaehler:");  // watched in an earlier session, kept with the project
+    start();
+    TDebuggerScript script({
+        [](TDebugF& d) { click(d.RunBtn); },   // run on from the first statement
+        [](TDebugF& d) { click(d.StepBtn); },  // stopped at the breakpoint
+        [](TDebugF& d) {                       // a breakpoint on the current line
+            caretTo(d, 2, 3);
+            click(d.BrkPtBtn);
+        },
+        [](TDebugF& d) { QTest::keyClick(d.DebugMBox, Qt::Key_F8); },
+        [](TDebugF& d) { click(d.EndBtn); },
+    });
+    runMacro();
+
+    EXPECT_EQ(script.extraShowings, 0);
+    EXPECT_EQ(script.panels.value(0), "Schritte (Makro)");
+    // Each showing selects its statement's line; the breakpoint shows the same line again with
+    // its marker.
+    EXPECT_EQ(script.selections,
+              (QStringList{"-Zaehler:=1", ">Zaehler:=Zaehler+1", "-Zaehler:=Zaehler+10",
+                           ">Zaehler:=Zaehler+10", "-Zaehler:=Zaehler+100"}));
+    ASSERT_EQ(script.watches.size(), 5);
+    EXPECT_EQ(script.watches[0], counterWatch(0));
+    EXPECT_EQ(script.watches[1], counterWatch(1));
+    EXPECT_EQ(script.watches[2], counterWatch(2));
+    EXPECT_EQ(script.watches[4], counterWatch(12));
+    // Stopped before the last statement: the run ends.
+    EXPECT_EQ(counter(), 12);
+    EXPECT_TRUE(form.Engine.EndRequested);
+    EXPECT_EQ(macro->Pgm[2], ">Zaehler:=Zaehler+10");
+
+    form.StopExecution();
+    EXPECT_EQ(form.DebugF, nullptr);
+    EXPECT_EQ(DebVarList.Keys(), QStringList{"Zaehler:"});
+}
+
+TEST_F(DebuggerWindow, EscapeRunsOnUntilTheNextBreakpoint) {
+    macro->Pgm[3][0] = u'>';
+    start();
+    TDebuggerScript script({
+        [](TDebugF& d) { QTest::keyClick(d.DebugMBox, Qt::Key_Escape); },
+        [](TDebugF& d) { click(d.RunBtn); },
+        [](TDebugF& d) { click(d.RunBtn); },
+    });
+    runMacro();
+    EXPECT_EQ(script.extraShowings, 0);
+    EXPECT_EQ(script.selections,
+              (QStringList{"-Zaehler:=1", ">Zaehler:=Zaehler+1", ">Zaehler:=Zaehler+100"}));
+    EXPECT_EQ(counter(), 112);
+    EXPECT_FALSE(form.Engine.EndRequested);
+}
+
+TEST_F(DebuggerWindow, WatchesComeFromTheCaretOrTheInputBox) {
+    start();
+    TestPort().AnswerText = [](const TTextRequest&) -> std::optional<QString> {
+        return QStringLiteral("Nirgends");
+    };
+    TDebuggerScript script({
+        [](TDebugF& d) {
+            caretTo(d, 0, 4);  // inside "Zaehler"
+            click(d.DebVarBtn);
+            caretTo(d, 0, 9);  // on ":=", no name: the input box asks, and "Nirgends" is none
+            click(d.DebVarBtn);
+            d.DebVarLBox->item(0)->setSelected(true);
+            click(d.DelBarBtn);
+            caretTo(d, 1, 12);  // the second "Zaehler" of the line
+            click(d.DebVarBtn);
+            click(d.StepBtn);
+        },
+        [](TDebugF& d) { click(d.RunBtn); },
+    });
+    runMacro();
+    EXPECT_EQ(script.watches.value(1), counterWatch(1));
+    ASSERT_EQ(TestPort().TextRequests.size(), 1);
+    EXPECT_EQ(TestPort().TextRequests[0].caption, "Eingabe");
+    EXPECT_EQ(TestPort().TextRequests[0].prompt, "Variable:");
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Variable nicht vorhanden"});
+    EXPECT_TRUE(ProjectChanged);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The debugger window, the print dialog with a printout and the about box on a real (virtual) X
+// display, photographed into the folder given as the first argument; the printout is kept there
+// as "Druck.pdf".
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+#include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
+#include "model/Catalogue.h"
+#include "model/Globals.h"
+#include "model/ObjTypes.h"
+#include "model/StartupDefs.h"
+#include "shell/InfoStd.h"
+#include "shell/Usprtdlg.h"
+#include "view/Debug.h"
+#include "view/Extwin1.h"
+
+namespace {
+
+int failures = 0;
+void check(bool ok, const QString& what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
+        ++failures;
+    }
+}
+
+void shoot(QWidget& w, const QString& folder, const QString& name) {
+    w.show();
+    check(QTest::qWaitForWindowExposed(&w), name + " is exposed");
+    QTest::qWait(100);
+    const QImage shot = w.grab().toImage();
+    check(!shot.isNull() && shot.width() > 100, name + " is drawn");
+    check(shot.save(folder + "/" + name + ".png"), name + " is written");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: shell_screens <folder>\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    InitProgramData();
+    QApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    BuildModuleCatalog();
+    FillBaseTypeList();
+
+    PPSObj macro = CreateObject(QStringLiteral("Abendlicht"));
+    macro->Pgm = QStringList{QStringLiteral("-** Licht am Abend"),
+                             QStringLiteral("-WENN Uhrzeit>18:00:00 DANN"),
+                             QStringLiteral(">  Flur:=Flur+1"), QStringLiteral("-ENDEWENN")};
+    macro->ACode = 4;
+    macro->SpCtrl = QStringLiteral("Abendlicht");
+    macro->TimT = QStringList{QStringLiteral("Mo-Fr;18:30:00;1;Flur")};
+    for (int i = 1; i <= 40; ++i) {
+        PPSObj o = CreateObject(QStringLiteral("Raum%1").arg(i));
+        o->OBez = QStringLiteral("Raum im Haus %1").arg(i);
+        o->Pgm = QStringList{QStringLiteral("-Raum%1:=Raum%1+1").arg(i)};
+    }
+    {
+        TIntRun run(SymbolTable);
+        SymbolTable.AddObject(QStringLiteral("ABENDLICHT.FLUR"), TVarReal{.Value = 3});
+        DebVarList.Add(QStringLiteral("Flur:"));
+        DebVarList.Add(QStringLiteral("Garage:"));
+        TDebugF debugger(run);
+        debugger.ShowHints = 1;
+        debugger.LoadSource(*macro);
+        debugger.ObjName = macro->ObjName;
+        debugger.ObjType = macro->Typ;
+        debugger.DebugMBox->setPlainText(macro->Pgm.join(u'\n'));
+        debugger.SelStart = LineIndexIn(macro->Pgm, 2);
+        debugger.SelLength = static_cast<int32_t>(macro->Pgm[2].size());
+        shoot(debugger, folder, QStringLiteral("Debug"));
+        check(debugger.DebVarLBox->count() == 2, QStringLiteral("two watch lines"));
+        debugger.hide();
+    }
+    {
+        TUsPrtDlgF dialog;
+        shoot(dialog, folder, QStringLiteral("Usprtdlg"));
+        dialog.PrtAktEintrCB->setChecked(false);
+        dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+        dialog.Printer().setOutputFileName(folder + QStringLiteral("/Druck.pdf"));
+        dialog.PrintBtnClick();
+        check(QFile::exists(folder + QStringLiteral("/Druck.pdf")), QStringLiteral("printout"));
+        dialog.hide();
+    }
+    {
+        TInfoStdF box;
+        shoot(box, folder, QStringLiteral("InfoStd"));
+    }
+    std::fprintf(stderr, failures ? "%d failure(s)\n" : "passed\n", failures);
+    return failures ? 1 : 0;
+}
