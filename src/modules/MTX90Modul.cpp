@@ -122,6 +122,8 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     head->addWidget(Image1, 0, 3, 3, 1);
 
     PageControl1 = named(new QTabWidget(this), "PageControl1");
+    // All five page tabs stay in sight: the dialog is as wide as they need.
+    PageControl1->setUsesScrollButtons(false);
     for (int i = 0; i < kWeatherPages; ++i) {
         const PageDef& def = kPages[i];
         Page& p = Pages[i];
