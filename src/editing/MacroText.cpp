@@ -7,6 +7,7 @@
 
 #include "engine/Bytecode.h"
 #include "engine/Compile.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
@@ -209,7 +210,7 @@ QStringList ObjectVariableNames(bool allThermostatMembers) {
         if (o->Used) {
             names << o->ObjName;
             const TDevice* d = o->DevHandle.Get();
-            if (d && d->DID == 301) {
+            if (d && IsRoomController(d->DID)) {
                 for (const QString& m : kThermostatMembers) names << prefix + m;
                 if (allThermostatMembers)
                     for (const QString& m : kThermostatTemperatures) names << prefix + m;

@@ -29,6 +29,7 @@
 #include "model/Catalogue.h"
 #include "model/Colors.h"
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
@@ -736,37 +737,37 @@ void TObjDefTimePage::SetupTimeTable(TPSObj& obj, char kind) {
     if (kind != kArtStates && typ != u"Dimmer" && typ != u"TQW25k-Raumregler" && typ != u"Makro")
         return setTabVisible(false);
     const int did = deviceType(obj);
-    if (did == 707 || did == 711) return setTabVisible(false);
+    if (IsWeatherSensor(did) || did == DeviceCode::AlarmDialer) return setTabVisible(false);
 
     QStringList values = statesOfTypeInfo(obj.OTypInfo);
     QString valueHeader = QStringLiteral("Wert");
     int columns = typ == u"EAGeraet" || typ == u"Licht" ? 4 : 3;
     bool gridShown = true;
     switch (did) {
-        case 201:
-        case 204:
-        case 205:
-        case 207:
-        case 239:
+        case DeviceCode::SwitchSocket:
+        case DeviceCode::SurfaceSwitch:
+        case DeviceCode::SurfaceSwitch4:
+        case DeviceCode::DinRailSwitch:
+        case DeviceCode::StandardReceiver:
             columns = 4;
             [[fallthrough]];
-        case 202:
-        case 219:
+        case DeviceCode::FlushSwitch:
+        case DeviceCode::LedPlugLight:
             valueHeader = QStringLiteral("ein/aus");
             break;
-        case 218:
+        case DeviceCode::SignalGenerator:
             gridShown = false;
             break;
-        case 251:
-        case 252:
+        case DeviceCode::AwningShutterControl:
+        case DeviceCode::ShutterControl:
             valueHeader = QStringLiteral("Wert");
             break;
-        case 301:
+        case DeviceCode::RoomController:
             columns = 3;
             values = RoomControllerValues();
             break;
         default:
-            if (did >= 221 && did <= 230) {
+            if (HasDeviceTrait(did, DeviceTrait::DimmingCommand)) {
                 values = {QStringLiteral("aus")};
                 for (int step = 1; step <= 16; ++step)
                     values << QStringLiteral("Stufe%1").arg(step);
@@ -797,7 +798,7 @@ void TObjDefTimePage::LoadGrid(TPSObj& obj, const QString& valueHeading, const Q
     const QStringList& lines = *obj.TimT;
     ensureRows(static_cast<int>(lines.size()) + 1);
     SteGrid->clearContents();
-    const bool rc = deviceType(obj) == 301;
+    const bool rc = IsRoomController(deviceType(obj));
     for (int row = 0; row < lines.size(); ++row) {
         const QString& line = lines.at(row);
         setCellText(SteGrid, row, 0, TimeValueShown(GetField(1, line), rc));
@@ -807,7 +808,7 @@ void TObjDefTimePage::LoadGrid(TPSObj& obj, const QString& valueHeading, const Q
 
 void TObjDefTimePage::StoreTimeTable(TPSObj& obj) const {
     QStringList lines;
-    const bool rc = deviceType(obj) == 301;
+    const bool rc = IsRoomController(deviceType(obj));
     for (int row = 0; row < SteGrid->rowCount(); ++row) {
         const QString line = TimeTableLine(
             cellText(SteGrid, row, 0), cellText(SteGrid, row, 1), cellText(SteGrid, row, 2),

@@ -21,6 +21,7 @@
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/DateTime.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/TimeSlots.h"
@@ -247,7 +248,8 @@ void TWennBedF::FillObjectLists() {
         if (!o.Alive() || o->OArt == 'B' || o->Typ == LoadStr(64774) || o->InternObj >= 2 ||
             !o->Used)
             continue;
-        if (o->DevHandle.Alive() && (o->DevHandle->DID == 565 || o->DevHandle->DID == 711))
+        if (o->DevHandle.Alive() && (o->DevHandle->DID == DeviceCode::ResidualCurrentBreaker ||
+                                    o->DevHandle->DID == DeviceCode::AlarmDialer))
             continue;
         const QString name = UnderscoresToBlanks(o->ObjName);
         entries.push_back({name, i});

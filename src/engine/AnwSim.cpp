@@ -2,6 +2,7 @@
 // editor's grid gives.
 #include "engine/AnwSim.h"
 
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 
 namespace {
@@ -22,7 +23,7 @@ QStringList PresenceDevices() {
     QStringList r;
     for (const auto& row : ObjectList) {
         const TPSObj* o = row.item.Get();
-        if (o && o->HdwTyp == 1 && deviceTypeOf(*o) != 301) r << o->ObjName;
+        if (o && o->HdwTyp == 1 && !IsRoomController(deviceTypeOf(*o))) r << o->ObjName;
     }
     r.sort(Qt::CaseInsensitive);
     return r;
@@ -52,7 +53,7 @@ bool PresenceWithoutDuration(const QString& deviceName) {
     const TPSObj* o = objectNamed(deviceName);
     if (!o) return false;
     const int32_t type = deviceTypeOf(*o);
-    return type == 251 || type == 252;
+    return type == DeviceCode::AwningShutterControl || type == DeviceCode::ShutterControl;
 }
 
 QStringList AnwSimLines(const QList<QStringList>& rows) {

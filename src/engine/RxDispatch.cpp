@@ -11,6 +11,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
+#include "engine/RxDecode.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
 #include "link/IRTrans.h"
@@ -30,8 +31,6 @@ constexpr uint8_t kReplyCredit = 133;
 constexpr uint8_t kReplyTimeAccount = 135;
 constexpr uint8_t kValueTelegram = 255;
 constexpr uint8_t kModuleFailure = 254;
-constexpr uint8_t kSensorCommand = 160;
-constexpr uint8_t kThermostatRefused = 196;
 constexpr int kCreditValidFrom = 8;
 constexpr int kAccountResetMinutes = 20;
 constexpr int kAccountOverflowBelow = 3;
@@ -48,82 +47,6 @@ constexpr int kFillLevelSilentMinutes = 130;
 
 const QString kOverflowText = QStringLiteral("Zeitkontoüberlauf - zu viele Sendungen");
 
-// A decoded value: the integer and, for temperatures, humidity and wind, the real value.
-struct TDecoded {
-    int32_t intValue = 0;
-    double realValue = 0;
-    bool real = false;
-};
-TDecoded integerValue(int32_t v) {
-    return {v, static_cast<double>(v), false};
-}
-TDecoded realValue(double r) {
-    return {1, r, true};  // a real value sets the integer 1 beside it
-}
-
-bool hasTranslation(const TPSObj& obj) {
-    return obj.ExtTrans && !obj.ExtTransList.isEmpty();
-}
-// The position of the text of a received number in the translation list, or -1.
-int translationIndex(const TPSObj& obj, int number) {
-    const QString text = QString::number(number);
-    for (int i = 0; i < obj.ExtTransList.size(); ++i)
-        if (obj.ExtTransList[i].trimmed() == text) return i;
-    return -1;
-}
-// The position (from 0) of the entry whose number is nearest; 0 when all are 254 or more away.
-int nearestTranslation(const TPSObj& obj, int number) {
-    int best = 0, bestDistance = 254;
-    for (int i = 0; i < obj.ExtTransList.size(); ++i) {
-        const int d = std::abs(StrToIntZero(obj.ExtTransList[i].trimmed()) - number);
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-int bitOf(uint8_t byte, int sensorKind) {
-    return (byte >> (sensorKind - 1)) & 1;
-}
-// A bit mapped through the translation list (position from 1) when the object has one.
-int32_t bitThroughList(const TPSObj& obj, int bit) {
-    return hasTranslation(obj) ? translationIndex(obj, bit) + 1 : bit;
-}
-
-// Decimal digits carried in half bytes: a half byte above 9 cannot come from a sensor.
-bool decimalDigits(std::initializer_list<int> digits) {
-    return std::all_of(digits.begin(), digits.end(), [](int d) { return d <= 9; });
-}
-// The digits each reading of the sensor line and the weather sensor is made of.
-bool sensorDigitsValid(const TReceivedTelegram& t, bool humidity) {
-    const auto& P = t.Payload;
-    if (humidity) return decimalDigits({P[4] & 15, P[4] / 16, P[3] / 16});
-    return decimalDigits({P[3] & 15, P[2] / 16, P[2] & 15});
-}
-bool weatherDigitsValid(const TReceivedTelegram& t, const QString& typ) {
-    const auto& P = t.Payload;
-    if (typ == u"TempSensor") return decimalDigits({P[2] / 16, P[1] & 15, P[1] / 16});
-    if (typ == u"Feuchtesensor") return decimalDigits({P[3] / 16, P[2] & 15});
-    if (typ == u"Windsensor") return decimalDigits({P[4] & 15, P[4] / 16, P[3] & 15});
-    return true;
-}
-
-// Temperature of the sensor line: BCD digits in P2 and P3, sign in bit 7 of P1.
-double sensorTemperature(const TReceivedTelegram& t) {
-    const auto& P = t.Payload;
-    const double v = ((P[3] & 15) * 100 + (P[2] / 16) * 10 + (P[2] & 15)) / 10.0;
-    return (P[1] & 0x80) ? -v : v;
-}
-double sensorHumidity(const TReceivedTelegram& t) {
-    const auto& P = t.Payload;
-    return ((P[4] & 15) * 10 + (P[4] / 16) * 100 + (P[3] / 16)) / 10.0;
-}
-int rainCounterOf(const TReceivedTelegram& t) {
-    const auto& P = t.Payload;
-    return (P[6] / 16) * 256 + (P[5] & 15) * 16 + (P[5] / 16);
-}
-
 // The project file keeps only a module's first address byte: its address is one byte long when
 // it says so, or when every device of the module has a one-byte address.
 bool OneByteModuleAddress(const TPSModul& mod) {
@@ -133,27 +56,6 @@ bool OneByteModuleAddress(const TPSModul& mod) {
                        [](const PDevice& d) { return d.Get() && d->DAdr.Count == 1; });
 }
 
-// The payload bytes a decode reads (P0 counts as 1): a shorter telegram is refused rather than
-// decoded from the zeros behind it.
-int neededPayload(const TPSObj& obj, int32_t type, bool status) {
-    if (status) {
-        if (IsRoomController(type)) return 1;  // a refusal is its answer code alone
-        if (type == 8 || (type == 26 && obj.OArt == kArtStates))
-            return obj.HdwTyp == 1 || type == 8 ? 2 : 3;
-        return 2;
-    }
-    if (type == 9 || type == 21 || type == 26 || type == DeviceCode::FillLevelMeter) return 3;
-    if (type == DeviceCode::TempHumiditySensor) return obj.SensorKind == 1 ? 4 : 5;
-    if (type == DeviceCode::TemperatureSensor) return 4;
-    if (IsRoomController(type)) return 4;  // a code, a byte and a value
-    if (IsWeatherSensor(type)) {
-        if (obj.Typ == u"TempSensor") return 3;
-        if (obj.Typ == u"Feuchtesensor") return 4;
-        if (obj.Typ == u"Windsensor") return 5;
-        return 7;
-    }
-    return 2;
-}
 }  // namespace
 
 TReceiveDispatch::TReceiveDispatch(TIntRun& run) : run_(run) {}
@@ -400,11 +302,10 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
     TPSObj& obj = *run_.RunObject(objIndex);
     TDevice* dev = obj.DevHandle.Get();
     const int32_t type = obj.ModType;
-    const auto& P = t.Payload;
     const TDateTime now = Now();
 
     // 1. Statistics and the beginning of the input-log line.
-    if (type < 1000) {
+    if (!HasDeviceTrait(type, DeviceTrait::Uncounted)) {
         ++ReceiveStats.Count;
         ReceiveStats.Last = now;
         ReceiveStats.LastName = obj.ObjName.left(kNameRoom);
@@ -416,194 +317,49 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
     line.clear();
     if (logLine) line = LogTimeStamp() + u';' + obj.ObjName + QStringLiteral(";<-");
 
-    // 2. and 3. Contact, time-out and battery.
-    const bool sensorLine = IsRoomController(type) || IsKwdSensor(type);
-    if ((sensorLine || type == DeviceCode::FillLevelMeter) && dev) {
+    // 2. to 4. The decode, then what it asks for beside the value.
+    const TDecodeResult r = DecodeTelegram(t, decodeTarget(obj, dev), statusAnswer);
+    if (r.weakBattery && dev) {
         obj.LastContact = now;
         dev->DTimeout = false;
-        const bool weak = sensorLine ? (t.FamilyCode & 0x40) != 0 : (P[1] & 0x40) != 0;
-        if (weak)
+        if (*r.weakBattery)
             raiseBatteryWarning(obj, *dev);
         else
             dev->DBattery = false;
     }
-
-    // 4. The value.
-    std::optional<TDecoded> value;
-    bool clearsError = false;
-    bool digitsValid = true;
-    if (!statusAnswer && P[0] == kSensorCommand &&
-        (type == DeviceCode::TempHumiditySensor || type == DeviceCode::TemperatureSensor))
-        digitsValid =
-            sensorDigitsValid(t, type == DeviceCode::TempHumiditySensor && obj.SensorKind != 1);
-    if (!statusAnswer && IsWeatherSensor(type)) digitsValid = weatherDigitsValid(t, obj.Typ);
-    if (t.PayloadLen < neededPayload(obj, type, statusAnswer)) {
-        dropTelegram(t, QStringLiteral("Länge %1").arg(t.PayloadLen));
-    } else if (!digitsValid) {
-        dropTelegram(t, QStringLiteral("Ziffern"));
-    } else if (statusAnswer) {
-        if (type >= 2 && type <= 4) {
-            obj.CError = 0;
-            if (hasTranslation(obj))
-                value = integerValue(translationIndex(obj, P[1]) + 1);
-            else if (obj.SensorKind != 0)
-                value = integerValue(bitOf(P[1], obj.SensorKind));
-        } else if (type == 21 && obj.OArt == kArtStates) {
-            clearsError = true;
-            if (obj.SensorKind != 0)
-                value = integerValue(bitThroughList(obj, bitOf(P[1], obj.SensorKind)));
-        } else if (type == 8 || (type == 26 && obj.OArt == kArtStates)) {
-            clearsError = type == 26;
-            if (obj.HdwTyp == 1 || type == 8)
-                value = integerValue(hasTranslation(obj) ? nearestTranslation(obj, P[1]) : P[1]);
-            else if (obj.HdwTyp == 0)
-                value = integerValue(
-                    obj.SensorKind == 0 ? 0 : bitThroughList(obj, bitOf(P[2], obj.SensorKind)));
-        } else if (type == 9) {
-        } else if (IsRoomController(type)) {
-            if (P[0] == kThermostatRefused && dev)
-                run_.Thermostats->RequeueRefusedTQW(objIndex,
-                                                    InterfaceOfType(t.Source.Type).value_or(-1));
-        } else if (obj.OArt == kArtNumber) {
-            value = integerValue(t.Length > 5 ? P[1] + 256 * P[2] : P[1]);
-        }
-    } else {
-        switch (type) {
-            case 2:
-            case 3:
-            case 4:
-                if ((P[0] & 63) == obj.SensorKind) {
-                    value = integerValue(hasTranslation(obj) ? translationIndex(obj, P[1]) : P[1]);
-                    if (P[0] & 0x40) {
-                        const uint8_t ack[] = {137, static_cast<uint8_t>(obj.SensorKind & 0xFF)};
-                        if (TCommConF* comm = run_.Transport())
-                            comm->SendTelegram(t.Source, type, 6, ack);
-                    }
-                }
-                break;
-            case 7:
-                value = integerValue(hasTranslation(obj) ? translationIndex(obj, P[1]) : P[1]);
-                break;
-            case 9:
-                if (obj.SensorKind == P[0]) value = integerValue(P[1] + 256 * P[2]);
-                clearsError = true;
-                break;
-            case 21:
-            case 26:
-                if (obj.SensorKind == P[0]) {
-                    const int v = P[1] + 256 * (P[2] & 127);
-                    value = integerValue((P[2] & 0x80) ? -v : v);
-                }
-                clearsError = true;
-                break;
-            case DeviceCode::TempHumiditySensor:
-                if (P[0] == kSensorCommand)
-                    value =
-                        realValue(obj.SensorKind == 1 ? sensorTemperature(t) : sensorHumidity(t));
-                clearsError = true;
-                break;
-            case DeviceCode::TemperatureSensor:
-                if (P[0] == kSensorCommand) value = realValue(sensorTemperature(t));
-                clearsError = true;
-                break;
-            case DeviceCode::WaterSensor:
-            case DeviceCode::GasSensor:
-                if (P[0] == kSensorCommand) value = integerValue(P[1]);
-                clearsError = true;
-                break;
-            case DeviceCode::SmokeDetector:
-            case DeviceCode::DoorWindowContact:
-            case DeviceCode::ContactSensor:
-                if (P[0] == kSensorCommand) value = integerValue((P[1] & 3) != 0 ? 1 : 0);
-                clearsError = true;
-                break;
-            case DeviceCode::ResidualCurrentBreaker:
-                if (P[0] == kSensorCommand) value = integerValue(P[1] == 4 ? 1 : 0);
-                break;
-            case DeviceCode::WeatherSensor: {
-                const int rain = rainCounterOf(t);
-                if (obj.Typ == u"TempSensor") {
-                    const double v = (P[2] / 16) * 10 + (P[1] & 15) + (P[1] / 16) / 10.0;
-                    value = realValue((P[0] & 0x08) ? -v : v);
-                } else if (obj.Typ == u"Feuchtesensor") {
-                    value = realValue((P[3] / 16) * 10 + (P[2] & 15));
-                } else if (obj.Typ == u"Windsensor") {
-                    value = realValue((P[4] & 15) * 10 + (P[4] / 16) + (P[3] & 15) / 10.0 +
-                                      ((P[0] & 0x04) ? 100 : 0));
-                } else if (obj.Typ == u"Regenmenge") {
-                    // Radio senders repeat their telegrams: only a changed reading counts, so
-                    // that a repeat cannot confirm a held-back reading.
-                    if (dev && rain != dev->RainReading) {
-                        dev->RainReading = rain;
-                        if (RainCounters* rec = dev->RainData()) AccumulateCounter(*rec, rain);
-                    }
-                } else {
-                    const RainCounters* rec = dev ? dev->RainData() : nullptr;
-                    value = integerValue((P[0] & 0x02) || (rec && rain != rec->Last) ? 1 : 0);
-                }
-                break;
-            }
-            case DeviceCode::RoomController:
-                run_.Thermostats->DecodeTQWMessage(objIndex, t);
-                break;
-            case DeviceCode::FillLevelMeter:
-                value = integerValue(P[2]);
-                break;
-            case DeviceCode::UsbBoard:
-                value = integerValue(P[1]);
-                break;
-            default:
-                if (IsRemoteSender(type)) {
-                    clearsError = true;
-                    if (P[0] != kSensorCommand) break;
-                    int32_t v = P[1];
-                    if (obj.OArt == kArtStates) {
-                        if (obj.StateCount == 2) {
-                            if (v == 17 || v == 19 || v == 25 || v == 26 || v == 30 || v == 31)
-                                v = 1;
-                            else if (v == 18 || v == 21)
-                                v = 1 - run_.Macros->GetVarInt(obj.OwnSym);
-                            else if (v == 20)
-                                v = 0;
-                        } else if (v == 17) {
-                            v = 1;
-                        }
-                    }
-                    value = integerValue(v);
-                }
-                break;
-        }
+    if (r.clearsError) obj.CError = 0;
+    if (r.acknowledge)
+        if (TCommConF* comm = run_.Transport()) comm->SendTelegram(t.Source, type, 6, *r.acknowledge);
+    if (r.thermostatRefused && dev)
+        run_.Thermostats->RequeueRefusedTQW(objIndex, InterfaceOfType(t.Source.Type).value_or(-1));
+    if (r.thermostatMessage) run_.Thermostats->DecodeTQWMessage(objIndex, t);
+    // Radio senders repeat their telegrams: only a changed reading counts, so that a repeat
+    // cannot confirm a held-back reading.
+    if (r.rainReading && dev && *r.rainReading != dev->RainReading) {
+        dev->RainReading = *r.rainReading;
+        if (RainCounters* rec = dev->RainData()) AccumulateCounter(*rec, *r.rainReading);
     }
-    if (value && clearsError) obj.CError = 0;
-
-    // A state outside the object's type cannot come from its device.
-    if (value && !value->real) {
-        if (const auto* v = run_.Symbols.As<TVarUser>(obj.OwnSym);
-            v && (value->intValue < 0 || value->intValue > v->MaxState)) {
-            dropTelegram(t, QStringLiteral("Wert %1").arg(value->intValue));
-            value.reset();
-        }
-    }
+    if (!r.drop.isEmpty()) dropTelegram(t, r.drop);
 
     // 5. The value is set; the log line gets its text.
-    if (value) {
+    if (r.value) {
+        const int32_t value = *r.value;
         if (logLine) {
             const bool realVar = run_.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
             line += (!statusAnswer && realVar
-                         ? FloatToStrF(value->realValue, TFloatFormat::Fixed, 15, 1)
-                         : QString::number(value->intValue)) +
+                         ? FloatToStrF(r.realValue, TFloatFormat::Fixed, 15, 1)
+                         : QString::number(value)) +
                     u' ';
         }
         if (statusAnswer) {
-            if (value->intValue != run_.Macros->GetVarInt(obj.OwnSym)) {
-                run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue,
-                                         {.send = true});
+            if (value != run_.Macros->GetVarInt(obj.OwnSym)) {
+                run_.Macros->SetVarValue(obj.OwnSym, value, r.realValue, {.send = true});
                 obj.SendReq = 0;
                 obj.ChangedNoSend = 1;
             }
         } else {
-            run_.Macros->SetVarValue(obj.OwnSym, value->intValue, value->realValue, kNoQueueNoSend);
-            const bool rcdOff = type == DeviceCode::ResidualCurrentBreaker && value->intValue == 0;
+            run_.Macros->SetVarValue(obj.OwnSym, value, r.realValue, kNoQueueNoSend);
+            const bool rcdOff = type == DeviceCode::ResidualCurrentBreaker && value == 0;
             const bool changeOnly = HasDeviceTrait(type, DeviceTrait::ChangeReport);
             if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed))
                 run_.Macros->QueueObjectRun(objIndex);
@@ -613,6 +369,21 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
     // 6.
     if (logLine) run_.Control->WriteIOLog(line);
     rxLogActive_ = false;
+}
+
+TDecodeTarget TReceiveDispatch::decodeTarget(const TPSObj& obj, const TDevice* dev) const {
+    TDecodeTarget o;
+    o.type = obj.ModType;
+    o.kind = obj.OArt;
+    o.sensorKind = obj.SensorKind;
+    o.hdwTyp = obj.HdwTyp;
+    o.typ = obj.Typ;
+    o.translations = obj.ExtTrans && !obj.ExtTransList.isEmpty() ? &obj.ExtTransList : nullptr;
+    o.stateCount = obj.StateCount;
+    if (IsRemoteSender(obj.ModType)) o.current = run_.Macros->GetVarInt(obj.OwnSym);
+    if (const auto* v = run_.Symbols.As<TVarUser>(obj.OwnSym)) o.maxState = v->MaxState;
+    if (const RainCounters* rec = dev ? dev->RainData() : nullptr) o.rainLast = rec->Last;
+    return o;
 }
 
 bool TReceiveDispatch::WriteIOLogText(const QString& text) {

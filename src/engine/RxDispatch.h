@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "engine/RxDecode.h"
 #include "link/Frames.h"
 #include "model/DevAddr.h"
 
@@ -38,7 +39,9 @@ private:
     void handleUnitReply(const TReceivedTelegram& t);
     void handleModuleFailure(const TReceivedTelegram& t);
     void handleModuleFailureReport(const TReceivedTelegram& t);
+    // Decodes for one object (engine/RxDecode.h), then finds, drops, sets, queues and logs.
     void dispatchToObject(int objIndex, const TReceivedTelegram& t, bool statusAnswer);
+    TDecodeTarget decodeTarget(const TPSObj& obj, const TDevice* dev) const;
     void raiseBatteryWarning(TPSObj& obj, TDevice& dev);
     void dropTelegram(const TReceivedTelegram& t, const QString& why);
     std::vector<TDeviceAddress> droppedSources_;

@@ -21,7 +21,7 @@
 
 namespace {
 constexpr int kNameRoom = 64;
-constexpr int kTextRoomType9 = 35;
+constexpr int kWordChannelsTextRoom = 35;
 constexpr int16_t kSystemRZ64 = 1;
 constexpr uint8_t kCmdTimed = 57;  // 25 or 32: a switching command with a run time
 constexpr uint8_t kCmdAwningBack = 56;
@@ -154,7 +154,7 @@ int TSendLoop::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& da
     if (obj.OArt == kArtText) {
         const QByteArray text = ToAnsi(run_.Macros->GetVarText(obj.OwnSym));
         int E = static_cast<int>(text.size());
-        if (type == 9) E = std::min(E, kTextRoomType9);
+        if (type == DeviceCode::WordChannels) E = std::min(E, kWordChannelsTextRoom);
         data.assign(1, 0);
         data.insert(data.end(), text.begin(), text.begin() + E);
         return E;
@@ -166,9 +166,9 @@ int TSendLoop::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& da
 
     // Numbers: the command byte and one extension byte carry the value; the third byte is 0.
     data.assign(3, 0);
-    if (type == 4 || type == 20) {
+    if (type == DeviceCode::AckedChannelsC || type == DeviceCode::ByteNumber) {
         data[1] = lo(v);
-    } else if (type < 200) {
+    } else if (HasDeviceTrait(type, DeviceTrait::ChannelUnit)) {
         data[0] = lo(v / 256);
         data[1] = lo(v);
     } else if (HasDeviceTrait(type, DeviceTrait::DimmingCommand)) {
@@ -203,7 +203,7 @@ int TSendLoop::buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& d
     const int f = run_.Macros->GetVarInt(obj.OwnSym);
     const TDateTime now = Now();
     data.assign(2, 0);
-    if (type < 30) {
+    if (HasDeviceTrait(type, DeviceTrait::StateExtension)) {
         data[1] = hasTranslation(obj) ? translatedState(obj, f) : lo(f);
         return 1;
     }

@@ -3,12 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 // One name per device type code. The catalogue (model/Catalogue.cpp) gives the models behind them.
 namespace DeviceCode {
+// The channel units below 200 have no catalogue row; they are known by how they report.
+inline constexpr int32_t AckedChannelsA = 2;  // channel readings; a command may ask for an ack
+inline constexpr int32_t AckedChannelsB = 3;
+inline constexpr int32_t AckedChannelsC = 4;  // numbers go out in the first extension byte
+inline constexpr int32_t ByteReading = 7;     // one byte, through the translation list
+inline constexpr int32_t LevelStatus = 8;     // its status answer is a level
+inline constexpr int32_t WordChannels = 9;    // 16-bit readings by channel; texts of 35 characters
+inline constexpr int32_t ByteNumber = 20;     // numbers go out in the first extension byte
+inline constexpr int32_t SignedChannels = 21;        // signed 16-bit readings by channel
+inline constexpr int32_t SignedChannelStates = 26;   // ... whose status answer carries states
 // code                                   model
 inline constexpr int32_t SwitchSocket = 201;  // switching socket: data 1 goes out as 0x11
+inline constexpr int32_t FlushSwitch = 202;
+inline constexpr int32_t SurfaceSwitch = 204;
+inline constexpr int32_t SurfaceSwitch4 = 205;  // four channels
+inline constexpr int32_t DinRailSwitch = 207;
 inline constexpr int32_t SignalGenerator = 218;
+inline constexpr int32_t LedPlugLight = 219;
+inline constexpr int32_t StandardReceiver = 239;
 inline constexpr int32_t AwningShutterControl = 251;  // awning and shutter control
 inline constexpr int32_t ShutterControl = 252;
 inline constexpr int32_t RoomController = 301;  // thermostat with its data record
@@ -53,18 +70,25 @@ enum class DeviceTrait : uint8_t {
     Shutter,          // macro statements drive it up and down
     MovementTimer,    // a new state cancels its running movement
     RemoteSender,     // hand-held and wall senders
+    MultiKeySender,   // senders of several keys, one object per key
     TwilightToPhone,  // twilight, rain, temperature and telephone senders: their own send mode
     KwdSensor,        // the sensors reporting on the KWD line
     WatchedSensor,    // KWD sensors reported when silent too long
     ChangeReport,     // KWD sensors that report changes only
     DataWords,        // modules whose devices keep data words in the project file
     DataWordsBoth,    // ... both data words
+    ChannelUnit,      // the units below 200: numbers go out high byte first
+    StateExtension,   // a state goes out in the extension byte, behind command 0
+    Uncounted,        // boards and the 2000 series: not in the receive statistics
 };
 
 struct TDeviceTraitRange {
     DeviceTrait trait;
     int32_t from, to;
 };
+
+inline constexpr int32_t kLowestDeviceCode = std::numeric_limits<int32_t>::min();
+inline constexpr int32_t kHighestDeviceCode = std::numeric_limits<int32_t>::max();
 
 // clang-format off
 //  trait                            from   to
@@ -78,6 +102,7 @@ inline constexpr TDeviceTraitRange kDeviceTraits[] = {
     {DeviceTrait::MovementTimer,     DeviceCode::TimedShutterA, DeviceCode::TimedShutterA},
     {DeviceTrait::MovementTimer,     DeviceCode::TimedShutterB, DeviceCode::TimedShutterB},
     {DeviceTrait::RemoteSender,      401,   499},
+    {DeviceTrait::MultiKeySender,    402,   410},
     {DeviceTrait::TwilightToPhone,   411,   419},
     {DeviceTrait::KwdSensor,         501,   599},
     {DeviceTrait::WatchedSensor,     551,   599},
@@ -88,6 +113,9 @@ inline constexpr TDeviceTraitRange kDeviceTraits[] = {
     {DeviceTrait::DataWords,         DeviceCode::DataSensorB, DeviceCode::DataSensorB},
     {DeviceTrait::DataWordsBoth,     DeviceCode::DataSensorA, DeviceCode::DataSensorA},
     {DeviceTrait::DataWordsBoth,     DeviceCode::DataSensorB, DeviceCode::DataSensorB},
+    {DeviceTrait::ChannelUnit,       kLowestDeviceCode, 199},
+    {DeviceTrait::StateExtension,    kLowestDeviceCode, 29},
+    {DeviceTrait::Uncounted,         1000,  kHighestDeviceCode},
 };
 // clang-format on
 

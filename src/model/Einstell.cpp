@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 
 #include "model/Convert.h"
+#include "model/DeviceModels.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 #include "model/Settings.h"
@@ -100,7 +101,7 @@ QString PlaceFilePath() {
 
 bool ListedAsObject(const TPSObj& obj, bool hideUnused) {
     if (hideUnused) return obj.Used;
-    const bool multiKeySender = obj.ModType >= 402 && obj.ModType <= 410;
+    const bool multiKeySender = HasDeviceTrait(obj.ModType, DeviceTrait::MultiKeySender);
     return obj.Used || !multiKeySender;
 }
 

@@ -564,7 +564,7 @@ void TModulAuswF::EditModulBtnClick() {
                                   .arg(module->MName, ModuleDialogFamilyText(dialog)));
         }
         renamed = module.Alive() && module->MName != listed;
-        if (renamed && typeCode == 1071) ProjectChanged = true;
+        if (renamed && typeCode == DeviceCode::UsbBoard) ProjectChanged = true;
     }
     // The dialogs rename objects, devices and modules: the keys follow the names again.
     RekeyObjectList();
