@@ -30,9 +30,8 @@ protected:
     TIntRun& run_;
 
 private:
-    // The data bytes of the object's telegram; the number of extension bytes E, negative when
-    // nothing is to be sent.
+    // The data bytes of the object's telegram (`BuildSendData`), with the changes it names made
+    // to the object; the number of extension bytes E, negative when nothing is to be sent.
     int buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
-    int buildStateData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
     QSet<QString> unaddressedLogged_;  // devices without address logged in this run
 };
