@@ -382,7 +382,10 @@ TDecodeTarget TReceiveDispatch::decodeTarget(const TPSObj& obj, const TDevice* d
     o.stateCount = obj.StateCount;
     if (IsRemoteSender(obj.ModType)) o.current = run_.Macros->GetVarInt(obj.OwnSym);
     if (const auto* v = run_.Symbols.As<TVarUser>(obj.OwnSym)) o.maxState = v->MaxState;
-    if (const RainCounters* rec = dev ? dev->RainData() : nullptr) o.rainLast = rec->Last;
+    // Before the record's first reading there is nothing the counter could have moved from: the
+    // first telegram of a run must not report rain.
+    if (const RainCounters* rec = dev ? dev->RainData() : nullptr; rec && rec->Last >= 0)
+        o.rainLast = rec->Last;
     return o;
 }
 

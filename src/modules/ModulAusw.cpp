@@ -25,12 +25,16 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "modules/AnalogSensor.h"
 #include "modules/BSHModulDef.h"
+#include "modules/Bin2Sensor.h"
 #include "modules/BinAktor.h"
 #include "modules/BinSensor.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"
 #include "modules/K8055.h"
+#include "modules/KWDFIT.h"
+#include "modules/MTX90Modul.h"
 #include "modules/ModuleCreation.h"
 #include "resources/StringTable.h"
 #include "view/Image.h"
@@ -121,6 +125,34 @@ bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& modul
             TBinSensorF form(owner);
             form.Module = module;
             form.SetupForType(false, typeCode);
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::AnalogSensor: {
+            TAnalogSensorF form(owner);
+            form.Module = module;
+            form.SetupForType(false, static_cast<int16_t>(typeCode));
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::AlarmSensor: {
+            TBin2SensorF form(owner);
+            form.Module = module;
+            form.SetupForType(false, static_cast<int16_t>(typeCode));
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::ResidualCurrent: {
+            TKWDFITF form(owner);
+            form.Module = module;
+            form.SetupForType(false, static_cast<int16_t>(typeCode));
+            form.exec();
+            return true;
+        }
+        case ModuleDialog::WeatherSensor: {
+            TMTX90ModulF form(owner);
+            form.Module = module;
+            form.Setup(false);
             form.exec();
             return true;
         }

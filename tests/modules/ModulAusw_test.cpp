@@ -16,8 +16,8 @@
 #include "model/ListHelpers.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
-#include "modules/ModulAusw.h"
 #include "modules/IRDeviceDef.h"
+#include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
 #include "view/Image.h"
 
@@ -415,22 +415,50 @@ TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
     };
     for (const Case& c : cases) EXPECT_EQ(DialogForModuleType(c.code), c.dialog) << c.code;
 
-    // A family without a dialog: the status line says so, for the button and for a double click.
-    ModuleSelection.OpenModuleDialog = [](ModuleDialog, QWidget*, const PPSModul&, int32_t) {
-        return false;
+    // The sensor families open their own dialogs (the first also by a double click), and the
+    // status line stays quiet.
+    struct Opened {
+        int32_t code;
+        const char* name;
+        const char* form;
     };
-    AddCatalogModule(FindModuleRow(551), "Wand");
+    const Opened sensors[] = {
+        {551, "Wand", "AnalogSensorF"},
+        {553, "Tuer", "Bin2SensorF"},
+        {565, "Trenner", "KWDFITF"},
+        {707, "Wetter", "MTX90ModulF"},
+    };
+    QStringList opened;
+    const auto record = [&opened](QDialog& d) {
+        opened << d.objectName();
+        d.reject();
+    };
+    for (const Opened& c : sensors) AddCatalogModule(FindModuleRow(c.code), c.name);
     window->FillModulbox();
     selectModule("Wand");
-    click(window->EditModulBtn);
+    OnModal<QDialog>(record);
     QListWidget* box = window->Modulbox;
     QTest::mouseDClick(box->viewport(), Qt::LeftButton, {},
                        box->visualItemRect(box->currentItem()).center());
-    const QString expected =
-        "Modul \"Wand\": der Dialog zum Bearbeiten von Analogsensoren ist in dieser Version noch "
-        "nicht "
-        "verfügbar";
-    EXPECT_EQ(TestPort().StatusTexts, (QStringList{expected, expected}));
+    EXPECT_EQ(opened, QStringList{"AnalogSensorF"});
+    for (const Opened& c : sensors) {
+        opened.clear();
+        selectModule(c.name);
+        OnModal<QDialog>(record);
+        click(window->EditModulBtn);
+        EXPECT_EQ(opened, QStringList{c.form}) << c.code;
+    }
+    EXPECT_TRUE(TestPort().StatusTexts.isEmpty());
+
+    // A family whose dialog does not open: the status line says so.
+    ModuleSelection.OpenModuleDialog = [](ModuleDialog, QWidget*, const PPSModul&, int32_t) {
+        return false;
+    };
+    selectModule("Wand");
+    click(window->EditModulBtn);
+    EXPECT_EQ(TestPort().StatusTexts,
+              QStringList{"Modul \"Wand\": der Dialog zum Bearbeiten von Analogsensoren ist in "
+                          "dieser Version noch nicht verfügbar"});
 }
 
 TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -12,12 +14,18 @@
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
+#include "editing/EditMakro.h"
+#include "modules/AnalogSensor.h"
 #include "modules/BSHModulDef.h"
+#include "modules/Bin2Sensor.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"
 #include "modules/K8055.h"
+#include "modules/KWDFIT.h"
+#include "modules/MTX90Modul.h"
 #include "modules/ModuleCreation.h"
 #include "modules/SelPicture.h"
+#include "view/RadioGroup.h"
 
 namespace {
 
@@ -95,6 +103,41 @@ int main(int argc, char** argv) {
         SilentServer server;
         TBSHModulDefF form(server);
         shoot(form, folder, QStringLiteral("BSHModulDefF"));
+    }
+    {
+        const PPSModul m = AddCatalogModule(FindModuleRow(551), QStringLiteral("Bad"));
+        TPSObj& o = *m->Devices[0]->ObjHandle;
+        o.Pgm << SectionLines(o.ObjName, 3, QString(), QStringLiteral("-10,0"),
+                              QStringLiteral("5,0"), {QStringLiteral("Heizung einschalten")});
+        TAnalogSensorF form;
+        form.Module = m;
+        form.SetupForType(false, 551);
+        shoot(form, folder, QStringLiteral("AnalogSensorF"));
+    }
+    {
+        const PPSModul m = AddCatalogModule(FindModuleRow(557), QStringLiteral("Gas"));
+        TPSObj& o = *m->Devices[0]->ObjHandle;
+        o.Pgm << SectionLines(o.ObjName, 2, QStringLiteral("AB"), QString(), QString(),
+                              {QStringLiteral("Heizung ausschalten")});
+        TBin2SensorF form;
+        form.Module = m;
+        form.SetupForType(false, 557);
+        shoot(form, folder, QStringLiteral("Bin2SensorF"));
+    }
+    {
+        TKWDFITF form;
+        form.Module = AddCatalogModule(FindModuleRow(565), QStringLiteral("FI"));
+        form.SetupForType(false, 565);
+        shoot(form, folder, QStringLiteral("KWDFITF"));
+    }
+    {
+        TMTX90ModulF form;
+        form.Module = AddCatalogModule(FindModuleRow(707), QStringLiteral("Wetter"));
+        form.Setup(false);
+        shoot(form, folder, QStringLiteral("MTX90ModulF"));
+        form.PageControl1->setCurrentIndex(0);
+        form.findChild<TRadioGroup*>(QStringLiteral("TempDarst"))->Button(1)->click();
+        shoot(form, folder, QStringLiteral("MTX90ModulF-Temperatur"));
     }
     return failures == 0 ? 0 : 1;
 }

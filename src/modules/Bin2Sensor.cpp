@@ -1,0 +1,255 @@
+// The alarm sensor dialog: names, notes, symbol, address and interface of the sensor's object and
+// device, and its alarm and OK-message sections edited in the menu macro editor.
+#include "modules/Bin2Sensor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "editing/EditMakro.h"
+#include "editing/EditingGlobals.h"
+#include "model/Globals.h"
+#include "modules/AnalogSensor.h"
+#include "modules/ModuleDialogParts.h"
+#include "view/ExtInpEdt.h"
+#include "view/Image.h"
+#include "view/Named.h"
+#include "view/RadioGroup.h"
+
+namespace {
+
+constexpr char kBatteryPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
+constexpr char kGasPrompt[] = "Bitte Knopf betätigen und Steckernetzteil einstecken";
+constexpr int kGasSensor = 557;
+constexpr uint32_t kSymbolGroups = 0x100000FF;
+constexpr int kStateSection = 2;
+
+QFrame* marker(QWidget* parent, const char* name) {
+    auto* p = new QFrame(parent);
+    p->setObjectName(QString::fromLatin1(name));
+    p->setFixedSize(14, 14);
+    p->setAutoFillBackground(true);
+    QPalette pal = p->palette();
+    pal.setColor(QPalette::Window, QColor(0, 255, 0));  // lime
+    p->setPalette(pal);
+    p->setFrameShape(QFrame::Box);
+    p->hide();
+    return p;
+}
+
+}  // namespace
+
+TBin2SensorF::TBin2SensorF(QWidget* parent)
+    : TSensorDialog("Bin2SensorF", QStringLiteral("KWD Sensor"), "NewBattBtn",
+                    QStringLiteral("&Neue Batterien"), QStringLiteral("modu43la"), parent) {
+    auto button = [&](const char* name, const char* caption) {
+        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    NewBattBtn = learnBtn_;
+    Image2 = named(new TImage(this), "Image2");
+    Image2->setFixedSize(48, 48);
+    Image2->SetCenter(true);
+    Image2->SetStretch(true);
+    Image2->SetProportional(true);
+    GetSymBtn = button("GetSymBtn", "&Symbol laden");
+    DelSymBtn = button("DelSymBtn", "Symbol &löschen");
+    PnlSelect =
+        named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
+                              {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, this),
+              "PnlSelect");
+    MakroAlarmBtn = button("MakroAlarmBtn", "Makro &Alarm");
+    MakroAEBtn = button("MakroAEBtn", "Makro &OK-Meldung");
+    ABMakroExistsPnl = marker(this, "ABMakroExistsPnl");
+    AEMakroExistsPnl = marker(this, "AEMakroExistsPnl");
+    MakroBtn = button("MakroBtn", "Objekt/Makro");
+
+    auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
+    auto* head = new QGridLayout(modulPnl);
+    head->addWidget(BezLb, 0, 0, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Modul"), modulPnl), 1, 0);
+    head->addWidget(ModTypLb, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), modulPnl), 2, 0);
+    head->addWidget(ModNamEdt, 2, 1);
+    head->addWidget(Image1, 1, 2, 2, 1);
+
+    auto* panel5 = named(new QGroupBox(this), "Panel5");
+    auto* names = new QGridLayout(panel5);
+    names->addWidget(new QLabel(QStringLiteral("Name"), panel5), 0, 0);
+    names->addWidget(ObjNamEdt, 0, 1);
+    names->addWidget(new QLabel(QStringLiteral("Bezeichnung"), panel5), 1, 0);
+    names->addWidget(ObjBezEdt, 1, 1);
+
+    auto* panel1 = named(new QGroupBox(this), "Panel1");
+    auto* fields = new QGridLayout(panel1);
+    fields->addWidget(new QLabel(QStringLiteral("Standort"), panel1), 0, 0);
+    fields->addWidget(StandortEdt, 0, 1, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Adresse"), panel1), 1, 0);
+    fields->addWidget(AdressEdt, 1, 1);
+    fields->addWidget(AdressEditCB, 1, 2);
+    fields->addWidget(NewBattBtn, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("LAN-Index"), panel1), 2, 0);
+    fields->addWidget(LANIdxCB, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Symbol"), panel1), 3, 0);
+    fields->addWidget(Image2, 3, 1);
+    auto* symbolButtons = new QVBoxLayout;
+    symbolButtons->addWidget(GetSymBtn);
+    symbolButtons->addWidget(DelSymBtn);
+    fields->addLayout(symbolButtons, 3, 2);
+    fields->addWidget(PnlSelect, 3, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Notiz"), panel1), 4, 0, Qt::AlignTop);
+    fields->addWidget(Memo1, 4, 1, 1, 3);
+
+    auto* panel13 = named(new QGroupBox(this), "Panel13");
+    auto* sections = new QGridLayout(panel13);
+    sections->addWidget(MakroAlarmBtn, 0, 0);
+    sections->addWidget(ABMakroExistsPnl, 0, 1);
+    sections->addWidget(MakroAEBtn, 1, 0);
+    sections->addWidget(AEMakroExistsPnl, 1, 1);
+    auto* panel4 = named(new QGroupBox(this), "Panel4");
+    auto* states = new QVBoxLayout(panel4);
+    states->addWidget(BattPnl);
+    states->addWidget(TimeoutPnl);
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(panel13);
+    lower->addWidget(panel4);
+    lower->addStretch();
+    lower->addWidget(MakroBtn);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(HelpBtn);
+    buttons->addWidget(OKBtn);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(modulPnl);
+    top->addWidget(panel5);
+    top->addWidget(panel1);
+    top->addLayout(lower);
+    top->addLayout(buttons);
+    top->addWidget(StatusBar);
+
+    connect(NewBattBtn, &QPushButton::clicked, this, &TBin2SensorF::NewBattBtnClick);
+    connect(GetSymBtn, &QPushButton::clicked, this, &TBin2SensorF::GetSymBtnClick);
+    connect(DelSymBtn, &QPushButton::clicked, this, &TBin2SensorF::DelSymBtnClick);
+    connect(PnlSelect, &TRadioGroup::Click, this, &TBin2SensorF::PnlSelectClick);
+    connect(MakroAlarmBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAlarmBtnClick);
+    connect(MakroAEBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAEBtnClick);
+    connect(MakroBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TBin2SensorF::OKBtnClick);
+}
+
+void TBin2SensorF::SetupForType(bool readOnly, int16_t typeCode) {
+    TypeCode = typeCode;
+    setupHead(readOnly);
+    Channel = 0;
+    LoadData();
+    if (typeCode == kGasSensor) NewBattBtn->setText(QStringLiteral("Adresse &vergeben"));
+}
+
+void TBin2SensorF::showMarkers() {
+    const TPSObj* o = Obj.Get();
+    bool alarm = false, ok = false;
+    if (o)
+        for (const QString& line : o->Pgm) {
+            alarm = alarm || IsStateSectionHeader(line, QStringLiteral("AB"));
+            ok = ok || IsStateSectionHeader(line, QStringLiteral("AE"));
+        }
+    ABMakroExistsPnl->setVisible(alarm);
+    AEMakroExistsPnl->setVisible(ok);
+}
+
+void TBin2SensorF::LoadData() {
+    loadCommon();
+    const TPSObj* o = Obj.Get();
+    if (!o) return;
+    if (const TDevice* dev = firstDevice()) showAddress(dev->DAdr);
+    PnlSelect->SetItemIndex(o->PnlViewIdx);
+    ShowObjectSymbol(*o, Image2);
+    showMarkers();
+    // The protection mask as for the measuring sensors.
+    if (UserRights & 0x10)
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{MakroAlarmBtn, MakroAEBtn, MakroBtn, ObjNamEdt})
+            w->setEnabled(false);
+    if (UserRights & (0x01 | 0x02))
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{AdressEdt, AdressEditCB, NewBattBtn, LANIdxCB,
+                                             ObjNamEdt, ModNamEdt, Memo1, StandortEdt})
+            w->setEnabled(false);
+    if (UserRights & 0x04)
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{GetSymBtn, DelSymBtn, PnlSelect, ObjBezEdt})
+            w->setEnabled(false);
+}
+
+bool TBin2SensorF::StoreData() {
+    TPSObj* o = Obj.Get();
+    if (!o) return true;
+    TDeviceAddress address;
+    if (!checkCommon(address)) return false;
+    storeCommon(address, {firstDevice()});
+    TypeInfoFromSymbol(*o);
+    o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
+    ProjectChanged = true;
+    return true;
+}
+
+void TBin2SensorF::OKBtnClick() {
+    if (!storeModuleName() || !StoreData()) return;
+    done(1);
+}
+
+void TBin2SensorF::NewBattBtnClick() {
+    relearn(QString::fromUtf8(TypeCode == kGasSensor ? kGasPrompt : kBatteryPrompt), 2);
+}
+
+void TBin2SensorF::GetSymBtnClick() {
+    if (TPSObj* o = Obj.Get())
+        ChooseObjectSymbol(this, *o, ObjNamEdt->text(), TypeCode, kSymbolGroups, Image2);
+}
+
+void TBin2SensorF::DelSymBtnClick() {
+    if (TPSObj* o = Obj.Get()) o->OZustInfo.clear();
+    Image2->Clear();
+}
+
+void TBin2SensorF::PnlSelectClick() {
+    if (TPSObj* o = Obj.Get())
+        o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
+}
+
+void TBin2SensorF::editSection(const QString& kind) {
+    const TPSObj* o = Obj.Get();
+    if (!o) return;
+    EnsureEditMakroF();
+    EditMakroF->EditObj = o->Handle;
+    EditMakroF->ResetMode();
+    EditMakroF->EditMode = kStateSection;
+    EditMakroF->SectionKind = kind;
+    EditMakroF->LoadStatements();
+    EditMakroF->exec();
+    showMarkers();
+}
+
+void TBin2SensorF::MakroAlarmBtnClick() {
+    editSection(QStringLiteral("AB"));
+}
+
+void TBin2SensorF::MakroAEBtnClick() {
+    editSection(QStringLiteral("AE"));
+}
+
+void TBin2SensorF::MakroBtnClick() {
+    if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
+    LoadData();
+}

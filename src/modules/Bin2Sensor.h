@@ -1,0 +1,46 @@
+// TBin2SensorF: "KWD Sensor", the dialog of an alarm sensor module (water 553, smoke 554,
+// door/window 555 and 556, gas 557): names, notes, symbol, address and interface, and the two
+// sections of the object's macro that run on an alarm and on the OK message.
+#pragma once
+
+#include "modules/SensorDialog.h"
+
+class QFrame;
+class TRadioGroup;
+
+class TBin2SensorF : public TSensorDialog {
+    Q_OBJECT
+public:
+    explicit TBin2SensorF(QWidget* parent = nullptr);  // FormCreate
+
+    QPushButton* NewBattBtn;
+    TImage* Image2;
+    QPushButton* GetSymBtn;
+    QPushButton* DelSymBtn;
+    TRadioGroup* PnlSelect;
+    QPushButton* MakroAlarmBtn;
+    QPushButton* MakroAEBtn;
+    QFrame* ABMakroExistsPnl;
+    QFrame* AEMakroExistsPnl;
+    QPushButton* MakroBtn;
+
+    void SetupForType(bool readOnly, int16_t typeCode);
+    void LoadData();
+    // False when something could not be stored (the box said why); nothing is stored then.
+    bool StoreData();
+
+    void OKBtnClick();
+    void NewBattBtnClick();
+    void GetSymBtnClick();
+    void DelSymBtnClick();
+    void PnlSelectClick();
+    void MakroAlarmBtnClick();
+    void MakroAEBtnClick();
+    void MakroBtnClick();
+
+private:
+    // The alarm ("AB") or OK ("AE") section in the menu editor.
+    void editSection(const QString& kind);
+    // Each marker shows exactly when its section's header is among the program lines.
+    void showMarkers();
+};

@@ -1,0 +1,181 @@
+// The residual-current disconnector dialog: names, notes, symbol, address and interface, and the
+// switch-off delay that the switching-on telegram carries.
+#include "modules/KWDFIT.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "editing/EditingGlobals.h"
+#include "model/Globals.h"
+#include "modules/ModulAusw.h"
+#include "modules/ModuleDialogParts.h"
+#include "view/ExtInpEdt.h"
+#include "view/Image.h"
+#include "view/Named.h"
+
+namespace {
+constexpr char kLearnPrompt[] = "Bitte Gerät mit gedrückter Taste einstecken";
+constexpr int kMaxDelay = 120;
+constexpr uint32_t kSymbolGroups = 6;
+}  // namespace
+
+TKWDFITF::TKWDFITF(QWidget* parent)
+    : TSensorDialog("KWDFITF", QStringLiteral("KWD FI-Trenner"), "RcvAdrBtn",
+                    QStringLiteral("&Adresse empfangen"), QStringLiteral("modu252m"), parent) {
+    auto button = [&](const char* name, const char* caption) {
+        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    invalidNameText_ = QString::fromUtf8(kInvalidObjectNameChar);
+    RcvAdrBtn = learnBtn_;
+    // The description is the module's name here: no field of its own, no state panels.
+    ModNamEdt->hide();
+    BattPnl->hide();
+    TimeoutPnl->hide();
+    PowerDownSecsSE = named(new QSpinBox(this), "PowerDownSecsSE");
+    PowerDownSecsSE->setRange(0, kMaxDelay);
+    MakroBtn = button("MakroBtn", "&Makro bei Fehlschaltung");
+    Image2 = named(new TImage(this), "Image2");
+    Image2->setFixedSize(48, 48);
+    Image2->SetCenter(true);
+    Image2->SetStretch(true);
+    Image2->SetProportional(true);
+    GetSymBtn = button("GetSymBtn", "&Symbol laden");
+    DelSymBtn = button("DelSymBtn", "Symbol &löschen");
+
+    auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
+    auto* head = new QGridLayout(modulPnl);
+    head->addWidget(BezLb, 0, 0, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Modul"), modulPnl), 1, 0);
+    head->addWidget(ModTypLb, 1, 1);
+    head->addWidget(Image1, 1, 2, 3, 1);
+    head->addWidget(
+        new QLabel(QStringLiteral("Sekunden bis zur Abschaltung nach Aktivierung"), modulPnl), 2,
+        0);
+    head->addWidget(PowerDownSecsSE, 2, 1);
+    head->addWidget(MakroBtn, 3, 0, 1, 2);
+
+    auto* panel5 = named(new QGroupBox(this), "Panel5");
+    auto* names = new QGridLayout(panel5);
+    names->addWidget(new QLabel(QStringLiteral("Name"), panel5), 0, 0);
+    names->addWidget(ObjNamEdt, 0, 1);
+    names->addWidget(new QLabel(QStringLiteral("Bezeichnung"), panel5), 1, 0);
+    names->addWidget(ObjBezEdt, 1, 1);
+
+    auto* panel1 = named(new QGroupBox(this), "Panel1");
+    auto* fields = new QGridLayout(panel1);
+    fields->addWidget(new QLabel(QStringLiteral("Standort"), panel1), 0, 0);
+    fields->addWidget(StandortEdt, 0, 1, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Adresse"), panel1), 1, 0);
+    fields->addWidget(AdressEdt, 1, 1);
+    fields->addWidget(AdressEditCB, 1, 2);
+    fields->addWidget(RcvAdrBtn, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("LAN-Index"), panel1), 2, 0);
+    fields->addWidget(LANIdxCB, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Symbol"), panel1), 3, 0);
+    fields->addWidget(Image2, 3, 1);
+    auto* symbolButtons = new QVBoxLayout;
+    symbolButtons->addWidget(GetSymBtn);
+    symbolButtons->addWidget(DelSymBtn);
+    fields->addLayout(symbolButtons, 3, 2);
+    fields->addWidget(new QLabel(QStringLiteral("Notiz"), panel1), 4, 0, Qt::AlignTop);
+    fields->addWidget(Memo1, 4, 1, 1, 3);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(HelpBtn);
+    buttons->addWidget(OKBtn);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(modulPnl);
+    top->addWidget(panel5);
+    top->addWidget(panel1);
+    top->addLayout(buttons);
+    top->addWidget(StatusBar);
+
+    ObjBezEdt->installEventFilter(this);
+    connect(RcvAdrBtn, &QPushButton::clicked, this, &TKWDFITF::RcvAdrBtnClick);
+    connect(GetSymBtn, &QPushButton::clicked, this, &TKWDFITF::GetSymBtnClick);
+    connect(DelSymBtn, &QPushButton::clicked, this, &TKWDFITF::DelSymBtnClick);
+    connect(MakroBtn, &QPushButton::clicked, this, &TKWDFITF::MakroBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TKWDFITF::OKBtnClick);
+}
+
+void TKWDFITF::SetupForType(bool readOnly, int16_t typeCode) {
+    TypeCode = typeCode;
+    setupHead(readOnly);
+    ModNamEdt->setReadOnly(true);
+    Channel = 0;
+    LoadData();
+}
+
+void TKWDFITF::LoadData() {
+    loadCommon();
+    const TPSObj* o = Obj.Get();
+    const TDevice* dev = channelDevice();
+    if (!o || !dev) return;
+    PowerDownSecsSE->setValue(dev->Data0);
+    if (const TDevice* first = firstDevice()) showAddress(first->DAdr);
+    ShowObjectSymbol(*o, Image2);
+}
+
+bool TKWDFITF::StoreData() {
+    TPSObj* o = Obj.Get();
+    TPSModul* m = Module.Get();
+    if (!o || !m) return true;
+    TDeviceAddress address;
+    if (!checkCommon(address)) return false;
+    // The description names the module: it obeys the rule of module names.
+    if (ObjBezEdt->text().trimmed() != m->MName && !StoreModuleName(*m, ObjBezEdt->text())) {
+        ObjBezEdt->setFocus();
+        return false;
+    }
+    storeCommon(address, {firstDevice()});
+    TypeInfoFromSymbol(*o);
+    if (TDevice* dev = channelDevice()) dev->Data0 = PowerDownSecsSE->value();
+    ProjectChanged = true;
+    return true;
+}
+
+void TKWDFITF::OKBtnClick() {
+    if (!StoreData()) return;
+    done(1);
+}
+
+void TKWDFITF::ObjBezEdtExit() {
+    BezLb->setText(ObjBezEdt->text());
+}
+
+void TKWDFITF::RcvAdrBtnClick() {
+    relearn(QString::fromUtf8(kLearnPrompt), 1);
+}
+
+void TKWDFITF::GetSymBtnClick() {
+    if (TPSObj* o = Obj.Get())
+        ChooseObjectSymbol(this, *o, ObjNamEdt->text(), TypeCode, kSymbolGroups, Image2);
+}
+
+void TKWDFITF::DelSymBtnClick() {
+    if (TPSObj* o = Obj.Get()) o->OZustInfo.clear();
+    Image2->Clear();
+}
+
+void TKWDFITF::MakroBtnClick() {
+    if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
+}
+
+bool TKWDFITF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ObjBezEdt && event->type() == QEvent::FocusOut) ObjBezEdtExit();
+    return TSensorDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,36 @@
+// TKWDFITF: "KWD FI-Trenner", the dialog of a residual-current disconnector module (565): names
+// (the description is also the module's name), notes, symbol, address and interface, the
+// switch-off delay, and the object's macro that runs on a fault trip.
+#pragma once
+
+#include "modules/SensorDialog.h"
+
+class QSpinBox;
+
+class TKWDFITF : public TSensorDialog {
+    Q_OBJECT
+public:
+    explicit TKWDFITF(QWidget* parent = nullptr);  // FormCreate
+
+    QSpinBox* PowerDownSecsSE;
+    QPushButton* MakroBtn;
+    QPushButton* RcvAdrBtn;
+    TImage* Image2;
+    QPushButton* GetSymBtn;
+    QPushButton* DelSymBtn;
+
+    void SetupForType(bool readOnly, int16_t typeCode);
+    void LoadData();
+    // False when something could not be stored (the box said why); nothing is stored then.
+    bool StoreData();
+
+    void OKBtnClick();
+    void ObjBezEdtExit();
+    void RcvAdrBtnClick();
+    void GetSymBtnClick();
+    void DelSymBtnClick();
+    void MakroBtnClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -1,0 +1,409 @@
+// The weather-sensor module dialog: address slot and interface of the module, and five pages for
+// its sensor objects; the rain-amount objects follow the rain amount's page.
+#include "modules/MTX90Modul.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "editing/EditingGlobals.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/RainCounters.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "modules/ModulAusw.h"
+#include "modules/ModuleDialogParts.h"
+#include "view/ExtInpEdt.h"
+#include "view/Image.h"
+#include "view/Named.h"
+#include "view/RadioGroup.h"
+
+namespace {
+
+constexpr char kBadNumber[] = "Ungültige Zahleneingabe";
+constexpr char kAddressTaken[] = "Diese Adresse wurde schon an %1 vergeben";
+constexpr char kHelpTopic[] = "ModulMTX90";
+constexpr int kWeatherType = 707;
+constexpr uint32_t kSymbolGroups = 0x10000004;
+constexpr int kRainSensorPage = 3;
+constexpr int kRainAmountPage = 4;
+constexpr int kNameLength = 32;
+constexpr int kMinMl = 50;
+constexpr int kMaxMl = 500;
+
+// page                  name field          description          history
+struct PageDef {
+    const char* caption;
+    const char* nameField;
+    const char* bezField;
+    const char* histBox;
+    const char* barPanel;  // nullptr: no bar
+    const char* makroBtn;  // nullptr: no macro button
+    int fromMin, fromMax, toMin, toMax;
+    int fallbackFrom, fallbackTo;
+    const char* errorPart;
+};
+// clang-format off
+constexpr PageDef kPages[kWeatherPages] = {
+    {"Temperatur",          "TempObjNamEdt",    "TempObjBezEdt",    "HistTempCB",       "TempPnl",
+     "TempMakroBtn",   -30, 100, -10, 100,   -20, 60, "Temperatursensor"},
+    {"Luftfeuchtigkeit",    "FeuchteObjNamEdt", "FeuchteObjBezEdt", "HistFeuchteCB",    "FeuchtePnl",
+     "FeuchtMakroBtn", -30, 100, -10, 100,   0, 99,   "Feuchtesensor"},
+    {"Windgeschwindigkeit", "WindGObjNamEdt",   "WindGObjBezEdt",   "HistWindCB",       "WindGPnl",
+     "WindGMakroBtn",  -30, 100, -10, 200,   0, 99,   "Windsensor"},
+    {"Regensensor",         "RegenSObjNamEdt",  "RegenSObjBezEdt",  "HistRegenCB",      nullptr,
+     "RegenSMakroBtn", 0, 0, 0, 0,           0, 0,    ""},
+    {"Regenmenge",          "RegenMObjNamEdt",  "RegenMObjBezEdt",  "HistRegenmengeCB", "RegenMPnl",
+     nullptr,          -30, 100, -10, 10000, 0, 99,   "Regenmenge"},
+};
+// clang-format on
+
+// The four objects of a rain-counter record, in its order.
+std::array<PPSObj, 4> rainObjects(const RainCounters& rec) {
+    return {rec.ObjDay, rec.ObjLastHour, rec.ObjToday, rec.ObjHour};
+}
+
+std::shared_ptr<RainCounters> rainRecordOf(const TDevice* dev) {
+    if (!dev) return {};
+    if (const auto* rec = std::get_if<std::shared_ptr<RainCounters>>(&dev->Data)) return *rec;
+    return {};
+}
+
+}  // namespace
+
+std::optional<int> WeatherSlotOfByte(int byte) {
+    if (byte == 1 || byte == 2) return byte - 1;
+    return std::nullopt;
+}
+
+TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("MTX90ModulF"));
+    setWindowTitle(QStringLiteral("Wetterstation MTX90"));
+    setModal(true);
+
+    BezLb = named(new QLabel(this), "BezLb");
+    QFont bold = BezLb->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    BezLb->setFont(bold);
+    BezLb->setAlignment(Qt::AlignCenter);
+    ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
+    LANIdxCB = named(new QComboBox(this), "LANIdxCB");
+    FillLanIndexBox(LANIdxCB);
+    // A pick-only list: only the fourth bytes 1 and 2 name a slot of the weather-sensor table.
+    AdressCB = named(new QComboBox(this), "AdressCB");
+    AdressCB->addItems({QStringLiteral("0"), QStringLiteral("1")});
+    Image1 = named(new TImage(this), "Image1");
+    Image1->setFixedSize(96, 96);
+    Image1->SetCenter(true);
+    Image1->SetStretch(true);
+    Image1->SetProportional(true);
+
+    auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
+    auto* head = new QGridLayout(modulPnl);
+    head->addWidget(new QLabel(QStringLiteral("Modulname"), modulPnl), 0, 0);
+    head->addWidget(ModNamEdt, 0, 1, 1, 2);
+    head->addWidget(new QLabel(QStringLiteral("LAN-Index"), modulPnl), 1, 0);
+    head->addWidget(LANIdxCB, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("Adresse"), modulPnl), 2, 0);
+    head->addWidget(AdressCB, 2, 1);
+    head->addWidget(new QLabel(QStringLiteral("(Standard=1)"), modulPnl), 2, 2);
+    head->addWidget(Image1, 0, 3, 3, 1);
+
+    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    // All five page tabs stay in sight: the dialog is as wide as they need.
+    PageControl1->setUsesScrollButtons(false);
+    for (int i = 0; i < kWeatherPages; ++i) {
+        const PageDef& def = kPages[i];
+        Page& p = Pages[i];
+        p.Sheet = new QWidget(PageControl1);
+        p.ObjNamEdt = named(new TExtInpEdt(p.Sheet), def.nameField);
+        p.ObjNamEdt->Setup(1, kNameLength, 1, this);
+        p.ObjBezEdt = named(new QLineEdit(p.Sheet), def.bezField);
+        p.HistCB = named(new QCheckBox(QStringLiteral("History schreiben"), p.Sheet), def.histBox);
+        if (def.barPanel) {
+            p.Display = new TRadioGroup(QStringLiteral("Darstellungsart"),
+                                        {QStringLiteral("Zahlenfenster"), QStringLiteral("Balken")},
+                                        p.Sheet);
+            p.Bar = named(new TBarPanel(p.Sheet, def.fromMin, def.fromMax, def.toMin, def.toMax),
+                          def.barPanel);
+            connect(p.Display, &TRadioGroup::Click, this, &TMTX90ModulF::SetPanels);
+        } else {
+            p.Display = new TRadioGroup(
+                QStringLiteral("Darstellung ohne Hintergrundbitmap"),
+                {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, p.Sheet);
+        }
+        p.Display->setObjectName(QString::fromLatin1(def.nameField).replace("ObjNamEdt", "Darst"));
+        if (def.makroBtn) {
+            p.MakroBtn = named(new QPushButton(QStringLiteral("Makro"), p.Sheet), def.makroBtn);
+            p.MakroBtn->setAutoDefault(false);
+            connect(p.MakroBtn, &QPushButton::clicked, this, [this, i] { EditSensorMacro(i); });
+        }
+        p.ObjNamEdt->installEventFilter(this);
+        auto* grid = new QGridLayout(p.Sheet);
+        grid->addWidget(new QLabel(QStringLiteral("Name"), p.Sheet), 0, 0);
+        grid->addWidget(p.ObjNamEdt, 0, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Bezeichnung"), p.Sheet), 1, 0);
+        grid->addWidget(p.ObjBezEdt, 1, 1);
+        grid->addWidget(p.HistCB, 2, 1);
+        if (p.MakroBtn) grid->addWidget(p.MakroBtn, 0, 2);
+        grid->addWidget(p.Display, 3, 0, 1, 2);
+        if (p.Bar) grid->addWidget(p.Bar, 3, 2);
+        grid->setRowStretch(5, 1);
+        PageControl1->addTab(p.Sheet, QString::fromUtf8(def.caption));
+    }
+    TempObjNamEdt = Pages[0].ObjNamEdt;
+    FeuchteObjNamEdt = Pages[1].ObjNamEdt;
+    WindGObjNamEdt = Pages[2].ObjNamEdt;
+    RegenSObjNamEdt = Pages[3].ObjNamEdt;
+    RegenMObjNamEdt = Pages[4].ObjNamEdt;
+    HistTempCB = Pages[0].HistCB;
+    HistFeuchteCB = Pages[1].HistCB;
+    HistWindCB = Pages[2].HistCB;
+    HistRegenCB = Pages[3].HistCB;
+    HistRegenmengeCB = Pages[4].HistCB;
+    TempPnl = Pages[0].Bar;
+    FeuchtePnl = Pages[1].Bar;
+    WindGPnl = Pages[2].Bar;
+    RegenMPnl = Pages[4].Bar;
+    TempMakroBtn = Pages[0].MakroBtn;
+    FeuchtMakroBtn = Pages[1].MakroBtn;
+    WindGMakroBtn = Pages[2].MakroBtn;
+    RegenSMakroBtn = Pages[3].MakroBtn;
+    RegenSPnlSelect = Pages[kRainSensorPage].Display;
+    RegenSPnlSelect->setObjectName(QStringLiteral("RegenSPnlSelect"));
+
+    // The rain sensor's symbol and the rain gauge's step.
+    QWidget* rainSheet = Pages[kRainSensorPage].Sheet;
+    auto* visual = new QGroupBox(QStringLiteral("Visualisierungsdarstellung"), rainSheet);
+    Image2 = named(new TImage(visual), "Image2");
+    Image2->setFixedSize(48, 48);
+    Image2->SetCenter(true);
+    Image2->SetStretch(true);
+    Image2->SetProportional(true);
+    GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), visual), "GetSymBtn");
+    DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), visual), "DelSymBtn");
+    auto* visualLayout = new QHBoxLayout(visual);
+    visualLayout->addWidget(Image2);
+    visualLayout->addWidget(GetSymBtn);
+    visualLayout->addWidget(DelSymBtn);
+    static_cast<QGridLayout*>(rainSheet->layout())->addWidget(visual, 4, 0, 1, 3);
+    QWidget* amountSheet = Pages[kRainAmountPage].Sheet;
+    MLJeTropfenCB = named(new QSpinBox(amountSheet), "MLJeTropfenCB");
+    MLJeTropfenCB->setRange(kMinMl, kMaxMl);
+    auto* ml = new QHBoxLayout;
+    ml->addWidget(new QLabel(QStringLiteral("ml je Zähleinheit"), amountSheet));
+    ml->addWidget(MLJeTropfenCB);
+    ml->addStretch();
+    static_cast<QGridLayout*>(amountSheet->layout())->addLayout(ml, 4, 0, 1, 3);
+    PageControl1->setCurrentIndex(kRainSensorPage);
+
+    OKBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "OKBtn");
+    OKBtn->setDefault(true);
+    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
+    HelpBtn->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(HelpBtn);
+    buttons->addWidget(OKBtn);
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(BezLb);
+    top->addWidget(modulPnl);
+    top->addWidget(PageControl1, 1);
+    top->addLayout(buttons);
+
+    SetPanels();
+    connect(GetSymBtn, &QPushButton::clicked, this, &TMTX90ModulF::GetSymBtnClick);
+    connect(DelSymBtn, &QPushButton::clicked, this, &TMTX90ModulF::DelSymBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TMTX90ModulF::OKBtnClick);
+    connect(HelpBtn, &QPushButton::clicked, this, &TMTX90ModulF::HelpBtnClick);
+    if (!EinstData.SHOWHINT)
+        for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
+}
+
+TDevice* TMTX90ModulF::channelDevice(int channel) const {
+    const TPSModul* m = Module.Get();
+    return m && channel >= 0 && channel < m->Devices.size() ? m->Devices[channel].Get() : nullptr;
+}
+
+void TMTX90ModulF::Setup(bool readOnly) {
+    ModNamEdt->setReadOnly(readOnly);
+    TempObjNamEdt->setReadOnly(readOnly);
+    if (const TPSModul* m = Module.Get()) {
+        LoadModulePicture(*m, Image1);
+        ModNamEdt->setText(m->MName);
+        BezLb->setText(m->MName);
+    }
+    LoadData();
+}
+
+void TMTX90ModulF::LoadData() {
+    const TDevice* first = channelDevice(0);
+    if (!first) return;
+    AdressCB->setCurrentIndex(first->DAdr.Bytes[3] == 1 ? 0 : 1);
+    for (int i = 0; i < kWeatherPages; ++i) {
+        Page& p = Pages[i];
+        const TDevice* dev = channelDevice(i);
+        p.Obj = dev ? dev->ObjHandle : PPSObj();
+        const TPSObj* o = p.Obj.Get();
+        if (!o) continue;
+        p.ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
+        p.OldName = o->ObjName;
+        p.ObjBezEdt->setText(o->OBez);
+        p.Display->SetItemIndex(o->RGBoxI);
+        if (p.Bar) p.Bar->Load(*o);
+        p.HistCB->setChecked(o->Hist);
+    }
+    if (const TPSObj* rain = Pages[kRainSensorPage].Obj.Get()) ShowObjectSymbol(*rain, Image2);
+    if (const TDevice* amount = channelDevice(kRainAmountPage)) {
+        MLJeTropfenCB->setValue(amount->Data0);
+        if (amount->ObjHandle.Alive()) LoadedRainHist = amount->ObjHandle->Hist;
+    }
+    SelectLanIndex(LANIdxCB, first->DAdr.Type);
+    // The sensor's channels share one interface.
+    for (int ch = 1; ch < kWeatherPages; ++ch)
+        if (TDevice* dev = channelDevice(ch)) dev->DAdr.Type = first->DAdr.Type;
+    SetPanels();
+}
+
+void TMTX90ModulF::SetPanels() {
+    for (const Page& p : Pages)
+        if (p.Bar) p.Bar->setVisible(p.Display->ItemIndex() == 1);
+}
+
+bool TMTX90ModulF::checkName(int page) {
+    Page& p = Pages[page];
+    if (::CheckObjectName(p.ObjNamEdt, p.Obj.Get(), p.OldName)) return true;
+    PageControl1->setCurrentIndex(page);
+    p.ObjNamEdt->setFocus();
+    return false;
+}
+
+bool TMTX90ModulF::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && isVisible()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            for (int i = 0; i < kWeatherPages; ++i)
+                if (watched == Pages[i].ObjNamEdt && !Pages[i].ObjNamEdt->isReadOnly())
+                    checkName(i);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TMTX90ModulF::StoreData() {
+    TPSModul* m = Module.Get();
+    TDevice* amount = channelDevice(kRainAmountPage);
+    if (!m || !amount) return true;
+    // Everything that can be refused first, so that a refusal leaves nothing half stored.
+    for (int i = 0; i < kWeatherPages; ++i)
+        if (!checkName(i)) return false;
+    const int byte = AdressCB->currentIndex() + 1;
+    const std::shared_ptr<RainCounters> record = rainRecordOf(amount);
+    const std::optional<int> slot = WeatherSlotOfByte(byte);
+    if (slot && record) {
+        const std::shared_ptr<RainCounters> holder = RainRecords[*slot].lock();
+        if (holder && holder != record) {
+            QString owner;
+            for (const auto& row : ModuleList)
+                for (const PDevice& d : row.item.Alive() ? row.item->Devices : QList<PDevice>())
+                    if (owner.isEmpty() && rainRecordOf(d.Get()) == holder) owner = row.item->MName;
+            ShowErrorBox(QString::fromUtf8(kAddressTaken).arg(owner));
+            AdressCB->setFocus();
+            return false;
+        }
+    }
+    if (ModNamEdt->text() != m->MName && !StoreModuleName(*m, ModNamEdt->text())) {
+        ModNamEdt->setText(m->MName);
+        return false;
+    }
+
+    for (int i = 0; i < kWeatherPages; ++i) {
+        Page& p = Pages[i];
+        TPSObj* o = p.Obj.Get();
+        if (!o) continue;
+        const PageDef& def = kPages[i];
+        const QString name = StoreObjectCodeName(*o, p.ObjNamEdt->text(), p.OldName);
+        p.OldName = name;
+        o->OBez = p.ObjBezEdt->text();
+        TypeInfoFromSymbol(*o);
+        if (TDevice* dev = channelDevice(i)) {
+            dev->DNam = name;
+            dev->DBez = o->OBez;
+        }
+        o->RGBoxI = static_cast<int16_t>(std::max(0, p.Display->ItemIndex()));
+        if (p.Bar) {
+            if (const auto bounds = p.Bar->Bounds()) {
+                o->GgeFrom = bounds->first;
+                o->GgeTo = bounds->second;
+            } else {
+                o->GgeFrom = def.fallbackFrom;
+                o->GgeTo = def.fallbackTo;
+                ShowErrorBox(QString::fromUtf8(kBadNumber) + u'-' +
+                             QString::fromUtf8(def.errorPart));
+            }
+            o->GgeCol = static_cast<int16_t>(std::max(0, p.Bar->GgeFarbCBox->currentIndex()));
+        }
+        o->Hist = p.HistCB->isChecked();
+    }
+    amount->Data0 = MLJeTropfenCB->value();
+
+    // The address and the weather-sensor table.
+    const int32_t line = LanInterfaceOf(LANIdxCB);
+    for (int ch = 0; ch < kWeatherPages; ++ch)
+        if (TDevice* dev = channelDevice(ch)) {
+            dev->DAdr.Type = line;
+            dev->DAdr.Count = 4;
+            dev->DAdr.Bytes = {255, 255, 255, static_cast<uint8_t>(byte)};
+        }
+    if (record) {
+        for (auto& s : RainRecords)
+            if (s.lock() == record) s.reset();
+        if (slot) RainRecords[*slot] = record;
+        const bool histChanged = HistRegenmengeCB->isChecked() != LoadedRainHist;
+        for (const PPSObj& obj : rainObjects(*record)) {
+            TPSObj* o = obj.Get();
+            if (!o) continue;
+            if (TDevice* dev = o->DevHandle.Get()) dev->DAdr = amount->DAdr;
+            if (histChanged) o->Hist = HistRegenmengeCB->isChecked();
+        }
+        LoadedRainHist = HistRegenmengeCB->isChecked();
+    }
+    ProjectChanged = true;
+    return true;
+}
+
+void TMTX90ModulF::OKBtnClick() {
+    if (!StoreData()) return;
+    done(1);
+}
+
+void TMTX90ModulF::EditSensorMacro(int channel) {
+    if (channel < 0 || channel >= kWeatherPages) return;
+    if (TPSObj* o = Pages[channel].Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
+    LoadData();
+}
+
+void TMTX90ModulF::GetSymBtnClick() {
+    if (TPSObj* o = Pages[kRainSensorPage].Obj.Get())
+        ChooseObjectSymbol(this, *o, RegenSObjNamEdt->text(), kWeatherType, kSymbolGroups, Image2);
+}
+
+void TMTX90ModulF::DelSymBtnClick() {
+    if (TPSObj* o = Pages[kRainSensorPage].Obj.Get()) o->OZustInfo.clear();
+    Image2->Clear();
+}
+
+void TMTX90ModulF::HelpBtnClick() {
+    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+}

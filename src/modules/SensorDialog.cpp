@@ -1,0 +1,247 @@
+// The common part of the KWD sensor dialogs: module head, channel names and notes, address and
+// interface with relearning, and the battery and time-out panels.
+#include "modules/SensorDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+
+#include "model/Catalogue.h"
+#include "model/Colors.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "modules/IOHdw.h"
+#include "modules/ModulAusw.h"
+#include "modules/ModuleDialogParts.h"
+#include "view/ExtInpEdt.h"
+#include "view/Image.h"
+#include "view/Named.h"
+
+namespace {
+constexpr int kNameLength = 32;
+constexpr unsigned char kNameMode = 1;
+constexpr int32_t kPanelOn = 0x000000FF;   // red
+constexpr int32_t kPanelOff = 0x00C0C0C0;  // silver
+
+}  // namespace
+
+TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const char* learnName,
+                             const QString& learnCaption, const QString& helpTopic, QWidget* parent)
+    : QDialog(parent),
+      invalidNameText_(QString::fromUtf8(kInvalidObjectNameText)),
+      helpTopic_(helpTopic) {
+    setObjectName(QString::fromLatin1(formName));
+    setWindowTitle(caption);
+    setModal(true);
+
+    BezLb = named(new QLabel(this), "BezLb");
+    QFont bold = BezLb->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    BezLb->setFont(bold);
+    BezLb->setAlignment(Qt::AlignCenter);
+    ModTypLb = named(new QLabel(this), "ModTypLb");
+    ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
+    Image1 = named(new TImage(this), "Image1");
+    Image1->setFixedSize(96, 96);
+    Image1->SetCenter(true);
+    Image1->SetStretch(true);
+    Image1->SetProportional(true);
+    BattPnl = named(new QLabel(QStringLiteral("Batteriewarnung"), this), "BattPnl");
+    TimeoutPnl = named(new QLabel(QStringLiteral("Zeitüberschreitung"), this), "TimeoutPnl");
+    for (QLabel* p : {BattPnl, TimeoutPnl}) {
+        p->setAutoFillBackground(true);
+        p->setAlignment(Qt::AlignCenter);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Sunken);
+        setPanel(p, false);
+    }
+    ObjNamEdt = named(new TExtInpEdt(this), "ObjNamEdt");
+    ObjNamEdt->Setup(1, kNameLength, kNameMode, this);
+    ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
+    StandortEdt = named(new QLineEdit(this), "StandortEdt");
+    AdressEdt = named(new QLineEdit(this), "AdressEdt");
+    AdressEdt->setEnabled(false);
+    AdressEditCB = named(new QCheckBox(QStringLiteral("Adresse ändern"), this), "AdressEditCB");
+    learnBtn_ = named(new QPushButton(learnCaption, this), learnName);
+    learnBtn_->setAutoDefault(false);
+    LANIdxCB = named(new QComboBox(this), "LANIdxCB");
+    FillLanIndexBox(LANIdxCB);
+    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1->setMaximumHeight(64);
+    OKBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "OKBtn");
+    OKBtn->setDefault(true);
+    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
+    HelpBtn->setAutoDefault(false);
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+
+    // The wait would take a running program's telegrams; without an interface nothing comes.
+    learnBtn_->setEnabled(AddressLearningAllowed());
+
+    ObjNamEdt->installEventFilter(this);
+    ModNamEdt->installEventFilter(this);
+    connect(ObjNamEdt, &TExtInpEdt::Notify, this, &TSensorDialog::WMTextInputCheck);
+    connect(AdressEditCB, &QCheckBox::clicked, this, &TSensorDialog::AdressEditCBClick);
+    connect(HelpBtn, &QPushButton::clicked, this, &TSensorDialog::HelpBtnClick);
+}
+
+void TSensorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!EinstData.SHOWHINT)
+        for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
+}
+
+void TSensorDialog::showAddress(const TDeviceAddress& address) {
+    shownAddress_ = address;
+    AdressEdt->setText(FormatDeviceAddress(kAddrDecimal, address));
+}
+
+void TSensorDialog::setPanel(QLabel* panel, bool on) {
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, ColorFromBGR(on ? kPanelOn : kPanelOff));
+    panel->setPalette(p);
+}
+
+TDevice* TSensorDialog::firstDevice() const {
+    const TPSModul* m = Module.Get();
+    return m && !m->Devices.isEmpty() ? m->Devices.first().Get() : nullptr;
+}
+
+TDevice* TSensorDialog::channelDevice() const {
+    const TPSModul* m = Module.Get();
+    return m && Channel >= 0 && Channel < m->Devices.size() ? m->Devices[Channel].Get() : nullptr;
+}
+
+void TSensorDialog::setupHead(bool readOnly) {
+    ModNamEdt->setReadOnly(readOnly);
+    ObjNamEdt->setReadOnly(readOnly);
+    const TPSModul* m = Module.Get();
+    if (!m) return;
+    LoadModulePicture(*m, Image1);
+    ModNamEdt->setText(m->MName);
+    BezLb->setText(m->MName);
+    ModTypLb->setText(ModuleModelName(TypeCode));
+}
+
+void TSensorDialog::loadCommon() {
+    TDevice* dev = channelDevice();
+    Obj = dev ? dev->ObjHandle : PPSObj();
+    const TPSObj* o = Obj.Get();
+    if (!o) return;
+    ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
+    OldName = o->ObjName;
+    ObjBezEdt->setText(o->OBez);
+    StandortEdt->setText(dev->DOrt);
+    Memo1->setPlainText(o->Noti.join(u'\n'));
+    SelectLanIndex(LANIdxCB, dev->DAdr.Type);
+    if (const TDevice* bound = o->DevHandle.Get()) {
+        setPanel(TimeoutPnl, bound->DTimeout);
+        setPanel(BattPnl, bound->DBattery);
+    }
+}
+
+bool TSensorDialog::checkCommon(TDeviceAddress& address) {
+    if (!CheckObjectName()) return false;
+    if (!AdressEdt->isHidden()) {
+        if (AdressEdt->text() == FormatDeviceAddress(kAddrDecimal, shownAddress_)) {
+            address = shownAddress_;
+            return true;
+        }
+        const std::optional<TDeviceAddress> read = AddressFromField(AdressEdt->text());
+        if (!read) {
+            if (!AdressEditCB->isChecked()) AdressEditCB->click();
+            AdressEdt->setFocus();
+            return false;
+        }
+        address = *read;
+    }
+    return true;
+}
+
+void TSensorDialog::storeCommon(const TDeviceAddress& address, const QList<TDevice*>& devices) {
+    TPSObj* o = Obj.Get();
+    if (!o) return;
+    const QString name = StoreObjectCodeName(*o, ObjNamEdt->text(), OldName);
+    OldName = name;
+    o->OBez = ObjBezEdt->text();
+    if (TDevice* dev = channelDevice()) {
+        dev->DNam = name;
+        dev->DBez = o->OBez;
+        dev->DOrt = StandortEdt->text();
+    }
+    o->Noti = Memo1->toPlainText().split(u'\n');
+    if (o->Noti == QStringList{QString()}) o->Noti.clear();
+    const int32_t line = LanInterfaceOf(LANIdxCB);
+    for (TDevice* dev : devices) {
+        if (!dev) continue;
+        if (!AdressEdt->isHidden()) dev->DAdr = address;
+        dev->DAdr.Type = line;
+    }
+}
+
+bool TSensorDialog::storeModuleName() {
+    TPSModul* m = Module.Get();
+    if (!m || ModNamEdt->text() == m->MName) return true;
+    if (StoreModuleName(*m, ModNamEdt->text())) return true;
+    ModNamEdt->setText(m->MName);
+    return false;
+}
+
+bool TSensorDialog::CheckObjectName() {
+    StatusBar->clearMessage();
+    return ::CheckObjectName(ObjNamEdt, Obj.Get(), OldName, invalidNameText_);
+}
+
+void TSensorDialog::ObjNamEdtExit() {
+    CheckObjectName();
+}
+
+void TSensorDialog::ModNamEdtExit() {
+    BezLb->setText(ModNamEdt->text());
+}
+
+void TSensorDialog::HelpBtnClick() {
+    ShowHelpTopic(helpTopic_);
+}
+
+void TSensorDialog::AdressEditCBClick() {
+    AdressEdt->setEnabled(AdressEditCB->isChecked());
+}
+
+void TSensorDialog::WMTextInputCheck(int message, int, int lParam) {
+    StatusBar->showMessage(InputReportText(message, lParam));
+}
+
+void TSensorDialog::relearn(const QString& prompt, int startCommands) {
+    TDevice* dev = channelDevice();
+    if (!dev) return;
+    TLearnRequest request;
+    request.Device = dev->Handle;
+    request.Prompt = prompt;
+    request.LanIndex = LanIndexOf(LANIdxCB);
+    request.StartCommands = startCommands;
+    request.CheckStart = false;
+    if (const std::optional<TDeviceAddress> a = LearnDeviceAddress(request)) showAddress(*a);
+}
+
+bool TSensorDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && isVisible()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+        if (left && watched == ObjNamEdt && ObjNamEdt->isEnabled() && !ObjNamEdt->isReadOnly())
+            ObjNamEdtExit();
+        if (left && watched == ModNamEdt) ModNamEdtExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,343 @@
+// The sensor module dialogs: value-range sections of measuring sensors listed sorted and edited
+// through the menu editor, the alarm and OK sections of alarm sensors with their markers, the
+// residual-current disconnector's delay, the weather sensor's address slot and pages; refused
+// addresses, names and bounds leave everything as it was.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../editing/ModalDriver.h"
+#include "ModuleFixture.h"
+#include "editing/EditMakro.h"
+#include "model/ProjectFile.h"
+#include "model/RainCounters.h"
+#include "model/StartupDefs.h"
+#include "modules/AnalogSensor.h"
+#include "modules/Bin2Sensor.h"
+#include "modules/KWDFIT.h"
+#include "modules/MTX90Modul.h"
+#include "modules/ModuleCreation.h"
+#include "modules/ModuleDialogParts.h"
+#include "view/ExtInp1.h"
+#include "view/ExtInpEdt.h"
+#include "view/RadioGroup.h"
+
+namespace {
+
+int catalogRow(int32_t typeCode) {
+    return FindModuleRow(typeCode);
+}
+
+class SensorDialogTest : public ModuleFixture {
+protected:
+    void SetUp() override {
+        ModuleFixture::SetUp();
+        InitStatementWords();
+        EnsureEditMakroF();
+    }
+    PPSModul module(int32_t typeCode, const QString& name) {
+        return AddCatalogModule(catalogRow(typeCode), name);
+    }
+    static TPSObj& channel(const PPSModul& m, int ch) { return *m->Devices[ch]->ObjHandle; }
+    // The editor confirms with these statements (none: the section is emptied).
+    static void confirmEditor(QStringList statements) {
+        OnModal<TEditMakroF>([statements](TEditMakroF& e) {
+            for (const QString& s : statements) e.PutStatement(s);
+            e.OKBtn->click();
+        });
+    }
+    static QStringList grid(const QTableWidget* g) {
+        QStringList rows;
+        for (int r = 0; r < g->rowCount(); ++r)
+            rows << (g->item(r, 0) ? g->item(r, 0)->text() : QString()) + u'|' +
+                        (g->item(r, 1) ? g->item(r, 1)->text() : QString());
+        return rows;
+    }
+};
+
+TEST(RangeBounds, BothSeparatorsReadAndRowsSortByTheirLowerBound) {
+    for (const auto& [text, value] : std::initializer_list<std::pair<const char*, double>>{
+             {"20,0", 20.0}, {"-10.5", -10.5}, {" 7 ", 7.0}})
+        EXPECT_EQ(ReadBound(text), value) << text;
+    for (const char* bad : {"", "abc", "1,2,3"}) EXPECT_FALSE(ReadBound(bad)) << bad;
+    QList<QStringList> rows{{"30,0", "40,0"}, {"5,0", "6,0"}, {"-10,0", "0,0"}, {"", ""}};
+    SortRangeRows(rows);
+    EXPECT_EQ(rows, (QList<QStringList>{{"-10,0", "0,0"}, {"5,0", "6,0"}, {"30,0", "40,0"},
+                                        {"", ""}}));
+    EXPECT_TRUE(IsRangeHeader("-&%SA;VW:1,0;BW:2,0"));
+    EXPECT_TRUE(IsStateSectionHeader("-&%SB;AE", "AE"));
+    EXPECT_FALSE(IsStateSectionHeader("-&%SB;AE", "AB"));
+}
+
+TEST_F(SensorDialogTest, RangesAreListedSortedAndANewRangeWritesItsSection) {
+    const PPSModul m = module(552, "Keller");
+    TPSObj& o = channel(m, 0);
+    for (const char* from : {"30,0", "5,0", "-10,0"})
+        o.Pgm << SectionLines(o.ObjName, 3, QString(), from, "99,0", {"Lampe einschalten"});
+    TAnalogSensorF form;
+    form.Module = m;
+    form.SetupForType(false, 552);
+    form.show();
+    EXPECT_EQ(grid(form.SteGrid), (QStringList{"-10,0|99,0", "5,0|99,0", "30,0|99,0", "|"}));
+    EXPECT_TRUE(form.ChannelCB->isHidden());
+
+    o.Pgm.clear();
+    form.LoadRanges();
+    form.FloatInpVon->setText("20");
+    form.FloatInpBis->setText("25.5");  // the test locale's separator
+    confirmEditor({"Lampe einschalten"});
+    QTest::mouseClick(form.NewRangeBtn, Qt::LeftButton);
+    ASSERT_EQ(o.Pgm.size(), 5);
+    EXPECT_EQ(o.Pgm[0], "-&%SA;VW:20,0;BW:25,5");
+    EXPECT_EQ(o.Pgm[1], "-#WENN " + o.ObjName + " ZWISCHEN 20,0 UND 25,5 DANN");
+    EXPECT_EQ(o.Pgm[2], "-&Lampe einschalten");
+    EXPECT_EQ(o.Pgm[3], "-#ENDEWENN");
+    EXPECT_EQ(o.Pgm[4], "-&%E");
+    EXPECT_EQ(grid(form.SteGrid), (QStringList{"20,0|25,5", "|"}));
+    EXPECT_TRUE(form.FloatInpVon->text().isEmpty());
+
+    // Deleting the only range leaves one empty row and no section.
+    form.SteGrid->setCurrentCell(0, 0);
+    QTest::mouseClick(form.DelRangeBtn, Qt::LeftButton);
+    EXPECT_TRUE(o.Pgm.isEmpty());
+    EXPECT_EQ(grid(form.SteGrid), QStringList{"|"});
+}
+
+TEST_F(SensorDialogTest, BoundsThatDoNotReadOpenNoEditorAndLeaveNoRow) {
+    const PPSModul m = module(552, "Keller");
+    TAnalogSensorF form;
+    form.Module = m;
+    form.SetupForType(false, 552);
+    form.show();
+    for (const auto& [from, to, message] :
+         {std::tuple{"x", "5", "Ungültiges Zahlenformat in Spalte 1"},
+          std::tuple{"5", "", "Ungültiges Zahlenformat in Spalte 2"}}) {
+        answerBoxes({});
+        form.FloatInpVon->setText(from);
+        form.FloatInpBis->setText(to);
+        QTest::mouseClick(form.NewRangeBtn, Qt::LeftButton);
+        EXPECT_EQ(boxes(), QStringList{message});
+        EXPECT_EQ(grid(form.SteGrid), QStringList{"|"});
+        EXPECT_TRUE(channel(m, 0).Pgm.isEmpty());
+    }
+}
+
+TEST_F(SensorDialogTest, BarBoundsAreCorrectedAndTheAddressIsSharedByBothChannels) {
+    const PPSModul m = module(551, "Bad");
+    TAnalogSensorF form;
+    form.Module = m;
+    form.SetupForType(false, 551);
+    form.show();
+    EXPECT_FALSE(form.ChannelCB->isHidden());
+    form.Darstellungsart->Button(1)->click();
+    EXPECT_TRUE(form.BalkenPnl->isVisible());
+    form.BalkenPnl->ZBis->setValue(50);
+    form.BalkenPnl->ZVon->setValue(60);
+    EXPECT_EQ(form.BalkenPnl->ZVon->value(), 49);
+    EXPECT_EQ(TestPort().Beeps.last(), kBeepHand);
+
+    // The humidity channel: the address goes to both devices.
+    form.ChannelCB->setCurrentIndex(1);
+    Q_EMIT form.ChannelCB->activated(1);
+    EXPECT_EQ(form.EinheitLb->text(), "%");
+    EXPECT_EQ(channel(m, 0).RGBoxI, 1);  // the temperature channel was stored on the change
+    EXPECT_EQ(channel(m, 0).GgeFrom, 49);
+    form.AdressEditCB->click();
+    form.AdressEdt->setText("4660");
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    for (const PDevice& d : m->Devices)
+        EXPECT_EQ(d->DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0, 0}));
+    EXPECT_TRUE(ProjectChanged);
+}
+
+TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
+    const PPSModul m = module(553, "Wasser");
+    module(553, "Keller");
+    m->Devices[0]->DAdr = {4, 2, {255, 255, 255, 0}};
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"AdressEdt", "3", "Adresse muss zwischen 4 und 65535 liegen"},
+        {"AdressEdt", "vier", "Adresse muss zwischen 4 und 65535 liegen"},
+        {"ObjNamEdt", "Keller", "Es gibt schon ein Objekt mit diesem Namen"},
+        {"ModNamEdt", "KELLER", "Dieser Eintrag existiert schon"},
+    };
+    for (const Case& c : cases) {
+        TBin2SensorF form;
+        form.Module = m;
+        form.SetupForType(false, 553);
+        form.show();
+        answerBoxes({});
+        form.ObjBezEdt->setText("geändert");
+        form.findChild<QLineEdit*>(c.field)->setText(c.text);
+        QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+        EXPECT_TRUE(form.isVisible()) << c.field;
+        EXPECT_EQ(boxes(), QStringList{c.message}) << c.text;
+        EXPECT_EQ(channel(m, 0).OBez, "Wasser");
+        EXPECT_EQ(channel(m, 0).ObjName, "Wasser");
+        EXPECT_EQ(m->MName, "Wasser");
+        EXPECT_EQ(m->Devices[0]->DAdr.Bytes, (std::array<uint8_t, 4>{255, 255, 255, 0}));
+    }
+    // The unchanged address text keeps all four bytes of a learnt address.
+    TBin2SensorF form;
+    form.Module = m;
+    form.SetupForType(false, 553);
+    form.show();
+    EXPECT_EQ(form.AdressEdt->text(), "65535");
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(m->Devices[0]->DAdr.Bytes, (std::array<uint8_t, 4>{255, 255, 255, 0}));
+}
+
+TEST_F(SensorDialogTest, ALanUnitBeyondTheListIsKept) {
+    const PPSModul m = module(554, "Rauch");
+    m->Devices[0]->DAdr.Type = 1020;
+    TBin2SensorF form;
+    form.Module = m;
+    form.SetupForType(false, 554);
+    form.show();
+    EXPECT_EQ(form.LANIdxCB->currentText(), "20");
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(m->Devices[0]->DAdr.Type, 1020);
+}
+
+TEST_F(SensorDialogTest, AlarmSectionMarkersFollowTheProgramLines) {
+    const PPSModul m = module(555, "Fenster");
+    TPSObj& o = channel(m, 0);
+    o.Pgm << SectionLines(o.ObjName, 2, "AE", QString(), QString(), {"Lampe ausschalten"});
+    TBin2SensorF form;
+    form.Module = m;
+    form.SetupForType(false, 555);
+    form.show();
+    EXPECT_TRUE(form.AEMakroExistsPnl->isVisible());
+    EXPECT_FALSE(form.ABMakroExistsPnl->isVisible());
+
+    confirmEditor({"Lampe einschalten"});
+    QTest::mouseClick(form.MakroAlarmBtn, Qt::LeftButton);
+    EXPECT_TRUE(form.ABMakroExistsPnl->isVisible());
+    EXPECT_TRUE(o.Pgm.contains("-&%SB;AB"));
+
+    // Cancelled: the lines stay as they are.
+    const QStringList before = o.Pgm;
+    OnModal<TEditMakroF>([](TEditMakroF& e) { e.CancelBtn->click(); });
+    QTest::mouseClick(form.MakroAEBtn, Qt::LeftButton);
+    EXPECT_EQ(o.Pgm, before);
+    EXPECT_TRUE(form.AEMakroExistsPnl->isVisible());
+
+    // Confirmed without statements: the section goes, and its marker.
+    OnModal<TEditMakroF>([](TEditMakroF& e) {
+        while (e.AnwBox->count() > 0) {
+            e.AnwBox->setCurrentRow(0);
+            e.DelBtnClick();
+        }
+        e.OKBtn->click();
+    });
+    QTest::mouseClick(form.MakroAEBtn, Qt::LeftButton);
+    EXPECT_FALSE(o.Pgm.contains("-&%SB;AE"));
+    EXPECT_FALSE(form.AEMakroExistsPnl->isVisible());
+    EXPECT_TRUE(form.ABMakroExistsPnl->isVisible());
+}
+
+TEST_F(SensorDialogTest, TheGasSensorAndTheProtectionMask) {
+    const PPSModul gas = module(557, "Gas");
+    UserRights = 0x10 | 0x04;
+    TBin2SensorF form;
+    form.Module = gas;
+    form.SetupForType(false, 557);
+    EXPECT_EQ(form.NewBattBtn->text(), "Adresse &vergeben");
+    for (QWidget* w : std::initializer_list<QWidget*>{form.MakroAlarmBtn, form.MakroAEBtn,
+                                                      form.MakroBtn, form.ObjNamEdt,
+                                                      form.GetSymBtn, form.ObjBezEdt})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(form.StandortEdt->isEnabled());
+    UserRights = 0;
+}
+
+TEST_F(SensorDialogTest, TheDisconnectorsDelayIsKeptAndSavedAndItsDescriptionNamesTheModule) {
+    const PPSModul m = module(565, "FI");
+    {
+        TKWDFITF form;
+        form.Module = m;
+        form.SetupForType(false, 565);
+        form.show();
+        EXPECT_EQ(form.PowerDownSecsSE->value(), 0);
+        EXPECT_EQ(form.PowerDownSecsSE->maximum(), 120);
+        form.PowerDownSecsSE->setValue(45);
+        form.ObjBezEdt->setText("Keller FI");
+        form.ObjBezEdtExit();
+        EXPECT_EQ(form.BezLb->text(), "Keller FI");
+        QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+    }
+    EXPECT_EQ(m->MName, "Keller FI");
+    EXPECT_EQ(m->Devices[0]->Data0, 45);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("FI.SPG");
+    ASSERT_TRUE(SaveProject(file));
+    ResetModelGlobals();
+    FillBaseTypeList();
+    ASSERT_TRUE(LoadProject(file));
+    ASSERT_EQ(ModuleList.Count(), 1);
+    EXPECT_EQ(ModuleList.Objects(0)->Devices[0]->Data0, 45);
+}
+
+TEST_F(SensorDialogTest, TheWeatherSensorsAddressSlotPagesAndRainObjects) {
+    const PPSModul first = module(707, "Wetter");
+    const PPSModul second = module(707, "Dach");
+    TMTX90ModulF form;
+    form.Module = first;
+    form.Setup(false);
+    form.show();
+    EXPECT_EQ(form.AdressCB->currentText(), "1");
+    EXPECT_EQ(form.PageControl1->tabText(form.PageControl1->currentIndex()), "Regensensor");
+    EXPECT_EQ(form.MLJeTropfenCB->value(), 295);
+
+    // Slot 0 holds the second sensor: refused, nothing changes.
+    form.AdressCB->setCurrentIndex(0);
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(boxes(), QStringList{"Diese Adresse wurde schon an Dach vergeben"});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(first->Devices[0]->DAdr.Bytes[3], 2);
+
+    // Freed, it is taken: every device of the module and the three rain objects follow.
+    answerBoxes({});
+    const int at = ModuleList.IndexOfObject(second);
+    FreeModuleAt(at);
+    ModuleList.Delete(at);
+    form.HistRegenmengeCB->setChecked(true);
+    form.findChild<TRadioGroup*>("WindGDarst")->Button(1)->click();
+    EXPECT_FALSE(form.WindGPnl->isHidden());
+    form.TempPnl->ZBis->findChild<QLineEdit*>()->clear();
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(boxes(), QStringList{"Ungültige Zahleneingabe-Temperatursensor"});
+    EXPECT_FALSE(form.isVisible());
+    for (const PDevice& d : first->Devices)
+        EXPECT_EQ(d->DAdr.Bytes, (std::array<uint8_t, 4>{255, 255, 255, 1})) << d->DNam.toStdString();
+    const auto record = RainRecords[0].lock();
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(RainRecords[1].expired());
+    for (const PPSObj& o : {record->ObjDay, record->ObjLastHour, record->ObjToday, record->ObjHour})
+        EXPECT_TRUE(o->Hist) << o->ObjName.toStdString();
+    const TPSObj& temp = object("Wetter_Temp");
+    EXPECT_EQ(temp.GgeFrom, -20);
+    EXPECT_EQ(temp.GgeTo, 60);
+    EXPECT_EQ(object("Wetter_Wind").RGBoxI, 1);
+}
+
+}  // namespace
