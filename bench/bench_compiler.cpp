@@ -1,5 +1,7 @@
 // Compiling a generated project of 5,000 objects, each with a 15-line macro of conditions,
-// assignments, waits, calls and switching statements: the run start's compile time.
+// assignments, waits, calls and switching statements (the run start's compile time), and one
+// macro of 1,000 or 5,000 lines of arithmetic, conditions, jumps and labels. The "First" forms
+// compile once, for the first compile of a fresh process (bench/lua_compare.sh runs them so).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -80,6 +82,57 @@ void BM_CompileProject(benchmark::State& state) {
     state.counters["symbols"] = SymbolTable.Count();
 }
 BENCHMARK(BM_CompileProject)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CompileProject)
+    ->Name("BM_FirstCompileProject")
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// One macro of about n lines: blocks of the interpreter benchmark's seven lines (an assignment
+// with arithmetic, a condition whose THEN part assigns, a jump over a line to its label).
+void BuildLongMacro(int lines) {
+    BuildProject(0);
+    auto obj = std::make_unique<TPSObj>();
+    obj->ObjName = "Last";
+    obj->Typ = "Makro";
+    auto var = [](const QString& name, const QString& initial) {
+        return name.leftJustified(20) + QString("Zahl").leftJustified(20) +
+               initial.leftJustified(20);
+    };
+    obj->VarDef << var("a", "1") << var("b", "2") << var("n", "0");
+    for (int i = 0; obj->Pgm.size() < lines; ++i) {
+        const QString label = QString("L%1").arg(i);
+        obj->Pgm << "-n:=a+b*2"
+                 << "-WENN n>a DANN"
+                 << "-a:=b"
+                 << "-ENDEWENN"
+                 << "-GEHEZU " + label << "-n:=0"
+                 << "-" + label + ":";
+    }
+    PPSObj h = PPSObj::Make(std::move(obj));
+    h->Handle = h;
+    ObjectList.AddObject(h->ObjName, h);
+}
+
+void BM_CompileLines(benchmark::State& state) {
+    BuildLongMacro(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TMacroCompiler compiler;
+        compiler.CompileMacros(1);
+        if (compiler.ErrorCode != 0) {
+            state.SkipWithError("compile error");
+            break;
+        }
+    }
+    state.counters["lines"] = static_cast<double>(ObjectList.Objects(0)->Pgm.size());
+}
+BENCHMARK(BM_CompileLines)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompileLines)
+    ->Name("BM_FirstCompileLines")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 
 // One macro of n jumps to n labels (each jump to a label further on): label resolution.
 void BM_CompileJumps(benchmark::State& state) {

@@ -9,15 +9,18 @@
 # table as macro variables do (the figure the goal ratio is measured against); its time per run
 # is divided by the number of statements our run executes. The first shape also runs on Lua
 # locals, Lua's fastest form (for information).
-# Usage: bench/lua_compare.sh [build folder with bench_interpreter and bench_macro_shapes,
-#        default build-rel]
+# Then the compiler beside Lua's load() on the same source: one macro of 1,000 and of 5,000 lines
+# (the first shape's blocks), and 5,000 macros of 15 lines (bench_compiler's project; Lua loads
+# each as a chunk of its own); each the first compile of a fresh process, median of five.
+# Usage: bench/lua_compare.sh [build folder with bench_interpreter, bench_macro_shapes and
+#        bench_compiler, default build-rel]
 # Needs lua5.4 (installed by scripts/deps); a benchmark dependency only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-rel}
 LUA=${LUA:-lua5.4}
 command -v "$LUA" >/dev/null || { echo "lua5.4 fehlt: scripts/deps" >&2; exit 1; }
-for b in bench_interpreter bench_macro_shapes; do
+for b in bench_interpreter bench_macro_shapes bench_compiler; do
   [ -x "$BUILD/$b" ] || { echo "$BUILD/$b fehlt" >&2; exit 1; }
 done
 # Measured as on most desktops, without TZ: local time must not cost a reading of the zone file.
@@ -81,3 +84,66 @@ Texte|Texts|s, t, k, n = "", "abc", "", 0|s = t .. "x"\nif s == t then n = 1 end
 Zaehler:=Zaehler+1|ObjectCounter|Zaehler = 0|Zaehler = Zaehler + 1
 Makro ausführen|Call|n = 0\nfunction Helfer() n = n + 1 end|Helfer()
 SHAPES
+
+# $1 shape ("lines" or "macros"), $2 size; prints the milliseconds of the first load() of the
+# source in a fresh process.
+lua_load() {
+  "$LUA" - "$1" "$2" <<'LUA'
+local shape, n = ...
+n = tonumber(n)
+local chunks = {}
+if shape == "lines" then
+  local parts, lines, i = {}, 0, 0
+  while lines < n do
+    parts[#parts + 1] = string.format(
+      "n = a + b * 2\nif n > a then\na = b\nend\ngoto L%d\nn = 0\n::L%d::", i, i)
+    lines, i = lines + 7, i + 1
+  end
+  chunks[1] = table.concat(parts, "\n")
+else
+  for i = 0, n - 1 do
+    local self, o, m = "Obj" .. i, "Obj" .. (i + 1) % n, "Obj" .. (i + 7) % n
+    chunks[#chunks + 1] = string.format([[if %s == 1 then
+%s = 1
+warte(5)
+%s = 0
+else
+%s = %s
+end
+if geschaltet(%s) and uhrzeit > "08:00:00" then
+starte(%s)
+end
+nosend(%s)
+warte(120)
+aufrufen(%s)
+%s = 1 - %s
+%s = %s]], o, m, m, o, m, o, m, o, o, o, o, self, o)
+  end
+end
+local start = os.clock()
+for _, c in ipairs(chunks) do assert(load(c)) end
+print((os.clock() - start) * 1e3)
+LUA
+}
+
+median5() {  # the median of five runs of a command that prints a number
+  for _ in 1 2 3 4 5; do "$@"; done | sort -g | sed -n 3p
+}
+first_compile() {  # $1 benchmark name: milliseconds of its one compile
+  QT_QPA_PLATFORM=offscreen "$BUILD/bench_compiler" --benchmark_filter="^$1/iterations:1\$" \
+    --benchmark_format=json 2>/dev/null |
+    python3 -c "import json,sys; b=json.load(sys.stdin)['benchmarks'][0]; \
+print(b['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']])"
+}
+report_ms() {  # $1 name, $2 ours, $3 Lua
+  python3 -c "import sys; n,o,l=sys.argv[1],float(sys.argv[2]),float(sys.argv[3]); \
+print(f'{n:<22} Vesmaro Arvent {o:8.2f} ms   Lua load() {l:6.2f} ms   ratio {o/l:6.2f}')" "$1" "$2" "$3"
+}
+
+echo "first compile in a fresh process, ms; Lua 5.4 load() of the same source"
+report_ms "1.000 Zeilen" "$(median5 first_compile BM_FirstCompileLines/1000)" \
+  "$(median5 lua_load lines 1000)"
+report_ms "5.000 Zeilen" "$(median5 first_compile BM_FirstCompileLines/5000)" \
+  "$(median5 lua_load lines 5000)"
+report_ms "5.000 Makros, 15 Zeilen" "$(median5 first_compile BM_FirstCompileProject/5000)" \
+  "$(median5 lua_load macros 5000)"

@@ -28,7 +28,8 @@ void Put(QByteArray& code, int& pos, char c) {
 }
 
 void Reserve(QByteArray& code, int pos, int more) {
-    if (code.size() < pos + more) code.resize(pos + more + 256);
+    if (code.size() < pos + more)
+        code.resize(std::max<qsizetype>(pos + more + 256, code.size() + code.size() / 2));
 }
 
 using ByteSet = std::array<bool, 256>;

@@ -146,21 +146,34 @@ bool IsOneOf(const QString& type, std::initializer_list<int> ids) {
 void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
     cur_ = obj;
     curIndex_ = index;
-    curName_ = obj ? StoredNameKey(obj->ObjName) : QByteArray();
+    // The code names worked out when indexing serve every pass.
+    if (obj && index >= 0 && static_cast<size_t>(index) < objectNames_.size() &&
+        objectNames_[static_cast<size_t>(index)].object == obj &&
+        objectNames_[static_cast<size_t>(index)].name == obj->ObjName)
+        curName_ = objectNames_[static_cast<size_t>(index)].key;
+    else
+        curName_ = obj ? StoredNameKey(obj->ObjName) : QByteArray();
 }
 
 void TMacroCompiler::IndexObjects() {
+    const int count = ObjectList.Count();
     objectIndex_.clear();
-    for (int i = 0; i < ObjectList.Count(); ++i) {
-        const TNameKey key{StoredNameKey(ObjectList.Strings(i))};
+    objectIndex_.reserve(count);
+    objectNames_.assign(static_cast<size_t>(count), {});
+    std::vector<QByteArray> listKeys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        listKeys[static_cast<size_t>(i)] = StoredNameKey(ObjectList.Strings(i));
+        const TNameKey key{listKeys[static_cast<size_t>(i)]};
         if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
     }
     // A list key may still carry the blanks the object was created with, while macro text can
     // only name it by its code name ("Licht 1" is written Licht_1).
-    for (int i = 0; i < ObjectList.Count(); ++i) {
-        const TPSObj* obj = ObjectList.Objects(i).Get();
+    for (int i = 0; i < count; ++i) {
+        TPSObj* obj = ObjectList.Objects(i).Get();
         if (!obj) continue;
-        const TNameKey key{StoredNameKey(obj->ObjName)};
+        const TNameKey key{obj->ObjName == ObjectList.Strings(i) ? listKeys[static_cast<size_t>(i)]
+                                                                 : StoredNameKey(obj->ObjName)};
+        objectNames_[static_cast<size_t>(i)] = {obj, obj->ObjName, key.bytes};
         if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
     }
 }
@@ -376,8 +389,10 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
         return 0;
     }
     NormalizeWait(s);
+    // Room for the blanks and the longer operands that follow, taken once.
+    s.reserve(s.size() + 32);
     if (!s.contains('"'))
-        s = UpperAnsi(s);
+        UpperAnsiInPlace(s);
     else
         UpperOutsideLiterals(s);
     s.append(' ');
@@ -411,7 +426,9 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
             if (SymbolTable.Count() >= kMaxSymbols) General();
             index = SymbolTable.AddStringConst(literal);
         }
-        s.replace(p, j - p + 1, "&" + FiveDigits(index));
+        QByteArray operand(1, '&');
+        AppendFiveDigits(operand, index);
+        s.replace(p, j - p + 1, operand);
     }
     s.append(' ');
 
@@ -420,7 +437,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     ReplacePhrases(s);
     ReplaceAllKeywords(s);
     ReplaceOperators(s);
-    s.replace(" ", "");
+    s.removeIf([](char c) { return c == ' '; });
 
     const qsizetype assign = s.indexOf(":=");
     if (assign >= 0) {
@@ -439,84 +456,129 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
         (s.contains('+') || s.contains('-') || s.contains('*') || s.contains('/'))) {
         s = s.left(mark + 1) + '|' + Tok::Expression + '(' + s.mid(mark + 1) + ")";
     }
-    s.replace(QByteArray(1, Tok::AssignMark), QByteArray());
-    s.replace(" ", "");
+    s.removeIf([](char c) { return c == Tok::AssignMark || c == ' '; });
     Q_UNUSED(lineIndex);
     return 0;
 }
 
 int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
-    for (qsizetype i = 0; i < s.size();) {
-        const char c = s[i];
+    // Written into a second buffer in one pass: what stands before `i` in the in-place rewrite
+    // is what `out` holds, so positions and the result are the same.
+    QByteArray& out = resolved_;
+    out.resize(0);
+    out.reserve(s.size());
+    const qsizetype n = s.size();
+    const char* d = s.constData();
+    QByteArray& key = nameKey_.bytes;
+    for (qsizetype i = 0; i < n;) {
+        const char c = d[i];
         if (c == Tok::GeheZu) {
             const int line = LabelTable.LineOf(QByteArrayView(s).sliced(i + 1));
             if (line >= 0) {
-                s.truncate(i + 1);
-                s += FiveDigits(line);
+                out += c;
+                AppendFiveDigits(out, line);
+            } else {
+                out.append(d + i, n - i);
             }
-            break;
+            s.swap(out);
+            return 0;
         }
         if (!IsAlphaChar(c)) {
+            out += c;
             ++i;
             continue;
         }
         qsizetype j = i;
-        while (j < s.size() && IsIdentChar(s[j])) ++j;
-        const QByteArray name = s.mid(i, j - i);
-        if (i > 0 && s[i - 1] == '%') {
-            const int obj = ObjectIndexOf(name);
+        while (j < n && IsIdentChar(d[j])) ++j;
+        const QByteArrayView name(d + i, j - i);
+        if (i > 0 && d[i - 1] == '%') {
+            UpperAnsiInto(key, name);
+            const int obj = objectIndex_.value(nameKey_, -1);
             if (obj >= 0) {
-                s.replace(i, j - i, FiveDigits(obj));
-                i += 5;
+                AppendFiveDigits(out, obj);
+                i = j;
                 continue;
             }
         } else {
             int sym = -1;
             // The line is upper case outside literals already.
             if (name.contains('.')) {
-                sym = SymbolTable.IndexOfUpper(name);
+                key.resize(0);
+                key.append(name);
+                sym = SymbolTable.IndexOfUpper(key);
             } else {
-                sym = SymbolTable.IndexOfUpper(curName_ + '.' + name);
-                if (sym < 0) sym = SymbolTable.IndexOfUpper(name + '.' + name);
+                key.resize(0);
+                key.append(curName_).append('.').append(name);
+                sym = SymbolTable.IndexOfUpper(key);
+                if (sym < 0) {
+                    key.resize(0);
+                    key.append(name).append('.').append(name);
+                    sym = SymbolTable.IndexOfUpper(key);
+                }
             }
             if (sym >= 0) {
-                s.replace(i, j - i, "&" + FiveDigits(sym));
-                i += 6;
+                out += '&';
+                AppendFiveDigits(out, sym);
+                i = j;
                 continue;
             }
         }
-        UnknownIdentifier = FromAnsi(name.left(64));
-        errorPos = static_cast<int>(i);
+        UnknownIdentifier =
+            FromAnsi(name.first(std::min<qsizetype>(name.size(), 64)).toByteArray());
+        errorPos = static_cast<int>(out.size());
+        out.append(d + i, n - i);
+        s.swap(out);
         return CompileError::UnknownName;
     }
+    s.swap(out);
     return 0;
 }
 
 int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
+    // One pass into a second buffer, as ResolveNames.
     const bool wennLine = s.size() > 1 && s[1] == Tok::Wenn;
-    for (qsizetype i = 0; i < s.size();) {
-        const char c = s[i];
+    QByteArray& out = resolved_;
+    out.resize(0);
+    out.reserve(s.size());
+    const qsizetype n = s.size();
+    const char* d = s.constData();
+    auto finish = [&](qsizetype from) {
+        out.append(d + from, n - from);
+        s.swap(out);
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = d[i];
         if (c == '%' || c == '&') {
-            i += 6;
+            const qsizetype end = std::min(n, i + 6);
+            out.append(d + i, end - i);
+            i = end;
             continue;
         }
-        if (c == Tok::Statement && i + 1 < s.size() && s[i + 1] == Tok::GeheZu) break;
+        if (c == Tok::Statement && i + 1 < n && d[i + 1] == Tok::GeheZu) break;
+        const qsizetype at = out.size();  // `i` in the rewrite in place
         const bool sign =
-            (c == '-' || c == '+') && i >= 3 && (s[i - 1] == Tok::AssignMark || wennLine);
+            (c == '-' || c == '+') && at >= 3 && (out.back() == Tok::AssignMark || wennLine);
         if (!IsDigitChar(c) && !sign) {
+            out += c;
             ++i;
             continue;
         }
         qsizetype j = i + 1;
-        while (j < s.size() && (IsDigitChar(s[j]) || s[j] == ',' || s[j] == '.')) ++j;
-        QByteArray number = s.mid(i, j - i);
-        number.replace('.', ',');
-        const QString text = QString::fromLatin1(number);
+        bool real = false;
+        while (j < n && (IsDigitChar(d[j]) || d[j] == ',' || d[j] == '.')) {
+            real = real || !IsDigitChar(d[j]);
+            ++j;
+        }
         int index = -1;
-        if (number.contains(',')) {
+        if (real) {
+            QByteArray number(d + i, j - i);
+            number.replace('.', ',');
+            const QString text = QString::fromLatin1(number);
             double value = 0;
             if (!TryStrToFloat(text, value) && !TryStrToFloat(SeparatorsAsDecimal(text), value)) {
-                errorPos = static_cast<int>(j) - 4;
+                errorPos = static_cast<int>(at + (j - i)) - 4;
+                finish(i);
                 return CompileError::Number;
             }
             index = SymbolTable.FindRealConst(value);
@@ -525,11 +587,25 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
                 index = SymbolTable.AddRealConst(value);
             }
         } else {
-            int value = 0;
-            if (!TryStrToInt(text, value)) {
-                errorPos = static_cast<int>(j) - 4;
+            // An optional sign and decimal digits, read as TryStrToInt reads them.
+            qsizetype k = i;
+            const bool negative = d[k] == '-';
+            if (d[k] == '-' || d[k] == '+') ++k;
+            const uint64_t limit = negative ? uint64_t(1) << 31 : (uint64_t(1) << 31) - 1;
+            uint64_t v = 0;
+            bool ok = k < j;
+            for (; ok && k < j; ++k) {
+                const int digit = d[k] - '0';
+                if (v > (limit - digit) / 10) ok = false;
+                v = v * 10 + digit;
+            }
+            if (!ok) {
+                errorPos = static_cast<int>(at + (j - i)) - 4;
+                finish(i);
                 return CompileError::Number;
             }
+            const int32_t value =
+                negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
             index = SymbolTable.FindIntConst(value);
             if (index < 0 && mode == 1) {
                 if (SymbolTable.Count() >= kMaxSymbols) General();
@@ -537,12 +613,15 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
             }
         }
         if (index < 0) {
-            errorPos = static_cast<int>(i);
+            errorPos = static_cast<int>(at);
+            finish(i);
             return CompileError::Literal;
         }
-        s.replace(i, j - i, "&" + FiveDigits(index));
-        i += 6;
+        out += '&';
+        AppendFiveDigits(out, index);
+        i = j;
     }
+    finish(i);  // the rest after a jump statement stays as it is
     return 0;
 }
 
@@ -550,7 +629,9 @@ bool TMacroCompiler::EmitCode(const QByteArray& tokens, int mode) {
     Q_UNUSED(mode);
     if (!cur_) return false;
     QByteArray& code = cur_->Code;
-    if (code.size() < writePos_ + 100) code.resize(writePos_ + 256);
+    // Grown by halves and more, so that a long macro is not copied again for every line.
+    if (code.size() < writePos_ + 100)
+        code.resize(std::max<qsizetype>(writePos_ + 256, code.size() + code.size() / 2));
     const TagSeparators sep{FmtSettings.TimeSeparator.toLatin1(),
                             FmtSettings.DateSeparator.toLatin1()};
     if (!EmitTokens(tokens, code, writePos_, SymbolTable, sep)) return false;
@@ -742,14 +823,23 @@ void TMacroCompiler::CompileMacros(int mode) {
         MailEmpfangIdx = ObjectList.IndexOf(Str(65051));
 
         const int count = ObjectList.Count();
+        // Every object declares three symbols or more: no growing of the table on the way.
+        SymbolTable.Reserve(count * 3 + 256);
         stateIndexes_.clear();
         texts_.assign(count, {});
         cache_.assign(count, {});
         for (int i = 0; i < count; ++i) {
             DeclareObject(i);
-            for (const QString& line : ObjectList.Objects(i)->Pgm)
-                texts_[i] << StripLineMarker(ToAnsi(line));
-            cache_[i].resize(texts_[i].size());
+            const QStringList& pgm = ObjectList.Objects(i)->Pgm;
+            QList<QByteArray>& texts = texts_[i];
+            texts.reserve(pgm.size());
+            for (const QString& line : pgm) {
+                // One conversion per line for all passes.
+                QByteArray text = ToAnsi(line);
+                StripLineMarkerInPlace(text);
+                texts << std::move(text);
+            }
+            cache_[i].resize(texts.size());
         }
 
         stateIndexes_.clear();
@@ -777,13 +867,14 @@ void TMacroCompiler::CompileMacros(int mode) {
             obj.CodeLen = 0;
             obj.CodeStart = 0;
             writePos_ = 0;
-            obj.Code.clear();
+            obj.Code.resize(0);  // the room the second pass took serves the third
             if (!ObjectPass(3, i)) return;
             BindObjectAddress(obj);
             if (obj.OArt == kArtStates)
                 if (const auto* own = SymbolTable.As<TVarUser>(obj.OwnSym))
                     obj.GgeTo = own->MaxState;
             obj.Code.resize(writePos_);
+            obj.Code.squeeze();
             obj.CodeLen = static_cast<uint16_t>(writePos_);
         }
         cur_ = nullptr;

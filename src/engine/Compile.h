@@ -79,6 +79,14 @@ private:
     int writePos_ = 0;
     int charCount_ = 0;
     QHash<TNameKey, int> objectIndex_;
+    struct ObjectName {
+        const TPSObj* object = nullptr;
+        QString name;    // the object's name when indexed
+        QByteArray key;  // its code name, upper case, Windows-1252
+    };
+    std::vector<ObjectName> objectNames_;   // by object index, made by IndexObjects
+    TNameKey nameKey_;                      // the key being looked up, its room kept
+    QByteArray resolved_;                   // the token string being resolved, its room kept
     QHash<QString, int> stateIndexes_;      // TypeStateIndex during the declarations
     std::vector<QList<QByteArray>> texts_;  // statement texts per object
     struct Cached {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -277,6 +278,11 @@ public:
     int AddObject(const QString& name, TVariable item);
     int AddObjectUpper(const QByteArray& upperName, TVariable item);
     void Clear();
+    // Room for that many named entries, for a table about to be filled.
+    void Reserve(int count) {
+        rows_.reserve(static_cast<size_t>(std::max(count, 0)));
+        byName_.reserve(count);
+    }
     // Counts the clearings: entries at the same index before and after one are unrelated.
     uint64_t Generation() const { return generation_; }
 

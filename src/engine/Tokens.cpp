@@ -156,12 +156,27 @@ uint8_t UpperAnsiByte(uint8_t b) {
 
 QByteArray UpperAnsi(QByteArrayView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) out[i] = static_cast<char>(kUpper[u8(text[i])]);
+    char* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) d[i] = static_cast<char>(kUpper[u8(text[i])]);
     return out;
 }
 
+void UpperAnsiInPlace(QByteArray& text) {
+    char* d = text.data();
+    for (qsizetype i = 0; i < text.size(); ++i) d[i] = static_cast<char>(kUpper[u8(d[i])]);
+}
+
+void UpperAnsiInto(QByteArray& out, QByteArrayView text) {
+    out.resize(text.size());
+    char* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) d[i] = static_cast<char>(kUpper[u8(text[i])]);
+}
+
 QByteArray StoredNameKey(const QString& name) {
-    return UpperAnsi(ToAnsi(name));
+    QByteArray key = ToAnsi(name);
+    char* d = key.data();
+    for (qsizetype i = 0; i < key.size(); ++i) d[i] = static_cast<char>(kUpper[u8(d[i])]);
+    return key;
 }
 
 int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from) {
@@ -178,15 +193,6 @@ int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from) {
     return -1;
 }
 
-bool IsAlphaChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool IsDigitChar(char c) {
-    return c >= '0' && c <= '9';
-}
-bool IsIdentChar(char c) {
-    return IsAlphaChar(c) || IsDigitChar(c) || c == '.' || c == '_';
-}
 bool IsNameDelimChar(char c) {
     return kNameDelim[u8(c)];
 }
@@ -210,7 +216,9 @@ QByteArray FiveDigits(int value) {
 
 // --- program lines and labels ---------------------------------------------------------------
 
-QByteArray StripLineMarker(QByteArrayView line) {
+namespace {
+// The statement text within a stored program line.
+QByteArrayView StatementText(QByteArrayView line) {
     QByteArrayView text;
     if (line.size() >= 2 && (line[1] == '&' || line[1] == '#')) {
         if (line.size() >= 3 && line[2] == '%') return {};
@@ -220,7 +228,23 @@ QByteArray StripLineMarker(QByteArrayView line) {
     }
     const qsizetype note = FindExact(text, "/&/", 0);
     if (note > 0) text = text.first(note);
-    return text.trimmed().toByteArray();
+    return text.trimmed();
+}
+}  // namespace
+
+QByteArray StripLineMarker(QByteArrayView line) {
+    return StatementText(line).toByteArray();
+}
+
+void StripLineMarkerInPlace(QByteArray& line) {
+    const QByteArrayView text = StatementText(line);
+    if (text.isEmpty()) {
+        line.clear();
+        return;
+    }
+    const qsizetype from = text.data() - line.constData();
+    line.truncate(from + text.size());
+    if (from > 0) line.remove(0, from);
 }
 
 int TLabelTable::LineOf(QByteArrayView name) const {

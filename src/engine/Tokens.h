@@ -33,9 +33,15 @@ QByteArray StoredNameKey(const QString& name);
 int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from = 0);
 
 // Character classes of the lexer.
-bool IsAlphaChar(char c);      // A-Z, a-z
-bool IsIdentChar(char c);      // A-Z, a-z, 0-9, ".", "_"
-bool IsDigitChar(char c);      // 0-9
+constexpr bool IsAlphaChar(char c) {  // A-Z, a-z
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr bool IsDigitChar(char c) {  // 0-9
+    return c >= '0' && c <= '9';
+}
+constexpr bool IsIdentChar(char c) {  // A-Z, a-z, 0-9, ".", "_"
+    return IsAlphaChar(c) || IsDigitChar(c) || c == '.' || c == '_';
+}
 bool IsNameDelimChar(char c);  // blank & ( ) * + - . / : < = > [ ]
 
 // One row of the keyword table: the keyword's text comes from the string table (a literal
@@ -224,3 +230,19 @@ void ReplaceOperators(QByteArray& line);
 
 // A zero-padded five-digit operand text ("00017").
 QByteArray FiveDigits(int value);
+// Appends FiveDigits(value) to `out` without a text of its own.
+inline void AppendFiveDigits(QByteArray& out, int value) {
+    if (value < 0 || value > 99999) {
+        out += FiveDigits(value);
+        return;
+    }
+    char d[5];
+    for (int k = 4; k >= 0; --k, value /= 10) d[k] = static_cast<char>('0' + value % 10);
+    out.append(d, 5);
+}
+// The upper case of a line in its own buffer.
+void UpperAnsiInPlace(QByteArray& text);
+// Sets `out` to the upper case of `text` (see UpperAnsi), keeping the room `out` has.
+void UpperAnsiInto(QByteArray& out, QByteArrayView text);
+// StripLineMarker of a line, in place.
+void StripLineMarkerInPlace(QByteArray& line);

@@ -27,13 +27,22 @@ QString FromAnsi(QByteArrayView bytes) {
 }
 
 QByteArray ToAnsi(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        char16_t u = text.at(k).unicode();
+    const qsizetype n = text.size();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    QByteArray out(n, Qt::Uninitialized);
+    char* d = out.data();
+    qsizetype k = 0;
+    // Most texts are ASCII and Latin-1 throughout: one byte per character, no look-up.
+    while (k < n && (in[k] < 0x80 || (in[k] >= 0xA0 && in[k] <= 0xFF))) {
+        d[k] = static_cast<char>(in[k]);
+        ++k;
+    }
+    if (k == n) return out;
+    out.truncate(k);
+    for (; k < n; ++k) {
+        char16_t u = in[k];
         // A character beyond 16 bits is one "?", not one per half of its surrogate pair.
-        if (QChar::isHighSurrogate(u) && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
-            ++k;
+        if (QChar::isHighSurrogate(u) && k + 1 < n && QChar::isLowSurrogate(in[k + 1])) ++k;
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
             out.append(static_cast<char>(u));
             continue;
