@@ -22,6 +22,15 @@ std::optional<TId3Tag> ParseId3v1(QByteArrayView tail);
 // The tag of a file, read from its last 128 bytes; none for a file shorter than that.
 std::optional<TId3Tag> ReadId3v1(const QString& path);
 
+// The playing time of a title in milliseconds, read from its bytes: for a WAV file from its
+// format and data chunks; for an MP3 file from the frame count of its Xing, Info or VBRI header,
+// or else from the first frame's bit rate over the audio bytes (ID3 tags left out). 0 when the
+// bytes give no length. The media back end does not always report the length of an MP3 stream
+// without such a header; the player falls back on this one. `bytes` may be only the head of a
+// WAV file of `fileSize` bytes; an MP3 file is passed whole.
+qint64 AudioLengthMs(QByteArrayView bytes, qint64 fileSize = -1);
+qint64 AudioFileLengthMs(const QString& path);
+
 // The paths of a playlist file, one per line (Windows-1252, CR LF or LF), empty lines skipped;
 // none when the file cannot be opened.
 std::optional<QStringList> ReadPlaylistFile(const QString& path);

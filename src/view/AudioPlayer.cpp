@@ -5,6 +5,7 @@
 
 #include <QAudioOutput>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -244,14 +245,34 @@ bool TAudioPlayerF::PlayFile(const QString& path) {
         }
     }
     // 3. Opening is asynchronous here; a file that does not load in time counts as damaged.
-    QMediaPlayer* player = MediaPlayer->Player;
+    // The back end reports the error of a file refused just before late, sometimes only while
+    // the next file loads: that file is refused with it, so a refused file gets a second try
+    // once the late reports are through. A damaged file is refused both times.
     MediaPlayer->setEnabled(true);
-    // The error of a file refused before is still reported until another file has loaded.
+    QMediaPlayer* player = MediaPlayer->Player;
+    const QUrl source = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    if (!loadSource(source) && !loadSource(source)) {
+        player->setSource(QUrl());
+        MediaPlayer->EnableButtons(false, false, false, false);
+        return false;
+    }
+    open_ = true;
+    fileLengthMs_ = player->duration() > 0 ? 0 : AudioFileLengthMs(path);
+    player->play();
+    Timer1->start();
+    MediaPlayer->AutoEnable = false;
+    MediaPlayer->EnableButtons(false, true, true, true);
+    return true;
+}
+
+bool TAudioPlayerF::loadSource(const QUrl& source) {
+    QMediaPlayer* player = MediaPlayer->Player;
+    player->setSource(QUrl());
+    QCoreApplication::processEvents();
     bool refused = false;
     const QMetaObject::Connection onError =
         connect(player, &QMediaPlayer::errorOccurred, this, [&refused] { refused = true; });
-    player->setSource(QUrl());
-    player->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    player->setSource(source);
     const auto settled = [player, &refused] {
         const auto s = player->mediaStatus();
         return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia ||
@@ -270,24 +291,20 @@ bool TAudioPlayerF::PlayFile(const QString& path) {
         wait.exec();
     }
     disconnect(onError);
-    if (refused || player->mediaStatus() == QMediaPlayer::InvalidMedia ||
-        player->mediaStatus() == QMediaPlayer::LoadingMedia) {
-        player->setSource(QUrl());
-        MediaPlayer->EnableButtons(false, false, false, false);
-        return false;
-    }
-    open_ = true;
-    player->play();
-    Timer1->start();
-    MediaPlayer->AutoEnable = false;
-    MediaPlayer->EnableButtons(false, true, true, true);
-    return true;
+    const auto status = player->mediaStatus();
+    return !refused && status != QMediaPlayer::InvalidMedia && status != QMediaPlayer::LoadingMedia;
+}
+
+qint64 TAudioPlayerF::lengthMs() const {
+    const qint64 reported = MediaPlayer->Player->duration();
+    return reported > 0 ? reported : open_ ? fileLengthMs_ : 0;
 }
 
 void TAudioPlayerF::closeFile() {
     MediaPlayer->Player->stop();
     MediaPlayer->Player->setSource(QUrl());
     open_ = false;
+    fileLengthMs_ = 0;
 }
 
 void TAudioPlayerF::ClosePlayer() {
@@ -321,7 +338,7 @@ void TAudioPlayerF::SetPosition(int seconds) {
     if (!open_) return;
     MediaPlayer->AutoEnable = false;
     const qint64 target = std::max<qint64>(0, static_cast<qint64>(seconds) * 1000);
-    MediaPlayer->Player->setPosition(std::min(target, MediaPlayer->Player->duration()));
+    MediaPlayer->Player->setPosition(std::min(target, lengthMs()));
 }
 
 void TAudioPlayerF::SetVolume(int volume) {
@@ -332,7 +349,7 @@ void TAudioPlayerF::SetVolume(int volume) {
 }
 
 int TAudioPlayerF::GetLength() const {
-    return open_ ? static_cast<int>(Round(MediaPlayer->Player->duration() / 1000.0)) : 0;
+    return open_ ? static_cast<int>(Round(lengthMs() / 1000.0)) : 0;
 }
 
 int TAudioPlayerF::GetPosition() const {
@@ -362,7 +379,7 @@ bool TAudioPlayerF::AdvanceTitle() {
 
 void TAudioPlayerF::Timer1Timer() {
     QMediaPlayer* player = MediaPlayer->Player;
-    const qint64 length = player->duration();
+    const qint64 length = lengthMs();
     // 1.
     if (TrackBar->hasFocus() && lastTrackMove_ >= 0 &&
         clock_.elapsed() - lastTrackMove_ > kTrackSettleMs && open_) {

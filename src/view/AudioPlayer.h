@@ -110,6 +110,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Loads the source and waits until it is loaded or refused; true when it can play.
+    bool loadSource(const QUrl& source);
+    // The title's length as the back end reports it, or else as read from the file.
+    qint64 lengthMs() const;
     void closeFile();
     void addEntry(const QString& path);
     void moveEntry(int delta);
@@ -117,6 +121,7 @@ private:
     // Asks to save a changed playlist; false when the user cancelled the save dialog.
     void saveIfChanged();
     bool open_ = false;
+    qint64 fileLengthMs_ = 0;  // the file's own length, read when the back end reports none
     qint64 lastTrackMove_ = -1;
     QElapsedTimer clock_;
     QSize initialSize_;

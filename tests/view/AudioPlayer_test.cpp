@@ -67,6 +67,9 @@ protected:
                  "440"});
         sox({"-n", "-r", "22050", "-c", "1", dir.filePath("ohne.mp3"), "synth", "0.4", "sine",
              "330"});
+        // A long MP3 stream without a Xing header: the back end does not always know its length.
+        sox({"-n", "-r", "22050", "-c", "1", dir.filePath("lang.mp3"), "synth", "20", "sine",
+             "330"});
         QFile::copy(dir.filePath("ohne.mp3"), dir.filePath("mit.mp3"));
         QFile tagged(dir.filePath("mit.mp3"));
         tagged.open(QIODevice::Append);
@@ -204,11 +207,57 @@ TEST_F(AudioPlayerTest, VolumeAndPositionOperations) {
     EXPECT_EQ(player().GetVolume(), 125);
     player().VolTrackBar->setValue(10);
     EXPECT_EQ(player().GetVolume(), 500);
-    // Seeking past the end ends the title at a following timer tick.
-    ASSERT_TRUE(player().PlayFile(file("ohne.mp3")));
-    ASSERT_TRUE(waitFor([&] { return player().MediaPlayer->Player->duration() > 0; }));
+    // The length is known from the start, seeking moves the position, and seeking past the end
+    // ends the title long before it would have played out.
+    ASSERT_TRUE(player().PlayFile(file("lang.mp3")));
+    EXPECT_EQ(player().GetLength(), 20);
+    player().SetPosition(12);
+    EXPECT_TRUE(waitFor([&] { return player().GetPosition() >= 12; }, 3000));
     player().SetPosition(3600);
     EXPECT_TRUE(waitFor([&] { return !player().FileOpen(); }, 3000));
+    EXPECT_EQ(player().GetLength(), 0);
+}
+
+TEST_F(AudioPlayerTest, LengthsReadFromTheFilesBytes) {
+    const auto bytesOf = [](const char* name) {
+        QFile f(file(name));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    };
+    // An MPEG-1 layer III frame (128 kbit/s, 44.1 kHz, stereo: 417 bytes) whose Xing header
+    // counts 1000 frames, followed by a second frame header.
+    QByteArray xing(417, '\0');
+    xing.replace(0, 4, QByteArray::fromHex("FFFB9000"));
+    xing.replace(36, 12, QByteArray("Xing") + QByteArray::fromHex("00000001000003E8"));
+    xing += QByteArray::fromHex("FFFB9000") + QByteArray(413, '\0');
+    // An ID3v2 tag of 356 bytes: its size written as 7-bit digits (2 * 128 + 100).
+    const QByteArray id3v2 = QByteArray("ID3\x03\x00\x00", 6) + QByteArray::fromHex("00000264") +
+                             QByteArray(356, '\xFF');
+    QByteArray wave = bytesOf("eins.wav");
+    const QByteArray tooLong = wave.left(wave.size() - 2000);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        qint64 fileSize;
+        qint64 low, high;
+    } cases[] = {
+        {"wave", wave, -1, 400, 400},
+        {"wave head of the real size", wave.left(200), wave.size(), 400, 400},
+        {"wave cut short (32-bit samples at 22050 Hz)", tooLong, -1, 377, 378},
+        {"raw mp3 stream", bytesOf("lang.mp3"), -1, 20000, 20150},
+        {"with ID3v2 and ID3v1", id3v2 + bytesOf("lang.mp3") + bytesOf("mit.mp3").right(128), -1,
+         20000, 20150},
+        {"Xing frame count", xing, -1, 26122, 26122},
+        {"junk", QByteArray(5000, 'j'), -1, 0, 0},
+        {"nothing", {}, -1, 0, 0},
+        {"wave without format", QByteArray("RIFF\0\0\0\0WAVEdata\x10\0\0\0", 20), -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const qint64 ms = AudioLengthMs(c.bytes, c.fileSize);
+        EXPECT_GE(ms, c.low) << c.what;
+        EXPECT_LE(ms, c.high) << c.what;
+    }
+    EXPECT_EQ(AudioFileLengthMs(file("fehlt.wav")), 0);
 }
 
 TEST_F(AudioPlayerTest, TenThousandEntriesLoadAndSave) {

@@ -1,0 +1,222 @@
+// Every entry of the main window's menus and every button of its tool bar, used one after another
+// in the program as main() makes it: each must show something (a window, a question, a file or
+// text request, the help) or change the run's state. An entry that does nothing fails here.
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+#include <set>
+
+#include "ShellFixture.h"
+#include "editing/EditMakro.h"
+#include "link/CommK8055.h"
+#include "modules/IOHdw.h"
+#include "modules/ModulAusw.h"
+#include "shell/Cancel.h"
+#include "shell/EMailCfg.h"
+#include "shell/Eingabe.h"
+#include "shell/Einstell.h"
+#include "shell/NoBreakMess.h"
+#include "shell/Usprtdlg.h"
+#include "view/HdwInterf.h"
+#include "view/MsgList.h"
+#include "view/ShowInfo.h"
+#include "view/ShowMes.h"
+
+namespace {
+
+// What the user can see of the program at one moment.
+struct TSeen {
+    std::set<QWidget*> windows;  // visible top-level windows
+    qsizetype boxes = 0, texts = 0, files = 0, help = 0;
+    bool running = false, paused = false;
+    int viewImage = 0;
+    bool serviceFile = false;
+
+    static TSeen now() {
+        TSeen s;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) s.windows.insert(w);
+        s.boxes = TestPort().Boxes.size();
+        s.texts = TestPort().TextRequests.size();
+        s.files = TestPort().FileRequests.size();
+        s.help = TestPort().HelpAddresses.size();
+        s.running = ExecRunning;
+        s.paused = ExecStopped;
+        s.viewImage = MainF->ViewBtnImage;
+        s.serviceFile = QFileInfo::exists(AutomationServiceFileName());
+        return s;
+    }
+};
+
+class MenuWalk : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        startUp();
+        MainF->RecTimerTimer();
+        TestPort().Reset();
+        MainF->show();
+        // Modal windows are noted and closed as soon as they are up.
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) return;
+            modals << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                 : w->objectName());
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+            else
+                w->close();
+        });
+        closer.start();
+    }
+    void TearDown() override {
+        closer.stop();
+        ShellTest::TearDown();
+    }
+
+    // What one entry did: the windows it showed or hid, the requests it made, the run's change.
+    QStringList effectOf(const std::function<void()>& use) {
+        const TSeen before = TSeen::now();
+        const qsizetype modalsBefore = modals.size();
+        use();
+        QApplication::processEvents();
+        const TSeen after = TSeen::now();
+        QStringList effects;
+        for (QWidget* w : after.windows)
+            if (!before.windows.count(w)) effects << "zeigt " + w->objectName();
+        for (QWidget* w : before.windows)
+            if (!after.windows.count(w)) effects << "verbirgt " + w->objectName();
+        for (qsizetype i = modalsBefore; i < modals.size(); ++i) effects << "modal " + modals[i];
+        if (after.boxes > before.boxes) effects << "Meldung " + TestPort().Boxes.last().text;
+        if (after.texts > before.texts) effects << "Texteingabe";
+        if (after.files > before.files) effects << "Dateiauswahl";
+        if (after.help > before.help) effects << "Hilfe";
+        if (after.running != before.running) effects << (after.running ? "Start" : "Ende");
+        if (after.paused != before.paused) effects << (after.paused ? "Pause" : "weiter");
+        if (after.viewImage != before.viewImage)
+            effects << QStringLiteral("Bild %1 am Ansichtsknopf").arg(after.viewImage);
+        if (after.serviceFile && !before.serviceFile) effects << "D-Bus-Dienst eingetragen";
+        return effects;
+    }
+
+    QTimer closer;
+    QStringList modals;
+};
+
+TEST_F(MenuWalk, EveryEntryAndToolButtonDoesSomething) {
+    struct Entry {
+        QString name;
+        std::function<void()> use;
+        bool enabled;
+    };
+    const auto act = [](QAction* a) { return Entry{a->objectName(), [a] { a->trigger(); }, true}; };
+    const auto btn = [](QToolButton* b) {
+        return Entry{b->objectName(), [b] { b->click(); }, true};
+    };
+    // The help button stays disabled for good; the menu's "Hilfetexte" is the way to the help.
+    const auto disabled = [](QToolButton* b) {
+        return Entry{b->objectName(), [b] { EXPECT_FALSE(b->isEnabled()); }, false};
+    };
+    TMainF& m = *MainF;
+    // In an order a user could take: the run is started before it is paused and ended, and the
+    // program's own end comes last (it is answered "no" to keep the test's program alive).
+    const std::vector<Entry> entries = {
+        act(m.Neu1),
+        act(m.ffnen1),
+        act(m.Speichern1),
+        act(m.Speichernunter1),
+        act(m.Drucken1),
+        act(m.Sicherheit1),
+        act(m.UpdateMp),
+        act(m.Modulauswahl1),
+        act(m.Einstellungen1),
+        act(m.Anwesenheitssimulation1),
+        act(m.MenHdw),
+        act(m.AllInterfacesMnP),
+        act(m.MpUpdateCOMServer),
+        act(m.AudioPlayerMn),
+        act(m.Hilfetexte1),
+        act(m.Info1),
+        act(m.Meldungen1),
+        act(m.Start2),
+        act(m.Visualisierung1),
+        act(m.ExecInfoMnP),
+        act(m.Stop2),
+        act(m.Ende1),
+        btn(m.NewBtn),
+        btn(m.OpenTBtn),
+        btn(m.SaveBtn),
+        btn(m.ModulAuswBtn),
+        btn(m.EinstellBtn),
+        btn(m.HdwTBtn),
+        btn(m.Hdw2Btn),
+        disabled(m.HelpTBtn),
+        btn(m.MsgListBtn),
+        btn(m.RunTBtn),
+        btn(m.ViewBtn),
+        btn(m.InfoBtn),
+        btn(m.StoppTBtn),
+        btn(m.EndeTBtn),
+        act(m.EndApp),
+    };
+
+    // The walk covers every entry there is: one added later without a row here fails.
+    QStringList listed;
+    for (const Entry& e : entries) listed << e.name;
+    for (QAction* a : m.menuBar()->findChildren<QAction*>()) {
+        if (a->isSeparator() || a->menu() || a->objectName().isEmpty()) continue;
+        EXPECT_TRUE(listed.contains(a->objectName())) << a->objectName().toStdString();
+    }
+    for (QToolButton* b : m.ToolBar1->findChildren<QToolButton*>()) {
+        if (b->objectName().isEmpty() || b->objectName().startsWith("qt_")) continue;
+        EXPECT_TRUE(listed.contains(b->objectName())) << b->objectName().toStdString();
+    }
+
+    TestPort().AnswerBox = [](const TBoxRequest&) { return IdNo; };
+    for (const Entry& e : entries) {
+        SCOPED_TRACE(e.name.toStdString());
+        // A window an earlier entry left open would hide that this one shows it again.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != MainF && w->isVisible() && !ExecRunning) w->hide();
+        // The registration entry writes the bus's service file again: it is taken away first.
+        if (e.name == "MpUpdateCOMServer") QFile::remove(AutomationServiceFileName());
+        const QStringList effects = effectOf(e.use);
+        EXPECT_EQ(effects.isEmpty(), !e.enabled) << "does nothing";
+        std::printf("%-26s %s\n", qPrintable(e.name), qPrintable(effects.join("; ")));
+    }
+}
+
+// The windows that live from the start-up to the program's end are all there once the start-up
+// has run, before any entry is used.
+TEST_F(MenuWalk, TheLongLivedWindowsExistAfterTheStartUp) {
+    const std::vector<std::pair<const char*, const void*>> windows = {
+        {"MainF", MainF},
+        {"IntRunF", IntRunF},
+        {"IOHdwF", IOHdwF},
+        {"ShowMesF", ShowMesF},
+        {"ModulAuswF", ModulAuswF},
+        {"EinstellF", EinstellF},
+        {"MsgListF", MsgListF},
+        {"EingabeF", EingabeF},
+        {"EditMakroF", EditMakroF},
+        {"ShowInfoF", ShowInfoF},
+        {"UsPrtDlgF", UsPrtDlgF},
+        {"EMailCfgF", EMailCfgF},
+        {"NoBreakMessF", NoBreakMessF},
+        {"CancelF", CancelF},
+        {"CommConF", CommConF},
+        {"HdwInterfF", HdwInterfF},
+        {"CommK8055F", CommK8055F},
+    };
+    for (const auto& [name, window] : windows) EXPECT_NE(window, nullptr) << name;
+}
+
+}  // namespace
