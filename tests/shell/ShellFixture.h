@@ -88,6 +88,10 @@ protected:
         SetFtdiPort(std::move(port));
         clock = std::make_unique<TSteppedClock>(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 0));
         CreateProgramWindows();
+        // The tests run the start-up themselves (startUp()): the timer's own first tick would
+        // run it in the middle of a test that takes longer than a second under load, and load
+        // the settings over what the test has set.
+        MainF->RecTimer->setInterval(24 * 60 * 60 * 1000);
         windows = TTestWindows();
         InstallProgramWindows(&windows);
         MainF->Pause = [this](int ms) {
