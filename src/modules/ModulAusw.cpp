@@ -103,6 +103,16 @@ size_t ModuleListFingerprint() {
 constexpr int16_t kIRDeviceEntry = -1001;
 constexpr char kIRDeviceEntryText[] = "IRGeraet - Infrarot-Gerät";
 
+// A module dialog that is set up for the module's type code, shown modally and freed.
+template <typename Form>
+bool showForType(QWidget* owner, const PPSModul& module, int32_t typeCode) {
+    Form form(owner);
+    form.Module = module;
+    form.SetupForType(false, typeCode);
+    form.exec();
+    return true;
+}
+
 // Opens the dialog of a module family that this layer holds; false for the others.
 bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                       int32_t typeCode) {
@@ -113,41 +123,16 @@ bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& modul
             form.exec();
             return true;
         }
-        case ModuleDialog::Actor: {
-            TBinAktorF form(owner);
-            form.Module = module;
-            form.SetupForType(false, typeCode);
-            form.exec();
-            return true;
-        }
-        case ModuleDialog::Sender: {
-            TBinSensorF form(owner);
-            form.Module = module;
-            form.SetupForType(false, typeCode);
-            form.exec();
-            return true;
-        }
-        case ModuleDialog::AnalogSensor: {
-            TAnalogSensorF form(owner);
-            form.Module = module;
-            form.SetupForType(false, static_cast<int16_t>(typeCode));
-            form.exec();
-            return true;
-        }
-        case ModuleDialog::AlarmSensor: {
-            TBin2SensorF form(owner);
-            form.Module = module;
-            form.SetupForType(false, static_cast<int16_t>(typeCode));
-            form.exec();
-            return true;
-        }
-        case ModuleDialog::ResidualCurrent: {
-            TKWDFITF form(owner);
-            form.Module = module;
-            form.SetupForType(false, static_cast<int16_t>(typeCode));
-            form.exec();
-            return true;
-        }
+        case ModuleDialog::Actor:
+            return showForType<TBinAktorF>(owner, module, typeCode);
+        case ModuleDialog::Sender:
+            return showForType<TBinSensorF>(owner, module, typeCode);
+        case ModuleDialog::AnalogSensor:
+            return showForType<TAnalogSensorF>(owner, module, typeCode);
+        case ModuleDialog::AlarmSensor:
+            return showForType<TBin2SensorF>(owner, module, typeCode);
+        case ModuleDialog::ResidualCurrent:
+            return showForType<TKWDFITF>(owner, module, typeCode);
         case ModuleDialog::WeatherSensor: {
             TMTX90ModulF form(owner);
             form.Module = module;
@@ -155,13 +140,8 @@ bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& modul
             form.exec();
             return true;
         }
-        case ModuleDialog::Infrared: {
-            TIRModulF form(owner);
-            form.Module = module;
-            form.SetupForType(false, static_cast<int16_t>(typeCode));
-            form.exec();
-            return true;
-        }
+        case ModuleDialog::Infrared:
+            return showForType<TIRModulF>(owner, module, typeCode);
         default:
             return false;
     }
