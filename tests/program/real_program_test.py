@@ -16,98 +16,11 @@ import sys
 import tempfile
 import time
 
+from xprogram import (Display, check, failures, keys, new_windows, settings, start, visible_titles,
+                      wait_for, wait_gone, wait_window, xdo)
+
 PROGRAM, FIXTURE, TEST_SHELL = sys.argv[1:4]
 TITLE = "ZVK6XXPC"
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
-
-
-class Display:
-    def __init__(self):
-        read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            self.name = ":" + f.readline().strip()
-
-    def close(self):
-        self.proc.terminate()
-        self.proc.wait(10)
-
-
-def xdo(display, *args):
-    env = dict(os.environ, DISPLAY=display.name)
-    r = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=30)
-    return r.stdout.strip()
-
-
-def wait_window(display, pattern, timeout=30.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        ids = xdo(display, "search", "--onlyvisible", "--name", pattern).split()
-        if ids:
-            return ids[-1]
-        time.sleep(0.2)
-    return None
-
-
-def wait_gone(display, pattern, timeout=15.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        if not xdo(display, "search", "--onlyvisible", "--name", pattern):
-            return True
-        time.sleep(0.2)
-    return False
-
-
-def keys(display, window, *sequence):
-    # A window not found in time is a failed step, not the end of the script: the second
-    # attempt still runs.
-    if window is None:
-        check(False, "a window to type %s into was there" % " ".join(sequence))
-        return
-    xdo(display, "windowfocus", "--sync", window)
-    time.sleep(0.3)
-    for k in sequence:
-        xdo(display, "key", k)
-        time.sleep(0.8)
-
-
-def wait_for(condition, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return condition()
-
-
-def start(display, folder):
-    env = dict(os.environ, DISPLAY=display.name, QT_QPA_PLATFORM="xcb",
-               HOME=folder + "/home", XDG_CONFIG_HOME=folder + "/config",
-               XDG_DATA_HOME=folder + "/home/data", XDG_RUNTIME_DIR=folder + "/run",
-               ASAN_OPTIONS="detect_leaks=0")
-    os.makedirs(folder + "/run", mode=0o700, exist_ok=True)
-    return subprocess.Popen([folder + "/prog/VesmaroArvent"], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def settings(folder):
-    path = folder + "/config/Talverk/Vesmaro.conf"
-    values = {}
-    if os.path.exists(path):
-        for line in open(path, encoding="utf-8", errors="replace"):
-            if "=" in line:
-                k, v = line.strip().split("=", 1)
-                values[k.upper()] = v.strip('"')
-    return values
 
 
 def main():
@@ -184,8 +97,8 @@ def main():
         before = set(xdo(display, "search", "--onlyvisible", "--name", "^" + TITLE + "$").split())
         keys(display, main_window, "alt+p", "e")
         question = None
-        if wait_for(lambda: program.poll() is not None or new_windows(display, before), 10):
-            question = (new_windows(display, before) or [None])[-1]
+        if wait_for(lambda: program.poll() is not None or new_windows(display, before, TITLE), 10):
+            question = (new_windows(display, before, TITLE) or [None])[-1]
         check(question is not None, "the close asks to save the changed project")
         if question:
             keys(display, question, "alt+n")
@@ -258,16 +171,6 @@ def main():
         shutil.rmtree(folder, ignore_errors=True)
     print("%d failed" % len(failures))
     return 1 if failures else 0
-
-
-def new_windows(display, before):
-    found = xdo(display, "search", "--onlyvisible", "--name", "^" + TITLE + "$").split()
-    return [w for w in found if w not in before]
-
-
-def visible_titles(display):
-    ids = xdo(display, "search", "--onlyvisible", "--name", ".").split()
-    return [xdo(display, "getwindowname", i) for i in ids]
 
 
 def attempts():
