@@ -16,6 +16,7 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # the shared helpers leave no compiled copy in the sources
 from xprogram import (Display, check, failures, keys, new_windows, settings, start, visible_titles,
                       wait_for, wait_gone, wait_window, xdo)
 

@@ -22,6 +22,7 @@ import tempfile
 import threading
 import time
 
+sys.dont_write_bytecode = True  # the shared helpers leave no compiled copy in the sources
 from xprogram import (Display, check, failures, keys, new_windows, start, visible_titles, wait_for,
                       wait_gone, wait_window, xdo)
 
@@ -29,6 +30,7 @@ PROGRAM, SCREEN_SHOT, PROJECT_DUMP, CONVERTER_SIM, ARTIFACTS = sys.argv[1:6]
 TITLE = "ZVK6XXPC"
 VIEW = "Wohnzimmer"
 KEY_ADDRESS = (0x12, 0x34, 0x56)
+SCREEN = None  # the pictures of the steps, also taken when a window does not show
 # Where the object is dropped on the editor (screen) and how far it is then moved.
 DROP = (420, 330)
 MOVE = (130, 70)
@@ -173,11 +175,15 @@ def from_menu(display, window, pattern, *sequence, menu=True):
     """A window opened by keys typed into another. On a loaded display server a menu can open
     after its letter was typed, or another window can still hold the focus: the keys are given
     again until the window shows (a menu left open is closed first)."""
-    for _ in range(4):
+    for attempt in range(4):
         keys(display, window, *sequence)
         found = wait_window(display, pattern, 10)
         if found:
             return found
+        print("%s did not show after %s (try %d); windows: %s" %
+              (pattern, " ".join(sequence), attempt + 1, visible_titles(display)), flush=True)
+        if SCREEN:
+            SCREEN.shot("no-window-after-%s" % "-".join(sequence))
         if menu:
             xdo(display, "key", "Escape")
             xdo(display, "key", "Escape")
@@ -228,10 +234,25 @@ def differs(a, b):
     return a is not None and b is not None and a != b
 
 
+def drawn(rows):
+    """Something is drawn in the rectangle: not all of it is one colour."""
+    return rows is not None and len({p for row in rows for p in row}) > 1
+
+
+def run_shape(display, run_view, place, menu):
+    """Where the run view shows a placement on the screen: the view starts below the window's
+    menu bar, as in the editor."""
+    x, y, _, _ = geometry(display, run_view)
+    left, top, width, height = place
+    return (x + left, y + menu + top, width, height)
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="arvent-flow-")
     display = Display()
     screen = Screen(display)
+    global SCREEN
+    SCREEN = screen
     converter = Converter(folder)
     program = None
     project = folder + "/Wohnung.SPG"
@@ -363,10 +384,11 @@ def main():
         time.sleep(2.0)
         run_box = geometry(display, run_view) if run_view else (0, 0, 0, 0)
         screen.shot("run-view", run_box)
-        shape = None
-        if place:
-            shape = (run_box[0] + left, run_box[1] + menu + top, width, height)
+        shape = run_shape(display, run_view, place, menu) if place and run_view else None
         before = screen.pixels(shape, folder) if shape else None
+        beside = screen.pixels((shape[0] - shape[2] - 10,) + shape[1:], folder) if shape else None
+        check(drawn(before) and beside is not None and not drawn(beside),
+              "the run view shows the object at its placement and nothing beside it")
         for _ in range(5):
             converter.tell("send " + radio_frame(KEY_ADDRESS, 17))
             if wait_for(lambda: differs(before, screen.pixels(shape, folder)), 4):
@@ -406,6 +428,16 @@ def main():
         keys(display, editor, "alt+z")
         keys(display, settings_window, "alt+s")
         wait_gone(display, "^Einstellungen")
+        # And a run of the reopened project shows the object at the same place.
+        run_view = from_menu(display, main_window_of(display), "^" + VIEW, "alt+a", "s")
+        check(run_view is not None, "the reopened project's run shows the view")
+        if run_view and shape:
+            again = run_shape(display, run_view, place, menu)
+            check(wait_for(lambda: screen.pixels(again, folder) in (before, after), 20),
+                  "the reopened run shows the object where it was placed")
+            screen.shot("reopened-run-view", geometry(display, run_view))
+        keys(display, main_window_of(display), "alt+a", "b")
+        check(wait_gone(display, "^" + VIEW, 15), "the second run ends")
         check(close_program(display, program) == 0, "the program ends again")
         check(dump(project)[0].get(("Taster1", VIEW)) == place,
               "the placement is unchanged after reopening")
