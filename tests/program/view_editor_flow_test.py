@@ -172,11 +172,13 @@ def click(display, window, x, y):
 
 
 def from_menu(display, window, pattern, *sequence, menu=True):
-    """A window opened by keys typed into another. On a loaded display server a menu can open
-    after its letter was typed, or another window can still hold the focus: the keys are given
-    again until the window shows (a menu left open is closed first)."""
+    """A window opened by keys typed into another (None: the main window). On a loaded display
+    server a menu can open after its letter was typed, or another window can still hold the
+    focus: the keys are given again until the window shows (a menu left open is closed first).
+    The main window is looked up anew each time: while the program starts, the window that
+    carries its title can still be replaced by another."""
     for attempt in range(4):
-        keys(display, window, *sequence)
+        keys(display, window or main_window_of(display), *sequence)
         found = wait_window(display, pattern, 10)
         if found:
             return found
@@ -315,7 +317,7 @@ def main():
         check(wait_gone(display, "^Modulauswahl"), "the module selection closes")
 
         # A view, made on the views page of the settings window.
-        settings_window = from_menu(display, main_window_of(display), "^Einstellungen",
+        settings_window = from_menu(display, None, "^Einstellungen",
                                     "alt+k", "e")
         check(settings_window is not None, "Konfigurieren / Einstellungen opens the settings")
         keys(display, settings_window, "alt+a", "alt+n")
@@ -353,7 +355,7 @@ def main():
         check(wait_gone(display, "^Einstellungen"), "the settings window closes")
 
         # Saved under a name of the user's.
-        dialog = from_menu(display, main_window_of(display), "^Speichern unter", "alt+p", "u")
+        dialog = from_menu(display, None, "^Speichern unter", "alt+p", "u")
         check(dialog is not None, "Projekt / Speichern unter shows the file dialog")
         if dialog:
             keys(display, dialog, "ctrl+a")
@@ -378,7 +380,7 @@ def main():
 
         # A run: the view shows the object at its placement; the key's telegram changes it.
         converter.lines.clear()
-        run_view = from_menu(display, main_window_of(display), "^" + VIEW, "alt+a", "s")
+        run_view = from_menu(display, None, "^" + VIEW, "alt+a", "s")
         check(run_view is not None, "the run shows the view")
         check(wait_for(lambda: converter.seen("cmd 150"), 20), "the run started on the converter")
         time.sleep(2.0)
@@ -407,9 +409,9 @@ def main():
 
         program = start(display, folder)
         check(wait_window(display, "^" + TITLE + "$") is not None, "the program starts again")
-        wait_gone(display, "^Meldung", 10)
+        wait_gone(display, "^Meldung", 20)
         time.sleep(1.5)
-        settings_window = from_menu(display, main_window_of(display), "^Einstellungen",
+        settings_window = from_menu(display, None, "^Einstellungen",
                                     "alt+k", "e")
         keys(display, settings_window, "alt+a")
         screen.shot("reopened-views")
@@ -429,7 +431,7 @@ def main():
         keys(display, settings_window, "alt+s")
         wait_gone(display, "^Einstellungen")
         # And a run of the reopened project shows the object at the same place.
-        run_view = from_menu(display, main_window_of(display), "^" + VIEW, "alt+a", "s")
+        run_view = from_menu(display, None, "^" + VIEW, "alt+a", "s")
         check(run_view is not None, "the reopened project's run shows the view")
         if run_view and shape:
             again = run_shape(display, run_view, place, menu)
