@@ -4,7 +4,9 @@
 //   whose objects run a macro each, against the 30-ms tick in real time: frames sent against frames
 //   dispatched plus frames dropped, tick lateness, resident memory;
 // - the latency from a sender telegram waiting in the driver queue to its actor's frame written,
-//   without the radio spacing.
+//   without the radio spacing;
+// - one telegram handed to the receive dispatch of a 5,400-object run, as the poll hands it on:
+//   a sender's command, a value by exchange id, and a sender the project does not know.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -85,8 +87,9 @@ void Bind(const PPSObj& obj, int32_t did, std::array<uint8_t, 3> adr, int16_t hd
 }
 
 // 1,000 senders whose macros count (sender 0 toggles the actor "Lampe"), the actor, a counter and
-// number objects up to 5,000 that count themselves on events.
-void BuildProject() {
+// number objects up to `objects` that count themselves on events; the last one takes values by
+// the exchange id 0x99.
+void BuildProject(int objects) {
     ResetModelGlobals();
     ResetEngineGlobals();
     ResetSettings();
@@ -103,8 +106,9 @@ void BuildProject() {
         s->ExeRec = true;
         Bind(s, 401, SenderAddress(i), 2);
     }
-    for (int i = ObjectList.Count(); i < kObjects; ++i)
+    for (int i = ObjectList.Count(); i < objects; ++i)
         AddObject(QStringLiteral("N%1").arg(i), "Zahl", 'Z', QStringLiteral("N%1:=N%1+1").arg(i));
+    ObjectList.Objects(ObjectList.Count() - 1)->ObjIDNr = 99;
 }
 
 // The project running on the USB unit of a fake chip; the clock is the real one.
@@ -112,9 +116,9 @@ struct UsbRun {
     TFakeFtdiPort* port = nullptr;
     std::unique_ptr<TCommConF> comm;
     std::unique_ptr<TIntRun> engine;
-    explicit UsbRun(bool radioSpacing) {
+    explicit UsbRun(bool radioSpacing, int objects = kObjects) {
         if (!radioSpacing) SetLinkSleeper([](int) {});
-        BuildProject();
+        BuildProject(objects);
         auto p = std::make_unique<TFakeFtdiPort>();
         port = p.get();
         SetFtdiPort(std::move(p));
@@ -124,7 +128,8 @@ struct UsbRun {
         engine = std::make_unique<TIntRun>(SymbolTable);
         engine->Comm = comm.get();
         TCompileErrorRecord error;
-        if (engine->Control->StartExecution(error) != kStartRunning) qFatal("the run did not start");
+        if (engine->Control->StartExecution(error) != kStartRunning)
+            qFatal("the run did not start");
         engine->Control->Timer2->stop();  // the benchmark ticks on its own schedule
         engine->Control->Timer4->stop();
     }
@@ -227,8 +232,8 @@ void BM_ReceiveFlood(benchmark::State& state) {
         state.counters["rss_growth_kB"] = (ResidentBytes() - rssBefore) / 1024.0;
         double counted = 0;
         int32_t unused = 0;
-        run.engine->Macros->GetVarValue(ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->OwnSym, counted,
-                                unused);
+        run.engine->Macros->GetVarValue(ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->OwnSym,
+                                        counted, unused);
         state.counters["macros_run"] = counted;
     }
 }
@@ -285,6 +290,48 @@ void BM_TelegramToActorFrameTicksOnly(benchmark::State& state) {
     state.counters["ticks_to_actor_frame"] = n ? ticks / n : 0;
 }
 BENCHMARK(BM_TelegramToActorFrameTicksOnly)->Unit(benchmark::kMicrosecond);
+
+// A value telegram for the exchange id 0x99: routing byte 99, P0 255, the number 300.
+QByteArray ValueFrame() {
+    QByteArray f = hex("81 0D 04 00 01 02 FF 99 00 00 00 00 00 2C 01");
+    SealFrame(f);
+    return f;
+}
+
+// Telegrams handed straight to the receive dispatch of a running project of 5,400 objects, in
+// turn; what they queue is taken away, so that every telegram finds the same run.
+void DispatchInTurn(benchmark::State& state, const std::vector<QByteArray>& frames) {
+    UsbRun run(false, 5400);
+    std::vector<TReceivedTelegram> telegrams;
+    for (const QByteArray& f : frames)
+        telegrams.push_back(ParseFrame(0, QByteArrayView(f).sliced(2)));
+    size_t k = 0;
+    for (auto _ : state) {
+        run.engine->Receive->DispatchTelegram(telegrams[k]);
+        run.engine->Macros->RunQueue.clear();
+        k = k + 1 == telegrams.size() ? 0 : k + 1;
+    }
+    state.counters["dispatched"] = ReceiveStats.Count;
+    state.counters["dropped"] = ReceiveDropped;
+}
+
+void BM_DispatchSenderTelegram(benchmark::State& state) {
+    std::vector<QByteArray> frames;
+    for (int i = 1; i < kSenders; ++i) frames.push_back(SenderFrame(i, i % 2 == 0));
+    DispatchInTurn(state, frames);
+}
+BENCHMARK(BM_DispatchSenderTelegram)->Unit(benchmark::kMicrosecond);
+
+void BM_DispatchValueTelegram(benchmark::State& state) {
+    DispatchInTurn(state, {ValueFrame()});
+}
+BENCHMARK(BM_DispatchValueTelegram)->Unit(benchmark::kMicrosecond);
+
+// A sender of the same kind at an address no object is bound to: dropped.
+void BM_DispatchUnknownSender(benchmark::State& state) {
+    DispatchInTurn(state, {SenderFrame(kSenders + 7, true)});
+}
+BENCHMARK(BM_DispatchUnknownSender)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

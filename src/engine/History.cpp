@@ -131,7 +131,7 @@ std::unique_ptr<THistorySink> OpenHistoryFiles(TIntRun& run) {
     // 1. to 3. The header file, whole or not at all.
     QByteArray header;
     for (int i = 0; i < run.RunObjectList.Count(); ++i) {
-        const TPSObj* obj = run.RunObjectList.Objects(i).Get();
+        const TPSObj* obj = run.RunObject(i);
         if (!obj || !obj->Hist) continue;
         const THistoryHeader h = MakeHistoryHeader(*obj);
         header.append(reinterpret_cast<const char*>(&h), sizeof h);

@@ -3,6 +3,7 @@
 // the run's "IOLog.txt" and the "%<name>" placeholders of texts.
 #include <QFile>
 #include <QTimer>
+#include <utility>
 
 #include "engine/EngineGlobals.h"
 #include "engine/History.h"
@@ -70,7 +71,7 @@ TRunControl::~TRunControl() = default;
 
 void TRunControl::RunNamedMacro(const QString& name) {
     const int index = run_.RunObjectList.IndexOf(name);
-    if (index >= 0) run_.Macros->RunMacro(run_.RunObjectList.Objects(index));
+    if (index >= 0) run_.Macros->RunMacro(std::as_const(run_.RunObjectList).Objects(index));
 }
 
 void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QTimer>
 
-#include "engine/IntRunEngine.h"
 #include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
 #include "link/CommCon.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
@@ -230,7 +230,8 @@ void TRunTick::TriggerScan() {
             if (obj && obj->ACode > ScanLevel) break;
             if (obj && obj->RunActiv) {
                 const bool divided = obj->ACode == kACodeEveryTick && obj->PermTicks > 0;
-                if (!divided || TickCounter % obj->PermTicks == 0) run_.Macros->RunMacro(obj->Handle);
+                if (!divided || TickCounter % obj->PermTicks == 0)
+                    run_.Macros->RunMacro(obj->Handle);
                 if (endedMeanwhile()) {
                     ScanLevel = 0;
                     return;
@@ -285,7 +286,7 @@ void TRunTick::ObjectTick() {
     const TDateTime now = Now();
     const int count = run_.RunObjectList.Count();
     for (int i = 0; i < count; ++i) {
-        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
+        TPSObj* obj = run_.RunObject(i);
         if (!obj) continue;
         // 1. A status query without reply.
         if (obj->QueryPending &&

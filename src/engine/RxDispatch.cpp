@@ -115,9 +115,8 @@ void TReceiveDispatch::DispatchTelegram(const TReceivedTelegram& t) {
     // 5. A value for the object with this exchange id.
     if (P0 == kValueTelegram) {
         const uint16_t id = static_cast<uint16_t>(t.Routing.Bytes[0] | (t.Routing.Bytes[1] << 8));
-        for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
-            TPSObj* obj = run_.RunObjectList.Objects(i).Get();
-            if (!obj || obj->ExchangeId != id) continue;
+        if (TPSObj* obj = run_.RunObject(
+                index_.ExchangeObject(run_.RunObjectList, run_.Symbols.Generation(), id))) {
             const auto& P = t.Payload;
             if (obj->OArt == kArtText) {
                 // Start and length come from the air: only what the telegram carries is read.
@@ -168,18 +167,31 @@ void TReceiveDispatch::DispatchTelegram(const TReceivedTelegram& t) {
         return;
     }
 
-    // 8. A status answer or a command telegram, for every object bound to the source.
+    // 8. A status answer or a command telegram, for every object bound to the source, in list
+    // order.
     const bool statusAnswer = (P0 & 0xC0) == 0xC0;
-    bool matched = false;
-    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
-        const TPSObj* obj = run_.RunObjectList.Objects(i).Get();
-        if (!obj || obj->Extern != 1) continue;
-        if (!SameDeviceAddress(obj->RunAdr2, t.Source) && !SameDeviceAddress(obj->RunAdr, t.Source))
-            continue;
-        matched = true;
-        dispatchToObject(i, t, statusAnswer);
+    std::vector<int> hits;
+    index_.ObjectsAtAddress(run_.RunObjectList, run_.Symbols.Generation(), t.Source, hits);
+    if (hits.empty()) {
+        dropTelegram(t, QStringLiteral("unbekannte Adresse"));
+        return;
     }
-    if (!matched) dropTelegram(t, QStringLiteral("unbekannte Adresse"));
+    for (size_t k = 0; k < hits.size(); ++k) {
+        const int i = hits[k];
+        const TPSObj* obj = run_.RunObject(i);
+        if (!obj || !BoundToAddress(*obj, t.Source)) continue;
+        dispatchToObject(i, t, statusAnswer);
+        if (indexCurrent()) continue;
+        // The list changed under the dispatch: the objects after this one as they are now.
+        for (int j = i + 1; j < run_.RunObjectList.Count(); ++j)
+            if (const TPSObj* o = run_.RunObject(j); o && BoundToAddress(*o, t.Source))
+                dispatchToObject(j, t, statusAnswer);
+        return;
+    }
+}
+
+bool TReceiveDispatch::indexCurrent() const {
+    return index_.Current(run_.RunObjectList, run_.Symbols.Generation());
 }
 
 // Unit replies --------------------------------------------------------------------------------
@@ -263,7 +275,7 @@ void TReceiveDispatch::handleModuleFailureReport(const TReceivedTelegram& t) {
                                           QStringLiteral(" reagiert nicht"));
     }
     for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
-        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
+        TPSObj* obj = run_.RunObject(i);
         if (!obj) continue;
         const TDeviceAddress &a = obj->RunAdr, &b = obj->RunAdr2;
         if (a.Type != t.Routing.Type && b.Type != t.Routing.Type) continue;
@@ -329,7 +341,8 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
     }
     if (r.clearsError) obj.CError = 0;
     if (r.acknowledge)
-        if (TCommConF* comm = run_.Transport()) comm->SendTelegram(t.Source, type, 6, *r.acknowledge);
+        if (TCommConF* comm = run_.Transport())
+            comm->SendTelegram(t.Source, type, 6, *r.acknowledge);
     if (r.thermostatRefused && dev)
         run_.Thermostats->RequeueRefusedTQW(objIndex, InterfaceOfType(t.Source.Type).value_or(-1));
     if (r.thermostatMessage) run_.Thermostats->DecodeTQWMessage(objIndex, t);
@@ -346,9 +359,8 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
         const int32_t value = *r.value;
         if (logLine) {
             const bool realVar = run_.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
-            line += (!statusAnswer && realVar
-                         ? FloatToStrF(r.realValue, TFloatFormat::Fixed, 15, 1)
-                         : QString::number(value)) +
+            line += (!statusAnswer && realVar ? FloatToStrF(r.realValue, TFloatFormat::Fixed, 15, 1)
+                                              : QString::number(value)) +
                     u' ';
         }
         if (statusAnswer) {
@@ -400,7 +412,7 @@ bool TReceiveDispatch::WriteIOLogText(const QString& text) {
 void TReceiveDispatch::CheckReceiveTimeouts() {
     const TDateTime now = Now();
     for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
-        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
+        TPSObj* obj = run_.RunObject(i);
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         if (!dev || !obj->Used || obj->HdwTyp <= 1 || dev->DTimeout) continue;
         const int32_t type = obj->ModType;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/RxDecode.h"
+#include "engine/RxIndex.h"
 #include "link/Frames.h"
 #include "model/DevAddr.h"
 
@@ -44,6 +45,9 @@ private:
     TDecodeTarget decodeTarget(const TPSObj& obj, const TDevice* dev) const;
     void raiseBatteryWarning(TPSObj& obj, TDevice& dev);
     void dropTelegram(const TReceivedTelegram& t, const QString& why);
+    bool indexCurrent() const;
+    // The objects of a source and of an exchange id, without a walk per telegram.
+    TReceiveIndex index_;
     std::vector<TDeviceAddress> droppedSources_;
     // The input-log line of the telegram being dispatched (thermostat texts join it).
     QString rxLogLine_;

@@ -51,7 +51,7 @@ void TSendLoop::SendPendingTelegrams() {
     std::vector<uint8_t> data;
     data.reserve(64);
     for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
-        TPSObj* obj = run_.RunObjectList.Objects(i).Get();
+        TPSObj* obj = run_.RunObject(i);
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         // 1. Output objects only.
         if (!dev || !obj->Used || !obj->RunActiv) continue;

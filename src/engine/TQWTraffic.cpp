@@ -249,7 +249,8 @@ void TThermostatTraffic::DecodeTQWMessage(int objIndex, const TReceivedTelegram&
     const auto& P = t.Payload;
     ErrorObjectText = QStringLiteral("TQW-Receive Obj:") + obj->ObjName;
     auto log = [this](const QString& text, const QString& name = QString()) {
-        run_.Receive->WriteIOLogText(text + u' ' + (name.isEmpty() ? QString() : u'(' + name + u')'));
+        run_.Receive->WriteIOLogText(text + u' ' +
+                                     (name.isEmpty() ? QString() : u'(' + name + u')'));
     };
     auto oneDecimal = [](double v) { return FloatToStrF(v, TFloatFormat::Fixed, 15, 1); };
     auto queueOnReceipt = [&] {
@@ -363,7 +364,7 @@ void TThermostatTraffic::DecodeTQWMessage(int objIndex, const TReceivedTelegram&
 }
 
 void TThermostatTraffic::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value,
-                                 uint8_t credit) {
+                                            uint8_t credit) {
     const std::optional<int> found = InterfaceOfType(adr.Type);
     if (!found) return;
     const int i = *found;
@@ -378,7 +379,7 @@ void TThermostatTraffic::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t c
     if (pos < 0) return;
     const TQWSentEntry slot = TQWSentTable[i][pos];
     for (int k = 0; k < run_.RunObjectList.Count(); ++k) {
-        TPSObj* obj = run_.RunObjectList.Objects(k).Get();
+        TPSObj* obj = run_.RunObject(k);
         if (!obj || !SameDeviceAddress(obj->RunAdr, adr)) continue;
         TDevice* dev = obj->DevHandle.Get();
         TTQWData* rec = dev ? dev->TQWData() : nullptr;
@@ -510,7 +511,7 @@ void TThermostatTraffic::Timer4Timer() {
 
     // 3. Room controllers that have not told everything are asked again; silent objects.
     for (int k = 0; k < run_.RunObjectList.Count(); ++k) {
-        const TPSObj* obj = run_.RunObjectList.Objects(k).Get();
+        const TPSObj* obj = run_.RunObject(k);
         const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         const TTQWData* rec = dev && IsRoomController(dev->DID) ? dev->TQWData() : nullptr;
         if (!rec) continue;

@@ -86,7 +86,7 @@ bool SaveRestoreValues(TIntRun& run, int mode, const QString& givenNames) {
         std::vector<TStoreRecord> records;
         if (names == kAll) {
             for (int i = 0; i < run.RunObjectList.Count(); ++i) {
-                const TPSObj* obj = run.RunObjectList.Objects(i).Get();
+                const TPSObj* obj = run.RunObject(i);
                 if (!obj || !obj->Used || obj->ObjName == QLatin1String("Uhr") ||
                     obj->Typ == QLatin1String("Makro"))
                     continue;

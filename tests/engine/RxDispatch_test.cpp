@@ -128,6 +128,45 @@ TEST_F(RxTest, SharedAddressAndInputLog) {
     EXPECT_EQ(ReceiveStats.Count, 3);
 }
 
+// The objects of a source take its telegram in list order, each once, by either of their two
+// addresses; the list and the bindings changed between telegrams are followed.
+TEST_F(RxTest, ObjectsOfASourceInListOrder) {
+    const std::array<uint8_t, 4> shared{5, 5, 5, 0}, other{6, 6, 6, 0};
+    for (const char* name : {"Erster", "Anderer", "Zweiter", "Dritter", "Fremd"}) {
+        TPSObj* o =
+            bound(name, "Zahl", 'Z', 1071, name == QLatin1String("Anderer") ? other : shared);
+        o->ExeRec = true;
+    }
+    compileRun();
+    obj("Anderer")->RunAdr2 = obj("Erster")->RunAdr;  // a second address
+    obj("Dritter")->RunAdr2 = obj("Anderer")->RunAdr;
+    obj("Fremd")->RunAdr.Bytes[3] = obj("Fremd")->RunAdr2.Bytes[3] = 1;
+    TStrList<PPSObj>& list = engine->RunObjectList;
+    int value = 0;
+    // The objects whose macros the telegram queued, in the order it reached them.
+    const auto reached = [&](uint8_t adr) {
+        engine->Macros->RunQueue.clear();
+        rx(radioFrame(2, 0, {adr, adr, adr}, {++value}));
+        QStringList names;
+        for (int16_t i : engine->Macros->RunQueue) names << list.Strings(i);
+        return names;
+    };
+    EXPECT_EQ(reached(5), QStringList({"Erster", "Anderer", "Zweiter", "Dritter"}));
+    EXPECT_EQ(reached(6), QStringList({"Anderer", "Dritter"}));
+    // The first object leaves the run's list and comes back at its end.
+    const PPSObj first = std::as_const(list).Objects(0);
+    list.Delete(0);
+    EXPECT_EQ(reached(5), QStringList({"Anderer", "Zweiter", "Dritter"}));
+    list.AddObject("Erster", first);
+    EXPECT_EQ(reached(5), QStringList({"Anderer", "Zweiter", "Dritter", "Erster"}));
+    // Unbound, and bound by hand to an address no other object has.
+    obj("Zweiter")->Extern = 0;
+    obj("Fremd")->RunAdr = obj("Fremd")->RunAdr2 = {kTargetRadio, 3, {7, 7, 7, 0}};
+    EXPECT_EQ(reached(5), QStringList({"Anderer", "Dritter", "Erster"}));
+    EXPECT_EQ(reached(7), QStringList({"Fremd"}));
+    EXPECT_EQ(ReceiveDropped, 0);
+}
+
 // A command with bit 6 set is acknowledged to its source: 137 and the sensor kind.
 TEST_F(RxTest, AcknowledgesCommands) {
     bound("Fuehler", "TempSensor", 'Z', 2, kRadio);

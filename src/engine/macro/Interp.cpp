@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "engine/Debug.h"
 #include "engine/EngineGlobals.h"
@@ -114,7 +115,8 @@ void TMacroMachine::RunMacro(const PPSObj& handle) {
     if (MacroRunning) {
         // Requested from the message processing of a running macro: it runs after that one.
         int index = start->ObjIndex;
-        if (!run_.RunObjectList.InRange(index) || !(run_.RunObjectList.Objects(index) == handle))
+        if (!run_.RunObjectList.InRange(index) ||
+            !(std::as_const(run_.RunObjectList).Objects(index) == handle))
             index = run_.RunObjectList.IndexOfObject(handle);
         QueueObjectRun(index);
         return;
@@ -154,7 +156,7 @@ void TMacroMachine::RunMacro(const PPSObj& handle) {
             CallDepth = -3;  // stack overflow
             break;
         }
-        const PPSObj called = run_.RunObjectList.Objects(callRequest);
+        const PPSObj called = std::as_const(run_.RunObjectList).Objects(callRequest);
         for (int i = 0; i < CallDepth; ++i) {
             if (CallStack[static_cast<size_t>(i)] == called) {
                 CallDepth = -4;  // the macro is already on the chain
@@ -168,7 +170,7 @@ void TMacroMachine::RunMacro(const PPSObj& handle) {
     if (CallDepth < -1) {
         const TPSObj* first = CallStack[0].Get();
         run_.Services->ShowMessage(CallErrorText(-CallDepth, first ? first->ObjName : QString()),
-                              kCallErrorTicks);
+                                   kCallErrorTicks);
     }
 }
 
@@ -396,7 +398,7 @@ inline bool TMacroMachine::DecodedCompare(const TDecodedMacro& decoded, const TD
 }
 
 bool TMacroMachine::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
-                               bool& result) {
+                                     bool& result) {
     if (in.form == DecodedForm::Compare &&
         DecodedCompare(decoded, decoded.tokens.data() + in.first, result))
         return true;
@@ -730,7 +732,8 @@ void TMacroMachine::Dispatch(TMacroExec& exec) {
             return;
         case Exec::Call: {
             const auto called = exec.code.U16(exec.pos + 3);
-            if (!exec.code.Is(exec.pos + 2, '%') || !called || !run_.RunObjectList.InRange(*called)) {
+            if (!exec.code.Is(exec.pos + 2, '%') || !called ||
+                !run_.RunObjectList.InRange(*called)) {
                 exec.pos = LastOperandByte(exec.code, exec.pos);
                 return;
             }

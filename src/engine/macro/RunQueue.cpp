@@ -1,6 +1,7 @@
 // The run queue (macros requested by telegrams, changes, clicks, time tables, WARTE, STARTE and
 // automation) and the action buffer (work that waits for the transport), with SENDEHDWWERT.
 #include <algorithm>
+#include <utility>
 
 #include "engine/IntRunEngine.h"
 #include "link/CommCon.h"
@@ -59,7 +60,8 @@ void TMacroMachine::ProcessRunQueue() {
     RunQueue.clear();
     if (RunQueue.capacity() < kRunQueueStart) RunQueue.reserve(kRunQueueStart);
     for (int16_t index : waiting) {
-        if (run_.RunObjectList.InRange(index)) RunMacro(run_.RunObjectList.Objects(index));
+        if (run_.RunObjectList.InRange(index))
+            RunMacro(std::as_const(run_.RunObjectList).Objects(index));
     }
     waiting.clear();
     drainSpare_.swap(waiting);
