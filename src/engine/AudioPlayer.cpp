@@ -2,13 +2,12 @@
 // bar positions, apart from the window that uses them; and the sound-file statement's player.
 #include "engine/AudioPlayer.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFile>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QSaveFile>
 
+#include "engine/MediaStream.h"
 #include "model/DateTime.h"
 #include "model/Text1252.h"
 
@@ -174,11 +173,9 @@ int TrackBarPosition(qint64 lengthMs, qint64 positionMs) {
     return static_cast<int>(Round(100.0 / lengthMs * positionMs));
 }
 
-QMediaPlayer* SoundFilePlayer() {
-    static QPointer<QMediaPlayer> sound;
-    if (!sound && QCoreApplication::instance()) {
-        sound = new QMediaPlayer(QCoreApplication::instance());
-        sound->setAudioOutput(new QAudioOutput(sound));
-    }
+TMediaStream* SoundFilePlayer() {
+    static QPointer<TMediaStream> sound;
+    if (!sound && QCoreApplication::instance())
+        sound = new TMediaStream(QCoreApplication::instance());
     return sound;
 }

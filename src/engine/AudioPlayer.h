@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-class QMediaPlayer;
+class TMediaStream;
 
 // Title, artist and year of an ID3v1 tag.
 struct TId3Tag {
@@ -50,4 +50,4 @@ int TrackBarPosition(qint64 lengthMs, qint64 positionMs);
 
 // The player of the sound-file statement, made at first use with the application object as its
 // owner; null without an application object.
-QMediaPlayer* SoundFilePlayer();
+TMediaStream* SoundFilePlayer();

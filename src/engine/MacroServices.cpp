@@ -4,12 +4,12 @@
 #include "engine/MacroServices.h"
 
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QProcess>
 #include <QUrl>
 
 #include "engine/AudioPlayer.h"
 #include "engine/InitPHP.h"
+#include "engine/MediaStream.h"
 #include "model/MsgLog.h"
 
 namespace {
@@ -32,7 +32,7 @@ bool TMacroServices::PlayerCommand(TPlayerCommand command, const QString& text, 
 }
 
 bool TMacroServices::PlayWave(const QString& path) {
-    QMediaPlayer* sound = SoundFilePlayer();
+    TMediaStream* sound = SoundFilePlayer();
     if (!sound) return false;
     // One sound at a time, as the classic asynchronous call: a new sound replaces one still
     // playing.

@@ -1,11 +1,9 @@
-// TAudioPlayerF, the audio player window on Qt Multimedia: playing one file or a playlist, the
+// TAudioPlayerF, the audio player window on the media stream: playing one file or a playlist, the
 // transport, the bars, the title panel and the playlist panel with its files.
 #include "view/AudioPlayer.h"
 #include "view/Named.h"
 
-#include <QAudioOutput>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -25,7 +23,7 @@ TAudioPlayerF* AudioPlayerF = nullptr;
 
 namespace {
 // How long opening a file may take before it counts as damaged.
-constexpr int kOpenWaitMs = 3000;
+constexpr int kOpenWaitMs = 5000;
 // The position bar is followed only this long after the user last moved it.
 constexpr qint64 kTrackSettleMs = 800;
 
@@ -42,9 +40,7 @@ const QString kPlaylistFilter = QStringLiteral("Playlist (*.CPL *.cpl)");
 
 TMediaPlayerCtl::TMediaPlayerCtl(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MediaPlayer"));
-    Player = new QMediaPlayer(this);
-    Output = new QAudioOutput(this);
-    Player->setAudioOutput(Output);
+    Player = new TMediaStream(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const struct {
@@ -65,7 +61,7 @@ TMediaPlayerCtl::TMediaPlayerCtl(QWidget* parent) : QWidget(parent) {
         layout->addWidget(*b.target);
     }
     layout->addStretch(1);
-    connect(Player, &QMediaPlayer::playbackStateChanged, this, &TMediaPlayerCtl::UpdateAutoEnable);
+    connect(Player, &TMediaStream::playbackStateChanged, this, &TMediaPlayerCtl::UpdateAutoEnable);
     EnableButtons(false, false, false, false);
 }
 
@@ -78,7 +74,7 @@ void TMediaPlayerCtl::EnableButtons(bool play, bool pause, bool stop, bool back)
 
 void TMediaPlayerCtl::UpdateAutoEnable() {
     if (!AutoEnable || !isEnabled()) return;
-    const bool playing = Player->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = Player->playbackState() == TMediaStream::PlayingState;
     const bool loaded = !Player->source().isEmpty();
     EnableButtons(loaded && !playing, playing, playing, loaded);
 }
@@ -166,21 +162,21 @@ TAudioPlayerF::TAudioPlayerF(QWidget* owner) : QDialog(owner) {
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     initialSize_ = sizeHint();
 
-    QMediaPlayer* player = MediaPlayer->Player;
+    TMediaStream* player = MediaPlayer->Player;
     // The player's own end notification, the first of the two ways to notice the end. It is
     // handled after the player's signal has returned, and only while the title is still at its
     // end: the timer may have moved on meanwhile.
     connect(
-        player, &QMediaPlayer::mediaStatusChanged, this,
-        [this, player](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::EndOfMedia && player->mediaStatus() == QMediaPlayer::EndOfMedia)
+        player, &TMediaStream::mediaStatusChanged, this,
+        [this, player](TMediaStream::MediaStatus s) {
+            if (s == TMediaStream::EndOfMedia && player->mediaStatus() == TMediaStream::EndOfMedia)
                 AdvanceTitle();
         },
         Qt::QueuedConnection);
     connect(Timer1, &QTimer::timeout, this, &TAudioPlayerF::Timer1Timer);
     connect(TrackBar, &QSlider::valueChanged, this, [this] { lastTrackMove_ = clock_.elapsed(); });
     connect(VolTrackBar, &QSlider::valueChanged, this, [this](int position) {
-        MediaPlayer->Output->setVolume(VolumeOfBar(position) / 1000.0);
+        MediaPlayer->Player->setVolume(VolumeOfBar(position) / 1000.0);
     });
     // Pressing a transport button hands the buttons back to the player's own enabling.
     const auto pressed = [this] { MediaPlayer->AutoEnable = true; };
@@ -245,13 +241,9 @@ bool TAudioPlayerF::PlayFile(const QString& path) {
         }
     }
     // 3. Opening is asynchronous here; a file that does not load in time counts as damaged.
-    // The back end reports the error of a file refused just before late, sometimes only while
-    // the next file loads: that file is refused with it, so a refused file gets a second try
-    // once the late reports are through. A damaged file is refused both times.
     MediaPlayer->setEnabled(true);
-    QMediaPlayer* player = MediaPlayer->Player;
-    const QUrl source = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    if (!loadSource(source) && !loadSource(source)) {
+    TMediaStream* player = MediaPlayer->Player;
+    if (!loadSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()))) {
         player->setSource(QUrl());
         MediaPlayer->EnableButtons(false, false, false, false);
         return false;
@@ -266,33 +258,20 @@ bool TAudioPlayerF::PlayFile(const QString& path) {
 }
 
 bool TAudioPlayerF::loadSource(const QUrl& source) {
-    QMediaPlayer* player = MediaPlayer->Player;
-    player->setSource(QUrl());
-    QCoreApplication::processEvents();
-    bool refused = false;
-    const QMetaObject::Connection onError =
-        connect(player, &QMediaPlayer::errorOccurred, this, [&refused] { refused = true; });
+    TMediaStream* player = MediaPlayer->Player;
     player->setSource(source);
-    const auto settled = [player, &refused] {
-        const auto s = player->mediaStatus();
-        return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia ||
-               s == QMediaPlayer::InvalidMedia || refused;
-    };
-    if (!settled()) {
+    if (player->mediaStatus() == TMediaStream::LoadingMedia) {
         QEventLoop wait;
         QTimer limit;
         limit.setSingleShot(true);
         connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-        connect(player, &QMediaPlayer::mediaStatusChanged, &wait, [&] {
-            if (settled()) wait.quit();
+        connect(player, &TMediaStream::mediaStatusChanged, &wait, [&] {
+            if (player->mediaStatus() != TMediaStream::LoadingMedia) wait.quit();
         });
-        connect(player, &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
         limit.start(kOpenWaitMs);
         wait.exec();
     }
-    disconnect(onError);
-    const auto status = player->mediaStatus();
-    return !refused && status != QMediaPlayer::InvalidMedia && status != QMediaPlayer::LoadingMedia;
+    return player->mediaStatus() == TMediaStream::LoadedMedia;
 }
 
 qint64 TAudioPlayerF::lengthMs() const {
@@ -343,7 +322,7 @@ void TAudioPlayerF::SetPosition(int seconds) {
 
 void TAudioPlayerF::SetVolume(int volume) {
     const int v = std::clamp(volume, 0, 1000);
-    MediaPlayer->Output->setVolume(v / 1000.0);
+    MediaPlayer->Player->setVolume(v / 1000.0);
     const QSignalBlocker quiet(VolTrackBar);
     VolTrackBar->setValue(VolumeBarPosition(v));
 }
@@ -357,7 +336,7 @@ int TAudioPlayerF::GetPosition() const {
 }
 
 int TAudioPlayerF::GetVolume() const {
-    return static_cast<int>(Round(MediaPlayer->Output->volume() * 1000.0));
+    return static_cast<int>(Round(MediaPlayer->Player->volume() * 1000.0));
 }
 
 bool TAudioPlayerF::AdvanceTitle() {
@@ -378,7 +357,7 @@ bool TAudioPlayerF::AdvanceTitle() {
 }
 
 void TAudioPlayerF::Timer1Timer() {
-    QMediaPlayer* player = MediaPlayer->Player;
+    TMediaStream* player = MediaPlayer->Player;
     const qint64 length = lengthMs();
     // 1.
     if (TrackBar->hasFocus() && lastTrackMove_ >= 0 &&
@@ -505,7 +484,7 @@ void TAudioPlayerF::moveEntry(int delta) {
     PlayList->setCurrentRow(target);
     AktPathLb->setText(item->data(Qt::UserRole).toString());
     PlaylistChanged = true;
-    if (MediaPlayer->Player->playbackState() == QMediaPlayer::PlayingState) PlayIndex(target);
+    if (MediaPlayer->Player->playbackState() == TMediaStream::PlayingState) PlayIndex(target);
 }
 
 void TAudioPlayerF::MoveUpBtnClick() {

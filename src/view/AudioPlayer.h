@@ -8,21 +8,19 @@
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
 
-class QAudioOutput;
+#include "engine/MediaStream.h"
 
-// The `MediaPlayer` control: the transport buttons over Qt Multimedia's player.
+// The `MediaPlayer` control: the transport buttons over the media stream.
 class TMediaPlayerCtl : public QWidget {
     Q_OBJECT
 public:
     explicit TMediaPlayerCtl(QWidget* parent);
-    QMediaPlayer* Player;
-    QAudioOutput* Output;
+    TMediaStream* Player;
     QToolButton* PlayBtn;
     QToolButton* PauseBtn;
     QToolButton* StopBtn;

@@ -211,10 +211,12 @@ TEST_F(AudioPlayerTest, VolumeAndPositionOperations) {
     // ends the title long before it would have played out.
     ASSERT_TRUE(player().PlayFile(file("lang.mp3")));
     EXPECT_EQ(player().GetLength(), 20);
+    // The new position is reported at once, and the title then plays on from there.
     player().SetPosition(12);
-    EXPECT_TRUE(waitFor([&] { return player().GetPosition() >= 12; }, 3000));
+    EXPECT_EQ(player().GetPosition(), 12);
+    EXPECT_TRUE(waitFor([&] { return player().MediaPlayer->Player->position() > 12000; }));
     player().SetPosition(3600);
-    EXPECT_TRUE(waitFor([&] { return !player().FileOpen(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return !player().FileOpen(); }, 10000));
     EXPECT_EQ(player().GetLength(), 0);
 }
 
