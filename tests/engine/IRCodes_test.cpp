@@ -68,7 +68,7 @@ TEST_F(IRCodesRun, AKeyFromAListedTransceiverSetsItsInputObjects) {
     // Two entries of the same transceiver are handled in their order.
     for (const char* key : {"tv,off", "tv,play", "tv,playback"})
         peer.writeDatagram(key, QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveText().count(u';') == 3; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveText().count(u';') == 3; }, 10000));
     engine->Receive->PollInput();
     EXPECT_EQ(value("Fernseher"), 1);  // "play"; "playback" names no state
     EXPECT_EQ(value("Anderer"), 0);

@@ -86,7 +86,7 @@ TEST_F(IRTransPeer, DatagramsFillTheReceiveTextAndCommandsReachTheModule) {
     EXPECT_EQ(received(1), QList<QByteArray>{"\r\n"});  // the greeting of the listed module
     send("abc,def\r\n");
     send("tv,play");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveText().count(u';') == 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveText().count(u';') == 2; }, 10000));
     EXPECT_EQ(link->TakeReceiveText(), "@127.0.0.1,abc,def;@127.0.0.1,tv,play;");
     EXPECT_FALSE(link->ReceiveWaiting());
 

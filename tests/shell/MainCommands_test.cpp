@@ -376,12 +376,14 @@ TEST_F(MainUpdates, UpdaterStartsOnlyAfterTheAcceptedClose) {
     };
     MainF->UpdateMp->trigger();
     EXPECT_FALSE(MainF->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 5000);
-    QTest::qWait(200);
-    QFile ran(marker);
-    ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(ran.readAll()),
-              QDir(dir).canonicalPath() + "\n//Updates//UpdateZVKArvent.php\n");
+    // The updater writes its marker line by line: wait for the whole text, not for the file.
+    const QString expected = QDir(dir).canonicalPath() + "\n//Updates//UpdateZVKArvent.php\n";
+    const auto written = [&] {
+        QFile ran(marker);
+        return ran.open(QIODevice::ReadOnly) ? QString::fromUtf8(ran.readAll()) : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written() == expected; }, 10000))
+        << written().toStdString();
 }
 
 TEST_F(MainUpdates, ReregisteringRewritesTheActivationFile) {
