@@ -52,12 +52,15 @@ TAutomationPort* DefaultAutomationPort() {
     return &noPort;
 }
 
-TAutomation::TAutomation(TIntRun& run) : Port(&noPort), run_(run) {
+// It wants the setters' calls only while a client follows the changes.
+TAutomation::TAutomation(TIntRun& run)
+    : TChangeNotifier(&ChangeTracking), Port(&noPort), run_(run) {
     run_.Notifier = this;
 }
 
 TAutomation::~TAutomation() {
-    static TChangeNotifier silent;
+    static constexpr bool kNeverWatching = false;
+    static TChangeNotifier silent(&kNeverWatching);
     if (run_.Notifier == this) run_.Notifier = &silent;
 }
 

@@ -23,11 +23,19 @@ public:
 // Told of every value change, for the automation clients' change list.
 class TChangeNotifier {
 public:
+    TChangeNotifier() = default;
+    // `watching` says whether the notifier wants the calls at all; while it is false the setters
+    // skip them, so that a change in a run nobody watches costs no call.
+    explicit TChangeNotifier(const bool* watching) : watching_(watching) {}
     virtual ~TChangeNotifier() = default;
     // A number or state symbol changed (own values too; the change list tells them apart).
     virtual void NoteVariableChange(int symIndex) {}
     // An object's value changed.
     virtual void NoteObjectChange(int objIndex) {}
+    bool Watching() const { return !watching_ || *watching_; }
+
+private:
+    const bool* watching_ = nullptr;  // null: always
 };
 
 // The single-step debugger as the interpreter calls it.

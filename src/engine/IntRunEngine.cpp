@@ -7,7 +7,8 @@
 
 namespace {
 THistorySink noHistory;
-TChangeNotifier noNotifier;
+constexpr bool kNeverWatching = false;
+TChangeNotifier noNotifier(&kNeverWatching);
 TDebugHook noDebugger;
 TEngineServices noServices;
 }  // namespace

@@ -56,6 +56,34 @@ TEST_F(ValuesTest, UnchangedValueDoesNothingAndChangeKeepsTheOldOne) {
     EXPECT_EQ(text("TEMPERATUR.TEMPERATUR"), "21,5");
 }
 
+// A notifier hears of changes only while it watches; a declared state switched by a macro is
+// heard as any other change.
+TEST_F(ValuesTest, ChangesReachTheNotifierWhileItWatches) {
+    struct Watcher : TChangeNotifier {
+        using TChangeNotifier::TChangeNotifier;
+        QList<int> variables, objects;
+        void NoteVariableChange(int s) override { variables << s; }
+        void NoteObjectChange(int obj) override { objects << obj; }
+    };
+    macro->VarDef << Var("s", "Licht", "aus");
+    macro->Pgm = QStringList{"-s:=an", "-s:=aus", "-z:=z+1", "-Temperatur:=Temperatur+1"};
+    prepare();
+    bool watching = false;
+    Watcher watcher(&watching);
+    engine->Notifier = &watcher;
+    run("Steuerung");
+    EXPECT_TRUE(watcher.variables.isEmpty());
+    EXPECT_TRUE(watcher.objects.isEmpty());
+    EXPECT_EQ(text("STEUERUNG.Z"), "1");
+    watching = true;
+    run("Steuerung");
+    const int s = sym("STEUERUNG.S");
+    EXPECT_EQ(watcher.variables, QList<int>({s, s, sym("STEUERUNG.Z"), temp->OwnSym}));
+    EXPECT_EQ(watcher.objects, QList<int>{temp->ObjIndex});
+    EXPECT_EQ(SymbolTable.As<TVarUser>(s)->OldState, 1);
+    EXPECT_EQ(text("TEMPERATUR.TEMPERATUR"), "2,0");
+}
+
 TEST_F(ValuesTest, StateValuesAreNormalised) {
     prepare();
     EXPECT_EQ(SymbolTable.As<TVarUser>(stufe->OwnSym)->MaxState, 3);
@@ -167,7 +195,8 @@ TEST_F(ValuesTest, TextsAndTimesOfValues) {
         {SysVal::Sec5, "05"},        {SysVal::Uhrzeit5, "13:07:05"}, {SysVal::Uhrzeit, "13:07:09"},
         {SysVal::Datum, "04.06.05"}, {SysVal::MonatsTag, "4"},
     };
-    for (const Case& c : cases) EXPECT_EQ(engine->Macros->GetVarText(c.sym), QString::fromUtf8(c.text));
+    for (const Case& c : cases)
+        EXPECT_EQ(engine->Macros->GetVarText(c.sym), QString::fromUtf8(c.text));
     double r = -1;
     int32_t i = -7;
     EXPECT_EQ(engine->Macros->GetVarValue(SysVal::Uhrzeit, r, i), VarKind::System);

@@ -639,9 +639,16 @@ bool TMacroMachine::DecodedAssignConst(const TDecodedMacro& decoded, const TDeco
         if (in.source != TDecodedInstr::kNoTypeName &&
             (state->ObjIdx >= 0 || state->TypeName != decoded.typeNames[in.source]))
             return false;
-        // A declared variable that keeps its state: the setter would do nothing.
-        if (state->ObjIdx < 0 && value == state->State && value >= 0 && value <= state->MaxState)
+        // A declared variable and a state it has: stored as the setter would, without the
+        // setter's search for the kind of variable and its bounds.
+        if (state->ObjIdx < 0 && value >= 0 && value <= state->MaxState) {
+            if (value != state->State) {
+                state->OldState = state->State;
+                state->State = value;
+                NoteVarChange(in.target, state->Notify, kQueueAndSend);
+            }
             return true;
+        }
     } else if (auto* n = std::get_if<TVarInt>(target)) {
         if (in.source != TDecodedInstr::kNoTypeName) return false;
         if (n->ObjIdx < 0 && n->Value == value) return true;

@@ -93,7 +93,6 @@ bool IsTableStatement(uint8_t code);
 // reach it; 0 seconds give 0, more than 15 360 s give 0xCF.
 uint16_t SecondsToTimeCode(int seconds);
 
-
 // The thermostat record of a room controller that has none: what readers see.
 TTQWData ResetTQWRecord();
 
@@ -117,7 +116,6 @@ struct TActionEntry {
     uint16_t Type = 0;
     uint16_t ObjIndex = 0;
 };
-
 
 class TMacroMachine {
 public:
@@ -216,7 +214,8 @@ private:
     TDateTime SystemTime(int sym);
     void ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue, QString* text);
     int SetPseudo(const TVarSpz& v, int32_t intValue, double realValue);
-    void MarkVarChange(int sym, uint8_t notify, TSetFlags flags);
+    // A changed number or state: the notifier (when it watches) and the change marks.
+    void NoteVarChange(int sym, uint8_t notify, TSetFlags flags);
     bool SendOnAssignment(int objIdx, TSetFlags flags);
     void WriteHistoryIfOpen(int objIdx);
     // Cuts a text about to be stored in `sym` to `kMaxTextLength`; one log line when a stored text

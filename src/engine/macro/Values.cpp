@@ -90,13 +90,15 @@ bool TMacroMachine::SendOnAssignment(int objIdx, TSetFlags flags) {
     // A macro whose object has `SndZuw` sends every assignment, changed or not.
     if (objIdx < 0 || !flags.send) return false;
     const TPSObj* macro = CurrentMacroObj.Get();
+    if (!macro || !macro->SndZuw) return false;
     TPSObj* target = run_.RunObject(objIdx);
-    if (!macro || !target || !macro->SndZuw) return false;
+    if (!target) return false;
     target->SendReq = 1;
     return true;
 }
 
-void TMacroMachine::MarkVarChange(int sym, uint8_t notify, TSetFlags flags) {
+void TMacroMachine::NoteVarChange(int sym, uint8_t notify, TSetFlags flags) {
+    if (run_.Notifier->Watching()) run_.Notifier->NoteVariableChange(sym);
     if (notify == 0 || !flags.send) return;
     // The marks are sized for the table when a run is prepared; a symbol beyond them is not marked.
     if (sym < 0 || static_cast<size_t>(sym) + 1 >= VarChangeMarks.size()) return;
@@ -105,8 +107,9 @@ void TMacroMachine::MarkVarChange(int sym, uint8_t notify, TSetFlags flags) {
 }
 
 void TMacroMachine::WriteHistoryIfOpen(int objIdx) {
+    if (!run_.HistoryOpen) return;
     const TPSObj* obj = run_.RunObject(objIdx);
-    if (obj && run_.HistoryOpen && obj->Hist) run_.History->WriteHistoryRecord(objIdx);
+    if (obj && obj->Hist) run_.History->WriteHistoryRecord(objIdx);
 }
 
 int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) {
@@ -120,8 +123,7 @@ int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSet
         if (realValue != v->Value) {
             v->OldValue = v->Value;
             v->Value = realValue;
-            run_.Notifier->NoteVariableChange(sym);
-            MarkVarChange(sym, v->Notify, flags);
+            NoteVarChange(sym, v->Notify, flags);
             if (v->ObjIdx >= 0) {
                 MarkObjectChanged(v->ObjIdx, flags);
                 remembered = v->ObjIdx;
@@ -138,8 +140,7 @@ int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSet
         if (intValue != v->Value) {
             v->OldValue = v->Value;
             v->Value = intValue;
-            run_.Notifier->NoteVariableChange(sym);
-            MarkVarChange(sym, v->Notify, flags);
+            NoteVarChange(sym, v->Notify, flags);
             if (v->Notify > 1 && flags.queue) QueueObjectRun(v->OwnerIdx);
             if (v->ObjIdx >= 0) {
                 MarkObjectChanged(v->ObjIdx, flags);
@@ -168,8 +169,7 @@ int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSet
             v->OldState = v->State;
             v->State = value;
             if (obj && obj->AutoVisu && value == 1) obj->AutoResetReq = 1;
-            run_.Notifier->NoteVariableChange(sym);
-            MarkVarChange(sym, v->Notify, flags);
+            NoteVarChange(sym, v->Notify, flags);
             if (v->ObjIdx >= 0) {
                 MarkObjectChanged(v->ObjIdx, flags);
                 const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
@@ -246,7 +246,7 @@ void TMacroMachine::MarkObjectChanged(int objIndex, TSetFlags flags) {
     SetVarTimeStamp(obj->CtSym, CoarseNow());
     if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) QueueObjectRun(objIndex);
     if (TPSObj* main = obj->MainObjHandle.Get()) main->Changed = 1;
-    run_.Notifier->NoteObjectChange(objIndex);
+    if (run_.Notifier->Watching()) run_.Notifier->NoteObjectChange(objIndex);
 }
 
 void TMacroMachine::BoundText(int sym, QString& text, const QString& stored) {
@@ -279,7 +279,8 @@ int TMacroMachine::SetVarTimeStamp(int sym, TDateTime value) {
 
 // Readers -------------------------------------------------------------------------------------
 
-void TMacroMachine::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue, QString* text) {
+void TMacroMachine::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue,
+                               QString* text) {
     static const TTQWData kReset = ResetTQWRecord();
     const TTQWData* found = ThermostatRecord(v.ObjIdx);
     const TTQWData& rec = found ? *found : kReset;
@@ -460,7 +461,8 @@ QString TMacroMachine::SystemText(int sym) {
         case SysVal::ObjFehlAnz:
             return IntToStr(run_.ObjErrorCount);
         case SysVal::FehlerObjekt: {
-            const TPSObj* obj = run_.ObjErrorCount >= 1 ? run_.RunObject(run_.LastErrorObjIdx) : nullptr;
+            const TPSObj* obj =
+                run_.ObjErrorCount >= 1 ? run_.RunObject(run_.LastErrorObjIdx) : nullptr;
             return obj ? obj->ObjName : QStringLiteral(" ");
         }
         case SysVal::MonatsTag:
