@@ -203,6 +203,34 @@ TEST_F(AutomationTest, ChangeListAndSignal) {
     EXPECT_EQ(auto_->Changes(), 0);
 }
 
+// What a macro changes, its declared states included, reaches the change list and the signal
+// while a client follows, through the decoded form as through the bytes; before, nothing is kept.
+TEST_F(AutomationTest, MacroChangesReachAFollowingClient) {
+    TPSObj* m = add("Schalter", "Makro", ' ', {"z:=an", "Lampe:=z", "z:=aus", "Vars.b:=8"});
+    m->VarDef << Var("z", "Licht", "aus");
+    ASSERT_EQ(start(), kStartRunning);
+    QString list;
+    run("Schalter");
+    EXPECT_EQ(auto_->Changes(), -1);
+    EXPECT_TRUE(port.signals_.isEmpty());
+    auto_->SetObjValName("*SERVER", "ON");
+    auto_->SetObjValName("*HANDLE", "5");
+    const int z = SymbolTable.IndexOf("SCHALTER.Z");
+    const int b = SymbolTable.IndexOf("VARS.B");
+    for (const bool decoded : {true, false}) {
+        engine->Macros->UseDecodedCode = decoded;
+        auto_->SetObjValName("Lampe", "aus");
+        auto_->SetObjValName("Vars.b", "7");
+        auto_->ChangeList(list);
+        port.signals_.clear();
+        run("Schalter");
+        EXPECT_EQ(auto_->ChangeList(list), 3) << decoded;
+        EXPECT_EQ(list, "SCHALTER.Z=\"aus\";Lampe=\"an\";VARS.B=\"8\";") << decoded;
+        const QList<std::pair<int, int>> expected = {{z, 1}, {index("Lampe"), 0}, {z, 1}, {b, 1}};
+        EXPECT_EQ(port.signals_, expected) << decoded;
+    }
+}
+
 TEST_F(AutomationTest, ProjectRequestsOnlyOutsideARunAndWithoutAModalWindow) {
     const int before = ObjectList.Count();
     port.modal = true;

@@ -232,6 +232,54 @@ TEST_F(DecodedTest, SymbolsOfAnotherClassEndAsInTheByteInterpreter) {
     EXPECT_GT(compared, static_cast<int>(last - first) / 2);
 }
 
+// A state switched in a declared variable takes a short way in the decoded form: it ends as in
+// the byte interpreter at the edges of the type and next to an object's state, and a change
+// notifier hears the same changes in the same order, whether it watches or not.
+TEST_F(DecodedTest, DeclaredStatesEndAsInTheByteInterpreter) {
+    struct Watcher : TChangeNotifier {
+        using TChangeNotifier::TChangeNotifier;
+        QStringList heard;
+        void NoteVariableChange(int s) override { heard << "var " + SymbolTable.Strings(s); }
+        void NoteObjectChange(int o) override { heard << QString("obj %1").arg(o); }
+    };
+    gen->VarDef << Var("y", "Licht", "an") << Var("w", "Rolllade", "auf");
+    add("Nachbar", "Makro", ' ', {"Gen.z:=an"});
+    SetFixedNow(EncodeDate(2024, 3, 1) + 0.5);
+    const QStringList cases[] = {
+        {"z:=an", "z:=aus", "z:=an"},
+        {"z:=aus", "z:=aus"},
+        {"z:=an", "y:=aus", "y:=z", "z:=y"},
+        {"z:=2", "y:=-1", "z:=-10"},
+        {"z:=1", "z:=0", "z:=1"},
+        {"Lampe:=an", "z:=Lampe", "Lampe:=aus", "z:=aus"},
+        {"z:=an", "Lampe:=z", "Lampe:=an"},
+        {"z:=Rollo", "w:=z", "z:=an"},
+        {"z:=an", "Makro ausführen Nachbar", "z:=aus"},
+        {"Lampe einschalten", "z:=Lampe", "Lampe ausschalten"},
+        {"WENN z=an DANN", "z:=aus", "SONST", "z:=an", "ENDEWENN"},
+    };
+    int compared = 0, heard = 0;
+    for (const bool watching : {false, true}) {
+        Watcher watcher(&watching);
+        afterCompile = [&] {
+            engine->Notifier = &watcher;
+            watcher.heard.clear();
+        };
+        for (const QStringList& lines : cases) {
+            if (!compiles(lines)) continue;
+            QStringList bytes = runBothTimes(lines, false) << "heard:" << watcher.heard;
+            QStringList decoded = runBothTimes(lines, true) << "heard:" << watcher.heard;
+            ASSERT_EQ(decoded, bytes) << lines.join('\n').toStdString();
+            ++compared;
+            heard += watcher.heard.size();
+        }
+        afterCompile = {};
+        if (!watching) EXPECT_EQ(heard, 0);
+    }
+    EXPECT_GE(compared, 14);
+    EXPECT_GT(heard, 0);
+}
+
 // The decoded form is made once and made again when the code changes under it.
 TEST_F(DecodedTest, ChangedCodeIsDecodedAgain) {
     const QStringList lines{"n:=n+1", "a:=n"};

@@ -26,6 +26,35 @@ TEST_F(EndToEnd, SenderTelegramSwitchesAnActor) {
     EXPECT_EQ(SendStats.Count, 1);
 }
 
+// Two senders on one address each run their macro for the one telegram: the first switches its
+// actor through a declared state, the second directly; both actor frames reach the converter.
+TEST_F(EndToEnd, OneTelegramRunsEveryObjectOfItsAddress) {
+    TPSObj* first = bound("Taster", "Licht", 'U', 401, {0x12, 0x34, 0x56, 0}, 2);
+    first->ExeRec = true;
+    first->VarDef << Var("z", "Licht", "aus");
+    first->Pgm = QStringList{"-z:=an", "-Lampe:=z"};
+    TPSObj* second = bound("Zweittaster", "Licht", 'U', 401, {0x12, 0x34, 0x56, 0}, 2);
+    second->ExeRec = true;
+    second->Pgm = QStringList{"-Leuchte einschalten"};
+    bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1);
+    bound("Leuchte", "Licht", 'U', 201, {0x0A, 0x0B, 0x0D, 0}, 1);
+    startRun();
+    ASSERT_TRUE(waitFor("cmd 150"));
+
+    tell(sendLine(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17})));
+    ASSERT_TRUE(waitFor("sent"));
+    QByteArray lampe = hex("81 09 04 00 02 01 01 0A 0B 0C 11");
+    QByteArray leuchte = hex("81 09 04 00 02 01 01 0A 0B 0D 11");
+    SealFrame(lampe);
+    SealFrame(leuchte);
+    EXPECT_TRUE(tickUntil(rxLine(lampe))) << seen.join('\n').toStdString();
+    EXPECT_TRUE(tickUntil(rxLine(leuchte))) << seen.join('\n').toStdString();
+    EXPECT_EQ(engine->Macros->GetVarInt(first->OwnSym), 1);
+    EXPECT_EQ(engine->Macros->GetVarInt(second->OwnSym), 1);
+    EXPECT_EQ(ReceiveStats.Count, 2);  // counted for each object it reached
+    EXPECT_EQ(ReceiveDropped, 0);
+}
+
 TEST_F(EndToEnd, ThermostatSettingWaitsForCreditAndIsConfirmed) {
     TPSObj* tqw = bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
     startRun();

@@ -167,6 +167,55 @@ TEST_F(RxTest, ObjectsOfASourceInListOrder) {
     EXPECT_EQ(ReceiveDropped, 0);
 }
 
+// Telegrams follow the project as runs change it: an exchange id two objects share reaches the
+// first of them, and the second once the first is deleted during the run; objects sharing an
+// address lose the deleted one; a device given another address reaches its object from there
+// after the next compile, by the same run, and no longer from the old one.
+TEST_F(RxTest, TelegramsFollowObjectsDeletedAndReaddressed) {
+    const std::array<uint8_t, 4> shared{5, 5, 5, 0}, moved{8, 8, 8, 0};
+    for (const char* name : {"Erster", "Zweiter", "Dritter"}) {
+        TPSObj* o = bound(name, "Zahl", 'Z', 1071, shared);
+        o->ExeRec = true;
+        o->ObjIDNr = 42;  // one id for all: the first takes value telegrams
+    }
+    compileRun();
+    int sent = 0;
+    const auto reached = [&](uint8_t adr) {
+        engine->Macros->RunQueue.clear();
+        rx(radioFrame(2, 0, {adr, adr, adr}, {++sent}));
+        QStringList names;
+        for (int16_t i : engine->Macros->RunQueue) names << engine->RunObjectList.Strings(i);
+        return names;
+    };
+    const auto valueTelegram = [&](int v) {
+        rx(radioFrame(2, 255, {0, 0, 0}, {0, v, 0}, 0x01, 0x42));
+    };
+    EXPECT_EQ(reached(5), QStringList({"Erster", "Zweiter", "Dritter"}));
+    valueTelegram(7);
+    EXPECT_EQ(value("Erster"), 7);
+    EXPECT_EQ(value("Zweiter"), sent);
+
+    // Deleted during the run: its row stays in the run's list with nothing behind it.
+    const int row = ObjectList.IndexOf("Erster");
+    const PPSObj first = std::as_const(ObjectList).Objects(row);
+    ObjectList.Delete(row);
+    FreePSObj(first);
+    EXPECT_EQ(reached(5), QStringList({"Zweiter", "Dritter"}));
+    valueTelegram(9);
+    EXPECT_EQ(value("Zweiter"), 9);
+    EXPECT_EQ(value("Dritter"), sent);
+
+    // The third device moves; the same run compiles again.
+    obj("Dritter")->DevHandle->DAdr.Bytes = moved;
+    EXPECT_EQ(reached(8), QStringList());
+    TMacroCompiler compiler;
+    compiler.CompileMacros(1);
+    ASSERT_EQ(compiler.ErrorCode, 0);
+    EXPECT_EQ(reached(5), QStringList({"Zweiter"}));
+    EXPECT_EQ(reached(8), QStringList({"Dritter"}));
+    EXPECT_EQ(ReceiveDropped, 1);
+}
+
 // A command with bit 6 set is acknowledged to its source: 137 and the sensor kind.
 TEST_F(RxTest, AcknowledgesCommands) {
     bound("Fuehler", "TempSensor", 'Z', 2, kRadio);
