@@ -17,8 +17,8 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # the shared helpers leave no compiled copy in the sources
-from xprogram import (Display, check, failures, keys, new_windows, settings, start, visible_titles,
-                      wait_for, wait_gone, wait_window, xdo)
+from xprogram import (Display, attempts, check, failures, keys, new_windows, settings, start,
+                      visible_titles, wait_for, wait_gone, wait_window, xdo)
 
 PROGRAM, FIXTURE, TEST_SHELL = sys.argv[1:4]
 TITLE = "ZVK6XXPC"
@@ -174,16 +174,5 @@ def main():
     return 1 if failures else 0
 
 
-def attempts():
-    # A desktop driven by synthetic keys on a loaded machine can lose a key now and then; a
-    # fault of the program fails both attempts, a lost key only one.
-    for attempt in (1, 2):
-        failures.clear()
-        if main() == 0:
-            return 0
-        print("attempt %d failed: %s" % (attempt, "; ".join(failures)), flush=True)
-    return 1
-
-
 if __name__ == "__main__":
-    sys.exit(attempts())
+    sys.exit(attempts(main))

@@ -23,8 +23,8 @@ import threading
 import time
 
 sys.dont_write_bytecode = True  # the shared helpers leave no compiled copy in the sources
-from xprogram import (Display, check, failures, keys, new_windows, start, visible_titles, wait_for,
-                      wait_gone, wait_window, xdo)
+from xprogram import (Display, attempts, check, failures, keys, new_windows, start, visible_titles,
+                      wait_for, wait_gone, wait_window, xdo)
 
 PROGRAM, SCREEN_SHOT, PROJECT_DUMP, CONVERTER_SIM, ARTIFACTS = sys.argv[1:6]
 TITLE = "ZVK6XXPC"
@@ -456,16 +456,5 @@ def main():
     return 1 if failures else 0
 
 
-def attempts():
-    # A desktop driven by synthetic input on a loaded machine can lose a key now and then; a
-    # fault of the program fails both attempts, a lost key only one.
-    for attempt in (1, 2):
-        failures.clear()
-        if main() == 0:
-            return 0
-        print("attempt %d failed: %s" % (attempt, "; ".join(failures)), flush=True)
-    return 1
-
-
 if __name__ == "__main__":
-    sys.exit(attempts())
+    sys.exit(attempts(main))

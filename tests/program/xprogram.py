@@ -108,3 +108,15 @@ def new_windows(display, before, title):
 def visible_titles(display):
     ids = xdo(display, "search", "--onlyvisible", "--name", ".").split()
     return [xdo(display, "getwindowname", i) for i in ids]
+
+
+def attempts(main):
+    """Runs a script's main twice at most: a desktop driven by synthetic input on a loaded
+    machine can lose a key now and then; a fault of the program fails both attempts, a lost key
+    only one."""
+    for attempt in (1, 2):
+        failures.clear()
+        if main() == 0:
+            return 0
+        print("attempt %d failed: %s" % (attempt, "; ".join(failures)), flush=True)
+    return 1
