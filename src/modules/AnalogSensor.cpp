@@ -136,12 +136,7 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent)
     unit->addStretch();
     head->addLayout(unit, 4, 1);
 
-    auto* panel5 = named(new QGroupBox(this), "Panel5");
-    auto* names = new QGridLayout(panel5);
-    names->addWidget(new QLabel(QStringLiteral("Name"), panel5), 0, 0);
-    names->addWidget(ObjNamEdt, 0, 1);
-    names->addWidget(new QLabel(QStringLiteral("Bezeichnung"), panel5), 1, 0);
-    names->addWidget(ObjBezEdt, 1, 1);
+    QGroupBox* panel5 = namesPanel();
 
     auto* panel1 = named(new QGroupBox(this), "Panel1");
     auto* fields = new QGridLayout(panel1);

@@ -57,13 +57,7 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
         return b;
     };
     NewBattBtn = learnBtn_;
-    Image2 = named(new TImage(this), "Image2");
-    Image2->setFixedSize(48, 48);
-    Image2->SetCenter(true);
-    Image2->SetStretch(true);
-    Image2->SetProportional(true);
-    GetSymBtn = button("GetSymBtn", "&Symbol laden");
-    DelSymBtn = button("DelSymBtn", "Symbol &löschen");
+    makeSymbolControls(kSymbolGroups);
     PnlSelect =
         named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
                               {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, this),
@@ -83,32 +77,8 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
     head->addWidget(ModNamEdt, 2, 1);
     head->addWidget(Image1, 1, 2, 2, 1);
 
-    auto* panel5 = named(new QGroupBox(this), "Panel5");
-    auto* names = new QGridLayout(panel5);
-    names->addWidget(new QLabel(QStringLiteral("Name"), panel5), 0, 0);
-    names->addWidget(ObjNamEdt, 0, 1);
-    names->addWidget(new QLabel(QStringLiteral("Bezeichnung"), panel5), 1, 0);
-    names->addWidget(ObjBezEdt, 1, 1);
-
-    auto* panel1 = named(new QGroupBox(this), "Panel1");
-    auto* fields = new QGridLayout(panel1);
-    fields->addWidget(new QLabel(QStringLiteral("Standort"), panel1), 0, 0);
-    fields->addWidget(StandortEdt, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Adresse"), panel1), 1, 0);
-    fields->addWidget(AdressEdt, 1, 1);
-    fields->addWidget(AdressEditCB, 1, 2);
-    fields->addWidget(NewBattBtn, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("LAN-Index"), panel1), 2, 0);
-    fields->addWidget(LANIdxCB, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Symbol"), panel1), 3, 0);
-    fields->addWidget(Image2, 3, 1);
-    auto* symbolButtons = new QVBoxLayout;
-    symbolButtons->addWidget(GetSymBtn);
-    symbolButtons->addWidget(DelSymBtn);
-    fields->addLayout(symbolButtons, 3, 2);
-    fields->addWidget(PnlSelect, 3, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Notiz"), panel1), 4, 0, Qt::AlignTop);
-    fields->addWidget(Memo1, 4, 1, 1, 3);
+    QGroupBox* panel5 = namesPanel();
+    QGroupBox* panel1 = fieldsPanel(PnlSelect);
 
     auto* panel13 = named(new QGroupBox(this), "Panel13");
     auto* sections = new QGridLayout(panel13);
@@ -139,8 +109,6 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
     top->addWidget(StatusBar);
 
     connect(NewBattBtn, &QPushButton::clicked, this, &TBin2SensorF::NewBattBtnClick);
-    connect(GetSymBtn, &QPushButton::clicked, this, &TBin2SensorF::GetSymBtnClick);
-    connect(DelSymBtn, &QPushButton::clicked, this, &TBin2SensorF::DelSymBtnClick);
     connect(PnlSelect, &TRadioGroup::Click, this, &TBin2SensorF::PnlSelectClick);
     connect(MakroAlarmBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAlarmBtnClick);
     connect(MakroAEBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAEBtnClick);
@@ -211,16 +179,6 @@ void TBin2SensorF::OKBtnClick() {
 
 void TBin2SensorF::NewBattBtnClick() {
     relearn(QString::fromUtf8(TypeCode == kGasSensor ? kGasPrompt : kBatteryPrompt), 2);
-}
-
-void TBin2SensorF::GetSymBtnClick() {
-    if (TPSObj* o = Obj.Get())
-        ChooseObjectSymbol(this, *o, ObjNamEdt->text(), TypeCode, kSymbolGroups, Image2);
-}
-
-void TBin2SensorF::DelSymBtnClick() {
-    if (TPSObj* o = Obj.Get()) o->OZustInfo.clear();
-    Image2->Clear();
 }
 
 void TBin2SensorF::PnlSelectClick() {

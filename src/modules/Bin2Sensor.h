@@ -14,9 +14,6 @@ public:
     explicit TBin2SensorF(QWidget* parent = nullptr);  // FormCreate
 
     QPushButton* NewBattBtn;
-    TImage* Image2;
-    QPushButton* GetSymBtn;
-    QPushButton* DelSymBtn;
     TRadioGroup* PnlSelect;
     QPushButton* MakroAlarmBtn;
     QPushButton* MakroAEBtn;
@@ -31,8 +28,6 @@ public:
 
     void OKBtnClick();
     void NewBattBtnClick();
-    void GetSymBtnClick();
-    void DelSymBtnClick();
     void PnlSelectClick();
     void MakroAlarmBtnClick();
     void MakroAEBtnClick();

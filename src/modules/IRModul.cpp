@@ -150,11 +150,7 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     NewStateBtn = button("NewStateBtn", "&Neue Taste");
     DelStateBtn = button("DelStateBtn", "Taste lösc&hen");
     IconBtn = button("IconBtn", "&Icon");
-    Image2 = named(new TImage(this), "Image2");
-    Image2->setFixedSize(48, 48);
-    Image2->SetCenter(true);
-    Image2->SetProportional(true);
-    Image2->SetStretch(true);
+    Image2 = MakeSymbolImage(this);
     RcvCodeBtn = button("RcvCodeBtn", "Code &empfangen");
     SendCB = named(new QCheckBox(QStringLiteral("senden"), this), "SendCB");
     RcvCB = named(new QCheckBox(QStringLiteral("empfangen"), this), "RcvCB");

@@ -47,13 +47,7 @@ TKWDFITF::TKWDFITF(QWidget* parent)
     PowerDownSecsSE = named(new QSpinBox(this), "PowerDownSecsSE");
     PowerDownSecsSE->setRange(0, kMaxDelay);
     MakroBtn = button("MakroBtn", "&Makro bei Fehlschaltung");
-    Image2 = named(new TImage(this), "Image2");
-    Image2->setFixedSize(48, 48);
-    Image2->SetCenter(true);
-    Image2->SetStretch(true);
-    Image2->SetProportional(true);
-    GetSymBtn = button("GetSymBtn", "&Symbol laden");
-    DelSymBtn = button("DelSymBtn", "Symbol &löschen");
+    makeSymbolControls(kSymbolGroups);
 
     auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
     auto* head = new QGridLayout(modulPnl);
@@ -67,31 +61,8 @@ TKWDFITF::TKWDFITF(QWidget* parent)
     head->addWidget(PowerDownSecsSE, 2, 1);
     head->addWidget(MakroBtn, 3, 0, 1, 2);
 
-    auto* panel5 = named(new QGroupBox(this), "Panel5");
-    auto* names = new QGridLayout(panel5);
-    names->addWidget(new QLabel(QStringLiteral("Name"), panel5), 0, 0);
-    names->addWidget(ObjNamEdt, 0, 1);
-    names->addWidget(new QLabel(QStringLiteral("Bezeichnung"), panel5), 1, 0);
-    names->addWidget(ObjBezEdt, 1, 1);
-
-    auto* panel1 = named(new QGroupBox(this), "Panel1");
-    auto* fields = new QGridLayout(panel1);
-    fields->addWidget(new QLabel(QStringLiteral("Standort"), panel1), 0, 0);
-    fields->addWidget(StandortEdt, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Adresse"), panel1), 1, 0);
-    fields->addWidget(AdressEdt, 1, 1);
-    fields->addWidget(AdressEditCB, 1, 2);
-    fields->addWidget(RcvAdrBtn, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("LAN-Index"), panel1), 2, 0);
-    fields->addWidget(LANIdxCB, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Symbol"), panel1), 3, 0);
-    fields->addWidget(Image2, 3, 1);
-    auto* symbolButtons = new QVBoxLayout;
-    symbolButtons->addWidget(GetSymBtn);
-    symbolButtons->addWidget(DelSymBtn);
-    fields->addLayout(symbolButtons, 3, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Notiz"), panel1), 4, 0, Qt::AlignTop);
-    fields->addWidget(Memo1, 4, 1, 1, 3);
+    QGroupBox* panel5 = namesPanel();
+    QGroupBox* panel1 = fieldsPanel(nullptr);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -106,8 +77,6 @@ TKWDFITF::TKWDFITF(QWidget* parent)
 
     ObjBezEdt->installEventFilter(this);
     connect(RcvAdrBtn, &QPushButton::clicked, this, &TKWDFITF::RcvAdrBtnClick);
-    connect(GetSymBtn, &QPushButton::clicked, this, &TKWDFITF::GetSymBtnClick);
-    connect(DelSymBtn, &QPushButton::clicked, this, &TKWDFITF::DelSymBtnClick);
     connect(MakroBtn, &QPushButton::clicked, this, &TKWDFITF::MakroBtnClick);
     connect(OKBtn, &QPushButton::clicked, this, &TKWDFITF::OKBtnClick);
 }
@@ -159,16 +128,6 @@ void TKWDFITF::ObjBezEdtExit() {
 
 void TKWDFITF::RcvAdrBtnClick() {
     relearn(QString::fromUtf8(kLearnPrompt), 1);
-}
-
-void TKWDFITF::GetSymBtnClick() {
-    if (TPSObj* o = Obj.Get())
-        ChooseObjectSymbol(this, *o, ObjNamEdt->text(), TypeCode, kSymbolGroups, Image2);
-}
-
-void TKWDFITF::DelSymBtnClick() {
-    if (TPSObj* o = Obj.Get()) o->OZustInfo.clear();
-    Image2->Clear();
 }
 
 void TKWDFITF::MakroBtnClick() {

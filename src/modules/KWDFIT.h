@@ -15,9 +15,6 @@ public:
     QSpinBox* PowerDownSecsSE;
     QPushButton* MakroBtn;
     QPushButton* RcvAdrBtn;
-    TImage* Image2;
-    QPushButton* GetSymBtn;
-    QPushButton* DelSymBtn;
 
     void SetupForType(bool readOnly, int16_t typeCode);
     void LoadData();
@@ -27,8 +24,6 @@ public:
     void OKBtnClick();
     void ObjBezEdtExit();
     void RcvAdrBtnClick();
-    void GetSymBtnClick();
-    void DelSymBtnClick();
     void MakroBtnClick();
 
 protected:

@@ -92,23 +92,14 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Wetterstation MTX90"));
     setModal(true);
 
-    BezLb = named(new QLabel(this), "BezLb");
-    QFont bold = BezLb->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    BezLb->setFont(bold);
-    BezLb->setAlignment(Qt::AlignCenter);
+    BezLb = MakeModuleTitle(this);
     ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
     LANIdxCB = named(new QComboBox(this), "LANIdxCB");
     FillLanIndexBox(LANIdxCB);
     // A pick-only list: only the fourth bytes 1 and 2 name a slot of the weather-sensor table.
     AdressCB = named(new QComboBox(this), "AdressCB");
     AdressCB->addItems({QStringLiteral("0"), QStringLiteral("1")});
-    Image1 = named(new TImage(this), "Image1");
-    Image1->setFixedSize(96, 96);
-    Image1->SetCenter(true);
-    Image1->SetStretch(true);
-    Image1->SetProportional(true);
+    Image1 = MakeModulePicture(this);
 
     auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
     auto* head = new QGridLayout(modulPnl);
@@ -187,11 +178,7 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     // The rain sensor's symbol and the rain gauge's step.
     QWidget* rainSheet = Pages[kRainSensorPage].Sheet;
     auto* visual = new QGroupBox(QStringLiteral("Visualisierungsdarstellung"), rainSheet);
-    Image2 = named(new TImage(visual), "Image2");
-    Image2->setFixedSize(48, 48);
-    Image2->SetCenter(true);
-    Image2->SetStretch(true);
-    Image2->SetProportional(true);
+    Image2 = MakeSymbolImage(visual);
     GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), visual), "GetSymBtn");
     DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), visual), "DelSymBtn");
     auto* visualLayout = new QHBoxLayout(visual);

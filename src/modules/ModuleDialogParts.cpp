@@ -3,6 +3,7 @@
 #include "modules/ModuleDialogParts.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "view/ExtInpEdt.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 
 namespace {
@@ -152,6 +154,35 @@ std::optional<TDeviceAddress> AddressFromField(const QString& text) {
         ParseDeviceAddress(kAddrDecimal, kLocalInterface, text, &refusal);
     if (!address) ShowErrorBox(refusal);
     return address;
+}
+
+namespace {
+TImage* scaledImage(QWidget* parent, const char* name, int size) {
+    auto* image = named(new TImage(parent), name);
+    image->setFixedSize(size, size);
+    image->SetCenter(true);
+    image->SetStretch(true);
+    image->SetProportional(true);
+    return image;
+}
+}  // namespace
+
+QLabel* MakeModuleTitle(QWidget* parent) {
+    auto* title = named(new QLabel(parent), "BezLb");
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    title->setFont(bold);
+    title->setAlignment(Qt::AlignCenter);
+    return title;
+}
+
+TImage* MakeModulePicture(QWidget* parent) {
+    return scaledImage(parent, "Image1", 96);
+}
+
+TImage* MakeSymbolImage(QWidget* parent) {
+    return scaledImage(parent, "Image2", 48);
 }
 
 void LoadModulePicture(const TPSModul& module, TImage* image) {

@@ -13,6 +13,7 @@
 #include "model/Items.h"
 
 class QComboBox;
+class QLabel;
 class QWidget;
 class TExtInpEdt;
 class TImage;
@@ -71,6 +72,13 @@ std::optional<TDeviceAddress> AddressFromField(const QString& text);
 
 // The module's picture (its JPEG resource `MResNam`) in `image`.
 void LoadModulePicture(const TPSModul& module, TImage* image);
+
+// The controls of a module dialog's head and of an object's symbol, named "BezLb", "Image1" and
+// "Image2": the module's description in a larger bold centred font, its picture (96 x 96) and the
+// object's symbol (48 x 48), both scaled down to fit and centred.
+QLabel* MakeModuleTitle(QWidget* parent);
+TImage* MakeModulePicture(QWidget* parent);
+TImage* MakeSymbolImage(QWidget* parent);
 
 // "Balkendefinition": the bar's bounds ("von" `ZVon`, "bis" `ZBis`) and colour (`GgeFarbCBox`,
 // the twelve bar colours). A lower bound at or above the upper one beeps and is set to the upper

@@ -6,13 +6,15 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "model/Catalogue.h"
 #include "model/Colors.h"
@@ -44,19 +46,10 @@ TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const
     setWindowTitle(caption);
     setModal(true);
 
-    BezLb = named(new QLabel(this), "BezLb");
-    QFont bold = BezLb->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 2);
-    BezLb->setFont(bold);
-    BezLb->setAlignment(Qt::AlignCenter);
+    BezLb = MakeModuleTitle(this);
     ModTypLb = named(new QLabel(this), "ModTypLb");
     ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
-    Image1 = named(new TImage(this), "Image1");
-    Image1->setFixedSize(96, 96);
-    Image1->SetCenter(true);
-    Image1->SetStretch(true);
-    Image1->SetProportional(true);
+    Image1 = MakeModulePicture(this);
     BattPnl = named(new QLabel(QStringLiteral("Batteriewarnung"), this), "BattPnl");
     TimeoutPnl = named(new QLabel(QStringLiteral("Zeitüberschreitung"), this), "TimeoutPnl");
     for (QLabel* p : {BattPnl, TimeoutPnl}) {
@@ -94,6 +87,59 @@ TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const
     connect(ObjNamEdt, &TExtInpEdt::Notify, this, &TSensorDialog::WMTextInputCheck);
     connect(AdressEditCB, &QCheckBox::clicked, this, &TSensorDialog::AdressEditCBClick);
     connect(HelpBtn, &QPushButton::clicked, this, &TSensorDialog::HelpBtnClick);
+}
+
+void TSensorDialog::makeSymbolControls(uint32_t groupMask) {
+    symbolGroups_ = groupMask;
+    Image2 = MakeSymbolImage(this);
+    GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), this), "GetSymBtn");
+    DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), this), "DelSymBtn");
+    for (QPushButton* b : {GetSymBtn, DelSymBtn}) b->setAutoDefault(false);
+    connect(GetSymBtn, &QPushButton::clicked, this, &TSensorDialog::GetSymBtnClick);
+    connect(DelSymBtn, &QPushButton::clicked, this, &TSensorDialog::DelSymBtnClick);
+}
+
+QGroupBox* TSensorDialog::namesPanel() {
+    auto* panel = named(new QGroupBox(this), "Panel5");
+    auto* names = new QGridLayout(panel);
+    names->addWidget(new QLabel(QStringLiteral("Name"), panel), 0, 0);
+    names->addWidget(ObjNamEdt, 0, 1);
+    names->addWidget(new QLabel(QStringLiteral("Bezeichnung"), panel), 1, 0);
+    names->addWidget(ObjBezEdt, 1, 1);
+    return panel;
+}
+
+QGroupBox* TSensorDialog::fieldsPanel(QWidget* besideSymbol) {
+    auto* panel = named(new QGroupBox(this), "Panel1");
+    auto* fields = new QGridLayout(panel);
+    fields->addWidget(new QLabel(QStringLiteral("Standort"), panel), 0, 0);
+    fields->addWidget(StandortEdt, 0, 1, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Adresse"), panel), 1, 0);
+    fields->addWidget(AdressEdt, 1, 1);
+    fields->addWidget(AdressEditCB, 1, 2);
+    fields->addWidget(learnBtn_, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("LAN-Index"), panel), 2, 0);
+    fields->addWidget(LANIdxCB, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Symbol"), panel), 3, 0);
+    fields->addWidget(Image2, 3, 1);
+    auto* symbolButtons = new QVBoxLayout;
+    symbolButtons->addWidget(GetSymBtn);
+    symbolButtons->addWidget(DelSymBtn);
+    fields->addLayout(symbolButtons, 3, 2);
+    if (besideSymbol) fields->addWidget(besideSymbol, 3, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Notiz"), panel), 4, 0, Qt::AlignTop);
+    fields->addWidget(Memo1, 4, 1, 1, 3);
+    return panel;
+}
+
+void TSensorDialog::GetSymBtnClick() {
+    if (TPSObj* o = Obj.Get())
+        ChooseObjectSymbol(this, *o, ObjNamEdt->text(), TypeCode, symbolGroups_, Image2);
+}
+
+void TSensorDialog::DelSymBtnClick() {
+    if (TPSObj* o = Obj.Get()) o->OZustInfo.clear();
+    Image2->Clear();
 }
 
 void TSensorDialog::showEvent(QShowEvent* event) {

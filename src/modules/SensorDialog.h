@@ -6,11 +6,13 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
 
 #include "model/Items.h"
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -44,6 +46,10 @@ public:
     QPushButton* OKBtn;
     QPushButton* HelpBtn;
     QStatusBar* StatusBar;
+    // The object's symbol, in the dialogs that show one (null in the others).
+    TImage* Image2 = nullptr;
+    QPushButton* GetSymBtn = nullptr;
+    QPushButton* DelSymBtn = nullptr;
 
     // The name check of the name field (also when it is left); false keeps the focus there.
     virtual bool CheckObjectName();
@@ -52,6 +58,8 @@ public:
     void AdressEditCBClick();
     void WMTextInputCheck(int message, int wParam, int lParam);
     void HelpBtnClick();
+    void GetSymBtnClick();
+    void DelSymBtnClick();
 
 protected:
     // `learnName`: the object name of the address button ("NewBattBtn", "RcvAdrBtn").
@@ -60,6 +68,14 @@ protected:
 
     QPushButton* learnBtn_;
     QString invalidNameText_;
+
+    // The symbol controls, choosing among the representations of `groupMask`.
+    void makeSymbolControls(uint32_t groupMask);
+    // "Panel5": the channel object's name and description.
+    QGroupBox* namesPanel();
+    // "Panel1": location, address with the change box and the learn button, LAN index, the
+    // symbol controls with `besideSymbol` (may be null) to their right, and the notes.
+    QGroupBox* fieldsPanel(QWidget* besideSymbol);
 
     // The device of the current channel (channel 0 is the module's first device).
     TDevice* channelDevice() const;
@@ -88,6 +104,7 @@ protected:
 
 private:
     QString helpTopic_;
+    uint32_t symbolGroups_ = 0;
     TDeviceAddress shownAddress_;
     void setPanel(QLabel* panel, bool on);
 };
