@@ -16,6 +16,8 @@
 
 namespace {
 constexpr uint8_t kStatement = static_cast<uint8_t>(Tok::Statement);
+// Up to half as many 32-bit operands, whose sum stays below 2^53.
+constexpr ptrdiff_t kMaxIntSumTokens = 1 << 20;
 constexpr uint16_t kNoTypeName = TDecodedInstr::kNoTypeName;
 
 bool IsComparison(uint8_t b) {
@@ -52,6 +54,14 @@ public:
                 return;
             case Exec::Assignment:
                 Assignment(in);
+                return;
+            case Exec::Call:
+                // The operand's layout as the byte executor checks it; anything else stays with it.
+                if (const auto called = code_.U16(in.pos + 3);
+                    code_.Is(in.pos + 2, '%') && called) {
+                    in.op = DecodedOp::Call;
+                    in.source = *called;
+                }
                 return;
             default:
                 return;
@@ -358,7 +368,24 @@ private:
         else if (in.count >= 3 && t[0].kind == '(' && t[in.count - 1].kind == ')' &&
                  IsFlat(t + 1, in.count - 2))
             in.form = DecodedForm::FlatInParens;
+        if (in.form != DecodedForm::General && IsIntSum(in.target, t, in.count))
+            in.form = DecodedForm::IntSum;
         in.next = out_.NextFrom(p);
+    }
+
+    // An integer target and a flat expression of integer operands joined by "+" and "-" only.
+    // The count is bounded so that no sum can leave the range that doubles hold exactly.
+    bool IsIntSum(int target, const TDecodedToken* t, uint32_t count) const {
+        if (!SymbolOf<TVarInt>(symbols_, target)) return false;
+        const bool parens = t[0].kind == '(';
+        const TDecodedToken* end = t + count - (parens ? 1 : 0);
+        if (end - t > kMaxIntSumTokens) return false;
+        for (const TDecodedToken* x = t + (parens ? 1 : 0); x != end; ++x) {
+            if (x->kind == '&' ? !SymbolOf<TVarInt>(symbols_, x->sym)
+                               : x->kind != '+' && x->kind != '-')
+                return false;
+        }
+        return true;
     }
 
     // Operands at the even places, the four operators at the odd ones, an operand last.

@@ -129,7 +129,11 @@ enum class DecodedOp : uint8_t {
     // a state's name holds for a declared state variable of the type `typeNames[source]` only
     AssignConst,
     AssignText,  // text := texts joined: tokens `first` .. `first + count`, each a text symbol
+    Call,        // AUFRUFEN of the object with the index `source`
 };
+
+// AUFRUFEN: code byte, "(", "%", the object's index, ")": the caller resumes after them.
+constexpr int kCallResumeOffset = 6;
 
 // How the two operands of a condition term compare, worked out from their classes when the second
 // one is decoded (integers, states and reals only).
@@ -174,6 +178,10 @@ enum class DecodedForm : uint8_t {
     Flat,
     // AssignExpr: the same in one pair of parentheses, as the compiler writes every expression.
     FlatInParens,
+    // AssignExpr: a Flat or FlatInParens sum or difference of integer variables into an integer
+    // variable ("n:=n+1"), added up in 64 bits: every double the arithmetic makes on the way is
+    // a whole number far below 2^53, so both ways give the same result.
+    IntSum,
     // Condition: a single comparison of two operands ("n>a"), no NICHT, UND, ODER or ZWISCHEN.
     Compare,
 };

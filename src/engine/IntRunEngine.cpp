@@ -28,11 +28,6 @@ TIntRun::TIntRun(TSymbolTable& symbols)
 
 TIntRun::~TIntRun() = default;
 
-TPSObj* TIntRun::RunObject(int objIndex) const {
-    if (!RunObjectList.InRange(objIndex)) return nullptr;
-    return RunObjectList.Objects(objIndex).Get();
-}
-
 TCommConF* TIntRun::Transport() const {
     return Comm ? Comm : CommConF;
 }

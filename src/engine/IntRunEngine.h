@@ -79,7 +79,9 @@ public:
     std::unique_ptr<TRunControl> Control;
 
     // The object of an index of RunObjectList, or null.
-    TPSObj* RunObject(int objIndex) const;
+    TPSObj* RunObject(int objIndex) const {
+        return RunObjectList.InRange(objIndex) ? RunObjectList.Objects(objIndex).Get() : nullptr;
+    }
     // The transport the run talks through: `Comm`, else the program's one, else null.
     TCommConF* Transport() const;
     // Talks through `comm` (null: the program's one) and follows its wake-up: when the USB unit

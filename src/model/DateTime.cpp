@@ -108,7 +108,22 @@ TDateTime Now() {
     return nowFrom(CLOCK_REALTIME);
 }
 TDateTime CoarseNow() {
-    return nowFrom(CLOCK_REALTIME_COARSE);
+    if (clockReplaced.load(std::memory_order_acquire)) [[unlikely]]
+        return nowFrom(CLOCK_REALTIME_COARSE);
+    // The coarse clock moves once per timer tick and reads the same in between: the same
+    // reading is the same local time, so only a new one is converted. A change of the zone
+    // is seen from the next second on, as with `Now`.
+    struct Reading {
+        time_t sec = -1;
+        long nsec = -1;
+        TDateTime local = 0;
+    };
+    thread_local Reading last;
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    if (ts.tv_nsec != last.nsec || ts.tv_sec != last.sec) [[unlikely]]
+        last = {ts.tv_sec, ts.tv_nsec, localTime(ts.tv_sec, ts.tv_nsec / 1000000)};
+    return last.local;
 }
 TDateTime Date() {
     return Trunc(Now());
@@ -133,6 +148,9 @@ void SetFixedNow(TDateTime fixed) {
 void ResetClock() {
     SetClock({});
     SetUtcClock({});
+}
+bool ClockReplaced() {
+    return clockReplaced.load(std::memory_order_acquire);
 }
 
 double Trunc(double v) {

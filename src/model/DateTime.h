@@ -27,6 +27,8 @@ void SetClock(std::function<TDateTime()> clock);
 void SetUtcClock(std::function<int64_t()> utcMs);
 void SetFixedNow(TDateTime fixed);
 void ResetClock();
+// Whether a test has replaced either clock: a reading kept from before may not be reused then.
+bool ClockReplaced();
 
 // Truncation toward zero and the fractional part, as the day-fraction arithmetic expects.
 double Trunc(double v);

@@ -280,6 +280,32 @@ TEST_F(DecodedTest, DeclaredStatesEndAsInTheByteInterpreter) {
     EXPECT_GT(heard, 0);
 }
 
+// Sums and differences of integers into an integer add up in 64 bits in the decoded form: they
+// end as the byte interpreter's doubles do where a sum leaves the 32-bit range on the way or at
+// the end, where the value stays, and where a macro that sends every assignment assigns an
+// object its own value.
+TEST_F(DecodedTest, IntegerSumsEndAsInTheByteInterpreter) {
+    SetFixedNow(EncodeDate(2024, 3, 1) + 0.5);
+    const QStringList cases[] = {
+        {"Zaehler:=Zaehler+1", "Zaehler:=Zaehler+1", "n:=Zaehler-c"},
+        {"n:=k+k"},                  // beyond 32 bits: 0
+        {"n:=k+k-k", "a:=c-k-k+k"},  // beyond on the way only
+        {"k:=k+k", "n:=0-k-k"},
+        {"n:=a-a", "Zaehler:=Zaehler+0"},  // unchanged
+        {"n:=(a+b)-(c+a)", "Zaehler:=Zaehler-a+b-c"},
+        {"Zaehler:=Zaehler+1", "Makro ausführen Helfer", "n:=Zaehler+n"},
+    };
+    for (const bool sendsAll : {false, true}) {
+        gen->SndZuw = sendsAll;
+        for (const QStringList& lines : cases) {
+            ASSERT_TRUE(compiles(lines)) << lines.join('\n').toStdString();
+            const QStringList bytes = runBothTimes(lines, false);
+            const QStringList decoded = runBothTimes(lines, true);
+            ASSERT_EQ(decoded, bytes) << sendsAll << "\n" << lines.join('\n').toStdString();
+        }
+    }
+}
+
 // The decoded form is made once and made again when the code changes under it.
 TEST_F(DecodedTest, ChangedCodeIsDecodedAgain) {
     const QStringList lines{"n:=n+1", "a:=n"};

@@ -1,3 +1,5 @@
+#include <QThread>
+
 #include "EngineFixture.h"
 
 namespace {
@@ -168,6 +170,26 @@ TEST_F(ValuesTest, StateChangeSideEffectsAndTextsAndTimes) {
     EXPECT_EQ(temp->Changed, 0);
     EXPECT_EQ(engine->Macros->SetVarValue(t, 1, 1, kQueueAndSend), -1);
     EXPECT_EQ(engine->Macros->SetVarValue(-1, 1, 1, kQueueAndSend), -1);
+}
+
+// A change is stamped with the wall clock of its moment: a macro's changes share the reading of
+// one clock tick, and a change made after the macro (a telegram, a click) reads the clock anew.
+TEST_F(ValuesTest, ChangesAreStampedWithTheWallClock) {
+    ResetClock();
+    TPSObj* zaehler = add("Zaehler", "Zahl", 'Z');
+    macro->Pgm = QStringList{"-Zaehler:=Zaehler+1", "-Zaehler:=Zaehler+1"};
+    prepare();
+    const auto stamp = [&] { return engine->Macros->GetVarAsTime(zaehler->CtSym); };
+    const TDateTime before = CoarseNow();
+    run("Steuerung");
+    EXPECT_EQ(engine->Macros->GetVarInt(zaehler->OwnSym), 2);
+    const TDateTime stamped = stamp();
+    EXPECT_GE(stamped, before);
+    EXPECT_LE(stamped, Now());
+    TDateTime later;
+    while ((later = CoarseNow()) <= stamped) QThread::usleep(100);  // the clock's next tick
+    engine->Macros->SetVarValue(zaehler->OwnSym, 7, 7, kQueueAndSend);
+    EXPECT_GE(stamp(), later);
 }
 
 TEST_F(ValuesTest, MacroWithSndZuwSendsEveryAssignment) {

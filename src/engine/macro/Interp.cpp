@@ -133,6 +133,7 @@ void TMacroMachine::RunMacro(const PPSObj& handle) {
         ~Clear() {
             machine.MacroRunning = false;
             machine.CurrentMacroObj = PPSObj();
+            machine.retired_.clear();
         }
     } clear{*this};
 
@@ -197,8 +198,8 @@ bool TMacroMachine::ExecMacroCode(TPSObj& obj, int& callRequest) {
     // across macros: a macro's start or its resumption after a call forces none, or a run of
     // many short macros would spend most of its time asking for messages.
     pumpEvents_ = ProcessEventsBetweenStatements && QCoreApplication::instance();
-    // Held for the whole execution: the message processing may start a new run meanwhile.
-    const std::shared_ptr<const TDecodedMacro> decoded =
+    // Kept to the macro's end should the message processing start a new run meanwhile.
+    const TDecodedMacro* decoded =
         UseDecodedCode && !run_.DebugMode ? DecodedOf(obj, codeLen) : nullptr;
     const bool finished = decoded ? RunDecoded(exec, *decoded) : RunBytes(exec);
     chainStartMs_ = exec.startMs;  // SCHREIBEDATEI and SCRIPT may have restarted it
@@ -213,7 +214,9 @@ bool TMacroMachine::ExecMacroCode(TPSObj& obj, int& callRequest) {
 // Inlined into both loops: what is rare (the time-out, a new millisecond, an abort, the debugger)
 // is one predicted branch each.
 inline bool TMacroMachine::BeforeStatement(TMacroExec& exec) {
+    changeClockMs_ = -1;  // the window messages below may change objects at any later time
     const int64_t nowMs = ClockMs();
+    statementMs_ = nowMs;
     if (nowMs - exec.startMs > kMacroTimeoutMs && !run_.DebugMode) [[unlikely]]
         TimeOut(exec);
     if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
@@ -240,6 +243,12 @@ bool TMacroMachine::RunBytes(TMacroExec& exec) {
 
 bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
     int32_t ip = decoded.NextFrom(exec.pos);
+    // A test's macro clock need not move with the wall clock: its readings keep no stamp.
+    const bool keepStamps = !macroClockOverride;
+    struct StampsEnd {  // also when a statement throws
+        int64_t& clockMs;
+        ~StampsEnd() { clockMs = -1; }
+    } stampsEnd{changeClockMs_};
     while (ip >= 0 && !exec.timedOut) {
         const TDecodedInstr& in = decoded.instrs[static_cast<size_t>(ip)];
         exec.pos = in.pos;
@@ -248,6 +257,8 @@ bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
         // every statement takes its byte executor (the scan stays, it depends on the code only).
         const DecodedOp op =
             decoded.symbolGeneration == run_.Symbols.Generation() ? in.op : DecodedOp::Bytes;
+        // The decoded assignments wait for nothing: their changes are made at this reading.
+        if (keepStamps) changeClockMs_ = statementMs_;
         switch (op) {
             case DecodedOp::Jump:
                 ip = in.next;
@@ -259,6 +270,11 @@ bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
                 continue;
             }
             case DecodedOp::AssignExpr:
+                if (in.form == DecodedForm::IntSum && DecodedIntSum(decoded, in)) {
+                    RunErrorCode = 0;
+                    ip = in.next;
+                    continue;
+                }
                 if (!DecodedAssignExpr(decoded, in)) break;
                 RunErrorCode = 0;
                 ip = in.next;
@@ -278,9 +294,14 @@ bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
                 RunErrorCode = 0;
                 ip = in.next;
                 continue;
+            case DecodedOp::Call:
+                if (!run_.RunObjectList.InRange(in.source)) break;
+                RequestCall(exec, in.source, in.pos + kCallResumeOffset);
+                return true;
             case DecodedOp::Bytes:
                 break;
         }
+        changeClockMs_ = -1;  // a statement's own executor may wait for the user or a file
         Dispatch(exec);
         if (exec.end) break;
         ip = decoded.NextFrom(exec.pos);
@@ -288,14 +309,24 @@ bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
     return true;
 }
 
-std::shared_ptr<const TDecodedMacro> TMacroMachine::DecodedOf(const TPSObj& obj, int codeLen) {
+const TDecodedMacro* TMacroMachine::DecodedOf(const TPSObj& obj, int codeLen) {
     if (obj.ObjIndex < 0) return nullptr;
     const auto at = static_cast<size_t>(obj.ObjIndex);
     if (decoded_.size() <= at) decoded_.resize(at + 1);
-    std::shared_ptr<const TDecodedMacro>& slot = decoded_[at];
+    std::unique_ptr<const TDecodedMacro>& slot = decoded_[at];
+    // The form replaced is no longer read: an execution reads its form only while it runs, and
+    // executions never nest.
     if (!slot || !slot->Matches(obj.Code, codeLen, run_.Symbols))
-        slot = std::make_shared<const TDecodedMacro>(DecodeMacro(obj.Code, codeLen, run_.Symbols));
-    return slot;
+        slot = std::make_unique<const TDecodedMacro>(DecodeMacro(obj.Code, codeLen, run_.Symbols));
+    return slot.get();
+}
+
+void TMacroMachine::RequestCall(TMacroExec& exec, int called, int resumePos) {
+    exec.callRequest = called;
+    if (CallDepth >= 0 && CallDepth < kCallStackSize)
+        CallStack[static_cast<size_t>(CallDepth)] = exec.obj->Handle;
+    exec.obj->ResumePos = resumePos;
+    exec.end = true;
 }
 
 namespace {
@@ -573,20 +604,50 @@ double TMacroMachine::NestedExpr(const TDecodedToken* t, const TDecodedToken* en
     return outer.sum;
 }
 
+inline bool TMacroMachine::DecodedIntSum(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+    auto* v = std::get_if<TVarInt>(run_.Symbols.Find(in.target));
+    if (!v) return false;
+    const TDecodedToken* t = decoded.tokens.data() + in.first;
+    const bool parens = t[0].kind == '(';
+    int64_t sum = 0;
+    char op = '+';
+    const TDecodedToken* const end = t + in.count - (parens ? 1 : 0);
+    for (t += parens ? 1 : 0; t != end; ++t) {
+        if (t->kind != '&') {
+            op = static_cast<char>(t->kind);
+            continue;
+        }
+        const auto* x = std::get_if<TVarInt>(run_.Symbols.Find(t->sym));
+        if (!x) return false;  // no longer an integer: the arithmetic reads it as it is now
+        sum = op == '+' ? sum + x->Value : sum - x->Value;
+    }
+    // As the rounding of the double result: a whole number beyond 32 bits gives 0.
+    const int32_t value = sum < INT32_MIN || sum > INT32_MAX ? 0 : static_cast<int32_t>(sum);
+    if (v->ObjIdx < 0 && v->Value == value) return true;  // the setter would do nothing
+    SetIntVar(in.target, *v, value, kQueueAndSend);
+    return true;
+}
+
 bool TMacroMachine::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+    const TDecodedToken* t = decoded.tokens.data() + in.first;
+    const bool parens = t[0].kind == '(';
     // A target that is no longer a number or a state (never within a run) takes the byte path.
     const TVariable* target = run_.Symbols.Find(in.target);
     if (!target ||
         !(std::holds_alternative<TVarInt>(*target) || std::holds_alternative<TVarReal>(*target) ||
           std::holds_alternative<TVarUser>(*target)))
         return false;
-    const TDecodedToken* t = decoded.tokens.data() + in.first;
     double r;
     switch (in.form) {
         case DecodedForm::Flat:
             r = FlatExpr(t, in.count);
             break;
         case DecodedForm::FlatInParens:
+        case DecodedForm::IntSum:
+            if (!parens) {
+                r = FlatExpr(t, in.count);
+                break;
+            }
             // The closing parenthesis puts the inner sum as the outer level's only term, which
             // the end adds to that level's empty sum.
             r = 0.0 + FlatExpr(t + 1, in.count - 2);
@@ -598,10 +659,13 @@ bool TMacroMachine::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecod
     const int32_t rounded = RoundedInt(r);
     // A real target keeps the real value: the class it has now counts, not the one decoded.
     double realValue = rounded;
-    if (const TVariable* var = run_.Symbols.Find(in.target)) {
-        // A declared variable that keeps its value: the setter would do nothing.
-        if (const auto* v = std::get_if<TVarInt>(var); v && v->ObjIdx < 0 && v->Value == rounded)
+    if (TVariable* var = run_.Symbols.Find(in.target)) {
+        if (auto* v = std::get_if<TVarInt>(var)) {
+            // A declared variable that keeps its value: the setter would do nothing.
+            if (v->ObjIdx >= 0 || v->Value != rounded)
+                SetIntVar(in.target, *v, rounded, kQueueAndSend);
             return true;
+        }
         if (const auto* v = std::get_if<TVarReal>(var)) {
             if (v->ObjIdx < 0 && v->Value == r) return true;
             realValue = r;
@@ -744,11 +808,7 @@ void TMacroMachine::Dispatch(TMacroExec& exec) {
                 exec.pos = LastOperandByte(exec.code, exec.pos);
                 return;
             }
-            exec.callRequest = *called;
-            if (CallDepth >= 0 && CallDepth < kCallStackSize)
-                CallStack[static_cast<size_t>(CallDepth)] = exec.obj->Handle;
-            exec.obj->ResumePos = exec.pos + 6;
-            exec.end = true;
+            RequestCall(exec, *called, exec.pos + kCallResumeOffset);
             return;
         }
         case Exec::Wait: {

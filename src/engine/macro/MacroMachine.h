@@ -217,6 +217,8 @@ private:
     // A changed number or state: the notifier (when it watches) and the change marks.
     void NoteVarChange(int sym, uint8_t notify, TSetFlags flags);
     bool SendOnAssignment(int objIdx, TSetFlags flags);
+    // The setter's integer branch, for a caller that holds the variable already.
+    void SetIntVar(int sym, TVarInt& v, int32_t value, TSetFlags flags);
     void WriteHistoryIfOpen(int objIdx);
     // Cuts a text about to be stored in `sym` to `kMaxTextLength`; one log line when a stored text
     // reaches the limit.
@@ -240,6 +242,9 @@ private:
     // statement's byte executor must run instead.
     bool DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in, bool& result);
     bool DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    // An integer sum into an integer variable (`DecodedForm::IntSum`); false when a symbol is no
+    // longer an integer, and the general arithmetic must run.
+    bool DecodedIntSum(const TDecodedMacro& decoded, const TDecodedInstr& in);
     // The arithmetic of a decoded expression: the same steps of `TArithLevel` as the byte
     // evaluator's, on one level held in registers or on the level stack.
     double FlatExpr(const TDecodedToken* t, uint32_t count);
@@ -253,11 +258,26 @@ private:
     bool DecodedAssignConst(const TDecodedMacro& decoded, const TDecodedInstr& in);
     bool DecodedAssignText(const TDecodedMacro& decoded, const TDecodedInstr& in);
     // The decoded form of an object's code, made at its first run and kept while it matches.
-    std::shared_ptr<const TDecodedMacro> DecodedOf(const TPSObj& obj, int codeLen);
-    std::vector<std::shared_ptr<const TDecodedMacro>> decoded_;  // by object index
+    const TDecodedMacro* DecodedOf(const TPSObj& obj, int codeLen);
+    std::vector<std::unique_ptr<const TDecodedMacro>> decoded_;  // by object index
+    // Forms dropped by a run started from the message processing of a running macro, which
+    // still reads its own; freed when the macro ends.
+    std::vector<std::unique_ptr<const TDecodedMacro>> retired_;
+    // AUFRUFEN of the object `called`: the execution ends, and its macro resumes at `resumePos`
+    // when the called one has run.
+    void RequestCall(TMacroExec& exec, int called, int resumePos);
     std::array<TArithLevel, kMaxArithLevels> arith_;             // scratch of the expressions
     bool pumpEvents_ = false;
     int64_t lastPumpMs_ = 0;
+    // Change stamps. While a decoded assignment runs, `changeClockMs_` is the macro clock's
+    // reading taken before it (-1 otherwise): the coarse clocks move together at the timer
+    // tick, so every change made while that reading stays the same gets the stamp that the first
+    // one took, and the wall clock is read once per tick instead of once per change.
+    int64_t changeClockMs_ = -1;
+    int64_t stampClockMs_ = -1;
+    TDateTime stamp_ = 0;
+    int64_t statementMs_ = 0;  // the macro clock before the current statement
+    TDateTime ChangeStamp();
     // The 2300-ms limit holds for a macro and all it calls: a caller resumed after its call keeps
     // the start of the chain, so a loop over a call cannot run for ever.
     int64_t chainStartMs_ = 0;

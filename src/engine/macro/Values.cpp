@@ -70,6 +70,9 @@ void TMacroMachine::PrepareRunState() {
     RunErrorCode = 0;
     RunQueue.clear();
     debugRowsParsedFrom_ = -1;
+    if (MacroRunning)
+        for (auto& form : decoded_)
+            if (form) retired_.push_back(std::move(form));
     decoded_.clear();
 }
 
@@ -136,18 +139,8 @@ int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSet
         }
         result = VarKind::Real;
     } else if (auto* v = std::get_if<TVarInt>(&var)) {
-        SendOnAssignment(v->ObjIdx, flags);
-        if (intValue != v->Value) {
-            v->OldValue = v->Value;
-            v->Value = intValue;
-            NoteVarChange(sym, v->Notify, flags);
-            if (v->Notify > 1 && flags.queue) QueueObjectRun(v->OwnerIdx);
-            if (v->ObjIdx >= 0) {
-                MarkObjectChanged(v->ObjIdx, flags);
-                remembered = v->ObjIdx;
-            }
-        }
-        result = VarKind::Integer;
+        SetIntVar(sym, *v, intValue, flags);
+        return VarKind::Integer;
     } else if (auto* v = std::get_if<TVarUser>(&var)) {
         TPSObj* obj = v->ObjIdx >= 0 ? run_.RunObject(v->ObjIdx) : nullptr;
         int32_t value = intValue;
@@ -191,6 +184,20 @@ int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSet
 
     if (result >= 0 && remembered >= 0) WriteHistoryIfOpen(remembered);
     return result;
+}
+
+// Every counter in a macro comes through here: the checks on the way are taken in one piece.
+[[gnu::flatten]] void TMacroMachine::SetIntVar(int sym, TVarInt& v, int32_t value,
+                                               TSetFlags flags) {
+    SendOnAssignment(v.ObjIdx, flags);
+    if (value == v.Value) return;
+    v.OldValue = v.Value;
+    v.Value = value;
+    NoteVarChange(sym, v.Notify, flags);
+    if (v.Notify > 1 && flags.queue) QueueObjectRun(v.OwnerIdx);
+    if (v.ObjIdx < 0) return;
+    MarkObjectChanged(v.ObjIdx, flags);
+    WriteHistoryIfOpen(v.ObjIdx);
 }
 
 // Returns 1 when the record changed.
@@ -243,7 +250,7 @@ void TMacroMachine::MarkObjectChanged(int objIndex, TSetFlags flags) {
         obj->ChangedNoSend = 1;
     obj->ForActive = 0;  // any change cancels a pending timed switch
     // Taken at every change of every object: from the coarse clock, which costs nanoseconds.
-    SetVarTimeStamp(obj->CtSym, CoarseNow());
+    SetVarTimeStamp(obj->CtSym, ChangeStamp());
     if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) QueueObjectRun(objIndex);
     if (TPSObj* main = obj->MainObjHandle.Get()) main->Changed = 1;
     if (run_.Notifier->Watching()) run_.Notifier->NoteObjectChange(objIndex);
@@ -269,6 +276,15 @@ int TMacroMachine::SetVarString(int sym, const QString& text, TSetFlags flags) {
     v->Value = stored;
     MarkObjectChanged(v->ObjIdx, flags);
     return 0;
+}
+
+TDateTime TMacroMachine::ChangeStamp() {
+    if (changeClockMs_ < 0 || ClockReplaced()) return CoarseNow();
+    if (changeClockMs_ != stampClockMs_) {
+        stamp_ = CoarseNow();
+        stampClockMs_ = changeClockMs_;
+    }
+    return stamp_;
 }
 
 int TMacroMachine::SetVarTimeStamp(int sym, TDateTime value) {
