@@ -222,14 +222,14 @@ int TCommConF::ReceiveTelegram(TReceivedTelegram& telegram) {
     std::array<uint8_t, kPayloadRoom> body{};
     if (UsbActive) {
         if (FtdiQueueLength() > 0 || usb_->Buffered() > 0) {
-            const int n = ReadUsbFrame(body);
+            const int n = usb_->ReadFrame(body);
             if (n > 0) {
                 telegram = parse(0, body, n);
                 return telegram.Result;
             }
         }
     } else if (ComActive && !converter_->Gone() && ComInQueue() > 0) {
-        const int n = ReadComFrame(body);
+        const int n = converter_->ReadFrame(body);
         if (n > 0) {
             telegram = parse(0, body, n);
             return telegram.Result;
@@ -261,14 +261,6 @@ int TCommConF::ReadLanFrame(std::span<uint8_t> out, int& sourceId) {
 }
 
 // The units' calls ------------------------------------------------------------------------------
-
-int TCommConF::ReadUsbFrame(std::span<uint8_t> out) {
-    return usb_->ReadFrame(out);
-}
-
-int TCommConF::ReadComFrame(std::span<uint8_t> out) {
-    return converter_->ReadFrame(out);
-}
 
 int TCommConF::FindUsbDevice(QString& descriptions) {
     return usb_->Find(descriptions);
@@ -302,17 +294,11 @@ void TCommConF::CloseCom() {
     converter_->Close();
 }
 
-int TCommConF::SendComFrame(QByteArrayView frame) {
-    return converter_->SendFrame(frame);
-}
 
 bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
     return converter_->Probe(portName, keepOpen);
 }
 
-bool TCommConF::FindSerialConverter(QString& portName) {
-    return converter_->Find(portName);
-}
 
 bool TCommConF::SendCommand(int target, uint8_t command) {
     return requests_->SendCommand(target, command);
@@ -339,6 +325,3 @@ void TCommConF::SendDateTime() {
     requests_->SendDateTime();
 }
 
-bool TCommConF::RequestWaiting() const {
-    return requests_->Waiting();
-}

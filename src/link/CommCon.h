@@ -99,10 +99,8 @@ public:
     // At most one telegram per call, from the sources in this order: the USB unit or, when it is
     // not open, the serial port; the LAN buffer; the K8055 boards. The result as in `telegram`.
     int ReceiveTelegram(TReceivedTelegram& telegram);
-    // Raw frame reads, for replies read without parsing: the L bytes after the length byte go to
-    // `out` (room for 255), the result is L, or -1 (USB, LAN), 0 or -99 (serial).
-    int ReadUsbFrame(std::span<uint8_t> out);
-    int ReadComFrame(std::span<uint8_t> out);
+    // A raw frame read from the LAN buffer, for replies read without parsing: the L bytes after
+    // the length byte go to `out` (room for 255), `sourceId` names the unit; the result is L or -1.
     int ReadLanFrame(std::span<uint8_t> out, int& sourceId);
     // Set by the USB receive thread and the LAN server when data arrive; the receive dispatcher
     // clears it when a poll finds nothing.
@@ -119,9 +117,7 @@ public:
     int SendUsbFrame(QByteArrayView frame);
     int OpenCom(const QString& portName);
     void CloseCom();
-    int SendComFrame(QByteArrayView frame);
     bool ProbeSerialConverter(const QString& portName, bool keepOpen);
-    bool FindSerialConverter(QString& portName);
     bool SendCommand(int target, uint8_t command);
     int QueryStatus(int unit);
     void PollReply(int kind);
@@ -129,7 +125,6 @@ public:
                     std::array<uint8_t, kEepromReplyBytes>& out);
     bool WriteEeprom(int target, uint8_t address, std::span<const uint8_t> data);
     void SendDateTime();
-    bool RequestWaiting() const;
 
     // A lost interface -------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "link/CommCon.h"
+#include "link/CommConSerial.h"
 #include "link/CommConUsb.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkClock.h"
@@ -175,7 +176,7 @@ bool TUnitRequests::pollLocalReply(int kind, TReceivedTelegram& reply) {
         // Bytes already moved into the reassembly buffer count as waiting too.
         if (FtdiQueueLength() + con_.Usb().Buffered() <= 3) return false;
         LinkSleep(kRawReplyPauseMs);
-        const int n = con_.ReadUsbFrame(raw);
+        const int n = con_.Usb().ReadFrame(raw);
         if (n <= 0) return false;
         TReceivedTelegram t;
         setRawReply(t, raw, n);
@@ -194,7 +195,7 @@ bool TUnitRequests::pollLocalReply(int kind, TReceivedTelegram& reply) {
         }
         if (ComInQueue() <= 3) return false;
         LinkSleep(kRawReplyPauseMs);
-        const int n = con_.ReadComFrame(raw);
+        const int n = con_.Converter().ReadFrame(raw);
         if (n <= 5) return false;
         TReceivedTelegram t;
         setRawReply(t, raw, n);
