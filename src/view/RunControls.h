@@ -1,92 +1,66 @@
 // The run view's object controls: one class per kind of control, each carrying the index of its
-// object in the run's object list, and the input dialog request that the run view hands to the
-// window the shell provides.
+// object in the run's object list and showing the object's value in its own way.
 #pragma once
 
-#include <QPoint>
 #include <QPushButton>
-#include <QString>
-#include <QStringList>
 #include <cstdint>
 
 #include "view/ExtShow.h"
 #include "view/Extwin1.h"
+#include "view/ObjControl.h"
 
-// The kind characters of a run-view control.
-namespace CtrlKind {
-constexpr char None = ' ';
-constexpr char Image = 'I';
-constexpr char Panel = 'P';
-constexpr char Gauge = 'G';
-constexpr char Track = 'R';
-constexpr char Button = 'B';
-constexpr char Thermostat = 'H';
-constexpr char ObjPanel = 'Q';
-}  // namespace CtrlKind
+// Red, Windows BGR: the no-answer frame, and the picture of a state whose file is missing.
+constexpr int32_t kRunRedBgr = 0x0000FF;
+
+// The index of the object whose control (or a part of it) sent a click; -1 for another sender.
+inline int ObjIndexOf(const QWidget* sender) {
+    const auto* indexed = dynamic_cast<const TObjIndexed*>(sender);
+    return indexed ? indexed->ObjIndex : -1;
+}
 
 // The picture of an object's state on a view with a background picture.
-class TPSImage : public TClickImage, public TObjIndexed {
+class TPSImage : public TClickImage, public TObjControl {
     Q_OBJECT
 public:
     using TClickImage::TClickImage;
+    char ControlKind() const override { return CtrlKind::Image; }
+    bool ShowValue(const TObjRedraw& redraw) override;
 };
 
 // A text frame: title and value text.
-class TPSPanel : public TEPanel, public TObjIndexed {
+class TPSPanel : public TEPanel, public TObjControl {
     Q_OBJECT
 public:
     using TEPanel::TEPanel;
+    char ControlKind() const override { return CtrlKind::Panel; }
+    bool ShowValue(const TObjRedraw& redraw) override;
 };
 
 // A bar.
-class TPSGauge : public TEGauge, public TObjIndexed {
+class TPSGauge : public TEGauge, public TObjControl {
     Q_OBJECT
 public:
     using TEGauge::TEGauge;
+    char ControlKind() const override { return CtrlKind::Gauge; }
+    bool ShowValue(const TObjRedraw& redraw) override;
+    // The bar counts in units of its decimals: 10 to the power of `Decimals`.
+    int64_t Factor() const;
 };
 
 // A slider.
-class TPSTrackPnl : public TETrackPnl, public TObjIndexed {
+class TPSTrackPnl : public TETrackPnl, public TObjControl {
     Q_OBJECT
 public:
     using TETrackPnl::TETrackPnl;
+    char ControlKind() const override { return CtrlKind::Track; }
+    bool ShowValue(const TObjRedraw& redraw) override;
 };
 
 // A button object ("Knopf").
-class TPSButton : public QPushButton, public TObjIndexed {
+class TPSButton : public QPushButton, public TObjControl {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
-};
-
-// Input kinds of the run view's input dialog.
-namespace RunInputKind {
-constexpr int Cancelled = 0;
-constexpr int Text = 10;
-constexpr int Integer = 20;
-constexpr int Real = 30;
-constexpr int StateList = 90;
-constexpr int ViewList = 100;
-}  // namespace RunInputKind
-
-// What the run view asks of the input dialog.
-struct TRunInputRequest {
-    int Kind = 0;
-    QString Caption;
-    QString Text;  // the text to edit
-    int MaxLen = 64;
-    QStringList Choices;
-    int SelIndex = -1;
-    int Symbol = -1;
-    QPoint Pos;  // the dialog's top-left corner on the screen
-};
-
-// The input dialog as the run view sees it: shown without waiting, it answers through
-// `TIntRunF::InputDone` (kind 0 after Cancel). The shell installs the real window.
-class TRunInputPort {
-public:
-    virtual ~TRunInputPort() = default;
-    virtual void Show(const TRunInputRequest& request) = 0;
-    // Closes the dialog without an answer.
-    virtual void Hide() = 0;
+    char ControlKind() const override { return CtrlKind::Button; }
+    bool ShowValue(const TObjRedraw& redraw) override;
 };
