@@ -433,7 +433,10 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     s.append(' ');
 
     NormalizePhrases(s);
-    if (s.contains(" SCHALTEN ")) s.replace(" SCHALTEN", " WIE " + curName_);
+    if (s.contains(" SCHALTEN ")) {
+        s.replace(" SCHALTEN", " WIE " + curName_);
+        objectBound_ = true;
+    }
     ReplacePhrases(s);
     ReplaceAllKeywords(s);
     ReplaceOperators(s);
@@ -473,6 +476,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
     for (qsizetype i = 0; i < n;) {
         const char c = d[i];
         if (c == Tok::GeheZu) {
+            objectBound_ = true;  // labels are the object's
             const int line = LabelTable.LineOf(QByteArrayView(s).sliced(i + 1));
             if (line >= 0) {
                 out += c;
@@ -507,6 +511,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
                 key.append(name);
                 sym = SymbolTable.IndexOfUpper(key);
             } else {
+                objectBound_ = true;  // first looked up among the object's own variables
                 key.resize(0);
                 key.append(curName_).append('.').append(name);
                 sym = SymbolTable.IndexOfUpper(key);
@@ -639,6 +644,15 @@ bool TMacroCompiler::EmitCode(const QByteArray& tokens, int mode) {
     return true;
 }
 
+bool TMacroCompiler::MeasureCode(const QByteArray& tokens) {
+    if (!cur_) return false;
+    const int size = EmittedSize(tokens);
+    if (size < 0) return false;
+    writePos_ += size;
+    if (writePos_ > kMaxCodeSize) General();
+    return true;
+}
+
 // --- PHP blocks -------------------------------------------------------------------------------
 
 QByteArray TMacroCompiler::CollectPhpScript() {
@@ -681,9 +695,23 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
         out = slot.tokens;
         return slot.result;
     }
+    // A text translated before gives the same tokens again: its names resolve to the same
+    // entries and its constants exist since then.
+    if (pass == 1) {
+        const auto memo = memo_.constFind(text);
+        if (memo != memo_.cend() && (memo->object < 0 || memo->object == index)) {
+            out = memo->tokens;
+            slot = {true, memo->result, out};
+            return memo->result;
+        }
+    }
     out = text;
+    objectBound_ = false;
     const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, out);
-    if (pass == 1 && rc >= 0) slot = {true, rc, out};
+    if (pass == 1 && rc >= 0) {
+        slot = {true, rc, out};
+        memo_.insert(text, {objectBound_ ? index : -1, rc, out});
+    }
     return rc;
 }
 
@@ -749,7 +777,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
                     LineTable.Add(FormatLineRow(row));
                     objectRows_.push_back(row);
                 }
-                if (!EmitCode(tokens, 2)) General();
+                if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2)) General();
                 emitted = true;
             }
         }
@@ -826,8 +854,10 @@ void TMacroCompiler::CompileMacros(int mode) {
         // Every object declares three symbols or more: no growing of the table on the way.
         SymbolTable.Reserve(count * 3 + 256);
         stateIndexes_.clear();
+        memo_.clear();
         texts_.assign(count, {});
         cache_.assign(count, {});
+        codeSizes_.assign(count, 0);
         for (int i = 0; i < count; ++i) {
             DeclareObject(i);
             const QStringList& pgm = ObjectList.Objects(i)->Pgm;
@@ -856,8 +886,8 @@ void TMacroCompiler::CompileMacros(int mode) {
             progress(obj.ObjName);
             obj.CodeLen = 0;
             writePos_ = 0;
-            obj.Code.resize(256);
             if (!ObjectPass(2, i)) return;
+            codeSizes_[i] = writePos_;
         }
         progress(Str(64767));
         for (int i = 0; i < count; ++i) {
@@ -867,7 +897,9 @@ void TMacroCompiler::CompileMacros(int mode) {
             obj.CodeLen = 0;
             obj.CodeStart = 0;
             writePos_ = 0;
-            obj.Code.resize(0);  // the room the second pass took serves the third
+            // Room for all of it: the emitter grows the code only when less than this is left.
+            obj.Code.resize(0);
+            if (!texts_[i].isEmpty()) obj.Code.resize(codeSizes_[i] + 256);
             if (!ObjectPass(3, i)) return;
             BindObjectAddress(obj);
             if (obj.OArt == kArtStates)
@@ -894,6 +926,7 @@ void TMacroCompiler::CompileMacros(int mode) {
     PhpLines.clear();
     texts_.clear();
     cache_.clear();
+    memo_.clear();
 }
 
 // --- run tables -------------------------------------------------------------------------------

@@ -67,6 +67,9 @@ private:
     bool ObjectPass(int pass, int index);
     int TranslateCached(int pass, int index, int line, const QByteArray& text, QByteArray& out,
                         int& errorPos);
+    // Advances the write position by the size of the code of a token string, as the second
+    // pass needs to find the errors of a too long object before the third writes anything.
+    bool MeasureCode(const QByteArray& tokens);
     void BuildTriggerOrder();
     int ResolveNames(QByteArray& s, int& errorPos);
     int ResolveNumbers(int mode, QByteArray& s, int& errorPos);
@@ -95,7 +98,17 @@ private:
         QByteArray tokens;
     };
     std::vector<std::vector<Cached>> cache_;  // pass-1 translations per object and line
-    std::vector<TLineRow> objectRows_;        // line-table rows of the current object
+    // Pass-1 translations by statement text: a line that names nothing of its object translates
+    // the same in every object (object -1), any other line the same within its object.
+    struct Memo {
+        int object = -1;
+        int result = 0;
+        QByteArray tokens;
+    };
+    QHash<QByteArray, Memo> memo_;
+    bool objectBound_ = false;          // the statement being translated depends on its object
+    std::vector<TLineRow> objectRows_;  // line-table rows of the current object
+    std::vector<int> codeSizes_;        // code bytes per object, found by the second pass
 };
 
 // The object editor's text for a compile error code ("Syntaxfehler", ...); -11 is followed by
