@@ -2,7 +2,7 @@
 // (trigger level, rain counters, time tables, mail, status text), the trigger scan over the
 // compiler's trigger order, the immediate refresh on the USB unit's wake-up, the object tick
 // (reply waits, movements, WARTE, timed switches, shutter phases), the time tables, the macro
-// times and the presence simulation.
+// times, the presence simulation and the mail jobs (fetch schedule, commands from mails).
 #include "engine/RunTick.h"
 
 #include <QFile>
@@ -10,17 +10,20 @@
 
 #include "engine/EngineGlobals.h"
 #include "engine/IntRunEngine.h"
+#include "engine/MailText.h"
 #include "link/CommCon.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
+#include "model/MsgLog.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "resources/StringTable.h"
 
 namespace {
 constexpr uint8_t kClockTelegramCode = 0x61;
@@ -212,6 +215,45 @@ void TRunTick::ExpireStatusText(TDateTime now) {
         statusTextSeen_.clear();
         StatusTextTime = 0;
     }
+}
+
+void TRunTick::CheckMailPolling() {
+    if (MailPollStep(MailData, DayOfWeek(Now()), run_.StepTime, NextFetch)) FetchRequested = true;
+}
+
+void TRunTick::StartSendQueue() {
+    run_.Mail->StartSendQueue();
+}
+
+void TRunTick::StartFetchMails() {
+    run_.Mail->StartFetchMails();
+}
+
+void TRunTick::ProcessMailCommands() {
+    QString collected;
+    for (const QString& line : run_.Mail->TakeMailCommandLines()) {
+        const auto names = MailStartNames(line);
+        if (!names) {
+            collected += QLatin1Char(' ') + line;
+            continue;
+        }
+        // Anyone who knows the subject could start macros; only a fixed sender may.
+        if (MailData.SndAdrOK.isEmpty()) {
+            LogEvent(QStringLiteral("Mail-Befehl ohne festgelegten Absender nicht ausgeführt: ") +
+                     line);
+            continue;
+        }
+        for (const QString& name : *names) {
+            const int index = run_.RunObjectList.IndexOf(name);
+            if (index >= 0) run_.Macros->QueueObjectRun(index);
+        }
+    }
+    if (collected.isEmpty()) return;
+    const int index = run_.RunObjectList.IndexOf(LoadStr(65051));
+    TPSObj* receiver = run_.RunObject(index);
+    if (!receiver) return;
+    run_.Macros->SetVarString(receiver->OwnSym, collected, kNoQueueNoSend);
+    run_.Macros->QueueObjectRun(index);
 }
 
 void TRunTick::TriggerScan() {

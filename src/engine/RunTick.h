@@ -61,8 +61,8 @@ public:
     virtual void CheckTimeSchedules();
     virtual void CheckMacroTimes();
     virtual void RunPresenceSimulation();
-    // The mail jobs of the 5-second step (MailJobs.cpp): the schedule of the automatic fetch, the
-    // command lines of accepted mails, and the send and fetch jobs handed to the mail service.
+    // The mail jobs of the 5-second step: the schedule of the automatic fetch, the command lines
+    // of accepted mails, and the send and fetch jobs handed to the mail service.
     virtual void CheckMailPolling();
     virtual void ProcessMailCommands();
     virtual void StartSendQueue();
