@@ -122,17 +122,14 @@ int FiveDigitValue(QByteArrayView digits) {
     return value;
 }
 
-// The bytes go to `code` from `pos` on. The measuring form only advances `pos`: the same
-// decisions, no bytes written and no constants tagged.
+// The bytes go to `data` from `pos` on, room taken beforehand. The measuring form only advances
+// `pos`: the same decisions, no bytes written and no constants tagged.
 template <bool kWrite>
 struct TCodeSink {
-    QByteArray* code;
+    char* data;
     int& pos;
-    void Reserve(int more) {
-        if constexpr (kWrite) ReserveCode(*code, pos, more);
-    }
     void Put(char c) {
-        if constexpr (kWrite) (*code)[pos] = c;
+        if constexpr (kWrite) data[pos] = c;
         ++pos;
     }
     void PutU16(int value) {
@@ -153,7 +150,6 @@ bool EmitScriptOperands(QByteArrayView rest, TCodeSink<kWrite> out) {
     if (!ok1 || !ok2 || !ok3 || kind < 0 || kind > 255 || first < 0 || first > 0xFFFF || last < 0 ||
         last > 0xFFFF)
         return false;
-    out.Reserve(5);
     out.Put(static_cast<char>(kind));
     out.Put(static_cast<char>(first >> 8));
     out.Put(static_cast<char>(first & 0xFF));
@@ -170,7 +166,6 @@ bool EmitTokensTo(QByteArrayView tokens, TCodeSink<kWrite> out, TSymbolTable* sy
     const qsizetype n = tokens.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = tokens[i];
-        out.Reserve(8);
         if ((c == '%' || c == '&') && i + 5 < n && AllDigits(tokens.sliced(i + 1, 5))) {
             const int value = FiveDigitValue(tokens.sliced(i + 1, 5));
             if (value > 0xFFFF) return false;
@@ -225,7 +220,10 @@ bool EmitTokensTo(QByteArrayView tokens, TCodeSink<kWrite> out, TSymbolTable* sy
 
 bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolTable& symbols,
                 TagSeparators separators) {
-    return EmitTokensTo(tokens, TCodeSink<true>{&code, writePos}, &symbols, separators);
+    // A token byte makes five code bytes at most (WENN and its four targets), the operands of
+    // SCRIPT five after one: room for all of them at once.
+    ReserveCode(code, writePos, static_cast<int>(5 * tokens.size()) + 8);
+    return EmitTokensTo(tokens, TCodeSink<true>{code.data(), writePos}, &symbols, separators);
 }
 
 int EmittedSize(QByteArrayView tokens) {

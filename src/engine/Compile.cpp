@@ -31,6 +31,21 @@ const QString& Str(int id) {
     return it->second;
 }
 
+// Prefix and suffix tests without a library call: they run for every line of every pass.
+template <size_t N>
+bool Begins(const QByteArray& text, const char (&prefix)[N]) {
+    constexpr qsizetype n = N - 1;
+    return text.size() >= n && std::memcmp(text.constData(), prefix, n) == 0;
+}
+template <size_t N>
+bool Ends(const QByteArray& text, const char (&suffix)[N]) {
+    constexpr qsizetype n = N - 1;
+    return text.size() >= n && std::memcmp(text.constData() + text.size() - n, suffix, n) == 0;
+}
+bool IsDot(const QByteArray& text) {
+    return text.size() == 1 && text[0] == '.';
+}
+
 // Upper case outside string literals when the line has a literal: letters, "ü" and "ä".
 void UpperOutsideLiterals(QByteArray& s) {
     bool inside = false;
@@ -198,17 +213,18 @@ void TMacroCompiler::General() {
 int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) {
     // Declarations ask the same few types again and again; the type lists do not change
     // while they are made.
-    const QString key = typeName + QChar(0) + state;
-    auto it = stateIndexes_.constFind(key);
-    if (it == stateIndexes_.constEnd())
-        it = stateIndexes_.insert(key, TypeStateIndex(typeName, state));
+    QHash<QString, int>& states = stateIndexes_[typeName];
+    auto it = states.constFind(state);
+    if (it == states.constEnd()) it = states.insert(state, TypeStateIndex(typeName, state));
     return *it;
 }
 
 int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
                                   const QString& initial, const QString& typeName) {
     const QByteArray upperName = StoredNameKey(name);
-    const QByteArray full = curName_ + '.' + upperName;
+    QByteArray full;
+    full.reserve(curName_.size() + 1 + upperName.size());
+    full.append(curName_).append('.').append(upperName);
     const int16_t owner = static_cast<int16_t>(objIndex);
     const VarClass cls = ClassOfType(typeName);
     TVariable var;
@@ -383,7 +399,7 @@ void TMacroCompiler::DeclareObject(int index) {
 int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, QByteArray& s) {
     errorPos = 0;
     // The driver's script statement: nothing else is done to it.
-    if (s.startsWith("SCRIPT;")) {
+    if (Begins(s, "SCRIPT;")) {
         for (int p = IndexOfNoCase(s, "SCRIPT"); p >= 0; p = IndexOfNoCase(s, "SCRIPT", p + 2))
             s.replace(p, 6, StatementRow(Stmt::Script).token, 2);
         return 0;
@@ -433,7 +449,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     s.append(' ');
 
     NormalizePhrases(s);
-    if (s.contains(" SCHALTEN ")) {
+    if (FindExact(s, " SCHALTEN ") >= 0) {
         s.replace(" SCHALTEN", " WIE " + curName_);
         objectBound_ = true;
     }
@@ -442,7 +458,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     ReplaceOperators(s);
     s.removeIf([](char c) { return c == ' '; });
 
-    const qsizetype assign = s.indexOf(":=");
+    const qsizetype assign = FindExact(s, ":=");
     if (assign >= 0) {
         s.replace(assign, 2, QByteArray(1, Tok::AssignMark));
         if (!s.startsWith(Tok::Statement)) s.prepend(kAssignPrefix.data(), kAssignPrefix.size());
@@ -465,30 +481,39 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
 }
 
 int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
-    // Written into a second buffer in one pass: what stands before `i` in the in-place rewrite
-    // is what `out` holds, so positions and the result are the same.
-    QByteArray& out = resolved_;
-    out.resize(0);
-    out.reserve(s.size());
+    // Written into a kept buffer in one pass, then copied back: what stands before `i` in the
+    // in-place rewrite is what `out` holds, so positions and the result are the same. A name of
+    // one byte or more becomes a reference of at most twelve, so the buffer never grows on the way.
     const qsizetype n = s.size();
+    QByteArray& out = resolved_;
+    const qsizetype room = n * (1 + kMaxDigitsText) + 1;
+    if (out.size() < room) out.resize(room);
+    char* const begin = out.data();
+    char* o = begin;
     const char* d = s.constData();
     QByteArray& key = nameKey_.bytes;
+    auto finish = [&](qsizetype from) {
+        std::memcpy(o, d + from, static_cast<size_t>(n - from));
+        o += n - from;
+        s.resize(o - begin);
+        std::memcpy(s.data(), begin, static_cast<size_t>(o - begin));
+    };
     for (qsizetype i = 0; i < n;) {
         const char c = d[i];
         if (c == Tok::GeheZu) {
             objectBound_ = true;  // labels are the object's
             const int line = LabelTable.LineOf(QByteArrayView(s).sliced(i + 1));
-            if (line >= 0) {
-                out += c;
-                AppendFiveDigits(out, line);
-            } else {
-                out.append(d + i, n - i);
+            if (line < 0) {
+                finish(i);
+                return 0;
             }
-            s.swap(out);
+            *o++ = c;
+            o = PutFiveDigits(o, line);
+            finish(n);
             return 0;
         }
         if (!IsAlphaChar(c)) {
-            out += c;
+            *o++ = c;
             ++i;
             continue;
         }
@@ -499,7 +524,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
             UpperAnsiInto(key, name);
             const int obj = objectIndex_.value(nameKey_, -1);
             if (obj >= 0) {
-                AppendFiveDigits(out, obj);
+                o = PutFiveDigits(o, obj);
                 i = j;
                 continue;
             }
@@ -522,50 +547,54 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
                 }
             }
             if (sym >= 0) {
-                out += '&';
-                AppendFiveDigits(out, sym);
+                *o++ = '&';
+                o = PutFiveDigits(o, sym);
                 i = j;
                 continue;
             }
         }
         UnknownIdentifier =
             FromAnsi(name.first(std::min<qsizetype>(name.size(), 64)).toByteArray());
-        errorPos = static_cast<int>(out.size());
-        out.append(d + i, n - i);
-        s.swap(out);
+        errorPos = static_cast<int>(o - begin);
+        finish(i);
         return CompileError::UnknownName;
     }
-    s.swap(out);
+    finish(n);
     return 0;
 }
 
 int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
     // One pass into a second buffer, as ResolveNames.
     const bool wennLine = s.size() > 1 && s[1] == Tok::Wenn;
-    QByteArray& out = resolved_;
-    out.resize(0);
-    out.reserve(s.size());
     const qsizetype n = s.size();
+    QByteArray& out = resolved_;
+    const qsizetype room = n * (1 + kMaxDigitsText) + 1;
+    if (out.size() < room) out.resize(room);
+    char* const begin = out.data();
+    char* o = begin;
     const char* d = s.constData();
     auto finish = [&](qsizetype from) {
-        out.append(d + from, n - from);
-        s.swap(out);
+        std::memcpy(o, d + from, static_cast<size_t>(n - from));
+        o += n - from;
+        s.resize(o - begin);
+        std::memcpy(s.data(), begin, static_cast<size_t>(o - begin));
     };
     qsizetype i = 0;
     while (i < n) {
         const char c = d[i];
         if (c == '%' || c == '&') {
             const qsizetype end = std::min(n, i + 6);
-            out.append(d + i, end - i);
+            std::memcpy(o, d + i, static_cast<size_t>(end - i));
+            o += end - i;
             i = end;
             continue;
         }
         if (c == Tok::Statement && i + 1 < n && d[i + 1] == Tok::GeheZu) break;
-        const qsizetype at = out.size();  // `i` in the rewrite in place
+        const qsizetype at = o - begin;  // `i` in the rewrite in place
         const bool sign =
-            (c == '-' || c == '+') && at >= 3 && (out.back() == Tok::AssignMark || wennLine);
+            (c == '-' || c == '+') && at >= 3 && (o[-1] == Tok::AssignMark || wennLine);
         if (!IsDigitChar(c) && !sign) {
-            out += c;
+            *o++ = c;
             ++i;
             continue;
         }
@@ -622,8 +651,8 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
             finish(i);
             return CompileError::Literal;
         }
-        out += '&';
-        AppendFiveDigits(out, index);
+        *o++ = '&';
+        o = PutFiveDigits(o, index);
         i = j;
     }
     finish(i);  // the rest after a jump statement stays as it is
@@ -691,7 +720,7 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     // Passes 2 and 3 translate the same text with the same symbols as pass 1 did, so they take
     // its result; only the statements made at the end of a PHP block differ per pass.
     Cached& slot = cache_[index][line];
-    if (pass > 1 && slot.valid && !text.startsWith("SCRIPT;")) {
+    if (pass > 1 && slot.valid && !Begins(text, "SCRIPT;")) {
         out = slot.tokens;
         return slot.result;
     }
@@ -730,7 +759,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
         QByteArray statement;
         bool translate = false;
         if (!inBlock) {
-            if (text.startsWith("<?") || text == ".") {
+            if (Begins(text, "<?") || IsDot(text)) {
                 inBlock = true;
                 if (pass == 3) {
                     PhpLines.clear();
@@ -739,11 +768,11 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
                         PhpLines << rest;
                     }
                 }
-            } else if (!text.isEmpty() && !text.startsWith("**")) {
+            } else if (!text.isEmpty() && !Begins(text, "**")) {
                 translate = true;
                 statement = text;
             }
-        } else if (text.endsWith("?>") || text == "." || i == lastLine) {
+        } else if (Ends(text, "?>") || IsDot(text) || i == lastLine) {
             inBlock = false;
             if (pass == 1) {
                 if (obj.ScriptOutSym < 0)
@@ -858,6 +887,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         texts_.assign(count, {});
         cache_.assign(count, {});
         codeSizes_.assign(count, 0);
+        qsizetype lines = 0;
         for (int i = 0; i < count; ++i) {
             DeclareObject(i);
             const QStringList& pgm = ObjectList.Objects(i)->Pgm;
@@ -870,7 +900,9 @@ void TMacroCompiler::CompileMacros(int mode) {
                 texts << std::move(text);
             }
             cache_[i].resize(texts.size());
+            lines += texts.size();
         }
+        memo_.reserve(lines);
 
         stateIndexes_.clear();
         for (int i = 0; i < count; ++i) {

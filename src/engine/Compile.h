@@ -87,11 +87,11 @@ private:
         QString name;    // the object's name when indexed
         QByteArray key;  // its code name, upper case, Windows-1252
     };
-    std::vector<ObjectName> objectNames_;   // by object index, made by IndexObjects
-    TNameKey nameKey_;                      // the key being looked up, its room kept
-    QByteArray resolved_;                   // the token string being resolved, its room kept
-    QHash<QString, int> stateIndexes_;      // TypeStateIndex during the declarations
-    std::vector<QList<QByteArray>> texts_;  // statement texts per object
+    std::vector<ObjectName> objectNames_;  // by object index, made by IndexObjects
+    TNameKey nameKey_;                     // the key being looked up, its room kept
+    QByteArray resolved_;                  // the token string being resolved, its room kept
+    QHash<QString, QHash<QString, int>> stateIndexes_;  // TypeStateIndex by type and state
+    std::vector<QList<QByteArray>> texts_;              // statement texts per object
     struct Cached {
         bool valid = false;
         int result = 0;

@@ -131,8 +131,8 @@ private:
     Set always_{};
 };
 
-// Position of `needle` (exact bytes) in `text` from `from` on, or -1. Lines are short, so a
-// first-byte scan beats setting up a general matcher for every search.
+}  // namespace
+
 qsizetype FindExact(QByteArrayView text, QByteArrayView needle, qsizetype from) {
     const qsizetype n = needle.size();
     if (n == 0) return from <= text.size() ? from : -1;
@@ -147,8 +147,6 @@ qsizetype FindExact(QByteArrayView text, QByteArrayView needle, qsizetype from) 
     }
     return -1;
 }
-
-}  // namespace
 
 uint8_t UpperAnsiByte(uint8_t b) {
     return kUpper[b];
