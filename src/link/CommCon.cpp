@@ -1,11 +1,14 @@
 // The transport's sending and receiving: the frame for each telegram kind, the radio spacing, the
-// choice of interface, the thermostat records, and the receive sources polled in their order.
+// choice of interface, the thermostat records, the receive sources polled in their order, and the
+// lost interface; the interfaces and unit requests it owns answer its forwarded calls.
 #include "link/CommCon.h"
 
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
+#include "link/CommConSerial.h"
+#include "link/CommConUnit.h"
+#include "link/CommConUsb.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
@@ -21,7 +24,6 @@
 TCommConF* CommConF = nullptr;
 
 namespace {
-constexpr int kRecTimerMs = 1000;
 constexpr int kNoHardwareTicks = 25;
 constexpr int kClientNotReadyTicks = 15;
 constexpr int kThermostatDataOffset = 9;  // frame byte of the first thermostat data byte
@@ -30,21 +32,19 @@ constexpr int kThermostatDataOffset = 9;  // frame byte of the first thermostat 
 TCommConF::TCommConF(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("CommConF"));
     LastRadioTime = Now();
-    RecTimer = new QTimer(this);
-    RecTimer->setObjectName(QStringLiteral("RecTimer"));
-    RecTimer->setInterval(kRecTimerMs);
-    connect(RecTimer, &QTimer::timeout, this, [this] { PollReply(UnitReply.AwaitedReply); });
-    ftdiThread_ = std::make_unique<TFTDIThread>([this] {
+    usb_ = std::make_unique<TUsbUnit>(*this, [this] {
         // On the reader thread: only flags and a queued wake-up, coalesced until it is handled.
         dataReady_ = true;
         if (!notifyPending_.exchange(true))
             QMetaObject::invokeMethod(this, &TCommConF::WMFtdiData, Qt::QueuedConnection);
     });
+    converter_ = std::make_unique<TSerialConverter>(*this);
+    requests_ = std::make_unique<TUnitRequests>(*this);
     if (!CommConF) CommConF = this;
 }
 
 TCommConF::~TCommConF() {
-    ftdiThread_->Suspend();
+    usb_->StopReading();
     if (UsbActive) CloseUsb();
     if (ComActive) CloseCom();
     if (CommConF == this) CommConF = nullptr;
@@ -52,8 +52,8 @@ TCommConF::~TCommConF() {
 
 void TCommConF::WMFtdiData() {
     notifyPending_ = false;
-    ReportFtdiStatus(QStringLiteral("FT_Read"), ftdiThread_->TakeReadError());
-    if (usbGone()) return;
+    ReportFtdiStatus(QStringLiteral("FT_Read"), usb_->TakeReadError());
+    if (usb_->Gone()) return;
     Q_EMIT FtdiData();
 }
 
@@ -92,22 +92,18 @@ int TCommConF::WriteFrame(int target, QByteArrayView frame) {
         if (!InterfaceOfType(target)) return -6;
         return sendToLan(target, frame);
     }
-    if (UsbActive) return SendUsbFrame(frame);
-    if (ComActive) return SendComFrame(frame);
+    if (UsbActive) return usb_->SendFrame(frame);
+    if (ComActive) return converter_->SendFrame(frame);
     return 0;
 }
 
 bool TCommConF::ClearToSend() {
-    if (UsbActive) {
-        FtdiGetModemStatus();
-        if (usbGone()) return true;
-        return (FtdiModemStatus & kModemCts) != 0;
-    }
-    if (ComActive) return !ComHasModemLines() || (ComModemStatus() & kComCts) != 0;
+    if (UsbActive) return usb_->ClearToSend();
+    if (ComActive) return TSerialConverter::ClearToSend();
     return true;
 }
 
-void TCommConF::interfaceLost(bool usb, const QString& name) {
+void TCommConF::InterfaceLost(bool usb, const QString& name) {
     if (usb)
         CloseUsb();
     else
@@ -116,18 +112,6 @@ void TCommConF::interfaceLost(bool usb, const QString& name) {
     lostUsb_ = usb;
     lostDropsLogged_ = false;
     LogEvent(LinkText::LineLost.arg(name));
-}
-
-bool TCommConF::usbGone() {
-    if (FtdiTakeUnitGone().isEmpty() || !UsbActive) return false;
-    interfaceLost(true, USBDevNam);
-    return true;
-}
-
-bool TCommConF::comGone() {
-    if (!ComActive || !ComLineGone()) return false;
-    interfaceLost(false, comPortName_);
-    return true;
 }
 
 void TCommConF::ReopenLostInterface() {
@@ -170,7 +154,7 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
         }
         if (UsbActive || ComActive) {
             frame = BuildFrame(kind, len, data, target);
-            if (!frame.isEmpty()) result = UsbActive ? SendUsbFrame(frame) : SendComFrame(frame);
+            if (!frame.isEmpty()) result = UsbActive ? usb_->SendFrame(frame) : converter_->SendFrame(frame);
             handedOver = true;
         }
     } else if (target.Type == kTargetK8055 && k8055_ && k8055_->BoardCount() > 0) {
@@ -215,7 +199,7 @@ void TCommConF::recordThermostat(int iface, const TDeviceAddress& target, int le
 
 // Receiving --------------------------------------------------------------------------------------
 
-void TCommConF::noteDrops(const TCutReport& r, const char* source) {
+void LogCutDrops(const TCutReport& r, const char* source) {
     const QString src = QString::fromLatin1(source);
     if (r.noiseDropped > 0) LogEvent(LinkText::DropNoise.arg(src).arg(r.noiseDropped));
     if (r.tailDropped > 0) LogEvent(LinkText::DropTail.arg(src).arg(r.tailDropped));
@@ -237,15 +221,15 @@ int TCommConF::ReceiveTelegram(TReceivedTelegram& telegram) {
     telegram = TReceivedTelegram{};
     std::array<uint8_t, kPayloadRoom> body{};
     if (UsbActive) {
-        if (FtdiQueueLength() > 0 || usbRx_.Count() > 0) {
-            const int n = ReadUsbFrame(body);
+        if (FtdiQueueLength() > 0 || usb_->Buffered() > 0) {
+            const int n = usb_->ReadFrame(body);
             if (n > 0) {
                 telegram = parse(0, body, n);
                 return telegram.Result;
             }
         }
-    } else if (ComActive && !comGone() && ComInQueue() > 0) {
-        const int n = ReadComFrame(body);
+    } else if (ComActive && !converter_->Gone() && ComInQueue() > 0) {
+        const int n = converter_->ReadFrame(body);
         if (n > 0) {
             telegram = parse(0, body, n);
             return telegram.Result;
@@ -267,52 +251,77 @@ int TCommConF::ReceiveTelegram(TReceivedTelegram& telegram) {
     return -1;
 }
 
-int TCommConF::ReadUsbFrame(std::span<uint8_t> out) {
-    const TDateTime now = Now();
-    if (now - lastUsbRead_ > 1e-5) {
-        // Bytes older than 0.864 s belong to nothing that can still complete.
-        if (usbRx_.Count() > 0) {
-            LogEvent(LinkText::DropStale.arg(QStringLiteral("USB")).arg(usbRx_.Count()));
-            LinkUser().Beep(kBeepHand);
-        }
-        usbRx_.Clear();
-    }
-    lastUsbRead_ = now;
-
-    if (FtdiQueueLength() > 0 && usbRx_.Count() < TUsbRxBuffer::kAppendBelow) {
-        int q = FtdiQueueLength();
-        // A short frame may still be on its way: up to 90 ms for at least 11 bytes.
-        TLinkDeadline shortWait(90.0 / kMSecsPerDay);
-        while (q + usbRx_.Count() < 11 && !shortWait.Passed()) {
-            LinkSleep(20);
-            q = FtdiQueueLength();
-        }
-        if (q + usbRx_.Count() >= TUsbRxBuffer::kOverflow) {
-            LogEvent(LinkText::DropOverflow.arg(QStringLiteral("USB")).arg(q + usbRx_.Count()));
-            PurgeUsb();
-            LinkUser().Beep(kBeepHand);
-        } else {
-            std::array<uint8_t, TUsbRxBuffer::kSize> chunk;
-            const int got = FtdiRead(chunk.data(), q);
-            usbRx_.Append(std::span<const uint8_t>(chunk.data(), got));
-        }
-    }
-
-    TCutReport report;
-    const int L = usbRx_.Cut(out, report);
-    if (report.oversize) {
-        PurgeUsb();
-        LinkUser().Beep(kBeepHand);
-    }
-    noteDrops(report, "USB");
-    return L;
-}
-
 int TCommConF::ReadLanFrame(std::span<uint8_t> out, int& sourceId) {
     TCutReport report;
     bool beep = false;
     const int L = lanRx_.Take(out, sourceId, report, beep);
     if (beep) LinkUser().Beep(kBeepHand);
-    noteDrops(report, "LAN");
+    LogCutDrops(report, "LAN");
     return L;
 }
+
+// The units' calls ------------------------------------------------------------------------------
+
+int TCommConF::FindUsbDevice(QString& descriptions) {
+    return usb_->Find(descriptions);
+}
+
+bool TCommConF::OpenUsb() {
+    return usb_->Open();
+}
+
+void TCommConF::CloseUsb() {
+    usb_->Close();
+}
+
+void TCommConF::PurgeUsb() {
+    usb_->Purge();
+}
+
+void TCommConF::AutoDetectUsb() {
+    usb_->AutoDetect();
+}
+
+int TCommConF::SendUsbFrame(QByteArrayView frame) {
+    return usb_->SendFrame(frame);
+}
+
+int TCommConF::OpenCom(const QString& portName) {
+    return converter_->Open(portName);
+}
+
+void TCommConF::CloseCom() {
+    converter_->Close();
+}
+
+
+bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
+    return converter_->Probe(portName, keepOpen);
+}
+
+
+bool TCommConF::SendCommand(int target, uint8_t command) {
+    return requests_->SendCommand(target, command);
+}
+
+int TCommConF::QueryStatus(int unit) {
+    return requests_->QueryStatus(unit);
+}
+
+void TCommConF::PollReply(int kind) {
+    requests_->PollReply(kind);
+}
+
+bool TCommConF::ReadEeprom(int target, uint8_t address, uint8_t count,
+                           std::array<uint8_t, kEepromReplyBytes>& out) {
+    return requests_->ReadEeprom(target, address, count, out);
+}
+
+bool TCommConF::WriteEeprom(int target, uint8_t address, std::span<const uint8_t> data) {
+    return requests_->WriteEeprom(target, address, data);
+}
+
+void TCommConF::SendDateTime() {
+    requests_->SendDateTime();
+}
+

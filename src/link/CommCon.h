@@ -1,6 +1,7 @@
 // TCommConF: the one transport of the program. Every telegram leaves through it and every
-// received frame is taken from it: the USB central unit, the serial converter, the buffer of the
-// LAN units and the K8055 boards, with the requests to the central units themselves.
+// received frame is taken from it: the USB central unit (TUsbUnit), the serial converter
+// (TSerialConverter), the buffer of the LAN units and the K8055 boards, with the requests to the
+// central units themselves (TUnitRequests).
 #pragma once
 
 #include <QByteArray>
@@ -17,8 +18,9 @@
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
 
-class QTimer;
-class TFTDIThread;
+class TSerialConverter;
+class TUnitRequests;
+class TUsbUnit;
 
 // The LAN server as the transport reaches it; the server installs itself.
 class TLanLink {
@@ -65,8 +67,13 @@ public:
     // Seams for the LAN server and the K8055 boards (not owned; nullptr removes them).
     void SetLanLink(TLanLink* lan) { lan_ = lan; }
     void SetK8055Link(TK8055Link* k8055) { k8055_ = k8055; }
+    TLanLink* LanLink() const { return lan_; }
     // The buffer that the LAN connection threads fill.
     TLanRxBuffer& LanRxBuffer() { return lanRx_; }
+    // The interfaces and the unit requests the transport is made of.
+    TUsbUnit& Usb() { return *usb_; }
+    TSerialConverter& Converter() { return *converter_; }
+    TUnitRequests& Requests() { return *requests_; }
 
     // Sending --------------------------------------------------------------------------------
 
@@ -92,10 +99,8 @@ public:
     // At most one telegram per call, from the sources in this order: the USB unit or, when it is
     // not open, the serial port; the LAN buffer; the K8055 boards. The result as in `telegram`.
     int ReceiveTelegram(TReceivedTelegram& telegram);
-    // Raw frame reads, for replies read without parsing: the L bytes after the length byte go to
-    // `out` (room for 255), the result is L, or -1 (USB, LAN), 0 or -99 (serial).
-    int ReadUsbFrame(std::span<uint8_t> out);
-    int ReadComFrame(std::span<uint8_t> out);
+    // A raw frame read from the LAN buffer, for replies read without parsing: the L bytes after
+    // the length byte go to `out` (room for 255), `sourceId` names the unit; the result is L or -1.
     int ReadLanFrame(std::span<uint8_t> out, int& sourceId);
     // Set by the USB receive thread and the LAN server when data arrive; the receive dispatcher
     // clears it when a poll finds nothing.
@@ -103,45 +108,23 @@ public:
     void SetDataReady() { dataReady_ = true; }
     void ClearDataReady() { dataReady_ = false; }
 
-    // USB central unit ------------------------------------------------------------------------
-
-    // Searches the FTDI devices for the ";"-list of descriptions: the device index of a single
-    // match, 1000 + matches for several, -1 for none; the list becomes the matching descriptions.
+    // The interfaces and requests, as the windows and the engine call them (see the units).
     int FindUsbDevice(QString& descriptions);
     bool OpenUsb();
     void CloseUsb();
     void PurgeUsb();
     void AutoDetectUsb();
-    // n, -3 when CTS stays off, -23 short write.
     int SendUsbFrame(QByteArrayView frame);
-
-    // Serial converter -------------------------------------------------------------------------
-
     int OpenCom(const QString& portName);
     void CloseCom();
-    // The frame length, -3 when the handshake lines do not allow sending, -23 when the port took
-    // only part of the frame.
-    int SendComFrame(QByteArrayView frame);
     bool ProbeSerialConverter(const QString& portName, bool keepOpen);
-    // Probes the named port, then COM1 to COM4; `portName` holds the last port tried.
-    bool FindSerialConverter(QString& portName);
-
-    // Requests to the central units -------------------------------------------------------------
-
-    // Target 0 or 4 the local unit, 1000 + n LAN unit n; true when the whole frame was written.
     bool SendCommand(int target, uint8_t command);
-    // Unit 0 the local unit, 1000 + n LAN unit n: the thermostat central code, or -1.
     int QueryStatus(int unit);
-    // Looks for the awaited reply (called by RecTimer once per second while a request waits).
     void PollReply(int kind);
-    // Reads 8 bytes of the unit's EEPROM from the address (whatever `count` is).
     bool ReadEeprom(int target, uint8_t address, uint8_t count,
                     std::array<uint8_t, kEepromReplyBytes>& out);
-    // Writes up to 32 bytes; true when the whole request was written.
     bool WriteEeprom(int target, uint8_t address, std::span<const uint8_t> data);
     void SendDateTime();
-    // A status query or EEPROM read is waiting for its reply; further ones are refused.
-    bool RequestWaiting() const { return requestWaiting_; }
 
     // A lost interface -------------------------------------------------------------------------
 
@@ -151,9 +134,8 @@ public:
     const QString& LostInterface() const { return lostName_; }
     // At a run start: a lost interface is opened (the converter probed) again.
     void ReopenLostInterface();
-
-    // Polls for the awaited reply while a request waits (1000 ms).
-    QTimer* RecTimer;
+    // The USB unit or the converter found its device gone: closes it and remembers it, once.
+    void InterfaceLost(bool usb, const QString& name);
 
 Q_SIGNALS:
     // Bytes arrived from the USB central unit; delivered on the GUI thread. The run engine
@@ -166,32 +148,24 @@ private:
     void recordThermostat(int iface, const TDeviceAddress& target, int len,
                           const QByteArray& frame);
     int sendToLan(int target, QByteArrayView frame);
-    void noteDrops(const TCutReport& report, const char* source);
     TReceivedTelegram parse(int sourceId, std::span<const uint8_t> body, int len);
-    bool pollLocalReply(int kind, TReceivedTelegram& reply);
-    bool pollLanReply(int kind, TReceivedTelegram& reply);
-    bool waitForReply(double days);
-    // Closes the interface in use whose device is gone, once.
-    void interfaceLost(bool usb, const QString& name);
-    bool usbGone();
-    bool comGone();
 
     TLanLink* lan_ = nullptr;
     TK8055Link* k8055_ = nullptr;
-    TUsbRxBuffer usbRx_;
     TLanRxBuffer lanRx_;
-    TDateTime lastUsbRead_ = 0;
-    std::unique_ptr<TFTDIThread> ftdiThread_;
     std::atomic<bool> dataReady_{false};
     std::atomic<bool> notifyPending_{false};
-    int lastComOpen_ = -1;
-    bool requestWaiting_ = false;
-    bool modemLinesLogged_ = false;
-    QString comPortName_;  // as the last open of the converter's port named it
     QString lostName_;
     bool lostUsb_ = false;
     bool lostDropsLogged_ = false;
+    // Last, so that they go first: the USB unit's reader thread calls back into the flags above.
+    std::unique_ptr<TUsbUnit> usb_;
+    std::unique_ptr<TSerialConverter> converter_;
+    std::unique_ptr<TUnitRequests> requests_;
 };
+
+// Logs what cutting frames out of a receive buffer dropped, under the source's name.
+void LogCutDrops(const TCutReport& report, const char* source);
 
 // The single instance, created at program start (tests make their own).
 extern TCommConF* CommConF;

@@ -1,6 +1,8 @@
 // The transport's serial converter: opening its port with DTR, writing frames with the handshake
 // of the lines, reading a frame from the port, and the probe that finds and identifies a
 // converter by its status reply.
+#include "link/CommConSerial.h"
+
 #include <algorithm>
 
 #include "link/CommCon.h"
@@ -32,19 +34,14 @@ constexpr int kKindProbing = 1;
 bool handshakeKind() {
     return ESInfo.CONTID >= 11 && ESInfo.CONTID <= 122;
 }
-
-bool clearToSend() {
-    // A port without modem lines (a pseudo-terminal) counts as always clear.
-    return !ComHasModemLines() || (ComModemStatus() & kComCts) != 0;
-}
 }  // namespace
 
-int TCommConF::OpenCom(const QString& portName) {
-    if (ComActive) return lastComOpen_;
+int TSerialConverter::Open(const QString& portName) {
+    if (ComActive) return lastOpen_;
     const int r = ComOpen(portName, kQueueSize, kQueueSize);
     if (r < 0) {
         LinkUser().Beep(kBeepDefault);
-        lastComOpen_ = r;
+        lastOpen_ = r;
         return r;
     }
     if (ComHasModemLines())
@@ -53,23 +50,23 @@ int TCommConF::OpenCom(const QString& portName) {
         LogEvent(LinkText::NoModemLines.arg(portName));
     ComActive = true;
     ESInfo.PortOpen = true;
-    lastComOpen_ = 1;
-    comPortName_ = portName;
+    lastOpen_ = 1;
+    portName_ = portName;
     return 1;
 }
 
-void TCommConF::CloseCom() {
+void TSerialConverter::Close() {
     ComEscape(kComClrDtr);
     ComClose();
     ComActive = false;
     ESInfo.PortOpen = false;
 }
 
-int TCommConF::SendComFrame(QByteArrayView frame) {
-    if (comGone()) return -3;
-    if (!clearToSend()) {
+int TSerialConverter::SendFrame(QByteArrayView frame) {
+    if (Gone()) return -3;
+    if (!ClearToSend()) {
         TLinkDeadline deadline(kComFrameDays);
-        while (!clearToSend()) {
+        while (!ClearToSend()) {
             if (deadline.Passed()) return -3;
             LinkSleep(kLinePollMs);
         }
@@ -95,13 +92,13 @@ int TCommConF::SendComFrame(QByteArrayView frame) {
         result = ComWrite(reinterpret_cast<const uint8_t*>(frame.data()),
                           static_cast<int>(frame.size()), kWriteTimeoutMs);
     if (handshakeKind()) ComEscape(kComSetDtr);
-    if (comGone()) return -3;
+    if (Gone()) return -3;
     // Part of a frame is no telegram: the unit drops it, so the caller must not count it as sent.
     if (!timedOut && result != static_cast<int>(frame.size())) result = kShortWrite;
     return result;
 }
 
-int TCommConF::ReadComFrame(std::span<uint8_t> out) {
+int TSerialConverter::ReadFrame(std::span<uint8_t> out) {
     TLinkDeadline total(kComFrameDays);
     // The start byte; anything before it is noise.
     int noise = 0;
@@ -152,9 +149,9 @@ int TCommConF::ReadComFrame(std::span<uint8_t> out) {
     return L;
 }
 
-bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
+bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
     LinkUser().ClearCancelRequest();
-    if (OpenCom(portName) < 0) return false;
+    if (Open(portName) < 0) return false;
 
     TDeviceAddress target;
     target.Type = kTargetLocalUnit;
@@ -167,12 +164,12 @@ bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
     for (int attempt = 0; attempt < kProbeTries; ++attempt) {
         ComPurge(kComPurgeInput);
         LinkSleep(5);
-        if (SendTelegram(target, 900, 6, request) < 1) LinkUser().Beep(kBeepDefault);
+        if (con_.SendTelegram(target, 900, 6, request) < 1) LinkUser().Beep(kBeepDefault);
         ProcessPendingEvents();
         LinkSleep(5);
         TLinkDeadline deadline(kProbeReplyDays);
         for (;;) {
-            r = ReceiveTelegram(reply);
+            r = con_.ReceiveTelegram(reply);
             if (r >= 0 || deadline.Passed() || LinkUser().CancelRequested()) break;
             ComWaitForBytes(std::clamp(deadline.RemainingMs(), 1, 20));
         }
@@ -205,20 +202,30 @@ bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
         ESInfo.PortOpen = true;
         ESInfo.InterfaceFound = true;
     } else {
-        CloseCom();
+        Close();
     }
     return found;
 }
 
-bool TCommConF::FindSerialConverter(QString& portName) {
+bool TSerialConverter::Find(QString& portName) {
     bool found = false;
-    if (!portName.isEmpty()) found = ProbeSerialConverter(portName, true);
+    if (!portName.isEmpty()) found = Probe(portName, true);
     if (!found) {
         ESInfo.CONTID = kKindProbing;
         for (int i = 1; i <= 4 && !found && !LinkUser().CancelRequested(); ++i) {
             portName = QStringLiteral("COM%1").arg(i);
-            found = ProbeSerialConverter(portName, true);
+            found = Probe(portName, true);
         }
     }
     return found;
+}
+
+bool TSerialConverter::ClearToSend() {
+    return !ComHasModemLines() || (ComModemStatus() & kComCts) != 0;
+}
+
+bool TSerialConverter::Gone() {
+    if (!ComActive || !ComLineGone()) return false;
+    con_.InterfaceLost(false, portName_);
+    return true;
 }

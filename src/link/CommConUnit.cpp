@@ -1,10 +1,13 @@
 // Requests to the central units themselves: one-byte commands, the status query that identifies a
 // unit, EEPROM reads and writes, and the date-and-time telegram; replies are awaited in a local
-// event loop while RecTimer polls for them.
-#include <QTimer>
+// event loop while a one-second timer polls for them.
+#include "link/CommConUnit.h"
+
 #include <algorithm>
 
 #include "link/CommCon.h"
+#include "link/CommConSerial.h"
+#include "link/CommConUsb.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
@@ -21,6 +24,7 @@ constexpr double kEepromWaitDays = 2e-4;  // 17.28 s per try
 constexpr int kStatusTries = 3;
 constexpr int kEepromTries = 3;
 constexpr int kRawReplyPauseMs = 15;
+constexpr int kPollMs = 1000;
 constexpr int kFirstLanUnit = 1001;
 constexpr int kMaxIndexByteLow = 3, kMaxIndexByteHigh = 33;
 
@@ -57,31 +61,39 @@ bool rawReplyIs(int kind, const TReceivedTelegram& reply) {
 }
 }  // namespace
 
-bool TCommConF::SendCommand(int target, uint8_t command) {
+TUnitRequests::TUnitRequests(TCommConF& con) : con_(con) {
+    pollTimer_.setObjectName(QStringLiteral("RecTimer"));
+    pollTimer_.setInterval(kPollMs);
+    QObject::connect(&pollTimer_, &QTimer::timeout, &pollTimer_,
+                     [this] { PollReply(UnitReply.AwaitedReply); });
+}
+
+bool TUnitRequests::SendCommand(int target, uint8_t command) {
     if (target == kTargetRadio) target = 0;
     if (target == 0 && !UsbActive && !ComActive) return false;
     if (target > kTargetLanRadio) {
         const std::optional<int> unit = InterfaceOfType(target);
-        if (!unit || !lan_ || !lan_->UnitReady(*unit)) return false;
+        TLanLink* lan = con_.LanLink();
+        if (!unit || !lan || !lan->UnitReady(*unit)) return false;
     }
     const QByteArray frame = BuildUnitCommandFrame(command);
-    if (WriteFrame(target, frame) < frame.size()) {
+    if (con_.WriteFrame(target, frame) < frame.size()) {
         LinkUser().Beep(kBeepHand);
         return false;
     }
     return true;
 }
 
-bool TCommConF::waitForReply(double days) {
-    RecTimer->start();
+bool TUnitRequests::waitForReply(double days) {
+    pollTimer_.start();
     const bool arrived = WaitProcessingEvents([] { return UnitReply.ReplyArrived; }, days);
-    RecTimer->stop();
+    pollTimer_.stop();
     return arrived;
 }
 
-int TCommConF::QueryStatus(int unit) {
+int TUnitRequests::QueryStatus(int unit) {
     // A request started while another waits would overwrite the reply that one waits for.
-    if (requestWaiting_) {
+    if (waiting_) {
         LinkUser().Beep(kBeepHand);
         return -1;
     }
@@ -97,22 +109,22 @@ int TCommConF::QueryStatus(int unit) {
     rec.ReplyArrived = false;
     rec.AwaitedTarget = static_cast<int16_t>(target.Type);
 
-    requestWaiting_ = true;
+    waiting_ = true;
     LinkSleep(10);
     LinkUser().BusyCursor(true);
     for (int attempt = 0; attempt < kStatusTries; ++attempt) {
-        if (rec.AwaitedTarget > kTargetLanRadio) lanRx_.Clear();
-        if (SendTelegram(target, 900, 6, request) < 1) {
+        if (rec.AwaitedTarget > kTargetLanRadio) con_.LanRxBuffer().Clear();
+        if (con_.SendTelegram(target, 900, 6, request) < 1) {
             LinkUser().Beep(kBeepHand);
             LinkUser().BusyCursor(false);
-            requestWaiting_ = false;
+            waiting_ = false;
             return -1;
         }
         waitForReply(kStatusWaitDays);
         if (rec.ReplyArrived && rec.Reply.Payload[2] != 0) break;
     }
     LinkUser().BusyCursor(false);
-    requestWaiting_ = false;
+    waiting_ = false;
     if (!rec.ReplyArrived || rec.Reply.Payload[2] == 0) return -1;
 
     const TReceivedTelegram& r = rec.Reply;
@@ -132,7 +144,7 @@ int TCommConF::QueryStatus(int unit) {
                 valid = true;
             }
         } else {
-            if (lan_) lan_->SetUnitFirmware(unit - kTargetLanRadio, version);
+            if (TLanLink* lan = con_.LanLink()) lan->SetUnitFirmware(unit - kTargetLanRadio, version);
             ESInfo.CONTID = 2;
             valid = true;
         }
@@ -150,21 +162,21 @@ int TCommConF::QueryStatus(int unit) {
     return result;
 }
 
-bool TCommConF::pollLocalReply(int kind, TReceivedTelegram& reply) {
+bool TUnitRequests::pollLocalReply(int kind, TReceivedTelegram& reply) {
     std::array<uint8_t, kPayloadRoom> raw{};
     if (UsbActive) {
         if (kind == kReplyStatus) {
             TReceivedTelegram t;
-            if (ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
+            if (con_.ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
                 reply = t;
                 return true;
             }
             return false;
         }
         // Bytes already moved into the reassembly buffer count as waiting too.
-        if (FtdiQueueLength() + usbRx_.Count() <= 3) return false;
+        if (FtdiQueueLength() + con_.Usb().Buffered() <= 3) return false;
         LinkSleep(kRawReplyPauseMs);
-        const int n = ReadUsbFrame(raw);
+        const int n = con_.Usb().ReadFrame(raw);
         if (n <= 0) return false;
         TReceivedTelegram t;
         setRawReply(t, raw, n);
@@ -175,7 +187,7 @@ bool TCommConF::pollLocalReply(int kind, TReceivedTelegram& reply) {
     if (ComActive) {
         if (kind == kReplyStatus) {
             TReceivedTelegram t;
-            if (ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
+            if (con_.ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
                 reply = t;
                 return true;
             }
@@ -183,7 +195,7 @@ bool TCommConF::pollLocalReply(int kind, TReceivedTelegram& reply) {
         }
         if (ComInQueue() <= 3) return false;
         LinkSleep(kRawReplyPauseMs);
-        const int n = ReadComFrame(raw);
+        const int n = con_.Converter().ReadFrame(raw);
         if (n <= 5) return false;
         TReceivedTelegram t;
         setRawReply(t, raw, n);
@@ -194,23 +206,25 @@ bool TCommConF::pollLocalReply(int kind, TReceivedTelegram& reply) {
     return false;
 }
 
-bool TCommConF::pollLanReply(int kind, TReceivedTelegram& reply) {
+bool TUnitRequests::pollLanReply(int kind, TReceivedTelegram& reply) {
     TReplyRecord& rec = UnitReply;
     const std::optional<int> unit = InterfaceOfType(rec.AwaitedTarget);
-    if (!unit || *unit == 0 || lanRx_.Empty() || !lan_ || !lan_->UnitReady(*unit)) return false;
+    TLanLink* lan = con_.LanLink();
+    if (!unit || *unit == 0 || con_.LanRxBuffer().Empty() || !lan || !lan->UnitReady(*unit))
+        return false;
     if (kind == kReplyStatus) {
         TReceivedTelegram t;
-        if (ReceiveTelegram(t) > 0 && t.Source.Type == rec.AwaitedTarget) {
+        if (con_.ReceiveTelegram(t) > 0 && t.Source.Type == rec.AwaitedTarget) {
             reply = t;
             return true;
         }
         return false;
     }
-    if (lanRx_.Count() <= 3) return false;
+    if (con_.LanRxBuffer().Count() <= 3) return false;
     LinkSleep(kRawReplyPauseMs);
     std::array<uint8_t, kPayloadRoom> raw{};
     int sourceId = 0;
-    const int n = ReadLanFrame(raw, sourceId);
+    const int n = con_.ReadLanFrame(raw, sourceId);
     if (n <= 0) return false;
     TReceivedTelegram t;
     setRawReply(t, raw, n);
@@ -220,7 +234,7 @@ bool TCommConF::pollLanReply(int kind, TReceivedTelegram& reply) {
     return n > 5 && rawReplyIs(kind, t);
 }
 
-void TCommConF::PollReply(int kind) {
+void TUnitRequests::PollReply(int kind) {
     TReplyRecord& rec = UnitReply;
     TReceivedTelegram reply;
     const bool arrived =
@@ -228,18 +242,18 @@ void TCommConF::PollReply(int kind) {
     if (!arrived) return;
     rec.Reply = reply;
     rec.ReplyArrived = true;
-    RecTimer->stop();
+    pollTimer_.stop();
 }
 
-bool TCommConF::ReadEeprom(int target, uint8_t address, uint8_t count,
-                           std::array<uint8_t, kEepromReplyBytes>& out) {
-    if (requestWaiting_) {
+bool TUnitRequests::ReadEeprom(int target, uint8_t address, uint8_t count,
+                               std::array<uint8_t, kEepromReplyBytes>& out) {
+    if (waiting_) {
         LinkUser().Beep(kBeepHand);
         return false;
     }
     TReplyRecord& rec = UnitReply;
     rec.ReplyArrived = false;
-    requestWaiting_ = true;
+    waiting_ = true;
     for (int attempt = 0; attempt < kEepromTries && !rec.ReplyArrived; ++attempt) {
         if (target == 0 && UsbActive) {
             FtdiPurgeTx();
@@ -247,8 +261,8 @@ bool TCommConF::ReadEeprom(int target, uint8_t address, uint8_t count,
             LinkSleep(20);
         }
         const QByteArray frame = BuildEepromReadFrame(address, count);
-        if (WriteFrame(target, frame) < frame.size()) {
-            requestWaiting_ = false;
+        if (con_.WriteFrame(target, frame) < frame.size()) {
+            waiting_ = false;
             return false;
         }
         rec.AwaitedTarget = static_cast<int16_t>(target);
@@ -256,28 +270,31 @@ bool TCommConF::ReadEeprom(int target, uint8_t address, uint8_t count,
         rec.ReplyArrived = false;
         if (!waitForReply(kEepromWaitDays)) LinkUser().Beep(kBeepHand);
     }
-    requestWaiting_ = false;
+    waiting_ = false;
     if (!rec.ReplyArrived) return false;
     std::copy_n(rec.Reply.Payload.begin() + 7, kEepromReplyBytes, out.begin());
     return true;
 }
 
-bool TCommConF::WriteEeprom(int target, uint8_t address, std::span<const uint8_t> data) {
+bool TUnitRequests::WriteEeprom(int target, uint8_t address, std::span<const uint8_t> data) {
     const std::optional<int> unit = InterfaceOfType(target);
     int version = ESInfo.FirmwareVersion;
-    if (target > kTargetLanRadio) version = unit && lan_ ? lan_->UnitFirmware(*unit) : 0;
+    if (target > kTargetLanRadio) {
+        TLanLink* lan = con_.LanLink();
+        version = unit && lan ? lan->UnitFirmware(*unit) : 0;
+    }
     const QByteArray frame = BuildEepromWriteFrame(address, data, version, EepromKeyByte);
-    if (WriteFrame(target, frame) == frame.size()) return true;
+    if (con_.WriteFrame(target, frame) == frame.size()) return true;
     LinkUser().Beep(kBeepHand);
     LinkUser().ErrorBox(LinkText::EepromWriteError);
     return false;
 }
 
-void TCommConF::SendDateTime() {
+void TUnitRequests::SendDateTime() {
     TDeviceAddress target;
     target.Type = kTargetLocalUnit;
     target.Count = 1;
     target.Bytes[0] = kDateTimeSubCode;
     const auto data = DateTimeTelegramData(Now());
-    if (SendTelegram(target, 102, 12, data) < 1) LinkUser().Beep(kBeepHand);
+    if (con_.SendTelegram(target, 102, 12, data) < 1) LinkUser().Beep(kBeepHand);
 }

@@ -1,5 +1,7 @@
 // The transport's USB central unit: finding it among the FTDI devices by its description,
-// opening it with the line set-up and the receive thread, closing, purging and writing frames.
+// opening it with the line set-up and the receive thread, closing, purging, writing and reading.
+#include "link/CommConUsb.h"
+
 #include <QStringList>
 
 #include "link/CommCon.h"
@@ -11,6 +13,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 
 namespace {
 constexpr double kCtsWaitDays = 1e-5;  // 0.864 s
@@ -24,11 +27,24 @@ bool ctsOn() {
 }
 }  // namespace
 
-int TCommConF::FindUsbDevice(QString& descriptions) {
+TUsbUnit::TUsbUnit(TCommConF& con, std::function<void()> onData)
+    : con_(con), thread_(std::make_unique<TFTDIThread>(std::move(onData))) {}
+
+TUsbUnit::~TUsbUnit() = default;
+
+void TUsbUnit::StopReading() {
+    thread_->Suspend();
+}
+
+int TUsbUnit::TakeReadError() {
+    return thread_->TakeReadError();
+}
+
+int TUsbUnit::Find(QString& descriptions) {
     USBIndex = -1;
     USBDevNam.clear();
     if (UsbActive) {
-        ftdiThread_->Suspend();
+        thread_->Suspend();
         if (FtdiClose() != kFtOk)
             LinkUser().ErrorBox(LinkText::UsbError103);
         else
@@ -55,13 +71,13 @@ int TCommConF::FindUsbDevice(QString& descriptions) {
     return result;
 }
 
-bool TCommConF::OpenUsb() {
+bool TUsbUnit::Open() {
     if (FtdiOpen(USBDevNam, USBIndex) != kFtOk) {
         UsbActive = false;
         return false;
     }
     UsbActive = true;
-    PurgeUsb();
+    Purge();
     // A unit whose line cannot be set up would talk garbage: it is not used at all.
     if (FtdiSetBaudRate() != kFtOk || FtdiSetDataCharacteristics() != kFtOk ||
         FtdiSetFlowControl() != kFtOk) {
@@ -69,46 +85,46 @@ bool TCommConF::OpenUsb() {
         UsbActive = false;
         return false;
     }
-    ftdiThread_->Resume();
+    thread_->Resume();
     ESInfo.PortOpen = true;
     return true;
 }
 
-void TCommConF::CloseUsb() {
+void TUsbUnit::Close() {
     if (!UsbActive) return;
-    ftdiThread_->Suspend();
+    thread_->Suspend();
     UsbActive = false;
     FtdiClose();
-    usbRx_.Clear();
+    rx_.Clear();
     FtdiRxQueue().Clear();
-    if (!lan_ || lan_->ConnectedCount() == 0) ESInfo.PortOpen = false;
+    if (!con_.LanLink() || con_.LanLink()->ConnectedCount() == 0) ESInfo.PortOpen = false;
 }
 
-void TCommConF::PurgeUsb() {
+void TUsbUnit::Purge() {
     if (!UsbActive) return;
     FtdiPurgeRx();
     FtdiReset();
-    usbRx_.Clear();
+    rx_.Clear();
 }
 
-void TCommConF::AutoDetectUsb() {
+void TUsbUnit::AutoDetect() {
     if (EinstData.USEUSB) return;
     const int devices = FtdiDeviceCount();
     if (devices < 0) LogEvent(LinkText::NoFtdiLibrary);
     if (devices > 0) {
         if (!USBDevNam.isEmpty()) {
-            if (!UsbActive) OpenUsb();
-            if (UsbActive) TQWCentralCode = static_cast<int16_t>(QueryStatus(0));
+            if (!UsbActive) Open();
+            if (UsbActive) TQWCentralCode = static_cast<int16_t>(con_.QueryStatus(0));
         }
         if (!UsbActive) {
             QString list = kUsbDeviceDescriptions;
-            const int r = FindUsbDevice(list);
+            const int r = Find(list);
             // Several units are left for the interface dialog to choose from.
             if (r >= 0 && r < kSeveralMatches) {
                 USBDevNam = list;
                 USBIndex = static_cast<int16_t>(r);
-                if (OpenUsb()) {
-                    TQWCentralCode = static_cast<int16_t>(QueryStatus(0));
+                if (Open()) {
+                    TQWCentralCode = static_cast<int16_t>(con_.QueryStatus(0));
                     if (TQWCentralCode >= 0)
                         LinkUser().ShowMessage(LinkText::InterfaceFound.arg(list), kFoundTicks);
                 }
@@ -119,22 +135,75 @@ void TCommConF::AutoDetectUsb() {
     if (UsbActive) ESInfo.InterfaceFound = true;
 }
 
-int TCommConF::SendUsbFrame(QByteArrayView frame) {
+int TUsbUnit::SendFrame(QByteArrayView frame) {
     const int n = static_cast<int>(frame.size());
     FtdiGetModemStatus();
-    if (usbGone()) return -3;
+    if (Gone()) return -3;
     if (!ctsOn()) {
         LinkSleep(20);
         TLinkDeadline deadline(kCtsWaitDays);
         for (;;) {
             FtdiGetModemStatus();
-            if (usbGone()) return -3;
+            if (Gone()) return -3;
             if (ctsOn()) break;
             if (deadline.Passed()) return -3;
             LinkSleep(kCtsPollMs);
         }
     }
     const int written = FtdiWrite(reinterpret_cast<const uint8_t*>(frame.data()), n);
-    usbGone();
+    Gone();
     return written == n ? n : -23;
+}
+
+int TUsbUnit::ReadFrame(std::span<uint8_t> out) {
+    const TDateTime now = Now();
+    if (now - lastRead_ > 1e-5) {
+        // Bytes older than 0.864 s belong to nothing that can still complete.
+        if (rx_.Count() > 0) {
+            LogEvent(LinkText::DropStale.arg(QStringLiteral("USB")).arg(rx_.Count()));
+            LinkUser().Beep(kBeepHand);
+        }
+        rx_.Clear();
+    }
+    lastRead_ = now;
+
+    if (FtdiQueueLength() > 0 && rx_.Count() < TUsbRxBuffer::kAppendBelow) {
+        int q = FtdiQueueLength();
+        // A short frame may still be on its way: up to 90 ms for at least 11 bytes.
+        TLinkDeadline shortWait(90.0 / kMSecsPerDay);
+        while (q + rx_.Count() < 11 && !shortWait.Passed()) {
+            LinkSleep(20);
+            q = FtdiQueueLength();
+        }
+        if (q + rx_.Count() >= TUsbRxBuffer::kOverflow) {
+            LogEvent(LinkText::DropOverflow.arg(QStringLiteral("USB")).arg(q + rx_.Count()));
+            Purge();
+            LinkUser().Beep(kBeepHand);
+        } else {
+            std::array<uint8_t, TUsbRxBuffer::kSize> chunk;
+            const int got = FtdiRead(chunk.data(), q);
+            rx_.Append(std::span<const uint8_t>(chunk.data(), got));
+        }
+    }
+
+    TCutReport report;
+    const int L = rx_.Cut(out, report);
+    if (report.oversize) {
+        Purge();
+        LinkUser().Beep(kBeepHand);
+    }
+    LogCutDrops(report, "USB");
+    return L;
+}
+
+bool TUsbUnit::ClearToSend() {
+    FtdiGetModemStatus();
+    if (Gone()) return true;
+    return ctsOn();
+}
+
+bool TUsbUnit::Gone() {
+    if (FtdiTakeUnitGone().isEmpty() || !UsbActive) return false;
+    con_.InterfaceLost(true, USBDevNam);
+    return true;
 }

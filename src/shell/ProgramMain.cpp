@@ -58,30 +58,113 @@ StartMode StartModeOf(const QStringList& arguments) {
 }
 
 namespace {
-// The mail service lives from program start to exit, as its window does.
-std::unique_ptr<TEMailCfg> mailService;
+// One long-lived object of the program and the program-wide name that points at it while it
+// lives: the name is set when the object is taken over and cleared when it is freed.
+template <class T>
+class TOwned {
+public:
+    explicit TOwned(T*& name) : name_(name) {}
+    TOwned(const TOwned&) = delete;
+    TOwned& operator=(const TOwned&) = delete;
+    ~TOwned() {
+        object_.reset();
+        name_ = nullptr;
+    }
+    T* Adopt(T* object) {
+        if (object_.get() != object) object_.reset(object);
+        name_ = object;
+        return object;
+    }
+    // Takes over the object the name already points at, or else the one `make` creates.
+    template <class Make>
+    T* AdoptOr(Make make) {
+        return Adopt(name_ ? name_ : make());
+    }
+    T* get() const { return object_.get(); }
 
-void createMailWindow() {
-    mailService = std::make_unique<TEMailCfg>();
-    mailService->Run = &IntRunF->Engine;
-    IntRunF->Engine.Mail = mailService.get();
-    EMailCfgF = new TEMailCfgF(*mailService, MainF);
-}
+private:
+    T*& name_;
+    std::unique_ptr<T> object_;
+};
 
-void freeMailWindow() {
-    delete EMailCfgF;
-    EMailCfgF = nullptr;
-    if (IntRunF) IntRunF->Engine.Mail = DefaultMailServices();
-    mailService.reset();
+// The main window is `MainWindow` to the view's windows too, until it goes.
+struct TMainSlot : TOwned<TMainF> {
+    TMainSlot() : TOwned(MainF) {}
+    ~TMainSlot() { MainWindow = nullptr; }
+};
+
+// Until the run form goes, its engine must not reach the half-destroyed main window.
+struct TRunFormSlot : TOwned<TIntRunF> {
+    TRunFormSlot() : TOwned(IntRunF) {}
+    ~TRunFormSlot() {
+        if (get()) get()->Engine.Shell = DefaultRunShell();
+    }
+};
+
+// The mail service lives from program start to exit, as its window does; the engine falls back
+// to its default service before the service goes.
+struct TMailSlot {
+    std::unique_ptr<TEMailCfg> Service;
+    ~TMailSlot() {
+        if (IntRunF && Service) IntRunF->Engine.Mail = DefaultMailServices();
+    }
+};
+
+// The owner of the program's long-lived windows and of the transport, from CreateProgramWindows
+// to FreeProgramWindows. The members are in the order of creation and so are destroyed in reverse:
+// the main window, parent of several of the others, goes last.
+struct TProgramObjects {
+    TMainSlot Main;
+    TRunFormSlot RunForm;
+    TOwned<TIOHdwF> AddressWait{IOHdwF};
+    TOwned<TShowMesF> MessageWindow{ShowMesF};
+    TOwned<TMsgListF> MessageList{MsgListF};
+    TOwned<TModulAuswF> ModuleSelection{ModulAuswF};
+    TOwned<TEinstellF> Settings{EinstellF};
+    TOwned<TEingabeF> Input{EingabeF};
+    TOwned<TNoBreakMessF> NoBreakMessage{NoBreakMessF};
+    TOwned<TCancelF> Cancel{CancelF};
+    TOwned<TEditMakroF> MacroEditor{EditMakroF};
+    TOwned<TCommConF> Transport{CommConF};
+    TOwned<TLanServer> Lan{LanServer};
+    TOwned<TCommK8055F> K8055{CommK8055F};
+    TOwned<TIRTransLink> Infrared{IRTransLink};
+    TOwned<TShowInfoF> RunInfo{ShowInfoF};
+    TOwned<TUsPrtDlgF> Printout{UsPrtDlgF};
+    TOwned<THdwInterfF> Interfaces{HdwInterfF};
+    TMailSlot Mail;
+    TOwned<TEMailCfgF> MailWindow{EMailCfgF};
+
+    TProgramObjects() = default;
+    TProgramObjects(const TProgramObjects&) = delete;
+    TProgramObjects& operator=(const TProgramObjects&) = delete;
+    ~TProgramObjects() {
+        InstallMainWindowPort(nullptr);
+        InstallEinstellWindowPort(nullptr);
+        InstallModuleSelectionPort(nullptr);
+        // Made on demand by their entries and by macros, not here, and children of the main
+        // window: they go first.
+        FreeAudioPlayerF();
+        FreeSpeechDefF();
+    }
+};
+
+std::unique_ptr<TProgramObjects> programObjects;
+
+void createMailWindow(TProgramObjects& objects) {
+    objects.Mail.Service = std::make_unique<TEMailCfg>();
+    objects.Mail.Service->Run = &IntRunF->Engine;
+    IntRunF->Engine.Mail = objects.Mail.Service.get();
+    objects.MailWindow.Adopt(new TEMailCfgF(*objects.Mail.Service, MainF));
 }
 
 // The interface windows and the run information, with the main window's entries that open them.
-void createInterfaceWindows() {
-    if (!IRTransLink) new TIRTransLink;
-    if (!ShowInfoF) new TShowInfoF;
+void createInterfaceWindows(TProgramObjects& objects) {
+    objects.Infrared.AdoptOr([] { return new TIRTransLink; });
+    objects.RunInfo.AdoptOr([] { return new TShowInfoF; });
     ShowInfoF->Run = &IntRunF->Engine;
-    if (!UsPrtDlgF) UsPrtDlgF = new TUsPrtDlgF;
-    if (!HdwInterfF) new THdwInterfF;
+    objects.Printout.AdoptOr([] { return new TUsPrtDlgF; });
+    objects.Interfaces.AdoptOr([] { return new THdwInterfF; });
     auto* lanHost = new TLanHostF(HdwInterfF);
     lanHost->MainInterfaceChanged = [] { HdwInterfF->UpdateMainInterface(); };
     HdwInterfF->ShowLanHost = [lanHost] {
@@ -101,54 +184,50 @@ void createInterfaceWindows() {
         player->raise();
     });
 }
-
-void freeInterfaceWindows() {
-    FreeAudioPlayerF();
-    FreeSpeechDefF();
-    delete HdwInterfF;
-    HdwInterfF = nullptr;
-    delete ShowInfoF;
-    ShowInfoF = nullptr;
-    delete UsPrtDlgF;
-    UsPrtDlgF = nullptr;
-    delete IRTransLink;
-}
 }  // namespace
 
 void CreateProgramWindows() {
+    FreeProgramWindows();
     InstallProgramWindows(nullptr);
+    programObjects = std::make_unique<TProgramObjects>();
+    TProgramObjects& objects = *programObjects;
     // The main window first: it is the program's main window, and its creation runs before any
     // other window exists.
-    MainF = new TMainF;
-    MainWindow = MainF;
-    IntRunF = new TIntRunF;
+    MainWindow = objects.Main.Adopt(new TMainF);
+    objects.RunForm.Adopt(new TIntRunF);
     IntRunF->Engine.Shell = MainF;
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
     // The address-learning wait is made once and reused by every module dialog.
-    EnsureIOHdwF(MainF);
+    objects.AddressWait.Adopt(EnsureIOHdwF(MainF));
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
                      Qt::QueuedConnection);
     // The message windows come as a pair. Windows opened from the main window belong to it, so
     // that it is never raised over them.
     CreateMessageForms(MainF);
-    EnsureModulAuswF(MainF);
+    objects.MessageWindow.Adopt(ShowMesF);
+    objects.MessageList.Adopt(MsgListF);
+    objects.ModuleSelection.Adopt(EnsureModulAuswF(MainF));
     InstallSettingsWindow();
-    EnsureEingabeF();
-    if (!NoBreakMessF) NoBreakMessF = new TNoBreakMessF;
-    EnsureCancelF();
+    objects.Settings.Adopt(EinstellF);
+    objects.Input.Adopt(EnsureEingabeF());
+    objects.NoBreakMessage.AdoptOr([] { return new TNoBreakMessF; });
+    objects.Cancel.Adopt(EnsureCancelF());
     EnsureEditMakroF();
-    if (!CommConF) {
-        CommConF = new TCommConF;
-        IntRunF->AttachTransport(CommConF);
-    }
-    if (!LanServer) new TLanServer(*CommConF);
-    if (!CommK8055F) {
-        new TCommK8055F(*CommConF);
-        new TCommK8055Win(*CommK8055F, MainF);
-    }
-    createInterfaceWindows();
-    createMailWindow();
+    objects.MacroEditor.Adopt(EditMakroF);
+    objects.Transport.AdoptOr([] {
+        auto* transport = new TCommConF;
+        IntRunF->AttachTransport(transport);
+        return transport;
+    });
+    objects.Lan.AdoptOr([] { return new TLanServer(*CommConF); });
+    objects.K8055.AdoptOr([] {
+        auto* k8055 = new TCommK8055F(*CommConF);
+        new TCommK8055Win(*k8055, MainF);
+        return k8055;
+    });
+    createInterfaceWindows(objects);
+    createMailWindow(objects);
 }
 
 QTranslator* InstallGermanQtTexts() {
@@ -165,34 +244,7 @@ void InstallSettingsWindow() {
 }
 
 void FreeProgramWindows() {
-    InstallMainWindowPort(nullptr);
-    InstallEinstellWindowPort(nullptr);
-    InstallModuleSelectionPort(nullptr);
-    freeMailWindow();
-    delete EinstellF;
-    EinstellF = nullptr;
-    freeInterfaceWindows();
-    delete LanServer;
-    delete CommK8055F;
-    delete CommConF;
-    CommConF = nullptr;
-    delete CancelF;
-    CancelF = nullptr;
-    FreeEditMakroF();
-    delete NoBreakMessF;
-    NoBreakMessF = nullptr;
-    delete EingabeF;
-    EingabeF = nullptr;
-    delete ModulAuswF;
-    ModulAuswF = nullptr;
-    FreeIOHdwF();
-    FreeMessageForms();
-    if (IntRunF) IntRunF->Engine.Shell = DefaultRunShell();
-    delete IntRunF;
-    IntRunF = nullptr;
-    MainWindow = nullptr;
-    delete MainF;
-    MainF = nullptr;
+    programObjects.reset();
 }
 
 namespace {
@@ -227,7 +279,7 @@ void TProgramWindows::SunDisplayBoxes(bool rise, bool set) {
 }
 
 void TProgramWindows::LoadMailData() {
-    if (mailService) mailService->LoadMailData();
+    if (programObjects && programObjects->Mail.Service) programObjects->Mail.Service->LoadMailData();
 }
 
 void TProgramWindows::ShowInterfaceWindow() {

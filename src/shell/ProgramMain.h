@@ -17,9 +17,11 @@ enum class StartMode { Normal, Register, Unregister, Automation };
 StartMode StartModeOf(const QStringList& arguments);
 
 // The long-lived windows in the program's order, the main window first; the transport and the
-// message windows are tied to the main window and the run form.
+// message windows are tied to the main window and the run form. One owner holds them all; their
+// program-wide names (`MainF`, `IntRunF`, `CommConF` ...) point into it while it lives.
 void CreateProgramWindows();
-// Every window made by CreateProgramWindows freed, the main window last.
+// Every window made by CreateProgramWindows freed in reverse order of creation, the main window
+// last, and their names cleared.
 void FreeProgramWindows();
 
 // Qt's own German texts (file dialogs, standard buttons, the library's messages), whatever the

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "view/RunControls.h"
+#include "view/RunInput.h"
 
 class TIntRunF;
 

@@ -5,11 +5,13 @@
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
+#include "shell/ProgramMain.h"
 
 bool TabKeyPressed = false;
 TDateTime ProgramStartTime = 0;
 
 void ResetShellGlobals() {
+    FreeProgramWindows();
     TabKeyPressed = false;
     ProgramStartTime = 0;
     delete CancelF;

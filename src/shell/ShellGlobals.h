@@ -11,6 +11,7 @@ extern bool TabKeyPressed;
 // When the main window was created; the start-up waits and the operating hours count from it.
 extern TDateTime ProgramStartTime;
 
-// The one reset of the shell: the flag cleared and the shared windows closed and freed, as before
-// the start. The main window belongs to main(): only the pointer to it is cleared.
+// The one reset of the shell: the flag cleared, the program's windows (CreateProgramWindows) and
+// the shared windows closed and freed, as before the start. A main window made elsewhere is only
+// forgotten.
 void ResetShellGlobals();

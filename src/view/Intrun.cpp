@@ -1,14 +1,16 @@
-// The run form's window part: the main window's start, pause and end of a run, the status bar
-// panel, message window, beeper and compiler window for the engine it owns, and the program's one
-// instance.
+// The run form: the main window's start, pause and end of a run, the status bar panel, message
+// window, beeper and compiler window for the engine it owns, and the program's one instance.
 #include "view/Intrun.h"
 
+#include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "engine/EngineGlobals.h"
 #include "link/CommCon.h"
 #include "model/Globals.h"
+#include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
@@ -30,7 +32,8 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     StatusBar1->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusBar1);
     FormCreate();
-    CreateViewWidgets();
+    RunView = std::make_unique<TRunView>(*this);
+    RunInput = std::make_unique<TRunInput>(*this);
     Engine.Services = this;
     Engine.View = this;
     Engine.Macro = &MediaServices;
@@ -171,4 +174,108 @@ QString TIntRunF::StatusPanelText() {
 
 void TIntRunF::ClearStatusPanel() {
     StatusPanel1->clear();
+}
+
+// ---- The engine's view: the run view and the input answer for the form ----------------------
+
+void TIntRunF::PrepareViews() {
+    RunView->PrepareViews();
+}
+
+void TIntRunF::ShowFirstView() {
+    RunView->ShowFirstView();
+}
+
+void TIntRunF::AddActionEntry(const QString& codeName, const QString& caption) {
+    RunView->AddActionEntry(codeName, caption);
+}
+
+void TIntRunF::PaintBackground() {
+    RunView->PaintBackground();
+}
+
+void TIntRunF::RedrawObject(int objIndex) {
+    RunView->RedrawObject(objIndex);
+}
+
+void TIntRunF::ShowView(const QString& name, bool rebuild) {
+    RunView->ShowView(name, rebuild);
+}
+
+void TIntRunF::ToggleFullScreen() {
+    RunView->ToggleFullScreen();
+}
+
+void TIntRunF::ShowRunWindow(bool show) {
+    RunView->ShowRunWindow(show);
+}
+
+void TIntRunF::UpdateCaption() {
+    RunView->UpdateCaption();
+}
+
+void TIntRunF::InputVar(const QString& caption, int sym) {
+    RunInput->InputVar(caption, sym);
+}
+
+void TIntRunF::BarColorChanged(int objIndex) {
+    RunView->BarColorChanged(objIndex);
+}
+
+void TIntRunF::ShowStopped() {
+    RunView->ShowStopped();
+}
+
+void TIntRunF::RemoveAllObjects() {
+    RunView->RemoveAllObjects();
+}
+
+void TIntRunF::EndViews() {
+    RunView->EndViews();
+}
+
+void TIntRunF::FreeBackground() {
+    RunView->FreeBackground();
+}
+
+QWidget* TIntRunF::ControlOf(int objIndex) {
+    return RunView->ControlOf(objIndex);
+}
+
+void TIntRunF::RefreshView() {
+    RunView->RefreshView();
+}
+
+void TIntRunF::ChooseView() {
+    RunInput->ChooseView();
+}
+
+void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
+    RunInput->InputDone(kind, text, selIndex);
+}
+
+// ---- Window events -----------------------------------------------------------------------------
+
+void TIntRunF::setVisible(bool visible) {
+    // The placement is taken before the window is mapped, so that the platform places it there.
+    if (visible && !isVisible() && RunView) RunView->FormShow();
+    QWidget::setVisible(visible);
+}
+
+void TIntRunF::closeEvent(QCloseEvent* e) {
+    RunView->FormClose();
+    e->accept();
+}
+
+void TIntRunF::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (RunView) RunView->FormResize();
+}
+
+void TIntRunF::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F1) {
+        ShowHelpTopic(QStringLiteral("main259q"));
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -1,12 +1,8 @@
 // The run view's object controls: one class per kind of control, each carrying the index of its
-// object in the run's object list, and the input dialog request that the run view hands to the
-// window the shell provides.
+// object in the run's object list.
 #pragma once
 
-#include <QPoint>
 #include <QPushButton>
-#include <QString>
-#include <QStringList>
 #include <cstdint>
 
 #include "view/ExtShow.h"
@@ -23,6 +19,12 @@ constexpr char Button = 'B';
 constexpr char Thermostat = 'H';
 constexpr char ObjPanel = 'Q';
 }  // namespace CtrlKind
+
+// The index of the object whose control (or a part of it) sent a click; -1 for another sender.
+inline int ObjIndexOf(const QWidget* sender) {
+    const auto* indexed = dynamic_cast<const TObjIndexed*>(sender);
+    return indexed ? indexed->ObjIndex : -1;
+}
 
 // The picture of an object's state on a view with a background picture.
 class TPSImage : public TClickImage, public TObjIndexed {
@@ -57,36 +59,4 @@ class TPSButton : public QPushButton, public TObjIndexed {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
-};
-
-// Input kinds of the run view's input dialog.
-namespace RunInputKind {
-constexpr int Cancelled = 0;
-constexpr int Text = 10;
-constexpr int Integer = 20;
-constexpr int Real = 30;
-constexpr int StateList = 90;
-constexpr int ViewList = 100;
-}  // namespace RunInputKind
-
-// What the run view asks of the input dialog.
-struct TRunInputRequest {
-    int Kind = 0;
-    QString Caption;
-    QString Text;  // the text to edit
-    int MaxLen = 64;
-    QStringList Choices;
-    int SelIndex = -1;
-    int Symbol = -1;
-    QPoint Pos;  // the dialog's top-left corner on the screen
-};
-
-// The input dialog as the run view sees it: shown without waiting, it answers through
-// `TIntRunF::InputDone` (kind 0 after Cancel). The shell installs the real window.
-class TRunInputPort {
-public:
-    virtual ~TRunInputPort() = default;
-    virtual void Show(const TRunInputRequest& request) = 0;
-    // Closes the dialog without an answer.
-    virtual void Hide() = 0;
 };

@@ -1,10 +1,10 @@
-// The run view's window part: the shown view with its background and one live control per placed
-// object, the frame views, the view and action menus, the caption, full screen and the window
-// placement kept across showings.
+// The run view: the shown view with its background and one live control per placed object, the
+// frame views, the view and action menus, the caption, full screen and the window placement kept
+// across showings.
+#include "view/RunView.h"
+
 #include <QAction>
-#include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -55,13 +55,13 @@ bool IsTenthsType(const QString& t) {
 // The small name panel of a right-clicked picture: any button pressed on it hides it.
 class TNamePanel : public QLabel {
 public:
-    TNamePanel(TIntRunF& form, QWidget* parent) : QLabel(parent), form_(form) {}
+    TNamePanel(TRunView& view, QWidget* parent) : QLabel(parent), view_(view) {}
 
 protected:
-    void mousePressEvent(QMouseEvent*) override { form_.ObjNamPnlMouseDown(); }
+    void mousePressEvent(QMouseEvent*) override { view_.ObjNamPnlMouseDown(); }
 
 private:
-    TIntRunF& form_;
+    TRunView& view_;
 };
 
 // The thermostat record a panel shows: the device's, or a reset one without device.
@@ -102,23 +102,23 @@ TFrameGrid FrameGrid(int size, int count, int maxText, int formWidth) {
 
 // ---- Paint box ----------------------------------------------------------------------------
 
-TRunPaintBox::TRunPaintBox(TIntRunF& form, QWidget* parent) : QWidget(parent), form_(form) {
+TRunPaintBox::TRunPaintBox(TRunView& view, QWidget* parent) : QWidget(parent), view_(view) {
     setObjectName(QStringLiteral("PaintBox"));
 }
 
 void TRunPaintBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), ColorFromBGR(form_.viewColor_));
-    if (ExecRunning && form_.HasBackground) p.drawImage(0, 0, form_.Background);
+    p.fillRect(rect(), ColorFromBGR(view_.ViewColor()));
+    if (ExecRunning && view_.HasBackground) p.drawImage(0, 0, view_.Background);
     // The dotted red frame of every shown object whose device has not answered.
     QPen pen(ColorFromBGR(kRedBgr));
     pen.setWidth(1);
     pen.setStyle(Qt::DotLine);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    for (size_t i = 0; i < form_.Placed.size(); ++i) {
-        const TObjView& v = form_.Placed[i];
-        const TPSObj* obj = form_.Engine.RunObject(static_cast<int>(i));
+    for (size_t i = 0; i < view_.Placed.size(); ++i) {
+        const TObjView& v = view_.Placed[i];
+        const TPSObj* obj = view_.Engine().RunObject(static_cast<int>(i));
         if (!v.OnView || !obj || !obj->CError) continue;
         DrawRectangle(p, v.Cur.left() - 2, v.Cur.top() - 2, v.Cur.left() + v.Cur.width() + 2,
                       v.Cur.top() + v.Cur.height() + 2);
@@ -127,12 +127,13 @@ void TRunPaintBox::paintEvent(QPaintEvent*) {
 
 // ---- Creation of the window part -----------------------------------------------------------
 
-void TIntRunF::CreateViewWidgets() {
-    setWindowTitle(QStringLiteral("Ansicht"));
-    resize(741, 572);
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+TRunView::TRunView(TIntRunF& form) : form_(form), engine_(form.Engine) {
+    setObjectName(QStringLiteral("RunView"));
+    form.setWindowTitle(QStringLiteral("Ansicht"));
+    form.resize(741, 572);
+    auto* layout = static_cast<QVBoxLayout*>(form.layout());
 
-    MainMenu1 = new QMenuBar(this);
+    MainMenu1 = new QMenuBar(&form);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     ViewMenu = MainMenu1->addMenu(QStringLiteral("&Ansicht"));
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
@@ -146,20 +147,21 @@ void TIntRunF::CreateViewWidgets() {
     Hilfe1 = MainMenu1->addAction(QStringLiteral("&Hilfe"));
     Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
     layout->setMenuBar(MainMenu1);
-    connect(ViewMenu, &QMenu::triggered, this, &TIntRunF::ViewMenuClick);
-    connect(Aktion, &QMenu::triggered, this, &TIntRunF::AktionClick);
-    connect(Ende1, &QAction::triggered, this, &TIntRunF::Ende1Click);
-    connect(VollBildschirm1, &QAction::triggered, this, &TIntRunF::VollBildschirm1Click);
-    connect(Hilfe1, &QAction::triggered, this, &TIntRunF::Hilfe1Click);
+    connect(ViewMenu, &QMenu::triggered, this, &TRunView::ViewMenuClick);
+    connect(Aktion, &QMenu::triggered, this, &TRunView::AktionClick);
+    connect(Ende1, &QAction::triggered, this, &TRunView::Ende1Click);
+    connect(VollBildschirm1, &QAction::triggered, this, &TRunView::VollBildschirm1Click);
+    connect(Hilfe1, &QAction::triggered, this, &TRunView::Hilfe1Click);
 
-    PopupMWin = new QMenu(this);
+    PopupMWin = new QMenu(&form);
     PopupMWin->setObjectName(QStringLiteral("PopupMWin"));
     Einzelschritt1 = PopupMWin->addAction(QStringLiteral("&Einzelschritt"));
     Einzelschritt1->setObjectName(QStringLiteral("Einzelschritt1"));
-    connect(Einzelschritt1, &QAction::triggered, this, [this] { Engine.Control->Einzelschritt1Click(); });
-    connect(PopupMWin, &QMenu::aboutToShow, this, &TIntRunF::PopupMWinPopup);
+    connect(Einzelschritt1, &QAction::triggered, this,
+            [this] { engine_.Control->Einzelschritt1Click(); });
+    connect(PopupMWin, &QMenu::aboutToShow, this, &TRunView::PopupMWinPopup);
 
-    ScrollBox = new QScrollArea(this);
+    ScrollBox = new QScrollArea(&form);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
     ScrollBox->setWidgetResizable(false);
     ScrollBox->setFrameShape(QFrame::NoFrame);
@@ -171,10 +173,10 @@ void TIntRunF::CreateViewWidgets() {
     delete layout->takeAt(0);
     layout->insertWidget(0, ScrollBox, 1);
 
-    StatusPanel2 = new QLabel(StatusBar1);
+    StatusPanel2 = new QLabel(form.StatusBar1);
     StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
     StatusPanel2->setMinimumWidth(100);
-    StatusBar1->addWidget(StatusPanel2, 2);
+    form.StatusBar1->addWidget(StatusPanel2, 2);
 
     ObjNamPnl = new TNamePanel(*this, PaintBox);
     ObjNamPnl->setObjectName(QStringLiteral("ObjNamPnl"));
@@ -188,24 +190,23 @@ void TIntRunF::CreateViewWidgets() {
 
 // ---- The view's record of the objects ------------------------------------------------------
 
-TObjView* TIntRunF::PlacedOf(int objIndex) {
-    if (objIndex < 0 || objIndex >= Engine.RunObjectList.Count()) return nullptr;
-    if (Placed.size() < static_cast<size_t>(Engine.RunObjectList.Count()))
-        Placed.resize(static_cast<size_t>(Engine.RunObjectList.Count()));
+TIntRun& TRunView::Engine() const {
+    return engine_;
+}
+
+TObjView* TRunView::PlacedOf(int objIndex) {
+    if (objIndex < 0 || objIndex >= engine_.RunObjectList.Count()) return nullptr;
+    if (Placed.size() < static_cast<size_t>(engine_.RunObjectList.Count()))
+        Placed.resize(static_cast<size_t>(engine_.RunObjectList.Count()));
     return &Placed[static_cast<size_t>(objIndex)];
 }
 
-QWidget* TIntRunF::ControlOf(int objIndex) {
+QWidget* TRunView::ControlOf(int objIndex) {
     TObjView* v = PlacedOf(objIndex);
     return v ? v->Ctrl.data() : nullptr;
 }
 
-int TIntRunF::objIndexOf(QWidget* sender) const {
-    const auto* indexed = dynamic_cast<const TObjIndexed*>(sender);
-    return indexed ? indexed->ObjIndex : -1;
-}
-
-void TIntRunF::placeControl(TPSObj& obj, TObjView& view, QWidget* control, char kind) {
+void TRunView::placeControl(TPSObj& obj, TObjView& view, QWidget* control, char kind) {
     view.CtrlKind = kind;
     view.Ctrl = control;
     control->setGeometry(obj.PosX, obj.PosY, view.Cur.width(), view.Cur.height());
@@ -214,7 +215,7 @@ void TIntRunF::placeControl(TPSObj& obj, TObjView& view, QWidget* control, char 
 
 // ---- Object controls -----------------------------------------------------------------------
 
-void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal) {
+void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal) {
     TObjView* view = PlacedOf(obj.ObjIndex);
     // 1.
     if (!view || !view->OnView || !obj.Used) return;
@@ -229,12 +230,13 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
     view->CtrlKind = CtrlKind::None;
     const int index = obj.ObjIndex;
     const QString title = TrimTrailingBlanks(obj.OBez);
+    TRunInput* input = form_.RunInput.get();
     // 3. The type decides.
     if (IsNumberType(obj.Typ) && obj.RGBoxI == 1) {
         // 4. Bar.
         auto* g = new TPSGauge(PaintBox);
         g->ObjIndex = static_cast<int16_t>(index);
-        connect(g, &TPSGauge::Click, this, &TIntRunF::GaugeClick);
+        connect(g, &TPSGauge::Click, input, &TRunInput::GaugeClick);
         if (!title.isEmpty()) g->Header = obj.OBez;
         g->Kind = obj.WRTBoxI == 1 ? 'W' : obj.WRTBoxI == 2 ? 'P' : ' ';
         g->DecimalSep = FmtSettings.DecimalSeparator;
@@ -244,7 +246,7 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         g->AutoSize = obj.AutoSize;
         g->VarIndex = obj.OwnSym;
         if (obj.Typ == QLatin1String("Zahl")) g->setCursor(Qt::PointingHandCursor);
-        const TVarReal* real = Engine.Symbols.As<TVarReal>(obj.OwnSym);
+        const TVarReal* real = engine_.Symbols.As<TVarReal>(obj.OwnSym);
         g->Decimals = static_cast<int16_t>(IsTenthsType(obj.Typ) ? 1 : real ? real->Decimals : 0);
         if (g->Decimals == 0) {
             g->MaxValue = obj.GgeTo;
@@ -266,7 +268,7 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         // 5. Slider.
         auto* t = new TPSTrackPnl(PaintBox);
         t->ObjIndex = static_cast<int16_t>(index);
-        connect(t, &TPSTrackPnl::OnValue, this, &TIntRunF::TrackValueChanged);
+        connect(t, &TPSTrackPnl::OnValue, input, &TRunInput::TrackValueChanged);
         if (!title.isEmpty()) t->SetTitle(obj.OBez);
         t->QuietTicks = 2;
         t->ValueWidth = 2;
@@ -292,7 +294,7 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         // 6. Button.
         auto* b = new TPSButton(obj.OBez, PaintBox);
         b->ObjIndex = static_cast<int16_t>(index);
-        connect(b, &QPushButton::clicked, this, [this, b] { ObjButtonClick(b); });
+        connect(b, &QPushButton::clicked, input, [input, b] { input->ObjButtonClick(b); });
         b->setCursor(Qt::PointingHandCursor);
         placeControl(obj, *view, b, CtrlKind::Button);
     } else if (obj.Typ == kThermostatType) {
@@ -300,7 +302,7 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         auto* h = new TTQWPnl(PaintBox);
         h->ObjIndex = static_cast<int16_t>(index);
         h->ObjName = obj.OBez;
-        connect(h, &TTQWPnl::Click, this, &TIntRunF::TQWClick);
+        connect(h, &TTQWPnl::Click, input, &TRunInput::TQWClick);
         h->setCursor(Qt::PointingHandCursor);
         h->State = ThermostatState(obj);
         placeControl(obj, *view, h, CtrlKind::Thermostat);
@@ -315,21 +317,21 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
                 [this](QWidget* s, Qt::MouseButton b) { ControlMouseDown(s, b); });
         connect(img, &TPSImage::MouseUp, this,
                 [this](QWidget* s, Qt::MouseButton b) { ControlMouseUp(s, b); });
-        connect(img, &TPSImage::Click, this, &TIntRunF::ImageClick);
+        connect(img, &TPSImage::Click, input, &TRunInput::ImageClick);
         img->SetStretch(obj.Stretch);
         img->setToolTip(obj.OBez);
         if (obj.Typ != QLatin1String("ASensor")) img->setCursor(Qt::PointingHandCursor);
         placeControl(obj, *view, img, CtrlKind::Image);
         if (!keepValue) {
             const int state = std::max(0, StateIndexInInfo(obj.OTypInfo, obj.StartVal));
-            Engine.Macros->SetVarValue(obj.OwnSym, state, 0.0, kQueueAndSend);
+            engine_.Macros->SetVarValue(obj.OwnSym, state, 0.0, kQueueAndSend);
         }
     } else if (obj.PnlViewIdx == 0) {
         CreatePanelControl(obj);
         // A state object's text frame steps or offers its states instead of asking for a number.
         if (auto* p = qobject_cast<TPSPanel*>(view->Ctrl.data())) {
-            if (disconnect(p, &TPSPanel::Click, this, &TIntRunF::OutPanelClick))
-                connect(p, &TPSPanel::Click, this, &TIntRunF::ImageClick);
+            if (disconnect(p, &TPSPanel::Click, input, &TRunInput::OutPanelClick))
+                connect(p, &TPSPanel::Click, input, &TRunInput::ImageClick);
         }
     } else if (obj.PnlViewIdx == 1) {
         CreateObjPanelControl(obj);
@@ -338,7 +340,7 @@ void TIntRunF::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
     obj.RedrawReq = 1;
 }
 
-void TIntRunF::CreatePanelControl(TPSObj& obj) {
+void TRunView::CreatePanelControl(TPSObj& obj) {
     TObjView* view = PlacedOf(obj.ObjIndex);
     if (!view) return;
     auto* p = new TPSPanel(PaintBox);
@@ -354,14 +356,14 @@ void TIntRunF::CreatePanelControl(TPSObj& obj) {
     p->PanelCh = obj.PanelCh;
     p->PanelRo = obj.PanelRo;
     if (obj.OBSInpRG != 2 && obj.InternObj < 2) {
-        connect(p, &TPSPanel::Click, this, &TIntRunF::OutPanelClick);
+        connect(p, &TPSPanel::Click, form_.RunInput.get(), &TRunInput::OutPanelClick);
         if (!IsSensorType(obj.Typ) && obj.Typ != QLatin1String("ASensor"))
             p->setCursor(Qt::PointingHandCursor);
     }
     placeControl(obj, *view, p, CtrlKind::Panel);
 }
 
-void TIntRunF::CreateObjPanelControl(TPSObj& obj) {
+void TRunView::CreateObjPanelControl(TPSObj& obj) {
     TObjView* view = PlacedOf(obj.ObjIndex);
     if (!view) return;
     view->OnView = true;
@@ -375,7 +377,7 @@ void TIntRunF::CreateObjPanelControl(TPSObj& obj) {
     // The frame's own hand is for clickable frames only.
     q->unsetCursor();
     if (obj.OBSInpRG != 2 && obj.InternObj < 2) {
-        connect(q, &TEObjPnl::Click, this, &TIntRunF::ImageClick);
+        connect(q, &TEObjPnl::Click, form_.RunInput.get(), &TRunInput::ImageClick);
         if (!IsSensorType(obj.Typ) && obj.Typ != QLatin1String("ASensor"))
             q->setCursor(Qt::PointingHandCursor);
     }
@@ -399,8 +401,8 @@ void TIntRunF::CreateObjPanelControl(TPSObj& obj) {
     if (q->StateBox) connect(q->StateBox, &TPnlPanel::MouseDown, this, relay);
 }
 
-void TIntRunF::RedrawObject(int objIndex) {
-    TPSObj* obj = Engine.RunObject(objIndex);
+void TRunView::RedrawObject(int objIndex) {
+    TPSObj* obj = engine_.RunObject(objIndex);
     TObjView* view = PlacedOf(objIndex);
     if (!obj || !view) return;
     if (view->OnView) updateControl(*obj, *view);
@@ -412,7 +414,7 @@ void TIntRunF::RedrawObject(int objIndex) {
     }
 }
 
-void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
+void TRunView::updateControl(TPSObj& obj, TObjView& view) {
     QWidget* control = view.Ctrl.data();
     if (!control) return;
     const bool visible = obj.RunVisi != 0;
@@ -423,7 +425,7 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
     }
     double r = 0;
     int32_t n = 0;
-    Engine.Macros->GetVarValue(obj.OwnSym, r, n);
+    engine_.Macros->GetVarValue(obj.OwnSym, r, n);
     const auto setVisible = [&] {
         if (control->isVisible() != visible) control->setVisible(visible);
     };
@@ -456,7 +458,7 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
                     auto* g = static_cast<TPSGauge*>(control);
                     // The bar counts in units of its own decimals, the factor of its range.
                     const int64_t f = PowerOfTen(g->Decimals);
-                    const bool real = Engine.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
+                    const bool real = engine_.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
                     const double shown = real ? r : static_cast<double>(n);
                     g->SetValue(static_cast<int>(Round(shown * static_cast<double>(f))));
                     setVisible();
@@ -464,8 +466,8 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
                 }
                 case CtrlKind::Panel: {
                     QString text;
-                    const TVariable* var = Engine.Symbols.InRange(obj.OwnSym)
-                                               ? &Engine.Symbols.Objects(obj.OwnSym)
+                    const TVariable* var = engine_.Symbols.InRange(obj.OwnSym)
+                                               ? &engine_.Symbols.Objects(obj.OwnSym)
                                                : nullptr;
                     if (var && std::holds_alternative<TVarUser>(*var))
                         text = TypeStateText(obj.Typ, n + 1);
@@ -502,7 +504,8 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
             break;
         case kArtText:
             if (view.CtrlKind == CtrlKind::Panel)
-                static_cast<TPSPanel*>(control)->SetValueText(Engine.Macros->GetVarText(obj.OwnSym));
+                static_cast<TPSPanel*>(control)->SetValueText(
+                    engine_.Macros->GetVarText(obj.OwnSym));
             setVisible();
             break;
         case kArtButton:
@@ -517,10 +520,10 @@ void TIntRunF::updateControl(TPSObj& obj, TObjView& view) {
     }
 }
 
-void TIntRunF::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
+void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
     if (button != Qt::RightButton) return;
     // 1.
-    TPSObj* obj = Engine.RunObject(objIndexOf(sender));
+    TPSObj* obj = engine_.RunObject(ObjIndexOf(sender));
     if (!obj || (obj->HdwTyp != 1 && obj->HdwTyp != 3)) return;
     TObjView* view = PlacedOf(obj->ObjIndex);
     const char kind = view ? view->CtrlKind : CtrlKind::None;
@@ -545,39 +548,24 @@ void TIntRunF::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
     if (kind == CtrlKind::Panel) obj->SendReq = 1;
 }
 
-void TIntRunF::ControlMouseUp(QWidget*, Qt::MouseButton button) {
+void TRunView::ControlMouseUp(QWidget*, Qt::MouseButton button) {
     if (button == Qt::RightButton) ObjNamPnl->hide();
 }
 
-void TIntRunF::ObjNamPnlMouseDown() {
+void TRunView::ObjNamPnlMouseDown() {
     ObjNamPnl->hide();
 }
 
-void TIntRunF::TrackValueChanged(int varIndex, double value) {
-    if (varIndex < 0) return;
-    int objIndex = -1;
-    if (const TVarInt* v = Engine.Symbols.As<TVarInt>(varIndex))
-        objIndex = v->ObjIdx;
-    else if (const TVarReal* v = Engine.Symbols.As<TVarReal>(varIndex))
-        objIndex = v->ObjIdx;
-    else
-        return;
-    if (objIndex < 0) return;
-    Engine.Macros->SetVarValue(varIndex, RoundToInt32(value), value, kQueueAndSend);
-    if (const TPSObj* obj = Engine.RunObject(objIndex); obj && obj->InputExec)
-        Engine.Macros->QueueObjectRun(objIndex);
-}
-
-void TIntRunF::BarColorChanged(int objIndex) {
+void TRunView::BarColorChanged(int objIndex) {
     TObjView* view = PlacedOf(objIndex);
-    const TPSObj* obj = Engine.RunObject(objIndex);
+    const TPSObj* obj = engine_.RunObject(objIndex);
     if (!view || !obj || view->CtrlKind != CtrlKind::Gauge || !view->Ctrl) return;
     auto* g = static_cast<TPSGauge*>(view->Ctrl.data());
     g->BkColor = ColorOfIndex(obj->BarColor);
     g->update();
 }
 
-void TIntRunF::RemoveAllObjects() {
+void TRunView::RemoveAllObjects() {
     // Controls go later: the one being clicked may be what ended the view.
     for (TObjView& v : Placed) {
         if (v.Ctrl) {
@@ -592,8 +580,8 @@ void TIntRunF::RemoveAllObjects() {
 
 // ---- Views ------------------------------------------------------------------------------------
 
-void TIntRunF::PrepareViews() {
-    ++runSerial_;
+void TRunView::PrepareViews() {
+    form_.RunInput->NewRun();
     RunViewList.Clear();
     for (int i = 0; i < ViewList.Count(); ++i) {
         const auto& v = ViewList.Objects(i);
@@ -602,15 +590,15 @@ void TIntRunF::PrepareViews() {
     }
     AddFrameViews();
     BuildViewMenu();
-    Placed.assign(static_cast<size_t>(Engine.RunObjectList.Count()), TObjView{});
+    Placed.assign(static_cast<size_t>(engine_.RunObjectList.Count()), TObjView{});
     viewColor_ = 0xFFFFFF;
 }
 
-void TIntRunF::ShowFirstView() {
+void TRunView::ShowFirstView() {
     if (!RunViewList.IsEmpty()) ShowView(RunViewList.Strings(0), false);
 }
 
-void TIntRunF::AddFrameViews() {
+void TRunView::AddFrameViews() {
     if (ObjectList.Count() > kMaxObjectsForFrames) return;
     const std::pair<const char*, uint8_t> frames[] = {{"Kleine Rahmen", 8}, {"Grosse Rahmen", 9}};
     for (const auto& [name, kind] : frames) {
@@ -622,7 +610,7 @@ void TIntRunF::AddFrameViews() {
     }
 }
 
-void TIntRunF::loadBackground(const TViewInfo& view) {
+void TRunView::loadBackground(const TViewInfo& view) {
     HasBackground = false;
     Background = QImage();
     if (view.Picture.trimmed().isEmpty()) return;
@@ -634,7 +622,7 @@ void TIntRunF::loadBackground(const TViewInfo& view) {
     }
 }
 
-void TIntRunF::ShowView(const QString& name, bool rebuild) {
+void TRunView::ShowView(const QString& name, bool rebuild) {
     // 1. A name that is not a view of the run only changes the caption.
     CurViewName = name;
     const int index = RunViewList.IndexOf(name);
@@ -643,8 +631,8 @@ void TIntRunF::ShowView(const QString& name, bool rebuild) {
         // 2. to 3.
         loadBackground(*view);
         if (rebuild) RemoveAllObjects();
-        if (Placed.size() != static_cast<size_t>(Engine.RunObjectList.Count()))
-            Placed.resize(static_cast<size_t>(Engine.RunObjectList.Count()));
+        if (Placed.size() != static_cast<size_t>(engine_.RunObjectList.Count()))
+            Placed.resize(static_cast<size_t>(engine_.RunObjectList.Count()));
         const bool frames = ObjectList.Count() <= kMaxObjectsForFrames;
         if (frames && view->Kind == 8) {
             LayoutFrameView(1);
@@ -654,8 +642,8 @@ void TIntRunF::ShowView(const QString& name, bool rebuild) {
             // 5. A user view: every object at its first placement on the view.
             ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
             ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-            for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
-                TPSObj* obj = Engine.RunObjectList.Objects(i).Get();
+            for (int i = 0; i < engine_.RunObjectList.Count(); ++i) {
+                TPSObj* obj = engine_.RunObjectList.Objects(i).Get();
                 if (!obj || obj->Plan.isEmpty()) continue;
                 TObjView& v = Placed[static_cast<size_t>(i)];
                 const TPlan* plan = nullptr;
@@ -689,7 +677,7 @@ void TIntRunF::ShowView(const QString& name, bool rebuild) {
     UpdateCaption();
 }
 
-void TIntRunF::LayoutFrameView(int size) {
+void TRunView::LayoutFrameView(int size) {
     // 1.
     ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -700,8 +688,8 @@ void TIntRunF::LayoutFrameView(int size) {
     };
     int count = 0;
     int widest = 0;
-    for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
-        const TPSObj* obj = Engine.RunObjectList.Objects(i).Get();
+    for (int i = 0; i < engine_.RunObjectList.Count(); ++i) {
+        const TPSObj* obj = engine_.RunObjectList.Objects(i).Get();
         if (!obj || !counts(*obj)) continue;
         ++count;
         int w = fm.horizontalAdvance(obj->OBez);
@@ -709,11 +697,11 @@ void TIntRunF::LayoutFrameView(int size) {
         widest = std::max(widest, w);
     }
     // 5.
-    const TFrameGrid grid = FrameGrid(size, count, widest, width());
+    const TFrameGrid grid = FrameGrid(size, count, widest, form_.width());
     // 6. The placing pass.
     int x = 10, y = 10, inColumn = 0;
-    for (int i = 0; i < Engine.RunObjectList.Count(); ++i) {
-        TPSObj* obj = Engine.RunObjectList.Objects(i).Get();
+    for (int i = 0; i < engine_.RunObjectList.Count(); ++i) {
+        TPSObj* obj = engine_.RunObjectList.Objects(i).Get();
         if (!obj || !counts(*obj)) continue;
         if (obj->ObjName == kPresenceObject && AnwSimList.IsEmpty()) continue;
         ErrorObjectText = obj->ObjName;
@@ -732,7 +720,7 @@ void TIntRunF::LayoutFrameView(int size) {
     ErrorObjectText.clear();
 }
 
-void TIntRunF::fitPaintBox() {
+void TRunView::fitPaintBox() {
     QRect used(0, 0, 1, 1);
     for (const TObjView& v : Placed)
         if (v.Ctrl) used |= v.Ctrl->geometry();
@@ -742,22 +730,22 @@ void TIntRunF::fitPaintBox() {
                      std::max(used.bottom() + 1, viewport.height()));
 }
 
-void TIntRunF::PaintBackground() {
+void TRunView::PaintBackground() {
     PaintBox->update();
 }
 
-void TIntRunF::FreeBackground() {
+void TRunView::FreeBackground() {
     Background = QImage();
     HasBackground = false;
     PaintBox->update();
 }
 
-void TIntRunF::ShowStopped() {
+void TRunView::ShowStopped() {
     viewColor_ = 0xFFFFFF;
     PaintBox->update();
 }
 
-void TIntRunF::EndViews() {
+void TRunView::EndViews() {
     ClearViewMenu();
     RunViewList.Clear();
     for (QAction* a : Aktion->actions()) {
@@ -766,33 +754,32 @@ void TIntRunF::EndViews() {
     }
     Aktion->menuAction()->setVisible(false);
     // An open input dialog belongs to the run that ends: it goes without applying anything.
-    if (InputPort) InputPort->Hide();
-    inputSerial_ = -1;
+    form_.RunInput->CloseDialog(true);
 }
 
-void TIntRunF::RefreshView() {
+void TRunView::RefreshView() {
     if (!ExecRunning) return;
     ShowView(CurViewName, true);
-    Engine.Tick->ObjectTick();
+    engine_.Tick->ObjectTick();
 }
 
 // ---- Menus -------------------------------------------------------------------------------------
 
-void TIntRunF::BuildViewMenu() {
+void TRunView::BuildViewMenu() {
     for (int i = 0; i < RunViewList.Count(); ++i) {
         QAction* item = ViewMenu->addAction(RunViewList.Strings(i));
         item->setObjectName(QStringLiteral("x") + QString::number(i));
     }
 }
 
-void TIntRunF::ClearViewMenu() {
+void TRunView::ClearViewMenu() {
     for (QAction* a : ViewMenu->actions()) {
         ViewMenu->removeAction(a);
         delete a;
     }
 }
 
-void TIntRunF::ViewMenuClick(QAction* item) {
+void TRunView::ViewMenuClick(QAction* item) {
     const QString name = item->objectName();
     if (!name.startsWith(u'x')) return;
     bool ok = false;
@@ -801,56 +788,56 @@ void TIntRunF::ViewMenuClick(QAction* item) {
     ShowView(RunViewList.Strings(index), true);
 }
 
-void TIntRunF::AddActionEntry(const QString& codeName, const QString& caption) {
+void TRunView::AddActionEntry(const QString& codeName, const QString& caption) {
     QAction* item = Aktion->addAction(caption);
     item->setObjectName(codeName);
     item->setData(codeName);
     Aktion->menuAction()->setVisible(true);
 }
 
-void TIntRunF::AktionClick(QAction* item) {
-    const int index = Engine.RunObjectList.IndexOf(item->data().toString());
-    if (index >= 0) Engine.Macros->EnqueueRun(static_cast<int16_t>(index));
+void TRunView::AktionClick(QAction* item) {
+    const int index = engine_.RunObjectList.IndexOf(item->data().toString());
+    if (index >= 0) engine_.Macros->EnqueueRun(static_cast<int16_t>(index));
 }
 
-void TIntRunF::PopupMWinPopup() {
-    Einzelschritt1->setVisible(Engine.DebugMode && !Engine.Macros->TraceActive);
+void TRunView::PopupMWinPopup() {
+    Einzelschritt1->setVisible(engine_.DebugMode && !engine_.Macros->TraceActive);
 }
 
 // ---- Caption, full screen, placement ---------------------------------------------------------
 
-void TIntRunF::UpdateCaption() {
+void TRunView::UpdateCaption() {
     QString caption = CurViewName;
     if (ExecStopped)
         caption += QStringLiteral(" [Ausführung gestoppt]");
     else if (!ESInfo.InterfaceFound)
         caption += QStringLiteral(" [keine Schnittstelle aktiv]");
-    setWindowTitle(caption);
+    form_.setWindowTitle(caption);
 }
 
-void TIntRunF::ToggleFullScreen() {
-    const bool wasVisible = isVisible();
+void TRunView::ToggleFullScreen() {
+    const bool wasVisible = form_.isVisible();
     togglingFullScreen_ = true;
     if (ExeWin.FULL) {
         // 1.
-        SavedLeft = static_cast<int16_t>(geometry().x());
-        SavedTop = static_cast<int16_t>(geometry().y());
-        SavedWidth = static_cast<int16_t>(width());
-        SavedHeight = static_cast<int16_t>(height());
+        SavedLeft = static_cast<int16_t>(form_.geometry().x());
+        SavedTop = static_cast<int16_t>(form_.geometry().y());
+        SavedWidth = static_cast<int16_t>(form_.width());
+        SavedHeight = static_cast<int16_t>(form_.height());
         fullScreenSaved_ = true;
         SavedFullCaption = VollBildschirm1->text();
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        const QScreen* screen = form_.screen() ? form_.screen() : QGuiApplication::primaryScreen();
         const QSize s = screen ? screen->geometry().size() : QSize(1024, 768);
-        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-        if (wasVisible) show();
-        setGeometry(0, 0, s.width(), s.height());
+        form_.setWindowFlags(form_.windowFlags() | Qt::FramelessWindowHint);
+        if (wasVisible) form_.show();
+        form_.setGeometry(0, 0, s.width(), s.height());
         MainMenu1->hide();
     } else {
         // 2. Without a switch-on before, only border and menu come back.
-        setWindowFlags(windowFlags() & ~Qt::FramelessWindowHint);
-        if (wasVisible) show();
+        form_.setWindowFlags(form_.windowFlags() & ~Qt::FramelessWindowHint);
+        if (wasVisible) form_.show();
         if (fullScreenSaved_) {
-            setGeometry(SavedLeft, SavedTop, SavedWidth, SavedHeight);
+            form_.setGeometry(SavedLeft, SavedTop, SavedWidth, SavedHeight);
             VollBildschirm1->setText(SavedFullCaption);
         }
         MainMenu1->show();
@@ -858,104 +845,80 @@ void TIntRunF::ToggleFullScreen() {
     togglingFullScreen_ = false;
     // 3.
     for (size_t i = 0; i < Placed.size(); ++i) {
-        TPSObj* obj = Engine.RunObject(static_cast<int>(i));
+        TPSObj* obj = engine_.RunObject(static_cast<int>(i));
         if (obj && Placed[i].OnView && obj->CError) obj->RedrawReq = 1;
     }
     // 4.
-    if (InputPort) InputPort->Hide();
+    form_.RunInput->CloseDialog(false);
 }
 
-void TIntRunF::ShowRunWindow(bool visible) {
+void TRunView::ShowRunWindow(bool visible) {
     if (!visible) {
-        hide();
+        form_.hide();
         return;
     }
-    if (isMinimized())
-        showNormal();
+    if (form_.isMinimized())
+        form_.showNormal();
     else
-        show();
+        form_.show();
 }
 
-void TIntRunF::VollBildschirm1Click() {
+void TRunView::VollBildschirm1Click() {
     ExeWin.FULL = !ExeWin.FULL;
     ToggleFullScreen();
 }
 
-void TIntRunF::Ende1Click() {
-    close();
+void TRunView::Ende1Click() {
+    form_.close();
 }
 
-void TIntRunF::Hilfe1Click() {
+void TRunView::Hilfe1Click() {
     ShowHelpTopic(QStringLiteral("main259q"));
 }
 
-void TIntRunF::FormShow() {
+void TRunView::FormShow() {
     // 1. A window in full screen keeps the screen's bounds.
     if (!togglingFullScreen_ && !ExeWin.FULL) {
         if (ExeWin.STATE == 0 && ExeWin.WIDTH != 0) {
-            if (windowState() != Qt::WindowNoState) setWindowState(Qt::WindowNoState);
-            setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
+            if (form_.windowState() != Qt::WindowNoState) form_.setWindowState(Qt::WindowNoState);
+            form_.setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
         } else {
-            setWindowState(ExeWin.STATE == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+            form_.setWindowState(ExeWin.STATE == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
         }
     }
     // 2.
-    for (int i = 0; i < Engine.RunObjectList.Count(); ++i)
-        if (TPSObj* obj = Engine.RunObject(i); obj && obj->CError) obj->RedrawReq = 1;
+    for (int i = 0; i < engine_.RunObjectList.Count(); ++i)
+        if (TPSObj* obj = engine_.RunObject(i); obj && obj->CError) obj->RedrawReq = 1;
 }
 
-void TIntRunF::FormClose() {
+void TRunView::FormClose() {
     // 1.
     if (EinstData.MINIMAIN && MainWindow) MainWindow->showNormal();
     // 2. A maximised window keeps its normal bounds unstored.
-    if (isMaximized()) {
+    if (form_.isMaximized()) {
         ExeWin.STATE = 2;
-    } else if (width() != 0) {
-        ExeWin.WIDTH = width();
-        ExeWin.HEIGHT = height();
-        ExeWin.TOP = geometry().y();
-        ExeWin.LEFT = geometry().x();
+    } else if (form_.width() != 0) {
+        ExeWin.WIDTH = form_.width();
+        ExeWin.HEIGHT = form_.height();
+        ExeWin.TOP = form_.geometry().y();
+        ExeWin.LEFT = form_.geometry().x();
         ExeWin.STATE = 0;
     }
     // 3.
-    Q_EMIT WindowClosed();
+    Q_EMIT form_.WindowClosed();
 }
 
-void TIntRunF::FormResize() {
-    if (ExecRunning && !isMaximized() && !togglingFullScreen_) {
-        ExeWin.LEFT = geometry().x();
-        ExeWin.TOP = geometry().y();
-        ExeWin.WIDTH = width();
-        ExeWin.HEIGHT = height();
+void TRunView::FormResize() {
+    if (ExecRunning && !form_.isMaximized() && !togglingFullScreen_) {
+        ExeWin.LEFT = form_.geometry().x();
+        ExeWin.TOP = form_.geometry().y();
+        ExeWin.WIDTH = form_.width();
+        ExeWin.HEIGHT = form_.height();
     }
     fitPaintBox();
 }
 
-void TIntRunF::setVisible(bool visible) {
-    // The placement is taken before the window is mapped, so that the platform places it there.
-    if (visible && !isVisible()) FormShow();
-    QWidget::setVisible(visible);
-}
-
-void TIntRunF::closeEvent(QCloseEvent* e) {
-    FormClose();
-    e->accept();
-}
-
-void TIntRunF::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    if (PaintBox) FormResize();
-}
-
-bool TIntRunF::eventFilter(QObject* watched, QEvent* e) {
+bool TRunView::eventFilter(QObject* watched, QEvent* e) {
     if (ScrollBox && watched == ScrollBox->viewport() && e->type() == QEvent::Resize) fitPaintBox();
-    return QWidget::eventFilter(watched, e);
-}
-
-void TIntRunF::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F1) {
-        ShowHelpTopic(QStringLiteral("main259q"));
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    return QObject::eventFilter(watched, e);
 }

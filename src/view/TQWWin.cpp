@@ -1,5 +1,6 @@
 // The thermostat dialog: its lists and week grid, the values it marks as changed when a list is
-// left, the end-of-absence panel, and the copy of the record it hands back.
+// left, the end-of-absence panel, the copy of the record it hands back and the telegrams its OK
+// sends.
 #include "view/TQWWin.h"
 
 #include <QComboBox>
@@ -607,4 +608,98 @@ void TTQWWinF::done(int result) {
     if (Enlarged()) ReduceBtnClick();
     HeatTimeCB->hide();
     QDialog::done(result);
+}
+
+// ---- The telegrams of the dialog's OK
+// ------------------------------------------------------------
+
+namespace {
+
+uint8_t Doubled(double degrees) {
+    return static_cast<uint8_t>(Round(degrees * 2));
+}
+
+// One code and value pair of a thermostat telegram.
+QByteArray Pair(int code, int value) {
+    QByteArray pair;
+    pair += static_cast<char>(code);
+    pair += static_cast<char>(value);
+    return pair;
+}
+
+}  // namespace
+
+TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double newSetTemp) {
+    TQWDialogOutcome out;
+    // 1. Comfort and lowering temperatures in one telegram.
+    QByteArray pair;
+    if (edited.ComfortTemp != live.ComfortTemp) {
+        pair += char(130);
+        pair += char(Doubled(edited.ComfortTemp));
+        edited.ComfortState = TQWState::Sent;
+    } else {
+        edited.ComfortState = live.ComfortState;
+    }
+    if (edited.LoweringTemp != live.LoweringTemp) {
+        pair += char(132);
+        pair += char(Doubled(edited.LoweringTemp));
+        edited.LoweringState = TQWState::Sent;
+    } else {
+        edited.LoweringState = live.LoweringState;
+    }
+    if (!pair.isEmpty()) out.Telegrams.push_back(pair);
+    // 2. The window-open temperature alone.
+    if (edited.WindowTemp != live.WindowTemp) {
+        out.Telegrams.push_back(Pair(138, Doubled(edited.WindowTemp)));
+        edited.WindowTempState = TQWState::Sent;
+    } else {
+        edited.WindowTempState = live.WindowTempState;
+    }
+    // 3. A changed set temperature becomes the object's value.
+    const bool setChanged = edited.SetTempState == TQWState::Changed;
+    if (setChanged) {
+        out.SetValue = true;
+        out.Value = newSetTemp;
+        out.SendValue = true;
+        edited.SetTemp = static_cast<float>(newSetTemp);
+    }
+    // 4. A changed mode.
+    if (edited.ModeState == TQWState::Changed && edited.Mode >= 0 && edited.Mode != live.Mode) {
+        QByteArray mode = Pair(62, edited.Mode);
+        if (edited.Mode > 1) {
+            mode += char(63);
+            mode += char(edited.AbsentEnd1);
+            mode += char(64);
+            mode += char(edited.AbsentEnd2);
+            mode += char(65);
+            mode += char(Doubled(edited.LoweringTemp));
+            out.SetValue = true;
+            out.Value = edited.LoweringTemp;
+            out.SendValue = false;  // the telegram carries it
+            edited.SetTempState = TQWState::Sent;
+        } else if (setChanged) {
+            mode += char(65);
+            mode += char(Doubled(out.Value));
+            out.SendValue = false;
+            edited.SetTempState = TQWState::Sent;
+        }
+        edited.ModeState = TQWState::Sent;
+        out.Telegrams.push_back(mode);
+    } else {
+        edited.ModeState = live.ModeState;
+    }
+    // 5. Changed week-program entries, four pairs to a telegram.
+    QByteArray week;
+    for (size_t k = 0; k < edited.WeekSlots.size(); ++k) {
+        if (edited.WeekSlots[k].Slot == live.WeekSlots[k].Slot) continue;
+        week += char(20 + k);
+        week += char(edited.WeekSlots[k].Slot);
+        edited.WeekSlots[k].State = TQWState::Changed;
+        if (week.size() == 8) {
+            out.Telegrams.push_back(week);
+            week.clear();
+        }
+    }
+    if (!week.isEmpty()) out.Telegrams.push_back(week);
+    return out;
 }

@@ -46,10 +46,10 @@ TEST(RunDisplay, MacrosHideShowAndSwitchFullScreen) {
         EXPECT_TRUE(form.isVisible());
         display(3);
         EXPECT_TRUE(ExeWin.FULL);
-        EXPECT_TRUE(form.MainMenu1->isHidden());
+        EXPECT_TRUE(form.RunView->MainMenu1->isHidden());
         display(2);
         EXPECT_FALSE(ExeWin.FULL);
-        EXPECT_FALSE(form.MainMenu1->isHidden());
+        EXPECT_FALSE(form.RunView->MainMenu1->isHidden());
         form.StopExecution();
     }
     ResetEngineGlobals();

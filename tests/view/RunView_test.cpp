@@ -162,7 +162,7 @@ TEST_F(RunView, EveryKindOfObjectGetsItsControlAtItsPlacement) {
         QWidget* w = form.ControlOf(index(o));
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_STREQ(w->metaObject()->className(), c.controlClass) << c.name;
-        EXPECT_EQ(w->parentWidget(), form.PaintBox);
+        EXPECT_EQ(w->parentWidget(), form.RunView->PaintBox);
         EXPECT_EQ(w->pos(), QPoint(20, y)) << c.name;
         y += 60;
     }
@@ -297,7 +297,7 @@ TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
     lamp->OZustInfo = "Schalter;1B:Bfehlt.bmp;2B:Ban.bmp;OZ:1";
     lamp->StartVal = "Ein";
     start();
-    EXPECT_TRUE(form.HasBackground);
+    EXPECT_TRUE(form.RunView->HasBackground);
     auto* img = control<TPSImage>(lamp);
     ASSERT_NE(img, nullptr);
     // Its start value was taken at creation: "Ein" shows the green picture.
@@ -308,7 +308,7 @@ TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
     setValue(lamp, 0, 0);
     tick();
     EXPECT_EQ(PixelAt(Render(*img), 10, 10), Bgr(0x0000FF));
-    EXPECT_EQ(form.StatusPanel2->text(), "Datei fehlt.bmp nicht gefunden");
+    EXPECT_EQ(form.RunView->StatusPanel2->text(), "Datei fehlt.bmp nicht gefunden");
     // A state without a picture entry keeps the picture shown before.
     setValue(lamp, 1, 1);
     tick();
@@ -321,7 +321,7 @@ TEST_F(RunView, PicturesShowTheStatePictureOrRedForAMissingFile) {
     form.show();
     QApplication::processEvents();
     // The background is drawn under the controls.
-    EXPECT_EQ(PixelAt(Render(*form.PaintBox), 200, 150), QColor(Qt::yellow));
+    EXPECT_EQ(PixelAt(Render(*form.RunView->PaintBox), 200, 150), QColor(Qt::yellow));
 }
 
 TEST_F(RunView, AMissingBackgroundGivesAWhiteViewWithItsControls) {
@@ -329,9 +329,9 @@ TEST_F(RunView, AMissingBackgroundGivesAWhiteViewWithItsControls) {
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
     start();
     form.show();
-    EXPECT_FALSE(form.HasBackground);
+    EXPECT_FALSE(form.RunView->HasBackground);
     EXPECT_NE(form.ControlOf(index(o)), nullptr);
-    EXPECT_EQ(PixelAt(Render(*form.PaintBox), 5, 5), QColor(Qt::white));
+    EXPECT_EQ(PixelAt(Render(*form.RunView->PaintBox), 5, 5), QColor(Qt::white));
 }
 
 TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
@@ -396,15 +396,15 @@ TEST_F(RunView, APositionStatementMovesTheControl) {
     o->RedrawReq = 1;
     tick();
     EXPECT_EQ(form.ControlOf(index(o))->pos(), QPoint(900, 700));
-    EXPECT_GE(form.PaintBox->width(), 1000);
-    EXPECT_GE(form.PaintBox->height(), 740);
+    EXPECT_GE(form.RunView->PaintBox->width(), 1000);
+    EXPECT_GE(form.RunView->PaintBox->height(), 740);
 }
 
 TEST_F(RunView, OverdueObjectsGetADottedRedFrame) {
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
     start();
     tick();
-    auto* area = form.PaintBox;
+    auto* area = form.RunView->PaintBox;
     o->CError = 1;
     o->RedrawReq = 1;
     tick();
@@ -438,7 +438,7 @@ TEST_F(RunView, FrameViewsLayTheObjectsOutInAGrid) {
         EXPECT_EQ(w->geometry(), QRect(at[i], QSize(177, 45))) << name;
         ++i;
     }
-    EXPECT_EQ(form.ScrollBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(form.RunView->ScrollBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(form.windowTitle().left(13), "Kleine Rahmen");
 }
 
@@ -476,8 +476,8 @@ TEST_F(RunView, FrameViewsOnlyUpToAThousandObjects) {
         while (ObjectList.Count() < n) CreateObject(QString("O%1").arg(ObjectList.Count()));
         place(QString("Z%1").arg(n), "Zahl", 'Z', QRect(0, 0, 10, 10));
         form.PrepareViews();
-        const bool hasFrames = form.RunViewList.IndexOf("Kleine Rahmen") >= 0 &&
-                               form.RunViewList.IndexOf("Grosse Rahmen") >= 0;
+        const bool hasFrames = form.RunView->RunViewList.IndexOf("Kleine Rahmen") >= 0 &&
+                               form.RunView->RunViewList.IndexOf("Grosse Rahmen") >= 0;
         EXPECT_EQ(hasFrames, ObjectList.Count() <= 1000) << ObjectList.Count();
         form.EndViews();
     }
@@ -487,11 +487,11 @@ TEST_F(RunView, ViewMenuShowsTheChosenViewAndUnknownNamesOnlyChangeTheCaption) {
     for (int i = 1; i < 120; ++i) addView(QString("Raum %1").arg(i));
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30), "Raum 119");
     start();
-    QAction* item = form.ViewMenu->findChild<QAction*>("x119");
-    ASSERT_EQ(form.ViewMenu->actions().size(), 122);  // 120 views and the two frame views
+    QAction* item = form.RunView->ViewMenu->findChild<QAction*>("x119");
+    ASSERT_EQ(form.RunView->ViewMenu->actions().size(), 122);  // 120 views and the two frame views
     ASSERT_NE(item, nullptr);
     item->trigger();
-    EXPECT_EQ(form.CurViewName, "Raum 119");
+    EXPECT_EQ(form.RunView->CurViewName, "Raum 119");
     ASSERT_NE(form.ControlOf(index(o)), nullptr);
 
     form.ShowView("Nirgends", true);
@@ -499,7 +499,7 @@ TEST_F(RunView, ViewMenuShowsTheChosenViewAndUnknownNamesOnlyChangeTheCaption) {
     EXPECT_NE(form.ControlOf(index(o)), nullptr);  // the shown view stays
 
     form.StopExecution();
-    EXPECT_TRUE(form.ViewMenu->actions().isEmpty());
+    EXPECT_TRUE(form.RunView->ViewMenu->actions().isEmpty());
     EXPECT_EQ(form.ControlOf(index(o)), nullptr);
 }
 
@@ -513,7 +513,7 @@ TEST_F(RunView, TheViewChoiceShowsTheChosenView) {
     EXPECT_EQ(input.shown[0].Choices,
               QStringList({"Haus", "Keller", "Kleine Rahmen", "Grosse Rahmen"}));
     form.InputDone(100, QString(), 1);
-    EXPECT_EQ(form.CurViewName, "Keller");
+    EXPECT_EQ(form.RunView->CurViewName, "Keller");
     EXPECT_NE(form.ControlOf(index(o)), nullptr);
 }
 
@@ -533,9 +533,9 @@ TEST_F(RunView, ActionMenuQueuesTheObjectsMacro) {
     m->SpCtrl = "Licht an";
     m->Pgm = QStringList{"-Spur:=Spur+\"a\""};
     start();
-    EXPECT_TRUE(form.Aktion->menuAction()->isVisible());
-    ASSERT_EQ(form.Aktion->actions().size(), 1);
-    QAction* item = form.Aktion->actions().first();
+    EXPECT_TRUE(form.RunView->Aktion->menuAction()->isVisible());
+    ASSERT_EQ(form.RunView->Aktion->actions().size(), 1);
+    QAction* item = form.RunView->Aktion->actions().first();
     EXPECT_EQ(item->text(), "Licht an");
     item->trigger();
     form.Engine.Tick->RefreshNow();
@@ -549,14 +549,14 @@ TEST_F(RunView, FullScreenAndBack) {
     form.setGeometry(30, 40, 500, 300);
     QApplication::processEvents();
     const QRect before = form.geometry();
-    form.VollBildschirm1Click();
+    form.RunView->VollBildschirm1Click();
     EXPECT_TRUE(ExeWin.FULL);
-    EXPECT_TRUE(form.MainMenu1->isHidden());
+    EXPECT_TRUE(form.RunView->MainMenu1->isHidden());
     EXPECT_EQ(form.geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(input.hidden, 1);  // the input dialog closes whenever full screen is switched
-    form.VollBildschirm1Click();
+    form.RunView->VollBildschirm1Click();
     EXPECT_FALSE(ExeWin.FULL);
-    EXPECT_FALSE(form.MainMenu1->isHidden());
+    EXPECT_FALSE(form.RunView->MainMenu1->isHidden());
     EXPECT_EQ(form.geometry(), before);
     EXPECT_EQ(input.hidden, 2);
 }
@@ -569,7 +569,7 @@ TEST_F(RunView, ARunStartsInFullScreenWhenItWasLeftSo) {
     ASSERT_TRUE(form.isVisible());
     EXPECT_EQ(form.geometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(form.geometry().size(), form.screen()->geometry().size());
-    EXPECT_TRUE(form.MainMenu1->isHidden());
+    EXPECT_TRUE(form.RunView->MainMenu1->isHidden());
 }
 
 TEST_F(RunView, FullScreenOffBeforeAnySwitchOnKeepsTheWindow) {
@@ -758,11 +758,11 @@ TEST_F(RunView, RightClickOnAnActorPictureResendsAndShowsItsName) {
     lamp->SendReq = 0;
     QTest::mousePress(img, Qt::RightButton);
     EXPECT_EQ(lamp->SendReq, 1);
-    EXPECT_TRUE(form.ObjNamPnl->isVisible());
-    EXPECT_EQ(form.ObjNamPnl->text(), "  Stehlampe  ");
-    EXPECT_EQ(form.ObjNamPnl->pos(), QPoint(30, 20));
+    EXPECT_TRUE(form.RunView->ObjNamPnl->isVisible());
+    EXPECT_EQ(form.RunView->ObjNamPnl->text(), "  Stehlampe  ");
+    EXPECT_EQ(form.RunView->ObjNamPnl->pos(), QPoint(30, 20));
     QTest::mouseRelease(img, Qt::RightButton);
-    EXPECT_FALSE(form.ObjNamPnl->isVisible());
+    EXPECT_FALSE(form.RunView->ObjNamPnl->isVisible());
 }
 
 TEST_F(RunView, RightClickOnAnObjectFramesStateBoxResendsAndSensorsAreLeftAlone) {
@@ -784,7 +784,7 @@ TEST_F(RunView, RightClickOnAnObjectFramesStateBoxResendsAndSensorsAreLeftAlone)
         QTest::mousePress(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
         QTest::mouseRelease(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
         EXPECT_EQ(o->SendReq, o == lamp ? 1 : 0) << o->ObjName.toStdString();
-        EXPECT_FALSE(form.ObjNamPnl->isVisible());  // only pictures show the name
+        EXPECT_FALSE(form.RunView->ObjNamPnl->isVisible());  // only pictures show the name
     }
 }
 

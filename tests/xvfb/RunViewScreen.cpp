@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
     const QPixmap shot = IntRunF->screen()->grabWindow(IntRunF->winId());
     check(!shot.isNull(), "the view can be photographed");
     // Below the controls the view shows its own colour (white) over the whole visible area.
-    const QPoint free = IntRunF->ScrollBox->viewport()->mapTo(
-        IntRunF, QPoint(20, IntRunF->ScrollBox->viewport()->height() - 5));
+    const QPoint free = IntRunF->RunView->ScrollBox->viewport()->mapTo(
+        IntRunF, QPoint(20, IntRunF->RunView->ScrollBox->viewport()->height() - 5));
     check(shot.toImage().pixelColor(free) == QColor(Qt::white), "the view is white below them");
     QDir().mkpath(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath());
     check(shot.save(QString::fromLocal8Bit(argv[1])), "the screenshot is written");
