@@ -72,6 +72,12 @@ void TEObjPnl::SetState(int16_t index) {
     update();
 }
 
+bool TEObjPnl::ShowValue(const TObjRedraw& redraw) {
+    if (!ShowsValue(redraw.Obj.OArt)) return IsTextOrButton(redraw.Obj.OArt);
+    SetState(static_cast<int16_t>(redraw.Int));
+    return true;
+}
+
 void TEObjPnl::ShowState() {
     const QString n = QString::number(StateIndex + 1);
     StateText = GetKeyValue(n + QStringLiteral("Z:"), StateList);

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "view/Extwin1.h"
+#include "view/ObjControl.h"
 
 // The state picture of an object frame.
 class TPnlImage : public TClickImage, public TObjIndexed {
@@ -27,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class TEObjPnl : public TClickPanel, public TObjIndexed {
+class TEObjPnl : public TClickPanel, public TObjControl {
     Q_OBJECT
 public:
     explicit TEObjPnl(QWidget* parent = nullptr);
@@ -51,6 +52,10 @@ public:
     void AddStateControl(int16_t textWidth, int16_t textHeight, uint8_t kind);
     void SetState(int16_t index);
     void ShowState();
+
+    char ControlKind() const override { return CtrlKind::ObjPanel; }
+    // A number or state object's frame shows the state of its value.
+    bool ShowValue(const TObjRedraw& redraw) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

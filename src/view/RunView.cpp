@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <cmath>
 #include <exception>
 
 #include "engine/EngineGlobals.h"
@@ -20,8 +19,6 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
-#include "model/TimeSlots.h"
-#include "model/UserPort.h"
 #include "view/ExtShowObj.h"
 #include "view/Intrun.h"
 #include "view/Pictures.h"
@@ -31,7 +28,6 @@
 namespace {
 
 constexpr int kMaxObjectsForFrames = 1000;
-constexpr int32_t kRedBgr = 0x0000FF;
 const QString kPresenceObject = QStringLiteral("Anwesenheitssimulation");
 const QString kThermostatType = QStringLiteral("TQW25k-Raumregler");
 
@@ -63,19 +59,6 @@ protected:
 private:
     TRunView& view_;
 };
-
-// The thermostat record a panel shows: the device's, or a reset one without device.
-TTQWData ThermostatState(const TPSObj& obj) {
-    if (const TDevice* dev = obj.DevHandle.Get())
-        if (const TTQWData* rec = dev->TQWData()) return *rec;
-    TTQWData reset;
-    ResetTQWData(reset);
-    return reset;
-}
-
-int64_t PowerOfTen(int d) {
-    return static_cast<int64_t>(Round(std::pow(10.0, d)));
-}
 
 }  // namespace
 
@@ -111,7 +94,7 @@ void TRunPaintBox::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), ColorFromBGR(view_.ViewColor()));
     if (ExecRunning && view_.HasBackground) p.drawImage(0, 0, view_.Background);
     // The dotted red frame of every shown object whose device has not answered.
-    QPen pen(ColorFromBGR(kRedBgr));
+    QPen pen(ColorFromBGR(kRunRedBgr));
     pen.setWidth(1);
     pen.setStyle(Qt::DotLine);
     p.setPen(pen);
@@ -206,9 +189,9 @@ QWidget* TRunView::ControlOf(int objIndex) {
     return v ? v->Ctrl.data() : nullptr;
 }
 
-void TRunView::placeControl(TPSObj& obj, TObjView& view, QWidget* control, char kind) {
-    view.CtrlKind = kind;
+void TRunView::placeControl(TPSObj& obj, TObjView& view, QWidget* control, TObjControl* face) {
     view.Ctrl = control;
+    view.Face = face;
     control->setGeometry(obj.PosX, obj.PosY, view.Cur.width(), view.Cur.height());
     control->setVisible(obj.RunVisi != 0);
 }
@@ -227,7 +210,7 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         view->Ctrl->deleteLater();
     }
     view->Ctrl = nullptr;
-    view->CtrlKind = CtrlKind::None;
+    view->Face = nullptr;
     const int index = obj.ObjIndex;
     const QString title = TrimTrailingBlanks(obj.OBez);
     TRunInput* input = form_.RunInput.get();
@@ -253,14 +236,14 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
             g->MinValue = obj.GgeFrom;
             g->SetValue(StrToIntDef(obj.StartVal.trimmed(), 0));
         } else {
-            const int64_t f = PowerOfTen(g->Decimals);
+            const int64_t f = g->Factor();
             g->MaxValue = static_cast<int>(f * obj.GgeTo);
             g->MinValue = static_cast<int>(f * obj.GgeFrom);
             double start = 0;
             if (!TryStrToFloat(obj.StartVal.trimmed(), start)) start = 0;
             g->SetValue(static_cast<int>(Round(static_cast<double>(f) * start)));
         }
-        placeControl(obj, *view, g, CtrlKind::Gauge);
+        placeControl(obj, *view, g, g);
         // The header is measured once, also for a bar that a statement shows only later.
         g->ShowGauge();
         g->setVisible(obj.RunVisi != 0);
@@ -281,22 +264,21 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
             t->SetMaxValue(obj.GgeTo);
             t->ValueDecimals = 1;
         }
-        placeControl(obj, *view, t, CtrlKind::Track);
+        placeControl(obj, *view, t, t);
         t->ArrangeTrackBar();
         t->Id = obj.OwnSym;
         t->setCursor(Qt::PointingHandCursor);
     } else if (IsNumberType(obj.Typ)) {
         CreatePanelControl(obj);
     } else if (obj.Typ == QLatin1String("Zeichen")) {
-        CreatePanelControl(obj);
-        if (auto* p = qobject_cast<TPSPanel*>(view->Ctrl.data())) p->SetValueText(obj.StartVal);
+        if (TPSPanel* p = CreatePanelControl(obj)) p->SetValueText(obj.StartVal);
     } else if (obj.Typ == QLatin1String("Knopf")) {
         // 6. Button.
         auto* b = new TPSButton(obj.OBez, PaintBox);
         b->ObjIndex = static_cast<int16_t>(index);
         connect(b, &QPushButton::clicked, input, [input, b] { input->ObjButtonClick(b); });
         b->setCursor(Qt::PointingHandCursor);
-        placeControl(obj, *view, b, CtrlKind::Button);
+        placeControl(obj, *view, b, b);
     } else if (obj.Typ == kThermostatType) {
         // 7. Thermostat display.
         auto* h = new TTQWPnl(PaintBox);
@@ -305,7 +287,7 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         connect(h, &TTQWPnl::Click, input, &TRunInput::TQWClick);
         h->setCursor(Qt::PointingHandCursor);
         h->State = ThermostatState(obj);
-        placeControl(obj, *view, h, CtrlKind::Thermostat);
+        placeControl(obj, *view, h, h);
         h->UpdateDisplay();
     } else if (obj.Typ == QLatin1String("Makro")) {
         // No control.
@@ -321,15 +303,14 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         img->SetStretch(obj.Stretch);
         img->setToolTip(obj.OBez);
         if (obj.Typ != QLatin1String("ASensor")) img->setCursor(Qt::PointingHandCursor);
-        placeControl(obj, *view, img, CtrlKind::Image);
+        placeControl(obj, *view, img, img);
         if (!keepValue) {
             const int state = std::max(0, StateIndexInInfo(obj.OTypInfo, obj.StartVal));
             engine_.Macros->SetVarValue(obj.OwnSym, state, 0.0, kQueueAndSend);
         }
     } else if (obj.PnlViewIdx == 0) {
-        CreatePanelControl(obj);
         // A state object's text frame steps or offers its states instead of asking for a number.
-        if (auto* p = qobject_cast<TPSPanel*>(view->Ctrl.data())) {
+        if (TPSPanel* p = CreatePanelControl(obj)) {
             if (disconnect(p, &TPSPanel::Click, input, &TRunInput::OutPanelClick))
                 connect(p, &TPSPanel::Click, input, &TRunInput::ImageClick);
         }
@@ -340,9 +321,9 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
     obj.RedrawReq = 1;
 }
 
-void TRunView::CreatePanelControl(TPSObj& obj) {
+TPSPanel* TRunView::CreatePanelControl(TPSObj& obj) {
     TObjView* view = PlacedOf(obj.ObjIndex);
-    if (!view) return;
+    if (!view) return nullptr;
     auto* p = new TPSPanel(PaintBox);
     p->ObjIndex = obj.ObjIndex;
     connect(p, &TPSPanel::MouseDown, this,
@@ -360,7 +341,8 @@ void TRunView::CreatePanelControl(TPSObj& obj) {
         if (!IsSensorType(obj.Typ) && obj.Typ != QLatin1String("ASensor"))
             p->setCursor(Qt::PointingHandCursor);
     }
-    placeControl(obj, *view, p, CtrlKind::Panel);
+    placeControl(obj, *view, p, p);
+    return p;
 }
 
 void TRunView::CreateObjPanelControl(TPSObj& obj) {
@@ -383,7 +365,7 @@ void TRunView::CreateObjPanelControl(TPSObj& obj) {
     }
     q->StateList = obj.OTypInfo;
     q->PictureList = obj.OZustInfo;
-    placeControl(obj, *view, q, CtrlKind::ObjPanel);
+    placeControl(obj, *view, q, q);
     // The alarm and door/window symbols show a box; other pictured objects their picture.
     const QString first = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
     uint8_t kind = obj.OZustInfo.isEmpty() ? 2 : 1;
@@ -416,108 +398,19 @@ void TRunView::RedrawObject(int objIndex) {
 
 void TRunView::updateControl(TPSObj& obj, TObjView& view) {
     QWidget* control = view.Ctrl.data();
-    if (!control) return;
+    TObjControl* face = view.Control();
+    if (!control || !face) return;
     const bool visible = obj.RunVisi != 0;
     // A position statement moves the control; the scrollable area grows with it.
     if (control->pos() != QPoint(obj.PosX, obj.PosY)) {
         control->move(obj.PosX, obj.PosY);
         fitPaintBox();
     }
-    double r = 0;
-    int32_t n = 0;
-    engine_.Macros->GetVarValue(obj.OwnSym, r, n);
-    const auto setVisible = [&] {
-        if (control->isVisible() != visible) control->setVisible(visible);
-    };
-    switch (obj.OArt) {
-        case kArtNumber:
-        case kArtStates:
-            switch (view.CtrlKind) {
-                case CtrlKind::Image: {
-                    auto* img = static_cast<TPSImage*>(control);
-                    const QString ref =
-                        GetKeyValue(QString::number(n + 1) + QStringLiteral("B:"), obj.OZustInfo);
-                    // A state without a picture keeps the picture shown before.
-                    if (n + 1 < 0 || ref.isEmpty()) return;
-                    QImage bitmap;
-                    if (!LoadPictureBitmap(&bitmap, ref, 0)) {
-                        MessageBeep(kBeepHand);
-                        const QString text =
-                            QStringLiteral("Datei %1 nicht gefunden").arg(ref.mid(1));
-                        StatusPanel2->setText(text);
-                        LogEvent(text);
-                        bitmap = QImage(view.Cur.size(), QImage::Format_RGB32);
-                        bitmap.fill(ColorFromBGR(kRedBgr));
-                    }
-                    img->SetTransparent(true);
-                    img->SetPicture(bitmap);
-                    setVisible();
-                    break;
-                }
-                case CtrlKind::Gauge: {
-                    auto* g = static_cast<TPSGauge*>(control);
-                    // The bar counts in units of its own decimals, the factor of its range.
-                    const int64_t f = PowerOfTen(g->Decimals);
-                    const bool real = engine_.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
-                    const double shown = real ? r : static_cast<double>(n);
-                    g->SetValue(static_cast<int>(Round(shown * static_cast<double>(f))));
-                    setVisible();
-                    break;
-                }
-                case CtrlKind::Panel: {
-                    QString text;
-                    const TVariable* var = engine_.Symbols.InRange(obj.OwnSym)
-                                               ? &engine_.Symbols.Objects(obj.OwnSym)
-                                               : nullptr;
-                    if (var && std::holds_alternative<TVarUser>(*var))
-                        text = TypeStateText(obj.Typ, n + 1);
-                    else if (var && std::holds_alternative<TVarInt>(*var))
-                        text = QString::number(n);
-                    else if (const TVarReal* v = var ? std::get_if<TVarReal>(var) : nullptr)
-                        text = FloatToStrF(r, TFloatFormat::Fixed, 8, v->Decimals);
-                    else
-                        text = QStringLiteral("Fehler");
-                    static_cast<TPSPanel*>(control)->SetValueText(text);
-                    setVisible();
-                    break;
-                }
-                case CtrlKind::Track:
-                    if (!(obj.Typ == QLatin1String("Dimmer") && r > 16.0))
-                        static_cast<TPSTrackPnl*>(control)->SetValue(r);
-                    setVisible();
-                    break;
-                case CtrlKind::Thermostat: {
-                    auto* h = static_cast<TTQWPnl*>(control);
-                    h->State = ThermostatState(obj);
-                    h->State.SetTemp = static_cast<float>(r);
-                    h->UpdateDisplay();
-                    setVisible();
-                    break;
-                }
-                case CtrlKind::ObjPanel:
-                    static_cast<TEObjPnl*>(control)->SetState(static_cast<int16_t>(n));
-                    setVisible();
-                    break;
-                default:
-                    break;
-            }
-            break;
-        case kArtText:
-            if (view.CtrlKind == CtrlKind::Panel)
-                static_cast<TPSPanel*>(control)->SetValueText(
-                    engine_.Macros->GetVarText(obj.OwnSym));
-            setVisible();
-            break;
-        case kArtButton:
-            setVisible();
-            control->setEnabled(obj.RunActiv != 0);
-            break;
-        default:
-            if (view.CtrlKind == CtrlKind::Image || view.CtrlKind == CtrlKind::Panel ||
-                view.CtrlKind == CtrlKind::Gauge)
-                setVisible();
-            break;
-    }
+    TObjRedraw redraw{engine_, obj, 0, 0, view.Cur.size(), StatusPanel2};
+    engine_.Macros->GetVarValue(obj.OwnSym, redraw.Real, redraw.Int);
+    if (!face->ShowValue(redraw)) return;
+    if (control->isVisible() != visible) control->setVisible(visible);
+    if (obj.OArt == kArtButton) control->setEnabled(obj.RunActiv != 0);
 }
 
 void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
@@ -526,7 +419,7 @@ void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
     TPSObj* obj = engine_.RunObject(ObjIndexOf(sender));
     if (!obj || (obj->HdwTyp != 1 && obj->HdwTyp != 3)) return;
     TObjView* view = PlacedOf(obj->ObjIndex);
-    const char kind = view ? view->CtrlKind : CtrlKind::None;
+    const char kind = view ? view->Kind() : CtrlKind::None;
     // 2. A home appliance's picture or frame is operated by the appliance server's own window,
     // which this program does not reach: nothing happens.
     if (kind == CtrlKind::Image || kind == CtrlKind::ObjPanel) {
@@ -559,8 +452,8 @@ void TRunView::ObjNamPnlMouseDown() {
 void TRunView::BarColorChanged(int objIndex) {
     TObjView* view = PlacedOf(objIndex);
     const TPSObj* obj = engine_.RunObject(objIndex);
-    if (!view || !obj || view->CtrlKind != CtrlKind::Gauge || !view->Ctrl) return;
-    auto* g = static_cast<TPSGauge*>(view->Ctrl.data());
+    auto* g = view ? qobject_cast<TPSGauge*>(view->Ctrl.data()) : nullptr;
+    if (!g || !obj) return;
     g->BkColor = ColorOfIndex(obj->BarColor);
     g->update();
 }

@@ -40,11 +40,15 @@ private:
 
 // The run view's record of one object of the run: its control and placement on the shown view.
 struct TObjView {
-    char CtrlKind = ' ';
     bool OnView = false;
-    QRect Cur;               // the placement (`CurLeft`, `CurTop`, `CurWidth`, `CurHeight`)
-    QPointer<QWidget> Ctrl;  // the one control of the object, of the class its kind names
-    bool Framed = false;     // the no-answer frame is drawn around the placement
+    QRect Cur;                    // the placement (`CurLeft`, `CurTop`, `CurWidth`, `CurHeight`)
+    QPointer<QWidget> Ctrl;       // the one control of the object
+    TObjControl* Face = nullptr;  // the same control as it shows the object's value
+    bool Framed = false;          // the no-answer frame is drawn around the placement
+
+    // The control that shows the object's value; null while it has none.
+    TObjControl* Control() const { return Ctrl ? Face : nullptr; }
+    char Kind() const { return Control() ? Face->ControlKind() : CtrlKind::None; }
 };
 
 // The frame views' layout for `count` objects of the widest text `maxText` on a form `formWidth`
@@ -94,7 +98,7 @@ public:
 
     // Object controls ----------------------------------------------------------------------------
     void CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal);
-    void CreatePanelControl(TPSObj& obj);
+    TPSPanel* CreatePanelControl(TPSObj& obj);
     void CreateObjPanelControl(TPSObj& obj);
     void RedrawObject(int objIndex);
     void BarColorChanged(int objIndex);
@@ -136,7 +140,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void placeControl(TPSObj& obj, TObjView& view, QWidget* control, char kind);
+    void placeControl(TPSObj& obj, TObjView& view, QWidget* control, TObjControl* face);
     void fitPaintBox();
     void loadBackground(const TViewInfo& view);
     void updateControl(TPSObj& obj, TObjView& view);

@@ -8,6 +8,7 @@
 #include "model/Colors.h"
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
+#include "model/TimeSlots.h"
 
 namespace {
 // Windows BGR colours of the display.
@@ -128,6 +129,22 @@ QString TQWAbsentEndText(const TTQWData& d) {
         return twoDigits(d.AbsentEnd1 / 6) + FmtSettings.TimeSeparator +
                twoDigits((d.AbsentEnd1 % 6) * 10);
     return QString();
+}
+
+TTQWData ThermostatState(const TPSObj& obj) {
+    if (const TDevice* dev = obj.DevHandle.Get())
+        if (const TTQWData* rec = dev->TQWData()) return *rec;
+    TTQWData reset;
+    ResetTQWData(reset);
+    return reset;
+}
+
+bool TTQWPnl::ShowValue(const TObjRedraw& redraw) {
+    if (!ShowsValue(redraw.Obj.OArt)) return IsTextOrButton(redraw.Obj.OArt);
+    State = ThermostatState(redraw.Obj);
+    State.SetTemp = static_cast<float>(redraw.Real);
+    UpdateDisplay();
+    return true;
 }
 
 TTQWPnl::TTQWPnl(QWidget* parent) : TClickPanel(parent) {

@@ -9,6 +9,10 @@
 
 #include "model/Items.h"
 #include "view/Extwin1.h"
+#include "view/ObjControl.h"
+
+// The thermostat record a panel shows: the device's, or a reset one without device.
+TTQWData ThermostatState(const TPSObj& obj);
 
 // The texts of the display.
 QString TQWSetTempText(const TTQWData& data);
@@ -25,7 +29,7 @@ struct TQWPanelLayout {
     QPoint suitcase;
 };
 
-class TTQWPnl : public TClickPanel, public TObjIndexed {
+class TTQWPnl : public TClickPanel, public TObjControl {
     Q_OBJECT
 public:
     explicit TTQWPnl(QWidget* parent = nullptr);
@@ -36,6 +40,10 @@ public:
     float ValueIstTemp = 0;
 
     void UpdateDisplay() { update(); }
+
+    char ControlKind() const override { return CtrlKind::Thermostat; }
+    // The device's record with the object's value as the set temperature.
+    bool ShowValue(const TObjRedraw& redraw) override;
     TQWPanelLayout Layout() const;
 
 protected:
