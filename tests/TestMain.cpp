@@ -1,6 +1,6 @@
 // The main of every test program: an offscreen QApplication whose settings and XDG folders lie in
-// a fresh temporary folder, the scripted user port, the model back at its start state before
-// every test, and GoogleTest.
+// a fresh temporary folder, the scripted user port, every linked layer back at its start state
+// before every test, and GoogleTest.
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -18,7 +18,7 @@ QTemporaryDir* root = nullptr;
 
 class ResetEachTest : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        ResetModelGlobals();
+        ResetProgramState();
         TestPort().Reset();
         InstallUserPort(&TestPort());
     }

@@ -22,7 +22,8 @@ extern TEditorBounds EditorBounds;
 // The warning about short intervals with sending on every assignment was shown in this run.
 extern bool SendWarningShown;
 
-// The one reset of the editing layer: every value above back at its program-start state.
+// The one reset of the editing layer: every value above back at its program-start state, the
+// shared macro editor (`EditMakroF`) freed and the object editor port uninstalled.
 void ResetEditingGlobals();
 
 // The program's one way into the object editor (the main window's entry, which checks the user's

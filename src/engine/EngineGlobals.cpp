@@ -9,6 +9,7 @@
 #include "engine/InitPHP.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
+#include "model/Globals.h"
 
 TSymbolTable SymbolTable;
 TStrings ScriptList;
@@ -66,3 +67,8 @@ void ResetEngineGlobals() {
     SetMacroClock({});
     IROutputOn = false;
 }
+
+// The layer's reset joins ResetProgramState. The layer's link options name this flag, so that
+// every program linking the layer keeps this unit and its registration.
+extern "C" const bool arvent_engine_state;
+const bool arvent_engine_state = RegisterLayerReset(TStateLayer::Engine, &ResetEngineGlobals);

@@ -1,6 +1,8 @@
 // The transport's program-wide state and its reset.
 #include "link/LinkGlobals.h"
 
+#include "model/Globals.h"
+
 bool UsbActive = false;
 bool ComActive = false;
 TDateTime LastRadioTime = 0;
@@ -22,3 +24,8 @@ void ResetLinkGlobals() {
     EepromKeyByte = 0;
     UnitReply = TReplyRecord{};
 }
+
+// The layer's reset joins ResetProgramState. The layer's link options name this flag, so that
+// every program linking the layer keeps this unit and its registration.
+extern "C" const bool arvent_link_state;
+const bool arvent_link_state = RegisterLayerReset(TStateLayer::Link, &ResetLinkGlobals);

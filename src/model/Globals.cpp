@@ -79,6 +79,24 @@ void FreeProjectLists() {
     ViewList.Clear();
 }
 
+namespace {
+// Constant-initialised, so registrations from other units' static initialisers find it ready.
+std::array<void (*)(), static_cast<size_t>(TStateLayer::Count)> layerResets{};
+}  // namespace
+
+bool RegisterLayerReset(TStateLayer layer, void (*reset)()) {
+    layerResets[static_cast<size_t>(layer)] = reset;
+    return true;
+}
+
+void ResetProgramState() {
+    // The layers' resets read the clock (a test may have left it set).
+    ResetClock();
+    for (auto layer = layerResets.rbegin(); layer != layerResets.rend(); ++layer)
+        if (*layer) (*layer)();
+    ResetModelGlobals();
+}
+
 void ResetModelGlobals() {
     FreeProjectLists();
     InitPSALLDEF();

@@ -103,3 +103,13 @@ void FreeProjectLists();
 // error texts and the clock. Program-wide state declared elsewhere in the model (Settings.h,
 // Catalogue.h, MsgLog.h ...) is covered too; new state of that kind belongs in here.
 void ResetModelGlobals();
+
+// The layers that keep program-wide state, from the bottom up.
+enum class TStateLayer { Model, Link, Engine, View, Editing, Modules, Shell, Count };
+// Each layer above the model registers its one reset here as the program starts, since the model
+// cannot name a higher layer. Returns true, for use as a static initialiser.
+bool RegisterLayerReset(TStateLayer layer, void (*reset)());
+// The whole program back to the state of a freshly started process: every registered layer's
+// reset from the top down (windows go while the items they show still exist), the model's last.
+// A program that links only the lower layers resets just those.
+void ResetProgramState();

@@ -1,8 +1,10 @@
 // The shell's program-wide flags and shared windows, with their one reset.
 #include "shell/ShellGlobals.h"
 
+#include "model/Globals.h"
 #include "shell/Cancel.h"
 #include "shell/Eingabe.h"
+#include "shell/Einstell.h"
 #include "shell/Main.h"
 #include "shell/NoBreakMess.h"
 #include "shell/ProgramMain.h"
@@ -14,6 +16,8 @@ void ResetShellGlobals() {
     FreeProgramWindows();
     TabKeyPressed = false;
     ProgramStartTime = 0;
+    delete EinstellF;
+    EinstellF = nullptr;
     delete CancelF;
     CancelF = nullptr;
     delete EingabeF;
@@ -22,3 +26,8 @@ void ResetShellGlobals() {
     NoBreakMessF = nullptr;
     MainF = nullptr;
 }
+
+// The layer's reset joins ResetProgramState. The layer's link options name this flag, so that
+// every program linking the layer keeps this unit and its registration.
+extern "C" const bool arvent_shell_state;
+const bool arvent_shell_state = RegisterLayerReset(TStateLayer::Shell, &ResetShellGlobals);
