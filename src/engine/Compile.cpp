@@ -45,6 +45,19 @@ bool Ends(const QByteArray& text, const char (&suffix)[N]) {
 bool IsDot(const QByteArray& text) {
     return text.size() == 1 && text[0] == '.';
 }
+// Whether the byte occurs in the text, by the C library's scan.
+bool Has(const QByteArray& text, char c) {
+    return std::memchr(text.constData(), c, static_cast<size_t>(text.size())) != nullptr;
+}
+
+// Sets `key` to "OWNER.NAME" in the room it has.
+void JoinKey(QByteArray& key, QByteArrayView owner, QByteArrayView name) {
+    key.resize(owner.size() + 1 + name.size());
+    char* d = key.data();
+    std::memcpy(d, owner.data(), static_cast<size_t>(owner.size()));
+    d[owner.size()] = '.';
+    std::memcpy(d + owner.size() + 1, name.data(), static_cast<size_t>(name.size()));
+}
 
 // Upper case outside string literals when the line has a literal: letters, "ü" and "ä".
 void UpperOutsideLiterals(QByteArray& s) {
@@ -407,7 +420,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     NormalizeWait(s);
     // Room for the blanks and the longer operands that follow, taken once.
     s.reserve(s.size() + 32);
-    if (!s.contains('"'))
+    if (!Has(s, '"'))
         UpperAnsiInPlace(s);
     else
         UpperOutsideLiterals(s);
@@ -460,7 +473,8 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
 
     const qsizetype assign = FindExact(s, ":=");
     if (assign >= 0) {
-        s.replace(assign, 2, QByteArray(1, Tok::AssignMark));
+        s[assign] = Tok::AssignMark;
+        s.remove(assign + 1, 1);
         if (!s.startsWith(Tok::Statement)) s.prepend(kAssignPrefix.data(), kAssignPrefix.size());
     }
 
@@ -471,8 +485,8 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     if (rc < 0) return rc;
 
     const qsizetype mark = s.indexOf(Tok::AssignMark);
-    if (mark >= 0 && !s.contains(Tok::Expression) &&
-        (s.contains('+') || s.contains('-') || s.contains('*') || s.contains('/'))) {
+    if (mark >= 0 && !Has(s, Tok::Expression) &&
+        (Has(s, '+') || Has(s, '-') || Has(s, '*') || Has(s, '/'))) {
         s = s.left(mark + 1) + '|' + Tok::Expression + '(' + s.mid(mark + 1) + ")";
     }
     s.removeIf([](char c) { return c == Tok::AssignMark || c == ' '; });
@@ -537,12 +551,10 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
                 sym = SymbolTable.IndexOfUpper(key);
             } else {
                 objectBound_ = true;  // first looked up among the object's own variables
-                key.resize(0);
-                key.append(curName_).append('.').append(name);
+                JoinKey(key, curName_, name);
                 sym = SymbolTable.IndexOfUpper(key);
                 if (sym < 0) {
-                    key.resize(0);
-                    key.append(name).append('.').append(name);
+                    JoinKey(key, name, name);
                     sym = SymbolTable.IndexOfUpper(key);
                 }
             }

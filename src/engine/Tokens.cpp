@@ -359,7 +359,9 @@ QByteArray LeadingWord(QByteArrayView phrase) {
     return word;
 }
 void MoveWordToEnd(QByteArray& line, const QByteArray& word) {
-    if (!line.startsWith(word)) return;
+    if (line.size() < word.size() ||
+        std::memcmp(line.constData(), word.constData(), static_cast<size_t>(word.size())) != 0)
+        return;
     const qsizetype blank = line.indexOf(' ');
     line = line.mid(blank + 1) + ' ' + word + ' ';
 }
@@ -492,7 +494,7 @@ struct TPhraseTexts {
 void NormalizePhrases(QByteArray& line) {
     static const TPhraseTexts texts;
     for (const QByteArray& word : texts.verbFirst)
-        if (!line.isEmpty() && line[0] == word[0]) MoveWordToEnd(line, word);
+        if (!line.isEmpty() && line.at(0) == word.at(0)) MoveWordToEnd(line, word);
 
     // Statement phrases at the start of the line.
     for (const TPhraseTexts::Start& s : texts.starts) {
