@@ -739,8 +739,13 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     // A text translated before gives the same tokens again: its names resolve to the same
     // entries and its constants exist since then.
     if (pass == 1) {
-        const auto memo = memo_.constFind(text);
-        if (memo != memo_.cend() && (memo->object < 0 || memo->object == index)) {
+        if (index != memoObject_) {
+            objectMemo_.clear();
+            memoObject_ = index;
+        }
+        auto memo = memo_.constFind(text);
+        if (memo == memo_.cend()) memo = objectMemo_.constFind(text);
+        if (memo != memo_.cend() && memo != objectMemo_.cend()) {
             out = memo->tokens;
             slot = {true, memo->result, out};
             return memo->result;
@@ -751,7 +756,7 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, out);
     if (pass == 1 && rc >= 0) {
         slot = {true, rc, out};
-        memo_.insert(text, {objectBound_ ? index : -1, rc, out});
+        (objectBound_ ? objectMemo_ : memo_).insert(text, {rc, out});
     }
     return rc;
 }
@@ -896,10 +901,11 @@ void TMacroCompiler::CompileMacros(int mode) {
         SymbolTable.Reserve(count * 3 + 256);
         stateIndexes_.clear();
         memo_.clear();
+        objectMemo_.clear();
+        memoObject_ = -1;
         texts_.assign(count, {});
         cache_.assign(count, {});
         codeSizes_.assign(count, 0);
-        qsizetype lines = 0;
         for (int i = 0; i < count; ++i) {
             DeclareObject(i);
             const QStringList& pgm = ObjectList.Objects(i)->Pgm;
@@ -912,9 +918,7 @@ void TMacroCompiler::CompileMacros(int mode) {
                 texts << std::move(text);
             }
             cache_[i].resize(texts.size());
-            lines += texts.size();
         }
-        memo_.reserve(lines);
 
         stateIndexes_.clear();
         for (int i = 0; i < count; ++i) {
@@ -971,6 +975,8 @@ void TMacroCompiler::CompileMacros(int mode) {
     texts_.clear();
     cache_.clear();
     memo_.clear();
+    objectMemo_.clear();
+    memoObject_ = -1;
 }
 
 // --- run tables -------------------------------------------------------------------------------

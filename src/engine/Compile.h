@@ -99,13 +99,15 @@ private:
     };
     std::vector<std::vector<Cached>> cache_;  // pass-1 translations per object and line
     // Pass-1 translations by statement text: a line that names nothing of its object translates
-    // the same in every object (object -1), any other line the same within its object.
+    // the same in every object, any other line the same within its object. The second table
+    // holds only the current object's lines, so both stay small enough to be found in cache.
     struct Memo {
-        int object = -1;
         int result = 0;
         QByteArray tokens;
     };
     QHash<QByteArray, Memo> memo_;
+    QHash<QByteArray, Memo> objectMemo_;
+    int memoObject_ = -1;               // the object whose lines objectMemo_ holds
     bool objectBound_ = false;          // the statement being translated depends on its object
     std::vector<TLineRow> objectRows_;  // line-table rows of the current object
     std::vector<int> codeSizes_;        // code bytes per object, found by the second pass
