@@ -743,9 +743,13 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
             objectMemo_.clear();
             memoObject_ = index;
         }
-        auto memo = memo_.constFind(text);
-        if (memo == memo_.cend()) memo = objectMemo_.constFind(text);
-        if (memo != memo_.cend() && memo != objectMemo_.cend()) {
+        const TNameKey key{text};
+        const Memo* memo = nullptr;
+        if (const auto it = memo_.constFind(key); it != memo_.cend())
+            memo = &*it;
+        else if (const auto own = objectMemo_.constFind(key); own != objectMemo_.cend())
+            memo = &*own;
+        if (memo) {
             out = memo->tokens;
             slot = {true, memo->result, out};
             return memo->result;
@@ -756,7 +760,7 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, out);
     if (pass == 1 && rc >= 0) {
         slot = {true, rc, out};
-        (objectBound_ ? objectMemo_ : memo_).insert(text, {rc, out});
+        (objectBound_ ? objectMemo_ : memo_).insert(TNameKey{text}, {rc, out});
     }
     return rc;
 }

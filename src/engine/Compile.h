@@ -105,8 +105,10 @@ private:
         int result = 0;
         QByteArray tokens;
     };
-    QHash<QByteArray, Memo> memo_;
-    QHash<QByteArray, Memo> objectMemo_;
+    // Keyed by the plain name hash: the general byte hash costs more than a line's translation
+    // saves.
+    QHash<TNameKey, Memo> memo_;
+    QHash<TNameKey, Memo> objectMemo_;
     int memoObject_ = -1;               // the object whose lines objectMemo_ holds
     bool objectBound_ = false;          // the statement being translated depends on its object
     std::vector<TLineRow> objectRows_;  // line-table rows of the current object
