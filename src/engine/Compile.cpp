@@ -740,14 +740,15 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     // entries and its constants exist since then.
     if (pass == 1) {
         if (index != memoObject_) {
-            objectMemo_.clear();
+            if (objectMemo_.size() > 1024) objectMemo_.clear();
             memoObject_ = index;
         }
         const TNameKey key{text};
         const Memo* memo = nullptr;
         if (const auto it = memo_.constFind(key); it != memo_.cend())
             memo = &*it;
-        else if (const auto own = objectMemo_.constFind(key); own != objectMemo_.cend())
+        else if (const auto own = objectMemo_.constFind(key);
+                 own != objectMemo_.cend() && own->object == index)
             memo = &*own;
         if (memo) {
             out = memo->tokens;
@@ -760,7 +761,10 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, out);
     if (pass == 1 && rc >= 0) {
         slot = {true, rc, out};
-        (objectBound_ ? objectMemo_ : memo_).insert(TNameKey{text}, {rc, out});
+        if (objectBound_)
+            objectMemo_.insert(TNameKey{text}, {index, rc, out});
+        else
+            memo_.insert(TNameKey{text}, {-1, rc, out});
     }
     return rc;
 }

@@ -100,8 +100,10 @@ private:
     std::vector<std::vector<Cached>> cache_;  // pass-1 translations per object and line
     // Pass-1 translations by statement text: a line that names nothing of its object translates
     // the same in every object, any other line the same within its object. The second table
-    // holds only the current object's lines, so both stay small enough to be found in cache.
+    // holds recent objects' lines and is emptied now and then, so both stay small enough to be
+    // found in cache without freeing a table for every object.
     struct Memo {
+        int object = -1;  // the object of a line of objectMemo_
         int result = 0;
         QByteArray tokens;
     };
