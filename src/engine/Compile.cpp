@@ -31,6 +31,9 @@ const QString& Str(int id) {
     return it->second;
 }
 
+// The program lines from which an object's own translations are kept for its repeated lines.
+constexpr qsizetype kLinesWorthKeeping = 64;
+
 // Prefix and suffix tests without a library call: they run for every line of every pass.
 template <size_t N>
 bool Begins(const QByteArray& text, const char (&prefix)[N]) {
@@ -761,10 +764,12 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, out);
     if (pass == 1 && rc >= 0) {
         slot = {true, rc, out};
-        if (objectBound_)
-            objectMemo_.insert(TNameKey{text}, {index, rc, out});
-        else
+        // A short macro seldom repeats a line that names its own variables: keeping its lines
+        // would cost more than it saves.
+        if (!objectBound_)
             memo_.insert(TNameKey{text}, {-1, rc, out});
+        else if (texts_[static_cast<size_t>(index)].size() >= kLinesWorthKeeping)
+            objectMemo_.insert(TNameKey{text}, {index, rc, out});
     }
     return rc;
 }
