@@ -17,6 +17,8 @@ void TScriptedUserPort::Reset() {
     StatusTexts.clear();
     Beeps.clear();
     HelpAddresses.clear();
+    Messages.clear();
+    Cancel = false;
 }
 
 int TScriptedUserPort::Box(const TBoxRequest& request) {
@@ -44,6 +46,18 @@ void TScriptedUserPort::Beep(unsigned kind) {
 
 void TScriptedUserPort::Help(const QUrl& address) {
     HelpAddresses.append(address);
+}
+
+void TScriptedUserPort::TimedMessage(const QString& text, int) {
+    Messages.append(text);
+}
+
+void TScriptedUserPort::ClearCancel() {
+    Cancel = false;
+}
+
+bool TScriptedUserPort::CancelPressed() {
+    return Cancel;
 }
 
 TScriptedUserPort& TestPort() {

@@ -24,6 +24,9 @@ public:
     QStringList StatusTexts;
     QList<unsigned> Beeps;
     QList<QUrl> HelpAddresses;
+    QStringList Messages;  // the self-closing message windows
+    // The cancel request the code under test reads; cleared like the real one.
+    bool Cancel = false;
 
     // The texts of the boxes shown.
     QStringList BoxTexts() const;
@@ -36,6 +39,9 @@ public:
     void StatusText(const QString& text) override;
     void Beep(unsigned kind) override;
     void Help(const QUrl& address) override;
+    void TimedMessage(const QString& text, int ticks) override;
+    void ClearCancel() override;
+    bool CancelPressed() override;
 };
 
 // The test program's port (installed by the test main).

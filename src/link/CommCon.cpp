@@ -13,7 +13,6 @@
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
-#include "link/LinkUser.h"
 #include "link/comm32ps.h"
 #include "model/DeviceModels.h"
 #include "model/MsgLog.h"
@@ -82,7 +81,7 @@ int TCommConF::sendToLan(int target, QByteArrayView frame) {
         const int unit = InterfaceOfType(target).value_or(0);
         const QString text = LinkText::ClientNotReady.arg(unit);
         LogEvent(text);
-        LinkUser().ShowMessage(text, kClientNotReadyTicks);
+        ShowTimedMessage(text, kClientNotReadyTicks);
     }
     return result;
 }
@@ -168,7 +167,7 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
             LinkText::NoHardware + LinkText::ForTarget +
             QStringLiteral("%1/%2-%3-%4").arg(target.Type).arg(a[0]).arg(a[1]).arg(a[2]);
         LogEvent(text);
-        LinkUser().ShowMessage(text, kNoHardwareTicks);
+        ShowTimedMessage(text, kNoHardwareTicks);
         return -1;
     }
     LastRadioTime = Now();
@@ -181,7 +180,7 @@ void TCommConF::recordThermostat(int iface, const TDeviceAddress& target, int le
                                  const QByteArray& frame) {
     if (TQWSentCount[iface] > kTQWSlots - 1) {
         LogEvent(LinkText::TqwBufferFull + QStringLiteral(" 2->") + QString::number(iface));
-        LinkUser().Beep(kBeepHand);
+        MessageBeep(kBeepHand);
         return;
     }
     const TDateTime now = Now();
@@ -255,7 +254,7 @@ int TCommConF::ReadLanFrame(std::span<uint8_t> out, int& sourceId) {
     TCutReport report;
     bool beep = false;
     const int L = lanRx_.Take(out, sourceId, report, beep);
-    if (beep) LinkUser().Beep(kBeepHand);
+    if (beep) MessageBeep(kBeepHand);
     LogCutDrops(report, "LAN");
     return L;
 }

@@ -14,13 +14,13 @@
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
-#include "link/LinkUser.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
+#include "model/UserPort.h"
 
 TLanServer* LanServer = nullptr;
 
@@ -522,7 +522,7 @@ int TLanServer::SendLanFrame(int target, QByteArrayView frame) {
     if (result < 0) {
         const QString text = LinkText::ClientNotReady.arg(u);
         LogEvent(u' ' + text);
-        LinkUser().ShowMessage(text, kClientNotReadyTicks);
+        ShowTimedMessage(text, kClientNotReadyTicks);
         return result;
     }
     QMetaObject::invokeMethod(

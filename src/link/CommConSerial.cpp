@@ -9,7 +9,6 @@
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
-#include "link/LinkUser.h"
 #include "link/comm32ps.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
@@ -40,7 +39,7 @@ int TSerialConverter::Open(const QString& portName) {
     if (ComActive) return lastOpen_;
     const int r = ComOpen(portName, kQueueSize, kQueueSize);
     if (r < 0) {
-        LinkUser().Beep(kBeepDefault);
+        MessageBeep(kBeepDefault);
         lastOpen_ = r;
         return r;
     }
@@ -87,7 +86,7 @@ int TSerialConverter::SendFrame(QByteArrayView frame) {
     LinkSleep(kHandshakePauseMs);
     int result = -3;
     if (timedOut)
-        LinkUser().Beep(kBeepHand);
+        MessageBeep(kBeepHand);
     else
         result = ComWrite(reinterpret_cast<const uint8_t*>(frame.data()),
                           static_cast<int>(frame.size()), kWriteTimeoutMs);
@@ -122,7 +121,7 @@ int TSerialConverter::ReadFrame(std::span<uint8_t> out) {
     }
     // An impossible length is refused at once instead of waiting for bytes it cannot use.
     if (L < 2 || L >= 254) {
-        LinkUser().Beep(kBeepHand);
+        MessageBeep(kBeepHand);
         LogEvent(LinkText::DropLength.arg(QStringLiteral("COM")).arg(L));
         return -99;
     }
@@ -130,7 +129,7 @@ int TSerialConverter::ReadFrame(std::span<uint8_t> out) {
     int waiting = ComInQueue();
     while (waiting < L) {
         if (wait.Passed()) {
-            LinkUser().Beep(kBeepHand);
+            MessageBeep(kBeepHand);
             LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
             return 0;
         }
@@ -142,7 +141,7 @@ int TSerialConverter::ReadFrame(std::span<uint8_t> out) {
     const int got =
         ComRead(out.data(), std::min<int>(L, static_cast<int>(out.size())), kFrameReadMs);
     if (got < L) {
-        LinkUser().Beep(kBeepHand);
+        MessageBeep(kBeepHand);
         LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
         return 0;
     }
@@ -150,7 +149,7 @@ int TSerialConverter::ReadFrame(std::span<uint8_t> out) {
 }
 
 bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
-    LinkUser().ClearCancelRequest();
+    ClearCancelRequest();
     if (Open(portName) < 0) return false;
 
     TDeviceAddress target;
@@ -164,16 +163,16 @@ bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
     for (int attempt = 0; attempt < kProbeTries; ++attempt) {
         ComPurge(kComPurgeInput);
         LinkSleep(5);
-        if (con_.SendTelegram(target, 900, 6, request) < 1) LinkUser().Beep(kBeepDefault);
+        if (con_.SendTelegram(target, 900, 6, request) < 1) MessageBeep(kBeepDefault);
         ProcessPendingEvents();
         LinkSleep(5);
         TLinkDeadline deadline(kProbeReplyDays);
         for (;;) {
             r = con_.ReceiveTelegram(reply);
-            if (r >= 0 || deadline.Passed() || LinkUser().CancelRequested()) break;
+            if (r >= 0 || deadline.Passed() || CancelRequested()) break;
             ComWaitForBytes(std::clamp(deadline.RemainingMs(), 1, 20));
         }
-        if ((r >= 0 && reply.Payload[2] != 0) || LinkUser().CancelRequested()) break;
+        if ((r >= 0 && reply.Payload[2] != 0) || CancelRequested()) break;
     }
 
     bool found = false;
@@ -212,7 +211,7 @@ bool TSerialConverter::Find(QString& portName) {
     if (!portName.isEmpty()) found = Probe(portName, true);
     if (!found) {
         ESInfo.CONTID = kKindProbing;
-        for (int i = 1; i <= 4 && !found && !LinkUser().CancelRequested(); ++i) {
+        for (int i = 1; i <= 4 && !found && !CancelRequested(); ++i) {
             portName = QStringLiteral("COM%1").arg(i);
             found = Probe(portName, true);
         }

@@ -12,7 +12,6 @@
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
-#include "link/LinkUser.h"
 #include "link/comm32ps.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
@@ -78,7 +77,7 @@ bool TUnitRequests::SendCommand(int target, uint8_t command) {
     }
     const QByteArray frame = BuildUnitCommandFrame(command);
     if (con_.WriteFrame(target, frame) < frame.size()) {
-        LinkUser().Beep(kBeepHand);
+        MessageBeep(kBeepHand);
         return false;
     }
     return true;
@@ -94,7 +93,7 @@ bool TUnitRequests::waitForReply(double days) {
 int TUnitRequests::QueryStatus(int unit) {
     // A request started while another waits would overwrite the reply that one waits for.
     if (waiting_) {
-        LinkUser().Beep(kBeepHand);
+        MessageBeep(kBeepHand);
         return -1;
     }
     if (unit == 0 && !UsbActive && !ComActive) return -1;
@@ -111,19 +110,19 @@ int TUnitRequests::QueryStatus(int unit) {
 
     waiting_ = true;
     LinkSleep(10);
-    LinkUser().BusyCursor(true);
+    SetBusyCursor(true);
     for (int attempt = 0; attempt < kStatusTries; ++attempt) {
         if (rec.AwaitedTarget > kTargetLanRadio) con_.LanRxBuffer().Clear();
         if (con_.SendTelegram(target, 900, 6, request) < 1) {
-            LinkUser().Beep(kBeepHand);
-            LinkUser().BusyCursor(false);
+            MessageBeep(kBeepHand);
+            SetBusyCursor(false);
             waiting_ = false;
             return -1;
         }
         waitForReply(kStatusWaitDays);
         if (rec.ReplyArrived && rec.Reply.Payload[2] != 0) break;
     }
-    LinkUser().BusyCursor(false);
+    SetBusyCursor(false);
     waiting_ = false;
     if (!rec.ReplyArrived || rec.Reply.Payload[2] == 0) return -1;
 
@@ -157,7 +156,7 @@ int TUnitRequests::QueryStatus(int unit) {
                 MaxInterfaceIdx = bytes[0];
         }
     }
-    if (!valid) LinkUser().Beep(kBeepHand);
+    if (!valid) MessageBeep(kBeepHand);
     ESInfo.PortOpen = valid;
     return result;
 }
@@ -248,7 +247,7 @@ void TUnitRequests::PollReply(int kind) {
 bool TUnitRequests::ReadEeprom(int target, uint8_t address, uint8_t count,
                                std::array<uint8_t, kEepromReplyBytes>& out) {
     if (waiting_) {
-        LinkUser().Beep(kBeepHand);
+        MessageBeep(kBeepHand);
         return false;
     }
     TReplyRecord& rec = UnitReply;
@@ -268,7 +267,7 @@ bool TUnitRequests::ReadEeprom(int target, uint8_t address, uint8_t count,
         rec.AwaitedTarget = static_cast<int16_t>(target);
         rec.AwaitedReply = kReplyEepromRead;
         rec.ReplyArrived = false;
-        if (!waitForReply(kEepromWaitDays)) LinkUser().Beep(kBeepHand);
+        if (!waitForReply(kEepromWaitDays)) MessageBeep(kBeepHand);
     }
     waiting_ = false;
     if (!rec.ReplyArrived) return false;
@@ -285,8 +284,8 @@ bool TUnitRequests::WriteEeprom(int target, uint8_t address, std::span<const uin
     }
     const QByteArray frame = BuildEepromWriteFrame(address, data, version, EepromKeyByte);
     if (con_.WriteFrame(target, frame) == frame.size()) return true;
-    LinkUser().Beep(kBeepHand);
-    LinkUser().ErrorBox(LinkText::EepromWriteError);
+    MessageBeep(kBeepHand);
+    ShowErrorBox(LinkText::EepromWriteError);
     return false;
 }
 
@@ -296,5 +295,5 @@ void TUnitRequests::SendDateTime() {
     target.Count = 1;
     target.Bytes[0] = kDateTimeSubCode;
     const auto data = DateTimeTelegramData(Now());
-    if (con_.SendTelegram(target, 102, 12, data) < 1) LinkUser().Beep(kBeepHand);
+    if (con_.SendTelegram(target, 102, 12, data) < 1) MessageBeep(kBeepHand);
 }

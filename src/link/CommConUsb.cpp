@@ -9,7 +9,6 @@
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
-#include "link/LinkUser.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
@@ -46,7 +45,7 @@ int TUsbUnit::Find(QString& descriptions) {
     if (UsbActive) {
         thread_->Suspend();
         if (FtdiClose() != kFtOk)
-            LinkUser().ErrorBox(LinkText::UsbError103);
+            ShowErrorBox(LinkText::UsbError103);
         else
             UsbActive = false;
     }
@@ -126,7 +125,7 @@ void TUsbUnit::AutoDetect() {
                 if (Open()) {
                     TQWCentralCode = static_cast<int16_t>(con_.QueryStatus(0));
                     if (TQWCentralCode >= 0)
-                        LinkUser().ShowMessage(LinkText::InterfaceFound.arg(list), kFoundTicks);
+                        ShowTimedMessage(LinkText::InterfaceFound.arg(list), kFoundTicks);
                 }
                 LinkSleep(kFoundPauseMs);
             }
@@ -161,7 +160,7 @@ int TUsbUnit::ReadFrame(std::span<uint8_t> out) {
         // Bytes older than 0.864 s belong to nothing that can still complete.
         if (rx_.Count() > 0) {
             LogEvent(LinkText::DropStale.arg(QStringLiteral("USB")).arg(rx_.Count()));
-            LinkUser().Beep(kBeepHand);
+            MessageBeep(kBeepHand);
         }
         rx_.Clear();
     }
@@ -178,7 +177,7 @@ int TUsbUnit::ReadFrame(std::span<uint8_t> out) {
         if (q + rx_.Count() >= TUsbRxBuffer::kOverflow) {
             LogEvent(LinkText::DropOverflow.arg(QStringLiteral("USB")).arg(q + rx_.Count()));
             Purge();
-            LinkUser().Beep(kBeepHand);
+            MessageBeep(kBeepHand);
         } else {
             std::array<uint8_t, TUsbRxBuffer::kSize> chunk;
             const int got = FtdiRead(chunk.data(), q);
@@ -190,7 +189,7 @@ int TUsbUnit::ReadFrame(std::span<uint8_t> out) {
     const int L = rx_.Cut(out, report);
     if (report.oversize) {
         Purge();
-        LinkUser().Beep(kBeepHand);
+        MessageBeep(kBeepHand);
     }
     LogCutDrops(report, "USB");
     return L;

@@ -6,7 +6,6 @@
 #include <QLibrary>
 #include <QTimer>
 
-#include "link/LinkUser.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
@@ -176,7 +175,7 @@ void TCommK8055F::WriteOutput(const TDeviceAddress& target, uint8_t data) {
 
 void TCommK8055F::TimerTimer() {
     if (busy_) {
-        LinkUser().Beep(kBeepDefault);
+        MessageBeep(kBeepDefault);
         return;
     }
     if (!entries_) return;

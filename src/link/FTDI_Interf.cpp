@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/LinkUser.h"
 #include "model/MsgLog.h"
+#include "model/UserPort.h"
 
 TFtdiLine FtdiLine;
 uint32_t FtdiModemStatus = 0;
@@ -142,7 +142,7 @@ void ReportFtdiStatus(const QString& callName, int status) {
     // An unplugged unit fails every call of every tick: one box per call name is enough.
     if (reportedCalls.contains(callName)) return;
     reportedCalls.insert(callName);
-    LinkUser().ErrorBox(text);
+    ShowErrorBox(text);
 }
 
 QString FtdiTakeUnitGone() {

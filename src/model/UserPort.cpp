@@ -124,3 +124,27 @@ void OpenHelpAddress(const QUrl& address) {
         if (TUserPort* port = installed) port->Help(address);
     });
 }
+
+void ShowTimedMessage(const QString& text, int ticks) {
+    onGuiThread([text, ticks] {
+        if (TUserPort* port = installed) port->TimedMessage(text, ticks);
+    });
+}
+
+void SetBusyCursor(bool on) {
+    onGuiThread([on] {
+        if (TUserPort* port = installed) port->BusyCursor(on);
+    });
+}
+
+void ClearCancelRequest() {
+    onGuiThread([] {
+        if (TUserPort* port = installed) port->ClearCancel();
+    });
+}
+
+bool CancelRequested() {
+    // Polled in loops: off the GUI thread it reads as not made, without a warning each time.
+    TUserPort* port = OnGuiThread() ? installed.load() : nullptr;
+    return port && port->CancelPressed();
+}

@@ -1,18 +1,20 @@
 // The user port: the one way code below the shell reaches the user. It asks a question, shows an
 // error or information box, asks for a text, lets the user choose a file, sets the status text,
-// beeps and opens a help topic. The shell installs the real windows at start; tests install a
+// beeps, opens a help topic, shows the self-closing message window, the busy cursor, and keeps the
+// cancel request of the countdown window. The shell installs the real windows at start; tests install a
 // scripted port. Callers use the free functions below, never the port object itself.
 //
 // Threads: only the GUI thread ever reaches the installed port, so no window is built elsewhere.
-// From any other thread a box, a status text, a beep or a help topic is handed to the GUI thread
-// (queued) and the call returns at once. A question cannot wait for the GUI thread without risking
+// From any other thread a box, a status text, a beep, a help topic, a self-closing message, the
+// busy cursor or the clearing of the cancel request is handed to the GUI thread (queued) and the
+// call returns at once; the cancel request reads as not made. A question cannot wait for the GUI thread without risking
 // a deadlock (that thread may be waiting for the caller), so off the GUI thread it is not asked:
 // it returns its refusing answer at once (Cancel, or No for Yes/No), a text input returns false
 // and a file choice the empty text. A thread that needs the user's answer hands its work to the
 // GUI thread first.
 //
-// With no port installed (a tool or benchmark without windows) boxes answer OK, questions refuse
-// and everything else does nothing.
+// With no port installed (a tool or benchmark without windows) boxes answer OK, questions refuse,
+// no cancel is requested and everything else does nothing.
 #pragma once
 
 #include <QString>
@@ -71,6 +73,14 @@ public:
     virtual void Beep(unsigned kind) = 0;
     // Hands a help address (file and jump) to the desktop's viewer.
     virtual void Help(const QUrl& address) = 0;
+    // What only the program's windows show; a port without them ignores it.
+    // The self-closing message window: no OK button, closing after `ticks` of 100 ms.
+    virtual void TimedMessage(const QString& text, int ticks) {}
+    // The hourglass while the caller waits for a device.
+    virtual void BusyCursor(bool on) {}
+    // The program-wide cancel request of the countdown window's cancel button.
+    virtual void ClearCancel() {}
+    virtual bool CancelPressed() { return false; }
 };
 
 // The port that the calls below reach; null uninstalls. The caller keeps ownership.
@@ -99,3 +109,9 @@ void SetStatusText(const QString& text);
 // The program's one beeper.
 void MessageBeep(unsigned kind);
 void OpenHelpAddress(const QUrl& address);
+// The self-closing message window. The caller logs the line itself when it is to be logged.
+void ShowTimedMessage(const QString& text, int ticks);
+void SetBusyCursor(bool on);
+// Cleared before a search that the user may cancel, read between its steps.
+void ClearCancelRequest();
+bool CancelRequested();

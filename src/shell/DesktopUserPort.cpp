@@ -1,9 +1,11 @@
 // The user port's real windows: message boxes, the program's input dialog, the file dialogs, the
-// main window's status line, the desktop's bell and help viewer. Reached on the GUI thread only.
+// main window's status line, the desktop's bell and help viewer, the self-closing message window,
+// the busy cursor and the countdown's cancel request. Reached on the GUI thread only.
 #include "shell/DesktopUserPort.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -12,8 +14,10 @@
 #include <QPushButton>
 #include <utility>
 
+#include "model/Globals.h"
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
+#include "view/ShowMes.h"
 
 namespace {
 // The standard buttons in the program's words, also where Qt's translations are missing.
@@ -126,4 +130,23 @@ void TDesktopUserPort::Beep(unsigned) {
 
 void TDesktopUserPort::Help(const QUrl& address) {
     QDesktopServices::openUrl(address);
+}
+
+void TDesktopUserPort::TimedMessage(const QString& text, int ticks) {
+    if (ShowMesF) ShowMesF->ShowMes(text, 0, false, static_cast<uint16_t>(ticks));
+}
+
+void TDesktopUserPort::BusyCursor(bool on) {
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TDesktopUserPort::ClearCancel() {
+    AbortFlag = false;
+}
+
+bool TDesktopUserPort::CancelPressed() {
+    return AbortFlag;
 }

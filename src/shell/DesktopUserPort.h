@@ -1,5 +1,7 @@
 // TDesktopUserPort: the real user port of the program, installed by main() at start. Every box,
-// text input and file choice of the lower layers becomes one of the program's modal windows here.
+// text input and file choice of the lower layers becomes one of the program's modal windows here;
+// the self-closing message window, the busy cursor and the countdown's cancel request are shown
+// and kept here too.
 #pragma once
 
 #include "model/UserPort.h"
@@ -20,4 +22,8 @@ public:
     void StatusText(const QString& text) override;
     void Beep(unsigned kind) override;
     void Help(const QUrl& address) override;
+    void TimedMessage(const QString& text, int ticks) override;
+    void BusyCursor(bool on) override;
+    void ClearCancel() override;
+    bool CancelPressed() override;
 };

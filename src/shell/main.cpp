@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "link/LinkUser.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "shell/DesktopUserPort.h"
 #include "shell/ErrorTrap.h"
-#include "shell/LinkUserWindows.h"
 #include "shell/Main.h"
 #include "shell/ObjDataCom.h"
 #include "shell/ProgramMain.h"
@@ -42,8 +40,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Vesmaro Arvent"));
     TDesktopUserPort userPort;
     InstallUserPort(&userPort);
-    TLinkUserWindows linkUser;
-    SetLinkUser(&linkUser);
     CreateProgramWindows();
     auto automation = std::make_unique<TObjDataCom>(IntRunF->Automation);
     if (automation->Start(QDBusConnection::sessionBus()) == TObjDataCom::Outcome::NameTaken &&
@@ -51,7 +47,6 @@ int main(int argc, char** argv) {
         // Another start took the name in the meantime: it serves the client.
         automation.reset();
         FreeProgramWindows();
-        SetLinkUser(nullptr);
         InstallUserPort(nullptr);
         return 0;
     }
@@ -60,7 +55,6 @@ int main(int argc, char** argv) {
     const int rc = app.exec();
     automation.reset();
     FreeProgramWindows();
-    SetLinkUser(nullptr);
     InstallUserPort(nullptr);
     return rc;
 }

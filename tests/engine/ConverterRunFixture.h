@@ -23,7 +23,6 @@ protected:
         ResetLinkGlobals();
         ResetTQWQueues();
         ClearMessages();
-        SetLinkUser(&user);
         DataDir = dir.path();
         const QString port = StartConverterPeer(socat, sim, dir.path());
         ASSERT_FALSE(port.isEmpty());
@@ -37,7 +36,6 @@ protected:
         comm.reset();
         EndByPid(sim);
         EndByPid(socat);
-        SetLinkUser(nullptr);
         ResetLinkGlobals();
         ResetTQWQueues();
         EngineTest::TearDown();
@@ -110,6 +108,5 @@ protected:
     QTemporaryDir dir;
     QProcess socat, sim;
     QStringList seen;
-    TRecordingUser user;
     std::unique_ptr<TCommConF> comm;
 };

@@ -67,8 +67,6 @@ TEST_F(RunQueue, FullQueuesRefuseWithTheirLogLines) {
 }
 
 TEST_F(RunQueue, SendRawValueSendsOneOrTwoBytes) {
-    TRecordingUser user;
-    SetLinkUser(&user);
     ResetFtdiInterf();
     auto fake = std::make_unique<TFakeFtdiPort>();
     TFakeFtdiPort* port = fake.get();
@@ -104,7 +102,6 @@ TEST_F(RunQueue, SendRawValueSendsOneOrTwoBytes) {
     engine->Comm = nullptr;
     comm.reset();
     SetFtdiPort(nullptr);
-    SetLinkUser(nullptr);
 }
 
 }  // namespace

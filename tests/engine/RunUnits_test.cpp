@@ -10,7 +10,6 @@ class RunUnits : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        SetLinkUser(&user);
         ResetFtdiInterf();
         auto fake = std::make_unique<TFakeFtdiPort>();
         port = fake.get();
@@ -27,7 +26,6 @@ protected:
         engine->Comm = nullptr;
         comm.reset();
         SetFtdiPort(nullptr);
-        SetLinkUser(nullptr);
         RunTest::TearDown();
     }
     // Everything written since the last call, as hex text.
@@ -42,7 +40,6 @@ protected:
         return hexOf(all);
     }
 
-    TRecordingUser user;
     TFakeFtdiPort* port = nullptr;
     std::unique_ptr<TCommConF> comm;
 };

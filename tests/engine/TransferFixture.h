@@ -75,7 +75,6 @@ protected:
         ResetTQWQueues();
         ClearMessages();
         clock = std::make_unique<TSteppedClock>(EncodeDate(2024, 3, 4) + EncodeTime(12, 0, 0));
-        SetLinkUser(&linkUser);
         DataDir = dir.path();
     }
     void TearDown() override {
@@ -83,7 +82,6 @@ protected:
         engine.reset();
         comm.reset();
         SetFtdiPort(nullptr);
-        SetLinkUser(nullptr);
         ResetLinkGlobals();
         ResetTQWQueues();
         clock.reset();
@@ -172,7 +170,6 @@ protected:
 
     QTemporaryDir dir;
     std::unique_ptr<TSteppedClock> clock;
-    TRecordingUser linkUser;
     TFakeFtdiPort* port = nullptr;
     std::unique_ptr<TCommConF> comm;
     RecordingHistory history;

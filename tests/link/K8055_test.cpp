@@ -42,7 +42,6 @@ protected:
         ResetSettings();
         ResetLinkGlobals();
         ClearMessages();
-        SetLinkUser(&user);
         ProgramDir = dir.path() + u'/';
         ASSERT_TRUE(QFile::copy(K8055_STUB, ProgramDir + kK8055Library));
         stub.setFileName(ProgramDir + kK8055Library);
@@ -55,7 +54,6 @@ protected:
         boards.reset();
         comm.reset();
         stub.unload();
-        SetLinkUser(nullptr);
         ResetLinkGlobals();
         ResetSettings();
     }
@@ -85,7 +83,6 @@ protected:
     }
     QTemporaryDir dir;
     QLibrary stub;
-    TRecordingUser user;
     std::unique_ptr<TCommConF> comm;
     std::unique_ptr<TCommK8055F> boards;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "LinkTestSupport.h"
+#include "ScriptedUserPort.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/LinkGlobals.h"
@@ -111,7 +112,6 @@ protected:
         ResetSettings();
         ResetLinkGlobals();
         ClearMessages();
-        SetLinkUser(&user);
         SetLinkSleeper([](int) {});
         comm = std::make_unique<TCommConF>();
         server = std::make_unique<TLanServer>(*comm);
@@ -129,7 +129,6 @@ protected:
         server.reset();
         comm.reset();
         SetLinkSleeper({});
-        SetLinkUser(nullptr);
         WLIFList.Clear();
         ResetLinkGlobals();
     }
@@ -148,7 +147,7 @@ protected:
         return {source, L > 0 ? QByteArray(reinterpret_cast<char*>(out.data()), L) : QByteArray()};
     }
 
-    TRecordingUser user;
+    TScriptedUserPort& user = TestPort();
     std::unique_ptr<TCommConF> comm;
     std::unique_ptr<TLanServer> server;
     std::shared_ptr<TSimpleClient> flur, keller;
@@ -225,7 +224,7 @@ TEST_F(LanServerPeers, UnlistedHostsAreRefusedAndClosedAndReconnectsReplaceTheOl
         waitFor([] { return logged(QStringLiteral("Client automatisch abgemeldet: 127.0.0.2")); }));
     EXPECT_EQ(server->SendLanFrame(1001, BuildUnitCommandFrame(kCmdStop)), -5);
     EXPECT_EQ(server->SendLanFrame(3002, BuildUnitCommandFrame(kCmdStop)), -6);
-    EXPECT_EQ(user.messages,
+    EXPECT_EQ(user.Messages,
               (QStringList{"Client-Index 1 nicht bereit", "Client-Index 2 nicht bereit"}));
 }
 

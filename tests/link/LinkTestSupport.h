@@ -1,5 +1,5 @@
-// Helpers of the transport tests: frames written as hex text, a recording user side, a clock that
-// the pauses move on, and a fake USB chip.
+// Helpers of the transport tests: frames written as hex text, a clock that the pauses move on, and
+// a fake USB chip.
 #pragma once
 
 #include <QByteArray>
@@ -12,7 +12,6 @@
 
 #include "link/FtdiPort.h"
 #include "link/LinkClock.h"
-#include "link/LinkUser.h"
 #include "model/DateTime.h"
 
 // "81 05 C9" -> bytes.
@@ -30,19 +29,6 @@ inline QByteArray sealed(const char* text) {
     f[3] = static_cast<char>(sum & 0xFF);
     return f;
 }
-
-// Records what the transport tells the user.
-class TRecordingUser : public TLinkUser {
-public:
-    QStringList boxes, messages;
-    std::vector<unsigned> beeps;
-    bool cancel = false;
-    void Beep(unsigned kind) override { beeps.push_back(kind); }
-    void ErrorBox(const QString& text) override { boxes << text; }
-    void ShowMessage(const QString& text, int) override { messages << text; }
-    void ClearCancelRequest() override { cancel = false; }
-    bool CancelRequested() override { return cancel; }
-};
 
 // A fixed clock that every blocking pause of the transport moves on by its length, so that
 // spacings and time-outs are measured without waiting.

@@ -12,6 +12,7 @@
 
 #include "../peers/ConverterPeer.h"
 #include "LinkTestSupport.h"
+#include "ScriptedUserPort.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
 #include "link/comm32ps.h"
@@ -27,7 +28,6 @@ protected:
         ResetSettings();
         ResetLinkGlobals();
         ClearMessages();
-        SetLinkUser(&user);
         portName = StartConverterPeer(socat, sim, dir.path());
         ASSERT_TRUE(portName.startsWith("/dev/pts/")) << portName.toStdString();
         ASSERT_EQ(line("ready"), "ready");
@@ -37,7 +37,6 @@ protected:
         comm.reset();
         EndByPid(sim);
         EndByPid(socat);
-        SetLinkUser(nullptr);
         ResetLinkGlobals();
     }
     void tell(const QString& command) {
@@ -75,7 +74,7 @@ protected:
     QTemporaryDir dir;
     QProcess socat, sim;
     QString portName;
-    TRecordingUser user;
+    TScriptedUserPort& user = TestPort();
     std::unique_ptr<TCommConF> comm;
 };
 
@@ -137,9 +136,9 @@ TEST_F(SerialConverter, FramesWholeSplitDamagedAndNoisy) {
     ASSERT_EQ(receive(clean, t), 11);
     // Impossible length bytes give -99 at once.
     for (const char* len : {"01", "FE"}) {
-        user.beeps.clear();
+        user.Beeps.clear();
         ASSERT_EQ(receive(QStringLiteral("send 81 %1 04").arg(len), t), -1);
-        EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepHand});
+        EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepHand});
     }
     ASSERT_EQ(receive(clean, t), 11);
     // A frame whose end never comes is given up after 3.456 s of silence.
@@ -197,10 +196,10 @@ TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {
     QElapsedTimer real;
     real.start();
     SetClock([&] { return base + real.elapsed() * 60 / kMSecsPerDay; });
-    user.beeps.clear();
+    user.Beeps.clear();
     EXPECT_FALSE(comm->ReadEeprom(0, 16, 1, bytes));
     ResetClock();
-    EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kBeepHand), 3);
+    EXPECT_EQ(std::count(user.Beeps.begin(), user.Beeps.end(), kBeepHand), 3);
 }
 
 // The converter unplugged during use (its end of the line closed): the port is closed once with one
@@ -235,8 +234,8 @@ TEST_F(SerialConverter, LostLineIsClosedOnceAndOpenedAgain) {
         MessageLines().filter("Verbindung zur Schnittstelle " + portName + " unterbrochen").size(),
         1);
     EXPECT_EQ(MessageLines().filter("Telegramme an sie werden verworfen").size(), 1);
-    EXPECT_TRUE(user.messages.isEmpty());  // no window per dropped telegram
-    EXPECT_TRUE(user.boxes.isEmpty());
+    EXPECT_TRUE(user.Messages.isEmpty());  // no window per dropped telegram
+    EXPECT_TRUE(user.BoxTexts().isEmpty());
 
     // Back on a new line, which the user stored: the run start finds it.
     QTemporaryDir again;
@@ -262,13 +261,11 @@ TEST(ComPortNames, MapToDevices) {
     };
     for (auto [name, path] : cases) EXPECT_EQ(ComDevicePath(name), path) << name;
     // A path of the right form that is no character device cannot be opened.
-    TRecordingUser user;
-    SetLinkUser(&user);
+    TScriptedUserPort& user = TestPort();
     TCommConF comm;
     EXPECT_LT(comm.OpenCom("/dev/ttyDoesNotExist9"), 0);
     EXPECT_FALSE(ComActive);
-    EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepDefault});
-    SetLinkUser(nullptr);
+    EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepDefault});
 }
 
 }  // namespace

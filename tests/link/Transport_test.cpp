@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "LinkTestSupport.h"
+#include "ScriptedUserPort.h"
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkGlobals.h"
@@ -51,12 +52,10 @@ protected:
         auto p = std::make_unique<TFakeFtdiPort>();
         port = p.get();
         SetFtdiPort(std::move(p));
-        SetLinkUser(&user);
         comm = std::make_unique<TCommConF>();
     }
     void TearDown() override {
         comm.reset();
-        SetLinkUser(nullptr);
         SetFtdiPort(nullptr);
         ResetLinkGlobals();
         ResetTQWQueues();
@@ -77,7 +76,7 @@ protected:
     }
 
     TFakeFtdiPort* port = nullptr;
-    TRecordingUser user;
+    TScriptedUserPort& user = TestPort();
     std::unique_ptr<TCommConF> comm;
 };
 
@@ -86,8 +85,8 @@ TEST_F(Transport, TargetsWithoutInterface) {
     const TDateTime before = LastRadioTime;
     const QByteArray data = hex("01 02");
     EXPECT_EQ(comm->SendTelegram(target(4, {1, 2, 3}), 250, 6, bytesOf(data)), -1);
-    ASSERT_EQ(user.messages.size(), 1);
-    EXPECT_EQ(user.messages[0], "Keine geeignete Hardware verfügbar für Zieladresse 4/1-2-3");
+    ASSERT_EQ(user.Messages.size(), 1);
+    EXPECT_EQ(user.Messages[0], "Keine geeignete Hardware verfügbar für Zieladresse 4/1-2-3");
     EXPECT_TRUE(logged("Keine geeignete Hardware verfügbar für Zieladresse 4/1-2-3"));
     EXPECT_EQ(LastRadioTime, before);
 
@@ -100,7 +99,7 @@ TEST_F(Transport, TargetsWithoutInterface) {
     }
     // A LAN unit in range without a connection: its slot is not ready; nothing recorded.
     EXPECT_EQ(comm->SendTelegram(target(1003, {3, 5}), 301, 6, bytesOf(data)), -6);
-    EXPECT_EQ(user.messages.last(), "Client-Index 3 nicht bereit");
+    EXPECT_EQ(user.Messages.last(), "Client-Index 3 nicht bereit");
     EXPECT_EQ(TQWSentCount[3], 0);
     EXPECT_EQ(TimeAccount[3], 0);
 }
@@ -170,11 +169,11 @@ TEST_F(Transport, ThermostatTelegramsAreRecorded) {
     for (int i = 1; i < kTQWSlots; ++i)
         comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data));
     ASSERT_EQ(TQWSentCount[0], 21);
-    user.beeps.clear();
+    user.Beeps.clear();
     EXPECT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data)), 11);
     EXPECT_EQ(TQWSentCount[0], 21);
     EXPECT_TRUE(logged(">Warnung - TQW-Buffer ist voll 2->0"));
-    EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepHand});
+    EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepHand});
 }
 
 TEST_F(Transport, WritesWaitForCtsAndReportShortWrites) {
@@ -233,10 +232,10 @@ TEST_F(Transport, UsbStreamDropsStaleBrokenAndOversizedInput) {
     feed(hex("81 0A 04 00 01 02"));
     EXPECT_EQ(comm->ReceiveTelegram(t), -1);
     clock.Advance(900);
-    user.beeps.clear();
+    user.Beeps.clear();
     feed(hex("03 04 05 06 07 08 09 0A"));
     EXPECT_EQ(comm->ReceiveTelegram(t), -1);
-    EXPECT_EQ(user.beeps, std::vector<unsigned>{kBeepHand});
+    EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepHand});
     EXPECT_TRUE(logged("Empfang USB: 6 veraltete Byte verworfen"));
 
     // A wrong checksum is delivered as -2 with its log line.
@@ -334,8 +333,8 @@ TEST_F(Transport, UnpluggedUnitIsClosedOnceAndOpenedAgain) {
                       .size(),
                   1);
         EXPECT_EQ(MessageLines().filter("Telegramme an sie werden verworfen").size(), 1);
-        EXPECT_TRUE(user.boxes.isEmpty());
-        EXPECT_TRUE(user.messages.isEmpty());
+        EXPECT_TRUE(user.BoxTexts().isEmpty());
+        EXPECT_TRUE(user.Messages.isEmpty());
 
         port->*c.fail = kFtOk;
         comm->ReopenLostInterface();
@@ -353,15 +352,15 @@ TEST_F(Transport, UnpluggedUnitShowsOneBoxPerCall) {
     TSteppedClock clock;
     port->failModem = kFtInsufficientResources;
     for (int i = 0; i < 5; ++i) comm->SendUsbFrame(hex("81 05 C9 00 02 01 1F"));
-    EXPECT_EQ(user.boxes, QStringList{"FT_GetModemStatus - 104"});
+    EXPECT_EQ(user.BoxTexts(), QStringList{"FT_GetModemStatus - 104"});
     EXPECT_GE(MessageLines().filter("FT_GetModemStatus - 104").size(), 5);
     // Once the call succeeds again, the next failure is shown again.
     port->failModem = kFtOk;
     comm->SendUsbFrame(hex("81 05 C9 00 02 01 1F"));
     port->failModem = kFtDeviceNotOpened;
     comm->SendUsbFrame(hex("81 05 C9 00 02 01 1F"));
-    EXPECT_EQ(user.boxes.size(), 2);
-    EXPECT_EQ(user.boxes[1], "FT_GetModemStatus - 102");
+    EXPECT_EQ(user.BoxTexts().size(), 2);
+    EXPECT_EQ(user.BoxTexts()[1], "FT_GetModemStatus - 102");
     EXPECT_EQ(FtdiErrorText("FT_Close", 9), "FT_Close");
 }
 
@@ -392,7 +391,7 @@ TEST_F(Transport, StatusQueryAnsweredDuringItsWait) {
     };
     for (const Case& c : cases) {
         ESInfo.ModelName.clear();
-        user.beeps.clear();
+        user.Beeps.clear();
         QTimer::singleShot(200, comm.get(),
                            [&] { port->Feed(statusReply(c.model, c.firmware, 0x2A, 0x77)); });
         // A second request while the first waits is refused at once and leaves the record alone.
@@ -406,7 +405,7 @@ TEST_F(Transport, StatusQueryAnsweredDuringItsWait) {
         EXPECT_EQ(ESInfo.PortOpen, c.portOpen);
         EXPECT_EQ(EepromKeyByte, 0x77);
         EXPECT_EQ(hexOf(port->Written().left(8)), "81 06 C9 22 02 01 1F 00");
-        EXPECT_EQ(std::count(user.beeps.begin(), user.beeps.end(), kBeepHand), c.portOpen ? 1 : 2);
+        EXPECT_EQ(std::count(user.Beeps.begin(), user.Beeps.end(), kBeepHand), c.portOpen ? 1 : 2);
         port->ClearWritten();
         ESInfo.PortOpen = true;
     }
