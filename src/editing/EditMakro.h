@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "editing/EditingGlobals.h"
 #include "model/Items.h"
 
 class QCheckBox;
@@ -142,7 +143,5 @@ private:
     bool changeInDialog(const QString& text, QString& result);
 };
 
-// The one menu macro editor of the run; made by `EnsureEditMakroF` at start-up.
-extern TEditMakroF* EditMakroF;
 void EnsureEditMakroF();
 void FreeEditMakroF();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class TPSObj;
+class TEditMakroF;
 
 // The tab index on which the object editor was last closed; 0 at program start.
 extern uint16_t LastObjDefPage;
@@ -21,6 +22,9 @@ extern TEditorBounds EditorBounds;
 
 // The warning about short intervals with sending on every assignment was shown in this run.
 extern bool SendWarningShown;
+
+// The one menu macro editor of the run; made by `EnsureEditMakroF` at start-up.
+extern TEditMakroF* EditMakroF;
 
 // The one reset of the editing layer: every value above back at its program-start state, the
 // shared macro editor (`EditMakroF`) freed and the object editor port uninstalled.

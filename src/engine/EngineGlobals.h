@@ -15,6 +15,11 @@
 #include "model/StrList.h"
 #include "model/TQWQueue.h"
 
+// The records behind the telegram traffic below, defined with it (engine/Transfer.h).
+struct TTransferStats;
+struct TModuleFailureDetector;
+struct TQWPendingEntry;
+
 extern TSymbolTable SymbolTable;
 // The PHP blocks of all objects: binding lines "!" + PHP name + ";" + symbol name, then code.
 extern TStrings ScriptList;
@@ -83,6 +88,28 @@ extern std::array<TDateTime, kTQWInterfaces> TQWCreditRequestTime;
 extern std::vector<TObjTimerEntry> ObjectTimerTable;
 extern std::vector<TPresenceEntry> PresenceTable;
 extern std::vector<TMacroTimeEntry> MacroTimeTable;
+
+// Telegram traffic (engine/Transfer.cpp).
+extern TTransferStats ReceiveStats;
+extern TTransferStats SendStats;
+// Received telegrams that reached no object or were refused as impossible (counted, and logged
+// once per source address and run).
+extern int32_t ReceiveDropped;
+// The time of the last received radio telegram (the sensor learning dialogs watch it).
+extern TDateTime LastTelegramTime;
+// When the central unit's time account was last reset (command 135).
+extern TDateTime TimeAccountResetTime;
+extern TModuleFailureDetector ModuleFailure;
+// Per interface, appended at the end and taken from the end (the newest first).
+extern std::array<std::vector<TQWPendingEntry>, kTQWInterfaces> TQWPendingQueue;
+// The interface dialog's switch: confirmations of thermostat telegrams are logged.
+extern bool TQWConfirmLog;
+// The last pass of the 33-s thermostat timer that acted.
+extern TDateTime TQWTimerLastAction;
+
+// Infrared output (engine/IRCodes.cpp).
+// The infrared-output switch of the run: on while a run with infrared objects is active.
+extern bool IROutputOn;
 
 // The random source of the presence simulation: the system's, or a seeded one that tests set.
 uint32_t PresenceRandom(uint32_t bound);

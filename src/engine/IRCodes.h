@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/EngineGlobals.h"
+
 class TIntRun;
 class TPSObj;
 
 // The family and device type code of infrared modules.
 constexpr int kInfraredSystem = 30001;
-
-// The infrared-output switch of the run: on while a run with infrared objects is active.
-extern bool IROutputOn;
 
 // The state number n (from 1) whose "nV:" entry of the type descriptor is exactly "S" + command.
 std::optional<int> IRStateOfCommand(const QString& typeInfo, const QString& command);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/EngineGlobals.h"
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
 #include "model/DeviceModels.h"
@@ -19,15 +20,6 @@ struct TTransferStats {
     TDateTime Last = 0;
     QString LastName;  // code name of the last object, at most 64 characters
 };
-extern TTransferStats ReceiveStats;
-extern TTransferStats SendStats;
-// Received telegrams that reached no object or were refused as impossible (counted, and logged
-// once per source address and run).
-extern int32_t ReceiveDropped;
-// The time of the last received radio telegram (the sensor learning dialogs watch it).
-extern TDateTime LastTelegramTime;
-// When the central unit's time account was last reset (command 135).
-extern TDateTime TimeAccountResetTime;
 
 // A module-failure report counts on its second identical arrival in a row.
 struct TModuleFailureDetector {
@@ -35,7 +27,6 @@ struct TModuleFailureDetector {
     uint8_t First = 0;
     uint8_t Second = 0;
 };
-extern TModuleFailureDetector ModuleFailure;
 
 // A thermostat telegram waiting for transmit credit: up to 11 data bytes.
 constexpr int kTQWPendingLimit = 128;
@@ -45,12 +36,6 @@ struct TQWPendingEntry {
     uint8_t Len = 0;
     std::array<uint8_t, kTQWPendingBytes> Data{};
 };
-// Per interface, appended at the end and taken from the end (the newest first).
-extern std::array<std::vector<TQWPendingEntry>, kTQWInterfaces> TQWPendingQueue;
-// The interface dialog's switch: confirmations of thermostat telegrams are logged.
-extern bool TQWConfirmLog;
-// The last pass of the 33-s thermostat timer that acted.
-extern TDateTime TQWTimerLastAction;
 
-// Everything above back to the start state.
+// The traffic's program-wide values (engine/EngineGlobals.h) back to the start state.
 void ResetTransferGlobals();

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "link/Frames.h"
+#include "link/LinkGlobals.h"
 #include "link/RxBuffers.h"
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
@@ -166,6 +167,3 @@ private:
 
 // Logs what cutting frames out of a receive buffer dropped, under the source's name.
 void LogCutDrops(const TCutReport& report, const char* source);
-
-// The single instance, created at program start (tests make their own).
-extern TCommConF* CommConF;

@@ -18,6 +18,7 @@
 
 #include "link/CommCon.h"
 #include "link/Frames.h"
+#include "link/LinkGlobals.h"
 
 class QThread;
 class TSimpleClient;
@@ -147,6 +148,3 @@ private:
     bool active_ = false;
     uint16_t port_ = 0;
 };
-
-// The single instance, created with the transport at program start (tests make their own).
-extern TLanServer* LanServer;

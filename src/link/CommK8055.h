@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "link/CommCon.h"
+#include "link/LinkGlobals.h"
 
 class QLibrary;
 class QTimer;
@@ -94,6 +95,3 @@ private:
     bool busy_ = false;
     bool unloadedLogged_ = false;
 };
-
-// The single instance, created with the transport (tests make their own).
-extern TCommK8055F* CommK8055F;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "link/FtdiPort.h"
+#include "link/LinkGlobals.h"
 
 // Line parameters: start-up sets them before the first open; Xon and Xoff are fixed.
 struct TFtdiLine {
@@ -23,9 +24,6 @@ struct TFtdiLine {
     uint8_t Xon = 0x11;
     uint8_t Xoff = 0x13;
 };
-extern TFtdiLine FtdiLine;
-extern uint32_t FtdiModemStatus;  // the last modem status read (CTS 0x10)
-extern int FtdiLastDeviceCount;
 
 // The port the calls go to. Until one is installed the libftdi port is made on first use; tests
 // install a fake.

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "link/LinkGlobals.h"
+
 class QUdpSocket;
 
 // Texts of the log lines (after the date and time and " >").
@@ -87,6 +89,3 @@ private:
     QString text_;
     bool fullLogged_ = false;
 };
-
-// The single instance, created at program start (tests make their own).
-extern TIRTransLink* IRTransLink;

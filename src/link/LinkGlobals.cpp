@@ -1,6 +1,7 @@
 // The transport's program-wide state and its reset.
 #include "link/LinkGlobals.h"
 
+#include "link/FTDI_Interf.h"
 #include "model/Globals.h"
 
 bool UsbActive = false;
@@ -23,6 +24,7 @@ void ResetLinkGlobals() {
     TQWCentralCode = 0;
     EepromKeyByte = 0;
     UnitReply = TReplyRecord{};
+    ResetFtdiInterf();
 }
 
 // The layer's reset joins ResetProgramState. The layer's link options name this flag, so that

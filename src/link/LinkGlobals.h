@@ -10,6 +10,13 @@
 #include "model/DevAddr.h"
 #include "model/TQWQueue.h"
 
+// The transport's parts, defined in their own units.
+struct TFtdiLine;
+class TCommConF;
+class TLanServer;
+class TCommK8055F;
+class TIRTransLink;
+
 extern bool UsbActive;  // the USB central unit is open
 extern bool ComActive;  // the serial converter's port is open
 // The last telegram handed to an interface or received by radio; radio frames keep 0.2592 s
@@ -45,5 +52,18 @@ struct TReplyRecord {
 };
 extern TReplyRecord UnitReply;
 
-// Everything above back to the start state; LastRadioTime becomes now.
+// The USB central unit's line (link/FTDI_Interf.cpp).
+extern TFtdiLine FtdiLine;
+extern uint32_t FtdiModemStatus;  // the last modem status read (CTS 0x10)
+extern int FtdiLastDeviceCount;
+
+// The transport, its LAN server, the K8055 boards and the infrared link: one each, made at program
+// start (tests make their own); each object clears its name when it goes.
+extern TCommConF* CommConF;
+extern TLanServer* LanServer;
+extern TCommK8055F* CommK8055F;
+extern TIRTransLink* IRTransLink;
+
+// The values above back to the start state (the objects are their owners'), with the USB line's
+// records and receive queue; LastRadioTime becomes now.
 void ResetLinkGlobals();

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "model/Globals.h"
+
 // One device model of the catalogue. `TypeCode` is also the `DID` of the module's devices.
 struct TModuleRec {
     QString ModelName;     // shown in the catalogue, stored as `MTyp`
@@ -20,9 +22,6 @@ struct TModuleRec {
                            // 31000 home appliances
 };
 
-// A built-in object-type descriptor: "name;group;1:text>code;2:text>code...".
-using TTypStrRec = QString;
-
 // One picture-symbol row: the default pictures of an object type.
 struct TZustInfoRec {
     QString TypeName;
@@ -32,28 +31,6 @@ struct TZustInfoRec {
     QString PicBase;         // "...#" two states a/e; "...#n+" n numbered states
     QString DisplayName;     // name in the picture chooser
 };
-
-inline constexpr int kModuleRows = 46;
-inline constexpr int kBaseTypeCount = 14;
-inline constexpr int kPictureRows = 39;
-inline constexpr int kBSHModuleRows = 5;
-inline constexpr int kBSHTypeSlots = 7;     // three used
-inline constexpr int kBSHPictureSlots = 6;  // three used
-inline constexpr int kStatementPhraseCount = 58;
-inline constexpr int kBuiltinPictureCount = 89;
-
-// The row number of ModuleTable is the `MTabIdx` of a module.
-extern std::array<TModuleRec, kModuleRows> ModuleTable;
-extern std::array<TTypStrRec, kBaseTypeCount> TypStrTable;
-extern std::array<TZustInfoRec, kPictureRows> ZustInfoTable;
-extern std::array<TModuleRec, kBSHModuleRows> BSHModuleTable;
-extern std::array<QString, kBSHTypeSlots> BSHTypeInfoTable;  // ready type-info strings
-extern std::array<TZustInfoRec, kBSHPictureSlots> BSHZustInfoTable;
-// Weekday names from Sunday.
-extern std::array<QString, 7> WeekdayNames;
-extern std::array<QString, kStatementPhraseCount> StatementPhrases;
-// "description;bitmap resource" per entry.
-extern std::array<QString, kBuiltinPictureCount> BuiltinPictureList;
 
 // Fill the 14 descriptors, the 46 catalogue rows and the 39 picture rows from the string table.
 void BuildModuleCatalog();

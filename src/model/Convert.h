@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "model/DateTime.h"
+#include "model/Globals.h"
 
 // Separators and formats of number and date-time texts. In the date and time formats "/" stands
 // for `DateSeparator` and ":" for `TimeSeparator`, so a format survives a change of separator.
@@ -36,8 +37,6 @@ TFormatSettings GermanFormatSettings();
 // 24-hour "hh:nn:ss" long time whatever the locale's own formats say.
 TFormatSettings FormatSettingsFromLocale(const QLocale& locale);
 
-// The program's format settings; German until someone sets them otherwise.
-extern TFormatSettings FmtSettings;
 // Back to German (tests, and a program start that wants the defaults).
 void ResetFmtSettings();
 

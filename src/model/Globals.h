@@ -14,6 +14,34 @@
 
 // A LAN central unit of `WLIFList`; defined with the LAN server.
 class TSimpleClient;
+// The records behind the program-wide values below, each defined with the unit that owns it.
+struct TEinstData;
+struct TMailData;
+struct TESInfo;
+struct TExeWin;
+struct TAstroData;
+struct TSpeechData;
+struct TModuleRec;
+struct TZustInfoRec;
+struct TQWSentEntry;
+struct TFormatSettings;
+struct RainCounters;
+class QMutex;
+
+// A built-in object-type descriptor: "name;group;1:text>code;2:text>code...".
+using TTypStrRec = QString;
+// The sizes of the catalogue tables.
+inline constexpr int kModuleRows = 46;
+inline constexpr int kBaseTypeCount = 14;
+inline constexpr int kPictureRows = 39;
+inline constexpr int kBSHModuleRows = 5;
+inline constexpr int kBSHTypeSlots = 7;     // three used
+inline constexpr int kBSHPictureSlots = 6;  // three used
+inline constexpr int kStatementPhraseCount = 58;
+inline constexpr int kBuiltinPictureCount = 89;
+// The thermostat send records: per interface and per position.
+constexpr int kTQWInterfaces = 17;  // 0 the local central unit, n the LAN central unit n
+constexpr int kTQWSlots = 21;       // positions 0 to 20
 
 using TStrObjList = TStrList<std::shared_ptr<TStrObj>>;
 
@@ -58,6 +86,83 @@ extern QString ProjectName;
 extern QString ErrorModuleText;
 extern QString ErrorObjectText;
 extern QString ErrorDetailText;
+
+// The settings in effect and the folders (model/Settings.cpp).
+extern TEinstData EinstData;
+extern TMailData MailData;
+extern TESInfo ESInfo;
+extern TExeWin ExeWin;
+extern TAstroData AstroData;
+extern TSpeechData SpeechData;
+// The chosen USB device (section "INTERFACES"): its index in the device list (-1 none) and its
+// description.
+extern int16_t USBIndex;
+extern QString USBDevNam;
+// The K8055 input poll tick in tenths of a second (section "ZVKSPEC").
+extern int16_t K8055TIC;
+// The operating-hours counter ("RTG"); the shell adds the hours of this run before saving.
+extern int32_t OperatingHours;
+// Folders in effect. Each ends with "/", so that `ProgramDir + "SPG"` names a folder in it;
+// join further names with JoinPath, which takes either form.
+extern QString ProgramDir;   // the folder of the executable
+extern QString ProgramPath;  // the executable itself
+extern QString DataDir;      // projects and data files; default UserDataFolder() + "SPG"
+extern QString BmpDir;       // pictures; default UserDataFolder() + "BMP"
+
+// The values of the start routines (model/StartupDefs.cpp).
+// Highest interface number the module dialogs offer; a central unit may report its own.
+extern int16_t MaxInterfaceIdx;
+// Application title, main window caption and product label.
+extern QString TitleText;
+// Names the companion files: BaseName + ".INI", ".GLD", ".chm".
+extern QString BaseName;
+extern int32_t ImplNumber;
+extern int32_t VersionNumber;  // 20 is shown as 2.0
+extern int32_t ReleaseNumber;
+// Build configuration.
+extern bool ScrambleFiles;    // project and definitions files are written scrambled
+extern bool LanIndexChoice;   // module dialogs offer the interface of each module
+extern bool LanActive;        // LAN central units are served
+extern bool ApplianceActive;  // home-appliance parts are shown
+extern bool BundleBuild;
+
+// The catalogue tables, filled at start (model/Catalogue.cpp).
+// The row number of ModuleTable is the `MTabIdx` of a module.
+extern std::array<TModuleRec, kModuleRows> ModuleTable;
+extern std::array<TTypStrRec, kBaseTypeCount> TypStrTable;
+extern std::array<TZustInfoRec, kPictureRows> ZustInfoTable;
+extern std::array<TModuleRec, kBSHModuleRows> BSHModuleTable;
+extern std::array<QString, kBSHTypeSlots> BSHTypeInfoTable;  // ready type-info strings
+extern std::array<TZustInfoRec, kBSHPictureSlots> BSHZustInfoTable;
+// Weekday names from Sunday.
+extern std::array<QString, 7> WeekdayNames;
+extern std::array<QString, kStatementPhraseCount> StatementPhrases;
+// "description;bitmap resource" per entry.
+extern std::array<QString, kBuiltinPictureCount> BuiltinPictureList;
+
+// The message log (model/MsgLog.cpp).
+// Every logged line, oldest first. The LAN connection threads log too: whoever reads or changes
+// the list holds `MessageListLock` (or uses the helpers below, which do).
+extern TStrings MessageList;
+extern QMutex MessageListLock;
+// The program's help file, ProgramDir + base name + ".chm"; empty until SetupHelpFile.
+extern QString HelpFile;
+
+// The thermostat send records (model/TQWQueue.cpp).
+extern std::array<std::array<TQWSentEntry, kTQWSlots>, kTQWInterfaces> TQWSentTable;
+extern std::array<int16_t, kTQWInterfaces> TQWSentCount;  // entries in use: positions 0 to n-1
+
+// The rain records (model/RainCounters.cpp).
+// The two counted weather sensors: slot 0 for the sensor whose fourth address byte is 1, slot 1
+// for 2. The devices own the records; a slot empties by itself when its module is freed.
+extern std::array<std::weak_ptr<RainCounters>, 2> RainRecords;
+// The last amount computed for an hour object (of either sensor); each record keeps its own
+// `HourCarry` for the 7:30 step.
+extern double LastHourCarry;
+
+// The format settings of every conversion (model/Convert.cpp).
+// The program's format settings; German until someone sets them otherwise.
+extern TFormatSettings FmtSettings;
 
 // Character sets ---------------------------------------------------------------------------------
 

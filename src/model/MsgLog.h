@@ -6,12 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "model/Globals.h"
 #include "model/StrList.h"
-
-// Every logged line, oldest first. The LAN connection threads log too: whoever reads or changes
-// the list holds `MessageListLock` (or uses the helpers below, which do).
-extern TStrings MessageList;
-extern QMutex MessageListLock;
 
 // Appends the finished line to MessageList and, while "WRITEMSGFILE" is on, to "Msgfile.txt" in
 // the data folder, flushed at once. Safe from any thread; never throws: when the file cannot be
@@ -33,8 +29,6 @@ QString MsgFileName();
 // Forget the list, the open file, an earlier write failure and the help file.
 void ResetMessageLog();
 
-// The program's help file, ProgramDir + base name + ".chm"; empty until SetupHelpFile.
-extern QString HelpFile;
 // Makes the help file the program's; false when it does not exist.
 bool SetupHelpFile();
 // Opens "html/" + topic of the help file with the desktop's viewer; a missing help file is

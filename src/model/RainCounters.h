@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "model/DateTime.h"
+#include "model/Globals.h"
 #include "model/Items.h"
 
 constexpr int kRainSlots = 24;  // hour slots of a rain day; slot 0 begins at 7:30
@@ -73,12 +74,6 @@ QByteArray EncodeRainFile(const RainCounters& rec, int dayOfYear);
 // - true: taken, with the slots made non-decreasing and non-negative up to the last used one.
 std::optional<bool> DecodeRainFile(const QByteArray& bytes, int dayOfYear, RainCounters& rec);
 
-// The two counted weather sensors: slot 0 for the sensor whose fourth address byte is 1, slot 1
-// for 2. The devices own the records; a slot empties by itself when its module is freed.
-extern std::array<std::weak_ptr<RainCounters>, 2> RainRecords;
-// The last amount computed for an hour object (of either sensor); each record keeps its own
-// `HourCarry` for the 7:30 step.
-extern double LastHourCarry;
 // Forgets both records and the carried amount (ClearProject, tests).
 void ResetRainRecords();
 // True while at least one record exists.

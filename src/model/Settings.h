@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/DateTime.h"
+#include "model/Globals.h"
 #include "model/Paths.h"
 
 // Start, display and log options, folders, network hosts and the editor font (section
@@ -129,28 +130,6 @@ struct TSpeechData {
     int16_t VOLUME = 100;
     int16_t RATE = 1;
 };
-
-extern TEinstData EinstData;
-extern TMailData MailData;
-extern TESInfo ESInfo;
-extern TExeWin ExeWin;
-extern TAstroData AstroData;
-extern TSpeechData SpeechData;
-// The chosen USB device (section "INTERFACES"): its index in the device list (-1 none) and its
-// description.
-extern int16_t USBIndex;
-extern QString USBDevNam;
-// The K8055 input poll tick in tenths of a second (section "ZVKSPEC").
-extern int16_t K8055TIC;
-// The operating-hours counter ("RTG"); the shell adds the hours of this run before saving.
-extern int32_t OperatingHours;
-
-// Folders in effect. Each ends with "/", so that `ProgramDir + "SPG"` names a folder in it;
-// join further names with JoinPath, which takes either form.
-extern QString ProgramDir;   // the folder of the executable
-extern QString ProgramPath;  // the executable itself
-extern QString DataDir;      // projects and data files; default UserDataFolder() + "SPG"
-extern QString BmpDir;       // pictures; default UserDataFolder() + "BMP"
 
 // Sets ProgramDir and ProgramPath from the running executable and the two folders to their
 // defaults. Called once at start, before the settings are loaded.

@@ -5,21 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-// Highest interface number the module dialogs offer; a central unit may report its own.
-extern int16_t MaxInterfaceIdx;
-// Application title, main window caption and product label.
-extern QString TitleText;
-// Names the companion files: BaseName + ".INI", ".GLD", ".chm".
-extern QString BaseName;
-extern int32_t ImplNumber;
-extern int32_t VersionNumber;  // 20 is shown as 2.0
-extern int32_t ReleaseNumber;
-// Build configuration.
-extern bool ScrambleFiles;    // project and definitions files are written scrambled
-extern bool LanIndexChoice;   // module dialogs offer the interface of each module
-extern bool LanActive;        // LAN central units are served
-extern bool ApplianceActive;  // home-appliance parts are shown
-extern bool BundleBuild;
+#include "model/Globals.h"
 
 // The version as shown: VersionNumber / 10 with one decimal and "." ("2.0").
 QString VersionText();

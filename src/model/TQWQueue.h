@@ -8,9 +8,8 @@
 
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
+#include "model/Globals.h"
 
-constexpr int kTQWInterfaces = 17;  // 0 the local central unit, n the LAN central unit n
-constexpr int kTQWSlots = 21;       // positions 0 to 20
 constexpr int kTQWDataBytes = 8;
 constexpr int kTQWMaxAgeMinutes = 70;  // older entries are dropped
 
@@ -20,9 +19,6 @@ struct TQWSentEntry {
     TDateTime SentAt = 0;
     std::array<uint8_t, kTQWDataBytes> DataBytes{};  // beyond DataLen 0
 };
-
-extern std::array<std::array<TQWSentEntry, kTQWSlots>, kTQWInterfaces> TQWSentTable;
-extern std::array<int16_t, kTQWInterfaces> TQWSentCount;  // entries in use: positions 0 to n-1
 
 // Interface indexes outside 0 to 16 and positions outside the used entries are refused: the
 // operations then do nothing.

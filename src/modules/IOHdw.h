@@ -12,6 +12,7 @@
 #include "link/Frames.h"
 #include "model/DevAddr.h"
 #include "model/Items.h"
+#include "modules/ModulesGlobals.h"
 
 class QFrame;
 class QLabel;
@@ -76,8 +77,6 @@ protected:
     void done(int result) override;  // FormClose: every way of closing stops the timer
 };
 
-// The program's wait window, made at start-up (tests make it on first use).
-extern TIOHdwF* IOHdwF;
 TIOHdwF* EnsureIOHdwF(QWidget* parent = nullptr);
 void FreeIOHdwF();
 

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "model/Items.h"
+#include "modules/ModulesGlobals.h"
 
 class QComboBox;
 class QFrame;
@@ -148,9 +149,6 @@ private:
     std::optional<size_t> listedFrom_;
 };
 
-// The program's module selection: made once, at start-up, before a project is loaded (its
-// creation builds the object-type lists and empties the project).
-extern TModulAuswF* ModulAuswF;
 // Makes the program's module selection when there is none yet. Made late, it leaves a project
 // that is already there alone.
 TModulAuswF* EnsureModulAuswF(QWidget* parent = nullptr);

@@ -1,6 +1,15 @@
-// Program-wide state of the module layer: its shared windows (`ModulAuswF`, `IOHdwF`, declared
-// with their forms), with the layer's one reset.
+// Program-wide state of the module layer: its shared windows (the forms are declared in their
+// own units), with the layer's one reset.
 #pragma once
+
+class TModulAuswF;
+class TIOHdwF;
+
+// The program's module selection: made once, at start-up, before a project is loaded (its
+// creation builds the object-type lists and empties the project).
+extern TModulAuswF* ModulAuswF;
+// The program's wait window, made at start-up (tests make it on first use).
+extern TIOHdwF* IOHdwF;
 
 // The one reset of the module layer: the module selection and the address-learning wait closed
 // and freed, as before the start. The program's own (CreateProgramWindows) are freed by the shell

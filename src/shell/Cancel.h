@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "model/Globals.h"
+#include "shell/ShellGlobals.h"
 
 class QLabel;
 class QPushButton;
@@ -56,5 +57,4 @@ private:
     bool closingByCode_ = false;
 };
 
-extern TCancelF* CancelF;
 TCancelF* EnsureCancelF();

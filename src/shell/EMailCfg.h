@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "model/Settings.h"
+#include "shell/ShellGlobals.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -105,6 +106,3 @@ private:
     void setStatus(const QString& text);
     int shownPage_ = 0;
 };
-
-// The program's one mail window, created at start with the mail service; null before.
-extern TEMailCfgF* EMailCfgF;

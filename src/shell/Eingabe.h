@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "shell/ShellGlobals.h"
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -74,7 +76,6 @@ private:
     bool cancelling = false;
 };
 
-extern TEingabeF* EingabeF;
 // The program's instance, made on first use when the start-up has not made it yet.
 TEingabeF* EnsureEingabeF();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/ProjectMaint.h"
+#include "shell/ShellGlobals.h"
 
 class QCheckBox;
 class QComboBox;
@@ -278,7 +279,6 @@ private:
     bool filling_ = false;  // ShowSettings is setting the switches
 };
 
-extern TEinstellF* EinstellF;
 // The program's settings window, made on first use.
 TEinstellF* EnsureEinstellF();
 

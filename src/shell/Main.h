@@ -10,6 +10,7 @@
 
 #include "editing/EditingGlobals.h"
 #include "engine/RunPorts.h"
+#include "shell/ShellGlobals.h"
 
 class QAction;
 class QLabel;
@@ -198,8 +199,6 @@ private:
     bool closeAccepted_ = false;  // the shutdown ran; nothing new starts  // the start-up has read the settings and definitions
     bool destroyed_ = false;
 };
-
-extern TMainF* MainF;
 
 // The whole hours between two moments, fractions dropped (the operating-hours counter).
 int WholeHoursBetween(double from, double to);

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "shell/ShellGlobals.h"
+
 class QLabel;
 class QPushButton;
 
@@ -24,5 +26,3 @@ public Q_SLOTS:
 protected:
     void showEvent(QShowEvent* event) override;
 };
-
-extern TNoBreakMessF* NoBreakMessF;

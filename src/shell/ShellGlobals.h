@@ -1,15 +1,34 @@
 // Program-wide state of the application shell: the Tab-key flag of the cell editors, the moment
-// the program started, and the shell's shared windows (`MainF`, `CancelF`, `EingabeF`,
-// `NoBreakMessF`, declared with their forms). The texts that name where an error arose are the
-// model's (model/Globals.h).
+// the program started, and the shell's shared windows (the forms are declared in their own units).
+// The texts that name where an error arose are the model's (model/Globals.h).
 #pragma once
 
 #include "model/DateTime.h"
+
+class TMainF;
+class TEinstellF;
+class TEingabeF;
+class TNoBreakMessF;
+class TCancelF;
+class TUsPrtDlgF;
+class TEMailCfgF;
 
 // Set by a key press of Tab; cleared by the next other key or a mouse press.
 extern bool TabKeyPressed;
 // When the main window was created; the start-up waits and the operating hours count from it.
 extern TDateTime ProgramStartTime;
+
+// The shell's windows. Those made by CreateProgramWindows are owned there; these names point at
+// them while they live.
+extern TMainF* MainF;
+extern TEinstellF* EinstellF;
+extern TEingabeF* EingabeF;
+extern TNoBreakMessF* NoBreakMessF;
+extern TCancelF* CancelF;
+// The program's one instance, made with the other long-lived windows (printing opens its own).
+extern TUsPrtDlgF* UsPrtDlgF;
+// The program's one mail window, created at start with the mail service; null before.
+extern TEMailCfgF* EMailCfgF;
 
 // The one reset of the shell: the flag cleared, the program's windows (CreateProgramWindows) and
 // the shared windows closed and freed, as before the start. A main window made elsewhere is only

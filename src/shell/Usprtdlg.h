@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/Items.h"
+#include "shell/ShellGlobals.h"
 
 class QCheckBox;
 class QFontDialog;
@@ -114,6 +115,3 @@ protected:
 private:
     std::unique_ptr<QPrinter> printer_;
 };
-
-// The program's one instance, made with the other long-lived windows (printing opens its own).
-extern TUsPrtDlgF* UsPrtDlgF;

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "engine/MediaStream.h"
+#include "view/ViewGlobals.h"
 
 // The `MediaPlayer` control: the transport buttons over the media stream.
 class TMediaPlayerCtl : public QWidget {
@@ -126,8 +127,6 @@ private:
     QString dialogFolder_;
 };
 
-// The single player window; null while there is none.
-extern TAudioPlayerF* AudioPlayerF;
 TAudioPlayerF* EnsureAudioPlayerF();
 // Closes and frees the player window when it exists.
 void FreeAudioPlayerF();

@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 
+#include "view/ViewGlobals.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -144,5 +146,3 @@ private:
     int shownCode_ = -1;    // the central code the editor showed
     bool editing_ = false;  // a unit is changed (not new)
 };
-
-extern THdwInterfF* HdwInterfF;

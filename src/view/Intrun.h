@@ -18,6 +18,7 @@
 #include "view/MediaServices.h"
 #include "view/RunInput.h"
 #include "view/RunView.h"
+#include "view/ViewGlobals.h"
 
 class TCommConF;
 class TDebugF;
@@ -127,6 +128,3 @@ private:
     TPSObj* popupObject() const;
     TDebugHook* debuggerBefore_ = nullptr;
 };
-
-// The one run form of the program (created with the other forms at program start).
-extern TIntRunF* IntRunF;

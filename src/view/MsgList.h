@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "engine/MsgList.h"
+#include "view/ViewGlobals.h"
 
 class QComboBox;
 class QListWidget;
@@ -34,8 +35,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;  // FormShow
 };
-
-extern TMsgListF* MsgListF;
 
 // The two message windows exist for the whole program run; the shell makes them at start.
 // The list window "Meldungen" is opened from the main window (`parent`), which it stays above.

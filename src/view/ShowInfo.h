@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "model/DateTime.h"
+#include "view/ViewGlobals.h"
 
 class QCheckBox;
 class QLabel;
@@ -49,5 +50,3 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 };
-
-extern TShowInfoF* ShowInfoF;

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "view/ViewGlobals.h"
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -43,6 +45,3 @@ private:
     uint16_t tickLimit_ = 0;
     bool okPressed_ = false;
 };
-
-// The one message window of the program (created by CreateMessageForms).
-extern TShowMesF* ShowMesF;

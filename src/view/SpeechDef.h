@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/SpeechDef.h"
+#include "view/ViewGlobals.h"
 
 class TSpeechDefF : public QDialog {
     Q_OBJECT
@@ -39,9 +40,6 @@ private:
     std::unique_ptr<TSpeechVoice> voice_;
 };
 
-// The single speech window and the flag that it exists.
-extern TSpeechDefF* SpeechDefF;
-extern bool SpeechDefCreated;
 // The speech window, made when it does not exist yet (with `owner`); null when the speech engine
 // cannot be set up, and the next call tries again.
 TSpeechDefF* EnsureSpeechDefF(QWidget* owner = nullptr);

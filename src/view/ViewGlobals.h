@@ -1,13 +1,33 @@
 // Program-wide state of the view layer: the main window as this layer sees it, and the layer's
-// shared windows (`ShowMesF`, `MsgListF`, `IntRunF`, `SpeechDefF`, `AudioPlayerF`, declared with
-// their forms), with one reset.
+// shared windows (the forms are declared in their own units), with one reset.
 #pragma once
 
 class QWidget;
+class TShowMesF;
+class TMsgListF;
+class TIntRunF;
+class TSpeechDefF;
+class TAudioPlayerF;
+class THdwInterfF;
+class TShowInfoF;
 
 // The program's main window (`MainF`) as the windows of this layer see it: set by the shell when
 // it creates the window, null before and after.
 extern QWidget* MainWindow;
+
+// The one message window of the program (created by CreateMessageForms).
+extern TShowMesF* ShowMesF;
+extern TMsgListF* MsgListF;
+// The one run form of the program (created with the other forms at program start).
+extern TIntRunF* IntRunF;
+// The single speech window and the flag that it exists.
+extern TSpeechDefF* SpeechDefF;
+extern bool SpeechDefCreated;
+// The single player window; null while there is none.
+extern TAudioPlayerF* AudioPlayerF;
+// The interface window and the run information, made with the program's long-lived windows.
+extern THdwInterfF* HdwInterfF;
+extern TShowInfoF* ShowInfoF;
 
 // The one reset of the view: the shared windows closed and freed, as before the start, and the
 // main window forgotten (it belongs to the shell).
