@@ -18,16 +18,7 @@ bool AllDigits(QByteArrayView s) {
     return !s.isEmpty();
 }
 
-void PutU16(QByteArray& code, int& pos, int value) {
-    code[pos++] = static_cast<char>(value & 0xFF);
-    code[pos++] = static_cast<char>((value >> 8) & 0xFF);
-}
-
-void Put(QByteArray& code, int& pos, char c) {
-    code[pos++] = c;
-}
-
-void Reserve(QByteArray& code, int pos, int more) {
+void ReserveCode(QByteArray& code, int pos, int more) {
     if (code.size() < pos + more)
         code.resize(std::max<qsizetype>(pos + more + 256, code.size() + code.size() / 2));
 }
@@ -124,8 +115,32 @@ void TagStringConst(TVarStr& constant, const QString& tag, TagSeparators sep) {
     constant.TypeName = t;
 }
 
+// The value of five digits (checked by AllDigits).
+int FiveDigitValue(QByteArrayView digits) {
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
+// The bytes go to `data` from `pos` on, room taken beforehand. The measuring form only advances
+// `pos`: the same decisions, no bytes written and no constants tagged.
+template <bool kWrite>
+struct TCodeSink {
+    char* data;
+    int& pos;
+    void Put(char c) {
+        if constexpr (kWrite) data[pos] = c;
+        ++pos;
+    }
+    void PutU16(int value) {
+        Put(static_cast<char>(value & 0xFF));
+        Put(static_cast<char>((value >> 8) & 0xFF));
+    }
+};
+
 // The SCRIPT operands: fields 2, 3 and 4 of the rest of the statement text.
-bool EmitScriptOperands(QByteArrayView rest, QByteArray& code, int& pos) {
+template <bool kWrite>
+bool EmitScriptOperands(QByteArrayView rest, TCodeSink<kWrite> out) {
     const QList<QByteArray> fields = rest.toByteArray().split(';');
     if (fields.size() < 4) return false;
     bool ok1 = false, ok2 = false, ok3 = false;
@@ -135,70 +150,85 @@ bool EmitScriptOperands(QByteArrayView rest, QByteArray& code, int& pos) {
     if (!ok1 || !ok2 || !ok3 || kind < 0 || kind > 255 || first < 0 || first > 0xFFFF || last < 0 ||
         last > 0xFFFF)
         return false;
-    Reserve(code, pos, 5);
-    Put(code, pos, static_cast<char>(kind));
-    Put(code, pos, static_cast<char>(first >> 8));
-    Put(code, pos, static_cast<char>(first & 0xFF));
-    Put(code, pos, static_cast<char>(last >> 8));
-    Put(code, pos, static_cast<char>(last & 0xFF));
+    out.Put(static_cast<char>(kind));
+    out.Put(static_cast<char>(first >> 8));
+    out.Put(static_cast<char>(first & 0xFF));
+    out.Put(static_cast<char>(last >> 8));
+    out.Put(static_cast<char>(last & 0xFF));
     return true;
 }
-}  // namespace
 
-bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolTable& symbols,
-                TagSeparators separators) {
+template <bool kWrite>
+bool EmitTokensTo(QByteArrayView tokens, TCodeSink<kWrite> out, TSymbolTable* symbols,
+                  TagSeparators separators) {
     QString tag;
     bool expression = false;
     const qsizetype n = tokens.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = tokens[i];
-        Reserve(code, writePos, 8);
         if ((c == '%' || c == '&') && i + 5 < n && AllDigits(tokens.sliced(i + 1, 5))) {
-            const int value = tokens.sliced(i + 1, 5).toInt();
+            const int value = FiveDigitValue(tokens.sliced(i + 1, 5));
             if (value > 0xFFFF) return false;
-            Put(code, writePos, c);
-            PutU16(code, writePos, value);
+            out.Put(c);
+            out.PutU16(value);
             i += 5;
-            if (c == '&') {
-                TVarStr* constant = symbols.As<TVarStr>(value);
-                if (constant && symbols.Strings(value) == kConstName) {
-                    if (!expression && !tag.isEmpty()) TagStringConst(*constant, tag, separators);
-                } else {
-                    tag = TypeTag(symbols, value);
+            if constexpr (kWrite) {
+                if (c == '&') {
+                    TVarStr* constant = symbols->As<TVarStr>(value);
+                    if (constant && symbols->Strings(value) == kConstName) {
+                        if (!expression && !tag.isEmpty())
+                            TagStringConst(*constant, tag, separators);
+                    } else {
+                        tag = TypeTag(*symbols, value);
+                    }
                 }
             }
             continue;
         }
         switch (c) {
             case Tok::Wenn:
-                Put(code, writePos, c);
-                for (int k = 0; k < 4; ++k) Put(code, writePos, kUnpatched);
+                out.Put(c);
+                for (int k = 0; k < 4; ++k) out.Put(kUnpatched);
                 break;
             case Tok::Script:
-                Put(code, writePos, c);
-                return EmitScriptOperands(tokens.sliced(i + 1), code, writePos);
+                out.Put(c);
+                return EmitScriptOperands(tokens.sliced(i + 1), out);
             case Tok::GeheZu:
                 // Only as a statement code: the line index of the label follows.
                 if (i > 0 && tokens[i - 1] == Tok::Statement) {
                     if (i + 5 >= n || !AllDigits(tokens.sliced(i + 1, 5))) return false;
-                    const int line = tokens.sliced(i + 1, 5).toInt();
+                    const int line = FiveDigitValue(tokens.sliced(i + 1, 5));
                     if (line > 0xFFFF) return false;
-                    Put(code, writePos, c);
-                    PutU16(code, writePos, line);
+                    out.Put(c);
+                    out.PutU16(line);
                     i += 5;
                     break;
                 }
-                Put(code, writePos, c);
+                out.Put(c);
                 break;
             case Tok::Expression:
                 expression = true;
-                Put(code, writePos, c);
+                out.Put(c);
                 break;
             default:
-                Put(code, writePos, c);
+                out.Put(c);
         }
     }
     return true;
+}
+}  // namespace
+
+bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolTable& symbols,
+                TagSeparators separators) {
+    // A token byte makes five code bytes at most (WENN and its four targets), the operands of
+    // SCRIPT five after one: room for all of them at once.
+    ReserveCode(code, writePos, static_cast<int>(5 * tokens.size()) + 8);
+    return EmitTokensTo(tokens, TCodeSink<true>{code.data(), writePos}, &symbols, separators);
+}
+
+int EmittedSize(QByteArrayView tokens) {
+    int size = 0;
+    return EmitTokensTo(tokens, TCodeSink<false>{nullptr, size}, nullptr, {}) ? size : -1;
 }
 
 // --- line table ---------------------------------------------------------------------------------

@@ -75,6 +75,8 @@ QString TypeTag(const TSymbolTable& symbols, int index);
 // GEHEZU label, a SCRIPT statement without numbers): the general error.
 bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolTable& symbols,
                 TagSeparators separators);
+// The number of bytes EmitTokens makes of a token string, or -1 when it would refuse it.
+int EmittedSize(QByteArrayView tokens);
 
 // One row of `LineTable`: object index, code offset + 1, source line; five digits each.
 struct TLineRow {

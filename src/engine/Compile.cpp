@@ -31,6 +31,37 @@ const QString& Str(int id) {
     return it->second;
 }
 
+// The program lines from which an object's own translations are kept for its repeated lines.
+constexpr qsizetype kLinesWorthKeeping = 64;
+
+// Prefix and suffix tests without a library call: they run for every line of every pass.
+template <size_t N>
+bool Begins(const QByteArray& text, const char (&prefix)[N]) {
+    constexpr qsizetype n = N - 1;
+    return text.size() >= n && std::memcmp(text.constData(), prefix, n) == 0;
+}
+template <size_t N>
+bool Ends(const QByteArray& text, const char (&suffix)[N]) {
+    constexpr qsizetype n = N - 1;
+    return text.size() >= n && std::memcmp(text.constData() + text.size() - n, suffix, n) == 0;
+}
+bool IsDot(const QByteArray& text) {
+    return text.size() == 1 && text[0] == '.';
+}
+// Whether the byte occurs in the text, by the C library's scan.
+bool Has(const QByteArray& text, char c) {
+    return std::memchr(text.constData(), c, static_cast<size_t>(text.size())) != nullptr;
+}
+
+// Sets `key` to "OWNER.NAME" in the room it has.
+void JoinKey(QByteArray& key, QByteArrayView owner, QByteArrayView name) {
+    key.resize(owner.size() + 1 + name.size());
+    char* d = key.data();
+    std::memcpy(d, owner.data(), static_cast<size_t>(owner.size()));
+    d[owner.size()] = '.';
+    std::memcpy(d + owner.size() + 1, name.data(), static_cast<size_t>(name.size()));
+}
+
 // Upper case outside string literals when the line has a literal: letters, "ü" and "ä".
 void UpperOutsideLiterals(QByteArray& s) {
     bool inside = false;
@@ -198,17 +229,18 @@ void TMacroCompiler::General() {
 int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) {
     // Declarations ask the same few types again and again; the type lists do not change
     // while they are made.
-    const QString key = typeName + QChar(0) + state;
-    auto it = stateIndexes_.constFind(key);
-    if (it == stateIndexes_.constEnd())
-        it = stateIndexes_.insert(key, TypeStateIndex(typeName, state));
+    QHash<QString, int>& states = stateIndexes_[typeName];
+    auto it = states.constFind(state);
+    if (it == states.constEnd()) it = states.insert(state, TypeStateIndex(typeName, state));
     return *it;
 }
 
 int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
                                   const QString& initial, const QString& typeName) {
     const QByteArray upperName = StoredNameKey(name);
-    const QByteArray full = curName_ + '.' + upperName;
+    QByteArray full;
+    full.reserve(curName_.size() + 1 + upperName.size());
+    full.append(curName_).append('.').append(upperName);
     const int16_t owner = static_cast<int16_t>(objIndex);
     const VarClass cls = ClassOfType(typeName);
     TVariable var;
@@ -383,7 +415,7 @@ void TMacroCompiler::DeclareObject(int index) {
 int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, QByteArray& s) {
     errorPos = 0;
     // The driver's script statement: nothing else is done to it.
-    if (s.startsWith("SCRIPT;")) {
+    if (Begins(s, "SCRIPT;")) {
         for (int p = IndexOfNoCase(s, "SCRIPT"); p >= 0; p = IndexOfNoCase(s, "SCRIPT", p + 2))
             s.replace(p, 6, StatementRow(Stmt::Script).token, 2);
         return 0;
@@ -391,7 +423,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     NormalizeWait(s);
     // Room for the blanks and the longer operands that follow, taken once.
     s.reserve(s.size() + 32);
-    if (!s.contains('"'))
+    if (!Has(s, '"'))
         UpperAnsiInPlace(s);
     else
         UpperOutsideLiterals(s);
@@ -433,15 +465,19 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     s.append(' ');
 
     NormalizePhrases(s);
-    if (s.contains(" SCHALTEN ")) s.replace(" SCHALTEN", " WIE " + curName_);
+    if (FindExact(s, " SCHALTEN ") >= 0) {
+        s.replace(" SCHALTEN", " WIE " + curName_);
+        objectBound_ = true;
+    }
     ReplacePhrases(s);
     ReplaceAllKeywords(s);
     ReplaceOperators(s);
     s.removeIf([](char c) { return c == ' '; });
 
-    const qsizetype assign = s.indexOf(":=");
+    const qsizetype assign = FindExact(s, ":=");
     if (assign >= 0) {
-        s.replace(assign, 2, QByteArray(1, Tok::AssignMark));
+        s[assign] = Tok::AssignMark;
+        s.remove(assign + 1, 1);
         if (!s.startsWith(Tok::Statement)) s.prepend(kAssignPrefix.data(), kAssignPrefix.size());
     }
 
@@ -452,8 +488,8 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
     if (rc < 0) return rc;
 
     const qsizetype mark = s.indexOf(Tok::AssignMark);
-    if (mark >= 0 && !s.contains(Tok::Expression) &&
-        (s.contains('+') || s.contains('-') || s.contains('*') || s.contains('/'))) {
+    if (mark >= 0 && !Has(s, Tok::Expression) &&
+        (Has(s, '+') || Has(s, '-') || Has(s, '*') || Has(s, '/'))) {
         s = s.left(mark + 1) + '|' + Tok::Expression + '(' + s.mid(mark + 1) + ")";
     }
     s.removeIf([](char c) { return c == Tok::AssignMark || c == ' '; });
@@ -462,29 +498,39 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
 }
 
 int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
-    // Written into a second buffer in one pass: what stands before `i` in the in-place rewrite
-    // is what `out` holds, so positions and the result are the same.
-    QByteArray& out = resolved_;
-    out.resize(0);
-    out.reserve(s.size());
+    // Written into a kept buffer in one pass, then copied back: what stands before `i` in the
+    // in-place rewrite is what `out` holds, so positions and the result are the same. A name of
+    // one byte or more becomes a reference of at most twelve, so the buffer never grows on the way.
     const qsizetype n = s.size();
+    QByteArray& out = resolved_;
+    const qsizetype room = n * (1 + kMaxDigitsText) + 1;
+    if (out.size() < room) out.resize(room);
+    char* const begin = out.data();
+    char* o = begin;
     const char* d = s.constData();
     QByteArray& key = nameKey_.bytes;
+    auto finish = [&](qsizetype from) {
+        std::memcpy(o, d + from, static_cast<size_t>(n - from));
+        o += n - from;
+        s.resize(o - begin);
+        std::memcpy(s.data(), begin, static_cast<size_t>(o - begin));
+    };
     for (qsizetype i = 0; i < n;) {
         const char c = d[i];
         if (c == Tok::GeheZu) {
+            objectBound_ = true;  // labels are the object's
             const int line = LabelTable.LineOf(QByteArrayView(s).sliced(i + 1));
-            if (line >= 0) {
-                out += c;
-                AppendFiveDigits(out, line);
-            } else {
-                out.append(d + i, n - i);
+            if (line < 0) {
+                finish(i);
+                return 0;
             }
-            s.swap(out);
+            *o++ = c;
+            o = PutFiveDigits(o, line);
+            finish(n);
             return 0;
         }
         if (!IsAlphaChar(c)) {
-            out += c;
+            *o++ = c;
             ++i;
             continue;
         }
@@ -495,7 +541,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
             UpperAnsiInto(key, name);
             const int obj = objectIndex_.value(nameKey_, -1);
             if (obj >= 0) {
-                AppendFiveDigits(out, obj);
+                o = PutFiveDigits(o, obj);
                 i = j;
                 continue;
             }
@@ -507,60 +553,63 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
                 key.append(name);
                 sym = SymbolTable.IndexOfUpper(key);
             } else {
-                key.resize(0);
-                key.append(curName_).append('.').append(name);
+                objectBound_ = true;  // first looked up among the object's own variables
+                JoinKey(key, curName_, name);
                 sym = SymbolTable.IndexOfUpper(key);
                 if (sym < 0) {
-                    key.resize(0);
-                    key.append(name).append('.').append(name);
+                    JoinKey(key, name, name);
                     sym = SymbolTable.IndexOfUpper(key);
                 }
             }
             if (sym >= 0) {
-                out += '&';
-                AppendFiveDigits(out, sym);
+                *o++ = '&';
+                o = PutFiveDigits(o, sym);
                 i = j;
                 continue;
             }
         }
         UnknownIdentifier =
             FromAnsi(name.first(std::min<qsizetype>(name.size(), 64)).toByteArray());
-        errorPos = static_cast<int>(out.size());
-        out.append(d + i, n - i);
-        s.swap(out);
+        errorPos = static_cast<int>(o - begin);
+        finish(i);
         return CompileError::UnknownName;
     }
-    s.swap(out);
+    finish(n);
     return 0;
 }
 
 int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
     // One pass into a second buffer, as ResolveNames.
     const bool wennLine = s.size() > 1 && s[1] == Tok::Wenn;
-    QByteArray& out = resolved_;
-    out.resize(0);
-    out.reserve(s.size());
     const qsizetype n = s.size();
+    QByteArray& out = resolved_;
+    const qsizetype room = n * (1 + kMaxDigitsText) + 1;
+    if (out.size() < room) out.resize(room);
+    char* const begin = out.data();
+    char* o = begin;
     const char* d = s.constData();
     auto finish = [&](qsizetype from) {
-        out.append(d + from, n - from);
-        s.swap(out);
+        std::memcpy(o, d + from, static_cast<size_t>(n - from));
+        o += n - from;
+        s.resize(o - begin);
+        std::memcpy(s.data(), begin, static_cast<size_t>(o - begin));
     };
     qsizetype i = 0;
     while (i < n) {
         const char c = d[i];
         if (c == '%' || c == '&') {
             const qsizetype end = std::min(n, i + 6);
-            out.append(d + i, end - i);
+            std::memcpy(o, d + i, static_cast<size_t>(end - i));
+            o += end - i;
             i = end;
             continue;
         }
         if (c == Tok::Statement && i + 1 < n && d[i + 1] == Tok::GeheZu) break;
-        const qsizetype at = out.size();  // `i` in the rewrite in place
+        const qsizetype at = o - begin;  // `i` in the rewrite in place
         const bool sign =
-            (c == '-' || c == '+') && at >= 3 && (out.back() == Tok::AssignMark || wennLine);
+            (c == '-' || c == '+') && at >= 3 && (o[-1] == Tok::AssignMark || wennLine);
         if (!IsDigitChar(c) && !sign) {
-            out += c;
+            *o++ = c;
             ++i;
             continue;
         }
@@ -617,8 +666,8 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
             finish(i);
             return CompileError::Literal;
         }
-        out += '&';
-        AppendFiveDigits(out, index);
+        *o++ = '&';
+        o = PutFiveDigits(o, index);
         i = j;
     }
     finish(i);  // the rest after a jump statement stays as it is
@@ -635,6 +684,15 @@ bool TMacroCompiler::EmitCode(const QByteArray& tokens, int mode) {
     const TagSeparators sep{FmtSettings.TimeSeparator.toLatin1(),
                             FmtSettings.DateSeparator.toLatin1()};
     if (!EmitTokens(tokens, code, writePos_, SymbolTable, sep)) return false;
+    if (writePos_ > kMaxCodeSize) General();
+    return true;
+}
+
+bool TMacroCompiler::MeasureCode(const QByteArray& tokens) {
+    if (!cur_) return false;
+    const int size = EmittedSize(tokens);
+    if (size < 0) return false;
+    writePos_ += size;
     if (writePos_ > kMaxCodeSize) General();
     return true;
 }
@@ -677,13 +735,42 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     // Passes 2 and 3 translate the same text with the same symbols as pass 1 did, so they take
     // its result; only the statements made at the end of a PHP block differ per pass.
     Cached& slot = cache_[index][line];
-    if (pass > 1 && slot.valid && !text.startsWith("SCRIPT;")) {
+    if (pass > 1 && slot.valid && !Begins(text, "SCRIPT;")) {
         out = slot.tokens;
         return slot.result;
     }
+    // A text translated before gives the same tokens again: its names resolve to the same
+    // entries and its constants exist since then.
+    if (pass == 1) {
+        if (index != memoObject_) {
+            if (objectMemo_.size() > 1024) objectMemo_.clear();
+            memoObject_ = index;
+        }
+        const TNameKey key{text};
+        const Memo* memo = nullptr;
+        if (const auto it = memo_.constFind(key); it != memo_.cend())
+            memo = &*it;
+        else if (const auto own = objectMemo_.constFind(key);
+                 own != objectMemo_.cend() && own->object == index)
+            memo = &*own;
+        if (memo) {
+            out = memo->tokens;
+            slot = {true, memo->result, out};
+            return memo->result;
+        }
+    }
     out = text;
+    objectBound_ = false;
     const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, out);
-    if (pass == 1 && rc >= 0) slot = {true, rc, out};
+    if (pass == 1 && rc >= 0) {
+        slot = {true, rc, out};
+        // A short macro seldom repeats a line that names its own variables: keeping its lines
+        // would cost more than it saves.
+        if (!objectBound_)
+            memo_.insert(TNameKey{text}, {-1, rc, out});
+        else if (texts_[static_cast<size_t>(index)].size() >= kLinesWorthKeeping)
+            objectMemo_.insert(TNameKey{text}, {index, rc, out});
+    }
     return rc;
 }
 
@@ -702,7 +789,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
         QByteArray statement;
         bool translate = false;
         if (!inBlock) {
-            if (text.startsWith("<?") || text == ".") {
+            if (Begins(text, "<?") || IsDot(text)) {
                 inBlock = true;
                 if (pass == 3) {
                     PhpLines.clear();
@@ -711,11 +798,11 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
                         PhpLines << rest;
                     }
                 }
-            } else if (!text.isEmpty() && !text.startsWith("**")) {
+            } else if (!text.isEmpty() && !Begins(text, "**")) {
                 translate = true;
                 statement = text;
             }
-        } else if (text.endsWith("?>") || text == "." || i == lastLine) {
+        } else if (Ends(text, "?>") || IsDot(text) || i == lastLine) {
             inBlock = false;
             if (pass == 1) {
                 if (obj.ScriptOutSym < 0)
@@ -749,7 +836,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
                     LineTable.Add(FormatLineRow(row));
                     objectRows_.push_back(row);
                 }
-                if (!EmitCode(tokens, 2)) General();
+                if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2)) General();
                 emitted = true;
             }
         }
@@ -826,8 +913,12 @@ void TMacroCompiler::CompileMacros(int mode) {
         // Every object declares three symbols or more: no growing of the table on the way.
         SymbolTable.Reserve(count * 3 + 256);
         stateIndexes_.clear();
+        memo_.clear();
+        objectMemo_.clear();
+        memoObject_ = -1;
         texts_.assign(count, {});
         cache_.assign(count, {});
+        codeSizes_.assign(count, 0);
         for (int i = 0; i < count; ++i) {
             DeclareObject(i);
             const QStringList& pgm = ObjectList.Objects(i)->Pgm;
@@ -856,8 +947,8 @@ void TMacroCompiler::CompileMacros(int mode) {
             progress(obj.ObjName);
             obj.CodeLen = 0;
             writePos_ = 0;
-            obj.Code.resize(256);
             if (!ObjectPass(2, i)) return;
+            codeSizes_[i] = writePos_;
         }
         progress(Str(64767));
         for (int i = 0; i < count; ++i) {
@@ -867,7 +958,9 @@ void TMacroCompiler::CompileMacros(int mode) {
             obj.CodeLen = 0;
             obj.CodeStart = 0;
             writePos_ = 0;
-            obj.Code.resize(0);  // the room the second pass took serves the third
+            // Room for all of it: the emitter grows the code only when less than this is left.
+            obj.Code.resize(0);
+            if (!texts_[i].isEmpty()) obj.Code.resize(codeSizes_[i] + 256);
             if (!ObjectPass(3, i)) return;
             BindObjectAddress(obj);
             if (obj.OArt == kArtStates)
@@ -894,6 +987,9 @@ void TMacroCompiler::CompileMacros(int mode) {
     PhpLines.clear();
     texts_.clear();
     cache_.clear();
+    memo_.clear();
+    objectMemo_.clear();
+    memoObject_ = -1;
 }
 
 // --- run tables -------------------------------------------------------------------------------

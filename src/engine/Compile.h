@@ -67,6 +67,9 @@ private:
     bool ObjectPass(int pass, int index);
     int TranslateCached(int pass, int index, int line, const QByteArray& text, QByteArray& out,
                         int& errorPos);
+    // Advances the write position by the size of the code of a token string, as the second
+    // pass needs to find the errors of a too long object before the third writes anything.
+    bool MeasureCode(const QByteArray& tokens);
     void BuildTriggerOrder();
     int ResolveNames(QByteArray& s, int& errorPos);
     int ResolveNumbers(int mode, QByteArray& s, int& errorPos);
@@ -84,18 +87,34 @@ private:
         QString name;    // the object's name when indexed
         QByteArray key;  // its code name, upper case, Windows-1252
     };
-    std::vector<ObjectName> objectNames_;   // by object index, made by IndexObjects
-    TNameKey nameKey_;                      // the key being looked up, its room kept
-    QByteArray resolved_;                   // the token string being resolved, its room kept
-    QHash<QString, int> stateIndexes_;      // TypeStateIndex during the declarations
-    std::vector<QList<QByteArray>> texts_;  // statement texts per object
+    std::vector<ObjectName> objectNames_;  // by object index, made by IndexObjects
+    TNameKey nameKey_;                     // the key being looked up, its room kept
+    QByteArray resolved_;                  // the token string being resolved, its room kept
+    QHash<QString, QHash<QString, int>> stateIndexes_;  // TypeStateIndex by type and state
+    std::vector<QList<QByteArray>> texts_;              // statement texts per object
     struct Cached {
         bool valid = false;
         int result = 0;
         QByteArray tokens;
     };
     std::vector<std::vector<Cached>> cache_;  // pass-1 translations per object and line
-    std::vector<TLineRow> objectRows_;        // line-table rows of the current object
+    // Pass-1 translations by statement text: a line that names nothing of its object translates
+    // the same in every object, any other line the same within its object. The second table
+    // holds recent objects' lines and is emptied now and then, so both stay small enough to be
+    // found in cache without freeing a table for every object.
+    struct Memo {
+        int object = -1;  // the object of a line of objectMemo_
+        int result = 0;
+        QByteArray tokens;
+    };
+    // Keyed by the plain name hash: the general byte hash costs more than a line's translation
+    // saves.
+    QHash<TNameKey, Memo> memo_;
+    QHash<TNameKey, Memo> objectMemo_;
+    int memoObject_ = -1;               // the object whose lines objectMemo_ holds
+    bool objectBound_ = false;          // the statement being translated depends on its object
+    std::vector<TLineRow> objectRows_;  // line-table rows of the current object
+    std::vector<int> codeSizes_;        // code bytes per object, found by the second pass
 };
 
 // The object editor's text for a compile error code ("Syntaxfehler", ...); -11 is followed by

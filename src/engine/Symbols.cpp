@@ -40,8 +40,10 @@ int TSymbolTable::AddObject(const QString& name, TVariable item) {
 int TSymbolTable::AddObjectUpper(const QByteArray& upperName, TVariable item) {
     const int index = Count();
     rows_.push_back({FromAnsi(upperName), std::move(item)});
-    const TNameKey key{upperName};
-    if (!byName_.contains(key)) byName_.insert(key, index);  // the first entry of a name wins
+    // The first entry of a name wins: a new slot only, found with one lookup.
+    const qsizetype before = byName_.size();
+    int& slot = byName_[TNameKey{upperName}];
+    if (byName_.size() != before) slot = index;
     return index;
 }
 

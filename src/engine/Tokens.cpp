@@ -131,8 +131,8 @@ private:
     Set always_{};
 };
 
-// Position of `needle` (exact bytes) in `text` from `from` on, or -1. Lines are short, so a
-// first-byte scan beats setting up a general matcher for every search.
+}  // namespace
+
 qsizetype FindExact(QByteArrayView text, QByteArrayView needle, qsizetype from) {
     const qsizetype n = needle.size();
     if (n == 0) return from <= text.size() ? from : -1;
@@ -147,8 +147,6 @@ qsizetype FindExact(QByteArrayView text, QByteArrayView needle, qsizetype from) 
     }
     return -1;
 }
-
-}  // namespace
 
 uint8_t UpperAnsiByte(uint8_t b) {
     return kUpper[b];
@@ -361,7 +359,9 @@ QByteArray LeadingWord(QByteArrayView phrase) {
     return word;
 }
 void MoveWordToEnd(QByteArray& line, const QByteArray& word) {
-    if (!line.startsWith(word)) return;
+    if (line.size() < word.size() ||
+        std::memcmp(line.constData(), word.constData(), static_cast<size_t>(word.size())) != 0)
+        return;
     const qsizetype blank = line.indexOf(' ');
     line = line.mid(blank + 1) + ' ' + word + ' ';
 }
@@ -494,7 +494,7 @@ struct TPhraseTexts {
 void NormalizePhrases(QByteArray& line) {
     static const TPhraseTexts texts;
     for (const QByteArray& word : texts.verbFirst)
-        if (!line.isEmpty() && line[0] == word[0]) MoveWordToEnd(line, word);
+        if (!line.isEmpty() && line.at(0) == word.at(0)) MoveWordToEnd(line, word);
 
     // Statement phrases at the start of the line.
     for (const TPhraseTexts::Start& s : texts.starts) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -240,6 +241,22 @@ inline void AppendFiveDigits(QByteArray& out, int value) {
     for (int k = 4; k >= 0; --k, value /= 10) d[k] = static_cast<char>('0' + value % 10);
     out.append(d, 5);
 }
+// Writes FiveDigits(value) at `out` and returns the end: at most eleven bytes, five for every
+// index below 100,000.
+inline char* PutFiveDigits(char* out, int value) {
+    if (value < 0 || value > 99999) {
+        const QByteArray text = FiveDigits(value);
+        std::memcpy(out, text.constData(), static_cast<size_t>(text.size()));
+        return out + text.size();
+    }
+    for (int k = 4; k >= 0; --k, value /= 10) out[k] = static_cast<char>('0' + value % 10);
+    return out + 5;
+}
+// The longest text PutFiveDigits writes.
+constexpr qsizetype kMaxDigitsText = 11;
+// Position of `needle` (exact bytes) in `text` from `from` on, or -1. Lines are short, so a
+// first-byte scan beats setting up a general matcher for every search.
+qsizetype FindExact(QByteArrayView text, QByteArrayView needle, qsizetype from = 0);
 // The upper case of a line in its own buffer.
 void UpperAnsiInPlace(QByteArray& text);
 // Sets `out` to the upper case of `text` (see UpperAnsi), keeping the room `out` has.

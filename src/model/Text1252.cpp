@@ -14,14 +14,13 @@ constexpr std::array<char16_t, 32> kHigh = {
 }  // namespace
 
 QString FromAnsi(QByteArrayView bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char c : bytes) {
-        auto b = static_cast<unsigned char>(c);
-        if (b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0)
-            out.append(QChar(kHigh[b - 0x80]));
-        else
-            out.append(QChar(static_cast<char16_t>(b)));
+    // One character per byte, written in place: the compiler names every symbol through here.
+    QString out(bytes.size(), Qt::Uninitialized);
+    auto* d = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        d[i] = b >= 0x80 && b <= 0x9F && kHigh[b - 0x80] != 0 ? kHigh[b - 0x80]
+                                                              : static_cast<char16_t>(b);
     }
     return out;
 }
