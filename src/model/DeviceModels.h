@@ -34,6 +34,7 @@ inline constexpr int32_t RemoteControl = 401;
 inline constexpr int32_t FlushSenderA = 409;  // flush-mounted senders
 inline constexpr int32_t FlushSenderB = 410;
 inline constexpr int32_t PhoneRemoteControl = 419;
+inline constexpr int32_t DoorWindowSender = 420;  // door and window contact on the radio line
 inline constexpr int32_t ProximitySensor = 437;
 inline constexpr int32_t DoorbellButton = 438;
 inline constexpr int32_t StandardSender = 439;

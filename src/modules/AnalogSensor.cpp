@@ -21,6 +21,7 @@
 
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/UserPort.h"
@@ -215,7 +216,7 @@ void TAnalogSensorF::SetupForType(bool readOnly, int16_t typeCode) {
     ChannelCB->setCurrentIndex(0);
     LoadRanges();
     SelRow = SelCol = 0;
-    ChannelCB->setVisible(typeCode == 551);
+    ChannelCB->setVisible(typeCode == DeviceCode::TempHumiditySensor);
     const bool address = typeCode != kFillLevelType;
     for (QWidget* w : {static_cast<QWidget*>(AdressEdt), static_cast<QWidget*>(adressLb_),
                        static_cast<QWidget*>(NewBattBtn), static_cast<QWidget*>(AdressEditCB)})

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "editing/EditingGlobals.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"
@@ -34,7 +35,6 @@ namespace {
 constexpr char kBadNumber[] = "Ungültige Zahleneingabe";
 constexpr char kAddressTaken[] = "Diese Adresse wurde schon an %1 vergeben";
 constexpr char kHelpTopic[] = "ModulMTX90";
-constexpr int kWeatherType = 707;
 constexpr uint32_t kSymbolGroups = 0x10000004;
 constexpr int kRainSensorPage = 3;
 constexpr int kRainAmountPage = 4;
@@ -383,7 +383,8 @@ void TMTX90ModulF::EditSensorMacro(int channel) {
 
 void TMTX90ModulF::GetSymBtnClick() {
     if (TPSObj* o = Pages[kRainSensorPage].Obj.Get())
-        ChooseObjectSymbol(this, *o, RegenSObjNamEdt->text(), kWeatherType, kSymbolGroups, Image2);
+        ChooseObjectSymbol(this, *o, RegenSObjNamEdt->text(), DeviceCode::WeatherSensor,
+                           kSymbolGroups, Image2);
 }
 
 void TMTX90ModulF::DelSymBtnClick() {

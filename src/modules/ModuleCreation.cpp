@@ -84,9 +84,9 @@ void roomControllerExtra(TPSObj& o, TDevice& d, int32_t, int, int) {
 void senderExtra(TPSObj& o, TDevice&, int32_t code, int channel, int channels) {
     if (code >= 402 && code <= 410)
         o.Typ = LoadStr(T_Schalter);
-    else if (code == 437)
+    else if (code == DeviceCode::ProximitySensor)
         o.Typ = LoadStr(T_Taster);
-    else if (code == 420)
+    else if (code == DeviceCode::DoorWindowSender)
         o.Typ = LoadStr(T_TuerFenster);
     else
         o.Typ = LoadStr(T_EAGeraet);
@@ -109,7 +109,7 @@ void climateExtra(TPSObj& o, TDevice&, int32_t, int channel, int) {
 }
 
 void alarmExtra(TPSObj& o, TDevice&, int32_t code, int, int) {
-    o.Typ = LoadStr(code == 555 ? T_TuerFenster : T_ASensor);
+    o.Typ = LoadStr(code == DeviceCode::DoorWindowContact ? T_TuerFenster : T_ASensor);
     o.ExeRec = true;
     o.InputExec = true;
 }
@@ -380,7 +380,7 @@ bool CreateChannelObjects(const PPSModul& module) {
     const ChannelDef* def = channelDef(code);
     for (int channel = 1; channel <= m.MAnzDev; ++channel) {
         QString name;
-        if (code == 551)
+        if (code == DeviceCode::TempHumiditySensor)
             name = channel == 1 ? QStringLiteral("KWDW41Temp1") : QStringLiteral("KWDW41Feuchte2");
         else
             name = m.MAnzDev > 1 ? m.MName + QString::number(channel) : m.MName;

@@ -16,6 +16,7 @@
 
 #include "model/Convert.h"
 #include "model/DevAddr.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 
@@ -132,10 +133,11 @@ QString moduleAddressText(const TPSModul& module) {
     const TDevice* first = module.Devices.isEmpty() ? nullptr : module.Devices.first().Get();
     const TDeviceAddress address = first ? first->DAdr : module.MAdr;
     const int id = module.MID;
-    if (id == 301) return FormatDeviceAddress(6, address);
+    if (id == DeviceCode::RoomController) return FormatDeviceAddress(6, address);
     if (id >= 550 && id <= 599) return FormatDeviceAddress(2, address);
-    if (id == 707) return IntToStr(address.Bytes[3] - 1);
-    if (id == 711 || id == 1071) return IntToStr(address.Bytes[0]);
+    if (id == DeviceCode::WeatherSensor) return IntToStr(address.Bytes[3] - 1);
+    if (id == DeviceCode::AlarmDialer || id == DeviceCode::UsbBoard)
+        return IntToStr(address.Bytes[0]);
     return FormatDeviceAddress(3, address);
 }
 
