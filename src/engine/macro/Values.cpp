@@ -186,7 +186,7 @@ int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSet
     return result;
 }
 
-// Every counter in a macro comes through here: the checks on the way are taken in one piece.
+// Every counter in a macro comes through here: the checks on the way are made in one go.
 [[gnu::flatten]] void TMacroMachine::SetIntVar(int sym, TVarInt& v, int32_t value,
                                                TSetFlags flags) {
     SendOnAssignment(v.ObjIdx, flags);
