@@ -1,13 +1,13 @@
 // The main of every test program: an offscreen QApplication whose settings and XDG folders lie in
 // a fresh temporary folder, the scripted user port, every linked layer back at its start state
 // before every test, and GoogleTest.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
@@ -25,7 +25,9 @@ class ResetEachTest : public ::testing::EmptyTestEventListener {
 };
 }  // namespace
 
-QString TestRoot() { return root ? root->path() : QString(); }
+QString TestRoot() {
+    return root ? root->path() : QString();
+}
 
 void typeText(QWidget* w, const QString& text) {
     for (QChar c : text) {

@@ -81,7 +81,7 @@ private:
         const auto first = static_cast<uint32_t>(out_.tokens.size());
         int count = 0;
         uint16_t first1 = 0;
-        uint8_t op = 0;  // the comparison in force, as the scan remembers it
+        uint8_t op = 0;        // the comparison in force, as the scan remembers it
         uint32_t firstAt = 0;  // the token of the term's first operand
         const auto operand = [this](int p) -> std::optional<uint16_t> {
             const auto sym = code_.U16(p + 1);
@@ -164,10 +164,11 @@ private:
         // time has none); against anything else never.
         const bool ta = IsTime(sym1), tb = IsTime(sym2);
         if (ta || tb) {
-            if (ta && tb) return TypeNameOf(sym1) == u"Datum" ? TermCompare::TimeDate : TermCompare::Time;
+            if (ta && tb)
+                return TypeNameOf(sym1) == u"Datum" ? TermCompare::TimeDate : TermCompare::Time;
             const int other = ta ? sym2 : sym1;
             return std::holds_alternative<TVarReal>(symbols_.Objects(other)) ? TermCompare::Real
-                                                                              : TermCompare::False;
+                                                                             : TermCompare::False;
         }
         const TVariable& a = symbols_.Objects(sym1);
         const TVariable& b = symbols_.Objects(sym2);

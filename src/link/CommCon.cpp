@@ -153,7 +153,8 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
         }
         if (UsbActive || ComActive) {
             frame = BuildFrame(kind, len, data, target);
-            if (!frame.isEmpty()) result = UsbActive ? usb_->SendFrame(frame) : converter_->SendFrame(frame);
+            if (!frame.isEmpty())
+                result = UsbActive ? usb_->SendFrame(frame) : converter_->SendFrame(frame);
             handedOver = true;
         }
     } else if (target.Type == kTargetK8055 && k8055_ && k8055_->BoardCount() > 0) {
@@ -293,11 +294,9 @@ void TCommConF::CloseCom() {
     converter_->Close();
 }
 
-
 bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
     return converter_->Probe(portName, keepOpen);
 }
-
 
 bool TCommConF::SendCommand(int target, uint8_t command) {
     return requests_->SendCommand(target, command);
@@ -323,4 +322,3 @@ bool TCommConF::WriteEeprom(int target, uint8_t address, std::span<const uint8_t
 void TCommConF::SendDateTime() {
     requests_->SendDateTime();
 }
-

@@ -143,7 +143,8 @@ int TUnitRequests::QueryStatus(int unit) {
                 valid = true;
             }
         } else {
-            if (TLanLink* lan = con_.LanLink()) lan->SetUnitFirmware(unit - kTargetLanRadio, version);
+            if (TLanLink* lan = con_.LanLink())
+                lan->SetUnitFirmware(unit - kTargetLanRadio, version);
             ESInfo.CONTID = 2;
             valid = true;
         }

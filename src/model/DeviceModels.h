@@ -10,13 +10,13 @@ namespace DeviceCode {
 // The channel units below 200 have no catalogue row; they are known by how they report.
 inline constexpr int32_t AckedChannelsA = 2;  // channel readings; a command may ask for an ack
 inline constexpr int32_t AckedChannelsB = 3;
-inline constexpr int32_t AckedChannelsC = 4;  // numbers go out in the first extension byte
-inline constexpr int32_t ByteReading = 7;     // one byte, through the translation list
-inline constexpr int32_t LevelStatus = 8;     // its status answer is a level
-inline constexpr int32_t WordChannels = 9;    // 16-bit readings by channel; texts of 35 characters
-inline constexpr int32_t ByteNumber = 20;     // numbers go out in the first extension byte
-inline constexpr int32_t SignedChannels = 21;        // signed 16-bit readings by channel
-inline constexpr int32_t SignedChannelStates = 26;   // ... whose status answer carries states
+inline constexpr int32_t AckedChannelsC = 4;   // numbers go out in the first extension byte
+inline constexpr int32_t ByteReading = 7;      // one byte, through the translation list
+inline constexpr int32_t LevelStatus = 8;      // its status answer is a level
+inline constexpr int32_t WordChannels = 9;     // 16-bit readings by channel; texts of 35 characters
+inline constexpr int32_t ByteNumber = 20;      // numbers go out in the first extension byte
+inline constexpr int32_t SignedChannels = 21;  // signed 16-bit readings by channel
+inline constexpr int32_t SignedChannelStates = 26;  // ... whose status answer carries states
 // code                                   model
 inline constexpr int32_t SwitchSocket = 201;  // switching socket: data 1 goes out as 0x11
 inline constexpr int32_t FlushSwitch = 202;

@@ -1,17 +1,17 @@
 // The user port: the one way code below the shell reaches the user. It asks a question, shows an
 // error or information box, asks for a text, lets the user choose a file, sets the status text,
 // beeps, opens a help topic, shows the self-closing message window, the busy cursor, and keeps the
-// cancel request of the countdown window. The shell installs the real windows at start; tests install a
-// scripted port. Callers use the free functions below, never the port object itself.
+// cancel request of the countdown window. The shell installs the real windows at start; tests
+// install a scripted port. Callers use the free functions below, never the port object itself.
 //
 // Threads: only the GUI thread ever reaches the installed port, so no window is built elsewhere.
 // From any other thread a box, a status text, a beep, a help topic, a self-closing message, the
 // busy cursor or the clearing of the cancel request is handed to the GUI thread (queued) and the
-// call returns at once; the cancel request reads as not made. A question cannot wait for the GUI thread without risking
-// a deadlock (that thread may be waiting for the caller), so off the GUI thread it is not asked:
-// it returns its refusing answer at once (Cancel, or No for Yes/No), a text input returns false
-// and a file choice the empty text. A thread that needs the user's answer hands its work to the
-// GUI thread first.
+// call returns at once; the cancel request reads as not made. A question cannot wait for the GUI
+// thread without risking a deadlock (that thread may be waiting for the caller), so off the GUI
+// thread it is not asked: it returns its refusing answer at once (Cancel, or No for Yes/No), a text
+// input returns false and a file choice the empty text. A thread that needs the user's answer hands
+// its work to the GUI thread first.
 //
 // With no port installed (a tool or benchmark without windows) boxes answer OK, questions refuse,
 // no cancel is requested and everything else does nothing.

@@ -42,7 +42,7 @@ constexpr char kUnknownTransceiver[] = "Unbekannte Infrarot-Schnittstelle %1 üb
 constexpr char kHelpTopic[] = "irmodul";
 constexpr int kNameLength = 32;
 constexpr unsigned char kNameMode = 1;
-constexpr int kPictureRole = Qt::UserRole;      // column 0: the key's picture reference
+constexpr int kPictureRole = Qt::UserRole;       // column 0: the key's picture reference
 constexpr int kAcceptedRole = Qt::UserRole + 1;  // the cell's last text without ";"
 constexpr uint8_t kSendBit = 1;
 constexpr uint8_t kReceiveBit = 2;
@@ -137,8 +137,8 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     Memo1 = named(new QPlainTextEdit(NotizPnl), "Memo1");
     Memo1->setMaximumHeight(70);
     SteGrid = named(new QTableWidget(1, 2, this), "SteGrid");
-    SteGrid->setHorizontalHeaderLabels({QStringLiteral("Taste"),
-                                        QStringLiteral("Infrarot-ASCII-Code")});
+    SteGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("Taste"), QStringLiteral("Infrarot-ASCII-Code")});
     SteGrid->setColumnWidth(0, 103);
     SteGrid->setColumnWidth(1, 137);
     SteGrid->horizontalHeader()->setStretchLastSection(true);
@@ -154,10 +154,10 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     RcvCodeBtn = button("RcvCodeBtn", "Code &empfangen");
     SendCB = named(new QCheckBox(QStringLiteral("senden"), this), "SendCB");
     RcvCB = named(new QCheckBox(QStringLiteral("empfangen"), this), "RcvCB");
-    PnlSelect = named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
-                                      {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")},
-                                      this),
-                      "PnlSelect");
+    PnlSelect =
+        named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
+                              {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, this),
+              "PnlSelect");
     UsedIRBox = named(new QListWidget(this), "UsedIRBox");
     UsedIRBox->setMaximumHeight(90);
     NewIRComBtn = button("NewIRComBtn", "Schn&ittstelle zufügen");

@@ -122,14 +122,13 @@ bool ChooseObjectSymbol(QWidget* owner, TPSObj& obj, const QString& nameField, i
                         uint32_t groupMask, TImage* image) {
     const QString name = BlanksToUnderscores(nameField);
     TGetBitmapF chooser(owner);
-    chooser.ResultEntry = obj.OZustInfo.isEmpty()
-                              ? QString()
-                              : QStringLiteral("O;") + name + u';' + obj.OZustInfo;
+    chooser.ResultEntry =
+        obj.OZustInfo.isEmpty() ? QString() : QStringLiteral("O;") + name + u';' + obj.OZustInfo;
     chooser.LoadTypeList(typeCode, groupMask);
     chooser.setWindowTitle(QString::fromUtf8(kChooserCaption).arg(nameField));
     if (chooser.exec() == QDialog::Rejected || chooser.ResultEntry.isEmpty()) return false;
-    obj.ObjTypO = static_cast<int16_t>(
-        GetKeyValue(QStringLiteral("OZ:"), chooser.ResultEntry).toInt());
+    obj.ObjTypO =
+        static_cast<int16_t>(GetKeyValue(QStringLiteral("OZ:"), chooser.ResultEntry).toInt());
     obj.OZustInfo = DropFirstField(chooser.ResultEntry);
     ShowObjectSymbol(obj, image);
     QImage first;

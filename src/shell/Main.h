@@ -196,7 +196,8 @@ private:
     bool reportBoxOpen_ = false;
     bool updaterRequested_ = false;
     bool startedUp_ = false;
-    bool closeAccepted_ = false;  // the shutdown ran; nothing new starts  // the start-up has read the settings and definitions
+    bool closeAccepted_ = false;  // the shutdown ran; nothing new starts  // the start-up has read
+                                  // the settings and definitions
     bool destroyed_ = false;
 };
 

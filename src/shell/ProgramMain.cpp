@@ -279,7 +279,8 @@ void TProgramWindows::SunDisplayBoxes(bool rise, bool set) {
 }
 
 void TProgramWindows::LoadMailData() {
-    if (programObjects && programObjects->Mail.Service) programObjects->Mail.Service->LoadMailData();
+    if (programObjects && programObjects->Mail.Service)
+        programObjects->Mail.Service->LoadMailData();
 }
 
 void TProgramWindows::ShowInterfaceWindow() {

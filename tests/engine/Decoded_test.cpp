@@ -17,7 +17,8 @@ protected:
         gen->VarDef << Var("a", "Zahl", "1") << Var("b", "Zahl", "2") << Var("c", "Zahl", "-3")
                     << Var("n", "Zahl", "0") << Var("r", "Zahl", "0,50") << Var("s", "Zeichen", "")
                     << Var("z", "Licht", "aus") << Var("u", "Uhr", "01:00:00")
-                    << Var("v", "Uhr", "22:00:00") << Var("d", "Datum", "01.03.24")
+                    << Var("v", "Uhr", "22:00:00")
+                    << Var("d", "Datum", "01.03.24")
                     // A real near the largest double and an integer near the largest int32: sums
                     // and products overflow, results leave the integer range.
                     << Var("g", "Zahl", "1,5E300") << Var("k", "Zahl", "2000000000");
@@ -38,7 +39,9 @@ protected:
                     if constexpr (std::is_same_v<T, TVarInt>)
                         return QString("I %1 %2").arg(x.Value).arg(x.OldValue);
                     else if constexpr (std::is_same_v<T, TVarReal>)
-                        return QString("R %1 %2").arg(x.Value, 0, 'g', 17).arg(x.OldValue, 0, 'g', 17);
+                        return QString("R %1 %2")
+                            .arg(x.Value, 0, 'g', 17)
+                            .arg(x.OldValue, 0, 'g', 17);
                     else if constexpr (std::is_same_v<T, TVarUser>)
                         return QString("U %1 %2").arg(x.State).arg(x.OldState);
                     else if constexpr (std::is_same_v<T, TVarStr>)

@@ -49,7 +49,8 @@ TEST_F(RunQueue, FullQueuesRefuseWithTheirLogLines) {
     EXPECT_EQ(engine->Macros->RunQueue.size(), 501u);
     EXPECT_TRUE(lastLogEndsWith(" > Overflow Run Queue Object: N501"));
 
-    for (int i = 0; i < 1001; ++i) engine->Macros->PushAction(kActionStatusQuery, uint16_t(first + i));
+    for (int i = 0; i < 1001; ++i)
+        engine->Macros->PushAction(kActionStatusQuery, uint16_t(first + i));
     EXPECT_EQ(engine->Macros->ActionBuffer.size(), 1001u);
     engine->Macros->PushAction(12, uint16_t(first + 1001));
     EXPECT_EQ(engine->Macros->ActionBuffer.size(), 1001u);

@@ -266,7 +266,7 @@ private:
     // AUFRUFEN of the object `called`: the execution ends, and its macro resumes at `resumePos`
     // when the called one has run.
     void RequestCall(TMacroExec& exec, int called, int resumePos);
-    std::array<TArithLevel, kMaxArithLevels> arith_;             // scratch of the expressions
+    std::array<TArithLevel, kMaxArithLevels> arith_;  // scratch of the expressions
     bool pumpEvents_ = false;
     int64_t lastPumpMs_ = 0;
     // Change stamps. While a decoded assignment runs, `changeClockMs_` is the macro clock's
