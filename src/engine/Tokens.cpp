@@ -55,10 +55,16 @@ QByteArray TrimBlanksRight(QByteArray s) {
 // Upper-case phrase texts, loaded once per id.
 const QByteArray& Upper(int id) {
     // Node-based, so references handed out stay valid when later ids are added.
-    static std::unordered_map<int, QByteArray> cache;
+    static std::unordered_map<int, QByteArray> cache(64);
     auto it = cache.find(id);
     if (it == cache.end()) it = cache.emplace(id, UpperAnsi(AnsiStr(id))).first;
     return it->second;
+}
+
+bool IsUpper(QByteArrayView text) {
+    for (char c : text)
+        if (kUpper[u8(c)] != u8(c)) return false;
+    return true;
 }
 
 // How a text of a TNeedleSet stands in a line.
@@ -79,11 +85,12 @@ public:
     static constexpr size_t kCapacity = 64 * Words;
 
     // Appends a text (at most kCapacity of them).
-    void Add(QByteArrayView text) {
+    void Add(const QByteArray& text) {
         const size_t bit = count_++;
         const uint64_t mask = uint64_t(1) << (bit & 63);
-        QByteArray& t = texts_[bit];
-        t = M == Match::NoCase ? UpperAnsi(text) : text.toByteArray();
+        // Shared with the caller's text where it is already as searched.
+        texts_[bit] = M == Match::NoCase && !IsUpper(text) ? UpperAnsi(text) : text;
+        const QByteArray& t = texts_[bit];
         if (t.size() < 3) {
             always_[bit >> 6] |= mask;
             return;
@@ -91,9 +98,12 @@ public:
         for (int k = 0; k < 3; ++k) {
             const uint8_t b = u8(t[k]);
             at_[k][b][bit >> 6] |= mask;
+            if (k == 0) starts_[b] = true;
             // The other byte of one upper case is its lower case, 0x20 above.
-            if (M == Match::NoCase && b <= 0xDF && kUpper[b + 0x20] == b)
+            if (M == Match::NoCase && b <= 0xDF && kUpper[b + 0x20] == b) {
                 at_[k][b + 0x20][bit >> 6] |= mask;
+                if (k == 0) starts_[b + 0x20] = true;
+            }
         }
     }
     // The text as searched (upper case for NoCase).
@@ -105,6 +115,7 @@ public:
         const qsizetype n = line.size();
         for (qsizetype i = 0; i + 2 < n; ++i) {
             if (M == Match::Bounded && i > 0 && !kNameDelim[d[i - 1]]) continue;
+            if (!starts_[d[i]]) continue;
             const Set& a = at_[0][d[i]];
             const Set& b = at_[1][d[i + 1]];
             const Set& c = at_[2][d[i + 2]];
@@ -135,6 +146,7 @@ private:
     }
 
     std::array<std::array<Set, 256>, 3> at_{};
+    std::array<bool, 256> starts_{};  // the first bytes of texts: most bytes of a line are none
     Set always_{};
     std::array<QByteArray, kCapacity> texts_;
     size_t count_ = 0;
@@ -206,7 +218,8 @@ bool IsNameDelimChar(char c) {
 
 const QByteArray& AnsiStr(int id) {
     // Node-based, so references handed out stay valid when later ids are added.
-    static std::unordered_map<int, QByteArray> cache;
+    // Sized for the compiler's texts at once: no rehashing while they load.
+    static std::unordered_map<int, QByteArray> cache(256);
     auto it = cache.find(id);
     if (it == cache.end()) it = cache.emplace(id, ToAnsi(LoadStr(id))).first;
     return it->second;
@@ -309,12 +322,25 @@ void TLabelTable::Index() const {
 }
 
 void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) {
-    table.Clear();
+    // The compiler collects the labels of every object in every pass into one table: the names
+    // are written into the buffers the table's entries already hold, so a macro's labels cost
+    // no allocation after its first pass.
+    auto& entries = table.entries;
+    size_t count = 0;
     for (int i = 0; i < statementTexts.size(); ++i) {
         const QByteArray& t = statementTexts[i];
         if (t.isEmpty() || t.back() != ':' || t.startsWith("**")) continue;
-        table.Add(UpperAnsi(QByteArrayView(t).chopped(1)), i);
+        const QByteArrayView name = QByteArrayView(t).chopped(1);
+        if (count < entries.size()) {
+            UpperAnsiInto(entries[count].name, name);
+            entries[count].line = i;
+        } else {
+            entries.push_back({UpperAnsi(name), i});
+        }
+        ++count;
     }
+    entries.resize(count);
+    table.indexed_ = false;
 }
 
 // --- durations and waits --------------------------------------------------------------------
@@ -768,35 +794,41 @@ void ReplaceAllKeywords(QByteArray& line) {
     }
 }
 
+namespace {
+// The byte a two-character operator becomes, or 0 when `c` and `next` are none.
+char OperatorPair(char c, char next) {
+    switch (c) {
+        case '<':
+            return next == '>' ? Tok::NotEqual : next == '=' ? Tok::LessEqual : 0;
+        case '>':
+            return next == '=' ? Tok::GreaterEqual : 0;
+        case '=':
+            return next == '#' ? Tok::EqualHash : next == '+' ? Tok::EqualPlus : 0;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
 void ReplaceOperators(QByteArray& line) {
     // "<>", "<=", ">=", "=#", "=+" in one pass from the left. No pair can start inside an
     // earlier-replaced pair that ends further left, so this gives what replacing each pair
-    // everywhere in that order gives. Every pair shrinks to one byte: done in place.
+    // everywhere in that order gives. Every pair shrinks to one byte: done in place, from the
+    // first pair on (most lines have none).
     const qsizetype n = line.size();
-    qsizetype first = 0;
-    while (first + 1 < n && line[first] != '<' && line[first] != '>' && line[first] != '=') ++first;
-    if (first + 1 >= n) return;
+    const char* s = line.constData();
+    qsizetype i = 0;
+    while (i + 1 < n && !OperatorPair(s[i], s[i + 1])) ++i;
+    if (i + 1 >= n) return;
     char* d = line.data();
-    qsizetype out = first;
-    for (qsizetype i = first; i < n; ++i) {
-        const char c = d[i];
-        const char next = i + 1 < n ? d[i + 1] : '\0';
-        char token = 0;
-        if (c == '<' && next == '>')
-            token = Tok::NotEqual;
-        else if (c == '<' && next == '=')
-            token = Tok::LessEqual;
-        else if (c == '>' && next == '=')
-            token = Tok::GreaterEqual;
-        else if (c == '=' && next == '#')
-            token = Tok::EqualHash;
-        else if (c == '=' && next == '+')
-            token = Tok::EqualPlus;
+    qsizetype out = i;
+    while (i < n) {
+        const char token = i + 1 < n ? OperatorPair(d[i], d[i + 1]) : 0;
         if (token) {
             d[out++] = token;
-            ++i;
+            i += 2;
         } else {
-            d[out++] = c;
+            d[out++] = d[i++];
         }
     }
     line.truncate(out);
