@@ -130,6 +130,33 @@ public:
         return found;
     }
 
+    // Calls f(bit, position) for every place a text stands, by position (texts of fewer than
+    // three bytes excluded).
+    template <class F>
+    void ForEach(QByteArrayView line, F&& f) const {
+        const uint8_t* d = reinterpret_cast<const uint8_t*>(line.data());
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i + 2 < n; ++i) {
+            if (M == Match::Bounded && i > 0 && !kNameDelim[d[i - 1]]) continue;
+            if (!starts_[d[i]]) continue;
+            const Set& a = at_[0][d[i]];
+            const Set& b = at_[1][d[i + 1]];
+            const Set& c = at_[2][d[i + 2]];
+            for (int w = 0; w < Words; ++w) {
+                for (uint64_t m = a[w] & b[w] & c[w]; m; m &= m - 1) {
+                    const size_t bit = static_cast<size_t>(w * 64 + std::countr_zero(m));
+                    if (StandsAt(texts_[bit], d, n, i)) f(bit, i);
+                }
+            }
+        }
+    }
+    // Whether a text has fewer than three bytes.
+    bool HasShort() const {
+        for (uint64_t w : always_)
+            if (w) return true;
+        return false;
+    }
+
 private:
     // Whether `t`, whose first three bytes match at `i`, stands there.
     static bool StandsAt(const QByteArray& t, const uint8_t* d, qsizetype n, qsizetype i) {
@@ -571,7 +598,7 @@ void NormalizePhrases(QByteArray& line) {
 
     // Statement phrases at the start of the line, replaced in place.
     for (const TPhraseTexts::Start& s : texts.starts) {
-        if (!line.startsWith(s.phrase)) continue;
+        if ((!s.phrase.isEmpty() && line[0] != s.phrase[0]) || !line.startsWith(s.phrase)) continue;
         if (s.trimRight)
             while (!line.isEmpty() && line.back() == ' ') line.chop(1);
         line.replace(0, std::min(line.size(), s.phrase.size()), s.head);
@@ -772,22 +799,94 @@ void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView tok
     }
 }
 
+namespace {
+
+// The keyword table's texts with their filter; built once.
+struct TKeywordTexts {
+    static constexpr int kWords = static_cast<int>((std::size(kKeywords) + 63) / 64);
+    TNeedleSet<kWords, Match::Bounded> set;
+    // Whether every place of every keyword can be replaced at once (see ReplaceKeywordsAtOnce):
+    // no keyword is too short to be filtered, and none can stand bounded inside another place of
+    // itself, where the replacement one keyword after the other skips it.
+    bool atOnce = true;
+
+    TKeywordTexts() {
+        for (const KeywordDef& k : kKeywords) set.Add(KeywordText(k));
+        atOnce = !set.HasShort();
+        for (size_t i = 0; i < std::size(kKeywords); ++i) {
+            const QByteArray& t = set.Text(i);
+            for (qsizetype j = 1; j < t.size(); ++j)
+                if (IsNameDelimChar(t[j - 1]) &&
+                    QByteArrayView(t).sliced(j) == QByteArrayView(t).first(t.size() - j))
+                    atOnce = false;
+        }
+    }
+};
+
+// The keywords of the line replaced in one pass, when no place of one keyword touches or
+// overlaps another's (an object argument's place takes in the delimiter after it): then the
+// order of replacement cannot matter. Returns false, leaving the line as it is, otherwise.
+bool ReplaceKeywordsAtOnce(QByteArray& line, const TKeywordTexts& keywords) {
+    struct Place {
+        qsizetype at;
+        qsizetype end;  // after the replaced bytes
+        size_t row;
+    };
+    constexpr int kMaxPlaces = 32;
+    Place places[kMaxPlaces];
+    int count = 0;
+    bool apart = true;
+    const qsizetype n = line.size();
+    qsizetype size = n;
+    keywords.set.ForEach(line, [&](size_t row, qsizetype at) {
+        const KeywordDef& k = kKeywords[row];
+        qsizetype end = at + keywords.set.Text(row).size();
+        if (k.objectArg && end < n) ++end;
+        if ((count > 0 && at <= places[count - 1].end) || count == kMaxPlaces) apart = false;
+        if (!apart) return;
+        places[count++] = {at, end, row};
+        size += static_cast<qsizetype>(k.token.size()) + (k.objectArg ? 2 : 0) - (end - at);
+    });
+    if (!apart) return false;
+    if (count == 0) return true;
+    char out[1024];
+    if (size > static_cast<qsizetype>(sizeof out)) return false;
+    const char* d = line.constData();
+    char* o = out;
+    qsizetype from = 0;
+    for (int i = 0; i < count; ++i) {
+        const Place& p = places[i];
+        const KeywordDef& k = kKeywords[p.row];
+        std::memcpy(o, d + from, static_cast<size_t>(p.at - from));
+        o += p.at - from;
+        std::memcpy(o, k.token.data(), k.token.size());
+        o += k.token.size();
+        if (k.objectArg) {
+            *o++ = '(';
+            *o++ = '%';
+        }
+        from = p.end;
+    }
+    std::memcpy(o, d + from, static_cast<size_t>(n - from));
+    line.resize(size);
+    std::memcpy(line.data(), out, static_cast<size_t>(size));
+    return true;
+}
+
+}  // namespace
+
 void ReplaceAllKeywords(QByteArray& line) {
-    constexpr int kWords = static_cast<int>((std::size(kKeywords) + 63) / 64);
-    static const TNeedleSet<kWords, Match::Bounded> keywords = [] {
-        TNeedleSet<kWords, Match::Bounded> t;
-        for (const KeywordDef& k : kKeywords) t.Add(KeywordText(k));
-        return t;
-    }();
+    static const TKeywordTexts keywords;
+    if (keywords.atOnce && ReplaceKeywordsAtOnce(line, keywords)) return;
     // A replacement cannot make a later keyword appear or start a word (tokens hold no letters a
     // keyword could continue and end in no delimiter), so the keywords found in the line as it
     // came in are all there are to replace.
-    const auto found = keywords.Find(line);
-    for (int w = 0; w < kWords; ++w) {
+    const auto found = keywords.set.Find(line);
+    for (int w = 0; w < TKeywordTexts::kWords; ++w) {
         for (uint64_t bits = found[w]; bits; bits &= bits - 1) {
             const size_t i = static_cast<size_t>(w * 64 + std::countr_zero(bits));
             const KeywordDef& k = kKeywords[i];
-            ReplaceKeyword(line, keywords.Text(i),
+            ReplaceKeyword(line, keywords.set.Text(i),
                            QByteArrayView(k.token.data(), static_cast<qsizetype>(k.token.size())),
                            k.objectArg);
         }
