@@ -238,17 +238,32 @@ void TMacroCompiler::General() {
 
 // --- symbols ----------------------------------------------------------------------------------
 
-int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) {
-    // Declarations ask the same few types again and again, mostly one type several times in a
-    // row, and the type lists do not change while they are made: the last type's table is kept
-    // at hand. Taking another type's table may move the tables, so it is then taken anew.
-    if (!lastStates_ || typeName != lastType_) {
-        lastStates_ = &stateIndexes_[typeName];
-        lastType_ = typeName;
-    }
-    QHash<QString, int>& states = *lastStates_;
+TMacroCompiler::TypeFacts& TMacroCompiler::FactsOf(const QString& typeName) {
+    for (TypeFacts& facts : typeFacts_)
+        if (facts.varClass >= 0 && (facts.type.isSharedWith(typeName) || facts.type == typeName))
+            return facts;
+    TypeFacts& facts = typeFacts_[nextFacts_];
+    nextFacts_ = (nextFacts_ + 1) % typeFacts_.size();
+    facts.type = typeName;
+    facts.varClass = static_cast<int>(ClassOfType(typeName));
+    facts.maxState = kMaxStateUnknown;
+    facts.states = &stateIndexes_[typeName];
+    return facts;
+}
+
+void TMacroCompiler::ForgetTypes() {
+    stateIndexes_.clear();
+    typeFacts_ = {};
+    nextFacts_ = 0;
+}
+
+int TMacroCompiler::StateIndexOf(TypeFacts& facts, const QString& state) {
+    // Declarations ask the same few types again and again, and the type lists do not change
+    // while they are made. An empty text names no state of any type.
+    if (state.isEmpty()) return -1;
+    QHash<QString, int>& states = *facts.states;
     auto it = states.constFind(state);
-    if (it == states.constEnd()) it = states.insert(state, TypeStateIndex(typeName, state));
+    if (it == states.constEnd()) it = states.insert(state, TypeStateIndex(facts.type, state));
     return *it;
 }
 
@@ -261,7 +276,8 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
     QByteArray full(curName_.size() + 1 + upperName.size(), Qt::Uninitialized);
     JoinKey(full, curName_, upperName);
     const int16_t owner = static_cast<int16_t>(objIndex);
-    const VarClass cls = ClassOfType(typeName);
+    TypeFacts& facts = FactsOf(typeName);
+    const auto cls = static_cast<VarClass>(facts.varClass);
     TVariable var;
     if (cls == VarClass::Number) {  // Zahl
         const QString text = SeparatorsAsDecimal(initial);
@@ -323,8 +339,10 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         if (name == QLatin1String("*INIT") || name == QLatin1String("*END")) return -1;
         TVarUser v;
         v.TypeName = typeName;
-        v.State = std::max(0, StateIndexOf(typeName, initial));
-        v.MaxState = StateIndexOf(typeName, QStringLiteral("*max")) - 1;
+        v.State = std::max(0, StateIndexOf(facts, initial));
+        if (facts.maxState == kMaxStateUnknown)
+            facts.maxState = StateIndexOf(facts, QStringLiteral("*max"));
+        v.MaxState = facts.maxState - 1;
         if (v.MaxState < 0 && objIndex >= 0 && objIndex < ObjectList.Count()) {
             const TPSObj* owned = ObjectList.Objects(objIndex).Get();
             if (owned && !owned->OTypInfo.isEmpty()) {
@@ -955,8 +973,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         const int count = ObjectList.Count();
         // Every object declares three symbols or more: no growing of the table on the way.
         SymbolTable.Reserve(count * 3 + 256);
-        stateIndexes_.clear();
-        lastStates_ = nullptr;
+        ForgetTypes();
         texts_.assign(count, {});
         firstLine_.assign(count, 0);
         codeSizes_.assign(count, 0);
@@ -982,8 +999,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         memo_.assign(std::bit_ceil(static_cast<size_t>(std::clamp(lines, 256, 4096))), {});
         LineTable.Reserve(lines);
 
-        stateIndexes_.clear();
-        lastStates_ = nullptr;
+        ForgetTypes();
         for (int i = 0; i < count; ++i) {
             PassOne(i);
             if (texts_[i].isEmpty()) continue;

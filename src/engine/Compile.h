@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
+#include <climits>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "engine/ByteStore.h"
@@ -78,7 +81,10 @@ private:
     int ResolveNames(QByteArray& s, int& errorPos);
     int ResolveNumbers(int mode, QByteArray& s, int& errorPos);
     int ObjectIndexOf(QByteArrayView name) const;
-    int StateIndexOf(const QString& typeName, const QString& state);
+    struct TypeFacts;
+    TypeFacts& FactsOf(const QString& typeName);
+    void ForgetTypes();
+    int StateIndexOf(TypeFacts& facts, const QString& state);
 
     TPSObj* cur_ = nullptr;
     int curIndex_ = -1;
@@ -94,9 +100,19 @@ private:
     std::vector<ObjectName> objectNames_;  // by object index, made by IndexObjects
     TNameKey nameKey_;                     // the key being looked up, its room kept
     QByteArray resolved_;                  // the token string being resolved, its room kept
-    QHash<QString, QHash<QString, int>> stateIndexes_;  // TypeStateIndex by type and state
-    QString lastType_;                                  // the type asked last
-    QHash<QString, int>* lastStates_ = nullptr;         // its states in stateIndexes_
+    // TypeStateIndex by type and state; a type's table stays where it is while others are added.
+    std::map<QString, QHash<QString, int>> stateIndexes_;
+    // What declarations need of a type, kept for the last few types asked: for most symbols a
+    // type text is then compared instead of hashed.
+    struct TypeFacts {
+        QString type;
+        int varClass = -1;                      // -1: nothing kept here
+        int maxState = kMaxStateUnknown;        // the state index of "*max"
+        QHash<QString, int>* states = nullptr;  // the type's table in stateIndexes_
+    };
+    static constexpr int kMaxStateUnknown = INT_MIN;
+    std::array<TypeFacts, 4> typeFacts_{};
+    size_t nextFacts_ = 0;
     // Statement texts per object, views into textStore_ (no allocation per line).
     std::vector<QList<QByteArray>> texts_;
     TByteStore textStore_;
