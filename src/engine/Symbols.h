@@ -256,6 +256,11 @@ public:
         return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)].item
                                                          : nullptr;
     }
+    // The name and entry together, or null for an index outside the table.
+    Row* FindRow(int index) {
+        return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)]
+                                                         : nullptr;
+    }
     // The entry as that class, or null (also for an index outside the table).
     template <typename T>
     T* As(int index) {
