@@ -27,10 +27,13 @@ done
 unset TZ
 
 # $1 program, $2 filter, $3 counter: the counter of the first benchmark.
+# The benchmark's output is read only after it has ended: a reader started beside it in a pipe
+# would take the pinned core from it while it is being timed.
 ours() {
-  QT_QPA_PLATFORM=offscreen "$BUILD/$1" --benchmark_filter="$2" --benchmark_min_time=1 \
-    --benchmark_format=json 2>/dev/null |
-    python3 -c "import json,sys; b=json.load(sys.stdin)['benchmarks'][0]; print(b['$3'])"
+  local out
+  out=$(QT_QPA_PLATFORM=offscreen "$BUILD/$1" --benchmark_filter="$2" --benchmark_min_time=1 \
+    --benchmark_format=json 2>/dev/null)
+  python3 -c "import json,sys; b=json.load(sys.stdin)['benchmarks'][0]; print(b['$3'])" <<<"$out"
 }
 
 # $1 prologue, $2 block (%d: the block's number), $3 statements our run executes; prints
@@ -130,10 +133,11 @@ median5() {  # the median of five runs of a command that prints a number
   for _ in 1 2 3 4 5; do "$@"; done | sort -g | sed -n 3p
 }
 first_compile() {  # $1 benchmark name: milliseconds of its one compile
-  QT_QPA_PLATFORM=offscreen "$BUILD/bench_compiler" --benchmark_filter="^$1/iterations:1\$" \
-    --benchmark_format=json 2>/dev/null |
-    python3 -c "import json,sys; b=json.load(sys.stdin)['benchmarks'][0]; \
-print(b['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']])"
+  local out
+  out=$(QT_QPA_PLATFORM=offscreen "$BUILD/bench_compiler" --benchmark_filter="^$1/iterations:1\$" \
+    --benchmark_format=json 2>/dev/null)
+  python3 -c "import json,sys; b=json.load(sys.stdin)['benchmarks'][0]; \
+print(b['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']])" <<<"$out"
 }
 report_ms() {  # $1 name, $2 ours, $3 Lua
   python3 -c "import sys; n,o,l=sys.argv[1],float(sys.argv[2]),float(sys.argv[3]); \

@@ -2,6 +2,8 @@
 // translation of a statement into tokens, the trigger order and the run tables.
 #include "engine/Compile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -30,9 +32,6 @@ const QString& Str(int id) {
     if (it == cache.end()) it = cache.emplace(id, LoadStr(id)).first;
     return it->second;
 }
-
-// The program lines from which an object's own translations are kept for its repeated lines.
-constexpr qsizetype kLinesWorthKeeping = 64;
 
 // Prefix and suffix tests without a library call: they run for every line of every pass.
 template <size_t N>
@@ -174,6 +173,15 @@ bool IsOneOf(const QString& type, std::initializer_list<int> ids) {
 
 // --- current object and errors ----------------------------------------------------------------
 
+namespace {
+// The error trap's text of the object being compiled, written into the text's own room: the
+// passes set it three times per object.
+void SetErrorObject(QLatin1String pass, const QString& name) {
+    ErrorObjectText.resize(0);
+    ErrorObjectText.append(pass).append(name);
+}
+}  // namespace
+
 void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
     cur_ = obj;
     curIndex_ = index;
@@ -237,10 +245,12 @@ int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) 
 
 int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
                                   const QString& initial, const QString& typeName) {
-    const QByteArray upperName = StoredNameKey(name);
-    QByteArray full;
-    full.reserve(curName_.size() + 1 + upperName.size());
-    full.append(curName_).append('.').append(upperName);
+    // The stored name key, made in a kept buffer: only the full name is kept.
+    QByteArray& upperName = declName_;
+    ToAnsiInto(name, upperName);
+    UpperAnsiInPlace(upperName);
+    QByteArray full(curName_.size() + 1 + upperName.size(), Qt::Uninitialized);
+    JoinKey(full, curName_, upperName);
     const int16_t owner = static_cast<int16_t>(objIndex);
     const VarClass cls = ClassOfType(typeName);
     TVariable var;
@@ -676,6 +686,10 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
 
 bool TMacroCompiler::EmitCode(const QByteArray& tokens, int mode) {
     Q_UNUSED(mode);
+    return EmitView(tokens);
+}
+
+bool TMacroCompiler::EmitView(QByteArrayView tokens) {
     if (!cur_) return false;
     QByteArray& code = cur_->Code;
     // Grown by halves and more, so that a long macro is not copied again for every line.
@@ -688,7 +702,7 @@ bool TMacroCompiler::EmitCode(const QByteArray& tokens, int mode) {
     return true;
 }
 
-bool TMacroCompiler::MeasureCode(const QByteArray& tokens) {
+bool TMacroCompiler::MeasureCode(QByteArrayView tokens) {
     if (!cur_) return false;
     const int size = EmittedSize(tokens);
     if (size < 0) return false;
@@ -730,46 +744,62 @@ QByteArray TMacroCompiler::CollectPhpScript() {
 
 // --- passes -----------------------------------------------------------------------------------
 
+namespace {
+// A quick hash of a statement text, eight bytes at a step.
+size_t TextHash(QByteArrayView text) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    const char* p = text.data();
+    qsizetype n = text.size();
+    uint64_t h = static_cast<uint64_t>(n) * kMul;
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    uint64_t w = 0;
+    if (n > 0) std::memcpy(&w, p, static_cast<size_t>(n));
+    h = (h ^ w) * kMul;
+    return static_cast<size_t>(h ^ (h >> 32));
+}
+}  // namespace
+
 int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteArray& text,
-                                    QByteArray& out, int& errorPos) {
+                                    QByteArrayView& tokens, int& errorPos) {
     // Passes 2 and 3 translate the same text with the same symbols as pass 1 did, so they take
     // its result; only the statements made at the end of a PHP block differ per pass.
-    Cached& slot = cache_[index][line];
+    Cached& slot = cache_[static_cast<size_t>(firstLine_[static_cast<size_t>(index)] + line)];
     if (pass > 1 && slot.valid && !Begins(text, "SCRIPT;")) {
-        out = slot.tokens;
+        tokens = slot.tokens;
         return slot.result;
     }
     // A text translated before gives the same tokens again: its names resolve to the same
-    // entries and its constants exist since then.
+    // entries and its constants exist since then. Pass 1 translates the stored texts only.
+    Memo* memo = nullptr;
     if (pass == 1) {
-        if (index != memoObject_) {
-            if (objectMemo_.size() > 1024) objectMemo_.clear();
-            memoObject_ = index;
-        }
-        const TNameKey key{text};
-        const Memo* memo = nullptr;
-        if (const auto it = memo_.constFind(key); it != memo_.cend())
-            memo = &*it;
-        else if (const auto own = objectMemo_.constFind(key);
-                 own != objectMemo_.cend() && own->object == index)
-            memo = &*own;
-        if (memo) {
-            out = memo->tokens;
-            slot = {true, memo->result, out};
+        memo = &memo_[TextHash(text) & (memo_.size() - 1)];
+        if (memo->text.size() == text.size() && memo->text.data() &&
+            std::memcmp(memo->text.data(), text.constData(), static_cast<size_t>(text.size())) ==
+                0 &&
+            (memo->object < 0 || memo->object == index)) {
+            slot = {memo->tokens, memo->result, true};
+            tokens = memo->tokens;
             return memo->result;
         }
     }
-    out = text;
+    // Copied into the kept buffer with room for what the translation adds, so that most
+    // lines are translated without an allocation.
+    const qsizetype n = text.size();
+    if (work_.capacity() < n + 64) work_.reserve(std::max<qsizetype>(256, n + 64));
+    work_.resize(n);
+    std::memcpy(work_.data(), text.constData(), static_cast<size_t>(n));
     objectBound_ = false;
-    const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, out);
+    const int rc = TranslateStatement(pass == 1 ? 1 : 2, line, errorPos, work_);
+    tokens = work_;
     if (pass == 1 && rc >= 0) {
-        slot = {true, rc, out};
-        // A short macro seldom repeats a line that names its own variables: keeping its lines
-        // would cost more than it saves.
-        if (!objectBound_)
-            memo_.insert(TNameKey{text}, {-1, rc, out});
-        else if (texts_[static_cast<size_t>(index)].size() >= kLinesWorthKeeping)
-            objectMemo_.insert(TNameKey{text}, {index, rc, out});
+        tokens = tokenStore_.Add(work_);
+        slot = {tokens, rc, true};
+        *memo = {texts_[static_cast<size_t>(index)][line], tokens, objectBound_ ? index : -1, rc};
     }
     return rc;
 }
@@ -823,7 +853,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
         }
 
         if (translate) {
-            QByteArray tokens;
+            QByteArrayView tokens;
             int errorPos = 0;
             const int rc = TranslateCached(pass, index, i, statement, tokens, errorPos);
             if (rc < 0) {
@@ -836,7 +866,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
                     LineTable.Add(FormatLineRow(row));
                     objectRows_.push_back(row);
                 }
-                if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2)) General();
+                if (pass == 2 ? !MeasureCode(tokens) : !EmitView(tokens)) General();
                 emitted = true;
             }
         }
@@ -863,7 +893,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
 
 void TMacroCompiler::PassOne(int index) {
     TPSObj& obj = *ObjectList.Objects(index);
-    ErrorObjectText = "Run 1 " + obj.ObjName;
+    SetErrorObject(QLatin1String("Run 1 "), obj.ObjName);
     obj.ScriptOutSym = -1;
     if (obj.ObjIDNr == 0 || obj.ObjIDNr > 9999) obj.ObjIDNr = static_cast<uint16_t>(10000 + index);
     if (obj.OArt == kArtStates && !obj.OTypInfo.isEmpty()) {
@@ -913,25 +943,30 @@ void TMacroCompiler::CompileMacros(int mode) {
         // Every object declares three symbols or more: no growing of the table on the way.
         SymbolTable.Reserve(count * 3 + 256);
         stateIndexes_.clear();
-        memo_.clear();
-        objectMemo_.clear();
-        memoObject_ = -1;
         texts_.assign(count, {});
-        cache_.assign(count, {});
+        firstLine_.assign(count, 0);
         codeSizes_.assign(count, 0);
+        int lines = 0;
+        QByteArray converted;
         for (int i = 0; i < count; ++i) {
             DeclareObject(i);
             const QStringList& pgm = ObjectList.Objects(i)->Pgm;
             QList<QByteArray>& texts = texts_[i];
             texts.reserve(pgm.size());
             for (const QString& line : pgm) {
-                // One conversion per line for all passes.
-                QByteArray text = ToAnsi(line);
-                StripLineMarkerInPlace(text);
-                texts << std::move(text);
+                // One conversion per line for all passes, kept in the store.
+                ToAnsiInto(line, converted);
+                StripLineMarkerInPlace(converted);
+                const QByteArrayView kept = textStore_.Add(converted);
+                texts << QByteArray::fromRawData(kept.data(), kept.size());
             }
-            cache_[i].resize(texts.size());
+            firstLine_[i] = lines;
+            lines += static_cast<int>(texts.size());
         }
+        cache_.assign(static_cast<size_t>(lines), {});
+        // A slot per line up to a few thousand: repeated lines stay found, the table in cache.
+        memo_.assign(std::bit_ceil(static_cast<size_t>(std::clamp(lines, 256, 4096))), {});
+        LineTable.Reserve(lines);
 
         stateIndexes_.clear();
         for (int i = 0; i < count; ++i) {
@@ -943,7 +978,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         for (int i = 0; i < count; ++i) {
             TPSObj& obj = *ObjectList.Objects(i);
             if (texts_[i].isEmpty()) continue;
-            ErrorObjectText = "Run 2 " + obj.ObjName;
+            SetErrorObject(QLatin1String("Run 2 "), obj.ObjName);
             progress(obj.ObjName);
             obj.CodeLen = 0;
             writePos_ = 0;
@@ -953,7 +988,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         progress(Str(64767));
         for (int i = 0; i < count; ++i) {
             TPSObj& obj = *ObjectList.Objects(i);
-            ErrorObjectText = "Run 3 " + obj.ObjName;
+            SetErrorObject(QLatin1String("Run 3 "), obj.ObjName);
             progress(obj.ObjName);
             obj.CodeLen = 0;
             obj.CodeStart = 0;
@@ -988,8 +1023,9 @@ void TMacroCompiler::CompileMacros(int mode) {
     texts_.clear();
     cache_.clear();
     memo_.clear();
-    objectMemo_.clear();
-    memoObject_ = -1;
+    firstLine_.clear();
+    textStore_.Clear();
+    tokenStore_.Clear();
 }
 
 // --- run tables -------------------------------------------------------------------------------

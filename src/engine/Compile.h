@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ByteStore.h"
 #include "engine/Bytecode.h"
 #include "engine/EngineGlobals.h"
 #include "engine/Symbols.h"
@@ -65,11 +66,14 @@ private:
     void DeclareVarDefs(TPSObj& obj, int index);
     void PassOne(int index);
     bool ObjectPass(int pass, int index);
-    int TranslateCached(int pass, int index, int line, const QByteArray& text, QByteArray& out,
-                        int& errorPos);
+    // The tokens of a statement line (valid until the next translation) and the result of
+    // TranslateStatement.
+    int TranslateCached(int pass, int index, int line, const QByteArray& text,
+                        QByteArrayView& tokens, int& errorPos);
     // Advances the write position by the size of the code of a token string, as the second
     // pass needs to find the errors of a too long object before the third writes anything.
-    bool MeasureCode(const QByteArray& tokens);
+    bool MeasureCode(QByteArrayView tokens);
+    bool EmitView(QByteArrayView tokens);
     void BuildTriggerOrder();
     int ResolveNames(QByteArray& s, int& errorPos);
     int ResolveNumbers(int mode, QByteArray& s, int& errorPos);
@@ -91,27 +95,31 @@ private:
     TNameKey nameKey_;                     // the key being looked up, its room kept
     QByteArray resolved_;                  // the token string being resolved, its room kept
     QHash<QString, QHash<QString, int>> stateIndexes_;  // TypeStateIndex by type and state
-    std::vector<QList<QByteArray>> texts_;              // statement texts per object
+    // Statement texts per object, views into textStore_ (no allocation per line).
+    std::vector<QList<QByteArray>> texts_;
+    TByteStore textStore_;
+    // The token strings of pass 1, which passes 2 and 3 take instead of translating again.
+    TByteStore tokenStore_;
     struct Cached {
+        QByteArrayView tokens;
+        int result = 0;
         bool valid = false;
-        int result = 0;
-        QByteArray tokens;
     };
-    std::vector<std::vector<Cached>> cache_;  // pass-1 translations per object and line
+    std::vector<Cached> cache_;   // by firstLine_[object] + line
+    std::vector<int> firstLine_;  // the first row of each object in cache_
+    QByteArray work_;             // the statement being translated, its room kept
+    QByteArray declName_;         // the name being declared, its room kept
     // Pass-1 translations by statement text: a line that names nothing of its object translates
-    // the same in every object, any other line the same within its object. The second table
-    // holds recent objects' lines and is emptied now and then, so both stay small enough to be
-    // found in cache without freeing a table for every object.
+    // the same in every object, any other line the same within its object. Direct-mapped by
+    // the text's hash: a newer line takes the slot of an older one, so the table stays small
+    // and in cache, and remembering a line costs no allocation.
     struct Memo {
-        int object = -1;  // the object of a line of objectMemo_
+        QByteArrayView text;    // in textStore_
+        QByteArrayView tokens;  // in tokenStore_
+        int object = -1;        // the object of a line that depends on it, else -1
         int result = 0;
-        QByteArray tokens;
     };
-    // Keyed by the plain name hash: the general byte hash costs more than a line's translation
-    // saves.
-    QHash<TNameKey, Memo> memo_;
-    QHash<TNameKey, Memo> objectMemo_;
-    int memoObject_ = -1;               // the object whose lines objectMemo_ holds
+    std::vector<Memo> memo_;
     bool objectBound_ = false;          // the statement being translated depends on its object
     std::vector<TLineRow> objectRows_;  // line-table rows of the current object
     std::vector<int> codeSizes_;        // code bytes per object, found by the second pass

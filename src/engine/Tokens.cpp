@@ -61,74 +61,83 @@ const QByteArray& Upper(int id) {
     return it->second;
 }
 
-// A search text with its bigram hashes (through the upper-case table) worked out once.
-struct TNeedle {
-    QByteArray text;
-    std::vector<uint16_t> grams;  // distinct hashes, the first bigram's first
-
-    TNeedle() = default;
-    explicit TNeedle(QByteArray t) : text(std::move(t)) {
-        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-            const auto h = static_cast<uint16_t>(Hash(text[i], text[i + 1]));
-            if (std::find(grams.begin(), grams.end(), h) == grams.end()) grams.push_back(h);
-        }
-    }
-    static unsigned Hash(char a, char b) {
-        return (kUpper[static_cast<uint8_t>(a)] * 37u + kUpper[static_cast<uint8_t>(b)]) & 2047u;
-    }
+// How a text of a TNeedleSet stands in a line.
+enum class Match {
+    NoCase,   // anywhere, compared through the upper-case table
+    Bounded,  // exactly, at the line's ends or between name delimiters (a keyword)
 };
 
-// The bigrams of a line (through the upper-case table) in a small hashed bit set: a phrase
-// whose bigrams are not all there cannot occur, so most searches end before they start.
-class TBigrams {
-public:
-    explicit TBigrams(QByteArrayView line) { Build(line); }
-    void Build(QByteArrayView line) {
-        bits_.fill(0);
-        for (qsizetype i = 0; i + 1 < line.size(); ++i) Set(TNeedle::Hash(line[i], line[i + 1]));
-    }
-    bool MayContain(QByteArrayView needle) const {
-        for (qsizetype i = 0; i + 1 < needle.size(); ++i)
-            if (!Test(TNeedle::Hash(needle[i], needle[i + 1]))) return false;
-        return true;
-    }
-    bool MayContain(const TNeedle& needle) const {
-        for (uint16_t h : needle.grams)
-            if (!Test(h)) return false;
-        return true;
-    }
-
-private:
-    void Set(unsigned h) { bits_[h >> 6] |= uint64_t(1) << (h & 63); }
-    bool Test(unsigned h) const { return bits_[h >> 6] & (uint64_t(1) << (h & 63)); }
-    std::array<uint64_t, 32> bits_;
-};
-
-// A list of search texts indexed by their first bigram: the texts that may occur in a line are
-// found from the line's bigrams at once instead of by testing every text in turn. Candidates
-// come as a bit set by list position, so the caller keeps the list's order.
-template <int Words>
-class TNeedleIndex {
+// A list of search texts and which of them stand in a line. A text can stand only where its
+// first three bytes do, so one pass over the line with three table look-ups per position finds
+// the few places worth a look, and only there is the rest of a text compared. Texts of fewer
+// than three bytes are always reported. The answer is a bit set by position in the list, so the
+// caller keeps the list's order.
+template <int Words, Match M>
+class TNeedleSet {
 public:
     using Set = std::array<uint64_t, Words>;
-    explicit TNeedleIndex(const std::vector<TNeedle>& needles) : table_(2048) {
-        for (size_t i = 0; i < needles.size(); ++i) {
-            Set& s = needles[i].grams.empty() ? always_ : table_[needles[i].grams[0]];
-            s[i >> 6] |= uint64_t(1) << (i & 63);
+    static constexpr size_t kCapacity = 64 * Words;
+
+    // Appends a text (at most kCapacity of them).
+    void Add(QByteArrayView text) {
+        const size_t bit = count_++;
+        const uint64_t mask = uint64_t(1) << (bit & 63);
+        QByteArray& t = texts_[bit];
+        t = M == Match::NoCase ? UpperAnsi(text) : text.toByteArray();
+        if (t.size() < 3) {
+            always_[bit >> 6] |= mask;
+            return;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const uint8_t b = u8(t[k]);
+            at_[k][b][bit >> 6] |= mask;
+            // The other byte of one upper case is its lower case, 0x20 above.
+            if (M == Match::NoCase && b <= 0xDF && kUpper[b + 0x20] == b)
+                at_[k][b + 0x20][bit >> 6] |= mask;
         }
     }
-    Set Candidates(QByteArrayView line) const {
-        Set m = always_;
-        for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-            const Set& s = table_[TNeedle::Hash(line[i], line[i + 1])];
-            for (int w = 0; w < Words; ++w) m[w] |= s[w];
+    // The text as searched (upper case for NoCase).
+    const QByteArray& Text(size_t bit) const { return texts_[bit]; }
+
+    Set Find(QByteArrayView line) const {
+        Set found = always_;
+        const uint8_t* d = reinterpret_cast<const uint8_t*>(line.data());
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i + 2 < n; ++i) {
+            if (M == Match::Bounded && i > 0 && !kNameDelim[d[i - 1]]) continue;
+            const Set& a = at_[0][d[i]];
+            const Set& b = at_[1][d[i + 1]];
+            const Set& c = at_[2][d[i + 2]];
+            for (int w = 0; w < Words; ++w) {
+                for (uint64_t m = a[w] & b[w] & c[w] & ~found[w]; m; m &= m - 1) {
+                    const int bit = std::countr_zero(m);
+                    if (StandsAt(texts_[static_cast<size_t>(w * 64 + bit)], d, n, i))
+                        found[w] |= uint64_t(1) << bit;
+                }
+            }
         }
-        return m;
+        return found;
     }
 
 private:
-    std::vector<Set> table_;
+    // Whether `t`, whose first three bytes match at `i`, stands there.
+    static bool StandsAt(const QByteArray& t, const uint8_t* d, qsizetype n, qsizetype i) {
+        const qsizetype len = t.size();
+        if (len > n - i) return false;
+        const uint8_t* want = reinterpret_cast<const uint8_t*>(t.constData());
+        if (M == Match::NoCase) {
+            for (qsizetype k = 3; k < len; ++k)
+                if (kUpper[d[i + k]] != want[k]) return false;
+            return true;
+        }
+        if (std::memcmp(d + i + 3, want + 3, static_cast<size_t>(len - 3)) != 0) return false;
+        return i + len == n || kNameDelim[d[i + len]];
+    }
+
+    std::array<std::array<Set, 256>, 3> at_{};
     Set always_{};
+    std::array<QByteArray, kCapacity> texts_;
+    size_t count_ = 0;
 };
 
 }  // namespace
@@ -358,12 +367,13 @@ QByteArray LeadingWord(QByteArrayView phrase) {
     if (!word.endsWith(' ')) word.append(' ');
     return word;
 }
-void MoveWordToEnd(QByteArray& line, const QByteArray& word) {
+bool MoveWordToEnd(QByteArray& line, const QByteArray& word) {
     if (line.size() < word.size() ||
         std::memcmp(line.constData(), word.constData(), static_cast<size_t>(word.size())) != 0)
-        return;
+        return false;
     const qsizetype blank = line.indexOf(' ');
     line = line.mid(blank + 1) + ' ' + word + ' ';
+    return true;
 }
 }  // namespace
 
@@ -446,91 +456,129 @@ void DimPhrases(QByteArray& line) {
 
 namespace {
 
-// The texts NormalizePhrases looks for, upper case, with their bigrams; built once.
+// The texts NormalizePhrases looks for, upper case, with the filter of the ones searched
+// anywhere in the line; built once.
 struct TPhraseTexts {
     std::vector<QByteArray> verbFirst;
+    // The verb-first phrases by the first byte of their leading word, as bits in list order.
+    std::array<uint32_t, 256> verbFirstByByte{};
     struct Start {
         QByteArray phrase;
-        QByteArray keyword;
+        QByteArray head;  // what replaces the phrase: the keyword, with "(" when parenthesised
         bool parenthesised;
         bool trimRight;
     };
     std::vector<Start> starts;
-    TNeedle duration, dimmen, speed, step, dimWord, lamellen, lamellenOpen, lamellenClose, steuern,
-        gleichWie, sonnen;
-    std::vector<std::pair<TNeedle, QByteArray>> modes;
+    // The texts searched anywhere, by their bit in `anywhere`.
+    enum Text {
+        Duration,       // Schaltdauer
+        Dimmen,         // DIMMEN: every dimming phrase holds it
+        Speed,          // Geschwindigkeit
+        Step,           // " Stufe"
+        DimWord,        // " dimmen "
+        LamellenOpen,   // " Lamellen öffnen "
+        LamellenClose,  // " Lamellen schliessen "
+        Steuern,        // " steuern "
+        GleichWie,      // " GLEICH WIE "
+        Sonnen,         // SONNEN: both sun times hold it
+        FirstMode,      // " Automatik ", " Manuell ", " Dauer_lang ", " Dauer_kurz "
+        kTextCount = FirstMode + 4
+    };
+    TNeedleSet<1, Match::NoCase> anywhere;
+    std::array<QByteArray, 4> modeCode;
+    QByteArray setzenAufBlank;
 
     TPhraseTexts() {
         for (std::string_view phrase : kVerbFirst)
             verbFirst.push_back(
                 LeadingWord(QByteArrayView(phrase.data(), static_cast<qsizetype>(phrase.size()))));
-        starts = {
-            {Upper(65185), AnsiStr(65129), false, true},  // Wave-Datei abspielen -> PLAY
-            {Upper(65188), "STARTWIN", false, false},     // Starte Windows-Programm
-            {Upper(65191), AnsiStr(65127), true, false},  // Makro starten -> STARTE(...)
-            {Upper(65190), AnsiStr(65128), true, false},  // Makro ausführen -> AUFRUFEN(...)
+        for (size_t k = 0; k < verbFirst.size(); ++k)
+            verbFirstByByte[u8(verbFirst[k].at(0))] |= uint32_t(1) << k;
+        const auto start = [](int phraseId, const QByteArray& keyword, bool parenthesised,
+                              bool trimRight) {
+            return Start{Upper(phraseId), parenthesised ? keyword + "(" : keyword, parenthesised,
+                         trimRight};
         };
-        duration = TNeedle(Upper(64878));  // Schaltdauer
-        dimmen = TNeedle("DIMMEN");
-        speed = TNeedle(Upper(65225));  // Geschwindigkeit
-        step = TNeedle(" " + Upper(64852));
-        dimWord = TNeedle(" " + Upper(64857) + " ");
-        lamellen = TNeedle("LAMELLEN");
-        lamellenOpen = TNeedle(Upper(65226));
-        lamellenClose = TNeedle(Upper(65227));
-        steuern = TNeedle(Upper(65228));
-        gleichWie = TNeedle(Upper(65172));
-        sonnen = TNeedle("SONNEN");
-        for (const auto& [id, code] : {std::pair<int, const char*>{64817, " 0 "},
-                                       {64816, " 1 "},
-                                       {64618, " 2 "},
-                                       {64619, " 3 "}})
-            modes.emplace_back(TNeedle(" " + Upper(id) + " "), QByteArray(code));
+        starts = {
+            start(65185, AnsiStr(65129), false, true),  // Wave-Datei abspielen -> PLAY
+            start(65188, "STARTWIN", false, false),     // Starte Windows-Programm
+            start(65191, AnsiStr(65127), true, false),  // Makro starten -> STARTE(...)
+            start(65190, AnsiStr(65128), true, false),  // Makro ausführen -> AUFRUFEN(...)
+        };
+        // In the order of `Text`.
+        anywhere.Add(Upper(64878));
+        anywhere.Add("DIMMEN");
+        anywhere.Add(Upper(65225));
+        anywhere.Add(" " + Upper(64852));
+        anywhere.Add(" " + Upper(64857) + " ");
+        anywhere.Add(Upper(65226));
+        anywhere.Add(Upper(65227));
+        anywhere.Add(Upper(65228));
+        anywhere.Add(Upper(65172));
+        anywhere.Add("SONNEN");
+        const std::pair<int, const char*> modes[] = {
+            {64817, " 0 "}, {64816, " 1 "}, {64618, " 2 "}, {64619, " 3 "}};
+        for (int k = 0; k < 4; ++k) {
+            anywhere.Add(" " + Upper(modes[k].first) + " ");
+            modeCode[k] = modes[k].second;
+        }
+        setzenAufBlank = Upper(65223) + " ";
     }
+    bool Has(uint64_t found, Text t) const { return found & (uint64_t(1) << t); }
+    const QByteArray& text(Text t) const { return anywhere.Text(t); }
 };
 
 }  // namespace
 
 void NormalizePhrases(QByteArray& line) {
     static const TPhraseTexts texts;
-    for (const QByteArray& word : texts.verbFirst)
-        if (!line.isEmpty() && line.at(0) == word.at(0)) MoveWordToEnd(line, word);
+    static_assert(std::size(kVerbFirst) <= 32);
+    if (line.isEmpty()) return;
+    // A phrase moved to the end changes the first byte: the later phrases are tried against
+    // the new one, as one pass over the list in order does.
+    for (uint32_t pending = texts.verbFirstByByte[u8(line[0])]; pending;) {
+        const int k = std::countr_zero(pending);
+        pending &= pending - 1;
+        if (MoveWordToEnd(line, texts.verbFirst[static_cast<size_t>(k)]))
+            pending = texts.verbFirstByByte[u8(line[0])] & (~uint32_t(1) << k);
+    }
 
-    // Statement phrases at the start of the line.
+    // Statement phrases at the start of the line, replaced in place.
     for (const TPhraseTexts::Start& s : texts.starts) {
         if (!line.startsWith(s.phrase)) continue;
-        if (s.trimRight) line = TrimBlanksRight(line);
-        const QByteArray rest = line.mid(s.phrase.size());
-        line = s.parenthesised ? s.keyword + "(" + rest + ")" : s.keyword + rest;
+        if (s.trimRight)
+            while (!line.isEmpty() && line.back() == ' ') line.chop(1);
+        line.replace(0, std::min(line.size(), s.phrase.size()), s.head);
+        if (s.parenthesised) line.append(')');
         return;
     }
 
-    TBigrams bigrams(line);
-    const int duration = bigrams.MayContain(texts.duration)
-                             ? IndexOfNoCase(line, texts.duration.text)
-                             : -1;  // Schaltdauer
+    using T = TPhraseTexts;
+    uint64_t found = texts.anywhere.Find(line)[0];
+    const int duration =
+        texts.Has(found, T::Duration) ? IndexOfNoCase(line, texts.text(T::Duration)) : -1;
     if (duration >= 0) {
         SwitchDuration(line, duration);
         return;
     }
 
-    if (bigrams.MayContain(texts.dimmen)) {
+    if (texts.Has(found, T::Dimmen)) {
         DimPhrases(line);
-        bigrams.Build(line);
+        found = texts.anywhere.Find(line)[0];
     }
 
-    const QByteArray& speed = texts.speed.text;  // Geschwindigkeit
-    if (bigrams.MayContain(texts.speed) && IndexOfNoCase(line, speed) >= 0) {
+    const QByteArray& speed = texts.text(T::Speed);  // Geschwindigkeit
+    if (texts.Has(found, T::Speed) && IndexOfNoCase(line, speed) >= 0) {
         ReplaceAllNoCase(line, speed, "(");
         line.append(')');
         if (IndexOfNoCase(line, AnsiStr(65122)) < 0 && IndexOfNoCase(line, AnsiStr(65123)) < 0)
             line.prepend(StatementRow(Stmt::Speed).token, 2);
-        bigrams.Build(line);
+        found = texts.anywhere.Find(line)[0];
     }
 
     // "Stufe 5" is just 5.
-    const QByteArray& step = texts.step.text;
-    if (bigrams.MayContain(texts.step)) {
+    const QByteArray& step = texts.text(T::Step);
+    if (texts.Has(found, T::Step)) {
         for (int from = 0;;) {
             const int p = IndexOfNoCase(line, step, from);
             if (p < 0) break;
@@ -539,37 +587,42 @@ void NormalizePhrases(QByteArray& line) {
             line.replace(p, step.size(), " ");
             from = p + 1;
         }
-        bigrams.Build(line);
+        found = texts.anywhere.Find(line)[0];
     }
 
-    if (!bigrams.MayContain(texts.dimWord) || IndexOfNoCase(line, texts.dimWord.text) < 0) {
-        const bool lamellen = bigrams.MayContain(texts.lamellen);
-        int p = lamellen ? IndexOfNoCase(line, texts.lamellenOpen.text) : -1;  // Lamellen öffnen
+    if (!texts.Has(found, T::DimWord) || IndexOfNoCase(line, texts.text(T::DimWord)) < 0) {
+        int p = texts.Has(found, T::LamellenOpen) ? IndexOfNoCase(line, texts.text(T::LamellenOpen))
+                                                  : -1;
         if (p >= 0) {
             line = AnsiStr(65125) + "(" + line.left(p) + ",1)";
             return;
         }
-        p = lamellen ? IndexOfNoCase(line, texts.lamellenClose.text) : -1;  // Lamellen schliessen
+        p = texts.Has(found, T::LamellenClose) ? IndexOfNoCase(line, texts.text(T::LamellenClose))
+                                               : -1;
         if (p >= 0) {
             line = AnsiStr(65125) + "(" + line.left(p) + ",2)";
             return;
         }
-        p = bigrams.MayContain(texts.steuern) ? IndexOfNoCase(line, texts.steuern.text) : -1;
+        p = texts.Has(found, T::Steuern) ? IndexOfNoCase(line, texts.text(T::Steuern)) : -1;
         if (p >= 0) {
             line = AnsiStr(65126) + "(" + line.left(p) + ")";
             return;
         }
-        for (const auto& [word, code] : texts.modes)
-            if (bigrams.MayContain(word)) ReplaceAllNoCase(line, word.text, code);
-        if (bigrams.MayContain(texts.gleichWie))  // GLEICH WIE -> GLEICHSCHALTEN
-            ReplaceAllNoCase(line, texts.gleichWie.text, AnsiStr(65173));
-        if (bigrams.MayContain(texts.sonnen)) {
+        // The filter of the line as it was before these replacements serves them all: none of
+        // them can make another's text appear (they put digits or a longer word in place).
+        for (int k = 0; k < 4; ++k)
+            if (texts.Has(found, static_cast<T::Text>(T::FirstMode + k)))
+                ReplaceAllNoCase(line, texts.text(static_cast<T::Text>(T::FirstMode + k)),
+                                 texts.modeCode[k]);
+        if (texts.Has(found, T::GleichWie))  // GLEICH WIE -> GLEICHSCHALTEN
+            ReplaceAllNoCase(line, texts.text(T::GleichWie), AnsiStr(65173));
+        if (texts.Has(found, T::Sonnen)) {
             SunWithDate(line, 64849);
             SunWithDate(line, 64850);
         }
         return;
     }
-    ReplaceAllNoCase(line, Upper(65223) + " ", " ");
+    ReplaceAllNoCase(line, texts.setzenAufBlank, " ");
     const int p = IndexOfNoCase(line, Upper(64857));
     if (p > 0) line = AnsiStr(65124) + "(" + line.left(p - 1) + ")";
 }
@@ -631,30 +684,26 @@ void ReplacePhrases(QByteArray& line) {
     };
     // clang-format on
     static_assert(std::size(kPhrases) <= 64);
-    static const std::vector<TNeedle> phrases = [&] {
-        std::vector<TNeedle> out;
+    static const TNeedleSet<1, Match::NoCase> phrases = [&] {
+        TNeedleSet<1, Match::NoCase> out;
         for (const PhraseDef& p : kPhrases) {
-            QByteArray from = UpperAnsi(AnsiStr(p.id));
+            QByteArray from = AnsiStr(p.id);
             if (p.blankAfter) from.append(' ');
-            out.emplace_back(from);
+            out.Add(from);
         }
         return out;
     }();
-    static const TNeedleIndex<1> index(phrases);
-    TBigrams bigrams(line);
-    uint64_t candidates = index.Candidates(line)[0];
-    while (candidates) {
-        const int i = std::countr_zero(candidates);
-        candidates &= candidates - 1;
-        if (!bigrams.MayContain(phrases[i])) continue;
+    uint64_t found = phrases.Find(line)[0];
+    while (found) {
+        const int i = std::countr_zero(found);
+        found &= found - 1;
         const std::string_view to = kPhrases[i].replacement;
-        if (!ReplaceAllNoCase(line, phrases[i].text,
+        if (!ReplaceAllNoCase(line, phrases.Text(static_cast<size_t>(i)),
                               QByteArrayView(to.data(), static_cast<qsizetype>(to.size()))))
             continue;
         // The line changed: look again, from the next phrase on.
-        bigrams.Build(line);
         const uint64_t later = i == 63 ? 0 : ~uint64_t(0) << (i + 1);
-        candidates = index.Candidates(line)[0] & later;
+        found = phrases.Find(line)[0] & later;
     }
 }
 
@@ -699,22 +748,20 @@ void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView tok
 
 void ReplaceAllKeywords(QByteArray& line) {
     constexpr int kWords = static_cast<int>((std::size(kKeywords) + 63) / 64);
-    static const std::vector<TNeedle> texts = [] {
-        std::vector<TNeedle> t;
-        for (const KeywordDef& k : kKeywords) t.emplace_back(KeywordText(k));
+    static const TNeedleSet<kWords, Match::Bounded> keywords = [] {
+        TNeedleSet<kWords, Match::Bounded> t;
+        for (const KeywordDef& k : kKeywords) t.Add(KeywordText(k));
         return t;
     }();
-    static const TNeedleIndex<kWords> index(texts);
-    // A replacement cannot make a later keyword appear (tokens hold no letters a keyword could
-    // continue), so the candidates and bigrams of the line as it came in stay valid throughout.
-    const TBigrams bigrams(line);
-    const auto candidates = index.Candidates(line);
+    // A replacement cannot make a later keyword appear or start a word (tokens hold no letters a
+    // keyword could continue and end in no delimiter), so the keywords found in the line as it
+    // came in are all there are to replace.
+    const auto found = keywords.Find(line);
     for (int w = 0; w < kWords; ++w) {
-        for (uint64_t bits = candidates[w]; bits; bits &= bits - 1) {
-            const KeywordDef& k = kKeywords[w * 64 + std::countr_zero(bits)];
-            const TNeedle& text = texts[w * 64 + std::countr_zero(bits)];
-            if (!bigrams.MayContain(text)) continue;
-            ReplaceKeyword(line, text.text,
+        for (uint64_t bits = found[w]; bits; bits &= bits - 1) {
+            const size_t i = static_cast<size_t>(w * 64 + std::countr_zero(bits));
+            const KeywordDef& k = kKeywords[i];
+            ReplaceKeyword(line, keywords.Text(i),
                            QByteArrayView(k.token.data(), static_cast<qsizetype>(k.token.size())),
                            k.objectArg);
         }

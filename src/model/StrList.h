@@ -67,6 +67,8 @@ public:
         ++version_;
         rows_.clear();
     }
+    // Room for this many rows in all, taken at once by a caller that knows how many come.
+    void Reserve(int count) { rows_.reserve(static_cast<size_t>(std::max(count, 0))); }
     // Empties the list and hands its rows to the caller, who decides when their keys go.
     std::vector<Row> TakeRows() {
         ++version_;

@@ -25,10 +25,12 @@ QString FromAnsi(QByteArrayView bytes) {
     return out;
 }
 
-QByteArray ToAnsi(const QString& text) {
+void ToAnsiInto(const QString& text, QByteArray& out) {
+    // Never more bytes than characters (a surrogate pair gives one "?"): written straight into
+    // the buffer, which keeps its room between calls.
     const qsizetype n = text.size();
     const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
-    QByteArray out(n, Qt::Uninitialized);
+    out.resize(n);
     char* d = out.data();
     qsizetype k = 0;
     // Most texts are ASCII and Latin-1 throughout: one byte per character, no look-up.
@@ -36,14 +38,13 @@ QByteArray ToAnsi(const QString& text) {
         d[k] = static_cast<char>(in[k]);
         ++k;
     }
-    if (k == n) return out;
-    out.truncate(k);
+    qsizetype w = k;
     for (; k < n; ++k) {
         char16_t u = in[k];
         // A character beyond 16 bits is one "?", not one per half of its surrogate pair.
         if (QChar::isHighSurrogate(u) && k + 1 < n && QChar::isLowSurrogate(in[k + 1])) ++k;
         if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(static_cast<char>(u));
+            d[w++] = static_cast<char>(u);
             continue;
         }
         char mapped = '?';
@@ -53,7 +54,13 @@ QByteArray ToAnsi(const QString& text) {
                 break;
             }
         }
-        out.append(mapped);
+        d[w++] = mapped;
     }
+    out.truncate(w);
+}
+
+QByteArray ToAnsi(const QString& text) {
+    QByteArray out;
+    ToAnsiInto(text, out);
     return out;
 }

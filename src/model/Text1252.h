@@ -7,3 +7,5 @@
 QString FromAnsi(QByteArrayView bytes);
 // Characters outside Windows-1252 become "?".
 QByteArray ToAnsi(const QString& text);
+// The same into a buffer the caller keeps, which holds exactly the converted bytes after.
+void ToAnsiInto(const QString& text, QByteArray& out);
