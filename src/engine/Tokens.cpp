@@ -55,10 +55,16 @@ QByteArray TrimBlanksRight(QByteArray s) {
 // Upper-case phrase texts, loaded once per id.
 const QByteArray& Upper(int id) {
     // Node-based, so references handed out stay valid when later ids are added.
-    static std::unordered_map<int, QByteArray> cache;
+    static std::unordered_map<int, QByteArray> cache(64);
     auto it = cache.find(id);
     if (it == cache.end()) it = cache.emplace(id, UpperAnsi(AnsiStr(id))).first;
     return it->second;
+}
+
+bool IsUpper(QByteArrayView text) {
+    for (char c : text)
+        if (kUpper[u8(c)] != u8(c)) return false;
+    return true;
 }
 
 // How a text of a TNeedleSet stands in a line.
@@ -79,11 +85,12 @@ public:
     static constexpr size_t kCapacity = 64 * Words;
 
     // Appends a text (at most kCapacity of them).
-    void Add(QByteArrayView text) {
+    void Add(const QByteArray& text) {
         const size_t bit = count_++;
         const uint64_t mask = uint64_t(1) << (bit & 63);
-        QByteArray& t = texts_[bit];
-        t = M == Match::NoCase ? UpperAnsi(text) : text.toByteArray();
+        // Shared with the caller's text where it is already as searched.
+        texts_[bit] = M == Match::NoCase && !IsUpper(text) ? UpperAnsi(text) : text;
+        const QByteArray& t = texts_[bit];
         if (t.size() < 3) {
             always_[bit >> 6] |= mask;
             return;
@@ -91,9 +98,12 @@ public:
         for (int k = 0; k < 3; ++k) {
             const uint8_t b = u8(t[k]);
             at_[k][b][bit >> 6] |= mask;
+            if (k == 0) starts_[b] = true;
             // The other byte of one upper case is its lower case, 0x20 above.
-            if (M == Match::NoCase && b <= 0xDF && kUpper[b + 0x20] == b)
+            if (M == Match::NoCase && b <= 0xDF && kUpper[b + 0x20] == b) {
                 at_[k][b + 0x20][bit >> 6] |= mask;
+                if (k == 0) starts_[b + 0x20] = true;
+            }
         }
     }
     // The text as searched (upper case for NoCase).
@@ -105,6 +115,7 @@ public:
         const qsizetype n = line.size();
         for (qsizetype i = 0; i + 2 < n; ++i) {
             if (M == Match::Bounded && i > 0 && !kNameDelim[d[i - 1]]) continue;
+            if (!starts_[d[i]]) continue;
             const Set& a = at_[0][d[i]];
             const Set& b = at_[1][d[i + 1]];
             const Set& c = at_[2][d[i + 2]];
@@ -117,6 +128,33 @@ public:
             }
         }
         return found;
+    }
+
+    // Calls f(bit, position) for every place a text stands, by position (texts of fewer than
+    // three bytes excluded).
+    template <class F>
+    void ForEach(QByteArrayView line, F&& f) const {
+        const uint8_t* d = reinterpret_cast<const uint8_t*>(line.data());
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i + 2 < n; ++i) {
+            if (M == Match::Bounded && i > 0 && !kNameDelim[d[i - 1]]) continue;
+            if (!starts_[d[i]]) continue;
+            const Set& a = at_[0][d[i]];
+            const Set& b = at_[1][d[i + 1]];
+            const Set& c = at_[2][d[i + 2]];
+            for (int w = 0; w < Words; ++w) {
+                for (uint64_t m = a[w] & b[w] & c[w]; m; m &= m - 1) {
+                    const size_t bit = static_cast<size_t>(w * 64 + std::countr_zero(m));
+                    if (StandsAt(texts_[bit], d, n, i)) f(bit, i);
+                }
+            }
+        }
+    }
+    // Whether a text has fewer than three bytes.
+    bool HasShort() const {
+        for (uint64_t w : always_)
+            if (w) return true;
+        return false;
     }
 
 private:
@@ -135,6 +173,7 @@ private:
     }
 
     std::array<std::array<Set, 256>, 3> at_{};
+    std::array<bool, 256> starts_{};  // the first bytes of texts: most bytes of a line are none
     Set always_{};
     std::array<QByteArray, kCapacity> texts_;
     size_t count_ = 0;
@@ -206,7 +245,8 @@ bool IsNameDelimChar(char c) {
 
 const QByteArray& AnsiStr(int id) {
     // Node-based, so references handed out stay valid when later ids are added.
-    static std::unordered_map<int, QByteArray> cache;
+    // Sized for the compiler's texts at once: no rehashing while they load.
+    static std::unordered_map<int, QByteArray> cache(256);
     auto it = cache.find(id);
     if (it == cache.end()) it = cache.emplace(id, ToAnsi(LoadStr(id))).first;
     return it->second;
@@ -309,12 +349,25 @@ void TLabelTable::Index() const {
 }
 
 void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) {
-    table.Clear();
+    // The compiler collects the labels of every object in every pass into one table: the names
+    // are written into the buffers the table's entries already hold, so a macro's labels cost
+    // no allocation after its first pass.
+    auto& entries = table.entries;
+    size_t count = 0;
     for (int i = 0; i < statementTexts.size(); ++i) {
         const QByteArray& t = statementTexts[i];
         if (t.isEmpty() || t.back() != ':' || t.startsWith("**")) continue;
-        table.Add(UpperAnsi(QByteArrayView(t).chopped(1)), i);
+        const QByteArrayView name = QByteArrayView(t).chopped(1);
+        if (count < entries.size()) {
+            UpperAnsiInto(entries[count].name, name);
+            entries[count].line = i;
+        } else {
+            entries.push_back({UpperAnsi(name), i});
+        }
+        ++count;
     }
+    entries.resize(count);
+    table.indexed_ = false;
 }
 
 // --- durations and waits --------------------------------------------------------------------
@@ -545,7 +598,7 @@ void NormalizePhrases(QByteArray& line) {
 
     // Statement phrases at the start of the line, replaced in place.
     for (const TPhraseTexts::Start& s : texts.starts) {
-        if (!line.startsWith(s.phrase)) continue;
+        if ((!s.phrase.isEmpty() && line[0] != s.phrase[0]) || !line.startsWith(s.phrase)) continue;
         if (s.trimRight)
             while (!line.isEmpty() && line.back() == ' ') line.chop(1);
         line.replace(0, std::min(line.size(), s.phrase.size()), s.head);
@@ -746,57 +799,135 @@ void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView tok
     }
 }
 
+namespace {
+
+// The keyword table's texts with their filter; built once.
+struct TKeywordTexts {
+    static constexpr int kWords = static_cast<int>((std::size(kKeywords) + 63) / 64);
+    TNeedleSet<kWords, Match::Bounded> set;
+    // Whether every place of every keyword can be replaced at once (see ReplaceKeywordsAtOnce):
+    // no keyword is too short to be filtered, and none can stand bounded inside another place of
+    // itself, where the replacement one keyword after the other skips it.
+    bool atOnce = true;
+
+    TKeywordTexts() {
+        for (const KeywordDef& k : kKeywords) set.Add(KeywordText(k));
+        atOnce = !set.HasShort();
+        for (size_t i = 0; i < std::size(kKeywords); ++i) {
+            const QByteArray& t = set.Text(i);
+            for (qsizetype j = 1; j < t.size(); ++j)
+                if (IsNameDelimChar(t[j - 1]) &&
+                    QByteArrayView(t).sliced(j) == QByteArrayView(t).first(t.size() - j))
+                    atOnce = false;
+        }
+    }
+};
+
+// The keywords of the line replaced in one pass, when no place of one keyword touches or
+// overlaps another's (an object argument's place takes in the delimiter after it): then the
+// order of replacement cannot matter. Returns false, leaving the line as it is, otherwise.
+bool ReplaceKeywordsAtOnce(QByteArray& line, const TKeywordTexts& keywords) {
+    struct Place {
+        qsizetype at;
+        qsizetype end;  // after the replaced bytes
+        size_t row;
+    };
+    constexpr int kMaxPlaces = 32;
+    Place places[kMaxPlaces];
+    int count = 0;
+    bool apart = true;
+    const qsizetype n = line.size();
+    qsizetype size = n;
+    keywords.set.ForEach(line, [&](size_t row, qsizetype at) {
+        const KeywordDef& k = kKeywords[row];
+        qsizetype end = at + keywords.set.Text(row).size();
+        if (k.objectArg && end < n) ++end;
+        if ((count > 0 && at <= places[count - 1].end) || count == kMaxPlaces) apart = false;
+        if (!apart) return;
+        places[count++] = {at, end, row};
+        size += static_cast<qsizetype>(k.token.size()) + (k.objectArg ? 2 : 0) - (end - at);
+    });
+    if (!apart) return false;
+    if (count == 0) return true;
+    char out[1024];
+    if (size > static_cast<qsizetype>(sizeof out)) return false;
+    const char* d = line.constData();
+    char* o = out;
+    qsizetype from = 0;
+    for (int i = 0; i < count; ++i) {
+        const Place& p = places[i];
+        const KeywordDef& k = kKeywords[p.row];
+        std::memcpy(o, d + from, static_cast<size_t>(p.at - from));
+        o += p.at - from;
+        std::memcpy(o, k.token.data(), k.token.size());
+        o += k.token.size();
+        if (k.objectArg) {
+            *o++ = '(';
+            *o++ = '%';
+        }
+        from = p.end;
+    }
+    std::memcpy(o, d + from, static_cast<size_t>(n - from));
+    line.resize(size);
+    std::memcpy(line.data(), out, static_cast<size_t>(size));
+    return true;
+}
+
+}  // namespace
+
 void ReplaceAllKeywords(QByteArray& line) {
-    constexpr int kWords = static_cast<int>((std::size(kKeywords) + 63) / 64);
-    static const TNeedleSet<kWords, Match::Bounded> keywords = [] {
-        TNeedleSet<kWords, Match::Bounded> t;
-        for (const KeywordDef& k : kKeywords) t.Add(KeywordText(k));
-        return t;
-    }();
+    static const TKeywordTexts keywords;
+    if (keywords.atOnce && ReplaceKeywordsAtOnce(line, keywords)) return;
     // A replacement cannot make a later keyword appear or start a word (tokens hold no letters a
     // keyword could continue and end in no delimiter), so the keywords found in the line as it
     // came in are all there are to replace.
-    const auto found = keywords.Find(line);
-    for (int w = 0; w < kWords; ++w) {
+    const auto found = keywords.set.Find(line);
+    for (int w = 0; w < TKeywordTexts::kWords; ++w) {
         for (uint64_t bits = found[w]; bits; bits &= bits - 1) {
             const size_t i = static_cast<size_t>(w * 64 + std::countr_zero(bits));
             const KeywordDef& k = kKeywords[i];
-            ReplaceKeyword(line, keywords.Text(i),
+            ReplaceKeyword(line, keywords.set.Text(i),
                            QByteArrayView(k.token.data(), static_cast<qsizetype>(k.token.size())),
                            k.objectArg);
         }
     }
 }
 
+namespace {
+// The byte a two-character operator becomes, or 0 when `c` and `next` are none.
+char OperatorPair(char c, char next) {
+    switch (c) {
+        case '<':
+            return next == '>' ? Tok::NotEqual : next == '=' ? Tok::LessEqual : 0;
+        case '>':
+            return next == '=' ? Tok::GreaterEqual : 0;
+        case '=':
+            return next == '#' ? Tok::EqualHash : next == '+' ? Tok::EqualPlus : 0;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
 void ReplaceOperators(QByteArray& line) {
     // "<>", "<=", ">=", "=#", "=+" in one pass from the left. No pair can start inside an
     // earlier-replaced pair that ends further left, so this gives what replacing each pair
-    // everywhere in that order gives. Every pair shrinks to one byte: done in place.
+    // everywhere in that order gives. Every pair shrinks to one byte: done in place, from the
+    // first pair on (most lines have none).
     const qsizetype n = line.size();
-    qsizetype first = 0;
-    while (first + 1 < n && line[first] != '<' && line[first] != '>' && line[first] != '=') ++first;
-    if (first + 1 >= n) return;
+    const char* s = line.constData();
+    qsizetype i = 0;
+    while (i + 1 < n && !OperatorPair(s[i], s[i + 1])) ++i;
+    if (i + 1 >= n) return;
     char* d = line.data();
-    qsizetype out = first;
-    for (qsizetype i = first; i < n; ++i) {
-        const char c = d[i];
-        const char next = i + 1 < n ? d[i + 1] : '\0';
-        char token = 0;
-        if (c == '<' && next == '>')
-            token = Tok::NotEqual;
-        else if (c == '<' && next == '=')
-            token = Tok::LessEqual;
-        else if (c == '>' && next == '=')
-            token = Tok::GreaterEqual;
-        else if (c == '=' && next == '#')
-            token = Tok::EqualHash;
-        else if (c == '=' && next == '+')
-            token = Tok::EqualPlus;
+    qsizetype out = i;
+    while (i < n) {
+        const char token = i + 1 < n ? OperatorPair(d[i], d[i + 1]) : 0;
         if (token) {
             d[out++] = token;
-            ++i;
+            i += 2;
         } else {
-            d[out++] = c;
+            d[out++] = d[i++];
         }
     }
     line.truncate(out);

@@ -205,6 +205,7 @@ struct TLabelTable {
     void Clear();
 
 private:
+    friend void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table);
     void Index() const;
     // The first label of each name: open addressing over entry positions + 1 (0 is a free
     // slot), a power of two in size; no allocation per label.

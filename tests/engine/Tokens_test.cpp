@@ -110,6 +110,9 @@ TEST(Keywords, BoundariesAndOrder) {
         {"WENN GESCHALTET(A) ODER GESCHALTET(B) DANN", "\xBD\xBE |\xE7(%A) \xC2 |\xE7(%B) \xBF"},
         {"ZEITKONTORESET", "\xBD\xFB"},
         {"STARTWIN(X)", "\xBD\xE6(X)"},
+        {"GESCHALTET WENN", "|\xE7(%\xBD\xBE"},    // WENN first: the blank stays for "(%"
+        {"FEHLER FEHLER(X)", "|\xE9(%FEHLER(X)"},  // the blank taken, the second is unbounded
+        {"TAG UND JAHR", "&16398 \xC3 &16410"},    // tokens longer than their keywords
     };
     for (const Case& c : cases) {
         QByteArray line = c.in;
