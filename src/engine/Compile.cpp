@@ -200,29 +200,30 @@ void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
 
 void TMacroCompiler::IndexObjects() {
     const int count = ObjectList.Count();
-    objectIndex_.clear();
-    objectIndex_.reserve(count);
+    objectIndex_.Clear();
+    objectIndex_.Reserve(count);
     objectNames_.assign(static_cast<size_t>(count), {});
     std::vector<QByteArray> listKeys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         listKeys[static_cast<size_t>(i)] = StoredNameKey(ObjectList.Strings(i));
-        const TNameKey key{listKeys[static_cast<size_t>(i)]};
-        if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
+        // The first object of a name keeps it.
+        if (int& slot = objectIndex_.Value(listKeys[static_cast<size_t>(i)]); slot < 0) slot = i;
     }
     // A list key may still carry the blanks the object was created with, while macro text can
     // only name it by its code name ("Licht 1" is written Licht_1).
     for (int i = 0; i < count; ++i) {
         TPSObj* obj = ObjectList.Objects(i).Get();
         if (!obj) continue;
-        const TNameKey key{obj->ObjName == ObjectList.Strings(i) ? listKeys[static_cast<size_t>(i)]
-                                                                 : StoredNameKey(obj->ObjName)};
-        objectNames_[static_cast<size_t>(i)] = {obj, obj->ObjName, key.bytes};
-        if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
+        const QByteArray key = obj->ObjName == ObjectList.Strings(i)
+                                   ? listKeys[static_cast<size_t>(i)]
+                                   : StoredNameKey(obj->ObjName);
+        objectNames_[static_cast<size_t>(i)] = {obj, obj->ObjName, key};
+        if (int& slot = objectIndex_.Value(key); slot < 0) slot = i;
     }
 }
 
 int TMacroCompiler::ObjectIndexOf(QByteArrayView name) const {
-    return objectIndex_.value(TNameKey{SourceNameKey(name)}, -1);
+    return objectIndex_.Find(SourceNameKey(name));
 }
 
 void TMacroCompiler::Fail(int code, int pos, int line) {
@@ -269,11 +270,11 @@ int TMacroCompiler::StateIndexOf(TypeFacts& facts, const QString& state) {
 
 int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
                                   const QString& initial, const QString& typeName) {
-    // The stored name key, made in a kept buffer: only the full name is kept.
+    // The stored name key and the full name, made in kept buffers: the table keeps its own copy.
     QByteArray& upperName = declName_;
     ToAnsiInto(name, upperName);
     UpperAnsiInPlace(upperName);
-    QByteArray full(curName_.size() + 1 + upperName.size(), Qt::Uninitialized);
+    QByteArray& full = declFullName_;
     JoinKey(full, curName_, upperName);
     const int16_t owner = static_cast<int16_t>(objIndex);
     TypeFacts& facts = FactsOf(typeName);
@@ -547,7 +548,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
     char* const begin = out.data();
     char* o = begin;
     const char* d = s.constData();
-    QByteArray& key = nameKey_.bytes;
+    QByteArray& key = nameKey_;
     auto finish = [&](qsizetype from) {
         std::memcpy(o, d + from, static_cast<size_t>(n - from));
         o += n - from;
@@ -578,7 +579,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
         const QByteArrayView name(d + i, j - i);
         if (i > 0 && d[i - 1] == '%') {
             UpperAnsiInto(key, name);
-            const int obj = objectIndex_.value(nameKey_, -1);
+            const int obj = objectIndex_.Find(key);
             if (obj >= 0) {
                 o = PutFiveDigits(o, obj);
                 i = j;
@@ -588,9 +589,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
             int sym = -1;
             // The line is upper case outside literals already.
             if (name.contains('.')) {
-                key.resize(0);
-                key.append(name);
-                sym = SymbolTable.IndexOfUpper(key);
+                sym = SymbolTable.IndexOfUpper(name);
             } else {
                 objectBound_ = true;  // first looked up among the object's own variables
                 JoinKey(key, curName_, name);

@@ -91,14 +91,14 @@ private:
     QByteArray curName_;  // code name, upper case, Windows-1252
     int writePos_ = 0;
     int charCount_ = 0;
-    QHash<TNameKey, int> objectIndex_;
+    TNameIndex objectIndex_;  // code names of the objects, upper case, Windows-1252
     struct ObjectName {
         const TPSObj* object = nullptr;
         QString name;    // the object's name when indexed
         QByteArray key;  // its code name, upper case, Windows-1252
     };
     std::vector<ObjectName> objectNames_;  // by object index, made by IndexObjects
-    TNameKey nameKey_;                     // the key being looked up, its room kept
+    QByteArray nameKey_;                   // the key being looked up, its room kept
     QByteArray resolved_;                  // the token string being resolved, its room kept
     // TypeStateIndex by type and state; a type's table stays where it is while others are added.
     std::map<QString, QHash<QString, int>> stateIndexes_;
@@ -127,6 +127,7 @@ private:
     std::vector<int> firstLine_;  // the first row of each object in cache_
     QByteArray work_;             // the statement being translated, its room kept
     QByteArray declName_;         // the name being declared, its room kept
+    QByteArray declFullName_;     // with its owner's name, its room kept
     // Pass-1 translations by statement text: a line that names nothing of its object translates
     // the same in every object, any other line the same within its object. Direct-mapped by
     // the text's hash: a newer line takes the slot of an older one, so the table stays small
