@@ -185,13 +185,17 @@ void SetErrorObject(QLatin1String pass, const QString& name) {
 void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
     cur_ = obj;
     curIndex_ = index;
-    // The code names worked out when indexing serve every pass.
-    if (obj && index >= 0 && static_cast<size_t>(index) < objectNames_.size() &&
-        objectNames_[static_cast<size_t>(index)].object == obj &&
-        objectNames_[static_cast<size_t>(index)].name == obj->ObjName)
-        curName_ = objectNames_[static_cast<size_t>(index)].key;
-    else
-        curName_ = obj ? StoredNameKey(obj->ObjName) : QByteArray();
+    // The code names worked out when indexing serve every pass; a name still shared with the
+    // indexed one is the same without reading its text.
+    if (obj && index >= 0 && static_cast<size_t>(index) < objectNames_.size()) {
+        const ObjectName& known = objectNames_[static_cast<size_t>(index)];
+        if (known.object == obj &&
+            (known.name.isSharedWith(obj->ObjName) || known.name == obj->ObjName)) {
+            curName_ = known.key;
+            return;
+        }
+    }
+    curName_ = obj ? StoredNameKey(obj->ObjName) : QByteArray();
 }
 
 void TMacroCompiler::IndexObjects() {
@@ -235,9 +239,14 @@ void TMacroCompiler::General() {
 // --- symbols ----------------------------------------------------------------------------------
 
 int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) {
-    // Declarations ask the same few types again and again; the type lists do not change
-    // while they are made.
-    QHash<QString, int>& states = stateIndexes_[typeName];
+    // Declarations ask the same few types again and again, mostly one type several times in a
+    // row, and the type lists do not change while they are made: the last type's table is kept
+    // at hand. Taking another type's table may move the tables, so it is then taken anew.
+    if (!lastStates_ || typeName != lastType_) {
+        lastStates_ = &stateIndexes_[typeName];
+        lastType_ = typeName;
+    }
+    QHash<QString, int>& states = *lastStates_;
     auto it = states.constFind(state);
     if (it == states.constEnd()) it = states.insert(state, TypeStateIndex(typeName, state));
     return *it;
@@ -406,10 +415,12 @@ void TMacroCompiler::DeclareObject(int index) {
     const bool initOrEnd =
         obj.ObjName == QLatin1String("*INIT") || obj.ObjName == QLatin1String("*END");
     if (obj.Typ != QLatin1String("Undefiniert") && !initOrEnd) {
-        obj.CtSym = static_cast<int16_t>(DeclareSymbol(index, "CT", 0, QString(), Str(64777)));
+        obj.CtSym = static_cast<int16_t>(
+            DeclareSymbol(index, QStringLiteral("CT"), 0, QString(), Str(64777)));
         obj.OwnSym = static_cast<int16_t>(DeclareSymbol(
             index, obj.ObjName, static_cast<uint8_t>(obj.HdwTyp & 0xFF), obj.StartVal, obj.Typ));
-        obj.HashSym = static_cast<int16_t>(DeclareSymbol(index, "#", 0, obj.StartVal, obj.Typ));
+        obj.HashSym = static_cast<int16_t>(
+            DeclareSymbol(index, QStringLiteral("#"), 0, obj.StartVal, obj.Typ));
         DeclareSysVars(obj, index);
         if (obj.Typ == Str(64283)) {  // a room controller
             for (const PseudoVarDef& p : kPseudoVars)
@@ -808,7 +819,9 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
     TPSObj& obj = *ObjectList.Objects(index);
     SetCurrentObject(&obj, index);
     const QList<QByteArray>& texts = texts_[index];
-    CollectLabels(texts, LabelTable);
+    // The second pass measures the tokens of the first and translates only the statements of
+    // PHP blocks, which name no label: it needs no labels.
+    if (pass != 2) CollectLabels(texts, LabelTable);
     bool inBlock = false;
     bool emitted = false;
     charCount_ = 0;
@@ -943,6 +956,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         // Every object declares three symbols or more: no growing of the table on the way.
         SymbolTable.Reserve(count * 3 + 256);
         stateIndexes_.clear();
+        lastStates_ = nullptr;
         texts_.assign(count, {});
         firstLine_.assign(count, 0);
         codeSizes_.assign(count, 0);
@@ -969,6 +983,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         LineTable.Reserve(lines);
 
         stateIndexes_.clear();
+        lastStates_ = nullptr;
         for (int i = 0; i < count; ++i) {
             PassOne(i);
             if (texts_[i].isEmpty()) continue;

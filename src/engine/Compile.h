@@ -95,6 +95,8 @@ private:
     TNameKey nameKey_;                     // the key being looked up, its room kept
     QByteArray resolved_;                  // the token string being resolved, its room kept
     QHash<QString, QHash<QString, int>> stateIndexes_;  // TypeStateIndex by type and state
+    QString lastType_;                                  // the type asked last
+    QHash<QString, int>* lastStates_ = nullptr;         // its states in stateIndexes_
     // Statement texts per object, views into textStore_ (no allocation per line).
     std::vector<QList<QByteArray>> texts_;
     TByteStore textStore_;
