@@ -67,6 +67,14 @@ bool IsUpper(QByteArrayView text) {
     return true;
 }
 
+// Whether `upper` is UpperAnsi(text).
+bool IsUpperOf(QByteArrayView upper, QByteArrayView text) {
+    if (upper.size() != text.size()) return false;
+    for (qsizetype k = 0; k < text.size(); ++k)
+        if (u8(upper[k]) != kUpper[u8(text[k])]) return false;
+    return true;
+}
+
 // How a text of a TNeedleSet stands in a line.
 enum class Match {
     NoCase,   // anywhere, compared through the upper-case table
@@ -277,6 +285,13 @@ QByteArrayView StatementText(QByteArrayView line) {
     if (note > 0) text = text.first(note);
     return text.trimmed();
 }
+
+// The hash of a label name in the label table's index.
+size_t LabelHash(QByteArrayView name) {
+    uint32_t h = 2166136261u;
+    for (char c : name) h = (h ^ u8(c)) * 16777619u;
+    return h;
+}
 }  // namespace
 
 QByteArray StripLineMarker(QByteArrayView line) {
@@ -298,7 +313,7 @@ int TLabelTable::LineOf(QByteArrayView name) const {
     Index();
     if (slots_.empty()) return -1;
     const size_t mask = slots_.size() - 1;
-    for (size_t at = qHash(name) & mask;; at = (at + 1) & mask) {
+    for (size_t at = LabelHash(name) & mask;; at = (at + 1) & mask) {
         const int slot = slots_[at];
         if (slot == 0) return -1;
         const Entry& e = entries[static_cast<size_t>(slot - 1)];
@@ -332,7 +347,7 @@ void TLabelTable::Index() const {
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         // Of two labels of one name the first counts, as a search from the top finds it.
-        for (size_t at = qHash(QByteArrayView(e.name)) & mask;; at = (at + 1) & mask) {
+        for (size_t at = LabelHash(e.name) & mask;; at = (at + 1) & mask) {
             int& slot = slots_[at];
             if (slot == 0) {
                 slot = static_cast<int>(i) + 1;
@@ -351,23 +366,33 @@ void TLabelTable::Index() const {
 void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) {
     // The compiler collects the labels of every object in every pass into one table: the names
     // are written into the buffers the table's entries already hold, so a macro's labels cost
-    // no allocation after its first pass.
+    // no allocation after its first pass, and when they come out as they were (the same macro's
+    // next pass) the index made of them stays.
     auto& entries = table.entries;
     size_t count = 0;
+    bool unchanged = true;
     for (int i = 0; i < statementTexts.size(); ++i) {
         const QByteArray& t = statementTexts[i];
         if (t.isEmpty() || t.back() != ':' || t.startsWith("**")) continue;
         const QByteArrayView name = QByteArrayView(t).chopped(1);
         if (count < entries.size()) {
-            UpperAnsiInto(entries[count].name, name);
-            entries[count].line = i;
+            TLabelTable::Entry& e = entries[count];
+            if (e.line != i || !IsUpperOf(e.name, name)) {
+                UpperAnsiInto(e.name, name);
+                e.line = i;
+                unchanged = false;
+            }
         } else {
             entries.push_back({UpperAnsi(name), i});
+            unchanged = false;
         }
         ++count;
     }
-    entries.resize(count);
-    table.indexed_ = false;
+    if (count != entries.size()) {
+        entries.resize(count);
+        unchanged = false;
+    }
+    if (!unchanged) table.indexed_ = false;
 }
 
 // --- durations and waits --------------------------------------------------------------------
