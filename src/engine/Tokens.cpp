@@ -117,46 +117,19 @@ public:
     // The text as searched (upper case for NoCase).
     const QByteArray& Text(size_t bit) const { return texts_[bit]; }
 
+    // The texts that stand in the line.
     Set Find(QByteArrayView line) const {
         Set found = always_;
-        const uint8_t* d = reinterpret_cast<const uint8_t*>(line.data());
-        const qsizetype n = line.size();
-        for (qsizetype i = 0; i + 2 < n; ++i) {
-            if (M == Match::Bounded && i > 0 && !kNameDelim[d[i - 1]]) continue;
-            if (!starts_[d[i]]) continue;
-            const Set& a = at_[0][d[i]];
-            const Set& b = at_[1][d[i + 1]];
-            const Set& c = at_[2][d[i + 2]];
-            for (int w = 0; w < Words; ++w) {
-                for (uint64_t m = a[w] & b[w] & c[w] & ~found[w]; m; m &= m - 1) {
-                    const int bit = std::countr_zero(m);
-                    if (StandsAt(texts_[static_cast<size_t>(w * 64 + bit)], d, n, i))
-                        found[w] |= uint64_t(1) << bit;
-                }
-            }
-        }
+        Places(line, found,
+               [&](size_t bit, qsizetype) { found[bit >> 6] |= uint64_t(1) << (bit & 63); });
         return found;
     }
-
     // Calls f(bit, position) for every place a text stands, by position (texts of fewer than
     // three bytes excluded).
     template <class F>
     void ForEach(QByteArrayView line, F&& f) const {
-        const uint8_t* d = reinterpret_cast<const uint8_t*>(line.data());
-        const qsizetype n = line.size();
-        for (qsizetype i = 0; i + 2 < n; ++i) {
-            if (M == Match::Bounded && i > 0 && !kNameDelim[d[i - 1]]) continue;
-            if (!starts_[d[i]]) continue;
-            const Set& a = at_[0][d[i]];
-            const Set& b = at_[1][d[i + 1]];
-            const Set& c = at_[2][d[i + 2]];
-            for (int w = 0; w < Words; ++w) {
-                for (uint64_t m = a[w] & b[w] & c[w]; m; m &= m - 1) {
-                    const size_t bit = static_cast<size_t>(w * 64 + std::countr_zero(m));
-                    if (StandsAt(texts_[bit], d, n, i)) f(bit, i);
-                }
-            }
-        }
+        const Set none{};
+        Places(line, none, f);
     }
     // Whether a text has fewer than three bytes.
     bool HasShort() const {
@@ -166,6 +139,30 @@ public:
     }
 
 private:
+    // Calls f(bit, position) for the places of the texts not in `skip` (read at each place, so
+    // a caller may add to it as texts are found).
+    template <class F>
+    void Places(QByteArrayView line, const Set& skip, F&& f) const {
+        const uint8_t* d = reinterpret_cast<const uint8_t*>(line.data());
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i + 2 < n; ++i) {
+            // A bounded text starts a word: the rest of a name is stepped over at once.
+            if (M == Match::Bounded)
+                while (i > 0 && !kNameDelim[d[i - 1]])
+                    if (++i + 2 >= n) return;
+            if (!starts_[d[i]]) continue;
+            const Set& a = at_[0][d[i]];
+            const Set& b = at_[1][d[i + 1]];
+            const Set& c = at_[2][d[i + 2]];
+            for (int w = 0; w < Words; ++w) {
+                for (uint64_t m = a[w] & b[w] & c[w] & ~skip[w]; m; m &= m - 1) {
+                    const size_t bit = static_cast<size_t>(w * 64 + std::countr_zero(m));
+                    if (StandsAt(texts_[bit], d, n, i)) f(bit, i);
+                }
+            }
+        }
+    }
+
     // Whether `t`, whose first three bytes match at `i`, stands there.
     static bool StandsAt(const QByteArray& t, const uint8_t* d, qsizetype n, qsizetype i) {
         const qsizetype len = t.size();
@@ -176,7 +173,9 @@ private:
                 if (kUpper[d[i + k]] != want[k]) return false;
             return true;
         }
-        if (std::memcmp(d + i + 3, want + 3, static_cast<size_t>(len - 3)) != 0) return false;
+        // Keywords are short: a loop beats a call.
+        for (qsizetype k = 3; k < len; ++k)
+            if (d[i + k] != want[k]) return false;
         return i + len == n || kNameDelim[d[i + len]];
     }
 
