@@ -243,4 +243,29 @@ TEST_F(CompilerTest, PresenceRows) {
     EXPECT_EQ(next, PresenceTable.size());
 }
 
+TEST_F(CompilerTest, ARepeatedLineNamesWhatIsItsOwnObjects) {
+    // The compiler remembers translated lines. A line that names its object's own variable, one
+    // of its labels or the object itself (" schalten") must still come out for each macro as it
+    // does when the other macro is not there; lines naming nothing of their object are shared.
+    TPSObj* keller = add("Keller", "Makro", ' ');
+    keller->VarDef << Var("Text", "Zeichen", "");
+    const QStringList flurLines =
+        Pgm({"Text:=\"a\"", "GEHEZU Ende", "Lampe einschalten", "Ende:", "Lampe schalten"});
+    const QStringList kellerLines =
+        Pgm({"Lampe einschalten", "Text:=\"a\"", "GEHEZU Ende", "Licht einschalten",
+             "Licht einschalten", "Ende:", "Lampe schalten", "Text:=\"a\""});
+    auto compileWith = [&](const QStringList& flurPgm, const QStringList& kellerPgm) {
+        flur->Pgm = flurPgm;
+        keller->Pgm = kellerPgm;
+        compiler.CompileMacros(1);
+        EXPECT_EQ(compiler.ErrorCode, 0);
+        return std::pair{flur->Code, keller->Code};
+    };
+    const QByteArray flurAlone = compileWith(flurLines, {}).first;
+    const QByteArray kellerAlone = compileWith({}, kellerLines).second;
+    const auto [flurBoth, kellerBoth] = compileWith(flurLines, kellerLines);
+    EXPECT_EQ(flurBoth, flurAlone);
+    EXPECT_EQ(kellerBoth, kellerAlone);
+}
+
 }  // namespace
