@@ -4,18 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <variant>
 
 namespace {
 
-inline uint8_t u8(char c) {
+constexpr uint8_t u8(char c) {
     return static_cast<uint8_t>(c);
-}
-
-bool AllDigits(QByteArrayView s) {
-    for (char c : s)
-        if (!IsDigitChar(c)) return false;
-    return !s.isEmpty();
 }
 
 void ReserveCode(QByteArray& code, int pos, int more) {
@@ -83,165 +81,253 @@ bool MatchPattern(const TCodeReader& r, int pos, std::string_view pattern, int& 
 
 // --- emitting -------------------------------------------------------------------------------
 
-QString TypeTag(const TSymbolTable& symbols, int index) {
+namespace {
+
+// The tags a symbol or a text gives string constants. A tag is shared, never copied per
+// operand: the letters are these texts, a state or time type is its symbol's own type name.
+const QString kTagReal = QStringLiteral("R");
+const QString kTagInt = QStringLiteral("I");
+const QString kTagUnknown = QStringLiteral("?");
+const QString kTagTime = QStringLiteral("Z");
+const QString kTagDate = QStringLiteral("D");
+const QString kTagDateTime = QStringLiteral("T");
+
+static_assert(std::all_of(std::begin(kSystemValues), std::end(kSystemValues),
+                          [](const SystemValueDef& v) {
+                              return v.typeTag == 0 || v.typeTag == 'Z' || v.typeTag == 'D';
+                          }),
+              "every system value tag needs its shared text in TagOf");
+
+// TypeTag without a text of its own: null where TypeTag is empty.
+const QString* TagOf(const TSymbolTable& symbols, int index) {
     if (index >= kFirstSystemValue) {
         const SystemValueDef* v = FindSystemValue(index);
-        return v && v->typeTag ? QString(QLatin1Char(v->typeTag)) : QString();
+        if (!v || !v->typeTag) return nullptr;
+        return v->typeTag == 'Z' ? &kTagTime : &kTagDate;
     }
-    if (!symbols.InRange(index)) return {};
-    const TVariable& v = symbols.Objects(index);
-    if (std::holds_alternative<TVarReal>(v)) return QStringLiteral("R");
-    if (std::holds_alternative<TVarInt>(v)) return QStringLiteral("I");
-    if (const auto* u = std::get_if<TVarUser>(&v))
-        return u->TypeName.isEmpty() ? QStringLiteral("?") : u->TypeName;
-    if (const auto* t = std::get_if<TVarTime>(&v))
-        return t->TypeName.isEmpty() ? QStringLiteral("?") : t->TypeName;
-    return {};
+    const TVariable* v = symbols.Find(index);
+    if (!v) return nullptr;
+    if (std::holds_alternative<TVarReal>(*v)) return &kTagReal;
+    if (std::holds_alternative<TVarInt>(*v)) return &kTagInt;
+    if (const auto* u = std::get_if<TVarUser>(v))
+        return u->TypeName.isEmpty() ? &kTagUnknown : &u->TypeName;
+    if (const auto* t = std::get_if<TVarTime>(v))
+        return t->TypeName.isEmpty() ? &kTagUnknown : &t->TypeName;
+    return nullptr;
 }
 
-namespace {
 void TagStringConst(TVarStr& constant, const QString& tag, TagSeparators sep) {
-    QString t = tag;
-    if (t == QLatin1String("?")) {
+    const QString* t = &tag;
+    if (tag.size() == 1 && tag.front() == u'?') {
         const bool time = constant.Value.contains(QLatin1Char(sep.time));
         const bool date = constant.Value.contains(QLatin1Char(sep.date));
         if (time && date)
-            t = QStringLiteral("T");
+            t = &kTagDateTime;
         else if (time)
-            t = QStringLiteral("Z");
+            t = &kTagTime;
         else if (date)
-            t = QStringLiteral("D");
+            t = &kTagDate;
     }
-    constant.TypeName = t;
+    if (!constant.TypeName.isSharedWith(*t)) constant.TypeName = *t;
 }
 
-// The value of five digits (checked by AllDigits).
-int FiveDigitValue(QByteArrayView digits) {
-    int value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
-    return value;
+// The value of the five digits at `p`, or -1 when one of them is no digit. Every operand of
+// every line passes here twice: the first four digits are tested and summed as one word.
+int FiveDigitValue(const char* p) {
+    uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    // A byte is a digit when its high half is 3 and adding 6 does not carry out of the low half.
+    if (((word & 0xF0F0F0F0u) | (((word + 0x06060606u) & 0xF0F0F0F0u) >> 4)) != 0x33333333u)
+        return -1;
+    const unsigned last = static_cast<unsigned>(p[4] - '0');
+    if (last > 9) return -1;
+    // Little-endian: the first digit is the lowest byte. Pairs of digits, then the four.
+    uint32_t d = word - 0x30303030u;
+    d = (d * 10 + (d >> 8)) & 0x00FF00FFu;
+    d = (d * 100 + (d >> 16)) & 0x0000FFFFu;
+    return static_cast<int>(d * 10 + last);
 }
+static_assert(std::endian::native == std::endian::little);
 
-// The bytes go to `data` from `pos` on, room taken beforehand. The measuring form only advances
-// `pos`: the same decisions, no bytes written and no constants tagged.
-template <bool kWrite>
-struct TCodeSink {
-    char* data;
-    int& pos;
-    void Put(char c) {
-        if constexpr (kWrite) data[pos] = c;
-        ++pos;
-    }
-    void PutU16(int value) {
-        Put(static_cast<char>(value & 0xFF));
-        Put(static_cast<char>((value >> 8) & 0xFF));
-    }
-};
+// What the emitter does with a token byte; almost every byte is copied as it is.
+enum class ByteRole : uint8_t { Copy, Operand, Wenn, Script, GeheZu, Expression };
+constexpr auto kRoles = [] {
+    std::array<ByteRole, 256> roles{};
+    roles['%'] = ByteRole::Operand;
+    roles['&'] = ByteRole::Operand;
+    roles[u8(Tok::Wenn)] = ByteRole::Wenn;
+    roles[u8(Tok::Script)] = ByteRole::Script;
+    roles[u8(Tok::GeheZu)] = ByteRole::GeheZu;
+    roles[u8(Tok::Expression)] = ByteRole::Expression;
+    return roles;
+}();
 
-// The SCRIPT operands: fields 2, 3 and 4 of the rest of the statement text.
+// The SCRIPT operands from fields 2, 3 and 4 of the rest of the statement text: their five bytes
+// at `out` (when writing), or -1.
 template <bool kWrite>
-bool EmitScriptOperands(QByteArrayView rest, TCodeSink<kWrite> out) {
+int EmitScriptOperands(QByteArrayView rest, char* out) {
     const QList<QByteArray> fields = rest.toByteArray().split(';');
-    if (fields.size() < 4) return false;
+    if (fields.size() < 4) return -1;
     bool ok1 = false, ok2 = false, ok3 = false;
     const int kind = fields[1].trimmed().toInt(&ok1);
     const int first = fields[2].trimmed().toInt(&ok2);
     const int last = fields[3].trimmed().toInt(&ok3);
     if (!ok1 || !ok2 || !ok3 || kind < 0 || kind > 255 || first < 0 || first > 0xFFFF || last < 0 ||
         last > 0xFFFF)
-        return false;
-    out.Put(static_cast<char>(kind));
-    out.Put(static_cast<char>(first >> 8));
-    out.Put(static_cast<char>(first & 0xFF));
-    out.Put(static_cast<char>(last >> 8));
-    out.Put(static_cast<char>(last & 0xFF));
-    return true;
+        return -1;
+    if constexpr (kWrite) {
+        out[0] = static_cast<char>(kind);
+        out[1] = static_cast<char>(first >> 8);
+        out[2] = static_cast<char>(first & 0xFF);
+        out[3] = static_cast<char>(last >> 8);
+        out[4] = static_cast<char>(last & 0xFF);
+    }
+    return 5;
 }
 
+// The code of a token string at the end of `code` from `pos` on; `pos` advances. The measuring
+// form (kWrite false, `code` null) makes the same decisions but writes no byte and tags no
+// constant, so the second pass pays for little more than a look at each byte's role.
 template <bool kWrite>
-bool EmitTokensTo(QByteArrayView tokens, TCodeSink<kWrite> out, TSymbolTable* symbols,
+bool EmitTokensTo(QByteArrayView tokens, QByteArray* code, int& pos, TSymbolTable* symbols,
                   TagSeparators separators) {
-    QString tag;
-    bool expression = false;
+    const char* t = tokens.data();
     const qsizetype n = tokens.size();
+    // Every byte makes one code byte at most, except WENN (room taken where it stands).
+    char* data = nullptr;
+    if constexpr (kWrite) {
+        ReserveCode(*code, pos, static_cast<int>(n) + 8);
+        data = code->data();
+    }
+    qsizetype out = pos;  // a local: the stores through `data` cannot alias it
+    auto put = [&](char c) {
+        if constexpr (kWrite) data[out] = c;
+        ++out;
+    };
+    auto putU16 = [&](int value) {
+        put(static_cast<char>(value & 0xFF));
+        put(static_cast<char>((value >> 8) & 0xFF));
+    };
+    const QString* tag = nullptr;
+    bool expression = false;
     for (qsizetype i = 0; i < n; ++i) {
-        const char c = tokens[i];
-        if ((c == '%' || c == '&') && i + 5 < n && AllDigits(tokens.sliced(i + 1, 5))) {
-            const int value = FiveDigitValue(tokens.sliced(i + 1, 5));
-            if (value > 0xFFFF) return false;
-            out.Put(c);
-            out.PutU16(value);
-            i += 5;
-            if constexpr (kWrite) {
-                if (c == '&') {
-                    TVarStr* constant = symbols->As<TVarStr>(value);
-                    if (constant && symbols->Strings(value) == kConstName) {
-                        if (!expression && !tag.isEmpty())
-                            TagStringConst(*constant, tag, separators);
-                    } else {
-                        tag = TypeTag(*symbols, value);
-                    }
-                }
-            }
+        const char c = t[i];
+        const ByteRole role = kRoles[u8(c)];
+        if (role == ByteRole::Copy) {
+            put(c);
             continue;
         }
-        switch (c) {
-            case Tok::Wenn:
-                out.Put(c);
-                for (int k = 0; k < 4; ++k) out.Put(kUnpatched);
+        switch (role) {
+            case ByteRole::Copy:
                 break;
-            case Tok::Script:
-                out.Put(c);
-                return EmitScriptOperands(tokens.sliced(i + 1), out);
-            case Tok::GeheZu:
+            case ByteRole::Operand: {
+                const int value = i + 5 < n ? FiveDigitValue(t + i + 1) : -1;
+                if (value < 0) {
+                    put(c);
+                    break;
+                }
+                if (value > 0xFFFF) return false;
+                put(c);
+                putU16(value);
+                i += 5;
+                if constexpr (kWrite) {
+                    if (c == '&') {
+                        TSymbolTable::Row* row = symbols->FindRow(value);
+                        TVarStr* constant = row ? std::get_if<TVarStr>(&row->item) : nullptr;
+                        if (constant && row->key == kConstName) {
+                            if (!expression && tag) TagStringConst(*constant, *tag, separators);
+                        } else {
+                            tag = TagOf(*symbols, value);
+                        }
+                    }
+                }
+                break;
+            }
+            case ByteRole::Wenn:
+                if constexpr (kWrite) {
+                    // Its four targets, and one byte for each byte after it.
+                    ReserveCode(*code, static_cast<int>(out), static_cast<int>(n - i) + 12);
+                    data = code->data();
+                }
+                put(c);
+                for (int k = 0; k < 4; ++k) put(kUnpatched);
+                break;
+            case ByteRole::Script: {
+                put(c);
+                const int size =
+                    EmitScriptOperands<kWrite>(tokens.sliced(i + 1), kWrite ? data + out : nullptr);
+                if (size < 0) return false;
+                pos = static_cast<int>(out) + size;
+                return true;
+            }
+            case ByteRole::GeheZu:
                 // Only as a statement code: the line index of the label follows.
-                if (i > 0 && tokens[i - 1] == Tok::Statement) {
-                    if (i + 5 >= n || !AllDigits(tokens.sliced(i + 1, 5))) return false;
-                    const int line = FiveDigitValue(tokens.sliced(i + 1, 5));
-                    if (line > 0xFFFF) return false;
-                    out.Put(c);
-                    out.PutU16(line);
+                if (i > 0 && t[i - 1] == Tok::Statement) {
+                    const int line = i + 5 < n ? FiveDigitValue(t + i + 1) : -1;
+                    if (line < 0 || line > 0xFFFF) return false;
+                    put(c);
+                    putU16(line);
                     i += 5;
                     break;
                 }
-                out.Put(c);
+                put(c);
                 break;
-            case Tok::Expression:
+            case ByteRole::Expression:
                 expression = true;
-                out.Put(c);
+                put(c);
                 break;
-            default:
-                out.Put(c);
         }
     }
+    pos = static_cast<int>(out);
     return true;
 }
 }  // namespace
 
+QString TypeTag(const TSymbolTable& symbols, int index) {
+    const QString* tag = TagOf(symbols, index);
+    return tag ? *tag : QString();
+}
+
 bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolTable& symbols,
                 TagSeparators separators) {
-    // A token byte makes five code bytes at most (WENN and its four targets), the operands of
-    // SCRIPT five after one: room for all of them at once.
-    ReserveCode(code, writePos, static_cast<int>(5 * tokens.size()) + 8);
-    return EmitTokensTo(tokens, TCodeSink<true>{code.data(), writePos}, &symbols, separators);
+    return EmitTokensTo<true>(tokens, &code, writePos, &symbols, separators);
 }
 
 int EmittedSize(QByteArrayView tokens) {
     int size = 0;
-    return EmitTokensTo(tokens, TCodeSink<false>{nullptr, size}, nullptr, {}) ? size : -1;
+    return EmitTokensTo<false>(tokens, nullptr, size, nullptr, {}) ? size : -1;
 }
 
 // --- line table ---------------------------------------------------------------------------------
 
-QString FormatLineRow(const TLineRow& row) {
-    char16_t text[15];
-    const int values[3] = {row.object, row.offset1, row.line};
-    for (int k = 0; k < 3; ++k) {
-        int v = std::clamp(values[k], 0, 99999);
-        for (int d = 4; d >= 0; --d, v /= 10)
-            text[k * 5 + d] = static_cast<char16_t>(u'0' + v % 10);
+namespace {
+// "00" to "99", two characters each: a row field takes a division and two table reads.
+constexpr auto kDigitPairs = [] {
+    std::array<char16_t, 200> pairs{};
+    for (int v = 0; v < 100; ++v) {
+        pairs[2 * v] = static_cast<char16_t>(u'0' + v / 10);
+        pairs[2 * v + 1] = static_cast<char16_t>(u'0' + v % 10);
     }
-    return QString(reinterpret_cast<const QChar*>(text), 15);
+    return pairs;
+}();
+
+void PutRowField(char16_t* out, int value) {
+    const int v = std::clamp(value, 0, 99999);
+    const int low = v % 10000;
+    out[0] = static_cast<char16_t>(u'0' + v / 10000);
+    std::memcpy(out + 1, &kDigitPairs[2 * (low / 100)], 2 * sizeof(char16_t));
+    std::memcpy(out + 3, &kDigitPairs[2 * (low % 100)], 2 * sizeof(char16_t));
+}
+}  // namespace
+
+QString FormatLineRow(const TLineRow& row) {
+    // Written straight into the text's own buffer: one allocation per row, no copy.
+    QString text(15, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    PutRowField(out, row.object);
+    PutRowField(out + 5, row.offset1);
+    PutRowField(out + 10, row.line);
+    return text;
 }
 
 std::optional<TLineRow> ParseLineRow(const QString& text) {
@@ -258,6 +344,9 @@ std::optional<TLineRow> ParseLineRow(const QString& text) {
 StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable& labels,
                                std::span<const TLineRow> rows) {
     codeLen = std::min<int>(codeLen, static_cast<int>(code.size()));
+    // One detach before the reader takes the bytes: the patches below go through `d` and the
+    // reader sees them.
+    char* const d = code.data();
     const TCodeReader r(code, codeLen);
     std::array<int, kMaxWennDepth + 2> wennOperand{};
     std::array<int, kMaxWennDepth + 2> sonstOperand{};
@@ -270,15 +359,15 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
 
     auto write16 = [&](int at, int value) {
         if (at < 0 || at + 1 >= codeLen) return;
-        code[at] = static_cast<char>(value & 0xFF);
-        code[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+        d[at] = static_cast<char>(value & 0xFF);
+        d[at + 1] = static_cast<char>((value >> 8) & 0xFF);
     };
     auto fail = [&](int code_) { error = code_; };
 
     // The statement whose operands are being read: the allowed bytes after a symbol depend on it.
     const StatementDef* last = nullptr;
     while (pos < codeLen && error == 0) {
-        const char c = code[pos];
+        const char c = d[pos];
         // A statement inside a condition: DANN is missing. None of the condition's sets admits
         // the statement token, so without this test the more helpful -94 would read as a plain
         // syntax error.
@@ -373,13 +462,13 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     // THEN part would end the macro instead of continuing after the block.
                     fail(CompileError::SonstWithoutDann);
                     continue;
-                } else if (!r.Has(pos, 4) || code[pos + 1] != kUnpatched ||
-                           code[pos + 2] != kUnpatched || code[pos + 3] != kUnpatched) {
+                } else if (!r.Has(pos, 4) || d[pos + 1] != kUnpatched || d[pos + 2] != kUnpatched ||
+                           d[pos + 3] != kUnpatched) {
                     fail(CompileError::Syntax);
                     continue;
                 } else {
-                    code[pos] = Tok::Statement;
-                    code[pos + 1] = Tok::GeheZu;
+                    d[pos] = Tok::Statement;
+                    d[pos + 1] = Tok::GeheZu;
                     sonstOperand[depth] = pos + 2;
                     write16(wennOperand[depth] + 2, pos + 4);
                     pos += 3;
@@ -433,7 +522,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                         ++depth;
                         wennOperand[depth] = pos + 1;
                         sonstOperand[depth] = -1;
-                        for (int b = 1; b <= 4; ++b) code[pos + b] = kUnpatched;
+                        for (int b = 1; b <= 4; ++b) d[pos + b] = kUnpatched;
                         pos += 4;
                         inCondition = true;
                         conditionStart = statementStart;
@@ -455,7 +544,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                         if (target)
                             write16(pos + 1, target->offset1 - 1);
                         else
-                            code[pos] = Tok::Verlassen;  // label after the last code: end
+                            d[pos] = Tok::Verlassen;  // label after the last code: end
                         pos += 2;
                         allowed = &StmtStart;
                         break;
@@ -474,7 +563,7 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
                     case Layout::Script:
                         // The first operand byte is always 1 (the kind of a PHP block).
                         if (!MatchPattern(r, pos + 1, PatternOf(def->layout), end) ||
-                            u8(code[pos + 1]) != 1) {
+                            u8(d[pos + 1]) != 1) {
                             fail(CompileError::Syntax);
                             continue;
                         }

@@ -200,29 +200,30 @@ void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
 
 void TMacroCompiler::IndexObjects() {
     const int count = ObjectList.Count();
-    objectIndex_.clear();
-    objectIndex_.reserve(count);
+    objectIndex_.Clear();
+    objectIndex_.Reserve(count);
     objectNames_.assign(static_cast<size_t>(count), {});
     std::vector<QByteArray> listKeys(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         listKeys[static_cast<size_t>(i)] = StoredNameKey(ObjectList.Strings(i));
-        const TNameKey key{listKeys[static_cast<size_t>(i)]};
-        if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
+        // The first object of a name keeps it.
+        if (int& slot = objectIndex_.Value(listKeys[static_cast<size_t>(i)]); slot < 0) slot = i;
     }
     // A list key may still carry the blanks the object was created with, while macro text can
     // only name it by its code name ("Licht 1" is written Licht_1).
     for (int i = 0; i < count; ++i) {
         TPSObj* obj = ObjectList.Objects(i).Get();
         if (!obj) continue;
-        const TNameKey key{obj->ObjName == ObjectList.Strings(i) ? listKeys[static_cast<size_t>(i)]
-                                                                 : StoredNameKey(obj->ObjName)};
-        objectNames_[static_cast<size_t>(i)] = {obj, obj->ObjName, key.bytes};
-        if (!objectIndex_.contains(key)) objectIndex_.insert(key, i);
+        const QByteArray key = obj->ObjName == ObjectList.Strings(i)
+                                   ? listKeys[static_cast<size_t>(i)]
+                                   : StoredNameKey(obj->ObjName);
+        objectNames_[static_cast<size_t>(i)] = {obj, obj->ObjName, key};
+        if (int& slot = objectIndex_.Value(key); slot < 0) slot = i;
     }
 }
 
 int TMacroCompiler::ObjectIndexOf(QByteArrayView name) const {
-    return objectIndex_.value(TNameKey{SourceNameKey(name)}, -1);
+    return objectIndex_.Find(SourceNameKey(name));
 }
 
 void TMacroCompiler::Fail(int code, int pos, int line) {
@@ -238,30 +239,46 @@ void TMacroCompiler::General() {
 
 // --- symbols ----------------------------------------------------------------------------------
 
-int TMacroCompiler::StateIndexOf(const QString& typeName, const QString& state) {
-    // Declarations ask the same few types again and again, mostly one type several times in a
-    // row, and the type lists do not change while they are made: the last type's table is kept
-    // at hand. Taking another type's table may move the tables, so it is then taken anew.
-    if (!lastStates_ || typeName != lastType_) {
-        lastStates_ = &stateIndexes_[typeName];
-        lastType_ = typeName;
-    }
-    QHash<QString, int>& states = *lastStates_;
+TMacroCompiler::TypeFacts& TMacroCompiler::FactsOf(const QString& typeName) {
+    for (TypeFacts& facts : typeFacts_)
+        if (facts.varClass >= 0 && (facts.type.isSharedWith(typeName) || facts.type == typeName))
+            return facts;
+    TypeFacts& facts = typeFacts_[nextFacts_];
+    nextFacts_ = (nextFacts_ + 1) % typeFacts_.size();
+    facts.type = typeName;
+    facts.varClass = static_cast<int>(ClassOfType(typeName));
+    facts.maxState = kMaxStateUnknown;
+    facts.states = &stateIndexes_[typeName];
+    return facts;
+}
+
+void TMacroCompiler::ForgetTypes() {
+    stateIndexes_.clear();
+    typeFacts_ = {};
+    nextFacts_ = 0;
+}
+
+int TMacroCompiler::StateIndexOf(TypeFacts& facts, const QString& state) {
+    // Declarations ask the same few types again and again, and the type lists do not change
+    // while they are made. An empty text names no state of any type.
+    if (state.isEmpty()) return -1;
+    QHash<QString, int>& states = *facts.states;
     auto it = states.constFind(state);
-    if (it == states.constEnd()) it = states.insert(state, TypeStateIndex(typeName, state));
+    if (it == states.constEnd()) it = states.insert(state, TypeStateIndex(facts.type, state));
     return *it;
 }
 
 int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode,
                                   const QString& initial, const QString& typeName) {
-    // The stored name key, made in a kept buffer: only the full name is kept.
+    // The stored name key and the full name, made in kept buffers: the table keeps its own copy.
     QByteArray& upperName = declName_;
     ToAnsiInto(name, upperName);
     UpperAnsiInPlace(upperName);
-    QByteArray full(curName_.size() + 1 + upperName.size(), Qt::Uninitialized);
+    QByteArray& full = declFullName_;
     JoinKey(full, curName_, upperName);
     const int16_t owner = static_cast<int16_t>(objIndex);
-    const VarClass cls = ClassOfType(typeName);
+    TypeFacts& facts = FactsOf(typeName);
+    const auto cls = static_cast<VarClass>(facts.varClass);
     TVariable var;
     if (cls == VarClass::Number) {  // Zahl
         const QString text = SeparatorsAsDecimal(initial);
@@ -323,8 +340,10 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         if (name == QLatin1String("*INIT") || name == QLatin1String("*END")) return -1;
         TVarUser v;
         v.TypeName = typeName;
-        v.State = std::max(0, StateIndexOf(typeName, initial));
-        v.MaxState = StateIndexOf(typeName, QStringLiteral("*max")) - 1;
+        v.State = std::max(0, StateIndexOf(facts, initial));
+        if (facts.maxState == kMaxStateUnknown)
+            facts.maxState = StateIndexOf(facts, QStringLiteral("*max"));
+        v.MaxState = facts.maxState - 1;
         if (v.MaxState < 0 && objIndex >= 0 && objIndex < ObjectList.Count()) {
             const TPSObj* owned = ObjectList.Objects(objIndex).Get();
             if (owned && !owned->OTypInfo.isEmpty()) {
@@ -529,7 +548,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
     char* const begin = out.data();
     char* o = begin;
     const char* d = s.constData();
-    QByteArray& key = nameKey_.bytes;
+    QByteArray& key = nameKey_;
     auto finish = [&](qsizetype from) {
         std::memcpy(o, d + from, static_cast<size_t>(n - from));
         o += n - from;
@@ -560,7 +579,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
         const QByteArrayView name(d + i, j - i);
         if (i > 0 && d[i - 1] == '%') {
             UpperAnsiInto(key, name);
-            const int obj = objectIndex_.value(nameKey_, -1);
+            const int obj = objectIndex_.Find(key);
             if (obj >= 0) {
                 o = PutFiveDigits(o, obj);
                 i = j;
@@ -570,9 +589,7 @@ int TMacroCompiler::ResolveNames(QByteArray& s, int& errorPos) {
             int sym = -1;
             // The line is upper case outside literals already.
             if (name.contains('.')) {
-                key.resize(0);
-                key.append(name);
-                sym = SymbolTable.IndexOfUpper(key);
+                sym = SymbolTable.IndexOfUpper(name);
             } else {
                 objectBound_ = true;  // first looked up among the object's own variables
                 JoinKey(key, curName_, name);
@@ -955,8 +972,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         const int count = ObjectList.Count();
         // Every object declares three symbols or more: no growing of the table on the way.
         SymbolTable.Reserve(count * 3 + 256);
-        stateIndexes_.clear();
-        lastStates_ = nullptr;
+        ForgetTypes();
         texts_.assign(count, {});
         firstLine_.assign(count, 0);
         codeSizes_.assign(count, 0);
@@ -982,8 +998,7 @@ void TMacroCompiler::CompileMacros(int mode) {
         memo_.assign(std::bit_ceil(static_cast<size_t>(std::clamp(lines, 256, 4096))), {});
         LineTable.Reserve(lines);
 
-        stateIndexes_.clear();
-        lastStates_ = nullptr;
+        ForgetTypes();
         for (int i = 0; i < count; ++i) {
             PassOne(i);
             if (texts_[i].isEmpty()) continue;

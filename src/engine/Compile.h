@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
+#include <climits>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "engine/ByteStore.h"
@@ -78,25 +81,38 @@ private:
     int ResolveNames(QByteArray& s, int& errorPos);
     int ResolveNumbers(int mode, QByteArray& s, int& errorPos);
     int ObjectIndexOf(QByteArrayView name) const;
-    int StateIndexOf(const QString& typeName, const QString& state);
+    struct TypeFacts;
+    TypeFacts& FactsOf(const QString& typeName);
+    void ForgetTypes();
+    int StateIndexOf(TypeFacts& facts, const QString& state);
 
     TPSObj* cur_ = nullptr;
     int curIndex_ = -1;
     QByteArray curName_;  // code name, upper case, Windows-1252
     int writePos_ = 0;
     int charCount_ = 0;
-    QHash<TNameKey, int> objectIndex_;
+    TNameIndex objectIndex_;  // code names of the objects, upper case, Windows-1252
     struct ObjectName {
         const TPSObj* object = nullptr;
         QString name;    // the object's name when indexed
         QByteArray key;  // its code name, upper case, Windows-1252
     };
     std::vector<ObjectName> objectNames_;  // by object index, made by IndexObjects
-    TNameKey nameKey_;                     // the key being looked up, its room kept
+    QByteArray nameKey_;                   // the key being looked up, its room kept
     QByteArray resolved_;                  // the token string being resolved, its room kept
-    QHash<QString, QHash<QString, int>> stateIndexes_;  // TypeStateIndex by type and state
-    QString lastType_;                                  // the type asked last
-    QHash<QString, int>* lastStates_ = nullptr;         // its states in stateIndexes_
+    // TypeStateIndex by type and state; a type's table stays where it is while others are added.
+    std::map<QString, QHash<QString, int>> stateIndexes_;
+    // What declarations need of a type, kept for the last few types asked: for most symbols a
+    // type text is then compared instead of hashed.
+    struct TypeFacts {
+        QString type;
+        int varClass = -1;                      // -1: nothing kept here
+        int maxState = kMaxStateUnknown;        // the state index of "*max"
+        QHash<QString, int>* states = nullptr;  // the type's table in stateIndexes_
+    };
+    static constexpr int kMaxStateUnknown = INT_MIN;
+    std::array<TypeFacts, 4> typeFacts_{};
+    size_t nextFacts_ = 0;
     // Statement texts per object, views into textStore_ (no allocation per line).
     std::vector<QList<QByteArray>> texts_;
     TByteStore textStore_;
@@ -111,6 +127,7 @@ private:
     std::vector<int> firstLine_;  // the first row of each object in cache_
     QByteArray work_;             // the statement being translated, its room kept
     QByteArray declName_;         // the name being declared, its room kept
+    QByteArray declFullName_;     // with its owner's name, its room kept
     // Pass-1 translations by statement text: a line that names nothing of its object translates
     // the same in every object, any other line the same within its object. Direct-mapped by
     // the text's hash: a newer line takes the slot of an older one, so the table stays small

@@ -2,6 +2,7 @@
 // the constants that macro text produces.
 #include "engine/Symbols.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/Tokens.h"
@@ -15,6 +16,78 @@ quint64 Bits(double v) {
 }
 }  // namespace
 
+uint32_t TNameIndex::Hash(QByteArrayView key) {
+    // Eight bytes at a time: names are short, and a byte-wise hash would cost more than the
+    // probe it serves.
+    const char* p = key.data();
+    size_t n = static_cast<size_t>(key.size());
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    auto mix = [&h](uint64_t w) {
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+    };
+    uint64_t w = 0;
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8) {
+            std::memcpy(&w, p, 8);
+            mix(w);
+        }
+        std::memcpy(&w, p + n - 8, 8);  // the last eight, overlapping the ones before
+        mix(w);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        mix((uint64_t{a} << 32) | b);
+    } else if (n > 0) {
+        mix((uint64_t{static_cast<uint8_t>(p[0])} << 16) |
+            (uint64_t{static_cast<uint8_t>(p[n / 2])} << 8) | static_cast<uint8_t>(p[n - 1]));
+    }
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<uint32_t>(h >> 32) | 1u;
+}
+
+void TNameIndex::Rehash(size_t slotCount) {
+    slots_.assign(slotCount, Slot{});
+    mask_ = slotCount - 1;
+    for (size_t e = 0; e < entries_.size(); ++e) {
+        size_t s = entries_[e].hash & mask_;
+        while (slots_[s].hash != 0) s = (s + 1) & mask_;
+        slots_[s] = {entries_[e].hash, static_cast<uint32_t>(e)};
+    }
+}
+
+int& TNameIndex::Value(QByteArrayView key) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
+    const uint32_t hash = Hash(key);
+    size_t s = hash & mask_;
+    for (; slots_[s].hash != 0; s = (s + 1) & mask_) {
+        const Slot& slot = slots_[s];
+        if (slot.hash == hash && Equal(entries_[slot.entry], key))
+            return entries_[slot.entry].value;
+    }
+    slots_[s] = {hash, static_cast<uint32_t>(entries_.size())};
+    entries_.push_back(
+        {hash, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(key.size()), -1});
+    bytes_.insert(bytes_.end(), key.begin(), key.end());
+    return entries_.back().value;
+}
+
+void TNameIndex::Reserve(int count, int keyBytes) {
+    if (count <= 0) return;
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(count)) slots *= 2;
+    if (slots > slots_.size()) Rehash(slots);
+    entries_.reserve(static_cast<size_t>(count));
+    bytes_.reserve(static_cast<size_t>(count) * static_cast<size_t>(std::max(keyBytes, 0)));
+}
+
+void TNameIndex::Clear() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    entries_.clear();
+    bytes_.clear();
+}
+
 const PseudoVarDef* FindPseudoVar(const QString& typeName) {
     for (const PseudoVarDef& p : kPseudoVars)
         if (typeName == QLatin1String(p.typeName)) return &p;
@@ -26,38 +99,36 @@ int TSymbolTable::IndexOf(const QString& name) const {
 }
 
 int TSymbolTable::IndexOfAnsi(QByteArrayView name) const {
-    return byName_.value(TNameKey{SourceNameKey(name)}, -1);
+    return byName_.Find(SourceNameKey(name));
 }
 
 int TSymbolTable::AddObject(const QString& name, TVariable item) {
     const int index = Count();
     rows_.push_back({name, std::move(item)});
-    const TNameKey key{StoredNameKey(name)};
-    if (!byName_.contains(key)) byName_.insert(key, index);  // the first entry of a name wins
+    int& first = byName_.Value(StoredNameKey(name));
+    if (first < 0) first = index;  // the first entry of a name wins
     return index;
 }
 
-int TSymbolTable::AddObjectUpper(const QByteArray& upperName, TVariable item) {
+int TSymbolTable::AddObjectUpper(QByteArrayView upperName, TVariable item) {
     const int index = Count();
     rows_.push_back({FromAnsi(upperName), std::move(item)});
-    // The first entry of a name wins: a new slot only, found with one lookup.
-    const qsizetype before = byName_.size();
-    int& slot = byName_[TNameKey{upperName}];
-    if (byName_.size() != before) slot = index;
+    int& first = byName_.Value(upperName);
+    if (first < 0) first = index;  // the first entry of a name wins
     return index;
 }
 
 void TSymbolTable::Clear() {
     rows_.clear();
-    byName_.clear();
-    strConsts_.clear();
+    byName_.Clear();
+    strConsts_.Clear();
     intConsts_.clear();
     realConsts_.clear();
     ++generation_;
 }
 
 int TSymbolTable::FindStringConst(QByteArrayView literal) const {
-    return strConsts_.value(literal.toByteArray(), -1);
+    return strConsts_.Find(literal);
 }
 int TSymbolTable::FindIntConst(int32_t value) const {
     return intConsts_.value(value, -1);
@@ -70,7 +141,7 @@ int TSymbolTable::AddStringConst(QByteArrayView literal) {
     TVarStr s;
     s.Value = FromAnsi(literal);
     const int index = AddObject(kConstName, s);
-    strConsts_.insert(literal.toByteArray(), index);
+    strConsts_.Value(literal) = index;  // a literal added again is found at its latest entry
     return index;
 }
 

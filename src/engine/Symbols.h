@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <variant>
@@ -26,6 +27,53 @@ inline size_t qHash(const TNameKey& key, size_t seed = 0) noexcept {
     for (char c : key.bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
     return h;
 }
+
+// Byte strings (names, literal texts) to the index of a symbol: open addressing over one array
+// of slots, the bytes of every key kept in one buffer. A lookup takes a view and allocates
+// nothing; filling the table for a large compile makes no node and no key copy per entry.
+class TNameIndex {
+public:
+    // The value stored for the key, or -1.
+    int Find(QByteArrayView key) const {
+        if (slots_.empty()) return -1;
+        const uint32_t hash = Hash(key);
+        for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
+            const Slot& slot = slots_[s];
+            if (slot.hash == 0) return -1;
+            if (slot.hash == hash && Equal(entries_[slot.entry], key))
+                return entries_[slot.entry].value;
+        }
+    }
+    // The value stored for the key; a new key is added with the value -1.
+    int& Value(QByteArrayView key);
+    int Count() const { return static_cast<int>(entries_.size()); }
+    // Room for that many keys of about `keyBytes` bytes each.
+    void Reserve(int count, int keyBytes = 16);
+    void Clear();
+
+private:
+    struct Slot {
+        uint32_t hash = 0;  // 0: free; a key's hash is never 0
+        uint32_t entry = 0;
+    };
+    struct Entry {
+        uint32_t hash;
+        uint32_t offset;  // of the key's bytes in `bytes_`
+        uint32_t size;
+        int value;
+    };
+    static uint32_t Hash(QByteArrayView key);
+    bool Equal(const Entry& e, QByteArrayView key) const {
+        return e.size == static_cast<size_t>(key.size()) &&
+               (e.size == 0 || std::memcmp(bytes_.data() + e.offset, key.data(), e.size) == 0);
+    }
+    void Rehash(size_t slotCount);
+
+    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    size_t mask_ = 0;
+    std::vector<Entry> entries_;
+    std::vector<char> bytes_;
+};
 
 // Fields the compiler does not set are 0 (a constant made from macro text has only its value).
 struct TVarInt {
@@ -256,6 +304,11 @@ public:
         return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)].item
                                                          : nullptr;
     }
+    // The name and entry together, or null for an index outside the table.
+    Row* FindRow(int index) {
+        return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)]
+                                                         : nullptr;
+    }
     // The entry as that class, or null (also for an index outside the table).
     template <typename T>
     T* As(int index) {
@@ -272,16 +325,14 @@ public:
 
     // `upperName` must be the upper-case Windows-1252 form of the name, already known to the
     // compiler; it spares converting every declared name twice.
-    int IndexOfUpper(const QByteArray& upperName) const {
-        return byName_.value(TNameKey{upperName}, -1);
-    }
+    int IndexOfUpper(QByteArrayView upperName) const { return byName_.Find(upperName); }
     int AddObject(const QString& name, TVariable item);
-    int AddObjectUpper(const QByteArray& upperName, TVariable item);
+    int AddObjectUpper(QByteArrayView upperName, TVariable item);
     void Clear();
     // Room for that many named entries, for a table about to be filled.
     void Reserve(int count) {
         rows_.reserve(static_cast<size_t>(std::max(count, 0)));
-        byName_.reserve(count);
+        byName_.Reserve(count);
     }
     // Counts the clearings: entries at the same index before and after one are unrelated.
     uint64_t Generation() const { return generation_; }
@@ -299,8 +350,8 @@ public:
 
 private:
     std::vector<Row> rows_;
-    QHash<TNameKey, int> byName_;  // upper-case Windows-1252 name -> first index
-    QHash<QByteArray, int> strConsts_;
+    TNameIndex byName_;     // upper-case Windows-1252 name -> first index
+    TNameIndex strConsts_;  // literal bytes -> index
     QHash<int32_t, int> intConsts_;
     QHash<quint64, int> realConsts_;  // by the bits of the value
     uint64_t generation_ = 0;

@@ -108,6 +108,47 @@ TEST_F(CompilerTest, StringConstantsTakeTheTagOfTheirLastLine) {
     EXPECT_EQ(SymbolTable.As<TVarStr>(both)->TypeName, "T");
 }
 
+TEST(Emit, MeasuringAgreesWithEmitting) {
+    // Token string -> code bytes, or "" where the line is refused. The second pass only
+    // measures, so both must take the same decisions on every operand and jump.
+    struct Case {
+        QByteArray tokens;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"\xBD\xB4&00009\xB9", "bd b4 26 09 00 b9"},
+        {"%00300&65535", "25 2c 01 26 ff ff"},
+        {"&99999", ""},                                           // above 16 bits
+        {"&12a45", "26 31 32 61 34 35"},                          // no operand: copied as it is
+        {"&0:000&/0000", "26 30 3a 30 30 30 26 2f 30 30 30 30"},  // bytes beside the digits
+        {"&1234", "26 31 32 33 34"},                              // four digits at the end
+        {"\xBD\xFA"
+         "00007",
+         "bd fa 07 00"},
+        {"\xBD\xFA"
+         "0000x",
+         ""},  // a jump without its line
+        {"\xFA"
+         "00007",
+         "fa 30 30 30 30 37"},  // GEHEZU byte that is no statement
+        {"\xBD\xBE&00001\xBF", "bd be ff ff ff ff 26 01 00 bf"},
+        {"\xBD\xA6;1;2;300", "bd a6 01 00 02 01 2c"},
+        {"\xBD\xA6;1;2", ""},  // SCRIPT without its numbers
+    };
+    for (const Case& c : cases) {
+        const QByteArray expected = QByteArray::fromHex(c.code);
+        const bool refused = expected.isEmpty();
+        EXPECT_EQ(EmittedSize(c.tokens), refused ? -1 : expected.size())
+            << c.tokens.toHex(' ').constData();
+        TSymbolTable symbols;
+        QByteArray code;
+        int pos = 0;
+        EXPECT_EQ(EmitTokens(c.tokens, code, pos, symbols, {}), !refused)
+            << c.tokens.toHex(' ').constData();
+        if (!refused) EXPECT_EQ(code.left(pos).toHex(' '), expected.toHex(' '));
+    }
+}
+
 TEST(CodeReader, NeverReadsPastCodeLen) {
     const QByteArray code = Code("BD CF ( &300 ) BD FC");
     const TCodeReader r(code, 6);

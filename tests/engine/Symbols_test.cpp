@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include "engine/Symbols.h"
+
+namespace {
+
+TEST(SymbolTable, NamesAreFoundByTheirExactBytesFirstEntryFirst) {
+    TSymbolTable table;
+    // Names of every length up to twenty, and pairs apart in their last byte only, without room
+    // taken beforehand: the index grows while it is filled.
+    QList<QByteArray> names;
+    for (int n = 0; n <= 20; ++n) {
+        names << QByteArray(n, 'A') << QByteArray(n, 'A') + 'B';
+    }
+    for (int i = 0; i < 3000; ++i) names << "OBJ" + QByteArray::number(i) + ".WERT";
+    for (const QByteArray& name : names) table.AddObjectUpper(name, TVarInt{});
+    table.AddObjectUpper("OBJ7.WERT", TVarInt{});  // a second entry of a name
+    for (int i = 0; i < names.size(); ++i)
+        ASSERT_EQ(table.IndexOfUpper(names[i]), i) << names[i].constData();
+    EXPECT_EQ(table.IndexOfUpper("OBJ7.WER"), -1);
+    EXPECT_EQ(table.IndexOfUpper("OBJ3000.WERT"), -1);
+    EXPECT_EQ(table.IndexOf("obj12.wert"), names.indexOf("OBJ12.WERT"));
+
+    table.Clear();
+    EXPECT_EQ(table.IndexOfUpper("OBJ7.WERT"), -1);
+    EXPECT_EQ(table.AddObjectUpper("OBJ7.WERT", TVarInt{}), 0);
+    EXPECT_EQ(table.IndexOfUpper("OBJ7.WERT"), 0);
+}
+
+TEST(SymbolTable, ConstantsAreFoundByClassAndValue) {
+    TSymbolTable table;
+    table.Reserve(4);
+    const int text = table.AddStringConst("08:00:00");
+    const int number = table.AddIntConst(8);
+    const int real = table.AddRealConst(0.0);
+    EXPECT_EQ(table.FindStringConst("08:00:00"), text);
+    EXPECT_EQ(table.FindStringConst("08:00:0"), -1);
+    EXPECT_EQ(table.FindStringConst(""), -1);
+    EXPECT_EQ(table.FindIntConst(8), number);
+    EXPECT_EQ(table.FindRealConst(-0.0), real);  // one constant for both zeros
+    // A literal added once more is found at its latest entry.
+    const int again = table.AddStringConst("08:00:00");
+    EXPECT_EQ(table.FindStringConst("08:00:00"), again);
+    EXPECT_EQ(table.Strings(again), kConstName);
+}
+
+}  // namespace
