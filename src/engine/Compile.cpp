@@ -986,8 +986,7 @@ void TMacroCompiler::CompileMacros(int mode) {
             for (const QString& line : pgm) {
                 // One conversion per line for all passes, kept in the store.
                 ToAnsiInto(line, converted);
-                StripLineMarkerInPlace(converted);
-                const QByteArrayView kept = textStore_.Add(converted);
+                const QByteArrayView kept = textStore_.Add(StatementTextOf(converted));
                 texts << QByteArray::fromRawData(kept.data(), kept.size());
             }
             firstLine_[i] = lines;

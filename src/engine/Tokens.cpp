@@ -263,9 +263,7 @@ QByteArray FiveDigits(int value) {
 
 // --- program lines and labels ---------------------------------------------------------------
 
-namespace {
-// The statement text within a stored program line.
-QByteArrayView StatementText(QByteArrayView line) {
+QByteArrayView StatementTextOf(QByteArrayView line) {
     QByteArrayView text;
     if (line.size() >= 2 && (line[1] == '&' || line[1] == '#')) {
         if (line.size() >= 3 && line[2] == '%') return {};
@@ -278,6 +276,7 @@ QByteArrayView StatementText(QByteArrayView line) {
     return text.trimmed();
 }
 
+namespace {
 // The hash of a label name in the label table's index.
 size_t LabelHash(QByteArrayView name) {
     uint32_t h = 2166136261u;
@@ -287,11 +286,11 @@ size_t LabelHash(QByteArrayView name) {
 }  // namespace
 
 QByteArray StripLineMarker(QByteArrayView line) {
-    return StatementText(line).toByteArray();
+    return StatementTextOf(line).toByteArray();
 }
 
 void StripLineMarkerInPlace(QByteArray& line) {
-    const QByteArrayView text = StatementText(line);
+    const QByteArrayView text = StatementTextOf(line);
     if (text.isEmpty()) {
         line.clear();
         return;

@@ -216,6 +216,8 @@ private:
 
 // The statement text of a stored program line: markers and editor annotations removed, trimmed.
 QByteArray StripLineMarker(QByteArrayView line);
+// The same as a view into the line.
+QByteArrayView StatementTextOf(QByteArrayView line);
 // Labels of one macro, from the statement texts of its lines.
 void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table);
 
