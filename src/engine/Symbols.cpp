@@ -48,29 +48,30 @@ uint32_t TNameIndex::Hash(QByteArrayView key) {
 }
 
 void TNameIndex::Rehash(size_t slotCount) {
-    slots_.assign(slotCount, Slot{});
+    std::vector<Slot> old(slotCount);
+    old.swap(slots_);
     mask_ = slotCount - 1;
-    for (size_t e = 0; e < entries_.size(); ++e) {
-        size_t s = entries_[e].hash & mask_;
+    for (const Slot& slot : old) {
+        if (slot.hash == 0) continue;
+        size_t s = slot.hash & mask_;
         while (slots_[s].hash != 0) s = (s + 1) & mask_;
-        slots_[s] = {entries_[e].hash, static_cast<uint32_t>(e)};
+        slots_[s] = slot;
     }
 }
 
 int& TNameIndex::Value(QByteArrayView key) {
-    if ((entries_.size() + 1) * 2 > slots_.size()) Rehash(std::max<size_t>(16, 2 * slots_.size()));
+    if ((static_cast<size_t>(count_) + 1) * 2 > slots_.size())
+        Rehash(std::max<size_t>(16, 2 * slots_.size()));
     const uint32_t hash = Hash(key);
     size_t s = hash & mask_;
     for (; slots_[s].hash != 0; s = (s + 1) & mask_) {
-        const Slot& slot = slots_[s];
-        if (slot.hash == hash && Equal(entries_[slot.entry], key))
-            return entries_[slot.entry].value;
+        Slot& slot = slots_[s];
+        if (slot.hash == hash && Equal(slot, key)) return slot.value;
     }
-    slots_[s] = {hash, static_cast<uint32_t>(entries_.size())};
-    entries_.push_back(
-        {hash, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(key.size()), -1});
+    slots_[s] = {hash, static_cast<uint32_t>(key.size()), static_cast<uint32_t>(bytes_.size()), -1};
     bytes_.insert(bytes_.end(), key.begin(), key.end());
-    return entries_.back().value;
+    ++count_;
+    return slots_[s].value;
 }
 
 void TNameIndex::Reserve(int count, int keyBytes) {
@@ -78,13 +79,12 @@ void TNameIndex::Reserve(int count, int keyBytes) {
     size_t slots = 16;
     while (slots < 2 * static_cast<size_t>(count)) slots *= 2;
     if (slots > slots_.size()) Rehash(slots);
-    entries_.reserve(static_cast<size_t>(count));
     bytes_.reserve(static_cast<size_t>(count) * static_cast<size_t>(std::max(keyBytes, 0)));
 }
 
 void TNameIndex::Clear() {
     std::fill(slots_.begin(), slots_.end(), Slot{});
-    entries_.clear();
+    count_ = 0;
     bytes_.clear();
 }
 

@@ -30,7 +30,8 @@ inline size_t qHash(const TNameKey& key, size_t seed = 0) noexcept {
 
 // Byte strings (names, literal texts) to the index of a symbol: open addressing over one array
 // of slots, the bytes of every key kept in one buffer. A lookup takes a view and allocates
-// nothing; filling the table for a large compile makes no node and no key copy per entry.
+// nothing; filling the table for a large compile makes no node and no key copy per entry. A slot
+// holds the key's hash, place and value, so a lookup reads one slot and the key's bytes.
 class TNameIndex {
 public:
     // The value stored for the key, or -1.
@@ -40,13 +41,13 @@ public:
         for (size_t s = hash & mask_;; s = (s + 1) & mask_) {
             const Slot& slot = slots_[s];
             if (slot.hash == 0) return -1;
-            if (slot.hash == hash && Equal(entries_[slot.entry], key))
-                return entries_[slot.entry].value;
+            if (slot.hash == hash && Equal(slot, key)) return slot.value;
         }
     }
-    // The value stored for the key; a new key is added with the value -1.
+    // The value stored for the key; a new key is added with the value -1. The reference holds
+    // until the next key is added.
     int& Value(QByteArrayView key);
-    int Count() const { return static_cast<int>(entries_.size()); }
+    int Count() const { return count_; }
     // Room for that many keys of about `keyBytes` bytes each.
     void Reserve(int count, int keyBytes = 16);
     void Clear();
@@ -54,24 +55,21 @@ public:
 private:
     struct Slot {
         uint32_t hash = 0;  // 0: free; a key's hash is never 0
-        uint32_t entry = 0;
-    };
-    struct Entry {
-        uint32_t hash;
-        uint32_t offset;  // of the key's bytes in `bytes_`
-        uint32_t size;
-        int value;
+        uint32_t size = 0;
+        uint32_t offset = 0;  // of the key's bytes in `bytes_`
+        int value = -1;
     };
     static uint32_t Hash(QByteArrayView key);
-    bool Equal(const Entry& e, QByteArrayView key) const {
-        return e.size == static_cast<size_t>(key.size()) &&
-               (e.size == 0 || std::memcmp(bytes_.data() + e.offset, key.data(), e.size) == 0);
+    bool Equal(const Slot& slot, QByteArrayView key) const {
+        return slot.size == static_cast<size_t>(key.size()) &&
+               (slot.size == 0 ||
+                std::memcmp(bytes_.data() + slot.offset, key.data(), slot.size) == 0);
     }
     void Rehash(size_t slotCount);
 
     std::vector<Slot> slots_;  // a power of two in size, at most half full
     size_t mask_ = 0;
-    std::vector<Entry> entries_;
+    int count_ = 0;
     std::vector<char> bytes_;
 };
 
