@@ -2,7 +2,6 @@
 // editor's phrases and durations, and the keyword and operator replacement.
 #include "engine/Tokens.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -61,12 +60,6 @@ const QByteArray& Upper(int id) {
     return it->second;
 }
 
-bool IsUpper(QByteArrayView text) {
-    for (char c : text)
-        if (kUpper[u8(c)] != u8(c)) return false;
-    return true;
-}
-
 // Whether `upper` is UpperAnsi(text).
 bool IsUpperOf(QByteArrayView upper, QByteArrayView text) {
     if (upper.size() != text.size()) return false;
@@ -97,7 +90,7 @@ public:
         const size_t bit = count_++;
         const uint64_t mask = uint64_t(1) << (bit & 63);
         // Shared with the caller's text where it is already as searched.
-        texts_[bit] = M == Match::NoCase && !IsUpper(text) ? UpperAnsi(text) : text;
+        texts_[bit] = M == Match::NoCase && !IsUpperOf(text, text) ? UpperAnsi(text) : text;
         const QByteArray& t = texts_[bit];
         if (t.size() < 3) {
             always_[bit >> 6] |= mask;
