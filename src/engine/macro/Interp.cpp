@@ -213,15 +213,22 @@ bool TMacroMachine::ExecMacroCode(TPSObj& obj, int& callRequest) {
 
 // Inlined into both loops: what is rare (the time-out, a new millisecond, an abort, the debugger)
 // is one predicted branch each.
-inline bool TMacroMachine::BeforeStatement(TMacroExec& exec) {
+inline bool TMacroMachine::BeforeStatement(TMacroExec& exec, bool decoded) {
     changeClockMs_ = -1;  // the window messages below may change objects at any later time
-    const int64_t nowMs = ClockMs();
-    statementMs_ = nowMs;
-    if (nowMs - exec.startMs > kMacroTimeoutMs && !run_.DebugMode) [[unlikely]]
-        TimeOut(exec);
-    if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
-        QCoreApplication::processEvents();
-        lastPumpMs_ = nowMs;
+    // The time-out and the window messages go by the clock: they are looked at when it is read.
+    // A test's macro clock is read before every statement, as it may count the readings.
+    if (clockSkips_ > 0) {
+        --clockSkips_;
+    } else {
+        const int64_t nowMs = ClockMs();
+        statementMs_ = nowMs;
+        clockSkips_ = decoded && !macroClockOverride ? kClockSkips : 0;
+        if (nowMs - exec.startMs > kMacroTimeoutMs && !run_.DebugMode) [[unlikely]]
+            TimeOut(exec);
+        if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
+            QCoreApplication::processEvents();
+            lastPumpMs_ = nowMs;
+        }
     }
     if (AbortMacro) [[unlikely]] {
         CurrentMacroObj = PPSObj();
@@ -231,9 +238,10 @@ inline bool TMacroMachine::BeforeStatement(TMacroExec& exec) {
 }
 
 bool TMacroMachine::RunBytes(TMacroExec& exec) {
+    clockSkips_ = 0;
     bool found = NextStatement(exec);
     while (found && !exec.end && !exec.timedOut) {
-        if (!BeforeStatement(exec)) return false;
+        if (!BeforeStatement(exec, false)) return false;
         Dispatch(exec);
         if (exec.end) break;
         found = NextStatement(exec);
@@ -242,6 +250,7 @@ bool TMacroMachine::RunBytes(TMacroExec& exec) {
 }
 
 bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
+    clockSkips_ = 0;
     int32_t ip = decoded.NextFrom(exec.pos);
     // A test's macro clock need not move with the wall clock: its readings keep no stamp.
     const bool keepStamps = !macroClockOverride;
@@ -252,7 +261,7 @@ bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
     while (ip >= 0 && !exec.timedOut) {
         const TDecodedInstr& in = decoded.instrs[static_cast<size_t>(ip)];
         exec.pos = in.pos;
-        if (!BeforeStatement(exec)) return false;
+        if (!BeforeStatement(exec, true)) return false;
         // A run started anew from the message processing has other symbols: from then on
         // every statement takes its byte executor (the scan stays, it depends on the code only).
         const DecodedOp op =
@@ -302,6 +311,7 @@ bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
                 break;
         }
         changeClockMs_ = -1;  // a statement's own executor may wait for the user or a file
+        clockSkips_ = 0;      // and the clock is read again after it
         Dispatch(exec);
         if (exec.end) break;
         ip = decoded.NextFrom(exec.pos);

@@ -237,7 +237,8 @@ private:
     bool RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded);
     // What happens before every statement: the time-out, the window messages, an abort and the
     // debugger hook. False: return at once.
-    bool BeforeStatement(TMacroExec& exec);
+    // `decoded`: the statement is one of the decoded loop's, which takes nanoseconds.
+    bool BeforeStatement(TMacroExec& exec, bool decoded);
     // The decoded forms; false when a symbol is not (or no longer) what the decoder saw, and the
     // statement's byte executor must run instead.
     bool DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in, bool& result);
@@ -277,6 +278,11 @@ private:
     int64_t stampClockMs_ = -1;
     TDateTime stamp_ = 0;
     int64_t statementMs_ = 0;  // the macro clock before the current statement
+    // Decoded statements that still run on the last reading of the macro clock: reading it costs
+    // about as much as such a statement, so the decoded loop reads it before every
+    // (kClockSkips + 1)th one, the byte executor before each statement.
+    static constexpr int kClockSkips = 15;
+    int clockSkips_ = 0;
     TDateTime ChangeStamp();
     // The 2300-ms limit holds for a macro and all it calls: a caller resumed after its call keeps
     // the start of the chain, so a loop over a call cannot run for ever.
