@@ -16,18 +16,6 @@
 
 #include "model/DateTime.h"
 
-// A Windows-1252 name as a hash key. Names are short, and a plain FNV-1a hash serves the
-// hundreds of thousands of lookups of a large compile better than the general byte hash.
-struct TNameKey {
-    QByteArray bytes;
-    bool operator==(const TNameKey& other) const { return bytes == other.bytes; }
-};
-inline size_t qHash(const TNameKey& key, size_t seed = 0) noexcept {
-    size_t h = 1469598103934665603ull ^ seed;
-    for (char c : key.bytes) h = (h ^ static_cast<uint8_t>(c)) * 1099511628211ull;
-    return h;
-}
-
 // Byte strings (names, literal texts) to the index of a symbol: open addressing over one array
 // of slots, the bytes of every key kept in one buffer. A lookup takes a view and allocates
 // nothing; filling the table for a large compile makes no node and no key copy per entry. A slot

@@ -289,17 +289,6 @@ QByteArray StripLineMarker(QByteArrayView line) {
     return StatementTextOf(line).toByteArray();
 }
 
-void StripLineMarkerInPlace(QByteArray& line) {
-    const QByteArrayView text = StatementTextOf(line);
-    if (text.isEmpty()) {
-        line.clear();
-        return;
-    }
-    const qsizetype from = text.data() - line.constData();
-    line.truncate(from + text.size());
-    if (from > 0) line.remove(0, from);
-}
-
 int TLabelTable::LineOf(QByteArrayView name) const {
     Index();
     if (slots_.empty()) return -1;

@@ -264,5 +264,3 @@ qsizetype FindExact(QByteArrayView text, QByteArrayView needle, qsizetype from =
 void UpperAnsiInPlace(QByteArray& text);
 // Sets `out` to the upper case of `text` (see UpperAnsi), keeping the room `out` has.
 void UpperAnsiInto(QByteArray& out, QByteArrayView text);
-// StripLineMarker of a line, in place.
-void StripLineMarkerInPlace(QByteArray& line);
