@@ -772,26 +772,6 @@ QByteArray TMacroCompiler::CollectPhpScript() {
 
 // --- passes -----------------------------------------------------------------------------------
 
-namespace {
-// A quick hash of a statement text, eight bytes at a step.
-size_t TextHash(QByteArrayView text) {
-    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
-    const char* p = text.data();
-    qsizetype n = text.size();
-    uint64_t h = static_cast<uint64_t>(n) * kMul;
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * kMul;
-        h ^= h >> 29;
-    }
-    uint64_t w = 0;
-    if (n > 0) std::memcpy(&w, p, static_cast<size_t>(n));
-    h = (h ^ w) * kMul;
-    return static_cast<size_t>(h ^ (h >> 32));
-}
-}  // namespace
-
 int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteArray& text,
                                     QByteArrayView& tokens, int& errorPos) {
     // Passes 2 and 3 translate the same text with the same symbols as pass 1 did, so they take
@@ -805,7 +785,7 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     // entries and its constants exist since then. Pass 1 translates the stored texts only.
     Memo* memo = nullptr;
     if (pass == 1) {
-        memo = &memo_[TextHash(text) & (memo_.size() - 1)];
+        memo = &memo_[ByteKeyHash(text) & (memo_.size() - 1)];
         if (memo->text.size() == text.size() && memo->text.data() &&
             std::memcmp(memo->text.data(), text.constData(), static_cast<size_t>(text.size())) ==
                 0 &&

@@ -16,7 +16,7 @@ quint64 Bits(double v) {
 }
 }  // namespace
 
-uint32_t TNameIndex::Hash(QByteArrayView key) {
+uint32_t ByteKeyHash(QByteArrayView key) {
     // Eight bytes at a time: names are short, and a byte-wise hash would cost more than the
     // probe it serves.
     const char* p = key.data();
@@ -44,7 +44,7 @@ uint32_t TNameIndex::Hash(QByteArrayView key) {
             (uint64_t{static_cast<uint8_t>(p[n / 2])} << 8) | static_cast<uint8_t>(p[n - 1]));
     }
     h *= 0xC4CEB9FE1A85EC53ull;
-    return static_cast<uint32_t>(h >> 32) | 1u;
+    return static_cast<uint32_t>(h >> 32);
 }
 
 void TNameIndex::Rehash(size_t slotCount) {

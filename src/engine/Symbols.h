@@ -16,6 +16,9 @@
 
 #include "model/DateTime.h"
 
+// The hash of a short byte string (a name, a label, a statement text) for the compiler's tables.
+uint32_t ByteKeyHash(QByteArrayView key);
+
 // Byte strings (names, literal texts) to the index of a symbol: open addressing over one array
 // of slots, the bytes of every key kept in one buffer. A lookup takes a view and allocates
 // nothing; filling the table for a large compile makes no node and no key copy per entry. A slot
@@ -47,7 +50,7 @@ private:
         uint32_t offset = 0;  // of the key's bytes in `bytes_`
         int value = -1;
     };
-    static uint32_t Hash(QByteArrayView key);
+    static uint32_t Hash(QByteArrayView key) { return ByteKeyHash(key) | 1u; }
     bool Equal(const Slot& slot, QByteArrayView key) const {
         return slot.size == static_cast<size_t>(key.size()) &&
                (slot.size == 0 ||

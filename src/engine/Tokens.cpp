@@ -276,15 +276,6 @@ QByteArrayView StatementTextOf(QByteArrayView line) {
     return text.trimmed();
 }
 
-namespace {
-// The hash of a label name in the label table's index.
-size_t LabelHash(QByteArrayView name) {
-    uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ u8(c)) * 16777619u;
-    return h;
-}
-}  // namespace
-
 QByteArray StripLineMarker(QByteArrayView line) {
     return StatementTextOf(line).toByteArray();
 }
@@ -293,7 +284,7 @@ int TLabelTable::LineOf(QByteArrayView name) const {
     Index();
     if (slots_.empty()) return -1;
     const size_t mask = slots_.size() - 1;
-    for (size_t at = LabelHash(name) & mask;; at = (at + 1) & mask) {
+    for (size_t at = ByteKeyHash(name) & mask;; at = (at + 1) & mask) {
         const int slot = slots_[at];
         if (slot == 0) return -1;
         const Entry& e = entries[static_cast<size_t>(slot - 1)];
@@ -327,7 +318,7 @@ void TLabelTable::Index() const {
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
         // Of two labels of one name the first counts, as a search from the top finds it.
-        for (size_t at = LabelHash(e.name) & mask;; at = (at + 1) & mask) {
+        for (size_t at = ByteKeyHash(e.name) & mask;; at = (at + 1) & mask) {
             int& slot = slots_[at];
             if (slot == 0) {
                 slot = static_cast<int>(i) + 1;
