@@ -712,12 +712,8 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
     return 0;
 }
 
-bool TMacroCompiler::EmitCode(const QByteArray& tokens, int mode) {
+bool TMacroCompiler::EmitCode(QByteArrayView tokens, int mode) {
     Q_UNUSED(mode);
-    return EmitView(tokens);
-}
-
-bool TMacroCompiler::EmitView(QByteArrayView tokens) {
     if (!cur_) return false;
     QByteArray& code = cur_->Code;
     // Grown by halves and more, so that a long macro is not copied again for every line.
@@ -876,7 +872,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
                     LineTable.Add(FormatLineRow(row));
                     objectRows_.push_back(row);
                 }
-                if (pass == 2 ? !MeasureCode(tokens) : !EmitView(tokens)) General();
+                if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2)) General();
                 emitted = true;
             }
         }

@@ -40,7 +40,7 @@ public:
     // missing constants, mode 2 requires them. 0 emit, 1 no code (a label), or -10/-11/-12.
     int TranslateStatement(int mode, int lineIndex, int& errorPos, QByteArray& text);
     // Appends the code of a token string to the current object's `Code`.
-    bool EmitCode(const QByteArray& tokens, int mode);
+    bool EmitCode(QByteArrayView tokens, int mode);
     // Declares a symbol of the current object and returns its index (-1 when nothing is
     // declared, for "*INIT" and "*END" as state variables).
     int DeclareSymbol(int objIndex, const QString& name, uint8_t changeMode, const QString& initial,
@@ -76,7 +76,6 @@ private:
     // Advances the write position by the size of the code of a token string, as the second
     // pass needs to find the errors of a too long object before the third writes anything.
     bool MeasureCode(QByteArrayView tokens);
-    bool EmitView(QByteArrayView tokens);
     void BuildTriggerOrder();
     int ResolveNames(QByteArray& s, int& errorPos);
     int ResolveNumbers(int mode, QByteArray& s, int& errorPos);
