@@ -41,7 +41,7 @@ namespace {
 
 const QStringList kTriggerItems = {QString(),     "permanent",         "alle 5 Sekunden",
                                    "jede Minute", "jede volle Stunde", "bei Tageswechsel"};
-const QStringList kTickItems = {"1", "2", "5", "10", "15", "30"};
+const QStringList kTickTexts = {"1", "2", "5", "10", "15", "30"};
 const QStringList kPlainVarTypes = {"Zahl", "Zeichen", "Datum", "Uhr", "Zeit"};
 constexpr char kSendCaption[] = "Senden auch bei Zuweisung ohne Änderung";
 
@@ -132,7 +132,7 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
         QStringLiteral("Das Objektprogramm wird im hier angegebenen Intervall ausgeführt"));
     PermTicksCB = new QComboBox(this);
     PermTicksCB->setObjectName("PermTicksCB");
-    PermTicksCB->addItems(kTickItems);
+    PermTicksCB->addItems(kTickTexts);
     TickerLb = new QLabel(QStringLiteral("x/Sek."), this);
     TickerLb->setObjectName("TickerLb");
     ExtAktCB = new QCheckBox(QStringLiteral("Ausführen bei Empfang"), this);
@@ -265,7 +265,7 @@ void TObjDefMakroPage::ShowObject(TPSObj& obj, int16_t errCode, uint16_t errPos)
     LoadProgramLines(obj);
 
     SWCB->setCurrentIndex(TriggerIndexOf(obj.ACode));
-    PermTicksCB->setCurrentIndex(kTickItems.indexOf(TickItemOf(obj.PermTicks)));
+    PermTicksCB->setCurrentIndex(kTickTexts.indexOf(TickItemOf(obj.PermTicks)));
     PermTicksCB->setVisible(SWCB->currentIndex() == 1);
     TickerLb->setVisible(SWCB->currentIndex() == 1);
     ExtAktCB->setChecked(obj.ExeRec);
@@ -569,7 +569,7 @@ const QStringList kDays = {"Täglich", "Montag",  "Dienstag", "Mittwoch",       
 constexpr int kDesignRows = 13;  // data rows of a fresh grid
 constexpr std::array<int, 4> kColumnWidths = {50, 98, 91, 57};
 const QString kBlankTime = QStringLiteral("  :  :  ");
-const QString kSunrise = QStringLiteral("Sonnenaufgang");
+const QString kSunriseText = QStringLiteral("Sonnenaufgang");
 const QString kSunset = QStringLiteral("Sonnenuntergang");
 
 std::optional<double> asNumber(const QString& text) {
@@ -873,9 +873,9 @@ void TObjDefTimePage::SteGridSelectCell(int row, int column) {
             break;
         }
         case 2:
-            ClockEdt->SetText(text == kSunrise  ? QStringLiteral("SA")
-                              : text == kSunset ? QStringLiteral("SU")
-                                                : text);
+            ClockEdt->SetText(text == kSunriseText ? QStringLiteral("SA")
+                              : text == kSunset    ? QStringLiteral("SU")
+                                                   : text);
             editor = ClockEdt;
             break;
         case 3:
@@ -917,7 +917,7 @@ std::optional<std::pair<int, int>> TObjDefTimePage::leaveTime(TClockInpE* edit, 
     const int column = duration ? 3 : 2;
     edit->hide();
     if (!duration && typed.startsWith(QStringLiteral("SA"))) {
-        setCellText(SteGrid, row, column, kSunrise);
+        setCellText(SteGrid, row, column, kSunriseText);
     } else if (!duration && typed.startsWith(QStringLiteral("SU"))) {
         setCellText(SteGrid, row, column, kSunset);
     } else if (typed == kBlankTime) {

@@ -15,7 +15,7 @@
 #include "resources/StringTable.h"
 
 namespace {
-constexpr QChar kBel = QChar(7);
+constexpr QChar kMailLineMark = QChar(7);
 QString MailHead() {
     return LoadStr(64866) + QStringLiteral(" (\"");
 }  // "e-mail senden"
@@ -23,7 +23,7 @@ QString MailHead() {
 
 QString BuildMailStatement(const QString& address, const QStringList& lines) {
     QString text = MailHead() + address + u',';
-    for (const QString& line : lines) text += line + kBel;
+    for (const QString& line : lines) text += line + kMailLineMark;
     text = text.left(1020);
     text.chop(1);
     text += QStringLiteral("\")");
@@ -35,7 +35,7 @@ TMailParts MailPartsOf(const QString& statement) {
     TMailParts parts;
     if (!statement.startsWith(MailHead())) return parts;
     QString text = statement.mid(MailHead().size()).left(2048);
-    while (text.size() > 2 && (text.endsWith(u' ') || text.endsWith(kBel))) text.chop(1);
+    while (text.size() > 2 && (text.endsWith(u' ') || text.endsWith(kMailLineMark))) text.chop(1);
     if (text.size() < 3) return parts;
     const qsizetype comma = text.indexOf(u',');
     if (comma < 0) {
@@ -44,7 +44,7 @@ TMailParts MailPartsOf(const QString& statement) {
     }
     parts.address = text.left(comma);
     QString rest = text.mid(comma + 1);
-    for (qsizetype bel = rest.indexOf(kBel); bel >= 0; bel = rest.indexOf(kBel)) {
+    for (qsizetype bel = rest.indexOf(kMailLineMark); bel >= 0; bel = rest.indexOf(kMailLineMark)) {
         parts.lines << rest.left(bel);
         rest = rest.mid(bel + 1);
     }

@@ -24,10 +24,10 @@ Q_DECLARE_METATYPE(std::shared_ptr<TStrObj>)
 namespace {
 
 constexpr char kReserved[] = " - reserviert";
-constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
+constexpr char kNoTypeSelected[] = "Kein Eintrag ausgewählt";
 constexpr char kTypeExists[] = "Dieser Typ existiert schon";
 constexpr char kBadName[] = "Ungültiges Zeichen eingegeben";
-constexpr int kTypeNameLength = 64;
+constexpr int kTypDefNameLength = 64;
 constexpr int kStateLength = 32;
 constexpr int kInputKindUmlauts = 3;      // letters, digits, umlauts and "ß", no blanks
 constexpr unsigned char kUmlautMode = 2;  // the same rule as a character mode of the input
@@ -311,11 +311,11 @@ void TTypDefF::NeuTypBtnClick() {
     clearPicture();
     QString name;
     if (!AskUserText(QStringLiteral("Neuer Typ"), QStringLiteral("Bezeichnung"), name,
-                     kInputKindUmlauts, kTypeNameLength))
+                     kInputKindUmlauts, kTypDefNameLength))
         return;
     name = name.trimmed();
     if (name.isEmpty()) return;
-    if (!acceptableName(name, kTypeNameLength)) {
+    if (!acceptableName(name, kTypDefNameLength)) {
         ShowErrorBox(QString::fromUtf8(kBadName));
         return;
     }
@@ -338,7 +338,7 @@ void TTypDefF::NeuTypBtnClick() {
 void TTypDefF::DelTypBtnClick() {
     const std::shared_ptr<TStrObj> type = selectedType();
     if (!type) {
-        ShowErrorBox(QString::fromUtf8(kNothingSelected));
+        ShowErrorBox(QString::fromUtf8(kNoTypeSelected));
         return;
     }
     if (type->Kind != kUserType) return;
@@ -358,7 +358,7 @@ void TTypDefF::DelTypBtnClick() {
 
 void TTypDefF::NeuZustBtnClick() {
     if (!selectedType()) {
-        ShowErrorBox(QString::fromUtf8(kNothingSelected));
+        ShowErrorBox(QString::fromUtf8(kNoTypeSelected));
         return;
     }
     // Built-in types never change; their state buttons are hidden.
@@ -379,7 +379,7 @@ void TTypDefF::NeuZustBtnClick() {
 void TTypDefF::DltZustBtnClick() {
     const int row = TypZustLB->currentRow();
     if (row < 0 || !TypZustLB->currentItem()->isSelected()) {
-        ShowErrorBox(QString::fromUtf8(kNothingSelected));
+        ShowErrorBox(QString::fromUtf8(kNoTypeSelected));
         return;
     }
     if (!selectedIsUserType()) return;

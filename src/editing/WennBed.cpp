@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kController = QStringLiteral("TQW25k-Raumregler");
+const QString kConditionController = QStringLiteral("TQW25k-Raumregler");
 const QString kTempSensor = QStringLiteral("TempSensor");
 const QString kDuration = QStringLiteral("Schaltdauer");
 const QString kDate = QStringLiteral("Datum");
@@ -43,7 +43,7 @@ const QString kBadRange = QStringLiteral("Ungültiger Zahlenbereich für dieses 
 QString Suffix(int id) {
     return u'.' + LoadStr(id);
 }
-QString ModeSuffix() {
+QString ConditionModeSuffix() {
     return Suffix(64846);
 }  // ".Modus"
 QString TemperatureSuffix() {
@@ -57,7 +57,7 @@ QString AlarmSuffix() {
 }  // ".Alarm"
 
 bool IsController(const TPSObj& obj) {
-    return obj.Typ == kController;
+    return obj.Typ == kConditionController;
 }
 // An entry naming a measured or set temperature of a room controller.
 bool IsTemperatureEntry(const QString& entry) {
@@ -255,7 +255,7 @@ void TWennBedF::FillObjectLists() {
         entries.push_back({name, i});
         if (IsController(*o))
             for (const QString& s :
-                 {ModeSuffix(), TemperatureSuffix(), WindowSuffix(), AlarmSuffix()})
+                 {ConditionModeSuffix(), TemperatureSuffix(), WindowSuffix(), AlarmSuffix()})
                 entries.push_back({name + s, i});
     }
     for (const QString& pseudo : {TimeWord, DayWord, kDuration, kDate})
@@ -346,7 +346,7 @@ void TWennBedF::RowChange(int r, bool interactive) {
         w.op->addItems({QStringLiteral("geschlossen"), QStringLiteral("geoeffnet")});
     } else if (code == 52 && entry.endsWith(AlarmSuffix())) {
         w.op->addItems(AlarmOperators());
-    } else if (code == 52 && entry.endsWith(ModeSuffix())) {
+    } else if (code == 52 && entry.endsWith(ConditionModeSuffix())) {
         w.op->addItems(CompareOperators());
         w.valueOpStart = -4;
         w.value->addItems({LoadStr(64817), LoadStr(64816), LoadStr(64618), LoadStr(64619)});

@@ -5,23 +5,23 @@
 #include "model/MsgLog.h"
 
 namespace {
-void LogMissing(const QString& service, const QString& what) {
+void LogMissingMail(const QString& service, const QString& what) {
     LogEvent(service + QStringLiteral(" nicht verfügbar: ") + what);
 }
 }  // namespace
 
 bool TMailServices::QueueMail(const QString& mail) {
-    LogMissing(QStringLiteral("Mail-Dienst"), mail.section(QChar(7), 0, 0));
+    LogMissingMail(QStringLiteral("Mail-Dienst"), mail.section(QChar(7), 0, 0));
     return false;
 }
 
 bool TMailServices::StartDialUp(const QString& entry) {
-    LogMissing(QStringLiteral("DFÜ-Verbindung"), entry);
+    LogMissingMail(QStringLiteral("DFÜ-Verbindung"), entry);
     return false;
 }
 
 bool TMailServices::HangUpDialUp() {
-    LogMissing(QStringLiteral("DFÜ-Verbindung"), QStringLiteral("Trennen"));
+    LogMissingMail(QStringLiteral("DFÜ-Verbindung"), QStringLiteral("Trennen"));
     return false;
 }
 

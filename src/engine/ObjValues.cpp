@@ -13,14 +13,14 @@ constexpr int kWordTemperature = 64847;
 constexpr int kWordMode = 64846;
 constexpr int kWordWindow = 64805;
 
-QString StateKey(int n) {
+QString ObjStateKey(int n) {
     return QString::number(n) + QStringLiteral("Z:");
 }
 
 // The 0-based state whose text in the object's type info equals `text`, or -1.
 int StateOfText(const QString& typeInfo, const QString& text) {
     for (int n = 1;; ++n) {
-        const QString state = GetKeyValue(StateKey(n), typeInfo);
+        const QString state = GetKeyValue(ObjStateKey(n), typeInfo);
         if (state.isEmpty()) return -1;
         if (state == text) return n - 1;
     }
@@ -45,7 +45,7 @@ QString ObjectValueText(TIntRun& run, int objIndex, bool plainNumbers) {
             return {};
         case kArtStates:
             if (auto* v = std::get_if<TVarUser>(&var))
-                return GetKeyValue(StateKey(v->State + 1), obj->OTypInfo);
+                return GetKeyValue(ObjStateKey(v->State + 1), obj->OTypInfo);
             return {};
         case kArtNumber:
             if (auto* v = std::get_if<TVarReal>(&var))
@@ -114,10 +114,10 @@ int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp, 
     } else if (auto* v = std::get_if<TVarUser>(&var)) {
         const TPSObj* own = v->ObjIdx >= 0 ? run.RunObject(v->ObjIdx) : nullptr;
         if (own && own->OwnSym == sym) {
-            value = GetKeyValue(StateKey(v->State + 1), own->OTypInfo);
+            value = GetKeyValue(ObjStateKey(v->State + 1), own->OTypInfo);
         } else {
             const QString info = TypDefInfo(v->TypeName);
-            value = info.isEmpty() ? IntToStr(v->State) : GetKeyValue(StateKey(v->State + 1), info);
+            value = info.isEmpty() ? IntToStr(v->State) : GetKeyValue(ObjStateKey(v->State + 1), info);
         }
     } else {
         value = run.Macros->GetVarText(sym);

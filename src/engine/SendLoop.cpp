@@ -21,7 +21,7 @@
 #include "model/UserPort.h"
 
 namespace {
-constexpr int kNameRoom = 64;
+constexpr int kSentNameRoom = 64;
 }  // namespace
 
 TSendLoop::TSendLoop(TIntRun& run) : run_(run) {}
@@ -89,7 +89,7 @@ void TSendLoop::SendPendingTelegrams() {
                 if (result > 0) {
                     ++SendStats.Count;
                     SendStats.Last = Now();
-                    SendStats.LastName = obj->ObjName.left(kNameRoom);
+                    SendStats.LastName = obj->ObjName.left(kSentNameRoom);
                     run_.Shell->UpdateRunInfo();
                     if (logLine)
                         run_.Control->WriteIOLog(LogTimeStamp() + u';' + obj->ObjName +

@@ -26,7 +26,7 @@ namespace {
 constexpr uint8_t kReport = 160;
 constexpr uint8_t kConfirmation = 131;
 constexpr int kCreditReserve = 5;  // a telegram needs its length + 5 of credit
-constexpr int kCreditValidFrom = 8;
+constexpr int kTrafficCreditValidFrom = 8;
 constexpr int kCreditRequestSeconds = 240;
 constexpr int kTimerActSeconds = 30;
 constexpr int kGiveUpMinutes = 90;
@@ -490,7 +490,7 @@ void TThermostatTraffic::Timer4Timer() {
             } else {
                 askCredit();
             }
-        } else if (TimeAccount[i] < kCreditValidFrom) {
+        } else if (TimeAccount[i] < kTrafficCreditValidFrom) {
             askCredit();
         }
         if (WholeMinutesBetween(TQWLastSendTime[i], now) > kGiveUpMinutes && TQWSentCount[i] > 0) {

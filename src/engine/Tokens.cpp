@@ -29,7 +29,7 @@ constexpr std::array<bool, 256> charSet(std::string_view members) {
 }
 constexpr auto kNameDelim = charSet(" &()*+-./:<=>[]");
 
-inline uint8_t u8(char c) {
+inline uint8_t tokenByte(char c) {
     return static_cast<uint8_t>(c);
 }
 
@@ -64,7 +64,7 @@ const QByteArray& Upper(int id) {
 bool IsUpperOf(QByteArrayView upper, QByteArrayView text) {
     if (upper.size() != text.size()) return false;
     for (qsizetype k = 0; k < text.size(); ++k)
-        if (u8(upper[k]) != kUpper[u8(text[k])]) return false;
+        if (tokenByte(upper[k]) != kUpper[tokenByte(text[k])]) return false;
     return true;
 }
 
@@ -97,7 +97,7 @@ public:
             return;
         }
         for (int k = 0; k < 3; ++k) {
-            const uint8_t b = u8(t[k]);
+            const uint8_t b = tokenByte(t[k]);
             at_[k][b][bit >> 6] |= mask;
             if (k == 0) starts_[b] = true;
             // The other byte of one upper case is its lower case, 0x20 above.
@@ -203,25 +203,27 @@ uint8_t UpperAnsiByte(uint8_t b) {
 QByteArray UpperAnsi(QByteArrayView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) d[i] = static_cast<char>(kUpper[u8(text[i])]);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = static_cast<char>(kUpper[tokenByte(text[i])]);
     return out;
 }
 
 void UpperAnsiInPlace(QByteArray& text) {
     char* d = text.data();
-    for (qsizetype i = 0; i < text.size(); ++i) d[i] = static_cast<char>(kUpper[u8(d[i])]);
+    for (qsizetype i = 0; i < text.size(); ++i) d[i] = static_cast<char>(kUpper[tokenByte(d[i])]);
 }
 
 void UpperAnsiInto(QByteArray& out, QByteArrayView text) {
     out.resize(text.size());
     char* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) d[i] = static_cast<char>(kUpper[u8(text[i])]);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = static_cast<char>(kUpper[tokenByte(text[i])]);
 }
 
 QByteArray StoredNameKey(const QString& name) {
     QByteArray key = ToAnsi(name);
     char* d = key.data();
-    for (qsizetype i = 0; i < key.size(); ++i) d[i] = static_cast<char>(kUpper[u8(d[i])]);
+    for (qsizetype i = 0; i < key.size(); ++i) d[i] = static_cast<char>(kUpper[tokenByte(d[i])]);
     return key;
 }
 
@@ -229,18 +231,18 @@ int IndexOfNoCase(QByteArrayView text, QByteArrayView needle, int from) {
     const qsizetype n = needle.size();
     if (from < 0) from = 0;
     if (n == 0) return from <= text.size() ? from : -1;
-    const uint8_t first = kUpper[u8(needle[0])];
+    const uint8_t first = kUpper[tokenByte(needle[0])];
     for (qsizetype i = from; i + n <= text.size(); ++i) {
-        if (kUpper[u8(text[i])] != first) continue;
+        if (kUpper[tokenByte(text[i])] != first) continue;
         qsizetype k = 1;
-        while (k < n && kUpper[u8(text[i + k])] == kUpper[u8(needle[k])]) ++k;
+        while (k < n && kUpper[tokenByte(text[i + k])] == kUpper[tokenByte(needle[k])]) ++k;
         if (k == n) return static_cast<int>(i);
     }
     return -1;
 }
 
 bool IsNameDelimChar(char c) {
-    return kNameDelim[u8(c)];
+    return kNameDelim[tokenByte(c)];
 }
 
 const QByteArray& AnsiStr(int id) {
@@ -542,7 +544,7 @@ struct TPhraseTexts {
             verbFirst.push_back(
                 LeadingWord(QByteArrayView(phrase.data(), static_cast<qsizetype>(phrase.size()))));
         for (size_t k = 0; k < verbFirst.size(); ++k)
-            verbFirstByByte[u8(verbFirst[k].at(0))] |= uint32_t(1) << k;
+            verbFirstByByte[tokenByte(verbFirst[k].at(0))] |= uint32_t(1) << k;
         const auto start = [](int phraseId, const QByteArray& keyword, bool parenthesised,
                               bool trimRight) {
             return Start{Upper(phraseId), parenthesised ? keyword + "(" : keyword, parenthesised,
@@ -585,11 +587,11 @@ void NormalizePhrases(QByteArray& line) {
     if (line.isEmpty()) return;
     // A phrase moved to the end changes the first byte: the later phrases are tried against
     // the new one, as one pass over the list in order does.
-    for (uint32_t pending = texts.verbFirstByByte[u8(line[0])]; pending;) {
+    for (uint32_t pending = texts.verbFirstByByte[tokenByte(line[0])]; pending;) {
         const int k = std::countr_zero(pending);
         pending &= pending - 1;
         if (MoveWordToEnd(line, texts.verbFirst[static_cast<size_t>(k)]))
-            pending = texts.verbFirstByByte[u8(line[0])] & (~uint32_t(1) << k);
+            pending = texts.verbFirstByByte[tokenByte(line[0])] & (~uint32_t(1) << k);
     }
 
     // Statement phrases at the start of the line, replaced in place.

@@ -18,7 +18,7 @@ constexpr uint8_t kCmdShutterDown = 16;
 constexpr uint8_t kCmdShutterUp = 0;
 constexpr int16_t kShutterFirstPhase = 99;
 constexpr int kTimedPlainSeconds = 4 * 3600 + 15 * 60;  // from 04:15:00 left the plain state goes
-constexpr uint8_t kCodeSetTemp = 65;
+constexpr uint8_t kTxCodeSetTemp = 65;
 
 // The run time of a state: the number behind the first character of its value text ("B30").
 int stateRunSeconds(const TSendSource& s, int state) {
@@ -84,7 +84,7 @@ TSendData numberData(const TSendSource& s, TDateTime now) {
     } else if (IsRoomController(s.type)) {
         TSendData d;
         d.setTemperature = std::array<uint8_t, 2>{
-            kCodeSetTemp, static_cast<uint8_t>(RoundToInt32(s.real * 2) & 0xFF)};
+            kTxCodeSetTemp, static_cast<uint8_t>(RoundToInt32(s.real * 2) & 0xFF)};
         return d;
     } else {
         data[0] = lo(v);

@@ -26,7 +26,7 @@ TLanServer* LanServer = nullptr;
 
 namespace {
 constexpr int kPasswordChars = 10;
-constexpr int kClientNotReadyTicks = 15;
+constexpr int kLanClientNotReadyTicks = 15;
 constexpr int kStopPauseMs = 500;
 constexpr qint64 kDropLogIntervalMs = 1000;
 
@@ -522,7 +522,7 @@ int TLanServer::SendLanFrame(int target, QByteArrayView frame) {
     if (result < 0) {
         const QString text = LinkText::ClientNotReady.arg(u);
         LogEvent(u' ' + text);
-        ShowTimedMessage(text, kClientNotReadyTicks);
+        ShowTimedMessage(text, kLanClientNotReadyTicks);
         return result;
     }
     QMetaObject::invokeMethod(

@@ -12,6 +12,16 @@ int32_t BGRFromColor(const QColor& color);
 // True for the $80000000 + index form.
 bool IsSystemColor(int32_t bgr);
 
+// Stored colours the windows draw with.
+inline constexpr int32_t kBlack = 0x000000;
+inline constexpr int32_t kWhite = 0xFFFFFF;
+inline constexpr int32_t kRed = 0x0000FF;
+inline constexpr int32_t kBlue = 0xFF0000;
+inline constexpr int32_t kLime = 0x00FF00;
+inline constexpr int32_t kYellow = 0x00FFFF;
+inline constexpr int32_t kAqua = 0xFFFF00;
+inline constexpr int32_t kGrey = 0x808080;
+
 // The twelve colours of bars on the run view, by index: their names as BALKENFARBE and the colour
 // list spell them, and their stored colours.
 struct TBarColor {

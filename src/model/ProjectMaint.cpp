@@ -36,10 +36,10 @@ namespace {
 constexpr int kMaxProjectName = 64;
 // The box that object creation shows for a taken name; a request refused on its precheck shows
 // it too, so the user learns why the client's request did nothing.
-constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen: ";
+constexpr char kMaintNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen: ";
 
 void reportNameTaken(const QString& name) {
-    ShowErrorBox(QString::fromUtf8(kNameTaken) + name);
+    ShowErrorBox(QString::fromUtf8(kMaintNameTaken) + name);
 }
 
 constexpr int kMaxObjectName = 32;  // what the name inputs take

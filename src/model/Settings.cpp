@@ -40,7 +40,7 @@ namespace {
 
 // ----- The plain values: section, name, field, default and the rules of their storing -----
 
-using Field = std::variant<bool*, int16_t*, uint16_t*, int32_t*, QString*>;
+using SettingField = std::variant<bool*, int16_t*, uint16_t*, int32_t*, QString*>;
 
 enum Rule : unsigned {
     None = 0,
@@ -53,7 +53,7 @@ enum Rule : unsigned {
 struct Setting {
     const char* section;
     const char* name;
-    Field field;
+    SettingField field;
     int def;              // integers and booleans
     const char* textDef;  // texts
     int maxLen;           // texts held in fixed-length fields; 0 unlimited

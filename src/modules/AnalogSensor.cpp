@@ -26,6 +26,7 @@
 #include "model/ListHelpers.h"
 #include "model/UserPort.h"
 #include "modules/ModuleDialogParts.h"
+#include "modules/ModuleTexts.h"
 #include "view/CellGrid.h"
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
@@ -36,8 +37,7 @@
 namespace {
 
 constexpr char kBadColumn[] = "Ungültiges Zahlenformat in Spalte";
-constexpr char kBadNumber[] = "Ungültige Zahleneingabe";
-constexpr char kLearnPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
+constexpr char kAnalogLearnPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr int kBoundLength = 8;
 constexpr int kFillLevelType = 801;
 constexpr int kRangeSection = 3;
@@ -322,7 +322,7 @@ void TAnalogSensorF::ChannelCBChange() {
 }
 
 void TAnalogSensorF::NewBattBtnClick() {
-    relearn(QString::fromUtf8(kLearnPrompt), 2);
+    relearn(QString::fromUtf8(kAnalogLearnPrompt), 2);
 }
 
 void TAnalogSensorF::DarstellungsartClick() {

@@ -17,8 +17,8 @@
 #include "model/ObjTypes.h"
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
+#include "modules/ModuleTexts.h"
 
-Q_DECLARE_METATYPE(PPSModul)
 
 namespace {
 
@@ -26,20 +26,11 @@ IBSHComObj* installedServer = nullptr;
 
 constexpr char kShowActive[] = "&aktive Geräte anzeigen";
 constexpr char kShowTypes[] = "&alle Typen anzeigen";
-constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
-constexpr char kNameExists[] = "Dieser Eintrag existiert schon";
-constexpr char kNoName[] = "Kein Name eingegeben";
-constexpr char kNoObject[] = "Fehler bei Objekterstellung";
 constexpr char kNoConnection[] = "Keine Verbindung zur Schnittstelle";
 constexpr char kNoAppliances[] = "Keine aktiven Geräte gefunden";
-constexpr char kNamePrompt[] = "Bezeichnung für das Modul";
-constexpr char kInputCaption[] = "Eingabe";
 constexpr int kIdLength = 255;
 constexpr int kListReady = 10;
 constexpr int kRequestNumber = 100;
-constexpr int kMaxProposal = 1000;
-constexpr int kModuleNameInputKind = 2;
-constexpr int kModuleNameLength = 32;
 
 // The part before (class) or after (serial) the second "." of an id.
 qsizetype idSplit(const QString& id) {

@@ -30,7 +30,7 @@ namespace {
 constexpr char kBatteryPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr char kGasPrompt[] = "Bitte Knopf betätigen und Steckernetzteil einstecken";
 constexpr int kGasSensor = 557;
-constexpr uint32_t kSymbolGroups = 0x100000FF;
+constexpr uint32_t kBin2SymbolGroups = 0x100000FF;
 constexpr int kStateSection = 2;
 
 QFrame* marker(QWidget* parent, const char* name) {
@@ -57,7 +57,7 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
         return b;
     };
     NewBattBtn = learnBtn_;
-    makeSymbolControls(kSymbolGroups);
+    makeSymbolControls(kBin2SymbolGroups);
     PnlSelect =
         named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
                               {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, this),

@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr char kHelpTopic[] = "modu3iy6";
+constexpr char kAktorHelpTopic[] = "modu3iy6";
 constexpr int kSetAddressData = 0x17;  // the receiver takes the telegram's address as its own
 constexpr int kSetAddressLength = 5;
 constexpr int kFullSetFrame = 11;
@@ -767,7 +767,7 @@ void TBinAktorF::MakroBtnClick() {
 }
 
 void TBinAktorF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+    ShowHelpTopic(QString::fromUtf8(kAktorHelpTopic));
 }
 
 void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {

@@ -47,8 +47,8 @@
 
 namespace {
 
-constexpr char kHelpTopic[] = "modu8m9a";
-constexpr char kLearnPrompt[] =
+constexpr char kSensorHelpTopic[] = "modu8m9a";
+constexpr char kSensorLearnPrompt[] =
     "Warte auf Adresse\nBitte betätigen Sie die Taste des Moduls\num die Adresse zu senden";
 constexpr char kAddressLocked[] =
     "Die Adresse sollte nur in Ausnahmefällen manuell geändert werden.\nUm dieses Feld ändern zu "
@@ -662,7 +662,7 @@ void TBinSensorF::RecAdrBtnClick() {
     if (!d) return;
     if (lastRow_ <= 0) lastRow_ = channel_ + 1;
     const std::optional<TDeviceAddress> a = LearnDeviceAddress(
-        {d->Handle, QString::fromUtf8(kLearnPrompt), LanIndexOf(LANIdxCB), 2, true});
+        {d->Handle, QString::fromUtf8(kSensorLearnPrompt), LanIndexOf(LANIdxCB), 2, true});
     if (!a) return;
     setCell(channel_ + 1, kColumnAddress, GroupAddressText(FormatDeviceAddress(kAddrRz64, *a)));
     WarnAddressInUse(*a, d->Handle);
@@ -734,7 +734,7 @@ void TBinSensorF::PnlSelectClick() {
 }
 
 void TBinSensorF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+    ShowHelpTopic(QString::fromUtf8(kSensorHelpTopic));
 }
 
 void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {

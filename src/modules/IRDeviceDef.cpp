@@ -1,6 +1,7 @@
 // The infrared device creation dialog: a new module of type 30001 with one device and one
 // object whose states are the keys of the ticked preset sets.
 #include "modules/IRDeviceDef.h"
+#include "modules/ModuleTexts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,11 +21,7 @@ namespace {
 constexpr char kBaseName[] = "IRGeraet";
 constexpr char kTypeInfoName[] = "IRModul";
 constexpr char kDisplayName[] = "Infrarot-Gerät";
-constexpr char kNameExists[] = "Dieser Eintrag existiert schon";
-constexpr char kNoName[] = "Kein Name eingegeben";
-constexpr char kNoObject[] = "Fehler bei Objekterstellung";
-constexpr char kHelpTopic[] = "irmodul";
-constexpr int kMaxProposal = 1000;
+constexpr char kIRDeviceHelpTopic[] = "irmodul";
 
 // key text     picture
 struct PresetKey {
@@ -198,5 +195,5 @@ void TIRDeviceDefF::CreateDeviceBtnClick() {
 }
 
 void TIRDeviceDefF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+    ShowHelpTopic(QString::fromUtf8(kIRDeviceHelpTopic));
 }

@@ -28,6 +28,7 @@
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleDialogParts.h"
+#include "modules/ModuleTexts.h"
 #include "modules/SelPicture.h"
 #include "view/ExtInpEdt.h"
 #include "view/IRTrans.h"
@@ -37,10 +38,8 @@
 
 namespace {
 
-constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
 constexpr char kUnknownTransceiver[] = "Unbekannte Infrarot-Schnittstelle %1 übernehmen?";
-constexpr char kHelpTopic[] = "irmodul";
-constexpr int kNameLength = 32;
+constexpr char kIRModulHelpTopic[] = "irmodul";
 constexpr unsigned char kNameMode = 1;
 constexpr int kPictureRole = Qt::UserRole;       // column 0: the key's picture reference
 constexpr int kAcceptedRole = Qt::UserRole + 1;  // the cell's last text without ";"
@@ -555,7 +554,7 @@ void TIRModulF::MakroBtnClick() {
 }
 
 void TIRModulF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+    ShowHelpTopic(QString::fromUtf8(kIRModulHelpTopic));
 }
 
 void TIRModulF::done(int result) {

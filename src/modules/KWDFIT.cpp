@@ -25,9 +25,9 @@
 #include "view/Named.h"
 
 namespace {
-constexpr char kLearnPrompt[] = "Bitte Gerät mit gedrückter Taste einstecken";
+constexpr char kKWDFITLearnPrompt[] = "Bitte Gerät mit gedrückter Taste einstecken";
 constexpr int kMaxDelay = 120;
-constexpr uint32_t kSymbolGroups = 6;
+constexpr uint32_t kKWDFITSymbolGroups = 6;
 }  // namespace
 
 TKWDFITF::TKWDFITF(QWidget* parent)
@@ -47,7 +47,7 @@ TKWDFITF::TKWDFITF(QWidget* parent)
     PowerDownSecsSE = named(new QSpinBox(this), "PowerDownSecsSE");
     PowerDownSecsSE->setRange(0, kMaxDelay);
     MakroBtn = button("MakroBtn", "&Makro bei Fehlschaltung");
-    makeSymbolControls(kSymbolGroups);
+    makeSymbolControls(kKWDFITSymbolGroups);
 
     auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
     auto* head = new QGridLayout(modulPnl);
@@ -127,7 +127,7 @@ void TKWDFITF::ObjBezEdtExit() {
 }
 
 void TKWDFITF::RcvAdrBtnClick() {
-    relearn(QString::fromUtf8(kLearnPrompt), 1);
+    relearn(QString::fromUtf8(kKWDFITLearnPrompt), 1);
 }
 
 void TKWDFITF::MakroBtnClick() {

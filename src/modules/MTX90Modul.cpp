@@ -25,6 +25,7 @@
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleDialogParts.h"
+#include "modules/ModuleTexts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
 #include "view/Named.h"
@@ -32,13 +33,11 @@
 
 namespace {
 
-constexpr char kBadNumber[] = "Ungültige Zahleneingabe";
 constexpr char kAddressTaken[] = "Diese Adresse wurde schon an %1 vergeben";
-constexpr char kHelpTopic[] = "ModulMTX90";
-constexpr uint32_t kSymbolGroups = 0x10000004;
+constexpr char kMTX90HelpTopic[] = "ModulMTX90";
+constexpr uint32_t kMTX90SymbolGroups = 0x10000004;
 constexpr int kRainSensorPage = 3;
 constexpr int kRainAmountPage = 4;
-constexpr int kNameLength = 32;
 constexpr int kMinMl = 50;
 constexpr int kMaxMl = 500;
 
@@ -384,7 +383,7 @@ void TMTX90ModulF::EditSensorMacro(int channel) {
 void TMTX90ModulF::GetSymBtnClick() {
     if (TPSObj* o = Pages[kRainSensorPage].Obj.Get())
         ChooseObjectSymbol(this, *o, RegenSObjNamEdt->text(), DeviceCode::WeatherSensor,
-                           kSymbolGroups, Image2);
+                           kMTX90SymbolGroups, Image2);
 }
 
 void TMTX90ModulF::DelSymBtnClick() {
@@ -393,5 +392,5 @@ void TMTX90ModulF::DelSymBtnClick() {
 }
 
 void TMTX90ModulF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+    ShowHelpTopic(QString::fromUtf8(kMTX90HelpTopic));
 }

@@ -36,39 +36,30 @@
 #include "modules/KWDFIT.h"
 #include "modules/MTX90Modul.h"
 #include "modules/ModuleCreation.h"
+#include "modules/ModuleTexts.h"
 #include "resources/StringTable.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
-
-Q_DECLARE_METATYPE(PPSModul)
 
 TModulAuswF* ModulAuswF = nullptr;
 
 namespace {
 
-constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
-constexpr char kTooManyWeatherSensors[] = "Mehr als zwei MTX90-Wettersensoren sind nicht zulässig";
 constexpr char kWeatherUnsupported[] =
     "Der Wettersensor wird von der angeschlossenen Hardware nicht unterstützt";
 constexpr char kTooManyNames[] =
     "Objekt kann nicht angelegt werden, zu viele Bezeichner \"%1\", bitte vergeben Sie eigene "
     "Namen";
-constexpr char kNameExists[] = "Dieser Eintrag existiert schon";
-constexpr char kNoName[] = "Kein Name eingegeben";
 constexpr char kAskDelete[] = "Soll das Modul wirklich gelöscht werden?";
 constexpr char kAskDeleteAll[] = "Es sollen alle Module gelöscht werden, wollen Sie fortfahren?";
 constexpr char kModuleInUse[] = "Das Modul wird verwendet und kann nicht gelöscht werden";
 constexpr char kNoDialogYet[] =
     "Modul \"%1\": der Dialog zum Bearbeiten von %2 ist in dieser Version noch nicht verfügbar";
-constexpr char kNamePrompt[] = "Bezeichnung für das Modul";
-constexpr char kInputCaption[] = "Eingabe";
-constexpr char kHelpTopic[] = "modu9bfy";
+constexpr char kModulAuswHelpTopic[] = "modu9bfy";
 
 constexpr int kOfferedRows = 43;  // rows 0 to 42; the later ones come only from files
 constexpr int16_t kHighestOfferedFamily = 50;
 constexpr uint16_t kWeatherFirmware = 140;  // first interface firmware that passes it on
-constexpr int kModuleNameInputKind = 2;
-constexpr int kModuleNameLength = 32;
 
 struct DialogDef {
     int32_t from, to;
@@ -685,7 +676,7 @@ void TModulAuswF::BSHBtnClick() {
 }
 
 void TModulAuswF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kHelpTopic));
+    ShowHelpTopic(QString::fromUtf8(kModulAuswHelpTopic));
 }
 
 void TModulAuswF::changeEvent(QEvent* event) {

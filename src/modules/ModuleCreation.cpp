@@ -1,6 +1,7 @@
 // Module creation: a catalogue row becomes a module record with one object and one device per
 // channel, named uniquely, addressed, and given the defaults of its type code.
 #include "modules/ModuleCreation.h"
+#include "modules/ModuleTexts.h"
 
 #include <QHash>
 #include <QImage>
@@ -23,7 +24,6 @@ using namespace CatalogueText;
 namespace {
 
 constexpr char kObjectRefused[] = "Fehler bei Objekterstellung";
-constexpr char kTooManyWeatherSensors[] = "Mehr als zwei MTX90-Wettersensoren sind nicht zulässig";
 constexpr char kNoRadioAddress[] =
     "Keine freie Funkadresse mehr: die Hauscodes %1 bis %2 sind voll belegt. Das Modul wurde "
     "nicht angelegt. Bitte stellen Sie im Fenster \"Schnittstelle\" einen anderen "
@@ -185,7 +185,7 @@ constexpr int32_t kRainPerCountDefault = 295;  // millilitres per counter step
 
 // Shared steps -----------------------------------------------------------------------------------
 
-bool nameTaken(const QString& name) {
+bool moduleNameTaken(const QString& name) {
     return ObjectNameTaken(name) || DeviceList.IndexOf(name) >= 0;
 }
 
@@ -322,10 +322,10 @@ void InitDeviceForType(int32_t typeCode, TDevice& device) {
 
 void MakeUniqueObjectName(QString& name) {
     name = BlanksToUnderscores(name);
-    if (!nameTaken(name)) return;
+    if (!moduleNameTaken(name)) return;
     const QString stem = name;
     name = stem + QStringLiteral("001");
-    for (int n = 2; nameTaken(name); ++n)
+    for (int n = 2; moduleNameTaken(name); ++n)
         name = stem + QStringLiteral("%1").arg(n, 4, 10, QChar(u'0'));
 }
 

@@ -25,13 +25,13 @@
 #include "modules/IOHdw.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleDialogParts.h"
+#include "modules/ModuleTexts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
 #include "view/Named.h"
 
 namespace {
-constexpr int kNameLength = 32;
-constexpr unsigned char kNameMode = 1;
+constexpr unsigned char kSensorNameMode = 1;
 constexpr int32_t kPanelOn = 0x000000FF;   // red
 constexpr int32_t kPanelOff = 0x00C0C0C0;  // silver
 
@@ -60,7 +60,7 @@ TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const
         setPanel(p, false);
     }
     ObjNamEdt = named(new TExtInpEdt(this), "ObjNamEdt");
-    ObjNamEdt->Setup(1, kNameLength, kNameMode, this);
+    ObjNamEdt->Setup(1, kNameLength, kSensorNameMode, this);
     ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
     StandortEdt = named(new QLineEdit(this), "StandortEdt");
     AdressEdt = named(new QLineEdit(this), "AdressEdt");

@@ -1,5 +1,5 @@
 // The German string table. Each area of the program keeps its rows in its own file under
-// strings/, so that the table reads as the list of texts it is; the lookup index is built once.
+// strings/, so that the table reads as the list of texts it is; the lookup stringIndex is built once.
 #include "resources/StringTable.h"
 
 #include <QHash>
@@ -16,7 +16,7 @@ constexpr StringRow kRows[] = {
 #include "resources/strings/debugger.inc"
 };
 
-const QHash<int, QString>& index() {
+const QHash<int, QString>& stringIndex() {
     static const QHash<int, QString> table = [] {
         QHash<int, QString> t;
         for (const StringRow& r : kRows) t.insert(r.id, QString::fromUtf8(r.text));
@@ -26,9 +26,9 @@ const QHash<int, QString>& index() {
 }
 }  // namespace
 
-QString LoadStr(int id) { return index().value(id); }
-bool HasStr(int id) { return index().contains(id); }
+QString LoadStr(int id) { return stringIndex().value(id); }
+bool HasStr(int id) { return stringIndex().contains(id); }
 
 // For the test that no id is given twice.
 int StringTableRowCount() { return static_cast<int>(std::size(kRows)); }
-int StringTableDistinctIds() { return static_cast<int>(index().size()); }
+int StringTableDistinctIds() { return static_cast<int>(stringIndex().size()); }

@@ -81,7 +81,7 @@ constexpr int kNameRole = Qt::UserRole + 1;
 constexpr struct {
     const char* page;
     const char* topic;
-} kHelpTopics[] = {
+} kPageHelpTopics[] = {
     {"ViewPage", "eins44hf"},  {"Objects", "eins47hh"}, {"ExecEinst", "eins4d6b"},
     {"Allgemein", "eins2i1z"}, {"Email", "eins34q4"},   {"Verzeichnisse", "eins9vy2"},
 };
@@ -123,7 +123,7 @@ void selectRow(QListWidget* list, int row) {
 }  // namespace
 
 QString SettingsHelpTopic(const QString& pageName) {
-    for (const auto& t : kHelpTopics)
+    for (const auto& t : kPageHelpTopics)
         if (pageName == QLatin1String(t.page)) return QString::fromLatin1(t.topic);
     return QString();
 }

@@ -4,14 +4,10 @@
 
 #include <QImage>
 
+#include "model/Colors.h"
 #include "resources/BuiltinPictures.h"
 
 namespace {
-
-constexpr int32_t kGrey = 0x808080;
-constexpr int32_t kLime = 0x00FF00;
-constexpr int32_t kRed = 0x0000FF;
-constexpr int32_t kYellow = 0x00FFFF;
 
 // A run of buttons of one look: `count` of them from (left, top), stepping by (dx, dy).
 struct Run {
@@ -26,7 +22,7 @@ struct Run {
     int32_t set = -1;
 };
 
-struct Layout {
+struct PanelLayout {
     const char* key;
     QList<Run> runs;
 };
@@ -36,8 +32,8 @@ constexpr uint8_t R = kShapeRectangle;
 
 // clang-format off
 //                 n  left top  dx  dy   w   h  shape pen  normal pressed longPress set
-const QList<Layout>& layouts() {
-    static const QList<Layout> table = {
+const QList<PanelLayout>& layouts() {
+    static const QList<PanelLayout> table = {
         {"RZ64Q71a", {{4, 13, 76, 24,  0, 16, 16, C,  0, -1,    -1,     kRed,     kYellow}}},
         {"RZ64Q72a", {{1,  3, 26,  0,  0, 17, 17, C, -1, kGrey, kGrey,  -1,       kLime},
                       {1,  1, 49,  0,  0, 17, 17, C, -1, kGrey, kGrey,  -1,       kLime},
@@ -61,8 +57,8 @@ const QList<Layout>& layouts() {
 }
 // clang-format on
 
-const Layout* findLayout(const QString& key) {
-    for (const Layout& l : layouts())
+const PanelLayout* findLayout(const QString& key) {
+    for (const PanelLayout& l : layouts())
         if (key == QLatin1String(l.key)) return &l;
     return nullptr;
 }
@@ -71,7 +67,7 @@ const Layout* findLayout(const QString& key) {
 
 QList<TShapeBtnRec> ActionPanelButtons(const QString& key) {
     QList<TShapeBtnRec> buttons;
-    const Layout* layout = findLayout(key);
+    const PanelLayout* layout = findLayout(key);
     if (!layout) return buttons;
     for (const Run& run : layout->runs) {
         for (int i = 0; i < run.count; ++i) {

@@ -20,11 +20,11 @@
 
 namespace {
 const QString kBadNumber = QStringLiteral("Zahlenwert oder Format ungültig");
-const QString kEmptyMask = QStringLiteral("  :  :  ");
+const QString kAstroEmptyMask = QStringLiteral("  :  :  ");
 
 QString storedLimit(const TClockInp* input) {
     const QString text = input->Text();
-    if (text.trimmed().isEmpty() || text == kEmptyMask) return QString();
+    if (text.trimmed().isEmpty() || text == kAstroEmptyMask) return QString();
     return text.left(8);
 }
 

@@ -8,11 +8,6 @@
 #include "model/Convert.h"
 #include "model/DateTime.h"
 
-namespace {
-constexpr int32_t kBlue = 0xFF0000;  // Windows BGR
-constexpr int32_t kAqua = 0xFFFF00;
-}  // namespace
-
 TETrackPnl::TETrackPnl(QWidget* parent)
     : TClickPanel(parent), TrackBar(new QSlider(Qt::Horizontal, this)), Timer(new QTimer(this)) {
     TrackBar->setObjectName(QStringLiteral("TrackBar"));

@@ -9,11 +9,7 @@
 #include "model/ListHelpers.h"
 #include "view/Pictures.h"
 
-namespace {
-constexpr int32_t kBlue = 0xFF0000;  // Windows BGR
-constexpr int32_t kRed = 0x0000FF;
-constexpr int32_t kLime = 0x00FF00;
-}  // namespace
+namespace {}  // namespace
 
 void TPnlPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);

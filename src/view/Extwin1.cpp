@@ -47,9 +47,6 @@ void SetDragZone(TExtShape& shape, int x, int y) {
         shape.setCursor(Qt::PointingHandCursor);
 }
 
-constexpr int32_t kBlue = 0xFF0000;  // Windows BGR
-constexpr int32_t kRed = 0x0000FF;
-constexpr int32_t kGrey = 0x808080;
 }  // namespace
 
 // ---- Bar colours ---------------------------------------------------------------------------

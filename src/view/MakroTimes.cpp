@@ -20,9 +20,9 @@
 #include "view/ClockInpE.h"
 
 namespace {
-const QString kEmptyMask = QStringLiteral("  :  :  ");
+const QString kTimesEmptyMask = QStringLiteral("  :  :  ");
 
-void selectText(QComboBox* box, const QString& text) {
+void selectTimeText(QComboBox* box, const QString& text) {
     const int i = box->findText(text);
     box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
 }
@@ -119,7 +119,7 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
     const QString text = CellText(SteGrid, row, column);
     switch (column) {
         case 0:
-            selectText(TagCB, text);
+            selectTimeText(TagCB, text);
             PlaceOverCell(SteGrid, TagCB, row, column);
             TagCB->setFocus();
             break;
@@ -131,7 +131,7 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
             ClockEdt->setFocus();
             break;
         case 2:
-            selectText(MakroCB, text);
+            selectTimeText(MakroCB, text);
             PlaceOverCell(SteGrid, MakroCB, row, column);
             MakroCB->setFocus();
             break;
@@ -176,7 +176,7 @@ void TMakroTimesF::ClockEdtExit() {
         SetCellText(SteGrid, EditRow, EditColumn, kSunriseCell);
     } else if (text.startsWith(QStringLiteral("SU"), Qt::CaseInsensitive)) {
         SetCellText(SteGrid, EditRow, EditColumn, kSunsetCell);
-    } else if (text == kEmptyMask || text.trimmed().isEmpty()) {
+    } else if (text == kTimesEmptyMask || text.trimmed().isEmpty()) {
         SetCellText(SteGrid, EditRow, EditColumn, QString());
     } else if (ClockEdt->Check() < 0 || CheckClockText(text, 3) < 0 || text.contains(u' ')) {
         ClockEdt->hide();

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kBadNumber = QStringLiteral("Zahlenwert oder Format ungültig");
+const QString kRunInputBadNumber = QStringLiteral("Zahlenwert oder Format ungültig");
 
 // The state texts "1Z:", "2Z:", ... of a type definition, up to the first missing one.
 QStringList StateTexts(const QString& typeInfo) {
@@ -252,7 +252,8 @@ void TRunInput::InputDone(int kind, const QString& text, int selIndex) {
                 ok = TryStrToFloat(text, v, dot);
             }
             if (!ok) {
-                AskUser(kBadNumber, QStringLiteral("Fehler"), BoxButtons::Ok, BoxIcon::Error);
+                AskUser(kRunInputBadNumber, QStringLiteral("Fehler"), BoxButtons::Ok,
+                        BoxIcon::Error);
                 break;
             }
             const int32_t n = RoundToInt32(v);
@@ -263,7 +264,8 @@ void TRunInput::InputDone(int kind, const QString& text, int selIndex) {
         case RunInputKind::Real: {
             double v = 0;
             if (!TryStrToFloat(text, v)) {
-                AskUser(kBadNumber, QStringLiteral("Fehler"), BoxButtons::Ok, BoxIcon::Error);
+                AskUser(kRunInputBadNumber, QStringLiteral("Fehler"), BoxButtons::Ok,
+                        BoxIcon::Error);
                 break;
             }
             engine_.Macros->SetVarValue(sym, RoundToInt32(v), v, kQueueAndSend);

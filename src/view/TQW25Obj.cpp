@@ -12,15 +12,7 @@
 
 namespace {
 // Windows BGR colours of the display.
-constexpr int32_t kBlue = 0xFF0000;
-constexpr int32_t kRed = 0x0000FF;
-constexpr int32_t kGrey = 0x808080;
 constexpr int32_t kSilver = 0xC0C0C0;
-constexpr int32_t kYellow = 0x00FFFF;
-constexpr int32_t kLime = 0x00FF00;
-constexpr int32_t kAqua = 0xFFFF00;
-constexpr int32_t kWhite = 0xFFFFFF;
-constexpr int32_t kBlack = 0x000000;
 
 constexpr uint8_t kWindowClosedAlarm = 0x10;
 constexpr uint8_t kWindowOpen = 0x20;

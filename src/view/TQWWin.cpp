@@ -28,9 +28,6 @@
 #include "resources/StringTable.h"
 
 namespace {
-constexpr int32_t kLime = 0x00FF00;  // Windows BGR
-constexpr int32_t kYellow = 0x00FFFF;
-constexpr int32_t kRed = 0x0000FF;
 
 constexpr int kModeHoliday = 2;  // "Dauer_lang": absent until a date
 constexpr int kModeParty = 3;    // "Dauer_kurz": absent until a time

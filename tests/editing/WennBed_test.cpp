@@ -77,7 +77,7 @@ protected:
 };
 
 // clang-format off
-const ConditionCase kCases[] = {
+const ConditionCase kConditionCases[] = {
     {{"Lampe", "eingeschaltet", ""},              "", {}, "wenn Lampe eingeschaltet dann"},
     {{"Lampe", "ist gleich", "\"an\""},           "", {}, "wenn Lampe ist gleich \"an\" dann"},
     {{"Lampe", "ist ungleich", "Licht_Flur"},     "", {}, "wenn Lampe ist ungleich Licht_Flur dann"},
@@ -107,7 +107,7 @@ const ConditionCase kCases[] = {
 // clang-format on
 
 TEST_F(WennBedTest, EveryKindBuildsACompilingConditionThatReopensUnchanged) {
-    for (const ConditionCase& c : kCases) {
+    for (const ConditionCase& c : kConditionCases) {
         SCOPED_TRACE(c.line);
         TWennBedF d;
         d.Setup(QString());

@@ -15,7 +15,7 @@ namespace {
 
 // Statements of every kind the menu editor and users write: phrases, keywords, literals,
 // numbers, labels, jumps, PHP blocks, dimming, slats, durations, sun times, system values.
-const char* const kStatements[] = {
+const char* const kRecordedStatements[] = {
     "WENN Lampe=1 DANN",
     "SONST",
     "ENDEWENN",
@@ -228,12 +228,12 @@ TEST_F(CompiledOutputTest, CompilesAsRecorded) {
         // Every statement alone in Flur, then all of them in one macro.
         {"statements",
          [&](QByteArray& out) {
-             for (const char* line : kStatements) {
+             for (const char* line : kRecordedStatements) {
                  flur->Pgm = Pgm({line});
                  compileInto(out);
              }
              QStringList all;
-             for (const char* line : kStatements) all << FromAnsi(QByteArray("-") + line);
+             for (const char* line : kRecordedStatements) all << FromAnsi(QByteArray("-") + line);
              flur->Pgm = all;
              compileInto(out);
          },
@@ -248,7 +248,8 @@ TEST_F(CompiledOutputTest, CompilesAsRecorded) {
              for (int round = 0; round < 400; ++round) {
                  QStringList lines;
                  for (int k = 1 + rng.bounded(6); k > 0; --k) {
-                     QByteArray line = kStatements[rng.bounded(int(std::size(kStatements)))];
+                     QByteArray line =
+                         kRecordedStatements[rng.bounded(int(std::size(kRecordedStatements)))];
                      for (int e = rng.bounded(4); e > 0; --e) {
                          const char ch = alphabet[rng.bounded(int(sizeof alphabet - 1))];
                          const int at = rng.bounded(int(line.size()) + 1);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ScriptedUserPort.h"
+#include "TestSupport.h"
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
 #include "model/Catalogue.h"
@@ -131,9 +132,6 @@ protected:
 };
 
 // Readable failure messages for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 inline void PrintTo(const QByteArray& s, std::ostream* os) {
     *os << '"' << s.toHex(' ').toStdString() << '"';
 }

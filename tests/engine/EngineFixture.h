@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ScriptedUserPort.h"
+#include "TestSupport.h"
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
 #include "engine/IntRunEngine.h"
@@ -105,7 +106,3 @@ protected:
     QStringList boxes;
     int boxAnswer = IdOk;
 };
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}

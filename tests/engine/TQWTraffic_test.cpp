@@ -67,7 +67,7 @@ protected:
     TDeviceAddress adr;
 };
 
-using Bytes = std::vector<std::vector<uint8_t>>;
+using FrameList = std::vector<std::vector<uint8_t>>;
 
 // 9 >= 4 + 5: the telegram goes out and uses its length + 3; with 8 it waits.
 TEST_F(TQWTest, SendsWithinTheCredit) {
@@ -79,7 +79,7 @@ TEST_F(TQWTest, SendsWithinTheCredit) {
     TimeAccount[0] = 8;
     send({101, 255, 102, 255});
     EXPECT_EQ(written(), "");
-    EXPECT_EQ(pending(), Bytes({{101, 255, 102, 255}}));
+    EXPECT_EQ(pending(), FrameList({{101, 255, 102, 255}}));
 }
 
 // A device whose address was never set (all bytes 0, as a new module's) is sent nothing: not the
@@ -127,7 +127,7 @@ TEST_F(TQWTest, QueueNewestFirstAndOneEntryPerSetting) {
     send({130, 44});
     send({65, 40});
     send({65, 44});
-    EXPECT_EQ(pending(), Bytes({{130, 44}, {65, 44}}));
+    EXPECT_EQ(pending(), FrameList({{130, 44}, {65, 44}}));
     ExecRunning = true;
     TimeAccount[0] = 50;
     timerPass();
@@ -167,7 +167,7 @@ TEST_F(TQWTest, RefusedTelegramWaitsAgain) {
     EXPECT_EQ(TQWSentCount[0], 0);
     EXPECT_EQ(TimeAccount[0], 0);
     EXPECT_FALSE(TimeAccountValid[0]);
-    EXPECT_EQ(pending(), Bytes({{130, 44, 132, 34}}));
+    EXPECT_EQ(pending(), FrameList({{130, 44, 132, 34}}));
     EXPECT_TRUE(engine->Thermostats->ThermostatDataWaiting());
 }
 
@@ -178,7 +178,7 @@ TEST_F(TQWTest, FailedSendWaits) {
     send({65, 43});
     EXPECT_EQ(TQWSentCount[0], 0);
     EXPECT_EQ(TimeAccount[0], 40);
-    EXPECT_EQ(pending(), Bytes({{65, 43}}));
+    EXPECT_EQ(pending(), FrameList({{65, 43}}));
 }
 
 // 128 waiting entries fill the queue: the next one is reported, not queued.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::array<uint8_t, 4> kRadio{0x12, 0x34, 0x56, 0};
+constexpr std::array<uint8_t, 4> kEdgeRadio{0x12, 0x34, 0x56, 0};
 
 class EdgeTest : public TransferTest {
 protected:
@@ -52,7 +52,7 @@ TEST_F(EdgeTest, StatusAnswerRows) {
     for (const Row& r : rows) {
         ResetModelGlobals();
         ResetEngineGlobals();
-        TPSObj* o = bound("Ziel", r.typ, 'Z', r.did, kRadio);
+        TPSObj* o = bound("Ziel", r.typ, 'Z', r.did, kEdgeRadio);
         o->CError = 1;
         if (!r.list.isEmpty()) {
             o->ExtTrans = true;
@@ -68,7 +68,7 @@ TEST_F(EdgeTest, StatusAnswerRows) {
 
 // The rain detector of the weather sensor: its bit, or a reading that differs from the record's.
 TEST_F(EdgeTest, RainDetector) {
-    TPSObj* d = bound("Regnet", "Zahl", 'Z', 707, kRadio);
+    TPSObj* d = bound("Regnet", "Zahl", 'Z', 707, kEdgeRadio);
     auto rec = std::make_shared<RainCounters>();
     rec->Last = 100;
     d->DevHandle->Data = rec;
@@ -189,7 +189,7 @@ TEST_F(EdgeTest, ConfirmationLogLine) {
 // A full input log is reported with the message's layout and receiving goes on.
 TEST_F(EdgeTest, InputLogWriteError) {
     if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    bound("Schalter", "Licht", 'U', 401, kRadio);
+    bound("Schalter", "Licht", 'U', 401, kEdgeRadio);
     compileRun();
     ASSERT_TRUE(QFile::link("/dev/full", dir.filePath("IOLog.txt")));
     EinstData.IOLOG = true;
@@ -256,9 +256,9 @@ TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
         {"TempSensor", 551, kKwd, 33, 160, {0x00, 0x1A, 0x02}},     // tenths 10
         {"Feuchtesensor", 551, kKwd, 33, 160, {0, 0, 0xF0, 0x14}},  // units 15
         {"TempSensor", 552, kKwd, 34, 160, {0x00, 0x15, 0x0C}},     // hundreds 12
-        {"TempSensor", 707, kRadio, 2, 0, {0x5B, 0x10}},            // units 11
-        {"Feuchtesensor", 707, kRadio, 2, 0, {0, 0x0D, 0x40}},      // units 13
-        {"Windsensor", 707, kRadio, 2, 0, {0, 0, 0x03, 0x2E}},      // tens 14
+        {"TempSensor", 707, kEdgeRadio, 2, 0, {0x5B, 0x10}},        // units 11
+        {"Feuchtesensor", 707, kEdgeRadio, 2, 0, {0, 0x0D, 0x40}},  // units 13
+        {"Windsensor", 707, kEdgeRadio, 2, 0, {0, 0, 0x03, 0x2E}},  // tens 14
     };
     for (const Row& r : rows) {
         ResetModelGlobals();
@@ -279,7 +279,7 @@ TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
 // maps only command 17; a failure report of a two-byte address compares both bytes.
 TEST_F(EdgeTest, AccountSettingSendersAndTwoByteFailures) {
     TPSObj* konto = add("ZEITKONTO", "Zahl", 'Z');
-    TPSObj* drei = bound("Drei", "Rolllade", 'U', 401, kRadio);
+    TPSObj* drei = bound("Drei", "Rolllade", 'U', 401, kEdgeRadio);
     drei->OTypInfo = "Rolllade;1Z:auf;1V:B20;2Z:zu;2V:B20;3Z:halb;3V:B10";
     TPSObj* zwei = bound("Zwei", "Licht", 'U', 402, {0x12, 0x34, 0x57, 0}, 1);
     compileRun();
@@ -308,8 +308,8 @@ TEST_F(EdgeTest, AccountSettingSendersAndTwoByteFailures) {
 // plain state; an alarm dialer at 0 sends nothing and shows no error.
 TEST_F(EdgeTest, SendCorners) {
     TPSObj* w = bound("Wert", "Zahl", 'Z', 4, {0x21, 0, 0, 0}, 1);
-    TPSObj* l = bound("Lampe", "Licht", 'U', 201, kRadio, 1, 5);
-    TPSObj* a = bound("Alarm", "Zahl", 'U', 711, kRadio, 1);
+    TPSObj* l = bound("Lampe", "Licht", 'U', 201, kEdgeRadio, 1, 5);
+    TPSObj* a = bound("Alarm", "Zahl", 'U', 711, kEdgeRadio, 1);
     compileRun();
     openUsb();
     engine->Macros->SetVarValue(w->OwnSym, 0x1234, 0x1234, kQueueAndSend);
@@ -333,7 +333,7 @@ TEST_F(EdgeTest, SendCorners) {
 // A status answer of type 21 to a state object: the sensor kind's bit of P1, mapped through the
 // translation list with positions from 1.
 TEST_F(EdgeTest, StateStatusThroughTheList) {
-    TPSObj* a = bound("A", "TempSensor", 'U', 21, kRadio, 2);
+    TPSObj* a = bound("A", "TempSensor", 'U', 21, kEdgeRadio, 2);
     a->OTypInfo = "TempSensor;1Z:aus;1V:B0;2Z:an;2V:B1;3Z:x;3V:B1";
     a->ExtTrans = true;
     a->ExtTransList = {"1", "0"};

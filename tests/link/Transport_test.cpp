@@ -35,7 +35,7 @@ std::span<const uint8_t> bytesOf(const QByteArray& b) {
     return {reinterpret_cast<const uint8_t*>(b.data()), static_cast<size_t>(b.size())};
 }
 
-bool logged(const QString& part) {
+bool loggedLine(const QString& part) {
     for (const QString& line : MessageLines())
         if (line.contains(part)) return true;
     return false;
@@ -87,7 +87,7 @@ TEST_F(Transport, TargetsWithoutInterface) {
     EXPECT_EQ(comm->SendTelegram(target(4, {1, 2, 3}), 250, 6, bytesOf(data)), -1);
     ASSERT_EQ(user.Messages.size(), 1);
     EXPECT_EQ(user.Messages[0], "Keine geeignete Hardware verfügbar für Zieladresse 4/1-2-3");
-    EXPECT_TRUE(logged("Keine geeignete Hardware verfügbar für Zieladresse 4/1-2-3"));
+    EXPECT_TRUE(loggedLine("Keine geeignete Hardware verfügbar für Zieladresse 4/1-2-3"));
     EXPECT_EQ(LastRadioTime, before);
 
     // A LAN unit beyond the tables: refused, and no record of any interface is touched.
@@ -172,7 +172,7 @@ TEST_F(Transport, ThermostatTelegramsAreRecorded) {
     user.Beeps.clear();
     EXPECT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data)), 11);
     EXPECT_EQ(TQWSentCount[0], 21);
-    EXPECT_TRUE(logged(">Warnung - TQW-Buffer ist voll 2->0"));
+    EXPECT_TRUE(loggedLine(">Warnung - TQW-Buffer ist voll 2->0"));
     EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepHand});
 }
 
@@ -204,7 +204,7 @@ TEST_F(Transport, ReceiveThreadWakesTheGuiThread) {
     EXPECT_EQ(t.Source.Bytes[0], 0x11);
     EXPECT_EQ(hexOf(QByteArrayView(reinterpret_cast<const char*>(t.Payload.data()), t.PayloadLen)),
               "05 07");
-    EXPECT_TRUE(logged("Empfang USB: 1 Byte ohne Rahmenbeginn verworfen"));
+    EXPECT_TRUE(loggedLine("Empfang USB: 1 Byte ohne Rahmenbeginn verworfen"));
     comm->ClearDataReady();
     EXPECT_EQ(comm->ReceiveTelegram(t), -1);
     // Closing stops and joins the thread; bytes fed afterwards are never read.
@@ -236,7 +236,7 @@ TEST_F(Transport, UsbStreamDropsStaleBrokenAndOversizedInput) {
     feed(hex("03 04 05 06 07 08 09 0A"));
     EXPECT_EQ(comm->ReceiveTelegram(t), -1);
     EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepHand});
-    EXPECT_TRUE(logged("Empfang USB: 6 veraltete Byte verworfen"));
+    EXPECT_TRUE(loggedLine("Empfang USB: 6 veraltete Byte verworfen"));
 
     // A wrong checksum is delivered as -2 with its log line.
     clock.Advance(900);
@@ -244,14 +244,14 @@ TEST_F(Transport, UsbStreamDropsStaleBrokenAndOversizedInput) {
     bad[3] = char(bad[3] ^ 0x55);
     feed(bad);
     EXPECT_EQ(comm->ReceiveTelegram(t), -2);
-    EXPECT_TRUE(logged("Empfang USB/COM: Rahmen mit falscher Prüfsumme verworfen"));
+    EXPECT_TRUE(loggedLine("Empfang USB/COM: Rahmen mit falscher Prüfsumme verworfen"));
 
     // A length byte of 20 purges the chip's queue and the buffer.
     const int purges = port->purges;
     feed(hex("81 14") + QByteArray(20, '\x01'));
     EXPECT_EQ(comm->ReceiveTelegram(t), -1);
     EXPECT_GT(port->purges, purges);
-    EXPECT_TRUE(logged("Empfang USB: Rahmen mit unzulässiger Länge 20 verworfen"));
+    EXPECT_TRUE(loggedLine("Empfang USB: Rahmen mit unzulässiger Länge 20 verworfen"));
     feed(sealed("81 0B 04 00 01 01 05 01 11 22 33 00 07"));
     EXPECT_EQ(comm->ReceiveTelegram(t), 11);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
+bool WaitForFetch(const std::function<bool()>& condition, int ms = 20000) {
     for (int waited = 0; waited < ms; waited += 20) {
         if (condition()) return true;
         QTest::qWait(20);
@@ -19,7 +19,7 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
     return condition();
 }
 
-bool Logged(const QString& text) {
+bool LoggedFetch(const QString& text) {
     for (const QString& line : MessageLines())
         if (line.contains(text)) return true;
     return false;
@@ -76,7 +76,8 @@ protected:
     void fetch() {
         service->StartFetchMails();
         EXPECT_TRUE(service->MailBusy()) << "the job runs on while the engine goes on";
-        ASSERT_TRUE(WaitFor([&] { return commands().contains("QUIT") && !service->MailBusy(); }));
+        ASSERT_TRUE(
+            WaitForFetch([&] { return commands().contains("QUIT") && !service->MailBusy(); }));
     }
 
     QTemporaryDir dir;
@@ -92,7 +93,7 @@ TEST_F(MailFetchTest, OnlyTheAllowedSendersMailIsTakenAndDeleted) {
     EXPECT_TRUE(service->MailCommandsPending());
     EXPECT_EQ(service->TakeMailCommandLines(), QStringList({"Starte: Lampe, Dimmer1", "hallo"}));
     EXPECT_FALSE(service->MailCommandsPending());
-    EXPECT_TRUE(Logged("Mail angenommen von chef@example.org"));
+    EXPECT_TRUE(LoggedFetch("Mail angenommen von chef@example.org"));
     EXPECT_FALSE(commands().contains("RETR 3")) << "a mail of 10 MB is not read";
     EXPECT_FALSE(commands().contains("geheim"));
     EXPECT_FALSE(service->Pop3Connected);
@@ -134,10 +135,10 @@ TEST_F(MailFetchTest, FailuresAreLoggedAndFreeTheService) {
         startServer(c.arguments);
         MailData.MailPassw = c.password;
         service->StartFetchMails();
-        ASSERT_TRUE(WaitFor([&] {
-            return Logged("Verbindungsaufbau zu POP3-Server fehlgeschlagen");
+        ASSERT_TRUE(WaitForFetch([&] {
+            return LoggedFetch("Verbindungsaufbau zu POP3-Server fehlgeschlagen");
         })) << c.name;
-        EXPECT_TRUE(Logged(" > POP3: " + c.reason)) << c.name;
+        EXPECT_TRUE(LoggedFetch(" > POP3: " + c.reason)) << c.name;
         EXPECT_FALSE(service->MailBusy()) << c.name;
         EXPECT_FALSE(service->Pop3Connected) << c.name;
         EXPECT_EQ(left().size(), 4) << c.name;
@@ -186,7 +187,8 @@ TEST_F(MailCommandTest, WithoutAFixedSenderStartLinesOnlyLog) {
     MailData.SndAdrOK = "";
     process({"Starte: Lampe"});
     EXPECT_TRUE(queued().isEmpty());
-    EXPECT_TRUE(Logged("Mail-Befehl ohne festgelegten Absender nicht ausgeführt: Starte: Lampe"));
+    EXPECT_TRUE(
+        LoggedFetch("Mail-Befehl ohne festgelegten Absender nicht ausgeführt: Starte: Lampe"));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 const QString kSendFailed =
     QStringLiteral("Verbindungsaufbau fehlgeschlagen - Mail konnte nicht gesendet werden");
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
+bool WaitForSend(const std::function<bool()>& condition, int ms = 20000) {
     for (int waited = 0; waited < ms; waited += 20) {
         if (condition()) return true;
         QTest::qWait(20);
@@ -22,7 +22,7 @@ bool WaitFor(const std::function<bool()>& condition, int ms = 20000) {
     return condition();
 }
 
-bool Logged(const QString& text) {
+bool LoggedSend(const QString& text) {
     for (const QString& line : MessageLines())
         if (line.contains(text)) return true;
     return false;
@@ -79,7 +79,7 @@ protected:
 TEST_F(MailSendTest, AMacrosMailArrivesWithItsHeadersAndNoInjectedLine) {
     startServer();
     sendFromMacro("ziel@example.org,Alarm\r\nBcc: boese@example.org<<Keller ist nass<<Grüße");
-    ASSERT_TRUE(WaitFor([&] { return ReceivedMails(out).size() == 1; }));
+    ASSERT_TRUE(WaitForSend([&] { return ReceivedMails(out).size() == 1; }));
     const QJsonObject mail = ReceivedMails(out).first();
     EXPECT_EQ(mail["mail_from"].toString(), "haus@example.org");
     EXPECT_EQ(mail["rcpt_tos"].toArray().toVariantList(), QVariantList{"ziel@example.org"});
@@ -93,7 +93,7 @@ TEST_F(MailSendTest, AMacrosMailArrivesWithItsHeadersAndNoInjectedLine) {
     const QDateTime date = QDateTime::fromString(mail["date"].toString(), Qt::RFC2822Date);
     ASSERT_TRUE(date.isValid()) << mail["date"].toString().toStdString();
     EXPECT_EQ(date.toSecsSinceEpoch(), ToQDateTime(Now()).toSecsSinceEpoch());
-    ASSERT_TRUE(WaitFor([&] { return idle(); }));
+    ASSERT_TRUE(WaitForSend([&] { return idle(); }));
     EXPECT_TRUE(service->Activity.contains("Mail gesendet an ziel@example.org:"));
 }
 
@@ -102,13 +102,13 @@ TEST_F(MailSendTest, ThreeQueuedMailsGoOverOneConnectionWhichIsThenClosed) {
     for (const char* m : {"eins@example.org,1", "zwei@example.org,2", "drei@example.org,3"})
         service->QueueMail(m);
     service->StartSendQueue();
-    ASSERT_TRUE(WaitFor([&] { return ReceivedMails(out).size() == 3; }, 30000));
+    ASSERT_TRUE(WaitForSend([&] { return ReceivedMails(out).size() == 3; }, 30000));
     const QList<QJsonObject> mails = ReceivedMails(out);
     EXPECT_EQ(mails[0]["subject"].toString(), "1");
     EXPECT_EQ(mails[2]["subject"].toString(), "3");
     EXPECT_EQ(mails[0]["peer_port"], mails[1]["peer_port"]);
     EXPECT_EQ(mails[1]["peer_port"], mails[2]["peer_port"]);
-    ASSERT_TRUE(WaitFor([&] { return service->Activity.contains("Verbindung getrennt"); }));
+    ASSERT_TRUE(WaitForSend([&] { return service->Activity.contains("Verbindung getrennt"); }));
     EXPECT_TRUE(idle());
     EXPECT_TRUE(service->MailQueue.isEmpty());
 }
@@ -120,15 +120,15 @@ TEST_F(MailSendTest, ARefusedRecipientIsLoggedAndTheRestWaitsForTheNextJob) {
     // An entry whose "," is within its first five characters has no address and is dropped.
     service->QueueMail("a@b,dritte");
     service->StartSendQueue();
-    ASSERT_TRUE(WaitFor([&] { return Logged(kSendFailed); }));
-    EXPECT_TRUE(Logged(" >Error receiving e-mail data"));
+    ASSERT_TRUE(WaitForSend([&] { return LoggedSend(kSendFailed); }));
+    EXPECT_TRUE(LoggedSend(" >Error receiving e-mail data"));
     EXPECT_TRUE(service->Activity.contains("Server nimmt Mail nicht an"));
-    ASSERT_TRUE(WaitFor([&] { return idle() && !service->Timer1.isActive(); }));
+    ASSERT_TRUE(WaitForSend([&] { return idle() && !service->Timer1.isActive(); }));
     EXPECT_EQ(service->MailQueue, QStringList({"gut@example.org,zweite", "a@b,dritte"}));
     EXPECT_TRUE(ReceivedMails(out).isEmpty());
 
     service->StartSendQueue();
-    ASSERT_TRUE(WaitFor([&] { return service->MailQueue.isEmpty() && idle(); }, 30000));
+    ASSERT_TRUE(WaitForSend([&] { return service->MailQueue.isEmpty() && idle(); }, 30000));
     const QList<QJsonObject> mails = ReceivedMails(out);
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0]["subject"].toString(), "zweite");
@@ -139,7 +139,7 @@ TEST_F(MailSendTest, AnUnreachableServerKeepsTheMailQueued) {
     service->QueueMail("ziel@example.org,Hallo");
     service->StartSendQueue();
     EXPECT_FALSE(service->MailBusy()) << "the job begins with the timer";
-    ASSERT_TRUE(WaitFor([&] { return Logged(kSendFailed); }));
+    ASSERT_TRUE(WaitForSend([&] { return LoggedSend(kSendFailed); }));
     EXPECT_TRUE(service->Activity.contains("Server nicht erreichbar"));
     EXPECT_FALSE(service->MailBusy());
     EXPECT_EQ(service->MailQueue, QStringList({"ziel@example.org,Hallo"}));
@@ -156,12 +156,12 @@ TEST_F(MailSendTest, TheLoginGoesOverStartTlsAndThePasswordIsNeverLogged) {
     MailData.SMTPPassw = "falsch";
     service->QueueMail("ziel@example.org,abgelehnt");
     service->StartSendQueue();
-    ASSERT_TRUE(WaitFor([&] { return Logged(kSendFailed); }));
+    ASSERT_TRUE(WaitForSend([&] { return LoggedSend(kSendFailed); }));
     EXPECT_TRUE(ReceivedMails(out).isEmpty());
 
     MailData.SMTPPassw = "Tür-geheim";
     service->StartSendQueue();
-    ASSERT_TRUE(WaitFor([&] { return ReceivedMails(out).size() == 1; }));
+    ASSERT_TRUE(WaitForSend([&] { return ReceivedMails(out).size() == 1; }));
     const QJsonObject mail = ReceivedMails(out).first();
     EXPECT_TRUE(mail["tls"].toBool());
     EXPECT_EQ(mail["login"].toString(), "haus");

@@ -21,7 +21,7 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
+QByteArray readProjectBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -231,7 +231,7 @@ TEST_F(ProjectFileTest, FixtureSurvivesSaveAndLoadInBothForms) {
     buildFixture();
     const QByteArray reference = body(BuildProjectBytes(0xB5));
     ASSERT_TRUE(SaveProject(path("Haus.SPG")));
-    const QByteArray saved = readBytes(path("Haus.SPG"));
+    const QByteArray saved = readProjectBytes(path("Haus.SPG"));
     EXPECT_FALSE(ProjectChanged);
 
     struct Form {
@@ -373,7 +373,7 @@ TEST_F(ProjectFileTest, ExactLinesOfAKnownObjectAndModule) {
         "@C",
         "@E",
     };
-    EXPECT_EQ(plainLines(readBytes(path("Flur.SPG"))), expected);
+    EXPECT_EQ(plainLines(readProjectBytes(path("Flur.SPG"))), expected);
 }
 
 TEST_F(ProjectFileTest, LineEndsInsideValuesCannotSplitALine) {
@@ -429,7 +429,7 @@ TEST_F(ProjectFileTest, ReadsTheOldVersion) {
 TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal) {
     buildFixture();
     ASSERT_TRUE(SaveProject(path("Haus.SPG")));
-    const QByteArray good = readBytes(path("Haus.SPG"));
+    const QByteArray good = readProjectBytes(path("Haus.SPG"));
     QStringList lines = plainLines(good);
     const int objNr = lines.indexOf(" ObjNr=140");
     ASSERT_GT(objNr, 0);
@@ -474,7 +474,7 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
         EXPECT_EQ(ProjectFile, "NEU.SPG");
         EXPECT_EQ(ProjectName, "NEU");
         ASSERT_TRUE(SaveProject(ProjectFile));
-        EXPECT_EQ(readBytes(path("Haus.SPG")), c.bytes);
+        EXPECT_EQ(readProjectBytes(path("Haus.SPG")), c.bytes);
     }
 }
 
@@ -490,7 +490,7 @@ TEST_F(ProjectFileTest, ConfirmedNewProjectAfterAFailedLoadDiscardsThePartialPro
 TEST_F(ProjectFileTest, RandomDamageNeverCrashes) {
     buildFixture();
     ASSERT_TRUE(SaveProject(path("Haus.SPG")));
-    const QByteArray good = readBytes(path("Haus.SPG"));
+    const QByteArray good = readProjectBytes(path("Haus.SPG"));
     QRandomGenerator rng(20261212);
     for (int round = 0; round < 300; ++round) {
         QByteArray bad = good;
@@ -523,7 +523,7 @@ TEST_F(ProjectFileTest, RandomDamageNeverCrashes) {
         // Whatever was read can be written again.
         EXPECT_FALSE(BuildProjectBytes(0xA5).isEmpty());
     }
-    EXPECT_EQ(readBytes(path("Haus.SPG")), good);
+    EXPECT_EQ(readProjectBytes(path("Haus.SPG")), good);
 }
 
 TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
@@ -536,12 +536,12 @@ TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
         ResetProject();
         makeObject("Erste");
         ASSERT_TRUE(SaveProject(path(c.file)));
-        const QByteArray first = readBytes(path(c.file));
+        const QByteArray first = readProjectBytes(path(c.file));
         EXPECT_FALSE(QFile::exists(path(c.backup)));
         makeObject("Zweite");
         ASSERT_TRUE(SaveProject(path(c.file)));
-        EXPECT_EQ(readBytes(path(c.backup)), first) << c.file;
-        EXPECT_NE(readBytes(path(c.file)), first);
+        EXPECT_EQ(readProjectBytes(path(c.backup)), first) << c.file;
+        EXPECT_NE(readProjectBytes(path(c.file)), first);
     }
     // A bare name goes into the data folder; an empty name and an unwritable place are refused.
     ASSERT_TRUE(SaveProject("Bare.SPG"));
@@ -580,11 +580,11 @@ TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
     EXPECT_EQ(ProjectFile, path("Neu.Haus.SPG"));
     EXPECT_EQ(ProjectName, "Neu");
     // Existing file: No keeps it as it is.
-    const QByteArray before = readBytes(path("Neu.Haus.SPG"));
+    const QByteArray before = readProjectBytes(path("Neu.Haus.SPG"));
     makeObject("B");
     TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
     EXPECT_FALSE(SaveProjectAs());
-    EXPECT_EQ(readBytes(path("Neu.Haus.SPG")), before);
+    EXPECT_EQ(readProjectBytes(path("Neu.Haus.SPG")), before);
     EXPECT_EQ(errors().value(0),
               "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?");
 
@@ -738,7 +738,7 @@ TEST_F(ProjectFileTest, PlacementLinesKeepViewNamesWithPercentSigns) {
     TPSObj& o = makeObject("Lampe");
     for (int i = 0; i < 4; ++i) o.Plan.append(TPlan{views[i], i + 1, -2, 300, 40000});
     ASSERT_TRUE(SaveProject(path("P.SPG")));
-    EXPECT_TRUE(plainLines(readBytes(path("P.SPG"))).contains(" Raum %1;1;-2;300;40000"));
+    EXPECT_TRUE(plainLines(readProjectBytes(path("P.SPG"))).contains(" Raum %1;1;-2;300;40000"));
     ResetProject();
     ASSERT_TRUE(LoadProject(path("P.SPG")));
     const TPSObj& loaded = *ObjectList.Objects(0);
@@ -835,7 +835,7 @@ TEST_F(ProjectFileTest, DeviceNamesAndUnboundChannelsSurviveRepeatedLoads) {
     }
     m->MAnzDev = 3;
     ASSERT_TRUE(SaveProject(path("K.SPG")));
-    const QByteArray first = readBytes(path("K.SPG"));
+    const QByteArray first = readProjectBytes(path("K.SPG"));
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         ResetProject();
@@ -849,7 +849,7 @@ TEST_F(ProjectFileTest, DeviceNamesAndUnboundChannelsSurviveRepeatedLoads) {
         EXPECT_FALSE(ObjectList.Objects(ObjectList.IndexOf("Makro"))->DevHandle.Alive());
         ASSERT_TRUE(SaveProject(path("K.SPG")));
         const auto body = [](const QByteArray& b) { return plainLines(b); };
-        EXPECT_EQ(body(readBytes(path("K.SPG"))), body(first));
+        EXPECT_EQ(body(readProjectBytes(path("K.SPG"))), body(first));
     }
 }
 

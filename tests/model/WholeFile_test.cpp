@@ -29,12 +29,12 @@
 
 namespace {
 
-QByteArray readBytes(const QString& path) {
+QByteArray readWhole(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeWhole(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -106,19 +106,19 @@ TEST_F(WholeFileTest, AFailingStepLeavesTheOldFileAndNoTempFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
-        writeBytes(path, "alt");
+        writeWhole(path, "alt");
         ResetMessageLog();
         SetWholeFileFault(
             [&](WriteStep step, const QString&) { return step == c.step ? ENOSPC : 0; });
         EXPECT_FALSE(WriteWholeFile(path, QByteArray(100000, 'n')));
-        EXPECT_EQ(readBytes(path), "alt");
+        EXPECT_EQ(readWhole(path), "alt");
         EXPECT_EQ(files(), QStringList{"Haus.SPG"});
         EXPECT_TRUE(logged("Datei " + path + " nicht geschrieben (" + c.logged + "): "))
             << MessageLines().join("\n").toStdString();
     }
     SetWholeFileFault({});
     EXPECT_TRUE(WriteWholeFile(path, "neu"));
-    EXPECT_EQ(readBytes(path), "neu");
+    EXPECT_EQ(readWhole(path), "neu");
     EXPECT_EQ(files(), QStringList{"Haus.SPG"});
 }
 
@@ -128,7 +128,7 @@ TEST_F(WholeFileTest, StaleTempFilesOfTheTargetAreRemoved) {
     const QString path = dir + "/Haus.SPG";
     const QStringList names = {".Haus.SPG.a1b2c", ".Haus.SPG.frisch", ".Haus.SPG.zz9",
                                ".Hof.SPG.a1b2c",  ".Haus.SPG.ABC",    "Haus.SPG.a1b2c"};
-    for (const QString& n : names) writeBytes(dir + "/" + n, "rest");
+    for (const QString& n : names) writeWhole(dir + "/" + n, "rest");
     const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-600);
     for (const QString& n : names) {
         if (n == ".Haus.SPG.zz9") continue;  // written just now, perhaps by a write still running
@@ -144,11 +144,11 @@ TEST_F(WholeFileTest, StaleTempFilesOfTheTargetAreRemoved) {
 TEST_F(WholeFileTest, AFullFileSystemIsNoSuccess) {
     // Smaller than a buffered writer's buffer: everything goes to the disk at the flush.
     const QString path = dir + "/a.txt";
-    writeBytes(path, "alt");
+    writeWhole(path, "alt");
     const int rc = inChildWithFileLimit(
         4096, [&] { return WriteWholeFile(path, QByteArray(8000, 'x')) ? 1 : 0; });
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(readBytes(path), "alt");
+    EXPECT_EQ(readWhole(path), "alt");
     EXPECT_EQ(files(), QStringList{"a.txt"});
 }
 
@@ -172,19 +172,19 @@ TEST_F(WholeFileTest, ModeOfTheWrittenFile) {
         const QString path = dir + "/m.txt";
         QFile::remove(path);
         if (c.old) {
-            writeBytes(path, "alt");
+            writeWhole(path, "alt");
             ::chmod(QFile::encodeName(path).constData(), c.old);
         }
         ASSERT_TRUE(WriteWholeFile(path, "neu", c.mode));
         EXPECT_EQ(modeOf(path), c.expected);
-        EXPECT_EQ(readBytes(path), "neu");
+        EXPECT_EQ(readWhole(path), "neu");
     }
     // A link is followed: the file it names is replaced, the link stays.
-    writeBytes(dir + "/ziel.txt", "alt");
+    writeWhole(dir + "/ziel.txt", "alt");
     ASSERT_TRUE(QFile::link(dir + "/ziel.txt", dir + "/link.txt"));
     ASSERT_TRUE(WriteWholeFile(dir + "/link.txt", "neu"));
     EXPECT_TRUE(QFileInfo(dir + "/link.txt").isSymLink());
-    EXPECT_EQ(readBytes(dir + "/ziel.txt"), "neu");
+    EXPECT_EQ(readWhole(dir + "/ziel.txt"), "neu");
 }
 
 // Every file the program writes, on a full disk: the old file (and the project's backup) stay
@@ -274,7 +274,7 @@ protected:
                   "nicht geschrieben"});
         r.append({"seed file",
                   [this] {
-                      writeBytes(IniSeedFileName(), "[INITALL]\r\nFIRSTRUN=1\r\nIRTRANSDEVS=" +
+                      writeWhole(IniSeedFileName(), "[INITALL]\r\nFIRSTRUN=1\r\nIRTRANSDEVS=" +
                                                         QByteArray(200, 'x') + "\r\n");
                   },
                   [] {
@@ -313,7 +313,7 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
             const QString settingsFile = TRegistryEx().FileName();
             if (kept.isEmpty()) kept << QDir(dir).relativeFilePath(settingsFile);
             QList<QByteArray> before;
-            for (const QString& f : kept) before << readBytes(QDir(dir).filePath(f));
+            for (const QString& f : kept) before << readWhole(QDir(dir).filePath(f));
             for (const QByteArray& b : before)
                 ASSERT_FALSE(b.isEmpty()) << kept.join(",").toStdString();
             TestPort().Reset();
@@ -342,7 +342,7 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
                 EXPECT_EQ(inChildWithFileLimit(100, attempt), 0);
             }
             for (int i = 0; i < kept.size(); ++i)
-                EXPECT_EQ(readBytes(QDir(dir).filePath(kept[i])), before[i])
+                EXPECT_EQ(readWhole(QDir(dir).filePath(kept[i])), before[i])
                     << kept[i].toStdString();
             for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
         }
@@ -358,12 +358,12 @@ TEST_F(FullDisk, ALargeProjectRefusedPartWayKeepsItsFilesAndLoadsWholeLater) {
     for (int i = 0; i < 3000; ++i) CreateObject(QString("Lampe_%1").arg(i));
     ASSERT_TRUE(SaveProject(project));
     ASSERT_TRUE(SaveProject(project));
-    ASSERT_GT(readBytes(project).size(), 3 * 256 * 1024) << "the project must span chunks";
+    ASSERT_GT(readWhole(project).size(), 3 * 256 * 1024) << "the project must span chunks";
     for (int i = 0; i < 100; ++i) CreateObject(QString("Rollo_%1").arg(i));
     for (const QString& target : {project, backup}) {
         SCOPED_TRACE(target.toStdString());
-        const QByteArray oldProject = readBytes(project);
-        const QByteArray oldBackup = readBytes(backup);
+        const QByteArray oldProject = readWhole(project);
+        const QByteArray oldBackup = readWhole(backup);
         int writes = 0;
         SetWholeFileFault([&](WriteStep step, const QString& path) {
             return step == WriteStep::Write && path == target && ++writes == 3 ? ENOSPC : 0;
@@ -371,8 +371,8 @@ TEST_F(FullDisk, ALargeProjectRefusedPartWayKeepsItsFilesAndLoadsWholeLater) {
         EXPECT_FALSE(SaveProject(project));
         SetWholeFileFault({});
         EXPECT_EQ(writes, 3);
-        EXPECT_EQ(readBytes(project), oldProject);
-        EXPECT_EQ(readBytes(backup), oldBackup);
+        EXPECT_EQ(readWhole(project), oldProject);
+        EXPECT_EQ(readWhole(backup), oldBackup);
         for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
     }
     TestPort().Reset();
@@ -405,13 +405,13 @@ TEST_F(FullDisk, ABackupOfAReadOnlyProjectNeverBlocksTheNextSave) {
         EXPECT_FALSE(QFile::exists(dir + "/Haus.SPB"));
     }
     // An older version left a read-only backup behind.
-    writeBytes(dir + "/Haus.SPB", "alt");
+    writeWhole(dir + "/Haus.SPB", "alt");
     ::chmod(QFile::encodeName(dir + "/Haus.SPB").constData(), 0444);
     ::chmod(QFile::encodeName(project).constData(), 0644);
-    const QByteArray first = readBytes(project);
+    const QByteArray first = readWhole(project);
     CreateObject("Lampe");
     ASSERT_TRUE(SaveProject(project));
-    EXPECT_EQ(readBytes(dir + "/Haus.SPB"), first);
+    EXPECT_EQ(readWhole(dir + "/Haus.SPB"), first);
     EXPECT_EQ(modeOf(dir + "/Haus.SPB"), 0644);  // the project's own bits
     ASSERT_TRUE(SaveProject(project));
 }
@@ -443,17 +443,17 @@ TEST_F(FullDisk, ALogLineThatFailsIsTakenBackOut) {
     LogMessage("erste Zeile");
     CloseMsgFile();
     const QString file = dir + "/Msgfile.txt";
-    const QByteArray before = readBytes(file);
+    const QByteArray before = readWhole(file);
     ASSERT_EQ(before, "erste Zeile\r\n");
     const int rc = inChildWithFileLimit(before.size() + 20, [] {
         LogMessage(QString(500, u'x'));
         return MessageLines().last().startsWith("Fehler beim Schreiben der Datei") ? 0 : 1;
     });
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(readBytes(file), before);
+    EXPECT_EQ(readWhole(file), before);
     LogMessage("zweite Zeile");
     CloseMsgFile();
-    EXPECT_EQ(readBytes(file), before + "zweite Zeile\r\n");
+    EXPECT_EQ(readWhole(file), before + "zweite Zeile\r\n");
 }
 
 }  // namespace

@@ -9,15 +9,12 @@
 #include <deque>
 
 #include "ScriptedUserPort.h"
+#include "TestSupport.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectFile.h"
 #include "model/Settings.h"
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 class ModuleFixture : public ::testing::Test {
 protected:

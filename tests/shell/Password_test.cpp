@@ -17,11 +17,11 @@
 
 namespace {
 
-void onModal(std::function<void(QWidget*)> act) {
+void onPasswordModal(std::function<void(QWidget*)> act) {
     QTimer::singleShot(0, [act] {
         QWidget* w = QApplication::activeModalWidget();
         if (!w) {
-            onModal(act);
+            onPasswordModal(act);
             return;
         }
         act(w);
@@ -38,7 +38,7 @@ protected:
     }
     // The security dialog on its next opening: slot `slot` gets `password` and the mask's boxes.
     static void setSlotOnModal(int slot, const QString& password, uint32_t mask) {
-        onModal([=](QWidget* m) {
+        onPasswordModal([=](QWidget* m) {
             auto* s = qobject_cast<TSecurityF*>(m);
             ASSERT_NE(s, nullptr);
             s->PWBox->setCurrentIndex(slot);
@@ -77,7 +77,7 @@ TEST_F(Passwords, DifferentEntriesStoreNoMasterButOpenTheDialogAllTheSame) {
     p.show();
     enter(p, "eins");
     bool opened = false;
-    onModal([&](QWidget* m) {
+    onPasswordModal([&](QWidget* m) {
         opened = qobject_cast<TSecurityF*>(m) != nullptr;
         static_cast<QDialog*>(m)->reject();
     });
@@ -136,7 +136,7 @@ TEST_F(Passwords, ASavedProjectOpensLockedUntilThePasswordIsGiven) {
     };
     for (const Case& c : cases) {
         TestPort().Reset();
-        onModal([&](QWidget* m) {
+        onPasswordModal([&](QWidget* m) {
             auto* p = qobject_cast<TPasswordF*>(m);
             ASSERT_NE(p, nullptr);
             enter(*p, c.entry);
@@ -148,7 +148,7 @@ TEST_F(Passwords, ASavedProjectOpensLockedUntilThePasswordIsGiven) {
     EXPECT_TRUE(MainF->EinstellBtn->isEnabled());
     EXPECT_FALSE(MainF->ModulAuswBtn->isEnabled());
     // The administrator's password opens the security dialog, whose OK unlocks everything.
-    onModal([&](QWidget* m) { enter(*qobject_cast<TPasswordF*>(m), "chef"); });
+    onPasswordModal([&](QWidget* m) { enter(*qobject_cast<TPasswordF*>(m), "chef"); });
     setSlotOnModal(0, "chef", Rights::SettingsWindows);
     MainF->Sicherheit1->trigger();
     EXPECT_EQ(UserRights, 0u);

@@ -10,7 +10,7 @@
 
 namespace {
 // An owner that records the reports of one edit, and the beeps.
-struct Watched {
+struct WatchedInput {
     QObject owner;
     TExtInpEdt edit;
     QList<int> reports;
@@ -21,7 +21,7 @@ struct Watched {
         for (qsizetype i = beepsBefore; i < all.size(); ++i) EXPECT_EQ(all[i], 16u);
         return static_cast<int>(all.size() - beepsBefore);
     }
-    Watched(int mode, int maxLen) {
+    WatchedInput(int mode, int maxLen) {
         edit.Setup(7, maxLen, mode, &owner);
         QObject::connect(&edit, &TExtInpEdt::Notify, [this](int msg, int tag, int code) {
             EXPECT_EQ(msg, 2936);
@@ -56,7 +56,7 @@ TEST(ExtInpEdt, TypedCharactersAreFilteredByMode) {
         {0, "1 _-x", "1 _-x", {}},
     };
     for (const Case& c : cases) {
-        Watched w(c.mode, 0);
+        WatchedInput w(c.mode, 0);
         typeText(&w.edit, QString::fromUtf8(c.typed));
         SCOPED_TRACE(std::string("mode ") + std::to_string(c.mode) + " typed " + c.typed);
         EXPECT_EQ(w.edit.text(), QString::fromUtf8(c.kept));
@@ -66,7 +66,7 @@ TEST(ExtInpEdt, TypedCharactersAreFilteredByMode) {
 }
 
 TEST(ExtInpEdt, LengthLimitReportsTooLongThenClears) {
-    Watched w(1, 32);
+    WatchedInput w(1, 32);
     typeText(&w.edit, QString(32, u'a'));
     EXPECT_TRUE(w.reports.isEmpty());
     typeText(&w.edit, "b");
@@ -79,7 +79,7 @@ TEST(ExtInpEdt, LengthLimitReportsTooLongThenClears) {
 }
 
 TEST(ExtInpEdt, RefusedCharacterLeavesCaretAtItsPlace) {
-    Watched w(3, 0);
+    WatchedInput w(3, 0);
     w.edit.setText("abc");
     w.edit.setCursorPosition(1);
     typeText(&w.edit, " ");
@@ -89,18 +89,18 @@ TEST(ExtInpEdt, RefusedCharacterLeavesCaretAtItsPlace) {
 
 TEST(ExtInpEdt, IsValidOnObjectNames) {
     {
-        Watched w(1, 32);
+        WatchedInput w(1, 32);
         EXPECT_FALSE(w.edit.IsValid());
     }
     {
-        Watched w(1, 32);
+        WatchedInput w(1, 32);
         w.edit.setText("Licht 1");
         EXPECT_TRUE(w.edit.IsValid());
         EXPECT_EQ(w.edit.text(), "Licht 1");
     }
     {
         // Text put in without the change check (as a rename may do) is checked as a whole.
-        Watched w(10, 0);
+        WatchedInput w(10, 0);
         w.edit.blockSignals(true);
         w.edit.setText("a b");
         w.edit.blockSignals(false);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint8_t kWindowBit = 0x20;
+constexpr uint8_t kValueWindowBit = 0x20;
 constexpr uint8_t kAlarmBit = 0x02;
 
 // Time texts may carry fields of any width, and minutes or seconds of 60 and more carry into the
@@ -338,7 +338,7 @@ void TMacroMachine::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& int
             if (text) *text = IntToStr(rec.ValvePos);
             break;
         case PseudoField::WindowOpen: {
-            const bool open = (rec.WindowState & kWindowBit) != 0;
+            const bool open = (rec.WindowState & kValueWindowBit) != 0;
             realValue = open ? 0 : 1;
             if (text) *text = open ? QStringLiteral("geöffnet") : QStringLiteral("geschlossen");
             break;

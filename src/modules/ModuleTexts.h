@@ -1,0 +1,27 @@
+// Texts and limits that several module dialogs share: one definition, so that the same message
+// reads the same in every dialog.
+#pragma once
+
+#include <QMetaType>
+
+#include "model/Items.h"
+
+inline constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
+inline constexpr char kNameExists[] = "Dieser Eintrag existiert schon";
+inline constexpr char kNoName[] = "Kein Name eingegeben";
+inline constexpr char kNoObject[] = "Fehler bei Objekterstellung";
+inline constexpr char kBadNumber[] = "Ungültige Zahleneingabe";
+inline constexpr char kTooManyWeatherSensors[] =
+    "Mehr als zwei MTX90-Wettersensoren sind nicht zulässig";
+// The name input for a new module.
+inline constexpr char kNamePrompt[] = "Bezeichnung für das Modul";
+inline constexpr char kInputCaption[] = "Eingabe";
+inline constexpr int kModuleNameInputKind = 2;
+inline constexpr int kModuleNameLength = 32;
+// Longest name of a module's object.
+inline constexpr int kNameLength = 32;
+// The highest number tried when a free name is proposed.
+inline constexpr int kMaxProposal = 1000;
+
+// Module handles ride in list and combo items.
+Q_DECLARE_METATYPE(PPSModul)
