@@ -663,9 +663,16 @@ TProgramStart SplitStartCommand(const QString& text) {
         return start;
     }
     const QString trimmed = text.trimmed();
-    const qsizetype blank = trimmed.indexOf(u' ');
-    start.Program = NormalizeStoredPath(blank < 0 ? trimmed : trimmed.left(blank));
-    if (blank >= 0) start.Arguments = QProcess::splitCommand(trimmed.mid(blank + 1).trimmed());
+    qsizetype end = trimmed.indexOf(u' ');
+    for (qsizetype b = trimmed.size(); b > 0; b = trimmed.lastIndexOf(u' ', b - 1)) {
+        const QString candidate = NormalizeStoredPath(trimmed.left(b));
+        if (QDir::isAbsolutePath(candidate) && QFileInfo(candidate).isFile()) {
+            end = b;
+            break;
+        }
+    }
+    start.Program = NormalizeStoredPath(end < 0 ? trimmed : trimmed.left(end));
+    if (end >= 0) start.Arguments = QProcess::splitCommand(trimmed.mid(end + 1).trimmed());
     const qsizetype slash = start.Program.lastIndexOf(u'/');
     if (slash >= 0) start.Folder = slash == 0 ? QStringLiteral("/") : start.Program.left(slash);
     return start;

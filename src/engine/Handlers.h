@@ -12,9 +12,12 @@
 std::array<TStatementHandler, 256> StatementHandlerTable();
 
 // A STARTWIN command split into what is started: the program, its arguments and its folder.
-// "program parameters": split at the first blank, the folder from the program's path; parameters
-// are split like a command line (quotes group), never given to a shell. ",folder,file,params":
-// the three parts, each trimmed. Windows paths ("\", a drive letter) read as ours.
+// "program parameters": the program is the longest part before a blank (or the whole text) that
+// is an existing file by its absolute path, so that a path with blanks stays one program; when
+// none exists, the text up to the first blank. The folder comes from the program's path;
+// parameters are split like a command line (quotes group), never given to a shell.
+// ",folder,file,params": the three parts, each trimmed. Windows paths ("\", a drive letter) read as
+// ours.
 struct TProgramStart {
     QString Program;
     QStringList Arguments;

@@ -57,28 +57,22 @@ bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString
 
 void ProcessIRInput(TIntRun& run) {
     if (!IRTransLink) return;
-    QString copy = IRTransLink->TakeReceiveText();
+    // Datagram by datagram, not split at the ";" of the text: a transceiver's text holding
+    // ";@<address>," would otherwise pass for a key of another transceiver.
+    const QList<TIRReceived> entries = IRTransLink->TakeReceived();
     try {
-        qsizetype end = 0;
-        while ((end = copy.indexOf(u';')) >= 0) {
-            const QString entry = copy.left(end + 1);
-            copy = copy.mid(end + 1).left(kIRReceiveLimit);
-            MatchIRInput(run, entry);
-        }
+        for (const TIRReceived& entry : entries) MatchIRInput(run, entry);
     } catch (...) {
         // A faulty entry abandons the rest of this text, as the transceivers send it again.
     }
 }
 
-void MatchIRInput(TIntRun& run, const QString& entry) {
-    const qsizetype at = entry.indexOf(u'@');
-    const qsizetype c1 = entry.indexOf(u',', at + 1);
-    const qsizetype c2 = c1 < 0 ? -1 : entry.indexOf(u',', c1 + 1);
-    if (at < 0 || c2 < 0) return;
-    const QString address = entry.mid(at + 1, c1 - at - 1);
-    const QString remote = entry.mid(c1 + 1, c2 - c1 - 1);
-    QString command = entry.mid(c2 + 1);
-    if (command.endsWith(u';')) command.chop(1);
+void MatchIRInput(TIntRun& run, const TIRReceived& entry) {
+    const qsizetype comma = entry.Text.indexOf(u',');
+    if (comma < 0) return;
+    const QString& address = entry.Sender;
+    const QString remote = entry.Text.left(comma);
+    const QString command = entry.Text.mid(comma + 1);
     for (int i = 0; i < run.RunObjectList.Count(); ++i) {
         TPSObj* obj = run.RunObject(i);
         const TDevice* dev = obj ? infraredDevice(*obj) : nullptr;

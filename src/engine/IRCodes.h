@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/EngineGlobals.h"
+#include "link/IRTrans.h"
 
 class TIntRun;
 class TPSObj;
@@ -27,10 +28,11 @@ std::vector<std::pair<QString, QString>> IRTransceiversOf(const QString& dzInfo)
 // remote + " [" + address + "]".
 bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString& address);
 
-// Takes the receive text of the transceiver link and matches its entries one by one.
+// Takes the received datagrams of the transceiver link and matches them one by one.
 void ProcessIRInput(TIntRun& run);
-// One entry "@address,remote,command;" into the states of the matching input objects.
-void MatchIRInput(TIntRun& run, const QString& entry);
+// One datagram "remote,command" from the transceiver at `entry.Sender` into the states of the
+// matching input objects.
+void MatchIRInput(TIntRun& run, const TIRReceived& entry);
 // The object's state as its transceiver command to every transceiver of its device.
 void SendIRCommand(TIntRun& run, TPSObj& obj);
 

@@ -18,12 +18,18 @@ constexpr int kAddressChars = 31;
 constexpr int kControlBelow = 14;  // bytes up to 13 (carriage return) are dropped
 }  // namespace
 
-QString IRReceiveEntry(const QString& sender, QByteArrayView datagram) {
+namespace {
+QString receivedText(QByteArrayView datagram) {
     QByteArray kept;
     kept.reserve(datagram.size());
     for (char c : datagram)
         if (static_cast<uint8_t>(c) >= kControlBelow) kept.append(c);
-    return u'@' + sender + u',' + FromAnsi(kept) + u';';
+    return FromAnsi(kept);
+}
+}  // namespace
+
+QString IRReceiveEntry(const QString& sender, QByteArrayView datagram) {
+    return u'@' + sender + u',' + receivedText(datagram) + u';';
 }
 
 QString IRModuleEntry(const QString& name, const QString& address) {
@@ -182,6 +188,7 @@ void TIRTransLink::Take(const QString& sender, QByteArrayView datagram) {
             return;
         }
         text_ += IRReceiveEntry(sender, datagram);
+        received_.append({sender, receivedText(datagram)});
     }
     Q_EMIT Received();
 }
@@ -194,13 +201,22 @@ QString TIRTransLink::ReceiveText() const {
 QString TIRTransLink::TakeReceiveText() {
     QMutexLocker lock(&lock_);
     fullLogged_ = false;
+    received_.clear();
     return std::exchange(text_, QString());
+}
+
+QList<TIRReceived> TIRTransLink::TakeReceived() {
+    QMutexLocker lock(&lock_);
+    fullLogged_ = false;
+    text_.clear();
+    return std::exchange(received_, {});
 }
 
 void TIRTransLink::ClearReceiveText() {
     QMutexLocker lock(&lock_);
     fullLogged_ = false;
     text_.clear();
+    received_.clear();
 }
 
 bool TIRTransLink::ReceiveWaiting() const {

@@ -28,6 +28,14 @@ constexpr int kIRReceiveLimit = 4095;
 // A datagram longer than this is no transceiver message and is dropped whole.
 constexpr int kIRDatagramLimit = 1024;
 
+// One datagram as the server took it: the sender's address and its bytes above 13 as text. The
+// sender of a key is this address, whatever the text holds; a ";" in the text is part of it.
+struct TIRReceived {
+    QString Sender;
+    QString Text;
+    bool operator==(const TIRReceived&) const = default;
+};
+
 // The entry a datagram adds to the receive text: "@" + sender + "," + the bytes above 13 as
 // characters + ";".
 QString IRReceiveEntry(const QString& sender, QByteArrayView datagram);
@@ -69,6 +77,9 @@ public:
     QString ReceiveText() const;
     // A copy of the receive text; the text is emptied.
     QString TakeReceiveText();
+    // The datagrams behind the receive text, in their order; the text is emptied. The text
+    // alone cannot tell a ";" sent by a transceiver from the end of an entry.
+    QList<TIRReceived> TakeReceived();
     void ClearReceiveText();
     bool ReceiveWaiting() const;
     // One datagram as the server takes it (public for the benchmark and the tests of limits).
@@ -87,5 +98,6 @@ private:
     QUdpSocket* socket_ = nullptr;
     mutable QMutex lock_;
     QString text_;
+    QList<TIRReceived> received_;  // one per entry of text_
     bool fullLogged_ = false;
 };

@@ -58,10 +58,12 @@ bool validObjectName(const QString& name) {
     return true;
 }
 
-// Texts that reach a line of the project file must not carry control characters.
+// Texts that reach a line of the project file must not carry control characters (C0, DEL or
+// C1): they would not come back as they went in (a line end becomes a blank, others vanish at
+// a value's end).
 bool hasControlCharacter(const QString& text) {
     for (QChar c : text)
-        if (c.unicode() < 32) return true;
+        if (c.category() == QChar::Other_Control) return true;
     return false;
 }
 
@@ -369,7 +371,7 @@ int CreateModuleFromRequest(const QString& request) {
     for (const QString& field : channels) {
         const QString name = requestValue(field, "Object=").value_or(QString());
         if (name.isEmpty()) continue;
-        if (!validObjectName(name)) return 0;
+        if (!validObjectName(name) || hasControlCharacter(field)) return 0;
         if (ObjectNameTaken(name) || names.contains(NameKey(name))) {
             reportNameTaken(name);
             return 0;
@@ -415,8 +417,8 @@ int CreateObjectFromRequest(const QString& request) {
     QString keys = GetField(2, request).trimmed();
     if (!validObjectName(name) || ObjectList.IndexOf(name) >= 0 || keys.isEmpty()) return 0;
     keys += u',';
+    if (hasControlCharacter(keys)) return 0;
     const std::optional<QString> desc = requestValue(keys, "Desc=");
-    if (desc && hasControlCharacter(*desc)) return 0;
     const std::optional<int> hardware = hardwareValue(keys);
 
     PPSObj obj = CreateObject(name);  // a name that clashes with another form: box, nothing made

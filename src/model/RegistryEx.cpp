@@ -88,23 +88,54 @@ void appendText(QByteArray& out, const QString& text) {
     out += '"';
 }
 
-// Whether the settings library reads a line of its file for what it is: blank, a comment, a
-// "[section]" or "name=value" whose quotes close on the line. An unclosed quote would make the
-// library take every later line into that value.
+// Whether the settings library reads a line of the file for what it is, and for nothing more.
+// The library's reader goes on past a line end while a quote is open (a quote counts anywhere,
+// before the "=" and in a section line too) and after a backslash that ends a line, so such a
+// line would take the lines after it along. An unquoted carriage return or ";" ends a piece of
+// the line for the library; every piece must be blank, a comment, a "[section]" or
+// "name=value".
 bool readableLine(QByteArrayView line) {
-    const QByteArrayView t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(';') || t.startsWith('#')) return true;
-    if (t.startsWith('[')) return t.endsWith(']');
-    const qsizetype eq = t.indexOf('=');
-    if (eq <= 0) return false;
-    bool quoted = false;
-    for (qsizetype i = eq + 1; i < t.size(); ++i) {
-        if (t[i] == '\\')
-            ++i;  // the library unescapes inside and outside quotes
-        else if (t[i] == '"')
-            quoted = !quoted;
+    if (line.indexOf('\0') >= 0) return false;
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+    };
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (true) {
+        while (i < n && isSpace(line[i])) ++i;
+        if (i >= n) return true;
+        if (line[i] == ';') {  // a comment, up to the next line end of either kind
+            while (i < n && line[i] != '\r') ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        qsizetype eq = -1;
+        bool quoted = false;
+        for (; i < n; ++i) {
+            const char c = line[i];
+            if (c == '\\') {
+                // A backslash before the line end (or before a carriage return that ends the
+                // line) joins the next line to this one.
+                if (i + 1 >= n || (line[i + 1] == '\r' && i + 2 >= n)) return false;
+                ++i;
+            } else if (c == '"') {
+                quoted = !quoted;
+            } else if (quoted) {
+                continue;
+            } else if (c == '=') {
+                if (eq < 0) eq = i;
+            } else if (c == '\r' || c == ';') {
+                break;
+            }
+        }
+        if (quoted) return false;
+        const QByteArrayView piece = line.sliced(start, i - start).trimmed();
+        if (piece.startsWith('[')) {
+            if (!piece.endsWith(']')) return false;
+        } else if (!piece.startsWith('#') && eq <= start) {
+            return false;
+        }
     }
-    return !quoted && t.indexOf('\0') < 0;
 }
 
 // A line as the user is shown it: a password's value left out, long lines cut.
@@ -128,9 +159,18 @@ TRegistryEx::TRegistryEx() {
     if (QFile f(fileName_); f.open(QIODevice::ReadOnly)) bytes = f.readAll();
     QByteArray kept;
     int lineNo = 0;
+    bool sectionLost = false;
     for (const QByteArray& line : bytes.split('\n')) {
         ++lineNo;
-        if (readableLine(line)) {
+        const QByteArrayView t = QByteArrayView(line).trimmed();
+        const bool readable = readableLine(line);
+        const bool section = readable && t.startsWith('[');
+        // A section line that was damaged (or commented out): the values under it belong to no
+        // section we know, and read on they would count for the section before it.
+        const bool lostSection = !section && t.contains('[') && !t.contains('=');
+        if (section || lostSection) sectionLost = lostSection;
+        const bool valueLine = !section && !t.isEmpty() && !t.startsWith(';');
+        if (readable && !lostSection && !(sectionLost && valueLine)) {
             kept += line + '\n';
             continue;
         }
@@ -140,8 +180,13 @@ TRegistryEx::TRegistryEx() {
     std::unique_ptr<QSettings> cleaned;
     if (!unreadLines_.isEmpty() && cleanDir.isValid()) {
         const QString cleanName = cleanDir.filePath(QStringLiteral("settings.conf"));
-        if (WriteWholeFile(cleanName, kept, FileMode::OwnerOnly))
+        // A scratch copy, read once and removed with its folder: it needs no trip to the disk.
+        QFile clean(cleanName);
+        if (clean.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+            clean.write(kept) == kept.size() && clean.flush()) {
+            clean.close();
             cleaned = std::make_unique<QSettings>(cleanName, QSettings::IniFormat);
+        }
     }
     const QSettings& store = cleaned ? *cleaned : userStore;
     // A file that exists but cannot be read would be replaced by only the values written now.

@@ -468,10 +468,15 @@ void TIRModulF::RcvCodeBtnClick() {
     IRTransLink->ClearReceiveText();
     // The wait is modal: nothing of this dialog runs (or closes it) until it ends.
     const bool got = WaitForIRReceipt(this, [] { return IRTransLink->ReceiveWaiting(); });
-    const QString text = IRTransLink->TakeReceiveText();
-    if (!got || text.isEmpty()) return;
+    const QList<TIRReceived> received = IRTransLink->TakeReceived();
+    if (!got || received.isEmpty()) return;
     MessageBeep(kBeepExclamation);
-    const std::optional<TIRReceipt> r = ParseIRReceipt(text);
+    // The first datagram alone: a ";" the transceiver sent is part of its code, never the end of
+    // an entry (such a code could not stand in the type's ";"-list and is not taken).
+    const TIRReceived& first = received.first();
+    if (first.Text.contains(u';')) return;
+    const std::optional<TIRReceipt> r =
+        ParseIRReceipt(u'@' + first.Sender + u',' + first.Text + u';');
     if (!r) return;
     const QString entry = IRModuleEntry(r->Name, r->Address);
     // Only transceivers the user listed set codes unasked.

@@ -223,6 +223,15 @@ TEST_F(AutomationBusTest, ProjectRequestsAndAModalWindow) {
     EXPECT_EQ(ok("GetObjValName", nameArgs("Heizstab")).value(0).toInt(), -1);
     // A name with a line break would break the project file: refused, nothing created.
     EXPECT_EQ(ok("SetObjValName", {"*CREATEOBJECT", "Zwei;Desc=a\nb"}).value(0).toInt(), 0);
+    // So would one in a type: saved and loaded it would name another type.
+    EXPECT_EQ(
+        ok("SetObjValName", {"*CREATEOBJECT", "Drei;ObjTyp=Licht\nSchalter"}).value(0).toInt(), 0);
+    EXPECT_EQ(
+        ok("SetObjValName", {"*CREATEMODULE", "Keller;Object=Vier,ObjTyp=a\rb,"}).value(0).toInt(),
+        0);
+    EXPECT_EQ(ObjectList.IndexOf("Drei"), -1);
+    EXPECT_EQ(ObjectList.IndexOf("Vier"), -1);
+    EXPECT_EQ(ModuleList.IndexOf("Keller"), -1);
     ASSERT_EQ(start(), kStartRunning);
     EXPECT_EQ(ok("SetObjValName", {"*CREATEOBJECT", "Heizstab;Desc=Stab"}).value(0).toInt(), -1);
     EXPECT_EQ(ObjectList.IndexOf("Heizstab"), -1);

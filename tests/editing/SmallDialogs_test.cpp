@@ -1,6 +1,7 @@
 // The wait, file, e-mail, dial-up and macro choice dialogs: each statement kind built from the
 // controls, compiled with the project and reopened unchanged; and the inputs that would break a
 // line refused.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "editing/SelectMakro.h"
 #include "editing/SendEMail.h"
 #include "editing/StatementText.h"
+#include "engine/Handlers.h"
 #include "engine/MailServices.h"
 #include "view/ClockInpE.h"
 
@@ -68,6 +70,11 @@ TEST_F(SmallDialogs, FileStatementsKeepThePathBetweenTheirQuotes) {
     QFile f(wave);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
+    // A program with blanks in its path, and a decoy where its first word points.
+    const QString folder = TestRoot() + QStringLiteral("/Meine Programme");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile(folder + QStringLiteral("/licht.sh")).open(QIODevice::WriteOnly);
+    QFile(TestRoot() + QStringLiteral("/Meine")).open(QIODevice::WriteOnly);
     struct Case {
         int mode;
         QString path;
@@ -76,6 +83,7 @@ TEST_F(SmallDialogs, FileStatementsKeepThePathBetweenTheirQuotes) {
     const Case cases[] = {
         {1, wave, "Wave-Datei abspielen (\"" + wave + "\")"},
         {2, "/usr/bin/true", QStringLiteral("Starte Windows-Programm (\"/usr/bin/true\")")},
+        {2, folder + "/licht.sh", "Starte Windows-Programm (\"," + folder + ",licht.sh\")"},
     };
     for (const Case& c : cases) {
         TMakroSelectFileF d;
@@ -87,6 +95,14 @@ TEST_F(SmallDialogs, FileStatementsKeepThePathBetweenTheirQuotes) {
         TMakroSelectFileF again;
         again.Setup(static_cast<uint8_t>(c.mode), d.Statement);
         EXPECT_EQ(again.DatNam->text(), c.path);
+        if (c.mode != 2) continue;
+        // What the run starts, even when the program is gone by then.
+        const QString command = c.statement.section(u'"', 1, 1);
+        EXPECT_EQ(SplitStartCommand(command).Program, c.path);
+        if (!c.path.startsWith(TestRoot())) continue;
+        ASSERT_TRUE(QFile::rename(c.path, c.path + ".weg"));
+        EXPECT_EQ(SplitStartCommand(command).Program, c.path);
+        ASSERT_TRUE(QFile::rename(c.path + ".weg", c.path));
     }
     EXPECT_TRUE(TestPort().Boxes.isEmpty());
     TMakroSelectFileF program;

@@ -1,6 +1,8 @@
 // The statement handlers family by family: statement → the calls on the recorded services, the
 // fields and values of objects, and the run-time errors the box reports.
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "HandlerFixture.h"
@@ -513,6 +515,44 @@ TEST(ProgramStart, ArgumentsReachTheProgramLiterally) {
     EXPECT_TRUE(QFile::exists(dir.filePath("x)")));
     EXPECT_TRUE(QFile::exists(dir.filePath(";y")));
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
+}
+
+// A program whose path holds blanks is that program, with or without arguments after it; it is
+// never its path's first word started with the rest as arguments.
+TEST(ProgramStart, APathWithBlanksStaysOneProgram) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("Meine Programme"));
+    const QString script = dir.filePath("Meine Programme/licht an.sh");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\ntouch \"$1\"\n");
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    // A decoy where the first word of the path points.
+    QFile(dir.filePath("Meine")).open(QIODevice::WriteOnly);
+    const QString marker = dir.filePath("an gegangen");
+    struct Case {
+        QString text;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {script, {}},
+        {"  " + script + "  ", {}},
+        {script + " \"" + marker + "\"", {marker}},
+        {script + " -x  y", {"-x", "y"}},
+    };
+    for (const Case& c : cases) {
+        const TProgramStart start = SplitStartCommand(c.text);
+        EXPECT_EQ(start.Program, script) << c.text.toStdString();
+        EXPECT_EQ(start.Arguments, c.arguments) << c.text.toStdString();
+        EXPECT_EQ(start.Folder, dir.filePath("Meine Programme"));
+    }
+    const TProgramStart start = SplitStartCommand(cases[2].text);
+    ASSERT_TRUE(DefaultMacroServices()->StartProgram(start.Program, start.Arguments, start.Folder));
+    for (int i = 0; i < 500 && !QFile::exists(marker); ++i) QThread::msleep(10);
+    EXPECT_TRUE(QFile::exists(marker));
 }
 
 }  // namespace

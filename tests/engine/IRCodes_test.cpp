@@ -79,6 +79,29 @@ TEST_F(IRCodesRun, AKeyFromAListedTransceiverSetsItsInputObjects) {
     EXPECT_FALSE(IROutputOn);
 }
 
+// The sender of a key is the datagram's source: a text that holds ";@<other address>,..." is one
+// key of its own sender, never a key of the other transceiver.
+TEST_F(IRCodesRun, ASemicolonInADatagramIsPartOfItsKey) {
+    infrared("Fernseher", 2, "tv [127.0.0.1]");
+    infrared("Nachbar", 2, "tv [10.9.9.9]");
+    compileRun();
+    StartInfraredRun(*engine);
+    ASSERT_TRUE(link->Active());
+    for (const char* key : {"tv,off;@10.9.9.9,tv,play", "tv,play;", "x;@10.9.9.9,tv,play"})
+        peer.writeDatagram(key, QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveText().count(u'@') == 5; }, 10000));
+    engine->Receive->PollInput();
+    EXPECT_EQ(value("Nachbar"), 0);
+    EXPECT_EQ(value("Fernseher"), 0);  // "off;@10.9.9.9,tv,play" and "play;" name no state
+    EXPECT_FALSE(link->ReceiveWaiting());
+    // The keys of the transceiver itself still count.
+    peer.writeDatagram("tv,play", QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveWaiting(); }, 10000));
+    engine->Receive->PollInput();
+    EXPECT_EQ(value("Fernseher"), 1);
+    EXPECT_EQ(value("Nachbar"), 0);
+}
+
 TEST_F(IRCodesRun, AStateChangeIsSentToEveryTransceiverOfTheDevice) {
     TPSObj* o = infrared("Verstaerker", 1, "amp [127.0.0.1];zweit [127.0.0.1]");
     compileRun();

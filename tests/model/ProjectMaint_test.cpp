@@ -283,6 +283,10 @@ TEST_F(ProjectMaintTest, CreateModuleRequest) {
         {"Bad;Object=Küche,", 0},                               // national letter
         {"Bad;Object=A123456789012345678901234567890123,", 0},  // longer than a typed name
         {"Ba\rd;Object=Licht,", 0},                             // line end in the module name
+        {"Bad;Object=Licht_Bad,ObjTyp=Sch\nalter,", 0},         // line end in the type
+        {"Bad;Object=Licht_Bad,ObjTyp=Licht\x7f,", 0},          // DEL in the type
+        {"Ba\u0085d;Object=Licht,", 0},                         // C1 control in the module name
+        {"Bad;Object=Licht_Bad,Exec=1\t1,", 0},                 // tab in any key of a channel
     };
     for (const Case& c : refused) {
         EXPECT_EQ(CreateModuleFromRequest(c.request), c.result) << c.request;
@@ -339,6 +343,9 @@ TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
         "Zaehler",                                   // nothing after the name
         "Zaehler;",                                  //
         "Zaehler;Desc=a\nb",                         // line end in the display name
+        "Zaehler;ObjTyp=Licht\nSchalter",            // line end in the type
+        "Zaehler;Desc=a\x1b,ObjTyp=Licht",           // escape in the display name
+        "Zaehler;Desc=a\u009bb",                     // C1 control in the display name
         "Zae hler!;Desc=x",                          // not a name a user could type
         "Z12345678901234567890123456789012;Exec=1",  // 33 characters: longer than a typed name
     };

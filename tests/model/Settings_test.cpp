@@ -68,6 +68,13 @@ TEST_F(SettingsStore, DamagedFileKeepsItsReadableLinesAndACopy) {
          125, "/srv/daten"},
         {"junk line", "[INITALL]\nCONTID=10\n\x01\x02 kaputt\nDIRDAT=/srv/x\n", 10, "/srv/x"},
         {"random bytes", random, 2, ""},
+        {"quote in a name", "[INITALL]\nCOM\"NAM=/dev/pts/1\nCONTID=125\nDIRDAT=\"/srv/daten\"\n",
+         125, "/srv/daten"},
+        {"quote in a section line",
+         "[INITALL]\nCONTID=125\n[EM\"AIL]\nMailUser=haus\n[INITALL]\nDIRDAT=/srv/daten\n", 125,
+         "/srv/daten"},
+        {"backslash at a line end",
+         "[INITALL]\nCOMNAM=/dev/pts/1\\\r\nCONTID=125\nDIRDAT=/srv/daten\\\nX=1\n", 125, ""},
     };
     const QString file = rawStore().fileName();
     for (const Case& c : cases) {
@@ -100,6 +107,101 @@ TEST_F(SettingsStore, DamagedFileKeepsItsReadableLinesAndACopy) {
         LoadSettings();
         EXPECT_TRUE(TestPort().Boxes.isEmpty());
         EXPECT_EQ(ESInfo.CONTID, c.contid);
+    }
+}
+
+// Damage at every position of a settings file as the program writes it: whatever byte is put
+// in, every value on another line still reads as it was, in its own section. Only the values
+// under a damaged section line may be missing (they belong to no known section then).
+TEST_F(SettingsStore, DamageAnywhereLosesOnlyTheDamagedLine) {
+    EinstData.DIRDAT = "/srv/meine daten";
+    EinstData.IRTRANSDEVS = "tv [10.0.0.7];radio [10.0.0.8];";
+    ESInfo.COMNAM = "/dev/ttyUSB0";
+    AstroData.PLZ = "Bad \"Ort\"";
+    MailData.MailPassw = "ge;heim=\\";
+    MailData.SubOK = "Licht an";
+    ASSERT_TRUE(SaveSettings());
+    const QString file = rawStore().fileName();
+    // Every section line and blank line of the file, and a few values of each kind (quotes,
+    // escapes, ";", "[", blanks, numbers, empty): the whole file takes too long for every byte.
+    const QList<QByteArray> kept = {
+        "GEOLANG=", "PLZ=",         "NAME=",   "MailPassw=", "SubOK=", "MailUser=", "WIDTH=",
+        "DIRDAT=",  "IRTRANSDEVS=", "COMNAM=", "MAIN=",      "RATE=",  "STDHC="};
+    QByteArray clean;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            const bool keep = line.isEmpty() || line.startsWith('[') ||
+                              std::any_of(kept.begin(), kept.end(),
+                                          [&](const QByteArray& k) { return line.startsWith(k); });
+            if (keep) clean += line + '\n';
+        }
+        clean.chop(1);
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(clean);
+    }
+    struct Stored {
+        int line;
+        int sectionLine;
+        QString section, name, text;
+    };
+    QList<Stored> stored;
+    QStringList sections;
+    {
+        const TRegistryEx reg;
+        ASSERT_TRUE(reg.UnreadLines().isEmpty());
+        int sectionLine = -1;
+        const QList<QByteArray> lines = clean.split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            const QByteArray& line = lines[i];
+            if (line.startsWith('[')) {
+                sectionLine = i;
+                sections << QString::fromLatin1(line.mid(1, line.indexOf(']') - 1));
+            } else if (const qsizetype eq = line.indexOf('='); eq > 0) {
+                TRegistryEx r;
+                ASSERT_TRUE(r.OpenKey(sections.last(), false));
+                const QString name = QString::fromLatin1(line.left(eq));
+                stored.append({i, sectionLine, sections.last(), name, *r.ReadRaw(name)});
+            }
+        }
+    }
+    ASSERT_EQ(stored.size(), kept.size());
+
+    int stamp = 0;
+    for (const char damage : {'"', '\\', '\r', ';', '['}) {
+        for (qsizetype at = 0; at <= clean.size(); ++at) {
+            QByteArray bytes = clean;
+            bytes.insert(at, damage);
+            const int damagedLine = static_cast<int>(clean.left(at).count('\n'));
+            {
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(bytes);
+                f.flush();
+                // The library keeps a file it has read while size and time stay the same.
+                ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000 + ++stamp),
+                                          QFileDevice::FileModificationTime));
+            }
+            TRegistryEx reg;
+            for (const Stored& v : stored) {
+                if (v.line == damagedLine) continue;
+                SCOPED_TRACE(QStringLiteral("byte %1 at %2: %3\\%4")
+                                 .arg(int(damage))
+                                 .arg(at)
+                                 .arg(v.section, v.name)
+                                 .toStdString());
+                const bool mayBeGone = v.sectionLine == damagedLine;
+                std::optional<QString> text;
+                if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+                if (!mayBeGone || text) ASSERT_EQ(text.value_or("(fehlt)"), v.text);
+                // Never read as a value of the section before its own.
+                const qsizetype own = sections.indexOf(v.section);
+                if (own > 0 && reg.OpenKey(sections[own - 1], false))
+                    ASSERT_FALSE(reg.ReadRaw(v.name)) << sections[own - 1].toStdString();
+            }
+        }
     }
 }
 

@@ -168,6 +168,13 @@ TEST_F(IRDialogTest, AKeyCodeIsLearntFromAListedTransceiverOverUdp) {
     EXPECT_EQ(form.SteGrid->item(0, 1)->text(), "power_01");
     EXPECT_EQ(form.UsedIRBox->count(), 1);
 
+    // A ";" in a transceiver's text is part of its code, which a key cannot hold: nothing learnt,
+    // not the text before it.
+    sendSoon("Wohnzimmer,power;@10.9.9.9,tv,play");
+    QTest::mouseClick(form.RcvCodeBtn, Qt::LeftButton);
+    EXPECT_EQ(form.SteGrid->item(0, 1)->text(), "power_01");
+    EXPECT_EQ(form.UsedIRBox->count(), 1);
+
     QTest::mouseClick(form.OKBtn, Qt::LeftButton);
     const TDevice& d = *m->Devices[0];
     EXPECT_EQ(d.DZInfo, "Wohnzimmer [127.0.0.1];");
