@@ -97,6 +97,37 @@ TEST_F(MailSendTest, AMacrosMailArrivesWithItsHeadersAndNoInjectedLine) {
     EXPECT_TRUE(service->Activity.contains("Mail gesendet an ziel@example.org:"));
 }
 
+// What a macro writes arrives as written: a long subject (the server refuses a header line over
+// 998 bytes) and an address alone, which is a mail without subject and text.
+TEST_F(MailSendTest, LongSubjectsAndEmptyMailsArriveAsWritten) {
+    struct Case {
+        const char* name;
+        QString text;  // of the macro's variable
+        QString subject;
+        QString body;
+    };
+    const QString longSubject = QString("Wasser im Keller ").repeated(90).trimmed();
+    const QString umlauts = QString("Frostwächter Gewächshaus ").repeated(50).trimmed();
+    const Case cases[] = {
+        {"long subject", "ziel@example.org," + longSubject + "<<Pumpe an", longSubject,
+         "Pumpe an\n"},
+        {"long subject with umlauts", "ziel@example.org," + umlauts, umlauts, ""},
+        {"address alone", "ziel@example.org", "", ""},
+    };
+    startServer();
+    qsizetype received = 0;
+    for (const Case& c : cases) {
+        sendFromMacro(c.text);
+        ASSERT_TRUE(WaitFor([&] { return ReceivedMails(out).size() == received + 1; })) << c.name;
+        ++received;
+        const QJsonObject mail = ReceivedMails(out).last();
+        EXPECT_EQ(mail["rcpt_tos"].toArray().toVariantList(), QVariantList{"ziel@example.org"});
+        EXPECT_EQ(mail["subject"].toString(), c.subject) << c.name;
+        EXPECT_EQ(mail["body"].toString(), c.body) << c.name;
+        ASSERT_TRUE(WaitFor([&] { return idle(); })) << c.name;
+    }
+}
+
 TEST_F(MailSendTest, ThreeQueuedMailsGoOverOneConnectionWhichIsThenClosed) {
     startServer();
     for (const char* m : {"eins@example.org,1", "zwei@example.org,2", "drei@example.org,3"})
