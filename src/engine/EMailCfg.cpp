@@ -36,7 +36,8 @@ void TEMailCfg::LoadMailData() {
     dialUpConnected_ = false;
     Pop3Connected = false;
     SmtpConnected = false;
-    busy_ = false;
+    job_ = TMailJob::None;
+    waitingJobs_.clear();
 }
 
 // Activity and status ---------------------------------------------------------------------------
@@ -68,14 +69,50 @@ bool TEMailCfg::QueueMail(const QString& mail) {
 }
 
 void TEMailCfg::StartSendQueue() {
-    MailTimerState = MailTimer::ConnectSmtp;
-    Timer1.start();
+    request(TMailJob::Send);
 }
 
 void TEMailCfg::StartFetchMails() {
-    MailMsg = {};
-    Pop3Mode = 2;
-    ConnectPop3();
+    request(TMailJob::Fetch);
+}
+
+// Jobs --------------------------------------------------------------------------------------------
+
+void TEMailCfg::request(TMailJob job) {
+    if (job_ == TMailJob::None) {
+        begin(job);
+        return;
+    }
+    // The job asked for again while it waits is still one job: it takes whatever is queued then.
+    if (!waitingJobs_.contains(job)) waitingJobs_ << job;
+}
+
+void TEMailCfg::begin(TMailJob job) {
+    job_ = job;
+    switch (job) {
+        case TMailJob::Send:
+            // The service is held from here on, so that a fetch asked for in the same step waits
+            // instead of taking over the timer.
+            MailTimerState = MailTimer::ConnectSmtp;
+            Timer1.start();
+            break;
+        case TMailJob::Fetch:
+            MailMsg = {};
+            Pop3Mode = 2;
+            connectPop3(job);
+            break;
+        case TMailJob::Session:
+            Pop3Mode = 1;
+            connectPop3(job);
+            break;
+        case TMailJob::None:
+            break;
+    }
+}
+
+void TEMailCfg::endJob() {
+    job_ = TMailJob::None;
+    if (!waitingJobs_.isEmpty()) begin(waitingJobs_.takeFirst());
 }
 
 QStringList TEMailCfg::TakeMailCommandLines() {
@@ -129,7 +166,7 @@ void TEMailCfg::ConnectSmtp() {
     trimActivity();
     // The job holds the service from its first step: the connects no longer block the GUI
     // thread, so nothing else may start while one is under way.
-    setBusy(true);
+    job_ = TMailJob::Send;
     const auto connectServer = [this] {
         transport_.SmtpConnect(smtpAccount(), [this](const TMailResult& r) {
             if (r.Ok) {
@@ -142,7 +179,7 @@ void TEMailCfg::ConnectSmtp() {
             if (SmtpConnected) return;
             addActivity({r.Error});
             LogEvent(kSendFailed);
-            setBusy(false);
+            endJob();
         });
     };
     if (MailData.ConMode != 1) {
@@ -155,7 +192,7 @@ void TEMailCfg::ConnectSmtp() {
             return;
         }
         setStatus(kSendFailed);
-        setBusy(false);
+        endJob();
     });
 }
 
@@ -188,10 +225,14 @@ void TEMailCfg::sendQueuedMail(const QString& entry) {
 
 void TEMailCfg::DisconnectSmtp() {
     SmtpConnected = false;
-    setBusy(false);
+    // Mails left in the queue wait for the next send job.
+    Timer1.stop();
+    // The job ends once the connection is closed and a dial-up line hung up, so that the next
+    // job does not find its line hung up under it.
     transport_.SmtpDisconnect([this](const TMailResult&) {
         addActivity({LogTimeStamp(), QStringLiteral("Verbindung getrennt")});
         if (dialUpConnected_) HangUpDialUp();
+        if (job_ == TMailJob::Send) endJob();
     });
 }
 
@@ -207,23 +248,33 @@ TMailAccount TEMailCfg::pop3Account() const {
 }
 
 void TEMailCfg::ConnectPop3() {
+    const TMailJob job = Pop3Mode == 2 ? TMailJob::Fetch : TMailJob::Session;
+    // The dialog's connect on its own open session connects again, as it always did.
+    if (job == TMailJob::Session && job_ == TMailJob::Session) {
+        connectPop3(job);
+        return;
+    }
+    request(job);
+}
+
+void TEMailCfg::connectPop3(TMailJob job) {
     Pop3Connected = false;
     trimActivity();
     // A second fetch must not restart the session in the middle of a fetch.
-    setBusy(true);
-    const auto connectServer = [this] {
-        transport_.Pop3Connect(pop3Account(), [this](const TMailResult& r) {
+    job_ = job;
+    const auto connectServer = [this, job] {
+        transport_.Pop3Connect(pop3Account(), [this, job](const TMailResult& r) {
             if (!r.Ok) {
                 LogEvent(QStringLiteral(" POP3: ") + r.Error);
                 addActivity({r.Error});
                 LogEvent(QStringLiteral("Verbindungsaufbau zu POP3-Server fehlgeschlagen"));
-                setBusy(false);
+                endJob();
                 return;
             }
             addActivity({LogTimeStamp(), QStringLiteral("Verbunden mit POP3-Server")});
             Pop3Connected = true;
             sizes_ = r.Sizes;
-            MailTimerState = Pop3Mode == 2 ? MailTimer::Fetch : MailTimer::CountMails;
+            MailTimerState = job == TMailJob::Fetch ? MailTimer::Fetch : MailTimer::CountMails;
             Timer1.start();
         });
     };
@@ -237,7 +288,7 @@ void TEMailCfg::ConnectPop3() {
             return;
         }
         setStatus(kDialFailed + MailData.RASCon);
-        setBusy(false);
+        endJob();
     });
 }
 
@@ -319,7 +370,8 @@ void TEMailCfg::GetLastMail(std::function<void(bool)> done) {
 }
 
 void TEMailCfg::DeleteCurrentMail() {
-    if (CurrentMail <= 0) return;
+    // Only on the open session: the timer below belongs to it.
+    if (CurrentMail <= 0 || !Pop3Connected) return;
     transport_.Pop3Delete(CurrentMail, [this](const TMailResult& r) {
         if (!r.Ok) Timer1.stop();
     });
@@ -329,12 +381,15 @@ void TEMailCfg::DeleteCurrentMail() {
 }
 
 void TEMailCfg::DisconnectPop3() {
+    // A send job under way is not the dialog's to end, nor is its dial-up line.
+    if (job_ == TMailJob::Send) return;
     Pop3Connected = false;
-    setBusy(false);
+    Timer1.stop();
     transport_.Pop3Disconnect([this](const TMailResult&) {
         addActivity(
             {QStringLiteral("Zeit: ") + LogTimeStamp(), QStringLiteral("Verbindung getrennt")});
         if (dialUpConnected_) HangUpDialUp();
+        if (job_ == TMailJob::Fetch || job_ == TMailJob::Session) endJob();
     });
 }
 

@@ -26,6 +26,10 @@ constexpr int Fetch = 3;
 constexpr int ConnectSmtp = 4;
 }  // namespace MailTimer
 
+// The exchanges of the service. One runs at a time (they share `Timer1` and its state); a job
+// asked for meanwhile waits its turn. `Session` is the POP3 connection of the dialog's buttons.
+enum class TMailJob { None, Send, Fetch, Session };
+
 constexpr int kMailTimerMs = 2000;
 // Mails of this size or more stay on the server unread.
 constexpr qint64 kMaxFetchedMailSize = 5000;
@@ -62,7 +66,7 @@ public:
     bool QueueMail(const QString& mail) override;
     void StartSendQueue() override;
     void StartFetchMails() override;
-    bool MailBusy() override { return busy_; }
+    bool MailBusy() override { return job_ != TMailJob::None; }
     bool MailCommandsPending() override { return commandsPending_; }
     QStringList TakeMailCommandLines() override;
     bool StartDialUp(const QString& entry) override;
@@ -101,7 +105,12 @@ private:
     void addActivity(const QStringList& lines);
     void trimActivity();
     void setStatus(const QString& text);
-    void setBusy(bool busy) { busy_ = busy; }
+    // The job starts now, or waits when another one runs.
+    void request(TMailJob job);
+    void begin(TMailJob job);
+    // The running job is over; the first waiting one starts.
+    void endJob();
+    void connectPop3(TMailJob job);
     void sendQueuedMail(const QString& entry);
     void fetchFrom(int number);
     void asyncEvent(int state, int error, const QString& text);
@@ -112,7 +121,8 @@ private:
 
     TMailTransport transport_;
     QList<qint64> sizes_;
-    bool busy_ = false;
+    TMailJob job_ = TMailJob::None;
+    QList<TMailJob> waitingJobs_;
     bool commandsPending_ = false;
     bool dialUpConnected_ = false;
     bool sending_ = false;

@@ -2,6 +2,7 @@
 // Date header), several over one connection; a refused recipient, an unreachable server, and a
 // login over STARTTLS with a certificate made for the test.
 #include <QDateTime>
+#include <QDir>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <functional>
@@ -169,11 +170,67 @@ TEST_F(MailSendTest, AnUnreachableServerKeepsTheMailQueued) {
     MailData.SMTPPort = ClosedPort();
     service->QueueMail("ziel@example.org,Hallo");
     service->StartSendQueue();
-    EXPECT_FALSE(service->MailBusy()) << "the job begins with the timer";
+    EXPECT_TRUE(service->MailBusy()) << "the job holds the service from its start";
     ASSERT_TRUE(WaitFor([&] { return Logged(kSendFailed); }));
     EXPECT_TRUE(service->Activity.contains("Server nicht erreichbar"));
     EXPECT_FALSE(service->MailBusy());
     EXPECT_EQ(service->MailQueue, QStringList({"ziel@example.org,Hallo"}));
+}
+
+// A send and a fetch asked for together, by one step of the engine or straight of the service (the
+// dialog's buttons): neither takes over the other's exchange; both run, one after the other.
+TEST_F(MailSendTest, ASendAndAFetchAskedForTogetherBothRun) {
+    struct Case {
+        const char* name;
+        bool byEngineStep;
+    };
+    const Case cases[] = {{"one engine step", true}, {"the service asked directly", false}};
+    startServer();
+    const QString box = peerDir.path() + "/box";
+    const QString pop3Log = peerDir.path() + "/pop3.log";
+    ASSERT_TRUE(QDir().mkpath(box));
+    PeerProcess pop3("pop3_peer.py", {"--maildir", box, "--log", pop3Log}, peerDir.path());
+    MailData.POP3 = "127.0.0.1";
+    MailData.POPPort = pop3.port();
+    ASSERT_NE(MailData.POPPort, 0);
+    MailData.MailUser = "haus";
+    MailData.MailPassw = "geheim";
+    const auto sessions = [&] {
+        QFile f(pop3Log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count("QUIT") : 0;
+    };
+    build({"SENDEMAIL(t)", "HOLEMAIL"});
+    engine->Mail = service.get();
+    service->Run = engine.get();
+    int sent = 0;
+    for (const Case& c : cases) {
+        const int fetched = sessions();
+        if (c.byEngineStep) {
+            setText("t", QString("ziel@example.org,") + c.name);
+            runM();
+            // The engine's 5-second steps go on while the jobs run.
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    advance(5000);
+                    engine->Tick->SecondTick(Now());
+                    return ReceivedMails(out).size() == sent + 1 && sessions() == fetched + 1;
+                },
+                30000))
+                << c.name;
+        } else {
+            service->QueueMail(QString("ziel@example.org,") + c.name);
+            service->StartSendQueue();
+            service->StartFetchMails();
+            ASSERT_TRUE(WaitFor(
+                [&] { return ReceivedMails(out).size() == sent + 1 && sessions() == fetched + 1; },
+                30000))
+                << c.name;
+        }
+        ++sent;
+        EXPECT_EQ(ReceivedMails(out).last()["subject"].toString(), c.name);
+        ASSERT_TRUE(WaitFor([&] { return idle(); })) << c.name;
+        EXPECT_TRUE(service->MailQueue.isEmpty()) << c.name;
+    }
 }
 
 TEST_F(MailSendTest, TheLoginGoesOverStartTlsAndThePasswordIsNeverLogged) {
