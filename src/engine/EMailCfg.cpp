@@ -10,6 +10,8 @@ namespace {
 const QString kSendFailed =
     QStringLiteral("Verbindungsaufbau fehlgeschlagen - Mail konnte nicht gesendet werden");
 const QString kDialFailed = QStringLiteral("Verbindungsaufbau fehlgeschlagen zu ");
+const QString kBrokenOff =
+    QStringLiteral("Mail-Server hat Verbindung abgebrochen - Aktion nicht durchgeführt");
 constexpr int kActivityLimit = 9;
 constexpr int kDefaultWaitSeconds = 10;
 constexpr uint16_t kDefaultPop3Port = 110;
@@ -229,7 +231,8 @@ void TEMailCfg::DisconnectSmtp() {
     Timer1.stop();
     // The job ends once the connection is closed and a dial-up line hung up, so that the next
     // job does not find its line hung up under it.
-    transport_.SmtpDisconnect([this](const TMailResult&) {
+    transport_.SmtpDisconnect([this](const TMailResult& r) {
+        if (!r.Ok) LogEvent(kBrokenOff);
         addActivity({LogTimeStamp(), QStringLiteral("Verbindung getrennt")});
         if (dialUpConnected_) HangUpDialUp();
         if (job_ == TMailJob::Send) endJob();
@@ -385,7 +388,12 @@ void TEMailCfg::DisconnectPop3() {
     if (job_ == TMailJob::Send) return;
     Pop3Connected = false;
     Timer1.stop();
-    transport_.Pop3Disconnect([this](const TMailResult&) {
+    transport_.Pop3Disconnect([this](const TMailResult& r) {
+        // Without the server's answer to QUIT its deletions are void: the mails stay there.
+        if (!r.Ok) {
+            LogEvent(kBrokenOff + QLatin1Char(' ') + r.Error);
+            addActivity({r.Error});
+        }
         addActivity(
             {QStringLiteral("Zeit: ") + LogTimeStamp(), QStringLiteral("Verbindung getrennt")});
         if (dialUpConnected_) HangUpDialUp();

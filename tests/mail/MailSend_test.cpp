@@ -166,6 +166,17 @@ TEST_F(MailSendTest, ARefusedRecipientIsLoggedAndTheRestWaitsForTheNextJob) {
     EXPECT_EQ(mails[0]["subject"].toString(), "zweite");
 }
 
+// The mail went out, but the server broke the connection instead of answering QUIT: said so.
+TEST_F(MailSendTest, AServerBreakingOffAtQuitIsReported) {
+    startServer({"--drop-at-quit"});
+    service->QueueMail("ziel@example.org,Hallo");
+    service->StartSendQueue();
+    ASSERT_TRUE(WaitFor([&] { return ReceivedMails(out).size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return idle(); }));
+    EXPECT_TRUE(Logged("Mail-Server hat Verbindung abgebrochen - Aktion nicht durchgeführt"));
+    EXPECT_TRUE(service->Activity.contains("Verbindung getrennt"));
+}
+
 TEST_F(MailSendTest, AnUnreachableServerKeepsTheMailQueued) {
     MailData.SMTPPort = ClosedPort();
     service->QueueMail("ziel@example.org,Hallo");
