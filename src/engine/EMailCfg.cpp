@@ -23,7 +23,7 @@ TEMailCfg::TEMailCfg(const QDBusConnection& bus, QObject* parent) : QObject(pare
     connect(&Timer1, &QTimer::timeout, this, &TEMailCfg::Timer1Timer);
     dialWait_.setSingleShot(true);
     connect(&dialWait_, &QTimer::timeout, this, [this] {
-        if (!dialDone_) return;
+        if (dialWaiters_.empty()) return;
         // The wait is over: the attempt ends here rather than coming up unattended later.
         RasMan1.HangUp();
         endDialWait(false);
@@ -405,8 +405,20 @@ void TEMailCfg::DisconnectPop3() {
 
 void TEMailCfg::DialUpConnect(const QString& entry, int waitSeconds,
                               std::function<void(bool)> done) {
+    // The entry is being dialled already: dialling again would hang up that attempt.
+    if (!dialWaiters_.empty() && entry == dialEntry_) {
+        dialWaiters_.push_back(std::move(done));
+        return;
+    }
+    // Another entry replaces the one being dialled; its requests are answered once this dial
+    // is under way, so that what they start next finds the state settled.
+    auto abandoned = abandonDialWait();
+    const auto answerAbandoned = [&abandoned] {
+        for (auto& waiter : abandoned) waiter(false);
+    };
     if (RasMan1.IsConnected(entry)) {
         dialUpConnected_ = true;
+        answerAbandoned();
         done(true);
         return;
     }
@@ -414,41 +426,59 @@ void TEMailCfg::DialUpConnect(const QString& entry, int waitSeconds,
     dialUpConnected_ = false;
     if (RasMan1.Dial() != 0) {
         LogEvent(kDialFailed + QLatin1Char(':') + entry);
+        answerAbandoned();
         done(false);
         return;
     }
     dialEntry_ = entry;
-    dialDone_ = std::move(done);
+    dialWaiters_.push_back(std::move(done));
     dialWait_.start((waitSeconds > 0 ? waitSeconds : kDefaultWaitSeconds) * 1000);
+    answerAbandoned();
+}
+
+std::vector<std::function<void(bool)>> TEMailCfg::abandonDialWait() {
+    dialWait_.stop();
+    auto waiters = std::exchange(dialWaiters_, {});
+    if (!waiters.empty()) LogEvent(kDialFailed + QLatin1Char(':') + dialEntry_);
+    return waiters;
 }
 
 void TEMailCfg::endDialWait(bool connected) {
     dialWait_.stop();
-    auto done = std::exchange(dialDone_, {});
-    if (!done) return;
+    auto waiters = std::exchange(dialWaiters_, {});
+    if (waiters.empty()) return;
     if (!connected) LogEvent(kDialFailed + QLatin1Char(':') + dialEntry_);
-    done(connected);
+    for (auto& waiter : waiters) waiter(connected);
 }
 
 bool TEMailCfg::StartDialUp(const QString& entry) {
+    // The entry being dialled for a mail job: that attempt goes on and serves both.
+    if (!dialWaiters_.empty() && entry == dialEntry_) return true;
+    auto abandoned = abandonDialWait();
+    const auto answerAbandoned = [&abandoned] {
+        for (auto& waiter : abandoned) waiter(false);
+    };
     if (RasMan1.IsConnected(entry)) {
         dialUpConnected_ = true;
+        answerAbandoned();
         return true;
     }
     RasMan1.Entry = entry;
     dialUpConnected_ = false;
-    if (RasMan1.Dial() != 0) {
-        LogEvent(kDialFailed + QLatin1Char(':') + entry);
-        return false;
-    }
-    return true;
+    const bool dialled = RasMan1.Dial() == 0;
+    if (!dialled) LogEvent(kDialFailed + QLatin1Char(':') + entry);
+    answerAbandoned();
+    return dialled;
 }
 
 bool TEMailCfg::HangUpDialUp() {
+    // Hanging up ends a dial under way: its requests learn it now rather than at their time-out.
+    auto abandoned = abandonDialWait();
     dialUpConnected_ = false;
     Q_EMIT DialUpChanged(false);
     const bool done = RasMan1.HangUp() == 0;
     setStatus(done ? QStringLiteral("Verbindung getrennt") : QString());
+    for (auto& waiter : abandoned) waiter(false);
     return done;
 }
 
@@ -466,14 +496,14 @@ void TEMailCfg::asyncEvent(int state, int error, const QString&) {
         dialUpConnected_ = true;
         Q_EMIT DialUpChanged(true);
         LogEvent(QStringLiteral("Verbindung aufgebaut zu ") + RasMan1.Entry);
-        if (dialDone_) endDialWait(true);
+        if (!dialWaiters_.empty()) endDialWait(true);
         return;
     }
     if (state == RasState::Disconnected) {
         dialUpConnected_ = false;
         Q_EMIT DialUpChanged(false);
         // A connection that went down before it came up ends the wait at once.
-        if (dialDone_) endDialWait(false);
+        if (!dialWaiters_.empty()) endDialWait(false);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "engine/MailServices.h"
 #include "engine/MailText.h"
@@ -89,7 +90,8 @@ public:
     // The mail in `MailMsg` checked; an accepted mail's lines wait for the run.
     bool AcceptMail();
     // Dials the entry unless it is connected and waits, at most `waitSeconds` (0: 10 s), without
-    // holding up the GUI thread; `done` gets whether the connection is up.
+    // holding up the GUI thread; `done` gets whether the connection is up. A request for the
+    // entry being dialled joins that wait; one for another entry ends it as failed.
     void DialUpConnect(const QString& entry, int waitSeconds, std::function<void(bool)> done);
     // The dialog found the connection up.
     void SetDialUpConnected(bool connected) { dialUpConnected_ = connected; }
@@ -116,6 +118,8 @@ private:
     void asyncEvent(int state, int error, const QString& text);
     void dialError(int code, const QString& text);
     void endDialWait(bool connected);
+    // Takes the requests waiting for a dial and logs their failure; the caller answers them.
+    std::vector<std::function<void(bool)>> abandonDialWait();
     TMailAccount smtpAccount() const;
     TMailAccount pop3Account() const;
 
@@ -127,6 +131,6 @@ private:
     bool dialUpConnected_ = false;
     bool sending_ = false;
     QString dialEntry_;
-    std::function<void(bool)> dialDone_;
+    std::vector<std::function<void(bool)>> dialWaiters_;
     QTimer dialWait_;
 };
