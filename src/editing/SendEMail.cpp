@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -16,19 +17,39 @@
 
 namespace {
 constexpr QChar kMailLineMark = QChar(7);
+constexpr int kMemoLimit = 950;
 QString MailHead() {
     return LoadStr(64866) + QStringLiteral(" (\"");
 }  // "e-mail senden"
 }  // namespace
 
 QString BuildMailStatement(const QString& address, const QStringList& lines) {
-    QString text = MailHead() + address + u',';
-    for (const QString& line : lines) text += line + kMailLineMark;
-    text = text.left(1020);
-    text.chop(1);
+    QString text = MailHead() + address;
+    if (!lines.isEmpty()) text += u',' + lines.join(kMailLineMark);
     text += QStringLiteral("\")");
     if (text == MailHead() + QStringLiteral("\")")) return {};
     return text;
+}
+
+QString MailStatementProblem(const QString& address, const QStringList& lines) {
+    bool quotable = IsQuotableText(address) && !address.contains(u',');
+    for (const QString& line : lines) quotable = quotable && IsQuotableText(line);
+    if (!quotable) return kBadCharacter;
+    // The statement turns "<<" into a line break when it runs.
+    bool separator = address.contains(QLatin1String("<<"));
+    for (const QString& line : lines) separator = separator || line.contains(QLatin1String("<<"));
+    if (separator)
+        return QStringLiteral(
+            "Die Zeichen \"<<\" können im Text nicht stehen: beim Senden "
+            "beginnen sie eine neue Zeile.");
+    const qsizetype length = BuildMailStatement(address, lines).size();
+    if (length > kMaxMailStatement)
+        return QStringLiteral(
+                   "Der Text ist zu lang: die Anweisung hätte %1 Zeichen, erlaubt "
+                   "sind höchstens %2. Bitte kürzen Sie Adresse oder Text.")
+            .arg(length)
+            .arg(kMaxMailStatement);
+    return {};
 }
 
 TMailParts MailPartsOf(const QString& statement) {
@@ -83,13 +104,16 @@ TSendEmailF::TSendEmailF(QWidget* owner) : QDialog(owner) {
     layout->addWidget(StatusBar1);
 
     connect(emailAdr, &QLineEdit::editingFinished, this, &TSendEmailF::emailAdrExit);
-    // The memo holds at most 950 characters.
+    // Typing holds the memo at 950 characters. A longer old text stays as it came until the user
+    // shortens it; typing into it does not add.
     connect(MailTxtB, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = MailTxtB->toPlainText();
-        if (text.size() <= 950) return;
+        const QString before = std::exchange(memoText_, text);
+        if (text.size() <= kMemoLimit || text.size() <= before.size()) return;
+        const QString kept = before.size() > kMemoLimit ? before : text.left(kMemoLimit);
         QTextCursor c = MailTxtB->textCursor();
-        MailTxtB->setPlainText(text.left(950));
-        c.setPosition(950);
+        MailTxtB->setPlainText(kept);
+        c.setPosition(static_cast<int>(kept.size()));
         MailTxtB->setTextCursor(c);
     });
     connect(OKBtn, &QPushButton::clicked, this, &TSendEmailF::OKBtnClick);
@@ -104,7 +128,11 @@ void TSendEmailF::Setup(const QString& oldStatement) {
     if (oldStatement.isEmpty()) return;
     const TMailParts parts = MailPartsOf(oldStatement);
     emailAdr->setText(parts.address);
+    // The old text comes back whole, even beyond what typing allows: OK says when it is too long,
+    // rather than the memo cutting it without a word.
+    const QSignalBlocker whole(MailTxtB);
     MailTxtB->setPlainText(parts.lines.join(u'\n'));
+    memoText_ = MailTxtB->toPlainText();
 }
 
 void TSendEmailF::emailAdrExit() {
@@ -120,10 +148,8 @@ void TSendEmailF::OKBtnClick() {
     const QString address = emailAdr->text();
     QStringList lines;
     if (!MailTxtB->toPlainText().isEmpty()) lines = MailTxtB->toPlainText().split(u'\n');
-    bool quotable = IsQuotableText(address) && !address.contains(u',');
-    for (const QString& line : lines) quotable = quotable && IsQuotableText(line);
-    if (!quotable) {
-        ShowErrorBox(kBadCharacter);
+    if (const QString problem = MailStatementProblem(address, lines); !problem.isEmpty()) {
+        ShowErrorBox(problem);
         return;
     }
     Statement = BuildMailStatement(address, lines);

@@ -11,9 +11,12 @@ class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
 
-// "e-mail senden" + " (" + '"' + address + "," + the lines joined by BEL + '"' + ")", the whole
-// at most 1021 characters; no address and no text give the empty text.
+// "e-mail senden" + " (" + '"' + address + "," + the lines joined by BEL + '"' + ")"; no address
+// and no text give the empty text. Never cut: the dialog refuses what is too long.
 QString BuildMailStatement(const QString& address, const QStringList& lines);
+constexpr int kMaxMailStatement = 1021;
+// Why the statement cannot carry the address and lines as they are, or empty when it can.
+QString MailStatementProblem(const QString& address, const QStringList& lines);
 // The address and lines of such a statement.
 struct TMailParts {
     QString address;
@@ -37,4 +40,7 @@ public:
     void Setup(const QString& oldStatement);
     void emailAdrExit();
     void OKBtnClick();
+
+private:
+    QString memoText_;  // the memo's text before its latest change
 };

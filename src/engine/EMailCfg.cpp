@@ -10,6 +10,8 @@ namespace {
 const QString kSendFailed =
     QStringLiteral("Verbindungsaufbau fehlgeschlagen - Mail konnte nicht gesendet werden");
 const QString kDialFailed = QStringLiteral("Verbindungsaufbau fehlgeschlagen zu ");
+const QString kBrokenOff =
+    QStringLiteral("Mail-Server hat Verbindung abgebrochen - Aktion nicht durchgeführt");
 constexpr int kActivityLimit = 9;
 constexpr int kDefaultWaitSeconds = 10;
 constexpr uint16_t kDefaultPop3Port = 110;
@@ -21,7 +23,7 @@ TEMailCfg::TEMailCfg(const QDBusConnection& bus, QObject* parent) : QObject(pare
     connect(&Timer1, &QTimer::timeout, this, &TEMailCfg::Timer1Timer);
     dialWait_.setSingleShot(true);
     connect(&dialWait_, &QTimer::timeout, this, [this] {
-        if (!dialDone_) return;
+        if (dialWaiters_.empty()) return;
         // The wait is over: the attempt ends here rather than coming up unattended later.
         RasMan1.HangUp();
         endDialWait(false);
@@ -36,7 +38,8 @@ void TEMailCfg::LoadMailData() {
     dialUpConnected_ = false;
     Pop3Connected = false;
     SmtpConnected = false;
-    busy_ = false;
+    job_ = TMailJob::None;
+    waitingJobs_.clear();
 }
 
 // Activity and status ---------------------------------------------------------------------------
@@ -68,14 +71,50 @@ bool TEMailCfg::QueueMail(const QString& mail) {
 }
 
 void TEMailCfg::StartSendQueue() {
-    MailTimerState = MailTimer::ConnectSmtp;
-    Timer1.start();
+    request(TMailJob::Send);
 }
 
 void TEMailCfg::StartFetchMails() {
-    MailMsg = {};
-    Pop3Mode = 2;
-    ConnectPop3();
+    request(TMailJob::Fetch);
+}
+
+// Jobs --------------------------------------------------------------------------------------------
+
+void TEMailCfg::request(TMailJob job) {
+    if (job_ == TMailJob::None) {
+        begin(job);
+        return;
+    }
+    // The job asked for again while it waits is still one job: it takes whatever is queued then.
+    if (!waitingJobs_.contains(job)) waitingJobs_ << job;
+}
+
+void TEMailCfg::begin(TMailJob job) {
+    job_ = job;
+    switch (job) {
+        case TMailJob::Send:
+            // The service is held from here on, so that a fetch asked for in the same step waits
+            // instead of taking over the timer.
+            MailTimerState = MailTimer::ConnectSmtp;
+            Timer1.start();
+            break;
+        case TMailJob::Fetch:
+            MailMsg = {};
+            Pop3Mode = 2;
+            connectPop3(job);
+            break;
+        case TMailJob::Session:
+            Pop3Mode = 1;
+            connectPop3(job);
+            break;
+        case TMailJob::None:
+            break;
+    }
+}
+
+void TEMailCfg::endJob() {
+    job_ = TMailJob::None;
+    if (!waitingJobs_.isEmpty()) begin(waitingJobs_.takeFirst());
 }
 
 QStringList TEMailCfg::TakeMailCommandLines() {
@@ -129,7 +168,7 @@ void TEMailCfg::ConnectSmtp() {
     trimActivity();
     // The job holds the service from its first step: the connects no longer block the GUI
     // thread, so nothing else may start while one is under way.
-    setBusy(true);
+    job_ = TMailJob::Send;
     const auto connectServer = [this] {
         transport_.SmtpConnect(smtpAccount(), [this](const TMailResult& r) {
             if (r.Ok) {
@@ -142,7 +181,7 @@ void TEMailCfg::ConnectSmtp() {
             if (SmtpConnected) return;
             addActivity({r.Error});
             LogEvent(kSendFailed);
-            setBusy(false);
+            endJob();
         });
     };
     if (MailData.ConMode != 1) {
@@ -155,7 +194,7 @@ void TEMailCfg::ConnectSmtp() {
             return;
         }
         setStatus(kSendFailed);
-        setBusy(false);
+        endJob();
     });
 }
 
@@ -188,10 +227,15 @@ void TEMailCfg::sendQueuedMail(const QString& entry) {
 
 void TEMailCfg::DisconnectSmtp() {
     SmtpConnected = false;
-    setBusy(false);
-    transport_.SmtpDisconnect([this](const TMailResult&) {
+    // Mails left in the queue wait for the next send job.
+    Timer1.stop();
+    // The job ends once the connection is closed and a dial-up line hung up, so that the next
+    // job does not find its line hung up under it.
+    transport_.SmtpDisconnect([this](const TMailResult& r) {
+        if (!r.Ok) LogEvent(kBrokenOff);
         addActivity({LogTimeStamp(), QStringLiteral("Verbindung getrennt")});
         if (dialUpConnected_) HangUpDialUp();
+        if (job_ == TMailJob::Send) endJob();
     });
 }
 
@@ -207,23 +251,33 @@ TMailAccount TEMailCfg::pop3Account() const {
 }
 
 void TEMailCfg::ConnectPop3() {
+    const TMailJob job = Pop3Mode == 2 ? TMailJob::Fetch : TMailJob::Session;
+    // The dialog's connect on its own open session connects again, as it always did.
+    if (job == TMailJob::Session && job_ == TMailJob::Session) {
+        connectPop3(job);
+        return;
+    }
+    request(job);
+}
+
+void TEMailCfg::connectPop3(TMailJob job) {
     Pop3Connected = false;
     trimActivity();
     // A second fetch must not restart the session in the middle of a fetch.
-    setBusy(true);
-    const auto connectServer = [this] {
-        transport_.Pop3Connect(pop3Account(), [this](const TMailResult& r) {
+    job_ = job;
+    const auto connectServer = [this, job] {
+        transport_.Pop3Connect(pop3Account(), [this, job](const TMailResult& r) {
             if (!r.Ok) {
                 LogEvent(QStringLiteral(" POP3: ") + r.Error);
                 addActivity({r.Error});
                 LogEvent(QStringLiteral("Verbindungsaufbau zu POP3-Server fehlgeschlagen"));
-                setBusy(false);
+                endJob();
                 return;
             }
             addActivity({LogTimeStamp(), QStringLiteral("Verbunden mit POP3-Server")});
             Pop3Connected = true;
             sizes_ = r.Sizes;
-            MailTimerState = Pop3Mode == 2 ? MailTimer::Fetch : MailTimer::CountMails;
+            MailTimerState = job == TMailJob::Fetch ? MailTimer::Fetch : MailTimer::CountMails;
             Timer1.start();
         });
     };
@@ -237,7 +291,7 @@ void TEMailCfg::ConnectPop3() {
             return;
         }
         setStatus(kDialFailed + MailData.RASCon);
-        setBusy(false);
+        endJob();
     });
 }
 
@@ -319,7 +373,8 @@ void TEMailCfg::GetLastMail(std::function<void(bool)> done) {
 }
 
 void TEMailCfg::DeleteCurrentMail() {
-    if (CurrentMail <= 0) return;
+    // Only on the open session: the timer below belongs to it.
+    if (CurrentMail <= 0 || !Pop3Connected) return;
     transport_.Pop3Delete(CurrentMail, [this](const TMailResult& r) {
         if (!r.Ok) Timer1.stop();
     });
@@ -329,12 +384,20 @@ void TEMailCfg::DeleteCurrentMail() {
 }
 
 void TEMailCfg::DisconnectPop3() {
+    // A send job under way is not the dialog's to end, nor is its dial-up line.
+    if (job_ == TMailJob::Send) return;
     Pop3Connected = false;
-    setBusy(false);
-    transport_.Pop3Disconnect([this](const TMailResult&) {
+    Timer1.stop();
+    transport_.Pop3Disconnect([this](const TMailResult& r) {
+        // Without the server's answer to QUIT its deletions are void: the mails stay there.
+        if (!r.Ok) {
+            LogEvent(kBrokenOff + QLatin1Char(' ') + r.Error);
+            addActivity({r.Error});
+        }
         addActivity(
             {QStringLiteral("Zeit: ") + LogTimeStamp(), QStringLiteral("Verbindung getrennt")});
         if (dialUpConnected_) HangUpDialUp();
+        if (job_ == TMailJob::Fetch || job_ == TMailJob::Session) endJob();
     });
 }
 
@@ -342,8 +405,20 @@ void TEMailCfg::DisconnectPop3() {
 
 void TEMailCfg::DialUpConnect(const QString& entry, int waitSeconds,
                               std::function<void(bool)> done) {
+    // The entry is being dialled already: dialling again would hang up that attempt.
+    if (!dialWaiters_.empty() && entry == dialEntry_) {
+        dialWaiters_.push_back(std::move(done));
+        return;
+    }
+    // Another entry replaces the one being dialled; its requests are answered once this dial
+    // is under way, so that what they start next finds the state settled.
+    auto abandoned = abandonDialWait();
+    const auto answerAbandoned = [&abandoned] {
+        for (auto& waiter : abandoned) waiter(false);
+    };
     if (RasMan1.IsConnected(entry)) {
         dialUpConnected_ = true;
+        answerAbandoned();
         done(true);
         return;
     }
@@ -351,41 +426,59 @@ void TEMailCfg::DialUpConnect(const QString& entry, int waitSeconds,
     dialUpConnected_ = false;
     if (RasMan1.Dial() != 0) {
         LogEvent(kDialFailed + QLatin1Char(':') + entry);
+        answerAbandoned();
         done(false);
         return;
     }
     dialEntry_ = entry;
-    dialDone_ = std::move(done);
+    dialWaiters_.push_back(std::move(done));
     dialWait_.start((waitSeconds > 0 ? waitSeconds : kDefaultWaitSeconds) * 1000);
+    answerAbandoned();
+}
+
+std::vector<std::function<void(bool)>> TEMailCfg::abandonDialWait() {
+    dialWait_.stop();
+    auto waiters = std::exchange(dialWaiters_, {});
+    if (!waiters.empty()) LogEvent(kDialFailed + QLatin1Char(':') + dialEntry_);
+    return waiters;
 }
 
 void TEMailCfg::endDialWait(bool connected) {
     dialWait_.stop();
-    auto done = std::exchange(dialDone_, {});
-    if (!done) return;
+    auto waiters = std::exchange(dialWaiters_, {});
+    if (waiters.empty()) return;
     if (!connected) LogEvent(kDialFailed + QLatin1Char(':') + dialEntry_);
-    done(connected);
+    for (auto& waiter : waiters) waiter(connected);
 }
 
 bool TEMailCfg::StartDialUp(const QString& entry) {
+    // The entry being dialled for a mail job: that attempt goes on and serves both.
+    if (!dialWaiters_.empty() && entry == dialEntry_) return true;
+    auto abandoned = abandonDialWait();
+    const auto answerAbandoned = [&abandoned] {
+        for (auto& waiter : abandoned) waiter(false);
+    };
     if (RasMan1.IsConnected(entry)) {
         dialUpConnected_ = true;
+        answerAbandoned();
         return true;
     }
     RasMan1.Entry = entry;
     dialUpConnected_ = false;
-    if (RasMan1.Dial() != 0) {
-        LogEvent(kDialFailed + QLatin1Char(':') + entry);
-        return false;
-    }
-    return true;
+    const bool dialled = RasMan1.Dial() == 0;
+    if (!dialled) LogEvent(kDialFailed + QLatin1Char(':') + entry);
+    answerAbandoned();
+    return dialled;
 }
 
 bool TEMailCfg::HangUpDialUp() {
+    // Hanging up ends a dial under way: its requests learn it now rather than at their time-out.
+    auto abandoned = abandonDialWait();
     dialUpConnected_ = false;
     Q_EMIT DialUpChanged(false);
     const bool done = RasMan1.HangUp() == 0;
     setStatus(done ? QStringLiteral("Verbindung getrennt") : QString());
+    for (auto& waiter : abandoned) waiter(false);
     return done;
 }
 
@@ -403,14 +496,14 @@ void TEMailCfg::asyncEvent(int state, int error, const QString&) {
         dialUpConnected_ = true;
         Q_EMIT DialUpChanged(true);
         LogEvent(QStringLiteral("Verbindung aufgebaut zu ") + RasMan1.Entry);
-        if (dialDone_) endDialWait(true);
+        if (!dialWaiters_.empty()) endDialWait(true);
         return;
     }
     if (state == RasState::Disconnected) {
         dialUpConnected_ = false;
         Q_EMIT DialUpChanged(false);
         // A connection that went down before it came up ends the wait at once.
-        if (dialDone_) endDialWait(false);
+        if (!dialWaiters_.empty()) endDialWait(false);
     }
 }
 

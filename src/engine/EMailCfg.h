@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 #include "engine/MailServices.h"
 #include "engine/MailText.h"
@@ -25,6 +26,10 @@ constexpr int Send = 2;
 constexpr int Fetch = 3;
 constexpr int ConnectSmtp = 4;
 }  // namespace MailTimer
+
+// The exchanges of the service. One runs at a time (they share `Timer1` and its state); a job
+// asked for meanwhile waits its turn. `Session` is the POP3 connection of the dialog's buttons.
+enum class TMailJob { None, Send, Fetch, Session };
 
 constexpr int kMailTimerMs = 2000;
 // Mails of this size or more stay on the server unread.
@@ -62,7 +67,7 @@ public:
     bool QueueMail(const QString& mail) override;
     void StartSendQueue() override;
     void StartFetchMails() override;
-    bool MailBusy() override { return busy_; }
+    bool MailBusy() override { return job_ != TMailJob::None; }
     bool MailCommandsPending() override { return commandsPending_; }
     QStringList TakeMailCommandLines() override;
     bool StartDialUp(const QString& entry) override;
@@ -85,7 +90,8 @@ public:
     // The mail in `MailMsg` checked; an accepted mail's lines wait for the run.
     bool AcceptMail();
     // Dials the entry unless it is connected and waits, at most `waitSeconds` (0: 10 s), without
-    // holding up the GUI thread; `done` gets whether the connection is up.
+    // holding up the GUI thread; `done` gets whether the connection is up. A request for the
+    // entry being dialled joins that wait; one for another entry ends it as failed.
     void DialUpConnect(const QString& entry, int waitSeconds, std::function<void(bool)> done);
     // The dialog found the connection up.
     void SetDialUpConnected(bool connected) { dialUpConnected_ = connected; }
@@ -101,22 +107,30 @@ private:
     void addActivity(const QStringList& lines);
     void trimActivity();
     void setStatus(const QString& text);
-    void setBusy(bool busy) { busy_ = busy; }
+    // The job starts now, or waits when another one runs.
+    void request(TMailJob job);
+    void begin(TMailJob job);
+    // The running job is over; the first waiting one starts.
+    void endJob();
+    void connectPop3(TMailJob job);
     void sendQueuedMail(const QString& entry);
     void fetchFrom(int number);
     void asyncEvent(int state, int error, const QString& text);
     void dialError(int code, const QString& text);
     void endDialWait(bool connected);
+    // Takes the requests waiting for a dial and logs their failure; the caller answers them.
+    std::vector<std::function<void(bool)>> abandonDialWait();
     TMailAccount smtpAccount() const;
     TMailAccount pop3Account() const;
 
     TMailTransport transport_;
     QList<qint64> sizes_;
-    bool busy_ = false;
+    TMailJob job_ = TMailJob::None;
+    QList<TMailJob> waitingJobs_;
     bool commandsPending_ = false;
     bool dialUpConnected_ = false;
     bool sending_ = false;
     QString dialEntry_;
-    std::function<void(bool)> dialDone_;
+    std::vector<std::function<void(bool)>> dialWaiters_;
     QTimer dialWait_;
 };

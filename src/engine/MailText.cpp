@@ -12,6 +12,9 @@ namespace {
 constexpr QChar kBel(7);
 constexpr int kMaxNameLength = 32;
 constexpr int kLineLimit = 76;  // of a quoted-printable line
+constexpr int kHeaderLineLimit = 78;
+// Bytes of text in one encoded word: its line stays within 78 characters.
+constexpr int kEncodedWordBytes = 42;
 
 bool IsPlainAscii(const QString& text) {
     for (QChar c : text)
@@ -19,10 +22,46 @@ bool IsPlainAscii(const QString& text) {
     return true;
 }
 
-// An encoded word (RFC 2047) for a header text that is not plain ASCII.
-QByteArray EncodeHeaderText(const QString& text) {
-    if (IsPlainAscii(text)) return text.toLatin1();
-    return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+// A header field folded as mail asks: no line longer than 78 characters, so that no server
+// refuses it (the hard limit is 998). Plain ASCII folds before its blanks; a text with other
+// characters, or with a word too long for a line, becomes encoded words (RFC 2047) of whole
+// characters, one per line. Either way a reader unfolds it to the very text.
+QByteArray FoldedHeader(const QByteArray& name, const QString& text) {
+    QByteArray out = name + ": ";
+    if (IsPlainAscii(text)) {
+        qsizetype lineStart = 0;
+        bool fits = true;
+        const QList<QByteArray> words = text.toLatin1().split(' ');
+        for (qsizetype i = 0; i < words.size() && fits; ++i) {
+            const QByteArray piece = i == 0 ? words[i] : ' ' + words[i];
+            // A line is never only blanks: an empty word stays on the line before.
+            if (out.size() - lineStart + piece.size() > kHeaderLineLimit && !words[i].isEmpty() &&
+                i > 0) {
+                out += "\r\n";
+                lineStart = out.size();
+            }
+            out += piece;
+            fits = out.size() - lineStart <= kHeaderLineLimit;
+        }
+        if (fits) return out;
+        out = name + ": ";
+    }
+    const QList<uint> characters = text.toUcs4();
+    QByteArray chunk;
+    const auto flush = [&] {
+        if (chunk.isEmpty()) return;
+        if (!out.endsWith(": ")) out += "\r\n ";
+        out += "=?UTF-8?B?" + chunk.toBase64() + "?=";
+        chunk.clear();
+    };
+    for (uint c : characters) {
+        const QByteArray bytes =
+            QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1).toUtf8();
+        if (chunk.size() + bytes.size() > kEncodedWordBytes) flush();
+        chunk += bytes;
+    }
+    flush();
+    return out;
 }
 
 QByteArray EncodeQuotedPrintableLine(const QByteArray& line) {
@@ -210,10 +249,13 @@ QString WithoutControlCharacters(const QString& text) {
 }
 
 std::optional<TQueuedMail> ParseQueuedMail(const QString& entry) {
+    // Without a "," the entry is an address alone: a mail without subject and text.
     const qsizetype comma = entry.indexOf(u',');
-    if (comma < 5) return std::nullopt;
+    const qsizetype end = comma < 0 ? entry.size() : comma;
+    if (end < 5) return std::nullopt;
     TQueuedMail mail;
-    mail.Recipient = WithoutControlCharacters(entry.left(comma)).trimmed();
+    mail.Recipient = WithoutControlCharacters(entry.left(end)).trimmed();
+    if (comma < 0) return mail;
     const QStringList parts = entry.mid(comma + 1).split(kBel);
     mail.Subject = WithoutControlCharacters(parts.first());
     mail.Lines = parts.mid(1);
@@ -239,7 +281,7 @@ QByteArray BuildMailMessage(const QString& sender, const QString& subject, const
     QByteArray m;
     m += "From: " + WithoutControlCharacters(sender).toUtf8() + "\r\n";
     m += "Date: " + MailDateHeader(date) + "\r\n";
-    m += "Subject: " + EncodeHeaderText(WithoutControlCharacters(subject)) + "\r\n";
+    m += FoldedHeader("Subject", WithoutControlCharacters(subject)) + "\r\n";
     m += "MIME-Version: 1.0\r\n";
     m += "Content-Type: text/plain; charset=UTF-8\r\n";
     m += "Content-Transfer-Encoding: quoted-printable\r\n";

@@ -3,6 +3,8 @@
 #include "engine/MailTransport.h"
 
 #include <curl/curl.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <QUrl>
 #include <condition_variable>
@@ -122,8 +124,7 @@ public:
     }
 
     TMailResult smtpDisconnect() {
-        closeSmtp();
-        return succeeded();
+        return quit(smtp_, smtpAccount_, [this] { closeSmtp(); });
     }
 
     TMailResult pop3Connect(const TMailAccount& account) {
@@ -171,8 +172,7 @@ public:
     }
 
     TMailResult pop3Disconnect() {
-        closePop3();
-        return succeeded();
+        return quit(pop3_, pop3Account_, [this] { closePop3(); });
     }
 
 private:
@@ -185,6 +185,40 @@ private:
         TMailResult r;
         r.Ok = true;
         return r;
+    }
+
+    // QUIT as a request of its own, so that its answer is seen: a POP3 server makes the
+    // deletions of the session final only when it answers it.
+    template <typename Close>
+    TMailResult quit(CURL* h, const TMailAccount& account, Close close) {
+        if (!h) return succeeded();
+        // A connection the server has closed meanwhile would be opened afresh for the QUIT,
+        // whose answer would then say nothing about this session.
+        if (!connectionAlive(h)) {
+            close();
+            return failed(ErrorText(CURLE_RECV_ERROR));
+        }
+        setPath(h, account, QStringLiteral("/"));
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "QUIT");
+        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        // The server closes the connection after its answer: it is not used again.
+        curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+        TMailResult r = perform(h);
+        close();
+        return r;
+    }
+
+    // The session's connection is still open: not closed by the server while it was idle.
+    static bool connectionAlive(CURL* h) {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(h, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+            socket == CURL_SOCKET_BAD)
+            return false;
+        pollfd p{socket, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) return true;  // nothing to read: open and quiet
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+        char byte = 0;
+        return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
     }
 
     void loop() {

@@ -158,10 +158,6 @@ TEST_F(SmallDialogs, MailStatementsRoundTrip) {
         again.OKBtn->click();
         EXPECT_EQ(again.Statement, d.Statement);
     }
-    // Too long a text is cut: the statement ends with its closing part at 1021 characters.
-    const QString cut = BuildMailStatement(QStringLiteral("a@b.de"), {QString(2000, u'x')});
-    EXPECT_EQ(cut.size(), 1021);
-    EXPECT_TRUE(cut.endsWith(QStringLiteral("x\")")));
     EXPECT_TRUE(BuildMailStatement(QString(), {}).isEmpty());
 
     // Quotes and commas in the address, quotes in a line: refused.
@@ -178,6 +174,50 @@ TEST_F(SmallDialogs, MailStatementsRoundTrip) {
         EXPECT_EQ(TestPort().BoxTexts(), QStringList{kBadCharacter}) << address.toStdString();
         EXPECT_TRUE(d.Statement.isEmpty());
     }
+    // What the statement cannot carry as written is refused with its reason, never cut or changed:
+    // a statement over 1021 characters (also an old one, which comes back whole), and "<<", which
+    // becomes a line break when the mail goes out. The longest that fits is taken.
+    // The memo takes 950 characters; with an address of 52 the statement is 1021 long.
+    const QString text(950, u'x');
+    const QString address = QString(47, u'a') + "@b.de";
+    struct Refusal {
+        const char* name;
+        QString old;  // statement the dialog opens with
+        QString address, text;
+        QString message;  // empty: taken
+    };
+    const QString tooLong = QStringLiteral(
+        "Der Text ist zu lang: die Anweisung hätte 1022 Zeichen, "
+        "erlaubt sind höchstens 1021. Bitte kürzen Sie Adresse "
+        "oder Text.");
+    const QString separator = QStringLiteral(
+        "Die Zeichen \"<<\" können im Text nicht stehen: beim "
+        "Senden beginnen sie eine neue Zeile.");
+    const Refusal refusals[] = {
+        {"longest", {}, address, text, {}},
+        {"one more", {}, "a" + address, text, tooLong},
+        {"old statement", BuildMailStatement("a" + address, {text}), {}, {}, tooLong},
+        {"line break mark", {}, "a@b.de", "Temperatur <<5 Grad", separator},
+    };
+    for (const Refusal& r : refusals) {
+        TestPort().Reset();
+        TSendEmailF d;
+        d.Setup(r.old);
+        if (r.old.isEmpty()) {
+            d.emailAdr->setText(r.address);
+            d.MailTxtB->setPlainText(r.text);
+        }
+        d.OKBtn->click();
+        if (r.message.isEmpty()) {
+            EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << r.name;
+            EXPECT_EQ(d.Statement.size(), 1021) << r.name;
+            EXPECT_EQ(MailPartsOf(d.Statement).address, r.address) << r.name;
+        } else {
+            EXPECT_EQ(TestPort().BoxTexts(), QStringList{r.message}) << r.name;
+            EXPECT_TRUE(d.Statement.isEmpty()) << r.name;
+        }
+    }
+
     // Leaving an address without "@" warns but keeps it.
     TestPort().Reset();
     TSendEmailF warn;

@@ -5,6 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <functional>
+#include <optional>
 
 #include "MailPeers.h"
 #include "engine/EMailCfg.h"
@@ -139,6 +140,52 @@ TEST_F(DialUpTest, TheMailServiceWaitsForTheConnectionAndNoLonger) {
     EXPECT_TRUE(Logged("Verbindungsaufbau fehlgeschlagen zu :Büro"));
     EXPECT_FALSE(mail().RasMan1.IsConnected("Büro"));
     EXPECT_FALSE(mail().DialUpConnected());
+}
+
+// A mail job waits for its line while a second request comes: every request gets its answer, and
+// the job is never left holding the service.
+TEST_F(DialUpTest, ARequestWhileTheMailJobDialsLeavesTheJobItsAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void(TEMailCfg&, std::optional<bool>&)> second;
+        std::optional<bool> answer;  // of the second request; none when it has no callback
+    };
+    const Case cases[] = {
+        {"the dialog's connect, same entry",
+         [](TEMailCfg& m, std::optional<bool>& a) {
+             m.DialUpConnect("Provider", 1, [&a](bool up) { a = up; });
+         },
+         false},
+        {"the dialog's connect, another entry",
+         [](TEMailCfg& m, std::optional<bool>& a) {
+             m.DialUpConnect("Büro", 1, [&a](bool up) { a = up; });
+         },
+         false},
+        {"the dial-up statement", [](TEMailCfg& m, std::optional<bool>&) { m.StartDialUp("Büro"); },
+         std::nullopt},
+        {"the hang-up statement", [](TEMailCfg& m, std::optional<bool>&) { m.HangUpDialUp(); },
+         std::nullopt},
+    };
+    neverComesUp();
+    MailData.ConMode = 1;
+    MailData.RASCon = "Provider";
+    MailData.ConTO = 1;
+    for (const Case& c : cases) {
+        ClearMessages();
+        mail().Pop3Mode = 1;
+        mail().ConnectPop3();
+        ASSERT_TRUE(mail().MailBusy()) << c.name;
+        std::optional<bool> answer;
+        c.second(mail(), answer);
+        ASSERT_TRUE(WaitFor([&] { return !mail().MailBusy(); })) << c.name;
+        EXPECT_EQ(mail().Status, "Verbindungsaufbau fehlgeschlagen zu Provider") << c.name;
+        EXPECT_TRUE(Logged("Verbindungsaufbau fehlgeschlagen zu :Provider")) << c.name;
+        if (c.answer) {
+            ASSERT_TRUE(WaitFor([&] { return answer.has_value(); })) << c.name;
+            EXPECT_EQ(answer, c.answer) << c.name;
+        }
+        mail().HangUpDialUp();
+    }
 }
 
 TEST_F(DialUpTest, AnUnknownEntryIsRefusedAtOnce) {

@@ -147,6 +147,32 @@ TEST_F(MailFetchTest, FailuresAreLoggedAndFreeTheService) {
     }
 }
 
+// POP3 makes deletions final only with the answer to QUIT: a session that breaks off at its end,
+// or that the server closed while it stood open, is reported and its mails stay on the server.
+TEST_F(MailFetchTest, ASessionBrokenOffAtItsEndIsReportedAndItsMailsStay) {
+    const QString brokenOff = "Mail-Server hat Verbindung abgebrochen - Aktion nicht durchgeführt ";
+    startServer({"--drop-at-quit"});
+    fetch();
+    EXPECT_TRUE(commands().contains("DELE 1"));
+    EXPECT_EQ(left(), QStringList({"01", "02", "03", "04"}));
+    EXPECT_TRUE(LoggedFetch(brokenOff + "Ungültige Antwort des Servers"));
+    EXPECT_TRUE(service->Activity.contains("Ungültige Antwort des Servers"));
+    EXPECT_TRUE(service->Activity.contains("Verbindung getrennt"));
+    pop3.reset();
+
+    ClearMessages();
+    startServer({"--idle-timeout", "0.5"});
+    const qsizetype logins = commands().count("USER");
+    service->Pop3Mode = 1;
+    service->ConnectPop3();
+    ASSERT_TRUE(WaitForFetch([&] { return service->Pop3Connected; }));
+    QTest::qWait(1500);
+    service->DisconnectPop3();
+    ASSERT_TRUE(WaitForFetch([&] { return !service->MailBusy(); }));
+    EXPECT_TRUE(LoggedFetch(brokenOff));
+    EXPECT_EQ(commands().count("USER"), logins + 1) << "no new session just to say QUIT";
+}
+
 // The run's side of accepted mails.
 struct WaitingLines : TMailServices {
     QStringList lines;

@@ -2,6 +2,7 @@
 // Date header), several over one connection; a refused recipient, an unreachable server, and a
 // login over STARTTLS with a certificate made for the test.
 #include <QDateTime>
+#include <QDir>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <functional>
@@ -97,6 +98,37 @@ TEST_F(MailSendTest, AMacrosMailArrivesWithItsHeadersAndNoInjectedLine) {
     EXPECT_TRUE(service->Activity.contains("Mail gesendet an ziel@example.org:"));
 }
 
+// What a macro writes arrives as written: a long subject (the server refuses a header line over
+// 998 bytes) and an address alone, which is a mail without subject and text.
+TEST_F(MailSendTest, LongSubjectsAndEmptyMailsArriveAsWritten) {
+    struct Case {
+        const char* name;
+        QString text;  // of the macro's variable
+        QString subject;
+        QString body;
+    };
+    const QString longSubject = QString("Wasser im Keller ").repeated(90).trimmed();
+    const QString umlauts = QString("Frostwächter Gewächshaus ").repeated(50).trimmed();
+    const Case cases[] = {
+        {"long subject", "ziel@example.org," + longSubject + "<<Pumpe an", longSubject,
+         "Pumpe an\n"},
+        {"long subject with umlauts", "ziel@example.org," + umlauts, umlauts, ""},
+        {"address alone", "ziel@example.org", "", ""},
+    };
+    startServer();
+    qsizetype received = 0;
+    for (const Case& c : cases) {
+        sendFromMacro(c.text);
+        ASSERT_TRUE(WaitForSend([&] { return ReceivedMails(out).size() == received + 1; })) << c.name;
+        ++received;
+        const QJsonObject mail = ReceivedMails(out).last();
+        EXPECT_EQ(mail["rcpt_tos"].toArray().toVariantList(), QVariantList{"ziel@example.org"});
+        EXPECT_EQ(mail["subject"].toString(), c.subject) << c.name;
+        EXPECT_EQ(mail["body"].toString(), c.body) << c.name;
+        ASSERT_TRUE(WaitForSend([&] { return idle(); })) << c.name;
+    }
+}
+
 TEST_F(MailSendTest, ThreeQueuedMailsGoOverOneConnectionWhichIsThenClosed) {
     startServer();
     for (const char* m : {"eins@example.org,1", "zwei@example.org,2", "drei@example.org,3"})
@@ -134,15 +166,82 @@ TEST_F(MailSendTest, ARefusedRecipientIsLoggedAndTheRestWaitsForTheNextJob) {
     EXPECT_EQ(mails[0]["subject"].toString(), "zweite");
 }
 
+// The mail went out, but the server broke the connection instead of answering QUIT: said so.
+TEST_F(MailSendTest, AServerBreakingOffAtQuitIsReported) {
+    startServer({"--drop-at-quit"});
+    service->QueueMail("ziel@example.org,Hallo");
+    service->StartSendQueue();
+    ASSERT_TRUE(WaitForSend([&] { return ReceivedMails(out).size() == 1; }));
+    ASSERT_TRUE(WaitForSend([&] { return idle(); }));
+    EXPECT_TRUE(LoggedSend("Mail-Server hat Verbindung abgebrochen - Aktion nicht durchgeführt"));
+    EXPECT_TRUE(service->Activity.contains("Verbindung getrennt"));
+}
+
 TEST_F(MailSendTest, AnUnreachableServerKeepsTheMailQueued) {
     MailData.SMTPPort = ClosedPort();
     service->QueueMail("ziel@example.org,Hallo");
     service->StartSendQueue();
-    EXPECT_FALSE(service->MailBusy()) << "the job begins with the timer";
+    EXPECT_TRUE(service->MailBusy()) << "the job holds the service from its start";
     ASSERT_TRUE(WaitForSend([&] { return LoggedSend(kSendFailed); }));
     EXPECT_TRUE(service->Activity.contains("Server nicht erreichbar"));
     EXPECT_FALSE(service->MailBusy());
     EXPECT_EQ(service->MailQueue, QStringList({"ziel@example.org,Hallo"}));
+}
+
+// A send and a fetch asked for together, by one step of the engine or straight of the service (the
+// dialog's buttons): neither takes over the other's exchange; both run, one after the other.
+TEST_F(MailSendTest, ASendAndAFetchAskedForTogetherBothRun) {
+    struct Case {
+        const char* name;
+        bool byEngineStep;
+    };
+    const Case cases[] = {{"one engine step", true}, {"the service asked directly", false}};
+    startServer();
+    const QString box = peerDir.path() + "/box";
+    const QString pop3Log = peerDir.path() + "/pop3.log";
+    ASSERT_TRUE(QDir().mkpath(box));
+    PeerProcess pop3("pop3_peer.py", {"--maildir", box, "--log", pop3Log}, peerDir.path());
+    MailData.POP3 = "127.0.0.1";
+    MailData.POPPort = pop3.port();
+    ASSERT_NE(MailData.POPPort, 0);
+    MailData.MailUser = "haus";
+    MailData.MailPassw = "geheim";
+    const auto sessions = [&] {
+        QFile f(pop3Log);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).count("QUIT") : 0;
+    };
+    build({"SENDEMAIL(t)", "HOLEMAIL"});
+    engine->Mail = service.get();
+    service->Run = engine.get();
+    int sent = 0;
+    for (const Case& c : cases) {
+        const int fetched = sessions();
+        if (c.byEngineStep) {
+            setText("t", QString("ziel@example.org,") + c.name);
+            runM();
+            // The engine's 5-second steps go on while the jobs run.
+            ASSERT_TRUE(WaitForSend(
+                [&] {
+                    advance(5000);
+                    engine->Tick->SecondTick(Now());
+                    return ReceivedMails(out).size() == sent + 1 && sessions() == fetched + 1;
+                },
+                30000))
+                << c.name;
+        } else {
+            service->QueueMail(QString("ziel@example.org,") + c.name);
+            service->StartSendQueue();
+            service->StartFetchMails();
+            ASSERT_TRUE(WaitForSend(
+                [&] { return ReceivedMails(out).size() == sent + 1 && sessions() == fetched + 1; },
+                30000))
+                << c.name;
+        }
+        ++sent;
+        EXPECT_EQ(ReceivedMails(out).last()["subject"].toString(), c.name);
+        ASSERT_TRUE(WaitForSend([&] { return idle(); })) << c.name;
+        EXPECT_TRUE(service->MailQueue.isEmpty()) << c.name;
+    }
 }
 
 TEST_F(MailSendTest, TheLoginGoesOverStartTlsAndThePasswordIsNeverLogged) {

@@ -25,7 +25,9 @@ TEST(MailText, QueueEntriesLoseControlCharactersAndShortAddresses) {
         {"zi\nel@example.org,Betreff\t", true, "ziel@example.org", "Betreff", {}},
         {"a@b.d,kurz", true, "a@b.d", "kurz", {}},  // the "," is the sixth character
         {"a@b.,kurz", false, "", "", {}},
-        {"ohne Komma", false, "", "", {}},
+        // An address alone is a mail without subject and text.
+        {"ziel@example.org", true, "ziel@example.org", "", {}},
+        {"a@b.", false, "", "", {}},
     };
     for (const Case& c : cases) {
         const auto mail = ParseQueuedMail(c.entry);
@@ -35,6 +37,33 @@ TEST(MailText, QueueEntriesLoseControlCharactersAndShortAddresses) {
         EXPECT_EQ(mail->Subject, c.subject);
         EXPECT_EQ(mail->Lines, c.lines);
     }
+}
+
+// A subject of any length goes out in header lines a server takes (at most 78 characters) and
+// reads back as the very text; a short plain one stays as it is.
+TEST(MailText, LongSubjectsAreFoldedAndReadBackWhole) {
+    const QString words = QString("Keller nass ").repeated(120).trimmed();
+    const QString german = QString("Grüße aus dem Kühlraum ").repeated(60).trimmed();
+    const QStringList subjects = {
+        "",
+        "Alarm",
+        words,
+        QString(1200, u'x'),
+        german,
+        QString::fromUtf8("Wärme 🔥 ").repeated(150).trimmed(),
+        "kurz " + QString(90, u'y') + " danach",
+    };
+    const QDateTime date(QDate(2026, 12, 13), QTime(8, 0));
+    for (const QString& subject : subjects) {
+        const QByteArray message = BuildMailMessage("haus@example.org", subject, {"Text"}, date);
+        const QByteArray head = message.left(message.indexOf("\r\n\r\n"));
+        for (const QByteArray& line : head.split('\n'))
+            EXPECT_LE(line.size(), 79) << subject.left(20).toStdString() << ": " << line.data();
+        const TMailMessage back = ParseMailMessage(message);
+        EXPECT_EQ(back.Subject, subject) << subject.left(20).toStdString();
+        EXPECT_EQ(back.Lines, QStringList{"Text"});
+    }
+    EXPECT_TRUE(BuildMailMessage("a@b.de", "Alarm", {}, date).contains("\r\nSubject: Alarm\r\n"));
 }
 
 TEST(MailText, FetchedMessagesAreDecoded) {

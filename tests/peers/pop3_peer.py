@@ -4,7 +4,9 @@
 The mailbox is the files of --maildir in the order of their names; a message deleted (DELE) is
 removed from the folder when the session ends with QUIT, as POP3 asks. Each command is appended
 to --log (PASS without its argument). With --tls-cert/--tls-key it offers STLS; --malformed
-answers LIST with lines that are no listing. It writes its port to --ready and runs until ended.
+answers LIST with lines that are no listing; --drop-at-quit closes the connection on QUIT without
+an answer, so that the deletions of the session do not happen; --idle-timeout ends a session
+that is quiet for that many seconds, as servers do. It writes its port to --ready and runs until ended.
 """
 import argparse
 import os
@@ -43,8 +45,13 @@ class Session(socketserver.StreamRequestHandler):
         deleted = set()
         box = []
         self.send("+OK POP3 peer ready")
+        if args.idle_timeout:
+            self.connection.settimeout(args.idle_timeout)
         while True:
-            raw = self.rfile.readline()
+            try:
+                raw = self.rfile.readline()
+            except (socket.timeout, OSError):
+                return
             if not raw:
                 return
             line = raw.decode("latin-1").rstrip("\r\n")
@@ -75,6 +82,8 @@ class Session(socketserver.StreamRequestHandler):
                 else:
                     self.send("-ERR login refused")
             elif verb == "QUIT":
+                if args.drop_at_quit:
+                    return
                 for i in deleted:
                     os.remove(box[i - 1])
                 self.send("+OK bye")
@@ -133,6 +142,8 @@ def main():
     p.add_argument("--tls-cert")
     p.add_argument("--tls-key")
     p.add_argument("--malformed", action="store_true")
+    p.add_argument("--drop-at-quit", action="store_true")
+    p.add_argument("--idle-timeout", type=float)
     args = p.parse_args()
     server = Server(("127.0.0.1", 0), Session)
     with open(args.ready + ".tmp", "w") as f:

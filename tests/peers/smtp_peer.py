@@ -4,7 +4,8 @@
 Every message it takes is appended as one JSON line to --out: the client's port, envelope
 sender and recipients, the login used and the message text. With --tls-cert/--tls-key it offers
 STARTTLS; with --login user:password it requires that login (after STARTTLS when TLS is on);
---refuse RCPT refuses one recipient. It writes its port to --ready when it listens and runs until
+--refuse RCPT refuses one recipient; --drop-at-quit closes the connection on QUIT without an
+answer. It writes its port to --ready when it listens and runs until
 it is ended.
 """
 import argparse
@@ -28,10 +29,16 @@ def free_port():
 
 
 class Recorder:
-    def __init__(self, out, refuse):
+    def __init__(self, out, refuse, drop_at_quit):
         self.out = out
         self.refuse = refuse
+        self.drop_at_quit = drop_at_quit
         self.lock = threading.Lock()
+
+    async def handle_QUIT(self, server, session, envelope):
+        if self.drop_at_quit:
+            server.transport.abort()
+        return "221 Bye"
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if address == self.refuse:
@@ -68,6 +75,7 @@ def main():
     p.add_argument("--tls-key")
     p.add_argument("--login")
     p.add_argument("--refuse")
+    p.add_argument("--drop-at-quit", action="store_true")
     a = p.parse_args()
 
     kwargs = {}
@@ -88,7 +96,7 @@ def main():
         kwargs["auth_require_tls"] = bool(a.tls_cert)
 
     port = free_port()
-    controller = Controller(Recorder(a.out, a.refuse), hostname="127.0.0.1", port=port, **kwargs)
+    controller = Controller(Recorder(a.out, a.refuse, a.drop_at_quit), hostname="127.0.0.1", port=port, **kwargs)
     controller.start()
     with open(a.ready + ".tmp", "w") as f:
         f.write(str(port))
