@@ -113,21 +113,31 @@ void TCommConF::InterfaceLost(bool usb, const QString& name) {
     LogEvent(LinkText::LineLost.arg(name));
 }
 
-void TCommConF::ReopenLostInterface() {
+bool TCommConF::ReopenInterfaceForRun() {
     lostDropsLogged_ = false;
-    if (lostName_.isEmpty() || UsbActive || ComActive) return;
+    if (UsbActive || ComActive) return true;
+    const bool converter =
+        (!lostName_.isEmpty() && !lostUsb_) || IsSerialConverterKind(ESInfo.CONTID);
+    if (lostName_.isEmpty() && !converter) return false;  // nothing is stored to be opened
     bool back = false;
-    if (lostUsb_) {
+    QString name = lostName_;
+    if (!lostName_.isEmpty() && lostUsb_) {
         back = OpenUsb();
     } else {
         // The stored port: the user may have named the converter's new one meanwhile.
-        const QString port = ESInfo.COMNAM.isEmpty() ? lostName_ : ESInfo.COMNAM;
-        back = ProbeSerialConverter(port, true);
-        if (back) lostName_ = port;
+        name = ESInfo.COMNAM.isEmpty() ? lostName_ : ESInfo.COMNAM;
+        if (name.isEmpty()) return false;
+        back = ProbeSerialConverter(name, true);
     }
-    if (!back) return;
-    LogEvent(LinkText::LineBack.arg(lostName_));
+    if (!back) {
+        // The run must not show an interface that is not there.
+        ESInfo.InterfaceFound = false;
+        LogEvent(LinkText::NotReopened.arg(name));
+        return false;
+    }
+    if (!lostName_.isEmpty()) LogEvent(LinkText::LineBack.arg(name));
     lostName_.clear();
+    return true;
 }
 
 int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,

@@ -133,8 +133,11 @@ public:
     // the converter's port), empty while none is lost. Such an interface is closed at once with
     // one message; telegrams for it are dropped, logged once per run.
     const QString& LostInterface() const { return lostName_; }
-    // At a run start: a lost interface is opened (the converter probed) again.
-    void ReopenLostInterface();
+    // At a run start: a lost USB unit is opened again, and a serial converter whose port is
+    // closed (lost, or closed by the last run's end) is probed on the stored port. True when the
+    // interface is open afterwards; when it was tried and is not, the interface no longer counts
+    // as found and one line says so.
+    bool ReopenInterfaceForRun();
     // The USB unit or the converter found its device gone: closes it and remembers it, once.
     void InterfaceLost(bool usb, const QString& name);
 

@@ -21,6 +21,8 @@ inline const QString LineLost = QStringLiteral("Verbindung zur Schnittstelle %1 
 inline const QString LineLostDrops =
     QStringLiteral("Schnittstelle %1 nicht verbunden: Telegramme an sie werden verworfen");
 inline const QString LineBack = QStringLiteral("Schnittstelle %1 wieder verbunden");
+inline const QString NotReopened =
+    QStringLiteral("Schnittstelle %1 nicht gefunden: Ausführung ohne Schnittstelle");
 // Dropped input: the source ("USB", "COM", "LAN") and what was wrong.
 inline const QString DropNoise = QStringLiteral("Empfang %1: %2 Byte ohne Rahmenbeginn verworfen");
 inline const QString DropTail =

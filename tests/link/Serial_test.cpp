@@ -243,7 +243,7 @@ TEST_F(SerialConverter, LostLineIsClosedOnceAndOpenedAgain) {
     const QString newPort = StartConverterPeer(socat2, sim2, again.path());
     ASSERT_FALSE(newPort.isEmpty());
     ESInfo.COMNAM = newPort;
-    comm->ReopenLostInterface();
+    comm->ReopenInterfaceForRun();
     EXPECT_TRUE(ComActive);
     EXPECT_TRUE(comm->LostInterface().isEmpty());
     EXPECT_EQ(MessageLines().filter("wieder verbunden").size(), 1);
