@@ -45,7 +45,10 @@ void TSendLoop::ResetSendState() {
 
 void TSendLoop::SendPendingTelegrams() {
     TCommConF* comm = run_.Transport();
-    if (!ESInfo.PortOpen || !comm) return;
+    if (!comm) return;
+    // A line lost during the run closed its port; what is meant for it is dropped (and logged)
+    // below rather than held unseen until the next run.
+    if (!ESInfo.PortOpen && comm->LostInterface().isEmpty()) return;
     ErrorObjectText = QStringLiteral("Sending");
     bool busy = false;
     std::vector<uint8_t> data;
@@ -94,6 +97,9 @@ void TSendLoop::SendPendingTelegrams() {
                     if (logLine)
                         run_.Control->WriteIOLog(LogTimeStamp() + u';' + obj->ObjName +
                                                  QStringLiteral(";->") + sentText);
+                } else if (result == -1 && obj->RunAdr.Type == kTargetRadio &&
+                           !comm->LostInterface().isEmpty()) {
+                    // Dropped for the lost line, which the transport has logged.
                 } else {
                     if ((obj->OArt == kArtStates || obj->OArt == kArtNumber) &&
                         obj->RunAdr.Type == kTargetRadio && !comm->ClearToSend()) {

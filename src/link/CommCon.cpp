@@ -113,6 +113,13 @@ void TCommConF::InterfaceLost(bool usb, const QString& name) {
     LogEvent(LinkText::LineLost.arg(name));
 }
 
+bool TCommConF::DropForLostLine() {
+    if (UsbActive || ComActive || lostName_.isEmpty()) return false;
+    if (!lostDropsLogged_) LogEvent(LinkText::LineLostDrops.arg(lostName_));
+    lostDropsLogged_ = true;
+    return true;
+}
+
 bool TCommConF::ReopenInterfaceForRun() {
     lostDropsLogged_ = false;
     if (UsbActive || ComActive) return true;
@@ -156,11 +163,7 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
         if (!frame.isEmpty()) result = sendToLan(target.Type, frame);
         handedOver = true;
     } else if (target.Type == kTargetRadio || target.Type == kTargetLocalUnit) {
-        if (!UsbActive && !ComActive && !lostName_.isEmpty()) {
-            if (!lostDropsLogged_) LogEvent(LinkText::LineLostDrops.arg(lostName_));
-            lostDropsLogged_ = true;
-            return -1;
-        }
+        if (DropForLostLine()) return -1;
         if (UsbActive || ComActive) {
             frame = BuildFrame(kind, len, data, target);
             if (!frame.isEmpty())

@@ -138,6 +138,9 @@ public:
     // interface is open afterwards; when it was tried and is not, the interface no longer counts
     // as found and one line says so.
     bool ReopenInterfaceForRun();
+    // A telegram for the local unit while its line is lost: true, and the first of the run is
+    // logged. False while the line is not lost.
+    bool DropForLostLine();
     // The USB unit or the converter found its device gone: closes it and remembers it, once.
     void InterfaceLost(bool usb, const QString& name);
 

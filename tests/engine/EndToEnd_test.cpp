@@ -135,4 +135,46 @@ TEST_F(EndToEnd, EveryRunStartProbesTheConverterAgain) {
     EXPECT_EQ(MessageLines().filter("nicht gefunden: Ausführung ohne Schnittstelle").size(), 1);
 }
 
+// A line lost during a run: what is sent to it in the same run, a switched actor or a room
+// controller's setting, is dropped with one log line, not held unseen until the next run.
+struct LostLineCase {
+    const char* name;
+    const char* type;
+    char kind;
+    int32_t did;
+    int16_t hdwTyp;
+    double value;
+};
+
+class LostLine : public ConverterRun, public ::testing::WithParamInterface<LostLineCase> {};
+
+TEST_P(LostLine, SendsInTheSameRunAreDroppedAndLogged) {
+    const LostLineCase& c = GetParam();
+    TPSObj* o = bound(c.name, c.type, c.kind, c.did, {0x0A, 0x0B, 0x0C, 0}, c.hdwTyp);
+    startRun();
+    ASSERT_TRUE(waitFor("cmd 150"));
+    EndByPid(sim);
+    EndByPid(socat);
+    for (int i = 0; i < 100 && ComActive; ++i) {
+        engine->Tick->Timer2Timer();
+        QThread::msleep(10);
+    }
+    ASSERT_FALSE(ComActive);
+    ASSERT_EQ(MessageLines().filter("unterbrochen").size(), 1);
+    TestPort().Beeps.clear();
+    for (int n = 1; n <= 3; ++n) {
+        engine->Macros->SetVarValue(o->OwnSym, n % 2, c.value + n, kQueueAndSend);
+        engine->Tick->Timer2Timer();
+        EXPECT_EQ(o->SendReq, 0);
+    }
+    EXPECT_EQ(MessageLines().filter("Telegramme an sie werden verworfen").size(), 1);
+    EXPECT_TRUE(TestPort().Beeps.isEmpty());  // dropped, not failed
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, LostLine,
+                         ::testing::Values(LostLineCase{"Lampe", "Licht", 'U', 201, 1, 0},
+                                           LostLineCase{"Heizung", "TQW25k-Raumregler", 'Z', 301,
+                                                        3, 20.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
