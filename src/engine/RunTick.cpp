@@ -44,6 +44,12 @@ constexpr int16_t kLevelHour = 8;
 constexpr int16_t kLevelDay = 16;
 constexpr int16_t kTickCycle = 30;
 
+// Input is polled and output sent while a radio interface is found, and also in a run whose
+// infrared transceivers are its only link.
+bool LinkInUse() {
+    return ESInfo.InterfaceFound || IROutputOn;
+}
+
 // Years whose calendar the thermostats' leap-year table gets wrong after February, and the years
 // whose calendar they follow instead.
 struct YearSubstitute {
@@ -279,7 +285,7 @@ void TRunTick::TriggerScan() {
                     return;
                 }
             }
-            if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+            if (LinkInUse()) run_.Receive->PollInput();
             if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
             if (endedMeanwhile()) {
                 ScanLevel = 0;
@@ -293,7 +299,7 @@ void TRunTick::TriggerScan() {
     if (endedMeanwhile()) return;
     ObjectTick();
     if (!run_.Macros->ActionBuffer.empty()) run_.Macros->ProcessActions();
-    if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+    if (LinkInUse()) run_.Receive->PollInput();
     if (MailData.RCVMail && PendingLevel == kLevelStep) CheckMailPolling();
     PendingLevel = kLevelTick;
 }
@@ -302,7 +308,7 @@ void TRunTick::RefreshNow() {
     // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
     const bool wasBusy = TickBusy;
     TickBusy = true;
-    if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+    if (LinkInUse()) run_.Receive->PollInput();
     if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
     ObjectTick();
     TickBusy = wasBusy;
@@ -365,7 +371,7 @@ void TRunTick::ObjectTick() {
         UpdateObjectDisplay(i);
     }
     ErrorObjectText.clear();
-    if (ESInfo.InterfaceFound) run_.Send->SendPendingTelegrams();
+    if (LinkInUse()) run_.Send->SendPendingTelegrams();
 }
 
 void TRunTick::UpdateObjectDisplay(int objIndex) {

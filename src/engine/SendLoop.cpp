@@ -51,6 +51,8 @@ void TSendLoop::SendPendingTelegrams() {
     if (!ESInfo.PortOpen && comm->LostInterface().isEmpty()) return;
     ErrorObjectText = QStringLiteral("Sending");
     bool busy = false;
+    // A run whose infrared transceivers are its only link serves them alone; the rest waits.
+    const bool infraredOnly = IROutputOn && !ESInfo.InterfaceFound;
     std::vector<uint8_t> data;
     data.reserve(64);
     for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
@@ -60,6 +62,9 @@ void TSendLoop::SendPendingTelegrams() {
         if (!dev || !obj->Used || !obj->RunActiv) continue;
         if (obj->OArt != kArtStates && obj->OArt != kArtText && obj->OArt != kArtNumber) continue;
         if ((obj->HdwTyp & 1) == 0) continue;
+        const TPSModul* mod = dev->ModHandle.Get();
+        const int16_t system = mod ? mod->MSysT : 0;
+        if (infraredOnly && system != DeviceFamily::Infrared) continue;
         // 2.
         if (obj->TqwSendReq && IsRoomController(obj->ModType))
             run_.Thermostats->SendTQWPending(*obj);
@@ -77,8 +82,6 @@ void TSendLoop::SendPendingTelegrams() {
         obj->HdwError = 0;
         obj->NotResponding = 0;
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
-        const TPSModul* mod = dev->ModHandle.Get();
-        const int16_t system = mod ? mod->MSysT : 0;
         if (system == DeviceFamily::Infrared) SendIRCommand(run_, *obj);
         if (!IsNonRadioFamily(system) && obj->ModType != 0 && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
