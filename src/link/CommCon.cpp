@@ -311,6 +311,10 @@ bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
     return converter_->Probe(portName, keepOpen);
 }
 
+bool TCommConF::FindSerialConverter(QString& portName, QString* openError) {
+    return converter_->Find(portName, openError);
+}
+
 bool TCommConF::SendCommand(int target, uint8_t command) {
     return requests_->SendCommand(target, command);
 }

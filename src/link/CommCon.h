@@ -119,6 +119,10 @@ public:
     int OpenCom(const QString& portName);
     void CloseCom();
     bool ProbeSerialConverter(const QString& portName, bool keepOpen);
+    // Probes the named port, then the machine's serial ports; `portName` holds the last port
+    // tried. A found converter stays open. When the named port cannot be opened, `openError`
+    // receives why.
+    bool FindSerialConverter(QString& portName, QString* openError = nullptr);
     bool SendCommand(int target, uint8_t command);
     int QueryStatus(int unit);
     void PollReply(int kind);
