@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/MailText.h"
 #include "link/CommCon.h"
@@ -43,12 +44,6 @@ constexpr int16_t kLevelMinute = 4;
 constexpr int16_t kLevelHour = 8;
 constexpr int16_t kLevelDay = 16;
 constexpr int16_t kTickCycle = 30;
-
-// Input is polled and output sent while a radio interface is found, and also in a run whose
-// infrared transceivers are its only link.
-bool LinkInUse() {
-    return ESInfo.InterfaceFound || IROutputOn;
-}
 
 // Years whose calendar the thermostats' leap-year table gets wrong after February, and the years
 // whose calendar they follow instead.
@@ -285,7 +280,7 @@ void TRunTick::TriggerScan() {
                     return;
                 }
             }
-            if (LinkInUse()) run_.Receive->PollInput();
+            if (RunLinkInUse()) run_.Receive->PollInput();
             if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
             if (endedMeanwhile()) {
                 ScanLevel = 0;
@@ -299,7 +294,7 @@ void TRunTick::TriggerScan() {
     if (endedMeanwhile()) return;
     ObjectTick();
     if (!run_.Macros->ActionBuffer.empty()) run_.Macros->ProcessActions();
-    if (LinkInUse()) run_.Receive->PollInput();
+    if (RunLinkInUse()) run_.Receive->PollInput();
     if (MailData.RCVMail && PendingLevel == kLevelStep) CheckMailPolling();
     PendingLevel = kLevelTick;
 }
@@ -308,7 +303,7 @@ void TRunTick::RefreshNow() {
     // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
     const bool wasBusy = TickBusy;
     TickBusy = true;
-    if (LinkInUse()) run_.Receive->PollInput();
+    if (RunLinkInUse()) run_.Receive->PollInput();
     if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
     ObjectTick();
     TickBusy = wasBusy;
@@ -371,7 +366,7 @@ void TRunTick::ObjectTick() {
         UpdateObjectDisplay(i);
     }
     ErrorObjectText.clear();
-    if (LinkInUse()) run_.Send->SendPendingTelegrams();
+    if (RunLinkInUse()) run_.Send->SendPendingTelegrams();
 }
 
 void TRunTick::UpdateObjectDisplay(int objIndex) {

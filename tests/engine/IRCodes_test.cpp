@@ -103,6 +103,7 @@ TEST_F(IRCodesRun, AStateChangeIsSentToEveryTransceiverOfTheDevice) {
 TEST_F(IRCodesRun, ARunWithoutARadioUnitHearsAndSendsInfrared) {
     infrared("Fernseher", 2, "tv [127.0.0.1]");
     TPSObj* amp = infrared("Verstaerker", 1, "amp [127.0.0.1]");
+    add("Wieder", "Makro", ' ', {"SENDEWERT(Verstaerker)"});
     engine = std::make_unique<TIntRun>(SymbolTable);
     engine->Services = &services;
     comm = std::make_unique<TCommConF>();
@@ -123,6 +124,18 @@ TEST_F(IRCodesRun, ARunWithoutARadioUnitHearsAndSendsInfrared) {
     engine->Macros->SetVarValue(amp->OwnSym, 1, 1, kQueueAndSend);
     engine->Tick->Timer2Timer();
     QList<QByteArray> got;
+    (void)QTest::qWaitFor(
+        [&] {
+            while (peer.hasPendingDatagrams()) got << peer.receiveDatagram().data();
+            return !got.isEmpty();
+        },
+        3000);
+    EXPECT_EQ(got, QList<QByteArray>{"snd amp,play"});
+
+    // SENDEWERT sends the unchanged state again.
+    got.clear();
+    engine->Macros->RunMacro(ObjectList.Objects(ObjectList.IndexOf("Wieder")));
+    engine->Tick->Timer2Timer();
     (void)QTest::qWaitFor(
         [&] {
             while (peer.hasPendingDatagrams()) got << peer.receiveDatagram().data();
