@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IRCodes.h"
 #include "engine/ObjValues.h"
 #include "engine/Statements.h"
 #include "engine/Tokens.h"
@@ -199,7 +200,7 @@ void execErrorMacro(TIntRun& run, TMacroExec& exec) {
 }
 
 void execSendValue(TIntRun& run, TMacroExec& exec) {
-    if (!ESInfo.InterfaceFound) return;
+    if (!RunLinkInUse()) return;
     if (TPSObj* o = ObjectAt(run, exec)) o->SendReq = 1;
 }
 
@@ -218,7 +219,7 @@ void execOldValue(TIntRun& run, TMacroExec& exec) {
         run.Symbols.Objects(o->OwnSym));
     o->Switched = 1;
     o->Changed = 1;
-    if (ESInfo.InterfaceFound) o->SendReq = 1;
+    if (RunLinkInUse()) o->SendReq = 1;
 }
 
 void execSendRaw(TIntRun& run, TMacroExec& exec) {

@@ -97,6 +97,10 @@ void SendIRCommand(TIntRun& run, TPSObj& obj) {
         IRTransLink->SendText(address, QStringLiteral("snd ") + remote + u',' + *command);
 }
 
+bool RunLinkInUse() {
+    return ESInfo.InterfaceFound || IROutputOn;
+}
+
 void StartInfraredRun(TIntRun& run) {
     IROutputOn = false;
     bool any = false;

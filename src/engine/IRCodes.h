@@ -36,6 +36,10 @@ void MatchIRInput(TIntRun& run, const TIRReceived& entry);
 // The object's state as its transceiver command to every transceiver of its device.
 void SendIRCommand(TIntRun& run, TPSObj& obj);
 
+// A run sends and receives while a radio interface is found, and also while its infrared
+// transceivers are its only link.
+bool RunLinkInUse();
+
 // At run start: with infrared objects in the run, the transceiver link's server starts and the
 // output switch goes on. At run end both stop.
 void StartInfraredRun(TIntRun& run);

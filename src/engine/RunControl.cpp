@@ -161,8 +161,10 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
         return kStartNoObjects;
     }
 
-    // 6. The interface; one whose device went away during the last run is looked for again.
-    if (TCommConF* comm = run_.Transport(); comm && !EinstData.CONHDW) comm->ReopenLostInterface();
+    // 6. The interface. The end of the last run closed the converter's port, and a device may
+    // have gone away during it: both are looked for again.
+    if (TCommConF* comm = run_.Transport(); comm && !EinstData.CONHDW)
+        comm->ReopenInterfaceForRun();
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
 
     // 7. Compilation; a macro that does not compile stops the start here.

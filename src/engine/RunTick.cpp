@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
 #include "engine/MailText.h"
 #include "link/CommCon.h"
@@ -279,7 +280,7 @@ void TRunTick::TriggerScan() {
                     return;
                 }
             }
-            if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+            if (RunLinkInUse()) run_.Receive->PollInput();
             if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
             if (endedMeanwhile()) {
                 ScanLevel = 0;
@@ -293,7 +294,7 @@ void TRunTick::TriggerScan() {
     if (endedMeanwhile()) return;
     ObjectTick();
     if (!run_.Macros->ActionBuffer.empty()) run_.Macros->ProcessActions();
-    if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+    if (RunLinkInUse()) run_.Receive->PollInput();
     if (MailData.RCVMail && PendingLevel == kLevelStep) CheckMailPolling();
     PendingLevel = kLevelTick;
 }
@@ -302,7 +303,7 @@ void TRunTick::RefreshNow() {
     // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
     const bool wasBusy = TickBusy;
     TickBusy = true;
-    if (ESInfo.InterfaceFound) run_.Receive->PollInput();
+    if (RunLinkInUse()) run_.Receive->PollInput();
     if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
     ObjectTick();
     TickBusy = wasBusy;
@@ -365,7 +366,7 @@ void TRunTick::ObjectTick() {
         UpdateObjectDisplay(i);
     }
     ErrorObjectText.clear();
-    if (ESInfo.InterfaceFound) run_.Send->SendPendingTelegrams();
+    if (RunLinkInUse()) run_.Send->SendPendingTelegrams();
 }
 
 void TRunTick::UpdateObjectDisplay(int objIndex) {

@@ -45,9 +45,14 @@ void TSendLoop::ResetSendState() {
 
 void TSendLoop::SendPendingTelegrams() {
     TCommConF* comm = run_.Transport();
-    if (!ESInfo.PortOpen || !comm) return;
+    if (!comm) return;
+    // A line lost during the run closed its port; what is meant for it is dropped (and logged)
+    // below rather than held unseen until the next run.
+    if (!ESInfo.PortOpen && comm->LostInterface().isEmpty()) return;
     ErrorObjectText = QStringLiteral("Sending");
     bool busy = false;
+    // A run whose infrared transceivers are its only link serves them alone; the rest waits.
+    const bool infraredOnly = IROutputOn && !ESInfo.InterfaceFound;
     std::vector<uint8_t> data;
     data.reserve(64);
     for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
@@ -57,6 +62,9 @@ void TSendLoop::SendPendingTelegrams() {
         if (!dev || !obj->Used || !obj->RunActiv) continue;
         if (obj->OArt != kArtStates && obj->OArt != kArtText && obj->OArt != kArtNumber) continue;
         if ((obj->HdwTyp & 1) == 0) continue;
+        const TPSModul* mod = dev->ModHandle.Get();
+        const int16_t system = mod ? mod->MSysT : 0;
+        if (infraredOnly && system != DeviceFamily::Infrared) continue;
         // 2.
         if (obj->TqwSendReq && IsRoomController(obj->ModType))
             run_.Thermostats->SendTQWPending(*obj);
@@ -74,8 +82,6 @@ void TSendLoop::SendPendingTelegrams() {
         obj->HdwError = 0;
         obj->NotResponding = 0;
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
-        const TPSModul* mod = dev->ModHandle.Get();
-        const int16_t system = mod ? mod->MSysT : 0;
         if (system == DeviceFamily::Infrared) SendIRCommand(run_, *obj);
         if (!IsNonRadioFamily(system) && obj->ModType != 0 && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
@@ -94,6 +100,9 @@ void TSendLoop::SendPendingTelegrams() {
                     if (logLine)
                         run_.Control->WriteIOLog(LogTimeStamp() + u';' + obj->ObjName +
                                                  QStringLiteral(";->") + sentText);
+                } else if (result == -1 && obj->RunAdr.Type == kTargetRadio &&
+                           !comm->LostInterface().isEmpty()) {
+                    // Dropped for the lost line, which the transport has logged.
                 } else {
                     if ((obj->OArt == kArtStates || obj->OArt == kArtNumber) &&
                         obj->RunAdr.Type == kTargetRadio && !comm->ClearToSend()) {

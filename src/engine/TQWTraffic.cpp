@@ -135,11 +135,15 @@ void TThermostatTraffic::SendTQWTelegram(const TDeviceAddress& adr, std::span<co
         return;
     }
     const int i = *found;
-    if (i == 0 && !UsbActive && !ComActive) return;
+    TCommConF* comm = run_.Transport();
+    if (i == 0 && !UsbActive && !ComActive) {
+        // A setting for a lost line is dropped like every other telegram for it: logged.
+        if (comm) comm->DropForLostLine();
+        return;
+    }
     if (i > 0 && !lanUnitConnected(i)) return;
     const TQWPendingEntry entry = pendingEntry(adr, data);
     const TDateTime now = Now();
-    TCommConF* comm = run_.Transport();
     if (comm && TimeAccountValid[i] && TimeAccount[i] >= entry.Len + kCreditReserve) {
         TQWLastSendTime[i] = now;
         const int result =

@@ -113,21 +113,38 @@ void TCommConF::InterfaceLost(bool usb, const QString& name) {
     LogEvent(LinkText::LineLost.arg(name));
 }
 
-void TCommConF::ReopenLostInterface() {
+bool TCommConF::DropForLostLine() {
+    if (UsbActive || ComActive || lostName_.isEmpty()) return false;
+    if (!lostDropsLogged_) LogEvent(LinkText::LineLostDrops.arg(lostName_));
+    lostDropsLogged_ = true;
+    return true;
+}
+
+bool TCommConF::ReopenInterfaceForRun() {
     lostDropsLogged_ = false;
-    if (lostName_.isEmpty() || UsbActive || ComActive) return;
+    if (UsbActive || ComActive) return true;
+    const bool converter =
+        (!lostName_.isEmpty() && !lostUsb_) || IsSerialConverterKind(ESInfo.CONTID);
+    if (lostName_.isEmpty() && !converter) return false;  // nothing is stored to be opened
     bool back = false;
-    if (lostUsb_) {
+    QString name = lostName_;
+    if (!lostName_.isEmpty() && lostUsb_) {
         back = OpenUsb();
     } else {
         // The stored port: the user may have named the converter's new one meanwhile.
-        const QString port = ESInfo.COMNAM.isEmpty() ? lostName_ : ESInfo.COMNAM;
-        back = ProbeSerialConverter(port, true);
-        if (back) lostName_ = port;
+        name = ESInfo.COMNAM.isEmpty() ? lostName_ : ESInfo.COMNAM;
+        if (name.isEmpty()) return false;
+        back = ProbeSerialConverter(name, true);
     }
-    if (!back) return;
-    LogEvent(LinkText::LineBack.arg(lostName_));
+    if (!back) {
+        // The run must not show an interface that is not there.
+        ESInfo.InterfaceFound = false;
+        LogEvent(LinkText::NotReopened.arg(name));
+        return false;
+    }
+    if (!lostName_.isEmpty()) LogEvent(LinkText::LineBack.arg(name));
     lostName_.clear();
+    return true;
 }
 
 int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
@@ -146,11 +163,7 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
         if (!frame.isEmpty()) result = sendToLan(target.Type, frame);
         handedOver = true;
     } else if (target.Type == kTargetRadio || target.Type == kTargetLocalUnit) {
-        if (!UsbActive && !ComActive && !lostName_.isEmpty()) {
-            if (!lostDropsLogged_) LogEvent(LinkText::LineLostDrops.arg(lostName_));
-            lostDropsLogged_ = true;
-            return -1;
-        }
+        if (DropForLostLine()) return -1;
         if (UsbActive || ComActive) {
             frame = BuildFrame(kind, len, data, target);
             if (!frame.isEmpty())
@@ -296,6 +309,10 @@ void TCommConF::CloseCom() {
 
 bool TCommConF::ProbeSerialConverter(const QString& portName, bool keepOpen) {
     return converter_->Probe(portName, keepOpen);
+}
+
+bool TCommConF::FindSerialConverter(QString& portName, QString* openError) {
+    return converter_->Find(portName, openError);
 }
 
 bool TCommConF::SendCommand(int target, uint8_t command) {

@@ -119,6 +119,10 @@ public:
     int OpenCom(const QString& portName);
     void CloseCom();
     bool ProbeSerialConverter(const QString& portName, bool keepOpen);
+    // Probes the named port, then the machine's serial ports; `portName` holds the last port
+    // tried. A found converter stays open. When the named port cannot be opened, `openError`
+    // receives why.
+    bool FindSerialConverter(QString& portName, QString* openError = nullptr);
     bool SendCommand(int target, uint8_t command);
     int QueryStatus(int unit);
     void PollReply(int kind);
@@ -133,8 +137,14 @@ public:
     // the converter's port), empty while none is lost. Such an interface is closed at once with
     // one message; telegrams for it are dropped, logged once per run.
     const QString& LostInterface() const { return lostName_; }
-    // At a run start: a lost interface is opened (the converter probed) again.
-    void ReopenLostInterface();
+    // At a run start: a lost USB unit is opened again, and a serial converter whose port is
+    // closed (lost, or closed by the last run's end) is probed on the stored port. True when the
+    // interface is open afterwards; when it was tried and is not, the interface no longer counts
+    // as found and one line says so.
+    bool ReopenInterfaceForRun();
+    // A telegram for the local unit while its line is lost: true, and the first of the run is
+    // logged. False while the line is not lost.
+    bool DropForLostLine();
     // The USB unit or the converter found its device gone: closes it and remembers it, once.
     void InterfaceLost(bool usb, const QString& name);
 

@@ -35,6 +35,22 @@ bool handshakeKind() {
 }
 }  // namespace
 
+bool ApplyConverterModel(uint8_t modelCode) {
+    switch (modelCode) {
+        case kModelTavX4a:
+        case kModelTavX4b:
+            ESInfo.ModelName = QStringLiteral("TAV-X4");
+            ESInfo.CONTID = kConverterKindTavX4;
+            return true;
+        case kModelNT405:
+            ESInfo.ModelName = QStringLiteral("N/T405");
+            ESInfo.CONTID = kConverterKindNT405;
+            return true;
+        default:
+            return false;
+    }
+}
+
 int TSerialConverter::Open(const QString& portName) {
     if (ComActive) return lastOpen_;
     const int r = ComOpen(portName, kQueueSize, kQueueSize);
@@ -180,19 +196,7 @@ bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
         DeviceAddressIs(reply.Routing, 1) && DeviceAddressIs(reply.Source, 2) &&
         reply.Payload[0] == kStatusRequestCode) {
         ESInfo.FirmwareVersion = static_cast<uint16_t>(FirmwareVersionFromByte(reply.Payload[2]));
-        switch (reply.Payload[1]) {
-            case kModelTavX4a:
-            case kModelTavX4b:
-                ESInfo.ModelName = QStringLiteral("TAV-X4");
-                ESInfo.CONTID = kConverterKindTavX4;
-                break;
-            case kModelNT405:
-                ESInfo.ModelName = QStringLiteral("N/T405");
-                ESInfo.CONTID = kConverterKindNT405;
-                break;
-            default:
-                break;
-        }
+        ApplyConverterModel(reply.Payload[1]);
         ESInfo.COMNAM = portName;
         TQWCentralCode = reply.Payload[5];
         found = true;
@@ -206,16 +210,24 @@ bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
     return found;
 }
 
-bool TSerialConverter::Find(QString& portName) {
+bool TSerialConverter::Find(QString& portName, QString* openError) {
+    const QString named = portName;
     bool found = false;
-    if (!portName.isEmpty()) found = Probe(portName, true);
-    if (!found) {
-        ESInfo.CONTID = kKindProbing;
-        for (int i = 1; i <= 4 && !found && !CancelRequested(); ++i) {
-            portName = QStringLiteral("COM%1").arg(i);
-            found = Probe(portName, true);
-        }
+    if (!named.isEmpty()) {
+        found = Probe(named, true);
+        if (!found && openError) *openError = ComOpenError();
     }
+    if (found) return true;
+    // The kind says "probing" only while the ports are tried; nothing found keeps the old one.
+    const int32_t kind = ESInfo.CONTID;
+    ESInfo.CONTID = kKindProbing;
+    for (const QString& port : ComPortNames()) {
+        if (found || CancelRequested()) break;
+        if (port == named || ComDevicePath(named) == port) continue;
+        portName = port;
+        found = Probe(portName, true);
+    }
+    if (!found) ESInfo.CONTID = kind;
     return found;
 }
 

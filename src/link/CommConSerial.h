@@ -10,6 +10,11 @@
 
 class TCommConF;
 
+// A converter's status reply names its model: codes 1 and 2 are a TAV-X4, 15 an N/T405. The
+// model name and interface kind follow the code, and the result is true; other codes leave both
+// unchanged.
+bool ApplyConverterModel(uint8_t modelCode);
+
 class TSerialConverter {
 public:
     explicit TSerialConverter(TCommConF& con) : con_(con) {}
@@ -25,8 +30,9 @@ public:
     // The L bytes after the length byte go to `out`; the result is L, 0 or -99.
     int ReadFrame(std::span<uint8_t> out);
     bool Probe(const QString& portName, bool keepOpen);
-    // Probes the named port, then COM1 to COM4; `portName` holds the last port tried.
-    bool Find(QString& portName);
+    // Probes the named port, then the machine's serial ports; `portName` holds the last port
+    // tried. Why the named port could not be opened goes to `openError`.
+    bool Find(QString& portName, QString* openError = nullptr);
     // A port without modem lines (a pseudo-terminal) counts as always clear.
     static bool ClearToSend();
     // The port's device went away during use: the transport closes it, once.

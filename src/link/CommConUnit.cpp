@@ -136,8 +136,11 @@ int TUnitRequests::QueryStatus(int unit) {
         const int version = FirmwareVersionFromByte(r.Payload[2]);
         if (unit < kTargetLanRadio) {
             ESInfo.FirmwareVersion = static_cast<uint16_t>(version);
+            // On the serial port a converter's own model codes keep it a converter, so that the
+            // next start probes it again.
+            valid = ComActive && !UsbActive && ApplyConverterModel(r.Payload[1]);
             for (const UnitModel& m : kUsbModels) {
-                if (m.code != r.Payload[1]) continue;
+                if (valid || m.code != r.Payload[1]) continue;
                 ESInfo.ModelName = QString::fromLatin1(m.name);
                 ESInfo.CONTID = m.kind;
                 valid = true;

@@ -21,6 +21,16 @@ inline const QString LineLost = QStringLiteral("Verbindung zur Schnittstelle %1 
 inline const QString LineLostDrops =
     QStringLiteral("Schnittstelle %1 nicht verbunden: Telegramme an sie werden verworfen");
 inline const QString LineBack = QStringLiteral("Schnittstelle %1 wieder verbunden");
+// Why a serial port cannot be used (comm32ps and the interface dialog).
+inline const QString NotAPortName =
+    QStringLiteral("kein Name einer seriellen Schnittstelle (COMn oder /dev/tty...)");
+inline const QString NoSuchDevice = QStringLiteral("Gerät nicht vorhanden");
+inline const QString NotASerialDevice = QStringLiteral("keine serielle Schnittstelle");
+inline const QString PortBusy =
+    QStringLiteral("keine Berechtigung oder von einem anderen Programm belegt");
+inline const QString PortAlreadyOpen = QStringLiteral("bereits geöffnet");
+inline const QString NotReopened =
+    QStringLiteral("Schnittstelle %1 nicht gefunden: Ausführung ohne Schnittstelle");
 // Dropped input: the source ("USB", "COM", "LAN") and what was wrong.
 inline const QString DropNoise = QStringLiteral("Empfang %1: %2 Byte ohne Rahmenbeginn verworfen");
 inline const QString DropTail =

@@ -6,22 +6,39 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
+#include <QSerialPortInfo>
 #include <algorithm>
 #include <memory>
 
 #include "link/LinkClock.h"
+#include "link/LinkTexts.h"
 
 namespace {
 std::unique_ptr<QSerialPort> port;
 bool hasModemLines = false;
+QString openError;
 constexpr double kComStallDays = 5e-5;  // 4.32 s without progress ends a read or write
 constexpr int kWaitSliceMs = 20;
 
 bool isCharDevice(const QString& path) {
     struct stat st {};
     return ::stat(path.toLocal8Bit().constData(), &st) == 0 && S_ISCHR(st.st_mode);
+}
+
+QString openFailure(QSerialPort::SerialPortError e, const QString& detail) {
+    switch (e) {
+        case QSerialPort::DeviceNotFoundError:
+            return LinkText::NoSuchDevice;
+        case QSerialPort::PermissionError:
+            return LinkText::PortBusy;
+        case QSerialPort::OpenError:
+            return LinkText::PortAlreadyOpen;
+        default:
+            return detail;
+    }
 }
 
 bool probeModemLines(QSerialPort& p) {
@@ -43,11 +60,26 @@ std::optional<QString> ComDevicePath(const QString& portName) {
 
 int ComOpen(const QString& portName, int inQueue, int outQueue) {
     ComClose();
+    openError.clear();
     const auto path = ComDevicePath(portName);
-    if (!path || !isCharDevice(*path)) return -1;
+    if (!path) {
+        openError = LinkText::NotAPortName;
+        return -1;
+    }
+    if (!QFileInfo::exists(*path)) {
+        openError = LinkText::NoSuchDevice;
+        return -1;
+    }
+    if (!isCharDevice(*path)) {
+        openError = LinkText::NotASerialDevice;
+        return -1;
+    }
     auto p = std::make_unique<QSerialPort>();
     p->setPortName(*path);
-    if (!p->open(QIODevice::ReadWrite)) return -1;
+    if (!p->open(QIODevice::ReadWrite)) {
+        openError = openFailure(p->error(), p->errorString());
+        return -1;
+    }
     port = std::move(p);
     ComSetState();
     port->setReadBufferSize(inQueue);
@@ -56,6 +88,18 @@ int ComOpen(const QString& portName, int inQueue, int outQueue) {
     port->clearError();
     ComPurge(kComPurgeBoth);
     return 1;
+}
+
+QString ComOpenError() {
+    return openError;
+}
+
+QStringList ComPortNames() {
+    QStringList names;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        names << info.systemLocation();
+    names.sort();
+    return names;
 }
 
 void ComClose() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +31,10 @@ std::optional<QString> ComDevicePath(const QString& portName);
 // Opens the port (exclusive); 1, or -1 when it cannot be opened (also for a path that is not a
 // character device). The queue sizes are the port's read buffer and a write limit.
 int ComOpen(const QString& portName, int inQueue, int outQueue);
+// Why the last ComOpen failed, in German ("Gerät nicht vorhanden" ...); empty after a success.
+QString ComOpenError();
+// The machine's serial ports by their device names (/dev/ttyS0, /dev/ttyUSB0 ...), sorted.
+QStringList ComPortNames();
 void ComClose();
 bool ComIsOpen();
 void ComPurge(int direction);

@@ -26,6 +26,8 @@
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkTexts.h"
+#include "link/comm32ps.h"
 #include "model/DevAddr.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
@@ -61,6 +63,10 @@ bool LanUnitFieldRefused(const QString& text) {
     return false;
 }
 
+QString PortRefusedText(const QString& port, const QString& cause) {
+    return QStringLiteral("Die Schnittstelle %1 kann nicht geöffnet werden: %2").arg(port, cause);
+}
+
 QString FirmwareText(int version) {
     return QString::number(version / 100.0, 'f', 2);
 }
@@ -77,12 +83,17 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     HauscodeEdt->installEventFilter(this);
     StePnl = namedPanel(this, "StePnl");
     ComPortCB = named(new QComboBox(StePnl), "ComPortCB");
-    for (int i = 1; i <= 6; ++i) ComPortCB->addItem(QStringLiteral("COM%1").arg(i));
+    // The machine's ports are listed, and a port the list does not know (a converter bridge on a
+    // pseudo-terminal) can be typed.
+    ComPortCB->setEditable(true);
+    ComPortCB->setInsertPolicy(QComboBox::NoInsert);
+    ComPortCB->setMinimumContentsLength(16);
     auto* steLayout = new QHBoxLayout(StePnl);
     steLayout->addWidget(new QLabel(QStringLiteral("COM-Port"), StePnl));
     steLayout->addWidget(ComPortCB);
     StePnl->hide();
     connect(ComPortCB, &QComboBox::activated, this, &THdwInterfF::ComPortCBExit);
+    connect(ComPortCB->lineEdit(), &QLineEdit::editingFinished, this, &THdwInterfF::ComPortCBExit);
 
     USBInfoPnl = namedPanel(this, "USBInfoPnl");
     AnzDevLb = named(new QLabel(USBInfoPnl), "AnzDevLb");
@@ -296,8 +307,13 @@ void THdwInterfF::FormShow() {
     ExternCB->setChecked(EinstData.CONHDW);
     CodeLANCB->setChecked(!EinstData.CODELAN);
     UpdateMainInterface();
-    ComPortCB->setCurrentIndex(std::max(0, ComPortCB->findText(ESInfo.COMNAM)));
-    ConvertCB->setCurrentIndex(std::max(0, ConvertCB->findText(ESInfo.ModelName)));
+    fillPortList();
+    // Both serial converter models are served by the one serial entry.
+    if (IsSerialConverterKind(ESInfo.CONTID))
+        ConvertCB->setCurrentIndex(kSerialConverterEntry);
+    else
+        ConvertCB->setCurrentIndex(std::max(0, ConvertCB->findText(ESInfo.ModelName)));
+    StePnl->setVisible(serialChosen());
     fillUnitList();
     USBInterfLb->setStyleSheet(EinstData.TIMEAC ? QStringLiteral("color: red") : QString());
     TQWLogLb->setText(TQWConfirmLog ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
@@ -326,7 +342,9 @@ void THdwInterfF::FormClose() {
     EinstData.USEUSB = USBNotUsedCB->isChecked();
     EinstData.CODELAN = !CodeLANCB->isChecked();
     if (LanServer) LanServer->SetScrambling(EinstData.CODELAN);
-    ESInfo.ModelName = ConvertCB->currentText();
+    // The serial entry stands for both converter models: a found N/T405 keeps its name.
+    if (!(serialChosen() && IsSerialConverterKind(ESInfo.CONTID)))
+        ESInfo.ModelName = ConvertCB->currentText();
 }
 
 bool THdwInterfF::eventFilter(QObject* watched, QEvent* e) {
@@ -348,12 +366,61 @@ bool THdwInterfF::eventFilter(QObject* watched, QEvent* e) {
 void THdwInterfF::ShowInterfaceInfo() {
     if (localUnitOpen()) {
         InterfNamLb->setText(ESInfo.ModelName);
-        const int i = ConvertCB->findText(ESInfo.ModelName);
+        const int i =
+            ComActive && !UsbActive ? kSerialConverterEntry : ConvertCB->findText(ESInfo.ModelName);
         if (i >= 0) ConvertCB->setCurrentIndex(i);
         SoftVersionLb->setText(FirmwareText(ESInfo.FirmwareVersion));
     } else {
         InterfNamLb->clear();
         SoftVersionLb->clear();
+    }
+}
+
+bool THdwInterfF::serialChosen() const {
+    return ConvertCB->currentIndex() == kSerialConverterEntry;
+}
+
+void THdwInterfF::fillPortList() {
+    QStringList ports = ComPortNames();
+    if (!ESInfo.COMNAM.isEmpty() && !ports.contains(ESInfo.COMNAM)) ports.prepend(ESInfo.COMNAM);
+    ComPortCB->clear();
+    ComPortCB->addItems(ports);
+    ComPortCB->setCurrentText(ESInfo.COMNAM);
+}
+
+// The serial branch of the search: the chosen port first, then the machine's ports.
+void THdwInterfF::findSerialConverter() {
+    const QString named = ComPortCB->currentText().trimmed();
+    QString port = named;
+    QString openError;
+    const bool found = CommConF->FindSerialConverter(port, &openError);
+    if (!openError.isEmpty()) ShowErrorBox(PortRefusedText(named, openError));
+    if (!found) {
+        InterfNamLb->setText(QStringLiteral("Keine Schnittstelle angeschlossen"));
+        return;
+    }
+    // The probe stored the port and the kind, so the next start probes the converter again.
+    ComPortCB->setCurrentText(ESInfo.COMNAM);
+}
+
+// The USB branch of the search: the units by their descriptions.
+void THdwInterfF::findUsbUnit() {
+    QString list = kUsbDeviceDescriptions;
+    const int r = CommConF->FindUsbDevice(list);
+    if (r < 0) {
+        InterfNamLb->setText(QStringLiteral("Keine Schnittstelle angeschlossen"));
+    } else if (r >= 1000) {
+        const int n = r - 1000;
+        InterfNamLb->setText(QStringLiteral("Mehrere Schnittstellen gefunden"));
+        AnzDevLb->setText(QString::number(n));
+        USBDevLB->clear();
+        USBDevLB->addItems(list.split(u';').mid(0, n));
+        USBInfoPnl->show();
+    } else {
+        USBDevNam = list;
+        USBIndex = static_cast<int16_t>(r);
+        if (!CommConF->OpenUsb())
+            ShowErrorBox(QStringLiteral("Fehler beim Öffnen der Schnittstelle"));
     }
 }
 
@@ -364,23 +431,10 @@ void THdwInterfF::AutoDetectBtnClick() {
         if (ComActive) CommConF->CloseCom();
         ShowInterfaceInfo();
         repaint();
-        QString list = kUsbDeviceDescriptions;
-        const int r = CommConF->FindUsbDevice(list);
-        if (r < 0) {
-            InterfNamLb->setText(QStringLiteral("Keine Schnittstelle angeschlossen"));
-        } else if (r >= 1000) {
-            const int n = r - 1000;
-            InterfNamLb->setText(QStringLiteral("Mehrere Schnittstellen gefunden"));
-            AnzDevLb->setText(QString::number(n));
-            USBDevLB->clear();
-            USBDevLB->addItems(list.split(u';').mid(0, n));
-            USBInfoPnl->show();
-        } else {
-            USBDevNam = list;
-            USBIndex = static_cast<int16_t>(r);
-            if (!CommConF->OpenUsb())
-                ShowErrorBox(QStringLiteral("Fehler beim Öffnen der Schnittstelle"));
-        }
+        if (serialChosen())
+            findSerialConverter();
+        else
+            findUsbUnit();
         if (localUnitOpen()) {
             const int code = CommConF->QueryStatus(0);
             if (code >= 0) ZentrCodeEdt->setValue(code);
@@ -407,12 +461,26 @@ void THdwInterfF::ConvertCBChange() {
         if (ComActive) CommConF->CloseCom();
     }
     ShowInterfaceInfo();
-    ESInfo.CONTID = ConvertCB->currentIndex() + 1;
-    StePnl->hide();
+    if (serialChosen()) {
+        ESInfo.CONTID = kConverterKindTavX4;
+        fillPortList();
+        StePnl->show();
+    } else {
+        ESInfo.CONTID = ConvertCB->currentIndex() + 1;
+        StePnl->hide();
+    }
 }
 
 void THdwInterfF::ComPortCBExit() {
-    ESInfo.COMNAM = ComPortCB->currentText();
+    const QString name = ComPortCB->currentText().trimmed();
+    if (name == ESInfo.COMNAM) return;
+    // A name that can name no serial port is said at once, not stored and forgotten.
+    if (!ComDevicePath(name)) {
+        ShowErrorBox(PortRefusedText(name, LinkText::NotAPortName));
+        ComPortCB->setCurrentText(ESInfo.COMNAM);
+        return;
+    }
+    ESInfo.COMNAM = name;
     if (ComActive && CommConF) CommConF->CloseCom();
 }
 
@@ -477,10 +545,15 @@ void THdwInterfF::MainInterfRBClick() {
 void THdwInterfF::ExternCBClick() {
     EinstData.CONHDW = ExternCB->isChecked();
     if (!CommConF) return;
-    if (EinstData.CONHDW)
+    // The serial converter is closed and probed again as the USB unit is, as at program start.
+    if (EinstData.CONHDW) {
         CommConF->CloseUsb();
-    else
+        if (ComActive) CommConF->CloseCom();
+    } else if (IsSerialConverterKind(ESInfo.CONTID)) {
+        if (!ComActive) CommConF->ProbeSerialConverter(ESInfo.COMNAM, true);
+    } else {
         CommConF->AutoDetectUsb();
+    }
 }
 
 void THdwInterfF::UpdateRunState() {

@@ -24,9 +24,13 @@ class QGroupBox;
 class TSimpleClient;
 class TZBKSpezInp;
 
-// The converter models this configuration offers.
+// The converter models this configuration offers: the two USB units and the serial converter.
 inline const QStringList kConverterModels{QStringLiteral("ZVK 620 PC"),
-                                          QStringLiteral("ZVK 640 PC")};
+                                          QStringLiteral("ZVK 640 PC"), QStringLiteral("TAV-X4")};
+// The position of the serial converter in that list.
+constexpr int kSerialConverterEntry = 2;
+// The message for a serial port that cannot be used, naming the port and the cause.
+QString PortRefusedText(const QString& port, const QString& cause);
 // The highest LAN unit index the editor offers.
 int OfferedLanIndexes();
 // A unit name or address that the global-definitions file could not read back.
@@ -140,6 +144,10 @@ private:
     QListWidgetItem* selectedLine() const;
     void fillIndexList();
     bool localUnitOpen() const;
+    bool serialChosen() const;
+    void fillPortList();
+    void findSerialConverter();
+    void findUsbUnit();
     std::map<QListWidgetItem*, std::shared_ptr<TSimpleClient>> units_;
     bool settingMarks_ = false;
     bool houseCodeEntered_ = false;

@@ -100,4 +100,81 @@ TEST_F(EndToEnd, ThermostatSettingWaitsForCreditAndIsConfirmed) {
     EXPECT_EQ(TimeAccount[0], 2 + 30 + 1);
 }
 
+// Each run end closes the converter's port; each run start probes the stored port again, so every
+// run of a session talks to the converter. When the probe finds nothing, the run starts without an
+// interface and says so rather than showing one that is not there.
+TEST_F(EndToEnd, EveryRunStartProbesTheConverterAgain) {
+    TPSObj* taster = bound("Taster", "Licht", 'U', 401, {0x12, 0x34, 0x56, 0}, 2);
+    taster->ExeRec = true;
+    taster->Pgm = QStringList{"-Lampe einschalten"};
+    bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1);
+    ESInfo.COMNAM = QFileInfo(dir.filePath("program")).canonicalFilePath();  // the pty
+    ESInfo.CONTID = kConverterKindTavX4;
+    QByteArray actor = hex("81 09 04 00 02 01 01 0A 0B 0C 11");
+    SealFrame(actor);
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        seen.clear();
+        startRun();
+        EXPECT_TRUE(ComActive);
+        EXPECT_TRUE(ESInfo.InterfaceFound);
+        ASSERT_TRUE(waitFor("cmd 150")) << seen.join('\n').toStdString();
+        tell(sendLine(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17})));
+        ASSERT_TRUE(waitFor("sent"));
+        EXPECT_TRUE(tickUntil(rxLine(actor))) << seen.join('\n').toStdString();
+        EXPECT_EQ(engine->Macros->GetVarInt(taster->OwnSym), 1);
+        engine->Control->StopExecution();
+        EXPECT_FALSE(ComActive);
+    }
+    EXPECT_EQ(MessageLines().filter("nicht gefunden").size(), 0);
+
+    EndByPid(sim);  // the line is there, the converter does not answer
+    startRun();
+    EXPECT_FALSE(ComActive);
+    EXPECT_FALSE(ESInfo.InterfaceFound);
+    EXPECT_EQ(MessageLines().filter("nicht gefunden: Ausführung ohne Schnittstelle").size(), 1);
+}
+
+// A line lost during a run: what is sent to it in the same run, a switched actor or a room
+// controller's setting, is dropped with one log line, not held unseen until the next run.
+struct LostLineCase {
+    const char* name;
+    const char* type;
+    char kind;
+    int32_t did;
+    int16_t hdwTyp;
+    double value;
+};
+
+class LostLine : public ConverterRun, public ::testing::WithParamInterface<LostLineCase> {};
+
+TEST_P(LostLine, SendsInTheSameRunAreDroppedAndLogged) {
+    const LostLineCase& c = GetParam();
+    TPSObj* o = bound(c.name, c.type, c.kind, c.did, {0x0A, 0x0B, 0x0C, 0}, c.hdwTyp);
+    startRun();
+    ASSERT_TRUE(waitFor("cmd 150"));
+    EndByPid(sim);
+    EndByPid(socat);
+    for (int i = 0; i < 100 && ComActive; ++i) {
+        engine->Tick->Timer2Timer();
+        QThread::msleep(10);
+    }
+    ASSERT_FALSE(ComActive);
+    ASSERT_EQ(MessageLines().filter("unterbrochen").size(), 1);
+    TestPort().Beeps.clear();
+    for (int n = 1; n <= 3; ++n) {
+        engine->Macros->SetVarValue(o->OwnSym, n % 2, c.value + n, kQueueAndSend);
+        engine->Tick->Timer2Timer();
+        EXPECT_EQ(o->SendReq, 0);
+    }
+    EXPECT_EQ(MessageLines().filter("Telegramme an sie werden verworfen").size(), 1);
+    EXPECT_TRUE(TestPort().Beeps.isEmpty());  // dropped, not failed
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, LostLine,
+                         ::testing::Values(LostLineCase{"Lampe", "Licht", 'U', 201, 1, 0},
+                                           LostLineCase{"Heizung", "TQW25k-Raumregler", 'Z', 301,
+                                                        3, 20.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -121,4 +121,53 @@ TEST_F(IRCodesRun, AStateChangeIsSentToEveryTransceiverOfTheDevice) {
     EXPECT_EQ(port->Written(), QByteArray());  // nothing went to the radio
 }
 
+// Infrared transceivers as the run's only link: no USB, serial or LAN unit is there, yet keys are
+// heard and output objects send, through the run's own tick.
+TEST_F(IRCodesRun, ARunWithoutARadioUnitHearsAndSendsInfrared) {
+    infrared("Fernseher", 2, "tv [127.0.0.1]");
+    TPSObj* amp = infrared("Verstaerker", 1, "amp [127.0.0.1]");
+    add("Wieder", "Makro", ' ', {"SENDEWERT(Verstaerker)"});
+    engine = std::make_unique<TIntRun>(SymbolTable);
+    engine->Services = &services;
+    comm = std::make_unique<TCommConF>();
+    engine->Comm = comm.get();
+    TCompileErrorRecord error;
+    ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
+    engine->Control->Timer2->stop();  // the test ticks by hand
+    engine->Control->Timer4->stop();
+    ASSERT_FALSE(UsbActive || ComActive || ESInfo.InterfaceFound);
+    ASSERT_TRUE(link->Active());
+
+    peer.writeDatagram("tv,play", QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveWaiting(); }, 10000));
+    engine->Tick->Timer2Timer();
+    EXPECT_EQ(value("Fernseher"), 1);
+
+    while (peer.hasPendingDatagrams()) peer.receiveDatagram();  // the greeting
+    engine->Macros->SetVarValue(amp->OwnSym, 1, 1, kQueueAndSend);
+    engine->Tick->Timer2Timer();
+    QList<QByteArray> got;
+    (void)QTest::qWaitFor(
+        [&] {
+            while (peer.hasPendingDatagrams()) got << peer.receiveDatagram().data();
+            return !got.isEmpty();
+        },
+        3000);
+    EXPECT_EQ(got, QList<QByteArray>{"snd amp,play"});
+
+    // SENDEWERT sends the unchanged state again.
+    got.clear();
+    engine->Macros->RunMacro(ObjectList.Objects(ObjectList.IndexOf("Wieder")));
+    engine->Tick->Timer2Timer();
+    (void)QTest::qWaitFor(
+        [&] {
+            while (peer.hasPendingDatagrams()) got << peer.receiveDatagram().data();
+            return !got.isEmpty();
+        },
+        3000);
+    EXPECT_EQ(got, QList<QByteArray>{"snd amp,play"});
+    engine->Control->StopExecution();
+    EXPECT_FALSE(link->Active());
+}
+
 }  // namespace

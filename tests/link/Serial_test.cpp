@@ -106,6 +106,13 @@ TEST_F(SerialConverter, ProbeIdentifiesTheConverter) {
         EXPECT_TRUE(ComActive && ESInfo.PortOpen && ESInfo.InterfaceFound);
         // A pty has no modem lines: sending goes without the handshake, as the log says once.
         EXPECT_EQ(MessageLines().filter("meldet keine Modemleitungen").size(), 1);
+        if (c.kind != 0) {
+            // The status query that follows a search keeps a known converter a converter.
+            EXPECT_EQ(comm->QueryStatus(0), 77);
+            EXPECT_EQ(line("rx"), "rx 81 06 C9 22 02 01 1F 00");
+            EXPECT_EQ(ESInfo.ModelName, c.name);
+            EXPECT_EQ(ESInfo.CONTID, c.kind);
+        }
         comm->CloseCom();
         ClearMessages();
     }
@@ -243,7 +250,7 @@ TEST_F(SerialConverter, LostLineIsClosedOnceAndOpenedAgain) {
     const QString newPort = StartConverterPeer(socat2, sim2, again.path());
     ASSERT_FALSE(newPort.isEmpty());
     ESInfo.COMNAM = newPort;
-    comm->ReopenLostInterface();
+    comm->ReopenInterfaceForRun();
     EXPECT_TRUE(ComActive);
     EXPECT_TRUE(comm->LostInterface().isEmpty());
     EXPECT_EQ(MessageLines().filter("wieder verbunden").size(), 1);

@@ -337,7 +337,7 @@ TEST_F(Transport, UnpluggedUnitIsClosedOnceAndOpenedAgain) {
         EXPECT_TRUE(user.Messages.isEmpty());
 
         port->*c.fail = kFtOk;
-        comm->ReopenLostInterface();
+        comm->ReopenInterfaceForRun();
         EXPECT_TRUE(UsbActive);
         EXPECT_TRUE(comm->LostInterface().isEmpty());
         port->ClearWritten();

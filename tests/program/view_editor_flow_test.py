@@ -19,12 +19,11 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.dont_write_bytecode = True  # the shared helpers leave no compiled copy in the sources
-from xprogram import (Display, attempts, check, failures, keys, new_windows, start, visible_titles,
-                      wait_for, wait_gone, wait_window, xdo)
+from xprogram import (Converter, Display, attempts, check, failures, keys, new_windows, start,
+                      visible_titles, wait_for, wait_gone, wait_window, xdo)
 
 PROGRAM, SCREEN_SHOT, PROJECT_DUMP, CONVERTER_SIM, ARTIFACTS = sys.argv[1:6]
 TITLE = "ZVK6XXPC"
@@ -34,50 +33,6 @@ SCREEN = None  # the pictures of the steps, also taken when a window does not sh
 # Where the object is dropped on the editor (screen) and how far it is then moved.
 DROP = (420, 330)
 MOVE = (130, 70)
-
-
-class Converter:
-    """socat's pty pair and the simulator on its converter end; the simulator's lines are
-    collected by a reader thread."""
-
-    def __init__(self, folder):
-        self.program_end = folder + "/program"
-        self.socat = subprocess.Popen(
-            ["socat", "pty,raw,echo=0,link=" + self.program_end,
-             "pty,raw,echo=0,link=" + folder + "/converter"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.sim = None
-        self.lines = []
-        if not wait_for(lambda: os.path.exists(self.program_end) and
-                        os.path.exists(folder + "/converter"), 10):
-            return
-        self.sim = subprocess.Popen([CONVERTER_SIM, folder + "/converter"], stdin=subprocess.PIPE,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        for line in self.sim.stdout:
-            self.lines.append(line.strip())
-
-    def port(self):
-        return os.path.realpath(self.program_end)
-
-    def tell(self, command):
-        self.sim.stdin.write(command + "\n")
-        self.sim.stdin.flush()
-
-    def seen(self, prefix):
-        return any(line.startswith(prefix) for line in list(self.lines))
-
-    def close(self):
-        for p in (self.sim, self.socat):
-            if p and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait(5)
 
 
 def radio_frame(address, command):
@@ -255,7 +210,7 @@ def main():
     screen = Screen(display)
     global SCREEN
     SCREEN = screen
-    converter = Converter(folder)
+    converter = Converter(folder, CONVERTER_SIM)
     program = None
     project = folder + "/Wohnung.SPG"
     try:

@@ -5,6 +5,7 @@ the list of failed checks.
 """
 import os
 import subprocess
+import threading
 import time
 
 failures = []
@@ -120,3 +121,47 @@ def attempts(main):
             return 0
         print("attempt %d failed: %s" % (attempt, "; ".join(failures)), flush=True)
     return 1
+
+
+class Converter:
+    """socat's pty pair and the simulator on its converter end; the simulator's lines are
+    collected by a reader thread."""
+
+    def __init__(self, folder, simulator):
+        self.program_end = folder + "/program"
+        self.socat = subprocess.Popen(
+            ["socat", "pty,raw,echo=0,link=" + self.program_end,
+             "pty,raw,echo=0,link=" + folder + "/converter"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.sim = None
+        self.lines = []
+        if not wait_for(lambda: os.path.exists(self.program_end) and
+                        os.path.exists(folder + "/converter"), 10):
+            return
+        self.sim = subprocess.Popen([simulator, folder + "/converter"], stdin=subprocess.PIPE,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.sim.stdout:
+            self.lines.append(line.strip())
+
+    def port(self):
+        return os.path.realpath(self.program_end)
+
+    def tell(self, command):
+        self.sim.stdin.write(command + "\n")
+        self.sim.stdin.flush()
+
+    def seen(self, prefix):
+        return any(line.startswith(prefix) for line in list(self.lines))
+
+    def close(self):
+        for p in (self.sim, self.socat):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(5)

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../peers/ConverterPeer.h"
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "ViewTestReset.h"
@@ -21,6 +22,8 @@
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/IRTrans.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkTexts.h"
 #include "model/GlobalDefs.h"
 #include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
@@ -146,6 +149,76 @@ TEST_F(InterfaceDialog, TheUnitEditorStoresUnitsAndRefusesDuplicatesAndBadNames)
     EXPECT_EQ(server->SlotUnit(1), nullptr);
 }
 
+// The serial converter is chosen, its port typed and searched in the dialog alone: a name that
+// names no port is refused with its cause, a port that is not there is named with its cause, and
+// the simulator on a pseudo-terminal is found, stays open and is stored for the next start.
+TEST_F(InterfaceDialog, FindsASerialConverterOnATypedPort) {
+    QTemporaryDir folder;
+    QProcess socat, sim;
+    const QString pty = StartConverterPeer(socat, sim, folder.path());
+    ASSERT_FALSE(pty.isEmpty());
+    struct Peer {
+        QProcess &socat, &sim;
+        ~Peer() {
+            EndByPid(sim);
+            EndByPid(socat);
+        }
+    } peer{socat, sim};
+    ASSERT_TRUE(sim.waitForReadyRead(5000));  // "ready"
+
+    ASSERT_EQ(dlg->ConvertCB->itemText(kSerialConverterEntry), "TAV-X4");
+    EXPECT_FALSE(dlg->StePnl->isVisible());
+    dlg->ConvertCB->setFocus();
+    for (int i = 0; i < kSerialConverterEntry; ++i) QTest::keyClick(dlg->ConvertCB, Qt::Key_Down);
+    EXPECT_TRUE(dlg->StePnl->isVisible());
+    EXPECT_TRUE(dlg->ComPortCB->isEditable());
+    EXPECT_EQ(ESInfo.CONTID, kConverterKindTavX4);
+    // The stored port and the machine's ports by their Linux names, no fixed COM list.
+    const QString stored = ESInfo.COMNAM;
+    for (int i = 0; i < dlg->ComPortCB->count(); ++i) {
+        const QString port = dlg->ComPortCB->itemText(i);
+        EXPECT_TRUE(port == stored || port.startsWith("/dev/tty")) << port.toStdString();
+    }
+
+    auto typePort = [&](const QString& name) {
+        dlg->ComPortCB->lineEdit()->clear();
+        QTest::keyClicks(dlg->ComPortCB->lineEdit(), name);
+        Q_EMIT dlg->ComPortCB->lineEdit()->editingFinished();
+    };
+    typePort("Schnittstelle1");
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList{PortRefusedText("Schnittstelle1", LinkText::NotAPortName)});
+    EXPECT_EQ(ESInfo.COMNAM, stored);
+
+    TestPort().Reset();
+    typePort("/dev/ttyNichtDa7");
+    EXPECT_EQ(ESInfo.COMNAM, "/dev/ttyNichtDa7");
+    QTest::mouseClick(dlg->AutoDetectBtn, Qt::LeftButton);
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList{PortRefusedText("/dev/ttyNichtDa7", LinkText::NoSuchDevice)});
+    EXPECT_FALSE(ComActive);
+    EXPECT_EQ(dlg->InterfNamLb->text(), "Keine Schnittstelle angeschlossen");
+    EXPECT_EQ(ESInfo.CONTID, kConverterKindTavX4);  // nothing found keeps the chosen kind
+
+    TestPort().Reset();
+    typePort(pty);
+    QTest::mouseClick(dlg->AutoDetectBtn, Qt::LeftButton);
+    EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+    EXPECT_TRUE(ComActive);
+    EXPECT_EQ(ESInfo.COMNAM, pty);
+    EXPECT_EQ(ESInfo.CONTID, kConverterKindTavX4);
+    EXPECT_EQ(dlg->InterfNamLb->text(), "TAV-X4");
+    EXPECT_EQ(dlg->SoftVersionLb->text(), "7.50");
+    EXPECT_EQ(dlg->ZentrCodeEdt->value(), 0x2A);
+
+    // Shown again, the dialog offers the stored port under the serial entry.
+    dlg->close();
+    dlg->show();
+    EXPECT_EQ(dlg->ConvertCB->currentIndex(), kSerialConverterEntry);
+    EXPECT_EQ(dlg->ComPortCB->currentText(), pty);
+    comm->CloseCom();
+}
+
 TEST_F(InterfaceDialog, MarksShowConnectionsAndAClickOnOneIsUndoneWithABeep) {
     addUnit("10.0.0.2", 1, "Flur", "geheim");
     QListWidgetItem* line = dlg->WLANListBox->item(0);
@@ -264,6 +337,8 @@ TEST(InterfaceScreens, EachWindowCanBeGrabbed) {
     }
     QTest::mouseClick(hdw.NewWLIFBtn, Qt::LeftButton);
     if (!folder.isEmpty()) hdw.grab().save(folder + "/interface-editor.png");
+    for (int i = 0; i < kSerialConverterEntry; ++i) QTest::keyClick(hdw.ConvertCB, Qt::Key_Down);
+    if (!folder.isEmpty()) hdw.grab().save(folder + "/interface-serial.png");
     ir.Pages->setCurrentIndex(1);
     if (!folder.isEmpty()) ir.grab().save(folder + "/infrared-server.png");
     WLIFList.Clear();
