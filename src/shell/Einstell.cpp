@@ -1408,7 +1408,11 @@ void TEinstellF::LoadGeoPositions() {
     const QStringList lines =
         FromAnsi(file.readAll())
             .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-    for (const QString& line : lines) PLZBox->addItem(PlaceItem(line));
+    // Thousands of towns: one insertion into the list instead of one per town.
+    QStringList items;
+    items.reserve(lines.size());
+    for (const QString& line : lines) items << PlaceItem(line);
+    PLZBox->addItems(items);
     CountryCB->setVisible(false);
     PLZBox->setVisible(true);
     if (AstroData.PLZ == kUserDefinedPlace) PLZBox->setCurrentIndex(0);
