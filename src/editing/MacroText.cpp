@@ -11,6 +11,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
+#include "model/SortOrder.h"
 #include "model/Text1252.h"
 
 namespace {
@@ -221,6 +222,6 @@ QStringList ObjectVariableNames(bool allThermostatMembers) {
         }
         for (const QString& line : o->VarDef) names << prefix + ParseVarDef(line).Name;
     }
-    names.sort(Qt::CaseInsensitive);
+    SortGerman(names);
     return names;
 }

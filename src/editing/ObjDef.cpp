@@ -24,6 +24,7 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
+#include "model/SortOrder.h"
 #include "model/UserPort.h"
 #include "view/Extwin1.h"
 #include "view/GetBitMap.h"
@@ -213,9 +214,7 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
     };
     for (int i = 0; i < TypDefList.Count(); ++i) addType(TypDefList.Strings(i));
     for (const QString& name : ObjDefExtraTypeNames()) addType(name);
-    std::sort(types.begin(), types.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    SortGerman(types);
     ObjTypBox->addItems(types);
     ObjTypBox->setCurrentIndex(-1);
 

@@ -241,6 +241,19 @@ TEST_F(Settings, ObjectListHidesUnusedObjectsAndUnusedSenderKeys) {
     FreeDevice(d);
 }
 
+TEST_F(Settings, ObjectAndMacroListsSortInGermanOrderAlsoAfterARename) {
+    for (const char* name : {"Zimmer", "bad", "Öllampe", "Ofen"}) object(name, "Makro", kArtMacro);
+    show();
+    const QStringList german = {"bad", "Ofen", "Öllampe", "Zimmer"};
+    EXPECT_EQ(items(w->ObjLB), german);
+    EXPECT_EQ(items(w->MakroLB), german);
+    w->MakroLB->setCurrentRow(3);
+    answers = {"Abstellraum"};
+    w->RenameMakroBtnClick();
+    EXPECT_EQ(items(w->MakroLB), QStringList({"Abstellraum", "bad", "Ofen", "Öllampe"}));
+    EXPECT_EQ(w->MakroLB->currentItem()->text(), "Abstellraum");
+}
+
 // The object page's buttons open the editors the program installs, each on the chosen object.
 TEST_F(Settings, ObjectButtonsOpenTheEditingWindows) {
     object("Licht");
@@ -614,9 +627,8 @@ QStringList shippedLines(const QString& file) {
 }
 
 TEST_F(Settings, ShippedPlaceFilesHoldOneReadablePlaceALineInsideItsCountry) {
-    EXPECT_EQ(shippedLines("COUNTRIES.DAT"),
-              QStringList({"Deutschland                     ;DE",
-                           "Österreich                      ;AT"}));
+    EXPECT_EQ(shippedLines("COUNTRIES.DAT"), QStringList({"Deutschland                     ;DE",
+                                                          "Österreich                      ;AT"}));
     for (const ShippedCountry& c : kShippedCountries) {
         const QStringList lines = shippedLines(QStringLiteral("GEOPOS%1.DAT").arg(c.code));
         ASSERT_GT(lines.size(), 1000) << c.code;
