@@ -503,6 +503,9 @@ void TIRModulF::ObjNamEdtExit() {
 }
 
 void TIRModulF::WMTextInputCheck(int message, int, int lParam) {
+    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
+    // until the next report of another kind, so a word typed on still shows why it lost a letter.
+    if (lParam == kInputCleared) return;
     StatusBar->showMessage(InputReportText(message, lParam));
 }
 

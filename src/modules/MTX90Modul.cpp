@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -209,6 +210,11 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     top->addWidget(modulPnl);
     top->addWidget(PageControl1, 1);
     top->addLayout(buttons);
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+    top->addWidget(StatusBar);
+    for (const Page& p : Pages)
+        ShowRefusalsIn(p.ObjNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
 
     SetPanels();
     connect(GetSymBtn, &QPushButton::clicked, this, &TMTX90ModulF::GetSymBtnClick);

@@ -266,6 +266,9 @@ void TSensorDialog::AdressEditCBClick() {
 }
 
 void TSensorDialog::WMTextInputCheck(int message, int, int lParam) {
+    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
+    // until the next report of another kind, so a word typed on still shows why it lost a letter.
+    if (lParam == kInputCleared) return;
     StatusBar->showMessage(InputReportText(message, lParam));
 }
 
