@@ -31,6 +31,7 @@
 #include "view/Image.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
+#include "view/StorableText.h"
 
 namespace {
 
@@ -234,6 +235,7 @@ void TObjDefF::buildGeneralPage() {
     ObjTypBox->setMaxVisibleItems(20);
     ObjBezEdt = new QLineEdit(p);
     ObjBezEdt->setObjectName(QStringLiteral("ObjBezEdt"));
+    KeepStorableText(ObjBezEdt);
     StartObjCBox = new QComboBox(p);
     StartObjCBox->setObjectName(QStringLiteral("StartObjCBox"));
     StartLb = label(p, QStringLiteral("Startwert"), StartObjCBox);
@@ -267,6 +269,7 @@ void TObjDefF::buildGeneralPage() {
 
     ObjSprStEdt = new QLineEdit(p);
     ObjSprStEdt->setObjectName(QStringLiteral("ObjSprStEdt"));
+    KeepStorableText(ObjSprStEdt);
     ObjSprStEdt->setToolTip(QStringLiteral(
         "Der Text erscheint als Punkt im Aktionsmenü und ermöglicht so die Steuerung des "
         "Objekts über Spracherkennungsprogramme"));

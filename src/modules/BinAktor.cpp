@@ -43,6 +43,7 @@
 #include "view/Image.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
+#include "view/StorableText.h"
 #include "view/ZBKSpezInp.h"
 
 namespace {
@@ -325,6 +326,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     OKBtn->setDefault(true);
     HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
     StatusBar = named(new QStatusBar(this), "StatusBar");
+    for (QLineEdit* text : {ModNamEdt, ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
     StatusBar->setSizeGripEnabled(false);
 
     auto* right = new QVBoxLayout;

@@ -34,6 +34,7 @@
 #include "view/Image.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
+#include "view/StorableText.h"
 
 namespace {
 
@@ -174,6 +175,7 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     OKBtn->setDefault(true);
     HelpBtn = button("HelpBtn", "&Hilfe");
     StatusBar = named(new QStatusBar(this), "StatusBar");
+    for (QLineEdit* text : {ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
     StatusBar->setSizeGripEnabled(false);
 
     // Layout: names and notes on the left, keys in the middle, transceivers on the right.

@@ -30,6 +30,7 @@
 #include "view/Image.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
+#include "view/StorableText.h"
 
 namespace {
 
@@ -213,8 +214,11 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
     top->addWidget(StatusBar);
-    for (const Page& p : Pages)
+    KeepStorableText(ModNamEdt, StatusBar);
+    for (const Page& p : Pages) {
         ShowRefusalsIn(p.ObjNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
+        KeepStorableText(p.ObjBezEdt, StatusBar);
+    }
 
     SetPanels();
     connect(GetSymBtn, &QPushButton::clicked, this, &TMTX90ModulF::GetSymBtnClick);

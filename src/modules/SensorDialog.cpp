@@ -28,6 +28,7 @@
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
 #include "view/Named.h"
+#include "view/StorableText.h"
 
 namespace {
 constexpr int kNameLength = 32;
@@ -77,6 +78,7 @@ TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const
     HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
     HelpBtn->setAutoDefault(false);
     StatusBar = named(new QStatusBar(this), "StatusBar");
+    for (QLineEdit* text : {ModNamEdt, ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
     StatusBar->setSizeGripEnabled(false);
 
     // The wait would take a running program's telegrams; without an interface nothing comes.

@@ -399,3 +399,59 @@ TEST_F(SensorDialogTest, EveryModuleDialogTellsARefusedCharacterOfAName) {
     }
 }
 }  // namespace
+
+namespace {
+// The module dialogs' free texts (module name, description, location) keep to what the project
+// file holds: a character without a Windows-1252 byte is refused as it is typed, and told.
+TEST_F(SensorDialogTest, ModuleDialogTextsRefuseWhatTheProjectFileCannotHold) {
+    struct Case {
+        int32_t code;
+        std::function<QDialog*(const PPSModul&, int32_t)> open;
+        QStringList fields;
+    };
+    const auto typed = [](auto* d, const PPSModul& m, int32_t code) {
+        d->Module = m;
+        d->SetupForType(false, code);
+        return static_cast<QDialog*>(d);
+    };
+    const Case cases[] = {
+        {205,
+         [&](const PPSModul& m, int32_t c) { return typed(new TBinAktorF, m, c); },
+         {"ModNamEdt", "ObjBezEdt", "StandortEdt"}},
+        {401,
+         [&](const PPSModul& m, int32_t c) { return typed(new TBinSensorF, m, c); },
+         {"ModNamEdt", "ObjBezEdt", "StandortEdt"}},
+        {552,
+         [&](const PPSModul& m, int32_t c) { return typed(new TAnalogSensorF, m, c); },
+         {"ModNamEdt", "ObjBezEdt", "StandortEdt"}},
+        {707,
+         [](const PPSModul& m, int32_t) {
+             auto* d = new TMTX90ModulF;
+             d->Module = m;
+             d->Setup(false);
+             return static_cast<QDialog*>(d);
+         },
+         {"ModNamEdt", "TempObjBezEdt"}},
+    };
+    for (const Case& c : cases) {
+        {
+            const std::unique_ptr<QDialog> d(c.open(module(c.code, "Raum"), c.code));
+            d->show();
+            auto* bar = d->findChild<QStatusBar*>("StatusBar");
+            ASSERT_NE(bar, nullptr) << c.code;
+            for (const QString& field : c.fields) {
+                auto* text = d->findChild<QLineEdit*>(field);
+                ASSERT_NE(text, nullptr) << c.code << " " << field.toStdString();
+                text->clear();
+                bar->clearMessage();
+                typeText(text, QString::fromUtf8("Bad \u2600"));
+                EXPECT_EQ(text->text(), "Bad ") << c.code << " " << field.toStdString();
+                EXPECT_EQ(bar->currentMessage(), "Ungültiges Zeichen eingegeben")
+                    << c.code << " " << field.toStdString();
+                text->setText("Raum");
+            }
+        }
+        ClearProject();
+    }
+}
+}  // namespace
