@@ -27,6 +27,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
+#include "model/SortOrder.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/ExtInp1.h"
@@ -426,9 +427,7 @@ void TEditMakroF::LoadStatements() {
         rows.push_back({name, i});
         if (o->Typ == kController) rows.push_back({name + u'.' + LoadStr(64846), i});
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-    });
+    SortGermanBy(rows, [](const Row& r) { return r.text; });
     ObjektCB->clear();
     for (const Row& r : rows) ObjektCB->addItem(r.text, r.index);
     ObjektCB->setCurrentIndex(-1);

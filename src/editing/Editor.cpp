@@ -21,6 +21,7 @@
 #include "editing/EditingGlobals.h"
 #include "model/Colors.h"
 #include "model/Settings.h"
+#include "view/SortedList.h"
 
 TFindReplaceDialog::TFindReplaceDialog(bool withReplace, QWidget* parent) : QDialog(parent) {
     setObjectName(withReplace ? "ReplaceDialog" : "FindDialog");
@@ -127,11 +128,9 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     AnwBtn = button("AnwBtn", QStringLiteral("&Anweisung"));
     ProgLB = new QListWidget(Panel1);
     ProgLB->setObjectName("ProgLB");
-    ProgLB->setSortingEnabled(true);
     ProgLB->hide();
     ProgAnwLB = new QListWidget(Panel1);
     ProgAnwLB->setObjectName("ProgAnwLB");
-    ProgAnwLB->setSortingEnabled(true);
     ProgAnwLB->hide();
     side->addWidget(ProgLB, 1);
     side->addWidget(ProgAnwLB, 1);
@@ -172,6 +171,7 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
 void TEditorF::SetPhrases(const QStringList& phrases) {
     ProgAnwLB->clear();
     ProgAnwLB->addItems(phrases);
+    SortListItems(ProgAnwLB);
 }
 
 void TEditorF::SetLines(const QStringList& lines) {

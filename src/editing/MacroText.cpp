@@ -11,12 +11,11 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectMaint.h"
+#include "model/SortOrder.h"
 #include "model/Text1252.h"
 
 namespace {
-// A manual line beginning with "#" is stored with "§", so that it is not taken for a generated
-// condition line.
-constexpr QChar kStoredHash = QChar(0xA7);
 constexpr int kMemoLineBreak = 2;
 }  // namespace
 
@@ -35,9 +34,7 @@ TSplitProgram SplitProgramLines(const QStringList& programLines) {
                 split.Listed << line.mid(2);
             continue;
         }
-        QString text = line.mid(1, kMaxMemoLineLength);
-        if (text.startsWith(kStoredHash)) text[0] = u'#';
-        split.Manual << text;
+        split.Manual << ManualLineText(line).left(kMaxMemoLineLength);
     }
     return split;
 }
@@ -45,11 +42,8 @@ TSplitProgram SplitProgramLines(const QStringList& programLines) {
 QStringList JoinProgramLines(const QStringList& kept, const QStringList& memoLines) {
     QStringList lines = kept;
     lines.reserve(kept.size() + memoLines.size());
-    for (const QString& memoLine : memoLines) {
-        QString text = TrimTrailingBlanks(memoLine);
-        if (text.startsWith(u'#')) text[0] = kStoredHash;
-        lines << u'-' + text;
-    }
+    for (const QString& memoLine : memoLines)
+        lines << ManualProgramLine(TrimTrailingBlanks(memoLine));
     return lines;
 }
 
@@ -221,6 +215,6 @@ QStringList ObjectVariableNames(bool allThermostatMembers) {
         }
         for (const QString& line : o->VarDef) names << prefix + ParseVarDef(line).Name;
     }
-    names.sort(Qt::CaseInsensitive);
+    SortGerman(names);
     return names;
 }

@@ -24,7 +24,8 @@ struct TSplitProgram {
 };
 TSplitProgram SplitProgramLines(const QStringList& programLines);
 // The object's program lines again: the kept lines first, then every memo line as "-" + text,
-// trailing blanks cut and a leading "#" stored as "§".
+// trailing blanks cut, a leading "#" stored as "§" and a leading "&" or "§" behind a guard blank
+// (`ManualProgramLine`), so that no memo line reads back as a generated one.
 QStringList JoinProgramLines(const QStringList& kept, const QStringList& memoLines);
 // The index among the memo lines of a program line; -1 for a generated line or none.
 int ManualLineIndex(const QStringList& programLines, int programLine);

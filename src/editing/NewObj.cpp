@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStatusBar>
 
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr char kNoName[] = "Kein Name eingegeben";
 constexpr char kNoType[] = "Es muss ein Typ ausgewählt werden";
 constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen";
+constexpr char kBadNameChar[] = "Ungültiges Zeichen für Objektname";
 constexpr char kHint[] = "Wennn keine Bezeichnung ein-\ngegeben wird, wird der Name\nverwendet.";
 constexpr int kNameLength = 32;
 constexpr unsigned char kNameMode = 1;  // a letter first, then letters, digits and blanks
@@ -68,6 +70,9 @@ TNewObjF::TNewObjF(QWidget* parent) : QDialog(parent) {
     OkBtn->setDefault(true);
     BitBtn1 = new QPushButton(QStringLiteral("Abbrechen"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
 
     auto* nameLb = new QLabel(QStringLiteral("Name"), this);
     nameLb->setBuddy(ObjNam);
@@ -91,7 +96,9 @@ TNewObjF::TNewObjF(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    layout->addWidget(StatusBar);
 
+    ShowRefusalsIn(ObjNam, StatusBar, QString::fromUtf8(kBadNameChar));
     connect(OkBtn, &QPushButton::clicked, this, &TNewObjF::OkBtnClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -104,6 +111,7 @@ void TNewObjF::showEvent(QShowEvent* event) {
 
 void TNewObjF::FormActivate() {
     ObjNam->clear();
+    StatusBar->clearMessage();
     ObjBez->clear();
     ObjNam->setFocus();
     ObjTypBox->clear();

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QStatusBar;
 class TExtInpEdt;
 class TPSObj;
 
@@ -27,6 +28,8 @@ public:
     QLabel* LbHinwBez;
     QPushButton* OkBtn;
     QPushButton* BitBtn1;
+    // Tells why a typed character is missing from the name.
+    QStatusBar* StatusBar;
 
     // The code name of the object made by the last OK; empty until then.
     QString CreatedName;

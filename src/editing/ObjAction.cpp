@@ -481,6 +481,13 @@ void TObjActionF::OKBtnClick() {
         for (QString& line : lines)
             for (QChar& c : line)
                 if (c == u'"' || c.unicode() < 32) c = u' ';
+        for (const QString& line : lines) {
+            if (!IsQuotableText(line)) {
+                ShowErrorBox(kBadCharacter);
+                Memo->setFocus();
+                return;
+            }
+        }
         Statement = name + kSetTo + QStringLiteral(" \"") + lines.join(kBel) + u'"';
         accept();
         return;

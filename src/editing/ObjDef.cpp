@@ -24,12 +24,14 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
+#include "model/SortOrder.h"
 #include "model/UserPort.h"
 #include "view/Extwin1.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
+#include "view/StorableText.h"
 
 namespace {
 
@@ -213,9 +215,7 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
     };
     for (int i = 0; i < TypDefList.Count(); ++i) addType(TypDefList.Strings(i));
     for (const QString& name : ObjDefExtraTypeNames()) addType(name);
-    std::sort(types.begin(), types.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    SortGerman(types);
     ObjTypBox->addItems(types);
     ObjTypBox->setCurrentIndex(-1);
 
@@ -235,6 +235,7 @@ void TObjDefF::buildGeneralPage() {
     ObjTypBox->setMaxVisibleItems(20);
     ObjBezEdt = new QLineEdit(p);
     ObjBezEdt->setObjectName(QStringLiteral("ObjBezEdt"));
+    KeepStorableText(ObjBezEdt);
     StartObjCBox = new QComboBox(p);
     StartObjCBox->setObjectName(QStringLiteral("StartObjCBox"));
     StartLb = label(p, QStringLiteral("Startwert"), StartObjCBox);
@@ -268,6 +269,7 @@ void TObjDefF::buildGeneralPage() {
 
     ObjSprStEdt = new QLineEdit(p);
     ObjSprStEdt->setObjectName(QStringLiteral("ObjSprStEdt"));
+    KeepStorableText(ObjSprStEdt);
     ObjSprStEdt->setToolTip(QStringLiteral(
         "Der Text erscheint als Punkt im Aktionsmenü und ermöglicht so die Steuerung des "
         "Objekts über Spracherkennungsprogramme"));

@@ -161,7 +161,6 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     EditBtn = button("EditBtn", QStringLiteral("&Editor"));
     ProgLB = new QListWidget(this);
     ProgLB->setObjectName("ProgLB");
-    ProgLB->setSortingEnabled(true);
     ProgLB->hide();
     ProgAnwLB = new QListWidget(this);
     ProgAnwLB->setObjectName("ProgAnwLB");

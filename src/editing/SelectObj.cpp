@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/UserPort.h"
+#include "view/SortedList.h"
 
 TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
     setObjectName("SelectObjF");
@@ -29,7 +30,6 @@ TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
     layout->setSpacing(4);
     LayObjLB = new QListWidget(this);
     LayObjLB->setObjectName("LayObjLB");
-    LayObjLB->setSortingEnabled(true);
     LayObjLB->setDragEnabled(true);
     LayObjLB->setDragDropMode(QAbstractItemView::DragOnly);
     LayObjLB->setMinimumSize(235, 237);
@@ -74,6 +74,7 @@ void TSelectObjF::FillObjectList() {
         item->setData(Qt::UserRole, i);
         LayObjLB->addItem(item);
     }
+    SortListItems(LayObjLB);
     if (selected < 0 || LayObjLB->count() == 0)
         LayObjLB->setCurrentRow(-1);
     else

@@ -4,6 +4,7 @@
 
 #include <QStatusBar>
 
+#include "model/Text1252.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -49,7 +50,9 @@ bool IsHalfTypedTime(const QString& clockText) {
 bool IsQuotableText(const QString& text) {
     for (QChar c : text)
         if (c == u'"' || c.unicode() < 32 || c.unicode() == 127) return false;
-    return true;
+    // The project file would keep a character without a Windows-1252 byte as "?", and the
+    // compiler takes "/&/" for the start of the line's note even inside quotes.
+    return IsAnsiText(text) && !text.contains(kNoteMarker);
 }
 
 void ShowTimeInputCheck(QStatusBar* bar, int wParam, int lParam) {

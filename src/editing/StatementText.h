@@ -27,8 +27,11 @@ QString ClockOfDurationWords(const QString& words);
 // True when a part of the time holds one digit and one blank, which the blank-to-zero reading
 // would turn into a longer time ("1 :  :  " would read as ten hours).
 bool IsHalfTypedTime(const QString& clockText);
+// The compiler's mark of a note at the end of a macro line.
+inline const QString kNoteMarker = QStringLiteral("/&/");
 // True when the text may stand between the double quotes of a macro line: no double quote and no
-// control character, which would end the quoted text or the line early.
+// control character, which would end the quoted text or the line early, no note mark, which
+// would cut it, and only characters the project file keeps (Windows-1252).
 bool IsQuotableText(const QString& text);
 
 // The time inputs' notification as the dialogs show it: a correction in the status bar, a

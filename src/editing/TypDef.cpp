@@ -18,6 +18,7 @@
 #include "view/Extwin1.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
+#include "view/SortedList.h"
 
 Q_DECLARE_METATYPE(std::shared_ptr<TStrObj>)
 
@@ -101,7 +102,6 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
 
     TypBox = new QListWidget(this);
     TypBox->setObjectName(QStringLiteral("TypBox"));
-    TypBox->setSortingEnabled(true);
     auto button = [this](QWidget* parent, const char* name, const QString& caption,
                          const QString& hint) {
         auto* b = new QPushButton(caption, parent);
@@ -207,6 +207,7 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
         }
         TypBox->addItem(item);
     }
+    SortListItems(TypBox);
     // 2. The first type shown.
     if (TypBox->count() > 0) {
         TypBox->setCurrentRow(0);
@@ -329,6 +330,7 @@ void TTypDefF::NeuTypBtnClick() {
     item->setData(Qt::UserRole,
                   QVariant::fromValue(std::make_shared<TStrObj>(TStrObj{name, kUserType})));
     TypBox->addItem(item);
+    SortListItems(TypBox);
     TypBox->setCurrentItem(item);
     ZustPnl->show();
     DelTypBtn->setEnabled(true);

@@ -25,6 +25,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/TimeSlots.h"
+#include "model/SortOrder.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/ClockInpE.h"
@@ -260,9 +261,7 @@ void TWennBedF::FillObjectLists() {
     }
     for (const QString& pseudo : {TimeWord, DayWord, kDuration, kDate})
         entries.push_back({pseudo, -1});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-    });
+    SortGermanBy(entries, [](const Entry& e) { return e.text; });
     for (QComboBox* box : {ObjCB, ObjCB2}) {
         box->clear();
         for (const Entry& e : entries) box->addItem(e.text, e.index);
@@ -273,7 +272,7 @@ void TWennBedF::FillObjectLists() {
 void TWennBedF::AddDurationEntry(QComboBox* box, const QString& text) {
     if (box->findText(text) >= 0) return;
     int at = 0;
-    while (at < box->count() && box->itemText(at).compare(text, Qt::CaseInsensitive) < 0) ++at;
+    while (at < box->count() && CompareGerman(box->itemText(at), text) < 0) ++at;
     box->insertItem(at, text, -1);
 }
 

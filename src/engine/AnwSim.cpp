@@ -4,6 +4,7 @@
 
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
+#include "model/SortOrder.h"
 
 namespace {
 const TPSObj* objectNamed(const QString& name) {
@@ -25,7 +26,7 @@ QStringList PresenceDevices() {
         const TPSObj* o = row.item.Get();
         if (o && o->HdwTyp == 1 && !IsRoomController(deviceTypeOf(*o))) r << o->ObjName;
     }
-    r.sort(Qt::CaseInsensitive);
+    SortGerman(r);
     return r;
 }
 

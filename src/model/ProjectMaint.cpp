@@ -297,6 +297,32 @@ QString withoutQuotedText(const QString& line) {
 }
 }  // namespace
 
+namespace {
+constexpr QChar kStoredHash = QChar(0xA7);
+
+// A text that would read as a generated line or a stored "#" without a blank before it.
+bool needsGuardBlank(const QString& text, qsizetype blanks) {
+    while (blanks < text.size() && text.at(blanks) == u' ') ++blanks;
+    return blanks < text.size() && (text.at(blanks) == u'&' || text.at(blanks) == kStoredHash);
+}
+}  // namespace
+
+QString ManualLineText(const QString& programLine) {
+    QString text = programLine.mid(1);
+    if (text.startsWith(kStoredHash)) {
+        text[0] = u'#';
+    } else if (text.startsWith(u' ') && needsGuardBlank(text, 1)) {
+        text.remove(0, 1);
+    }
+    return text;
+}
+
+QString ManualProgramLine(const QString& text) {
+    if (text.startsWith(u'#')) return QStringLiteral("-") + kStoredHash + text.mid(1);
+    if (needsGuardBlank(text, 0)) return QStringLiteral("- ") + text;
+    return u'-' + text;
+}
+
 QList<ObjectReference> ScanObjectReferences(const QString& objectName) {
     QList<ObjectReference> hits;
     if (objectName.isEmpty()) return hits;
@@ -319,13 +345,16 @@ QList<ObjectReference> ScanObjectReferences(const QString& objectName) {
                     if ((at == 0 || NameDelimChars.Contains(searched.at(at - 1))) &&
                         (next == u'.' || NameDelimChars.Contains(next))) {
                         const QString text = searched.mid(menuLine ? 2 : 1);
+                        const int guard = static_cast<int>(line.size() - 1) -
+                                          static_cast<int>(ManualLineText(line).size());
                         hits.append({row.item, text.isEmpty() ? text : TrimLeadingBlanks(text),
-                                     menuLine ? -1 : position + static_cast<int>(at) + 1});
+                                     menuLine ? -1 : position + static_cast<int>(at) + 1 - guard});
                         break;
                     }
                 }
             }
-            if (!menuLine) position += static_cast<int>(line.size()) + 1;
+            // The editor shows the line without its marker and its guard blank.
+            if (!menuLine) position += static_cast<int>(ManualLineText(line).size()) + 2;
         }
     }
     return hits;

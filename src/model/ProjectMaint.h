@@ -45,6 +45,13 @@ void RenameObjectRefs(const QString& oldName, const QString& newName);
 // unchanged when it does not contain the name after its first character.
 QString RenameInLine(const QString& line, const QString& oldName, const QString& newName);
 
+// A manual program line and the text the macro editors show for it. A text beginning with "#"
+// is stored with "§" in its place, so that it is not read as a generated condition line; a text
+// beginning with "&" or "§" (after any blanks) is stored with one blank more in front, so that
+// it is not read as a generated line or a stored "#". The compiler trims the blank away.
+QString ManualLineText(const QString& programLine);
+QString ManualProgramLine(const QString& text);
+
 // One macro line that names an object.
 struct ObjectReference {
     PPSObj Object;  // the object whose macro holds the line

@@ -59,6 +59,18 @@ void ToAnsiInto(const QString& text, QByteArray& out) {
     out.truncate(w);
 }
 
+bool IsAnsiText(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
+        bool found = false;
+        for (int i = 0; i < 32 && !found; ++i)
+            found = (kHigh[i] != 0 && kHigh[i] == u) || (kHigh[i] == 0 && u == 0x80 + i);
+        if (!found) return false;
+    }
+    return true;
+}
+
 QByteArray ToAnsi(const QString& text) {
     QByteArray out;
     ToAnsiInto(text, out);

@@ -43,6 +43,7 @@
 #include "view/Image.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
+#include "view/StorableText.h"
 #include "view/ZBKSpezInp.h"
 
 namespace {
@@ -325,6 +326,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     OKBtn->setDefault(true);
     HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
     StatusBar = named(new QStatusBar(this), "StatusBar");
+    for (QLineEdit* text : {ModNamEdt, ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
     StatusBar->setSizeGripEnabled(false);
 
     auto* right = new QVBoxLayout;
@@ -777,6 +779,9 @@ void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {
         if (wParam == 1 && code + 1 <= AktChannelSE->maximum()) AktChannelSE->setValue(code + 1);
         return;
     }
+    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
+    // until the next report of another kind, so a word typed on still shows why it lost a letter.
+    if (message == WM_TEXTINPUTCHECK && lParam == kInputCleared) return;
     const QString text = ControlReportText(message, lParam);
     if (text.isEmpty())
         StatusBar->clearMessage();

@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/UserPort.h"
+#include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
 
 namespace {
@@ -169,6 +171,11 @@ TIRDeviceDefF::TIRDeviceDefF(QWidget* parent) : QDialog(parent) {
     top->addWidget(ModNamEdt);
     top->addWidget(keys);
     top->addLayout(buttons);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    top->addWidget(StatusBar);
+    ShowRefusalsIn(ModNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
 
     DefaultName = ProposeIRModuleName();
     ModNamEdt->setText(DefaultName);

@@ -12,6 +12,7 @@
 class QCheckBox;
 class TExtInpEdt;
 class QPushButton;
+class QStatusBar;
 
 // The keys of the ticked sets, in the order power and volume, digits, recorder.
 QList<TStateObj> IRPresetKeys(bool powerVolume, bool digits, bool recorder);
@@ -41,6 +42,8 @@ public:
     QPushButton* CreateDeviceBtn;
     QPushButton* CloseBtn;
     QPushButton* HelpBtn;
+    // Tells why a typed character is missing from the name.
+    QStatusBar* StatusBar;
 
     void CreateDeviceBtnClick();
     void HelpBtnClick();

@@ -35,6 +35,7 @@
 #include "view/Image.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
+#include "view/StorableText.h"
 
 namespace {
 
@@ -173,6 +174,7 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     OKBtn->setDefault(true);
     HelpBtn = button("HelpBtn", "&Hilfe");
     StatusBar = named(new QStatusBar(this), "StatusBar");
+    for (QLineEdit* text : {ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
     StatusBar->setSizeGripEnabled(false);
 
     // Layout: names and notes on the left, keys in the middle, transceivers on the right.
@@ -507,6 +509,9 @@ void TIRModulF::ObjNamEdtExit() {
 }
 
 void TIRModulF::WMTextInputCheck(int message, int, int lParam) {
+    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
+    // until the next report of another kind, so a word typed on still shows why it lost a letter.
+    if (lParam == kInputCleared) return;
     StatusBar->showMessage(InputReportText(message, lParam));
 }
 

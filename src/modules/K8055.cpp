@@ -22,6 +22,7 @@
 #include "modules/ModulAusw.h"
 #include "resources/BuiltinPictures.h"
 #include "view/Image.h"
+#include "view/StorableText.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ TK8055F::TK8055F(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     ModNamEdt = new QLineEdit(this);
+    KeepStorableText(ModNamEdt);
     ModNamEdt->setObjectName(QStringLiteral("ModNamEdt"));
     AdrCB = new QComboBox(this);
     AdrCB->setObjectName(QStringLiteral("AdrCB"));

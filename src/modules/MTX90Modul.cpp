@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@
 #include "view/Image.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
+#include "view/StorableText.h"
 
 namespace {
 
@@ -208,6 +210,14 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     top->addWidget(modulPnl);
     top->addWidget(PageControl1, 1);
     top->addLayout(buttons);
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    StatusBar->setSizeGripEnabled(false);
+    top->addWidget(StatusBar);
+    KeepStorableText(ModNamEdt, StatusBar);
+    for (const Page& p : Pages) {
+        ShowRefusalsIn(p.ObjNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
+        KeepStorableText(p.ObjBezEdt, StatusBar);
+    }
 
     SetPanels();
     connect(GetSymBtn, &QPushButton::clicked, this, &TMTX90ModulF::GetSymBtnClick);

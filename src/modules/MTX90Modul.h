@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStatusBar;
 class QSpinBox;
 class QTabWidget;
 class TBarPanel;
@@ -81,6 +82,8 @@ public:
     QPushButton* DelSymBtn;
     QSpinBox* MLJeTropfenCB;
     QPushButton* OKBtn;
+    // Tells why a typed character is missing from a channel's name.
+    QStatusBar* StatusBar;
     QPushButton* HelpBtn;
 
     void Setup(bool readOnly);

@@ -23,6 +23,7 @@
 #include "model/ObjTypes.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
+#include "model/SortOrder.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "modules/AnalogSensor.h"
@@ -379,11 +380,9 @@ void TModulAuswF::FillModulbox() {
         QString name;
         PPSModul module;
     };
-    QList<Entry> entries;
-    for (const auto& row : ModuleList) entries.append({row.key, row.item});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
+    std::vector<Entry> entries;
+    for (const auto& row : ModuleList) entries.push_back({row.key, row.item});
+    SortGermanBy(entries, [](const Entry& e) { return e.name; });
     const QSignalBlocker quiet(Modulbox);
     Modulbox->clear();
     for (const Entry& e : entries) {
@@ -401,17 +400,17 @@ void TModulAuswF::followModuleList() {
 }
 
 void TModulAuswF::insertModuleItem(const PPSModul& module) {
-    const QString& name = module->MName;
+    const QString key = GermanSortKey(module->MName);
     int lo = 0;
     int hi = Modulbox->count();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        if (Modulbox->item(mid)->text().compare(name, Qt::CaseInsensitive) <= 0)
+        if (GermanSortKey(Modulbox->item(mid)->text()) <= key)
             lo = mid + 1;
         else
             hi = mid;
     }
-    auto* item = new QListWidgetItem(name);
+    auto* item = new QListWidgetItem(module->MName);
     item->setData(Qt::UserRole, QVariant::fromValue(module));
     const QSignalBlocker quiet(Modulbox);
     Modulbox->insertItem(lo, item);

@@ -29,6 +29,7 @@
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
 #include "view/Named.h"
+#include "view/StorableText.h"
 
 namespace {
 constexpr unsigned char kSensorNameMode = 1;
@@ -77,6 +78,7 @@ TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const
     HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
     HelpBtn->setAutoDefault(false);
     StatusBar = named(new QStatusBar(this), "StatusBar");
+    for (QLineEdit* text : {ModNamEdt, ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
     StatusBar->setSizeGripEnabled(false);
 
     // The wait would take a running program's telegrams; without an interface nothing comes.
@@ -266,6 +268,9 @@ void TSensorDialog::AdressEditCBClick() {
 }
 
 void TSensorDialog::WMTextInputCheck(int message, int, int lParam) {
+    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
+    // until the next report of another kind, so a word typed on still shows why it lost a letter.
+    if (lParam == kInputCleared) return;
     StatusBar->showMessage(InputReportText(message, lParam));
 }
 

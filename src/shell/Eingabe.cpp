@@ -203,10 +203,10 @@ bool TEingabeF::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TEingabeF::WMInputError(int, int, int lParam) {
-    if (lParam == 0) {
-        StatusBar->clearMessage();
-        return;
-    }
+    // The field reports "cleared" at the keystroke after a refusal; clearing the text then would
+    // take it away before a word being typed is done ("Küche" ends as "Kche" without a word).
+    // It stays until the next showing.
+    if (lParam == 0) return;
     StatusBar->showMessage(InputKind == 31 ? QStringLiteral("Ungültiges Zeichen für Objektname")
                                            : QStringLiteral("Ungültiges Zeichen eingegeben"));
 }

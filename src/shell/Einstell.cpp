@@ -51,6 +51,7 @@
 #include "view/Intrun.h"
 #include "view/MakroTimes.h"
 #include "view/Pictures.h"
+#include "view/SortedList.h"
 #include "view/SpeechDef.h"
 
 namespace {
@@ -282,7 +283,6 @@ void TEinstellF::buildObjectsPage() {
     ModulSelBtn = button(Objects, "ModulSelBtn", QStringLiteral("Modulaus&wahl"),
                          QStringLiteral("Auswahl der Hardware-Module"));
     ObjLB = named(new QListWidget(Objects), "ObjLB");
-    ObjLB->setSortingEnabled(true);
     ObjLB->setToolTip(QStringLiteral("Alle Objekte des Projekts"));
     RelObjBtn =
         button(Objects, "RelObjBtn", QStringLiteral("&Be&züge anzeigen"),
@@ -359,7 +359,6 @@ void TEinstellF::buildObjectsPage() {
 
 void TEinstellF::buildMacrosPage() {
     MakroLB = named(new QListWidget(ExecEinst), "MakroLB");
-    MakroLB->setSortingEnabled(true);
     MakroLB->setToolTip(QStringLiteral("Liste der erstellten Makros"));
     NewMakroBtn = button(ExecEinst, "NewMakroBtn", QStringLiteral("&Neues Makro"),
                          QStringLiteral("Neues Makro anlegen"));
@@ -1008,6 +1007,7 @@ void TEinstellF::FillObjectList() {
         o->ModType = d ? d->DID : 0;
         if (ListedAsObject(*o, EinstData.HIDEUNOBJ)) addObjectItem(ObjLB, *o);
     }
+    SortListItems(ObjLB);
     if (ObjLB->count() > 0) {
         ObjLB->setCurrentRow(0);
         ObjLBClick();
@@ -1018,6 +1018,7 @@ void TEinstellF::FillMacroList() {
     MakroLB->clear();
     for (const auto& row : ObjectList)
         if (const TPSObj* o = row.item.Get(); o && ListedAsMacro(*o)) addObjectItem(MakroLB, *o);
+    SortListItems(MakroLB);
 }
 
 void TEinstellF::ObjectsShow() {
@@ -1251,6 +1252,7 @@ void TEinstellF::RenameMakroBtnClick() {
         RenameObjectRefs(oldName, newName);
         item->setText(UnderscoresToBlanks(newName));
         item->setData(kNameRole, newName);
+        SortListItems(MakroLB);
         ProjectChanged = true;
     }
     FillObjectList();
@@ -1408,7 +1410,11 @@ void TEinstellF::LoadGeoPositions() {
     const QStringList lines =
         FromAnsi(file.readAll())
             .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-    for (const QString& line : lines) PLZBox->addItem(PlaceItem(line));
+    // Thousands of towns: one insertion into the list instead of one per town.
+    QStringList items;
+    items.reserve(lines.size());
+    for (const QString& line : lines) items << PlaceItem(line);
+    PLZBox->addItems(items);
     CountryCB->setVisible(false);
     PLZBox->setVisible(true);
     if (AstroData.PLZ == kUserDefinedPlace) PLZBox->setCurrentIndex(0);

@@ -2,6 +2,8 @@
 // The rules themselves are a plain function so that they can be checked without a window.
 #include "view/ExtInpEdt.h"
 
+#include <QStatusBar>
+
 #include "model/Text1252.h"
 #include "model/UserPort.h"
 
@@ -139,4 +141,10 @@ bool TExtInpEdt::IsValid() {
     }
     TextChanged();
     return true;
+}
+
+void ShowRefusalsIn(TExtInpEdt* field, QStatusBar* bar, const QString& text) {
+    QObject::connect(field, &TExtInpEdt::Notify, bar, [bar, text](int, int, int lParam) {
+        if (lParam != kInputCleared) bar->showMessage(text);
+    });
 }

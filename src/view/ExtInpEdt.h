@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+class QStatusBar;
+
 constexpr int WM_TEXTINPUTCHECK = 2936;
 
 // Report codes sent as lParam of WM_TEXTINPUTCHECK.
@@ -55,3 +57,9 @@ private:
     void send(int code);
     void removeAt(int pos);
 };
+
+// Shows `text` in `bar` whenever `field` refuses a character or cuts a text too long. The
+// field's "cleared" report, which comes with the keystroke after a refusal, leaves the text in
+// place: a character refused in the middle of a word being typed is still told when the word is
+// done. The owner clears the bar when it shows the field afresh.
+void ShowRefusalsIn(TExtInpEdt* field, QStatusBar* bar, const QString& text);

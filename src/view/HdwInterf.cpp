@@ -36,6 +36,7 @@
 #include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "view/SortedList.h"
 #include "view/ZBKSpezInp.h"
 
 THdwInterfF* HdwInterfF = nullptr;
@@ -162,7 +163,6 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     Label5 = named(new QLabel(QStringLiteral("ZVK 640 PC-WLAN"), WLANPnl), "Label5");
     Label5->installEventFilter(this);
     WLANListBox = named(new QListWidget(WLANPnl), "WLANListBox");
-    WLANListBox->setSortingEnabled(true);
     WLANListBox->setMinimumWidth(320);
     connect(WLANListBox, &QListWidget::itemChanged, this, &THdwInterfF::WLANListBoxClickCheck);
     connect(WLANListBox, &QListWidget::itemDoubleClicked, this, [this] {
@@ -609,6 +609,7 @@ void THdwInterfF::fillUnitList() {
         WLANListBox->addItem(item);
         units_[item] = WLIFList.Objects(i);
     }
+    SortListItems(WLANListBox);
     settingMarks_ = false;
 }
 
@@ -792,6 +793,7 @@ void THdwInterfF::WLIFPnlOKBtnClick() {
     } else {
         line->setText(LanUnitKey(*unit));
     }
+    SortListItems(WLANListBox);
     if (LanServer) {
         if (oldIndex != index && LanServer->SlotUnit(oldIndex) == unit)
             LanServer->AssignSlot(oldIndex, nullptr);

@@ -36,6 +36,22 @@ TEST(ProgramLines, GeneratedLinesAreKeptApartAndComeFirstAgain) {
     EXPECT_EQ(SplitProgramLines({"-" + QString(2000, 'x')}).Manual.first().size(), 1023);
 }
 
+TEST(ProgramLines, EveryMemoLineComesBackAsTypedAndInPlace) {
+    // Memo lines a user may type that look like the stored forms of other lines.
+    const QStringList memo = {
+        "&x:=1", "  &Licht:=0", "\u00A7 3 Abs. 1", "#Raute", " \u00A7x", "a&b", "", "Ende"};
+    const QStringList kept = {"-&Licht einschalten", "-&%SB;"};
+    const QStringList pgm = JoinProgramLines(kept, memo);
+    EXPECT_EQ(pgm.mid(0, 2), kept);
+    for (const QString& line : pgm.mid(2))
+        EXPECT_FALSE(IsGeneratedLine(line)) << line.toStdString();
+    // Stored and read again (as the macro page does after each OK), nothing moves or changes.
+    const TSplitProgram split = SplitProgramLines(pgm);
+    EXPECT_EQ(split.Manual, memo);
+    EXPECT_EQ(split.Kept, kept);
+    EXPECT_EQ(JoinProgramLines(split.Kept, split.Manual), pgm);
+}
+
 TEST(ProgramLines, VariableFieldsAndTickRates) {
     const QString line = FormatVarDef({"Zaehler", "Zahl", "5"});
     EXPECT_EQ(line.size(), 60);

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include "EditingFixture.h"
@@ -113,9 +114,14 @@ TEST_F(NewObj, RefusalsKeepTheDialogOpen) {
 // The name input refuses what no code name may hold, as it is typed.
 TEST_F(NewObj, NameInputRefusesCharactersAndLength) {
     auto d = open();
+    EXPECT_EQ(d->StatusBar->currentMessage(), "");
     typeText(d->ObjNam, QString::fromUtf8("Ga\u03c0rten \u20acLicht"));
     EXPECT_EQ(d->ObjNam->text(), "Garten Licht");
-    d->ObjNam->clear();
+    // Told, and still told when the word is typed to its end.
+    EXPECT_EQ(d->StatusBar->currentMessage(), "Ungültiges Zeichen für Objektname");
+    d->hide();
+    d->show();
+    EXPECT_EQ(d->StatusBar->currentMessage(), "");
     typeText(d->ObjNam, "1Abc");
     EXPECT_EQ(d->ObjNam->text(), "Abc");
     d->ObjNam->clear();

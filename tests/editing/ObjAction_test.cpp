@@ -155,6 +155,22 @@ TEST_F(ObjActionTest, TextLinesAndDurationsThatWouldBreakTheLine) {
     EXPECT_EQ(text.Statement, QStringLiteral("Anzeige setzen auf \"sag  hallo  du\""));
     EXPECT_EQ(compileStatement(text.Statement), 0);
 
+    // A note mark would cut the line at compile time, and a character without a Windows-1252
+    // byte would be stored as "?": both refused where they are typed, the dialog stays open.
+    for (const QString& line :
+         {QStringLiteral("Rabatt /&/ heute"), QString::fromUtf8("Kreis \u25CB")}) {
+        TestPort().Reset();
+        TObjActionF refused;
+        QSignalSpy closed(&refused, &QDialog::finished);
+        refused.Setup(obj("Flur"), obj("Anzeige"), QString(), QStringLiteral("Anzeige"));
+        refused.Memo->setPlainText(line);
+        refused.OKBtn->click();
+        EXPECT_EQ(TestPort().BoxTexts(), QStringList{kBadCharacter}) << line.toStdString();
+        EXPECT_TRUE(refused.Statement.isEmpty());
+        EXPECT_EQ(closed.count(), 0);
+    }
+    TestPort().Reset();
+
     // A half-typed duration would read as a longer one.
     TObjActionF half;
     QSignalSpy finished(&half, &QDialog::finished);

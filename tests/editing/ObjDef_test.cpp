@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include "EditingFixture.h"
 #include "editing/ObjDef.h"
@@ -228,6 +229,23 @@ TEST_F(ObjDef, FieldRulesAtOk) {
     EXPECT_EQ(b->Typ, "Garagentor");
     EXPECT_EQ(b->OArt, 'U');
     EXPECT_EQ(b->OTypInfo, "Garagentor;1Z:zu;2Z:auf");
+}
+
+// A display name keeps to what the project file holds: a character without a Windows-1252 byte
+// is refused as it is typed or pasted, and told beside the field.
+TEST_F(ObjDef, TheDisplayNameRefusesWhatTheProjectFileCannotHold) {
+    PPSObj a = object("Wert_A", "Zahl", 'Z');
+    a->OBez = "alt";
+    auto e = open(*a);
+    e->ObjBezEdt->clear();
+    typeText(e->ObjBezEdt, QString::fromUtf8("Küche \u2600 €"));
+    EXPECT_EQ(e->ObjBezEdt->text(), QString::fromUtf8("Küche  €"));
+    EXPECT_EQ(QToolTip::text(), "Ungültiges Zeichen eingegeben");
+    e->ObjBezEdt->selectAll();
+    e->ObjBezEdt->insert(QString::fromUtf8("Sonne \u2600"));  // as pasted
+    EXPECT_EQ(e->ObjBezEdt->text(), QString::fromUtf8("Küche  €"));
+    QTest::mouseClick(e->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(a->OBez, QString::fromUtf8("Küche  €"));
 }
 
 // Stored gauge bounds load as they are; the user's edits are corrected with a beep.

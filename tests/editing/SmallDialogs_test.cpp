@@ -164,7 +164,10 @@ TEST_F(SmallDialogs, MailStatementsRoundTrip) {
     for (const auto& [address, text] :
          {std::pair{QStringLiteral("a\"b@c.de"), QString()},
           std::pair{QStringLiteral("a@b.de,c@d.de"), QString()},
-          std::pair{QStringLiteral("a@b.de"), QStringLiteral("sag \"hallo\"")}}) {
+          std::pair{QStringLiteral("a@b.de"), QStringLiteral("sag \"hallo\"")},
+          // A note mark cuts the line at compile time; the project file has no byte for "○".
+          std::pair{QStringLiteral("a@b.de"), QStringLiteral("Rabatt /&/ heute")},
+          std::pair{QStringLiteral("a@b.de"), QString::fromUtf8("Kreis \u25CB")}}) {
         TestPort().Reset();
         TSendEmailF d;
         d.Setup(QString());

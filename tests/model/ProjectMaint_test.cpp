@@ -403,6 +403,8 @@ TEST_F(ProjectMaintTest, ReferenceScanFindsWholeWordsOutsideCommentsAndQuotes) {
         {"-Anzeige:=\"a\"+Rollo",          "Anzeige:=  +Rollo",     71},
         {"-Rollo.Wert:=1",                "Rollo.Wert:=1",         79},
         {"-XRollo:=1",                    nullptr,                 0},
+        {"- &y:=Rollo",                   "&y:=Rollo",             109},  // guard blank not shown
+        {"-Rollo:=2",                     "Rollo:=2",              116},
     };
     // clang-format on
     TPSObj& scene = *CreateObject("Szene");

@@ -8,6 +8,7 @@
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,9 @@
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"
 #include "view/ExtInpEdt.h"
+
+// Types as a user does, also characters without a key of their own (tests/TestMain.cpp).
+void typeText(QWidget* w, const QString& text);
 
 namespace {
 
@@ -264,6 +268,11 @@ TEST_F(IRDialogTest, CreationWithPresetKeysNamesAndRefusals) {
     // The next proposal counts on; an existing module name is refused and nothing is made.
     TIRDeviceDefF second;
     EXPECT_EQ(second.ModNamEdt->text(), "IRGeraet1");
+    // The name follows the object-name rule, and a refused character is told.
+    second.ModNamEdt->clear();
+    typeText(second.ModNamEdt, QString::fromUtf8("Küchenradio"));
+    EXPECT_EQ(second.ModNamEdt->text(), "Kchenradio");
+    EXPECT_EQ(second.StatusBar->currentMessage(), "Ungültiges Zeichen für Objektname");
     second.ModNamEdt->setText("irgeraet");
     const int objects = ObjectList.Count();
     QTest::mouseClick(second.CreateDeviceBtn, Qt::LeftButton);

@@ -182,6 +182,16 @@ TEST_F(ModulAuswTest, TheNameIsAskedAgainUntilItIsUsableOrCancelled) {
     EXPECT_EQ(objectListFills, fills + 1);
 }
 
+TEST_F(ModulAuswTest, UsedModulesAreListedInGermanOrderAlsoWhenOneIsAdded) {
+    for (const char* name : {"Zimmer", "Ärger", "bad"}) AddCatalogModule(0, name);
+    window->FillModulbox();
+    EXPECT_EQ(texts(window->Modulbox), (QStringList{"Ärger", "bad", "Zimmer"}));
+    answerNames({"Ofen"});
+    click(window->GetModulBtn);
+    EXPECT_EQ(texts(window->Modulbox), (QStringList{"Ärger", "bad", "Ofen", "Zimmer"}));
+    EXPECT_EQ(window->Modulbox->currentItem()->text(), "Ofen");
+}
+
 TEST_F(ModulAuswTest, RefusalsBeforeTheNameIsAsked) {
     answerNames({QString()});
     // All thousand proposals of a base name taken.

@@ -11,7 +11,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -21,10 +23,13 @@
 #include "ModuleFixture.h"
 #include "editing/EditMakro.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
 #include "model/StartupDefs.h"
 #include "modules/AnalogSensor.h"
 #include "modules/Bin2Sensor.h"
+#include "modules/BinAktor.h"
+#include "modules/BinSensor.h"
 #include "modules/KWDFIT.h"
 #include "modules/MTX90Modul.h"
 #include "modules/ModuleCreation.h"
@@ -32,6 +37,9 @@
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
 #include "view/RadioGroup.h"
+
+// Types as a user does, also characters without a key of their own (tests/TestMain.cpp).
+void typeText(QWidget* w, const QString& text);
 
 namespace {
 
@@ -340,4 +348,110 @@ TEST_F(SensorDialogTest, TheWeatherSensorsAddressSlotPagesAndRainObjects) {
     EXPECT_EQ(object("Wetter_Wind").RGBoxI, 1);
 }
 
+}  // namespace
+
+namespace {
+// Each module dialog's object-name field as the user types into it: a refused character is
+// told in the dialog's status bar, and still told when the word is typed to its end.
+TEST_F(SensorDialogTest, EveryModuleDialogTellsARefusedCharacterOfAName) {
+    struct Case {
+        int32_t code;
+        const char* field;
+        std::function<std::unique_ptr<QDialog>(const PPSModul&, int32_t)> open;
+    };
+    const auto typed = [](auto* d, const PPSModul& m, int32_t code) {
+        d->Module = m;
+        d->SetupForType(false, code);
+        return std::unique_ptr<QDialog>(d);
+    };
+    const Case cases[] = {
+        {205, "ObjNamEdt",
+         [&](const PPSModul& m, int32_t c) { return typed(new TBinAktorF, m, c); }},
+        {401, "ObjNamEdt",
+         [&](const PPSModul& m, int32_t c) { return typed(new TBinSensorF, m, c); }},
+        {552, "ObjNamEdt",
+         [&](const PPSModul& m, int32_t c) { return typed(new TAnalogSensorF, m, c); }},
+        {707, "TempObjNamEdt",
+         [](const PPSModul& m, int32_t) {
+             auto* d = new TMTX90ModulF;
+             d->Module = m;
+             d->Setup(false);
+             return std::unique_ptr<QDialog>(d);
+         }},
+    };
+    for (const Case& c : cases) {
+        {
+            const std::unique_ptr<QDialog> d = c.open(module(c.code, "Raum"), c.code);
+            d->show();
+            auto* name = d->findChild<TExtInpEdt*>(c.field);
+            auto* bar = d->findChild<QStatusBar*>("StatusBar");
+            ASSERT_TRUE(name && bar) << c.code;
+            {
+                const QSignalBlocker quiet(name);
+                name->clear();
+            }
+            bar->clearMessage();
+            typeText(name, QString::fromUtf8("Küche"));
+            EXPECT_EQ(name->text(), "Kche") << c.code;
+            EXPECT_FALSE(bar->currentMessage().isEmpty()) << c.code;
+        }
+        ClearProject();
+    }
+}
+}  // namespace
+
+namespace {
+// The module dialogs' free texts (module name, description, location) keep to what the project
+// file holds: a character without a Windows-1252 byte is refused as it is typed, and told.
+TEST_F(SensorDialogTest, ModuleDialogTextsRefuseWhatTheProjectFileCannotHold) {
+    struct Case {
+        int32_t code;
+        std::function<QDialog*(const PPSModul&, int32_t)> open;
+        QStringList fields;
+    };
+    const auto typed = [](auto* d, const PPSModul& m, int32_t code) {
+        d->Module = m;
+        d->SetupForType(false, code);
+        return static_cast<QDialog*>(d);
+    };
+    const Case cases[] = {
+        {205,
+         [&](const PPSModul& m, int32_t c) { return typed(new TBinAktorF, m, c); },
+         {"ModNamEdt", "ObjBezEdt", "StandortEdt"}},
+        {401,
+         [&](const PPSModul& m, int32_t c) { return typed(new TBinSensorF, m, c); },
+         {"ModNamEdt", "ObjBezEdt", "StandortEdt"}},
+        {552,
+         [&](const PPSModul& m, int32_t c) { return typed(new TAnalogSensorF, m, c); },
+         {"ModNamEdt", "ObjBezEdt", "StandortEdt"}},
+        {707,
+         [](const PPSModul& m, int32_t) {
+             auto* d = new TMTX90ModulF;
+             d->Module = m;
+             d->Setup(false);
+             return static_cast<QDialog*>(d);
+         },
+         {"ModNamEdt", "TempObjBezEdt"}},
+    };
+    for (const Case& c : cases) {
+        {
+            const std::unique_ptr<QDialog> d(c.open(module(c.code, "Raum"), c.code));
+            d->show();
+            auto* bar = d->findChild<QStatusBar*>("StatusBar");
+            ASSERT_NE(bar, nullptr) << c.code;
+            for (const QString& field : c.fields) {
+                auto* text = d->findChild<QLineEdit*>(field);
+                ASSERT_NE(text, nullptr) << c.code << " " << field.toStdString();
+                text->clear();
+                bar->clearMessage();
+                typeText(text, QString::fromUtf8("Bad \u2600"));
+                EXPECT_EQ(text->text(), "Bad ") << c.code << " " << field.toStdString();
+                EXPECT_EQ(bar->currentMessage(), "Ungültiges Zeichen eingegeben")
+                    << c.code << " " << field.toStdString();
+                text->setText("Raum");
+            }
+        }
+        ClearProject();
+    }
+}
 }  // namespace

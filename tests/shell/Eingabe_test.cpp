@@ -61,8 +61,19 @@ TEST(EingabeF, RefusedCharacterShowsInStatusBar) {
     other.dlg.show();
     typeText(other.dlg.EingFeld, "a-");
     EXPECT_EQ(other.dlg.StatusBar->currentMessage(), "Ungültiges Zeichen eingegeben");
-    typeText(other.dlg.EingFeld, "b");
+    // A word typed on after the refusal still shows why a character is missing.
+    typeText(other.dlg.EingFeld, "bc");
+    EXPECT_EQ(other.dlg.EingFeld->text(), "abc");
+    EXPECT_EQ(other.dlg.StatusBar->currentMessage(), "Ungültiges Zeichen eingegeben");
+    other.dlg.hide();
+    other.dlg.show();
     EXPECT_EQ(other.dlg.StatusBar->currentMessage(), "");
+
+    Dialog name(31);
+    name.dlg.show();
+    typeText(name.dlg.EingFeld, "Küche");
+    EXPECT_EQ(name.dlg.EingFeld->text(), "Kche");
+    EXPECT_EQ(name.dlg.StatusBar->currentMessage(), "Ungültiges Zeichen für Objektname");
 }
 
 TEST(EingabeF, ShowsPromptAndTextSelected) {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -238,6 +239,19 @@ TEST_F(Settings, ObjectListHidesUnusedObjectsAndUnusedSenderKeys) {
     EXPECT_TRUE(EinstData.HIDEUNOBJ);
     EXPECT_EQ(items(w->ObjLB), QStringList({"Licht"}));
     FreeDevice(d);
+}
+
+TEST_F(Settings, ObjectAndMacroListsSortInGermanOrderAlsoAfterARename) {
+    for (const char* name : {"Zimmer", "bad", "Öllampe", "Ofen"}) object(name, "Makro", kArtMacro);
+    show();
+    const QStringList german = {"bad", "Ofen", "Öllampe", "Zimmer"};
+    EXPECT_EQ(items(w->ObjLB), german);
+    EXPECT_EQ(items(w->MakroLB), german);
+    w->MakroLB->setCurrentRow(3);
+    answers = {"Abstellraum"};
+    w->RenameMakroBtnClick();
+    EXPECT_EQ(items(w->MakroLB), QStringList({"Abstellraum", "bad", "Ofen", "Öllampe"}));
+    EXPECT_EQ(w->MakroLB->currentItem()->text(), "Abstellraum");
 }
 
 // The object page's buttons open the editors the program installs, each on the chosen object.
@@ -593,6 +607,78 @@ TEST_F(Settings, ChoosingACountryCopiesItsPlaceFileIntoTheUserFolder) {
     EXPECT_TRUE(w->CountryCB->isHidden());
     EXPECT_FALSE(w->PLZBox->isHidden());
     EXPECT_EQ(w->PLZBox->count(), 2);
+    QFile::remove(UserPlaceFolder() + kPlaceFileName);
+}
+
+// The place data that ships beside the program, read through the program's own readers.
+struct ShippedCountry {
+    const char* code;
+    double west, east, south, north;  // the country's bounds in degrees
+};
+constexpr ShippedCountry kShippedCountries[] = {
+    {"DE", 5.8, 15.1, 47.2, 55.1},
+    {"AT", 9.5, 17.2, 46.3, 49.1},
+};
+
+QStringList shippedLines(const QString& file) {
+    QFile f(QStringLiteral(PLACE_DATA_DIR "/") + file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return FromAnsi(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+TEST_F(Settings, ShippedPlaceFilesHoldOneReadablePlaceALineInsideItsCountry) {
+    EXPECT_EQ(shippedLines("COUNTRIES.DAT"), QStringList({"Deutschland                     ;DE",
+                                                          "Österreich                      ;AT"}));
+    for (const ShippedCountry& c : kShippedCountries) {
+        const QStringList lines = shippedLines(QStringLiteral("GEOPOS%1.DAT").arg(c.code));
+        ASSERT_GT(lines.size(), 1000) << c.code;
+        QSet<QString> names;
+        for (const QString& line : lines) {
+            const QString item = PlaceItem(line);
+            const auto coords = PlaceCoordinates(item);
+            ASSERT_TRUE(coords.has_value()) << line.toStdString();
+            EXPECT_TRUE(coords->first > c.west && coords->first < c.east &&
+                        coords->second > c.south && coords->second < c.north)
+                << line.toStdString();
+            // A stored place name finds its own line again.
+            const QString name = PlaceNameOf(item);
+            EXPECT_TRUE(name.size() <= 64 && !name.contains(u'?')) << line.toStdString();
+            EXPECT_FALSE(names.contains(name.toLower())) << line.toStdString();
+            names.insert(name.toLower());
+        }
+    }
+}
+
+TEST_F(Settings, ChoosingAShippedCountryFillsThePlacesAndATownSetsTheCoordinates) {
+    struct Case {
+        int country;
+        const char* town;
+        double longitude, latitude;
+    } cases[] = {
+        {0, "München", 11.57549, 48.13743},
+        {1, "Wien", 16.37208, 48.20849},
+    };
+    for (const char* file : {"COUNTRIES.DAT", "GEOPOSDE.DAT", "GEOPOSAT.DAT"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(PLACE_DATA_DIR "/") + file, dir + "/" + file));
+    for (const Case& c : cases) {
+        QFile::remove(UserPlaceFolder() + kPlaceFileName);
+        w->ShowSettings();
+        ASSERT_FALSE(w->CountryCB->isHidden());
+        w->CountryCB->setCurrentIndex(c.country);
+        w->CountryCB->activated(c.country);
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+        EXPECT_FALSE(w->PLZBox->isHidden());
+        EXPECT_GT(w->PLZBox->count(), 1000);
+        int town = -1;
+        for (int i = 0; i < w->PLZBox->count() && town < 0; ++i)
+            if (PlaceNameOf(w->PLZBox->itemText(i)) == QString::fromUtf8(c.town)) town = i;
+        ASSERT_GE(town, 0) << c.town;
+        w->PLZBox->setCurrentIndex(town);
+        w->PLZBox->activated(town);
+        EXPECT_EQ(AstroData.GeoLangDeg, c.longitude);
+        EXPECT_EQ(AstroData.GeoBreitDeg, c.latitude);
+        EXPECT_EQ(AstroData.PLZ, QString::fromUtf8(c.town));
+    }
     QFile::remove(UserPlaceFolder() + kPlaceFileName);
 }
 
