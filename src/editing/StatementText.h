@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "engine/MakroTimes.h"
+
 class QStatusBar;
 
 // The texts of the statement dialogs' refusals.
@@ -14,7 +16,6 @@ inline const QString kIncompleteQuestion = QStringLiteral(
 inline const QString kTimeCorrected =
     QStringLiteral("Diese Eingabe entspricht keiner gültigen Zeit und wurde automatisch verändert");
 inline const QString kBadCharacter = QStringLiteral("Ungültiges Zeichen eingegeben");
-inline const QString kBadTime = QStringLiteral("Ungültige Uhrzeit");
 inline const QString kBadNumber = QStringLiteral("Ungültige Zahleneingabe");
 
 // A duration in the time input's fixed form ("hh:mm:ss", a blank at every unfilled place) in its

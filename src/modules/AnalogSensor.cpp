@@ -297,7 +297,7 @@ bool TAnalogSensorF::StoreData() {
     } else {
         o->GgeFrom = 0;
         o->GgeTo = 100;
-        ShowErrorBox(QString::fromUtf8(kBadNumber));
+        ShowErrorBox(kBadNumber);
     }
     o->GgeCol = static_cast<int16_t>(std::max(0, BalkenPnl->GgeFarbCBox->currentIndex()));
     ProjectChanged = true;

@@ -345,7 +345,7 @@ bool TMTX90ModulF::StoreData() {
             } else {
                 o->GgeFrom = def.fallbackFrom;
                 o->GgeTo = def.fallbackTo;
-                ShowErrorBox(QString::fromUtf8(kBadNumber) + u'-' +
+                ShowErrorBox(kBadNumber + u'-' +
                              QString::fromUtf8(def.errorPart));
             }
             o->GgeCol = static_cast<int16_t>(std::max(0, p.Bar->GgeFarbCBox->currentIndex()));

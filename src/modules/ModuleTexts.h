@@ -4,13 +4,13 @@
 
 #include <QMetaType>
 
+#include "editing/StatementText.h"
 #include "model/Items.h"
 
 inline constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
 inline constexpr char kNameExists[] = "Dieser Eintrag existiert schon";
 inline constexpr char kNoName[] = "Kein Name eingegeben";
 inline constexpr char kNoObject[] = "Fehler bei Objekterstellung";
-inline constexpr char kBadNumber[] = "Ungültige Zahleneingabe";
 inline constexpr char kTooManyWeatherSensors[] =
     "Mehr als zwei MTX90-Wettersensoren sind nicht zulässig";
 // The name input for a new module.
