@@ -21,9 +21,9 @@ public:
     void Close();
     // The frame length, -3 when the handshake lines do not allow sending, -23 when the port took
     // only part of the frame.
-    int SendFrame(QByteArrayView frame);
+    int SendComFrame(QByteArrayView frame);
     // The L bytes after the length byte go to `out`; the result is L, 0 or -99.
-    int ReadFrame(std::span<uint8_t> out);
+    int ReadComFrame(std::span<uint8_t> out);
     bool Probe(const QString& portName, bool keepOpen);
     // Probes the named port, then COM1 to COM4; `portName` holds the last port tried.
     bool Find(QString& portName);
