@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <cerrno>
 
+#include "engine/Tokens.h"
 #include "model/Convert.h"
 #include "model/DevAddr.h"
 #include "model/DeviceModels.h"
@@ -215,7 +216,8 @@ void TPrintout::PrintObject(const TPSObj& obj, int mode) {
             printed = true;
         }
         if (printed) Rule(1);
-        for (const QString& line : obj.Pgm) PrintLine(line.mid(1, 255));
+        for (const QString& line : obj.Pgm)
+            if (!IsSectionMarkerLine(line)) PrintLine(ShownProgramLine(line).mid(1, 255));
     }
     if (choice_.hardware && mode == 1) {
         if (const TDevice* dev = obj.DevHandle.Get()) {

@@ -65,7 +65,8 @@ TEST_F(Printout, ObjectsWithDefinitionsMacroHardwareAndTimeTable) {
     flur->Beep = true;
     flur->SpCtrl = "Licht Flur";
     flur->Plan = {TPlan{.View = "Erdgeschoss"}, TPlan{.View = "Keller"}};
-    flur->Pgm = {"-WENN Flur=1 DANN", "-&Zaehler:=Zaehler+1", "-ENDEWENN"};
+    // The editors' markers are not printed, nor are the module dialogs' section markers.
+    flur->Pgm = {"-&%SB;AB", "-WENN Flur=1 DANN", "-&Zaehler:=Zaehler+1", "-&%E", "-ENDEWENN"};
     flur->ACode = 4;
     flur->ExeRec = true;
     flur->TimT = QStringList{"Mo-Fr;06:30:00;1;Zaehler", "Sa;08:00:00;0;"};
@@ -97,7 +98,7 @@ TEST_F(Printout, ObjectsWithDefinitionsMacroHardwareAndTimeTable) {
                                      "Makro wird jede Minute aktiviert",
                                      "Ausführung bei Empfang von Kanal1",
                                      "WENN Flur=1 DANN",
-                                     "&Zaehler:=Zaehler+1",
+                                     "Zaehler:=Zaehler+1",
                                      "ENDEWENN",
                                      "Verbunden mit Anschluss Kanal1 des Moduls Aktor1",
                                      "Zeittabelle",
