@@ -37,7 +37,7 @@ struct NameAsked {
 // The module selection's port with the entries a test sets in place of the defaults.
 struct TTestModuleSelection : TModuleSelectionPort {
     std::function<void()> fillObjectList, refreshRunView;
-    std::function<bool(ModuleDialog, QWidget*, const PPSModul&, int32_t)> openModuleDialog;
+    std::function<void(ModuleDialog, QWidget*, const PPSModul&, int32_t)> openModuleDialog;
 
     void FillObjectList() override {
         if (fillObjectList) fillObjectList();
@@ -45,11 +45,11 @@ struct TTestModuleSelection : TModuleSelectionPort {
     void RefreshRunView() override {
         if (refreshRunView) refreshRunView();
     }
-    bool OpenModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+    void OpenModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                           int32_t typeCode) override {
         if (!openModuleDialog)
             return TModuleSelectionPort::OpenModuleDialog(dialog, owner, module, typeCode);
-        return openModuleDialog(dialog, owner, module, typeCode);
+        openModuleDialog(dialog, owner, module, typeCode);
     }
 };
 
@@ -470,16 +470,6 @@ TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
         EXPECT_EQ(opened, QStringList{c.form}) << c.code;
     }
     EXPECT_TRUE(TestPort().StatusTexts.isEmpty());
-
-    // A family whose dialog does not open: the status line says so.
-    selection.openModuleDialog = [](ModuleDialog, QWidget*, const PPSModul&, int32_t) {
-        return false;
-    };
-    selectModule("Wand");
-    click(window->EditModulBtn);
-    EXPECT_EQ(TestPort().StatusTexts,
-              QStringList{"Modul \"Wand\": der Dialog zum Bearbeiten von Analogsensoren ist in "
-                          "dieser Version noch nicht verfügbar"});
 }
 
 TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
@@ -496,7 +486,6 @@ TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
         TDevice& d = *m->Devices[0];
         d.ObjHandle->ObjName = "Flur";
         d.DNam = "Flur";
-        return true;
     };
     click(window->EditModulBtn);
     EXPECT_EQ(opened, QList<ModuleDialog>{ModuleDialog::Actor});
