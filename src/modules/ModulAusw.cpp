@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -67,6 +68,7 @@ constexpr int16_t kHighestOfferedFamily = 50;
 constexpr uint16_t kWeatherFirmware = 140;  // first interface firmware that passes it on
 constexpr int kModuleNameInputKind = 2;
 constexpr int kModuleNameLength = 32;
+constexpr int kListSlack = 8;  // the item's own margins
 
 struct DialogDef {
     int32_t from, to;
@@ -99,6 +101,14 @@ size_t ModuleListFingerprint() {
 // The catalogue entry that opens the infrared device creation instead of taking a row over.
 constexpr int16_t kIRDeviceEntry = -1001;
 constexpr char kIRDeviceEntryText[] = "IRGeraet - Infrarot-Gerät";
+
+// A list never cuts its entries: it grows to its widest entry beside its scroll bar, and never
+// shrinks, so that the window does not jump when another family is listed.
+void widenToEntries(QListWidget* list) {
+    const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                       list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kListSlack;
+    if (list->minimumWidth() < needed) list->setMinimumWidth(needed);
+}
 
 // A module dialog that is set up for the module's type code, shown modally and freed.
 template <typename Form>
@@ -374,6 +384,7 @@ void TModulAuswF::FillCatalogList() {
         auto* item = new QListWidgetItem(QString::fromUtf8(kIRDeviceEntryText), ModulAuswLB);
         item->setData(Qt::UserRole, QVariant::fromValue(TResPict{QString(), kIRDeviceEntry}));
     }
+    widenToEntries(ModulAuswLB);
     if (ModulAuswLB->count() > 0) ModulAuswLB->setCurrentRow(0);
     ModulAuswLBClick();
 }
@@ -398,6 +409,7 @@ void TModulAuswF::FillModulbox() {
     for (int i = 0; i < Modulbox->count(); ++i)
         if (Modulbox->item(i)->data(Qt::UserRole).value<PPSModul>() == selected)
             Modulbox->setCurrentRow(i);
+    widenToEntries(Modulbox);
     listedFrom_ = ModuleListFingerprint();
 }
 

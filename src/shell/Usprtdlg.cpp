@@ -26,6 +26,7 @@
 #include "model/ListHelpers.h"
 #include "model/SystemErrorText.h"
 #include "model/UserPort.h"
+#include "shell/ShellGlobals.h"
 
 TUsPrtDlgF* UsPrtDlgF = nullptr;
 
@@ -418,7 +419,7 @@ QPrinter& TUsPrtDlgF::Printer() {
         // Device pixels are the printout's unit (rules, indents): a common printer resolution
         // keeps them at their intended size on every printer.
         printer_->setResolution(300);
-        printer_->setDocName(QStringLiteral("Vesmaro Arvent"));
+        printer_->setDocName(ProgramTitle());
     }
     return *printer_;
 }

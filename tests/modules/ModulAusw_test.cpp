@@ -102,6 +102,24 @@ protected:
     int objectListFills = 0;
 };
 
+// At its default size the window shows every entry of both lists whole: the catalogue's model
+// names with their descriptions, and module names of the longest length allowed.
+TEST_F(ModulAuswTest, ListEntriesAreNotCutAtTheDefaultSize) {
+    AddCatalogModule(0, QString("Bewegungsmelder Treppenhaus Süd").leftJustified(32, u'W'));
+    window->FillModulbox();
+    QApplication::processEvents();
+    for (QListWidget* list : {window->ModulAuswLB, window->Modulbox}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_GT(list->count(), 0);
+        const QFontMetrics fm(list->font());
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            EXPECT_LE(fm.horizontalAdvance(text) + 4, list->viewport()->width())
+                << text.toStdString();
+        }
+    }
+}
+
 TEST_F(ModulAuswTest, TheCatalogueIsListedByFamily) {
     EXPECT_EQ(window->windowTitle(), "Modulauswahl");
     EXPECT_EQ(window->ModulSelCB->count(), 3);
