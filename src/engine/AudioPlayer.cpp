@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
-#include <QSaveFile>
 
 #include "engine/MediaStream.h"
 #include "model/DateTime.h"
 #include "model/Text1252.h"
+#include "model/WholeFile.h"
 
 namespace {
 constexpr qsizetype kTagSize = 128;
@@ -160,12 +160,9 @@ std::optional<QStringList> ReadPlaylistFile(const QString& path) {
 }
 
 bool WritePlaylistFile(const QString& path, const QStringList& paths) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     QString text;
     for (const QString& p : paths) text += p + QStringLiteral("\r\n");
-    file.write(ToAnsi(text));
-    return file.commit();
+    return WriteWholeFile(path, ToAnsi(text));
 }
 
 int TrackBarPosition(qint64 lengthMs, qint64 positionMs) {

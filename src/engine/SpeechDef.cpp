@@ -158,11 +158,11 @@ int collectSamples(short* samples, int count, espeak_EVENT*) {
 QString voiceGender(unsigned char gender) {
     switch (gender) {
         case 1:
-            return QStringLiteral("Male");
+            return QStringLiteral("männlich");
         case 2:
-            return QStringLiteral("Female");
+            return QStringLiteral("weiblich");
         default:
-            return QStringLiteral("Neutral");
+            return QStringLiteral("neutral");
     }
 }
 
@@ -195,7 +195,7 @@ TSpeechVoice::TSpeechVoice() : queue_(std::make_unique<TPcmQueue>()) {
             voice.languages && voice.languages[0] ? QString::fromUtf8(voice.languages + 1) : "";
         token.Description = token.Name + QStringLiteral(" (") + token.Language + u')';
         token.Vendor = QStringLiteral("eSpeak NG");
-        token.Age = voice.age ? QString::number(voice.age) : QStringLiteral("Adult");
+        token.Age = voice.age ? QString::number(voice.age) : QStringLiteral("erwachsen");
         token.Gender = voiceGender(voice.gender);
         const bool isGerman = token.Language == QLatin1String("de") ||
                               token.Language.startsWith(QLatin1String("de-"));

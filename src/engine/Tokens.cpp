@@ -282,6 +282,20 @@ QByteArray StripLineMarker(QByteArrayView line) {
     return StatementTextOf(line).toByteArray();
 }
 
+bool IsSectionMarkerLine(const QString& line) {
+    return line.size() >= 3 && (line[1] == u'&' || line[1] == u'#') && line[2] == u'%';
+}
+
+QString ShownProgramLine(const QString& line) {
+    if (line.isEmpty()) return line;
+    if (IsSectionMarkerLine(line)) return line.left(1);
+    const bool generated = line.size() >= 2 && (line[1] == u'&' || line[1] == u'#');
+    QString shown = line.left(1) + line.mid(generated ? 2 : 1);
+    // The editors store a typed "#" at the start as the section sign.
+    if (!generated && shown.size() > 1 && shown[1] == QChar(0xA7)) shown[1] = u'#';
+    return shown;
+}
+
 int TLabelTable::LineOf(QByteArrayView name) const {
     Index();
     if (slots_.empty()) return -1;

@@ -216,6 +216,12 @@ private:
 
 // The statement text of a stored program line: markers and editor annotations removed, trimmed.
 QByteArray StripLineMarker(QByteArrayView line);
+// A program line as the user reads it (debugger, printout): its first character (the breakpoint
+// marker) kept, the editors' origin marker ("&" or "#" after it) dropped, a stored "§" shown as
+// the "#" the user typed. A section marker of the module dialogs has no text.
+QString ShownProgramLine(const QString& line);
+// A section marker of the module dialogs ("-&%SB;AB", "-&%E"): no statement of the user's.
+bool IsSectionMarkerLine(const QString& line);
 // The same as a view into the line.
 QByteArrayView StatementTextOf(QByteArrayView line);
 // Labels of one macro, from the statement texts of its lines.

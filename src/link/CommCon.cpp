@@ -91,8 +91,8 @@ int TCommConF::WriteFrame(int target, QByteArrayView frame) {
         if (!InterfaceOfType(target)) return -6;
         return sendToLan(target, frame);
     }
-    if (UsbActive) return usb_->SendFrame(frame);
-    if (ComActive) return converter_->SendFrame(frame);
+    if (UsbActive) return usb_->SendUsbFrame(frame);
+    if (ComActive) return converter_->SendComFrame(frame);
     return 0;
 }
 
@@ -167,7 +167,7 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
         if (UsbActive || ComActive) {
             frame = BuildFrame(kind, len, data, target);
             if (!frame.isEmpty())
-                result = UsbActive ? usb_->SendFrame(frame) : converter_->SendFrame(frame);
+                result = UsbActive ? usb_->SendUsbFrame(frame) : converter_->SendComFrame(frame);
             handedOver = true;
         }
     } else if (target.Type == kTargetK8055 && k8055_ && k8055_->BoardCount() > 0) {
@@ -235,14 +235,14 @@ int TCommConF::ReceiveTelegram(TReceivedTelegram& telegram) {
     std::array<uint8_t, kPayloadRoom> body{};
     if (UsbActive) {
         if (FtdiQueueLength() > 0 || usb_->Buffered() > 0) {
-            const int n = usb_->ReadFrame(body);
+            const int n = usb_->ReadUsbFrame(body);
             if (n > 0) {
                 telegram = parse(0, body, n);
                 return telegram.Result;
             }
         }
     } else if (ComActive && !converter_->Gone() && ComInQueue() > 0) {
-        const int n = converter_->ReadFrame(body);
+        const int n = converter_->ReadComFrame(body);
         if (n > 0) {
             telegram = parse(0, body, n);
             return telegram.Result;
@@ -296,7 +296,7 @@ void TCommConF::AutoDetectUsb() {
 }
 
 int TCommConF::SendUsbFrame(QByteArrayView frame) {
-    return usb_->SendFrame(frame);
+    return usb_->SendUsbFrame(frame);
 }
 
 int TCommConF::OpenCom(const QString& portName) {

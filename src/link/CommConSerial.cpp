@@ -77,7 +77,7 @@ void TSerialConverter::Close() {
     ESInfo.PortOpen = false;
 }
 
-int TSerialConverter::SendFrame(QByteArrayView frame) {
+int TSerialConverter::SendComFrame(QByteArrayView frame) {
     if (Gone()) return -3;
     if (!ClearToSend()) {
         TLinkDeadline deadline(kComFrameDays);
@@ -113,7 +113,7 @@ int TSerialConverter::SendFrame(QByteArrayView frame) {
     return result;
 }
 
-int TSerialConverter::ReadFrame(std::span<uint8_t> out) {
+int TSerialConverter::ReadComFrame(std::span<uint8_t> out) {
     TLinkDeadline total(kComFrameDays);
     // The start byte; anything before it is noise.
     int noise = 0;

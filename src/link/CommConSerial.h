@@ -26,9 +26,9 @@ public:
     void Close();
     // The frame length, -3 when the handshake lines do not allow sending, -23 when the port took
     // only part of the frame.
-    int SendFrame(QByteArrayView frame);
+    int SendComFrame(QByteArrayView frame);
     // The L bytes after the length byte go to `out`; the result is L, 0 or -99.
-    int ReadFrame(std::span<uint8_t> out);
+    int ReadComFrame(std::span<uint8_t> out);
     bool Probe(const QString& portName, bool keepOpen);
     // Probes the named port, then the machine's serial ports; `portName` holds the last port
     // tried. Why the named port could not be opened goes to `openError`.

@@ -179,7 +179,7 @@ bool TUnitRequests::pollLocalReply(int kind, TReceivedTelegram& reply) {
         // Bytes already moved into the reassembly buffer count as waiting too.
         if (FtdiQueueLength() + con_.Usb().Buffered() <= 3) return false;
         LinkSleep(kRawReplyPauseMs);
-        const int n = con_.Usb().ReadFrame(raw);
+        const int n = con_.Usb().ReadUsbFrame(raw);
         if (n <= 0) return false;
         TReceivedTelegram t;
         setRawReply(t, raw, n);
@@ -198,7 +198,7 @@ bool TUnitRequests::pollLocalReply(int kind, TReceivedTelegram& reply) {
         }
         if (ComInQueue() <= 3) return false;
         LinkSleep(kRawReplyPauseMs);
-        const int n = con_.Converter().ReadFrame(raw);
+        const int n = con_.Converter().ReadComFrame(raw);
         if (n <= 5) return false;
         TReceivedTelegram t;
         setRawReply(t, raw, n);

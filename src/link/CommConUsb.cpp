@@ -134,7 +134,7 @@ void TUsbUnit::AutoDetect() {
     if (UsbActive) ESInfo.InterfaceFound = true;
 }
 
-int TUsbUnit::SendFrame(QByteArrayView frame) {
+int TUsbUnit::SendUsbFrame(QByteArrayView frame) {
     const int n = static_cast<int>(frame.size());
     FtdiGetModemStatus();
     if (Gone()) return -3;
@@ -154,7 +154,7 @@ int TUsbUnit::SendFrame(QByteArrayView frame) {
     return written == n ? n : -23;
 }
 
-int TUsbUnit::ReadFrame(std::span<uint8_t> out) {
+int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
     const TDateTime now = Now();
     if (now - lastRead_ > 1e-5) {
         // Bytes older than 0.864 s belong to nothing that can still complete.

@@ -32,9 +32,9 @@ public:
     // Opens the stored unit, or the single accepted one found, and asks it for its status.
     void AutoDetect();
     // n, -3 when CTS stays off, -23 short write.
-    int SendFrame(QByteArrayView frame);
+    int SendUsbFrame(QByteArrayView frame);
     // The L bytes after the length byte of the next frame go to `out`; the result is L, or -1.
-    int ReadFrame(std::span<uint8_t> out);
+    int ReadUsbFrame(std::span<uint8_t> out);
     // CTS of the open unit; true when the unit has just gone away.
     bool ClearToSend();
     // Bytes moved into the reassembly buffer and not yet cut into a frame.

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
+#include "model/SystemErrorText.h"
 #include "model/Text1252.h"
 #include "model/TimeSlots.h"
 #include "model/UserPort.h"
@@ -43,6 +45,18 @@ constexpr char kInvalidName[] = "Ungültiger Name";
 constexpr char kBadFileName[] = "Fehlerhafter Verzeichnis- oder Dateiname";
 constexpr char kNotFound[] = "Datei %1 nicht gefunden";
 constexpr char kLoadError[] = "Fehler beim Dateiladen in Zeile ";
+// What is wrong with the line a load stopped at, shown below it.
+constexpr char kNotANumber[] = "Der Wert ist keine ganze Zahl.";
+constexpr char kNoObject[] =
+    "Die Zeile gehört zu keinem Objekt: davor fehlt ein gültiges \"@Object=\".";
+constexpr char kNoModule[] = "Die Zeile gehört zu keinem Modul: davor fehlt \"MName=\".";
+constexpr char kNoDevice[] = "Die Zeile gehört zu keinem Gerät: davor fehlt \"DNam=\".";
+constexpr char kCutShort[] =
+    "Die Datei endet vorzeitig: die Schlusszeile \"@E\" fehlt (Datei unvollständig).";
+// Why the new project's name is asked for right after the error box.
+constexpr char kNewAfterError[] =
+    "Das Projekt konnte nicht geladen werden. Es wird ein neues Projekt begonnen "
+    "(Abbrechen behält die bis zum Fehler gelesenen Einträge unter dem Namen NEU).";
 constexpr char kMainObjMissing[] = "Main object %1 not found";
 constexpr char kSkippedLog[] = "Projektdatei %1: Zeile %2 übersprungen: %3";
 constexpr char kSkippedMore[] = "Projektdatei %1: %2 weitere Zeilen übersprungen";
@@ -644,8 +658,10 @@ QString programLine(QByteArrayView value) {
     return line;
 }
 
-// A line that cannot be read; the message names it.
-struct LineError {};
+// A line that cannot be read; the message names it and says why.
+struct LineError {
+    const char* reason;
+};
 
 enum class Section { None, Views, Ignored, Module, Device, Plan, Lists, Object, ExtTrans };
 
@@ -675,7 +691,7 @@ QString valueText(QByteArrayView value) {
 
 int toInt(const QString& value) {
     int n = 0;
-    if (!TryStrToInt(value, n)) throw LineError();
+    if (!TryStrToInt(value, n)) throw LineError{kNotANumber};
     return n;
 }
 // The value of bytes that are plain decimal digits, perhaps after "-", as the number rule reads
@@ -926,17 +942,17 @@ public:
 private:
     TPSObj& object() {
         TPSObj* o = object_.Get();
-        if (!o) throw LineError();
+        if (!o) throw LineError{kNoObject};
         return *o;
     }
     TPSModul& module() {
         TPSModul* m = module_.Get();
-        if (!m) throw LineError();
+        if (!m) throw LineError{kNoModule};
         return *m;
     }
     TDevice& device() {
         TDevice* d = device_.Get();
-        if (!d) throw LineError();
+        if (!d) throw LineError{kNoDevice};
         return *d;
     }
     bool viewKey(QByteArrayView name, const QString& value);
@@ -1358,13 +1374,15 @@ bool SaveProject(const QString& fileName) {
     }
     QString path = fileName;
     if (!HasDirectoryPart(path)) path = DataDir + path;
-    const auto fail = [](const QString& name) {
-        ShowErrorBox(QString::fromUtf8(kBadFileName) + ": \r" + name);
+    // The text names the file; what really went wrong (a read-only folder, a full disk) stands
+    // below it, as the name alone never tells.
+    const auto fail = [](const QString& name, int error = LastWriteError()) {
+        ShowErrorBox(WithCause(QString::fromUtf8(kBadFileName) + ": \r" + name, error));
         return false;
     };
     const QFileInfo old(path);
     // A file the user made read-only is not replaced, and its backup stays as it was.
-    if (old.exists() && !old.isWritable()) return fail(path);
+    if (old.exists() && !old.isWritable()) return fail(path, EACCES);
     // The new file is written whole before anything else changes: on a full disk the project
     // and its backup both stay as they were.
     TWholeFileWriter writer(path, FileMode::KeepOld);
@@ -1454,14 +1472,15 @@ bool LoadProject(const QString& fileName) {
         if (!reader.sawEnd() && header.version != 110) {
             if (!anyLine) lineNo = 0;  // the message names the line after the last one
             bytes.clear();
-            throw LineError();
+            throw LineError{kCutShort};
         }
-    } catch (const LineError&) {
+    } catch (const LineError& error) {
         ProjectChanged = false;
         const QString line = current();
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
-                     (line.startsWith(u'@') ? line.mid(1) : line));
-        if (!NewProject()) {
+                     (line.startsWith(u'@') ? line.mid(1) : line) + u'\r' +
+                     QString::fromUtf8(error.reason));
+        if (!NewProject(QString::fromUtf8(kNewAfterError))) {
             // The partial project stays visible, but never under the damaged file's name: a
             // later save must not overwrite the original with it.
             ProjectName = QStringLiteral("NEU");

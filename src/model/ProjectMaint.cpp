@@ -128,14 +128,16 @@ QString replaceField(int n, const QString& list, const QString& value) {
 }
 }  // namespace
 
-bool NewProject() {
+bool NewProject(const QString& reason) {
     // The name is emptied while the dialog asks; a cancelled dialog leaves the old project as
     // it was, its name included.
     const QString previousName = ProjectName;
     ProjectName.clear();
     QString name;
-    const bool ok = AskUserText(LoadStr(ProjectText::P_NewProjectCaption),
-                                LoadStr(ProjectText::P_NewProjectPrompt), name, 5, kMaxProjectName);
+    const QString prompt = LoadStr(ProjectText::P_NewProjectPrompt);
+    const bool ok =
+        AskUserText(LoadStr(ProjectText::P_NewProjectCaption),
+                    reason.isEmpty() ? prompt : reason + u'\n' + prompt, name, 5, kMaxProjectName);
     if (!ok) {
         ProjectName = previousName;
         return false;

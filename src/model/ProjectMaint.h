@@ -22,8 +22,8 @@ TProjectWindowPort& ProjectWindows();
 void InstallProjectWindowPort(TProjectWindowPort* port);
 
 // Asks for a project name and begins a new project; false when the user cancelled (nothing
-// changes then).
-bool NewProject();
+// changes then). A reason, when given, stands above the prompt and says why it is asked.
+bool NewProject(const QString& reason = QString());
 // The clock object "Uhr" of a new project.
 void CreateDefaultObjects();
 // Empties the project and the views; the project counts as unchanged afterwards.

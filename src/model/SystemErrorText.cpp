@@ -52,3 +52,8 @@ QString SystemErrorText(int error) {
         .arg(error)
         .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
+
+QString WithCause(const QString& message, int error) {
+    if (error == 0) return message;
+    return message + QStringLiteral("\rUrsache: ") + SystemErrorText(error);
+}

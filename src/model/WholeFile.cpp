@@ -21,6 +21,9 @@
 
 namespace {
 std::function<int(WriteStep, const QString&)> faultSeam;
+// The errno of the last whole-file write of this thread that failed; like errno itself it is
+// per thread, so that a writer on a worker thread never explains a failure of the GUI thread.
+thread_local int lastWriteError = 0;
 
 constexpr qsizetype kCopyChunk = 256 * 1024;
 
@@ -56,6 +59,7 @@ public:
 
 private:
     bool fail(WriteStep step, int error) {
+        lastWriteError = error;
         LogEvent(QStringLiteral("Datei %1 nicht geschrieben (%2): %3")
                      .arg(path_, QString::fromUtf8(stepName(step)), SystemErrorText(error)));
         return false;
@@ -145,7 +149,9 @@ void syncFolder(const QString& target) {
 }  // namespace
 
 TWholeFileWriter::TWholeFileWriter(const QString& path, FileMode mode)
-    : path_(path), target_(resolvedTarget(path)), mode_(mode) {}
+    : path_(path), target_(resolvedTarget(path)), mode_(mode) {
+    lastWriteError = 0;
+}
 
 TWholeFileWriter::~TWholeFileWriter() {
     if (fd_ >= 0) ::close(fd_);
@@ -243,7 +249,12 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, FileMode mode)
 // Chunk by chunk through one buffer: a large file is never held whole.
 bool CopyWholeFile(const QString& source, const QString& target, FileMode mode) {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+    lastWriteError = 0;
+    errno = 0;
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        lastWriteError = errno ? errno : EIO;
+        return false;
+    }
     TWholeFileWriter writer(target, mode);
     if (!writer.Open()) return false;
     struct stat st {};
@@ -268,7 +279,15 @@ bool AppendWholeLine(QFile& file, QByteArrayView line) {
 }
 
 QString WriteErrorText(const QString& path) {
-    return QStringLiteral("Fehler beim Schreiben der Datei ") + path;
+    return WithWriteCause(QStringLiteral("Fehler beim Schreiben der Datei ") + path);
+}
+
+int LastWriteError() {
+    return lastWriteError;
+}
+
+QString WithWriteCause(const QString& message) {
+    return WithCause(message, lastWriteError);
 }
 
 void SetWholeFileFault(std::function<int(WriteStep, const QString&)> fault) {

@@ -67,8 +67,15 @@ bool AppendWholeLine(QFile& file, QByteArrayView line);
 // Copies `source` over `target` whole (an existing target is replaced only on success).
 bool CopyWholeFile(const QString& source, const QString& target, FileMode mode = FileMode::Default);
 
-// What the user is told when a file of the program could not be written.
+// What the user is told when a file of the program could not be written, with the cause of the
+// failed write just before.
 QString WriteErrorText(const QString& path);
+
+// The errno of the last whole-file write or copy of this thread that failed; 0 when the last one
+// begun has not failed. Set by every failed step, the seam's errors included.
+int LastWriteError();
+// A message with the cause of the last failed whole-file write below it (WithCause).
+QString WithWriteCause(const QString& message);
 
 // The steps of a whole-file write.
 enum class WriteStep { Create, Write, Sync, Close, Rename };

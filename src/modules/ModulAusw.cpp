@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -54,32 +55,30 @@ constexpr char kTooManyNames[] =
 constexpr char kAskDelete[] = "Soll das Modul wirklich gelöscht werden?";
 constexpr char kAskDeleteAll[] = "Es sollen alle Module gelöscht werden, wollen Sie fortfahren?";
 constexpr char kModuleInUse[] = "Das Modul wird verwendet und kann nicht gelöscht werden";
-constexpr char kNoDialogYet[] =
-    "Modul \"%1\": der Dialog zum Bearbeiten von %2 ist in dieser Version noch nicht verfügbar";
 constexpr char kModulAuswHelpTopic[] = "modu9bfy";
 
 constexpr int kOfferedRows = 43;  // rows 0 to 42; the later ones come only from files
 constexpr int16_t kHighestOfferedFamily = 50;
 constexpr uint16_t kWeatherFirmware = 140;  // first interface firmware that passes it on
+constexpr int kListSlack = 8;  // the item's own margins
 
 struct DialogDef {
     int32_t from, to;
     ModuleDialog dialog;
-    const char* family;  // in the status text while the dialog is not there
 };
 // clang-format off
-// type codes      dialog                          family
+// type codes      dialog
 constexpr DialogDef kDialogs[] = {
-    {201,   301,   ModuleDialog::Actor,           "Aktoren"},
-    {711,   711,   ModuleDialog::Actor,           "Aktoren"},
-    {401,   439,   ModuleDialog::Sender,          "Sendern"},
-    {551,   552,   ModuleDialog::AnalogSensor,    "Analogsensoren"},
-    {801,   801,   ModuleDialog::AnalogSensor,    "Analogsensoren"},
-    {553,   557,   ModuleDialog::AlarmSensor,     "Alarmsensoren"},
-    {565,   565,   ModuleDialog::ResidualCurrent, "FI-Trennern"},
-    {707,   707,   ModuleDialog::WeatherSensor,   "Wettersensoren"},
-    {1071,  1071,  ModuleDialog::K8055,           "K8055-Karten"},
-    {30001, 30001, ModuleDialog::Infrared,        "Infrarotgeräten"},
+    {201,   301,   ModuleDialog::Actor},
+    {711,   711,   ModuleDialog::Actor},
+    {401,   439,   ModuleDialog::Sender},
+    {551,   552,   ModuleDialog::AnalogSensor},
+    {801,   801,   ModuleDialog::AnalogSensor},
+    {553,   557,   ModuleDialog::AlarmSensor},
+    {565,   565,   ModuleDialog::ResidualCurrent},
+    {707,   707,   ModuleDialog::WeatherSensor},
+    {1071,  1071,  ModuleDialog::K8055},
+    {30001, 30001, ModuleDialog::Infrared},
 };
 // clang-format on
 
@@ -95,47 +94,60 @@ size_t ModuleListFingerprint() {
 constexpr int16_t kIRDeviceEntry = -1001;
 constexpr char kIRDeviceEntryText[] = "IRGeraet - Infrarot-Gerät";
 
+// A list never cuts its entries: it grows to its widest entry beside its scroll bar, and never
+// shrinks, so that the window does not jump when another family is listed.
+void widenToEntries(QListWidget* list) {
+    const int needed = list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                       list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + kListSlack;
+    if (list->minimumWidth() < needed) list->setMinimumWidth(needed);
+}
+
 // A module dialog that is set up for the module's type code, shown modally and freed.
 template <typename Form>
-bool showForType(QWidget* owner, const PPSModul& module, int32_t typeCode) {
+void showForType(QWidget* owner, const PPSModul& module, int32_t typeCode) {
     Form form(owner);
     form.Module = module;
     form.SetupForType(false, typeCode);
     form.exec();
-    return true;
 }
 
-// Opens the dialog of a module family that this layer holds; false for the others.
-bool openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+// Opens the dialog of a module's family; every family of the table has one.
+void openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                       int32_t typeCode) {
     switch (dialog) {
         case ModuleDialog::K8055: {
             TK8055F form(owner);
             form.Module = module;
             form.exec();
-            return true;
+            return;
         }
         case ModuleDialog::Actor:
-            return showForType<TBinAktorF>(owner, module, typeCode);
+            showForType<TBinAktorF>(owner, module, typeCode);
+            return;
         case ModuleDialog::Sender:
-            return showForType<TBinSensorF>(owner, module, typeCode);
+            showForType<TBinSensorF>(owner, module, typeCode);
+            return;
         case ModuleDialog::AnalogSensor:
-            return showForType<TAnalogSensorF>(owner, module, typeCode);
+            showForType<TAnalogSensorF>(owner, module, typeCode);
+            return;
         case ModuleDialog::AlarmSensor:
-            return showForType<TBin2SensorF>(owner, module, typeCode);
+            showForType<TBin2SensorF>(owner, module, typeCode);
+            return;
         case ModuleDialog::ResidualCurrent:
-            return showForType<TKWDFITF>(owner, module, typeCode);
+            showForType<TKWDFITF>(owner, module, typeCode);
+            return;
         case ModuleDialog::WeatherSensor: {
             TMTX90ModulF form(owner);
             form.Module = module;
             form.Setup(false);
             form.exec();
-            return true;
+            return;
         }
         case ModuleDialog::Infrared:
-            return showForType<TIRModulF>(owner, module, typeCode);
+            showForType<TIRModulF>(owner, module, typeCode);
+            return;
         default:
-            return false;
+            return;
     }
 }
 
@@ -151,9 +163,9 @@ TModuleSelectionPort defaultModuleSelection;
 TModuleSelectionPort* moduleSelection = &defaultModuleSelection;
 }  // namespace
 
-bool TModuleSelectionPort::OpenModuleDialog(ModuleDialog dialog, QWidget* owner,
+void TModuleSelectionPort::OpenModuleDialog(ModuleDialog dialog, QWidget* owner,
                                             const PPSModul& module, int32_t typeCode) {
-    return openModuleDialog(dialog, owner, module, typeCode);
+    openModuleDialog(dialog, owner, module, typeCode);
 }
 
 TModuleSelectionPort& ModuleSelectionWindows() {
@@ -188,12 +200,6 @@ ModuleDialog DialogForModuleType(int32_t typeCode) {
     for (const DialogDef& d : kDialogs)
         if (typeCode >= d.from && typeCode <= d.to) return d.dialog;
     return ModuleDialog::None;
-}
-
-QString ModuleDialogFamilyText(ModuleDialog dialog) {
-    for (const DialogDef& d : kDialogs)
-        if (d.dialog == dialog) return QString::fromUtf8(d.family);
-    return QString();
 }
 
 ModuleSummary SummarizeModule(const TPSModul& module) {
@@ -370,6 +376,7 @@ void TModulAuswF::FillCatalogList() {
         auto* item = new QListWidgetItem(QString::fromUtf8(kIRDeviceEntryText), ModulAuswLB);
         item->setData(Qt::UserRole, QVariant::fromValue(TResPict{QString(), kIRDeviceEntry}));
     }
+    widenToEntries(ModulAuswLB);
     if (ModulAuswLB->count() > 0) ModulAuswLB->setCurrentRow(0);
     ModulAuswLBClick();
 }
@@ -392,6 +399,7 @@ void TModulAuswF::FillModulbox() {
     for (int i = 0; i < Modulbox->count(); ++i)
         if (Modulbox->item(i)->data(Qt::UserRole).value<PPSModul>() == selected)
             Modulbox->setCurrentRow(i);
+    widenToEntries(Modulbox);
     listedFrom_ = ModuleListFingerprint();
 }
 
@@ -573,13 +581,8 @@ void TModulAuswF::EditModulBtnClick() {
         const QString listed = Modulbox->currentItem()->text();
         const int32_t typeCode = module->MID;
         const ModuleDialog dialog = DialogForModuleType(typeCode);
-        if (dialog != ModuleDialog::None) {
-            const bool opened =
-                ModuleSelectionWindows().OpenModuleDialog(dialog, this, module, typeCode);
-            if (!opened)
-                SetStatusText(QString::fromUtf8(kNoDialogYet)
-                                  .arg(module->MName, ModuleDialogFamilyText(dialog)));
-        }
+        if (dialog != ModuleDialog::None)
+            ModuleSelectionWindows().OpenModuleDialog(dialog, this, module, typeCode);
         renamed = module.Alive() && module->MName != listed;
         if (renamed && typeCode == DeviceCode::UsbBoard) ProjectChanged = true;
     }

@@ -52,8 +52,6 @@ enum class ModuleDialog {
     Infrared,         // TIRModulF
 };
 ModuleDialog DialogForModuleType(int32_t typeCode);
-// The family's words in the status text ("Aktoren", ...); empty for None.
-QString ModuleDialogFamilyText(ModuleDialog dialog);
 
 // What the right-hand side shows of a project module.
 struct ModuleSummary {
@@ -76,9 +74,8 @@ public:
     virtual void FillObjectList() {}  // the settings window's object list
     virtual void RefreshRunView() {}  // the run view, after the window closes
     virtual void RepaintRunView() {}  // when the window goes at program end
-    // Opens a module's dialog modally: by default the module dialog of its family; false when no
-    // dialog of that family exists yet.
-    virtual bool OpenModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+    // Opens a module's dialog modally: by default the module dialog of its family.
+    virtual void OpenModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                                   int32_t typeCode);
 };
 // The installed port, or the default one; null installs the default one.

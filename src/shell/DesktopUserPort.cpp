@@ -17,6 +17,7 @@
 #include "model/Globals.h"
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
+#include "shell/ShellGlobals.h"
 #include "view/ShowMes.h"
 
 namespace {
@@ -90,8 +91,7 @@ void SetGermanButtonTexts(QDialogButtonBox& box) {
 }
 
 int TDesktopUserPort::Box(const TBoxRequest& request) {
-    const QString caption =
-        request.caption.isEmpty() ? QApplication::applicationDisplayName() : request.caption;
+    const QString caption = request.caption.isEmpty() ? ProgramTitle() : request.caption;
     QMessageBox box(toQt(request.icon), caption, request.text, toQt(request.buttons),
                     QApplication::activeWindow());
     SetGermanButtonTexts(box);

@@ -333,9 +333,9 @@ QToolButton* TMainF::addButton(const char* name, int image, const QString& hint,
 void TMainF::FormCreate() {
     // 1. and 2.
     if (ProgramDir.isEmpty()) InitProgramPaths();
-    const QString title = TitleText.isEmpty() ? QStringLiteral("Vesmaro Arvent") : TitleText;
-    setWindowTitle(title);
-    QApplication::setApplicationDisplayName(title);
+    // The title is not made the application's display name: the platform would append it to
+    // the caption of every other window, and the captions are the windows' own.
+    setWindowTitle(ProgramTitle());
     // 3. What the settings and the interface link fill later starts empty.
     USBIndex = -1;
     USBDevNam.clear();

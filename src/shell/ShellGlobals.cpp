@@ -12,6 +12,10 @@
 bool TabKeyPressed = false;
 TDateTime ProgramStartTime = 0;
 
+QString ProgramTitle() {
+    return TitleText.isEmpty() ? QStringLiteral("Vesmaro Arvent") : TitleText;
+}
+
 void ResetShellGlobals() {
     FreeProgramWindows();
     TabKeyPressed = false;

@@ -3,6 +3,8 @@
 // The texts that name where an error arose are the model's (model/Globals.h).
 #pragma once
 
+#include <QString>
+
 #include "model/DateTime.h"
 
 class TMainF;
@@ -12,6 +14,10 @@ class TNoBreakMessF;
 class TCancelF;
 class TUsPrtDlgF;
 class TEMailCfgF;
+
+// The program's title: the title text of the string table, or "Vesmaro Arvent" without one. It
+// captions the main window and every message box that has no caption of its own.
+QString ProgramTitle();
 
 // Set by a key press of Tab; cleared by the next other key or a mouse press.
 extern bool TabKeyPressed;

@@ -2,7 +2,11 @@
 // on the pages of a printer (or a PDF file), with rules, headings and page numbers.
 #include "shell/Usprtdlg.h"
 
+#include <unistd.h>
+
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,15 +16,27 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <stdexcept>
+#include <cerrno>
 
+#include "engine/Tokens.h"
 #include "model/Convert.h"
 #include "model/DevAddr.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/SystemErrorText.h"
+#include "model/UserPort.h"
+#include "shell/ShellGlobals.h"
 
 TUsPrtDlgF* UsPrtDlgF = nullptr;
+
+namespace {
+constexpr char kCannotOpen[] = "Der Drucker kann nicht geöffnet werden";
+constexpr char kNoPrinter[] =
+    "Es ist kein Drucker eingerichtet: unter \"Drucker einrichten\" einen Drucker oder \"In "
+    "PDF-Datei drucken\" wählen.";
+constexpr char kNotFinished[] = "Der Druckauftrag konnte nicht abgeschlossen werden";
+}  // namespace
 
 // ---- The printout ------------------------------------------------------------------------------
 
@@ -201,7 +217,8 @@ void TPrintout::PrintObject(const TPSObj& obj, int mode) {
             printed = true;
         }
         if (printed) Rule(1);
-        for (const QString& line : obj.Pgm) PrintLine(line.mid(1, 255));
+        for (const QString& line : obj.Pgm)
+            if (!IsSectionMarkerLine(line)) PrintLine(ShownProgramLine(line).mid(1, 255));
     }
     if (choice_.hardware && mode == 1) {
         if (const TDevice* dev = obj.DevHandle.Get()) {
@@ -402,7 +419,7 @@ QPrinter& TUsPrtDlgF::Printer() {
         // Device pixels are the printout's unit (rules, indents): a common printer resolution
         // keeps them at their intended size on every printer.
         printer_->setResolution(300);
-        printer_->setDocName(QStringLiteral("Vesmaro Arvent"));
+        printer_->setDocName(ProgramTitle());
     }
     return *printer_;
 }
@@ -470,19 +487,63 @@ TPrintChoice TUsPrtDlgF::Choice() const {
     return choice;
 }
 
+namespace {
+// Why an output file cannot be written, as an errno: its folder missing or closed to us, or the
+// file itself read-only; 0 when nothing tells.
+int outputFileError(const QString& file) {
+    const QFileInfo info(file);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists()) return ENOENT;
+    if (!folder.isDir()) return ENOTDIR;
+    if (::access(QFile::encodeName(folder.absoluteFilePath()).constData(), W_OK) != 0) return errno;
+    if (info.exists() && ::access(QFile::encodeName(file).constData(), W_OK) != 0) return errno;
+    return 0;
+}
+
+// The settings the user gave a printer, carried over to a fresh one.
+void copyPrinterChoice(const QPrinter& from, QPrinter& to) {
+    to.setOutputFormat(from.outputFormat());
+    if (from.outputFormat() == QPrinter::NativeFormat) to.setPrinterName(from.printerName());
+    to.setOutputFileName(from.outputFileName());
+    to.setPageLayout(from.pageLayout());
+    to.setColorMode(from.colorMode());
+    to.setDuplex(from.duplex());
+}
+}  // namespace
+
+// A printer whose print could not begin may stay in its active state, which refuses every later
+// change (the set-up dialog, another output file): it is replaced by a fresh one with the same
+// choices, so the next try starts clean.
+void TUsPrtDlgF::replacePrinter() {
+    if (!printer_) return;
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    fresh->setResolution(printer_->resolution());
+    fresh->setDocName(printer_->docName());
+    copyPrinterChoice(*printer_, *fresh);
+    printer_ = std::move(fresh);
+}
+
 void TUsPrtDlgF::PrintBtnClick() {
     const TPrintChoice choice = Choice();
     QPrinter& printer = Printer();
     QPainter painter;
     if (!printer.isValid() || !painter.begin(&printer)) {
-        const QString name =
-            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
-        throw std::runtime_error(("Der Drucker kann nicht geöffnet werden" +
-                                  (name.isEmpty() ? QString() : QStringLiteral(": ") + name))
-                                     .toStdString());
+        const bool toFile = !printer.outputFileName().isEmpty();
+        const QString name = toFile ? printer.outputFileName() : printer.printerName();
+        QString text = QString::fromUtf8(kCannotOpen);
+        if (!name.isEmpty()) text += QStringLiteral(": ") + name;
+        if (toFile)
+            text = WithCause(text, outputFileError(name));
+        else if (name.isEmpty())
+            text += u'\r' + QString::fromUtf8(kNoPrinter);
+        replacePrinter();
+        ShowErrorBox(text);
+        return;
     }
     TPrintout printout(painter, printer, choice);
     printout.Print(PrintFont);
-    if (!painter.end())
-        throw std::runtime_error("Der Druckauftrag konnte nicht abgeschlossen werden");
+    if (!painter.end()) {
+        replacePrinter();
+        ShowErrorBox(QString::fromUtf8(kNotFinished));
+    }
 }

@@ -104,7 +104,8 @@ public:
     void FontBtnClick();
     void PrintersetupBtnClick();
     void PageControlChange();
-    // Raises an exception (to the error trap) when the printer cannot be opened.
+    // A printer that cannot be opened, or a job that cannot be finished, is told in an error box
+    // with what failed; the printer is usable again afterwards.
     void PrintBtnClick();
     // What the controls choose.
     TPrintChoice Choice() const;
@@ -113,5 +114,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void replacePrinter();
+
     std::unique_ptr<QPrinter> printer_;
 };

@@ -13,6 +13,7 @@
 #include "shell/Main.h"
 #include "shell/ObjDataCom.h"
 #include "shell/ProgramMain.h"
+#include "shell/TitleFit.h"
 #include "view/Intrun.h"
 
 int main(int argc, char** argv) {
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
         if (bus && bus->isServiceRegistered(QLatin1String(kAutomationService))) return 0;
     }
-    QApplication::setApplicationDisplayName(QStringLiteral("Vesmaro Arvent"));
+    InstallTitleFit();
     TDesktopUserPort userPort;
     InstallUserPort(&userPort);
     CreateProgramWindows();

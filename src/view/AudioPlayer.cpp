@@ -17,6 +17,7 @@
 #include "model/Paths.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
+#include "model/WholeFile.h"
 #include "view/ViewGlobals.h"
 
 TAudioPlayerF* AudioPlayerF = nullptr;
@@ -552,7 +553,8 @@ void TAudioPlayerF::SaveListBtnClick() {
                 QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
         return;
     if (!WritePlaylistFile(file, PlaylistPaths())) {
-        ShowErrorBox(QStringLiteral("Fehlerhafter Verzeichnis- oder Dateiname: \r") + file);
+        ShowErrorBox(
+            WithWriteCause(QStringLiteral("Fehlerhafter Verzeichnis- oder Dateiname: \r") + file));
         return;
     }
     PlaylistFileName = file;

@@ -15,6 +15,7 @@
 
 #include "engine/Debug.h"
 #include "engine/IntRunEngine.h"
+#include "engine/Tokens.h"
 #include "model/Globals.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
@@ -127,7 +128,10 @@ QString TDebugF::FormatWatchValue(const QString& name) const {
 }
 
 void TDebugF::LoadSource(const TPSObj& obj) {
-    source_ = obj.Pgm;
+    // One memo line per program line, so that memo lines and breakpoints keep their indexes.
+    source_.clear();
+    source_.reserve(obj.Pgm.size());
+    for (const QString& line : obj.Pgm) source_ << ShownProgramLine(line);
 }
 
 TDebugHook::Choice TDebugF::ShowStatement(const TPSObj& obj, int sourceLine) {

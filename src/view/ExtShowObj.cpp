@@ -9,7 +9,9 @@
 #include "model/ListHelpers.h"
 #include "view/Pictures.h"
 
-namespace {}  // namespace
+namespace {
+constexpr int kNameGap = 3;  // pixels between the name's end and the picture or box
+}  // namespace
 
 void TPnlPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
@@ -112,8 +114,23 @@ void TEObjPnl::paintEvent(QPaintEvent*) {
         c.Font().Height -= 1;
         c.Apply();
     }
-    // 5. The name.
+    // 5. The name. It starts one text height in, so the widening above can leave its end under
+    // the picture or box: the frame then grows until the name ends before it. The picture or box
+    // keeps its place at the right edge, also after the widening above.
     const int th = c.TextHeight();
+    if (QWidget* child = StateKind == 1   ? static_cast<QWidget*>(StateImage)
+                         : StateKind == 2 ? static_cast<QWidget*>(StateBox)
+                                          : nullptr) {
+        const auto keepRight = [this, child] {
+            child->move(width() - child->y() - child->width(), child->y());
+        };
+        keepRight();
+        const int nameEnd = th + c.TextWidth(Title) + kNameGap;
+        if (nameEnd > child->x()) {
+            resize(width() + nameEnd - child->x(), height());
+            keepRight();
+        }
+    }
     c.TextOut(th, (height() - th) / 3 - 3, Title);
     // 6. The state text in a blue box under a picture.
     if (StateKind == 1) {

@@ -85,10 +85,10 @@ void TSpeechDefF::SpeakerCBChange() {
     voice_->SetVoice(token);
     SpeechData.SPKIDX = static_cast<int16_t>(index);
     AktSpeakerLB->addItem(QStringLiteral("Name: %1").arg(token.Name));
-    AktSpeakerLB->addItem(QStringLiteral("Vendor: %1").arg(token.Vendor));
-    AktSpeakerLB->addItem(QStringLiteral("Age: %1").arg(token.Age));
-    AktSpeakerLB->addItem(QStringLiteral("Gender: %1").arg(token.Gender));
-    AktSpeakerLB->addItem(QStringLiteral("Language: %1").arg(token.Language));
+    AktSpeakerLB->addItem(QStringLiteral("Hersteller: %1").arg(token.Vendor));
+    AktSpeakerLB->addItem(QStringLiteral("Alter: %1").arg(token.Age));
+    AktSpeakerLB->addItem(QStringLiteral("Geschlecht: %1").arg(token.Gender));
+    AktSpeakerLB->addItem(QStringLiteral("Sprache: %1").arg(token.Language));
 }
 
 void TSpeechDefF::TstSpeechBtnClick() {

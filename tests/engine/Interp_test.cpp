@@ -260,11 +260,12 @@ TEST_F(InterpTest, TimeOutCountsForTheWholeChainOfCalls) {
 TEST_F(InterpTest, LoopOverACallEndsOnTheRealClock) {
     SetMacroClock({});
     add("Kreis", "Makro", ' ', {"Start:", "Makro ausführen Unter", "GEHEZU Start"});
-    add("Unter", "Makro", ' ', {"Zaehler:=Zaehler+1"});
+    // The callee marks that it ran; a count would wrap on a fast machine (a "Zahl" is 16 bits).
+    add("Unter", "Makro", ' ', {"Zaehler:=1"});
     compile();
     run("Kreis");
     EXPECT_EQ(services.statusTexts, QStringList{"Zeitüberschreitung bei Makro Kreis"});
-    EXPECT_NE(engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")), 0);  // the callee ran (and ran often)
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")), 1);  // the callee ran
 }
 
 // Window messages reach a running macro between its statements, also one that loops over a
@@ -275,7 +276,9 @@ TEST_F(InterpTest, PostedChangeEndsALoopingMacro) {
     add("Warten", "Makro", ' ', {"Start:", "WENN Zaehler=0 DANN", "GEHEZU Start", "ENDEWENN"});
     add("Kreis", "Makro", ' ',
         {"Start:", "Makro ausführen Unter", "WENN Zaehler=0 DANN", "GEHEZU Start", "ENDEWENN"});
-    add("Unter", "Makro", ' ', {"n:=n+1"})->VarDef << Var("n", "Zahl", "0");
+    // The callee marks that it ran: how often it runs before the change arrives depends on the
+    // machine, and a count in a 16-bit "Zahl" wraps after 32,767 calls.
+    add("Unter", "Makro", ' ', {"n:=1"})->VarDef << Var("n", "Zahl", "0");
     compile();
     const int zaehler = sym("ZAEHLER.ZAEHLER");
     for (const char* name : {"Warten", "Kreis"}) {
@@ -290,7 +293,7 @@ TEST_F(InterpTest, PostedChangeEndsALoopingMacro) {
         EXPECT_EQ(engine->Macros->GetVarInt(zaehler), 1) << name;
         EXPECT_FALSE(engine->Macros->MacroRunning);
     }
-    EXPECT_GT(engine->Macros->GetVarInt(sym("UNTER.N")), 0);
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("UNTER.N")), 1);
 }
 
 // A request made from the message processing of a running macro waits and runs after it.

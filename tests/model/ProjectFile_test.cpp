@@ -446,14 +446,22 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
     const auto plain = [](const QStringList& l) {
         return ToAnsi("@V=TLK20\r\n" + l.join("\r\n") + "\r\n");
     };
+    // The line is named, and below it what is wrong with it.
+    const QString cutShort =
+        "\rDie Datei endet vorzeitig: die Schlusszeile \"@E\" fehlt (Datei unvollständig).";
     const Case cases[] = {
         {"bad number", plain(badNumber),
-         QString("Fehler beim Dateiladen in Zeile %1: ObjNr=abc").arg(objNr + 2)},
-        {"device before module", plain(deviceFirst), "Fehler beim Dateiladen in Zeile 3: DNam=X"},
-        {"refused duplicate", plain(duplicate), "Fehler beim Dateiladen in Zeile 5: OBez=x"},
+         QString("Fehler beim Dateiladen in Zeile %1: ObjNr=abc\rDer Wert ist keine ganze Zahl.")
+             .arg(objNr + 2)},
+        {"device before module", plain(deviceFirst),
+         "Fehler beim Dateiladen in Zeile 3: DNam=X\rDie Zeile gehört zu keinem Modul: davor "
+         "fehlt \"MName=\"."},
+        {"refused duplicate", plain(duplicate),
+         "Fehler beim Dateiladen in Zeile 5: OBez=x\rDie Zeile gehört zu keinem Objekt: davor "
+         "fehlt ein gültiges \"@Object=\"."},
         {"cut at a line end", good.left(good.lastIndexOf("\r\n", good.size() / 2) + 2), ""},
         {"cut inside a line", good.left(good.size() / 2 + 3), ""},
-        {"empty file", "", "Fehler beim Dateiladen in Zeile 1: "},
+        {"empty file", "", "Fehler beim Dateiladen in Zeile 1: " + cutShort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,6 +473,8 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
         ASSERT_FALSE(errors().isEmpty());
         const QString last = errors().last();
         EXPECT_TRUE(last.startsWith("Fehler beim Dateiladen in Zeile ")) << last.toStdString();
+        EXPECT_FALSE(last.section(u'\r', 1).isEmpty()) << "no cause: " << last.toStdString();
+        if (QByteArrayView(c.name) == "cut at a line end") EXPECT_TRUE(last.endsWith(cutShort));
         if (!c.message.isEmpty()) {
             EXPECT_EQ(last, c.message);
         }
@@ -480,8 +490,16 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
 
 TEST_F(ProjectFileTest, ConfirmedNewProjectAfterAFailedLoadDiscardsThePartialProject) {
     writeBytes(path("Bad.SPG"), "@V=TLK20\r\n@Object=A\r\n ObjNr=x\r\n@E\r\n");
-    TestPort().AnswerText = [](const TTextRequest&) { return std::optional<QString>("Neubau"); };
+    QString prompt;
+    TestPort().AnswerText = [&prompt](const TTextRequest& r) {
+        prompt = r.prompt;
+        return std::optional<QString>("Neubau");
+    };
     EXPECT_FALSE(LoadProject(path("Bad.SPG")));
+    // The name is asked for with the reason: the load failed and a new project begins.
+    EXPECT_TRUE(prompt.startsWith("Das Projekt konnte nicht geladen werden."))
+        << prompt.toStdString();
+    EXPECT_TRUE(prompt.endsWith("\nProjektname:")) << prompt.toStdString();
     EXPECT_EQ(ProjectFile, "Neubau.SPG");
     ASSERT_EQ(ObjectList.Count(), 1);
     EXPECT_EQ(ObjectList.Strings(0), "Uhr");
@@ -551,8 +569,9 @@ TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
     EXPECT_FALSE(SaveProject(path("nowhere/x.SPG")));
     EXPECT_TRUE(ProjectChanged);
     EXPECT_EQ(errors(),
-              (QStringList{"Ungültiger Name", "Fehlerhafter Verzeichnis- oder Dateiname: \r" +
-                                                  path("nowhere/x.SPG")}));
+              (QStringList{"Ungültiger Name",
+                           "Fehlerhafter Verzeichnis- oder Dateiname: \r" + path("nowhere/x.SPG") +
+                               "\rUrsache: Datei oder Verzeichnis nicht gefunden"}));
     // No temp file is left behind.
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Bare.SPG", "Haus.SPB", "Haus.SPG", "Hof", "Hof.SPB", "Villa.SPB",

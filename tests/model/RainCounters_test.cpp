@@ -373,7 +373,8 @@ TEST_F(RainSensor, AnUnwritableFolderIsReportedAndTheOldFileStays) {
     EXPECT_FALSE(QFile::exists(dir.path() + "/missing/Regen_letzter_Tag.SAV"));
     ASSERT_EQ(TestPort().BoxTexts().size(), 1);
     EXPECT_EQ(TestPort().BoxTexts()[0],
-              "Fehler beim Schreiben der Datei " + dir.path() + "/missing/Regen_letzter_Tag.SAV");
+              "Fehler beim Schreiben der Datei " + dir.path() +
+                  "/missing/Regen_letzter_Tag.SAV\rUrsache: Datei oder Verzeichnis nicht gefunden");
     EXPECT_TRUE(Logged("nicht geschrieben"));
     QFile f(FilePath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -217,7 +217,7 @@ protected:
         std::function<void()> prepare;    // old file(s) on disk, a larger model in memory
         std::function<bool()> save;       // the program's own call; true: it claimed success
         std::function<QString()> target;  // the file whose write is to fail
-        std::function<QString()> box;     // what the user is told (empty: nothing)
+        std::function<QString()> box;     // what the user is told, the cause below (empty: nothing)
         QStringList kept;                 // files whose bytes must stay as they were
         QString log;                      // a line the log must show
     };
@@ -236,24 +236,25 @@ protected:
              [this] { return "Fehlerhafter Verzeichnis- oder Dateiname: \r" + dir + "/Haus.SPG"; },
              {"Haus.SPG", "Haus.SPB"},
              "nicht geschrieben"});
-        r.append({"definitions",
-                  [this] {
-                      SaveGlobalDefs();
-                      for (int i = 0; i < 40; ++i) {
-                          auto def = std::make_shared<TStrObj>();
-                          def->Text = QString("Typ%1;Gruppe;1:aus>0;2:an>1").arg(i);
-                          def->Kind = 2;
-                          TypDefList.AddObject(QString("Typ%1").arg(i), def);
-                      }
-                  },
-                  [] {
-                      SaveGlobalDefs();
-                      return false;  // says nothing of its own
-                  },
-                  [this] { return DataDir + BaseName + ".GLD"; },
-                  [this] { return WriteErrorText(DataDir + BaseName + ".GLD"); },
-                  {QString(BaseName + ".GLD")},
-                  "nicht geschrieben"});
+        r.append(
+            {"definitions",
+             [this] {
+                 SaveGlobalDefs();
+                 for (int i = 0; i < 40; ++i) {
+                     auto def = std::make_shared<TStrObj>();
+                     def->Text = QString("Typ%1;Gruppe;1:aus>0;2:an>1").arg(i);
+                     def->Kind = 2;
+                     TypDefList.AddObject(QString("Typ%1").arg(i), def);
+                 }
+             },
+             [] {
+                 SaveGlobalDefs();
+                 return false;  // says nothing of its own
+             },
+             [this] { return DataDir + BaseName + ".GLD"; },
+             [this] { return "Fehler beim Schreiben der Datei " + DataDir + BaseName + ".GLD"; },
+             {QString(BaseName + ".GLD")},
+             "nicht geschrieben"});
         r.append({"counter file",
                   [this] {
                       auto rec = std::make_shared<RainCounters>();
@@ -269,7 +270,7 @@ protected:
                       return false;
                   },
                   [this] { return dir + "/Regen.SAV"; },
-                  [this] { return WriteErrorText(dir + "/Regen.SAV"); },
+                  [this] { return "Fehler beim Schreiben der Datei " + dir + "/Regen.SAV"; },
                   {"Regen.SAV"},
                   "nicht geschrieben"});
         r.append({"seed file",
@@ -292,7 +293,7 @@ protected:
                   },
                   [] { return SaveSettings(); },
                   [] { return TRegistryEx().FileName(); },
-                  [] { return WriteErrorText(TRegistryEx().FileName()); },
+                  [] { return "Fehler beim Schreiben der Datei " + TRegistryEx().FileName(); },
                   {},
                   "nicht geschrieben"});
         return r;
@@ -321,10 +322,14 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
             const QString target = row.target();
             // The child reports what the user saw: 0 all as expected, 1 a success reported,
             // 2 the wrong box, 3 no log line.
+            // The box names the real cause: the full disk, or the file size limit.
+            const QString cause =
+                how == How::Seam ? "\rUrsache: Auf dem Gerät ist kein Speicherplatz mehr verfügbar"
+                                 : "\rUrsache: Datei zu groß";
             const auto attempt = [&] {
                 if (row.save()) return 1;
                 const QStringList expected =
-                    row.box().isEmpty() ? QStringList() : QStringList{row.box()};
+                    row.box().isEmpty() ? QStringList() : QStringList{row.box() + cause};
                 if (boxes() != expected) {
                     fprintf(stderr, "boxes: %s\n", boxes().join(" | ").toLocal8Bit().constData());
                     return 2;
@@ -346,6 +351,41 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
                     << kept[i].toStdString();
             for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
         }
+    }
+}
+
+// Whatever step fails, the box keeps its text and says the real cause below it: a read-only data
+// folder is not a wrong name.
+TEST_F(FullDisk, AFailedSaveNamesItsCause) {
+    const QString project = dir + "/Haus.SPG";
+    CreateObject("Licht");
+    ASSERT_TRUE(SaveProject(project));
+    ASSERT_TRUE(SaveProject(project));
+    struct Case {
+        const char* name;
+        WriteStep step;
+        QString target;
+        int error;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"read-only folder", WriteStep::Create, project, EROFS, "Dateisystem ist nur lesbar"},
+        {"no permission", WriteStep::Rename, project, EACCES, "Keine Berechtigung"},
+        {"quota", WriteStep::Sync, project, EDQUOT,
+         "Der zugewiesene Plattenplatz (Quota) ist überschritten"},
+        {"backup on a full disk", WriteStep::Write, dir + "/Haus.SPB", ENOSPC,
+         "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPort().Reset();
+        SetWholeFileFault([&c](WriteStep step, const QString& path) {
+            return step == c.step && path == c.target ? c.error : 0;
+        });
+        EXPECT_FALSE(SaveProject(project));
+        SetWholeFileFault({});
+        EXPECT_EQ(boxes(), QStringList{"Fehlerhafter Verzeichnis- oder Dateiname: \r" + c.target +
+                                       "\rUrsache: " + QString::fromUtf8(c.cause)});
     }
 }
 

@@ -37,7 +37,7 @@ struct NameAsked {
 // The module selection's port with the entries a test sets in place of the defaults.
 struct TTestModuleSelection : TModuleSelectionPort {
     std::function<void()> fillObjectList, refreshRunView;
-    std::function<bool(ModuleDialog, QWidget*, const PPSModul&, int32_t)> openModuleDialog;
+    std::function<void(ModuleDialog, QWidget*, const PPSModul&, int32_t)> openModuleDialog;
 
     void FillObjectList() override {
         if (fillObjectList) fillObjectList();
@@ -45,11 +45,11 @@ struct TTestModuleSelection : TModuleSelectionPort {
     void RefreshRunView() override {
         if (refreshRunView) refreshRunView();
     }
-    bool OpenModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
+    void OpenModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                           int32_t typeCode) override {
         if (!openModuleDialog)
             return TModuleSelectionPort::OpenModuleDialog(dialog, owner, module, typeCode);
-        return openModuleDialog(dialog, owner, module, typeCode);
+        openModuleDialog(dialog, owner, module, typeCode);
     }
 };
 
@@ -101,6 +101,24 @@ protected:
     QList<NameAsked> asked;
     int objectListFills = 0;
 };
+
+// At its default size the window shows every entry of both lists whole: the catalogue's model
+// names with their descriptions, and module names of the longest length allowed.
+TEST_F(ModulAuswTest, ListEntriesAreNotCutAtTheDefaultSize) {
+    AddCatalogModule(0, QString("Bewegungsmelder Treppenhaus Süd").leftJustified(32, u'W'));
+    window->FillModulbox();
+    QApplication::processEvents();
+    for (QListWidget* list : {window->ModulAuswLB, window->Modulbox}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_GT(list->count(), 0);
+        const QFontMetrics fm(list->font());
+        for (int i = 0; i < list->count(); ++i) {
+            const QString text = list->item(i)->text();
+            EXPECT_LE(fm.horizontalAdvance(text) + 4, list->viewport()->width())
+                << text.toStdString();
+        }
+    }
+}
 
 TEST_F(ModulAuswTest, TheCatalogueIsListedByFamily) {
     EXPECT_EQ(window->windowTitle(), "Modulauswahl");
@@ -480,16 +498,6 @@ TEST_F(ModulAuswTest, ModulesOpenInTheDialogOfTheirFamily) {
         EXPECT_EQ(opened, QStringList{c.form}) << c.code;
     }
     EXPECT_TRUE(TestPort().StatusTexts.isEmpty());
-
-    // A family whose dialog does not open: the status line says so.
-    selection.openModuleDialog = [](ModuleDialog, QWidget*, const PPSModul&, int32_t) {
-        return false;
-    };
-    selectModule("Wand");
-    click(window->EditModulBtn);
-    EXPECT_EQ(TestPort().StatusTexts,
-              QStringList{"Modul \"Wand\": der Dialog zum Bearbeiten von Analogsensoren ist in "
-                          "dieser Version noch nicht verfügbar"});
 }
 
 TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
@@ -506,7 +514,6 @@ TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
         TDevice& d = *m->Devices[0];
         d.ObjHandle->ObjName = "Flur";
         d.DNam = "Flur";
-        return true;
     };
     click(window->EditModulBtn);
     EXPECT_EQ(opened, QList<ModuleDialog>{ModuleDialog::Actor});

@@ -13,6 +13,9 @@ TEST(MainWindow, OpensWithCaption) {
     TMainF window;
     window.show();
     EXPECT_EQ(window.windowTitle(), "Vesmaro Arvent");
+    // Not the application's display name, which the platform appends to every window's caption
+    // ("Adresse empfangen — Vesmaro Arvent").
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_EQ(window.objectName(), "MainF");
 }
 

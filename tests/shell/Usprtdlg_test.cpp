@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "shell/ErrorTrap.h"
@@ -64,7 +65,8 @@ TEST_F(Printout, ObjectsWithDefinitionsMacroHardwareAndTimeTable) {
     flur->Beep = true;
     flur->SpCtrl = "Licht Flur";
     flur->Plan = {TPlan{.View = "Erdgeschoss"}, TPlan{.View = "Keller"}};
-    flur->Pgm = {"-WENN Flur=1 DANN", "-&Zaehler:=Zaehler+1", "-ENDEWENN"};
+    // The editors' markers are not printed, nor are the module dialogs' section markers.
+    flur->Pgm = {"-&%SB;AB", "-WENN Flur=1 DANN", "-&Zaehler:=Zaehler+1", "-&%E", "-ENDEWENN"};
     flur->ACode = 4;
     flur->ExeRec = true;
     flur->TimT = QStringList{"Mo-Fr;06:30:00;1;Zaehler", "Sa;08:00:00;0;"};
@@ -96,7 +98,7 @@ TEST_F(Printout, ObjectsWithDefinitionsMacroHardwareAndTimeTable) {
                                      "Makro wird jede Minute aktiviert",
                                      "Ausführung bei Empfang von Kanal1",
                                      "WENN Flur=1 DANN",
-                                     "&Zaehler:=Zaehler+1",
+                                     "Zaehler:=Zaehler+1",
                                      "ENDEWENN",
                                      "Verbunden mit Anschluss Kanal1 des Moduls Aktor1",
                                      "Zeittabelle",
@@ -205,14 +207,54 @@ TEST_F(Printout, TwoHundredObjectsBreakIntoNumberedPages) {
     EXPECT_LT(first.width(), first.height());  // a portrait page
 }
 
-TEST_F(Printout, PrinterThatCannotBeOpenedReachesTheErrorTrap) {
-    TUsPrtDlgF d;
-    d.Printer().setOutputFormat(QPrinter::PdfFormat);
-    d.Printer().setOutputFileName(TestRoot() + "/kein/Ordner/Druck.pdf");
-    TrapExceptions(d.PrintBtn, [&d] { d.PrintBtnClick(); });
-    ASSERT_EQ(TestPort().Boxes.size(), 1);
-    EXPECT_TRUE(TestPort().Boxes[0].text.contains("Der Drucker kann nicht geöffnet werden"));
-    EXPECT_TRUE(TestPort().Boxes[0].text.contains("Laufzeitfehler"));
+// A printer that cannot be opened is told in German, with what failed and no program internals;
+// the printer stays usable, so that choosing a PDF file afterwards prints at once.
+TEST_F(Printout, APrinterThatCannotBeOpenedIsToldAndStaysUsable) {
+    object("Flur");
+    struct Case {
+        const char* name;
+        std::function<void(QPrinter&)> setUp;
+        QString box;
+    };
+    const QString missing = TestRoot() + "/kein/Ordner/Druck.pdf";
+    const Case cases[] = {
+        {"no printer",
+         [](QPrinter& p) {
+             p.setOutputFormat(QPrinter::NativeFormat);
+             p.setPrinterName(QString());
+         },
+         "Der Drucker kann nicht geöffnet werden\rEs ist kein Drucker eingerichtet: unter "
+         "\"Drucker einrichten\" einen Drucker oder \"In PDF-Datei drucken\" wählen."},
+        {"pdf in a missing folder",
+         [&missing](QPrinter& p) {
+             p.setOutputFormat(QPrinter::PdfFormat);
+             p.setOutputFileName(missing);
+         },
+         "Der Drucker kann nicht geöffnet werden: " + missing +
+             "\rUrsache: Datei oder Verzeichnis nicht gefunden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TUsPrtDlgF d;
+        d.PrtAktEintrCB->setChecked(false);
+        TestPort().Boxes.clear();
+        c.setUp(d.Printer());
+        // The "no printer" case needs a machine without a default printer.
+        if (QByteArrayView(c.name) == "no printer" && d.Printer().isValid() &&
+            !d.Printer().printerName().isEmpty())
+            continue;
+        TrapExceptions(d.PrintBtn, [&d] { d.PrintBtnClick(); });
+        ASSERT_EQ(TestPort().Boxes.size(), 1);
+        EXPECT_EQ(TestPort().Boxes[0].text, c.box);
+        EXPECT_FALSE(d.Printer().isValid() && d.Printer().printerState() == QPrinter::Active);
+        // The user now chooses a PDF file: it prints, without a further box.
+        TestPort().Boxes.clear();
+        QFile::remove(file);
+        const QList<QStringList> pages = print(d);
+        EXPECT_TRUE(TestPort().Boxes.isEmpty()) << TestPort().Boxes.value(0).text.toStdString();
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_TRUE(pages[0].join(' ').contains("Flur"));
+    }
 }
 
 TEST_F(Printout, MainWindowEntryOpensTheDialogWithTheProjectLists) {

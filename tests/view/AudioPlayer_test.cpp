@@ -297,8 +297,8 @@ TEST_F(AudioPlayerTest, PlaylistFilesThatCannotBeOpenedOrWritten) {
     player().PlaylistChanged = true;
     TestPort().AnswerFile = [](const TFileRequest&) { return QString("/gibt/es/nicht/x.cpl"); };
     player().SaveListBtnClick();
-    EXPECT_EQ(boxes,
-              QStringList({"Fehlerhafter Verzeichnis- oder Dateiname: \r/gibt/es/nicht/x.cpl"}));
+    EXPECT_EQ(boxes, QStringList({"Fehlerhafter Verzeichnis- oder Dateiname: \r/gibt/es/nicht/x.cpl"
+                                  "\rUrsache: Datei oder Verzeichnis nicht gefunden"}));
     EXPECT_TRUE(player().PlaylistChanged);
     // An existing file is replaced only after Yes.
     QTemporaryDir dir;

@@ -147,6 +147,29 @@ TEST_F(DebuggerWindow, StopsAtABreakpointAndStepsLineByLineWithAWatchedVariable)
     EXPECT_EQ(DebVarList.Keys(), QStringList{"Zaehler:"});
 }
 
+// Lines of the menu editor and the module dialogs show as the user wrote them: the breakpoint
+// marker stays, the editors' own markers do not, and a section marker shows no text.
+TEST_F(DebuggerWindow, EditorLinesShowWithoutTheEditorsMarkers) {
+    macro->Pgm = QStringList{"-&%SB;AB", ">&Zaehler:=5", "-&%E", "-Zaehler:=Zaehler+1"};
+    start();
+    QStringList memos;
+    TDebuggerScript script({
+        [&memos](TDebugF& d) {
+            memos << d.DebugMBox->toPlainText();
+            click(d.StepBtn);
+        },
+        [&memos](TDebugF& d) {
+            memos << d.DebugMBox->toPlainText();
+            click(d.EndBtn);
+        },
+    });
+    runMacro();
+    EXPECT_EQ(script.selections, (QStringList{">Zaehler:=5", "-Zaehler:=Zaehler+1"}));
+    ASSERT_EQ(memos.size(), 2);
+    EXPECT_EQ(memos[0], "-\n>Zaehler:=5\n-\n-Zaehler:=Zaehler+1");
+    EXPECT_EQ(memos[1], memos[0]);
+}
+
 TEST_F(DebuggerWindow, EscapeRunsOnUntilTheNextBreakpoint) {
     macro->Pgm[3][0] = u'>';
     start();

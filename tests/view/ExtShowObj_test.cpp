@@ -84,17 +84,43 @@ TEST(TEObjPnl, StateTextBoxUnderAPictureIsAtLeastFourDigitsWide) {
     EXPECT_EQ(PixelAt(img, left + w + 4, top + 1), Bgr(0xFF0000));
 }
 
-TEST(TEObjPnl, LongTitleWidensTheFrame) {
-    const QString name = QStringLiteral("Ein sehr langer Name einer Lampe im Flur");
-    Frame f(1, {60, 48}, name);
-    const int imageWidth = f.panel->StateImage->width();
-    f.panel->SetState(0);
-    Render(*f.panel);
-    TWinFont font;
-    font.Height = 48 / 3 - 3;
-    font.Bold = true;
-    const int tw = QFontMetrics(font.ToQFont()).horizontalAdvance(name);
-    EXPECT_EQ(f.panel->width(), tw + 15 + imageWidth);
+// A name wider than the frame widens it; the picture or box, right-aligned, never covers the
+// name's end (two switches "Taster Flur1" and "Taster Flur2" must not both read "Taster Flur").
+TEST(TEObjPnl, LongTitleWidensTheFrameAndStaysClearOfTheStateControl) {
+    struct Case {
+        uint8_t kind;
+        QSize size;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, {60, 48}, "Ein sehr langer Name einer Lampe im Flur"},
+        {1, {100, 48}, "Taster Flur1"},
+        {2, {100, 48}, "Taster Flur2"},
+        {2, {60, 30}, "Ein sehr langer Name einer Lampe im Flur"},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(name.toStdString());
+        Frame f(c.kind, c.size, name);
+        QWidget* child = c.kind == 1 ? static_cast<QWidget*>(f.panel->StateImage)
+                                     : static_cast<QWidget*>(f.panel->StateBox);
+        f.panel->SetState(0);
+        Render(*f.panel);
+        Render(*f.panel);  // the widened frame paints again
+        const int h = f.panel->height();
+        TWinFont font;
+        font.Height = h / 3 - 3;
+        font.Bold = true;
+        QFontMetrics fm(font.ToQFont());
+        // The font shrinks while the name is wider than the frame less its height.
+        while (fm.horizontalAdvance(name) > f.panel->width() - h && font.Height > 8) {
+            font.Height -= 1;
+            fm = QFontMetrics(font.ToQFont());
+        }
+        const int tw = fm.horizontalAdvance(name);
+        EXPECT_LE(fm.height() + tw, child->x());
+        EXPECT_EQ(child->x() + child->width() + child->y(), f.panel->width());
+    }
 }
 
 TEST(TEObjPnl, ClicksOnTheChildReachTheFrameWithTheChildAsSender) {

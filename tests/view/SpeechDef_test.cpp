@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
 
@@ -35,10 +36,19 @@ TEST_F(SpeechWindow, ShowsTheStoredChoiceAndTheVoiceAttributes) {
     EXPECT_EQ(form.SpeakerCB->currentIndex(), 0);
     EXPECT_TRUE(form.SpeakerCB->currentText().contains("(de"))
         << form.SpeakerCB->currentText().toStdString();
+    // The voice's details in German, captions and values.
     ASSERT_EQ(form.AktSpeakerLB->count(), 5);
     EXPECT_TRUE(form.AktSpeakerLB->item(0)->text().startsWith("Name: "));
-    EXPECT_EQ(form.AktSpeakerLB->item(1)->text(), "Vendor: eSpeak NG");
-    EXPECT_TRUE(form.AktSpeakerLB->item(4)->text().startsWith("Language: de"));
+    EXPECT_EQ(form.AktSpeakerLB->item(1)->text(), "Hersteller: eSpeak NG");
+    EXPECT_TRUE(QRegularExpression("^Alter: (erwachsen|\\d+)$")
+                    .match(form.AktSpeakerLB->item(2)->text())
+                    .hasMatch())
+        << form.AktSpeakerLB->item(2)->text().toStdString();
+    EXPECT_TRUE(QRegularExpression("^Geschlecht: (männlich|weiblich|neutral)$")
+                    .match(form.AktSpeakerLB->item(3)->text())
+                    .hasMatch())
+        << form.AktSpeakerLB->item(3)->text().toStdString();
+    EXPECT_TRUE(form.AktSpeakerLB->item(4)->text().startsWith("Sprache: de"));
     EXPECT_EQ(form.VolumeTB->value(), 70);
     EXPECT_EQ(form.VolumeTB->maximum(), 100);
     EXPECT_EQ(form.RateTB->value(), -3);

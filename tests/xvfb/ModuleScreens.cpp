@@ -1,6 +1,7 @@
-// The module dialogs of actors and senders and the address-learning wait on a real (virtual) X
-// display: each is set up on a small project as a user meets it and written as a picture into the
-// folder given as the first argument, so that captions, labels and buttons can be looked at.
+// The module dialogs of actors and senders, the address-learning wait and the module selection
+// on a real (virtual) X display: each is set up on a small project as a user meets it and written
+// as a picture into the folder given as the first argument, so that captions, labels and buttons
+// can be looked at.
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include "modules/BinAktor.h"
 #include "modules/BinSensor.h"
 #include "modules/IOHdw.h"
+#include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
 
 namespace {
@@ -67,5 +69,11 @@ int main(int argc, char** argv) {
     wait->Mode = 0;  // shown without polling
     shoot(*wait, folder, QStringLiteral("IOHdwF"));
     FreeIOHdwF();
+
+    // The module selection at its own size, with the project's modules made above.
+    {
+        TModulAuswF selection;
+        shoot(selection, folder, QStringLiteral("ModulAuswF"));
+    }
     return failures == 0 ? 0 : 1;
 }

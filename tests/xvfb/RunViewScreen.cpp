@@ -72,6 +72,13 @@ void BuildFixtureProject() {
     TPSObj* state = place("Pumpe", "Schalter", 'U', {400, 70, 170, 50});
     state->OTypInfo = lamp->OTypInfo;
     state->PnlViewIdx = 0;
+    // Two names that differ only in their last character, each beside its state box.
+    for (int i = 1; i <= 2; ++i) {
+        TPSObj* button = place(QStringLiteral("Taster Flur%1").arg(i), "Schalter", 'U',
+                               {10 + (i - 1) * 150, 200, 120, 40});
+        button->OTypInfo = lamp->OTypInfo;
+        button->PnlViewIdx = 1;
+    }
 }
 
 }  // namespace
