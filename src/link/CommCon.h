@@ -107,6 +107,9 @@ public:
     // clears it when a poll finds nothing.
     bool DataReady() const { return dataReady_; }
     void SetDataReady() { dataReady_ = true; }
+    // From a LAN connection thread once an entry is in the buffer: wakes the GUI thread to take
+    // what arrived, one wake-up for all that arrives before it is handled.
+    void NotifyLanData();
     void ClearDataReady() { dataReady_ = false; }
 
     // The interfaces and requests, as the windows and the engine call them (see the units).
@@ -142,9 +145,14 @@ Q_SIGNALS:
     // Bytes arrived from the USB central unit; delivered on the GUI thread. The run engine
     // refreshes at once when a run is active.
     void FtdiData();
+    // Entries arrived in the LAN buffer; delivered on the GUI thread. While the receivers take
+    // some and more are held, it comes again after the events waiting meanwhile: a burst is
+    // drained as fast as it can be without shutting the windows out.
+    void LanData();
 
 private:
     void WMFtdiData();
+    void WMLanData();
     void waitRadioSpacing();
     void recordThermostat(int iface, const TDeviceAddress& target, int len,
                           const QByteArray& frame);
@@ -156,6 +164,7 @@ private:
     TLanRxBuffer lanRx_;
     std::atomic<bool> dataReady_{false};
     std::atomic<bool> notifyPending_{false};
+    std::atomic<bool> lanNotifyPending_{false};
     QString lostName_;
     bool lostUsb_ = false;
     bool lostDropsLogged_ = false;
