@@ -74,13 +74,24 @@ void TCommConF::WMLanData() {
 
 // Sending ----------------------------------------------------------------------------------------
 
-void TCommConF::waitRadioSpacing() {
+int TCommConF::RadioSpacingLeftMs() const {
     const double since = Now() - LastRadioTime;
-    if (since > kRadioSpacingDays) return;
+    if (since > kRadioSpacingDays) return 0;
     // A last radio time in the future (the clock was set back) costs one full spacing, no more.
     const double left = since < 0 ? kRadioSpacingDays : kRadioSpacingDays - since;
     const int maxMs = static_cast<int>(std::ceil(kRadioSpacingDays * kMSecsPerDay));
-    LinkSleep(std::min(maxMs, static_cast<int>(std::floor(left * kMSecsPerDay)) + 1));
+    return std::min(maxMs, static_cast<int>(std::floor(left * kMSecsPerDay)) + 1);
+}
+
+int TCommConF::SpacingLeftFor(const TDeviceAddress& target, int kind) const {
+    if (!KindKeepsRadioSpacing(kind) || !InterfaceOfType(target.Type)) return 0;
+    const bool local = target.Type == kTargetRadio || target.Type == kTargetLocalUnit;
+    const bool framed = target.Type > kTargetLanRadio || (local && (UsbActive || ComActive));
+    return framed ? RadioSpacingLeftMs() : 0;
+}
+
+void TCommConF::waitRadioSpacing() {
+    LinkSleep(RadioSpacingLeftMs());
 }
 
 QByteArray TCommConF::BuildFrame(int kind, int len, std::span<const uint8_t> data,

@@ -88,6 +88,12 @@ public:
     // The frame of a telegram; radio and thermostat kinds return only after the radio spacing.
     QByteArray BuildFrame(int kind, int len, std::span<const uint8_t> data,
                           const TDeviceAddress& target);
+    // Milliseconds until a radio frame may go (more than the spacing after `LastRadioTime`), 0
+    // when it may go now; a last radio time in the future counts as one full spacing.
+    int RadioSpacingLeftMs() const;
+    // What SendTelegram would wait for the spacing before this telegram's frame, 0 when its frame
+    // does not wait (a kind without spacing, no interface open for it, a K8055 board).
+    int SpacingLeftFor(const TDeviceAddress& target, int kind) const;
     // The interface in use lets the next frame go: the USB unit's CTS when it is open, else the
     // serial port's (a port without modem lines always); true without either.
     bool ClearToSend();
