@@ -3,6 +3,7 @@
 //   all (60 s unless LAN_SECONDS says otherwise) into a running 5,000-object project whose tick
 //   runs in real time: frames sent against frames dispatched plus frames dropped, tick lateness,
 //   resident memory;
+// - the same units sending 2,000 frames each at once: telegrams lost to the receive buffer;
 // - 1,000 connects per second from an unlisted host for 10 s (STORM_SECONDS): every one refused,
 //   and the memory, threads and open files of the program before and after.
 #include <benchmark/benchmark.h>
@@ -249,6 +250,76 @@ void BM_LanUnitsFlood(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LanUnitsFlood)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// All 16 units send 2,000 frames each at once (32,000 telegrams) into the running project, whose
+// transport wakes it as the run form connects it, while the 30-ms tick goes on: telegrams
+// dispatched, dropped and lost by the transport, and how late the tick comes.
+void BM_LanUnitsBurst(benchmark::State& state) {
+    constexpr int kPerUnit = 2000;
+    for (auto _ : state) {
+        LanRun run;
+        run.engine->AttachTransport(run.comm.get());
+        ClearMessages();
+        ReceiveStats = TTransferStats{};
+        ReceiveDropped = 0;
+        const quint16 port = run.server->ListenPort();
+        std::atomic<bool> connected{false}, go{false}, done{false};
+        std::thread feeder([&] {
+            std::vector<std::unique_ptr<TLanUnitPeer>> peers;
+            std::vector<QByteArray> bursts;
+            for (int u = 1; u <= kUnits; ++u) {
+                peers.push_back(
+                    std::make_unique<TLanUnitPeer>(QStringLiteral("127.0.0.%1").arg(u + 1),
+                                                   QStringLiteral("kennwort%1").arg(u).toLatin1()));
+                if (!peers.back()->Connect(port)) qFatal("a unit did not connect");
+                QByteArray all;
+                for (int k = 0; k < kPerUnit; ++k)
+                    all += peers.back()->Scramble(
+                        SenderFrame(u, k % kSendersPerUnit, (k / kSendersPerUnit) % 2 == 0),
+                        static_cast<uint8_t>(k % 255), static_cast<uint8_t>(1 + k % 253));
+                bursts.push_back(all);
+            }
+            connected = true;
+            while (!go) std::this_thread::yield();
+            for (int u = 0; u < kUnits; ++u) peers[u]->SendRaw(bursts[u]);
+            while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (auto& p : peers) p->Disconnect();
+        });
+        while (!connected || run.server->ConnectedCount() < kUnits) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        go = true;
+        std::vector<double> lateMs;
+        const Clock::time_point start = Clock::now();
+        Clock::time_point next = start + kTick;
+        int quiet = 0;
+        while (Clock::now() - start < std::chrono::seconds(20) && quiet < 30) {
+            const int before = ReceiveStats.Count + ReceiveDropped;
+            while (Clock::now() < next) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            lateMs.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - next).count());
+            run.engine->Tick->Timer2Timer();
+            next += kTick;
+            if (Clock::now() > next + kTick) next = Clock::now();
+            quiet = ReceiveStats.Count + ReceiveDropped == before ? quiet + 1 : 0;
+        }
+        done = true;
+        feeder.join();
+        std::sort(lateMs.begin(), lateMs.end());
+        const auto pct = [&](double p) {
+            return lateMs.empty() ? 0.0 : lateMs[static_cast<size_t>(p * (lateMs.size() - 1))];
+        };
+        state.counters["frames_sent"] = kUnits * kPerUnit;
+        state.counters["frames_taken_by_server"] = static_cast<double>(run.server->FramesTaken());
+        state.counters["frames_dispatched"] = ReceiveStats.Count;
+        state.counters["frames_dropped"] = ReceiveDropped;
+        state.counters["transport_drop_lines"] = CountLines(QStringLiteral("Empfang LAN"));
+        state.counters["tick_late_p99_ms"] = pct(0.99);
+        state.counters["tick_late_max_ms"] = lateMs.empty() ? 0 : lateMs.back();
+    }
+}
+BENCHMARK(BM_LanUnitsBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 void BM_UnlistedConnectStorm(benchmark::State& state) {
     const int seconds = qEnvironmentVariableIsSet("STORM_SECONDS")

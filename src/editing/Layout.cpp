@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyleOptionFocusRect>
@@ -53,6 +54,24 @@ TViewInfo* viewNamed(const QString& name) {
             return ViewList.Objects(i).get();
     return nullptr;
 }
+// Shapes taken off the view, deleted together once the event that took them off is over: one
+// deferred deletion for all of them, where one per shape made every later deletion search the
+// queue of posted events. A shape that went with the editor meanwhile is skipped.
+class TRetiredShapes : public QObject {
+public:
+    TRetiredShapes(const QList<TExtShape*>& shapes, QObject* parent) : QObject(parent) {
+        shapes_.reserve(static_cast<size_t>(shapes.size()));
+        for (TExtShape* s : shapes) shapes_.emplace_back(s);
+    }
+    ~TRetiredShapes() override {
+        // In their order: each is then the first child its canvas has left.
+        for (const QPointer<TExtShape>& s : shapes_) delete s.data();
+    }
+
+private:
+    std::vector<QPointer<TExtShape>> shapes_;
+};
+
 // A shape's tag: the position of its object in `ObjectList`.
 int shapeTag(const TExtShape* shape) {
     return shape ? shape->property("Tag").toInt() : -1;
@@ -326,9 +345,9 @@ void TLayoutF::AddObjectShape(TPSObj& obj, int index) {
     connect(s, &TExtShape::OnHover, this, &TLayoutF::ShapeHover);
     s->Stretch = true;
     // 3.
+    // The newest child of the canvas is already drawn above the others.
     Shapes.append(s);
     s->show();
-    s->raise();
     s->ShapeIndex = static_cast<int16_t>(Shapes.size() - 1);
     s->PnlViewIdx = -1;
     s->Kind = ' ';
@@ -371,8 +390,8 @@ void TLayoutF::StorePlacements() {
         const int index = shapeTag(s);
         if (index >= 0 && index < static_cast<int>(Ed.size()))
             Ed[static_cast<size_t>(index)].Cur = s->geometry();
-        removeShape(s);
     }
+    removeShapes(Shapes);
     Shapes.clear();
     CurShape = nullptr;
     // 2. The working records into the placements.
@@ -393,12 +412,15 @@ void TLayoutF::StorePlacements() {
     BgBitmap = QImage();
 }
 
-void TLayoutF::removeShape(TExtShape* shape) {
-    // A shape may be the sender of the event that removes it: it goes once that event is over.
-    shape->hide();
-    shape->setObjectName(QString());
-    shape->disconnect(this);
-    shape->deleteLater();
+void TLayoutF::removeShapes(const QList<TExtShape*>& shapes) {
+    if (shapes.isEmpty()) return;
+    for (TExtShape* s : shapes) {
+        s->hide();
+        s->setObjectName(QString());
+        s->disconnect(this);
+    }
+    // A shape may be the sender of the event that removes it: they go once that event is over.
+    (new TRetiredShapes(shapes, this))->deleteLater();
 }
 
 void TLayoutF::PlaceObject(int index, int x, int y) {
@@ -587,7 +609,8 @@ void TLayoutF::SameHeigthClick() {
 }
 
 void TLayoutF::RemoveObjClick() {
-    for (TExtShape* s : markedShapes()) {
+    const QList<TExtShape*> marked = markedShapes();
+    for (TExtShape* s : marked) {
         const int index = shapeTag(s);
         if (index >= 0 && index < ObjectList.Count() && ObjectList.Objects(index).Get()) {
             // The emptied placement is dropped when the project is written.
@@ -597,9 +620,9 @@ void TLayoutF::RemoveObjClick() {
                 Ed[static_cast<size_t>(index)].EdOnView = false;
         }
         if (CurShape == s) CurShape = nullptr;
-        Shapes.removeOne(s);
-        removeShape(s);
     }
+    Shapes.removeIf([](const TExtShape* s) { return s->Marked; });
+    removeShapes(marked);
     for (int i = 0; i < Shapes.size(); ++i) Shapes[i]->ShapeIndex = static_cast<int16_t>(i);
     ProjectChanged = true;
     if (SelectObjF) SelectObjF->FillObjectList();

@@ -141,6 +141,7 @@ private:
     void ShapeHover(TExtShape* shape);
     void ShapeRightClick(TExtShape* shape);
     void fitCanvas();
-    void removeShape(TExtShape* shape);
+    // Takes the shapes off the view; they are deleted once the current event is over.
+    void removeShapes(const QList<TExtShape*>& shapes);
     QList<TExtShape*> markedShapes() const;
 };

@@ -244,7 +244,7 @@ int TAutomation::GetObjSysVars(int32_t idx, QString& sysVars) {
 
 void TAutomation::noteName(const QString& name, int index, int kind) {
     if (!ChangeTracking || run_.SilentSet) return;
-    if (!run_.Control->ChangedNames.contains(name)) run_.Control->ChangedNames.append(name);
+    run_.Control->ChangedNames.Note(name);
     if (ChangeWindow != 0) Port->ChangeSignal(index, kind);
 }
 

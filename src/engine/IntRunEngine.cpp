@@ -40,4 +40,7 @@ void TIntRun::AttachTransport(TCommConF* comm) {
     QObject::connect(comm, &TCommConF::FtdiData, transportLink_.get(), [this] {
         if (ExecRunning) Tick->RefreshNow();
     });
+    QObject::connect(comm, &TCommConF::LanData, transportLink_.get(), [this] {
+        if (ExecRunning) Tick->RefreshNow();
+    });
 }

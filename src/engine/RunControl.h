@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -27,6 +28,30 @@ struct TCompileErrorRecord {
 };
 constexpr int16_t kErrorKindCompile = 3;
 
+// The names changed since the automation client last asked, each once, in the order of their
+// first change; noting a name costs the same however many are noted.
+class TChangedNames {
+public:
+    void Note(const QString& name) {
+        if (seen_.contains(name)) return;
+        seen_.insert(name);
+        names_.append(name);
+    }
+    void clear() {
+        names_.clear();
+        seen_.clear();
+    }
+    qsizetype size() const { return names_.size(); }
+    bool contains(const QString& name) const { return seen_.contains(name); }
+    const QStringList& Names() const { return names_; }
+    auto begin() const { return names_.cbegin(); }
+    auto end() const { return names_.cend(); }
+
+private:
+    QStringList names_;
+    QSet<QString> seen_;
+};
+
 class TRunControl {
 public:
     explicit TRunControl(TIntRun& run);
@@ -35,7 +60,7 @@ public:
     TRunControl& operator=(const TRunControl&) = delete;
 
     TDateTime RunStartTime = 0;
-    QStringList ChangedNames;
+    TChangedNames ChangedNames;
     // Timer2 drives the tick (30 ms), Timer4 the thermostat pacing (33 s); both only during a run.
     std::unique_ptr<QTimer> Timer2;
     std::unique_ptr<QTimer> Timer4;

@@ -50,19 +50,31 @@ void TReceiveIndex::ObjectsAtAddress(const TStrList<PPSObj>& list, uint64_t symb
             if (obj && BoundToAddress(*obj, source)) out.push_back(objects_[k]);
         }
     }
-    // A telegram nobody takes is rare and dropped: the walk makes sure of it, so that an object
-    // bound by hand during a run is not missed.
-    if (out.empty()) out = ScanObjectsAtAddress(list, source);
+    if (!out.empty()) return;
+    // A telegram nobody takes: the walk makes sure of it once per address, so that an object
+    // bound by hand during a run is not missed, and the address's next telegrams are answered
+    // without one.
+    const uint64_t key = AddressKey(source);
+    if (untaken_.contains(key)) return;
+    out = ScanObjectsAtAddress(list, source);
+    if (out.empty() && untaken_.size() < kUntakenRemembered) untaken_.insert(key);
 }
 
 int TReceiveIndex::ExchangeObject(const TStrList<PPSObj>& list, uint64_t symbolGeneration,
                                   uint16_t id) {
     sync(list, symbolGeneration);
     const auto it = byExchangeId_.find(id);
-    if (it != byExchangeId_.end())
+    if (it != byExchangeId_.end()) {
         if (const TPSObj* obj = list.Objects(it->second).Get(); obj && obj->ExchangeId == id)
             return it->second;
-    return ScanExchangeId(list, id);
+        // The first object of the id was freed since: a later one may have it.
+        return ScanExchangeId(list, id);
+    }
+    // An id no object had: walked once, as an address is.
+    if (untakenIds_.contains(id)) return -1;
+    const int found = ScanExchangeId(list, id);
+    if (found < 0) untakenIds_.insert(id);
+    return found;
 }
 
 void TReceiveIndex::sync(const TStrList<PPSObj>& list, uint64_t symbolGeneration) {
@@ -70,6 +82,8 @@ void TReceiveIndex::sync(const TStrList<PPSObj>& list, uint64_t symbolGeneration
     std::vector<std::pair<uint64_t, int>> keyed;
     keyed.reserve(static_cast<size_t>(list.Count()));
     byExchangeId_.clear();
+    untaken_.clear();
+    untakenIds_.clear();
     for (int i = 0; i < list.Count(); ++i) {
         // Looked at without counting as reached: the object index of the model need not see it.
         const TPSObj* obj = list.Objects(i).Peek();

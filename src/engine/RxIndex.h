@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/DevAddr.h"
@@ -22,7 +23,8 @@ int ScanExchangeId(const TStrList<PPSObj>& list, uint16_t id);
 // Gives the walks' answers from tables made in one walk. Addresses are bound and exchange ids
 // given by the compile at every run start, which starts a new generation of the symbol table; rows
 // come and go with the list's version. When either moves, the tables are made again. Each hit is
-// checked against the object as it is, and a lookup that finds nothing asks the walk.
+// checked against the object as it is. A lookup that finds nothing asks the walk, once per address
+// while the tables stand.
 class TReceiveIndex {
 public:
     // `out` receives what ScanObjectsAtAddress gives.
@@ -50,4 +52,9 @@ private:
     std::unordered_map<uint64_t, Span> byAddress_;
     std::vector<int> objects_;
     std::unordered_map<uint16_t, int> byExchangeId_;
+    // Addresses whose walk found no object since the tables were made; a bounded number, so that
+    // noise from many strangers cannot grow it.
+    std::unordered_set<uint64_t> untaken_;
+    static constexpr size_t kUntakenRemembered = 4096;
+    std::unordered_set<uint16_t> untakenIds_;  // the same for exchange ids
 };

@@ -7,9 +7,12 @@
 
 #include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
+#include "engine/RunTick.h"
+#include "engine/TQWTraffic.h"
 #include "engine/Transfer.h"
 #include "engine/TxBuild.h"
 #include "link/CommCon.h"
+#include "link/Frames.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
@@ -22,9 +25,38 @@
 
 namespace {
 constexpr int kSentNameRoom = 64;
+constexpr int kSetTemperatureBytes = 2;
 }  // namespace
 
-TSendLoop::TSendLoop(TIntRun& run) : run_(run) {}
+TSendLoop::TSendLoop(TIntRun& run) : run_(run) {
+    spacingTimer_.setSingleShot(true);
+    spacingTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&spacingTimer_, &QTimer::timeout, [this] { spacedPass(); });
+}
+
+TSendLoop::~TSendLoop() = default;
+
+bool TSendLoop::holdForSpacing(TCommConF& comm, const TPSObj& obj) {
+    const int left = comm.SpacingLeftFor(obj.RunAdr, obj.ModType);
+    if (left <= 0) return false;
+    // The pass ends here; the next one starts when the spacing has passed, not a tick later.
+    spacingTimer_.start(left);
+    return true;
+}
+
+bool TSendLoop::thermostatWrites(const TPSObj& obj) const {
+    // A room controller's telegram without credit is queued, which needs no spacing; its
+    // shortest one (a set temperature) stands for all.
+    return run_.Thermostats->SendsAtOnce(obj.RunAdr, kSetTemperatureBytes);
+}
+
+void TSendLoop::spacedPass() {
+    // A pass the tick would not make (paused, ended, or inside the tick's own work) is left to
+    // the next tick.
+    if (!ExecRunning || run_.Paused || run_.Tick->TickBusy || run_.Macros->MacroRunning) return;
+    if (!RunLinkInUse()) return;
+    SendPendingTelegrams();
+}
 
 bool TSendLoop::DeviceAddressed(const TDevice& dev) {
     const TDeviceAddress& a = dev.DAdr;
@@ -41,6 +73,7 @@ bool TSendLoop::DeviceAddressed(const TDevice& dev) {
 
 void TSendLoop::ResetSendState() {
     unaddressedLogged_.clear();
+    spacingTimer_.stop();
 }
 
 void TSendLoop::SendPendingTelegrams() {
@@ -49,6 +82,8 @@ void TSendLoop::SendPendingTelegrams() {
     // A line lost during the run closed its port; what is meant for it is dropped (and logged)
     // below rather than held unseen until the next run.
     if (!ESInfo.PortOpen && comm->LostInterface().isEmpty()) return;
+    // This pass stands for one waiting for the spacing; it waits again where it must.
+    spacingTimer_.stop();
     ErrorObjectText = QStringLiteral("Sending");
     bool busy = false;
     // A run whose infrared transceivers are its only link serves them alone; the rest waits.
@@ -65,9 +100,12 @@ void TSendLoop::SendPendingTelegrams() {
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
         if (infraredOnly && system != DeviceFamily::Infrared) continue;
-        // 2.
-        if (obj->TqwSendReq && IsRoomController(obj->ModType))
+        // 2. A radio frame never waits out the spacing here: the objects from this one on keep
+        // their requests for the next pass, which keeps their order.
+        if (obj->TqwSendReq && IsRoomController(obj->ModType)) {
+            if (thermostatWrites(*obj) && holdForSpacing(*comm, *obj)) break;
             run_.Thermostats->SendTQWPending(*obj);
+        }
         // 3.
         if (!obj->SendReq) continue;
         if ((dev->DArt & 1) == 0) {
@@ -76,6 +114,10 @@ void TSendLoop::SendPendingTelegrams() {
         }
         // Once the local unit said it is busy, its other objects wait for the next tick.
         if (busy && obj->RunAdr.Type == kTargetRadio) continue;
+        const bool framed = !IsNonRadioFamily(system) && obj->ModType != 0;
+        if (framed && (!IsRoomController(obj->ModType) || thermostatWrites(*obj)) &&
+            holdForSpacing(*comm, *obj))
+            break;
         // 4.
         obj->LastContact = Now();
         if (obj->HdwError && run_.ObjErrorCount > 0) --run_.ObjErrorCount;
@@ -83,7 +125,7 @@ void TSendLoop::SendPendingTelegrams() {
         obj->NotResponding = 0;
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
         if (system == DeviceFamily::Infrared) SendIRCommand(run_, *obj);
-        if (!IsNonRadioFamily(system) && obj->ModType != 0 && DeviceAddressed(*dev)) {
+        if (framed && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
             const bool logLine = EinstData.IOLOG && run_.IOLogOpen;

@@ -4,26 +4,32 @@
 
 #include <QSet>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <vector>
 
 class TIntRun;
 class TPSObj;
 class TDevice;
+class TCommConF;
 
 class TSendLoop {
 public:
     explicit TSendLoop(TIntRun& run);
-    virtual ~TSendLoop() = default;
+    virtual ~TSendLoop();
     TSendLoop(const TSendLoop&) = delete;
     TSendLoop& operator=(const TSendLoop&) = delete;
 
-    // Every changed output object into its telegram (the tick).
+    // Every changed output object into its telegram (the tick). A radio frame whose spacing has
+    // not passed ends the pass; a timer starts the next one when it has.
     virtual void SendPendingTelegrams();
     // False for a radio device whose address was never set (all bytes 0, the form of a new
     // device): it is sent nothing, which is logged once per run.
     bool DeviceAddressed(const TDevice& dev);
-    // Forgets the devices logged without address (the run start).
+    // A pass waits for the radio spacing to pass.
+    bool WaitingForSpacing() const { return spacingTimer_.isActive(); }
+    // Forgets the devices logged without address and a pass waiting for the spacing (the run
+    // start).
     void ResetSendState();
 
 protected:
@@ -33,5 +39,12 @@ private:
     // The data bytes of the object's telegram (`BuildSendData`), with the changes it names made
     // to the object; the number of extension bytes E, negative when nothing is to be sent.
     int buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& data);
+    // True when the object's frame may not go yet; the timer then waits for the spacing.
+    bool holdForSpacing(TCommConF& comm, const TPSObj& obj);
+    // A room controller's telegram would be written now rather than queued for credit.
+    bool thermostatWrites(const TPSObj& obj) const;
+    // The pass started by the timer, under the conditions of the tick's own pass.
+    void spacedPass();
     QSet<QString> unaddressedLogged_;  // devices without address logged in this run
+    QTimer spacingTimer_;
 };

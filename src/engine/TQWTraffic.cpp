@@ -128,6 +128,19 @@ bool allWeekConfirmed(const TTQWData& rec) {
 
 TThermostatTraffic::TThermostatTraffic(TIntRun& run) : run_(run) {}
 
+namespace {
+bool hasCredit(int iface, int len) {
+    return TimeAccountValid[iface] && TimeAccount[iface] >= len + kCreditReserve;
+}
+}  // namespace
+
+bool TThermostatTraffic::SendsAtOnce(const TDeviceAddress& adr, int dataLen) const {
+    const std::optional<int> i = InterfaceOfType(adr.Type);
+    if (!i || (*i == 0 && !UsbActive && !ComActive) || (*i > 0 && !lanUnitConnected(*i)))
+        return false;
+    return run_.Transport() && hasCredit(*i, std::min(dataLen, kTQWPendingBytes));
+}
+
 void TThermostatTraffic::SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data) {
     const std::optional<int> found = InterfaceOfType(adr.Type);
     if (!found) {
@@ -144,7 +157,7 @@ void TThermostatTraffic::SendTQWTelegram(const TDeviceAddress& adr, std::span<co
     if (i > 0 && !lanUnitConnected(i)) return;
     const TQWPendingEntry entry = pendingEntry(adr, data);
     const TDateTime now = Now();
-    if (comm && TimeAccountValid[i] && TimeAccount[i] >= entry.Len + kCreditReserve) {
+    if (comm && hasCredit(i, entry.Len)) {
         TQWLastSendTime[i] = now;
         const int result =
             comm->SendTelegram(adr, DeviceCode::RoomController, entry.Len + 4,

@@ -36,6 +36,9 @@ public:
     // Sends a thermostat telegram of up to 11 data bytes within the interface's credit, or
     // queues it.
     void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data);
+    // A telegram of `dataLen` bytes to `adr` would be written at once, not queued: its interface
+    // is there and has the credit for it.
+    bool SendsAtOnce(const TDeviceAddress& adr, int dataLen) const;
     void SendTQWPending(TPSObj& obj);
     // `part`: 2 the mode, 3 the comfort temperature (and lowering when that is changed too), 4 lowering.
     void BuildTQWData(TPSObj& obj, int part);

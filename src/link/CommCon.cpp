@@ -56,15 +56,42 @@ void TCommConF::WMFtdiData() {
     Q_EMIT FtdiData();
 }
 
+void TCommConF::NotifyLanData() {
+    dataReady_ = true;
+    if (!lanNotifyPending_.exchange(true))
+        QMetaObject::invokeMethod(this, &TCommConF::WMLanData, Qt::QueuedConnection);
+}
+
+void TCommConF::WMLanData() {
+    lanNotifyPending_ = false;
+    const int before = lanRx_.Count();
+    Q_EMIT LanData();
+    // Entries that arrived meanwhile woke it again already; the rest of what it had when it
+    // began follows once the events waiting now are handled. Nobody taking anything ends it.
+    const int after = lanRx_.Count();
+    if (after > 0 && after < before) NotifyLanData();
+}
+
 // Sending ----------------------------------------------------------------------------------------
 
-void TCommConF::waitRadioSpacing() {
+int TCommConF::RadioSpacingLeftMs() const {
     const double since = Now() - LastRadioTime;
-    if (since > kRadioSpacingDays) return;
+    if (since > kRadioSpacingDays) return 0;
     // A last radio time in the future (the clock was set back) costs one full spacing, no more.
     const double left = since < 0 ? kRadioSpacingDays : kRadioSpacingDays - since;
     const int maxMs = static_cast<int>(std::ceil(kRadioSpacingDays * kMSecsPerDay));
-    LinkSleep(std::min(maxMs, static_cast<int>(std::floor(left * kMSecsPerDay)) + 1));
+    return std::min(maxMs, static_cast<int>(std::floor(left * kMSecsPerDay)) + 1);
+}
+
+int TCommConF::SpacingLeftFor(const TDeviceAddress& target, int kind) const {
+    if (!KindKeepsRadioSpacing(kind) || !InterfaceOfType(target.Type)) return 0;
+    const bool local = target.Type == kTargetRadio || target.Type == kTargetLocalUnit;
+    const bool framed = target.Type > kTargetLanRadio || (local && (UsbActive || ComActive));
+    return framed ? RadioSpacingLeftMs() : 0;
+}
+
+void TCommConF::waitRadioSpacing() {
+    LinkSleep(RadioSpacingLeftMs());
 }
 
 QByteArray TCommConF::BuildFrame(int kind, int len, std::span<const uint8_t> data,
@@ -217,7 +244,11 @@ void LogCutDrops(const TCutReport& r, const char* source) {
     if (r.noiseDropped > 0) LogEvent(LinkText::DropNoise.arg(src).arg(r.noiseDropped));
     if (r.tailDropped > 0) LogEvent(LinkText::DropTail.arg(src).arg(r.tailDropped));
     if (r.oversize) LogEvent(LinkText::DropLength.arg(src).arg(r.badLength));
-    if (r.overflowDropped > 0) LogEvent(LinkText::DropOverflow.arg(src).arg(r.overflowDropped));
+    if (r.overflowEntries > 0)
+        LogEvent(
+            LinkText::DropOverflowEntries.arg(src).arg(r.overflowEntries).arg(r.overflowDropped));
+    else if (r.overflowDropped > 0)
+        LogEvent(LinkText::DropOverflow.arg(src).arg(r.overflowDropped));
 }
 
 TReceivedTelegram TCommConF::parse(int sourceId, std::span<const uint8_t> body, int len) {

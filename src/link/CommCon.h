@@ -88,6 +88,12 @@ public:
     // The frame of a telegram; radio and thermostat kinds return only after the radio spacing.
     QByteArray BuildFrame(int kind, int len, std::span<const uint8_t> data,
                           const TDeviceAddress& target);
+    // Milliseconds until a radio frame may go (more than the spacing after `LastRadioTime`), 0
+    // when it may go now; a last radio time in the future counts as one full spacing.
+    int RadioSpacingLeftMs() const;
+    // What SendTelegram would wait for the spacing before this telegram's frame, 0 when its frame
+    // does not wait (a kind without spacing, no interface open for it, a K8055 board).
+    int SpacingLeftFor(const TDeviceAddress& target, int kind) const;
     // The interface in use lets the next frame go: the USB unit's CTS when it is open, else the
     // serial port's (a port without modem lines always); true without either.
     bool ClearToSend();
@@ -107,6 +113,9 @@ public:
     // clears it when a poll finds nothing.
     bool DataReady() const { return dataReady_; }
     void SetDataReady() { dataReady_ = true; }
+    // From a LAN connection thread once an entry is in the buffer: wakes the GUI thread to take
+    // what arrived, one wake-up for all that arrives before it is handled.
+    void NotifyLanData();
     void ClearDataReady() { dataReady_ = false; }
 
     // The interfaces and requests, as the windows and the engine call them (see the units).
@@ -152,9 +161,14 @@ Q_SIGNALS:
     // Bytes arrived from the USB central unit; delivered on the GUI thread. The run engine
     // refreshes at once when a run is active.
     void FtdiData();
+    // Entries arrived in the LAN buffer; delivered on the GUI thread. While the receivers take
+    // some and more are held, it comes again after the events waiting meanwhile: a burst is
+    // drained as fast as it can be without shutting the windows out.
+    void LanData();
 
 private:
     void WMFtdiData();
+    void WMLanData();
     void waitRadioSpacing();
     void recordThermostat(int iface, const TDeviceAddress& target, int len,
                           const QByteArray& frame);
@@ -166,6 +180,7 @@ private:
     TLanRxBuffer lanRx_;
     std::atomic<bool> dataReady_{false};
     std::atomic<bool> notifyPending_{false};
+    std::atomic<bool> lanNotifyPending_{false};
     QString lostName_;
     bool lostUsb_ = false;
     bool lostDropsLogged_ = false;

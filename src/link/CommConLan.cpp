@@ -301,10 +301,12 @@ private:
         int sourceId = kTargetLanRadio + n;
         if (!body.isEmpty() && static_cast<uint8_t>(body[0]) == kFrameTypeUnit)
             sourceId = kTargetLanUnit + n;
-        if (s_.comm_.LanRxBuffer().AppendFrame(sourceId, body))
+        if (s_.comm_.LanRxBuffer().AppendFrame(sourceId, body)) {
             ++s_.framesTaken_;
-        else
+            s_.comm_.NotifyLanData();
+        } else {
             ++s_.framesDropped_;
+        }
     }
 
     TLanServer& s_;

@@ -42,4 +42,6 @@ inline const QString DropChecksum =
 inline const QString DropStale = QStringLiteral("Empfang %1: %2 veraltete Byte verworfen");
 inline const QString DropCut = QStringLiteral("Empfang %1: unvollständiger Rahmen verworfen");
 inline const QString DropOverflow = QStringLiteral("Empfang %1: Pufferüberlauf, %2 Byte verworfen");
+inline const QString DropOverflowEntries =
+    QStringLiteral("Empfang %1: Pufferüberlauf, %2 Telegramme verworfen (%3 Byte)");
 }  // namespace LinkText

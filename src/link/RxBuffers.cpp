@@ -54,6 +54,26 @@ int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report) {
     return L;
 }
 
+void TLanRxBuffer::purge() {
+    head_ = 0;
+    count_ = 0;
+    entries_ = 0;
+}
+
+void TLanRxBuffer::makeRoom(int bytes) {
+    const auto size = static_cast<int>(buf_.size());
+    if (head_ + count_ + bytes <= size) return;
+    // Taken entries leave room at the front; the held ones move there at once.
+    if (head_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + head_, static_cast<size_t>(count_));
+        head_ = 0;
+    }
+    // Doubling keeps the moves to a share of what was appended.
+    if (count_ + bytes > size / 2 && size < kSize)
+        buf_.resize(
+            static_cast<size_t>(std::min(kSize, std::max({size * 2, count_ + bytes, 8192}))));
+}
+
 bool TLanRxBuffer::AppendFrame(int sourceId, QByteArrayView frameBody) {
     const int L = static_cast<int>(frameBody.size());
     // The entry's length byte must say how long it is, or its tail is read as further entries.
@@ -62,9 +82,11 @@ bool TLanRxBuffer::AppendFrame(int sourceId, QByteArrayView frameBody) {
     if (count_ + L + kEntryExtra > kSize) {
         // The GUI thread has fallen behind: what it has not taken goes, and it is told so.
         overflowDropped_ += count_;
-        count_ = 0;
+        overflowEntries_ += entries_;
+        purge();
     }
-    uint8_t* e = buf_.data() + count_;
+    makeRoom(L + kEntryExtra);
+    uint8_t* e = buf_.data() + head_ + count_;
     e[0] = kFrameStart;
     e[1] = static_cast<uint8_t>(L);
     e[2] = static_cast<uint8_t>(sourceId >> 8);
@@ -74,6 +96,7 @@ bool TLanRxBuffer::AppendFrame(int sourceId, QByteArrayView frameBody) {
     e[L + 3] = 0;
     e[L + 4] = 0;
     count_ += L + kEntryExtra;
+    ++entries_;
     return true;
 }
 
@@ -81,26 +104,39 @@ int TLanRxBuffer::Take(std::span<uint8_t> out, int& sourceId, TCutReport& report
     QMutexLocker lock(&lock_);
     beep = false;
     report.overflowDropped += overflowDropped_;
+    report.overflowEntries += overflowEntries_;
     overflowDropped_ = 0;
+    overflowEntries_ = 0;
     if (count_ <= 5) return -1;
-    report.noiseDropped += resync(buf_.data(), count_);
-    if (count_ >= 2 && buf_[0] == kFrameStart && buf_[1] + kEntryExtra <= count_) {
-        const int L = buf_[1];
+    const uint8_t* b = buf_.data() + head_;
+    if (b[0] != kFrameStart) {
+        // Bytes before the next start byte go; taking from the front costs no move.
+        const void* hit = std::memchr(b, kFrameStart, static_cast<size_t>(count_));
+        const int drop = hit ? static_cast<int>(static_cast<const uint8_t*>(hit) - b) : count_;
+        report.noiseDropped += drop;
+        head_ += drop;
+        count_ -= drop;
+        b += drop;
+    }
+    if (count_ >= 2 && b[0] == kFrameStart && b[1] + kEntryExtra <= count_) {
+        const int L = b[1];
         if (L >= kMaxLength) {
             report.oversize = true;
             report.badLength = L;
-            count_ = 0;
+            purge();
             return -1;
         }
-        sourceId = buf_[2] << 8 | buf_[3];
-        std::memcpy(out.data(), buf_.data() + 3, static_cast<size_t>(std::min<int>(L, out.size())));
+        sourceId = b[2] << 8 | b[3];
+        std::memcpy(out.data(), b + 3, static_cast<size_t>(std::min<int>(L, out.size())));
         const int entry = L + kEntryExtra;
-        std::memmove(buf_.data(), buf_.data() + entry, static_cast<size_t>(count_ - entry));
+        head_ += entry;
         count_ -= entry;
+        if (entries_ > 0) --entries_;
         if (count_ >= 1 && count_ <= kTailDrop) {
             report.tailDropped += count_;
-            count_ = 0;
+            purge();
         }
+        if (count_ == 0) purge();
         return L;
     }
     // An entry that claims more than the buffer holds: nothing of it can be trusted.
@@ -108,7 +144,7 @@ int TLanRxBuffer::Take(std::span<uint8_t> out, int& sourceId, TCutReport& report
         beep = true;
         report.noiseDropped += count_;
     }
-    count_ = 0;
+    purge();
     return -1;
 }
 
@@ -124,5 +160,5 @@ int TLanRxBuffer::Count() const {
 
 void TLanRxBuffer::Clear() {
     QMutexLocker lock(&lock_);
-    count_ = 0;
+    purge();
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Why bytes were dropped while cutting a frame; the transport logs and beeps for them.
 struct TCutReport {
@@ -15,6 +16,7 @@ struct TCutReport {
     bool oversize = false;  // a length byte at or above the limit: everything is purged
     int badLength = 0;      // that length byte
     int overflowDropped = 0;  // bytes of entries thrown away because the buffer was full
+    int overflowEntries = 0;  // the telegrams among them (LAN entries)
 };
 
 // The USB stream: 2048 bytes, cut frame by frame. Bytes before a start byte are dropped, a frame
@@ -43,11 +45,12 @@ private:
 };
 
 // The LAN buffer: entries 0x81, L, source id (high, low), checksum, payload (L - 2 bytes) and two
-// spare bytes, L + 5 bytes in all, 8192 bytes at most. One mutex guards it for the connection
-// threads that append and the GUI thread that takes entries.
+// spare bytes, L + 5 bytes in all. One mutex guards it for the connection threads that append and
+// the GUI thread that takes entries. It grows as a burst from many units needs, up to a bound that
+// a run can drain before the units' next burst.
 class TLanRxBuffer {
 public:
-    static constexpr int kSize = 8192;
+    static constexpr int kSize = 1 << 20;  // bytes held at most: some 65,000 entries
     static constexpr int kMaxLength = 20;
     static constexpr int kTailDrop = 7;
     static constexpr int kEntryExtra = 5;
@@ -67,9 +70,15 @@ public:
     QMutex& Lock() { return lock_; }
 
 private:
+    void makeRoom(int bytes);
+    void purge();
+
     mutable QMutex lock_;
-    std::array<uint8_t, kSize> buf_{};
+    std::vector<uint8_t> buf_;  // the held bytes are buf_[head_] to buf_[head_ + count_ - 1]
+    int head_ = 0;
     int count_ = 0;
-    // Bytes of entries thrown away by a full buffer and not yet reported by Take.
+    int entries_ = 0;  // entries held, for the count of a loss
+    // Entries thrown away by a full buffer and not yet reported by Take, and their bytes.
     int overflowDropped_ = 0;
+    int overflowEntries_ = 0;
 };

@@ -2,6 +2,7 @@
 // Keys compare without regard to case, like the lists users' projects were written against.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -47,9 +48,16 @@ public:
         if (sorted_) {
             int at = insertionPoint(key);
             rows_.insert(rows_.begin() + at, Row{key, std::move(item)});
+            keysMoved();
             return at;
         }
         rows_.push_back(Row{key, std::move(item)});
+        // An appended row keeps a current index current: it names its key unless an earlier row
+        // already does.
+        if (indexed_) {
+            TListKey k(key);
+            if (!index_.contains(k)) index_.insert(k, Count() - 1);
+        }
         return Count() - 1;
     }
     // Inserting at Count() appends; any other position outside the list is ignored.
@@ -57,15 +65,18 @@ public:
         if (index < 0 || index > Count()) return;
         ++version_;
         rows_.insert(rows_.begin() + index, Row{key, std::move(item)});
+        keysMoved();
     }
     void Delete(int index) {
         if (index < 0 || index >= Count()) return;
         ++version_;
         rows_.erase(rows_.begin() + index);
+        keysMoved();
     }
     void Clear() {
         ++version_;
         rows_.clear();
+        keysMoved();
     }
     // Room for this many rows in all, taken at once by a caller that knows how many come.
     void Reserve(int count) { rows_.reserve(static_cast<size_t>(std::max(count, 0))); }
@@ -74,14 +85,24 @@ public:
         ++version_;
         std::vector<Row> rows;
         rows.swap(rows_);
+        keysMoved();
         return rows;
     }
 
-    // First row whose key equals `key` in any letter case, or -1.
+    // First row whose key equals `key` in any letter case, or -1. A list that is looked up more
+    // than it changes answers from an index of its keys; one that changes between lookups is
+    // scanned, until the scans have cost as much as building the index would.
     int IndexOf(const QString& key) const {
-        for (int i = 0; i < Count(); ++i)
-            if (SameListKey(rows_[i].key, key)) return i;
-        return -1;
+        if (indexed_) {
+            const auto it = index_.constFind(TListKey(key));
+            return it == index_.cend() ? -1 : it.value();
+        }
+        int i = 0;
+        for (; i < Count(); ++i)
+            if (SameListKey(rows_[i].key, key)) break;
+        scanned_ += i + 1;
+        if (scanned_ >= kIndexFrom && scanned_ >= Count()) buildIndex();
+        return i < Count() ? i : -1;
     }
     // First row that holds exactly this item, or -1: removal by identity, never by a shared key.
     int IndexOfObject(const T& item) const {
@@ -94,6 +115,7 @@ public:
     void SetString(int index, const QString& key) {
         ++version_;
         rows_.at(checked(index)).key = key;
+        keysMoved();
     }
     T& Objects(int index) {
         ++version_;
@@ -109,6 +131,7 @@ public:
     // Sorts by key without case; stable, so rows with equal keys keep their order.
     void Sort() {
         ++version_;
+        keysMoved();
         std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) {
             return a.key.compare(b.key, Qt::CaseInsensitive) < 0;
         });
@@ -133,10 +156,12 @@ public:
     // Rows reached for writing may get another key or item.
     auto begin() {
         ++version_;
+        keysMoved();
         return rows_.begin();
     }
     auto end() {
         ++version_;
+        keysMoved();
         return rows_.end();
     }
     auto begin() const { return rows_.begin(); }
@@ -155,9 +180,32 @@ private:
         return static_cast<int>(it - rows_.begin());
     }
 
+    // Keys were changed, inserted or removed: row numbers in the index may be wrong.
+    void keysMoved() {
+        if (indexed_) {
+            index_.clear();
+            indexed_ = false;
+        }
+        scanned_ = 0;
+    }
+    void buildIndex() const {
+        index_.clear();
+        index_.reserve(Count());
+        // Backwards, so that the first row of a key is the one that stays.
+        for (int i = Count() - 1; i >= 0; --i) index_.insert(TListKey(rows_[i].key), i);
+        indexed_ = true;
+    }
+    // Short lists are scanned: their index would cost more than it saves.
+    static constexpr int64_t kIndexFrom = 64;
+
     std::vector<Row> rows_;
     bool sorted_ = false;
     uint64_t version_ = 0;
+    // The first row of each key, valid while `indexed_`; `scanned_` counts the rows compared
+    // since the keys last changed.
+    mutable QHash<TListKey, int> index_;
+    mutable bool indexed_ = false;
+    mutable int64_t scanned_ = 0;
 };
 
 // A list of plain text lines (program lines, notes, time tables).

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -379,6 +380,34 @@ TEST_F(ViewEditor, WithoutViewsTheEditorSaysHowToMakeOne) {
     f.Init();
     EXPECT_EQ(TestPort().BoxTexts(),
               QStringList{"Erstellen Sie zuerst eine Ansicht, drücken Sie dazu den Knopf [ Neu ]"});
+}
+
+// Shapes taken off the view stay until the event that took them off is over, then all go; a
+// shape made later is drawn above those made before it; an editor destroyed while its old shapes
+// wait to go leaves nothing behind.
+TEST_F(ViewEditor, ShapesTakenOffGoTogetherAndNewerShapesLieAbove) {
+    for (const char* name : {"A", "B", "C"})
+        add(name, {at("Wohnen", {50, 50, 80, 40}), at("Keller", {10, 10, 50, 50})});
+    auto f = open();
+    EXPECT_EQ(f->Canvas->childAt(60, 60), shapeOf(*f, "C"));
+    QPointer<TExtShape> old = shapeOf(*f, "A");
+    f->StorePlacements();
+    ASSERT_FALSE(old.isNull());  // it may be the sender of the event that took it off
+    EXPECT_FALSE(old->isVisible());
+    EXPECT_EQ(shapeOf(*f, "A"), nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+    EXPECT_TRUE(f->Canvas->findChildren<TExtShape*>().isEmpty());
+
+    f->EditViewName = "Keller";
+    f->LoadView();
+    EXPECT_EQ(f->Canvas->findChildren<TExtShape*>().size(), 3);
+    EXPECT_EQ(f->Canvas->childAt(20, 20), shapeOf(*f, "C"));
+    old = shapeOf(*f, "B");
+    f->close();
+    f.reset();
+    EXPECT_TRUE(old.isNull());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 // that are no output, a failed send and a busy unit.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
 #include "TransferFixture.h"
+#include "engine/RunTick.h"
 
 namespace {
 
@@ -14,12 +19,12 @@ protected:
     std::string send(const QString& name, int32_t v, double r) {
         port->ClearWritten();
         engine->Macros->SetVarValue(obj(name)->OwnSym, v, r, kQueueAndSend);
-        engine->Send->SendPendingTelegrams();
+        sendPasses();
         return hexOf(port->Written());
     }
     std::string pass() {
         port->ClearWritten();
-        engine->Send->SendPendingTelegrams();
+        sendPasses();
         return hexOf(port->Written());
     }
     // The frame of a radio telegram to 12 34 56 with the data bytes, checksum filled in.
@@ -220,6 +225,81 @@ TEST_F(SendLoopTest, OutputLines) {
     send("Pumpe", 12, 12);
     send("Signal", 2, 2);
     EXPECT_EQ(ioLogLines(), QStringList({"Pumpe;->12", "Signal;->2"}));
+}
+
+// The USB chip that notes when each frame was written, in real milliseconds.
+class TTimedPort : public TFakeFtdiPort {
+public:
+    TTimedPort() { clock.start(); }
+    int Write(const uint8_t* buffer, int count, int& w) override {
+        writtenAt.push_back(clock.elapsed());
+        ticksAt.push_back(ticks);
+        return TFakeFtdiPort::Write(buffer, count, w);
+    }
+    QElapsedTimer clock;
+    std::vector<qint64> writtenAt;
+    std::vector<int> ticksAt;  // the ticks run before each frame
+    int ticks = 0;
+};
+
+// Ten actors switched by one macro leave at the radio spacing and in their order, and no pass of
+// the send loop waits for the spacing: the tick runs between every two frames.
+TEST_F(SendLoopTest, TenActorsLeaveAtTheSpacingWhileTheTickRuns) {
+    constexpr int kActors = 10;
+    std::string expected;
+    for (int i = 0; i < kActors; ++i)
+        bound(QStringLiteral("Lampe%1").arg(i), "Licht", 'U', 201,
+              {0x12, 0x34, static_cast<uint8_t>(0x50 + i), 0}, 1);
+    compileRun();
+    auto p = std::make_unique<TTimedPort>();
+    TTimedPort* timed = p.get();
+    port = timed;
+    SetFtdiPort(std::move(p));
+    comm = std::make_unique<TCommConF>();
+    USBDevNam = QStringLiteral("ZBK ZVK 620 PC");
+    ASSERT_TRUE(comm->OpenUsb());
+    timed->ClearWritten();
+    timed->writtenAt.clear();
+    engine->Comm = comm.get();
+    ESInfo.PortOpen = true;
+    ESInfo.InterfaceFound = true;
+    ExecRunning = true;
+    // The real clock, and a pause of the transport is a failure of this test.
+    clock.reset();
+    int pauses = 0;
+    SetLinkSleeper([&](int) { ++pauses; });
+    LastRadioTime = Now();
+
+    for (int i = 0; i < kActors; ++i) {
+        engine->Macros->SetVarValue(obj(QStringLiteral("Lampe%1").arg(i))->OwnSym, 1, 1,
+                                    kQueueAndSend);
+        QByteArray f =
+            hex("81 00 04 00 02 01 01 12 34") + QByteArray(1, char(0x50 + i)) + hex("11");
+        f[1] = static_cast<char>(f.size() - 2);
+        SealFrame(f);
+        expected += (expected.empty() ? "" : " ") + hexOf(f);
+    }
+    // The tick as the run drives it: every 30 ms one pass of the send loop.
+    QTimer tick;
+    tick.setInterval(30);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++timed->ticks;
+        engine->Send->SendPendingTelegrams();
+    });
+    tick.start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timed->writtenAt.size() == kActors; }, 6000));
+    tick.stop();
+    ExecRunning = false;
+    SetLinkSleeper({});
+
+    EXPECT_EQ(hexOf(timed->Written()), expected);
+    EXPECT_EQ(pauses, 0);
+    const double spacingMs = kRadioSpacingDays * kMSecsPerDay;
+    for (size_t k = 1; k < timed->writtenAt.size(); ++k) {
+        EXPECT_GE(timed->writtenAt[k] - timed->writtenAt[k - 1], std::floor(spacingMs))
+            << "frame " << k;
+        EXPECT_GT(timed->ticksAt[k], timed->ticksAt[k - 1]) << "no tick before frame " << k;
+    }
 }
 
 }  // namespace

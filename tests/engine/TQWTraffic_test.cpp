@@ -284,18 +284,18 @@ TEST_F(TQWTest, ChangedSettingsBecomeTelegrams) {
     rec->ComfortState = 3;
     rec->LoweringState = 3;
     tqw->TqwSendReq = 1;
-    engine->Send->SendPendingTelegrams();
+    sendPasses();
     EXPECT_EQ(written(), frame("3E 02 3F 18 40 0C 41 21"));
     EXPECT_EQ(rec->ModeState, 2);
     EXPECT_DOUBLE_EQ(real("Heizung"), 16.5);
     tqw->TqwSendReq = 1;
-    engine->Send->SendPendingTelegrams();
+    sendPasses();
     EXPECT_EQ(written(), frame("82 2A 84 21"));
     EXPECT_EQ(rec->ComfortState, 2);
     EXPECT_EQ(rec->LoweringState, 2);
     // A set temperature from a macro: the pair 65 with the doubled value, rounded half to even.
     engine->Macros->SetVarValue(tqw->OwnSym, 0, 20.25, kQueueAndSend);
-    engine->Send->SendPendingTelegrams();
+    sendPasses();
     EXPECT_EQ(written(), frame("41 28"));
 }
 

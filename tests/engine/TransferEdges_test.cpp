@@ -313,19 +313,19 @@ TEST_F(EdgeTest, SendCorners) {
     compileRun();
     openUsb();
     engine->Macros->SetVarValue(w->OwnSym, 0x1234, 0x1234, kQueueAndSend);
-    engine->Send->SendPendingTelegrams();
+    sendPasses();
     QByteArray unit = hex("81 07 04 00 21 01 00 34 00");
     SealFrame(unit);
     EXPECT_EQ(written(), hexOf(unit));
     engine->Macros->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
     l->ForActive = 1;
     l->ForUntil = Now() + 600.0 / kSecsPerDay;
-    engine->Send->SendPendingTelegrams();
+    sendPasses();
     QByteArray plain = hex("81 09 04 00 02 01 01 12 34 56 11");
     SealFrame(plain);
     EXPECT_EQ(written(), hexOf(plain));
     engine->Macros->SetVarValue(a->OwnSym, 0, 0, kQueueAndSend);
-    engine->Send->SendPendingTelegrams();
+    sendPasses();
     EXPECT_EQ(written(), "");
     EXPECT_TRUE(services.statusTexts.isEmpty());
 }

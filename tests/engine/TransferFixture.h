@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "EngineFixture.h"
+#include "engine/SendLoop.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
@@ -121,6 +122,15 @@ protected:
         port->ClearWritten();
         engine->Comm = comm.get();
         ESInfo.PortOpen = true;
+    }
+    // A pass of the send loop and the passes that follow it at the radio spacing, the clock
+    // moved on by each wait as the spacing's timer would find it.
+    void sendPasses() {
+        engine->Send->SendPendingTelegrams();
+        while (engine->Send->WaitingForSpacing()) {
+            clock->Advance(comm->RadioSpacingLeftMs());
+            engine->Send->SendPendingTelegrams();
+        }
     }
     void compileRun() {
         compile();

@@ -305,6 +305,7 @@ TEST(LanBuffer, EntriesThrownAwayByAFullBufferAreReported) {
     bool beep = false;
     EXPECT_EQ(lan.Take(out, src, r, beep), 11);
     EXPECT_EQ(r.overflowDropped, fit * (body.size() + TLanRxBuffer::kEntryExtra));
+    EXPECT_EQ(r.overflowEntries, fit);
     TCutReport again;
     lan.Take(out, src, again, beep);
     EXPECT_EQ(again.overflowDropped, 0);

@@ -3,6 +3,9 @@
 // unlisted hosts and reconnects, garbage from a unit, sends to units without slot or connection.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <numeric>
+
 #include <QTcpServer>
 #include <QTest>
 
@@ -279,6 +282,67 @@ TEST_F(LanServerPeers, BadPortsAndATakenPortAreLoggedAndRefused) {
     EXPECT_FALSE(other.StartLanServer());
     EXPECT_TRUE(
         logged(QStringLiteral("LAN-Server nicht gestartet/Adresse und Port werden schon benutzt")));
+}
+
+// A burst from two units, each sending thousands of frames at once, arrives whole and in order
+// when the GUI side takes at most 64 entries for each wake-up, as the run's poll does: the LAN
+// thread wakes it, and it is woken again while entries are left.
+TEST_F(LanServerPeers, ABurstFromSeveralUnitsIsDrainedWithoutLoss) {
+    constexpr int kFrames = 6000;
+    TLanUnitPeer one(QStringLiteral("127.0.0.2"), "geheim");
+    TLanUnitPeer two(QStringLiteral("127.0.0.3"), "abc");
+    ASSERT_TRUE(one.Connect(server->ListenPort()));
+    ASSERT_TRUE(two.Connect(server->ListenPort()));
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 2; }));
+
+    std::map<int, std::vector<int>> got;  // source id -> sequence numbers in arrival order
+    int wakeUps = 0;
+    QObject::connect(comm.get(), &TCommConF::LanData, comm.get(), [&] {
+        ++wakeUps;
+        std::array<uint8_t, 256> out{};
+        int source = 0;
+        for (int i = 0; i < 64; ++i) {
+            const int L = comm->ReadLanFrame(out, source);
+            if (L < 0) break;
+            if (L == 8) got[source].push_back(out[6] << 8 | out[7]);
+        }
+    });
+    const auto burst = [](TLanUnitPeer& unit) {
+        QByteArray all;
+        for (int n = 0; n < kFrames; ++n) {
+            QByteArray f = plain("04 05 01 07 2A 00 00");
+            f[8] = char(n >> 8);
+            f[9] = char(n & 0xFF);
+            SealFrame(f);
+            all += unit.Scramble(f, static_cast<uint8_t>(n % 255), 0x31);
+        }
+        unit.SendRaw(all);
+    };
+    burst(one);
+    burst(two);
+    const auto total = [&] { return got[1001].size() + got[1002].size(); };
+    EXPECT_TRUE(waitFor([&] { return total() == 2u * kFrames; }, 30000)) << total();
+    std::vector<int> inOrder(kFrames);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(got[1001], inOrder);
+    EXPECT_EQ(got[1002], inOrder);
+    EXPECT_FALSE(logged(QStringLiteral("Pufferüberlauf")));
+    EXPECT_GT(wakeUps, 0);
+}
+
+// Entries a full buffer throws away are logged with the number of telegrams lost.
+TEST_F(LanServerPeers, ALossIsLoggedWithItsCount) {
+    TLanRxBuffer& lan = comm->LanRxBuffer();
+    const QByteArray body = hex("04 00 01 01 05 01 11 22 33 00 07");  // 16 bytes an entry
+    const int fit = TLanRxBuffer::kSize / (body.size() + TLanRxBuffer::kEntryExtra);
+    for (int i = 0; i < fit + 1; ++i) ASSERT_TRUE(lan.AppendFrame(1001, body));
+    std::array<uint8_t, 256> out{};
+    int source = 0;
+    EXPECT_EQ(comm->ReadLanFrame(out, source), 11);
+    EXPECT_TRUE(
+        logged(QStringLiteral("Empfang LAN: Pufferüberlauf, %1 Telegramme verworfen (%2 Byte)")
+                   .arg(fit)
+                   .arg(fit * 16)));
 }
 
 }  // namespace
