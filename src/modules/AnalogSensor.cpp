@@ -409,3 +409,7 @@ void TAnalogSensorF::OKBtnClick() {
     ProjectChanged = true;
     done(1);
 }
+
+void TAnalogSensorF::reject() {
+    OKBtnClick();
+}

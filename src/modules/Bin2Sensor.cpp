@@ -177,6 +177,10 @@ void TBin2SensorF::OKBtnClick() {
     done(1);
 }
 
+void TBin2SensorF::reject() {
+    OKBtnClick();
+}
+
 void TBin2SensorF::NewBattBtnClick() {
     relearn(QString::fromUtf8(TypeCode == kGasSensor ? kGasPrompt : kBatteryPrompt), 2);
 }

@@ -784,6 +784,10 @@ void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {
         StatusBar->showMessage(text);
 }
 
+void TBinAktorF::reject() {
+    OKBtnClick();
+}
+
 void TBinAktorF::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (LANIdxCB->currentIndex() < 0) LANIdxCB->setCurrentIndex(0);

@@ -150,6 +150,9 @@ public:
     int CurrentChannel() const { return channel_; }
     TPSObj* CurrentObject() const { return obj_.Get(); }
 
+    // Escape and the window's close button close as "&Schliessen" does, with its checks.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -765,6 +765,10 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
         StatusBar->showMessage(text);
 }
 
+void TBinSensorF::reject() {
+    OKBtnClick();
+}
+
 bool TBinSensorF::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched == AdrInp) AdrInpEnter();
     if (event->type() == QEvent::FocusOut &&

@@ -134,6 +134,9 @@ public:
     bool ShiftOn() const { return shift_; }
     int GridRows() const;
 
+    // Escape and the window's close button close as "&Schliessen" does, with its checks.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

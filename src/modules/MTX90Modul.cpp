@@ -375,6 +375,10 @@ void TMTX90ModulF::OKBtnClick() {
     done(1);
 }
 
+void TMTX90ModulF::reject() {
+    OKBtnClick();
+}
+
 void TMTX90ModulF::EditSensorMacro(int channel) {
     if (channel < 0 || channel >= kWeatherPages) return;
     if (TPSObj* o = Pages[channel].Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);

@@ -239,15 +239,41 @@ TEST_F(ActorDialog, LanIndexesAreStoredAndOneBeyondTheListIsKept) {
     LanActive = false;
 }
 
-TEST_F(ActorDialog, TheCloseBoxLeavesTheShownChannelAlone) {
-    TBinAktorF& f = open(205, "Vier");
-    f.StandortEdt->setText("Bad");
-    f.AktChannelSE->setValue(2);
-    f.StandortEdt->setText("Küche");
-    f.close();
-    EXPECT_EQ(channelDevice(0).DOrt, "Bad");
-    EXPECT_EQ(channelDevice(1).DOrt, "");
-    EXPECT_FALSE(ProjectChanged);
+// Escape (pressed to close a drop-down, say) and the title bar's close button keep what was typed:
+// they close as "&Schliessen" does, and a name it refuses keeps the dialog open.
+TEST_F(ActorDialog, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
+    const std::pair<const char*, void (*)(TBinAktorF&)> ways[] = {
+        {"close box", [](TBinAktorF& f) { f.close(); }},
+        {"Escape", [](TBinAktorF& f) { QTest::keyClick(f.StandortEdt, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        module = PPSModul();
+        TBinAktorF& f = open(205, QStringLiteral("Vier%1").arg(way[0] == 'c' ? 1 : 2));
+        f.StandortEdt->setText("Bad");
+        f.AktChannelSE->setValue(2);
+        f.StandortEdt->setText("Küche");
+        f.ModNamEdt->setText(QStringLiteral("Vierfach %1").arg(way));
+        {
+            const QSignalBlocker raw(f.ObjNamEdt);  // as if typed past the field's own checks
+            f.ObjNamEdt->setText("1 Licht");
+        }
+        leave(f);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(boxes().value(0).startsWith("Der Objektname ist ungültig"));
+        EXPECT_EQ(channelDevice(1).DOrt, "");
+        answerBoxes({});
+        f.ObjNamEdt->setText(QStringLiteral("Licht %1").arg(way[0] == 'c' ? "Bad" : "Flur"));
+        leave(f);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(channelDevice(0).DOrt, "Bad");
+        EXPECT_EQ(channelDevice(1).DOrt, "Küche");
+        EXPECT_EQ(channelObject(1).ObjName, way[0] == 'c' ? "Licht_Bad" : "Licht_Flur");
+        EXPECT_EQ(module->MName, QStringLiteral("Vierfach %1").arg(way));
+        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 }  // namespace

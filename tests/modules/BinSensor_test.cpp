@@ -267,17 +267,27 @@ TEST_F(SenderDialog, AChosenMacroReplacesACallOnlyOnOkAndStatementsAreKept) {
     EXPECT_EQ(boxes(), QStringList{"Kein Makro zur Auswahl vorhanden"});
 }
 
-TEST_F(SenderDialog, TheCloseBoxKeepsOnlyWhatAChannelChangeStored) {
-    TBinSensorF& f = open(402);
-    f.StandortEdt->setText("Flur");
-    select(2, 1);  // channel 0 stored
-    f.StandortEdt->setText("Küche");
-    f.ModNamEdt->setText("Anders");
-    f.close();
-    EXPECT_EQ(channelDevice(0).DOrt, "Flur");
-    EXPECT_EQ(channelDevice(1).DOrt, "");
-    EXPECT_EQ(module->MName, "Wand");
-    EXPECT_FALSE(ProjectChanged);
+// Escape and the title bar's close button close as "&Schliessen" does.
+TEST_F(SenderDialog, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
+    const std::pair<const char*, void (*)(TBinSensorF&)> ways[] = {
+        {"close box", [](TBinSensorF& f) { f.close(); }},
+        {"Escape", [](TBinSensorF& f) { QTest::keyClick(f.StandortEdt, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TBinSensorF& f = open(402, QStringLiteral("Wand %1").arg(way));
+        f.StandortEdt->setText("Flur");
+        select(2, 1);  // channel 0 stored
+        f.StandortEdt->setText("Küche");
+        f.ModNamEdt->setText(QStringLiteral("Anders %1").arg(way));
+        leave(f);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), 1);
+        EXPECT_EQ(channelDevice(0).DOrt, "Flur");
+        EXPECT_EQ(channelDevice(1).DOrt, "Küche");
+        EXPECT_EQ(module->MName, QStringLiteral("Anders %1").arg(way));
+        EXPECT_TRUE(ProjectChanged);
+    }
 }
 
 TEST_F(SenderDialog, AModuleNameOfAnotherModuleIsRefused) {
