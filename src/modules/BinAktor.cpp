@@ -607,8 +607,26 @@ bool TBinAktorF::CheckObjectName() {
     return ::CheckObjectName(ObjNamEdt, obj_.Get(), loadedName_);
 }
 
+bool TBinAktorF::CheckAddress() {
+    const TDevice* d = device();
+    // The alarm dialer's byte and the disconnector's own address are not typed here; a locked
+    // field shows the stored address.
+    if (!d || alarmDialer_ || d->DID == DeviceCode::ResidualCurrentBreaker ||
+        !AdresseEdt->isEnabled())
+        return true;
+    const int kind = IsRoomController(d->DID) ? kAddrThermostat : kAddrRz64;
+    QString refusal;
+    const std::optional<TDeviceAddress> a =
+        ParseDeviceAddress(kind, kTargetRadio, AdresseEdt->Text(), &refusal);
+    const bool hadAddress = d->DAdr.Type > 0 && d->DAdr.Count > 0;
+    if (a && (a->Count > 0 || !hadAddress)) return true;
+    ShowErrorBox(a ? AddressRefusalText(kind) : refusal);
+    AdresseEdt->setFocus();
+    return false;
+}
+
 void TBinAktorF::OKBtnClick() {
-    if (!CheckObjectName()) return;
+    if (!CheckObjectName() || !CheckAddress()) return;
     if (TPSModul* m = Module.Get()) {
         const QString name =
             !ModNamEdt->isHidden() ? ModNamEdt->text() : UnderscoresToBlanks(ObjNamEdt->text());
@@ -624,7 +642,7 @@ void TBinAktorF::AktChannelSEChange() {
     if (changing_) return;
     changing_ = true;
     const int next = AktChannelSE->value();
-    if (!CheckObjectName()) {
+    if (!CheckObjectName() || !CheckAddress()) {
         const QSignalBlocker quiet(AktChannelSE);
         AktChannelSE->setValue(channel_ > 0 ? channel_ : 1);
         changing_ = false;
@@ -760,7 +778,7 @@ void TBinAktorF::PnlSelectClick() {
 
 void TBinAktorF::MakroBtnClick() {
     TPSObj* o = obj_.Get();
-    if (!o) return;
+    if (!o || !CheckObjectName() || !CheckAddress()) return;
     StoreData();
     OpenObjectEditor(*o, 1, 0, 1);
     LoadData();

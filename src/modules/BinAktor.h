@@ -126,6 +126,9 @@ public:
     void LoadData();
     void StoreData();
     bool CheckObjectName();
+    // The address field reads as a whole address of the device's kind (an empty field only where
+    // the device had none); otherwise its box, the focus back to it, and false.
+    bool CheckAddress();
     void LoadShutterTimes();
     void StoreStateRunTime();
     void HideCellEditors();

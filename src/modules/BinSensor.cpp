@@ -494,13 +494,27 @@ bool TBinSensorF::CheckObjectName() {
     return ::CheckObjectName(ObjNamEdt, obj_.Get(), loadedName_);
 }
 
+bool TBinSensorF::CheckAddress() {
+    const TDevice* d = deviceAt(channel_);
+    if (!d || lastRow_ <= 0) return true;
+    const int row = channel_ + 1;
+    QString refusal;
+    const std::optional<TDeviceAddress> a = ParseDeviceAddress(
+        kAddrRz64, kTargetRadio, CompactAddressText(cell(row, kColumnAddress)), &refusal);
+    const bool hadAddress = d->DAdr.Count > 0;
+    if (a && (a->Count > 0 || !hadAddress || clearedRows_.contains(row))) return true;
+    ShowErrorBox(a ? AddressRefusalText(kAddrRz64) : refusal);
+    return false;
+}
+
 bool TBinSensorF::SelectChannel() {
     StatusBar->clearMessage();
-    if (!CheckObjectName()) {
+    const bool storing = previous_ >= 0 && previous_ != selected_;
+    if (!CheckObjectName() || (storing && !CheckAddress())) {
         selected_ = channel_;
         return false;
     }
-    if (previous_ >= 0 && previous_ != selected_) StoreData();
+    if (storing) StoreData();
     channel_ = selected_;
     previous_ = selected_;
     if (ActionPanel) ShowChannelOnPanel();
@@ -586,6 +600,12 @@ void TBinSensorF::SteGridSelectCell(int column, int row) {
 }
 
 void TBinSensorF::ChannelModeCBClick() {
+    if (!CheckAddress()) {
+        // The mode stays until the channel's address can be stored.
+        const QSignalBlocker quiet(ChannelModeCB);
+        ChannelModeCB->setChecked(!ChannelModeCB->isChecked());
+        return;
+    }
     StoreData();
     LabelChannelGrid();
     if (TypeCode == DeviceCode::RemoteControl) selected_ = shift_ ? (singleKeys() ? 2 : 1) : 0;
@@ -597,6 +617,7 @@ void TBinSensorF::ChannelModeCBClick() {
 void TBinSensorF::OKBtnClick() {
     if (!CheckObjectName()) return;
     if (!AdrInp->isHidden()) AdrInpExit();
+    if (!CheckAddress()) return;
     if (TPSModul* m = Module.Get()) {
         if (!ModNamEdt->isHidden() && ModNamEdt->text() != m->MName)
             StoreModuleName(*m, ModNamEdt->text());
@@ -665,6 +686,7 @@ void TBinSensorF::RecAdrBtnClick() {
         {d->Handle, QString::fromUtf8(kLearnPrompt), LanIndexOf(LANIdxCB), 2, true});
     if (!a) return;
     setCell(channel_ + 1, kColumnAddress, GroupAddressText(FormatDeviceAddress(kAddrRz64, *a)));
+    clearedRows_.remove(channel_ + 1);
     WarnAddressInUse(*a, d->Handle);
 }
 
@@ -688,6 +710,7 @@ void TBinSensorF::AdrInpExit() {
     AdrInp->Validate();
     const QString digits = AdrInp->Text();
     setCell(lastRow_, kColumnAddress, digits.size() < 12 ? digits : GroupAddressText(digits));
+    if (!digits.isEmpty()) clearedRows_.remove(lastRow_);
     AdrInp->hide();
     if (AdressEditCB->isChecked()) DelAdrBtn->show();
 }
@@ -695,6 +718,7 @@ void TBinSensorF::AdrInpExit() {
 void TBinSensorF::DelAdrBtnClick() {
     const int row = lastRow_ > 0 ? lastRow_ : SteGrid->currentRow() + 1;
     setCell(row, kColumnAddress, QString());
+    clearedRows_.insert(row);
 }
 
 void TBinSensorF::GetSymBtnClick() {

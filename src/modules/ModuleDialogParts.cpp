@@ -72,6 +72,13 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
     return true;
 }
 
+QString AddressRefusalText(int kind) {
+    // A lone "-" is an address of no kind; the parser names the kind's form in its refusal.
+    QString refusal;
+    ParseDeviceAddress(kind, kLocalInterface, QStringLiteral("-"), &refusal);
+    return refusal;
+}
+
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName) {
     QString name = codeNameOf(fieldText);
     if (name.isEmpty()) name = loadedName;

@@ -70,6 +70,10 @@ void TypeInfoFromSymbol(TPSObj& obj);
 // is not a whole number from 4 to 65535 gives its box and no value (the device keeps its address).
 std::optional<TDeviceAddress> AddressFromField(const QString& text);
 
+// The words with which the address parser refuses a text that is no address of `kind` (the dialogs
+// refuse an emptied address field with them too).
+QString AddressRefusalText(int kind);
+
 // The module's picture (its JPEG resource `MResNam`) in `image`.
 void LoadModulePicture(const TPSModul& module, TImage* image);
 

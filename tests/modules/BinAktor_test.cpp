@@ -149,6 +149,67 @@ TEST_F(ActorDialog, ASwitchActorStoresItsChannelOnClose) {
     EXPECT_TRUE(ProjectChanged);
 }
 
+// An address that does not read (half typed, or emptied by a wrong key over a selection) is not
+// stored, and the dialog neither closes nor changes channel; only a device without an address may
+// stay without one.
+TEST_F(ActorDialog, AnUnreadableAddressKeepsTheDialogOpenAndStoresNothing) {
+    const QString rz64 =
+        "Adresse ungültig - Die Adresse muss im Adressformat für RZ64-Module eingegeben werden";
+    struct Case {
+        int32_t code;
+        bool hadAddress;
+        QString typed;
+        QString box;  // empty: taken
+    };
+    const Case cases[] = {
+        {201, true, "", rz64},
+        {201, true, "1212", rz64},
+        {201, false, "", ""},
+        {201, true, "121314212223", ""},
+        {301, true, "", "Adresse ungültig - 4 Stellen von 0000-9999 erforderlich"},
+        {301, true, "0305", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " for " + std::to_string(c.code));
+        dialog.reset();
+        answerBoxes({});
+        module = AddCatalogModule(FindModuleRow(c.code), "Licht");
+        TDevice& d = channelDevice(0);
+        d.DAdr = !c.hadAddress   ? TDeviceAddress{4, 0, {}}
+                 : c.code == 301 ? TDeviceAddress{4, 2, {3, 5, 0, 0}}
+                                 : TDeviceAddress{4, 3, {0x12, 0x34, 0x56, 0}};
+        const TDeviceAddress before = d.DAdr;
+        TBinAktorF& f = open(c.code);
+        f.AdresseEdt->SetText(c.typed);
+        f.StandortEdt->setText("Flur");
+        f.OKBtn->click();
+        if (c.box.isEmpty()) {
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+            EXPECT_EQ(d.DOrt, "Flur");
+            EXPECT_EQ(d.DAdr.Count, c.typed.isEmpty() ? 0 : c.code == 301 ? 2 : 3);
+        } else {
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(boxes(), QStringList{c.box});
+            EXPECT_EQ(d.DOrt, "");
+            EXPECT_TRUE(SameDeviceAddress(d.DAdr, before));
+            EXPECT_EQ(d.DAdr.Count, before.Count);
+            EXPECT_FALSE(ProjectChanged);
+        }
+    }
+
+    // Nor does another channel take over while the shown one's address cannot be stored.
+    module = PPSModul();
+    dialog.reset();
+    answerBoxes({});
+    TBinAktorF& f = open(205, "Vier");
+    f.AdresseEdt->SetText("1212");
+    f.AktChannelSE->setValue(2);
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    EXPECT_EQ(f.AktChannelSE->value(), 1);
+    EXPECT_EQ(boxes(), QStringList{rz64});
+}
+
 TEST_F(ActorDialog, TheRoomControllerStoresOffOnAndDecimalCommas) {
     const QChar separator = FmtSettings.DecimalSeparator;
     FmtSettings.DecimalSeparator = u',';

@@ -220,11 +220,47 @@ TEST_F(SenderDialog, TypedAddressesNeedTheBoxAndABadOneKeepsTheOldAddress) {
     select(2, 1);
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(channelDevice(0).DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    EXPECT_EQ(f.CurrentChannel(), 0);  // and the channel stays until its address reads
     // Deleted: no bytes left.
     select(1, 1);
     f.DelAdrBtnClick();
     select(2, 1);
     EXPECT_EQ(channelDevice(0).DAdr.Count, 0);
+}
+
+// A half-typed or emptied address is not stored: "&Schliessen" and the mode box wait for a whole
+// one; "A&dresse löschen" is the one way to leave a device without its address.
+TEST_F(SenderDialog, AnUnreadableAddressKeepsTheDialogOpenAndStoresNothing) {
+    const QString rz64 =
+        "Adresse ungültig - Die Adresse muss im Adressformat für RZ64-Module eingegeben werden";
+    TBinSensorF& f = open(402);
+    const TDeviceAddress before = channelDevice(0).DAdr;
+    ASSERT_EQ(before.Count, 3);
+    f.AdressEditCB->click();
+    for (const QString& typed : {QStringLiteral("12131421222"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        answerBoxes({});
+        select(1, 1);
+        select(1, 2);
+        f.AdrInp->SetText(typed);
+        f.AdrInpExit();
+        f.StandortEdt->setText("Flur");
+        f.OKBtn->click();
+        EXPECT_TRUE(f.isVisible());
+        f.ChannelModeCB->click();
+        EXPECT_FALSE(f.ChannelModeCB->isChecked());
+        EXPECT_EQ(boxes(), (QStringList{rz64, rz64}));
+        EXPECT_EQ(channelDevice(0).DOrt, "");
+        EXPECT_TRUE(SameDeviceAddress(channelDevice(0).DAdr, before));
+        EXPECT_FALSE(ProjectChanged);
+    }
+    answerBoxes({});
+    f.DelAdrBtnClick();
+    f.OKBtn->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(channelDevice(0).DAdr.Count, 0);
+    EXPECT_EQ(channelDevice(0).DOrt, "Flur");
 }
 
 TEST_F(SenderDialog, AChosenMacroReplacesACallOnlyOnOkAndStatementsAreKept) {
