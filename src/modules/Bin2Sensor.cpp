@@ -212,6 +212,14 @@ void TBin2SensorF::MakroAEBtnClick() {
 }
 
 void TBin2SensorF::MakroBtnClick() {
-    if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
-    LoadData();
+    TPSObj* o = Obj.Get();
+    if (!o) return;
+    const TEditorFields before(*o);
+    OpenObjectEditor(*o, 1, 1, 0);
+    // Only what the editor changed is shown anew; the entries not yet stored stay.
+    const TEditorFields after(*o);
+    if (after.OBez != before.OBez) ObjBezEdt->setText(o->OBez);
+    if (after.PnlViewIdx != before.PnlViewIdx) PnlSelect->SetItemIndex(o->PnlViewIdx);
+    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(*o, Image2);
+    showMarkers();
 }

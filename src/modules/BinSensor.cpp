@@ -640,9 +640,15 @@ void TBinSensorF::WorkMakroClick() {
     TPSObj* o = obj_.Get();
     if (!o) return;
     if (lastRow_ <= 0) lastRow_ = channel_ + 1;
+    const TEditorFields before(*o);
     OpenObjectEditor(*o, 1, 1, 0);
-    LoadData();
-    fillRow(channel_ + 1);
+    // Only what the editor changed is shown anew: a learnt or typed address, a location or a
+    // name not yet stored stays as it is.
+    const TEditorFields after(*o);
+    if (after.OBez != before.OBez) ObjBezEdt->setText(o->OBez);
+    if (after.PnlViewIdx != before.PnlViewIdx) PnlSelect->SetItemIndex(o->PnlViewIdx);
+    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(*o, Image2);
+    setCell(channel_ + 1, kColumnMacro, KeyAssignmentText(*o));
 }
 
 void TBinSensorF::SelectMakroBtnClick() {

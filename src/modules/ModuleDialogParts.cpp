@@ -246,3 +246,13 @@ std::optional<std::pair<int, int>> TBarPanel::Bounds() const {
     if (!okFrom || !okTo) return std::nullopt;
     return std::make_pair(from, to);
 }
+
+TEditorFields::TEditorFields(const TPSObj& obj)
+    : OBez(obj.OBez),
+      OZustInfo(obj.OZustInfo),
+      PnlViewIdx(obj.PnlViewIdx),
+      RGBoxI(obj.RGBoxI),
+      GgeFrom(obj.GgeFrom),
+      GgeTo(obj.GgeTo),
+      GgeCol(obj.GgeCol),
+      Hist(obj.Hist) {}

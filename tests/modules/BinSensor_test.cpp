@@ -12,6 +12,7 @@
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
+#include "editing/EditingGlobals.h"
 #include "editing/SelectMakro.h"
 #include "model/Catalogue.h"
 #include "model/StartupDefs.h"
@@ -345,6 +346,39 @@ TEST_F(SenderDialog, ALanIndexBeyondTheListIsKept) {
     EXPECT_EQ(dialog->LANIdxCB->currentText(), "20");
     dialog->OKBtn->click();
     EXPECT_EQ(channelDevice(0).DAdr.Type, 1020);
+}
+
+// The object editor opened by "Makro &bearbeiten" stands for itself: what it changed shows, and
+// the address, location and name typed or learnt before it are still there to be stored.
+TEST_F(SenderDialog, EditingTheMacroKeepsEntriesNotYetStored) {
+    struct EditorPort : TObjectEditorPort {
+        bool EditObject(TPSObj& obj, int16_t, uint8_t, int16_t) override {
+            obj.OBez = "Vom Editor";
+            obj.Pgm << "-&Licht_an:=1";
+            return true;
+        }
+    } port;
+    InstallObjectEditorPort(&port);
+    TBinSensorF& f = open(402);
+    f.AdressEditCB->click();
+    select(1, 1);
+    select(1, 2);
+    f.AdrInp->SetText("121314212223");
+    f.AdrInpExit();
+    f.StandortEdt->setText("Flur");
+    f.ObjNamEdt->setText("Taste Flur");
+    f.WorkMakro->click();
+    InstallObjectEditorPort(nullptr);
+    EXPECT_EQ(cellText(1, 2), "1213 1421-2223");
+    EXPECT_EQ(f.StandortEdt->text(), "Flur");
+    EXPECT_EQ(f.ObjNamEdt->text(), "Taste Flur");
+    EXPECT_EQ(f.ObjBezEdt->text(), "Vom Editor");
+    EXPECT_EQ(cellText(1, 1), "ja");
+    f.OKBtn->click();
+    EXPECT_EQ(channelDevice(0).DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    EXPECT_EQ(channelDevice(0).DOrt, "Flur");
+    EXPECT_EQ(channelObject(0).ObjName, "Taste_Flur");
+    EXPECT_EQ(channelObject(0).OBez, "Vom Editor");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
 #include "editing/EditMakro.h"
+#include "editing/EditingGlobals.h"
 #include "model/ProjectFile.h"
 #include "model/RainCounters.h"
 #include "model/StartupDefs.h"
@@ -402,6 +403,43 @@ TEST_F(SensorDialogTest, TheWeatherSensorsAddressSlotPagesAndRainObjects) {
     EXPECT_EQ(temp.GgeFrom, -20);
     EXPECT_EQ(temp.GgeTo, 60);
     EXPECT_EQ(object("Wetter_Wind").RGBoxI, 1);
+}
+
+// The object editor opened from a sensor dialog shows what it changed; entries typed before it and
+// not yet stored stay.
+TEST_F(SensorDialogTest, EditingTheMacroKeepsEntriesNotYetStored) {
+    struct EditorPort : TObjectEditorPort {
+        bool EditObject(TPSObj& obj, int16_t, uint8_t, int16_t) override {
+            obj.OBez = "Vom Editor";
+            obj.Hist = !obj.Hist;
+            return true;
+        }
+    } port;
+    InstallObjectEditorPort(&port);
+    const PPSModul alarm = module(553, "Wasser");
+    TBin2SensorF bin2;
+    bin2.Module = alarm;
+    bin2.SetupForType(false, 553);
+    bin2.show();
+    bin2.StandortEdt->setText("Keller");
+    bin2.ObjNamEdt->setText("Wasser Keller");
+    bin2.MakroBtn->click();
+    EXPECT_EQ(bin2.StandortEdt->text(), "Keller");
+    EXPECT_EQ(bin2.ObjNamEdt->text(), "Wasser Keller");
+    EXPECT_EQ(bin2.ObjBezEdt->text(), "Vom Editor");
+
+    const PPSModul weather = module(707, "Wetter");
+    TMTX90ModulF mtx;
+    mtx.Module = weather;
+    mtx.Setup(false);
+    mtx.show();
+    mtx.Pages[1].ObjNamEdt->setText("Feuchte Dach");
+    const bool hist = mtx.Pages[0].HistCB->isChecked();
+    mtx.TempMakroBtn->click();
+    InstallObjectEditorPort(nullptr);
+    EXPECT_EQ(mtx.Pages[1].ObjNamEdt->text(), "Feuchte Dach");
+    EXPECT_EQ(mtx.Pages[0].ObjBezEdt->text(), "Vom Editor");
+    EXPECT_EQ(mtx.Pages[0].HistCB->isChecked(), !hist);
 }
 
 }  // namespace
