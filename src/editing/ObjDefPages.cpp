@@ -964,6 +964,11 @@ void TObjDefTimePage::leaveEditor(QWidget* editor, bool byTab, bool moveOn) {
 }
 
 bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
+    if (FormFeedMovesOn && watched == ValCB && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text() == QString(QChar(12))) {
+        leaveEditor(ValCB, true, true);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
         // Tab moves on to the next cell instead of leaving the grid.
         leaveEditor(static_cast<QWidget*>(watched), true, true);

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -312,6 +313,15 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     DauerEdt = TimePage->DauerEdt;
     DelBtn = TimePage->DelBtn;
     DelAllBtn = TimePage->DelAllBtn;
+    TimePage->FormFeedMovesOn = true;
+    PopupTime = named(new QMenu(this), "PopupTime");
+    connect(PopupTime->addAction(QStringLiteral("Sonnenaufgang")), &QAction::triggered, this,
+            &TBinAktorF::SunriseClick);
+    connect(PopupTime->addAction(QStringLiteral("Sonnenuntergang")), &QAction::triggered, this,
+            &TBinAktorF::SunsetClick);
+    ClockEdt->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ClockEdt, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupTime->exec(ClockEdt->mapToGlobal(at)); });
     SteGrid->setMinimumHeight(180);
     // The four columns side by side without scrolling.
     int gridWidth = 24;
@@ -727,6 +737,15 @@ void TBinAktorF::RolloZustCBChange() {
     StoreStateRunTime();
     curState_ = RolloZustCB->currentIndex() + 3;
     ZustLaufSE->setValue(ShutterStateSeconds(o->OTypInfo, curState_).value_or(1));
+}
+
+// The time input takes the letters that its cell turns into the sun's times when it is left.
+void TBinAktorF::SunriseClick() {
+    ClockEdt->SetText(QStringLiteral("SA"));
+}
+
+void TBinAktorF::SunsetClick() {
+    ClockEdt->SetText(QStringLiteral("SU"));
 }
 
 void TBinAktorF::GetSymBtnClick() {

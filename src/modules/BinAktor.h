@@ -17,6 +17,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -113,6 +114,8 @@ public:
     TClockInpE* DauerEdt;
     QPushButton* DelBtn;
     QPushButton* DelAllBtn;
+    // The time cell's popup: "Sonnenaufgang" and "Sonnenuntergang".
+    QMenu* PopupTime;
     QPushButton* MakroBtn;
     QPushButton* OKBtn;
     QPushButton* HelpBtn;
@@ -144,6 +147,8 @@ public:
     void TrackbarViewCBClick();
     void PnlSelectClick();
     void RolloZustCBChange();
+    void SunriseClick();
+    void SunsetClick();
     void MakroBtnClick();
     void HelpBtnClick();
     // The reports of the program's own controls (2224 panel, 2934 address, 2935 time, 2936 name).

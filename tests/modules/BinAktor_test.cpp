@@ -1,15 +1,19 @@
 // The actor module dialog: its type table, load and store of each kind of actor, the shutter run
 // times, the channel picture panel, and "Einstellen" against the converter simulator.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
@@ -21,6 +25,7 @@
 #include "modules/BinSensor.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
+#include "view/ClockInpE.h"
 #include "view/ExtCtrlObj.h"
 #include "view/ExtInpEdt.h"
 #include "view/RadioGroup.h"
@@ -284,6 +289,40 @@ TEST_F(ActorDialog, TheFourChannelSwitchChangesChannelsByPanelAndRefusesBadNames
     EXPECT_EQ(f.CurrentChannel(), 4);
     EXPECT_EQ(channelObject(2).ObjName, channelDevice(2).DNam);
     EXPECT_FALSE(channelObject(2).ObjName.isEmpty());
+}
+
+// The time cell offers the sun's times on its popup menu, and the character code 12 moves on from
+// the value list as Tab does.
+TEST_F(ActorDialog, TheTimeCellsPopupGivesTheSunsTimesAndCode12MovesOn) {
+    TBinAktorF& f = open(201);
+    const std::pair<int, QString> picks[] = {{0, "Sonnenaufgang"}, {1, "Sonnenuntergang"}};
+    for (const auto& [entry, stored] : picks) {
+        f.SteGrid->setCurrentCell(entry, 2);
+        ASSERT_TRUE(f.ClockEdt->isVisible());
+        QTimer::singleShot(0, [entry = entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            menu->actions().at(entry)->trigger();
+            menu->close();
+        });
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, QPoint(2, 2),
+                              f.ClockEdt->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(f.ClockEdt, &ask);
+        f.SteGrid->setCurrentCell(entry, 1);  // the time input is left
+        ASSERT_NE(f.SteGrid->item(entry, 2), nullptr);
+        EXPECT_EQ(f.SteGrid->item(entry, 2)->text(), stored);
+    }
+
+    f.SteGrid->setCurrentCell(3, 0);
+    ASSERT_TRUE(f.ValCB->isVisible());
+    f.ValCB->setCurrentIndex(f.ValCB->findText("an"));
+    QKeyEvent formFeed(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier, QString(QChar(12)));
+    QApplication::sendEvent(f.ValCB, &formFeed);
+    ASSERT_NE(f.SteGrid->item(3, 0), nullptr);
+    EXPECT_EQ(f.SteGrid->item(3, 0)->text(), "an");
+    EXPECT_EQ(f.SteGrid->currentColumn(), 1);
+    EXPECT_TRUE(f.TagCB->isVisible());
+    EXPECT_FALSE(f.ValCB->isVisible());
 }
 
 TEST_F(ActorDialog, LanIndexesAreStoredAndOneBeyondTheListIsKept) {
