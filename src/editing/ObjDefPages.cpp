@@ -36,6 +36,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "view/ClockInpE.h"
+#include "view/ModalOwner.h"
 
 namespace {
 
@@ -368,7 +369,8 @@ void TObjDefMakroPage::MakroMenBtnClick() {
     EditMakroF->EditObj = obj_->Handle;
     EditMakroF->ResetMode();
     EditMakroF->LoadStatements();
-    EditMakroF->exec();
+    // Owned by the object editor, the menu editor stays above it while it blocks it.
+    ExecOwnedBy(*EditMakroF, this);
     LoadProgramLines(*obj_);
 }
 

@@ -22,6 +22,7 @@
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
+#include "view/ModalOwner.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
 
@@ -199,7 +200,7 @@ void TBin2SensorF::editSection(const QString& kind) {
     EditMakroF->EditMode = kStateSection;
     EditMakroF->SectionKind = kind;
     EditMakroF->LoadStatements();
-    EditMakroF->exec();
+    ExecOwnedBy(*EditMakroF, this);
     showMarkers();
 }
 
