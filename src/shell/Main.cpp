@@ -802,10 +802,9 @@ QRect TMainF::frameOf(const QWidget* w) const {
     // A window just shown has no frame from the window manager yet: it will get one like this
     // window's.
     if (w->frameGeometry() != w->geometry() || m == geometry()) return w->frameGeometry();
-    return w->geometry().marginsAdded(QMargins(geometry().left() - m.left(),
-                                               geometry().top() - m.top(),
-                                               m.right() - geometry().right(),
-                                               m.bottom() - geometry().bottom()));
+    return w->geometry().marginsAdded(
+        QMargins(geometry().left() - m.left(), geometry().top() - m.top(),
+                 m.right() - geometry().right(), m.bottom() - geometry().bottom()));
 }
 
 void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {
