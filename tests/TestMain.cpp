@@ -1,6 +1,6 @@
-// The main of every test program: an offscreen QApplication whose settings and XDG folders lie in
-// a fresh temporary folder, the scripted user port, every linked layer back at its start state
-// before every test, and GoogleTest.
+// The main of every test program: an offscreen QApplication (a real X server's where the test asks
+// for "xcb") whose settings and XDG folders lie in a fresh temporary folder, the scripted user
+// port, every linked layer back at its start state before every test, and GoogleTest.
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QSettings>
@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     static QTemporaryDir dir;
     root = &dir;
     const QByteArray base = dir.path().toLocal8Bit();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen, unless a test run under a real X server asks for it (the Xvfb tests).
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb") qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("HOME", base);
     qputenv("XDG_CONFIG_HOME", base + "/config");
     qputenv("XDG_DATA_HOME", base + "/data");

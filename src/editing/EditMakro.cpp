@@ -892,8 +892,8 @@ void TEditMakroF::OKPnlBtnClick() {
     OKBtn->setDefault(true);
 }
 
-void EnsureEditMakroF() {
-    if (!EditMakroF) EditMakroF = new TEditMakroF;
+void EnsureEditMakroF(QWidget* parent) {
+    if (!EditMakroF) EditMakroF = new TEditMakroF(parent);
 }
 
 void FreeEditMakroF() {

@@ -8,7 +8,7 @@
 //                                                  // SectionKind = "AB" / "AE"; or EditMode = 3
 //                                                  // with RangeFrom and RangeTo
 //   EditMakroF->LoadStatements();
-//   EditMakroF->exec();
+//   ExecOwnedBy(*EditMakroF, opener);              // view/ModalOwner.h
 //   ... read EditMode (0 after an emptied section was removed), RangeFrom, RangeTo.
 // `DeleteMarkedLines` after `LoadStatements` removes a section without showing the form.
 #pragma once
@@ -143,5 +143,5 @@ private:
     bool changeInDialog(const QString& text, QString& result);
 };
 
-void EnsureEditMakroF();
+void EnsureEditMakroF(QWidget* parent = nullptr);
 void FreeEditMakroF();

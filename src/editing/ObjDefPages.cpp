@@ -36,6 +36,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "view/ClockInpE.h"
+#include "view/ModalOwner.h"
 
 namespace {
 
@@ -367,7 +368,8 @@ void TObjDefMakroPage::MakroMenBtnClick() {
     EditMakroF->EditObj = obj_->Handle;
     EditMakroF->ResetMode();
     EditMakroF->LoadStatements();
-    EditMakroF->exec();
+    // Owned by the object editor, the menu editor stays above it while it blocks it.
+    ExecOwnedBy(*EditMakroF, this);
     LoadProgramLines(*obj_);
 }
 
@@ -963,6 +965,11 @@ void TObjDefTimePage::leaveEditor(QWidget* editor, bool byTab, bool moveOn) {
 }
 
 bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
+    if (FormFeedMovesOn && watched == ValCB && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->text() == QString(QChar(12))) {
+        leaveEditor(ValCB, true, true);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
         // Tab moves on to the next cell instead of leaving the grid.
         leaveEditor(static_cast<QWidget*>(watched), true, true);

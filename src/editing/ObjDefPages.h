@@ -107,6 +107,9 @@ public:
     TClockInpE* DauerEdt;
     QPushButton* DelAllBtn;
     QPushButton* DelBtn;
+    // The character code 12 in the value list moves on to the next column as Tab does (the
+    // actor dialog's timer table).
+    bool FormFeedMovesOn = false;
 
     // Whether the object has the page at all (the frame shows or hides the tab by it).
     bool TabVisible() const { return tabVisible_; }

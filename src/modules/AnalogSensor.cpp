@@ -31,6 +31,7 @@
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
+#include "view/ModalOwner.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
 
@@ -347,7 +348,7 @@ bool TAnalogSensorF::WorkAnwBtnClick() {
     EditMakroF->RangeFrom = from.left(kBoundLength);
     EditMakroF->RangeTo = to.left(kBoundLength);
     EditMakroF->LoadStatements();
-    EditMakroF->exec();
+    ExecOwnedBy(*EditMakroF, this);
     SetCellText(SteGrid, SelRow, 0, EditMakroF->RangeFrom);
     SetCellText(SteGrid, SelRow, 1, EditMakroF->RangeTo);
     SortRangeGrid();
@@ -408,4 +409,8 @@ void TAnalogSensorF::OKBtnClick() {
     if (!storeModuleName() || !StoreData()) return;
     ProjectChanged = true;
     done(1);
+}
+
+void TAnalogSensorF::reject() {
+    OKBtnClick();
 }

@@ -62,6 +62,8 @@ public:
     QList<QStringList> RangeRows() const;
 
     void OKBtnClick();
+    // Escape and the window's close button close as "&Schließen" does, with its checks.
+    void reject() override;
     void ChannelCBChange();
     void NewBattBtnClick();
     void DarstellungsartClick();

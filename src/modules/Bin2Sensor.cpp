@@ -22,6 +22,7 @@
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
+#include "view/ModalOwner.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
 
@@ -177,6 +178,10 @@ void TBin2SensorF::OKBtnClick() {
     done(1);
 }
 
+void TBin2SensorF::reject() {
+    OKBtnClick();
+}
+
 void TBin2SensorF::NewBattBtnClick() {
     relearn(QString::fromUtf8(TypeCode == kGasSensor ? kGasPrompt : kBatteryPrompt), 2);
 }
@@ -195,7 +200,7 @@ void TBin2SensorF::editSection(const QString& kind) {
     EditMakroF->EditMode = kStateSection;
     EditMakroF->SectionKind = kind;
     EditMakroF->LoadStatements();
-    EditMakroF->exec();
+    ExecOwnedBy(*EditMakroF, this);
     showMarkers();
 }
 
@@ -208,6 +213,14 @@ void TBin2SensorF::MakroAEBtnClick() {
 }
 
 void TBin2SensorF::MakroBtnClick() {
-    if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
-    LoadData();
+    TPSObj* o = Obj.Get();
+    if (!o) return;
+    const TEditorFields before(*o);
+    OpenObjectEditor(*o, 1, 1, 0);
+    // Only what the editor changed is shown anew; the entries not yet stored stay.
+    const TEditorFields after(*o);
+    if (after.OBez != before.OBez) ObjBezEdt->setText(o->OBez);
+    if (after.PnlViewIdx != before.PnlViewIdx) PnlSelect->SetItemIndex(o->PnlViewIdx);
+    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(*o, Image2);
+    showMarkers();
 }

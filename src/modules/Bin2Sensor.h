@@ -27,6 +27,8 @@ public:
     bool StoreData();
 
     void OKBtnClick();
+    // Escape and the window's close button close as "&Schließen" does, with its checks.
+    void reject() override;
     void NewBattBtnClick();
     void PnlSelectClick();
     void MakroAlarmBtnClick();

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -313,6 +314,15 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     DauerEdt = TimePage->DauerEdt;
     DelBtn = TimePage->DelBtn;
     DelAllBtn = TimePage->DelAllBtn;
+    TimePage->FormFeedMovesOn = true;
+    PopupTime = named(new QMenu(this), "PopupTime");
+    connect(PopupTime->addAction(QStringLiteral("Sonnenaufgang")), &QAction::triggered, this,
+            &TBinAktorF::SunriseClick);
+    connect(PopupTime->addAction(QStringLiteral("Sonnenuntergang")), &QAction::triggered, this,
+            &TBinAktorF::SunsetClick);
+    ClockEdt->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ClockEdt, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupTime->exec(ClockEdt->mapToGlobal(at)); });
     SteGrid->setMinimumHeight(180);
     // The four columns side by side without scrolling.
     int gridWidth = 24;
@@ -609,8 +619,26 @@ bool TBinAktorF::CheckObjectName() {
     return ::CheckObjectName(ObjNamEdt, obj_.Get(), loadedName_);
 }
 
+bool TBinAktorF::CheckAddress() {
+    const TDevice* d = device();
+    // The alarm dialer's byte and the disconnector's own address are not typed here; a locked
+    // field shows the stored address.
+    if (!d || alarmDialer_ || d->DID == DeviceCode::ResidualCurrentBreaker ||
+        !AdresseEdt->isEnabled())
+        return true;
+    const int kind = IsRoomController(d->DID) ? kAddrThermostat : kAddrRz64;
+    QString refusal;
+    const std::optional<TDeviceAddress> a =
+        ParseDeviceAddress(kind, kTargetRadio, AdresseEdt->Text(), &refusal);
+    const bool hadAddress = d->DAdr.Type > 0 && d->DAdr.Count > 0;
+    if (a && (a->Count > 0 || !hadAddress)) return true;
+    ShowErrorBox(a ? AddressRefusalText(kind) : refusal);
+    AdresseEdt->setFocus();
+    return false;
+}
+
 void TBinAktorF::OKBtnClick() {
-    if (!CheckObjectName()) return;
+    if (!CheckObjectName() || !CheckAddress()) return;
     if (TPSModul* m = Module.Get()) {
         const QString name =
             !ModNamEdt->isHidden() ? ModNamEdt->text() : UnderscoresToBlanks(ObjNamEdt->text());
@@ -626,7 +654,7 @@ void TBinAktorF::AktChannelSEChange() {
     if (changing_) return;
     changing_ = true;
     const int next = AktChannelSE->value();
-    if (!CheckObjectName()) {
+    if (!CheckObjectName() || !CheckAddress()) {
         const QSignalBlocker quiet(AktChannelSE);
         AktChannelSE->setValue(channel_ > 0 ? channel_ : 1);
         changing_ = false;
@@ -713,6 +741,15 @@ void TBinAktorF::RolloZustCBChange() {
     ZustLaufSE->setValue(ShutterStateSeconds(o->OTypInfo, curState_).value_or(1));
 }
 
+// The time input takes the letters that its cell turns into the sun's times when it is left.
+void TBinAktorF::SunriseClick() {
+    ClockEdt->SetText(QStringLiteral("SA"));
+}
+
+void TBinAktorF::SunsetClick() {
+    ClockEdt->SetText(QStringLiteral("SU"));
+}
+
 void TBinAktorF::GetSymBtnClick() {
     TPSObj* o = obj_.Get();
     if (!o) return;
@@ -762,7 +799,7 @@ void TBinAktorF::PnlSelectClick() {
 
 void TBinAktorF::MakroBtnClick() {
     TPSObj* o = obj_.Get();
-    if (!o) return;
+    if (!o || !CheckObjectName() || !CheckAddress()) return;
     StoreData();
     OpenObjectEditor(*o, 1, 0, 1);
     LoadData();
@@ -787,6 +824,10 @@ void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {
         StatusBar->clearMessage();
     else
         StatusBar->showMessage(text);
+}
+
+void TBinAktorF::reject() {
+    OKBtnClick();
 }
 
 void TBinAktorF::showEvent(QShowEvent* event) {

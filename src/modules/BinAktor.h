@@ -17,6 +17,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
@@ -113,6 +114,8 @@ public:
     TClockInpE* DauerEdt;
     QPushButton* DelBtn;
     QPushButton* DelAllBtn;
+    // The time cell's popup: "Sonnenaufgang" and "Sonnenuntergang".
+    QMenu* PopupTime;
     QPushButton* MakroBtn;
     QPushButton* OKBtn;
     QPushButton* HelpBtn;
@@ -126,6 +129,9 @@ public:
     void LoadData();
     void StoreData();
     bool CheckObjectName();
+    // The address field reads as a whole address of the device's kind (an empty field only where
+    // the device had none); otherwise its box, the focus back to it, and false.
+    bool CheckAddress();
     void LoadShutterTimes();
     void StoreStateRunTime();
     void HideCellEditors();
@@ -141,6 +147,8 @@ public:
     void TrackbarViewCBClick();
     void PnlSelectClick();
     void RolloZustCBChange();
+    void SunriseClick();
+    void SunsetClick();
     void MakroBtnClick();
     void HelpBtnClick();
     // The reports of the program's own controls (2224 panel, 2934 address, 2935 time, 2936 name).
@@ -149,6 +157,9 @@ public:
     // The channel shown (1-based; -1 before the first) and the device index.
     int CurrentChannel() const { return channel_; }
     TPSObj* CurrentObject() const { return obj_.Get(); }
+
+    // Escape and the window's close button close as "&Schliessen" does, with its checks.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

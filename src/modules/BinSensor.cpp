@@ -496,13 +496,27 @@ bool TBinSensorF::CheckObjectName() {
     return ::CheckObjectName(ObjNamEdt, obj_.Get(), loadedName_);
 }
 
+bool TBinSensorF::CheckAddress() {
+    const TDevice* d = deviceAt(channel_);
+    if (!d || lastRow_ <= 0) return true;
+    const int row = channel_ + 1;
+    QString refusal;
+    const std::optional<TDeviceAddress> a = ParseDeviceAddress(
+        kAddrRz64, kTargetRadio, CompactAddressText(cell(row, kColumnAddress)), &refusal);
+    const bool hadAddress = d->DAdr.Count > 0;
+    if (a && (a->Count > 0 || !hadAddress || clearedRows_.contains(row))) return true;
+    ShowErrorBox(a ? AddressRefusalText(kAddrRz64) : refusal);
+    return false;
+}
+
 bool TBinSensorF::SelectChannel() {
     StatusBar->clearMessage();
-    if (!CheckObjectName()) {
+    const bool storing = previous_ >= 0 && previous_ != selected_;
+    if (!CheckObjectName() || (storing && !CheckAddress())) {
         selected_ = channel_;
         return false;
     }
-    if (previous_ >= 0 && previous_ != selected_) StoreData();
+    if (storing) StoreData();
     channel_ = selected_;
     previous_ = selected_;
     if (ActionPanel) ShowChannelOnPanel();
@@ -588,6 +602,12 @@ void TBinSensorF::SteGridSelectCell(int column, int row) {
 }
 
 void TBinSensorF::ChannelModeCBClick() {
+    if (!CheckAddress()) {
+        // The mode stays until the channel's address can be stored.
+        const QSignalBlocker quiet(ChannelModeCB);
+        ChannelModeCB->setChecked(!ChannelModeCB->isChecked());
+        return;
+    }
     StoreData();
     LabelChannelGrid();
     if (TypeCode == DeviceCode::RemoteControl) selected_ = shift_ ? (singleKeys() ? 2 : 1) : 0;
@@ -599,6 +619,7 @@ void TBinSensorF::ChannelModeCBClick() {
 void TBinSensorF::OKBtnClick() {
     if (!CheckObjectName()) return;
     if (!AdrInp->isHidden()) AdrInpExit();
+    if (!CheckAddress()) return;
     if (TPSModul* m = Module.Get()) {
         if (!ModNamEdt->isHidden() && ModNamEdt->text() != m->MName)
             StoreModuleName(*m, ModNamEdt->text());
@@ -621,9 +642,15 @@ void TBinSensorF::WorkMakroClick() {
     TPSObj* o = obj_.Get();
     if (!o) return;
     if (lastRow_ <= 0) lastRow_ = channel_ + 1;
+    const TEditorFields before(*o);
     OpenObjectEditor(*o, 1, 1, 0);
-    LoadData();
-    fillRow(channel_ + 1);
+    // Only what the editor changed is shown anew: a learnt or typed address, a location or a
+    // name not yet stored stays as it is.
+    const TEditorFields after(*o);
+    if (after.OBez != before.OBez) ObjBezEdt->setText(o->OBez);
+    if (after.PnlViewIdx != before.PnlViewIdx) PnlSelect->SetItemIndex(o->PnlViewIdx);
+    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(*o, Image2);
+    setCell(channel_ + 1, kColumnMacro, KeyAssignmentText(*o));
 }
 
 void TBinSensorF::SelectMakroBtnClick() {
@@ -667,6 +694,7 @@ void TBinSensorF::RecAdrBtnClick() {
         {d->Handle, QString::fromUtf8(kSensorLearnPrompt), LanIndexOf(LANIdxCB), 2, true});
     if (!a) return;
     setCell(channel_ + 1, kColumnAddress, GroupAddressText(FormatDeviceAddress(kAddrRz64, *a)));
+    clearedRows_.remove(channel_ + 1);
     WarnAddressInUse(*a, d->Handle);
 }
 
@@ -690,6 +718,7 @@ void TBinSensorF::AdrInpExit() {
     AdrInp->Validate();
     const QString digits = AdrInp->Text();
     setCell(lastRow_, kColumnAddress, digits.size() < 12 ? digits : GroupAddressText(digits));
+    if (!digits.isEmpty()) clearedRows_.remove(lastRow_);
     AdrInp->hide();
     if (AdressEditCB->isChecked()) DelAdrBtn->show();
 }
@@ -697,6 +726,7 @@ void TBinSensorF::AdrInpExit() {
 void TBinSensorF::DelAdrBtnClick() {
     const int row = lastRow_ > 0 ? lastRow_ : SteGrid->currentRow() + 1;
     setCell(row, kColumnAddress, QString());
+    clearedRows_.insert(row);
 }
 
 void TBinSensorF::GetSymBtnClick() {
@@ -768,6 +798,10 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
         StatusBar->clearMessage();
     else
         StatusBar->showMessage(text);
+}
+
+void TBinSensorF::reject() {
+    OKBtnClick();
 }
 
 bool TBinSensorF::eventFilter(QObject* watched, QEvent* event) {

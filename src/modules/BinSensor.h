@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
@@ -107,6 +108,9 @@ public:
     bool SelectChannel();
     void AktChannelChange();
     bool CheckObjectName();
+    // The address cell of the channel to be stored reads as a whole address; an empty cell only
+    // where the device had none or "A&dresse löschen" emptied it. Otherwise its box and false.
+    bool CheckAddress();
     void ShowChannelOnPanel();
     void LabelChannelGrid();
 
@@ -134,6 +138,9 @@ public:
     bool ShiftOn() const { return shift_; }
     int GridRows() const;
 
+    // Escape and the window's close button close as "&Schliessen" does, with its checks.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -157,4 +164,5 @@ private:
     PPSObj obj_;
     QString loadedName_;
     bool moving_ = false;
+    QSet<int> clearedRows_;  // rows whose address "A&dresse löschen" emptied
 };

@@ -17,6 +17,7 @@
 #include "model/Globals.h"
 #include "model/SimpleClient.h"
 #include "model/UserPort.h"
+#include "view/ModalOwner.h"
 
 TIOHdwF* IOHdwF = nullptr;
 
@@ -217,7 +218,7 @@ std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
     wait->Result = kLearnWaiting;
     // The title-bar close leaves the result waiting: the wait is shown again.
     while (wait->Result != kLearnEnded) {
-        wait->exec();
+        ExecOwnedBy(*wait);
         if (wait->Result == kLearnTaken) {
             taken = wait->TakenAddress;
             wait->Result = kLearnEnded;

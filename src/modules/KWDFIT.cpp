@@ -138,3 +138,7 @@ bool TKWDFITF::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ObjBezEdt && event->type() == QEvent::FocusOut) ObjBezEdtExit();
     return TSensorDialog::eventFilter(watched, event);
 }
+
+void TKWDFITF::reject() {
+    OKBtnClick();
+}

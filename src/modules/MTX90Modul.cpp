@@ -384,10 +384,28 @@ void TMTX90ModulF::OKBtnClick() {
     done(1);
 }
 
+void TMTX90ModulF::reject() {
+    OKBtnClick();
+}
+
 void TMTX90ModulF::EditSensorMacro(int channel) {
     if (channel < 0 || channel >= kWeatherPages) return;
-    if (TPSObj* o = Pages[channel].Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
-    LoadData();
+    Page& p = Pages[channel];
+    TPSObj* o = p.Obj.Get();
+    if (!o) return;
+    const TEditorFields before(*o);
+    OpenObjectEditor(*o, 1, 1, 0);
+    // Only what the editor changed is shown anew; the entries not yet stored stay.
+    const TEditorFields after(*o);
+    if (after.OBez != before.OBez) p.ObjBezEdt->setText(o->OBez);
+    if (after.RGBoxI != before.RGBoxI) p.Display->SetItemIndex(o->RGBoxI);
+    if (p.Bar && (after.GgeFrom != before.GgeFrom || after.GgeTo != before.GgeTo ||
+                  after.GgeCol != before.GgeCol))
+        p.Bar->Load(*o);
+    if (after.Hist != before.Hist) p.HistCB->setChecked(o->Hist);
+    if (channel == kRainSensorPage && after.OZustInfo != before.OZustInfo)
+        ShowObjectSymbol(*o, Image2);
+    SetPanels();
 }
 
 void TMTX90ModulF::GetSymBtnClick() {

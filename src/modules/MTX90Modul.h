@@ -93,6 +93,8 @@ public:
     void EditSensorMacro(int channel);
 
     void OKBtnClick();
+    // Escape and the window's close button close as "&Schließen" does, with its checks.
+    void reject() override;
     void SetPanels();
     void GetSymBtnClick();
     void DelSymBtnClick();

@@ -72,6 +72,13 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
     return true;
 }
 
+QString AddressRefusalText(int kind) {
+    // A lone "-" is an address of no kind; the parser names the kind's form in its refusal.
+    QString refusal;
+    ParseDeviceAddress(kind, kLocalInterface, QStringLiteral("-"), &refusal);
+    return refusal;
+}
+
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName) {
     QString name = codeNameOf(fieldText);
     if (name.isEmpty()) name = loadedName;
@@ -239,3 +246,13 @@ std::optional<std::pair<int, int>> TBarPanel::Bounds() const {
     if (!okFrom || !okTo) return std::nullopt;
     return std::make_pair(from, to);
 }
+
+TEditorFields::TEditorFields(const TPSObj& obj)
+    : OBez(obj.OBez),
+      OZustInfo(obj.OZustInfo),
+      PnlViewIdx(obj.PnlViewIdx),
+      RGBoxI(obj.RGBoxI),
+      GgeFrom(obj.GgeFrom),
+      GgeTo(obj.GgeTo),
+      GgeCol(obj.GgeCol),
+      Hist(obj.Hist) {}

@@ -56,6 +56,21 @@ int LanIndexOf(const QComboBox* box);
 // connected) and no run is active unstopped (the wait would take the run's telegrams).
 bool AddressLearningAllowed();
 
+// What the object editor can change of a channel object that a module dialog also shows. A dialog
+// takes these before it opens the editor and afterwards refreshes only the controls whose field the
+// editor changed: every other entry stays as the user left it, stored or not.
+struct TEditorFields {
+    QString OBez;
+    QString OZustInfo;
+    uint16_t PnlViewIdx = 0;
+    int16_t RGBoxI = 0;
+    int32_t GgeFrom = 0;
+    int32_t GgeTo = 0;
+    int16_t GgeCol = 0;
+    bool Hist = false;
+    explicit TEditorFields(const TPSObj& obj);
+};
+
 // The "1B:" picture of the object's representation in `image`; cleared when it has none.
 void ShowObjectSymbol(const TPSObj& obj, TImage* image);
 // The representation chooser for the object (name from its name field, list by type code and
@@ -69,6 +84,10 @@ void TypeInfoFromSymbol(TPSObj& obj);
 // A decimal address field (kind 2, interface 4): a blank text is the empty address; a text that
 // is not a whole number from 4 to 65535 gives its box and no value (the device keeps its address).
 std::optional<TDeviceAddress> AddressFromField(const QString& text);
+
+// The words with which the address parser refuses a text that is no address of `kind` (the dialogs
+// refuse an emptied address field with them too).
+QString AddressRefusalText(int kind);
 
 // The module's picture (its JPEG resource `MResNam`) in `image`.
 void LoadModulePicture(const TPSModul& module, TImage* image);

@@ -101,7 +101,7 @@ void TCancelF::done(int result) {
     QDialog::done(result);
 }
 
-TCancelF* EnsureCancelF() {
-    if (!CancelF) CancelF = new TCancelF;
+TCancelF* EnsureCancelF(QWidget* parent) {
+    if (!CancelF) CancelF = new TCancelF(parent);
     return CancelF;
 }

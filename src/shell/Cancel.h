@@ -57,4 +57,4 @@ private:
     bool closingByCode_ = false;
 };
 
-TCancelF* EnsureCancelF();
+TCancelF* EnsureCancelF(QWidget* parent = nullptr);

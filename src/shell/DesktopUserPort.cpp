@@ -18,6 +18,7 @@
 #include "shell/Eingabe.h"
 #include "shell/Main.h"
 #include "shell/ShellGlobals.h"
+#include "view/ModalOwner.h"
 #include "view/ShowMes.h"
 
 namespace {
@@ -92,8 +93,9 @@ void SetGermanButtonTexts(QDialogButtonBox& box) {
 
 int TDesktopUserPort::Box(const TBoxRequest& request) {
     const QString caption = request.caption.isEmpty() ? ProgramTitle() : request.caption;
+    // The box belongs to the window the user works in, so that it shows above it.
     QMessageBox box(toQt(request.icon), caption, request.text, toQt(request.buttons),
-                    QApplication::activeWindow());
+                    CurrentOwnerWindow());
     SetGermanButtonTexts(box);
     return fromQt(box.exec());
 }
@@ -106,7 +108,7 @@ std::optional<QString> TDesktopUserPort::Text(const TTextRequest& request) {
 }
 
 QString TDesktopUserPort::File(const TFileRequest& request) {
-    QFileDialog dlg(QApplication::activeWindow(), QString(), request.folder, request.filter);
+    QFileDialog dlg(CurrentOwnerWindow(), QString(), request.folder, request.filter);
     dlg.setDefaultSuffix(request.defaultSuffix);
     if (request.save) {
         dlg.setAcceptMode(QFileDialog::AcceptSave);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "view/ExtInpEdt.h"
+#include "view/ModalOwner.h"
 
 TEingabeF* EingabeF = nullptr;
 
@@ -222,8 +223,8 @@ void TEingabeF::WMShowInput() {
     show();
 }
 
-TEingabeF* EnsureEingabeF() {
-    if (!EingabeF) EingabeF = new TEingabeF;
+TEingabeF* EnsureEingabeF(QWidget* parent) {
+    if (!EingabeF) EingabeF = new TEingabeF(parent);
     return EingabeF;
 }
 
@@ -252,7 +253,7 @@ bool InputDialog(const QString& caption, const QString& prompt, QString& value, 
     dlg->OwnerWnd = nullptr;
     dlg->SetupEdit();
     dlg->Prompt = prompt;
-    if (dlg->exec() == QDialog::Accepted) {
+    if (ExecOwnedBy(*dlg) == QDialog::Accepted) {
         value = trimTrailingBlanks(dlg->InputText);
         return true;
     }

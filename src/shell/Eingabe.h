@@ -77,7 +77,7 @@ private:
 };
 
 // The program's instance, made on first use when the start-up has not made it yet.
-TEingabeF* EnsureEingabeF();
+TEingabeF* EnsureEingabeF(QWidget* parent = nullptr);
 
 // The modal text input of the whole program. Kinds: 1 letters and digits (32 characters),
 // 2 an object name (32), 3 letters, digits and umlauts (up to maxLen), 5 a name with "-" and

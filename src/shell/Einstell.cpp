@@ -129,8 +129,8 @@ QString SettingsHelpTopic(const QString& pageName) {
     return QString();
 }
 
-TEinstellF* EnsureEinstellF() {
-    if (!EinstellF) EinstellF = new TEinstellF;
+TEinstellF* EnsureEinstellF(QWidget* parent) {
+    if (!EinstellF) EinstellF = new TEinstellF(parent);
     return EinstellF;
 }
 
@@ -472,10 +472,7 @@ void TEinstellF::buildGeneralPage() {
         connect(s.box, &QCheckBox::toggled, this,
                 [setting = s.setting](bool on) { *setting = on; });
     connect(MainVorneCB, &QCheckBox::toggled, this, [](bool on) {
-        if (!MainF) return;
-        const bool visible = MainF->isVisible();
-        MainF->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (visible) MainF->show();
+        if (MainF) MainF->setStayOnTop(on);
     });
     connect(AnwSimBtn, &QPushButton::clicked, this, &TEinstellF::AnwSimBtnClick);
     connect(FontBtn, &QPushButton::clicked, this, &TEinstellF::FontBtnClick);

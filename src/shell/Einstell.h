@@ -280,7 +280,7 @@ private:
 };
 
 // The program's settings window, made on first use.
-TEinstellF* EnsureEinstellF();
+TEinstellF* EnsureEinstellF(QWidget* parent = nullptr);
 
 // Help topics of the pages by component name.
 QString SettingsHelpTopic(const QString& pageName);

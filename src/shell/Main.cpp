@@ -48,6 +48,7 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Usprtdlg.h"
 #include "view/Intrun.h"
+#include "view/ModalOwner.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
 #include "view/SpeechDef.h"
@@ -414,7 +415,7 @@ void TMainF::RecTimerTimer() {
         countdown->Count = kCountdownSeconds;
         countdown->setWindowTitle(QStringLiteral("Programm starten"));
         countdown->StartCountdown();
-        countdown->exec();
+        ExecOwnedBy(*countdown, this);
         // A program closed during the countdown must not start the run on its way out.
         if (!countdown->Cancelled && !closeAccepted_) {
             if (!WLIFList.IsEmpty()) {
@@ -643,10 +644,15 @@ void TMainF::closeRunWindow() {
 }
 
 void TMainF::setStayOnTop(bool on) {
-    // A change of window flags hides the window; it comes back as it was.
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) show();
+    // The run window is the one window not owned by this one (it stays when this one is
+    // minimised); it shares this window's layer, so that "always on top" never covers it. A change
+    // of window flags hides a window; it comes back as it was.
+    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(RunForm())}) {
+        if (!w || bool(w->windowFlags() & Qt::WindowStaysOnTopHint) == on) continue;
+        const bool visible = w->isVisible();
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (visible) w->show();
+    }
 }
 
 void TMainF::Start2Click() {
@@ -791,9 +797,19 @@ void TMainF::RefreshInterfaceDialog() {
 
 // Other windows -------------------------------------------------------------------------------
 
+QRect TMainF::frameOf(const QWidget* w) const {
+    const QRect m = frameGeometry();
+    // A window just shown has no frame from the window manager yet: it will get one like this
+    // window's.
+    if (w->frameGeometry() != w->geometry() || m == geometry()) return w->frameGeometry();
+    return w->geometry().marginsAdded(
+        QMargins(geometry().left() - m.left(), geometry().top() - m.top(),
+                 m.right() - geometry().right(), m.bottom() - geometry().bottom()));
+}
+
 void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {
     const QRect m = frameGeometry();
-    const QRect o = w->frameGeometry();
+    const QRect o = frameOf(w);
     if (!OverlapsAlong(m.top(), m.height(), o.top(), o.height()) ||
         !OverlapsAlong(m.left(), m.width(), o.left(), o.width()))
         return;
@@ -819,8 +835,22 @@ void TMainF::Einstellungen1Click() {
 
 void TMainF::ModulAuswBtnClick() {
     TModulAuswF* w = EnsureModulAuswF(this);
-    placeBeside(w, false);
+    // A window has its size and place only once it is shown (Qt lays it out and, for a dialog,
+    // centres it on this window then): the test before showing would see neither, and the window
+    // would open over this one.
+    const bool placed = w->testAttribute(Qt::WA_Moved);
     ShowModuleSelection();
+    // Where it was shown it stays, inside the screen: shown again, a dialog would be centred on
+    // this window anew, and a window manager pushes one centred half off the screen back in later.
+    QPoint at = w->pos();
+    if (!placed && screen()) {
+        const QRect free = screen()->availableGeometry();
+        const QRect f = frameOf(w);
+        at.ry() += std::max(free.top() - f.top(), std::min(0, free.bottom() - f.bottom()));
+        at.rx() += std::max(free.left() - f.left(), std::min(0, free.right() - f.right()));
+    }
+    w->move(at);
+    placeBeside(w, false);
     move(w->frameGeometry().left(), frameGeometry().top());
 }
 

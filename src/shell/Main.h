@@ -180,6 +180,11 @@ Q_SIGNALS:
     // windows are still open.
     void Closed();
 
+public:
+    // "Hauptfenster immer im Vordergrund": this window, and the run window with it, above the
+    // windows of other programs.
+    void setStayOnTop(bool on);
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -189,8 +194,9 @@ private:
                            void (TMainF::*handler)());
     void setRunButtons(bool running);
     void placeBeside(QWidget* other, bool moveLeftToo);
+    // The frame of another window, also before the window manager has given it one.
+    QRect frameOf(const QWidget* w) const;
     void closeRunWindow();
-    void setStayOnTop(bool on);
     void WriteErrorLog(const QString& report);
     void FormDestroy();
     bool reportBoxOpen_ = false;

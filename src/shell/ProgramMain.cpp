@@ -3,6 +3,7 @@
 #include "shell/ProgramMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -161,18 +162,21 @@ void createMailWindow(TProgramObjects& objects) {
 // The interface windows and the run information, with the main window's entries that open them.
 void createInterfaceWindows(TProgramObjects& objects) {
     objects.Infrared.AdoptOr([] { return new TIRTransLink; });
-    objects.RunInfo.AdoptOr([] { return new TShowInfoF; });
+    objects.RunInfo.AdoptOr([] { return new TShowInfoF(MainF); });
     ShowInfoF->Run = &IntRunF->Engine;
-    objects.Printout.AdoptOr([] { return new TUsPrtDlgF; });
-    objects.Interfaces.AdoptOr([] { return new THdwInterfF; });
+    objects.Printout.AdoptOr([] { return new TUsPrtDlgF(MainF); });
+    objects.Interfaces.AdoptOr([] { return new THdwInterfF(MainF); });
     auto* lanHost = new TLanHostF(HdwInterfF);
     lanHost->MainInterfaceChanged = [] { HdwInterfF->UpdateMainInterface(); };
     HdwInterfF->ShowLanHost = [lanHost] {
         lanHost->show();
         lanHost->raise();
     };
-    // The further interfaces stay hidden in the main window; their window still works.
-    auto* further = new TAllInterfacesF(HdwInterfF);
+    // The further interfaces stay hidden in the main window; their window still works. Opened
+    // from the main window it is one of its windows; it goes with the interface window, before
+    // the infrared link its page uses.
+    auto* further = new TAllInterfacesF(MainF);
+    QObject::connect(HdwInterfF, &QObject::destroyed, further, [further] { delete further; });
     auto* infrared = new TIRTRansConF(*IRTransLink, further);
     further->ShowInfrared = [infrared] { infrared->show(); };
     QObject::connect(MainF->AllInterfacesMnP, &QAction::triggered, further, &QWidget::show);
@@ -210,10 +214,10 @@ void CreateProgramWindows() {
     objects.ModuleSelection.Adopt(EnsureModulAuswF(MainF));
     InstallSettingsWindow();
     objects.Settings.Adopt(EinstellF);
-    objects.Input.Adopt(EnsureEingabeF());
-    objects.NoBreakMessage.AdoptOr([] { return new TNoBreakMessF; });
-    objects.Cancel.Adopt(EnsureCancelF());
-    EnsureEditMakroF();
+    objects.Input.Adopt(EnsureEingabeF(MainF));
+    objects.NoBreakMessage.AdoptOr([] { return new TNoBreakMessF(MainF); });
+    objects.Cancel.Adopt(EnsureCancelF(MainF));
+    EnsureEditMakroF(MainF);
     objects.MacroEditor.Adopt(EditMakroF);
     objects.Transport.AdoptOr([] {
         auto* transport = new TCommConF;
@@ -240,7 +244,7 @@ QTranslator* InstallGermanQtTexts() {
 }
 
 void InstallSettingsWindow() {
-    EnsureEinstellF();
+    EnsureEinstellF(MainF);
 }
 
 void FreeProgramWindows() {
@@ -323,7 +327,9 @@ bool TProgramWindows::StartLanServer() {
 
 // The object editor: the main window's one entry for it, also on a compile error.
 bool TProgramWindows::EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
-    EditObjectModal(MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
+    // Opened from a module dialog, the editor belongs to that dialog and shows above it.
+    QWidget* owner = QApplication::activeModalWidget();
+    EditObjectModal(owner ? owner : MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
     return true;
 }
 

@@ -104,7 +104,7 @@ void TMsgListF::ListBox1Click(QListWidgetItem* item) {
 }
 
 void CreateMessageForms(QWidget* parent) {
-    if (!ShowMesF) ShowMesF = new TShowMesF;
+    if (!ShowMesF) ShowMesF = new TShowMesF(parent);
     if (!MsgListF) MsgListF = new TMsgListF(parent);
 }
 

@@ -10,8 +10,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 #include "MacroFixture.h"
+#include "ModalDriver.h"
+#include "editing/EditMakro.h"
 #include "editing/MacroText.h"
 #include "view/ClockInpE.h"
 
@@ -41,6 +44,27 @@ TEST_F(MakroPage, GeneratedStatementsStayFirstAndSectionsLockTheMenuEditor) {
     ASSERT_TRUE(page.AcceptOK(*o));
     EXPECT_EQ(o->Pgm,
               (QStringList{"-Lampe einschalten", "-AB", "-\u00A7Notiz", "-x:=1", "-\u00A7neu"}));
+}
+
+// The menu editor is one window for the whole run; opened from a macro page it is a window of that
+// page's editor (its transient owner), so that it stays above the editor it blocks, and afterwards
+// it belongs where it did before.
+TEST_F(MakroPage, TheMenuEditorOpensAsAWindowOfTheEditorThatOpensIt) {
+    EnsureEditMakroF();
+    QWidget* home = EditMakroF->parentWidget();
+    TPSObj* o = add("Licht");
+    page.ShowObject(*o, 0, 0);
+    page.show();
+    ASSERT_TRUE(page.MakroMenBtn->isEnabled());
+    bool owned = false;
+    OnModal<TEditMakroF>([&](TEditMakroF& e) {
+        owned = e.parentWidget() == &page && e.windowHandle() &&
+                e.windowHandle()->transientParent() == page.windowHandle();
+        e.reject();
+    });
+    page.MakroMenBtn->click();
+    EXPECT_TRUE(owned);
+    EXPECT_EQ(EditMakroF->parentWidget(), home);
 }
 
 TEST_F(MakroPage, TriggerClassAndTickRateRoundTrip) {

@@ -1,15 +1,19 @@
 // The actor module dialog: its type table, load and store of each kind of actor, the shutter run
 // times, the channel picture panel, and "Einstellen" against the converter simulator.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
@@ -21,6 +25,7 @@
 #include "modules/BinSensor.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
+#include "view/ClockInpE.h"
 #include "view/ExtCtrlObj.h"
 #include "view/ExtInpEdt.h"
 #include "view/RadioGroup.h"
@@ -149,6 +154,67 @@ TEST_F(ActorDialog, ASwitchActorStoresItsChannelOnClose) {
     EXPECT_TRUE(ProjectChanged);
 }
 
+// An address that does not read (half typed, or emptied by a wrong key over a selection) is not
+// stored, and the dialog neither closes nor changes channel; only a device without an address may
+// stay without one.
+TEST_F(ActorDialog, AnUnreadableAddressKeepsTheDialogOpenAndStoresNothing) {
+    const QString rz64 =
+        "Adresse ungültig - Die Adresse muss im Adressformat für RZ64-Module eingegeben werden";
+    struct Case {
+        int32_t code;
+        bool hadAddress;
+        QString typed;
+        QString box;  // empty: taken
+    };
+    const Case cases[] = {
+        {201, true, "", rz64},
+        {201, true, "1212", rz64},
+        {201, false, "", ""},
+        {201, true, "121314212223", ""},
+        {301, true, "", "Adresse ungültig - 4 Stellen von 0000-9999 erforderlich"},
+        {301, true, "0305", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString() + " for " + std::to_string(c.code));
+        dialog.reset();
+        answerBoxes({});
+        module = AddCatalogModule(FindModuleRow(c.code), "Licht");
+        TDevice& d = channelDevice(0);
+        d.DAdr = !c.hadAddress   ? TDeviceAddress{4, 0, {}}
+                 : c.code == 301 ? TDeviceAddress{4, 2, {3, 5, 0, 0}}
+                                 : TDeviceAddress{4, 3, {0x12, 0x34, 0x56, 0}};
+        const TDeviceAddress before = d.DAdr;
+        TBinAktorF& f = open(c.code);
+        f.AdresseEdt->SetText(c.typed);
+        f.StandortEdt->setText("Flur");
+        f.OKBtn->click();
+        if (c.box.isEmpty()) {
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+            EXPECT_EQ(d.DOrt, "Flur");
+            EXPECT_EQ(d.DAdr.Count, c.typed.isEmpty() ? 0 : c.code == 301 ? 2 : 3);
+        } else {
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(boxes(), QStringList{c.box});
+            EXPECT_EQ(d.DOrt, "");
+            EXPECT_TRUE(SameDeviceAddress(d.DAdr, before));
+            EXPECT_EQ(d.DAdr.Count, before.Count);
+            EXPECT_FALSE(ProjectChanged);
+        }
+    }
+
+    // Nor does another channel take over while the shown one's address cannot be stored.
+    module = PPSModul();
+    dialog.reset();
+    answerBoxes({});
+    TBinAktorF& f = open(205, "Vier");
+    f.AdresseEdt->SetText("1212");
+    f.AktChannelSE->setValue(2);
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    EXPECT_EQ(f.AktChannelSE->value(), 1);
+    EXPECT_EQ(boxes(), QStringList{rz64});
+}
+
 TEST_F(ActorDialog, TheRoomControllerStoresOffOnAndDecimalCommas) {
     const QChar separator = FmtSettings.DecimalSeparator;
     FmtSettings.DecimalSeparator = u',';
@@ -225,6 +291,40 @@ TEST_F(ActorDialog, TheFourChannelSwitchChangesChannelsByPanelAndRefusesBadNames
     EXPECT_FALSE(channelObject(2).ObjName.isEmpty());
 }
 
+// The time cell offers the sun's times on its popup menu, and the character code 12 moves on from
+// the value list as Tab does.
+TEST_F(ActorDialog, TheTimeCellsPopupGivesTheSunsTimesAndCode12MovesOn) {
+    TBinAktorF& f = open(201);
+    const std::pair<int, QString> picks[] = {{0, "Sonnenaufgang"}, {1, "Sonnenuntergang"}};
+    for (const auto& [entry, stored] : picks) {
+        f.SteGrid->setCurrentCell(entry, 2);
+        ASSERT_TRUE(f.ClockEdt->isVisible());
+        QTimer::singleShot(0, [entry = entry] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            menu->actions().at(entry)->trigger();
+            menu->close();
+        });
+        QContextMenuEvent ask(QContextMenuEvent::Mouse, QPoint(2, 2),
+                              f.ClockEdt->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(f.ClockEdt, &ask);
+        f.SteGrid->setCurrentCell(entry, 1);  // the time input is left
+        ASSERT_NE(f.SteGrid->item(entry, 2), nullptr);
+        EXPECT_EQ(f.SteGrid->item(entry, 2)->text(), stored);
+    }
+
+    f.SteGrid->setCurrentCell(3, 0);
+    ASSERT_TRUE(f.ValCB->isVisible());
+    f.ValCB->setCurrentIndex(f.ValCB->findText("an"));
+    QKeyEvent formFeed(QEvent::KeyPress, Qt::Key_L, Qt::ControlModifier, QString(QChar(12)));
+    QApplication::sendEvent(f.ValCB, &formFeed);
+    ASSERT_NE(f.SteGrid->item(3, 0), nullptr);
+    EXPECT_EQ(f.SteGrid->item(3, 0)->text(), "an");
+    EXPECT_EQ(f.SteGrid->currentColumn(), 1);
+    EXPECT_TRUE(f.TagCB->isVisible());
+    EXPECT_FALSE(f.ValCB->isVisible());
+}
+
 TEST_F(ActorDialog, LanIndexesAreStoredAndOneBeyondTheListIsKept) {
     LanActive = true;
     TBinAktorF& f = open(201);
@@ -239,15 +339,41 @@ TEST_F(ActorDialog, LanIndexesAreStoredAndOneBeyondTheListIsKept) {
     LanActive = false;
 }
 
-TEST_F(ActorDialog, TheCloseBoxLeavesTheShownChannelAlone) {
-    TBinAktorF& f = open(205, "Vier");
-    f.StandortEdt->setText("Bad");
-    f.AktChannelSE->setValue(2);
-    f.StandortEdt->setText("Küche");
-    f.close();
-    EXPECT_EQ(channelDevice(0).DOrt, "Bad");
-    EXPECT_EQ(channelDevice(1).DOrt, "");
-    EXPECT_FALSE(ProjectChanged);
+// Escape (pressed to close a drop-down, say) and the title bar's close button keep what was typed:
+// they close as "&Schliessen" does, and a name it refuses keeps the dialog open.
+TEST_F(ActorDialog, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
+    const std::pair<const char*, void (*)(TBinAktorF&)> ways[] = {
+        {"close box", [](TBinAktorF& f) { f.close(); }},
+        {"Escape", [](TBinAktorF& f) { QTest::keyClick(f.StandortEdt, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        module = PPSModul();
+        TBinAktorF& f = open(205, QStringLiteral("Vier%1").arg(way[0] == 'c' ? 1 : 2));
+        f.StandortEdt->setText("Bad");
+        f.AktChannelSE->setValue(2);
+        f.StandortEdt->setText("Küche");
+        f.ModNamEdt->setText(QStringLiteral("Vierfach %1").arg(way));
+        {
+            const QSignalBlocker raw(f.ObjNamEdt);  // as if typed past the field's own checks
+            f.ObjNamEdt->setText("1 Licht");
+        }
+        leave(f);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(boxes().value(0).startsWith("Der Objektname ist ungültig"));
+        EXPECT_EQ(channelDevice(1).DOrt, "");
+        answerBoxes({});
+        f.ObjNamEdt->setText(QStringLiteral("Licht %1").arg(way[0] == 'c' ? "Bad" : "Flur"));
+        leave(f);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_EQ(channelDevice(0).DOrt, "Bad");
+        EXPECT_EQ(channelDevice(1).DOrt, "Küche");
+        EXPECT_EQ(channelObject(1).ObjName, way[0] == 'c' ? "Licht_Bad" : "Licht_Flur");
+        EXPECT_EQ(module->MName, QStringLiteral("Vierfach %1").arg(way));
+        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
+#include "editing/EditingGlobals.h"
 #include "editing/SelectMakro.h"
 #include "model/Catalogue.h"
 #include "model/StartupDefs.h"
@@ -220,11 +221,47 @@ TEST_F(SenderDialog, TypedAddressesNeedTheBoxAndABadOneKeepsTheOldAddress) {
     select(2, 1);
     EXPECT_EQ(boxes().size(), 1);
     EXPECT_EQ(channelDevice(0).DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    EXPECT_EQ(f.CurrentChannel(), 0);  // and the channel stays until its address reads
     // Deleted: no bytes left.
     select(1, 1);
     f.DelAdrBtnClick();
     select(2, 1);
     EXPECT_EQ(channelDevice(0).DAdr.Count, 0);
+}
+
+// A half-typed or emptied address is not stored: "&Schliessen" and the mode box wait for a whole
+// one; "A&dresse löschen" is the one way to leave a device without its address.
+TEST_F(SenderDialog, AnUnreadableAddressKeepsTheDialogOpenAndStoresNothing) {
+    const QString rz64 =
+        "Adresse ungültig - Die Adresse muss im Adressformat für RZ64-Module eingegeben werden";
+    TBinSensorF& f = open(402);
+    const TDeviceAddress before = channelDevice(0).DAdr;
+    ASSERT_EQ(before.Count, 3);
+    f.AdressEditCB->click();
+    for (const QString& typed : {QStringLiteral("12131421222"), QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        answerBoxes({});
+        select(1, 1);
+        select(1, 2);
+        f.AdrInp->SetText(typed);
+        f.AdrInpExit();
+        f.StandortEdt->setText("Flur");
+        f.OKBtn->click();
+        EXPECT_TRUE(f.isVisible());
+        f.ChannelModeCB->click();
+        EXPECT_FALSE(f.ChannelModeCB->isChecked());
+        EXPECT_EQ(boxes(), (QStringList{rz64, rz64}));
+        EXPECT_EQ(channelDevice(0).DOrt, "");
+        EXPECT_TRUE(SameDeviceAddress(channelDevice(0).DAdr, before));
+        EXPECT_FALSE(ProjectChanged);
+    }
+    answerBoxes({});
+    f.DelAdrBtnClick();
+    f.OKBtn->click();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(channelDevice(0).DAdr.Count, 0);
+    EXPECT_EQ(channelDevice(0).DOrt, "Flur");
 }
 
 TEST_F(SenderDialog, AChosenMacroReplacesACallOnlyOnOkAndStatementsAreKept) {
@@ -267,17 +304,27 @@ TEST_F(SenderDialog, AChosenMacroReplacesACallOnlyOnOkAndStatementsAreKept) {
     EXPECT_EQ(boxes(), QStringList{"Kein Makro zur Auswahl vorhanden"});
 }
 
-TEST_F(SenderDialog, TheCloseBoxKeepsOnlyWhatAChannelChangeStored) {
-    TBinSensorF& f = open(402);
-    f.StandortEdt->setText("Flur");
-    select(2, 1);  // channel 0 stored
-    f.StandortEdt->setText("Küche");
-    f.ModNamEdt->setText("Anders");
-    f.close();
-    EXPECT_EQ(channelDevice(0).DOrt, "Flur");
-    EXPECT_EQ(channelDevice(1).DOrt, "");
-    EXPECT_EQ(module->MName, "Wand");
-    EXPECT_FALSE(ProjectChanged);
+// Escape and the title bar's close button close as "&Schliessen" does.
+TEST_F(SenderDialog, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
+    const std::pair<const char*, void (*)(TBinSensorF&)> ways[] = {
+        {"close box", [](TBinSensorF& f) { f.close(); }},
+        {"Escape", [](TBinSensorF& f) { QTest::keyClick(f.StandortEdt, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TBinSensorF& f = open(402, QStringLiteral("Wand %1").arg(way));
+        f.StandortEdt->setText("Flur");
+        select(2, 1);  // channel 0 stored
+        f.StandortEdt->setText("Küche");
+        f.ModNamEdt->setText(QStringLiteral("Anders %1").arg(way));
+        leave(f);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.result(), 1);
+        EXPECT_EQ(channelDevice(0).DOrt, "Flur");
+        EXPECT_EQ(channelDevice(1).DOrt, "Küche");
+        EXPECT_EQ(module->MName, QStringLiteral("Anders %1").arg(way));
+        EXPECT_TRUE(ProjectChanged);
+    }
 }
 
 TEST_F(SenderDialog, AModuleNameOfAnotherModuleIsRefused) {
@@ -299,6 +346,39 @@ TEST_F(SenderDialog, ALanIndexBeyondTheListIsKept) {
     EXPECT_EQ(dialog->LANIdxCB->currentText(), "20");
     dialog->OKBtn->click();
     EXPECT_EQ(channelDevice(0).DAdr.Type, 1020);
+}
+
+// The object editor opened by "Makro &bearbeiten" stands for itself: what it changed shows, and
+// the address, location and name typed or learnt before it are still there to be stored.
+TEST_F(SenderDialog, EditingTheMacroKeepsEntriesNotYetStored) {
+    struct EditorPort : TObjectEditorPort {
+        bool EditObject(TPSObj& obj, int16_t, uint8_t, int16_t) override {
+            obj.OBez = "Vom Editor";
+            obj.Pgm << "-&Licht_an:=1";
+            return true;
+        }
+    } port;
+    InstallObjectEditorPort(&port);
+    TBinSensorF& f = open(402);
+    f.AdressEditCB->click();
+    select(1, 1);
+    select(1, 2);
+    f.AdrInp->SetText("121314212223");
+    f.AdrInpExit();
+    f.StandortEdt->setText("Flur");
+    f.ObjNamEdt->setText("Taste Flur");
+    f.WorkMakro->click();
+    InstallObjectEditorPort(nullptr);
+    EXPECT_EQ(cellText(1, 2), "1213 1421-2223");
+    EXPECT_EQ(f.StandortEdt->text(), "Flur");
+    EXPECT_EQ(f.ObjNamEdt->text(), "Taste Flur");
+    EXPECT_EQ(f.ObjBezEdt->text(), "Vom Editor");
+    EXPECT_EQ(cellText(1, 1), "ja");
+    f.OKBtn->click();
+    EXPECT_EQ(channelDevice(0).DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    EXPECT_EQ(channelDevice(0).DOrt, "Flur");
+    EXPECT_EQ(channelObject(0).ObjName, "Taste_Flur");
+    EXPECT_EQ(channelObject(0).OBez, "Vom Editor");
 }
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
 #include "editing/EditMakro.h"
+#include "editing/EditingGlobals.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
@@ -212,6 +214,69 @@ TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
     EXPECT_EQ(m->Devices[0]->DAdr.Bytes, (std::array<uint8_t, 4>{255, 255, 255, 0}));
 }
 
+// Escape and the title bar's close button close each sensor dialog as "&Schließen" does, with
+// its checks: a name it refuses keeps the dialog open and stores nothing.
+TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
+    struct Fields {
+        std::unique_ptr<QDialog> form;
+        TExtInpEdt* name;
+        QLineEdit* description;
+    };
+    const auto sensor = [](auto* form, const PPSModul& m, int16_t code) {
+        form->Module = m;
+        form->SetupForType(false, code);
+        return Fields{std::unique_ptr<QDialog>(form), form->ObjNamEdt, form->ObjBezEdt};
+    };
+    struct Case {
+        int16_t code;
+        std::function<Fields(const PPSModul&)> open;
+    };
+    const Case cases[] = {
+        {551, [&](const PPSModul& m) { return sensor(new TAnalogSensorF, m, 551); }},
+        {553, [&](const PPSModul& m) { return sensor(new TBin2SensorF, m, 553); }},
+        {565, [&](const PPSModul& m) { return sensor(new TKWDFITF, m, 565); }},
+        {707,
+         [](const PPSModul& m) {
+             auto* form = new TMTX90ModulF;
+             form->Module = m;
+             form->Setup(false);
+             return Fields{std::unique_ptr<QDialog>(form), form->Pages[0].ObjNamEdt,
+                           form->Pages[0].ObjBezEdt};
+         }},
+    };
+    const std::pair<const char*, std::function<void(QDialog&, QWidget*)>> ways[] = {
+        {"close box", [](QDialog& d, QWidget*) { d.close(); }},
+        {"Escape", [](QDialog&, QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+    };
+    module(553, "Keller");
+    int n = 0;
+    for (const Case& c : cases)
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(std::to_string(c.code) + " " + way);
+            const PPSModul m = module(c.code, QStringLiteral("Sensor%1").arg(++n));
+            TPSObj& o = channel(m, 0);
+            const QString name = o.ObjName;
+            Fields f = c.open(m);
+            f.form->show();
+            answerBoxes({});
+            ProjectChanged = false;
+            const QString description = QStringLiteral("Neu %1").arg(n);
+            f.description->setText(description);
+            f.name->setText("Keller");
+            leave(*f.form, f.description);
+            EXPECT_TRUE(f.form->isVisible());
+            EXPECT_EQ(boxes(), QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
+            EXPECT_NE(o.OBez, description);
+            answerBoxes({});
+            f.name->setText(name);
+            leave(*f.form, f.description);
+            EXPECT_FALSE(f.form->isVisible());
+            EXPECT_EQ(f.form->result(), 1);
+            EXPECT_EQ(o.OBez, description);
+            EXPECT_TRUE(ProjectChanged);
+        }
+}
+
 TEST_F(SensorDialogTest, ALanUnitBeyondTheListIsKept) {
     const PPSModul m = module(554, "Rauch");
     m->Devices[0]->DAdr.Type = 1020;
@@ -346,6 +411,43 @@ TEST_F(SensorDialogTest, TheWeatherSensorsAddressSlotPagesAndRainObjects) {
     EXPECT_EQ(temp.GgeFrom, -20);
     EXPECT_EQ(temp.GgeTo, 60);
     EXPECT_EQ(object("Wetter_Wind").RGBoxI, 1);
+}
+
+// The object editor opened from a sensor dialog shows what it changed; entries typed before it and
+// not yet stored stay.
+TEST_F(SensorDialogTest, EditingTheMacroKeepsEntriesNotYetStored) {
+    struct EditorPort : TObjectEditorPort {
+        bool EditObject(TPSObj& obj, int16_t, uint8_t, int16_t) override {
+            obj.OBez = "Vom Editor";
+            obj.Hist = !obj.Hist;
+            return true;
+        }
+    } port;
+    InstallObjectEditorPort(&port);
+    const PPSModul alarm = module(553, "Wasser");
+    TBin2SensorF bin2;
+    bin2.Module = alarm;
+    bin2.SetupForType(false, 553);
+    bin2.show();
+    bin2.StandortEdt->setText("Keller");
+    bin2.ObjNamEdt->setText("Wasser Keller");
+    bin2.MakroBtn->click();
+    EXPECT_EQ(bin2.StandortEdt->text(), "Keller");
+    EXPECT_EQ(bin2.ObjNamEdt->text(), "Wasser Keller");
+    EXPECT_EQ(bin2.ObjBezEdt->text(), "Vom Editor");
+
+    const PPSModul weather = module(707, "Wetter");
+    TMTX90ModulF mtx;
+    mtx.Module = weather;
+    mtx.Setup(false);
+    mtx.show();
+    mtx.Pages[1].ObjNamEdt->setText("Feuchte Dach");
+    const bool hist = mtx.Pages[0].HistCB->isChecked();
+    mtx.TempMakroBtn->click();
+    InstallObjectEditorPort(nullptr);
+    EXPECT_EQ(mtx.Pages[1].ObjNamEdt->text(), "Feuchte Dach");
+    EXPECT_EQ(mtx.Pages[0].ObjBezEdt->text(), "Vom Editor");
+    EXPECT_EQ(mtx.Pages[0].HistCB->isChecked(), !hist);
 }
 
 }  // namespace

@@ -4,12 +4,17 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <functional>
 #include <set>
 
@@ -30,6 +35,57 @@
 #include "view/ShowMes.h"
 
 namespace {
+
+// The X server's view of the windows, read through the window manager's root properties: only
+// under a real X server with a window manager running (the test's display under xvfb-run with
+// tests/xvfb/with_wm.sh), empty elsewhere.
+QString rootProperty(const char* name) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(name)});
+    if (!xprop.waitForFinished(5000)) return {};
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput());
+}
+bool underWindowManager() {
+    return rootProperty("_NET_SUPPORTING_WM_CHECK").contains(QLatin1String("window id"));
+}
+// The managed windows from the bottom to the top of the stack.
+QList<WId> stackingOrder() {
+    const QString text = rootProperty("_NET_CLIENT_LIST_STACKING");
+    QList<WId> ids;
+    const int at = text.indexOf(u'#');
+    if (at < 0) return ids;
+    for (const QString& id : text.mid(at + 1).split(u',', Qt::SkipEmptyParts))
+        ids << id.trimmed().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// A window the program opened is owned (transient for its owner, the main window at the root of
+// the chain) and stands above `below` in the window manager's stack: the topmost window for a
+// modal one, above the main window for every other. The run window alone has no owner: it stays
+// when the main window is minimised. The manager takes a moment to stack a window.
+void expectOwnedAndAbove(QWidget* w, QWidget* below) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    QWindow* handle = w->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    if (w != IntRunF) EXPECT_NE(handle->transientParent(), nullptr) << "has no owner";
+    QElapsedTimer waited;
+    waited.start();
+    QList<WId> order;
+    // The X window of a widget is its window handle's (a widget's own id can be a stale one after
+    // its flags changed).
+    const auto xid = [](QWidget* widget) { return widget->windowHandle()->winId(); };
+    const auto placed = [&] {
+        order = stackingOrder();
+        const qsizetype self = order.indexOf(xid(w));
+        if (self < 0) return false;
+        if (!below) return self == order.size() - 1;
+        const qsizetype other = order.indexOf(xid(below));
+        return other >= 0 && self > other;
+    };
+    while (!placed() && waited.elapsed() < 3000) QTest::qWait(50);
+    EXPECT_TRUE(placed()) << (below ? "below the main window" : "not the topmost window");
+}
 
 // What the user can see of the program at one moment.
 struct TSeen {
@@ -63,11 +119,18 @@ protected:
         MainF->RecTimerTimer();
         TestPort().Reset();
         MainF->show();
-        // Modal windows are noted and closed as soon as they are up.
+        realStack = underWindowManager();
+        // Modal windows are noted and closed as soon as they are up; under a window manager once
+        // it has shown them where the user sees them.
         closer.setInterval(20);
         QObject::connect(&closer, &QTimer::timeout, [this] {
             QWidget* w = QApplication::activeModalWidget();
-            if (!w) return;
+            if (!w || checking) return;
+            if (realStack) {
+                checking = true;
+                expectOwnedAndAbove(w, nullptr);
+                checking = false;
+            }
             modals << (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
                                                  : w->objectName());
             if (auto* d = qobject_cast<QDialog*>(w))
@@ -91,7 +154,10 @@ protected:
         const TSeen after = TSeen::now();
         QStringList effects;
         for (QWidget* w : after.windows)
-            if (!before.windows.count(w)) effects << "zeigt " + w->objectName();
+            if (!before.windows.count(w)) {
+                effects << "zeigt " + w->objectName();
+                if (realStack && w != MainF) expectOwnedAndAbove(w, MainF);
+            }
         for (QWidget* w : before.windows)
             if (!after.windows.count(w)) effects << "verbirgt " + w->objectName();
         for (qsizetype i = modalsBefore; i < modals.size(); ++i) effects << "modal " + modals[i];
@@ -109,6 +175,8 @@ protected:
 
     QTimer closer;
     QStringList modals;
+    bool realStack = false;
+    bool checking = false;
 };
 
 TEST_F(MenuWalk, EveryEntryAndToolButtonDoesSomething) {
@@ -189,6 +257,15 @@ TEST_F(MenuWalk, EveryEntryAndToolButtonDoesSomething) {
         // The registration entry writes the bus's service file again: it is taken away first.
         if (e.name == "MpUpdateCOMServer") QFile::remove(AutomationServiceFileName());
         const QStringList effects = effectOf(e.use);
+        // The module selection is placed beside the main window, not over it.
+        if ((e.name == "Modulauswahl1" || e.name == "ModulAuswBtn") && ModulAuswF &&
+            ModulAuswF->isVisible()) {
+            if (realStack) QTest::qWait(300);  // the frames as the manager placed them
+            EXPECT_FALSE(MainF->frameGeometry().intersects(ModulAuswF->frameGeometry()))
+                << "main " << MainF->frameGeometry().top() << "-" << MainF->frameGeometry().bottom()
+                << ", selection " << ModulAuswF->frameGeometry().top() << "-"
+                << ModulAuswF->frameGeometry().bottom();
+        }
         EXPECT_EQ(effects.isEmpty(), !e.enabled) << "does nothing";
         std::printf("%-26s %s\n", qPrintable(e.name), qPrintable(effects.join("; ")));
     }
