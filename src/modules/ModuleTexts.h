@@ -1,5 +1,5 @@
-// Texts and limits that several module dialogs share: one definition, so that the same message
-// reads the same in every dialog.
+// What several module dialogs share: their messages and limits, defined once so that the same
+// message reads the same in every dialog, and the module handle as a list item's data.
 #pragma once
 
 #include <QMetaType>
