@@ -14,19 +14,11 @@
 #include "engine/Bytecode.h"
 #include "engine/Decoded.h"
 #include "engine/Symbols.h"
+#include "engine/ValueSink.h"
 #include "model/DateTime.h"
 #include "model/Items.h"
 
 class TIntRun;
-
-// The two flags of the central setter. `queue`: the change may start macros; `send`: the change
-// is to reach the device. One named type, so that no caller can swap two bare booleans.
-struct TSetFlags {
-    bool queue = false;
-    bool send = false;
-};
-inline constexpr TSetFlags kQueueAndSend{.queue = true, .send = true};
-inline constexpr TSetFlags kNoQueueNoSend{.queue = false, .send = false};
 
 // Value kinds returned by `GetVarValue`.
 namespace VarKind {
@@ -117,7 +109,7 @@ struct TActionEntry {
     uint16_t ObjIndex = 0;
 };
 
-class TMacroMachine {
+class TMacroMachine final : public TValueSink {
 public:
     explicit TMacroMachine(TIntRun& run);
     TMacroMachine(const TMacroMachine&) = delete;
@@ -154,14 +146,14 @@ public:
     void ResetMacroState();
 
     // Values and variables ---------------------------------------------------------------------
-    int SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags);
+    int SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) override;
     int GetVarValue(int sym, double& realValue, int32_t& intValue);
-    int16_t GetVarInt(int sym);
+    int16_t GetVarInt(int sym) override;
     QString GetVarText(int sym);
     // Stores a text (cut to `kMaxTextLength`) and marks the object changed; 0, or -1 for a symbol
     // that is no text. Restoring a stored value passes no flags, so that it is neither sent nor
     // starts macros.
-    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend);
+    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend) override;
     int SetVarTimeStamp(int sym, TDateTime value);
     TDateTime GetVarAsTime(int sym);
     TDateTime SunriseOfVar(int sym);
@@ -198,7 +190,7 @@ public:
 
     // Run queue and action buffer --------------------------------------------------------------
     // Queues the object's macro; an index outside the run's objects is ignored.
-    void QueueObjectRun(int objIndex);
+    void QueueObjectRun(int objIndex) override;
     void EnqueueRun(int16_t objIndex);
     // Runs every waiting macro once, in the order of arrival; nothing while a macro runs.
     void ProcessRunQueue();
