@@ -1,5 +1,7 @@
 // Assignments and the expressions they carry: arithmetic after RECHNE, text concatenation, time
 // sums and single time operands, speed phrases and the away mode of a room controller.
+#include "engine/macro/Assign.h"
+
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
@@ -47,7 +49,7 @@ uint16_t SecondsToTimeCode(int seconds) {
     return 0xCF;
 }
 
-int TMacroMachine::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
+int TMacroAssign::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
     // `pos` is the expression token; reading stops at the statement that follows.
     // Each level is reset when it opens; the others are never read.
     std::array<TArithLevel, kMaxArithLevels> levels;
@@ -97,7 +99,7 @@ int TMacroMachine::EvalArithmetic(const TCodeReader& code, int& pos, double& res
     return rc;
 }
 
-void TMacroMachine::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
+void TMacroAssign::EvalStringExpr(const TCodeReader& code, int& pos, QString& text) {
     text.clear();
     int p = pos;
     if (code.Is(p, '|') && code.Byte(p + 1) == static_cast<uint8_t>(Tok::Expression)) p += 3;
@@ -138,7 +140,7 @@ void TMacroMachine::EvalStringExpr(const TCodeReader& code, int& pos, QString& t
     pos = p;
 }
 
-TDateTime TMacroMachine::FunctionTime(int sym, int arg, bool& replaces) {
+TDateTime TMacroAssign::FunctionTime(int sym, int arg, bool& replaces) {
     replaces = false;
     switch (sym) {
         case SysVal::StoppZeit:
@@ -156,7 +158,7 @@ TDateTime TMacroMachine::FunctionTime(int sym, int arg, bool& replaces) {
     }
 }
 
-TDateTime TMacroMachine::EvalTimeExpr(const TCodeReader& code, int& pos) {
+TDateTime TMacroAssign::EvalTimeExpr(const TCodeReader& code, int& pos) {
     int p = pos + 3;  // "|", the expression token, "("
     double sum = 0;
     double sign = 1;
@@ -198,7 +200,7 @@ TDateTime TMacroMachine::EvalTimeExpr(const TCodeReader& code, int& pos) {
     return sum;
 }
 
-TDateTime TMacroMachine::EvalTimeOperand(const TCodeReader& code, int& pos) {
+TDateTime TMacroAssign::EvalTimeOperand(const TCodeReader& code, int& pos) {
     const int p = pos;
     const auto sym = code.U16(p + 1);
     if (!code.Is(p, '&') || !sym) return 0;
@@ -217,7 +219,7 @@ TDateTime TMacroMachine::EvalTimeOperand(const TCodeReader& code, int& pos) {
     return FunctionTime(s, arg, replaces);
 }
 
-void TMacroMachine::AssignNumberFrom(int target, int source) {
+void TMacroAssign::AssignNumberFrom(int target, int source) {
     // A text is read as a number (a text would otherwise read as -1); one that is no number
     // changes nothing.
     if (auto* text = run_.Symbols.As<TVarStr>(source)) {
@@ -231,7 +233,7 @@ void TMacroMachine::AssignNumberFrom(int target, int source) {
     if (GetVarValue(source, r, i) > 0) SetVarValue(target, i, r, kQueueAndSend);
 }
 
-int TMacroMachine::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
+int TMacroAssign::AssignThermostatMode(int target, const TVarSpz& spz, int source) {
     const TVariable& src = run_.Symbols.Objects(source);
     bool isDate = false;
     TDateTime value = 0;
@@ -301,7 +303,7 @@ int TMacroMachine::AssignThermostatMode(int target, const TVarSpz& spz, int sour
     return 0;
 }
 
-int TMacroMachine::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statementCode) {
+int TMacroAssign::ExecAssignment(const TCodeReader& code, int& pos, uint8_t statementCode) {
     const int rc = AssignStatement(code, pos, statementCode);
     // What the evaluators left unread (a text expression stops at "-", a time sum at "*") is
     // stepped over operand by operand: a symbol index can look like a token byte, and the
@@ -315,7 +317,7 @@ int TMacroMachine::ExecAssignment(const TCodeReader& code, int& pos, uint8_t sta
     return rc;
 }
 
-int TMacroMachine::AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode) {
+int TMacroAssign::AssignStatement(const TCodeReader& code, int& pos, uint8_t statementCode) {
     const auto targetRead = code.U16(pos + 2);
     if (!code.Is(pos + 1, '&') || !targetRead) {
         pos = code.Length();
@@ -446,7 +448,7 @@ int TMacroMachine::AssignStatement(const TCodeReader& code, int& pos, uint8_t st
 }
 
 // Source "&" x for number, state and thermostat targets.
-int TMacroMachine::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
+int TMacroAssign::AssignFromOperand(int target, const TCodeReader& code, int& pos) {
     const auto srcRead = code.U16(pos + 1);
     if (!srcRead) {
         pos = code.Length();

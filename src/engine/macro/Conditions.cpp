@@ -1,5 +1,7 @@
 // The condition of WENN: operands loaded with their kind, the comparison kind of an operand pair,
 // the comparisons, state tests and the left-to-right combination with UND and ODER.
+#include "engine/macro/Conditions.h"
+
 #include <QtGlobal>
 #include <array>
 #include <cmath>
@@ -26,7 +28,7 @@ int OperandSize(const TCodeReader& code, int pos) {
     return 3;
 }
 
-void TMacroMachine::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool timeText) {
+void TMacroConditions::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool timeText) {
     // Every output starts empty; the type name is an input too (the first operand's).
     const QString typeIn = out.typeName;
     out = TOperand();
@@ -74,17 +76,21 @@ void TMacroMachine::LoadOperand(const TCodeReader& code, int pos, TOperand& out,
         switch (sym) {
             case SysVal::Zeit: {
                 const TDateTime now = Now();
-                setTime(now, [now] { return DateTimeToStr(now); }, type());
+                setTime(
+                    now, [now] { return DateTimeToStr(now); }, type());
                 return;
             }
             case SysVal::Datum:
-                setTime(Date(), [] { return DateToShortText(Date()); }, type());
+                setTime(
+                    Date(), [] { return DateToShortText(Date()); }, type());
                 return;
             case SysVal::Uhrzeit:
-                setTime(run_.StepTime, [this] { return TimeToStr(run_.StepTime); }, type());
+                setTime(
+                    run_.StepTime, [this] { return TimeToStr(run_.StepTime); }, type());
                 return;
             case SysVal::Uhrzeit5:
-                setTime(run_.StepTime, [this] { return run_.StepTimeText; }, type());
+                setTime(
+                    run_.StepTime, [this] { return run_.StepTimeText; }, type());
                 return;
             case SysVal::Tag:
                 setInt('S', DayOfWeek(Now()));
@@ -124,7 +130,8 @@ void TMacroMachine::LoadOperand(const TCodeReader& code, int pos, TOperand& out,
                     t = SunriseOfVar(arg);
                 else
                     t = SunsetOfVar(arg);
-                setTime(t, [t] { return TimeToStr(t); }, type());
+                setTime(
+                    t, [t] { return TimeToStr(t); }, type());
                 return;
             }
             case SysVal::PlayerLaenge:
@@ -195,8 +202,8 @@ void TMacroMachine::LoadOperand(const TCodeReader& code, int pos, TOperand& out,
     }
 }
 
-int TMacroMachine::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& current,
-                             uint8_t op) {
+int TMacroConditions::CompareOperands(const TCodeReader& code, int pos1, int pos2, int& current,
+                                      uint8_t op) {
     TOperand a, b;
     const bool timeText = op == static_cast<uint8_t>(Tok::EqualHash);
     LoadOperand(code, pos1, a, timeText);
@@ -205,7 +212,7 @@ int TMacroMachine::CompareOperands(const TCodeReader& code, int pos1, int pos2, 
 
     // The pair of kinds as one number: no text is built for it.
     const int pair = (a.kind << 8) | b.kind;
-    auto is = [pair](const char (&p)[3]) { return pair == ((p[0] << 8) | p[1]); };
+    auto is = [pair](const char(&p)[3]) { return pair == ((p[0] << 8) | p[1]); };
 
     // ZWISCHEN's upper bound is a third operand after the second one and the UND between them.
     // Either bound may be a function value such as a sun time, so each is skipped by its size.
@@ -310,7 +317,7 @@ int TMacroMachine::CompareOperands(const TCodeReader& code, int pos1, int pos2, 
     return result ? 1 : 0;
 }
 
-int TMacroMachine::EvalCondition(const TCodeReader& code, int pos) {
+int TMacroConditions::EvalCondition(const TCodeReader& code, int pos) {
     const auto endOfCond = code.U16(pos + 1);
     const auto elseTarget = code.U16(pos + 3);
     if (!endOfCond || !elseTarget) return code.Length();  // truncated: the macro ends

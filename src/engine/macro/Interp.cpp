@@ -1,5 +1,7 @@
 // The interpreter: one macro's statements stepped through with the time-out, window messages and
 // the debugger hook between them; the call stack of AUFRUFEN; the statements' handler slots.
+#include "engine/macro/Interp.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
@@ -91,7 +93,7 @@ TStatementHandler StatementHandlerOf(uint8_t code) {
 // Interpreter
 // --------------------------------------------------------------------------------------
 
-bool TMacroMachine::NextStatement(TMacroExec& exec) {
+bool TMacroInterp::NextStatement(TMacroExec& exec) {
     while (exec.pos < exec.code.Length()) {
         const uint8_t b = *exec.code.Byte(exec.pos);
         if (b == static_cast<uint8_t>(Tok::Statement)) {
@@ -109,7 +111,7 @@ bool TMacroMachine::NextStatement(TMacroExec& exec) {
     return false;
 }
 
-void TMacroMachine::RunMacro(const PPSObj& handle) {
+void TMacroInterp::RunMacro(const PPSObj& handle) {
     TPSObj* start = handle.Get();
     if (!start) return;
     if (MacroRunning) {
@@ -118,7 +120,7 @@ void TMacroMachine::RunMacro(const PPSObj& handle) {
         if (!run_.RunObjectList.InRange(index) ||
             !(std::as_const(run_.RunObjectList).Objects(index) == handle))
             index = run_.RunObjectList.IndexOfObject(handle);
-        QueueObjectRun(index);
+        Machine().QueueObjectRun(index);
         return;
     }
     if (!start->Used || start->Pgm.isEmpty()) return;
@@ -129,7 +131,7 @@ void TMacroMachine::RunMacro(const PPSObj& handle) {
     chainStartMs_ = MacroClockMs();
     chainFirstName_ = start->ObjName;
     struct Clear {
-        TMacroMachine& machine;
+        TMacroInterp& machine;
         ~Clear() {
             machine.MacroRunning = false;
             machine.CurrentMacroObj = PPSObj();
@@ -175,7 +177,7 @@ void TMacroMachine::RunMacro(const PPSObj& handle) {
     }
 }
 
-bool TMacroMachine::ExecMacroCode(TPSObj& obj, int& callRequest) {
+bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
     callRequest = -1;
     CurrentMacroObj = obj.Handle;
     const int codeLen = std::min<int>(obj.CodeLen, static_cast<int>(obj.Code.size()));
@@ -213,7 +215,7 @@ bool TMacroMachine::ExecMacroCode(TPSObj& obj, int& callRequest) {
 
 // Inlined into both loops: what is rare (the time-out, a new millisecond, an abort, the debugger)
 // is one predicted branch each.
-inline bool TMacroMachine::BeforeStatement(TMacroExec& exec, bool decoded) {
+inline bool TMacroInterp::BeforeStatement(TMacroExec& exec, bool decoded) {
     changeClockMs_ = -1;  // the window messages below may change objects at any later time
     // The time-out and the window messages go by the clock: they are looked at when it is read.
     // A test's macro clock is read before every statement, as it may count the readings.
@@ -237,7 +239,7 @@ inline bool TMacroMachine::BeforeStatement(TMacroExec& exec, bool decoded) {
     return !run_.DebugMode || DebugStep(exec);
 }
 
-bool TMacroMachine::RunBytes(TMacroExec& exec) {
+bool TMacroInterp::RunBytes(TMacroExec& exec) {
     clockSkips_ = 0;
     bool found = NextStatement(exec);
     while (found && !exec.end && !exec.timedOut) {
@@ -249,7 +251,7 @@ bool TMacroMachine::RunBytes(TMacroExec& exec) {
     return true;
 }
 
-bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
+bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
     clockSkips_ = 0;
     int32_t ip = decoded.NextFrom(exec.pos);
     // A test's macro clock need not move with the wall clock: its readings keep no stamp.
@@ -319,7 +321,7 @@ bool TMacroMachine::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
     return true;
 }
 
-const TDecodedMacro* TMacroMachine::DecodedOf(const TPSObj& obj, int codeLen) {
+const TDecodedMacro* TMacroInterp::DecodedOf(const TPSObj& obj, int codeLen) {
     if (obj.ObjIndex < 0) return nullptr;
     const auto at = static_cast<size_t>(obj.ObjIndex);
     if (decoded_.size() <= at) decoded_.resize(at + 1);
@@ -331,7 +333,7 @@ const TDecodedMacro* TMacroMachine::DecodedOf(const TPSObj& obj, int codeLen) {
     return slot.get();
 }
 
-void TMacroMachine::RequestCall(TMacroExec& exec, int called, int resumePos) {
+void TMacroInterp::RequestCall(TMacroExec& exec, int called, int resumePos) {
     exec.callRequest = called;
     if (CallDepth >= 0 && CallDepth < kCallStackSize)
         CallStack[static_cast<size_t>(CallDepth)] = exec.obj->Handle;
@@ -366,8 +368,8 @@ inline bool RealOperand(const TVariable* var, double& out) {
 }
 }  // namespace
 
-inline bool TMacroMachine::TimeOperand(const TDecodedMacro& decoded, const TDecodedToken& token,
-                                       TDateTime& out) {
+inline bool TMacroInterp::TimeOperand(const TDecodedMacro& decoded, const TDecodedToken& token,
+                                      TDateTime& out) {
     if (token.cls == TDecodedToken::kConstTime) {
         out = decoded.times[token.sym];
         return true;
@@ -395,8 +397,8 @@ inline bool TMacroMachine::TimeOperand(const TDecodedMacro& decoded, const TDeco
     return true;
 }
 
-inline bool TMacroMachine::DecodedCompare(const TDecodedMacro& decoded, const TDecodedToken* t,
-                                          bool& result) {
+inline bool TMacroInterp::DecodedCompare(const TDecodedMacro& decoded, const TDecodedToken* t,
+                                         bool& result) {
     const uint8_t op = t[1].kind;
     const TermCompare how = t[2].compare;
     if (how == TermCompare::Time || how == TermCompare::TimeDate) {
@@ -438,8 +440,8 @@ inline bool TMacroMachine::DecodedCompare(const TDecodedMacro& decoded, const TD
     }
 }
 
-bool TMacroMachine::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
-                                     bool& result) {
+bool TMacroInterp::DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in,
+                                    bool& result) {
     if (in.form == DecodedForm::Compare &&
         DecodedCompare(decoded, decoded.tokens.data() + in.first, result))
         return true;
@@ -558,7 +560,7 @@ bool TMacroMachine::DecodedCondition(const TDecodedMacro& decoded, const TDecode
     return true;
 }
 
-inline bool TMacroMachine::ArithOperand(uint16_t sym, double& value) {
+inline bool TMacroInterp::ArithOperand(uint16_t sym, double& value) {
     if (const TVariable* var = run_.Symbols.Find(sym)) {
         if (const auto* v = std::get_if<TVarInt>(var)) {
             value = v->Value;
@@ -576,7 +578,7 @@ inline bool TMacroMachine::ArithOperand(uint16_t sym, double& value) {
     return true;
 }
 
-inline double TMacroMachine::FlatExpr(const TDecodedToken* t, uint32_t count) {
+inline double TMacroInterp::FlatExpr(const TDecodedToken* t, uint32_t count) {
     TArithLevel lv;
     lv.Reset();
     double value;
@@ -595,7 +597,7 @@ inline double TMacroMachine::FlatExpr(const TDecodedToken* t, uint32_t count) {
     return lv.sum;
 }
 
-double TMacroMachine::NestedExpr(const TDecodedToken* t, const TDecodedToken* end) {
+double TMacroInterp::NestedExpr(const TDecodedToken* t, const TDecodedToken* end) {
     int depth = 0;
     arith_[0].Reset();
     for (; t != end; ++t) {
@@ -614,7 +616,7 @@ double TMacroMachine::NestedExpr(const TDecodedToken* t, const TDecodedToken* en
     return outer.sum;
 }
 
-inline bool TMacroMachine::DecodedIntSum(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+inline bool TMacroInterp::DecodedIntSum(const TDecodedMacro& decoded, const TDecodedInstr& in) {
     auto* v = std::get_if<TVarInt>(run_.Symbols.Find(in.target));
     if (!v) return false;
     const TDecodedToken* t = decoded.tokens.data() + in.first;
@@ -638,7 +640,7 @@ inline bool TMacroMachine::DecodedIntSum(const TDecodedMacro& decoded, const TDe
     return true;
 }
 
-bool TMacroMachine::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+bool TMacroInterp::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in) {
     const TDecodedToken* t = decoded.tokens.data() + in.first;
     const bool parens = t[0].kind == '(';
     // A target that is no longer a number or a state (never within a run) takes the byte path.
@@ -685,7 +687,7 @@ bool TMacroMachine::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecod
     return true;
 }
 
-bool TMacroMachine::DecodedAssignCopy(const TDecodedInstr& in) {
+bool TMacroInterp::DecodedAssignCopy(const TDecodedInstr& in) {
     // Decoded for an integer or state target: one of another class now takes the byte path.
     const TVariable* target = run_.Symbols.Find(in.target);
     if (!target ||
@@ -705,7 +707,7 @@ bool TMacroMachine::DecodedAssignCopy(const TDecodedInstr& in) {
     return true;
 }
 
-bool TMacroMachine::DecodedAssignConst(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+bool TMacroInterp::DecodedAssignConst(const TDecodedMacro& decoded, const TDecodedInstr& in) {
     TVariable* target = run_.Symbols.Find(in.target);
     if (!target) return false;
     const int32_t value = in.value;
@@ -734,7 +736,7 @@ bool TMacroMachine::DecodedAssignConst(const TDecodedMacro& decoded, const TDeco
     return true;
 }
 
-bool TMacroMachine::DecodedAssignText(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+bool TMacroInterp::DecodedAssignText(const TDecodedMacro& decoded, const TDecodedInstr& in) {
     auto* target = run_.Symbols.As<TVarStr>(in.target);
     if (!target) return false;
     const TDecodedToken* const begin = decoded.tokens.data() + in.first;
@@ -771,7 +773,7 @@ bool TMacroMachine::DecodedAssignText(const TDecodedMacro& decoded, const TDecod
     return true;
 }
 
-void TMacroMachine::TimeOut(TMacroExec& exec) {
+void TMacroInterp::TimeOut(TMacroExec& exec) {
     exec.timedOut = true;
     // Named after the macro that was started: the time ran out for it and all it called.
     StatusText = QStringLiteral("Zeitüberschreitung bei Makro ") + chainFirstName_;
@@ -780,7 +782,7 @@ void TMacroMachine::TimeOut(TMacroExec& exec) {
     run_.Services->Beep(kBeepHand);
 }
 
-void TMacroMachine::Dispatch(TMacroExec& exec) {
+void TMacroInterp::Dispatch(TMacroExec& exec) {
     const uint8_t code = exec.code.Byte(exec.pos).value_or(0);
     const StatementDef* def = FindStatement(code);
     if (!def) return;  // no effect; the scan continues
@@ -841,7 +843,7 @@ void TMacroMachine::Dispatch(TMacroExec& exec) {
     exec.pos = std::max(exec.pos, last);
 }
 
-bool TMacroMachine::DebugStep(TMacroExec& exec) {
+bool TMacroInterp::DebugStep(TMacroExec& exec) {
     auto sourceLine = [&] { return SourceLineOf(exec.objIndex, exec.pos); };
     bool show = false;
     int line = -1;
@@ -871,7 +873,7 @@ bool TMacroMachine::DebugStep(TMacroExec& exec) {
     return true;
 }
 
-int TMacroMachine::SourceLineOf(int objIndex, int pos) {
+int TMacroInterp::SourceLineOf(int objIndex, int pos) {
     if (debugRowsParsedFrom_ != LineTable.Count()) {
         debugRows_.clear();
         debugRowsOfObj_.clear();
@@ -900,7 +902,7 @@ int TMacroMachine::SourceLineOf(int objIndex, int pos) {
     return found == last ? -1 : found->line;
 }
 
-void TMacroMachine::ReportRunError(const TPSObj& obj) {
+void TMacroInterp::ReportRunError(const TPSObj& obj) {
     const QString program = QStringLiteral("Programm ") + obj.ObjName;
     QString detail;
     switch (RunErrorCode) {

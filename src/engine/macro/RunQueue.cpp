@@ -1,5 +1,7 @@
 // The run queue (macros requested by telegrams, changes, clicks, time tables, WARTE, STARTE and
 // automation) and the action buffer (work that waits for the transport), with SENDEHDWWERT.
+#include "engine/macro/RunQueue.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -25,7 +27,7 @@ QString codeNameOf(const TIntRun& run, int objIndex) {
 }
 }  // namespace
 
-void TMacroMachine::ResetMacroState() {
+void TMacroRunQueue::ResetMacroState() {
     RunQueue.clear();
     RunQueue.reserve(64);
     ActionBuffer.clear();
@@ -33,12 +35,12 @@ void TMacroMachine::ResetMacroState() {
     statusQueryLogged_ = false;
 }
 
-void TMacroMachine::QueueObjectRun(int objIndex) {
+void TMacroRunQueue::QueueObjectRun(int objIndex) {
     if (objIndex < 0 || objIndex >= run_.RunObjectList.Count()) return;
     EnqueueRun(static_cast<int16_t>(objIndex));
 }
 
-void TMacroMachine::EnqueueRun(int16_t objIndex) {
+void TMacroRunQueue::EnqueueRun(int16_t objIndex) {
     if (static_cast<int>(RunQueue.size()) >= kRunQueueLimit) {
         LogEvent(QStringLiteral(" Overflow Run Queue Object: ") + codeNameOf(run_, objIndex));
         return;
@@ -48,7 +50,7 @@ void TMacroMachine::EnqueueRun(int16_t objIndex) {
     RunQueue.push_back(objIndex);
 }
 
-void TMacroMachine::ProcessRunQueue() {
+void TMacroRunQueue::ProcessRunQueue() {
     // Entries made while a macro runs wait for the next drain: a macro never runs nested.
     if (MacroRunning || RunQueue.empty()) return;
     // The waiting entries move to a private list; requests made by the macros below (a macro that
@@ -67,7 +69,7 @@ void TMacroMachine::ProcessRunQueue() {
     drainSpare_.swap(waiting);
 }
 
-void TMacroMachine::PushAction(uint16_t type, uint16_t objIndex) {
+void TMacroRunQueue::PushAction(uint16_t type, uint16_t objIndex) {
     if (static_cast<int>(ActionBuffer.size()) >= kActionLimit) {
         LogEvent(QStringLiteral(" Overflow Actionbuffer Typ %1 Object %2")
                      .arg(type)
@@ -78,7 +80,7 @@ void TMacroMachine::PushAction(uint16_t type, uint16_t objIndex) {
     ActionBuffer.push_back({type, objIndex});
 }
 
-void TMacroMachine::ProcessActions() {
+void TMacroRunQueue::ProcessActions() {
     // No transport operation answers a status query, so a query entry could only block the
     // buffer for ever or raise a false no-answer frame: every entry is removed without effect,
     // and the first query of a run says so in the log.
@@ -92,7 +94,7 @@ void TMacroMachine::ProcessActions() {
     ActionBuffer.clear();
 }
 
-void TMacroMachine::SendRawValue(uint16_t objIndex, uint16_t sym) {
+void TMacroRunQueue::SendRawValue(uint16_t objIndex, uint16_t sym) {
     const TPSObj* obj = run_.RunObject(objIndex);
     TCommConF* comm = run_.Transport();
     if (!obj || !comm) return;

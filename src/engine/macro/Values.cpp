@@ -1,6 +1,6 @@
 // Object values and variables during a run: the central setter with its change flags, history and
 // notification hooks, the readers of values, texts and times, and the engine's system values.
-#include "engine/macro/MacroMachine.h"
+#include "engine/macro/Values.h"
 
 #include <QRandomGenerator>
 #include <cmath>
@@ -58,41 +58,23 @@ TTQWData ResetTQWRecord() {
     return r;
 }
 
-TMacroMachine::TMacroMachine(TIntRun& run)
-    : UseDecodedCode(!qEnvironmentVariableIsSet("ARVENT_BYTE_INTERPRETER")), run_(run) {}
-
-void TMacroMachine::PrepareRunState() {
-    VarChangeMarks.assign(static_cast<size_t>(run_.Symbols.Count()) + 1, 0);
-    MacroRunning = false;
-    CurrentMacroObj = PPSObj();
-    CallStack.fill(PPSObj());
-    CallDepth = 0;
-    RunErrorCode = 0;
-    RunQueue.clear();
-    debugRowsParsedFrom_ = -1;
-    if (MacroRunning)
-        for (auto& form : decoded_)
-            if (form) retired_.push_back(std::move(form));
-    decoded_.clear();
-}
-
-const TTQWData* TMacroMachine::ThermostatRecord(int objIndex) const {
+const TTQWData* TMacroValues::ThermostatRecord(int objIndex) const {
     const TPSObj* obj = run_.RunObject(objIndex);
     if (!obj) return nullptr;
     const TDevice* dev = obj->DevHandle.Get();
     return dev ? dev->TQWData() : nullptr;
 }
 
-TTQWData* TMacroMachine::ThermostatRecord(int objIndex) {
+TTQWData* TMacroValues::ThermostatRecord(int objIndex) {
     return const_cast<TTQWData*>(std::as_const(*this).ThermostatRecord(objIndex));
 }
 
 // The setter ---------------------------------------------------------------------------------
 
-bool TMacroMachine::SendOnAssignment(int objIdx, TSetFlags flags) {
+bool TMacroValues::SendOnAssignment(int objIdx, TSetFlags flags) {
     // A macro whose object has `SndZuw` sends every assignment, changed or not.
     if (objIdx < 0 || !flags.send) return false;
-    const TPSObj* macro = CurrentMacroObj.Get();
+    const TPSObj* macro = Machine().CurrentMacroObj.Get();
     if (!macro || !macro->SndZuw) return false;
     TPSObj* target = run_.RunObject(objIdx);
     if (!target) return false;
@@ -100,7 +82,7 @@ bool TMacroMachine::SendOnAssignment(int objIdx, TSetFlags flags) {
     return true;
 }
 
-void TMacroMachine::NoteVarChange(int sym, uint8_t notify, TSetFlags flags) {
+void TMacroValues::NoteVarChange(int sym, uint8_t notify, TSetFlags flags) {
     if (run_.Notifier->Watching()) run_.Notifier->NoteVariableChange(sym);
     if (notify == 0 || !flags.send) return;
     // The marks are sized for the table when a run is prepared; a symbol beyond them is not marked.
@@ -109,13 +91,13 @@ void TMacroMachine::NoteVarChange(int sym, uint8_t notify, TSetFlags flags) {
     VarChangeMarks.back() = 1;
 }
 
-void TMacroMachine::WriteHistoryIfOpen(int objIdx) {
+void TMacroValues::WriteHistoryIfOpen(int objIdx) {
     if (!run_.HistoryOpen) return;
     const TPSObj* obj = run_.RunObject(objIdx);
     if (obj && obj->Hist) run_.History->WriteHistoryRecord(objIdx);
 }
 
-int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) {
+int TMacroValues::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) {
     if (!run_.Symbols.InRange(sym)) return -1;
     TVariable& var = run_.Symbols.Objects(sym);
     int remembered = -1;
@@ -187,21 +169,20 @@ int TMacroMachine::SetVarValue(int sym, int32_t intValue, double realValue, TSet
 }
 
 // Every counter in a macro comes through here: the checks on the way are made in one go.
-[[gnu::flatten]] void TMacroMachine::SetIntVar(int sym, TVarInt& v, int32_t value,
-                                               TSetFlags flags) {
+[[gnu::flatten]] void TMacroValues::SetIntVar(int sym, TVarInt& v, int32_t value, TSetFlags flags) {
     SendOnAssignment(v.ObjIdx, flags);
     if (value == v.Value) return;
     v.OldValue = v.Value;
     v.Value = value;
     NoteVarChange(sym, v.Notify, flags);
-    if (v.Notify > 1 && flags.queue) QueueObjectRun(v.OwnerIdx);
+    if (v.Notify > 1 && flags.queue) Machine().QueueObjectRun(v.OwnerIdx);
     if (v.ObjIdx < 0) return;
     MarkObjectChanged(v.ObjIdx, flags);
     WriteHistoryIfOpen(v.ObjIdx);
 }
 
 // Returns 1 when the record changed.
-int TMacroMachine::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
+int TMacroValues::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
     TPSObj* obj = run_.RunObject(v.ObjIdx);
     if (!obj) return 0;
     int changed = 0;
@@ -238,7 +219,7 @@ int TMacroMachine::SetPseudo(const TVarSpz& v, int32_t intValue, double realValu
     return changed;
 }
 
-void TMacroMachine::MarkObjectChanged(int objIndex, TSetFlags flags) {
+void TMacroValues::MarkObjectChanged(int objIndex, TSetFlags flags) {
     TPSObj* obj = run_.RunObject(objIndex);
     if (!obj) return;
     obj->ChangedNoSend = 0;
@@ -251,12 +232,12 @@ void TMacroMachine::MarkObjectChanged(int objIndex, TSetFlags flags) {
     obj->ForActive = 0;  // any change cancels a pending timed switch
     // Taken at every change of every object: from the coarse clock, which costs nanoseconds.
     SetVarTimeStamp(obj->CtSym, ChangeStamp());
-    if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) QueueObjectRun(objIndex);
+    if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) Machine().QueueObjectRun(objIndex);
     if (TPSObj* main = obj->MainObjHandle.Get()) main->Changed = 1;
     if (run_.Notifier->Watching()) run_.Notifier->NoteObjectChange(objIndex);
 }
 
-void TMacroMachine::BoundText(int sym, QString& text, const QString& stored) {
+void TMacroValues::BoundText(int sym, QString& text, const QString& stored) {
     if (text.size() <= kMaxTextLength) return;
     text.truncate(kMaxTextLength);
     if (stored.size() == kMaxTextLength) return;  // already at the limit: said once
@@ -265,7 +246,7 @@ void TMacroMachine::BoundText(int sym, QString& text, const QString& stored) {
                  .arg(kMaxTextLength));
 }
 
-int TMacroMachine::SetVarString(int sym, const QString& text, TSetFlags flags) {
+int TMacroValues::SetVarString(int sym, const QString& text, TSetFlags flags) {
     auto* v = run_.Symbols.As<TVarStr>(sym);
     if (!v) return -1;
     if (text == v->Value) return 0;
@@ -278,7 +259,7 @@ int TMacroMachine::SetVarString(int sym, const QString& text, TSetFlags flags) {
     return 0;
 }
 
-TDateTime TMacroMachine::ChangeStamp() {
+TDateTime TMacroValues::ChangeStamp() {
     if (changeClockMs_ < 0 || ClockReplaced()) return CoarseNow();
     if (changeClockMs_ != stampClockMs_) {
         stamp_ = CoarseNow();
@@ -287,7 +268,7 @@ TDateTime TMacroMachine::ChangeStamp() {
     return stamp_;
 }
 
-int TMacroMachine::SetVarTimeStamp(int sym, TDateTime value) {
+int TMacroValues::SetVarTimeStamp(int sym, TDateTime value) {
     if (!run_.Symbols.InRange(sym)) return -1;
     if (auto* v = run_.Symbols.As<TVarTime>(sym)) v->Value = value;
     return 0;
@@ -295,8 +276,8 @@ int TMacroMachine::SetVarTimeStamp(int sym, TDateTime value) {
 
 // Readers -------------------------------------------------------------------------------------
 
-void TMacroMachine::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue,
-                               QString* text) {
+void TMacroValues::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue,
+                              QString* text) {
     static const TTQWData kReset = ResetTQWRecord();
     const TTQWData* found = ThermostatRecord(v.ObjIdx);
     const TTQWData& rec = found ? *found : kReset;
@@ -357,7 +338,7 @@ void TMacroMachine::ReadPseudo(const TVarSpz& v, double& realValue, int32_t& int
     intValue = RoundToInt32(realValue);
 }
 
-bool TMacroMachine::SystemValue(int sym, double& realValue, int32_t& intValue) {
+bool TMacroValues::SystemValue(int sym, double& realValue, int32_t& intValue) {
     int y, m, d;
     switch (sym) {
         case SysVal::Zeit:
@@ -409,7 +390,7 @@ bool TMacroMachine::SystemValue(int sym, double& realValue, int32_t& intValue) {
     return true;
 }
 
-int TMacroMachine::GetVarValue(int sym, double& realValue, int32_t& intValue) {
+int TMacroValues::GetVarValue(int sym, double& realValue, int32_t& intValue) {
     if (sym >= kFirstSystemValue) {
         SystemValue(sym, realValue, intValue);
         return VarKind::System;
@@ -448,14 +429,14 @@ int TMacroMachine::GetVarValue(int sym, double& realValue, int32_t& intValue) {
     return VarKind::NoValue;
 }
 
-int16_t TMacroMachine::GetVarInt(int sym) {
+int16_t TMacroValues::GetVarInt(int sym) {
     double r = 0;
     int32_t i = 0;
     if (GetVarValue(sym, r, i) < 0) return -1;
     return static_cast<int16_t>(i);
 }
 
-QString TMacroMachine::SystemText(int sym) {
+QString TMacroValues::SystemText(int sym) {
     const TDateTime now = Now();
     int y, m, d;
     DecodeDate(now, y, m, d);
@@ -496,7 +477,7 @@ QString TMacroMachine::SystemText(int sym) {
     }
 }
 
-QString TMacroMachine::GetVarText(int sym) {
+QString TMacroValues::GetVarText(int sym) {
     if (sym >= kFirstSystemValue) return SystemText(sym);
     if (!run_.Symbols.InRange(sym)) return QString();
     const TVariable& var = run_.Symbols.Objects(sym);
@@ -520,7 +501,7 @@ QString TMacroMachine::GetVarText(int sym) {
     return QString();
 }
 
-TDateTime TMacroMachine::SystemTime(int sym) {
+TDateTime TMacroValues::SystemTime(int sym) {
     switch (sym) {
         case SysVal::Zeit:
             return Now();
@@ -534,7 +515,7 @@ TDateTime TMacroMachine::SystemTime(int sym) {
     }
 }
 
-TDateTime TMacroMachine::GetVarAsTime(int sym) {
+TDateTime TMacroValues::GetVarAsTime(int sym) {
     if (sym >= kFirstSystemValue) return SystemTime(sym);
     if (!run_.Symbols.InRange(sym)) return 0;
     const TVariable& var = run_.Symbols.Objects(sym);
@@ -558,15 +539,15 @@ TDateTime TMacroMachine::GetVarAsTime(int sym) {
     return 0;
 }
 
-TDateTime TMacroMachine::SunriseOfVar(int sym) {
+TDateTime TMacroValues::SunriseOfVar(int sym) {
     return run_.Services->SunTime(kSunKindRise, Trunc(GetVarAsTime(sym)));
 }
 
-TDateTime TMacroMachine::SunsetOfVar(int sym) {
+TDateTime TMacroValues::SunsetOfVar(int sym) {
     return run_.Services->SunTime(kSunKindSet, Trunc(GetVarAsTime(sym)));
 }
 
-TDateTime TMacroMachine::RandomTime(TDateTime span) {
+TDateTime TMacroValues::RandomTime(TDateTime span) {
     int h, m, s, ms;
     DecodeTime(span, h, m, s, ms);
     const int n = h * 60 + m;

@@ -1,0 +1,146 @@
+// The interpreter part of the macro machine: one macro's statements stepped through (in their
+// decoded form or byte by byte) with the time-out, window messages and the debugger hook between
+// them, the call stack of AUFRUFEN, and the statements' handler slots.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/Decoded.h"
+#include "engine/macro/Assign.h"
+
+// One execution of one macro (`TIntRunF.ExecMacroCode`): statement handlers read their operands
+// from `code` at `pos` (the statement's code byte) and leave `pos` on or after their last
+// operand byte.
+struct TMacroExec {
+    TPSObj* obj = nullptr;
+    int objIndex = -1;
+    TCodeReader code;
+    int pos = 0;
+    bool end = false;       // the macro ends (end marker, VERLASSEN, a call, WARTE)
+    bool timedOut = false;  // more than 2300 ms: the macro ends after the current statement
+    int64_t startMs = 0;    // `MacroClockMs` when this execution started
+    int callRequest = -1;   // object index of an AUFRUFEN, or -1
+    // Statements that wait on the outside world (writing a file, a script) restart the time-out
+    // when they finish, so that their own duration does not count.
+    void RestartTimeout();
+};
+
+// The clock of the macro time-out and of the message processing between statements: milliseconds
+// of a monotonic clock, coarse (a few milliseconds) but cheap enough to read before every
+// statement; no local time is involved. Tests replace it; an empty function restores it.
+int64_t MacroClockMs();
+void SetMacroClock(std::function<int64_t()> clock);
+
+// The handler of a statement that kStatements (engine/Statements.h) gives to `Exec::Handler`: the
+// statements that are neither flow, condition nor assignment. It may set `RunErrorCode` and, for
+// WARTE-like statements, `exec.end`.
+using TStatementHandler = void (*)(TIntRun& run, TMacroExec& exec);
+// Fills a statement's handler slot; a null handler clears it.
+void SetStatementHandler(uint8_t code, TStatementHandler handler);
+TStatementHandler StatementHandlerOf(uint8_t code);
+// True for the statements with a handler slot (all others the interpreter executes itself).
+bool IsTableStatement(uint8_t code);
+
+constexpr int kCallStackSize = 5;
+constexpr int kMacroTimeoutMs = 2300;
+
+class TMacroInterp : public TMacroAssign {
+public:
+    bool MacroRunning = false;
+    TDateTime MacroStartTime = 0;
+    PPSObj CurrentMacroObj;  // nil: no macro executes
+    std::array<PPSObj, kCallStackSize> CallStack{};
+    int16_t CallDepth = 0;
+    int32_t RunErrorCode = 0;
+    bool AbortMacro = false;
+    bool TraceActive = false;
+    QStringList TraceList;
+    // The last text shown in the status bar (read by tests too).
+    QString StatusText;
+    // Whether window messages are processed between statements (always during a run; the
+    // benchmark measures both ways).
+    bool ProcessEventsBetweenStatements = true;
+    // Macros run in their pre-decoded form; off, the byte interpreter runs them, which is the
+    // reference the decoded form is tested against (also set off by the environment variable
+    // ARVENT_BYTE_INTERPRETER).
+    bool UseDecodedCode = !qEnvironmentVariableIsSet("ARVENT_BYTE_INTERPRETER");
+
+    void RunMacro(const PPSObj& obj);
+    // False when the time ran out: the whole chain of calls ends.
+    bool ExecMacroCode(TPSObj& obj, int& callRequest);
+    // Moves `exec.pos` to the next statement's code byte; false (and `exec.end`) at the end.
+    static bool NextStatement(TMacroExec& exec);
+
+protected:
+    using TMacroAssign::TMacroAssign;
+    ~TMacroInterp() = default;
+    void Dispatch(TMacroExec& exec);
+    // The two ways through one macro; false when the execution must return at once (an abort,
+    // the debugger's stop) without its error report.
+    bool RunBytes(TMacroExec& exec);
+    bool RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded);
+    // What happens before every statement: the time-out, the window messages, an abort and the
+    // debugger hook. False: return at once.
+    // `decoded`: the statement is one of the decoded loop's, which takes nanoseconds.
+    bool BeforeStatement(TMacroExec& exec, bool decoded);
+    // The decoded forms; false when a symbol is not (or no longer) what the decoder saw, and the
+    // statement's byte executor must run instead.
+    bool DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in, bool& result);
+    bool DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    // An integer sum into an integer variable (`DecodedForm::IntSum`); false when a symbol is no
+    // longer an integer, and the general arithmetic must run.
+    bool DecodedIntSum(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    // The arithmetic of a decoded expression: the same steps of `TArithLevel` as the byte
+    // evaluator's, on one level held in registers or on the level stack.
+    double FlatExpr(const TDecodedToken* t, uint32_t count);
+    double NestedExpr(const TDecodedToken* t, const TDecodedToken* end);
+    // An operand of the arithmetic; false when the symbol gives no value.
+    bool ArithOperand(uint16_t sym, double& value);
+    bool DecodedCompare(const TDecodedMacro& decoded, const TDecodedToken* t, bool& result);
+    // A time operand of a lone comparison; false when the symbol is no longer a time.
+    bool TimeOperand(const TDecodedMacro& decoded, const TDecodedToken& token, TDateTime& out);
+    bool DecodedAssignCopy(const TDecodedInstr& in);
+    bool DecodedAssignConst(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    bool DecodedAssignText(const TDecodedMacro& decoded, const TDecodedInstr& in);
+    // The decoded form of an object's code, made at its first run and kept while it matches.
+    const TDecodedMacro* DecodedOf(const TPSObj& obj, int codeLen);
+    std::vector<std::unique_ptr<const TDecodedMacro>> decoded_;  // by object index
+    // Forms dropped by a run started from the message processing of a running macro, which
+    // still reads its own; freed when the macro ends.
+    std::vector<std::unique_ptr<const TDecodedMacro>> retired_;
+    // AUFRUFEN of the object `called`: the execution ends, and its macro resumes at `resumePos`
+    // when the called one has run.
+    void RequestCall(TMacroExec& exec, int called, int resumePos);
+    std::array<TArithLevel, kMaxArithLevels> arith_;  // scratch of the expressions
+    bool pumpEvents_ = false;
+    int64_t lastPumpMs_ = 0;
+    int64_t statementMs_ = 0;  // the macro clock before the current statement
+    // Decoded statements that still run on the last reading of the macro clock: reading it costs
+    // about as much as such a statement, so the decoded loop reads it before every
+    // (kClockSkips + 1)th one, the byte executor before each statement.
+    static constexpr int kClockSkips = 15;
+    int clockSkips_ = 0;
+    // The 2300-ms limit holds for a macro and all it calls: a caller resumed after its call keeps
+    // the start of the chain, so a loop over a call cannot run for ever.
+    int64_t chainStartMs_ = 0;
+    QString chainFirstName_;
+    bool DebugStep(TMacroExec& exec);
+    // The source line of a code position from the line table (the first row of the object whose
+    // offset is not below it), or -1. The table is parsed once per run, so a step costs the same
+    // at the first and at the last of sixty thousand rows.
+    int SourceLineOf(int objIndex, int pos);
+    struct RowRange {
+        int begin = 0, end = 0;
+    };
+    std::vector<TLineRow> debugRows_;       // LineTable parsed; emptied when a run is prepared
+    std::vector<RowRange> debugRowsOfObj_;  // by object index
+    int debugRowsParsedFrom_ = -1;          // the LineTable count they were parsed from
+    void ReportRunError(const TPSObj& obj);
+    void TimeOut(TMacroExec& exec);
+};

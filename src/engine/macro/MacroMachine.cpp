@@ -1,0 +1,24 @@
+// The macro machine as a whole: its parts made for one run, and the state of all of them
+// prepared for a run start.
+#include "engine/macro/MacroMachine.h"
+
+#include <utility>
+
+#include "engine/IntRunEngine.h"
+
+TMacroMachine::TMacroMachine(TIntRun& run) : TMacroRunQueue(run) {}
+
+void TMacroMachine::PrepareRunState() {
+    VarChangeMarks.assign(static_cast<size_t>(run_.Symbols.Count()) + 1, 0);
+    MacroRunning = false;
+    CurrentMacroObj = PPSObj();
+    CallStack.fill(PPSObj());
+    CallDepth = 0;
+    RunErrorCode = 0;
+    RunQueue.clear();
+    debugRowsParsedFrom_ = -1;
+    if (MacroRunning)
+        for (auto& form : decoded_)
+            if (form) retired_.push_back(std::move(form));
+    decoded_.clear();
+}

@@ -1,0 +1,102 @@
+// The values part of the macro machine: the central setter with its change flags, the readers of
+// values, texts and times, the engine's system values and the thermostat pseudo values. Every
+// other part of the machine builds on it.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Symbols.h"
+#include "engine/ValueSink.h"
+#include "model/DateTime.h"
+#include "model/Items.h"
+
+class TIntRun;
+class TMacroMachine;
+
+// Value kinds returned by `GetVarValue`.
+namespace VarKind {
+constexpr int State = 1;
+constexpr int Integer = 2;
+constexpr int Real = 3;
+constexpr int Text = 4;  // also a thermostat pseudo value
+constexpr int Time = 6;
+constexpr int System = 9;
+constexpr int NoSymbol = -1;
+constexpr int NoValue = -2;
+}  // namespace VarKind
+
+// The thermostat record of a room controller that has none: what readers see.
+TTQWData ResetTQWRecord();
+
+// Sun-time kinds of `SunTimes`.
+constexpr int kSunKindRise = 1;
+constexpr int kSunKindSet = 2;
+
+// The longest text a variable holds. Macros can double a text in a loop; longer results are cut
+// here (with one log line), so that no macro can exhaust the memory of the program.
+constexpr qsizetype kMaxTextLength = 1 << 20;
+
+// A real rounded (halves to even) into a 32-bit number; 0 when the result does not fit.
+int32_t RoundToInt32(double v);
+// A time of day or a duration as macro texts write them: fields of any width, minutes and
+// seconds of 60 and more carry into the next field. Falls back to the formatted time reader.
+bool ReadTimeText(const QString& text, TDateTime& out);
+
+class TMacroValues {
+public:
+    TMacroValues(const TMacroValues&) = delete;
+    TMacroValues& operator=(const TMacroValues&) = delete;
+
+    // One byte per symbol plus a final byte that says that any symbol changed.
+    std::vector<uint8_t> VarChangeMarks;
+
+    int SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags);
+    int GetVarValue(int sym, double& realValue, int32_t& intValue);
+    int16_t GetVarInt(int sym);
+    QString GetVarText(int sym);
+    // Stores a text (cut to `kMaxTextLength`) and marks the object changed; 0, or -1 for a symbol
+    // that is no text. Restoring a stored value passes no flags, so that it is neither sent nor
+    // starts macros.
+    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend);
+    int SetVarTimeStamp(int sym, TDateTime value);
+    TDateTime GetVarAsTime(int sym);
+    TDateTime SunriseOfVar(int sym);
+    TDateTime SunsetOfVar(int sym);
+    void MarkObjectChanged(int objIndex, TSetFlags flags);
+    TDateTime RandomTime(TDateTime span);
+    // The thermostat record of the object's device, or null.
+    const TTQWData* ThermostatRecord(int objIndex) const;
+    TTQWData* ThermostatRecord(int objIndex);
+
+protected:
+    explicit TMacroValues(TIntRun& run) : run_(run) {}
+    ~TMacroValues() = default;
+    // The whole machine, for the few calls that go to a part built on this one.
+    TMacroMachine& Machine();
+
+    TIntRun& run_;
+    bool SystemValue(int sym, double& realValue, int32_t& intValue);
+    QString SystemText(int sym);
+    TDateTime SystemTime(int sym);
+    void ReadPseudo(const TVarSpz& v, double& realValue, int32_t& intValue, QString* text);
+    int SetPseudo(const TVarSpz& v, int32_t intValue, double realValue);
+    // A changed number or state: the notifier (when it watches) and the change marks.
+    void NoteVarChange(int sym, uint8_t notify, TSetFlags flags);
+    bool SendOnAssignment(int objIdx, TSetFlags flags);
+    // The setter's integer branch, for a caller that holds the variable already.
+    void SetIntVar(int sym, TVarInt& v, int32_t value, TSetFlags flags);
+    void WriteHistoryIfOpen(int objIdx);
+    // Cuts a text about to be stored in `sym` to `kMaxTextLength`; one log line when a stored text
+    // reaches the limit.
+    void BoundText(int sym, QString& text, const QString& stored);
+    // Change stamps. While a decoded assignment runs, `changeClockMs_` is the macro clock's
+    // reading taken before it (-1 otherwise): the coarse clocks move together at the timer
+    // tick, so every change made while that reading stays the same gets the stamp that the first
+    // one took, and the wall clock is read once per tick instead of once per change.
+    int64_t changeClockMs_ = -1;
+    int64_t stampClockMs_ = -1;
+    TDateTime stamp_ = 0;
+    TDateTime ChangeStamp();
+};
