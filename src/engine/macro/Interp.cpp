@@ -130,6 +130,8 @@ void TMacroInterp::RunMacro(const PPSObj& handle) {
     ErrorObjectText = start->ObjName;
     chainStartMs_ = MacroClockMs();
     chainFirstName_ = start->ObjName;
+    clockSkips_ = 0;     // a chain starts with a reading of the clock
+    stampClockMs_ = -1;  // and with a stamp of its own
     struct Clear {
         TMacroInterp& machine;
         ~Clear() {
@@ -230,6 +232,7 @@ inline bool TMacroInterp::BeforeStatement(TMacroExec& exec, bool decoded) {
         if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
             QCoreApplication::processEvents();
             lastPumpMs_ = nowMs;
+            stampClockMs_ = -1;  // the messages may have replaced the clock
         }
     }
     if (AbortMacro) [[unlikely]] {
@@ -252,7 +255,8 @@ bool TMacroInterp::RunBytes(TMacroExec& exec) {
 }
 
 bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
-    clockSkips_ = 0;
+    // The skipped clock readings count on across the macros of one chain: a call and the
+    // caller's resumption wait for nothing, so they are statements like any other.
     int32_t ip = decoded.NextFrom(exec.pos);
     // A test's macro clock need not move with the wall clock: its readings keep no stamp.
     const bool keepStamps = !macroClockOverride;
@@ -313,6 +317,7 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
                 break;
         }
         changeClockMs_ = -1;  // a statement's own executor may wait for the user or a file
+        stampClockMs_ = -1;   // and may replace the clock meanwhile
         clockSkips_ = 0;      // and the clock is read again after it
         Dispatch(exec);
         if (exec.end) break;
@@ -321,16 +326,28 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
     return true;
 }
 
-const TDecodedMacro* TMacroInterp::DecodedOf(const TPSObj& obj, int codeLen) {
-    if (obj.ObjIndex < 0) return nullptr;
-    const auto at = static_cast<size_t>(obj.ObjIndex);
-    if (decoded_.size() <= at) decoded_.resize(at + 1);
-    std::unique_ptr<const TDecodedMacro>& slot = decoded_[at];
+namespace {
+// The first run of an object's code, or its code or symbols changed: a new form in its slot. Kept
+// out of the lookup, which every call of a macro makes.
+[[gnu::noinline]] const TDecodedMacro* DecodeIntoSlot(
+    std::vector<std::unique_ptr<const TDecodedMacro>>& forms, size_t at, const TPSObj& obj,
+    int codeLen, const TSymbolTable& symbols) {
+    if (forms.size() <= at) forms.resize(at + 1);
     // The form replaced is no longer read: an execution reads its form only while it runs, and
     // executions never nest.
-    if (!slot || !slot->Matches(obj.Code, codeLen, run_.Symbols))
-        slot = std::make_unique<const TDecodedMacro>(DecodeMacro(obj.Code, codeLen, run_.Symbols));
-    return slot.get();
+    forms[at] = std::make_unique<const TDecodedMacro>(DecodeMacro(obj.Code, codeLen, symbols));
+    return forms[at].get();
+}
+}  // namespace
+
+inline const TDecodedMacro* TMacroInterp::DecodedOf(const TPSObj& obj, int codeLen) {
+    if (obj.ObjIndex < 0) return nullptr;
+    const auto at = static_cast<size_t>(obj.ObjIndex);
+    if (at < decoded_.size())
+        if (const TDecodedMacro* form = decoded_[at].get();
+            form && form->Matches(obj.Code, codeLen, run_.Symbols))
+            return form;
+    return DecodeIntoSlot(decoded_, at, obj, codeLen, run_.Symbols);
 }
 
 void TMacroInterp::RequestCall(TMacroExec& exec, int called, int resumePos) {

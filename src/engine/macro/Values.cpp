@@ -260,11 +260,12 @@ int TMacroValues::SetVarString(int sym, const QString& text, TSetFlags flags) {
 }
 
 TDateTime TMacroValues::ChangeStamp() {
+    // A stamp kept for this reading was taken from the wall clock as it is: a clock replaced
+    // since could only have been replaced by the window messages, which drop the stamp kept.
+    if (changeClockMs_ >= 0 && changeClockMs_ == stampClockMs_) return stamp_;
     if (changeClockMs_ < 0 || ClockReplaced()) return CoarseNow();
-    if (changeClockMs_ != stampClockMs_) {
-        stamp_ = CoarseNow();
-        stampClockMs_ = changeClockMs_;
-    }
+    stamp_ = CoarseNow();
+    stampClockMs_ = changeClockMs_;
     return stamp_;
 }
 
