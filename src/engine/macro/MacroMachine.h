@@ -14,6 +14,7 @@
 #include "engine/Bytecode.h"
 #include "engine/Decoded.h"
 #include "engine/Symbols.h"
+#include "engine/ValueSink.h"
 #include "model/DateTime.h"
 #include "model/Items.h"
 
@@ -117,7 +118,7 @@ struct TActionEntry {
     uint16_t ObjIndex = 0;
 };
 
-class TMacroMachine {
+class TMacroMachine : public TValueSink {
 public:
     explicit TMacroMachine(TIntRun& run);
     TMacroMachine(const TMacroMachine&) = delete;
@@ -154,14 +155,14 @@ public:
     void ResetMacroState();
 
     // Values and variables ---------------------------------------------------------------------
-    int SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags);
+    int SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) override;
     int GetVarValue(int sym, double& realValue, int32_t& intValue);
-    int16_t GetVarInt(int sym);
+    int16_t GetVarInt(int sym) override;
     QString GetVarText(int sym);
     // Stores a text (cut to `kMaxTextLength`) and marks the object changed; 0, or -1 for a symbol
     // that is no text. Restoring a stored value passes no flags, so that it is neither sent nor
     // starts macros.
-    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend);
+    int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend) override;
     int SetVarTimeStamp(int sym, TDateTime value);
     TDateTime GetVarAsTime(int sym);
     TDateTime SunriseOfVar(int sym);
@@ -198,7 +199,7 @@ public:
 
     // Run queue and action buffer --------------------------------------------------------------
     // Queues the object's macro; an index outside the run's objects is ignored.
-    void QueueObjectRun(int objIndex);
+    void QueueObjectRun(int objIndex) override;
     void EnqueueRun(int16_t objIndex);
     // Runs every waiting macro once, in the order of arrival; nothing while a macro runs.
     void ProcessRunQueue();
