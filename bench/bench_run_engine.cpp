@@ -16,6 +16,17 @@
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
 
+// Puts the tick back between measured ticks: to the start of its divider cycle, and for the step
+// benchmark before the clock second and the 5-second step, so that every measured tick is alike.
+struct TRunTickRewind {
+    static void ToCycleStart(TRunTick& tick) { tick.tickCounter_ = 0; }
+    static void BeforeStep(TRunTick& tick) {
+        tick.lastSecond_ = -1;
+        tick.stepSecondL_ = 99;
+        tick.tickCounter_ = 0;
+    }
+};
+
 namespace {
 
 constexpr int kObjects = 5000;
@@ -93,7 +104,7 @@ void BM_IdleTick(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) run.tick();  // the first changes are drawn and sent
     for (auto _ : state) {
         // Within one clock second and away from the divider's tick: nothing is due.
-        run.engine->Tick->TickCounter = 0;
+        TRunTickRewind::ToCycleStart(*run.engine->Tick);
         run.engine->Tick->Timer2Timer();
     }
 }
@@ -104,9 +115,7 @@ void BM_FiveSecondStepTick(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) run.tick();
     SetFixedNow(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 5, 10));
     for (auto _ : state) {
-        run.engine->Tick->LastSecond = -1;
-        run.engine->Tick->StepSecondL = 99;
-        run.engine->Tick->TickCounter = 0;
+        TRunTickRewind::BeforeStep(*run.engine->Tick);
         run.engine->Tick->Timer2Timer();
     }
     // 500 class-2 macros ran in every measured tick.

@@ -170,8 +170,8 @@ int TAutomation::Changes() const {
 int TAutomation::ChangeList(QString& list) {
     if (!ChangeTracking) return -1;
     // The tick waits while the values are read, so that the list and its values agree.
-    const bool wasBusy = run_.Tick->TickBusy;
-    run_.Tick->TickBusy = true;
+    const bool wasBusy = run_.Tick->TickBusy();
+    run_.Tick->SetTickBusy(true);
     list.clear();
     QString value;
     for (const QString& name : std::as_const(run_.Control->ChangedNames)) {
@@ -180,7 +180,7 @@ int TAutomation::ChangeList(QString& list) {
     }
     const int count = static_cast<int>(run_.Control->ChangedNames.size());
     run_.Control->ChangedNames.clear();
-    run_.Tick->TickBusy = wasBusy;
+    run_.Tick->SetTickBusy(wasBusy);
     return count;
 }
 

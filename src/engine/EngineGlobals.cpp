@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "engine/InitPHP.h"
-#include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
+#include "engine/macro/MacroMachine.h"
 #include "model/Globals.h"
 
 TSymbolTable SymbolTable;

@@ -411,11 +411,11 @@ void execSendMail(TIntRun& run, TMacroExec& exec) {
     QString mail = *text;
     mail.replace(QLatin1String("<<"), QString(QChar(7)));
     run.Mail->QueueMail(mail);
-    run.Tick->SendPending = true;
+    run.Tick->RequestMailSend();
 }
 
 void execFetchMail(TIntRun& run, TMacroExec&) {
-    run.Tick->FetchRequested = true;
+    run.Tick->RequestMailFetch();
 }
 
 void execStartWin(TIntRun& run, TMacroExec& exec) {

@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <cstring>
 
-#include "engine/IntRunEngine.h"
+#include "engine/EngineHooks.h"
+#include "engine/RunFaces.h"
+#include "engine/RunTick.h"
+#include "engine/macro/MacroMachine.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
@@ -31,7 +34,9 @@ uint8_t PutShortString(char (&chars)[N], const QByteArray& bytes) {
 // The data file of a run and the record being written.
 class THistoryFile : public THistorySink {
 public:
-    THistoryFile(TIntRun& run, const QString& path) : run_(run), file_(path) {}
+    THistoryFile(const TStrList<PPSObj>& objects, const TRunTick& tick, TMacroMachine& values,
+                 const QString& path)
+        : objects_(objects), tick_(tick), values_(values), file_(path) {}
     bool Open() {
         // An existing history is appended to, never replaced; only a missing one is created.
         // Writing starts after its last whole record: a record torn by an earlier failure is
@@ -51,17 +56,19 @@ public:
 
 private:
     void Write(int objIndex, uint8_t kind, uint8_t recordType);
-    TIntRun& run_;
+    const TStrList<PPSObj>& objects_;
+    const TRunTick& tick_;
+    TMacroMachine& values_;
     QFile file_;
 };
 
 void THistoryFile::Write(int objIndex, uint8_t kind, uint8_t recordType) {
-    const TPSObj* obj = run_.RunObject(objIndex);
+    const TPSObj* obj = RunObjectAt(objects_, objIndex);
     if (!obj || !file_.isOpen()) return;
     THistoryRecord r;
-    r.Year = run_.Tick->RunDate[0];
-    r.Month = run_.Tick->RunDate[1];
-    r.Day = run_.Tick->RunDate[2];
+    r.Year = tick_.RunDate()[0];
+    r.Month = tick_.RunDate()[1];
+    r.Day = tick_.RunDate()[2];
     int h, m, s, ms;
     DecodeTime(Now(), h, m, s, ms);
     r.Hour = static_cast<uint8_t>(h);
@@ -79,7 +86,7 @@ void THistoryFile::Write(int objIndex, uint8_t kind, uint8_t recordType) {
     } else {
         double real = 0;
         int32_t whole = 0;
-        run_.Macros->GetVarValue(obj->OwnSym, real, whole);
+        values_.GetVarValue(obj->OwnSym, real, whole);
         r.Value = static_cast<float>(real);
     }
     // Each record reaches the file at once: a crash loses no change that was recorded.
@@ -127,11 +134,12 @@ THistoryHeader MakeHistoryHeader(const TPSObj& obj) {
     return h;
 }
 
-std::unique_ptr<THistorySink> OpenHistoryFiles(TIntRun& run) {
+std::unique_ptr<THistorySink> OpenHistoryFiles(const TStrList<PPSObj>& objects,
+                                               const TRunTick& tick, TMacroMachine& values) {
     // 1. to 3. The header file, whole or not at all.
     QByteArray header;
-    for (int i = 0; i < run.RunObjectList.Count(); ++i) {
-        const TPSObj* obj = run.RunObject(i);
+    for (int i = 0; i < objects.Count(); ++i) {
+        const TPSObj* obj = RunObjectAt(objects, i);
         if (!obj || !obj->Hist) continue;
         const THistoryHeader h = MakeHistoryHeader(*obj);
         header.append(reinterpret_cast<const char*>(&h), sizeof h);
@@ -141,7 +149,8 @@ std::unique_ptr<THistorySink> OpenHistoryFiles(TIntRun& run) {
         return nullptr;
     }
     // 4. The data file.
-    auto file = std::make_unique<THistoryFile>(run, HistoryFileName(ProjectFile, false));
+    auto file =
+        std::make_unique<THistoryFile>(objects, tick, values, HistoryFileName(ProjectFile, false));
     if (!file->Open()) {
         ShowOpenError();
         return nullptr;

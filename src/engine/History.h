@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <memory>
 
-class TPSObj;
-class TIntRun;
+#include "model/Items.h"
+#include "model/StrList.h"
+
+class TMacroMachine;
+class TRunTick;
 class THistorySink;
 
 constexpr int kHistoryHeaderSize = 298;
@@ -58,6 +61,9 @@ QString HistoryFileName(const QString& projectFile, bool header);
 THistoryHeader MakeHistoryHeader(const TPSObj& obj);
 // Writes the header file of the run's recorded objects and opens the data file: the sink that
 // appends their records, or null (the user has been told) when either file cannot be used.
-std::unique_ptr<THistorySink> OpenHistoryFiles(TIntRun& run);
+// Records carry the run's date as the tick keeps it and the object's value as the macro machine
+// gives it.
+std::unique_ptr<THistorySink> OpenHistoryFiles(const TStrList<PPSObj>& objects,
+                                               const TRunTick& tick, TMacroMachine& values);
 // Closes the data file of a sink `OpenHistoryFiles` made.
 void CloseHistoryFile(THistorySink& sink);

@@ -2,7 +2,8 @@
 // input objects, and the commands of infrared output objects sent to their transceivers.
 #include "engine/IRCodes.h"
 
-#include "engine/IntRunEngine.h"
+#include "engine/RunFaces.h"
+#include "engine/macro/MacroMachine.h"
 #include "link/IRTrans.h"
 #include "model/Items.h"
 #include "model/MsgLog.h"
@@ -55,42 +56,42 @@ bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString
     return false;
 }
 
-void ProcessIRInput(TIntRun& run) {
+void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values) {
     if (!IRTransLink) return;
     // Datagram by datagram, not split at the ";" of the text: a transceiver's text holding
     // ";@<address>," would otherwise pass for a key of another transceiver.
     const QList<TIRReceived> entries = IRTransLink->TakeReceived();
     try {
-        for (const TIRReceived& entry : entries) MatchIRInput(run, entry);
+        for (const TIRReceived& entry : entries) MatchIRInput(objects, values, entry);
     } catch (...) {
         // A faulty entry abandons the rest of this text, as the transceivers send it again.
     }
 }
 
-void MatchIRInput(TIntRun& run, const TIRReceived& entry) {
+void MatchIRInput(const TStrList<PPSObj>& objects, TValueSink& values, const TIRReceived& entry) {
     const qsizetype comma = entry.Text.indexOf(u',');
     if (comma < 0) return;
     const QString& address = entry.Sender;
     const QString remote = entry.Text.left(comma);
     const QString command = entry.Text.mid(comma + 1);
-    for (int i = 0; i < run.RunObjectList.Count(); ++i) {
-        TPSObj* obj = run.RunObject(i);
+    for (int i = 0; i < objects.Count(); ++i) {
+        TPSObj* obj = RunObjectAt(objects, i);
         const TDevice* dev = obj ? infraredDevice(*obj) : nullptr;
         if (!dev || (dev->DArt & kInputBit) == 0) continue;
         if (!IRDeviceListens(dev->DZInfo, remote, address)) continue;
         const std::optional<int> state = IRStateOfCommand(obj->OTypInfo, command);
         if (!state) continue;
-        run.Macros->SetVarValue(obj->OwnSym, *state - 1, *state - 1, kNoQueueNoSend);
-        if (obj->ExeRec) run.Macros->QueueObjectRun(i);
+        values.SetVarValue(obj->OwnSym, *state - 1, *state - 1, kNoQueueNoSend);
+        if (obj->ExeRec) values.QueueObjectRun(i);
     }
 }
 
-void SendIRCommand(TIntRun& run, TPSObj& obj) {
+void SendIRCommand(TMacroMachine& values, TPSObj& obj) {
     const TDevice* dev = obj.DevHandle.Get();
     if (!IROutputOn || !dev || !IRTransLink) return;
     double r = 0;
     int32_t f = 0;
-    run.Macros->GetVarValue(obj.OwnSym, r, f);
+    values.GetVarValue(obj.OwnSym, r, f);
     const std::optional<QString> command = IRCommandOfState(obj.OTypInfo, f + 1);
     if (!command) return;
     for (const auto& [remote, address] : IRTransceiversOf(dev->DZInfo))
@@ -101,11 +102,11 @@ bool RunLinkInUse() {
     return ESInfo.InterfaceFound || IROutputOn;
 }
 
-void StartInfraredRun(TIntRun& run) {
+void StartInfraredRun(const TStrList<PPSObj>& objects) {
     IROutputOn = false;
     bool any = false;
-    for (int i = 0; i < run.RunObjectList.Count() && !any; ++i)
-        if (const TPSObj* obj = run.RunObject(i)) any = infraredDevice(*obj) != nullptr;
+    for (int i = 0; i < objects.Count() && !any; ++i)
+        if (const TPSObj* obj = RunObjectAt(objects, i)) any = infraredDevice(*obj) != nullptr;
     if (!any || !IRTransLink) return;
     if (IRTransLink->StartServer()) ESInfo.PortOpen = true;
     IROutputOn = true;

@@ -10,9 +10,12 @@
 
 #include "engine/EngineGlobals.h"
 #include "link/IRTrans.h"
+#include "model/Items.h"
+#include "model/StrList.h"
 
-class TIntRun;
 class TPSObj;
+class TMacroMachine;
+class TValueSink;
 
 // The family and device type code of infrared modules.
 constexpr int kInfraredSystem = 30001;
@@ -29,12 +32,12 @@ std::vector<std::pair<QString, QString>> IRTransceiversOf(const QString& dzInfo)
 bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString& address);
 
 // Takes the received datagrams of the transceiver link and matches them one by one.
-void ProcessIRInput(TIntRun& run);
+void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values);
 // One datagram "remote,command" from the transceiver at `entry.Sender` into the states of the
 // matching input objects.
-void MatchIRInput(TIntRun& run, const TIRReceived& entry);
+void MatchIRInput(const TStrList<PPSObj>& objects, TValueSink& values, const TIRReceived& entry);
 // The object's state as its transceiver command to every transceiver of its device.
-void SendIRCommand(TIntRun& run, TPSObj& obj);
+void SendIRCommand(TMacroMachine& values, TPSObj& obj);
 
 // A run sends and receives while a radio interface is found, and also while its infrared
 // transceivers are its only link.
@@ -42,5 +45,5 @@ bool RunLinkInUse();
 
 // At run start: with infrared objects in the run, the transceiver link's server starts and the
 // output switch goes on. At run end both stop.
-void StartInfraredRun(TIntRun& run);
+void StartInfraredRun(const TStrList<PPSObj>& objects);
 void EndInfraredRun();

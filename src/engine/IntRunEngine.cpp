@@ -18,15 +18,109 @@ TIntRun::TIntRun(TSymbolTable& symbols)
       History(&noHistory),
       Notifier(&noNotifier),
       Debugger(&noDebugger),
-      Services(&noServices),
-      Macros(std::make_unique<TMacroMachine>(*this)),
-      Receive(std::make_unique<TReceiveDispatch>(*this)),
-      Send(std::make_unique<TSendLoop>(*this)),
-      Thermostats(std::make_unique<TThermostatTraffic>(*this)),
-      Tick(std::make_unique<TRunTick>(*this)),
-      Control(std::make_unique<TRunControl>(*this)) {}
+      Services(&noServices) {
+    // Made in the order in which they reach one another directly; the calls between the receive
+    // dispatch, the send loop and the thermostat traffic go through the engine's faces.
+    Macros = std::make_unique<TMacroMachine>(*this);
+    Tick = std::make_unique<TRunTick>(tickParts());
+    Control = std::make_unique<TRunControl>(controlParts());
+    Receive = std::make_unique<TReceiveDispatch>(ReceiveParts());
+    Send = std::make_unique<TSendLoop>(SendParts());
+    Thermostats = std::make_unique<TThermostatTraffic>(ThermostatParts());
+}
+
+TReceiveDispatch::Run TIntRun::ReceiveParts() {
+    return {.RunObjectList = RunObjectList,
+            .Symbols = Symbols,
+            .Macros = Macros.get(),
+            .Thermostats = this,
+            .Control = Control.get(),
+            .Link = *this,
+            .Services = Services,
+            .Shell = Shell,
+            .IOLogOpen = IOLogOpen,
+            .ObjErrorCount = ObjErrorCount,
+            .LastErrorObjIdx = LastErrorObjIdx,
+            .ErrorMacroIdx = ErrorMacroIdx};
+}
+
+TSendLoop::Run TIntRun::SendParts() {
+    return {.RunObjectList = RunObjectList,
+            .Macros = Macros.get(),
+            .Thermostats = this,
+            .Control = Control.get(),
+            .Tick = Tick.get(),
+            .Link = *this,
+            .Services = Services,
+            .Shell = Shell,
+            .Paused = Paused,
+            .IOLogOpen = IOLogOpen,
+            .ObjErrorCount = ObjErrorCount};
+}
+
+TThermostatTraffic::Run TIntRun::ThermostatParts() {
+    return {.RunObjectList = RunObjectList,
+            .Macros = Macros.get(),
+            .Receive = this,
+            .Send = this,
+            .Link = *this,
+            .Services = Services,
+            .History = History,
+            .HistoryOpen = HistoryOpen};
+}
+
+TRunTick::Run TIntRun::tickParts() {
+    return {.RunObjectList = RunObjectList,
+            .Macros = Macros.get(),
+            .Receive = this,
+            .Send = this,
+            .Ender = this,
+            .Link = *this,
+            .View = View,
+            .Shell = Shell,
+            .Mail = Mail,
+            .Services = Services,
+            .Paused = Paused,
+            .EndRequested = EndRequested,
+            .StepSecond = StepSecond,
+            .StepTime = StepTime,
+            .StepTimeText = StepTimeText};
+}
+
+TRunControl::Run TIntRun::controlParts() {
+    return {.RunObjectList = RunObjectList,
+            .Symbols = Symbols,
+            .Macros = Macros.get(),
+            .Tick = Tick.get(),
+            .Receive = this,
+            .Send = this,
+            .Thermostats = this,
+            .Link = *this,
+            .View = View,
+            .Shell = Shell,
+            .Mail = Mail,
+            .Services = Services,
+            .History = History,
+            .Paused = Paused,
+            .EndRequested = EndRequested,
+            .DebugMode = DebugMode,
+            .DebugHints = DebugHints,
+            .SilentSet = SilentSet,
+            .HistoryOpen = HistoryOpen,
+            .IOLogOpen = IOLogOpen,
+            .StepSecond = StepSecond,
+            .StepTimeText = StepTimeText,
+            .StepTime = StepTime,
+            .ObjErrorCount = ObjErrorCount,
+            .LastErrorObjIdx = LastErrorObjIdx,
+            .ErrorMacroIdx = ErrorMacroIdx};
+}
 
 TIntRun::~TIntRun() = default;
+
+void TIntRun::EndRequestedRun() {
+    Shell->EndExecution(*this);
+}
 
 TCommConF* TIntRun::Transport() const {
     return Comm ? Comm : CommConF;

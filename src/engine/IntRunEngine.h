@@ -1,8 +1,9 @@
 // The run engine without its window: `TIntRun` owns the run's objects, its run-wide state and
 // ports, and the six components that do the work: the macro machine, the receive dispatch, the
-// send loop, the thermostat traffic, the run tick and run control. `TIntRunF` (view/Intrun.h)
-// owns one engine and gives it the window services; tests drive it directly and replace a
-// component through its face.
+// send loop, the thermostat traffic, the run tick and run control. Each component is made with
+// the parts of the run it reaches (its `Run` record of faces, ports and fields), not with the
+// engine. `TIntRunF` (view/Intrun.h) owns one engine and gives it the window services; tests drive
+// it directly and replace a component through its face.
 #pragma once
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include "engine/MacroServices.h"
 #include "engine/MailServices.h"
 #include "engine/RunControl.h"
+#include "engine/RunFaces.h"
 #include "engine/RunPorts.h"
 #include "engine/RunTick.h"
 #include "engine/RxDispatch.h"
@@ -27,10 +29,19 @@
 
 class TCommConF;
 
-class TIntRun {
+// The engine hands the calls between the receive dispatch, the send loop and the thermostat
+// traffic to the component in place: those three call one another both ways, and a test may put
+// its own in place of any of them after the engine was made.
+class TIntRun : public TRunTransport,
+                private TReceiveFace,
+                private TSendFace,
+                private TThermostatReports,
+                private TThermostatSends,
+                private TThermostatControl,
+                private TRunEnder {
 public:
     explicit TIntRun(TSymbolTable& symbols);
-    ~TIntRun();
+    ~TIntRun() override;
     TIntRun(const TIntRun&) = delete;
     TIntRun& operator=(const TIntRun&) = delete;
 
@@ -70,7 +81,8 @@ public:
     // The transport; null: the program's one (`CommConF`), which may be absent too.
     TCommConF* Comm = nullptr;
 
-    // Components; never null. A test may put its own in place of one.
+    // Components; never null. A test may put its own receive dispatch, send loop or thermostat
+    // traffic in place, made from the same parts of the run (`ReceiveParts` ...).
     std::unique_ptr<TMacroMachine> Macros;
     std::unique_ptr<TReceiveDispatch> Receive;
     std::unique_ptr<TSendLoop> Send;
@@ -79,16 +91,49 @@ public:
     std::unique_ptr<TRunControl> Control;
 
     // The object of an index of RunObjectList, or null.
-    TPSObj* RunObject(int objIndex) const {
-        return RunObjectList.InRange(objIndex) ? RunObjectList.Objects(objIndex).Get() : nullptr;
-    }
+    TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
     // The transport the run talks through: `Comm`, else the program's one, else null.
-    TCommConF* Transport() const;
+    TCommConF* Transport() const override;
     // Talks through `comm` (null: the program's one) and follows its wake-up: when the USB unit
     // delivers bytes during a run, the run refreshes at once instead of at its next tick.
     void AttachTransport(TCommConF* comm);
 
+    // What each component is made with.
+    TReceiveDispatch::Run ReceiveParts();
+    TSendLoop::Run SendParts();
+    TThermostatTraffic::Run ThermostatParts();
+
 private:
+    TRunTick::Run tickParts();
+    TRunControl::Run controlParts();
+    // The faces, handed to the component in place.
+    void PollInput() override { Receive->PollInput(); }
+    void ResetTransferState() override { Receive->ResetTransferState(); }
+    bool WriteIOLogText(const QString& text) override { return Receive->WriteIOLogText(text); }
+    void CheckReceiveTimeouts() override { Receive->CheckReceiveTimeouts(); }
+    void SendPendingTelegrams() override { Send->SendPendingTelegrams(); }
+    bool DeviceAddressed(const TDevice& dev) override { return Send->DeviceAddressed(dev); }
+    void ResetSendState() override { Send->ResetSendState(); }
+    void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) override {
+        Thermostats->DecodeTQWMessage(objIndex, t);
+    }
+    void RequeueRefusedTQW(int objIndex, int iface) override {
+        Thermostats->RequeueRefusedTQW(objIndex, iface);
+    }
+    bool SendsAtOnce(const TDeviceAddress& adr, int dataLen) const override {
+        return Thermostats->SendsAtOnce(adr, dataLen);
+    }
+    void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data) override {
+        Thermostats->SendTQWTelegram(adr, data);
+    }
+    void SendTQWPending(TPSObj& obj) override { Thermostats->SendTQWPending(obj); }
+    void Timer4Timer() override { Thermostats->Timer4Timer(); }
+    void RequestTQWStatus(const PPSObj& obj) override { Thermostats->RequestTQWStatus(obj); }
+    bool ThermostatDataWaiting() override { return Thermostats->ThermostatDataWaiting(); }
+    void ResetThermostatTraffic() override { Thermostats->ResetThermostatTraffic(); }
+    void StartPacing(TDateTime now) override { Thermostats->StartPacing(now); }
+    void EndRequestedRun() override;
+
     // The context of the subscription to the transport's data signal; replaced to end it.
     std::unique_ptr<QObject> transportLink_;
 };

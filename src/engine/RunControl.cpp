@@ -1,16 +1,23 @@
 // Starting, pausing and ending a run: the preparation (object list, compilation, run fields, unit
 // commands), the start macros and timers, the pause, the end question and the ordered end; with
 // the run's "IOLog.txt" and the "%<name>" placeholders of texts.
+#include "engine/RunControl.h"
+
 #include <QFile>
 #include <QTimer>
 #include <utility>
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineHooks.h"
 #include "engine/History.h"
 #include "engine/IRCodes.h"
 #include "engine/InitPHP.h"
-#include "engine/IntRunEngine.h"
+#include "engine/MailServices.h"
+#include "engine/RunPorts.h"
+#include "engine/RunTick.h"
+#include "engine/Symbols.h"
 #include "engine/Tokens.h"
+#include "engine/macro/MacroMachine.h"
 #include "link/CommCon.h"
 #include "link/CommK8055.h"
 #include "link/LinkClock.h"
@@ -65,7 +72,7 @@ bool localUnitOpen() {
 }
 }  // namespace
 
-TRunControl::TRunControl(TIntRun& run) : run_(run) {}
+TRunControl::TRunControl(const Run& run) : run_(run) {}
 
 TRunControl::~TRunControl() = default;
 
@@ -100,10 +107,9 @@ int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
         if (EinstData.HIST) OpenHistory();
         // The boards only join a run that really started: a failed start must not leave them
         // polling, nor load their driver a second time at the next start.
-        if (!EinstData.CONHDW &&
-            (OpenK8055Boards() || (CommK8055F && CommK8055F->OpenK8055Boards())))
+        if (!EinstData.CONHDW && CommK8055F && CommK8055F->OpenK8055Boards())
             ESInfo.InterfaceFound = true;
-        if (!EinstData.CONHDW) StartInfraredRun(run_);
+        if (!EinstData.CONHDW) StartInfraredRun(run_.RunObjectList);
     }
     run_.View->UpdateCaption();
     return result;
@@ -128,7 +134,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     // 3. Mail, statistics and the start time of the run.
     // Lines of mails accepted before the run start nothing in it.
     run_.Mail->TakeMailCommandLines();
-    run_.Tick->NextFetch = -1;
+    run_.Tick->ResetForStart();
     run_.ErrorMacroIdx = -1;
     RunStartTime = now;
     run_.Receive->ResetTransferState();
@@ -300,7 +306,7 @@ void TRunControl::PrepareObjects() {
     // 8. and 9.
     run_.EndRequested = false;
     run_.Macros->AbortMacro = false;
-    run_.Thermostats->PacingTime = now;
+    run_.Thermostats->StartPacing(now);
     if (RainCountersInUse()) LoadRainCounters();
 }
 
@@ -313,7 +319,6 @@ void TRunControl::ResetRunState() {
     run_.Macros->ResetMacroState();
     run_.ObjErrorCount = 0;
     run_.LastErrorObjIdx = -1;
-    run_.Tick->StepSecondL = 99;
     run_.StepSecond = 99;
     run_.StepTimeText = QStringLiteral("99:99:99");
 }
@@ -344,7 +349,7 @@ void TRunControl::StartTimers() {
     }
     Timer2->start();
     Timer4->start();
-    run_.Tick->TickBusy = false;
+    run_.Tick->SetTickBusy(false);
     run_.Shell->EnableRunInfo(true);
 
     // The units learn that the run (re)starts; LAN units are told three times, as their radio
@@ -380,28 +385,19 @@ void TRunControl::StartTimers() {
 
 void TRunControl::StartTick() {
     const TDateTime now = Now();
-    int year, month, day, hour, minute, second, ms;
-    DecodeDate(now, year, month, day);
+    int hour, minute, second, ms;
     DecodeTime(now, hour, minute, second, ms);
 
-    // 1. The clock fields of the run.
-    run_.Tick->TickCounter = 0;
-    run_.Tick->StepSecondL = second;
+    // 1. and 3. The clock fields of the run; the tick's first scan runs no trigger class unless
+    // the first second step raises the level.
+    run_.Tick->StartClock(now);
     run_.StepSecond = static_cast<int16_t>(second);
     run_.StepTime = EncodeTime(hour, minute, second);
     run_.StepTimeText = TimeToStr(run_.StepTime).left(8);
-    run_.Tick->RunDate = {static_cast<uint8_t>(year - 2000), static_cast<uint8_t>(month),
-                          static_cast<uint8_t>(day)};
 
     // 2. The start macros, in this order.
     RunNamedMacro(kInitObject);
     RunNamedMacro(kClockObject);
-
-    // 3. The first scan runs no trigger class unless the first second step raises the level.
-    run_.Tick->LastDay = day;
-    run_.Tick->LastMinute = minute;
-    run_.Tick->LastHour = hour;
-    run_.Tick->PendingLevel = 0;
 
     // 4. and 5. Every unit is asked for its transmit credit; its answer may already be waiting.
     if (TCommConF* comm = run_.Transport()) {
@@ -485,7 +481,6 @@ bool TRunControl::StopExecution() {
     run_.View->FreeBackground();
     // 11. to 13.
     SaveRainCounters();
-    CloseK8055Boards();
     if (CommK8055F) CommK8055F->CloseK8055Boards();
     EndInfraredRun();
     run_.Shell->UpdateRunInfo();
@@ -585,7 +580,8 @@ QString TRunControl::PlaceholderValue(const QString& name) {
 void TRunControl::OpenHistory() {
     if (historyFile_) CloseHistory();
     run_.HistoryOpen = false;
-    std::unique_ptr<THistorySink> file = OpenHistoryFiles(run_);
+    std::unique_ptr<THistorySink> file =
+        OpenHistoryFiles(run_.RunObjectList, *run_.Tick, *run_.Macros);
     if (!file) return;
     historyBefore_ = run_.History;
     run_.History = file.get();

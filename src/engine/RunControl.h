@@ -11,10 +11,17 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/RunFaces.h"
 #include "model/DateTime.h"
 
-class TIntRun;
 class THistorySink;
+class TSymbolTable;
+class TMacroMachine;
+class TRunTick;
+class TRunViewPort;
+class TRunShellPort;
+class TMailServices;
+class TEngineServices;
 
 // Results of a run start.
 constexpr int16_t kStartRunning = -1;
@@ -52,10 +59,41 @@ private:
     QSet<QString> seen_;
 };
 
-class TRunControl {
+class TRunControl : public TIOLog {
 public:
-    explicit TRunControl(TIntRun& run);
-    virtual ~TRunControl();
+    // The parts of the run that run control starts, drives and ends.
+    struct Run {
+        TStrList<PPSObj>& RunObjectList;
+        TSymbolTable& Symbols;
+        TMacroMachine* Macros;
+        TRunTick* Tick;
+        TReceiveFace* Receive;
+        TSendFace* Send;
+        TThermostatControl* Thermostats;
+        const TRunTransport& Link;
+        TRunViewPort* const& View;
+        TRunShellPort* const& Shell;
+        TMailServices* const& Mail;
+        TEngineServices* const& Services;
+        // Run control puts the history file in place of the sink while the history is open.
+        THistorySink*& History;
+        bool& Paused;
+        bool& EndRequested;
+        bool& DebugMode;
+        bool& DebugHints;
+        bool& SilentSet;
+        bool& HistoryOpen;
+        bool& IOLogOpen;
+        int16_t& StepSecond;
+        QString& StepTimeText;
+        TDateTime& StepTime;
+        int32_t& ObjErrorCount;
+        int32_t& LastErrorObjIdx;
+        int32_t& ErrorMacroIdx;
+        TCommConF* Transport() const { return Link.Transport(); }
+    };
+    explicit TRunControl(const Run& run);
+    ~TRunControl() override;
     TRunControl(const TRunControl&) = delete;
     TRunControl& operator=(const TRunControl&) = delete;
 
@@ -85,26 +123,21 @@ public:
     void OpenIOLog();
     void CloseIOLog();
     // Appends one line to "IOLog.txt" while it is open; a write error is logged.
-    void WriteIOLog(const QString& line);
+    void WriteIOLog(const QString& line) override;
     // "%<name>" placeholders replaced by the values they name (at most 32 per call).
     QString ExpandPlaceholders(const QString& text);
     QString PlaceholderValue(const QString& name);
 
-    // Work of neighbouring parts that the run start and end call at their places. Each does
-    // nothing until the part that owns it is there.
+    // Work of neighbouring parts that the run start and end call at their places.
     // The history files beside the project file while the setting "HIST" is on.
-    virtual void OpenHistory();
-    virtual void CloseHistory();
+    void OpenHistory();
+    void CloseHistory();
     // The PHP host for the run's scripts (engine/InitPHP.h).
-    virtual int LoadPhpLibrary();
-    virtual void FreePhpLibrary();
-    // The K8055 boards: opened at run start (true when at least one is configured), closed at
-    // the end.
-    virtual bool OpenK8055Boards() { return false; }
-    virtual void CloseK8055Boards() {}
+    int LoadPhpLibrary();
+    void FreePhpLibrary();
 
 private:
-    TIntRun& run_;
+    const Run run_;
     void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
     void RunNamedMacro(const QString& name);
     std::unique_ptr<QFile> ioLog_;

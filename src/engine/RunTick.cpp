@@ -9,9 +9,12 @@
 #include <QTimer>
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineHooks.h"
 #include "engine/IRCodes.h"
-#include "engine/IntRunEngine.h"
+#include "engine/MailServices.h"
 #include "engine/MailText.h"
+#include "engine/RunPorts.h"
+#include "engine/macro/MacroMachine.h"
 #include "link/CommCon.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
@@ -75,12 +78,30 @@ std::vector<int> ConnectedLanUnits() {
     return units;
 }
 
-TRunTick::TRunTick(TIntRun& run) : run_(run) {}
+TRunTick::TRunTick(const Run& run) : run_(run) {}
+
+void TRunTick::ResetForStart() {
+    nextFetch_ = -1;
+}
+
+void TRunTick::StartClock(TDateTime now) {
+    int year, month, day, hour, minute, second, ms;
+    DecodeDate(now, year, month, day);
+    DecodeTime(now, hour, minute, second, ms);
+    tickCounter_ = 0;
+    stepSecondL_ = second;
+    runDate_ = {static_cast<uint8_t>(year - 2000), static_cast<uint8_t>(month),
+                static_cast<uint8_t>(day)};
+    lastDay_ = day;
+    lastMinute_ = minute;
+    lastHour_ = hour;
+    pendingLevel_ = 0;
+}
 
 // The tick ----------------------------------------------------------------------------------------
 
 void TRunTick::Timer2Timer() {
-    if (TickBusy || run_.Macros->MacroRunning || run_.Paused) return;
+    if (tickBusy_ || run_.Macros->MacroRunning || run_.Paused) return;
     struct Busy {
         bool& flag;
         explicit Busy(bool& f) : flag(f) { flag = true; }
@@ -89,16 +110,16 @@ void TRunTick::Timer2Timer() {
     if (run_.EndRequested) {
         // An end statement ended the run: the main window ends it. While its question is open
         // the timer keeps ticking, and must not ask again.
-        Busy busy(TickBusy);
-        run_.Shell->EndExecution(run_);
+        Busy busy(tickBusy_);
+        run_.Ender->EndRequestedRun();
         return;
     }
-    Busy busy(TickBusy);
+    Busy busy(tickBusy_);
     const TDateTime now = Now();
     int hour, minute, second, ms;
     DecodeTime(now, hour, minute, second, ms);
-    if (second != LastSecond) {
-        LastSecond = second;
+    if (second != lastSecond_) {
+        lastSecond_ = second;
         SecondTick(now);
     }
     TriggerScan();
@@ -108,7 +129,7 @@ void TRunTick::SecondTick(TDateTime now) {
     int hour, minute, second, ms;
     DecodeTime(now, hour, minute, second, ms);
     if (second == kClockSecond) SendClockTelegram(now);
-    if (second != StepSecondL && second % 5 == 0) FiveSecondStep(now, second);
+    if (second != stepSecondL_ && second % 5 == 0) FiveSecondStep(now, second);
     run_.Shell->UpdateRunInfo();
 }
 
@@ -138,7 +159,7 @@ void TRunTick::FiveSecondStep(TDateTime now, int second) {
     DecodeTime(now, hour, minute, s, ms);
 
     // 1. The step's time of day, without a fraction of a second.
-    StepSecondL = second;
+    stepSecondL_ = second;
     run_.StepSecond = static_cast<int16_t>(second);
     run_.StepTime = EncodeTime(hour, minute, second);
     run_.StepTimeText = TimeToStr(run_.StepTime).left(8);
@@ -156,22 +177,22 @@ void TRunTick::FiveSecondStep(TDateTime now, int second) {
     // the steps around midnight were skipped (a modal box, a slow macro).
     const std::array<uint8_t, 3> today{static_cast<uint8_t>(year - 2000),
                                        static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
-    if (today != RunDate) {
-        RunDate = today;
-        LastDay = day;
-        LastHour = hour;
-        LastMinute = minute;
-        PendingLevel = kLevelDay;
-        if (NextFetch > -1) NextFetch = 0;
-    } else if (hour != LastHour) {
-        LastHour = hour;
-        LastMinute = minute;
-        PendingLevel = std::max(PendingLevel, kLevelHour);
-    } else if (minute != LastMinute) {
-        LastMinute = minute;
-        PendingLevel = std::max(PendingLevel, kLevelMinute);
+    if (today != runDate_) {
+        runDate_ = today;
+        lastDay_ = day;
+        lastHour_ = hour;
+        lastMinute_ = minute;
+        pendingLevel_ = kLevelDay;
+        if (nextFetch_ > -1) nextFetch_ = 0;
+    } else if (hour != lastHour_) {
+        lastHour_ = hour;
+        lastMinute_ = minute;
+        pendingLevel_ = std::max(pendingLevel_, kLevelHour);
+    } else if (minute != lastMinute_) {
+        lastMinute_ = minute;
+        pendingLevel_ = std::max(pendingLevel_, kLevelMinute);
     } else {
-        PendingLevel = std::max(PendingLevel, kLevelStep);
+        pendingLevel_ = std::max(pendingLevel_, kLevelStep);
     }
 
     // 5. Time tables and the presence simulation.
@@ -187,13 +208,13 @@ void TRunTick::FiveSecondStep(TDateTime now, int second) {
     }
 
     // 6. Mail jobs.
-    if (SendPending && !run_.Mail->MailBusy()) {
+    if (sendPending_ && !run_.Mail->MailBusy()) {
         StartSendQueue();
-        SendPending = false;
+        sendPending_ = false;
     }
-    if (FetchRequested && !run_.Mail->MailBusy()) {
+    if (fetchRequested_ && !run_.Mail->MailBusy()) {
         StartFetchMails();
-        FetchRequested = false;
+        fetchRequested_ = false;
     }
     if (run_.Mail->MailCommandsPending()) ProcessMailCommands();
 
@@ -206,20 +227,20 @@ void TRunTick::ExpireStatusText(TDateTime now) {
     // A text that went away, or was replaced, starts its own time.
     if (shown != statusTextSeen_) {
         statusTextSeen_ = shown;
-        StatusTextTime = 0;
+        statusTextTime_ = 0;
     }
     if (shown.isEmpty()) return;
-    if (StatusTextTime == 0) {
-        StatusTextTime = now;
-    } else if (WholeSecondsBetween(StatusTextTime, now) > kStatusTextSeconds) {
+    if (statusTextTime_ == 0) {
+        statusTextTime_ = now;
+    } else if (WholeSecondsBetween(statusTextTime_, now) > kStatusTextSeconds) {
         run_.View->ClearStatusPanel();
         statusTextSeen_.clear();
-        StatusTextTime = 0;
+        statusTextTime_ = 0;
     }
 }
 
 void TRunTick::CheckMailPolling() {
-    if (MailPollStep(MailData, DayOfWeek(Now()), run_.StepTime, NextFetch)) FetchRequested = true;
+    if (MailPollStep(MailData, DayOfWeek(Now()), run_.StepTime, nextFetch_)) fetchRequested_ = true;
 }
 
 void TRunTick::StartSendQueue() {
@@ -262,51 +283,51 @@ void TRunTick::TriggerScan() {
     // through; the rest of that scan then polls, runs and sends nothing.
     const bool wasRunning = ExecRunning;
     const auto endedMeanwhile = [&] { return wasRunning && !ExecRunning; };
-    ScanLevel = PendingLevel;
-    if (++TickCounter >= kTickCycle) TickCounter = 0;
+    scanLevel_ = pendingLevel_;
+    if (++tickCounter_ >= kTickCycle) tickCounter_ = 0;
     const int count = run_.RunObjectList.Count();
     const int orderSize = static_cast<int>(TriggerOrder.size());
     int i = 0;
-    while (i < count && ScanLevel > 0) {
+    while (i < count && scanLevel_ > 0) {
         while (i < orderSize && TriggerOrder[i] != -1) {
             TPSObj* obj = run_.RunObject(TriggerOrder[i]);
-            if (obj && obj->ACode > ScanLevel) break;
+            if (obj && obj->ACode > scanLevel_) break;
             if (obj && obj->RunActiv) {
                 const bool divided = obj->ACode == kACodeEveryTick && obj->PermTicks > 0;
-                if (!divided || TickCounter % obj->PermTicks == 0)
+                if (!divided || tickCounter_ % obj->PermTicks == 0)
                     run_.Macros->RunMacro(obj->Handle);
                 if (endedMeanwhile()) {
-                    ScanLevel = 0;
+                    scanLevel_ = 0;
                     return;
                 }
             }
             if (RunLinkInUse()) run_.Receive->PollInput();
             if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
             if (endedMeanwhile()) {
-                ScanLevel = 0;
+                scanLevel_ = 0;
                 return;
             }
             ++i;
         }
-        ScanLevel = 0;
+        scanLevel_ = 0;
     }
     if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
     if (endedMeanwhile()) return;
     ObjectTick();
     if (!run_.Macros->ActionBuffer.empty()) run_.Macros->ProcessActions();
     if (RunLinkInUse()) run_.Receive->PollInput();
-    if (MailData.RCVMail && PendingLevel == kLevelStep) CheckMailPolling();
-    PendingLevel = kLevelTick;
+    if (MailData.RCVMail && pendingLevel_ == kLevelStep) CheckMailPolling();
+    pendingLevel_ = kLevelTick;
 }
 
 void TRunTick::RefreshNow() {
     // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
-    const bool wasBusy = TickBusy;
-    TickBusy = true;
+    const bool wasBusy = tickBusy_;
+    tickBusy_ = true;
     if (RunLinkInUse()) run_.Receive->PollInput();
     if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
     ObjectTick();
-    TickBusy = wasBusy;
+    tickBusy_ = wasBusy;
 }
 
 namespace {
@@ -414,7 +435,7 @@ constexpr int64_t kStepSeconds = 5;
 
 // An entry of the object-timer or macro-time table is due when its day is today and its time
 // (sunrise and sunset resolved for today) is the step's time, to the millisecond of the day.
-bool IsDue(TIntRun& run, uint8_t dayMask, TDateTime time, TDateTime now) {
+bool IsDue(const TRunTick::Run& run, uint8_t dayMask, TDateTime time, TDateTime now) {
     if ((dayMask & TodaysBit(now)) == 0) return false;
     if (time == kTimeSunrise) time = run.Services->SunTime(kSunKindRise, Trunc(now));
     if (time == kTimeSunset) time = run.Services->SunTime(kSunKindSet, Trunc(now));

@@ -9,10 +9,13 @@
 #include <optional>
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineHooks.h"
 #include "engine/IRCodes.h"
-#include "engine/IntRunEngine.h"
+#include "engine/RunPorts.h"
 #include "engine/RxDecode.h"
+#include "engine/Symbols.h"
 #include "engine/Transfer.h"
+#include "engine/macro/MacroMachine.h"
 #include "link/CommCon.h"
 #include "link/IRTrans.h"
 #include "link/LinkGlobals.h"
@@ -58,12 +61,13 @@ bool OneByteModuleAddress(const TPSModul& mod) {
 
 }  // namespace
 
-TReceiveDispatch::TReceiveDispatch(TIntRun& run) : run_(run) {}
+TReceiveDispatch::TReceiveDispatch(const Run& run) : run_(run) {}
 
 // Polling ----------------------------------------------------------------------------------------
 
 void TReceiveDispatch::PollInput() {
-    if (IRTransLink && IRTransLink->ReceiveWaiting()) ProcessIRInput(run_);
+    if (IRTransLink && IRTransLink->ReceiveWaiting())
+        ProcessIRInput(run_.RunObjectList, *run_.Macros);
     for (int i = 0; i < kPollBurst; ++i)
         if (!ReceiveTelegrams()) break;
 }
@@ -128,7 +132,7 @@ void TReceiveDispatch::DispatchTelegram(const TReceivedTelegram& t) {
                 }
                 const int n = std::min(length, t.PayloadLen - start);
                 const QByteArray bytes(reinterpret_cast<const char*>(P.data()) + start, n);
-                run_.Macros->SetVarString(obj->OwnSym, FromAnsi(bytes));
+                run_.Macros->SetVarString(obj->OwnSym, FromAnsi(bytes), kQueueAndSend);
             } else if (obj->OArt == kArtStates) {
                 if (t.PayloadLen < 3) {
                     dropTelegram(t, QStringLiteral("Länge"));
@@ -301,7 +305,7 @@ void TReceiveDispatch::raiseBatteryWarning(TPSObj& obj, TDevice& dev) {
         LogEvent(QStringLiteral(" Batteriewarnung ") + obj.ObjName);
         MessageBeep(kBeepHand);
         if (TPSObj* warn = run_.RunObject(BatteryWarningIdx)) {
-            run_.Macros->SetVarString(warn->OwnSym, obj.ObjName);
+            run_.Macros->SetVarString(warn->OwnSym, obj.ObjName, kQueueAndSend);
             run_.Macros->QueueObjectRun(BatteryWarningIdx);
         }
     }
@@ -427,7 +431,7 @@ void TReceiveDispatch::CheckReceiveTimeouts() {
         MessageBeep(kBeepHand);
         LogEvent(QStringLiteral(" Timeout ") + obj->ObjName);
         if (TPSObj* timeout = run_.RunObject(TimeoutIdx)) {
-            run_.Macros->SetVarString(timeout->OwnSym, obj->ObjName);
+            run_.Macros->SetVarString(timeout->OwnSym, obj->ObjName, kQueueAndSend);
             run_.Macros->QueueObjectRun(TimeoutIdx);
         }
     }

@@ -5,38 +5,58 @@
 #include <QString>
 #include <vector>
 
+#include "engine/RunFaces.h"
 #include "engine/RxDecode.h"
 #include "engine/RxIndex.h"
 #include "link/Frames.h"
 #include "model/DevAddr.h"
 
-class TIntRun;
-class TPSObj;
-class TDevice;
+class TSymbolTable;
+class TValueSink;
+class TEngineServices;
+class TRunShellPort;
 
-class TReceiveDispatch {
+class TReceiveDispatch : public TReceiveFace {
 public:
-    explicit TReceiveDispatch(TIntRun& run);
-    virtual ~TReceiveDispatch() = default;
+    // The parts of the run that the receive dispatch reaches.
+    struct Run {
+        const TStrList<PPSObj>& RunObjectList;
+        const TSymbolTable& Symbols;
+        TValueSink* Macros;
+        TThermostatReports* Thermostats;
+        TIOLog* Control;
+        const TRunTransport& Link;
+        TEngineServices* const& Services;
+        TRunShellPort* const& Shell;
+        const bool& IOLogOpen;
+        // Objects in error and the last one; the macro queued on a device's error report.
+        int32_t& ObjErrorCount;
+        int32_t& LastErrorObjIdx;
+        const int32_t& ErrorMacroIdx;
+        TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
+        TCommConF* Transport() const { return Link.Transport(); }
+    };
+    explicit TReceiveDispatch(const Run& run);
+    ~TReceiveDispatch() override = default;
     TReceiveDispatch(const TReceiveDispatch&) = delete;
     TReceiveDispatch& operator=(const TReceiveDispatch&) = delete;
 
     // Every telegram waiting at the transport, a burst at most (the tick and the wake-up).
-    virtual void PollInput();
+    void PollInput() override;
     // Takes at most one telegram from the transport and hands it to `DispatchTelegram`; true
     // when one was taken.
     bool ReceiveTelegrams();
     // One received telegram (result above 0) into object values, macros and log lines.
     void DispatchTelegram(const TReceivedTelegram& t);
     // Objects silent for too long are reported once (the 33-s timer).
-    void CheckReceiveTimeouts();
+    void CheckReceiveTimeouts() override;
     // The send and receive statistics, the time-account resets and the module-failure detector.
-    virtual void ResetTransferState();
+    void ResetTransferState() override;
     // Adds a text to the input-log line of the telegram being dispatched.
-    bool WriteIOLogText(const QString& text);
+    bool WriteIOLogText(const QString& text) override;
 
 private:
-    TIntRun& run_;
+    const Run run_;
     void handleUnitReply(const TReceivedTelegram& t);
     void handleModuleFailure(const TReceivedTelegram& t);
     void handleModuleFailureReport(const TReceivedTelegram& t);

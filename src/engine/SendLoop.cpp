@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/EngineHooks.h"
 #include "engine/IRCodes.h"
-#include "engine/IntRunEngine.h"
+#include "engine/RunPorts.h"
 #include "engine/RunTick.h"
-#include "engine/TQWTraffic.h"
 #include "engine/Transfer.h"
 #include "engine/TxBuild.h"
+#include "engine/macro/MacroMachine.h"
 #include "link/CommCon.h"
 #include "link/Frames.h"
 #include "link/LinkGlobals.h"
@@ -28,7 +29,7 @@ constexpr int kSentNameRoom = 64;
 constexpr int kSetTemperatureBytes = 2;
 }  // namespace
 
-TSendLoop::TSendLoop(TIntRun& run) : run_(run) {
+TSendLoop::TSendLoop(const Run& run) : run_(run) {
     spacingTimer_.setSingleShot(true);
     spacingTimer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&spacingTimer_, &QTimer::timeout, [this] { spacedPass(); });
@@ -53,7 +54,7 @@ bool TSendLoop::thermostatWrites(const TPSObj& obj) const {
 void TSendLoop::spacedPass() {
     // A pass the tick would not make (paused, ended, or inside the tick's own work) is left to
     // the next tick.
-    if (!ExecRunning || run_.Paused || run_.Tick->TickBusy || run_.Macros->MacroRunning) return;
+    if (!ExecRunning || run_.Paused || run_.Tick->TickBusy() || run_.Macros->MacroRunning) return;
     if (!RunLinkInUse()) return;
     SendPendingTelegrams();
 }
@@ -124,7 +125,7 @@ void TSendLoop::SendPendingTelegrams() {
         obj->HdwError = 0;
         obj->NotResponding = 0;
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
-        if (system == DeviceFamily::Infrared) SendIRCommand(run_, *obj);
+        if (system == DeviceFamily::Infrared) SendIRCommand(*run_.Macros, *obj);
         if (framed && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.

@@ -8,32 +8,50 @@
 #include <cstdint>
 #include <vector>
 
-class TIntRun;
-class TPSObj;
-class TDevice;
-class TCommConF;
+#include "engine/RunFaces.h"
 
-class TSendLoop {
+class TMacroMachine;
+class TRunTick;
+class TEngineServices;
+class TRunShellPort;
+
+class TSendLoop : public TSendFace {
 public:
-    explicit TSendLoop(TIntRun& run);
-    virtual ~TSendLoop();
+    // The parts of the run that the send loop reaches.
+    struct Run {
+        const TStrList<PPSObj>& RunObjectList;
+        TMacroMachine* Macros;
+        TThermostatSends* Thermostats;
+        TIOLog* Control;
+        const TRunTick* Tick;
+        const TRunTransport& Link;
+        TEngineServices* const& Services;
+        TRunShellPort* const& Shell;
+        const bool& Paused;
+        const bool& IOLogOpen;
+        int32_t& ObjErrorCount;
+        TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
+        TCommConF* Transport() const { return Link.Transport(); }
+    };
+    explicit TSendLoop(const Run& run);
+    ~TSendLoop() override;
     TSendLoop(const TSendLoop&) = delete;
     TSendLoop& operator=(const TSendLoop&) = delete;
 
     // Every changed output object into its telegram (the tick). A radio frame whose spacing has
     // not passed ends the pass; a timer starts the next one when it has.
-    virtual void SendPendingTelegrams();
+    void SendPendingTelegrams() override;
     // False for a radio device whose address was never set (all bytes 0, the form of a new
     // device): it is sent nothing, which is logged once per run.
-    bool DeviceAddressed(const TDevice& dev);
+    bool DeviceAddressed(const TDevice& dev) override;
     // A pass waits for the radio spacing to pass.
     bool WaitingForSpacing() const { return spacingTimer_.isActive(); }
     // Forgets the devices logged without address and a pass waiting for the spacing (the run
     // start).
-    void ResetSendState();
+    void ResetSendState() override;
 
 protected:
-    TIntRun& run_;
+    const Run run_;
 
 private:
     // The data bytes of the object's telegram (`BuildSendData`), with the changes it names made

@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineHooks.h"
 #include "engine/History.h"
-#include "engine/IntRunEngine.h"
+#include "engine/RunTick.h"
 #include "engine/Transfer.h"
+#include "engine/macro/MacroMachine.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
@@ -126,7 +128,7 @@ bool allWeekConfirmed(const TTQWData& rec) {
 
 // Sending -----------------------------------------------------------------------------------------
 
-TThermostatTraffic::TThermostatTraffic(TIntRun& run) : run_(run) {}
+TThermostatTraffic::TThermostatTraffic(const Run& run) : run_(run) {}
 
 namespace {
 bool hasCredit(int iface, int len) {

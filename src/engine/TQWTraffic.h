@@ -7,17 +7,35 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/RunFaces.h"
 #include "link/Frames.h"
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
 #include "model/Items.h"
 
-class TIntRun;
+class TMacroMachine;
+class TEngineServices;
+class THistorySink;
 
-class TThermostatTraffic {
+class TThermostatTraffic : public TThermostatReports,
+                           public TThermostatSends,
+                           public TThermostatControl {
 public:
-    explicit TThermostatTraffic(TIntRun& run);
-    virtual ~TThermostatTraffic() = default;
+    // The parts of the run that the thermostat traffic reaches.
+    struct Run {
+        const TStrList<PPSObj>& RunObjectList;
+        TMacroMachine* Macros;
+        TReceiveFace* Receive;
+        TSendFace* Send;
+        const TRunTransport& Link;
+        TEngineServices* const& Services;
+        THistorySink* const& History;
+        const bool& HistoryOpen;
+        TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
+        TCommConF* Transport() const { return Link.Transport(); }
+    };
+    explicit TThermostatTraffic(const Run& run);
+    ~TThermostatTraffic() override = default;
     TThermostatTraffic(const TThermostatTraffic&) = delete;
     TThermostatTraffic& operator=(const TThermostatTraffic&) = delete;
 
@@ -25,31 +43,32 @@ public:
     TDateTime PacingTime = 0;
 
     // The 33-s timer: queue, credit requests, give-up, time-outs.
-    virtual void Timer4Timer();
-    virtual void RequestTQWStatus(const PPSObj& obj);
+    void Timer4Timer() override;
+    void RequestTQWStatus(const PPSObj& obj) override;
     // A thermostat telegram (code and value pairs) to the room controller of the object.
-    virtual void SendTQWTelegram(const PPSObj& obj, const QByteArray& data);
+    void SendTQWTelegram(const PPSObj& obj, const QByteArray& data);
     // Thermostat telegrams of the local interface wait for transmit credit.
-    virtual bool ThermostatDataWaiting();
+    bool ThermostatDataWaiting() override;
     // Pending thermostat queues of all 17 interfaces.
-    virtual void ResetThermostatTraffic();
+    void ResetThermostatTraffic() override;
+    void StartPacing(TDateTime now) override { PacingTime = now; }
     // Sends a thermostat telegram of up to 11 data bytes within the interface's credit, or
     // queues it.
-    void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data);
+    void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data) override;
     // A telegram of `dataLen` bytes to `adr` would be written at once, not queued: its interface
     // is there and has the credit for it.
-    bool SendsAtOnce(const TDeviceAddress& adr, int dataLen) const;
-    void SendTQWPending(TPSObj& obj);
+    bool SendsAtOnce(const TDeviceAddress& adr, int dataLen) const override;
+    void SendTQWPending(TPSObj& obj) override;
     // `part`: 2 the mode, 3 the comfort temperature (and lowering when that is changed too), 4 lowering.
     void BuildTQWData(TPSObj& obj, int part);
     // A report (160) or a confirmation (131) of a room controller.
-    void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t);
+    void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) override;
     void ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t code, uint8_t value,
                             uint8_t credit);
     // The room controller refused the last telegram of its interface: it waits again.
-    void RequeueRefusedTQW(int objIndex, int iface);
+    void RequeueRefusedTQW(int objIndex, int iface) override;
     void ApplyTQWWeekProgram(int objIndex, TTQWData& rec);
 
 protected:
-    TIntRun& run_;
+    const Run run_;
 };

@@ -99,8 +99,8 @@ TEST_F(HandlerTest, MailFetchAndSendRequestsReachTheEngine) {
     build({"SENDEMAIL(t)", "HOLEMAIL"});
     setText("t", "x@y.de,Hallo");
     runM();
-    EXPECT_TRUE(engine->Tick->SendPending);
-    EXPECT_TRUE(engine->Tick->FetchRequested);
+    EXPECT_TRUE(engine->Tick->SendPending());
+    EXPECT_TRUE(engine->Tick->FetchRequested());
 }
 
 TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {

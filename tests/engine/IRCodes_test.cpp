@@ -62,7 +62,7 @@ TEST_F(IRCodesRun, AKeyFromAListedTransceiverSetsItsInputObjects) {
     infrared("Fernseher", 2, "tv [127.0.0.1]", true);
     infrared("Anderer", 2, "xtv [127.0.0.1]");
     compileRun();
-    StartInfraredRun(*engine);
+    StartInfraredRun(engine->RunObjectList);
     ASSERT_TRUE(IROutputOn);
     ASSERT_TRUE(link->Active());
     // Two entries of the same transceiver are handled in their order.
@@ -85,7 +85,7 @@ TEST_F(IRCodesRun, ASemicolonInADatagramIsPartOfItsKey) {
     infrared("Fernseher", 2, "tv [127.0.0.1]");
     infrared("Nachbar", 2, "tv [10.9.9.9]");
     compileRun();
-    StartInfraredRun(*engine);
+    StartInfraredRun(engine->RunObjectList);
     ASSERT_TRUE(link->Active());
     for (const char* key : {"tv,off;@10.9.9.9,tv,play", "tv,play;", "x;@10.9.9.9,tv,play"})
         peer.writeDatagram(key, QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
@@ -106,7 +106,7 @@ TEST_F(IRCodesRun, AStateChangeIsSentToEveryTransceiverOfTheDevice) {
     TPSObj* o = infrared("Verstaerker", 1, "amp [127.0.0.1];zweit [127.0.0.1]");
     compileRun();
     openUsb();
-    StartInfraredRun(*engine);
+    StartInfraredRun(engine->RunObjectList);
     engine->Macros->SetVarValue(o->OwnSym, 1, 1, kNoQueueNoSend);
     o->SendReq = 1;
     engine->Send->SendPendingTelegrams();

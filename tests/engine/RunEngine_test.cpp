@@ -34,7 +34,7 @@ TEST_F(RunEngine, ClassOneMacrosFollowTheirDividerOverThirtyScans) {
     std::map<QString, std::vector<int>> ran;
     for (int i = 0; i < 30; ++i) {
         const QString letters = tick();
-        for (QChar l : letters) ran[l].push_back(engine->Tick->TickCounter);
+        for (QChar l : letters) ran[l].push_back(engine->Tick->TickCounter());
     }
     for (const Case& c : cases) EXPECT_EQ(ran[c.letter], c.counters) << c.letter;
     // Every scan polls after each object and once at its end, and ends in the object tick.
@@ -86,7 +86,7 @@ TEST_F(RunEngine, DayChangeAtMidnightAndAfterAStall) {
         macro("Stunde", "S", 8);
         startAt(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 50));
         ASSERT_EQ(start(), kStartRunning);
-        EXPECT_EQ(engine->Tick->RunDate, (std::array<uint8_t, 3>{24, 2, 29}));
+        EXPECT_EQ(engine->Tick->RunDate(), (std::array<uint8_t, 3>{24, 2, 29}));
         tickPast(EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 55));
         EXPECT_EQ(trace(), "");
 
@@ -102,7 +102,7 @@ TEST_F(RunEngine, DayChangeAtMidnightAndAfterAStall) {
             while (engine->StepTimeText != "00:00:00") letters += tick();
         }
         EXPECT_EQ(letters, "ST");
-        EXPECT_EQ(engine->Tick->RunDate, (std::array<uint8_t, 3>{24, 3, 1}));
+        EXPECT_EQ(engine->Tick->RunDate(), (std::array<uint8_t, 3>{24, 3, 1}));
         // The next step of the new day is a plain one.
         const QString now = engine->StepTimeText;
         letters.clear();
@@ -304,10 +304,10 @@ TEST_F(RunEngine, RefreshRunsTheQueueAndObjectTickAndKeepsTheTickBusyFlag) {
     ASSERT_EQ(start(), kStartRunning);
     for (bool busy : {false, true}) {
         engine->Macros->QueueObjectRun(m->ObjIndex);
-        engine->Tick->TickBusy = busy;
+        engine->Tick->SetTickBusy(busy);
         const int sends = rec().send->sendPasses;
         engine->Tick->RefreshNow();
-        EXPECT_EQ(engine->Tick->TickBusy, busy);
+        EXPECT_EQ(engine->Tick->TickBusy(), busy);
         EXPECT_EQ(rec().send->sendPasses, sends + 1);
     }
     EXPECT_EQ(trace(), "kk");

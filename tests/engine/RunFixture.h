@@ -49,9 +49,9 @@ struct RecordingNeighbours {
     RecordingThermostats* thermostats = nullptr;
 };
 inline RecordingNeighbours InstallRecordingNeighbours(TIntRun& run) {
-    auto receive = std::make_unique<RecordingReceive>(run);
-    auto send = std::make_unique<RecordingSend>(run);
-    auto thermostats = std::make_unique<RecordingThermostats>(run);
+    auto receive = std::make_unique<RecordingReceive>(run.ReceiveParts());
+    auto send = std::make_unique<RecordingSend>(run.SendParts());
+    auto thermostats = std::make_unique<RecordingThermostats>(run.ThermostatParts());
     RecordingNeighbours n{receive.get(), send.get(), thermostats.get()};
     run.Receive = std::move(receive);
     run.Send = std::move(send);

@@ -66,7 +66,7 @@ protected:
         service->Run = engine.get();
         setText("t", text);
         runM();
-        ASSERT_TRUE(engine->Tick->SendPending);
+        ASSERT_TRUE(engine->Tick->SendPending());
         engine->Tick->StartSendQueue();
     }
     bool idle() { return !service->MailBusy() && !service->SmtpConnected; }

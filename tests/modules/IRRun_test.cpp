@@ -62,7 +62,7 @@ TEST_F(IRRun, ALearntKeyIsSentToTheTransceiverWhenAMacroPressesIt) {
 
     compileRun();
     openUsb();
-    StartInfraredRun(*engine);
+    StartInfraredRun(engine->RunObjectList);
     ASSERT_TRUE(IROutputOn);
     run("Knopf");
     engine->Send->SendPendingTelegrams();

@@ -1,0 +1,105 @@
+// The faces through which the run's components reach one another: each names only what a
+// neighbour calls. The engine (`TIntRun`) hands every component the faces it uses; a component
+// includes this header, not its neighbours'.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <span>
+
+#include "model/DateTime.h"
+#include "model/Items.h"
+#include "model/StrList.h"
+
+class TCommConF;
+struct TReceivedTelegram;
+
+// The object at a position of the run's object list, or null.
+inline TPSObj* RunObjectAt(const TStrList<PPSObj>& list, int objIndex) {
+    return list.InRange(objIndex) ? list.Objects(objIndex).Get() : nullptr;
+}
+
+// The transport the run talks through, or null.
+class TRunTransport {
+public:
+    virtual ~TRunTransport() = default;
+    virtual TCommConF* Transport() const = 0;
+};
+
+// The run's input/output log ("IOLog.txt"), kept by run control.
+class TIOLog {
+public:
+    virtual ~TIOLog() = default;
+    // Appends one line while the log is open.
+    virtual void WriteIOLog(const QString& line) = 0;
+};
+
+// The receive dispatch as its neighbours drive it.
+class TReceiveFace {
+public:
+    virtual ~TReceiveFace() = default;
+    // Every telegram waiting at the transport, a burst at most.
+    virtual void PollInput() = 0;
+    // The send and receive statistics, the time-account resets and the failure detector.
+    virtual void ResetTransferState() = 0;
+    // Adds a text to the input-log line of the telegram being dispatched.
+    virtual bool WriteIOLogText(const QString& text) = 0;
+    // Objects silent for too long are reported once.
+    virtual void CheckReceiveTimeouts() = 0;
+};
+
+// The send loop as its neighbours drive it.
+class TSendFace {
+public:
+    virtual ~TSendFace() = default;
+    // Every changed output object into its telegram.
+    virtual void SendPendingTelegrams() = 0;
+    // False for a radio device whose address was never set.
+    virtual bool DeviceAddressed(const TDevice& dev) = 0;
+    // Forgets the devices logged without address and a pass waiting for the spacing.
+    virtual void ResetSendState() = 0;
+};
+
+// What the receive dispatch hands to the thermostat traffic.
+class TThermostatReports {
+public:
+    virtual ~TThermostatReports() = default;
+    // A report (160) or a confirmation (131) of a room controller.
+    virtual void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) = 0;
+    // The room controller refused the last telegram of its interface: it waits again.
+    virtual void RequeueRefusedTQW(int objIndex, int iface) = 0;
+};
+
+// What the send loop hands to the thermostat traffic.
+class TThermostatSends {
+public:
+    virtual ~TThermostatSends() = default;
+    // A telegram of `dataLen` bytes to `adr` would be written at once, not queued.
+    virtual bool SendsAtOnce(const TDeviceAddress& adr, int dataLen) const = 0;
+    // A thermostat telegram within the interface's credit, or queued.
+    virtual void SendTQWTelegram(const TDeviceAddress& adr, std::span<const uint8_t> data) = 0;
+    virtual void SendTQWPending(TPSObj& obj) = 0;
+};
+
+// The thermostat traffic as run control starts, paces and ends it.
+class TThermostatControl {
+public:
+    virtual ~TThermostatControl() = default;
+    // The 33-s pacing timer.
+    virtual void Timer4Timer() = 0;
+    virtual void RequestTQWStatus(const PPSObj& obj) = 0;
+    // Thermostat telegrams of the local interface wait for transmit credit.
+    virtual bool ThermostatDataWaiting() = 0;
+    // Pending thermostat queues of all 17 interfaces.
+    virtual void ResetThermostatTraffic() = 0;
+    // The pacing starts at the run start.
+    virtual void StartPacing(TDateTime now) = 0;
+};
+
+// An end statement asked for the end of the run: the main window ends it (or, without one, the
+// engine asks its own question).
+class TRunEnder {
+public:
+    virtual ~TRunEnder() = default;
+    virtual void EndRequestedRun() = 0;
+};
