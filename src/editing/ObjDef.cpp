@@ -23,6 +23,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/SortOrder.h"
 #include "model/UserPort.h"
@@ -519,7 +520,7 @@ void TObjDefF::FormShow() {
     loading_ = true;
 
     // 1. Frame, font and hints.
-    ProjectChanged = true;
+    MarkProjectChanged();
     if (!EinstData.SHOWHINT)
         for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
     ObjNamLb->setText(obj.ObjName);
@@ -938,7 +939,7 @@ void TObjDefF::ZBisChange() {
 
 void TObjDefF::storeObject() {
     TPSObj& obj = *EditedObj;
-    ProjectChanged = true;
+    MarkProjectChanged();
     obj.OArt = KindChar;
     obj.Typ = TypeName;
     obj.OTypInfo = TypeInfo;

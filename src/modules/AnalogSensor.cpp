@@ -24,6 +24,7 @@
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "modules/ModuleDialogParts.h"
 #include "modules/ModuleTexts.h"
@@ -301,7 +302,7 @@ bool TAnalogSensorF::StoreData() {
         ShowErrorBox(kBadNumber);
     }
     o->GgeCol = static_cast<int16_t>(std::max(0, BalkenPnl->GgeFarbCBox->currentIndex()));
-    ProjectChanged = true;
+    MarkProjectChanged();
     return true;
 }
 
@@ -407,7 +408,7 @@ void TAnalogSensorF::MakroBtnClick() {
 
 void TAnalogSensorF::OKBtnClick() {
     if (!storeModuleName() || !StoreData()) return;
-    ProjectChanged = true;
+    MarkProjectChanged();
     done(1);
 }
 

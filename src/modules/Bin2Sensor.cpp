@@ -18,6 +18,7 @@
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
 #include "model/Globals.h"
+#include "model/ProjectEdits.h"
 #include "modules/AnalogSensor.h"
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
@@ -169,7 +170,7 @@ bool TBin2SensorF::StoreData() {
     storeCommon(address, {firstDevice()});
     TypeInfoFromSymbol(*o);
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
-    ProjectChanged = true;
+    MarkProjectChanged();
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
@@ -645,7 +646,7 @@ void TBinAktorF::OKBtnClick() {
         if (name != m->MName) StoreModuleName(*m, name);
     }
     StoreData();
-    ProjectChanged = true;
+    MarkProjectChanged();
     accept();
 }
 

@@ -28,6 +28,7 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
@@ -626,7 +627,7 @@ void TBinSensorF::OKBtnClick() {
         m->MMod = static_cast<int16_t>(singleKeys() ? 2 : 1);
     }
     StoreData();
-    ProjectChanged = true;
+    MarkProjectChanged();
     done(1);
 }
 

@@ -24,6 +24,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
@@ -550,7 +551,7 @@ void TIRModulF::StoreData() {
         o->HdwTyp = dev->DArt;
     }
     if (TPSModul* m = Module.Get(); m && m->MName != name) StoreModuleName(*m, name);
-    ProjectChanged = true;
+    MarkProjectChanged();
 }
 
 void TIRModulF::OKBtnClick() {

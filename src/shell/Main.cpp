@@ -35,6 +35,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
@@ -347,7 +348,7 @@ void TMainF::FormCreate() {
     ESInfo.COMNAM.clear();
     MailData = TMailData();
     ProjectFile.clear();
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     for (int i = 0; i < 4; ++i) {
         if (i > 0) EinstData.UserPassword[i].clear();
         EinstData.UserMask[i] = 0;
@@ -539,7 +540,7 @@ void TMainF::StartUp() {
     MenHdw->setEnabled(true);
     // 17. and 18.
     if (EinstData.MAINF) setStayOnTop(true);
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     // 19. Protection of the master password.
     if (!EinstData.UserPassword[0].isEmpty()) {
         UserRights = static_cast<uint32_t>(EinstData.UserMask[0]);
@@ -588,7 +589,7 @@ bool TMainF::OpenProject() {
     ProjNamLb->setText(ProjectName);
     EnsureModulAuswF()->FillModulbox();
     MainWindows().FillObjectList();
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     return true;
 }
 
