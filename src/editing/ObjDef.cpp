@@ -226,6 +226,8 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
 
 TObjDefF::~TObjDefF() {
     LastObjDefPage = static_cast<uint16_t>(std::max(0, PageControl->currentIndex()));
+    // The copy goes with the editor; a menu editor still holding it reads it as gone.
+    work_.Free();
 }
 
 void TObjDefF::buildGeneralPage() {
@@ -516,7 +518,10 @@ void TObjDefF::showEvent(QShowEvent* event) {
 
 void TObjDefF::FormShow() {
     if (!EditedObj) return;
-    TPSObj& obj = *EditedObj;
+    // Every page works on this copy in a cell of its own (the menu editor reaches it by handle);
+    // the object itself changes only on OK.
+    work_ = PPSObj::Make(std::make_unique<TPSObj>(*EditedObj));
+    TPSObj& obj = *work_;
     loading_ = true;
 
     // 1. Frame, font and hints.
@@ -524,14 +529,6 @@ void TObjDefF::FormShow() {
     if (!EinstData.SHOWHINT)
         for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
     ObjNamLb->setText(obj.ObjName);
-
-    // The type fields Cancel puts back: taken before the type evaluation below writes into the
-    // object, so that Cancel leaves it as it was when the editor opened.
-    savedArt_ = obj.OArt;
-    savedTyp_ = obj.Typ;
-    savedTypInfo_ = obj.OTypInfo;
-    savedZustInfo_ = obj.OZustInfo;
-    savedTypO_ = obj.ObjTypO;
 
     // 2 to 4. The type, and what it makes of the pages.
     FirstShow = true;
@@ -548,7 +545,7 @@ void TObjDefF::FormShow() {
     } else {
         ObjTypBox->setCurrentIndex(ObjTypBox->findText(QStringLiteral("Makro")));
     }
-    MakroPg->ShowObject(obj, ErrCode, ErrPos);
+    MakroPg->ShowObject(work_, ErrCode, ErrPos);
     TimeTabPg->ShowObject(obj);
     ObjTypBoxChange();
     loading_ = true;
@@ -588,7 +585,7 @@ void TObjDefF::FormShow() {
 }
 
 void TObjDefF::fillFromObject() {
-    const TPSObj& obj = *EditedObj;
+    const TPSObj& obj = *work_;
     ObjBezEdt->setText(obj.OBez);
     UnUsedCB->setChecked(!obj.Used);
     ObjActiveCB->setChecked(!obj.Activ);
@@ -628,7 +625,7 @@ void TObjDefF::fillFromObject() {
 }
 
 void TObjDefF::showHardware() {
-    const TPSObj& obj = *EditedObj;
+    const TPSObj& obj = *work_;
     DeviceBox->clear();
     DeviceBox->addItem(QString());
     for (int i = 0; i < DeviceList.Count(); ++i) {
@@ -655,9 +652,9 @@ void TObjDefF::showHardware() {
 }
 
 bool TObjDefF::isStartStopMacro() const {
-    return EditedObj &&
-           (EditedObj->ObjName.compare(QStringLiteral("*INIT"), Qt::CaseInsensitive) == 0 ||
-            EditedObj->ObjName.compare(QStringLiteral("*END"), Qt::CaseInsensitive) == 0);
+    const TPSObj* obj = work_.Get();
+    return obj && (obj->ObjName.compare(QStringLiteral("*INIT"), Qt::CaseInsensitive) == 0 ||
+                   obj->ObjName.compare(QStringLiteral("*END"), Qt::CaseInsensitive) == 0);
 }
 
 void TObjDefF::setStartBoxStyle(int style) {
@@ -669,8 +666,9 @@ void TObjDefF::setStartBoxStyle(int style) {
 // ---- Type evaluation -----------------------------------------------------------------------
 
 void TObjDefF::ObjTypBoxChange() {
-    if (!EditedObj) return;
-    TPSObj& obj = *EditedObj;
+    TPSObj* edited = work_.Get();
+    if (!edited) return;
+    TPSObj& obj = *edited;
     const bool wasLoading = loading_;
     loading_ = true;
 
@@ -755,7 +753,7 @@ void TObjDefF::ObjTypBoxChange() {
     }
     if (KindChar == kArtStates) fillStates();
 
-    // 7. The type fields go into the object at once (Cancel puts them back).
+    // 7. The type fields go into the copy at once: the time table follows the type.
     obj.OArt = KindChar;
     obj.Typ = TypeName;
     obj.OTypInfo = TypeInfo;
@@ -780,7 +778,7 @@ void TObjDefF::fillStates() {
         ObjZustBox->addItem(state);
         StartObjCBox->addItem(state);
     }
-    StartObjCBox->setCurrentIndex(EditedObj ? StartObjCBox->findText(EditedObj->StartVal) : -1);
+    StartObjCBox->setCurrentIndex(work_.Get() ? StartObjCBox->findText(work_->StartVal) : -1);
     if (ObjZustBox->count() > 0) ObjZustBox->setCurrentRow(0);
     loading_ = wasLoading;
     if (ObjZustBox->count() > 0) ObjZustBoxClick();
@@ -793,8 +791,8 @@ void TObjDefF::ObjZustBoxClick() {
     TypIm->setEnabled(false);
     BitMapDelBtn->setEnabled(false);
     BitmapFileLb->clear();
-    if (ObjTypBox->currentIndex() < 0 && !ObjTypBox->isEditable() && EditedObj)
-        ObjTypBox->setCurrentIndex(ObjTypBox->findText(EditedObj->Typ, Qt::MatchFixedString));
+    if (ObjTypBox->currentIndex() < 0 && !ObjTypBox->isEditable() && work_.Get())
+        ObjTypBox->setCurrentIndex(ObjTypBox->findText(work_->Typ, Qt::MatchFixedString));
     const int row = ObjZustBox->currentRow();
     if (row < 0) return;
     if (!StateInfo.isEmpty()) {
@@ -846,8 +844,9 @@ void TObjDefF::BitMapDelBtnClick() {
 }
 
 void TObjDefF::GetSymBtnClick() {
-    if (!EditedObj) return;
-    TPSObj& obj = *EditedObj;
+    TPSObj* edited = work_.Get();
+    if (!edited) return;
+    TPSObj& obj = *edited;
     {
         TGetBitmapF chooser(this);
         chooser.ResultEntry =
@@ -938,8 +937,7 @@ void TObjDefF::ZBisChange() {
 // ---- OK, Cancel, help, page change ---------------------------------------------------------
 
 void TObjDefF::storeObject() {
-    TPSObj& obj = *EditedObj;
-    MarkProjectChanged();
+    TPSObj& obj = *work_;
     obj.OArt = KindChar;
     obj.Typ = TypeName;
     obj.OTypInfo = TypeInfo;
@@ -982,29 +980,18 @@ void TObjDefF::storeObject() {
 }
 
 void TObjDefF::OKBtnClick() {
-    if (!EditedObj) return;
+    if (!EditedObj || !work_.Alive()) return;
     storeObject();
     // The macro page stores trigger class, program lines and variables; the time table only
     // while its tab is there. Either may refuse and keep the editor open.
-    if (!MakroPg->AcceptOK(*EditedObj)) return;
-    if (PageVisible(TimeTabPg) && !TimeTabPg->AcceptOK(*EditedObj)) return;
-    accepted_ = true;
+    if (!MakroPg->AcceptOK(*work_)) return;
+    if (PageVisible(TimeTabPg) && !TimeTabPg->AcceptOK(*work_)) return;
+    ApplyObjectEdit(*EditedObj, *work_);
     accept();
 }
 
 void TObjDefF::CancelBtnClick() {
     reject();
-}
-
-void TObjDefF::done(int result) {
-    if (result != QDialog::Accepted && EditedObj && shownOnce_ && !accepted_) {
-        EditedObj->OArt = savedArt_;
-        EditedObj->Typ = savedTyp_;
-        EditedObj->OTypInfo = savedTypInfo_;
-        EditedObj->OZustInfo = savedZustInfo_;
-        EditedObj->ObjTypO = savedTypO_;
-    }
-    QDialog::done(result);
 }
 
 void TObjDefF::HelpBtnClick() {
