@@ -23,6 +23,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/SortOrder.h"
@@ -464,15 +465,15 @@ void TObjDefF::buildHardwarePage() {
 }
 
 void TObjDefF::applyProtection() {
-    if (UserRights & 0x10) SetPageVisible(MakroPg, false);
-    if (UserRights & (0x01 | 0x02)) {
+    if (IsLocked(Rights::Macros)) SetPageVisible(MakroPg, false);
+    if (IsLocked(Rights::ModuleWindows | Rights::ModuleConfig)) {
         SetPageVisible(HdwPg, false);
         ObjTypBox->setEnabled(false);
     }
-    if (UserRights & 0x20) SetPageVisible(AllgemeinPg, false);
-    if (UserRights & 0x80) SetPageVisible(TimeTabPg, false);
+    if (IsLocked(Rights::ObjectSettings)) SetPageVisible(AllgemeinPg, false);
+    if (IsLocked(Rights::TimeTables)) SetPageVisible(TimeTabPg, false);
     // The type may show the time table again; with the bit set it is then only read.
-    TimeTabPg->SetReadOnly((UserRights & 0x80) != 0);
+    TimeTabPg->SetReadOnly(IsLocked(Rights::TimeTables));
 }
 
 // ---- Pages ---------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
@@ -302,16 +303,16 @@ void TIRModulF::LoadData() {
     filling_ = false;
     SteGrid->setCurrentCell(0, 0);
     RcvCodeBtn->setEnabled(o && o->DevHandle.Alive());
-    if (UserRights & 0x10) {
+    if (IsLocked(Rights::Macros)) {
         SteGrid->setEnabled(false);
         ObjNamEdt->setEnabled(false);
     }
-    if (UserRights & (0x01 | 0x02)) {
+    if (IsLocked(Rights::ModuleWindows | Rights::ModuleConfig)) {
         ObjNamEdt->setEnabled(false);
         Memo1->setEnabled(false);
         StandortEdt->setEnabled(false);
     }
-    if (UserRights & 0x04) {
+    if (IsLocked(Rights::SymbolsViews)) {
         PnlSelect->setEnabled(false);
         ObjBezEdt->setEnabled(false);
     }

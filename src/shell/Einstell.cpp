@@ -668,12 +668,12 @@ void TEinstellF::ApplyProtection() {
     auto lock = [](std::initializer_list<QPushButton*> buttons) {
         for (QPushButton* b : buttons) b->setEnabled(false);
     };
-    if (UserRights & Rights::Macros)
+    if (IsLocked(Rights::Macros))
         lock({FontBtn, NewObjBtn, ObjBearbBtn, RenameObjBtn, DeleteObjBtn, TypDefBtn, NewMakroBtn,
               EditMakroBtn, RenameMakroBtn, DelMakroBtn});
-    if (UserRights & Rights::ModuleWindows) lock({ModulSelBtn});
-    if (UserRights & Rights::TimeTables) lock({MacroTimesBtn, AnwSimBtn});
-    if (UserRights & Rights::SymbolsViews)
+    if (IsLocked(Rights::ModuleWindows)) lock({ModulSelBtn});
+    if (IsLocked(Rights::TimeTables)) lock({MacroTimesBtn, AnwSimBtn});
+    if (IsLocked(Rights::SymbolsViews))
         lock({NewAnsBtn, AnsDelBtn, RenameBtn, LayOutBtn, BKColorBtn, BitmapBtn, DelBitMBtn,
               DrawBtn});
 }
@@ -1192,7 +1192,7 @@ void TEinstellF::NewMakroBtnClick() {
 }
 
 void TEinstellF::EditMakroBtnClick() {
-    if (UserRights & Rights::Macros) return;
+    if (IsLocked(Rights::Macros)) return;
     if (MakroLB->currentRow() < 0 && MakroLB->count() > 0) MakroLB->setCurrentRow(0);
     TPSObj* o = objectOfItem(MakroLB, MakroLB->currentRow());
     if (!o) {
