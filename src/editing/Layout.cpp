@@ -30,6 +30,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "view/Extwin1.h"
@@ -287,7 +288,7 @@ void TLayoutF::Init() {
     }
     const TViewInfo* view = viewNamed(EditViewName);
     if (!view) return;
-    ProjectChanged = true;
+    MarkProjectChanged();
     BgFile = view->Picture.trimmed().isEmpty() ? QString() : FindPictureFile(view->Picture, BmpDir);
     setWindowTitle(QStringLiteral("Ansicht bearbeiten") + QStringLiteral(" : ") + EditViewName);
     Canvas->update();
@@ -436,7 +437,7 @@ void TLayoutF::PlaceObject(int index, int x, int y) {
     plan.Width = size.width();
     plan.Height = size.height();
     obj.Plan.append(plan);
-    ProjectChanged = true;
+    MarkProjectChanged();
     LoadView();
     if (SelectObjF) SelectObjF->FillObjectList();
 }
@@ -624,7 +625,7 @@ void TLayoutF::RemoveObjClick() {
     Shapes.removeIf([](const TExtShape* s) { return s->Marked; });
     removeShapes(marked);
     for (int i = 0; i < Shapes.size(); ++i) Shapes[i]->ShapeIndex = static_cast<int16_t>(i);
-    ProjectChanged = true;
+    MarkProjectChanged();
     if (SelectObjF) SelectObjF->FillObjectList();
     Canvas->update();
 }

@@ -18,6 +18,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/ClockInpE.h"
@@ -448,7 +449,7 @@ void TObjActionF::OKBtnClick() {
         DauerEdtExit();
     }
     Incomplete = false;
-    ProjectChanged = true;
+    MarkProjectChanged();
     const int code = typeCode();
     if (UsesValuePanel(code)) {
         const QString name = BlanksToUnderscores(ObjZNamLb->text());

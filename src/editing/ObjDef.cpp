@@ -23,6 +23,8 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/SortOrder.h"
 #include "model/UserPort.h"
@@ -225,6 +227,8 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
 
 TObjDefF::~TObjDefF() {
     LastObjDefPage = static_cast<uint16_t>(std::max(0, PageControl->currentIndex()));
+    // The copy goes with the editor; a menu editor still holding it reads it as gone.
+    work_.Free();
 }
 
 void TObjDefF::buildGeneralPage() {
@@ -461,15 +465,15 @@ void TObjDefF::buildHardwarePage() {
 }
 
 void TObjDefF::applyProtection() {
-    if (UserRights & 0x10) SetPageVisible(MakroPg, false);
-    if (UserRights & (0x01 | 0x02)) {
+    if (IsLocked(Rights::Macros)) SetPageVisible(MakroPg, false);
+    if (IsLocked(Rights::ModuleWindows | Rights::ModuleConfig)) {
         SetPageVisible(HdwPg, false);
         ObjTypBox->setEnabled(false);
     }
-    if (UserRights & 0x20) SetPageVisible(AllgemeinPg, false);
-    if (UserRights & 0x80) SetPageVisible(TimeTabPg, false);
+    if (IsLocked(Rights::ObjectSettings)) SetPageVisible(AllgemeinPg, false);
+    if (IsLocked(Rights::TimeTables)) SetPageVisible(TimeTabPg, false);
     // The type may show the time table again; with the bit set it is then only read.
-    TimeTabPg->SetReadOnly((UserRights & 0x80) != 0);
+    TimeTabPg->SetReadOnly(IsLocked(Rights::TimeTables));
 }
 
 // ---- Pages ---------------------------------------------------------------------------------
@@ -515,22 +519,17 @@ void TObjDefF::showEvent(QShowEvent* event) {
 
 void TObjDefF::FormShow() {
     if (!EditedObj) return;
-    TPSObj& obj = *EditedObj;
+    // Every page works on this copy in a cell of its own (the menu editor reaches it by handle);
+    // the object itself changes only on OK.
+    work_ = PPSObj::Make(std::make_unique<TPSObj>(*EditedObj));
+    TPSObj& obj = *work_;
     loading_ = true;
 
     // 1. Frame, font and hints.
-    ProjectChanged = true;
+    MarkProjectChanged();
     if (!EinstData.SHOWHINT)
         for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
     ObjNamLb->setText(obj.ObjName);
-
-    // The type fields Cancel puts back: taken before the type evaluation below writes into the
-    // object, so that Cancel leaves it as it was when the editor opened.
-    savedArt_ = obj.OArt;
-    savedTyp_ = obj.Typ;
-    savedTypInfo_ = obj.OTypInfo;
-    savedZustInfo_ = obj.OZustInfo;
-    savedTypO_ = obj.ObjTypO;
 
     // 2 to 4. The type, and what it makes of the pages.
     FirstShow = true;
@@ -547,7 +546,7 @@ void TObjDefF::FormShow() {
     } else {
         ObjTypBox->setCurrentIndex(ObjTypBox->findText(QStringLiteral("Makro")));
     }
-    MakroPg->ShowObject(obj, ErrCode, ErrPos);
+    MakroPg->ShowObject(work_, ErrCode, ErrPos);
     TimeTabPg->ShowObject(obj);
     ObjTypBoxChange();
     loading_ = true;
@@ -587,7 +586,7 @@ void TObjDefF::FormShow() {
 }
 
 void TObjDefF::fillFromObject() {
-    const TPSObj& obj = *EditedObj;
+    const TPSObj& obj = *work_;
     ObjBezEdt->setText(obj.OBez);
     UnUsedCB->setChecked(!obj.Used);
     ObjActiveCB->setChecked(!obj.Activ);
@@ -627,7 +626,7 @@ void TObjDefF::fillFromObject() {
 }
 
 void TObjDefF::showHardware() {
-    const TPSObj& obj = *EditedObj;
+    const TPSObj& obj = *work_;
     DeviceBox->clear();
     DeviceBox->addItem(QString());
     for (int i = 0; i < DeviceList.Count(); ++i) {
@@ -654,9 +653,9 @@ void TObjDefF::showHardware() {
 }
 
 bool TObjDefF::isStartStopMacro() const {
-    return EditedObj &&
-           (EditedObj->ObjName.compare(QStringLiteral("*INIT"), Qt::CaseInsensitive) == 0 ||
-            EditedObj->ObjName.compare(QStringLiteral("*END"), Qt::CaseInsensitive) == 0);
+    const TPSObj* obj = work_.Get();
+    return obj && (obj->ObjName.compare(QStringLiteral("*INIT"), Qt::CaseInsensitive) == 0 ||
+                   obj->ObjName.compare(QStringLiteral("*END"), Qt::CaseInsensitive) == 0);
 }
 
 void TObjDefF::setStartBoxStyle(int style) {
@@ -668,8 +667,9 @@ void TObjDefF::setStartBoxStyle(int style) {
 // ---- Type evaluation -----------------------------------------------------------------------
 
 void TObjDefF::ObjTypBoxChange() {
-    if (!EditedObj) return;
-    TPSObj& obj = *EditedObj;
+    TPSObj* edited = work_.Get();
+    if (!edited) return;
+    TPSObj& obj = *edited;
     const bool wasLoading = loading_;
     loading_ = true;
 
@@ -754,7 +754,7 @@ void TObjDefF::ObjTypBoxChange() {
     }
     if (KindChar == kArtStates) fillStates();
 
-    // 7. The type fields go into the object at once (Cancel puts them back).
+    // 7. The type fields go into the copy at once: the time table follows the type.
     obj.OArt = KindChar;
     obj.Typ = TypeName;
     obj.OTypInfo = TypeInfo;
@@ -779,7 +779,7 @@ void TObjDefF::fillStates() {
         ObjZustBox->addItem(state);
         StartObjCBox->addItem(state);
     }
-    StartObjCBox->setCurrentIndex(EditedObj ? StartObjCBox->findText(EditedObj->StartVal) : -1);
+    StartObjCBox->setCurrentIndex(work_.Get() ? StartObjCBox->findText(work_->StartVal) : -1);
     if (ObjZustBox->count() > 0) ObjZustBox->setCurrentRow(0);
     loading_ = wasLoading;
     if (ObjZustBox->count() > 0) ObjZustBoxClick();
@@ -792,8 +792,8 @@ void TObjDefF::ObjZustBoxClick() {
     TypIm->setEnabled(false);
     BitMapDelBtn->setEnabled(false);
     BitmapFileLb->clear();
-    if (ObjTypBox->currentIndex() < 0 && !ObjTypBox->isEditable() && EditedObj)
-        ObjTypBox->setCurrentIndex(ObjTypBox->findText(EditedObj->Typ, Qt::MatchFixedString));
+    if (ObjTypBox->currentIndex() < 0 && !ObjTypBox->isEditable() && work_.Get())
+        ObjTypBox->setCurrentIndex(ObjTypBox->findText(work_->Typ, Qt::MatchFixedString));
     const int row = ObjZustBox->currentRow();
     if (row < 0) return;
     if (!StateInfo.isEmpty()) {
@@ -845,8 +845,9 @@ void TObjDefF::BitMapDelBtnClick() {
 }
 
 void TObjDefF::GetSymBtnClick() {
-    if (!EditedObj) return;
-    TPSObj& obj = *EditedObj;
+    TPSObj* edited = work_.Get();
+    if (!edited) return;
+    TPSObj& obj = *edited;
     {
         TGetBitmapF chooser(this);
         chooser.ResultEntry =
@@ -937,8 +938,7 @@ void TObjDefF::ZBisChange() {
 // ---- OK, Cancel, help, page change ---------------------------------------------------------
 
 void TObjDefF::storeObject() {
-    TPSObj& obj = *EditedObj;
-    ProjectChanged = true;
+    TPSObj& obj = *work_;
     obj.OArt = KindChar;
     obj.Typ = TypeName;
     obj.OTypInfo = TypeInfo;
@@ -981,29 +981,18 @@ void TObjDefF::storeObject() {
 }
 
 void TObjDefF::OKBtnClick() {
-    if (!EditedObj) return;
+    if (!EditedObj || !work_.Alive()) return;
     storeObject();
     // The macro page stores trigger class, program lines and variables; the time table only
     // while its tab is there. Either may refuse and keep the editor open.
-    if (!MakroPg->AcceptOK(*EditedObj)) return;
-    if (PageVisible(TimeTabPg) && !TimeTabPg->AcceptOK(*EditedObj)) return;
-    accepted_ = true;
+    if (!MakroPg->AcceptOK(*work_)) return;
+    if (PageVisible(TimeTabPg) && !TimeTabPg->AcceptOK(*work_)) return;
+    ApplyObjectEdit(*EditedObj, *work_);
     accept();
 }
 
 void TObjDefF::CancelBtnClick() {
     reject();
-}
-
-void TObjDefF::done(int result) {
-    if (result != QDialog::Accepted && EditedObj && shownOnce_ && !accepted_) {
-        EditedObj->OArt = savedArt_;
-        EditedObj->Typ = savedTyp_;
-        EditedObj->OTypInfo = savedTypInfo_;
-        EditedObj->OZustInfo = savedZustInfo_;
-        EditedObj->ObjTypO = savedTypO_;
-    }
-    QDialog::done(result);
 }
 
 void TObjDefF::HelpBtnClick() {

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "model/Items.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -20,7 +22,6 @@ class QTabWidget;
 class TImage;
 class TObjDefMakroPage;
 class TObjDefTimePage;
-class TPSObj;
 class TRadioGroup;
 
 // What the type box's name makes of an object (the type evaluation's table).
@@ -41,7 +42,11 @@ public:
     ~TObjDefF() override;                          // FormDestroy
 
     // Set by the opener before showing ------------------------------------------------------
+    // The object edited. The editor works on a copy and applies it on OK; until then, and on
+    // Cancel, the object stays as it was.
     TPSObj* EditedObj = nullptr;
+    // The copy the pages edit while the editor is open; null before it is first shown.
+    const TPSObj* WorkingCopy() const { return work_.Get(); }
     int16_t ErrCode = 0;  // 0, a negative compile error, or 1 (select the line at ErrPos)
     uint16_t ErrPos = 0;
     uint8_t StartPage = 0;  // tab index among the visible tabs; above 1 the "Makro" page
@@ -140,8 +145,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Every way of closing without OK (the button, the close box, Escape) restores the type.
-    void done(int result) override;
 
 private:
     void buildGeneralPage();
@@ -157,13 +160,8 @@ private:
     QList<QWidget*> pageOrder_;
     bool shownOnce_ = false;
     bool loading_ = false;  // values set by code: no bound corrections, no handlers
-    bool accepted_ = false;
-    // The type fields at the end of FormShow, written back by Cancel.
-    char savedArt_ = ' ';
-    QString savedTyp_;
-    QString savedTypInfo_;
-    QString savedZustInfo_;
-    int16_t savedTypO_ = 0;
+    // The working copy of `EditedObj`, made when the editor is first shown.
+    PPSObj work_;
 };
 
 // Opens the object editor on `obj` with `owner` as owner, modally; the modal result. The first

@@ -254,8 +254,9 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     }
 }
 
-void TObjDefMakroPage::ShowObject(TPSObj& obj, int16_t errCode, uint16_t errPos) {
-    obj_ = &obj;
+void TObjDefMakroPage::ShowObject(const PPSObj& object, int16_t errCode, uint16_t errPos) {
+    obj_ = object;
+    TPSObj& obj = *object;
     applyEditFont(AnwMBox);
     ProgLB->hide();
     ProgAnwLB->hide();
@@ -361,11 +362,11 @@ void TObjDefMakroPage::AutoToManBtnClick() {
 }
 
 void TObjDefMakroPage::MakroMenBtnClick() {
-    if (!obj_) return;
+    if (!obj_.Alive()) return;
     StoreProgramLines(*obj_);
     // The menu editor works on the object's lines; the page shows them again afterwards.
     EnsureEditMakroF();
-    EditMakroF->EditObj = obj_->Handle;
+    EditMakroF->EditObj = obj_;
     EditMakroF->ResetMode();
     EditMakroF->LoadStatements();
     // Owned by the object editor, the menu editor stays above it while it blocks it.
@@ -381,7 +382,7 @@ void TObjDefMakroPage::EditBtnClick() {
     editor.SetLines(MemoLines());
     editor.GoToLine(AnwMBox->textCursor().blockNumber());
     editor.setWindowTitle(editor.windowTitle() + QStringLiteral(" [") +
-                          (obj_ ? obj_->ObjName : QString()) + u']');
+                          (obj_.Alive() ? obj_->ObjName : QString()) + u']');
     if (editor.exec() == QDialog::Accepted) {
         const int line = editor.AnwMBox->textCursor().blockNumber();
         AnwMBox->setPlainText(editor.Lines().join(u'\n'));

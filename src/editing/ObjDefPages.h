@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+#include "model/Items.h"
+
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -19,15 +21,15 @@ class QPushButton;
 class QTableWidget;
 class TClockInpE;
 class TObjDefF;
-class TPSObj;
 
 class TObjDefMakroPage : public QWidget {
     Q_OBJECT
 public:
     explicit TObjDefMakroPage(TObjDefF& owner, QWidget* parent = nullptr);
     // The page filled from the object; a negative `errCode` shows that compile error at its
-    // line, 1 selects the line at `errPos` without an error text.
-    void ShowObject(TPSObj& obj, int16_t errCode, uint16_t errPos);
+    // line, 1 selects the line at `errPos` without an error text. The menu editor is given the
+    // same handle, so that it edits what the page shows.
+    void ShowObject(const PPSObj& object, int16_t errCode, uint16_t errPos);
     // The working kind character changed (type box): what the page offers follows it.
     void KindChanged(char kind);
     // OK: the page's checks and its values stored into the object; false keeps the editor open.
@@ -86,7 +88,7 @@ private:
     void placeOverCell(QWidget* editor, int row, int column);
     void insertAtCursor(const QString& text);
     TObjDefF& Owner;
-    TPSObj* obj_ = nullptr;
+    PPSObj obj_;
     int comboRow_ = -1;  // the grid row the open drop-down list writes into
 };
 

@@ -7,6 +7,7 @@
 #include "model/DateTime.h"
 #include "model/IniFile.h"
 #include "model/MsgLog.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
@@ -100,7 +101,7 @@ void ResetProgramState() {
 void ResetModelGlobals() {
     FreeProjectLists();
     InitPSALLDEF();
-    ProjectChanged = false;
+    ResetProjectEdits();
     ExecRunning = false;
     ExecStopped = false;
     UserRights = 0;

@@ -11,6 +11,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 
@@ -169,7 +170,7 @@ PPSObj CreateObject(const QString& name) {
         ShowErrorBox(QString::fromUtf8(kNameTaken) + ": " + name);
         return {};
     }
-    ProjectChanged = true;
+    MarkProjectChanged();
     auto item = std::make_unique<TPSObj>();
     // Filled through its own reference: the index takes this object in below, unmarked.
     TPSObj& obj = *item;

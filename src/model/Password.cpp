@@ -2,7 +2,12 @@
 // slot's password.
 #include "model/Password.h"
 
+#include "model/Globals.h"
 #include "model/Settings.h"
+
+bool IsLocked(uint32_t parts) {
+    return (UserRights & parts) != 0;
+}
 
 TPasswordCheck CheckPassword(const QString& entry) {
     TPasswordCheck r;

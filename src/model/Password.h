@@ -19,6 +19,10 @@ constexpr uint32_t TimeTables = 0x80;
 constexpr uint32_t Everything = 0x0FFFFFFF;  // after a wrong password
 }  // namespace Rights
 
+// True when the active mask (`UserRights`) locks any of `parts`, one or more `Rights` bits: the
+// one check every window makes before it offers a locked part.
+bool IsLocked(uint32_t parts);
+
 constexpr int kPasswordLength = 10;
 inline const QString kWrongPassword = QStringLiteral("Falsches Kennwort");
 

@@ -25,6 +25,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
 #include "model/ProjectText.h"
@@ -1397,7 +1398,7 @@ bool SaveProject(const QString& fileName) {
     if (old.exists() && !CopyWholeFile(path, backupName(path), FileMode::LikeSource))
         return fail(backupName(path));
     if (!writer.Commit()) return fail(path);
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     return true;
 }
 
@@ -1417,7 +1418,7 @@ bool ChooseProject() {
     const QString chosen = fileDialog(false, QString());
     if (chosen.isEmpty()) return false;
     ProjectFile = chosen;
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     return true;
 }
 
@@ -1475,7 +1476,7 @@ bool LoadProject(const QString& fileName) {
             throw LineError{kCutShort};
         }
     } catch (const LineError& error) {
-        ProjectChanged = false;
+        MarkProjectUnchanged();
         const QString line = current();
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
                      (line.startsWith(u'@') ? line.mid(1) : line) + u'\r' +
@@ -1493,7 +1494,7 @@ bool LoadProject(const QString& fileName) {
     } catch (const std::exception&) {
         // Binding errors end the binding; what was bound so far stays.
     }
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     skipped.report();
     return true;
 }

@@ -12,6 +12,7 @@
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectText.h"
 #include "model/RainCounters.h"
@@ -164,14 +165,14 @@ void CreateDefaultObjects() {
         o->OBSInpRG = 2;
         o->InternObj = 2;
     }
-    ProjectChanged = true;
+    MarkProjectChanged();
 }
 
 void ResetProject() {
     ClearProject();
     ClearViews();
     ProjectWindows().ClearPreview();
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     DebugEntries.clear();
 }
 
@@ -225,7 +226,7 @@ void ClearProject() {
     MakroTimeList.Clear();
     DebVarList.Clear();
     ResetRainRecords();
-    ProjectChanged = false;
+    MarkProjectUnchanged();
 }
 
 void ClearViews() {

@@ -24,6 +24,8 @@
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "modules/ModuleDialogParts.h"
 #include "modules/ModuleTexts.h"
@@ -258,19 +260,19 @@ void TAnalogSensorF::LoadRanges() {
     rows.append({QString(), QString()});
     SortRangeRows(rows);
     setRows(rows);
-    if (UserRights & 0x10) {
+    if (IsLocked(Rights::Macros)) {
         for (QWidget* w :
              std::initializer_list<QWidget*>{SteGrid, FloatInpVon, FloatInpBis, NewRangeBtn,
                                              WorkAnwBtn, DelRangeBtn, MakroBtn, ObjNamEdt})
             w->setEnabled(false);
-    } else if (UserRights & 0x20) {
+    } else if (IsLocked(Rights::ObjectSettings)) {
         MakroBtn->setEnabled(false);
     }
-    if (UserRights & (0x01 | 0x02))
+    if (IsLocked(Rights::ModuleWindows | Rights::ModuleConfig))
         for (QWidget* w : std::initializer_list<QWidget*>{LANIdxCB, ObjNamEdt, ModNamEdt, Memo1,
                                                           StandortEdt, ChannelCB})
             w->setEnabled(false);
-    if (UserRights & 0x04)
+    if (IsLocked(Rights::SymbolsViews))
         for (QWidget* w : std::initializer_list<QWidget*>{BalkenPnl->ZVon, BalkenPnl->ZBis,
                                                           BalkenPnl->GgeFarbCBox, ObjBezEdt})
             w->setEnabled(false);
@@ -301,7 +303,7 @@ bool TAnalogSensorF::StoreData() {
         ShowErrorBox(kBadNumber);
     }
     o->GgeCol = static_cast<int16_t>(std::max(0, BalkenPnl->GgeFarbCBox->currentIndex()));
-    ProjectChanged = true;
+    MarkProjectChanged();
     return true;
 }
 
@@ -407,7 +409,7 @@ void TAnalogSensorF::MakroBtnClick() {
 
 void TAnalogSensorF::OKBtnClick() {
     if (!storeModuleName() || !StoreData()) return;
-    ProjectChanged = true;
+    MarkProjectChanged();
     done(1);
 }
 

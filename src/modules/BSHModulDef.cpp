@@ -15,6 +15,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleTexts.h"
@@ -341,7 +342,7 @@ void TBSHModulDefF::SelModulBtnClick() {
     obj->OSysVars = vars;
 
     ModuleList.AddObject(objName, module);
-    ProjectChanged = true;
+    MarkProjectChanged();
     Created = module;
     ListApplianceModules();
     for (int i = 0; i < ModulBox->count(); ++i)
@@ -355,7 +356,7 @@ void TBSHModulDefF::TransIDBtnClick() {
     if (!m || !appliance) return;
     m->SerNo = ApplianceSerialPart(appliance->text());
     m->MIDSTR = appliance->text().left(kIdLength);
-    ProjectChanged = true;
+    MarkProjectChanged();
     ModulBoxClick();
 }
 

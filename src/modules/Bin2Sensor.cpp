@@ -18,6 +18,8 @@
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
 #include "model/Globals.h"
+#include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "modules/AnalogSensor.h"
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
@@ -146,16 +148,16 @@ void TBin2SensorF::LoadData() {
     ShowObjectSymbol(*o, Image2);
     showMarkers();
     // The protection mask as for the measuring sensors.
-    if (UserRights & 0x10)
+    if (IsLocked(Rights::Macros))
         for (QWidget* w :
              std::initializer_list<QWidget*>{MakroAlarmBtn, MakroAEBtn, MakroBtn, ObjNamEdt})
             w->setEnabled(false);
-    if (UserRights & (0x01 | 0x02))
+    if (IsLocked(Rights::ModuleWindows | Rights::ModuleConfig))
         for (QWidget* w :
              std::initializer_list<QWidget*>{AdressEdt, AdressEditCB, NewBattBtn, LANIdxCB,
                                              ObjNamEdt, ModNamEdt, Memo1, StandortEdt})
             w->setEnabled(false);
-    if (UserRights & 0x04)
+    if (IsLocked(Rights::SymbolsViews))
         for (QWidget* w :
              std::initializer_list<QWidget*>{GetSymBtn, DelSymBtn, PnlSelect, ObjBezEdt})
             w->setEnabled(false);
@@ -169,7 +171,7 @@ bool TBin2SensorF::StoreData() {
     storeCommon(address, {firstDevice()});
     TypeInfoFromSymbol(*o);
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
-    ProjectChanged = true;
+    MarkProjectChanged();
     return true;
 }
 

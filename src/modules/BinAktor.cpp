@@ -29,6 +29,7 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
@@ -512,24 +513,23 @@ void TBinAktorF::LoadData() {
 }
 
 void TBinAktorF::applyProtection() {
-    const uint32_t r = UserRights;
-    if (r & Rights::Macros) {
+    if (IsLocked(Rights::Macros)) {
         MakroBtn->setEnabled(false);
         ObjNamEdt->setEnabled(false);
     }
-    if (r & (Rights::ModuleWindows | Rights::ModuleConfig)) {
+    if (IsLocked(Rights::ModuleWindows | Rights::ModuleConfig)) {
         for (QWidget* w : {static_cast<QWidget*>(LANIdxCB), static_cast<QWidget*>(AdresseEdt),
                            static_cast<QWidget*>(ObjNamEdt), static_cast<QWidget*>(ModNamEdt),
                            static_cast<QWidget*>(Memo1), static_cast<QWidget*>(StandortEdt)})
             w->setEnabled(false);
         SendAdrBtn->hide();
     }
-    if (r & Rights::SymbolsViews)
+    if (IsLocked(Rights::SymbolsViews))
         for (QWidget* w : {static_cast<QWidget*>(GetSymBtn), static_cast<QWidget*>(DelSymBtn),
                            static_cast<QWidget*>(DimmerDarstRG), static_cast<QWidget*>(PnlSelect),
                            static_cast<QWidget*>(ObjBezEdt)})
             w->setEnabled(false);
-    if (r & Rights::TimeTables)
+    if (IsLocked(Rights::TimeTables))
         for (QWidget* w : {static_cast<QWidget*>(SteGrid), static_cast<QWidget*>(DelBtn),
                            static_cast<QWidget*>(DelAllBtn)})
             w->setEnabled(false);
@@ -645,7 +645,7 @@ void TBinAktorF::OKBtnClick() {
         if (name != m->MName) StoreModuleName(*m, name);
     }
     StoreData();
-    ProjectChanged = true;
+    MarkProjectChanged();
     accept();
 }
 

@@ -28,6 +28,7 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
@@ -429,19 +430,18 @@ void TBinSensorF::LoadData() {
 }
 
 void TBinSensorF::applyProtection() {
-    const uint32_t r = UserRights;
-    if (r & Rights::Macros)
+    if (IsLocked(Rights::Macros))
         for (QWidget* w : {static_cast<QWidget*>(SteGrid), static_cast<QWidget*>(WorkMakro),
                            static_cast<QWidget*>(SelectMakroBtn),
                            static_cast<QWidget*>(DelMakroBtn), static_cast<QWidget*>(ObjNamEdt)})
             w->setEnabled(false);
-    if (r & (Rights::ModuleWindows | Rights::ModuleConfig))
+    if (IsLocked(Rights::ModuleWindows | Rights::ModuleConfig))
         for (QWidget* w : {static_cast<QWidget*>(LANIdxCB), static_cast<QWidget*>(RecAdrBtn),
                            static_cast<QWidget*>(DelAdrBtn), static_cast<QWidget*>(ObjNamEdt),
                            static_cast<QWidget*>(ModNamEdt), static_cast<QWidget*>(Memo1),
                            static_cast<QWidget*>(StandortEdt)})
             w->setEnabled(false);
-    if (r & Rights::SymbolsViews)
+    if (IsLocked(Rights::SymbolsViews))
         for (QWidget* w : {static_cast<QWidget*>(GetSymBtn), static_cast<QWidget*>(DelSymBtn),
                            static_cast<QWidget*>(PnlSelect), static_cast<QWidget*>(ObjBezEdt)})
             w->setEnabled(false);
@@ -626,7 +626,7 @@ void TBinSensorF::OKBtnClick() {
         m->MMod = static_cast<int16_t>(singleKeys() ? 2 : 1);
     }
     StoreData();
-    ProjectChanged = true;
+    MarkProjectChanged();
     done(1);
 }
 

@@ -14,6 +14,7 @@
 
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
@@ -132,7 +133,7 @@ PPSModul CreateIRDeviceModule(const QString& name, const QList<TStateObj>& keys)
     obj->OZustInfo = IRKeysStateInfo(QString::fromUtf8(kTypeInfoName), keys);
 
     ModuleList.AddObject(name, module);
-    ProjectChanged = true;
+    MarkProjectChanged();
     return module;
 }
 

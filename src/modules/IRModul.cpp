@@ -24,6 +24,8 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
@@ -301,16 +303,16 @@ void TIRModulF::LoadData() {
     filling_ = false;
     SteGrid->setCurrentCell(0, 0);
     RcvCodeBtn->setEnabled(o && o->DevHandle.Alive());
-    if (UserRights & 0x10) {
+    if (IsLocked(Rights::Macros)) {
         SteGrid->setEnabled(false);
         ObjNamEdt->setEnabled(false);
     }
-    if (UserRights & (0x01 | 0x02)) {
+    if (IsLocked(Rights::ModuleWindows | Rights::ModuleConfig)) {
         ObjNamEdt->setEnabled(false);
         Memo1->setEnabled(false);
         StandortEdt->setEnabled(false);
     }
-    if (UserRights & 0x04) {
+    if (IsLocked(Rights::SymbolsViews)) {
         PnlSelect->setEnabled(false);
         ObjBezEdt->setEnabled(false);
     }
@@ -550,7 +552,7 @@ void TIRModulF::StoreData() {
         o->HdwTyp = dev->DArt;
     }
     if (TPSModul* m = Module.Get(); m && m->MName != name) StoreModuleName(*m, name);
-    ProjectChanged = true;
+    MarkProjectChanged();
 }
 
 void TIRModulF::OKBtnClick() {

@@ -17,6 +17,7 @@
 #include "editing/ObjDef.h"
 #include "link/CommK8055.h"
 #include "model/Globals.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
@@ -165,7 +166,7 @@ void TK8055F::AdrCBChange(int index) {
     if (!m || index < 0) return;
     // Made at once: Cancel does not take it back.
     SetK8055BoardAddress(*m, index);
-    ProjectChanged = true;
+    MarkProjectChanged();
 }
 
 void TK8055F::OKBtnClick() {

@@ -18,6 +18,7 @@
 
 #include "editing/EditingGlobals.h"
 #include "model/Globals.h"
+#include "model/ProjectEdits.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
@@ -113,7 +114,7 @@ bool TKWDFITF::StoreData() {
     storeCommon(address, {firstDevice()});
     TypeInfoFromSymbol(*o);
     if (TDevice* dev = channelDevice()) dev->Data0 = PowerDownSecsSE->value();
-    ProjectChanged = true;
+    MarkProjectChanged();
     return true;
 }
 

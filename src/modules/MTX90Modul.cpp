@@ -21,6 +21,7 @@
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/ProjectEdits.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
@@ -375,7 +376,7 @@ bool TMTX90ModulF::StoreData() {
         }
         LoadedRainHist = HistRegenmengeCB->isChecked();
     }
-    ProjectChanged = true;
+    MarkProjectChanged();
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/SortOrder.h"
@@ -584,7 +585,7 @@ void TModulAuswF::EditModulBtnClick() {
         if (dialog != ModuleDialog::None)
             ModuleSelectionWindows().OpenModuleDialog(dialog, this, module, typeCode);
         renamed = module.Alive() && module->MName != listed;
-        if (renamed && typeCode == DeviceCode::UsbBoard) ProjectChanged = true;
+        if (renamed && typeCode == DeviceCode::UsbBoard) MarkProjectChanged();
     }
     // The dialogs rename objects, devices and modules: the keys follow the names again.
     RekeyObjectList();
@@ -622,7 +623,7 @@ void TModulAuswF::DelModulBtnClick() {
         return;
     }
     const int index = Modulbox->currentRow();
-    ProjectChanged = true;
+    MarkProjectChanged();
     if (CheckModuleUnused(module)) {
         if (!askYesNo(QString::fromUtf8(kAskDelete))) return;
         // By identity: a key shared by two modules must not free the other one.
@@ -660,7 +661,7 @@ void TModulAuswF::DelAllModulBtnClick() {
     ShowModulTypMB->clear();
     // Unlike the form it comes from, this marks the project changed: otherwise closing without
     // another change would keep every deleted module in the file.
-    ProjectChanged = true;
+    MarkProjectChanged();
     fillObjectList();
 }
 

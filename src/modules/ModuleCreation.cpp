@@ -12,6 +12,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/TimeSlots.h"
@@ -479,11 +480,11 @@ PPSModul AddCatalogModule(int row, const QString& name) {
     if (!made) {
         discardModule(module);
         EinstData.STDHC = houseCode;
-        ProjectChanged = changed;
+        RestoreProjectChanged(changed);
         return {};
     }
     ModuleList.AddObject(name, module);
-    ProjectChanged = true;
+    MarkProjectChanged();
     return module;
 }
 

@@ -38,6 +38,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/Text1252.h"
@@ -107,15 +108,6 @@ TPSObj* objectByCodeName(const QString& name) {
         if (TPSObj* o = row.item.Get(); o && o->ObjName == name) return o;
     const int i = ObjectList.IndexOf(name);
     return i >= 0 ? ObjectList.Objects(i).Get() : nullptr;
-}
-
-// Removes the object from `ObjectList` and frees it.
-void removeObject(TPSObj* obj) {
-    if (!obj) return;
-    const PPSObj h = obj->Handle;
-    const int i = ObjectList.IndexOfObject(h);
-    if (i >= 0) ObjectList.Delete(i);
-    FreePSObj(h);
 }
 
 void selectRow(QListWidget* list, int row) {
@@ -676,18 +668,18 @@ void TEinstellF::ApplyProtection() {
     auto lock = [](std::initializer_list<QPushButton*> buttons) {
         for (QPushButton* b : buttons) b->setEnabled(false);
     };
-    if (UserRights & Rights::Macros)
+    if (IsLocked(Rights::Macros))
         lock({FontBtn, NewObjBtn, ObjBearbBtn, RenameObjBtn, DeleteObjBtn, TypDefBtn, NewMakroBtn,
               EditMakroBtn, RenameMakroBtn, DelMakroBtn});
-    if (UserRights & Rights::ModuleWindows) lock({ModulSelBtn});
-    if (UserRights & Rights::TimeTables) lock({MacroTimesBtn, AnwSimBtn});
-    if (UserRights & Rights::SymbolsViews)
+    if (IsLocked(Rights::ModuleWindows)) lock({ModulSelBtn});
+    if (IsLocked(Rights::TimeTables)) lock({MacroTimesBtn, AnwSimBtn});
+    if (IsLocked(Rights::SymbolsViews))
         lock({NewAnsBtn, AnsDelBtn, RenameBtn, LayOutBtn, BKColorBtn, BitmapBtn, DelBitMBtn,
               DrawBtn});
 }
 
 void TEinstellF::pageChanging(int newIndex) {
-    ProjectChanged = true;
+    MarkProjectChanged();
     switch (currentPage_) {
         case 0:
             ViewPageExit();
@@ -819,7 +811,7 @@ void TEinstellF::NewAnsBtnClick() {
             ShowErrorBox(check.error);
             continue;
         }
-        ProjectChanged = true;
+        MarkProjectChanged();
         auto view = std::make_shared<TViewInfo>();
         view->Name = check.name;
         addViewItem(view);
@@ -847,13 +839,8 @@ void TEinstellF::RenameBtnClick() {
         ShowErrorBox(check.error);
         return;
     }
-    for (const auto& r : ObjectList)
-        if (TPSObj* o = r.item.Get())
-            for (TPlan& p : o->Plan)
-                if (p.View == oldName) p.View = check.name;
     AnsichtLB->item(row)->setText(check.name);
-    v->Name = check.name;
-    ProjectChanged = true;
+    RenameView(*v, check.name);
 }
 
 void TEinstellF::AnsDelBtnClick() {
@@ -865,12 +852,8 @@ void TEinstellF::AnsDelBtnClick() {
     if (row < 0) {
         ShowErrorBox(kNoViewSelected);
     } else {
-        ProjectChanged = true;
         const QString name = AnsichtLB->item(row)->text();
-        for (const auto& r : ObjectList)
-            if (TPSObj* o = r.item.Get())
-                for (TPlan& p : o->Plan)
-                    if (p.View == name) p.View.clear();
+        DeleteViewPlacements(name);
         const std::shared_ptr<TViewInfo> v = viewOf(row);
         delete AnsichtLB->takeItem(row);
         std::erase(views_, v);
@@ -919,7 +902,7 @@ void TEinstellF::BitmapBtnClick() {
         return;
     }
     PreviewIm->SetPicture(picture);
-    ProjectChanged = true;
+    MarkProjectChanged();
     const QFileInfo info(chosen);
     if (SameFolder(info.absolutePath(), SysLibBMPEdt->text())) {
         v->Picture = info.fileName();
@@ -937,7 +920,7 @@ void TEinstellF::DelBitMBtnClick() {
         v->PictureInBmpDir = false;
         ClearPreview();
         PreviewIm->repaint();
-        ProjectChanged = true;
+        MarkProjectChanged();
     } else {
         ShowErrorBox(kNoViewSelected);
     }
@@ -961,7 +944,7 @@ void TEinstellF::BKColorBtnClick() {
     }
     if (!chosen) return;
     v->Color = *chosen;
-    ProjectChanged = true;
+    MarkProjectChanged();
     QPalette pal = ColorPnl->palette();
     pal.setColor(QPalette::Window, ColorFromBGR(v->Color));
     ColorPnl->setPalette(pal);
@@ -1068,17 +1051,11 @@ void TEinstellF::RenameObjBtnClick() {
         const QString newName = PlainUmlauts(typed.trimmed());
         const bool taken = !newName.isEmpty() && ObjectNameTaken(newName) &&
                            newName.compare(o->ObjName, Qt::CaseInsensitive) != 0;
-        if (!newName.isEmpty() && !taken) {
-            const QString oldName = o->ObjName;
-            RenameObjectRefs(oldName, newName);
-            const int i = ObjectList.IndexOfObject(o->Handle);
-            if (i >= 0) ObjectList.SetString(i, newName);
-            o->ObjName = newName;
-        }
+        if (!newName.isEmpty() && !taken) RenameObject(*o, newName);
     }
     FillObjectList();
     FillMacroList();
-    ProjectChanged = true;
+    MarkProjectChanged();
 }
 
 bool TEinstellF::unreferenced(const QString& codeName, const QString& caption) {
@@ -1102,8 +1079,7 @@ void TEinstellF::DeleteObjBtnClick() {
         } else {
             // The rows naming it go too, so that a later object of that name inherits nothing.
             DeleteMakroTimesOf(name);
-            removeObject(o);
-            ProjectChanged = true;
+            DeleteObject(o->Handle);
         }
     }
     FillObjectList();
@@ -1155,7 +1131,7 @@ void TEinstellF::AnzSUCBClick() {
 
 void TEinstellF::sunDisplayClick(QCheckBox* box, bool rise) {
     const QString name = rise ? QStringLiteral("AnzeigeSA") : QStringLiteral("AnzeigeSU");
-    ProjectChanged = true;
+    MarkProjectChanged();
     (rise ? EinstData.SunRiseDisplay : EinstData.SunSetDisplay) = box->isChecked();
     TPSObj* existing = objectByCodeName(name);
     if (box->isChecked()) {
@@ -1175,7 +1151,7 @@ void TEinstellF::sunDisplayClick(QCheckBox* box, bool rise) {
     }
     if (!existing) return;
     if (unreferenced(name, kModuleUsed)) {
-        removeObject(existing);
+        DeleteObject(existing->Handle);
     } else {
         const QSignalBlocker block(box);
         box->setChecked(true);
@@ -1208,7 +1184,7 @@ void TEinstellF::NewMakroBtnClick() {
     PPSObj h = CreateObject(NewMacroCodeName(typed));
     if (!h.Alive()) return;
     h->OArt = kArtMacro;
-    ProjectChanged = true;
+    MarkProjectChanged();
     FillMacroList();
     FillObjectList();
     ExecEinstShow();
@@ -1216,7 +1192,7 @@ void TEinstellF::NewMakroBtnClick() {
 }
 
 void TEinstellF::EditMakroBtnClick() {
-    if (UserRights & Rights::Macros) return;
+    if (IsLocked(Rights::Macros)) return;
     if (MakroLB->currentRow() < 0 && MakroLB->count() > 0) MakroLB->setCurrentRow(0);
     TPSObj* o = objectOfItem(MakroLB, MakroLB->currentRow());
     if (!o) {
@@ -1243,14 +1219,10 @@ void TEinstellF::RenameMakroBtnClick() {
     const bool taken =
         ObjectNameTaken(newName) && newName.compare(oldName, Qt::CaseInsensitive) != 0;
     if (o && !taken) {
-        const int i = ObjectList.IndexOfObject(o->Handle);
-        o->ObjName = newName;
-        if (i >= 0) ObjectList.SetString(i, newName);
-        RenameObjectRefs(oldName, newName);
+        RenameObject(*o, newName);
         item->setText(UnderscoresToBlanks(newName));
         item->setData(kNameRole, newName);
         SortListItems(MakroLB);
-        ProjectChanged = true;
     }
     FillObjectList();
 }
@@ -1266,18 +1238,17 @@ void TEinstellF::DelMakroBtnClick() {
     const QString name = o->ObjName;
     if (!unreferenced(name, kMacroUsed)) return;
     DeleteMakroTimesOf(name);
-    removeObject(o);
+    DeleteObject(o->Handle);
     FillObjectList();
     FillMacroList();
     ExecEinstShow();
     if (MakroLB->count() > 0) MakroLB->setCurrentRow(0);
-    ProjectChanged = true;
 }
 
 void TEinstellF::MacroTimesBtnClick() {
     TMakroTimesF dialog(this);
     dialog.exec();
-    ProjectChanged = true;
+    MarkProjectChanged();
 }
 
 // General page ------------------------------------------------------------------------------------

@@ -35,6 +35,8 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
@@ -347,7 +349,7 @@ void TMainF::FormCreate() {
     ESInfo.COMNAM.clear();
     MailData = TMailData();
     ProjectFile.clear();
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     for (int i = 0; i < 4; ++i) {
         if (i > 0) EinstData.UserPassword[i].clear();
         EinstData.UserMask[i] = 0;
@@ -539,7 +541,7 @@ void TMainF::StartUp() {
     MenHdw->setEnabled(true);
     // 17. and 18.
     if (EinstData.MAINF) setStayOnTop(true);
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     // 19. Protection of the master password.
     if (!EinstData.UserPassword[0].isEmpty()) {
         UserRights = static_cast<uint32_t>(EinstData.UserMask[0]);
@@ -588,7 +590,7 @@ bool TMainF::OpenProject() {
     ProjNamLb->setText(ProjectName);
     EnsureModulAuswF()->FillModulbox();
     MainWindows().FillObjectList();
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     return true;
 }
 
@@ -909,21 +911,21 @@ void TMainF::ApplyProtection() {
     for (QToolButton* b : {ModulAuswBtn, EinstellBtn, HdwTBtn, Hdw2Btn}) b->setEnabled(true);
     for (QAction* a : {Modulauswahl1, Einstellungen1, Drucken1, Anwesenheitssimulation1})
         a->setEnabled(true);
-    if (UserRights & 0x01) {
+    if (IsLocked(Rights::ModuleWindows)) {
         ModulAuswBtn->setEnabled(false);
         Modulauswahl1->setEnabled(false);
     }
-    if (UserRights & 0x08) {
+    if (IsLocked(Rights::SettingsWindows)) {
         for (QToolButton* b : {EinstellBtn, HdwTBtn, Hdw2Btn}) b->setEnabled(false);
         Einstellungen1->setEnabled(false);
         MenHdw->setEnabled(false);
     }
-    if (UserRights & 0x40) Drucken1->setEnabled(false);
-    if (UserRights & 0x80) Anwesenheitssimulation1->setEnabled(false);
+    if (IsLocked(Rights::Print)) Drucken1->setEnabled(false);
+    if (IsLocked(Rights::TimeTables)) Anwesenheitssimulation1->setEnabled(false);
 }
 
 bool TMainF::EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
-    if (UserRights & (0x10 | 0x20)) return false;
+    if (IsLocked(Rights::Macros | Rights::ObjectSettings)) return false;
     return MainWindows().EditObject(obj, errCode, startPage, errPos);
 }
 

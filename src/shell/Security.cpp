@@ -13,6 +13,7 @@
 
 #include "model/Globals.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 
 namespace {
@@ -117,7 +118,7 @@ void TSecurityF::PWBoxChange() {
 void TSecurityF::OKBtnClick() {
     StoreSlot();
     UserRights = 0;
-    ProjectChanged = true;
+    MarkProjectChanged();
     accept();
 }
 
@@ -127,6 +128,6 @@ void TSecurityF::DelBtnClick() {
         EinstData.UserMask[i] = 0;
     }
     UserRights = 0;
-    ProjectChanged = true;
+    MarkProjectChanged();
     accept();
 }

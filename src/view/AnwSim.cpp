@@ -15,6 +15,7 @@
 #include "engine/MakroTimes.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
@@ -135,7 +136,7 @@ void TAnwSimF::SteGridSelectCell(int column, int row) {
     for (int c = Day; c <= MaxDuration; ++c)
         if (editorOf(c)->isVisible()) editorExit(editorOf(c));
     DelBtn->setEnabled(SteGrid->rowCount() >= 2);
-    ProjectChanged = true;
+    MarkProjectChanged();
     hideEditors();
     EditColumn = column;
     EditRow = row;

@@ -17,6 +17,7 @@
 #include "engine/IntRunEngine.h"
 #include "engine/Tokens.h"
 #include "model/Globals.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/Extwin1.h"
@@ -258,7 +259,7 @@ void TDebugF::DebVarBtnClick() {
     }
     if (!line.isEmpty()) {
         DebVarLBox->addItem(line);
-        ProjectChanged = true;
+        MarkProjectChanged();
     }
     DebugMBox->setFocus();
 }

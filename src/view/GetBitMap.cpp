@@ -15,6 +15,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "view/Image.h"
@@ -284,7 +285,7 @@ void TGetBitmapF::ChgBMPClick() {
     SetKeyValue(stateKey(ZustLB->currentRow() + 1), *ref, text);
     if (text != entry->Text) {
         entry->Text = text;
-        if (entryKind(text) == u'U') ProjectChanged = true;
+        if (entryKind(text) == u'U') MarkProjectChanged();
     }
     ZustLBClick();
 }
@@ -314,7 +315,7 @@ void TGetBitmapF::NewTypViewBtnClick() {
                          DropFirstField(DropFirstField(source));
     auto copy = std::make_shared<TStrObj>(TStrObj{text, 2});
     PictureDefList.AddObject(name, copy);
-    ProjectChanged = true;
+    MarkProjectChanged();
     addEntry(name, copy);
     TypPictLB->setCurrentRow(TypPictLB->count() - 1);
     TypPictLBClick();
@@ -334,7 +335,7 @@ void TGetBitmapF::DelTypViewBtnClick() {
     const int at = PictureDefList.IndexOf(TypPictLB->item(row)->text());
     if (at >= 0) {
         PictureDefList.Delete(at);
-        ProjectChanged = true;
+        MarkProjectChanged();
     }
     delete TypPictLB->takeItem(row);
     entries_.erase(entries_.begin() + row);

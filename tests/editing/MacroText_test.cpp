@@ -139,7 +139,7 @@ TEST_F(CompileErrors, EveryCodeSelectsItsLineInTheMacroPage) {
         // What the run start hands to the object editor.
         const int position = EditorErrorPosition(flur->Pgm, compiler.ErrorCode, compiler.ErrorLine,
                                                  compiler.ErrorPos);
-        page.ShowObject(*flur, static_cast<int16_t>(compiler.ErrorCode),
+        page.ShowObject(flur->Handle, static_cast<int16_t>(compiler.ErrorCode),
                         static_cast<uint16_t>(position));
         EXPECT_TRUE(page.PgmErrPn->isVisibleTo(&page)) << c.code;
         EXPECT_EQ(page.PgmErrLb->text(), c.text) << c.code;
@@ -158,11 +158,11 @@ TEST_F(CompileErrors, AnErrorInAGeneratedLineSelectsNothingAndCodeOneOnlyTheLine
 
     TObjDefMakroPage page(NoFrame());
     flur->Pgm = QStringList{"-Lampe einschalten", "-Lampe ausschalten"};
-    page.ShowObject(*flur, 1, 21);  // in the second line
+    page.ShowObject(flur->Handle, 1, 21);  // in the second line
     EXPECT_EQ(page.PgmErrLb->text(), "");
     EXPECT_TRUE(page.PgmErrPn->isVisibleTo(&page));
     EXPECT_EQ(SelectedText(page.AnwMBox), "Lampe ausschalten");
-    page.ShowObject(*flur, 0, 0);
+    page.ShowObject(flur->Handle, 0, 0);
     EXPECT_FALSE(page.PgmErrPn->isVisibleTo(&page));
 }
 

@@ -28,7 +28,7 @@ protected:
 TEST_F(MakroPage, GeneratedStatementsStayFirstAndSectionsLockTheMenuEditor) {
     TPSObj* o = add("Sensor");
     o->Pgm = QStringList{"-&Lampe einschalten", "-&%SB;", "-#AB", "-\u00A7Notiz", "-x:=1"};
-    page.ShowObject(*o, 0, 0);
+    page.ShowObject(o->Handle, 0, 0);
     EXPECT_TRUE(page.AutoAnwLB->isVisibleTo(&page));
     EXPECT_EQ(ListTexts(page.AutoAnwLB), (QStringList{"Lampe einschalten", "AB"}));
     EXPECT_FALSE(page.MakroMenBtn->isEnabled());
@@ -53,7 +53,7 @@ TEST_F(MakroPage, TheMenuEditorOpensAsAWindowOfTheEditorThatOpensIt) {
     EnsureEditMakroF();
     QWidget* home = EditMakroF->parentWidget();
     TPSObj* o = add("Licht");
-    page.ShowObject(*o, 0, 0);
+    page.ShowObject(o->Handle, 0, 0);
     page.show();
     ASSERT_TRUE(page.MakroMenBtn->isEnabled());
     bool owned = false;
@@ -69,7 +69,7 @@ TEST_F(MakroPage, TheMenuEditorOpensAsAWindowOfTheEditorThatOpensIt) {
 
 TEST_F(MakroPage, TriggerClassAndTickRateRoundTrip) {
     TPSObj* o = add("Takt");
-    page.ShowObject(*o, 0, 0);
+    page.ShowObject(o->Handle, 0, 0);
     EXPECT_EQ(page.SWCB->currentIndex(), 0);
     EXPECT_FALSE(page.PermTicksCB->isVisibleTo(&page));
     // The default 10 fits no item: OK keeps it.
@@ -83,13 +83,13 @@ TEST_F(MakroPage, TriggerClassAndTickRateRoundTrip) {
     ASSERT_TRUE(page.AcceptOK(*o));
     EXPECT_EQ(o->ACode, 1);
     EXPECT_EQ(o->PermTicks, 3);
-    page.ShowObject(*o, 0, 0);
+    page.ShowObject(o->Handle, 0, 0);
     EXPECT_EQ(page.PermTicksCB->currentText(), "10");
 
     // "*INIT" has no trigger class of the list: none is shown and OK keeps it.
     TPSObj* init = add("*INIT");
     init->ACode = 255;
-    page.ShowObject(*init, 0, 0);
+    page.ShowObject(init->Handle, 0, 0);
     EXPECT_EQ(page.SWCB->currentIndex(), -1);
     EXPECT_FALSE(page.SWCB->isEnabled());
     EXPECT_FALSE(page.VGrid->isEnabled());
@@ -99,7 +99,7 @@ TEST_F(MakroPage, TriggerClassAndTickRateRoundTrip) {
 
 TEST_F(MakroPage, TheSendWarningComesOncePerRun) {
     TPSObj* o = add("Schnell");
-    page.ShowObject(*o, 0, 0);
+    page.ShowObject(o->Handle, 0, 0);
     page.SWCB->setCurrentIndex(3);  // "jede Minute"
     page.SendeZuwCB->click();
     ASSERT_EQ(TestPort().Boxes.size(), 1);
@@ -112,7 +112,7 @@ TEST_F(MakroPage, TheSendWarningComesOncePerRun) {
     TPSObj* other = add("Anderes");
     other->ACode = 1;
     other->SndZuw = true;
-    page.ShowObject(*other, 0, 0);
+    page.ShowObject(other->Handle, 0, 0);
     EXPECT_EQ(TestPort().Boxes.size(), 1);
 }
 
@@ -122,7 +122,7 @@ TEST_F(MakroPage, DeclaredVariablesKeepTheirTwentyCharacterFields) {
     TPSObj* o = add("Vars");
     o->VarDef = QStringList{FormatVarDef({"Modus", "Lueftung", "ein"}),
                             FormatVarDef({"Zaehler", "Zahl", "0"})};
-    page.ShowObject(*o, 0, 0);
+    page.ShowObject(o->Handle, 0, 0);
     EXPECT_EQ(page.VGrid->rowCount(), 3);  // one empty row at the end
     // The start value of a state type is chosen among its states.
     page.VGrid->setCurrentCell(0, 2);
@@ -167,7 +167,7 @@ TEST_F(MakroPage, DeclaredVariablesKeepTheirTwentyCharacterFields) {
 TEST_F(MakroPage, TextTheProjectFileCannotHoldIsRefusedAtItsLine) {
     TPSObj* o = add("Paste");
     o->Pgm = QStringList{"-Lampe einschalten"};
-    page.ShowObject(*o, 0, 0);
+    page.ShowObject(o->Handle, 0, 0);
     page.AnwMBox->setPlainText("Lampe einschalten\nText:=\"\u2603\"\nLampe ausschalten");
     EXPECT_FALSE(page.AcceptOK(*o));
     EXPECT_EQ(TestPort().BoxTexts(),
@@ -184,7 +184,7 @@ TEST_F(MakroPage, TheNameListHasTheThermostatsSevenMembers) {
     TPSObj* heizung = add("Heizung", "TQW25k-Raumregler", 'Z');
     heizung->DevHandle = thermostat;
     TPSObj* o = add("Mac");
-    page.ShowObject(*o, 0, 0);
+    page.ShowObject(o->Handle, 0, 0);
     page.ProgObjBtn->click();
     EXPECT_EQ(ListTexts(page.ProgLB).filter("Heizung").size(), 8);
     page.ProgAnwBtn->click();

@@ -161,8 +161,11 @@ TEST_F(ObjDef, CancelAndTheCloseBoxLeaveTheSavedProjectUnchanged) {
             TPSObj& obj = *ObjectList.Objects(i);
             SCOPED_TRACE(obj.ObjName.toStdString() + (closeBox ? " close box" : " Cancel"));
             auto editor = open(obj);
+            const char kind = obj.OArt;
             pickType(*editor, "Knopf");
-            EXPECT_EQ(obj.OArt, 'B');  // the type goes into the object at once
+            // The type goes into the editor's copy at once; the object waits for OK.
+            EXPECT_EQ(editor->WorkingCopy()->OArt, 'B');
+            EXPECT_EQ(obj.OArt, kind);
             editor->ObjBezEdt->setText("anders");
             editor->HistoryCB->setChecked(!obj.Hist);
             if (closeBox)
@@ -415,14 +418,18 @@ TEST_F(ObjDef, PictureSymbolsSetRepresentationAndType) {
         QTest::mouseClick(chooser->OKBtn, Qt::LeftButton);
     });
     QTest::mouseClick(e->GetSymBtn, Qt::LeftButton);
-    EXPECT_EQ(o->Typ, type);
-    EXPECT_EQ(GetField(1, o->OZustInfo), type);
+    const TPSObj& copy = *e->WorkingCopy();
+    EXPECT_EQ(copy.Typ, type);
+    EXPECT_EQ(GetField(1, copy.OZustInfo), type);
     EXPECT_EQ(e->ObjTypBox->currentText(), type);
     EXPECT_GT(e->ObjZustBox->count(), 0);
-    EXPECT_GT(o->Plan.first().Width, 0);
+    EXPECT_GT(copy.Plan.first().Width, 0);
+    EXPECT_EQ(o->Typ, "Zahl");  // the object waits for OK
     QTest::mouseClick(e->OKBtn, Qt::LeftButton);
     EXPECT_EQ(o->OArt, 'U');
     EXPECT_EQ(o->Typ, type);
+    EXPECT_EQ(GetField(1, o->OZustInfo), type);
+    EXPECT_GT(o->Plan.first().Width, 0);
 }
 
 // The hardware page names the bound device and its module.

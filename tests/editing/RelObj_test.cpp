@@ -101,7 +101,7 @@ TEST_F(References, ADoubleClickOpensTheMacroAtExactlyThatLine) {
     // The macro page opened with that position selects exactly the referencing line.
     szene->Pgm << "-WENN Lampe=1 DANN";
     TObjDefMakroPage page(NoFrame());
-    page.ShowObject(*szene, 1, static_cast<uint16_t>(port.opened[0].position));
+    page.ShowObject(szene->Handle, 1, static_cast<uint16_t>(port.opened[0].position));
     EXPECT_EQ(SelectedText(page.AnwMBox), "WENN Lampe=1 DANN");
 
     // A menu editor's line opens at 65535: the last line.
@@ -110,7 +110,7 @@ TEST_F(References, ADoubleClickOpensTheMacroAtExactlyThatLine) {
     port.edit = nullptr;
     refs.RelObjLBDblClick();
     EXPECT_EQ(static_cast<uint16_t>(port.opened.last().position), 65535);
-    page.ShowObject(*szene, 1, 65535);
+    page.ShowObject(szene->Handle, 1, 65535);
     EXPECT_EQ(SelectedText(page.AnwMBox), "WENN Lampe=1 DANN");
 }
 

@@ -37,7 +37,7 @@ TEST_F(WrittenMacros, AMacroTypedInTheEditorSwitchesTheLamp) {
     TPSObj* szene = add("Szene");
     szene->ACode = 4;  // every minute
     TObjDefMakroPage page(NoFrame());
-    page.ShowObject(*szene, 0, 0);
+    page.ShowObject(szene->Handle, 0, 0);
     page.show();
     OnNextModal<TEditorF>([](TEditorF* editor) {
         QTest::keyClicks(editor->AnwMBox, "WENN UHRZEIT>\"12:00:30\" DANN");

@@ -8,6 +8,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/NameKey.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(ItemsTest, TakenNamesAreRefusedInAnyCaseAndSpelling) {
     renamed->ObjName = "Neu";  // renamed, list not yet re-keyed
     CreateObject("Küche");
     CreateObject("Straße");
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     TestPort().Boxes.clear();
 
     struct Case {
@@ -134,7 +135,7 @@ TEST_F(ItemsTest, TakenNamesAreRefusedInAnyCaseAndSpelling) {
 
 TEST_F(ItemsTest, RefusalChangesNothing) {
     CreateObject("Lampe");
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     EXPECT_TRUE(CreateObject("lampe").IsNil());
     EXPECT_FALSE(ProjectChanged);
     EXPECT_EQ(ObjectList.Count(), 1);

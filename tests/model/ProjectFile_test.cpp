@@ -10,6 +10,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/MsgLog.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
@@ -196,7 +197,7 @@ void buildFixture() {
     MakroTimeList.Add("Täglich;06:30:00;Heizung");
     DebugEntries = QStringList{"Licht_Bad", "Heizung"};
     DebVarList.Add("Heizung.Soll");
-    ProjectChanged = true;
+    MarkProjectChanged();
 }
 
 class ProjectFileTest : public ::testing::Test {
@@ -564,7 +565,7 @@ TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
     // A bare name goes into the data folder; an empty name and an unwritable place are refused.
     ASSERT_TRUE(SaveProject("Bare.SPG"));
     EXPECT_TRUE(QFile::exists(path("Bare.SPG")));
-    ProjectChanged = true;
+    MarkProjectChanged();
     EXPECT_FALSE(SaveProject("  "));
     EXPECT_FALSE(SaveProject(path("nowhere/x.SPG")));
     EXPECT_TRUE(ProjectChanged);
@@ -607,7 +608,7 @@ TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
     EXPECT_EQ(errors().value(0),
               "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?");
 
-    ProjectChanged = true;
+    MarkProjectChanged();
     ASSERT_TRUE(ChooseProject());
     EXPECT_EQ(ProjectFile, path("Gewaehlt.SPG"));
     EXPECT_FALSE(ProjectChanged);

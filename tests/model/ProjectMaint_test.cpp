@@ -6,6 +6,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
@@ -114,7 +115,7 @@ TEST_F(ProjectMaintTest, ClearingFreesEveryItemAndEndsWithStaleKeys) {
     MakroTimeList.Add("y");
     DebVarList.Add("z");
     DebugEntries << "Lampe";
-    ProjectChanged = true;
+    MarkProjectChanged();
 
     ResetProject();
     EXPECT_TRUE(ModuleList.IsEmpty());

@@ -4,6 +4,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/StartupDefs.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(StartupDefsTest, DayChoicesStartWithMonday) {
 
 TEST_F(StartupDefsTest, PresenceSimulationObjectIsCreatedOnce) {
     FillBaseTypeList();
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     EnsureAnwSimObject();
     ASSERT_TRUE(AnwSimObject.Alive());
     const TPSObj& o = *AnwSimObject;
@@ -87,7 +88,7 @@ TEST_F(StartupDefsTest, ExistingPresenceSimulationObjectIsKept) {
     const PPSObj mine = CreateObject("ANWESENHEITSSIMULATION");
     ASSERT_TRUE(mine.Alive());
     mine->Typ = "Licht";
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     EnsureAnwSimObject();
     EXPECT_EQ(AnwSimObject, mine);
     EXPECT_EQ(ObjectList.Count(), 1);

@@ -11,6 +11,7 @@
 
 #include "ModuleFixture.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "modules/BSHModulDef.h"
 #include "modules/SelPicture.h"
 #include "view/Image.h"
@@ -225,7 +226,7 @@ TEST_F(ApplianceTest, ActiveAppliancesArriveAfterTheNoticeAndBindToOneModule) {
     pick(form.LB, "airconditionEHS.BSH_AirConditioner.4711");
     pick(form.ModulBox, klima->MName);
     EXPECT_TRUE(form.TransIDBtn->isEnabled());
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     QTest::mouseClick(form.TransIDBtn, Qt::LeftButton);
     EXPECT_EQ(klima->SerNo, "4711");
     EXPECT_EQ(klima->MIDSTR, "airconditionEHS.BSH_AirConditioner.4711");

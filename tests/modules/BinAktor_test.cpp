@@ -20,6 +20,7 @@
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/StartupDefs.h"
 #include "modules/BinAktor.h"
 #include "modules/BinSensor.h"
@@ -103,7 +104,7 @@ protected:
     TBinAktorF& open(int32_t code, const QString& name = "Licht") {
         if (!module.Alive()) module = AddCatalogModule(FindModuleRow(code), name);
         EXPECT_TRUE(module.Alive()) << code;
-        ProjectChanged = false;  // set by the module's creation
+        MarkProjectUnchanged();  // set by the module's creation
         dialog = std::make_unique<TBinAktorF>();
         dialog->Module = module;
         dialog->SetupForType(false, code);

@@ -15,6 +15,7 @@
 #include "editing/EditingGlobals.h"
 #include "editing/SelectMakro.h"
 #include "model/Catalogue.h"
+#include "model/ProjectEdits.h"
 #include "model/StartupDefs.h"
 #include "modules/BinSensor.h"
 #include "modules/IOHdw.h"
@@ -93,7 +94,7 @@ protected:
     TBinSensorF& open(int32_t code, const QString& name = "Wand") {
         module = AddCatalogModule(FindModuleRow(code), name);
         EXPECT_TRUE(module.Alive());
-        ProjectChanged = false;  // set by the module's creation
+        MarkProjectUnchanged();  // set by the module's creation
         dialog = std::make_unique<TBinSensorF>();
         dialog->Module = module;
         dialog->SetupForType(false, code);

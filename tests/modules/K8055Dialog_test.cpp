@@ -18,6 +18,7 @@
 #include "link/CommCon.h"
 #include "link/CommK8055.h"
 #include "link/LinkGlobals.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "modules/K8055.h"
 
@@ -69,7 +70,7 @@ TEST_F(K8055DialogTest, TheAddressReachesAllChannelsAtOnceAndCancelKeepsNameAndI
     choose(form.AdrCB, 2);
     form.ModNamEdt->setText("Andere");
     form.ATakt->setValue(20);
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     choose(form.AdrCB, 2);
     EXPECT_TRUE(ProjectChanged);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);

@@ -14,6 +14,7 @@
 #include "editing/RelObj.h"
 #include "model/DeviceModels.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
 #include "modules/IRDeviceDef.h"
@@ -290,7 +291,7 @@ protected:
                   << "-Anzeige:=\"Licht_Flur\""
                   << "-&Rollo runterfahren";
         window->FillModulbox();
-        ProjectChanged = false;
+        MarkProjectUnchanged();
     }
     // The saved project's lines outside the macro text.
     static QStringList savedLines() {

@@ -3,6 +3,7 @@
 
 #include "ModuleFixture.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
 #include "modules/ModuleCreation.h"
@@ -254,7 +255,7 @@ TEST_F(ModuleCreationTest, NoRadioAddressLeftCreatesNothing) {
     // The default and the next three house codes full: not even one channel fits.
     for (int h = 0; h < 4; ++h) fillHouseCode(static_cast<uint16_t>(kHouseCode + h));
     CreateObject("Vorher");
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     const int devices = DeviceList.Count();
     EXPECT_FALSE(CheckRadioAddressesFor(0));
     EXPECT_FALSE(AddCatalogModule(0, "Lampe").Alive());
@@ -423,7 +424,7 @@ TEST_F(ModuleCreationTest, TwoWeatherSensorsTakeBothSlotsAndKeepThemThroughSaveA
 
 TEST_F(ModuleCreationTest, AWeatherNameThatClashesCreatesNothing) {
     CreateObject("Wetter_Wind");
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     EXPECT_FALSE(AddCatalogModule(42, "Wetter").Alive());
     EXPECT_EQ(boxes(), (QStringList{"Es gibt schon ein Objekt mit diesem Namen: Wetter_Wind",
                                     "Fehler bei Objekterstellung"}));

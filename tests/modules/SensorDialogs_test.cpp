@@ -24,6 +24,7 @@
 #include "ModuleFixture.h"
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 #include "model/RainCounters.h"
@@ -259,7 +260,7 @@ TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
             Fields f = c.open(m);
             f.form->show();
             answerBoxes({});
-            ProjectChanged = false;
+            MarkProjectUnchanged();
             const QString description = QStringLiteral("Neu %1").arg(n);
             f.description->setText(description);
             f.name->setText("Keller");

@@ -26,6 +26,7 @@
 #include "model/Astro1.h"
 #include "model/Einstell.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/Text1252.h"
 #include "shell/Einstell.h"
 #include "view/Astro1.h"
@@ -114,7 +115,7 @@ TEST_F(Settings, RenamingAndDeletingAViewMovesOrEmptiesItsPlacements) {
     lampe->Plan = {TPlan{"Flur", 1, 2, 3, 4}, TPlan{"Keller", 5, 6, 7, 8}};
     show();
     w->AnsichtLB->setCurrentRow(0);
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     answers = {"Keller"};  // another view's name: refused, nothing changes
     w->RenameBtn->click();
     EXPECT_EQ(TestPort().BoxTexts(), QStringList({kViewExists}));
@@ -213,7 +214,7 @@ TEST_F(Settings, RunStateAndProtectionLockTheViewButtons) {
 TEST_F(Settings, PageChangesMarkTheProjectAndHelpFollowsThePage) {
     writeFile(ProgramDir + BaseName + ".chm", "Hilfe");
     show();
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     w->PageControl1->setCurrentWidget(w->Email);
     EXPECT_TRUE(ProjectChanged);
     w->HelpBtn1->click();
@@ -309,7 +310,7 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
               QStringList({"Das Modul wird verwendet und kann nicht gelöscht werden:Licht"}));
     EXPECT_GE(ObjectList.IndexOf("Licht"), 0);
 
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     w->ObjLB->setCurrentRow(w->ObjLB->row(w->ObjLB->findItems("Flur", Qt::MatchExactly)[0]));
     w->DeleteObjBtnClick();
     EXPECT_LT(ObjectList.IndexOf("Flur"), 0);
@@ -790,7 +791,7 @@ TEST_F(Settings, TheMainWindowEntriesReachTheWindow) {
     startUp();
     MainF->Einstellungen1->trigger();
     EXPECT_TRUE(w->isVisible());
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     answers = {"Haus"};
     MainF->Neu1Click();  // a new project closes it
     EXPECT_FALSE(w->isVisible());

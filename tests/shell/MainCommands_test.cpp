@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ShellFixture.h"
+#include "model/ProjectEdits.h"
 #include "modules/ModulAusw.h"
 #include "shell/ErrorTrap.h"
 #include "view/HdwInterf.h"
@@ -48,7 +49,7 @@ TEST_F(MainCommands, OpenAsksAboutUnsavedChangesFirst) {
     store().remove("INITALL/LOADFILE");
     started();
     ASSERT_EQ(ProjectName, "NEU");
-    ProjectChanged = true;
+    MarkProjectChanged();
 
     TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdCancel); };
     MainF->OpenTBtn->click();
@@ -223,7 +224,7 @@ TEST_F(MainCommands, CloseAsksAndRefusesOrWritesTheSettings) {
     started();
     MainF->RunTBtn->click();
     ASSERT_TRUE(ExecRunning);
-    ProjectChanged = true;
+    MarkProjectChanged();
 
     TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
     EXPECT_FALSE(MainF->close());
@@ -362,7 +363,7 @@ TEST_F(MainUpdates, UpdaterStartsOnlyAfterTheAcceptedClose) {
     updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     // The close is refused at the unsaved-changes question: no updater.
-    ProjectChanged = true;
+    MarkProjectChanged();
     TestPort().AnswerBox = [](const TBoxRequest& r) {
         return int(r.buttons == BoxButtons::OkCancel ? IdOk : IdCancel);
     };

@@ -15,6 +15,7 @@
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
@@ -191,7 +192,7 @@ TEST_F(GetBitMap, ChangingAStatePicture) {
     d.TypPictLBClick();
     EXPECT_TRUE(d.DelTypViewBtn->isEnabled());
     d.ZustLB->setCurrentRow(1);
-    ProjectChanged = false;
+    MarkProjectUnchanged();
     TestPort().AnswerFile = [this](const TFileRequest&) { return dir + "/cut.jpg"; };
     QTest::mouseClick(d.ChgBMP, Qt::LeftButton);
     EXPECT_EQ(TestPort().BoxTexts(),

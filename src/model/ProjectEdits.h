@@ -1,0 +1,55 @@
+// The one way the windows change the project: applying an object edit, renaming and deleting
+// objects and views, marking the project changed or saved. Only this unit writes
+// `ProjectChanged`, and every edit is told to the observers through one port.
+#pragma once
+
+#include <QString>
+
+#include "model/Items.h"
+
+// What an edit did; the name is that of the item after the edit (empty where none applies).
+enum class TProjectEdit {
+    Changed,        // a record changed in a way the other kinds do not name
+    ObjectEdited,   // the object editor's copy applied to the object
+    ObjectRenamed,  // an object's code name, its list key and the references to it
+    ObjectDeleted,  // taken out of the object list and freed
+    ViewRenamed,    // a view's name and the placements on it
+    ViewDeleted,    // the placements on a view emptied
+    Unchanged,      // saved, loaded or emptied: nothing is left to save
+};
+
+// Told of every edit, after it is made. The model keeps the pointer; an observer removes itself
+// before it goes.
+class TProjectObserver {
+public:
+    virtual ~TProjectObserver() = default;
+    virtual void ProjectEdited(TProjectEdit edit, const QString& name) = 0;
+};
+void AddProjectObserver(TProjectObserver* observer);
+void RemoveProjectObserver(TProjectObserver* observer);
+
+// Some record changed: the project has something to save.
+void MarkProjectChanged();
+// The project was saved, loaded or emptied.
+void MarkProjectUnchanged();
+// The flag as it was before a change that was taken back whole (a module whose objects could not
+// be made): nothing is told, since nothing stayed changed.
+void RestoreProjectChanged(bool changed);
+
+// The fields the object editor offers, from its working copy `edited` into `obj`: type, names,
+// options, display settings, the macro, its variables and trigger, the time table and the sizes
+// of the placements. Name, number, device and run-time fields stay the object's own.
+void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
+// The object's code name and list key become `newName`, and every program line, presence row
+// and macro-time row that names it follows. The caller has checked the name.
+void RenameObject(TPSObj& obj, const QString& newName);
+// The object out of the object list and freed; its handles read as nil from then on.
+void DeleteObject(const PPSObj& obj);
+// The view's name, and every placement on it, become `newName`.
+void RenameView(TViewInfo& view, const QString& newName);
+// Every placement on the view `name` emptied (an empty placement is not written); the view's own
+// record belongs to the caller's list.
+void DeleteViewPlacements(const QString& name);
+
+// Back to the start: unchanged, no observers.
+void ResetProjectEdits();

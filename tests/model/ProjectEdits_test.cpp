@@ -1,0 +1,173 @@
+// The project's edits: each changes what it names and nothing beside it, sets the modified flag
+// and is told to the observers; saving clears the flag.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "model/ProjectEdits.h"
+
+namespace {
+
+class RecordingObserver : public TProjectObserver {
+public:
+    void ProjectEdited(TProjectEdit edit, const QString& name) override {
+        seen.emplace_back(edit, name);
+    }
+    std::vector<std::pair<TProjectEdit, QString>> seen;
+};
+
+class ProjectEditsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelGlobals();
+        AddProjectObserver(&observer);
+    }
+    void TearDown() override { ResetModelGlobals(); }
+    static TPlan placement(const QString& view, int width) {
+        TPlan p;
+        p.View = view;
+        p.Width = width;
+        p.Height = width;
+        p.Left = 7;
+        return p;
+    }
+    RecordingObserver observer;
+};
+
+// Every edit sets the flag and is told once, with the name the item has afterwards; saving
+// clears the flag and is told too.
+TEST_F(ProjectEditsTest, EachEditMarksTheProjectAndIsTold) {
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = "Keller";
+    const PPSObj lamp = CreateObject("Lampe");
+    const PPSObj gone = CreateObject("Alt");
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        TProjectEdit told;
+        QString name;
+    };
+    const Case cases[] = {
+        {"mark", [] { MarkProjectChanged(); }, TProjectEdit::Changed, ""},
+        {"apply", [&] { ApplyObjectEdit(*lamp, TPSObj()); }, TProjectEdit::ObjectEdited, "Lampe"},
+        {"rename", [&] { RenameObject(*lamp, "Licht"); }, TProjectEdit::ObjectRenamed, "Licht"},
+        {"delete", [&] { DeleteObject(gone); }, TProjectEdit::ObjectDeleted, "Alt"},
+        {"view", [&] { RenameView(*view, "Garten"); }, TProjectEdit::ViewRenamed, "Garten"},
+        {"unplace", [] { DeleteViewPlacements("Garten"); }, TProjectEdit::ViewDeleted, "Garten"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkProjectUnchanged();
+        observer.seen.clear();
+        c.edit();
+        EXPECT_TRUE(ProjectChanged);
+        ASSERT_EQ(observer.seen.size(), 1u);
+        EXPECT_EQ(observer.seen[0].first, c.told);
+        EXPECT_EQ(observer.seen[0].second, c.name);
+    }
+    observer.seen.clear();
+    MarkProjectUnchanged();
+    EXPECT_FALSE(ProjectChanged);
+    ASSERT_EQ(observer.seen.size(), 1u);
+    EXPECT_EQ(observer.seen[0].first, TProjectEdit::Unchanged);
+
+    // A removed observer hears nothing more; taking a failed change back tells nobody.
+    RemoveProjectObserver(&observer);
+    observer.seen.clear();
+    MarkProjectChanged();
+    AddProjectObserver(&observer);
+    RestoreProjectChanged(false);
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_TRUE(observer.seen.empty());
+}
+
+// The editor's copy carries what the editor offers; the object keeps its identity, its device,
+// where it is placed and what the run holds in it.
+TEST_F(ProjectEditsTest, ApplyingAnObjectEditTakesOnlyTheEditedFields) {
+    const PPSObj h = CreateObject("Lampe");
+    TPSObj& live = *h;
+    live.Plan = {placement("Keller", 20), placement("Garten", 20)};
+    live.Plan[0].RunLeft = 99;
+    live.SendReq = 1;
+    live.Extern = 1;
+    const uint16_t number = live.ObjNr;
+
+    TPSObj copy = live;
+    copy.ObjName = "Anders";
+    copy.ObjNr = 500;
+    copy.SendReq = 0;
+    copy.Extern = 0;
+    copy.Typ = "Licht";
+    copy.OArt = kArtStates;
+    copy.OBez = "Stehlampe";
+    copy.Pgm = {"-Lampe:=1"};
+    copy.TimT = QStringList{"1;Mo;08:00;"};
+    copy.GgeTo = 500;
+    copy.ACode = kACodeEveryMinute;
+    copy.Plan[0].Width = 48;
+    copy.Plan[0].Left = 300;
+    copy.Plan[0].RunLeft = 0;
+    copy.Plan[1].Height = 32;
+
+    ApplyObjectEdit(live, copy);
+    EXPECT_EQ(live.Typ, "Licht");
+    EXPECT_EQ(live.OArt, kArtStates);
+    EXPECT_EQ(live.OBez, "Stehlampe");
+    EXPECT_EQ(live.Pgm, QStringList{"-Lampe:=1"});
+    EXPECT_EQ(live.TimT, QStringList{"1;Mo;08:00;"});
+    EXPECT_EQ(live.GgeTo, 500);
+    EXPECT_EQ(live.ACode, kACodeEveryMinute);
+    EXPECT_EQ(live.Plan[0].Width, 48);
+    EXPECT_EQ(live.Plan[1].Height, 32);
+    // Not the editor's to change.
+    EXPECT_EQ(live.ObjName, "Lampe");
+    EXPECT_EQ(live.ObjNr, number);
+    EXPECT_EQ(live.SendReq, 1);
+    EXPECT_EQ(live.Extern, 1);
+    EXPECT_EQ(live.Plan[0].Left, 7);
+    EXPECT_EQ(live.Plan[0].RunLeft, 99);
+    EXPECT_EQ(live.Plan[0].View, "Keller");
+}
+
+// Renaming and deleting keep the list, the references and the placements in step.
+TEST_F(ProjectEditsTest, RenamesAndDeletionsFollowEveryReference) {
+    const PPSObj lamp = CreateObject("Lampe");
+    lamp->Plan = {placement("Keller", 20)};
+    const PPSObj macro = CreateObject("Abend");
+    macro->Pgm = {"-Lampe:=1"};
+    macro->Plan = {placement("Keller", 20), placement("Garten", 20)};
+    MakroTimeList.Add("Täglich;06:30:00;Lampe");
+
+    RenameObject(*lamp, "Licht");
+    EXPECT_EQ(lamp->ObjName, "Licht");
+    EXPECT_EQ(ObjectList.IndexOf("Lampe"), -1);
+    EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf("Licht")), lamp);
+    EXPECT_TRUE(ObjectNameTaken("Licht"));
+    EXPECT_FALSE(ObjectNameTaken("Lampe"));
+    EXPECT_EQ(macro->Pgm, QStringList{"-Licht:=1"});
+    EXPECT_EQ(MakroTimeList.Keys(), QStringList{"Täglich;06:30:00;Licht"});
+
+    TViewInfo keller;
+    keller.Name = "Keller";
+    RenameView(keller, "Flur");
+    EXPECT_EQ(keller.Name, "Flur");
+    EXPECT_EQ(lamp->Plan[0].View, "Flur");
+    EXPECT_EQ(macro->Plan[0].View, "Flur");
+    EXPECT_EQ(macro->Plan[1].View, "Garten");
+
+    DeleteViewPlacements("Flur");
+    EXPECT_TRUE(lamp->Plan[0].View.isEmpty());
+    EXPECT_EQ(macro->Plan[1].View, "Garten");
+
+    DeleteObject(lamp);
+    EXPECT_FALSE(lamp.Alive());
+    EXPECT_EQ(ObjectList.Count(), 1);
+    EXPECT_FALSE(ObjectNameTaken("Licht"));
+}
+
+}  // namespace
