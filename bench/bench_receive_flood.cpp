@@ -5,8 +5,9 @@
 //   dispatched plus frames dropped, tick lateness, resident memory;
 // - the latency from a sender telegram waiting in the driver queue to its actor's frame written,
 //   without the radio spacing;
-// - one telegram handed to the receive dispatch of a 5,400-object run, as the poll hands it on:
-//   a sender's command, a value by exchange id, and a sender the project does not know.
+// - one telegram handed to the receive dispatch of a 1,350- and a 5,400-object run, as the poll
+//   hands it on: a sender's command, a value by exchange id, and a sender the project does not
+//   know; the growth between the two sizes is fitted.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -298,10 +299,10 @@ QByteArray ValueFrame() {
     return f;
 }
 
-// Telegrams handed straight to the receive dispatch of a running project of 5,400 objects, in
+// Telegrams handed straight to the receive dispatch of a running project of range(0) objects, in
 // turn; what they queue is taken away, so that every telegram finds the same run.
 void DispatchInTurn(benchmark::State& state, const std::vector<QByteArray>& frames) {
-    UsbRun run(false, 5400);
+    UsbRun run(false, static_cast<int>(state.range(0)));
     std::vector<TReceivedTelegram> telegrams;
     for (const QByteArray& f : frames)
         telegrams.push_back(ParseFrame(0, QByteArrayView(f).sliced(2)));
@@ -313,6 +314,7 @@ void DispatchInTurn(benchmark::State& state, const std::vector<QByteArray>& fram
     }
     state.counters["dispatched"] = ReceiveStats.Count;
     state.counters["dropped"] = ReceiveDropped;
+    state.SetComplexityN(state.range(0));
 }
 
 void BM_DispatchSenderTelegram(benchmark::State& state) {
@@ -320,18 +322,30 @@ void BM_DispatchSenderTelegram(benchmark::State& state) {
     for (int i = 1; i < kSenders; ++i) frames.push_back(SenderFrame(i, i % 2 == 0));
     DispatchInTurn(state, frames);
 }
-BENCHMARK(BM_DispatchSenderTelegram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchSenderTelegram)
+    ->Arg(1350)
+    ->Arg(5400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 void BM_DispatchValueTelegram(benchmark::State& state) {
     DispatchInTurn(state, {ValueFrame()});
 }
-BENCHMARK(BM_DispatchValueTelegram)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchValueTelegram)
+    ->Arg(1350)
+    ->Arg(5400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 // A sender of the same kind at an address no object is bound to: dropped.
 void BM_DispatchUnknownSender(benchmark::State& state) {
     DispatchInTurn(state, {SenderFrame(kSenders + 7, true)});
 }
-BENCHMARK(BM_DispatchUnknownSender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DispatchUnknownSender)
+    ->Arg(1350)
+    ->Arg(5400)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity();
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 // - automation calls by name against calls by index at 500 and 5,000 objects, and the lookup by
 //   name against the walk over the keys it replaced;
 // - the change list after a step in which every object changed, at 500 and 5,000 objects;
-// - opening and closing the view editor on a view of 2,000, 5,000 and 20,000 shapes.
+// - opening and closing the view editor on a view of 2,000, 5,000 and 20,000 shapes, after a
+//   first round that is reported apart.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -266,7 +267,27 @@ void BM_ListWalk(benchmark::State& state) {
 BENCHMARK(BM_ListWalk)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // The view editor opened on a view of N placed objects and closed, as the main window does it:
-// a dialog made for the view, shown, closed and destroyed at once.
+// a dialog made for the view, shown, closed and destroyed at once. The first round is not
+// counted: it pays for what the process does once whatever the view (the first dialog's style
+// and fonts, the heap grown to the project), and counting it at one size only would bend the
+// growth between the sizes. Every size is then timed over the same number of rounds.
+double OpenAndClose(const QString& view, double& closeMs) {
+    QElapsedTimer t;
+    t.start();
+    auto editor = std::make_unique<TLayoutF>();
+    editor->EditViewName = view;
+    editor->Init();
+    editor->show();
+    QApplication::processEvents();
+    const double openMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    t.restart();
+    editor->close();
+    editor.reset();
+    QApplication::processEvents();
+    closeMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return openMs;
+}
+
 void BM_ViewEditorOpenClose(benchmark::State& state) {
     const int shapes = static_cast<int>(state.range(0));
     ResetModelGlobals();
@@ -280,31 +301,26 @@ void BM_ViewEditorOpenClose(benchmark::State& state) {
         PPSObj h = AddObject(QStringLiteral("N%1").arg(i), "Schalter", 'U', {});
         h->Plan << TPlan{view, 10 + (i % 100) * 90, 10 + (i / 100) * 50, 80, 40};
     }
+    double firstCloseMs = 0;
+    const double firstOpenMs = OpenAndClose(view, firstCloseMs);
     double openMs = 0, closeMs = 0;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto editor = std::make_unique<TLayoutF>();
-        editor->EditViewName = view;
-        editor->Init();
-        editor->show();
-        QApplication::processEvents();
-        openMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
-        t.restart();
-        editor->close();
-        editor.reset();
-        QApplication::processEvents();
-        closeMs += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        double close = 0;
+        openMs += OpenAndClose(view, close);
+        closeMs += close;
     }
     const auto n = static_cast<double>(state.iterations());
     state.counters["open_ms"] = openMs / n;
     state.counters["close_ms"] = closeMs / n;
+    state.counters["first_open_ms"] = firstOpenMs;
+    state.counters["first_close_ms"] = firstCloseMs;
     state.SetComplexityN(shapes);
 }
 BENCHMARK(BM_ViewEditorOpenClose)
     ->Arg(2000)
     ->Arg(5000)
     ->Arg(20000)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
