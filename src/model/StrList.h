@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/FoldedKey.h"
+#include "model/ListKeyIndex.h"
 
 // The list's rule for keys: equal without regard to case (each character case-folded).
 inline bool SameListKey(const QString& a, const QString& b) {
@@ -54,10 +55,7 @@ public:
         rows_.push_back(Row{key, std::move(item)});
         // An appended row keeps a current index current: it names its key unless an earlier row
         // already does.
-        if (indexed_) {
-            TListKey k(key);
-            if (!index_.contains(k)) index_.insert(k, Count() - 1);
-        }
+        if (indexed_) index_.Append(key);
         return Count() - 1;
     }
     // Inserting at Count() appends; any other position outside the list is ignored.
@@ -93,10 +91,7 @@ public:
     // than it changes answers from an index of its keys; one that changes between lookups is
     // scanned, until the scans have cost as much as building the index would.
     int IndexOf(const QString& key) const {
-        if (indexed_) {
-            const auto it = index_.constFind(TListKey(key));
-            return it == index_.cend() ? -1 : it.value();
-        }
+        if (indexed_) return index_.Find(key);
         int i = 0;
         for (; i < Count(); ++i)
             if (SameListKey(rows_[i].key, key)) break;
@@ -183,16 +178,15 @@ private:
     // Keys were changed, inserted or removed: row numbers in the index may be wrong.
     void keysMoved() {
         if (indexed_) {
-            index_.clear();
+            index_.Clear();
             indexed_ = false;
         }
         scanned_ = 0;
     }
     void buildIndex() const {
-        index_.clear();
-        index_.reserve(Count());
-        // Backwards, so that the first row of a key is the one that stays.
-        for (int i = Count() - 1; i >= 0; --i) index_.insert(TListKey(rows_[i].key), i);
+        index_.Clear();
+        index_.Reserve(Count());
+        for (const Row& r : rows_) index_.Append(r.key);
         indexed_ = true;
     }
     // Short lists are scanned: their index would cost more than it saves.
@@ -203,7 +197,7 @@ private:
     uint64_t version_ = 0;
     // The first row of each key, valid while `indexed_`; `scanned_` counts the rows compared
     // since the keys last changed.
-    mutable QHash<TListKey, int> index_;
+    mutable TListKeyIndex index_;
     mutable bool indexed_ = false;
     mutable int64_t scanned_ = 0;
 };
