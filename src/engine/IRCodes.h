@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/EngineGlobals.h"
 #include "link/IRTrans.h"
 #include "model/Items.h"
 #include "model/StrList.h"
