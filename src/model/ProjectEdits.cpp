@@ -112,6 +112,23 @@ void DeleteObject(const PPSObj& obj) {
     noteEdit(TProjectEdit::ObjectDeleted, name);
 }
 
+void DeleteModule(const PPSModul& module) {
+    const TPSModul* m = module.Get();
+    if (!m) return;
+    const QString name = m->MName;
+    const int at = ModuleList.IndexOfObject(module);
+    if (at < 0) return;
+    FreeModuleAt(at);
+    ModuleList.Delete(at);
+    noteEdit(TProjectEdit::ModuleDeleted, name);
+}
+
+void DeleteAllModules() {
+    for (int i = 0; i < ModuleList.Count(); ++i) FreeModuleAt(i);
+    ModuleList.Clear();
+    noteEdit(TProjectEdit::ModuleDeleted, QString());
+}
+
 void RenameView(TViewInfo& view, const QString& newName) {
     const QString oldName = view.Name;
     for (const auto& row : ObjectList)

@@ -1,6 +1,6 @@
 // The one way the windows change the project: applying an object edit, renaming and deleting
-// objects and views, marking the project changed or saved. Only this unit writes
-// `ProjectChanged`, and every edit is told to the observers through one port.
+// objects and views, deleting modules, marking the project changed or saved. Only this unit
+// writes `ProjectChanged`, and every edit is told to the observers through one port.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,7 @@ enum class TProjectEdit {
     ObjectEdited,   // the object editor's copy applied to the object
     ObjectRenamed,  // an object's code name, its list key and the references to it
     ObjectDeleted,  // taken out of the object list and freed
+    ModuleDeleted,  // freed with its devices and objects, its row gone (every module: no name)
     ViewRenamed,    // a view's name and the placements on it
     ViewDeleted,    // the placements on a view emptied
     Unchanged,      // saved, loaded or emptied: nothing is left to save
@@ -45,6 +46,11 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
 void RenameObject(TPSObj& obj, const QString& newName);
 // The object out of the object list and freed; its handles read as nil from then on.
 void DeleteObject(const PPSObj& obj);
+// The module freed with its devices and objects and its row removed, found by identity: a name
+// shared by two modules must not free the other one.
+void DeleteModule(const PPSModul& module);
+// Every module freed so, and the module list empty.
+void DeleteAllModules();
 // The view's name, and every placement on it, become `newName`.
 void RenameView(TViewInfo& view, const QString& newName);
 // Every placement on the view `name` emptied (an empty placement is not written); the view's own

@@ -626,12 +626,7 @@ void TModulAuswF::DelModulBtnClick() {
     MarkProjectChanged();
     if (CheckModuleUnused(module)) {
         if (!askYesNo(QString::fromUtf8(kAskDelete))) return;
-        // By identity: a key shared by two modules must not free the other one.
-        const int at = ModuleList.IndexOfObject(module);
-        if (at >= 0) {
-            FreeModuleAt(at);
-            ModuleList.Delete(at);
-        }
+        DeleteModule(module);
         FillModulbox();
         if (Modulbox->count() == 0) {
             UseModImg->Clear();
@@ -650,8 +645,7 @@ void TModulAuswF::DelModulBtnClick() {
 
 void TModulAuswF::DelAllModulBtnClick() {
     if (!askYesNo(QString::fromUtf8(kAskDeleteAll))) return;
-    for (int i = 0; i < ModuleList.Count(); ++i) FreeModuleAt(i);
-    ModuleList.Clear();
+    DeleteAllModules();
     {
         const QSignalBlocker quiet(Modulbox);
         Modulbox->clear();
@@ -659,9 +653,9 @@ void TModulAuswF::DelAllModulBtnClick() {
     listedFrom_ = ModuleListFingerprint();
     UseModImg->Clear();
     ShowModulTypMB->clear();
-    // Unlike the form it comes from, this marks the project changed: otherwise closing without
-    // another change would keep every deleted module in the file.
-    MarkProjectChanged();
+    // Unlike the form it comes from, deleting every module marks the project changed (the
+    // project's edits do): otherwise closing without another change would keep every deleted
+    // module in the file.
     fillObjectList();
 }
 

@@ -46,6 +46,9 @@ TEST_F(ProjectEditsTest, EachEditMarksTheProjectAndIsTold) {
     view->Name = "Keller";
     const PPSObj lamp = CreateObject("Lampe");
     const PPSObj gone = CreateObject("Alt");
+    const PPSModul module = CreateModule();
+    module->MName = "Schalter";
+    ModuleList.AddObject("Schalter", module);
     struct Case {
         const char* what;
         std::function<void()> edit;
@@ -57,6 +60,8 @@ TEST_F(ProjectEditsTest, EachEditMarksTheProjectAndIsTold) {
         {"apply", [&] { ApplyObjectEdit(*lamp, TPSObj()); }, TProjectEdit::ObjectEdited, "Lampe"},
         {"rename", [&] { RenameObject(*lamp, "Licht"); }, TProjectEdit::ObjectRenamed, "Licht"},
         {"delete", [&] { DeleteObject(gone); }, TProjectEdit::ObjectDeleted, "Alt"},
+        {"module", [&] { DeleteModule(module); }, TProjectEdit::ModuleDeleted, "Schalter"},
+        {"modules", [] { DeleteAllModules(); }, TProjectEdit::ModuleDeleted, ""},
         {"view", [&] { RenameView(*view, "Garten"); }, TProjectEdit::ViewRenamed, "Garten"},
         {"unplace", [] { DeleteViewPlacements("Garten"); }, TProjectEdit::ViewDeleted, "Garten"},
     };
