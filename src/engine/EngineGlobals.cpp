@@ -10,6 +10,7 @@
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 
 TSymbolTable SymbolTable;
 TStrings ScriptList;

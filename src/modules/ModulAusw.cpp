@@ -43,8 +43,6 @@
 #include "view/Image.h"
 #include "view/Pictures.h"
 
-TModulAuswF* ModulAuswF = nullptr;
-
 namespace {
 
 constexpr char kWeatherUnsupported[] =

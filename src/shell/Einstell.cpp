@@ -66,7 +66,6 @@ TEinstellWindowPort& EinstellWindows() {
 void InstallEinstellWindowPort(TEinstellWindowPort* port) {
     einstellWindows = port ? port : &noEinstellWindows;
 }
-TEinstellF* EinstellF = nullptr;
 
 namespace {
 const QString kCaption = QStringLiteral("Einstellungen");

@@ -55,7 +55,6 @@
 #include "view/ViewGlobals.h"
 #include "engine/ValueStore.h"
 
-TMainF* MainF = nullptr;
 namespace {
 TMainWindowPort noMainWindows;
 TMainWindowPort* mainWindows = &noMainWindows;

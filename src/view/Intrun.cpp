@@ -18,8 +18,6 @@
 #include "view/Debug.h"
 #include "view/ShowMes.h"
 
-TIntRunF* IntRunF = nullptr;
-
 TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     setObjectName(QStringLiteral("IntRunF"));
     auto* layout = new QVBoxLayout(this);

@@ -16,8 +16,6 @@
 #include "model/Convert.h"
 #include "model/Settings.h"
 
-TShowInfoF* ShowInfoF = nullptr;
-
 namespace {
 constexpr char kHoursFormat[] = "#,##0.000";
 

@@ -13,6 +13,7 @@
 #include "model/Catalogue.h"
 #include "model/Items.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
 #include "shell/Eingabe.h"

@@ -14,6 +14,7 @@
 #include "ScriptedUserPort.h"
 #include "ViewTestReset.h"
 #include "link/LinkTestSupport.h"
+#include "model/ModelReset.h"
 #include "view/Debug.h"
 #include "view/Extwin1.h"
 #include "view/Intrun.h"
