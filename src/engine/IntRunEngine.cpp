@@ -1,6 +1,8 @@
-// The run engine's owner: its components made and wired to it, its default ports, and the two
-// lookups every component shares (the run's objects and its transport).
+// The run engine's owner: its components made and wired to it, its default ports, the two
+// lookups every component shares (the run's objects and its transport) and its observers.
 #include "engine/IntRunEngine.h"
+
+#include <algorithm>
 
 #include "link/CommCon.h"
 #include "model/Globals.h"
@@ -43,4 +45,21 @@ void TIntRun::AttachTransport(TCommConF* comm) {
     QObject::connect(comm, &TCommConF::LanData, transportLink_.get(), [this] {
         if (ExecRunning) Tick->RefreshNow();
     });
+}
+
+void TIntRun::Observe(TRunStateObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TIntRun::StopObserving(TRunStateObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void TIntRun::Notify(TRunChange change) {
+    // An observer may stop observing while it hears the change (a window that closes).
+    const std::vector<TRunStateObserver*> observers = observers_;
+    for (TRunStateObserver* observer : observers)
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
+            observer->RunStateChanged(change);
 }

@@ -1,14 +1,16 @@
 // The run engine without its window: `TIntRun` owns the run's objects, its run-wide state and
 // ports, and the six components that do the work: the macro machine, the receive dispatch, the
-// send loop, the thermostat traffic, the run tick and run control. `TIntRunF` (view/Intrun.h)
-// owns one engine and gives it the window services; tests drive it directly and replace a
-// component through its face.
+// send loop, the thermostat traffic, the run tick and run control. The program's owner of
+// long-lived objects (shell/ProgramMain.h) owns one engine; the run window (view/Intrun.h) gives it
+// the window services while it lives, and the windows that follow the run observe its state. Tests
+// drive it directly and replace a component through its face.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/EngineHooks.h"
 #include "engine/MacroServices.h"
@@ -56,6 +58,12 @@ public:
     // -1 none. Cleared at every run start.
     int32_t ErrorMacroIdx = -1;
 
+    // The windows that follow the run: each hears every change of the run's state until it stops
+    // observing (before it goes).
+    void Observe(TRunStateObserver* observer);
+    void StopObserving(TRunStateObserver* observer);
+    void Notify(TRunChange change);
+
     // Ports; never null (defaults do nothing) ---------------------------------------------------
     THistorySink* History;
     TChangeNotifier* Notifier;
@@ -91,4 +99,5 @@ public:
 private:
     // The context of the subscription to the transport's data signal; replaced to end it.
     std::unique_ptr<QObject> transportLink_;
+    std::vector<TRunStateObserver*> observers_;
 };

@@ -88,6 +88,7 @@ void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
 // Start ------------------------------------------------------------------------------------------
 
 int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
+    run_.Notify(TRunChange::Starting);
     if (run_.Paused && !run_.EndRequested) {
         // A paused run goes on: nothing is compiled again.
         StartTimers();
@@ -106,6 +107,7 @@ int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
         if (!EinstData.CONHDW) StartInfraredRun(run_);
     }
     run_.View->UpdateCaption();
+    if (result == kStartRunning) run_.Notify(TRunChange::Running);
     return result;
 }
 
@@ -345,7 +347,7 @@ void TRunControl::StartTimers() {
     Timer2->start();
     Timer4->start();
     run_.Tick->TickBusy = false;
-    run_.Shell->EnableRunInfo(true);
+    run_.Notify(TRunChange::Started);
 
     // The units learn that the run (re)starts; LAN units are told three times, as their radio
     // part may miss one.
@@ -369,7 +371,7 @@ void TRunControl::StartTimers() {
             }
             LinkSleep(kCommandPauseMs);
         }
-        run_.Shell->RefreshInterfaceDialog();
+        run_.Notify(TRunChange::UnitsTold);
     }
 
     if (EinstData.SunRiseDisplay)
@@ -488,13 +490,13 @@ bool TRunControl::StopExecution() {
     CloseK8055Boards();
     if (CommK8055F) CommK8055F->CloseK8055Boards();
     EndInfraredRun();
-    run_.Shell->UpdateRunInfo();
+    run_.Notify(TRunChange::Figures);
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15.
-    run_.Shell->FreeSpeechWindow();
+    run_.Notify(TRunChange::Ending);
     if (run_.HistoryOpen) CloseHistory();
     CloseIOLog();
-    run_.Shell->CloseRunInfo();
+    run_.Notify(TRunChange::Ended);
     return true;
 }
 
@@ -505,10 +507,10 @@ void TRunControl::StopTimers() {
     run_.Macros->AbortMacro = true;
     ExecRunning = false;
     ExecStopped = true;
-    run_.Shell->EnableRunInfo(false);
+    run_.Notify(TRunChange::Stopped);
     run_.View->ShowStopped();
     SendToLocalAndLan(kCmdStop, 0);
-    run_.Shell->RefreshInterfaceDialog();
+    run_.Notify(TRunChange::UnitsTold);
 }
 
 void TRunControl::Einzelschritt1Click() {

@@ -109,7 +109,7 @@ void TRunTick::SecondTick(TDateTime now) {
     DecodeTime(now, hour, minute, second, ms);
     if (second == kClockSecond) SendClockTelegram(now);
     if (second != StepSecondL && second % 5 == 0) FiveSecondStep(now, second);
-    run_.Shell->UpdateRunInfo();
+    run_.Notify(TRunChange::Figures);
 }
 
 void TRunTick::SendClockTelegram(TDateTime now) {

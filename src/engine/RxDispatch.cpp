@@ -321,7 +321,7 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
         ++ReceiveStats.Count;
         ReceiveStats.Last = now;
         ReceiveStats.LastName = obj.ObjName.left(kNameRoom);
-        run_.Shell->UpdateRunInfo();
+        run_.Notify(TRunChange::Figures);
     }
     const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
     QString& line = rxLogLine_;

@@ -600,7 +600,7 @@ void TEinstellF::closeEvent(QCloseEvent* event) {
             StoreDirectories();
             break;
     }
-    if (IntRunF && ExecRunning) IntRunF->RefreshView();
+    if (IntRunF && ExecRunning) IntRunF->RunView->RefreshView();
     ViewPageExit();
     hide();
     event->accept();

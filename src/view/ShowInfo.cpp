@@ -82,6 +82,24 @@ void TShowInfoF::showEvent(QShowEvent* e) {
     FormShow();
 }
 
+TShowInfoF::~TShowInfoF() {
+    FollowRun(nullptr);
+}
+
+void TShowInfoF::FollowRun(TIntRun* run) {
+    if (Run) Run->StopObserving(this);
+    Run = run;
+    if (Run) Run->Observe(this);
+}
+
+void TShowInfoF::RunStateChanged(TRunChange change) {
+    if (!isVisible()) return;
+    if (change == TRunChange::Figures)
+        UpdateInfo();
+    else if (change == TRunChange::Ended)
+        close();
+}
+
 void TShowInfoF::closeEvent(QCloseEvent* e) {
     FormClose();
     QDialog::closeEvent(e);

@@ -103,7 +103,7 @@ protected:
         MainF->PollSleep = [this](int ms) { clock->Advance(ms); };
     }
     void TearDown() override {
-        if (ExecRunning && IntRunF) IntRunF->StopExecution();
+        if (ExecRunning && ProgramEngine()) ProgramEngine()->Control->StopExecution();
         FreeProgramWindows();
         clock.reset();
         SetFtdiPort(nullptr);
