@@ -30,6 +30,7 @@
 #include "engine/IntRunEngine.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
 #include "shell/ObjDataCom.h"

@@ -9,6 +9,7 @@
 #include "engine/Compile.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"
 

@@ -10,6 +10,7 @@
 #include "editing/Editor.h"
 #include "editing/RelObj.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ProjectMaint.h"
 #include "model/UserPort.h"
 

@@ -10,6 +10,7 @@
 #include "engine/IntRunEngine.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 
 namespace {

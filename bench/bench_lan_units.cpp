@@ -29,6 +29,7 @@
 #include "model/Catalogue.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"

@@ -28,6 +28,7 @@
 #include "link/LinkGlobals.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"

@@ -9,6 +9,7 @@
 #include "link/LinkClock.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
 #include "view/Intrun.h"
@@ -65,18 +66,19 @@ void BuildProject() {
 }
 
 struct Run {
-    TIntRunF form;
+    TIntRun engine{SymbolTable};
+    TIntRunF form{engine};
     Run() {
         BuildProject();
         TCompileErrorRecord error;
-        form.StartExecution(error);
+        engine.Control->StartExecution(error);
         form.resize(1200, 800);
         form.show();
-        form.Engine.Tick->ObjectTick();
+        engine.Tick->ObjectTick();
         QApplication::processEvents();
     }
     ~Run() {
-        form.StopExecution();
+        engine.Control->StopExecution();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
@@ -84,8 +86,8 @@ struct Run {
 void BM_BuildView(benchmark::State& state) {
     Run run;
     for (auto _ : state) {
-        run.form.ShowView(kView, true);
-        run.form.Engine.Tick->ObjectTick();
+        run.form.RunView->ShowView(kView, true);
+        run.engine.Tick->ObjectTick();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
@@ -98,10 +100,10 @@ void BM_TickWith50Changes(benchmark::State& state) {
     for (auto _ : state) {
         ++round;
         for (int i = 0; i < kChanged; ++i) {
-            const TPSObj* obj = run.form.Engine.RunObject(i * (kObjects / kChanged));
-            run.form.Engine.Macros->SetVarValue(obj->OwnSym, round % 2, round % 2, kQueueAndSend);
+            const TPSObj* obj = run.engine.RunObject(i * (kObjects / kChanged));
+            run.engine.Macros->SetVarValue(obj->OwnSym, round % 2, round % 2, kQueueAndSend);
         }
-        run.form.Engine.Tick->ObjectTick();
+        run.engine.Tick->ObjectTick();
         QApplication::processEvents();
     }
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"

@@ -7,6 +7,7 @@
 
 #include "editing/Layout.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
 #include "view/Extwin1.h"

@@ -12,6 +12,7 @@
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 
 namespace {
 QTemporaryDir* root = nullptr;

@@ -32,8 +32,6 @@
 #include "resources/StringTable.h"
 #include "view/ExtInp1.h"
 
-TEditMakroF* EditMakroF = nullptr;
-
 namespace {
 
 const QString kEndWord = QStringLiteral("wenn-Block-Ende");

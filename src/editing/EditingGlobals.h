@@ -1,5 +1,5 @@
 // Program-wide state of the editing layer (the object editor, the macro editors and their
-// statement dialogs), with the layer's one reset.
+// statement dialogs). The layer's reset is editing/EditingReset.h.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +25,6 @@ extern bool SendWarningShown;
 
 // The one menu macro editor of the run; made by `EnsureEditMakroF` at start-up.
 extern TEditMakroF* EditMakroF;
-
-// The one reset of the editing layer: every value above back at its program-start state, the
-// shared macro editor (`EditMakroF`) freed and the object editor port uninstalled.
-void ResetEditingGlobals();
 
 // The program's one way into the object editor (the main window's entry, which checks the user's
 // rights first). The shell installs it; without one nothing opens.

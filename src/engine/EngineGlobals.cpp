@@ -10,6 +10,7 @@
 #include "engine/Transfer.h"
 #include "engine/macro/MacroMachine.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 
 TSymbolTable SymbolTable;
 TStrings ScriptList;

@@ -346,7 +346,7 @@ void execDisplay(TIntRun& run, TMacroExec& exec) {
         case 0:
         case 1:
             run.View->ShowRunWindow(IntOf(run, *sym) == 1);
-            run.Shell->UpdateViewButton();
+            run.Notify(TRunChange::WindowShown);
             break;
         case 2:
         case 3:

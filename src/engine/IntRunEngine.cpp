@@ -1,6 +1,8 @@
-// The run engine's owner: its components made and wired to it, its default ports, and the two
-// lookups every component shares (the run's objects and its transport).
+// The run engine's owner: its components made and wired to it, its default ports, the two
+// lookups every component shares (the run's objects and its transport) and its observers.
 #include "engine/IntRunEngine.h"
+
+#include <algorithm>
 
 #include "link/CommCon.h"
 #include "model/Globals.h"
@@ -37,7 +39,7 @@ TReceiveDispatch::Run TIntRun::ReceiveParts() {
             .Control = Control.get(),
             .Link = *this,
             .Services = Services,
-            .Shell = Shell,
+            .Notifier = *this,
             .IOLogOpen = IOLogOpen,
             .ObjErrorCount = ObjErrorCount,
             .LastErrorObjIdx = LastErrorObjIdx,
@@ -52,7 +54,7 @@ TSendLoop::Run TIntRun::SendParts() {
             .Tick = Tick.get(),
             .Link = *this,
             .Services = Services,
-            .Shell = Shell,
+            .Notifier = *this,
             .Paused = Paused,
             .IOLogOpen = IOLogOpen,
             .ObjErrorCount = ObjErrorCount};
@@ -77,7 +79,7 @@ TRunTick::Run TIntRun::tickParts() {
             .Ender = this,
             .Link = *this,
             .View = View,
-            .Shell = Shell,
+            .Notifier = *this,
             .Mail = Mail,
             .Services = Services,
             .Paused = Paused,
@@ -97,7 +99,7 @@ TRunControl::Run TIntRun::controlParts() {
             .Thermostats = this,
             .Link = *this,
             .View = View,
-            .Shell = Shell,
+            .Notifier = *this,
             .Mail = Mail,
             .Services = Services,
             .History = History,
@@ -137,4 +139,21 @@ void TIntRun::AttachTransport(TCommConF* comm) {
     QObject::connect(comm, &TCommConF::LanData, transportLink_.get(), [this] {
         if (ExecRunning) Tick->RefreshNow();
     });
+}
+
+void TIntRun::Observe(TRunStateObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TIntRun::StopObserving(TRunStateObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void TIntRun::Notify(TRunChange change) {
+    // An observer may stop observing while it hears the change (a window that closes).
+    const std::vector<TRunStateObserver*> observers = observers_;
+    for (TRunStateObserver* observer : observers)
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
+            observer->RunStateChanged(change);
 }

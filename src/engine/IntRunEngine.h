@@ -2,14 +2,16 @@
 // ports, and the six components that do the work: the macro machine, the receive dispatch, the
 // send loop, the thermostat traffic, the run tick and run control. Each component is made with
 // the parts of the run it reaches (its `Run` record of faces, ports and fields), not with the
-// engine. `TIntRunF` (view/Intrun.h) owns one engine and gives it the window services; tests drive
-// it directly and replace a component through its face.
+// engine. The program's owner of long-lived objects (shell/ProgramMain.h) owns one engine; the run
+// window (view/Intrun.h) gives it the window services while it lives, and the windows that follow
+// the run observe its state. Tests drive it directly and replace a component through its face.
 #pragma once
 
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/EngineHooks.h"
 #include "engine/MacroServices.h"
@@ -33,6 +35,7 @@ class TCommConF;
 // traffic to the component in place: those three call one another both ways, and a test may put
 // its own in place of any of them after the engine was made.
 class TIntRun : public TRunTransport,
+                public TRunNotifier,
                 private TReceiveFace,
                 private TSendFace,
                 private TThermostatReports,
@@ -66,6 +69,12 @@ public:
     // The macro that the receive dispatch queues when a device reports an error (FEHLERBEHANDLUNG);
     // -1 none. Cleared at every run start.
     int32_t ErrorMacroIdx = -1;
+
+    // The windows that follow the run: each hears every change of the run's state until it stops
+    // observing (before it goes).
+    void Observe(TRunStateObserver* observer);
+    void StopObserving(TRunStateObserver* observer);
+    void Notify(TRunChange change) override;
 
     // Ports; never null (defaults do nothing) ---------------------------------------------------
     THistorySink* History;
@@ -136,4 +145,5 @@ private:
 
     // The context of the subscription to the transport's data signal; replaced to end it.
     std::unique_ptr<QObject> transportLink_;
+    std::vector<TRunStateObserver*> observers_;
 };

@@ -95,6 +95,7 @@ void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
 // Start ------------------------------------------------------------------------------------------
 
 int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
+    run_.Notifier.Notify(TRunChange::Starting);
     if (run_.Paused && !run_.EndRequested) {
         // A paused run goes on: nothing is compiled again.
         StartTimers();
@@ -112,6 +113,7 @@ int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
         if (!EinstData.CONHDW) StartInfraredRun(run_.RunObjectList);
     }
     run_.View->UpdateCaption();
+    if (result == kStartRunning) run_.Notifier.Notify(TRunChange::Running);
     return result;
 }
 
@@ -350,7 +352,7 @@ void TRunControl::StartTimers() {
     Timer2->start();
     Timer4->start();
     run_.Tick->SetTickBusy(false);
-    run_.Shell->EnableRunInfo(true);
+    run_.Notifier.Notify(TRunChange::Started);
 
     // The units learn that the run (re)starts; LAN units are told three times, as their radio
     // part may miss one.
@@ -374,7 +376,7 @@ void TRunControl::StartTimers() {
             }
             LinkSleep(kCommandPauseMs);
         }
-        run_.Shell->RefreshInterfaceDialog();
+        run_.Notifier.Notify(TRunChange::UnitsTold);
     }
 
     if (EinstData.SunRiseDisplay)
@@ -483,13 +485,13 @@ bool TRunControl::StopExecution() {
     SaveRainCounters();
     if (CommK8055F) CommK8055F->CloseK8055Boards();
     EndInfraredRun();
-    run_.Shell->UpdateRunInfo();
+    run_.Notifier.Notify(TRunChange::Figures);
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15.
-    run_.Shell->FreeSpeechWindow();
+    run_.Notifier.Notify(TRunChange::Ending);
     if (run_.HistoryOpen) CloseHistory();
     CloseIOLog();
-    run_.Shell->CloseRunInfo();
+    run_.Notifier.Notify(TRunChange::Ended);
     return true;
 }
 
@@ -500,10 +502,10 @@ void TRunControl::StopTimers() {
     run_.Macros->AbortMacro = true;
     ExecRunning = false;
     ExecStopped = true;
-    run_.Shell->EnableRunInfo(false);
+    run_.Notifier.Notify(TRunChange::Stopped);
     run_.View->ShowStopped();
     SendToLocalAndLan(kCmdStop, 0);
-    run_.Shell->RefreshInterfaceDialog();
+    run_.Notifier.Notify(TRunChange::UnitsTold);
 }
 
 void TRunControl::Einzelschritt1Click() {

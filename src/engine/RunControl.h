@@ -19,7 +19,8 @@ class TSymbolTable;
 class TMacroMachine;
 class TRunTick;
 class TRunViewPort;
-class TRunShellPort;
+class TRunNotifier;
+enum class TRunChange;
 class TMailServices;
 class TEngineServices;
 
@@ -72,7 +73,7 @@ public:
         TThermostatControl* Thermostats;
         const TRunTransport& Link;
         TRunViewPort* const& View;
-        TRunShellPort* const& Shell;
+        TRunNotifier& Notifier;
         TMailServices* const& Mail;
         TEngineServices* const& Services;
         // Run control puts the history file in place of the sink while the history is open.

@@ -1,7 +1,8 @@
-// The two windows side interfaces of a run: the run form (its view, menus, status bar, the
-// compiler and debugger windows) and the main window with the program's other windows. The engine
-// declares them with harmless defaults; the run form and the shell install their own, so the
-// engine starts, ticks and ends a run without any window at all.
+// The window side's interfaces of a run: the run view (its view, menus, status bar, the compiler
+// and debugger windows), the one port through which every window that follows the run hears that
+// its state changed, and the main window's end of execution. The engine declares them with
+// harmless defaults; the windows install their own, so the engine starts, ticks and ends a run
+// without any window at all.
 #pragma once
 
 #include <QString>
@@ -21,7 +22,7 @@ struct TCompileOutcome {
 // Compiles every macro of the project without a window (the default of the run form).
 TCompileOutcome CompileProjectMacros();
 
-// The run form's window side. All calls come on the GUI thread.
+// The run view's window side. All calls come on the GUI thread.
 class TRunViewPort {
 public:
     virtual ~TRunViewPort() = default;
@@ -70,25 +71,41 @@ public:
     virtual void FreeBackground() {}
 };
 
-// The main window and the program's windows that live beside the run form.
+// A change of the run's state, in the order a run goes through them.
+enum class TRunChange {
+    Starting,     // a start or a resume was asked for; nothing has happened yet
+    Started,      // the tick runs (a new run or a resumed one)
+    Running,      // a new run has started (not after a pause, nor after a failed start)
+    UnitsTold,    // the units were told that the run starts or stops
+    Figures,      // the run's figures changed: a telegram, the one-second step, the end
+    WindowShown,  // a DISPLAY statement showed or hid the run window
+    Stopped,      // the tick stopped: at a pause or as the run ends
+    Ending,       // the run has ended and logged so; its history and input log close next
+    Ended,        // the run's files are closed: nothing of it is left to show
+};
+
+// The one port of every window that follows the run (the run window, the run information, the
+// main window). The engine tells all of them, in the order they began observing. All calls come
+// on the GUI thread.
+class TRunStateObserver {
+public:
+    virtual ~TRunStateObserver() = default;
+    virtual void RunStateChanged(TRunChange change) = 0;
+};
+
+// What a run component tells of the run's state; the engine passes it to its observers.
+class TRunNotifier {
+public:
+    virtual ~TRunNotifier() = default;
+    virtual void Notify(TRunChange change) = 0;
+};
+
+// The main window's end of execution ("Ausführung beenden"), asked for by the tick after an end
+// statement. Without a main window the engine asks its own question.
 class TRunShellPort {
 public:
     virtual ~TRunShellPort() = default;
-    // The main window's end of execution ("Ausführung beenden"), asked for by the tick after an end
-    // statement. Without a main window the engine asks its own question.
     virtual void EndExecution(TIntRun& run);
-    // The main window's run-information button and menu entry.
-    virtual void EnableRunInfo(bool enabled) {}
-    // The main window's view button follows the run window's visibility.
-    virtual void UpdateViewButton() {}
-    // The run-information window: refreshed every second and at the end, closed at the end, both
-    // only while it is visible.
-    virtual void UpdateRunInfo() {}
-    virtual void CloseRunInfo() {}
-    // The interface settings dialog is refreshed while it is visible.
-    virtual void RefreshInterfaceDialog() {}
-    // The speech window is freed at the end of a run.
-    virtual void FreeSpeechWindow() {}
 };
 
 // The ports a new engine starts with: every call does nothing (or the least that keeps a run

@@ -13,7 +13,8 @@
 
 class TMacroMachine;
 class TRunViewPort;
-class TRunShellPort;
+class TRunNotifier;
+enum class TRunChange;
 class TMailServices;
 class TEngineServices;
 
@@ -38,7 +39,7 @@ public:
         TRunEnder* Ender;
         const TRunTransport& Link;
         TRunViewPort* const& View;
-        TRunShellPort* const& Shell;
+        TRunNotifier& Notifier;
         TMailServices* const& Mail;
         TEngineServices* const& Services;
         const bool& Paused;

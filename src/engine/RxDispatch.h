@@ -14,7 +14,8 @@
 class TSymbolTable;
 class TValueSink;
 class TEngineServices;
-class TRunShellPort;
+class TRunNotifier;
+enum class TRunChange;
 
 class TReceiveDispatch : public TReceiveFace {
 public:
@@ -27,7 +28,7 @@ public:
         TIOLog* Control;
         const TRunTransport& Link;
         TEngineServices* const& Services;
-        TRunShellPort* const& Shell;
+        TRunNotifier& Notifier;
         const bool& IOLogOpen;
         // Objects in error and the last one; the macro queued on a device's error report.
         int32_t& ObjErrorCount;

@@ -13,7 +13,8 @@
 class TMacroMachine;
 class TRunTick;
 class TEngineServices;
-class TRunShellPort;
+class TRunNotifier;
+enum class TRunChange;
 
 class TSendLoop : public TSendFace {
 public:
@@ -26,7 +27,7 @@ public:
         const TRunTick* Tick;
         const TRunTransport& Link;
         TEngineServices* const& Services;
-        TRunShellPort* const& Shell;
+        TRunNotifier& Notifier;
         const bool& Paused;
         const bool& IOLogOpen;
         int32_t& ObjErrorCount;

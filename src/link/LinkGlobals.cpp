@@ -3,6 +3,7 @@
 
 #include "link/FTDI_Interf.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 
 bool UsbActive = false;
 bool ComActive = false;

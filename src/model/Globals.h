@@ -1,5 +1,6 @@
 // Program-wide state of the project model: the lists that hold the project's items, the flags of
-// the project and the run, and the character sets of the macro language; with one reset.
+// the project and the run, and the character sets of the macro language. Their reset, with the
+// rest of the model's, is model/ModelReset.h.
 #pragma once
 
 #include <QString>
@@ -201,20 +202,3 @@ void InitPSALLDEF();
 // Program end: frees every module with its devices and objects, every remaining object, every
 // LAN unit and definition, and empties all lists. Handles of freed items read as nil afterwards.
 void FreeProjectLists();
-// The one reset of the model: everything back to the state of a freshly started process, before
-// the start routines ran. Every item freed and every list empty, the flags, the settings and
-// folders, the format settings, the message log, the rain and thermostat records, the tables of
-// the start routines (they fill them again on their next call), the project window's hooks, the
-// error texts and the clock. Program-wide state declared elsewhere in the model (Settings.h,
-// Catalogue.h, MsgLog.h ...) is covered too; new state of that kind belongs in here.
-void ResetModelGlobals();
-
-// The layers that keep program-wide state, from the bottom up.
-enum class TStateLayer { Model, Link, Engine, View, Editing, Modules, Shell, Count };
-// Each layer above the model registers its one reset here as the program starts, since the model
-// cannot name a higher layer. Returns true, for use as a static initialiser.
-bool RegisterLayerReset(TStateLayer layer, void (*reset)());
-// The whole program back to the state of a freshly started process: every registered layer's
-// reset from the top down (windows go while the items they show still exist), the model's last.
-// A program that links only the lower layers resets just those.
-void ResetProgramState();

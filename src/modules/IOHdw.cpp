@@ -19,8 +19,6 @@
 #include "model/UserPort.h"
 #include "view/ModalOwner.h"
 
-TIOHdwF* IOHdwF = nullptr;
-
 namespace {
 
 constexpr int kCodeRz64Sender = 1;

@@ -44,8 +44,6 @@
 #include "view/Image.h"
 #include "view/Pictures.h"
 
-TModulAuswF* ModulAuswF = nullptr;
-
 namespace {
 
 constexpr char kWeatherUnsupported[] =

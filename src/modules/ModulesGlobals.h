@@ -1,5 +1,5 @@
 // Program-wide state of the module layer: its shared windows (the forms are declared in their
-// own units), with the layer's one reset.
+// own units). The layer's reset is modules/ModulesReset.h.
 #pragma once
 
 class TModulAuswF;
@@ -10,8 +10,3 @@ class TIOHdwF;
 extern TModulAuswF* ModulAuswF;
 // The program's wait window, made at start-up (tests make it on first use).
 extern TIOHdwF* IOHdwF;
-
-// The one reset of the module layer: the module selection and the address-learning wait closed
-// and freed, as before the start. The program's own (CreateProgramWindows) are freed by the shell
-// before this runs.
-void ResetModulesGlobals();

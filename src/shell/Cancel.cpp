@@ -7,8 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TCancelF* CancelF = nullptr;
-
 TCancelF::TCancelF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CancelF"));
     setWindowTitle(QStringLiteral("Meldung"));

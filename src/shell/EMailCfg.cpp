@@ -21,8 +21,6 @@
 #include "model/MsgLog.h"
 #include "model/UserPort.h"
 
-TEMailCfgF* EMailCfgF = nullptr;
-
 namespace {
 constexpr int kPop3DefaultPort = 110;
 constexpr int kSmtpDefaultPort = 25;

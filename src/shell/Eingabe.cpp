@@ -16,8 +16,6 @@
 #include "view/ExtInpEdt.h"
 #include "view/ModalOwner.h"
 
-TEingabeF* EingabeF = nullptr;
-
 namespace {
 constexpr int kUseMaxLen = -1;
 

@@ -67,7 +67,6 @@ TEinstellWindowPort& EinstellWindows() {
 void InstallEinstellWindowPort(TEinstellWindowPort* port) {
     einstellWindows = port ? port : &noEinstellWindows;
 }
-TEinstellF* EinstellF = nullptr;
 
 namespace {
 const QString kCaption = QStringLiteral("Einstellungen");
@@ -593,7 +592,7 @@ void TEinstellF::closeEvent(QCloseEvent* event) {
             StoreDirectories();
             break;
     }
-    if (IntRunF && ExecRunning) IntRunF->RefreshView();
+    if (IntRunF && ExecRunning) IntRunF->RunView->RefreshView();
     ViewPageExit();
     hide();
     event->accept();

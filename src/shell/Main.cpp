@@ -57,7 +57,6 @@
 #include "view/ViewGlobals.h"
 #include "engine/ValueStore.h"
 
-TMainF* MainF = nullptr;
 namespace {
 TMainWindowPort noMainWindows;
 TMainWindowPort* mainWindows = &noMainWindows;
@@ -665,14 +664,13 @@ void TMainF::Start2Click() {
 }
 
 bool TMainF::StartExecution() {
-    TIntRunF* run = RunForm();
-    if (!run) {
+    if (!Engine) {
         ToolBar1->setEnabled(true);
         return false;
     }
     ToolBar1->setEnabled(false);
     TCompileErrorRecord error;
-    const int16_t result = run->StartExecution(error);
+    const int16_t result = Engine->Control->StartExecution(error);
     ToolBar1->setEnabled(true);
     if (result < 0) {
         setRunButtons(true);
@@ -701,7 +699,7 @@ bool TMainF::StartExecution() {
 }
 
 void TMainF::Stop2Click() {
-    if (TIntRunF* run = RunForm()) run->Pause();
+    if (Engine) Engine->Control->PauseExecution();
     StoppTBtn->setEnabled(false);
     Stop2->setEnabled(false);
     for (QAction* a : {Start2, Ende1, ffnen1}) a->setEnabled(true);
@@ -715,7 +713,7 @@ void TMainF::Ende1Click() {
 
 bool TMainF::EndExecution() {
     bool ended = false;
-    if (TIntRunF* run = RunForm()) ended = run->QueryEndExecution();
+    if (Engine) ended = Engine->Control->QueryEndExecution();
     if (ended) {
         ErrorModuleText = QStringLiteral("Administration");
         ErrorObjectText.clear();
@@ -781,20 +779,26 @@ void TMainF::EnableRunInfo(bool enabled) {
     ExecInfoMnP->setEnabled(enabled);
 }
 
-void TMainF::UpdateRunInfo() {
-    MainWindows().UpdateRunInfo();
-}
-
-void TMainF::CloseRunInfo() {
-    MainWindows().CloseRunInfo();
-}
-
-void TMainF::FreeSpeechWindow() {
-    FreeSpeechDefF();
-}
-
-void TMainF::RefreshInterfaceDialog() {
-    MainWindows().RefreshInterfaceDialog();
+void TMainF::RunStateChanged(TRunChange change) {
+    switch (change) {
+        case TRunChange::Started:
+            EnableRunInfo(true);
+            break;
+        case TRunChange::Stopped:
+            EnableRunInfo(false);
+            break;
+        case TRunChange::UnitsTold:
+            MainWindows().RefreshInterfaceDialog();
+            break;
+        case TRunChange::WindowShown:
+            UpdateViewButton();
+            break;
+        case TRunChange::Ending:
+            FreeSpeechDefF();
+            break;
+        default:
+            break;
+    }
 }
 
 // Other windows -------------------------------------------------------------------------------
@@ -938,7 +942,7 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
         TabKeyPressed = key == Qt::Key_Tab;
         if (key == Qt::Key_Escape && ExeWin.FULL && RunForm()) {
             ExeWin.FULL = false;
-            RunForm()->ToggleFullScreen();
+            RunForm()->RunView->ToggleFullScreen();
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         TabKeyPressed = false;
@@ -960,11 +964,11 @@ void TMainF::AppException(const TTrappedException& trapped) {
     }
     // A timer of the running run failed: save the values, end the run and start it again unless
     // the user says no within 3 seconds.
-    TIntRunF* run = RunForm();
+    TIntRun* run = Engine;
     // The run's values through the recovery file; a test may watch the calls instead.
     const auto saveRestore = [run](int mode, const QString& names) {
         if (MainWindows().SaveRestoreValues(mode, names)) return;
-        if (run) SaveRestoreValues(run->Engine, mode, names);
+        if (run) SaveRestoreValues(*run, mode, names);
     };
     saveRestore(-1, QStringLiteral("*ALLV"));
     {
@@ -1018,7 +1022,7 @@ void TMainF::closeEvent(QCloseEvent* event) {
         return;
     }
     // Thermostat data still waiting to be sent would be lost without a word.
-    if (ExecRunning && RunForm() && !RunForm()->Engine.Control->ConfirmEndWithThermostatData()) {
+    if (ExecRunning && Engine && !Engine->Control->ConfirmEndWithThermostatData()) {
         event->ignore();
         return;
     }
@@ -1027,7 +1031,7 @@ void TMainF::closeEvent(QCloseEvent* event) {
         return;
     }
     if (ExecRunning) {
-        if (TIntRunF* run = RunForm()) run->StopExecution();
+        if (Engine) Engine->Control->StopExecution();
         closeRunWindow();
     }
     if (CommConF) {

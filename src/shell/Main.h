@@ -34,7 +34,6 @@ public:
     virtual void LoadMailData() {}  // the mail window from MailData
     virtual void ShowInterfaceWindow() {}
     virtual void ShowRunInfo() {}
-    virtual void UpdateRunInfo() {}
     virtual void CloseRunInfo() {}
     // The interface dialog follows a run's start and end (its controls locked while it runs).
     virtual void RefreshInterfaceDialog() {}
@@ -54,11 +53,18 @@ public:
 TMainWindowPort& MainWindows();
 void InstallMainWindowPort(TMainWindowPort* port);
 
-class TMainF : public QMainWindow, public TRunShellPort, public TObjectEditorPort {
+class TMainF : public QMainWindow,
+               public TRunShellPort,
+               public TRunStateObserver,
+               public TObjectEditorPort {
     Q_OBJECT
 public:
     explicit TMainF(QWidget* parent = nullptr);
     ~TMainF() override;
+
+    // The program's run engine, which the run commands start, pause and end; set by the owner of
+    // both (null: the commands do nothing).
+    TIntRun* Engine = nullptr;
 
     // Menus -----------------------------------------------------------------------------------
     QMenu* Projekt;
@@ -140,7 +146,7 @@ public:
     void Ende1Click();
     bool EndExecution();
     void ShowStoppedState();
-    void UpdateViewButton() override;
+    void UpdateViewButton();
     void InfoBtnClick();
     void Meldungen1Click();
     void ModulAuswBtnClick();
@@ -162,13 +168,12 @@ public:
     // The question about unsaved changes: true to go on (saved, or not to be saved).
     bool QuerySaveChanges();
 
-    // TRunShellPort: what the run engine asks of the main window.
+    // TRunShellPort: the end of execution the run engine asks for.
     void EndExecution(TIntRun& run) override;
-    void EnableRunInfo(bool enabled) override;
-    void UpdateRunInfo() override;
-    void CloseRunInfo() override;
-    void FreeSpeechWindow() override;
-    void RefreshInterfaceDialog() override;
+    // TRunStateObserver: the run-information entries, the view button, the interface dialog and
+    // the speech window follow the run.
+    void RunStateChanged(TRunChange change) override;
+    void EnableRunInfo(bool enabled);
 
     // The blocking pauses of the start-up (tests replace them to run without waiting).
     std::function<void(int ms)> Pause;

@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TNoBreakMessF* NoBreakMessF = nullptr;
-
 TNoBreakMessF::TNoBreakMessF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("NoBreakMessF"));
     setWindowTitle(QStringLiteral("Meldung"));

@@ -1,5 +1,5 @@
-// The main block's work: the command-line switches and the long-lived windows of the program in
-// their order of creation, with the links between them.
+// The main block's work: the command-line switches and the long-lived objects of the program (the
+// run engine and the windows) in their order of creation, with the links between them.
 #include "shell/ProgramMain.h"
 
 #include <QAction>
@@ -17,7 +17,10 @@
 #include "editing/ObjDef.h"
 #include "editing/RelObj.h"
 #include "editing/TypDef.h"
+#include "engine/Automation.h"
 #include "engine/EMailCfg.h"
+#include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
@@ -94,11 +97,15 @@ struct TMainSlot : TOwned<TMainF> {
     ~TMainSlot() { MainWindow = nullptr; }
 };
 
-// Until the run form goes, its engine must not reach the half-destroyed main window.
-struct TRunFormSlot : TOwned<TIntRunF> {
-    TRunFormSlot() : TOwned(IntRunF) {}
-    ~TRunFormSlot() {
-        if (get()) get()->Engine.Shell = DefaultRunShell();
+// The run engine and what other programs reach of it. The windows that follow the run are made
+// after it and go before it, giving back its ports as they go; it goes before the main window and
+// must not reach it on the way.
+struct TEngineSlot {
+    std::unique_ptr<TIntRun> Run;
+    std::unique_ptr<TAutomation> Automation;
+    ~TEngineSlot() {
+        if (Run) Run->Shell = DefaultRunShell();
+        if (MainF) MainF->Engine = nullptr;
     }
 };
 
@@ -106,17 +113,19 @@ struct TRunFormSlot : TOwned<TIntRunF> {
 // to its default service before the service goes.
 struct TMailSlot {
     std::unique_ptr<TEMailCfg> Service;
+    TIntRun* Run = nullptr;
     ~TMailSlot() {
-        if (IntRunF && Service) IntRunF->Engine.Mail = DefaultMailServices();
+        if (Run && Service) Run->Mail = DefaultMailServices();
     }
 };
 
-// The owner of the program's long-lived windows and of the transport, from CreateProgramWindows
-// to FreeProgramWindows. The members are in the order of creation and so are destroyed in reverse:
-// the main window, parent of several of the others, goes last.
+// The owner of the program's run engine, its long-lived windows and the transport, from
+// CreateProgramWindows to FreeProgramWindows. The members are in the order of creation and so are
+// destroyed in reverse: the main window, parent of several of the others, goes last.
 struct TProgramObjects {
     TMainSlot Main;
-    TRunFormSlot RunForm;
+    TEngineSlot Engine;
+    TOwned<TIntRunF> RunForm{IntRunF};
     TOwned<TIOHdwF> AddressWait{IOHdwF};
     TOwned<TShowMesF> MessageWindow{ShowMesF};
     TOwned<TMsgListF> MessageList{MsgListF};
@@ -153,9 +162,11 @@ struct TProgramObjects {
 std::unique_ptr<TProgramObjects> programObjects;
 
 void createMailWindow(TProgramObjects& objects) {
+    TIntRun& engine = *objects.Engine.Run;
     objects.Mail.Service = std::make_unique<TEMailCfg>();
-    objects.Mail.Service->Run = &IntRunF->Engine;
-    IntRunF->Engine.Mail = objects.Mail.Service.get();
+    objects.Mail.Service->Run = &engine;
+    objects.Mail.Run = &engine;
+    engine.Mail = objects.Mail.Service.get();
     objects.MailWindow.Adopt(new TEMailCfgF(*objects.Mail.Service, MainF));
 }
 
@@ -163,7 +174,7 @@ void createMailWindow(TProgramObjects& objects) {
 void createInterfaceWindows(TProgramObjects& objects) {
     objects.Infrared.AdoptOr([] { return new TIRTransLink; });
     objects.RunInfo.AdoptOr([] { return new TShowInfoF(MainF); });
-    ShowInfoF->Run = &IntRunF->Engine;
+    ShowInfoF->FollowRun(objects.Engine.Run.get());
     objects.Printout.AdoptOr([] { return new TUsPrtDlgF(MainF); });
     objects.Interfaces.AdoptOr([] { return new THdwInterfF(MainF); });
     auto* lanHost = new TLanHostF(HdwInterfF);
@@ -198,8 +209,16 @@ void CreateProgramWindows() {
     // The main window first: it is the program's main window, and its creation runs before any
     // other window exists.
     MainWindow = objects.Main.Adopt(new TMainF);
-    objects.RunForm.Adopt(new TIntRunF);
-    IntRunF->Engine.Shell = MainF;
+    // The run engine, whose end of execution is the main window's; the main window's run commands
+    // reach it, and the main window follows its run.
+    objects.Engine.Run = std::make_unique<TIntRun>(SymbolTable);
+    objects.Engine.Automation = std::make_unique<TAutomation>(*objects.Engine.Run);
+    TIntRun& engine = *objects.Engine.Run;
+    engine.Shell = MainF;
+    engine.Observe(MainF);
+    MainF->Engine = &engine;
+    if (CommConF) engine.AttachTransport(CommConF);
+    objects.RunForm.Adopt(new TIntRunF(engine));
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
     // The address-learning wait is made once and reused by every module dialog.
     objects.AddressWait.Adopt(EnsureIOHdwF(MainF));
@@ -219,9 +238,9 @@ void CreateProgramWindows() {
     objects.Cancel.Adopt(EnsureCancelF(MainF));
     EnsureEditMakroF(MainF);
     objects.MacroEditor.Adopt(EditMakroF);
-    objects.Transport.AdoptOr([] {
+    objects.Transport.AdoptOr([&engine] {
         auto* transport = new TCommConF;
-        IntRunF->AttachTransport(transport);
+        engine.AttachTransport(transport);
         return transport;
     });
     objects.Lan.AdoptOr([] { return new TLanServer(*CommConF); });
@@ -249,6 +268,14 @@ void InstallSettingsWindow() {
 
 void FreeProgramWindows() {
     programObjects.reset();
+}
+
+TIntRun* ProgramEngine() {
+    return programObjects ? programObjects->Engine.Run.get() : nullptr;
+}
+
+TAutomation* ProgramAutomation() {
+    return programObjects ? programObjects->Engine.Automation.get() : nullptr;
 }
 
 namespace {
@@ -298,10 +325,6 @@ void TProgramWindows::ShowRunInfo() {
     if (!ShowInfoF) return;
     ShowInfoF->show();
     ShowInfoF->raise();
-}
-
-void TProgramWindows::UpdateRunInfo() {
-    if (ShowInfoF && ShowInfoF->isVisible()) ShowInfoF->UpdateInfo();
 }
 
 void TProgramWindows::CloseRunInfo() {
@@ -377,7 +400,7 @@ void TProgramWindows::ShowMailConfig() {
 // The module selection's: changed modules show at once on a running view ----------------------
 
 void TProgramWindows::RefreshRunView() {
-    if (IntRunF) IntRunF->RefreshView();
+    if (IntRunF) IntRunF->RunView->RefreshView();
 }
 
 void TProgramWindows::RepaintRunView() {

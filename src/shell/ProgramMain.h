@@ -1,5 +1,5 @@
 // The program's main block: the command-line switches of the automation server, the long-lived
-// windows in their order, and their end.
+// objects (the run engine and the windows) in their order, and their end.
 #pragma once
 
 #include <QStringList>
@@ -9,6 +9,8 @@
 #include "shell/Main.h"
 
 class QTranslator;
+class TAutomation;
+class TIntRun;
 
 // What the command line asks for: "REGSERVER" / "UNREGSERVER" (register or unregister the
 // automation server, then stop), "AUTOMATION" / "EMBEDDING" (started by an automation client).
@@ -16,10 +18,15 @@ class QTranslator;
 enum class StartMode { Normal, Register, Unregister, Automation };
 StartMode StartModeOf(const QStringList& arguments);
 
-// The long-lived windows in the program's order, the main window first; the transport and the
-// message windows are tied to the main window and the run form. One owner holds them all; their
-// program-wide names (`MainF`, `IntRunF`, `CommConF` ...) point into it while it lives.
+// The long-lived objects in the program's order: the main window first, then the run engine and the
+// windows that follow its run; the transport and the message windows are tied to the main window
+// and the run window. One owner holds them all; their program-wide names (`MainF`, `IntRunF`,
+// `CommConF` ...) point into it while it lives.
 void CreateProgramWindows();
+// The program's run engine and what other programs reach of it, while CreateProgramWindows' owner
+// lives; null otherwise.
+TIntRun* ProgramEngine();
+TAutomation* ProgramAutomation();
 // Every window made by CreateProgramWindows freed in reverse order of creation, the main window
 // last, and their names cleared.
 void FreeProgramWindows();
@@ -48,7 +55,6 @@ public:
     void LoadMailData() override;
     void ShowInterfaceWindow() override;
     void ShowRunInfo() override;
-    void UpdateRunInfo() override;
     void CloseRunInfo() override;
     void RefreshInterfaceDialog() override;
     void OpenPresenceEditor() override;

@@ -38,5 +38,5 @@ void TRunInputWindow::Hide() {
 void TRunInputWindow::onNotify(int message, int, int) {
     TEingabeF* dialog = EingabeF;
     if (message != WM_INPUTDONE || !dialog || dialog->OwnerWnd != &run_) return;
-    run_.InputDone(dialog->InputKind, dialog->InputText, dialog->SelIndex);
+    run_.RunInput->InputDone(dialog->InputKind, dialog->InputText, dialog->SelIndex);
 }

@@ -1,6 +1,7 @@
 // Program-wide state of the application shell: the Tab-key flag of the cell editors, the moment
 // the program started, and the shell's shared windows (the forms are declared in their own units).
-// The texts that name where an error arose are the model's (model/Globals.h).
+// The texts that name where an error arose are the model's (model/Globals.h). The shell's reset
+// is shell/ShellReset.h.
 #pragma once
 
 #include <QString>
@@ -35,8 +36,3 @@ extern TCancelF* CancelF;
 extern TUsPrtDlgF* UsPrtDlgF;
 // The program's one mail window, created at start with the mail service; null before.
 extern TEMailCfgF* EMailCfgF;
-
-// The one reset of the shell: the flag cleared, the program's windows (CreateProgramWindows) and
-// the shared windows closed and freed, as before the start. A main window made elsewhere is only
-// forgotten.
-void ResetShellGlobals();

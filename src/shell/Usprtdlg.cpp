@@ -28,8 +28,6 @@
 #include "model/UserPort.h"
 #include "shell/ShellGlobals.h"
 
-TUsPrtDlgF* UsPrtDlgF = nullptr;
-
 namespace {
 constexpr char kCannotOpen[] = "Der Drucker kann nicht geöffnet werden";
 constexpr char kNoPrinter[] =

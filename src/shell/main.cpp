@@ -14,7 +14,6 @@
 #include "shell/ObjDataCom.h"
 #include "shell/ProgramMain.h"
 #include "shell/TitleFit.h"
-#include "view/Intrun.h"
 
 int main(int argc, char** argv) {
     // The program-wide data comes first: the windows read it when they are created.
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
     TDesktopUserPort userPort;
     InstallUserPort(&userPort);
     CreateProgramWindows();
-    auto automation = std::make_unique<TObjDataCom>(IntRunF->Automation);
+    auto automation = std::make_unique<TObjDataCom>(*ProgramAutomation());
     if (automation->Start(QDBusConnection::sessionBus()) == TObjDataCom::Outcome::NameTaken &&
         mode == StartMode::Automation) {
         // Another start took the name in the meantime: it serves the client.

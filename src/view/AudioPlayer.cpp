@@ -20,8 +20,6 @@
 #include "model/WholeFile.h"
 #include "view/ViewGlobals.h"
 
-TAudioPlayerF* AudioPlayerF = nullptr;
-
 namespace {
 // How long opening a file may take before it counts as damaged.
 constexpr int kOpenWaitMs = 5000;

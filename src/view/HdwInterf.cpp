@@ -39,8 +39,6 @@
 #include "view/SortedList.h"
 #include "view/ZBKSpezInp.h"
 
-THdwInterfF* HdwInterfF = nullptr;
-
 namespace {
 constexpr uint8_t kCmdUnitReset = 153;
 constexpr int kShowUnitsDelayMs = 200;

@@ -1,5 +1,5 @@
-// The run form: the main window's start, pause and end of a run, the status bar panel, message
-// window, beeper and compiler window for the engine it owns, and the program's one instance.
+// The run window: its status bar, the shutter popup, and the status panel, message window, beeper
+// and player values it gives the program's engine while it shows that engine's run.
 #include "view/Intrun.h"
 
 #include <QCloseEvent>
@@ -8,19 +8,19 @@
 #include <QVBoxLayout>
 
 #include "engine/EngineGlobals.h"
-#include "link/CommCon.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
-#include "view/Compile.h"
-#include "view/Debug.h"
 #include "view/ShowMes.h"
 
-TIntRunF* IntRunF = nullptr;
-
-TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
+TIntRunF::TIntRunF(TIntRun& engine, QWidget* parent)
+    : QWidget(parent),
+      Engine(engine),
+      servicesBefore_(engine.Services),
+      viewBefore_(engine.View),
+      macroBefore_(engine.Macro) {
     setObjectName(QStringLiteral("IntRunF"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -35,42 +35,18 @@ TIntRunF::TIntRunF(QWidget* parent) : QWidget(parent), Engine(SymbolTable) {
     RunView = std::make_unique<TRunView>(*this);
     RunInput = std::make_unique<TRunInput>(*this);
     Engine.Services = this;
-    Engine.View = this;
+    Engine.View = RunView.get();
     Engine.Macro = &MediaServices;
-    if (CommConF) AttachTransport(CommConF);
+    Engine.Observe(this);
 }
 
 TIntRunF::~TIntRunF() {
-    // The engine goes with this form; until then nothing of it may reach the form's half-destroyed
-    // window side.
-    Engine.View = DefaultRunView();
-    Engine.Macro = DefaultMacroServices();
-    FreeDebugger();
-}
-
-void TIntRunF::CreateDebugger(bool hints) {
-    FreeDebugger();
-    DebugF = new TDebugF(Engine);
-    DebugF->ShowHints = hints ? 1 : 0;
-    DebugF->Stepping = 1;
-    debuggerBefore_ = Engine.Debugger;
-    Engine.Debugger = DebugF;
-}
-
-void TIntRunF::FreeDebugger() {
-    if (!DebugF) return;
-    Engine.Debugger = debuggerBefore_;
-    debuggerBefore_ = nullptr;
-    TDebugF* window = DebugF;
-    DebugF = nullptr;
-    // A run ended while the window waits for the user (from another program, or its own stop):
-    // the waiting statement returns first, and the window goes after it.
-    if (window->isVisible()) {
-        window->done(QDialog::Rejected);
-        window->deleteLater();
-    } else {
-        delete window;
-    }
+    // The engine outlives this window: from now on nothing of it may reach the window side.
+    Engine.StopObserving(this);
+    RunView->FreeDebugger();
+    Engine.Services = servicesBefore_;
+    Engine.View = viewBefore_;
+    Engine.Macro = macroBefore_;
 }
 
 void TIntRunF::FormCreate() {
@@ -119,28 +95,11 @@ bool TIntRunF::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void TIntRunF::AttachTransport(TCommConF* comm) {
-    Engine.AttachTransport(comm);
-}
-
-int16_t TIntRunF::StartExecution(TCompileErrorRecord& error) {
-    setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
-    const bool resuming = Engine.Paused && !Engine.EndRequested;
-    const int16_t result = Engine.Control->StartExecution(error);
-    if (result == kStartRunning && !resuming && !EinstData.AUTOVIEW) show();
-    return result;
-}
-
-void TIntRunF::Pause() {
-    Engine.Control->PauseExecution();
-}
-
-bool TIntRunF::QueryEndExecution() {
-    return Engine.Control->QueryEndExecution();
-}
-
-bool TIntRunF::StopExecution() {
-    return Engine.Control->StopExecution();
+void TIntRunF::RunStateChanged(TRunChange change) {
+    if (change == TRunChange::Starting)
+        setGeometry(ExeWin.LEFT, ExeWin.TOP, ExeWin.WIDTH, ExeWin.HEIGHT);
+    else if (change == TRunChange::Running && !EinstData.AUTOVIEW)
+        show();
 }
 
 void TIntRunF::ShowStatusText(const QString& text) {
@@ -159,99 +118,6 @@ void TIntRunF::Beep(unsigned kind) {
 
 bool TIntRunF::PlayerValue(int sysValue, int32_t& value) {
     return AudioPlayerValue(sysValue, value);
-}
-
-TCompileOutcome TIntRunF::CompileMacros() {
-    TCompileF window(this);
-    window.show();
-    window.CompileMacros(1);
-    return {window.ErrorCode, window.ErrorObject, window.ErrorLine, window.ErrorPos};
-}
-
-QString TIntRunF::StatusPanelText() {
-    return StatusPanel1->text();
-}
-
-void TIntRunF::ClearStatusPanel() {
-    StatusPanel1->clear();
-}
-
-// ---- The engine's view: the run view and the input answer for the form ----------------------
-
-void TIntRunF::PrepareViews() {
-    RunView->PrepareViews();
-}
-
-void TIntRunF::ShowFirstView() {
-    RunView->ShowFirstView();
-}
-
-void TIntRunF::AddActionEntry(const QString& codeName, const QString& caption) {
-    RunView->AddActionEntry(codeName, caption);
-}
-
-void TIntRunF::PaintBackground() {
-    RunView->PaintBackground();
-}
-
-void TIntRunF::RedrawObject(int objIndex) {
-    RunView->RedrawObject(objIndex);
-}
-
-void TIntRunF::ShowView(const QString& name, bool rebuild) {
-    RunView->ShowView(name, rebuild);
-}
-
-void TIntRunF::ToggleFullScreen() {
-    RunView->ToggleFullScreen();
-}
-
-void TIntRunF::ShowRunWindow(bool show) {
-    RunView->ShowRunWindow(show);
-}
-
-void TIntRunF::UpdateCaption() {
-    RunView->UpdateCaption();
-}
-
-void TIntRunF::InputVar(const QString& caption, int sym) {
-    RunInput->InputVar(caption, sym);
-}
-
-void TIntRunF::BarColorChanged(int objIndex) {
-    RunView->BarColorChanged(objIndex);
-}
-
-void TIntRunF::ShowStopped() {
-    RunView->ShowStopped();
-}
-
-void TIntRunF::RemoveAllObjects() {
-    RunView->RemoveAllObjects();
-}
-
-void TIntRunF::EndViews() {
-    RunView->EndViews();
-}
-
-void TIntRunF::FreeBackground() {
-    RunView->FreeBackground();
-}
-
-QWidget* TIntRunF::ControlOf(int objIndex) {
-    return RunView->ControlOf(objIndex);
-}
-
-void TIntRunF::RefreshView() {
-    RunView->RefreshView();
-}
-
-void TIntRunF::ChooseView() {
-    RunInput->ChooseView();
-}
-
-void TIntRunF::InputDone(int kind, const QString& text, int selIndex) {
-    RunInput->InputDone(kind, text, selIndex);
 }
 
 // ---- Window events -----------------------------------------------------------------------------

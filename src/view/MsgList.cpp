@@ -12,8 +12,6 @@
 #include "model/MsgLog.h"
 #include "view/ShowMes.h"
 
-TMsgListF* MsgListF = nullptr;
-
 namespace {
 enum ListChoice { SystemMessages = 0, BatteryMessages = 1, Timeouts = 2 };
 }

@@ -19,6 +19,8 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
+#include "view/Compile.h"
+#include "view/Debug.h"
 #include "view/ExtShowObj.h"
 #include "view/Intrun.h"
 #include "view/Pictures.h"
@@ -169,6 +171,56 @@ TRunView::TRunView(TIntRunF& form) : form_(form), engine_(form.Engine) {
     ObjNamPnl->setFixedHeight(23);
     ObjNamPnl->hide();
     fitPaintBox();
+}
+
+TRunView::~TRunView() {
+    FreeDebugger();
+}
+
+// ---- The run's windows and the window's status panel ---------------------------------------
+
+TCompileOutcome TRunView::CompileMacros() {
+    TCompileF window(&form_);
+    window.show();
+    window.CompileMacros(1);
+    return {window.ErrorCode, window.ErrorObject, window.ErrorLine, window.ErrorPos};
+}
+
+void TRunView::InputVar(const QString& caption, int sym) {
+    form_.RunInput->InputVar(caption, sym);
+}
+
+QString TRunView::StatusPanelText() {
+    return form_.StatusPanel1->text();
+}
+
+void TRunView::ClearStatusPanel() {
+    form_.StatusPanel1->clear();
+}
+
+void TRunView::CreateDebugger(bool hints) {
+    FreeDebugger();
+    DebugF = new TDebugF(engine_);
+    DebugF->ShowHints = hints ? 1 : 0;
+    DebugF->Stepping = 1;
+    debuggerBefore_ = engine_.Debugger;
+    engine_.Debugger = DebugF;
+}
+
+void TRunView::FreeDebugger() {
+    if (!DebugF) return;
+    engine_.Debugger = debuggerBefore_;
+    debuggerBefore_ = nullptr;
+    TDebugF* window = DebugF;
+    DebugF = nullptr;
+    // A run ended while the window waits for the user (from another program, or its own stop):
+    // the waiting statement returns first, and the window goes after it.
+    if (window->isVisible()) {
+        window->done(QDialog::Rejected);
+        window->deleteLater();
+    } else {
+        delete window;
+    }
 }
 
 // ---- The view's record of the objects ------------------------------------------------------

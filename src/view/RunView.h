@@ -1,6 +1,7 @@
-// TRunView: the run form's view of the run. It shows one view of the project with a live control
-// per placed object on a paint box in a scroll box, the frame views, the view and action menus,
-// the caption, full screen and the window placement kept across showings.
+// TRunView: the run window's view of the run, and the engine's view port while the window lives.
+// It shows one view of the project with a live control per placed object on a paint box in a
+// scroll box, the frame views, the view and action menus, the caption, full screen and the window
+// placement kept across showings; it opens the compiler's and the debugger's windows of a run.
 #pragma once
 
 #include <QImage>
@@ -14,11 +15,14 @@
 #include <memory>
 #include <vector>
 
+#include "engine/RunPorts.h"
 #include "model/Items.h"
 #include "model/StrList.h"
 #include "view/Extwin1.h"
 #include "view/RunControls.h"
 
+class TDebugF;
+class TDebugHook;
 class TIntRun;
 class TIntRunF;
 class TRunView;
@@ -60,11 +64,12 @@ TFrameGrid FrameGrid(int size, int count, int maxText, int formWidth);
 // The font the frame views measure names in: "MS Sans Serif", bold, h div 5.
 TWinFont FrameFont(int size);
 
-class TRunView : public QObject {
+class TRunView : public QObject, public TRunViewPort {
     Q_OBJECT
 public:
     // Builds the menus, the scroll box with the paint box and the status bar's panel 2 on `form`.
     explicit TRunView(TIntRunF& form);
+    ~TRunView() override;
 
     QMenuBar* MainMenu1 = nullptr;
     QMenu* ViewMenu = nullptr;
@@ -100,40 +105,54 @@ public:
     void CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal);
     TPSPanel* CreatePanelControl(TPSObj& obj);
     void CreateObjPanelControl(TPSObj& obj);
-    void RedrawObject(int objIndex);
-    void BarColorChanged(int objIndex);
-    void RemoveAllObjects();
+    void RedrawObject(int objIndex) override;
+    void BarColorChanged(int objIndex) override;
+    void RemoveAllObjects() override;
     void ControlMouseDown(QWidget* sender, Qt::MouseButton button);
     void ControlMouseUp(QWidget* sender, Qt::MouseButton button);
     void ObjNamPnlMouseDown();
 
     // Views, menus, full screen ----------------------------------------------------------------
-    void PrepareViews();
-    void ShowFirstView();
+    void PrepareViews() override;
+    void ShowFirstView() override;
     void AddFrameViews();
-    void ShowView(const QString& name, bool rebuild);
+    void ShowView(const QString& name, bool rebuild) override;
     void LayoutFrameView(int size);
-    void PaintBackground();
-    void FreeBackground();
-    void ShowStopped();
-    void EndViews();
+    void PaintBackground() override;
+    void FreeBackground() override;
+    void ShowStopped() override;
+    void EndViews() override;
     // While a run is active: the shown view built again and the engine's object tick.
     void RefreshView();
     void BuildViewMenu();
     void ClearViewMenu();
     void ViewMenuClick(QAction* item);
-    void AddActionEntry(const QString& codeName, const QString& caption);
+    void AddActionEntry(const QString& codeName, const QString& caption) override;
     void AktionClick(QAction* item);
     void PopupMWinPopup();
-    void UpdateCaption();
-    void ToggleFullScreen();
-    void ShowRunWindow(bool show);
+    void UpdateCaption() override;
+    void ToggleFullScreen() override;
+    void ShowRunWindow(bool show) override;
     void VollBildschirm1Click();
     void Ende1Click();
     void Hilfe1Click();
     void FormShow();
     void FormClose();
     void FormResize();
+
+    // The run's windows and the window's status panel ------------------------------------------
+    // The compiler's window shows while the project compiles.
+    TCompileOutcome CompileMacros() override;
+    // The input dialog for a variable, at its object's control.
+    void InputVar(const QString& caption, int sym) override;
+    // Panel 1 of the window's status bar.
+    QString StatusPanelText() override;
+    void ClearStatusPanel() override;
+    // The single-step debugger window of a run with the DEBUG setting; it answers the engine's
+    // debugger hook while the run lasts.
+    void CreateDebugger(bool hints) override;
+    void FreeDebugger() override;
+    TDebugF* DebugF = nullptr;
 
 protected:
     // The paint box covers at least the scroll box's visible area.
@@ -146,6 +165,7 @@ private:
     void updateControl(TPSObj& obj, TObjView& view);
     TIntRunF& form_;
     TIntRun& engine_;
+    TDebugHook* debuggerBefore_ = nullptr;
     bool fullScreenSaved_ = false;
     bool togglingFullScreen_ = false;
     int32_t viewColor_ = 0xFFFFFF;

@@ -16,8 +16,6 @@
 #include "model/Convert.h"
 #include "model/Settings.h"
 
-TShowInfoF* ShowInfoF = nullptr;
-
 namespace {
 constexpr char kHoursFormat[] = "#,##0.000";
 
@@ -82,6 +80,24 @@ TShowInfoF::TShowInfoF(QWidget* parent) : QDialog(parent) {
 void TShowInfoF::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FormShow();
+}
+
+TShowInfoF::~TShowInfoF() {
+    FollowRun(nullptr);
+}
+
+void TShowInfoF::FollowRun(TIntRun* run) {
+    if (Run) Run->StopObserving(this);
+    Run = run;
+    if (Run) Run->Observe(this);
+}
+
+void TShowInfoF::RunStateChanged(TRunChange change) {
+    if (!isVisible()) return;
+    if (change == TRunChange::Figures)
+        UpdateInfo();
+    else if (change == TRunChange::Ended)
+        close();
 }
 
 void TShowInfoF::closeEvent(QCloseEvent* e) {

@@ -1,10 +1,12 @@
 // TShowInfoF: the run-information window. The statistics of the current run (start, active
 // time, telegrams sent and received for objects, the last source and target) and the switch of
-// the input log "IOLog.txt".
+// the input log "IOLog.txt". It observes the run's state: while it is visible it follows the
+// run's figures and closes when the run has ended.
 #pragma once
 
 #include <QDialog>
 
+#include "engine/RunPorts.h"
 #include "model/DateTime.h"
 #include "view/ViewGlobals.h"
 
@@ -17,13 +19,16 @@ class TIntRun;
 // from two days on the days, " Tage " and the hours beyond them.
 QString RunTimeText(TDateTime start, TDateTime now);
 
-class TShowInfoF : public QDialog {
+class TShowInfoF : public QDialog, public TRunStateObserver {
     Q_OBJECT
 public:
     explicit TShowInfoF(QWidget* parent = nullptr);
+    ~TShowInfoF() override;
 
-    // The run whose statistics are shown (the run form's engine).
+    // The run whose statistics are shown and whose state the window observes (null: none).
+    void FollowRun(TIntRun* run);
     TIntRun* Run = nullptr;
+    void RunStateChanged(TRunChange change) override;
 
     QLabel* Label1;
     QLabel* StartExecTimeLb;

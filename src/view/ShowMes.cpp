@@ -15,8 +15,6 @@
 #include "model/MsgLog.h"
 #include "view/ViewGlobals.h"
 
-TShowMesF* ShowMesF = nullptr;
-
 TShowMesF::TShowMesF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ShowMesF"));
     setWindowTitle(QStringLiteral("Meldung"));

@@ -11,9 +11,6 @@
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 
-TSpeechDefF* SpeechDefF = nullptr;
-bool SpeechDefCreated = false;
-
 TSpeechDefF::TSpeechDefF(QWidget* owner) : QDialog(owner) {
     // 1. The voice first: without it there is no window.
     voice_ = std::make_unique<TSpeechVoice>();

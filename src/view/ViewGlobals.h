@@ -1,5 +1,5 @@
 // Program-wide state of the view layer: the main window as this layer sees it, and the layer's
-// shared windows (the forms are declared in their own units), with one reset.
+// shared windows (the forms are declared in their own units). Its reset is view/ViewReset.h.
 #pragma once
 
 class QWidget;
@@ -28,7 +28,3 @@ extern TAudioPlayerF* AudioPlayerF;
 // The interface window and the run information, made with the program's long-lived windows.
 extern THdwInterfF* HdwInterfF;
 extern TShowInfoF* ShowInfoF;
-
-// The one reset of the view: the shared windows closed and freed, as before the start, and the
-// main window forgotten (it belongs to the shell).
-void ResetViewGlobals();

@@ -12,6 +12,7 @@
 
 #include "../engine/EngineFixture.h"
 #include "editing/EditingGlobals.h"
+#include "editing/EditingReset.h"
 #include "editing/ObjDefPages.h"
 
 // The pages keep a reference to the editor's frame without reaching through it: they are tested

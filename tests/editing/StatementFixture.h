@@ -12,11 +12,13 @@
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "editing/EditingGlobals.h"
+#include "editing/EditingReset.h"
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
 

@@ -12,6 +12,7 @@
 
 #include "../engine/RunFixture.h"
 #include "MacroFixture.h"
+#include "editing/EditingReset.h"
 #include "editing/Editor.h"
 #include "view/ClockInpE.h"
 

@@ -2,6 +2,7 @@
 
 #include "CompilerFixture.h"
 #include "model/ListHelpers.h"
+#include "model/ModelReset.h"
 
 namespace {
 

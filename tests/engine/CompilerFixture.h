@@ -13,6 +13,7 @@
 #include "engine/EngineGlobals.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"
 

@@ -2,6 +2,7 @@
 // their companions, the time-table switch, object numbers and the size limit of the table.
 #include "CompilerFixture.h"
 #include "model/Convert.h"
+#include "model/ModelReset.h"
 
 namespace {
 

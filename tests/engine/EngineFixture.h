@@ -16,6 +16,7 @@
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Text1252.h"

@@ -72,9 +72,11 @@ struct RecordingRunView : TRunViewPort {
     void BarColorChanged(int i) override { calls << QString("bar %1").arg(i); }
 };
 
-struct RecordingRunShell : TRunShellPort {
+struct RecordingRunShell : TRunStateObserver {
     int viewButton = 0;
-    void UpdateViewButton() override { ++viewButton; }
+    void RunStateChanged(TRunChange change) override {
+        if (change == TRunChange::WindowShown) ++viewButton;
+    }
 };
 
 class HandlerTest : public EngineTest {
@@ -100,6 +102,7 @@ protected:
                       << Var("x", "Zahl", "0") << Var("r", "Zahl", "0,00");
     }
     void TearDown() override {
+        if (engine) engine->StopObserving(&shell);
         ResetClock();
         ExecRunning = false;
         EngineTest::TearDown();
@@ -112,7 +115,7 @@ protected:
         engine->Macro = &macros;
         engine->Mail = &macros;
         engine->View = &view;
-        engine->Shell = &shell;
+        engine->Observe(&shell);
         dimmer->ModType = 222;
         rollo->ModType = 2017;
     }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "RunFixture.h"
+#include "model/ModelReset.h"
 
 namespace {
 

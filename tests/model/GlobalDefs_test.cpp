@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ProjectFormat.h"
 #include "model/Settings.h"
 #include "model/SimpleClient.h"

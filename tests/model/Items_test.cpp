@@ -7,6 +7,7 @@
 #include "ScriptedUserPort.h"
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/ModelReset.h"
 #include "model/NameKey.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"

@@ -7,6 +7,7 @@
 
 #include "ScriptedUserPort.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"

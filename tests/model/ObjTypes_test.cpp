@@ -4,6 +4,7 @@
 
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 
 namespace {

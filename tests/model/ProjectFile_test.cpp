@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"

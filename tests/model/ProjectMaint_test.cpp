@@ -5,6 +5,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"

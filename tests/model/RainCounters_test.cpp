@@ -10,6 +10,7 @@
 
 #include "ScriptedUserPort.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "model/Globals.h"
 #include "model/IniFile.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
 #include "model/RegistryEx.h"

@@ -3,6 +3,7 @@
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
 #include "model/StartupDefs.h"

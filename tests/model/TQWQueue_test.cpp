@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/TQWQueue.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "model/Globals.h"
 #include "model/IniFile.h"
 #include "model/Items.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectFile.h"
 #include "model/Settings.h"

@@ -24,6 +24,7 @@
 #include "ModuleFixture.h"
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
+#include "model/ModelReset.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"

@@ -107,7 +107,7 @@ TEST_F(ErrorTrap, TimerExceptionDuringRunRestartsUnlessConfirmed) {
     windows.saveRestoreValues = [&](int mode, const QString& names) {
         saved << QString("%1 %2").arg(mode).arg(names);
     };
-    QTimer* tick = IntRunF->Engine.Control->Timer2.get();
+    QTimer* tick = ProgramEngine()->Control->Timer2.get();
     ASSERT_NE(tick, nullptr);
 
     // Not confirmed: the 30 ticks run out.
@@ -128,7 +128,7 @@ TEST_F(ErrorTrap, TimerExceptionDuringRunRestartsUnlessConfirmed) {
     saved.clear();
     LogMessage("dazwischen");
     QTimer::singleShot(0, [&] { ShowMesF->OKBtn->click(); });
-    TrapExceptions(IntRunF->Engine.Control->Timer2.get(), [] { throw std::runtime_error("E/A-Fehler"); });
+    TrapExceptions(ProgramEngine()->Control->Timer2.get(), [] { throw std::runtime_error("E/A-Fehler"); });
     EXPECT_FALSE(ExecRunning);
     EXPECT_EQ(saved, QStringList({"-1 *ALLV"}));
     EXPECT_EQ(MainF->StatusPanel0->text(), "");
@@ -147,7 +147,7 @@ TEST_F(ErrorTrap, RepeatedCrashReplacesItsLine) {
         QTimer::singleShot(0, [&] {
             for (int i = 0; i < 30; ++i) ShowMesF->Timer1Timer();
         });
-        TrapExceptions(IntRunF->Engine.Control->Timer2.get(), [] { throw std::runtime_error("gleich"); });
+        TrapExceptions(ProgramEngine()->Control->Timer2.get(), [] { throw std::runtime_error("gleich"); });
         ASSERT_TRUE(ExecRunning);
     }
     const QStringList lines = MessageLines();

@@ -24,7 +24,7 @@ TEST_F(MediaWindows, SpeechButtonShowsTheOneSpeechWindowUntilTheRunEnds) {
     EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
     // The end of a run frees it, storing what it holds.
     SpeechDefF->VolumeTB->setValue(55);
-    MainF->FreeSpeechWindow();
+    MainF->RunStateChanged(TRunChange::Ending);
     EXPECT_EQ(SpeechDefF, nullptr);
     EXPECT_FALSE(SpeechDefCreated);
     EXPECT_EQ(SpeechData.VOLUME, 55);

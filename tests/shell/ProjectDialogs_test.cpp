@@ -8,6 +8,7 @@
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ProjectFile.h"
 #include "model/Settings.h"
 #include "shell/DesktopUserPort.h"

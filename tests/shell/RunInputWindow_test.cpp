@@ -13,6 +13,7 @@
 #include "model/Catalogue.h"
 #include "model/Items.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
 #include "shell/Eingabe.h"
@@ -51,11 +52,11 @@ protected:
         level->DevHandle = dev;
         form.InputPort = new TRunInputWindow(form);
         TCompileErrorRecord error;
-        ASSERT_EQ(form.StartExecution(error), kStartRunning);
+        ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning);
         sym = note->OwnSym;
     }
     void TearDown() override {
-        if (ExecRunning) form.StopExecution();
+        if (ExecRunning) engine.Control->StopExecution();
         level->DevHandle = PDevice();
         FreeDevice(dev);
         delete EingabeF;
@@ -65,7 +66,8 @@ protected:
         ResetModelGlobals();
     }
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
-    TIntRunF form;
+    TIntRun engine{SymbolTable};
+    TIntRunF form{engine};
     int sym = -1;
     TPSObj* count = nullptr;
     TPSObj* level = nullptr;
@@ -73,39 +75,39 @@ protected:
     int32_t whole(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        form.Engine.Macros->GetVarValue(o->OwnSym, r, n);
+        engine.Macros->GetVarValue(o->OwnSym, r, n);
         return n;
     }
 };
 
 TEST_F(RunInput, OkSetsTheTextAndCancelNothing) {
-    form.InputVar("Notiz", sym);
+    form.RunInput->InputVar("Notiz", sym);
     ASSERT_NE(EingabeF, nullptr);
     EXPECT_TRUE(EingabeF->isVisible());
     EXPECT_FALSE(EingabeF->isModal());
     EingabeF->EingFeld->clear();
     typeText(EingabeF->EingFeld, "Hallo");
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
-    EXPECT_EQ(form.Engine.Macros->GetVarText(sym), "Hallo");
+    EXPECT_EQ(engine.Macros->GetVarText(sym), "Hallo");
     EXPECT_FALSE(EingabeF->isVisible());
 
-    form.InputVar("Notiz", sym);
+    form.RunInput->InputVar("Notiz", sym);
     EXPECT_EQ(EingabeF->EingFeld->text(), "Hallo");
     typeText(EingabeF->EingFeld, "xx");
     QTest::mouseClick(EingabeF->CancelBtn, Qt::LeftButton);
-    EXPECT_EQ(form.Engine.Macros->GetVarText(sym), "Hallo");
+    EXPECT_EQ(engine.Macros->GetVarText(sym), "Hallo");
     EXPECT_FALSE(EingabeF->isVisible());
 
     // The end of the run closes an open dialog without applying it.
-    form.InputVar("Notiz", sym);
-    form.StopExecution();
+    form.RunInput->InputVar("Notiz", sym);
+    engine.Control->StopExecution();
     EXPECT_FALSE(EingabeF->isVisible());
 }
 
 // A whole number is typed with a decimal point and rounded; a device counting in tenths shows
 // them with a comma, and confirming that text unchanged keeps the value.
 TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
-    form.InputVar("Anzahl", count->OwnSym);
+    form.RunInput->InputVar("Anzahl", count->OwnSym);
     ASSERT_NE(EingabeF, nullptr);
     EingabeF->EingFeld->clear();
     typeText(EingabeF->EingFeld, "12.7");
@@ -113,8 +115,8 @@ TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
     EXPECT_EQ(whole(count), 13);
 
-    form.Engine.Macros->SetVarValue(level->OwnSym, 215, 215, kQueueAndSend);
-    form.InputVar("Pegel", level->OwnSym);
+    engine.Macros->SetVarValue(level->OwnSym, 215, 215, kQueueAndSend);
+    form.RunInput->InputVar("Pegel", level->OwnSym);
     EXPECT_EQ(EingabeF->EingFeld->text(), "21,5");
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
     EXPECT_EQ(whole(level), 215);
@@ -123,18 +125,18 @@ TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
 // A second request while the dialog is still open takes it over: its prompt, text and kind
 // show, and OK sets the second variable alone.
 TEST_F(RunInput, SecondRequestWhileOpenShowsItsOwnText) {
-    form.Engine.Macros->SetVarString(sym, "Hallo");
-    form.Engine.Macros->SetVarValue(count->OwnSym, 5, 5, kQueueAndSend);
-    form.InputVar("Notiz", sym);
+    engine.Macros->SetVarString(sym, "Hallo");
+    engine.Macros->SetVarValue(count->OwnSym, 5, 5, kQueueAndSend);
+    form.RunInput->InputVar("Notiz", sym);
     ASSERT_TRUE(EingabeF->isVisible());
-    form.InputVar("Anzahl", count->OwnSym);
+    form.RunInput->InputVar("Anzahl", count->OwnSym);
     EXPECT_EQ(EingabeF->BezLb->text(), "Anzahl");
     EXPECT_EQ(EingabeF->EingFeld->text(), "5");
     EingabeF->EingFeld->clear();
     typeText(EingabeF->EingFeld, "8");
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
     EXPECT_EQ(whole(count), 8);
-    EXPECT_EQ(form.Engine.Macros->GetVarText(sym), "Hallo");
+    EXPECT_EQ(engine.Macros->GetVarText(sym), "Hallo");
 }
 
 }  // namespace

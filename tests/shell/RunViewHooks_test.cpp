@@ -18,14 +18,14 @@ TEST_F(RunViewHooks, ClosingTheModuleSelectionRebuildsTheRunningView) {
     EinstData.AUTOVIEW = true;
     ASSERT_TRUE(MainF->StartExecution());
     const int index = ObjectList.IndexOf("Zahlfeld");
-    QWidget* before = IntRunF->ControlOf(index);
+    QWidget* before = IntRunF->RunView->ControlOf(index);
     ASSERT_NE(before, nullptr);
     // A new placement made while the selection was open shows after it closes.
     o->Plan[0].Left = 60;
     TModulAuswF* selection = EnsureModulAuswF();
     selection->show();
     selection->reject();
-    QWidget* after = IntRunF->ControlOf(index);
+    QWidget* after = IntRunF->RunView->ControlOf(index);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after, before);
     EXPECT_EQ(after->pos(), QPoint(60, 10));

@@ -17,6 +17,7 @@
 #include "link/LinkTestSupport.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
 #include "model/ProjectFile.h"
@@ -26,6 +27,7 @@
 #include "shell/Main.h"
 #include "shell/ProgramMain.h"
 #include "shell/ShellGlobals.h"
+#include "shell/ShellReset.h"
 #include "view/Intrun.h"
 
 // The program's windows with the entries a test sets in place of their own.
@@ -101,7 +103,7 @@ protected:
         MainF->PollSleep = [this](int ms) { clock->Advance(ms); };
     }
     void TearDown() override {
-        if (ExecRunning && IntRunF) IntRunF->StopExecution();
+        if (ExecRunning && ProgramEngine()) ProgramEngine()->Control->StopExecution();
         FreeProgramWindows();
         clock.reset();
         SetFtdiPort(nullptr);

@@ -294,8 +294,8 @@ TEST_F(StartUp, AutomaticStartWaitsForTheLanUnits) {
         });
         MainF->RecTimerTimer();
         ASSERT_TRUE(ExecRunning);
-        EXPECT_EQ(WholeSecondsBetween(ProgramStartTime, IntRunF->Engine.Control->RunStartTime), c.startedAt);
-        IntRunF->StopExecution();
+        EXPECT_EQ(WholeSecondsBetween(ProgramStartTime, ProgramEngine()->Control->RunStartTime), c.startedAt);
+        ProgramEngine()->Control->StopExecution();
         WLIFList.Clear();
     }
 }
@@ -339,7 +339,7 @@ TEST_F(StartUp, StoredSerialConverterIsProbedAndUsed) {
     ASSERT_TRUE(ExecRunning);
     EXPECT_EQ(simLine("cmd"), "cmd 134");  // the run is being prepared
 
-    IntRunF->StopExecution();
+    ProgramEngine()->Control->StopExecution();
     EndByPid(sim);
     EndByPid(socat);
 }

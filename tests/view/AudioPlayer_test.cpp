@@ -17,6 +17,7 @@
 #include "view/AudioPlayer.h"
 #include "view/MediaServices.h"
 #include "view/ViewGlobals.h"
+#include "view/ViewReset.h"
 
 namespace {
 

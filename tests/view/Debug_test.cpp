@@ -14,6 +14,7 @@
 #include "ScriptedUserPort.h"
 #include "ViewTestReset.h"
 #include "link/LinkTestSupport.h"
+#include "model/ModelReset.h"
 #include "view/Debug.h"
 #include "view/Extwin1.h"
 #include "view/Intrun.h"
@@ -83,7 +84,7 @@ protected:
         EinstData.DEBUG = true;
     }
     void TearDown() override {
-        if (ExecRunning) form.StopExecution();
+        if (ExecRunning) engine.Control->StopExecution();
         TestPort().Reset();
         ResetEngineGlobals();
         ResetModelGlobals();
@@ -91,22 +92,23 @@ protected:
     }
     void start() {
         TCompileErrorRecord error;
-        ASSERT_EQ(form.StartExecution(error), kStartRunning);
-        ASSERT_NE(form.DebugF, nullptr);
+        ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning);
+        ASSERT_NE(form.RunView->DebugF, nullptr);
     }
     void runMacro() {
-        form.Engine.Macros->QueueObjectRun(ObjectList.IndexOf("Schritte"));
-        form.Engine.Macros->ProcessRunQueue();
+        engine.Macros->QueueObjectRun(ObjectList.IndexOf("Schritte"));
+        engine.Macros->ProcessRunQueue();
     }
     double counter() {
         double r = 0;
         int32_t i = 0;
-        form.Engine.Macros->GetVarValue(SymbolTable.IndexOf("ZAEHLER.ZAEHLER"), r, i);
+        engine.Macros->GetVarValue(SymbolTable.IndexOf("ZAEHLER.ZAEHLER"), r, i);
         return r;
     }
 
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
-    TIntRunF form;
+    TIntRun engine{SymbolTable};
+    TIntRunF form{engine};
     TPSObj* macro = nullptr;
 };
 
@@ -139,11 +141,11 @@ TEST_F(DebuggerWindow, StopsAtABreakpointAndStepsLineByLineWithAWatchedVariable)
     EXPECT_EQ(script.watches[4], counterWatch(12));
     // Stopped before the last statement: the run ends.
     EXPECT_EQ(counter(), 12);
-    EXPECT_TRUE(form.Engine.EndRequested);
+    EXPECT_TRUE(engine.EndRequested);
     EXPECT_EQ(macro->Pgm[2], ">Zaehler:=Zaehler+10");
 
-    form.StopExecution();
-    EXPECT_EQ(form.DebugF, nullptr);
+    engine.Control->StopExecution();
+    EXPECT_EQ(form.RunView->DebugF, nullptr);
     EXPECT_EQ(DebVarList.Keys(), QStringList{"Zaehler:"});
 }
 
@@ -183,7 +185,7 @@ TEST_F(DebuggerWindow, EscapeRunsOnUntilTheNextBreakpoint) {
     EXPECT_EQ(script.selections,
               (QStringList{"-Zaehler:=1", ">Zaehler:=Zaehler+1", ">Zaehler:=Zaehler+100"}));
     EXPECT_EQ(counter(), 112);
-    EXPECT_FALSE(form.Engine.EndRequested);
+    EXPECT_FALSE(engine.EndRequested);
 }
 
 TEST_F(DebuggerWindow, WatchesComeFromTheCaretOrTheInputBox) {

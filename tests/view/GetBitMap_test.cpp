@@ -15,6 +15,7 @@
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ModelReset.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "view/GetBitMap.h"

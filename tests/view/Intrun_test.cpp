@@ -13,6 +13,7 @@
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
@@ -31,15 +32,16 @@ protected:
         klick->Pgm = QStringList{"-Spur:=Spur+\"k\""};
     }
     void TearDown() override {
-        if (ExecRunning) form.StopExecution();
+        if (ExecRunning) engine.Control->StopExecution();
         TestPort().Reset();
         ResetEngineGlobals();
         ResetModelGlobals();
     }
-    QString trace() { return form.Engine.Macros->GetVarText(SymbolTable.IndexOf("SPUR.SPUR")); }
+    QString trace() { return engine.Macros->GetVarText(SymbolTable.IndexOf("SPUR.SPUR")); }
 
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
-    TIntRunF form;
+    TIntRun engine{SymbolTable};
+    TIntRunF form{engine};
 };
 
 TEST_F(RunForm, StartShowsTheWindowWhereItWasAndTheWakeUpRefreshes) {
@@ -48,35 +50,35 @@ TEST_F(RunForm, StartShowsTheWindowWhereItWasAndTheWakeUpRefreshes) {
     ExeWin.WIDTH = 600;
     ExeWin.HEIGHT = 400;
     TCommConF comm;
-    form.AttachTransport(&comm);
+    engine.AttachTransport(&comm);
     TCompileErrorRecord error;
-    ASSERT_EQ(form.StartExecution(error), kStartRunning);
+    ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.geometry(), QRect(40, 50, 600, 400));
     EXPECT_TRUE(ExecRunning);
 
     // Bytes from the USB unit: a queued macro runs at once, without waiting for the tick.
-    form.Engine.Macros->QueueObjectRun(ObjectList.IndexOf("Klick"));
+    engine.Macros->QueueObjectRun(ObjectList.IndexOf("Klick"));
     Q_EMIT comm.FtdiData();
     EXPECT_EQ(trace(), "k");
 
-    form.Pause();
+    engine.Control->PauseExecution();
     EXPECT_TRUE(ExecStopped);
-    EXPECT_EQ(form.StartExecution(error), kStartRunning);
+    EXPECT_EQ(engine.Control->StartExecution(error), kStartRunning);
     EXPECT_FALSE(ExecStopped);
-    EXPECT_TRUE(form.QueryEndExecution());
+    EXPECT_TRUE(engine.Control->QueryEndExecution());
     EXPECT_FALSE(ExecRunning);
     // After the end the wake-up does nothing.
-    form.Engine.Macros->QueueObjectRun(ObjectList.IndexOf("Klick"));
+    engine.Macros->QueueObjectRun(ObjectList.IndexOf("Klick"));
     Q_EMIT comm.FtdiData();
     EXPECT_EQ(trace(), "k");
-    form.AttachTransport(nullptr);
+    engine.AttachTransport(nullptr);
 }
 
 TEST_F(RunForm, HiddenWhenTheSettingSaysSoAndTheStatusPanelEmptiesItself) {
     EinstData.AUTOVIEW = true;
     TCompileErrorRecord error;
-    ASSERT_EQ(form.StartExecution(error), kStartRunning);
+    ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning);
     EXPECT_FALSE(form.isVisible());
     QLabel* panel = form.findChild<QLabel*>("StatusPanel1");
     ASSERT_NE(panel, nullptr);
@@ -84,7 +86,7 @@ TEST_F(RunForm, HiddenWhenTheSettingSaysSoAndTheStatusPanelEmptiesItself) {
     int ticks = 0;
     while (!panel->text().isEmpty() && ticks < 1000) {
         clock.Advance(30);
-        form.Engine.Tick->Timer2Timer();
+        engine.Tick->Timer2Timer();
         ++ticks;
     }
     EXPECT_GE(ticks * 30, 10000);
@@ -94,7 +96,7 @@ TEST_F(RunForm, HiddenWhenTheSettingSaysSoAndTheStatusPanelEmptiesItself) {
 TEST_F(RunForm, ShutterPopupActsOnTheObjectOfItsTagOnly) {
     PPSObj rollo = CreateObject("Rollo");
     TCompileErrorRecord error;
-    ASSERT_EQ(form.StartExecution(error), kStartRunning);
+    ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning);
     struct Case {
         const char* item;
         int16_t stopReq, lamPos;

@@ -10,10 +10,12 @@
 
 #include "model/Convert.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
 #include "view/ViewGlobals.h"
+#include "view/ViewReset.h"
 
 namespace {
 

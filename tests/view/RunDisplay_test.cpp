@@ -11,6 +11,7 @@
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
@@ -30,14 +31,15 @@ TEST(RunDisplay, MacrosHideShowAndSwitchFullScreen) {
     m->Pgm = QStringList{"-DISPLAY(n)"};
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
     {
-        TIntRunF form;
+        TIntRun engine{SymbolTable};
+        TIntRunF form{engine};
         TCompileErrorRecord error;
-        ASSERT_EQ(form.StartExecution(error), kStartRunning) << error.Code;
+        ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning) << error.Code;
         form.show();
         const int n = SymbolTable.IndexOf("ANZEIGE.N");
         auto display = [&](int value) {
-            form.Engine.Macros->SetVarValue(n, value, value, kNoQueueNoSend);
-            form.Engine.Macros->RunMacro(m);
+            engine.Macros->SetVarValue(n, value, value, kNoQueueNoSend);
+            engine.Macros->RunMacro(m);
             QApplication::processEvents();
         };
         display(0);
@@ -50,7 +52,7 @@ TEST(RunDisplay, MacrosHideShowAndSwitchFullScreen) {
         display(2);
         EXPECT_FALSE(ExeWin.FULL);
         EXPECT_FALSE(form.RunView->MainMenu1->isHidden());
-        form.StopExecution();
+        engine.Control->StopExecution();
     }
     ResetEngineGlobals();
     ResetModelGlobals();

@@ -22,6 +22,7 @@
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
@@ -66,7 +67,7 @@ protected:
         addView(kView);
     }
     void TearDown() override {
-        if (ExecRunning) form.StopExecution();
+        if (ExecRunning) engine.Control->StopExecution();
         TestPort().Reset();
         ResetEngineGlobals();
         ResetModelGlobals();
@@ -92,29 +93,29 @@ protected:
     void start() {
         form.InputPort = &input;
         TCompileErrorRecord error;
-        ASSERT_EQ(form.StartExecution(error), kStartRunning) << error.Code;
+        ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning) << error.Code;
     }
     int sym(const QString& name) { return SymbolTable.IndexOf(name); }
     int index(const TPSObj* o) { return ObjectList.IndexOf(o->ObjName); }
     template <typename T>
     T* control(const TPSObj* o) {
-        return qobject_cast<T*>(form.ControlOf(index(o)));
+        return qobject_cast<T*>(form.RunView->ControlOf(index(o)));
     }
     // The engine's tick without its timer: the view follows the changes.
-    void tick() { form.Engine.Tick->ObjectTick(); }
+    void tick() { engine.Tick->ObjectTick(); }
     void setValue(const TPSObj* o, int32_t n, double r) {
-        form.Engine.Macros->SetVarValue(o->OwnSym, n, r, kQueueAndSend);
+        engine.Macros->SetVarValue(o->OwnSym, n, r, kQueueAndSend);
     }
     double real(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        form.Engine.Macros->GetVarValue(o->OwnSym, r, n);
+        engine.Macros->GetVarValue(o->OwnSym, r, n);
         return r;
     }
     int32_t whole(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        form.Engine.Macros->GetVarValue(o->OwnSym, r, n);
+        engine.Macros->GetVarValue(o->OwnSym, r, n);
         return n;
     }
 
@@ -122,7 +123,8 @@ protected:
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
     RecordingInput input;
     QStringList boxes;
-    TIntRunF form;
+    TIntRun engine{SymbolTable};
+    TIntRunF form{engine};
 };
 
 // ---- Controls and their looks --------------------------------------------------------------
@@ -159,15 +161,15 @@ TEST_F(RunView, EveryKindOfObjectGetsItsControlAtItsPlacement) {
     y = 10;
     for (const Case& c : cases) {
         const TPSObj* o = ObjectList.Objects(ObjectList.IndexOf(c.name)).Get();
-        QWidget* w = form.ControlOf(index(o));
+        QWidget* w = form.RunView->ControlOf(index(o));
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_STREQ(w->metaObject()->className(), c.controlClass) << c.name;
         EXPECT_EQ(w->parentWidget(), form.RunView->PaintBox);
         EXPECT_EQ(w->pos(), QPoint(20, y)) << c.name;
         y += 60;
     }
-    EXPECT_EQ(form.ControlOf(index(elsewhere)), nullptr);
-    EXPECT_EQ(form.ControlOf(ObjectList.IndexOf("Ablauf")), nullptr);
+    EXPECT_EQ(form.RunView->ControlOf(index(elsewhere)), nullptr);
+    EXPECT_EQ(form.RunView->ControlOf(ObjectList.IndexOf("Ablauf")), nullptr);
     EXPECT_EQ(form.windowTitle(), kView + " [keine Schnittstelle aktiv]");
 }
 
@@ -270,8 +272,8 @@ TEST_F(RunView, SlidersKeepOutOfRangeDimmerValuesAndHandTheUsersMoveToTheEngine)
     n->TrackBar->setValue(30);
     for (int i = 0; i < 3; ++i) n->TimerTick();
     EXPECT_DOUBLE_EQ(real(number), 30.0);
-    form.Engine.Tick->RefreshNow();
-    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "w");
+    engine.Tick->RefreshNow();
+    EXPECT_EQ(engine.Macros->GetVarText(sym("SPUR.SPUR")), "w");
 
     // Keys move the dimmer's bar; the value reaches the engine once the bar is quiet.
     form.show();
@@ -330,7 +332,7 @@ TEST_F(RunView, AMissingBackgroundGivesAWhiteViewWithItsControls) {
     start();
     form.show();
     EXPECT_FALSE(form.RunView->HasBackground);
-    EXPECT_NE(form.ControlOf(index(o)), nullptr);
+    EXPECT_NE(form.RunView->ControlOf(index(o)), nullptr);
     EXPECT_EQ(PixelAt(Render(*form.RunView->PaintBox), 5, 5), QColor(Qt::white));
 }
 
@@ -338,7 +340,7 @@ TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
     TPSObj* clock = place("Uhrzeit", "Zeichen", 'S', QRect(10, 10, 120, 40));
     clock->InternObj = 2;
     start();
-    form.Engine.Macros->SetVarString(clock->OwnSym, "12:00");
+    engine.Macros->SetVarString(clock->OwnSym, "12:00");
     tick();
     auto* panel = control<TPSPanel>(clock);
     ASSERT_NE(panel, nullptr);
@@ -381,7 +383,7 @@ TEST_F(RunView, TheHandShowsOnlyWhereAClickDoesSomething) {
     }
     start();
     for (const Case& c : cases) {
-        QWidget* w = form.ControlOf(ObjectList.IndexOf(c.name));
+        QWidget* w = form.RunView->ControlOf(ObjectList.IndexOf(c.name));
         ASSERT_NE(w, nullptr) << c.name;
         EXPECT_EQ(w->cursor().shape(), c.shape) << c.name;
     }
@@ -395,7 +397,7 @@ TEST_F(RunView, APositionStatementMovesTheControl) {
     o->PosY = 700;
     o->RedrawReq = 1;
     tick();
-    EXPECT_EQ(form.ControlOf(index(o))->pos(), QPoint(900, 700));
+    EXPECT_EQ(form.RunView->ControlOf(index(o))->pos(), QPoint(900, 700));
     EXPECT_GE(form.RunView->PaintBox->width(), 1000);
     EXPECT_GE(form.RunView->PaintBox->height(), 740);
 }
@@ -429,11 +431,11 @@ TEST_F(RunView, FrameViewsLayTheObjectsOutInAGrid) {
     }
     start();
     form.resize(500, 400);
-    form.ShowView("Kleine Rahmen", true);
+    form.RunView->ShowView("Kleine Rahmen", true);
     const QPoint at[] = {{10, 10}, {10, 65}, {217, 10}, {217, 65}};
     int i = 0;
     for (const char* name : {"A", "B", "C", "D"}) {
-        QWidget* w = form.ControlOf(ObjectList.IndexOf(name));
+        QWidget* w = form.RunView->ControlOf(ObjectList.IndexOf(name));
         ASSERT_NE(w, nullptr) << name;
         EXPECT_EQ(w->geometry(), QRect(at[i], QSize(177, 45))) << name;
         ++i;
@@ -462,24 +464,24 @@ TEST_F(RunView, PresenceObjectLeftOutOfFramesWhileTheListIsEmpty) {
     place("Anwesenheitssimulation", "Schalter", 'U', QRect(), QString())->OTypInfo = kSwitchInfo;
     place("A", "Zahl", 'Z', QRect(), QString());
     start();
-    form.ShowView("Grosse Rahmen", true);
-    EXPECT_EQ(form.ControlOf(ObjectList.IndexOf("Anwesenheitssimulation")), nullptr);
-    ASSERT_NE(form.ControlOf(ObjectList.IndexOf("A")), nullptr);
-    EXPECT_EQ(form.ControlOf(ObjectList.IndexOf("A"))->pos(), QPoint(10, 10));
+    form.RunView->ShowView("Grosse Rahmen", true);
+    EXPECT_EQ(form.RunView->ControlOf(ObjectList.IndexOf("Anwesenheitssimulation")), nullptr);
+    ASSERT_NE(form.RunView->ControlOf(ObjectList.IndexOf("A")), nullptr);
+    EXPECT_EQ(form.RunView->ControlOf(ObjectList.IndexOf("A"))->pos(), QPoint(10, 10));
     AnwSimList.Add("x");
-    form.ShowView("Grosse Rahmen", true);
-    EXPECT_NE(form.ControlOf(ObjectList.IndexOf("Anwesenheitssimulation")), nullptr);
+    form.RunView->ShowView("Grosse Rahmen", true);
+    EXPECT_NE(form.RunView->ControlOf(ObjectList.IndexOf("Anwesenheitssimulation")), nullptr);
 }
 
 TEST_F(RunView, FrameViewsOnlyUpToAThousandObjects) {
     for (int n : {999, 1000}) {
         while (ObjectList.Count() < n) CreateObject(QString("O%1").arg(ObjectList.Count()));
         place(QString("Z%1").arg(n), "Zahl", 'Z', QRect(0, 0, 10, 10));
-        form.PrepareViews();
+        form.RunView->PrepareViews();
         const bool hasFrames = form.RunView->RunViewList.IndexOf("Kleine Rahmen") >= 0 &&
                                form.RunView->RunViewList.IndexOf("Grosse Rahmen") >= 0;
         EXPECT_EQ(hasFrames, ObjectList.Count() <= 1000) << ObjectList.Count();
-        form.EndViews();
+        form.RunView->EndViews();
     }
 }
 
@@ -492,29 +494,29 @@ TEST_F(RunView, ViewMenuShowsTheChosenViewAndUnknownNamesOnlyChangeTheCaption) {
     ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_EQ(form.RunView->CurViewName, "Raum 119");
-    ASSERT_NE(form.ControlOf(index(o)), nullptr);
+    ASSERT_NE(form.RunView->ControlOf(index(o)), nullptr);
 
-    form.ShowView("Nirgends", true);
+    form.RunView->ShowView("Nirgends", true);
     EXPECT_TRUE(form.windowTitle().startsWith("Nirgends"));
-    EXPECT_NE(form.ControlOf(index(o)), nullptr);  // the shown view stays
+    EXPECT_NE(form.RunView->ControlOf(index(o)), nullptr);  // the shown view stays
 
-    form.StopExecution();
+    engine.Control->StopExecution();
     EXPECT_TRUE(form.RunView->ViewMenu->actions().isEmpty());
-    EXPECT_EQ(form.ControlOf(index(o)), nullptr);
+    EXPECT_EQ(form.RunView->ControlOf(index(o)), nullptr);
 }
 
 TEST_F(RunView, TheViewChoiceShowsTheChosenView) {
     addView("Keller");
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30), "Keller");
     start();
-    form.ChooseView();
+    form.RunInput->ChooseView();
     ASSERT_EQ(input.shown.size(), 1);
     EXPECT_EQ(input.shown[0].Kind, 100);
     EXPECT_EQ(input.shown[0].Choices,
               QStringList({"Haus", "Keller", "Kleine Rahmen", "Grosse Rahmen"}));
-    form.InputDone(100, QString(), 1);
+    form.RunInput->InputDone(100, QString(), 1);
     EXPECT_EQ(form.RunView->CurViewName, "Keller");
-    EXPECT_NE(form.ControlOf(index(o)), nullptr);
+    EXPECT_NE(form.RunView->ControlOf(index(o)), nullptr);
 }
 
 TEST_F(RunView, CaptionTellsAPausedRun) {
@@ -522,7 +524,7 @@ TEST_F(RunView, CaptionTellsAPausedRun) {
     place("Zahlfeld", "Zahl", 'Z', QRect(5, 5, 80, 30));
     start();
     EXPECT_EQ(form.windowTitle(), "Haus [keine Schnittstelle aktiv]");
-    form.Pause();
+    engine.Control->PauseExecution();
     EXPECT_EQ(form.windowTitle(), "Haus [Ausführung gestoppt]");
 }
 
@@ -538,8 +540,8 @@ TEST_F(RunView, ActionMenuQueuesTheObjectsMacro) {
     QAction* item = form.RunView->Aktion->actions().first();
     EXPECT_EQ(item->text(), "Licht an");
     item->trigger();
-    form.Engine.Tick->RefreshNow();
-    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "a");
+    engine.Tick->RefreshNow();
+    EXPECT_EQ(engine.Macros->GetVarText(sym("SPUR.SPUR")), "a");
 }
 
 TEST_F(RunView, FullScreenAndBack) {
@@ -575,7 +577,7 @@ TEST_F(RunView, ARunStartsInFullScreenWhenItWasLeftSo) {
 TEST_F(RunView, FullScreenOffBeforeAnySwitchOnKeepsTheWindow) {
     form.setGeometry(30, 40, 500, 300);
     ExeWin.FULL = false;
-    form.ToggleFullScreen();
+    form.RunView->ToggleFullScreen();
     EXPECT_EQ(form.geometry(), QRect(30, 40, 500, 300));
 }
 
@@ -633,7 +635,7 @@ TEST_F(RunView, StateMenuOffersTheStatesAndTheChoiceIsSet) {
     EXPECT_EQ(input.shown[0].Kind, 90);
     EXPECT_EQ(input.shown[0].Choices, QStringList({"Aus", "Ein"}));
     EXPECT_EQ(input.shown[0].Caption, "Licht");
-    form.InputDone(90, QString(), 1);
+    form.RunInput->InputDone(90, QString(), 1);
     EXPECT_EQ(whole(lamp), 1);
     EXPECT_EQ(panel->ValueText, TypeStateText("Schalter", 2));
 }
@@ -642,7 +644,7 @@ TEST_F(RunView, NumberInputIsReadAsTheKindSays) {
     TPSObj* count = place("Anzahl", "Zahl", 'Z', QRect(10, 10, 100, 40));
     count->VarDef.clear();
     start();
-    ASSERT_NE(form.Engine.Symbols.As<TVarInt>(count->OwnSym), nullptr)
+    ASSERT_NE(engine.Symbols.As<TVarInt>(count->OwnSym), nullptr)
         << "a Zahl object without decimals holds a whole number";
     auto* panel = control<TPSPanel>(count);
     ASSERT_NE(panel, nullptr);
@@ -662,7 +664,7 @@ TEST_F(RunView, NumberInputIsReadAsTheKindSays) {
         QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(3, 3));
         ASSERT_FALSE(input.shown.isEmpty());
         EXPECT_EQ(input.shown.last().Kind, 20);
-        form.InputDone(20, c.typed, -1);
+        form.RunInput->InputDone(20, c.typed, -1);
         EXPECT_EQ(whole(count), c.whole) << c.typed;
         EXPECT_EQ(boxes.size(), c.refused ? 1 : 0) << c.typed;
         if (c.refused) EXPECT_EQ(boxes.value(0), "Zahlenwert oder Format ungültig");
@@ -676,15 +678,15 @@ TEST_F(RunView, TenthsOfADeviceAreShownWithACommaAndReadBackInTenths) {
     level->DevHandle = dev;
     start();
     setValue(level, 215, 215);
-    form.InputVar("Pegel", level->OwnSym);
+    form.RunInput->InputVar("Pegel", level->OwnSym);
     ASSERT_EQ(input.shown.size(), 1);
     EXPECT_EQ(input.shown[0].Text, "21,5");
-    form.InputDone(20, input.shown[0].Text, -1);  // confirmed unchanged
+    form.RunInput->InputDone(20, input.shown[0].Text, -1);  // confirmed unchanged
     EXPECT_EQ(whole(level), 215);
-    form.InputVar("Pegel", level->OwnSym);
-    form.InputDone(20, "22.25", -1);
+    form.RunInput->InputVar("Pegel", level->OwnSym);
+    form.RunInput->InputDone(20, "22.25", -1);
     EXPECT_EQ(whole(level), 222);  // halves to even
-    form.StopExecution();
+    engine.Control->StopExecution();
     level->DevHandle = PDevice();
     FreeDevice(dev);
 }
@@ -695,31 +697,31 @@ TEST_F(RunView, TextInputQueuesTheOwnersMacroOnOkOnly) {
     note->InputExec = true;
     note->Pgm = QStringList{"-Spur:=Spur+\"n\""};
     start();
-    form.InputVar("Notiz", note->OwnSym);
+    form.RunInput->InputVar("Notiz", note->OwnSym);
     ASSERT_EQ(input.shown.size(), 1);
     EXPECT_EQ(input.shown[0].Kind, 10);
     EXPECT_EQ(input.shown[0].MaxLen, 64);
-    form.InputDone(0, QString(), -1);  // Cancel
-    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "");
-    form.InputVar("Notiz", note->OwnSym);
-    form.InputDone(10, "Hallo", -1);
-    EXPECT_EQ(form.Engine.Macros->GetVarText(note->OwnSym), "Hallo");
-    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "n");
+    form.RunInput->InputDone(0, QString(), -1);  // Cancel
+    EXPECT_EQ(engine.Macros->GetVarText(sym("SPUR.SPUR")), "");
+    form.RunInput->InputVar("Notiz", note->OwnSym);
+    form.RunInput->InputDone(10, "Hallo", -1);
+    EXPECT_EQ(engine.Macros->GetVarText(note->OwnSym), "Hallo");
+    EXPECT_EQ(engine.Macros->GetVarText(sym("SPUR.SPUR")), "n");
 }
 
 TEST_F(RunView, InputOfAnEndedRunIsDroppedAndBadSymbolsRefused) {
     TPSObj* note = place("Notiz", "Zeichen", 'S', QRect(10, 10, 100, 40));
     start();
-    form.InputVar("Notiz", -1);
+    form.RunInput->InputVar("Notiz", -1);
     EXPECT_EQ(boxes, QStringList{"Falsche Parameter bei Anweisung >Eingabe<"});
     EXPECT_TRUE(input.shown.isEmpty());
-    form.InputVar("Notiz", note->OwnSym);
+    form.RunInput->InputVar("Notiz", note->OwnSym);
     const int hiddenBefore = input.hidden;
-    form.StopExecution();
+    engine.Control->StopExecution();
     EXPECT_GT(input.hidden, hiddenBefore);
     start();
-    form.InputDone(10, "spät", -1);
-    EXPECT_NE(form.Engine.Macros->GetVarText(note->OwnSym), "spät");
+    form.RunInput->InputDone(10, "spät", -1);
+    EXPECT_NE(engine.Macros->GetVarText(note->OwnSym), "spät");
 }
 
 TEST_F(RunView, ButtonsQueueTheirMacroAndFollowTheActivation) {
@@ -732,8 +734,8 @@ TEST_F(RunView, ButtonsQueueTheirMacroAndFollowTheActivation) {
     form.show();
     QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(button->Switched, 1);
-    form.Engine.Tick->RefreshNow();
-    EXPECT_EQ(form.Engine.Macros->GetVarText(sym("SPUR.SPUR")), "k");
+    engine.Tick->RefreshNow();
+    EXPECT_EQ(engine.Macros->GetVarText(sym("SPUR.SPUR")), "k");
     button->RunActiv = 0;
     button->RedrawReq = 1;
     tick();
@@ -944,7 +946,7 @@ TEST_F(RunView, ThermostatDialogFromThePanelKeepsReportsThatArriveMeanwhile) {
     EXPECT_FLOAT_EQ(rec->ActualTemp, 19.5f);
     EXPECT_EQ(rec->ValvePos, 40);
     EXPECT_EQ(heater->RedrawReq, 1);
-    form.StopExecution();
+    engine.Control->StopExecution();
     heater->DevHandle = PDevice();
     FreeDevice(dev);
 }
@@ -1002,7 +1004,7 @@ TEST_F(RunView, ThermostatDialogKeepsWhatTheDeviceReportedWhileItIsOpen) {
         EXPECT_EQ(rec->WeekSlots[k].Slot, k < 4 ? 40 + k : 60 + k) << k;
         EXPECT_EQ(rec->WeekSlots[k].State, 1) << k;
     }
-    form.StopExecution();
+    engine.Control->StopExecution();
     heater->DevHandle = PDevice();
     FreeDevice(dev);
 }

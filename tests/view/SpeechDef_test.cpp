@@ -15,6 +15,7 @@
 #include "view/MediaServices.h"
 #include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
+#include "view/ViewReset.h"
 
 namespace {
 

@@ -122,17 +122,17 @@ int main(int argc, char** argv) {
 
     const int field = ObjectList.IndexOf("Zahlfeld");
     const int lamp = ObjectList.IndexOf("Licht");
-    auto* panel = qobject_cast<TPSPanel*>(IntRunF->ControlOf(field));
-    auto* frame = qobject_cast<TEObjPnl*>(IntRunF->ControlOf(lamp));
+    auto* panel = qobject_cast<TPSPanel*>(IntRunF->RunView->ControlOf(field));
+    auto* frame = qobject_cast<TEObjPnl*>(IntRunF->RunView->ControlOf(lamp));
     check(panel && frame, "the text frame and the object frame are on the view");
     const char* kinds[] = {"Zahlfeld", "Balken",  "Regler", "Text",
                            "Knopf1",   "Heizung", "Licht",  "Pumpe"};
     for (const char* name : kinds)
-        check(IntRunF->ControlOf(ObjectList.IndexOf(name)) != nullptr, name);
+        check(IntRunF->RunView->ControlOf(ObjectList.IndexOf(name)) != nullptr, name);
 
     // Values set from outside the view show after the run's own tick.
-    IntRunF->Engine.Macros->SetVarValue(ObjectList.Objects(field)->OwnSym, 42, 42, kQueueAndSend);
-    IntRunF->Engine.Macros->SetVarValue(ObjectList.Objects(lamp)->OwnSym, 1, 1, kQueueAndSend);
+    ProgramEngine()->Macros->SetVarValue(ObjectList.Objects(field)->OwnSym, 42, 42, kQueueAndSend);
+    ProgramEngine()->Macros->SetVarValue(ObjectList.Objects(lamp)->OwnSym, 1, 1, kQueueAndSend);
     // The run's own timer ticks every 30 ms; a loaded machine may take longer to get there.
     QTest::qWaitFor(
         [&] {
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(QFileInfo(QString::fromLocal8Bit(argv[1])).absolutePath());
     check(shot.save(QString::fromLocal8Bit(argv[1])), "the screenshot is written");
 
-    IntRunF->StopExecution();
+    ProgramEngine()->Control->StopExecution();
     FreeProgramWindows();
     InstallUserPort(nullptr);
     std::fprintf(stderr, failures ? "%d failure(s)\n" : "passed\n", failures);

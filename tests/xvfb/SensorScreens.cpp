@@ -12,6 +12,7 @@
 
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
 #include "editing/EditMakro.h"

@@ -22,6 +22,7 @@
 #include "engine/MailServices.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 
 namespace {

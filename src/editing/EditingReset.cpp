@@ -1,0 +1,20 @@
+// The editing layer's one reset: its values at their start and the shared macro editor freed,
+// joined to the program's reset.
+#include "editing/EditingReset.h"
+
+#include "editing/EditMakro.h"
+#include "editing/EditingGlobals.h"
+#include "model/ModelReset.h"
+
+void ResetEditingGlobals() {
+    LastObjDefPage = 0;
+    EditorBounds = {};
+    SendWarningShown = false;
+    FreeEditMakroF();
+    InstallObjectEditorPort(nullptr);
+}
+
+// The layer's reset joins ResetProgramState. The layer's link options name this flag, so that
+// every program linking the layer keeps this unit and its registration.
+extern "C" const bool arvent_editing_state;
+const bool arvent_editing_state = RegisterLayerReset(TStateLayer::Editing, &ResetEditingGlobals);

@@ -1,0 +1,8 @@
+// The shell's one reset: its flags cleared and its windows closed and freed. This unit includes
+// what it resets; no unit of the shell includes it.
+#pragma once
+
+// The one reset of the shell: the flag cleared, the program's windows (CreateProgramWindows) and
+// the shared windows closed and freed, as before the start. A main window made elsewhere is only
+// forgotten.
+void ResetShellGlobals();
