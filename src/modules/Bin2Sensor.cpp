@@ -17,6 +17,7 @@
 
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "modules/AnalogSensor.h"
 #include "modules/ModuleDialogParts.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr char kBatteryPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr char kGasPrompt[] = "Bitte Knopf betätigen und Steckernetzteil einstecken";
-constexpr int kGasSensor = 557;
 constexpr uint32_t kBin2SymbolGroups = 0x100000FF;
 constexpr int kStateSection = 2;
 
@@ -122,7 +122,7 @@ void TBin2SensorF::SetupForType(bool readOnly, int16_t typeCode) {
     setupHead(readOnly);
     Channel = 0;
     LoadData();
-    if (typeCode == kGasSensor) NewBattBtn->setText(QStringLiteral("Adresse &vergeben"));
+    if (typeCode == DeviceCode::GasSensor) NewBattBtn->setText(QStringLiteral("Adresse &vergeben"));
 }
 
 void TBin2SensorF::showMarkers() {
@@ -183,7 +183,7 @@ void TBin2SensorF::reject() {
 }
 
 void TBin2SensorF::NewBattBtnClick() {
-    relearn(QString::fromUtf8(TypeCode == kGasSensor ? kGasPrompt : kBatteryPrompt), 2);
+    relearn(QString::fromUtf8(TypeCode == DeviceCode::GasSensor ? kGasPrompt : kBatteryPrompt), 2);
 }
 
 void TBin2SensorF::PnlSelectClick() {
