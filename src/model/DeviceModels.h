@@ -427,7 +427,7 @@ constexpr int DeviceModelRowByWalk(int64_t code) {
     return open;
 }
 
-// The code axis cut where any row starts or ends, each piece with its row (-1: none), so that a
+// The code axis cut where any row starts or ends, each segment with its row (-1: none), so that a
 // lookup is a binary search: the device questions are asked for every telegram and statement.
 struct TCodeSegment {
     int64_t from;

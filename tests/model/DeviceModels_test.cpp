@@ -69,7 +69,7 @@ TEST(DeviceModelsTest, RangesOverlapOnlyWhereAnOpenRangeHoldsARowOfItsOwn) {
     for (const Case& c : cases) EXPECT_EQ(RowsOverlapOnlyInOpenRanges(c.rows), c.allowed) << c.what;
 }
 
-// The lookup searches pieces of the code axis; the walk over the rows is its reference.
+// The lookup searches segments of the code axis; the walk over the rows is its reference.
 TEST(DeviceModelsTest, TheLookupFindsTheRowTheWalkFinds) {
     std::vector<int64_t> codes = {kLowestDeviceCode, kHighestDeviceCode};
     for (const TDeviceModel& m : kDeviceModels)
