@@ -23,6 +23,7 @@
 #include "editing/SendEMail.h"
 #include "editing/StatementText.h"
 #include "editing/WennBed.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -417,9 +418,10 @@ void TEditMakroF::LoadStatements() {
         const PPSObj& o = ObjectList.Objects(i);
         if (!o.Alive()) continue;
         const int device = o->DevHandle.Alive() ? o->DevHandle->DID : -1;
-        const bool offered = o->HdwTyp == 1 || o->InternObj == 3 || o->InternObj == 1 ||
-                             o->ObjTypO == 9 || device == 2005 || device == 2051 ||
-                             (o->HdwTyp == 2 && device >= 1 && device <= 499 && o->Used);
+        const bool offered =
+            o->HdwTyp == 1 || o->InternObj == 3 || o->InternObj == 1 || o->ObjTypO == 9 ||
+            device == DeviceCode::DataSensorA || device == DeviceCode::DataSensorB ||
+            (o->HdwTyp == 2 && HasDeviceTrait(device, DeviceTrait::MenuSensor) && o->Used);
         if (!offered) continue;
         const QString name = UnderscoresToBlanks(o->ObjName);
         rows.push_back({name, i});

@@ -121,7 +121,7 @@ THistoryHeader MakeHistoryHeader(const TPSObj& obj) {
     const int32_t did = dev ? dev->DID : 0;
     h.DeviceType = static_cast<uint16_t>(did);
     h.ObjTypO = obj.ObjTypO;
-    if (obj.OArt == kArtNumber && (did == 0 || did > 1000))
+    if (obj.OArt == kArtNumber && (did == 0 || HasDeviceTrait(did, DeviceTrait::NumberHistory)))
         h.ObjTypO = did == DeviceCode::SlowShutterB ? 92 : 91;
     QString states;
     for (int n = 1;; ++n) {

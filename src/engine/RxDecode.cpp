@@ -1,5 +1,5 @@
-// The decode of received telegrams: one row per device type code with its command and status
-// rules, the payload each needs, the digit checks, and the value range of state variables.
+// The decode of received telegrams: one rule per decoder of the device models (a command and a
+// status part), the payload each needs, the digit checks, and the value range of state variables.
 #include "engine/RxDecode.h"
 
 #include <algorithm>
@@ -225,40 +225,46 @@ void commandBoard(const TReceivedTelegram& t, const TDecodeTarget&, TDecodeResul
     setInteger(r, t.Payload[1]);
 }
 
-struct TDecodeRow {
-    int32_t from, to;
+struct TDecodeRule {
+    TDecoder decoder;
     TRule command, status;
 };
 
-namespace C = DeviceCode;
 // clang-format off
-//   codes                                                  command               status
-constexpr TDecodeRow kDecodeRows[] = {
-    {C::AckedChannelsA,          C::AckedChannelsC,          commandAckedChannels, statusAckedChannels},
-    {C::ByteReading,             C::ByteReading,             commandByte,          statusNumber},
-    {C::LevelStatus,             C::LevelStatus,             commandNone,          statusLevel},
-    {C::WordChannels,            C::WordChannels,            commandWord,          statusNone},
-    {C::SignedChannels,          C::SignedChannels,          commandSignedWord,    statusSignedChannels},
-    {C::SignedChannelStates,     C::SignedChannelStates,     commandSignedWord,    statusSignedChannelStates},
-    {C::RoomController,          C::RoomController,          commandThermostat,    statusThermostat},
-    {401,                        499,                        commandSender,        statusNumber},
-    {C::TempHumiditySensor,      C::TempHumiditySensor,      commandTempHumidity,  statusNumber},
-    {C::TemperatureSensor,       C::TemperatureSensor,       commandTemperature,   statusNumber},
-    {C::WaterSensor,             C::WaterSensor,             commandReading,       statusNumber},
-    {C::SmokeDetector,           C::ContactSensor,           commandContact,       statusNumber},
-    {C::GasSensor,               C::GasSensor,               commandReading,       statusNumber},
-    {C::ResidualCurrentBreaker,  C::ResidualCurrentBreaker,  commandBreaker,       statusNumber},
-    {C::WeatherSensor,           C::WeatherSensor,           commandWeather,       statusNumber},
-    {C::FillLevelMeter,          C::FillLevelMeter,          commandFillLevel,     statusNumber},
-    {C::UsbBoard,                C::UsbBoard,                commandBoard,         statusNumber},
+//   decoder                          command               status
+constexpr TDecodeRule kDecodeRules[] = {
+    {TDecoder::None,                  commandNone,          statusNumber},
+    {TDecoder::AckedChannels,         commandAckedChannels, statusAckedChannels},
+    {TDecoder::ByteReading,           commandByte,          statusNumber},
+    {TDecoder::LevelStatus,           commandNone,          statusLevel},
+    {TDecoder::WordChannels,          commandWord,          statusNone},
+    {TDecoder::SignedChannels,        commandSignedWord,    statusSignedChannels},
+    {TDecoder::SignedChannelStates,   commandSignedWord,    statusSignedChannelStates},
+    {TDecoder::Thermostat,            commandThermostat,    statusThermostat},
+    {TDecoder::Sender,                commandSender,        statusNumber},
+    {TDecoder::TempHumidity,          commandTempHumidity,  statusNumber},
+    {TDecoder::Temperature,           commandTemperature,   statusNumber},
+    {TDecoder::Reading,               commandReading,       statusNumber},
+    {TDecoder::Contact,               commandContact,       statusNumber},
+    {TDecoder::Breaker,               commandBreaker,       statusNumber},
+    {TDecoder::Weather,               commandWeather,       statusNumber},
+    {TDecoder::FillLevel,             commandFillLevel,     statusNumber},
+    {TDecoder::Board,                 commandBoard,         statusNumber},
 };
 // clang-format on
-constexpr TDecodeRow kOtherCodes{0, 0, commandNone, statusNumber};
 
-const TDecodeRow& rowOf(int32_t type) {
-    for (const TDecodeRow& row : kDecodeRows)
-        if (type >= row.from && type <= row.to) return row;
-    return kOtherCodes;
+// Every decoder has its rule, at the place of its enumerator.
+constexpr bool decodeRulesInOrder() {
+    for (size_t i = 0; i < std::size(kDecodeRules); ++i)
+        if (static_cast<size_t>(kDecodeRules[i].decoder) != i) return false;
+    return std::size(kDecodeRules) == static_cast<size_t>(TDecoder::Count);
+}
+static_assert(decodeRulesInOrder(), "one decode rule per decoder, in the enumerators' order");
+
+namespace C = DeviceCode;
+
+const TDecodeRule& ruleOf(int32_t type) {
+    return kDecodeRules[static_cast<size_t>(DeviceModelOf(type).decoder)];
 }
 
 // The payload bytes a decode reads (P0 counts as 1): a shorter telegram is refused rather than
@@ -301,8 +307,8 @@ TDecodeResult DecodeTelegram(const TReceivedTelegram& t, const TDecodeTarget& o,
         r.drop = QStringLiteral("Länge %1").arg(t.PayloadLen);
         return r;
     }
-    const TDecodeRow& row = rowOf(o.type);
-    (statusAnswer ? row.status : row.command)(t, o, r);
+    const TDecodeRule& rule = ruleOf(o.type);
+    (statusAnswer ? rule.status : rule.command)(t, o, r);
 
     // A state outside the object's type cannot come from its device.
     if (r.value && !r.real && o.maxState && (*r.value < 0 || *r.value > *o.maxState)) {

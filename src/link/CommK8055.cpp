@@ -60,7 +60,7 @@ bool TCommK8055F::OpenK8055Boards() {
     unloadedLogged_ = false;
     for (int i = 0; i < ModuleList.Count(); ++i) {
         const TPSModul* m = ModuleList.Objects(i).Get();
-        if (!m || m->MID != kK8055ModuleId) continue;
+        if (!m || m->MID != DeviceCode::UsbBoard) continue;
         const int address = m->MAdr.Bytes[0];
         if (address > 3) {
             LogEvent(QStringLiteral(" K8055: Modul %1 mit Adresse %2 ignoriert (erlaubt 0 bis 3)")

@@ -18,7 +18,6 @@ class QTimer;
 
 // The driver library's file name in the program folder.
 inline const QString kK8055Library = QStringLiteral("libK8055d.so");
-constexpr int32_t kK8055ModuleId = 1071;
 
 // One board: its 15 state bytes as the driver form keeps them.
 struct TK8055BoardState {

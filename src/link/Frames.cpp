@@ -1,26 +1,12 @@
-// Building and taking apart the telegram frame: the four frame builds of the telegram kinds, the
+// Building and taking apart the telegram frame: the frame builds of the telegram kinds, the
 // unit requests, and the decoding of received frames by their source.
 #include "link/Frames.h"
 
 #include <algorithm>
+
 #include "model/DeviceModels.h"
 
 namespace {
-
-// kinds           build
-struct KindRange {
-    int from, to;
-    FrameBuild build;
-};
-constexpr KindRange kKindBuilds[] = {
-    {0, 30, FrameBuild::Unit},
-    {102, 102, FrameBuild::Unit},
-    {900, 900, FrameBuild::Unit},
-    {200, 300, FrameBuild::Radio},
-    {DeviceCode::ResidualCurrentBreaker, DeviceCode::ResidualCurrentBreaker, FrameBuild::Radio},
-    {DeviceCode::RoomController, DeviceCode::RoomController + 1, FrameBuild::Thermostat},
-    {DeviceCode::AlarmDialer, DeviceCode::AlarmDialer, FrameBuild::AlarmDialer},
-};
 
 constexpr int kFamilyBatteryBit = 0x40;
 constexpr uint8_t kAlarmCodes[] = {0x00, 0xDC, 0x79, 0xA6};  // by d0 = 1, 2, 3
@@ -44,17 +30,20 @@ void put(QByteArray& f, int v) {
 }
 
 // The length byte L of each build for the length argument n.
-int lengthByteOf(FrameBuild build, int len) {
+int lengthByteOf(TFrameBuild build, int len) {
     switch (build) {
-        case FrameBuild::Unit:
+        case TFrameBuild::Unit:
             return len;
-        case FrameBuild::Radio:
+        case TFrameBuild::Radio:
+        case TFrameBuild::SwitchSocket:
+        case TFrameBuild::Breaker:
             return len + 4;
-        case FrameBuild::Thermostat:
+        case TFrameBuild::Thermostat:
             return len + 3;
-        case FrameBuild::AlarmDialer:
+        case TFrameBuild::AlarmDialer:
             return len + 5;
-        case FrameBuild::None:
+        case TFrameBuild::None:
+        case TFrameBuild::Count:
             break;
     }
     return 0;
@@ -85,24 +74,30 @@ std::optional<int> InterfaceOfType(int type) {
     return n;
 }
 
-FrameBuild FrameBuildOfKind(int kind) {
-    // Thermostat kinds lie inside the radio range: the narrower rows are tried first.
-    for (const KindRange& r : kKindBuilds)
-        if (r.build == FrameBuild::Thermostat && kind >= r.from && kind <= r.to) return r.build;
-    for (const KindRange& r : kKindBuilds)
-        if (kind >= r.from && kind <= r.to) return r.build;
-    return FrameBuild::None;
+TFrameBuild FrameBuildOfKind(int kind) {
+    return DeviceModelOf(kind).frame;
 }
 
 bool KindKeepsRadioSpacing(int kind) {
-    const FrameBuild b = FrameBuildOfKind(kind);
-    return b == FrameBuild::Radio || b == FrameBuild::Thermostat;
+    switch (FrameBuildOfKind(kind)) {
+        case TFrameBuild::Radio:
+        case TFrameBuild::SwitchSocket:
+        case TFrameBuild::Breaker:
+        case TFrameBuild::Thermostat:
+            return true;
+        case TFrameBuild::None:
+        case TFrameBuild::Unit:
+        case TFrameBuild::AlarmDialer:
+        case TFrameBuild::Count:
+            return false;
+    }
+    return false;
 }
 
 QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
                               std::span<const uint8_t> data) {
     if (len < 1) return {};
-    const FrameBuild build = FrameBuildOfKind(kind);
+    const TFrameBuild build = FrameBuildOfKind(kind);
     // A frame whose length byte cannot say how long it is would be misread by every receiver.
     const int L = lengthByteOf(build, len);
     if (L > 0xFF) return {};
@@ -110,9 +105,10 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
     const auto& a = target.Bytes;
     QByteArray f;
     switch (build) {
-        case FrameBuild::None:
+        case TFrameBuild::None:
+        case TFrameBuild::Count:
             return {};
-        case FrameBuild::Unit: {
+        case TFrameBuild::Unit: {
             const uint8_t type =
                 target.Type > kTargetLanUnit ? kFrameTypeUnit : static_cast<uint8_t>(target.Type);
             f = header(len, type);
@@ -121,30 +117,34 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
             for (int i = 0; i < nData; ++i) put(f, dataAt(data, i));
             break;
         }
-        case FrameBuild::Radio: {
+        case TFrameBuild::Breaker: {
             f = header(len + 4, kFrameTypeRadio);
             put(f, 0x02);
             put(f, 0x01);
-            if (kind == DeviceCode::ResidualCurrentBreaker) {
-                put(f, 0x04);
-                put(f, a[0]);
-                put(f, a[1]);
-                // d0 takes the place of the device address; d3 goes out twice.
-                for (int i = 0; i < nData + 1; ++i) put(f, dataAt(data, i <= 3 ? i : i - 1));
-            } else {
-                put(f, 0x01);
-                put(f, a[0]);
-                put(f, a[1]);
-                put(f, a[2]);
-                for (int i = 0; i < nData; ++i) {
-                    uint8_t d = dataAt(data, i);
-                    if (i == 0 && kind == DeviceCode::SwitchSocket && d == 1) d = 0x11;
-                    put(f, d);
-                }
+            put(f, 0x04);
+            put(f, a[0]);
+            put(f, a[1]);
+            // d0 takes the place of the device address; d3 goes out twice.
+            for (int i = 0; i < nData + 1; ++i) put(f, dataAt(data, i <= 3 ? i : i - 1));
+            break;
+        }
+        case TFrameBuild::Radio:
+        case TFrameBuild::SwitchSocket: {
+            f = header(len + 4, kFrameTypeRadio);
+            put(f, 0x02);
+            put(f, 0x01);
+            put(f, 0x01);
+            put(f, a[0]);
+            put(f, a[1]);
+            put(f, a[2]);
+            for (int i = 0; i < nData; ++i) {
+                uint8_t d = dataAt(data, i);
+                if (i == 0 && build == TFrameBuild::SwitchSocket && d == 1) d = 0x11;
+                put(f, d);
             }
             break;
         }
-        case FrameBuild::Thermostat: {
+        case TFrameBuild::Thermostat: {
             f = header(len + 3, kFrameTypeRadio);
             put(f, 0x02);
             put(f, 0x01);
@@ -154,7 +154,7 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
             for (int i = 0; i < nData; ++i) put(f, dataAt(data, i));
             break;
         }
-        case FrameBuild::AlarmDialer: {
+        case TFrameBuild::AlarmDialer: {
             const uint8_t d0 = dataAt(data, 0);
             const uint8_t c = d0 >= 1 && d0 <= 3 ? kAlarmCodes[d0] : 0x00;
             const uint8_t body[] = {0x02, 0x01, 0x08, c,

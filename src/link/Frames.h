@@ -37,9 +37,8 @@ void SealFrame(QByteArray& frame);
 // 1000 + n and 3000 + n. Targets of LAN units beyond the tables have none.
 std::optional<int> InterfaceOfType(int type);
 
-// How a telegram kind is framed.
-enum class FrameBuild { None, Unit, Radio, Thermostat, AlarmDialer };
-FrameBuild FrameBuildOfKind(int kind);
+// How a telegram kind is framed: the frame column of the kind's device model.
+TFrameBuild FrameBuildOfKind(int kind);
 // Radio and thermostat frames keep the radio spacing; unit and alarm-dialer frames do not.
 bool KindKeepsRadioSpacing(int kind);
 

@@ -3,6 +3,7 @@
 #include "model/Catalogue.h"
 
 #include "model/CatalogueText.h"
+#include "model/DeviceModels.h"
 #include "resources/StringTable.h"
 
 using namespace CatalogueText;
@@ -24,60 +25,61 @@ namespace {
 struct ModuleDef {
     int model, internal, display;
     const char* picTag;
-    int32_t typeCode;
-    int16_t channels, family;
+    int32_t typeCode;  // its device model gives the family
+    int16_t channels;
     const char* displayTail = "";  // fixed part appended to the display name
 };
+namespace C = DeviceCode;
 
 // clang-format off
-//    model         internal name                 display name                     picture tag     code  ch  family
+//   model          internal name                 display name                     picture tag     code                       ch
 constexpr ModuleDef kModules[kModuleRows] = {
-    {M_RZ64W11,    I_Schaltsteckdose,            D_Schaltsteckdose,               "U_RZ64W11",    201,  1,  1},          // 0
-    {M_RZ64W12,    I_Dimmsteckdose,              D_Dimmsteckdose,                 "U_RZ64W12",    221,  1,  1},          // 1
-    {M_RZ64W13,    I_Unterputzschalter,          D_Unterputzschalter,             "U_RZ64W14",    202,  1,  1},          // 2
-    {M_RZ64W14,    I_Unterputzdimmer,            D_Unterputzdimmer,               "U_RZ64W14",    222,  1,  1},          // 3
-    {M_RZ64W15,    I_Dimmer,                     D_Dimmer,                        "U_RZ64W38",    223,  1,  1, " W16"},  // 4
-    {M_RZ64W17,    I_Hutschienenschalter,        D_HutschienenSchalter,           "U_RZ64W17",    207,  1,  1},          // 5
-    {M_RZ64W18,    I_Hutschienendimmer,          D_HutschienenDimmer,             "U_RZ64W18",    224,  1,  1},          // 6
-    {M_RZ64W19,    I_Aufputzschalter,            D_Aufputzschalter,               "U_RZ64W19",    204,  1,  1},          // 7
-    {M_RZ64Q71,    I_AufputzschalterQ73,         D_Aufputzschalter4Fach,          "U_RZ64Q71",    205,  4,  1},          // 8
-    {M_RZ64W20,    I_Signalgeber,                D_Signalgeber,                   "U_RZ64W20",    218,  8,  1},          // 9
-    {M_RZ64W21,    I_Soundrecorder,              D_SoundRecorder,                 "U_RZ64W21",    217,  16, 1},          // 10
-    {M_RZ64Q73,    I_WandtasterQ73,              D_4TastenAufputzWandsender,      "U_RZ64Q73",    402,  4,  1},          // 11
-    {M_RZ64Q77,    I_Unterputzschalter,          D_Unterputzschalter,             "U_RZ64Q77",    409,  4,  1},          // 12
-    {M_RZ64Q78,    I_Unterputzschalter,          D_Unterputzschalter,             "U_RZ64Q78",    410,  4,  1},          // 13
-    {M_RZ64Q72,    I_Fernbedienung,              D_Fernbedienung,                 "U_RZ64Q72",    401,  2,  1},          // 14
-    {M_RZ64Q76,    I_FernbedienungQ76,           D_FernbedienungMit4Tasten,       "U_RZ64Q76",    405,  4,  1},          // 15
-    {M_RZ64Q74,    I_FernbedienungQ74,           D_FernbedienungMit8Tasten,       "U_RZ64Q74",    403,  8,  1},          // 16
-    {M_RZ64W22,    I_Fernbedienung16,            D_FernbedienungMit16Tasten,      "U_RZ64W22",    406,  16, 1},          // 17
-    {M_RZ64Q75,    I_FernbedienungQ75,           D_FernbedienungMit20Tasten,      "U_RZ64Q75",    404,  20, 1},          // 18
-    {M_RZ64W23,    I_Touchpanel6,                D_TouchpanelMit6Tasten,          "U_RZ64W23",    407,  6,  1},          // 19
-    {M_RZ64W24,    I_Naeherungssensor,           D_Naeherungssensor,              "U_RZ64W24",    437,  2,  1},          // 20
-    {M_RZ64W25,    I_Bewegungsmelder,            D_Bewegungsmelder,               "U_RZ64W26",    414,  2,  1},          // 21
-    {M_RZ64W27,    I_TuerFensterKontakt,         D_TuerFensterKontakt,            "U_RZ64W27",    420,  2,  1},          // 22
-    {M_RZ64W28,    I_MasterSlaveSteuerung,       D_FunkMasterSlaveSensor,         "U_RZ64W28",    421,  1,  1},          // 23
-    {M_RZ64W29,    I_Daemmerungssensor,          D_Daemmerungssensor,             "U_RZ64W29",    411,  2,  1},          // 24
-    {M_RZ64W30,    I_Regensensor,                D_Regensensor,                   "U_RZ64W30",    412,  2,  1},          // 25
-    {M_RZ64W31,    I_Temperatursensor,           D_Temperatursensor,              "U_RZ64W31",    413,  2,  1},          // 26
-    {M_RZ64W32,    I_Telefonfernsteuerung,       D_Telefonfernsteuerung,          "U_RZ64W32",    419,  10, 1},          // 27
-    {M_RZ64W33,    I_LEDSteckerleuchte,          D_LEDSteckerleuchte,             "U_RZ64W33",    219,  1,  1},          // 28
-    {M_RZ64W34,    I_MarkisenRollladensteuerung, D_MarkisenUndRollladensteuerung, "U_RZ64W34",    251,  1,  1},          // 29
-    {M_RZ64W35,    I_Rollladensteuerung,         D_Rollladensteuerung,            "U_RZ64W36",    252,  1,  1},          // 30
-    {M_RZ64W37,    I_Klingeltaster,              D_Klingeltaster,                 "U_RZ64W37",    438,  1,  1},          // 31
-    {M_RZ64Sensor, I_Standardsender,             D_StandardSender,                "U_RZ64Sensor", 439,  1,  1},          // 32
-    {M_RZ64Aktor,  I_Schaltmodul,                D_StandardEmpfaenger,            "U_RZ64Aktor",  239,  1,  1},          // 33
-    {M_KWD7W41,    I_TemperaturFeuchteSensor,    D_TemperaturUndFeuchteSensor,    "U_KWDW41",     551,  2,  2},          // 34
-    {M_KWD7W42,    I_Temperatursensor,           D_Temperatursensor,              "U_KWDW42",     552,  1,  2},          // 35
-    {M_KWD7W43,    I_Rauchmelder,                D_Rauchmelder,                   "U_KWDW43",     554,  1,  2},          // 36
-    {M_KWD7W27,    I_TuerFensterKontakt,         D_TuerFensterKontakt,            "U_KWDW41",     555,  1,  2},          // 37
-    {M_KWD7W45,    I_Wassersensor,               D_Wassersensor,                  "U_KWDW46",     553,  1,  2},          // 38
-    {M_KWD7W47,    I_Gassensor,                  D_Gassensor,                     "U_KWDGAS",     557,  1,  2},          // 39
-    {M_KWD7FIT,    I_FITrenner,                  D_FITrenner,                     "U_KWDFI",      565,  1,  2},          // 40
-    {M_TQW25k,     I_Raumregler,                 D_RaumreglerTQW25k,              "U_TQW2B",      301,  1,  3},          // 41
-    {M_MTX90,      I_MTX90,                      D_WettersensorMTX90,             "U_MTX90M",     707,  1,  39},         // 42
-    {M_QX17,       I_QX17,                       D_AlarmwaehlerQX17,              "U_QX17",       711,  1,  50},         // 43
-    {M_K8055,      I_K8055,                      D_USBBoard,                      "U_K8055",      1071, 17, 71},         // 44
-    {M_LVM7,       I_LVM7,                       D_LVM7,                          "U_LVM7",       801,  17, 801},        // 45
+    {M_RZ64W11,    I_Schaltsteckdose,            D_Schaltsteckdose,               "U_RZ64W11",    C::SwitchSocket,           1},          // 0
+    {M_RZ64W12,    I_Dimmsteckdose,              D_Dimmsteckdose,                 "U_RZ64W12",    C::DimmingSocket,          1},          // 1
+    {M_RZ64W13,    I_Unterputzschalter,          D_Unterputzschalter,             "U_RZ64W14",    C::FlushSwitch,            1},          // 2
+    {M_RZ64W14,    I_Unterputzdimmer,            D_Unterputzdimmer,               "U_RZ64W14",    C::FlushDimmer,            1},          // 3
+    {M_RZ64W15,    I_Dimmer,                     D_Dimmer,                        "U_RZ64W38",    C::Dimmer,                 1, " W16"},  // 4
+    {M_RZ64W17,    I_Hutschienenschalter,        D_HutschienenSchalter,           "U_RZ64W17",    C::DinRailSwitch,          1},          // 5
+    {M_RZ64W18,    I_Hutschienendimmer,          D_HutschienenDimmer,             "U_RZ64W18",    C::DinRailDimmer,          1},          // 6
+    {M_RZ64W19,    I_Aufputzschalter,            D_Aufputzschalter,               "U_RZ64W19",    C::SurfaceSwitch,          1},          // 7
+    {M_RZ64Q71,    I_AufputzschalterQ73,         D_Aufputzschalter4Fach,          "U_RZ64Q71",    C::SurfaceSwitch4,         4},          // 8
+    {M_RZ64W20,    I_Signalgeber,                D_Signalgeber,                   "U_RZ64W20",    C::SignalGenerator,        8},          // 9
+    {M_RZ64W21,    I_Soundrecorder,              D_SoundRecorder,                 "U_RZ64W21",    C::SoundRecorder,          16},         // 10
+    {M_RZ64Q73,    I_WandtasterQ73,              D_4TastenAufputzWandsender,      "U_RZ64Q73",    C::WallSender4,            4},          // 11
+    {M_RZ64Q77,    I_Unterputzschalter,          D_Unterputzschalter,             "U_RZ64Q77",    C::FlushSenderA,           4},          // 12
+    {M_RZ64Q78,    I_Unterputzschalter,          D_Unterputzschalter,             "U_RZ64Q78",    C::FlushSenderB,           4},          // 13
+    {M_RZ64Q72,    I_Fernbedienung,              D_Fernbedienung,                 "U_RZ64Q72",    C::RemoteControl,          2},          // 14
+    {M_RZ64Q76,    I_FernbedienungQ76,           D_FernbedienungMit4Tasten,       "U_RZ64Q76",    C::Remote4,                4},          // 15
+    {M_RZ64Q74,    I_FernbedienungQ74,           D_FernbedienungMit8Tasten,       "U_RZ64Q74",    C::Remote8,                8},          // 16
+    {M_RZ64W22,    I_Fernbedienung16,            D_FernbedienungMit16Tasten,      "U_RZ64W22",    C::Remote16,               16},         // 17
+    {M_RZ64Q75,    I_FernbedienungQ75,           D_FernbedienungMit20Tasten,      "U_RZ64Q75",    C::Remote20,               20},         // 18
+    {M_RZ64W23,    I_Touchpanel6,                D_TouchpanelMit6Tasten,          "U_RZ64W23",    C::TouchPanel6,            6},          // 19
+    {M_RZ64W24,    I_Naeherungssensor,           D_Naeherungssensor,              "U_RZ64W24",    C::ProximitySensor,        2},          // 20
+    {M_RZ64W25,    I_Bewegungsmelder,            D_Bewegungsmelder,               "U_RZ64W26",    C::MotionDetector,         2},          // 21
+    {M_RZ64W27,    I_TuerFensterKontakt,         D_TuerFensterKontakt,            "U_RZ64W27",    C::DoorWindowSender,       2},          // 22
+    {M_RZ64W28,    I_MasterSlaveSteuerung,       D_FunkMasterSlaveSensor,         "U_RZ64W28",    C::MasterSlaveSensor,      1},          // 23
+    {M_RZ64W29,    I_Daemmerungssensor,          D_Daemmerungssensor,             "U_RZ64W29",    C::TwilightSensor,         2},          // 24
+    {M_RZ64W30,    I_Regensensor,                D_Regensensor,                   "U_RZ64W30",    C::RainSensor,             2},          // 25
+    {M_RZ64W31,    I_Temperatursensor,           D_Temperatursensor,              "U_RZ64W31",    C::TemperatureSender,      2},          // 26
+    {M_RZ64W32,    I_Telefonfernsteuerung,       D_Telefonfernsteuerung,          "U_RZ64W32",    C::PhoneRemoteControl,     10},         // 27
+    {M_RZ64W33,    I_LEDSteckerleuchte,          D_LEDSteckerleuchte,             "U_RZ64W33",    C::LedPlugLight,           1},          // 28
+    {M_RZ64W34,    I_MarkisenRollladensteuerung, D_MarkisenUndRollladensteuerung, "U_RZ64W34",    C::AwningShutterControl,   1},          // 29
+    {M_RZ64W35,    I_Rollladensteuerung,         D_Rollladensteuerung,            "U_RZ64W36",    C::ShutterControl,         1},          // 30
+    {M_RZ64W37,    I_Klingeltaster,              D_Klingeltaster,                 "U_RZ64W37",    C::DoorbellButton,         1},          // 31
+    {M_RZ64Sensor, I_Standardsender,             D_StandardSender,                "U_RZ64Sensor", C::StandardSender,         1},          // 32
+    {M_RZ64Aktor,  I_Schaltmodul,                D_StandardEmpfaenger,            "U_RZ64Aktor",  C::StandardReceiver,       1},          // 33
+    {M_KWD7W41,    I_TemperaturFeuchteSensor,    D_TemperaturUndFeuchteSensor,    "U_KWDW41",     C::TempHumiditySensor,     2},          // 34
+    {M_KWD7W42,    I_Temperatursensor,           D_Temperatursensor,              "U_KWDW42",     C::TemperatureSensor,      1},          // 35
+    {M_KWD7W43,    I_Rauchmelder,                D_Rauchmelder,                   "U_KWDW43",     C::SmokeDetector,          1},          // 36
+    {M_KWD7W27,    I_TuerFensterKontakt,         D_TuerFensterKontakt,            "U_KWDW41",     C::DoorWindowContact,      1},          // 37
+    {M_KWD7W45,    I_Wassersensor,               D_Wassersensor,                  "U_KWDW46",     C::WaterSensor,            1},          // 38
+    {M_KWD7W47,    I_Gassensor,                  D_Gassensor,                     "U_KWDGAS",     C::GasSensor,              1},          // 39
+    {M_KWD7FIT,    I_FITrenner,                  D_FITrenner,                     "U_KWDFI",      C::ResidualCurrentBreaker, 1},          // 40
+    {M_TQW25k,     I_Raumregler,                 D_RaumreglerTQW25k,              "U_TQW2B",      C::RoomController,         1},          // 41
+    {M_MTX90,      I_MTX90,                      D_WettersensorMTX90,             "U_MTX90M",     C::WeatherSensor,          1},          // 42
+    {M_QX17,       I_QX17,                       D_AlarmwaehlerQX17,              "U_QX17",       C::AlarmDialer,            1},          // 43
+    {M_K8055,      I_K8055,                      D_USBBoard,                      "U_K8055",      C::UsbBoard,               17},         // 44
+    {M_LVM7,       I_LVM7,                       D_LVM7,                          "U_LVM7",       C::FillLevelMeter,         17},         // 45
 };
 // clang-format on
 
@@ -177,11 +179,11 @@ struct BSHModuleDef {
 
 // clang-format off
 constexpr BSHModuleDef kBSHModules[kBSHModuleRows] = {
-    {M_Klimageraet,   I_Klimageraet,   D_ServeHomeKlimageraet,   "U_BSHAIRCON",  "airconditionEHS.BSH_AirConditioner", 31001},
-    {M_Herd,          I_Herd,          D_ServeHomeHerd,          "U_BSHCOOKER",  "",                                   31002},
-    {M_Spuelmaschine, I_Spuelmaschine, D_ServeHomeSpuelmaschine, "U_BSHDISHW",   "",                                   31003},
-    {M_Trockner,      I_Trockner,      D_ServeHomeTrockner,      "U_BSHDRYER",   "",                                   31004},
-    {M_Kuehlschrank,  I_Kuehlschrank,  D_ServeHomeKuehlschrank,  "U_BSHFREEZER", "",                                   31005},
+    {M_Klimageraet,   I_Klimageraet,   D_ServeHomeKlimageraet,   "U_BSHAIRCON",  "airconditionEHS.BSH_AirConditioner", C::AirConditioner},
+    {M_Herd,          I_Herd,          D_ServeHomeHerd,          "U_BSHCOOKER",  "",                                   C::Cooker},
+    {M_Spuelmaschine, I_Spuelmaschine, D_ServeHomeSpuelmaschine, "U_BSHDISHW",   "",                                   C::Dishwasher},
+    {M_Trockner,      I_Trockner,      D_ServeHomeTrockner,      "U_BSHDRYER",   "",                                   C::Dryer},
+    {M_Kuehlschrank,  I_Kuehlschrank,  D_ServeHomeKuehlschrank,  "U_BSHFREEZER", "",                                   C::Freezer},
 };
 constexpr int kBSHTypes[] = {T_Klimageraet, T_Herd, T_Spuelmaschine};
 constexpr PictureRowDef kBSHPictureRowDefs[] = {
@@ -394,7 +396,7 @@ void BuildModuleCatalog() {
                           QString(),
                           m.typeCode,
                           m.channels,
-                          m.family};
+                          DeviceModelOf(m.typeCode).family};
     }
     for (int i = 0; i < kPictureRows; ++i) ZustInfoTable[i] = pictureRow(kPictureRowDefs[i]);
 }
@@ -410,7 +412,7 @@ void BuildBSHModuleDefs() {
                              QString(),
                              m.typeCode,
                              1,
-                             31000};
+                             DeviceModelOf(m.typeCode).family};
     }
     BSHTypeInfoTable = {};
     int slot = 0;

@@ -6,6 +6,7 @@
 
 #include "model/Catalogue.h"
 #include "model/CatalogueText.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "resources/StringTable.h"
@@ -42,41 +43,40 @@ constexpr TypeCodeDef kTypeCodes[] = {
 };
 // clang-format on
 
-enum class PicLookup { ByName, ByType, ByGroup, Unchanged };
+enum class PicLookup { ByName, ByType, ByGroup, ByTypeCode, Unchanged };
 struct DefaultPictureDef {
-    int32_t from, to;  // module type codes
+    TDefaultPicture picture;
     PicLookup lookup;
     int arg;  // string id for ByName and ByType, group code for ByGroup
 };
 // clang-format off
-//   codes       lookup               of
+//   default picture                      lookup                 of
 constexpr DefaultPictureDef kDefaultPictures[] = {
-    {201, 201, PicLookup::ByName,    R_StehlampeKlein},
-    {202, 202, PicLookup::ByType,    T_Licht},
-    {204, 205, PicLookup::ByType,    T_Licht},
-    {207, 207, PicLookup::ByType,    T_Licht},
-    {217, 219, PicLookup::ByType,    T_Licht},
-    {239, 239, PicLookup::ByType,    T_Licht},
-    {251, 252, PicLookup::ByName,    R_RollladeKlein},
-    {401, 401, PicLookup::ByName,    R_Geraeteschalter},
-    {403, 407, PicLookup::ByName,    R_Geraeteschalter},
-    {409, 410, PicLookup::ByName,    R_Geraeteschalter},
-    {419, 419, PicLookup::ByName,    R_Geraeteschalter},
-    {439, 439, PicLookup::ByName,    R_Geraeteschalter},
-    {402, 402, PicLookup::ByName,    R_LichtschalterKlein},
-    {411, 411, PicLookup::ByName,    R_Daemmerungssensor},
-    {412, 412, PicLookup::ByName,    R_Regensensor},
-    {413, 413, PicLookup::ByName,    R_Thermosensor},
-    {414, 414, PicLookup::ByName,    R_BewegungsmelderKlein},
-    {420, 420, PicLookup::ByName,    R_TuerFenster},
-    {555, 555, PicLookup::ByName,    R_TuerFenster},
-    {437, 438, PicLookup::ByName,    R_Taster},
-    {553, 553, PicLookup::ByName,    R_Wassermelder},
-    {554, 554, PicLookup::ByName,    R_Rauchmelder},
-    {557, 557, PicLookup::ByGroup,   9001},  // no row carries it: the pictures come out empty
-    {220, 230, PicLookup::Unchanged, 0},     // dimmers keep what the caller has
+    {TDefaultPicture::ByTypeCode,   PicLookup::ByTypeCode, 0},
+    {TDefaultPicture::StandardLamp, PicLookup::ByName,     R_StehlampeKlein},
+    {TDefaultPicture::Light,        PicLookup::ByType,     T_Licht},
+    {TDefaultPicture::Shutter,      PicLookup::ByName,     R_RollladeKlein},
+    {TDefaultPicture::DeviceSwitch, PicLookup::ByName,     R_Geraeteschalter},
+    {TDefaultPicture::LightSwitch,  PicLookup::ByName,     R_LichtschalterKlein},
+    {TDefaultPicture::Twilight,     PicLookup::ByName,     R_Daemmerungssensor},
+    {TDefaultPicture::Rain,         PicLookup::ByName,     R_Regensensor},
+    {TDefaultPicture::Thermometer,  PicLookup::ByName,     R_Thermosensor},
+    {TDefaultPicture::Motion,       PicLookup::ByName,     R_BewegungsmelderKlein},
+    {TDefaultPicture::DoorWindow,   PicLookup::ByName,     R_TuerFenster},
+    {TDefaultPicture::Button,       PicLookup::ByName,     R_Taster},
+    {TDefaultPicture::WaterAlarm,   PicLookup::ByName,     R_Wassermelder},
+    {TDefaultPicture::SmokeAlarm,   PicLookup::ByName,     R_Rauchmelder},
+    {TDefaultPicture::NoPicture,    PicLookup::ByGroup,    9001},  // no row carries it: empty
+    {TDefaultPicture::Unchanged,    PicLookup::Unchanged,  0},     // dimmers keep what they have
 };
 // clang-format on
+constexpr bool defaultPicturesInOrder() {
+    for (size_t i = 0; i < std::size(kDefaultPictures); ++i)
+        if (static_cast<size_t>(kDefaultPictures[i].picture) != i) return false;
+    return std::size(kDefaultPictures) == static_cast<size_t>(TDefaultPicture::Count);
+}
+static_assert(defaultPicturesInOrder(),
+              "one lookup per default picture, in the enumerators' order");
 
 // Counts the states of a type-info string the way the state lookups walk it.
 int stateWalk(const QString& typeInfo, const QString& stateText, bool& found) {
@@ -201,21 +201,22 @@ QString PictureInfoByName(const QString& displayName) {
 }
 
 void DefaultPictureInfo(int32_t moduleTypeCode, QString& pictureInfo) {
-    for (const DefaultPictureDef& d : kDefaultPictures) {
-        if (moduleTypeCode < d.from || moduleTypeCode > d.to) continue;
-        switch (d.lookup) {
-            case PicLookup::ByName:
-                pictureInfo = PictureInfoByName(LoadStr(d.arg));
-                return;
-            case PicLookup::ByType:
-                pictureInfo = PictureInfoByType(LoadStr(d.arg));
-                return;
-            case PicLookup::ByGroup:
-                pictureInfo = PictureInfoByGroup(d.arg);
-                return;
-            case PicLookup::Unchanged:
-                return;
-        }
+    const DefaultPictureDef& d =
+        kDefaultPictures[static_cast<size_t>(DeviceModelOf(moduleTypeCode).picture)];
+    switch (d.lookup) {
+        case PicLookup::ByName:
+            pictureInfo = PictureInfoByName(LoadStr(d.arg));
+            return;
+        case PicLookup::ByType:
+            pictureInfo = PictureInfoByType(LoadStr(d.arg));
+            return;
+        case PicLookup::ByGroup:
+            pictureInfo = PictureInfoByGroup(d.arg);
+            return;
+        case PicLookup::ByTypeCode:
+            pictureInfo = PictureInfoByGroup(moduleTypeCode);
+            return;
+        case PicLookup::Unchanged:
+            return;
     }
-    pictureInfo = PictureInfoByGroup(moduleTypeCode);
 }

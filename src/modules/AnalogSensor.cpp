@@ -42,7 +42,6 @@ namespace {
 constexpr char kBadColumn[] = "Ungültiges Zahlenformat in Spalte";
 constexpr char kAnalogLearnPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr int kBoundLength = 8;
-constexpr int kFillLevelType = 801;
 constexpr int kRangeSection = 3;
 
 QString cell(const QTableWidget* grid, int row, int column) {
@@ -220,7 +219,7 @@ void TAnalogSensorF::SetupForType(bool readOnly, int16_t typeCode) {
     LoadRanges();
     SelRow = SelCol = 0;
     ChannelCB->setVisible(typeCode == DeviceCode::TempHumiditySensor);
-    const bool address = typeCode != kFillLevelType;
+    const bool address = typeCode != DeviceCode::FillLevelMeter;
     for (QWidget* w : {static_cast<QWidget*>(AdressEdt), static_cast<QWidget*>(adressLb_),
                        static_cast<QWidget*>(NewBattBtn), static_cast<QWidget*>(AdressEditCB)})
         w->setVisible(address);
@@ -254,7 +253,7 @@ void TAnalogSensorF::LoadRanges() {
     Darstellungsart->SetItemIndex(o->RGBoxI);
     BalkenPnl->Load(*o);
     BalkenPnl->setVisible(Darstellungsart->ItemIndex() == 1);
-    if (TypeCode != kFillLevelType)
+    if (TypeCode != DeviceCode::FillLevelMeter)
         if (const TDevice* dev = channelDevice()) showAddress(dev->DAdr);
     QList<QStringList> rows = RangeRowsOf(o->Pgm);
     rows.append({QString(), QString()});

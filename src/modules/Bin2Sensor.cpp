@@ -17,6 +17,7 @@
 
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr char kBatteryPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr char kGasPrompt[] = "Bitte Knopf betätigen und Steckernetzteil einstecken";
-constexpr int kGasSensor = 557;
 constexpr uint32_t kBin2SymbolGroups = 0x100000FF;
 constexpr int kStateSection = 2;
 
@@ -124,7 +124,7 @@ void TBin2SensorF::SetupForType(bool readOnly, int16_t typeCode) {
     setupHead(readOnly);
     Channel = 0;
     LoadData();
-    if (typeCode == kGasSensor) NewBattBtn->setText(QStringLiteral("Adresse &vergeben"));
+    if (typeCode == DeviceCode::GasSensor) NewBattBtn->setText(QStringLiteral("Adresse &vergeben"));
 }
 
 void TBin2SensorF::showMarkers() {
@@ -185,7 +185,7 @@ void TBin2SensorF::reject() {
 }
 
 void TBin2SensorF::NewBattBtnClick() {
-    relearn(QString::fromUtf8(TypeCode == kGasSensor ? kGasPrompt : kBatteryPrompt), 2);
+    relearn(QString::fromUtf8(TypeCode == DeviceCode::GasSensor ? kGasPrompt : kBatteryPrompt), 2);
 }
 
 void TBin2SensorF::PnlSelectClick() {

@@ -70,28 +70,29 @@ constexpr int kIndicatorId = 99;
 constexpr int32_t kSilver = 0xC0C0C0;
 
 constexpr uint32_t kKeys = 0x10000001;
+namespace C = DeviceCode;
 // clang-format off
-//                        code keys panel       left top  picture box   hideName chooser code mask
+//   code                  keys panel       left top picture box    hideName chooser code           mask
 constexpr TSenderModel kModels[] = {
-    {401,  4, "RZ64Q72a", 65, 45, false, false, false, true,  0,   kKeys},
-    {402,  4, "RZ64Q73a", 45, 45, false, true,  false, true,  0,   kKeys},
-    {403,  8, "RZ64Q74a", 55, 45, false, true,  false, true,  0,   kKeys},
-    {404, 20, "RZ64Q75a", 62, 45, false, true,  false, true,  0,   kKeys},
-    {405,  4, "RZ64Q76a", 55, 50, false, true,  false, true,  0,   kKeys},
-    {406, 16, nullptr,     0,  0, true,  true,  false, false, 0,   0},
-    {407,  6, nullptr,     0,  0, true,  true,  false, false, 0,   0},
-    {409,  4, "RZ64Q77a", 35, 45, false, true,  false, true,  0,   kKeys},
-    {410,  4, "RZ64Q78a", 40, 45, false, true,  false, true,  0,   kKeys},
-    {411,  2, nullptr,     0,  0, true,  false, false, true,  411, 0x10000008},
-    {412,  2, nullptr,     0,  0, true,  false, false, true,  412, 0x10000010},
-    {413,  2, nullptr,     0,  0, true,  false, false, true,  413, 0x10000020},
-    {414,  2, nullptr,     0,  0, true,  false, false, true,  414, 0x10000004},
-    {419, 10, nullptr,     0,  0, true,  false, false, true,  0,   kKeys},
-    {420,  2, nullptr,     0,  0, true,  false, false, true,  0,   0x10000100},
-    {421,  1, nullptr,     0,  0, true,  false, true,  true,  0,   0x10000100},
-    {437,  2, nullptr,     0,  0, false, false, false, true,  0,   kKeys},
-    {438,  1, nullptr,     0,  0, false, false, false, true,  0,   kKeys},
-    {439,  1, nullptr,     0,  0, false, false, false, true,  0,   kKeys},
+    {C::RemoteControl,       4, "RZ64Q72a", 65, 45, false, false, false, true,  0,                    kKeys},
+    {C::WallSender4,         4, "RZ64Q73a", 45, 45, false, true,  false, true,  0,                    kKeys},
+    {C::Remote8,             8, "RZ64Q74a", 55, 45, false, true,  false, true,  0,                    kKeys},
+    {C::Remote20,           20, "RZ64Q75a", 62, 45, false, true,  false, true,  0,                    kKeys},
+    {C::Remote4,             4, "RZ64Q76a", 55, 50, false, true,  false, true,  0,                    kKeys},
+    {C::Remote16,           16, nullptr,     0,  0, true,  true,  false, false, 0,                    0},
+    {C::TouchPanel6,         6, nullptr,     0,  0, true,  true,  false, false, 0,                    0},
+    {C::FlushSenderA,        4, "RZ64Q77a", 35, 45, false, true,  false, true,  0,                    kKeys},
+    {C::FlushSenderB,        4, "RZ64Q78a", 40, 45, false, true,  false, true,  0,                    kKeys},
+    {C::TwilightSensor,      2, nullptr,     0,  0, true,  false, false, true,  C::TwilightSensor,    0x10000008},
+    {C::RainSensor,          2, nullptr,     0,  0, true,  false, false, true,  C::RainSensor,        0x10000010},
+    {C::TemperatureSender,   2, nullptr,     0,  0, true,  false, false, true,  C::TemperatureSender, 0x10000020},
+    {C::MotionDetector,      2, nullptr,     0,  0, true,  false, false, true,  C::MotionDetector,    0x10000004},
+    {C::PhoneRemoteControl, 10, nullptr,     0,  0, true,  false, false, true,  0,                    kKeys},
+    {C::DoorWindowSender,    2, nullptr,     0,  0, true,  false, false, true,  0,                    0x10000100},
+    {C::MasterSlaveSensor,   1, nullptr,     0,  0, true,  false, true,  true,  0,                    0x10000100},
+    {C::ProximitySensor,     2, nullptr,     0,  0, false, false, false, true,  0,                    kKeys},
+    {C::DoorbellButton,      1, nullptr,     0,  0, false, false, false, true,  0,                    kKeys},
+    {C::StandardSender,      1, nullptr,     0,  0, false, false, false, true,  0,                    kKeys},
 };
 // clang-format on
 
@@ -110,7 +111,7 @@ const TSenderModel* FindSenderModel(int32_t code) {
 TKeyGrid KeyGridLabels(int32_t code, int keys, bool singleKeys, int devices) {
     TKeyGrid g;
     int rows = keys;
-    if ((code >= 411 && code <= 421) || code == DeviceCode::ProximitySensor) {
+    if (HasDeviceTrait(code, DeviceTrait::ChannelRows)) {
         g.Header = QStringLiteral("Kanal ");
     } else if (singleKeys || code == DeviceCode::DoorbellButton ||
                code == DeviceCode::StandardSender) {
@@ -122,9 +123,7 @@ TKeyGrid KeyGridLabels(int32_t code, int keys, bool singleKeys, int devices) {
     // A module whose creation stopped early (or a 401 stored in single-key mode) has fewer
     // devices than the rule's rows: each row must have its channel.
     rows = std::min(rows, devices);
-    static constexpr int32_t kNumbered[] = {401, 409, 410, 420, 421, 437, 438, 439};
-    const bool numbered = singleKeys || std::find(std::begin(kNumbered), std::end(kNumbered),
-                                                  code) != std::end(kNumbered);
+    const bool numbered = singleKeys || HasDeviceTrait(code, DeviceTrait::NumberedRows);
     for (int r = 1; r <= rows; ++r) {
         if (numbered)
             g.Labels << QStringLiteral("        %1")

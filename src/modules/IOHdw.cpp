@@ -41,7 +41,7 @@ TLearnVerdict CheckLearnTelegram(int familyCode, int32_t targetType) {
     TLearnVerdict v;
     const int code = familyCode & 0x3F;
     if (code == kCodeRz64Sender) {
-        if (targetType >= 401 && targetType <= 498) {
+        if (HasDeviceTrait(targetType, DeviceTrait::LearnsSender)) {
             v.Action = LearnAction::Take;
             v.Sound = true;
         }

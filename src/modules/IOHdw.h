@@ -39,7 +39,7 @@ struct TLearnVerdict {
     int ReceivedType = 0;  // the sensor type code a KWD telegram stands for (551 to 565)
 };
 // The acceptance rule on the telegram's family code (code = low six bits, flag = bit 7) for a
-// device of type code `targetType`: RZ64 sender telegrams (code 1) only for senders 401 to 498;
+// device of type code `targetType`: RZ64 sender telegrams (code 1) only for the senders that learn;
 // KWD sensor telegrams (codes 16 to 30) only with the flag, of the device's type or confirmed.
 TLearnVerdict CheckLearnTelegram(int familyCode, int32_t targetType);
 // The sensor type code of a KWD code: code + 535, with 556 counted as 555 and 558, 559 as 557.

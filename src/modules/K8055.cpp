@@ -16,6 +16,7 @@
 
 #include "editing/ObjDef.h"
 #include "link/CommK8055.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
@@ -64,7 +65,7 @@ QList<PPSModul> K8055AddressTwins(const TPSModul& module) {
     QList<PPSModul> twins;
     for (const auto& row : ModuleList) {
         const TPSModul* m = row.item.Get();
-        if (m && m != &module && m->MID == kK8055Type && m->MName != module.MName &&
+        if (m && m != &module && m->MID == DeviceCode::UsbBoard && m->MName != module.MName &&
             m->MAdr.Bytes[0] == module.MAdr.Bytes[0])
             twins << row.item;
     }

@@ -16,7 +16,6 @@ class QSpinBox;
 class QFrame;
 class TImage;
 
-constexpr int32_t kK8055Type = 1071;
 constexpr int kK8055Channels = 17;
 
 // Gives the module and every one of its devices the board address (first address byte).

@@ -59,27 +59,7 @@ constexpr char kModulAuswHelpTopic[] = "modu9bfy";
 constexpr int kOfferedRows = 43;  // rows 0 to 42; the later ones come only from files
 constexpr int16_t kHighestOfferedFamily = 50;
 constexpr uint16_t kWeatherFirmware = 140;  // first interface firmware that passes it on
-constexpr int kListSlack = 8;  // the item's own margins
-
-struct DialogDef {
-    int32_t from, to;
-    ModuleDialog dialog;
-};
-// clang-format off
-// type codes      dialog
-constexpr DialogDef kDialogs[] = {
-    {201,   301,   ModuleDialog::Actor},
-    {711,   711,   ModuleDialog::Actor},
-    {401,   439,   ModuleDialog::Sender},
-    {551,   552,   ModuleDialog::AnalogSensor},
-    {801,   801,   ModuleDialog::AnalogSensor},
-    {553,   557,   ModuleDialog::AlarmSensor},
-    {565,   565,   ModuleDialog::ResidualCurrent},
-    {707,   707,   ModuleDialog::WeatherSensor},
-    {1071,  1071,  ModuleDialog::K8055},
-    {30001, 30001, ModuleDialog::Infrared},
-};
-// clang-format on
+constexpr int kListSlack = 8;               // the item's own margins
 
 // The modules of `ModuleList` and their keys, in any order: equal values mean the same list.
 size_t ModuleListFingerprint() {
@@ -145,7 +125,8 @@ void openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& modul
         case ModuleDialog::Infrared:
             showForType<TIRModulF>(owner, module, typeCode);
             return;
-        default:
+        case ModuleDialog::None:
+        case ModuleDialog::Count:
             return;
     }
 }
@@ -196,9 +177,7 @@ QString CatalogEntryText(int row) {
 }
 
 ModuleDialog DialogForModuleType(int32_t typeCode) {
-    for (const DialogDef& d : kDialogs)
-        if (typeCode >= d.from && typeCode <= d.to) return d.dialog;
-    return ModuleDialog::None;
+    return DeviceModelOf(typeCode).dialog;
 }
 
 ModuleSummary SummarizeModule(const TPSModul& module) {

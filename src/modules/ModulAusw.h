@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+#include "model/DeviceModels.h"
 #include "model/Items.h"
 #include "modules/ModulesGlobals.h"
 
@@ -39,18 +40,9 @@ QList<int> CatalogRows(int filter);
 // The text of a catalogue row in the list: model name, " - ", display name.
 QString CatalogEntryText(int row);
 
-// The dialog families that edit a project's modules, chosen by the module's type code.
-enum class ModuleDialog {
-    None,
-    Actor,            // TBinAktorF
-    Sender,           // TBinSensorF
-    AnalogSensor,     // TAnalogSensorF
-    AlarmSensor,      // TBin2SensorF
-    ResidualCurrent,  // TKWDFITF
-    WeatherSensor,    // TMTX90ModulF
-    K8055,            // TK8055F
-    Infrared,         // TIRModulF
-};
+// The dialog families that edit a project's modules: the dialog column of the module's device
+// model.
+using ModuleDialog = TDeviceDialog;
 ModuleDialog DialogForModuleType(int32_t typeCode);
 
 // What the right-hand side shows of a project module.

@@ -34,47 +34,53 @@ constexpr int kHouseCodesTried = 4;
 constexpr int kFirstRadioByte = 1;
 constexpr int kLastRadioByte = 254;  // 255 is never given out
 
-// Device defaults by type code ------------------------------------------------------------------
+// Device defaults by address kind ---------------------------------------------------------------
 
 enum class AddrInit { Unchanged, Cleared, CountOnly };
 struct DeviceInitDef {
-    int32_t from, to;
+    TAddressKind kind;
     uint8_t art, adrT, form;
     AddrInit addr;
     int32_t count;
 };
 // clang-format off
-// type codes    DArt DAdrT DForm  address                 Count
+// address kind                   DArt DAdrT DForm  address                 Count
 constexpr DeviceInitDef kDeviceInit[] = {
-    {200, 299,   1,   3,    3,    AddrInit::Cleared,      3},
-    {301, 301,   3,   5,    4,    AddrInit::Cleared,      2},
-    {310, 310,   3,   5,    4,    AddrInit::Cleared,      2},
-    {400, 499,   2,   3,    1,    AddrInit::Cleared,      3},
-    {551, 552,   2,   2,    2,    AddrInit::Cleared,      2},
-    {553, 557,   2,   2,    3,    AddrInit::Cleared,      2},
-    {565, 565,   1,   2,    1,    AddrInit::Cleared,      2},
-    {707, 707,   2,   98,   57,   AddrInit::CountOnly,    1},
-    {711, 711,   1,   99,   57,   AddrInit::CountOnly,    1},
+    {TAddressKind::None,          0,   0,    0,    AddrInit::Unchanged,    0},
+    {TAddressKind::RadioActor,    1,   3,    3,    AddrInit::Cleared,      3},
+    {TAddressKind::Thermostat,    3,   5,    4,    AddrInit::Cleared,      2},
+    {TAddressKind::RadioSender,   2,   3,    1,    AddrInit::Cleared,      3},
+    {TAddressKind::KwdMeasuring,  2,   2,    2,    AddrInit::Cleared,      2},
+    {TAddressKind::KwdAlarm,      2,   2,    3,    AddrInit::Cleared,      2},
+    {TAddressKind::KwdBreaker,    1,   2,    1,    AddrInit::Cleared,      2},
+    {TAddressKind::WeatherSensor, 2,   98,   57,   AddrInit::CountOnly,    1},
+    {TAddressKind::AlarmDialer,   1,   99,   57,   AddrInit::CountOnly,    1},
 };
 // clang-format on
+constexpr bool deviceInitInOrder() {
+    for (size_t i = 0; i < std::size(kDeviceInit); ++i)
+        if (static_cast<size_t>(kDeviceInit[i].kind) != i) return false;
+    return std::size(kDeviceInit) == static_cast<size_t>(TAddressKind::Count);
+}
+static_assert(deviceInitInOrder(),
+              "one device default per address kind, in the enumerators' order");
 
-// Channel objects by type code ------------------------------------------------------------------
+// Channel objects by object template -------------------------------------------------------------
 
 // The values that differ by more than a column: set after the columns of the row.
-using ChannelExtra = void (*)(TPSObj& obj, TDevice& device, int32_t typeCode, int channel,
-                              int channels);
+using ChannelExtra = void (*)(TPSObj& obj, TDevice& device, int channel, int channels);
 
-void shutterExtra(TPSObj& o, TDevice&, int32_t, int, int) {
+void shutterExtra(TPSObj& o, TDevice&, int, int) {
     o.OBSInpRG = 1;
 }
 
-void dimmerExtra(TPSObj& o, TDevice&, int32_t, int, int) {
+void dimmerExtra(TPSObj& o, TDevice&, int, int) {
     o.RGBoxI = 2;
     o.GgeFrom = 0;
     o.GgeTo = 16;
 }
 
-void roomControllerExtra(TPSObj& o, TDevice& d, int32_t, int, int) {
+void roomControllerExtra(TPSObj& o, TDevice& d, int, int) {
     o.ExeRec = true;
     o.StartVal = QStringLiteral("-99");
     auto record = std::make_shared<TTQWData>();
@@ -82,23 +88,25 @@ void roomControllerExtra(TPSObj& o, TDevice& d, int32_t, int, int) {
     d.Data = record;
 }
 
-void senderExtra(TPSObj& o, TDevice&, int32_t code, int channel, int channels) {
-    if (code >= 402 && code <= 410)
-        o.Typ = LoadStr(T_Schalter);
-    else if (code == DeviceCode::ProximitySensor)
-        o.Typ = LoadStr(T_Taster);
-    else if (code == DeviceCode::DoorWindowSender)
-        o.Typ = LoadStr(T_TuerFenster);
-    else
-        o.Typ = LoadStr(T_EAGeraet);
+// Senders and sensors run their macro on every report and take input on the run view.
+void reportingExtra(TPSObj& o, TDevice&, int, int) {
     o.ExeRec = true;
     o.InputExec = true;
-    if (code >= 401 && code <= 410) o.SndZuw = true;
-    // Wall senders pair their keys: only the first half of the channels is a key of its own.
-    if (code >= 402 && code <= 410) o.Used = channel <= channels / 2;
 }
 
-void climateExtra(TPSObj& o, TDevice&, int32_t, int channel, int) {
+// Remotes and key senders assign their keys to the objects they switch.
+void remoteKeysExtra(TPSObj& o, TDevice& d, int channel, int channels) {
+    reportingExtra(o, d, channel, channels);
+    o.SndZuw = true;
+}
+
+// Key senders pair their keys: only the first half of the channels is a key of its own.
+void pairedKeysExtra(TPSObj& o, TDevice& d, int channel, int channels) {
+    remoteKeysExtra(o, d, channel, channels);
+    o.Used = channel <= channels / 2;
+}
+
+void climateExtra(TPSObj& o, TDevice&, int channel, int) {
     o.Typ = LoadStr(channel == 2 ? T_Feuchtesensor : T_TempSensor);
     o.SensorKind = static_cast<int16_t>(channel == 2 ? 2 : 1);
     o.ExeRec = true;
@@ -109,18 +117,12 @@ void climateExtra(TPSObj& o, TDevice&, int32_t, int channel, int) {
     o.RGBoxI = 1;
 }
 
-void alarmExtra(TPSObj& o, TDevice&, int32_t code, int, int) {
-    o.Typ = LoadStr(code == DeviceCode::DoorWindowContact ? T_TuerFenster : T_ASensor);
-    o.ExeRec = true;
-    o.InputExec = true;
-}
-
-void residualCurrentExtra(TPSObj& o, TDevice&, int32_t, int, int) {
+void residualCurrentExtra(TPSObj& o, TDevice&, int, int) {
     o.InputExec = true;
 }
 
 struct ChannelDef {
-    int32_t from, to;
+    TObjectTemplate object;
     char art;
     int16_t hdwTyp, objTypO;
     uint16_t edtPg;
@@ -130,25 +132,36 @@ struct ChannelDef {
     bool radio;  // the device takes the next free radio address
     ChannelExtra extra;
 };
-// First matching row wins, so the shutters and dimmers come before the other actors.
 // clang-format off
-// type codes   OArt HdwTyp ObjTypO OEdtPg Typ                  OTypInfo    DAdrT DForm radio  extra
+// object template                    OArt HdwTyp ObjTypO OEdtPg Typ                  OTypInfo    DAdrT DForm radio  extra
 constexpr ChannelDef kChannels[] = {
-    {251, 252,  'U', 1,     20,     1,     T_Rolllade,          0,          3,    3,    true,  &shutterExtra},
-    {221, 229,  'Z', 1,     51,     1,     T_Dimmer,            0,          3,    3,    true,  &dimmerExtra},
-    {201, 300,  'U', 1,     1,      1,     T_EAGeraet,          0,          3,    3,    true,  nullptr},
-    {301, 301,  'Z', 1,     52,     1,     T_TQW25kRaumregler,  0,          6,    2,    false, &roomControllerExtra},
-    {401, 499,  'U', 2,     1,      2,     0,                   0,          3,    3,    false, &senderExtra},
-    {551, 552,  'Z', 2,     53,     3,     0,                   0,          2,    2,    false, &climateExtra},
-    {553, 560,  'U', 2,     4,      4,     0,                   0,          2,    1,    false, &alarmExtra},
-    {565, 565,  'U', 1,     9,      5,     T_ASchalter,         T_EAGeraet, 2,    1,    false, &residualCurrentExtra},
+    {TObjectTemplate::None,             0,   0,     0,      0,     0,                   0,          0,    0,    false, nullptr},
+    {TObjectTemplate::SwitchActor,      'U', 1,     1,      1,     T_EAGeraet,          0,          3,    3,    true,  nullptr},
+    {TObjectTemplate::Dimmer,           'Z', 1,     51,     1,     T_Dimmer,            0,          3,    3,    true,  &dimmerExtra},
+    {TObjectTemplate::Shutter,          'U', 1,     20,     1,     T_Rolllade,          0,          3,    3,    true,  &shutterExtra},
+    {TObjectTemplate::RoomController,   'Z', 1,     52,     1,     T_TQW25kRaumregler,  0,          6,    2,    false, &roomControllerExtra},
+    {TObjectTemplate::Sender,           'U', 2,     1,      2,     T_EAGeraet,          0,          3,    3,    false, &reportingExtra},
+    {TObjectTemplate::RemoteKeys,       'U', 2,     1,      2,     T_EAGeraet,          0,          3,    3,    false, &remoteKeysExtra},
+    {TObjectTemplate::PairedKeys,       'U', 2,     1,      2,     T_Schalter,          0,          3,    3,    false, &pairedKeysExtra},
+    {TObjectTemplate::DoorWindowSender, 'U', 2,     1,      2,     T_TuerFenster,       0,          3,    3,    false, &reportingExtra},
+    {TObjectTemplate::ButtonSender,     'U', 2,     1,      2,     T_Taster,            0,          3,    3,    false, &reportingExtra},
+    {TObjectTemplate::Climate,          'Z', 2,     53,     3,     0,                   0,          2,    2,    false, &climateExtra},
+    {TObjectTemplate::Alarm,            'U', 2,     4,      4,     T_ASensor,           0,          2,    1,    false, &reportingExtra},
+    {TObjectTemplate::DoorWindowAlarm,  'U', 2,     4,      4,     T_TuerFenster,       0,          2,    1,    false, &reportingExtra},
+    {TObjectTemplate::ResidualCurrent,  'U', 1,     9,      5,     T_ASchalter,         T_EAGeraet, 2,    1,    false, &residualCurrentExtra},
 };
 // clang-format on
+constexpr bool channelsInOrder() {
+    for (size_t i = 0; i < std::size(kChannels); ++i)
+        if (static_cast<size_t>(kChannels[i].object) != i) return false;
+    return std::size(kChannels) == static_cast<size_t>(TObjectTemplate::Count);
+}
+static_assert(channelsInOrder(), "one channel row per object template, in the enumerators' order");
 
+// The channel row of a type code; null when its objects keep the defaults of a new object.
 const ChannelDef* channelDef(int32_t code) {
-    for (const ChannelDef& def : kChannels)
-        if (code >= def.from && code <= def.to) return &def;
-    return nullptr;
+    const TObjectTemplate object = DeviceModelOf(code).object;
+    return object == TObjectTemplate::None ? nullptr : &kChannels[static_cast<size_t>(object)];
 }
 
 // The weather sensor's objects ------------------------------------------------------------------
@@ -181,7 +194,7 @@ constexpr WeatherObjectDef kWeatherObjects[] = {
 // clang-format on
 constexpr int kRainSensorObject = 3;  // "_Regen": the rain sensor's picture, shares the record
 constexpr int kRainDayObject = 4;     // "_RegenLTag": the counter's device
-constexpr int32_t kRainSensorPictureCode = 412;
+constexpr int32_t kRainSensorPictureCode = DeviceCode::RainSensor;
 constexpr int32_t kRainPerCountDefault = 295;  // millilitres per counter step
 
 // Shared steps -----------------------------------------------------------------------------------
@@ -307,18 +320,17 @@ PPSModul CreateModuleRecord(int row, const QString& name) {
 void InitDeviceForType(int32_t typeCode, TDevice& device) {
     device.DID = typeCode;
     device.DTyp = static_cast<int16_t>(typeCode);
-    for (const DeviceInitDef& def : kDeviceInit) {
-        if (typeCode < def.from || typeCode > def.to) continue;
-        device.DArt = def.art;
-        device.DAdrT = def.adrT;
-        device.DForm = def.form;
-        if (def.addr == AddrInit::Cleared) {
-            device.DAdr = TDeviceAddress();
-            device.DAdr.Type = 4;
-        }
-        if (def.addr != AddrInit::Unchanged) device.DAdr.Count = def.count;
-        return;
+    const TAddressKind kind = DeviceModelOf(typeCode).address;
+    if (kind == TAddressKind::None) return;
+    const DeviceInitDef& def = kDeviceInit[static_cast<size_t>(kind)];
+    device.DArt = def.art;
+    device.DAdrT = def.adrT;
+    device.DForm = def.form;
+    if (def.addr == AddrInit::Cleared) {
+        device.DAdr = TDeviceAddress();
+        device.DAdr.Type = 4;
     }
+    if (def.addr != AddrInit::Unchanged) device.DAdr.Count = def.count;
 }
 
 void MakeUniqueObjectName(QString& name) {
@@ -408,7 +420,7 @@ bool CreateChannelObjects(const PPSModul& module) {
             d.DAdrT = def->adrT;
             d.DForm = def->form;
             if (address) d.DAdr = *address;
-            if (def->extra) def->extra(o, d, code, channel, m.MAnzDev);
+            if (def->extra) def->extra(o, d, channel, m.MAnzDev);
             o.OTypInfo = def->typInfo ? LoadStr(def->typInfo) : o.Typ;
         }
         applyDefaultPictures(o, code);

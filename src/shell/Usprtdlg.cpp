@@ -148,7 +148,7 @@ QString moduleAddressText(const TPSModul& module) {
     const TDeviceAddress address = first ? first->DAdr : module.MAdr;
     const int id = module.MID;
     if (id == DeviceCode::RoomController) return FormatDeviceAddress(6, address);
-    if (id >= 550 && id <= 599) return FormatDeviceAddress(2, address);
+    if (HasDeviceTrait(id, DeviceTrait::KwdAddress)) return FormatDeviceAddress(2, address);
     if (id == DeviceCode::WeatherSensor) return IntToStr(address.Bytes[3] - 1);
     if (id == DeviceCode::AlarmDialer || id == DeviceCode::UsbBoard)
         return IntToStr(address.Bytes[0]);

@@ -14,6 +14,7 @@
 #include "link/CommK8055.h"
 #include "link/K8055Reports.h"
 #include "link/LinkGlobals.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
@@ -59,7 +60,7 @@ protected:
     }
     void module(int address) {
         PPSModul m = CreateModule();
-        m->MID = kK8055ModuleId;
+        m->MID = DeviceCode::UsbBoard;
         m->MAdr.Bytes[0] = static_cast<uint8_t>(address);
         ModuleList.AddObject(QStringLiteral("K%1").arg(ModuleList.Count()), m);
     }

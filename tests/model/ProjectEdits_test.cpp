@@ -9,6 +9,7 @@
 
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/ModelReset.h"
 #include "model/ProjectEdits.h"
 
 namespace {

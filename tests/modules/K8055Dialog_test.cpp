@@ -18,6 +18,7 @@
 #include "link/CommCon.h"
 #include "link/CommK8055.h"
 #include "link/LinkGlobals.h"
+#include "model/DeviceModels.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "modules/K8055.h"
@@ -30,7 +31,7 @@ protected:
     PPSModul board(const QString& name, int address) {
         PPSModul m = CreateModule();
         m->MName = name;
-        m->MID = kK8055Type;
+        m->MID = DeviceCode::UsbBoard;
         m->MAnzDev = kK8055Channels;
         m->MAdr.Bytes[0] = static_cast<uint8_t>(address);
         const QStringList suffixes{"DO1", "DO2", "DO3", "DO4", "DO5", "DO6", "DO7", "DO8", "AO1",
@@ -39,7 +40,7 @@ protected:
             PPSObj o = CreateObject(name + suffixes[k - 1]);
             PDevice d = CreateDevice();
             d->DNam = o->ObjName;
-            d->DID = kK8055Type;
+            d->DID = DeviceCode::UsbBoard;
             d->DAdrT = 71;
             d->DAdr = {71, 2, {static_cast<uint8_t>(address), static_cast<uint8_t>(k), 0, 0}};
             d->ObjHandle = o;
@@ -177,7 +178,7 @@ TEST_F(K8055DialogTest, TheStandInDriverDrivesTheBoardAtTheDialogsAddress) {
     ASSERT_TRUE(boards.OpenK8055Boards());
     EXPECT_EQ(boards.Timer->interval(), 400);
     // Output 3 of the module: its device's address is the target.
-    ASSERT_EQ(comm.SendTelegram(m->Devices[2]->DAdr, kK8055Type, 5, std::vector<uint8_t>{1}), 1);
+    ASSERT_EQ(comm.SendTelegram(m->Devices[2]->DAdr, DeviceCode::UsbBoard, 5, std::vector<uint8_t>{1}), 1);
     EXPECT_EQ(digitalOut(2), 0b100);
     EXPECT_EQ(digitalOut(0), 0);
     // Input 2 of board 2 arrives from the address of the module's DI2 device.

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "model/Catalogue.h"
+#include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
@@ -57,7 +58,7 @@ struct SilentServer : IBSHComObj {
 PPSModul k8055Module() {
     PPSModul m = CreateModule();
     m->MName = QStringLiteral("Werkbank");
-    m->MID = kK8055Type;
+    m->MID = DeviceCode::UsbBoard;
     m->MAdr.Bytes[0] = 1;
     ModuleList.AddObject(m->MName, m);
     return m;
