@@ -2,6 +2,7 @@
 // lookups every component shares (the run's objects and its transport).
 #include "engine/IntRunEngine.h"
 
+#include "engine/Handlers.h"
 #include "link/CommCon.h"
 #include "model/Globals.h"
 
@@ -19,7 +20,24 @@ TIntRun::TIntRun(TSymbolTable& symbols)
       Notifier(&noNotifier),
       Debugger(&noDebugger),
       Services(&noServices),
-      Macros(std::make_unique<TMacroMachine>(*this)),
+      Macros(std::make_unique<TMacroMachine>(TMacroRun{.Symbols = Symbols,
+                                                       .RunObjectList = RunObjectList,
+                                                       .StepSecond = StepSecond,
+                                                       .StepTimeText = StepTimeText,
+                                                       .StepTime = StepTime,
+                                                       .ObjErrorCount = ObjErrorCount,
+                                                       .LastErrorObjIdx = LastErrorObjIdx,
+                                                       .EndRequested = EndRequested,
+                                                       .DebugMode = DebugMode,
+                                                       .HistoryOpen = HistoryOpen,
+                                                       .History = History,
+                                                       .Notifier = Notifier,
+                                                       .Debugger = Debugger,
+                                                       .Services = Services,
+                                                       .Mail = Mail,
+                                                       .Send = Send,
+                                                       .Comm = Comm},
+                                             std::make_unique<TRunStatements>(*this))),
       Receive(std::make_unique<TReceiveDispatch>(*this)),
       Send(std::make_unique<TSendLoop>(*this)),
       Thermostats(std::make_unique<TThermostatTraffic>(*this)),
