@@ -645,6 +645,18 @@ constexpr HandlerRow kHandlers[] = {
 // clang-format on
 }  // namespace
 
+void TRunStatements::RunStatement(uint8_t code, TMacroExec& exec) {
+    if (TStatementHandler handler = StatementHandlerOf(code)) {
+        handler(run_, exec);
+        return;
+    }
+    if (UnhandledStatementsLogged.test(code)) return;
+    UnhandledStatementsLogged.set(code);
+    const StatementDef* def = FindStatement(code);
+    LogEvent(QStringLiteral("Anweisung %1 wird noch nicht ausgeführt")
+                 .arg(def ? QString::fromLatin1(def->name) : QString::number(code)));
+}
+
 std::array<TStatementHandler, 256> StatementHandlerTable() {
     std::array<TStatementHandler, 256> table{};
     for (const HandlerRow& row : kHandlers) table[row.code] = row.handler;

@@ -11,6 +11,17 @@
 // Every handler in its statement code's slot; the interpreter starts with this table.
 std::array<TStatementHandler, 256> StatementHandlerTable();
 
+// The statements the macro machine hands on, run by the handler in their slot with the run they
+// work on; a statement without a handler is logged once.
+class TRunStatements final : public TStatementPort {
+public:
+    explicit TRunStatements(TIntRun& run) : run_(run) {}
+    void RunStatement(uint8_t code, TMacroExec& exec) override;
+
+private:
+    TIntRun& run_;
+};
+
 // A STARTWIN command split into what is started: the program, its arguments and its folder.
 // "program parameters": the program is the longest part before a blank (or the whole text) that
 // is an existing file by its absolute path, so that a path with blanks stays one program; when

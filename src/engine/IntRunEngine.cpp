@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/Handlers.h"
 #include "link/CommCon.h"
 #include "model/Globals.h"
 
@@ -23,7 +24,24 @@ TIntRun::TIntRun(TSymbolTable& symbols)
       Services(&noServices) {
     // Made in the order in which they reach one another directly; the calls between the receive
     // dispatch, the send loop and the thermostat traffic go through the engine's faces.
-    Macros = std::make_unique<TMacroMachine>(*this);
+    Macros = std::make_unique<TMacroMachine>(TMacroRun{.Symbols = Symbols,
+                                                       .RunObjectList = RunObjectList,
+                                                       .StepSecond = StepSecond,
+                                                       .StepTimeText = StepTimeText,
+                                                       .StepTime = StepTime,
+                                                       .ObjErrorCount = ObjErrorCount,
+                                                       .LastErrorObjIdx = LastErrorObjIdx,
+                                                       .EndRequested = EndRequested,
+                                                       .DebugMode = DebugMode,
+                                                       .HistoryOpen = HistoryOpen,
+                                                       .History = History,
+                                                       .Notifier = Notifier,
+                                                       .Debugger = Debugger,
+                                                       .Services = Services,
+                                                       .Mail = Mail,
+                                                       .Send = Send,
+                                                       .Comm = Comm},
+                                             std::make_unique<TRunStatements>(*this));
     Tick = std::make_unique<TRunTick>(tickParts());
     Control = std::make_unique<TRunControl>(controlParts());
     Receive = std::make_unique<TReceiveDispatch>(ReceiveParts());
@@ -39,7 +57,7 @@ TReceiveDispatch::Run TIntRun::ReceiveParts() {
             .Control = Control.get(),
             .Link = *this,
             .Services = Services,
-            .Notifier = *this,
+            .RunState = *this,
             .IOLogOpen = IOLogOpen,
             .ObjErrorCount = ObjErrorCount,
             .LastErrorObjIdx = LastErrorObjIdx,
@@ -54,7 +72,7 @@ TSendLoop::Run TIntRun::SendParts() {
             .Tick = Tick.get(),
             .Link = *this,
             .Services = Services,
-            .Notifier = *this,
+            .RunState = *this,
             .Paused = Paused,
             .IOLogOpen = IOLogOpen,
             .ObjErrorCount = ObjErrorCount};
@@ -79,7 +97,7 @@ TRunTick::Run TIntRun::tickParts() {
             .Ender = this,
             .Link = *this,
             .View = View,
-            .Notifier = *this,
+            .RunState = *this,
             .Mail = Mail,
             .Services = Services,
             .Paused = Paused,
@@ -99,7 +117,7 @@ TRunControl::Run TIntRun::controlParts() {
             .Thermostats = this,
             .Link = *this,
             .View = View,
-            .Notifier = *this,
+            .RunState = *this,
             .Mail = Mail,
             .Services = Services,
             .History = History,

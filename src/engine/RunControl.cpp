@@ -95,7 +95,7 @@ void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
 // Start ------------------------------------------------------------------------------------------
 
 int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
-    run_.Notifier.Notify(TRunChange::Starting);
+    run_.RunState.Notify(TRunChange::Starting);
     if (run_.Paused && !run_.EndRequested) {
         // A paused run goes on: nothing is compiled again.
         StartTimers();
@@ -113,7 +113,7 @@ int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
         if (!EinstData.CONHDW) StartInfraredRun(run_.RunObjectList);
     }
     run_.View->UpdateCaption();
-    if (result == kStartRunning) run_.Notifier.Notify(TRunChange::Running);
+    if (result == kStartRunning) run_.RunState.Notify(TRunChange::Running);
     return result;
 }
 
@@ -352,7 +352,7 @@ void TRunControl::StartTimers() {
     Timer2->start();
     Timer4->start();
     run_.Tick->SetTickBusy(false);
-    run_.Notifier.Notify(TRunChange::Started);
+    run_.RunState.Notify(TRunChange::Started);
 
     // The units learn that the run (re)starts; LAN units are told three times, as their radio
     // part may miss one.
@@ -376,7 +376,7 @@ void TRunControl::StartTimers() {
             }
             LinkSleep(kCommandPauseMs);
         }
-        run_.Notifier.Notify(TRunChange::UnitsTold);
+        run_.RunState.Notify(TRunChange::UnitsTold);
     }
 
     if (EinstData.SunRiseDisplay)
@@ -485,13 +485,13 @@ bool TRunControl::StopExecution() {
     SaveRainCounters();
     if (CommK8055F) CommK8055F->CloseK8055Boards();
     EndInfraredRun();
-    run_.Notifier.Notify(TRunChange::Figures);
+    run_.RunState.Notify(TRunChange::Figures);
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15.
-    run_.Notifier.Notify(TRunChange::Ending);
+    run_.RunState.Notify(TRunChange::Ending);
     if (run_.HistoryOpen) CloseHistory();
     CloseIOLog();
-    run_.Notifier.Notify(TRunChange::Ended);
+    run_.RunState.Notify(TRunChange::Ended);
     return true;
 }
 
@@ -502,10 +502,10 @@ void TRunControl::StopTimers() {
     run_.Macros->AbortMacro = true;
     ExecRunning = false;
     ExecStopped = true;
-    run_.Notifier.Notify(TRunChange::Stopped);
+    run_.RunState.Notify(TRunChange::Stopped);
     run_.View->ShowStopped();
     SendToLocalAndLan(kCmdStop, 0);
-    run_.Notifier.Notify(TRunChange::UnitsTold);
+    run_.RunState.Notify(TRunChange::UnitsTold);
 }
 
 void TRunControl::Einzelschritt1Click() {

@@ -73,7 +73,7 @@ public:
         TThermostatControl* Thermostats;
         const TRunTransport& Link;
         TRunViewPort* const& View;
-        TRunNotifier& Notifier;
+        TRunNotifier& RunState;
         TMailServices* const& Mail;
         TEngineServices* const& Services;
         // Run control puts the history file in place of the sink while the history is open.

@@ -130,7 +130,7 @@ void TRunTick::SecondTick(TDateTime now) {
     DecodeTime(now, hour, minute, second, ms);
     if (second == kClockSecond) SendClockTelegram(now);
     if (second != stepSecondL_ && second % 5 == 0) FiveSecondStep(now, second);
-    run_.Notifier.Notify(TRunChange::Figures);
+    run_.RunState.Notify(TRunChange::Figures);
 }
 
 void TRunTick::SendClockTelegram(TDateTime now) {

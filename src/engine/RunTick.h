@@ -39,7 +39,7 @@ public:
         TRunEnder* Ender;
         const TRunTransport& Link;
         TRunViewPort* const& View;
-        TRunNotifier& Notifier;
+        TRunNotifier& RunState;
         TMailServices* const& Mail;
         TEngineServices* const& Services;
         const bool& Paused;

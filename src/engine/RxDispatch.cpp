@@ -325,7 +325,7 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
         ++ReceiveStats.Count;
         ReceiveStats.Last = now;
         ReceiveStats.LastName = obj.ObjName.left(kNameRoom);
-        run_.Notifier.Notify(TRunChange::Figures);
+        run_.RunState.Notify(TRunChange::Figures);
     }
     const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
     QString& line = rxLogLine_;

@@ -28,7 +28,7 @@ public:
         TIOLog* Control;
         const TRunTransport& Link;
         TEngineServices* const& Services;
-        TRunNotifier& Notifier;
+        TRunNotifier& RunState;
         const bool& IOLogOpen;
         // Objects in error and the last one; the macro queued on a device's error report.
         int32_t& ObjErrorCount;

@@ -139,7 +139,7 @@ void TSendLoop::SendPendingTelegrams() {
                     ++SendStats.Count;
                     SendStats.Last = Now();
                     SendStats.LastName = obj->ObjName.left(kSentNameRoom);
-                    run_.Notifier.Notify(TRunChange::Figures);
+                    run_.RunState.Notify(TRunChange::Figures);
                     if (logLine)
                         run_.Control->WriteIOLog(LogTimeStamp() + u';' + obj->ObjName +
                                                  QStringLiteral(";->") + sentText);

@@ -27,7 +27,7 @@ public:
         const TRunTick* Tick;
         const TRunTransport& Link;
         TEngineServices* const& Services;
-        TRunNotifier& Notifier;
+        TRunNotifier& RunState;
         const bool& Paused;
         const bool& IOLogOpen;
         int32_t& ObjErrorCount;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/IntRunEngine.h"
+#include "engine/Decoded.h"
+#include "engine/EngineHooks.h"
+#include "engine/MailServices.h"
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"

@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 
-#include "engine/IntRunEngine.h"
+#include "engine/Decoded.h"
+#include "engine/EngineHooks.h"
+#include "engine/MailServices.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"

@@ -10,8 +10,9 @@
 
 #include "engine/Debug.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineHooks.h"
 #include "engine/Handlers.h"
-#include "engine/IntRunEngine.h"
+#include "engine/MailServices.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
@@ -22,16 +23,6 @@ constexpr int kCallErrorTicks = 50;
 std::function<int64_t()> macroClockOverride;
 
 std::array<TStatementHandler, 256> handlers = StatementHandlerTable();
-
-// Logs once per statement code that its handler is not there yet.
-void NotYetHandled(TIntRun&, TMacroExec& exec) {
-    const uint8_t code = exec.code.Byte(exec.pos).value_or(0);
-    if (UnhandledStatementsLogged.test(code)) return;
-    UnhandledStatementsLogged.set(code);
-    const StatementDef* def = FindStatement(code);
-    LogEvent(QStringLiteral("Anweisung %1 wird noch nicht ausgeführt")
-                 .arg(def ? QString::fromLatin1(def->name) : QString::number(code)));
-}
 
 QString CallErrorText(int error, const QString& firstMacro) {
     return QStringLiteral(
@@ -852,11 +843,7 @@ void TMacroInterp::Dispatch(TMacroExec& exec) {
             break;
     }
     const int last = LastOperandByte(exec.code, exec.pos);
-    if (TStatementHandler h = handlers[code]) {
-        h(run_, exec);
-    } else {
-        NotYetHandled(run_, exec);
-    }
+    statements_->RunStatement(code, exec);
     exec.pos = std::max(exec.pos, last);
 }
 

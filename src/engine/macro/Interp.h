@@ -13,6 +13,9 @@
 
 #include "engine/Decoded.h"
 #include "engine/macro/Assign.h"
+#include "engine/macro/MacroRun.h"
+
+class TIntRun;
 
 // One execution of one macro (`TIntRunF.ExecMacroCode`): statement handlers read their operands
 // from `code` at `pos` (the statement's code byte) and leave `pos` on or after their last
@@ -143,4 +146,6 @@ protected:
     int debugRowsParsedFrom_ = -1;          // the LineTable count they were parsed from
     void ReportRunError(const TPSObj& obj);
     void TimeOut(TMacroExec& exec);
+    // The handlers of the statements the interpreter hands on.
+    std::unique_ptr<TStatementPort> statements_;
 };

@@ -4,9 +4,16 @@
 
 #include <utility>
 
-#include "engine/IntRunEngine.h"
+#include "link/CommCon.h"
 
-TMacroMachine::TMacroMachine(TIntRun& run) : TMacroRunQueue(run) {}
+TMacroMachine::TMacroMachine(const TMacroRun& run, std::unique_ptr<TStatementPort> statements)
+    : TMacroRunQueue(run) {
+    statements_ = std::move(statements);
+}
+
+TCommConF* TMacroRun::Transport() const {
+    return Comm ? Comm : CommConF;
+}
 
 void TMacroMachine::PrepareRunState() {
     VarChangeMarks.assign(static_cast<size_t>(run_.Symbols.Count()) + 1, 0);

@@ -1,18 +1,19 @@
 // The macro machine: the run's values and variables with the central setter (Values.h),
 // conditions (Conditions.h), assignments and expressions (Assign.h), the interpreter with its call
 // stack (Interp.h) and the run queue with the action buffer (RunQueue.h), each part built on the
-// one before. `TIntRun` owns one; statement handlers reach it through their run.
+// one before. `TIntRun` owns one and gives it the parts of the run it uses (MacroRun.h).
 #pragma once
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "engine/ValueSink.h"
 #include "engine/macro/RunQueue.h"
 
 class TMacroMachine final : public TMacroRunQueue, public TValueSink {
 public:
-    explicit TMacroMachine(TIntRun& run);
+    TMacroMachine(const TMacroRun& run, std::unique_ptr<TStatementPort> statements);
 
     // Sizes the change marks for the current symbol table and clears the macro state; the run
     // start calls it after compiling.

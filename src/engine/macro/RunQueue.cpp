@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/IntRunEngine.h"
+#include "engine/SendLoop.h"
 #include "link/CommCon.h"
 #include "model/MsgLog.h"
 
@@ -21,7 +21,7 @@ void growIfNearlyFull(std::vector<T>& v) {
     if (v.capacity() < v.size() + kGrowWhenFree) v.reserve(v.size() + kGrowth);
 }
 
-QString codeNameOf(const TIntRun& run, int objIndex) {
+QString codeNameOf(const TMacroRun& run, int objIndex) {
     const TPSObj* obj = run.RunObject(objIndex);
     return obj ? obj->ObjName : QString();
 }

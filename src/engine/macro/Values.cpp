@@ -5,7 +5,9 @@
 #include <QRandomGenerator>
 #include <cmath>
 
-#include "engine/IntRunEngine.h"
+#include "engine/EngineHooks.h"
+#include "engine/MailServices.h"
+#include "engine/macro/MacroMachine.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"

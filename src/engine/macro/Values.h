@@ -9,10 +9,10 @@
 
 #include "engine/Symbols.h"
 #include "engine/ValueSink.h"
+#include "engine/macro/MacroRun.h"
 #include "model/DateTime.h"
 #include "model/Items.h"
 
-class TIntRun;
 class TMacroMachine;
 
 // Value kinds returned by `GetVarValue`.
@@ -71,12 +71,12 @@ public:
     TTQWData* ThermostatRecord(int objIndex);
 
 protected:
-    explicit TMacroValues(TIntRun& run) : run_(run) {}
+    explicit TMacroValues(const TMacroRun& run) : run_(run) {}
     ~TMacroValues() = default;
     // The whole machine, for the few calls that go to a part built on this one.
     TMacroMachine& Machine();
 
-    TIntRun& run_;
+    const TMacroRun run_;
     bool SystemValue(int sym, double& realValue, int32_t& intValue);
     QString SystemText(int sym);
     TDateTime SystemTime(int sym);
