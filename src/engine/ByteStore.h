@@ -1,6 +1,6 @@
 // TByteStore: bytes kept for the length of one job in blocks that never move, so views into them
 // stay valid while more is added. The compiler keeps its statement texts and token strings here.
-// TJobMemory and TJobTable: the zeroed memory of a job's large tables, sized once.
+// TTableMemory, TTableAllocator and TJobTable: the memory of large tables, sized once.
 #pragma once
 
 #include <QByteArrayView>
@@ -16,13 +16,13 @@
 // for in huge pages: in a fresh process every page of new memory costs a fault when it is first
 // written, and a compile of thousands of objects would otherwise take one per 4 KiB of its
 // tables. Smaller tables come from calloc, whose fresh pages are not written until used.
-class TJobMemory {
+class TTableMemory {
 public:
-    TJobMemory() = default;
-    explicit TJobMemory(size_t bytes);
-    TJobMemory(TJobMemory&& other) noexcept
+    TTableMemory() = default;
+    explicit TTableMemory(size_t bytes);
+    TTableMemory(TTableMemory&& other) noexcept
         : data_(std::exchange(other.data_, nullptr)), mapped_(std::exchange(other.mapped_, 0)) {}
-    TJobMemory& operator=(TJobMemory&& other) noexcept {
+    TTableMemory& operator=(TTableMemory&& other) noexcept {
         if (this != &other) {
             Release();
             data_ = std::exchange(other.data_, nullptr);
@@ -30,7 +30,7 @@ public:
         }
         return *this;
     }
-    ~TJobMemory() { Release(); }
+    ~TTableMemory() { Release(); }
 
     char* Data() const { return data_; }
 
@@ -41,6 +41,22 @@ private:
     size_t mapped_ = 0;  // the size of the mapping, 0 for memory from calloc
 };
 
+// The memory of a table that may grow large and is reserved once (a std::vector through
+// TTableAllocator), taken as TTableMemory takes it: mapped in huge pages from a megabyte on.
+void* AllocateTableBytes(size_t bytes);
+void FreeTableBytes(void* memory, size_t bytes) noexcept;
+
+template <typename T>
+struct TTableAllocator {
+    using value_type = T;
+    TTableAllocator() = default;
+    template <typename U>
+    TTableAllocator(const TTableAllocator<U>&) noexcept {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateTableBytes(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { FreeTableBytes(p, n * sizeof(T)); }
+    friend bool operator==(const TTableAllocator&, const TTableAllocator&) { return true; }
+};
+
 // A table of records whose zero bytes are their empty value, allocated once for the job.
 template <typename T>
 class TJobTable {
@@ -49,11 +65,11 @@ class TJobTable {
 public:
     // `count` empty records; what the table held before is gone.
     void Assign(size_t count) {
-        memory_ = TJobMemory(std::max<size_t>(count, 1) * sizeof(T));
+        memory_ = TTableMemory(std::max<size_t>(count, 1) * sizeof(T));
         size_ = count;
     }
     void Clear() {
-        memory_ = TJobMemory();
+        memory_ = TTableMemory();
         size_ = 0;
     }
     size_t size() const { return size_; }
@@ -63,7 +79,7 @@ public:
     const T* data() const { return reinterpret_cast<const T*>(memory_.Data()); }
 
 private:
-    TJobMemory memory_;
+    TTableMemory memory_;
     size_t size_ = 0;
 };
 
@@ -99,7 +115,7 @@ private:
         at_ = blocks_.back().Data();
         left_ = size;
     }
-    std::vector<TJobMemory> blocks_;
+    std::vector<TTableMemory> blocks_;
     char* at_ = nullptr;
     qsizetype left_ = 0;
 };
