@@ -803,7 +803,8 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     if (pass == 1 && rc >= 0) {
         tokens = tokenStore_.Add(work_);
         slot = {tokens, rc, true};
-        *memo = {texts_[static_cast<size_t>(index)][line], tokens, objectBound_ ? index : -1, rc};
+        *memo = {texts_[static_cast<size_t>(firstLine_[static_cast<size_t>(index)] + line)], tokens,
+                 objectBound_ ? index : -1, rc};
     }
     return rc;
 }
@@ -811,7 +812,7 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
 bool TMacroCompiler::ObjectPass(int pass, int index) {
     TPSObj& obj = *ObjectList.Objects(index);
     SetCurrentObject(&obj, index);
-    const QList<QByteArray>& texts = texts_[index];
+    const std::span<const QByteArrayView> texts = TextsOf(index);
     // The second pass measures the tokens of the first and translates only the statements of
     // PHP blocks, which name no label: it needs no labels.
     if (pass != 2) CollectLabels(texts, LabelTable);
@@ -821,7 +822,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
     objectRows_.clear();
     const int lastLine = static_cast<int>(texts.size()) - 1;
     for (int i = 0; i <= lastLine; ++i) {
-        const QByteArray& text = texts[i];
+        const QByteArray text = QByteArray::fromRawData(texts[i].data(), texts[i].size());
         QByteArray statement;
         bool translate = false;
         if (!inBlock) {
@@ -949,40 +950,49 @@ void TMacroCompiler::CompileMacros(int mode) {
         // Every object declares three symbols or more: no growing of the table on the way.
         SymbolTable.Reserve(count * 3 + 256);
         ForgetTypes();
-        texts_.assign(count, {});
-        firstLine_.assign(count, 0);
         codeSizes_.assign(count, 0);
+        // A statement text has no more bytes than its line has characters: one block of the
+        // store takes every text, and the tables by line are sized before anything is kept.
         int lines = 0;
+        qsizetype textBytes = 0;
+        for (int i = 0; i < count; ++i) {
+            const QStringList& pgm = ObjectList.Objects(i)->Pgm;
+            lines += static_cast<int>(pgm.size());
+            for (const QString& line : pgm) textBytes += line.size() + 1;
+        }
+        texts_.Assign(static_cast<size_t>(lines));
+        textStore_.Reserve(textBytes);
+        tokenStore_.Reserve(textBytes);
+        firstLine_.assign(static_cast<size_t>(count) + 1, 0);
         QByteArray converted;
+        int at = 0;
         for (int i = 0; i < count; ++i) {
             DeclareObject(i);
-            const QStringList& pgm = ObjectList.Objects(i)->Pgm;
-            QList<QByteArray>& texts = texts_[i];
-            texts.reserve(pgm.size());
-            for (const QString& line : pgm) {
+            firstLine_[static_cast<size_t>(i)] = at;
+            for (const QString& line : ObjectList.Objects(i)->Pgm) {
                 // One conversion per line for all passes, kept in the store.
+                if (at >= lines) General();  // the program changed while it was declared
                 ToAnsiInto(line, converted);
-                const QByteArrayView kept = textStore_.Add(StatementTextOf(converted));
-                texts << QByteArray::fromRawData(kept.data(), kept.size());
+                texts_[static_cast<size_t>(at++)] = textStore_.Add(StatementTextOf(converted));
             }
-            firstLine_[i] = lines;
-            lines += static_cast<int>(texts.size());
         }
-        cache_.assign(static_cast<size_t>(lines), {});
+        lines = at;
+        firstLine_[static_cast<size_t>(count)] = lines;
+        cache_.Assign(static_cast<size_t>(lines));
         // A slot per line up to a few thousand: repeated lines stay found, the table in cache.
-        memo_.assign(std::bit_ceil(static_cast<size_t>(std::clamp(lines, 256, 4096))), {});
+        memo_.Assign(std::bit_ceil(static_cast<size_t>(std::clamp(lines, 256, 4096))));
         LineTable.Reserve(lines);
 
         ForgetTypes();
         for (int i = 0; i < count; ++i) {
             PassOne(i);
-            if (texts_[i].isEmpty()) continue;
+            if (TextsOf(i).empty()) continue;
             progress(ObjectList.Objects(i)->ObjName);
             if (!ObjectPass(1, i)) return;
         }
         for (int i = 0; i < count; ++i) {
             TPSObj& obj = *ObjectList.Objects(i);
-            if (texts_[i].isEmpty()) continue;
+            if (TextsOf(i).empty()) continue;
             SetErrorObject(QLatin1String("Run 2 "), obj.ObjName);
             progress(obj.ObjName);
             obj.CodeLen = 0;
@@ -1000,7 +1010,7 @@ void TMacroCompiler::CompileMacros(int mode) {
             writePos_ = 0;
             // Room for all of it: the emitter grows the code only when less than this is left.
             obj.Code.resize(0);
-            if (!texts_[i].isEmpty()) obj.Code.resize(codeSizes_[i] + 256);
+            if (!TextsOf(i).empty()) obj.Code.resize(codeSizes_[i] + 256);
             if (!ObjectPass(3, i)) return;
             BindObjectAddress(obj);
             if (obj.OArt == kArtStates)
@@ -1025,9 +1035,9 @@ void TMacroCompiler::CompileMacros(int mode) {
         ShowInfoBox(Str(64907) + " - 911");
     }
     PhpLines.clear();
-    texts_.clear();
-    cache_.clear();
-    memo_.clear();
+    texts_.Clear();
+    cache_.Clear();
+    memo_.Clear();
     firstLine_.clear();
     textStore_.Clear();
     tokenStore_.Clear();

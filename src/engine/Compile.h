@@ -10,6 +10,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "engine/ByteStore.h"
@@ -112,18 +113,21 @@ private:
     static constexpr int kMaxStateUnknown = INT_MIN;
     std::array<TypeFacts, 4> typeFacts_{};
     size_t nextFacts_ = 0;
-    // Statement texts per object, views into textStore_ (no allocation per line).
-    std::vector<QList<QByteArray>> texts_;
+    // The per-line tables are sized once for the whole project, their memory zeroed as the
+    // job tables give it: in a fresh process a table grown or filled in steps would touch
+    // page after page of new memory.
+    // Statement texts of every line, views into textStore_, by firstLine_[object] + line.
+    TJobTable<QByteArrayView> texts_;
     TByteStore textStore_;
     // The token strings of pass 1, which passes 2 and 3 take instead of translating again.
     TByteStore tokenStore_;
-    struct Cached {
+    struct Cached {  // all bytes zero: not translated yet
         QByteArrayView tokens;
-        int result = 0;
-        bool valid = false;
+        int result;
+        bool valid;
     };
-    std::vector<Cached> cache_;   // by firstLine_[object] + line
-    std::vector<int> firstLine_;  // the first row of each object in cache_
+    TJobTable<Cached> cache_;     // by firstLine_[object] + line
+    std::vector<int> firstLine_;  // the first row of each object, and the line count after them
     QByteArray work_;             // the statement being translated, its room kept
     QByteArray declName_;         // the name being declared, its room kept
     QByteArray declFullName_;     // with its owner's name, its room kept
@@ -131,13 +135,19 @@ private:
     // the same in every object, any other line the same within its object. Direct-mapped by
     // the text's hash: a newer line takes the slot of an older one, so the table stays small
     // and in cache, and remembering a line costs no allocation.
-    struct Memo {
+    struct Memo {               // all bytes zero: a free slot (no text)
         QByteArrayView text;    // in textStore_
         QByteArrayView tokens;  // in tokenStore_
-        int object = -1;        // the object of a line that depends on it, else -1
-        int result = 0;
+        int object;             // the object of a line that depends on it, else -1
+        int result;
     };
-    std::vector<Memo> memo_;
+    TJobTable<Memo> memo_;
+    // The statement texts of one object.
+    std::span<const QByteArrayView> TextsOf(int index) const {
+        const auto first = static_cast<size_t>(firstLine_[static_cast<size_t>(index)]);
+        const auto end = static_cast<size_t>(firstLine_[static_cast<size_t>(index) + 1]);
+        return {texts_.data() + first, end - first};
+    }
     bool objectBound_ = false;          // the statement being translated depends on its object
     std::vector<TLineRow> objectRows_;  // line-table rows of the current object
     std::vector<int> codeSizes_;        // code bytes per object, found by the second pass

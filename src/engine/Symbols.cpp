@@ -48,7 +48,7 @@ uint32_t ByteKeyHash(QByteArrayView key) {
 }
 
 void TNameIndex::Rehash(size_t slotCount) {
-    std::vector<Slot> old(slotCount);
+    std::vector<Slot, TTableAllocator<Slot>> old(slotCount);
     old.swap(slots_);
     mask_ = slotCount - 1;
     for (const Slot& slot : old) {

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/ByteStore.h"
 #include "model/DateTime.h"
 
 // The hash of a short byte string (a name, a label, a statement text) for the compiler's tables.
@@ -58,7 +59,7 @@ private:
     }
     void Rehash(size_t slotCount);
 
-    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::vector<Slot, TTableAllocator<Slot>> slots_;  // a power of two in size, at most half full
     size_t mask_ = 0;
     int count_ = 0;
     std::vector<char> bytes_;
@@ -338,7 +339,7 @@ public:
     auto end() const { return rows_.end(); }
 
 private:
-    std::vector<Row> rows_;
+    std::vector<Row, TTableAllocator<Row>> rows_;
     TNameIndex byName_;     // upper-case Windows-1252 name -> first index
     TNameIndex strConsts_;  // literal bytes -> index
     QHash<int32_t, int> intConsts_;

@@ -351,6 +351,11 @@ void TLabelTable::Index() const {
 }
 
 void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) {
+    const std::vector<QByteArrayView> texts(statementTexts.begin(), statementTexts.end());
+    CollectLabels(texts, table);
+}
+
+void CollectLabels(std::span<const QByteArrayView> statementTexts, TLabelTable& table) {
     // The compiler collects the labels of every object in every pass into one table: the names
     // are written into the buffers the table's entries already hold, so a macro's labels cost
     // no allocation after its first pass, and when they come out as they were (the same macro's
@@ -358,10 +363,10 @@ void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table) 
     auto& entries = table.entries;
     size_t count = 0;
     bool unchanged = true;
-    for (int i = 0; i < statementTexts.size(); ++i) {
-        const QByteArray& t = statementTexts[i];
+    for (int i = 0; i < static_cast<int>(statementTexts.size()); ++i) {
+        const QByteArrayView t = statementTexts[static_cast<size_t>(i)];
         if (t.isEmpty() || t.back() != ':' || t.startsWith("**")) continue;
-        const QByteArrayView name = QByteArrayView(t).chopped(1);
+        const QByteArrayView name = t.chopped(1);
         if (count < entries.size()) {
             TLabelTable::Entry& e = entries[count];
             if (e.line != i || !IsUpperOf(e.name, name)) {

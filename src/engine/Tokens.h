@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -205,7 +206,7 @@ struct TLabelTable {
     void Clear();
 
 private:
-    friend void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table);
+    friend void CollectLabels(std::span<const QByteArrayView> statementTexts, TLabelTable& table);
     void Index() const;
     // The first label of each name: open addressing over entry positions + 1 (0 is a free
     // slot), a power of two in size; no allocation per label.
@@ -225,6 +226,7 @@ bool IsSectionMarkerLine(const QString& line);
 // The same as a view into the line.
 QByteArrayView StatementTextOf(QByteArrayView line);
 // Labels of one macro, from the statement texts of its lines.
+void CollectLabels(std::span<const QByteArrayView> statementTexts, TLabelTable& table);
 void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table);
 
 // Line rewrites of the translation, each in place.
