@@ -11,7 +11,9 @@
 #include "engine/EngineGlobals.h"
 #include "engine/IRCodes.h"
 #include "engine/IntRunEngine.h"
+#include "engine/MacroPump.h"
 #include "engine/MailText.h"
+#include "engine/SendLoop.h"
 #include "link/CommCon.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
@@ -80,7 +82,7 @@ TRunTick::TRunTick(TIntRun& run) : run_(run) {}
 // The tick ----------------------------------------------------------------------------------------
 
 void TRunTick::Timer2Timer() {
-    if (TickBusy || run_.Macros->MacroRunning || run_.Paused) return;
+    if (TickBusy || !MayRun(TRunWork::Tick, run_.Macros->MacroRunning) || run_.Paused) return;
     struct Busy {
         bool& flag;
         explicit Busy(bool& f) : flag(f) { flag = true; }
@@ -300,6 +302,7 @@ void TRunTick::TriggerScan() {
 }
 
 void TRunTick::RefreshNow() {
+    if (!MayRun(TRunWork::Refresh, run_.Macros->MacroRunning)) return;
     // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
     const bool wasBusy = TickBusy;
     TickBusy = true;
@@ -380,13 +383,8 @@ void TRunTick::UpdateObjectDisplay(int objIndex) {
         if (obj->Changed) {
             obj->LastContact = Now();
             if (obj->Beep) MessageBeep(kBeepExclamation);
-            if (obj->ChangedNoSend)
-                obj->SendReq = 0;
-            else if (obj->HdwTyp == 1 || obj->HdwTyp == 3)
-                obj->SendReq = 1;
-        } else {
-            obj->SendReq = 0;
         }
+        SettleSendRequest(*obj);
         run_.View->RedrawObject(objIndex);
         obj->RedrawReq = 0;
         obj->Changed = 0;

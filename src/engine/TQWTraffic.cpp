@@ -9,6 +9,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/History.h"
 #include "engine/IntRunEngine.h"
+#include "engine/MacroPump.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
@@ -482,7 +483,7 @@ void TThermostatTraffic::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
 // -------------------------------------------------------------------------------------
 
 void TThermostatTraffic::Timer4Timer() {
-    if (!ExecRunning) return;
+    if (!ExecRunning || !MayRun(TRunWork::ThermostatTimer, run_.Macros->MacroRunning)) return;
     const TDateTime now = Now();
     if (TQWTimerLastAction != 0 && WholeSecondsBetween(TQWTimerLastAction, now) <= kTimerActSeconds)
         return;

@@ -10,6 +10,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/Handlers.h"
 #include "engine/IntRunEngine.h"
+#include "engine/MacroPump.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
@@ -226,7 +227,7 @@ inline bool TMacroMachine::BeforeStatement(TMacroExec& exec, bool decoded) {
         if (nowMs - exec.startMs > kMacroTimeoutMs && !run_.DebugMode) [[unlikely]]
             TimeOut(exec);
         if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
-            QCoreApplication::processEvents();
+            PumpMacroEvents();
             lastPumpMs_ = nowMs;
         }
     }
