@@ -82,7 +82,8 @@ public:
     TPSObj* RunObject(int objIndex) const {
         return RunObjectList.InRange(objIndex) ? RunObjectList.Objects(objIndex).Get() : nullptr;
     }
-    // The transport the run talks through: `Comm`, else the program's one, else null.
+    // The transport the run talks through: `Comm`, else the program's one, else null. The
+    // thermostat telegrams sent through it are booked by this run's thermostat traffic.
     TCommConF* Transport() const;
     // Talks through `comm` (null: the program's one) and follows its wake-up: when the USB unit
     // delivers bytes during a run, the run refreshes at once instead of at its next tick.

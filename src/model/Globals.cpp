@@ -11,7 +11,6 @@
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
-#include "model/TQWQueue.h"
 
 TStrList<PPSObj> ObjectList;
 TStrList<PDevice> DeviceList;
@@ -122,7 +121,6 @@ void ResetModelGlobals() {
     ResetFmtSettings();
     ResetMessageLog();
     ResetRainRecords();
-    ResetTQWQueues();
     TIniFile::SimulateReadOnlyFiles(false);
     ResetClock();
     ResetObjectIndex();
