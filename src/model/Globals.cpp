@@ -12,7 +12,6 @@
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
-#include "model/TQWQueue.h"
 
 TStrList<PPSObj> ObjectList;
 TStrList<PDevice> DeviceList;
@@ -123,7 +122,6 @@ void ResetModelGlobals() {
     ResetFmtSettings();
     ResetMessageLog();
     ResetRainRecords();
-    ResetTQWQueues();
     TIniFile::SimulateReadOnlyFiles(false);
     ResetClock();
     ResetObjectIndex();
