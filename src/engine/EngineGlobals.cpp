@@ -24,9 +24,6 @@ int TimeoutIdx = -1;
 int MailEmpfangIdx = -1;
 bool ChangeTracking = false;
 
-std::array<bool, kTQWInterfaces> TimeAccountValid{};
-std::array<TDateTime, kTQWInterfaces> TQWCreditRequestTime{};
-
 std::vector<TObjTimerEntry> ObjectTimerTable;
 std::vector<TPresenceEntry> PresenceTable;
 std::vector<TMacroTimeEntry> MacroTimeTable;
@@ -60,8 +57,6 @@ void ResetEngineGlobals() {
     UnhandledStatementsLogged.reset();
     ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
     ChangeTracking = false;
-    TimeAccountValid.fill(false);
-    TQWCreditRequestTime.fill(0);
     FreeRunTables();
     seededPresenceRandom.reset();
     ResetTransferGlobals();

@@ -18,7 +18,6 @@
 // The records behind the telegram traffic below, defined with it (engine/Transfer.h).
 struct TTransferStats;
 struct TModuleFailureDetector;
-struct TQWPendingEntry;
 
 extern TSymbolTable SymbolTable;
 // The PHP blocks of all objects: binding lines "!" + PHP name + ";" + symbol name, then code.
@@ -80,11 +79,6 @@ struct TMacroTimeEntry {
     PPSObj Object;
 };
 
-// The transmit-time credit per interface (0 the local unit, n LAN unit n) beside `TimeAccount`:
-// whether the credit is known, and when it was last asked for (command 133).
-extern std::array<bool, kTQWInterfaces> TimeAccountValid;
-extern std::array<TDateTime, kTQWInterfaces> TQWCreditRequestTime;
-
 extern std::vector<TObjTimerEntry> ObjectTimerTable;
 extern std::vector<TPresenceEntry> PresenceTable;
 extern std::vector<TMacroTimeEntry> MacroTimeTable;
@@ -97,15 +91,7 @@ extern TTransferStats SendStats;
 extern int32_t ReceiveDropped;
 // The time of the last received radio telegram (the sensor learning dialogs watch it).
 extern TDateTime LastTelegramTime;
-// When the central unit's time account was last reset (command 135).
-extern TDateTime TimeAccountResetTime;
 extern TModuleFailureDetector ModuleFailure;
-// Per interface, appended at the end and taken from the end (the newest first).
-extern std::array<std::vector<TQWPendingEntry>, kTQWInterfaces> TQWPendingQueue;
-// The interface dialog's switch: confirmations of thermostat telegrams are logged.
-extern bool TQWConfirmLog;
-// The last pass of the 33-s thermostat timer that acted.
-extern TDateTime TQWTimerLastAction;
 
 // Infrared output (engine/IRCodes.cpp).
 // The infrared-output switch of the run: on while a run with infrared objects is active.

@@ -143,12 +143,16 @@ void TIntRun::EndRequestedRun() {
 }
 
 TCommConF* TIntRun::Transport() const {
-    return Comm ? Comm : CommConF;
+    TCommConF* comm = Comm ? Comm : CommConF;
+    // Whatever the run sends through, its thermostat telegrams are booked by its traffic.
+    if (Thermostats) Thermostats->BookSendsOf(comm);
+    return comm;
 }
 
 void TIntRun::AttachTransport(TCommConF* comm) {
     transportLink_.reset();
     Comm = comm;
+    Transport();  // the thermostat telegrams of every sender on it are booked from now on
     if (!comm) return;
     transportLink_ = std::make_unique<QObject>();
     QObject::connect(comm, &TCommConF::FtdiData, transportLink_.get(), [this] {

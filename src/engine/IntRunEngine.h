@@ -101,7 +101,8 @@ public:
 
     // The object of an index of RunObjectList, or null.
     TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
-    // The transport the run talks through: `Comm`, else the program's one, else null.
+    // The transport the run talks through: `Comm`, else the program's one, else null. The
+    // thermostat telegrams sent through it are booked by this run's thermostat traffic.
     TCommConF* Transport() const override;
     // Talks through `comm` (null: the program's one) and follows its wake-up: when the USB unit
     // delivers bytes during a run, the run refreshes at once instead of at its next tick.
@@ -129,6 +130,12 @@ private:
     void RequeueRefusedTQW(int objIndex, int iface) override {
         Thermostats->RequeueRefusedTQW(objIndex, iface);
     }
+    void SetCredit(int iface, int32_t credit) override { Thermostats->SetCredit(iface, credit); }
+    void SetCreditValid(int iface, bool valid) override {
+        Thermostats->SetCreditValid(iface, valid);
+    }
+    TDateTime AccountResetTime() const override { return Thermostats->AccountResetTime(); }
+    void NoteAccountReset(TDateTime at) override { Thermostats->NoteAccountReset(at); }
     bool SendsAtOnce(const TDeviceAddress& adr, int dataLen) const override {
         return Thermostats->SendsAtOnce(adr, dataLen);
     }
@@ -139,7 +146,10 @@ private:
     void Timer4Timer() override { Thermostats->Timer4Timer(); }
     void RequestTQWStatus(const PPSObj& obj) override { Thermostats->RequestTQWStatus(obj); }
     bool ThermostatDataWaiting() override { return Thermostats->ThermostatDataWaiting(); }
-    void ResetThermostatTraffic() override { Thermostats->ResetThermostatTraffic(); }
+    void ResetThermostatTraffic(TDateTime now) override {
+        Thermostats->ResetThermostatTraffic(now);
+    }
+    void NoteCreditRequest(int iface) override { Thermostats->NoteCreditRequest(iface); }
     void StartPacing(TDateTime now) override { Thermostats->StartPacing(now); }
     void EndRequestedRun() override;
 

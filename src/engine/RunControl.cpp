@@ -38,7 +38,6 @@
 #include "model/WholeFile.h"
 
 namespace {
-constexpr int kStartTimeAccount = 100;
 constexpr int32_t kZeitKontoStart = 700;
 constexpr int kPlaceholderRoom = 1023;
 // A value may name itself; the expansion stops after this many replacements.
@@ -124,13 +123,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
 
     // 2. Transmit credits and thermostat queues of the 17 interfaces.
     const TDateTime now = Now();
-    for (int i = 0; i < kTQWInterfaces; ++i) {
-        TimeAccount[static_cast<size_t>(i)] = kStartTimeAccount;
-        TimeAccountValid[static_cast<size_t>(i)] = true;
-        TQWCreditRequestTime[static_cast<size_t>(i)] = now;
-        ClearTQWQueue(i);
-    }
-    run_.Thermostats->ResetThermostatTraffic();
+    run_.Thermostats->ResetThermostatTraffic(now);
     run_.Send->ResetSendState();
 
     // 3. Mail, statistics and the start time of the run.
@@ -404,10 +397,10 @@ void TRunControl::StartTick() {
     // 4. and 5. Every unit is asked for its transmit credit; its answer may already be waiting.
     if (TCommConF* comm = run_.Transport()) {
         comm->SendCommand(0, kCmdCreditQuery);
-        TQWCreditRequestTime[0] = Now();
+        run_.Thermostats->NoteCreditRequest(0);
         for (int unit : ConnectedLanUnits()) {
             comm->SendCommand(kTargetLanRadio + unit, kCmdCreditQuery);
-            TQWCreditRequestTime[static_cast<size_t>(unit)] = Now();
+            run_.Thermostats->NoteCreditRequest(unit);
         }
     }
     LinkSleep(kCreditPauseMs);

@@ -68,6 +68,12 @@ public:
     virtual void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) = 0;
     // The room controller refused the last telegram of its interface: it waits again.
     virtual void RequeueRefusedTQW(int objIndex, int iface) = 0;
+    // A unit's credit reply (0 the local unit, n LAN unit n): the credit and whether it is known.
+    virtual void SetCredit(int iface, int32_t credit) = 0;
+    virtual void SetCreditValid(int iface, bool valid) = 0;
+    // When the units' time account was last reset (command 135).
+    virtual TDateTime AccountResetTime() const = 0;
+    virtual void NoteAccountReset(TDateTime at) = 0;
 };
 
 // What the send loop hands to the thermostat traffic.
@@ -90,8 +96,11 @@ public:
     virtual void RequestTQWStatus(const PPSObj& obj) = 0;
     // Thermostat telegrams of the local interface wait for transmit credit.
     virtual bool ThermostatDataWaiting() = 0;
-    // Pending thermostat queues of all 17 interfaces.
-    virtual void ResetThermostatTraffic() = 0;
+    // The run start at `now`: every interface with the start credit, asked for it now, nothing
+    // pending and nothing sent.
+    virtual void ResetThermostatTraffic(TDateTime now) = 0;
+    // The unit of an interface was asked for its credit (command 133) now.
+    virtual void NoteCreditRequest(int iface) = 0;
     // The pacing starts at the run start.
     virtual void StartPacing(TDateTime now) = 0;
 };

@@ -11,9 +11,11 @@
 #include "engine/EngineGlobals.h"
 #include "engine/EngineHooks.h"
 #include "engine/IRCodes.h"
+#include "engine/MacroPump.h"
 #include "engine/MailServices.h"
 #include "engine/MailText.h"
 #include "engine/RunPorts.h"
+#include "engine/SendLoop.h"
 #include "engine/macro/MacroMachine.h"
 #include "link/CommCon.h"
 #include "link/LinkClock.h"
@@ -101,7 +103,7 @@ void TRunTick::StartClock(TDateTime now) {
 // The tick ----------------------------------------------------------------------------------------
 
 void TRunTick::Timer2Timer() {
-    if (tickBusy_ || run_.Macros->MacroRunning || run_.Paused) return;
+    if (tickBusy_ || !MayRun(TRunWork::Tick, run_.Macros->MacroRunning) || run_.Paused) return;
     struct Busy {
         bool& flag;
         explicit Busy(bool& f) : flag(f) { flag = true; }
@@ -321,6 +323,7 @@ void TRunTick::TriggerScan() {
 }
 
 void TRunTick::RefreshNow() {
+    if (!MayRun(TRunWork::Refresh, run_.Macros->MacroRunning)) return;
     // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
     const bool wasBusy = tickBusy_;
     tickBusy_ = true;
@@ -401,13 +404,8 @@ void TRunTick::UpdateObjectDisplay(int objIndex) {
         if (obj->Changed) {
             obj->LastContact = Now();
             if (obj->Beep) MessageBeep(kBeepExclamation);
-            if (obj->ChangedNoSend)
-                obj->SendReq = 0;
-            else if (obj->HdwTyp == 1 || obj->HdwTyp == 3)
-                obj->SendReq = 1;
-        } else {
-            obj->SendReq = 0;
         }
+        SettleSendRequest(*obj);
         run_.View->RedrawObject(objIndex);
         obj->RedrawReq = 0;
         obj->Changed = 0;

@@ -216,14 +216,14 @@ void TReceiveDispatch::handleUnitReply(const TReceivedTelegram& t) {
     }
     TPSObj* konto = run_.RunObject(ZeitKontoIdx);
     if (P[0] == kReplyCredit) {
-        TimeAccount[*iface] = P[2];
-        TimeAccountValid[*iface] = P[2] >= kCreditValidFrom;
+        run_.Thermostats->SetCredit(*iface, P[2]);
+        run_.Thermostats->SetCreditValid(*iface, P[2] >= kCreditValidFrom);
     } else if (P[0] == kReplyTimeAccount) {
         const TDateTime now = Now();
-        if (WholeMinutesBetween(TimeAccountResetTime, now) > kAccountResetMinutes ||
+        if (WholeMinutesBetween(run_.Thermostats->AccountResetTime(), now) > kAccountResetMinutes ||
             EinstData.TIMEAC) {
             if (TCommConF* comm = run_.Transport()) comm->SendCommand(unitTarget, kCmdAccountReset);
-            TimeAccountResetTime = now;
+            run_.Thermostats->NoteAccountReset(now);
             if (konto) {
                 run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoFull, kZeitKontoFull,
                                          kNoQueueNoSend);
@@ -444,6 +444,6 @@ void TReceiveDispatch::ResetTransferState() {
     SendStats = TTransferStats{};
     ReceiveDropped = 0;
     ModuleFailure = TModuleFailureDetector{};
-    TimeAccountResetTime = Now();
+    run_.Thermostats->NoteAccountReset(Now());
     droppedSources_.clear();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/IRCodes.h"
+#include "engine/MacroPump.h"
 #include "engine/RunPorts.h"
 #include "engine/RunTick.h"
 #include "engine/Transfer.h"
@@ -28,6 +29,25 @@ namespace {
 constexpr int kSentNameRoom = 64;
 constexpr int kSetTemperatureBytes = 2;
 }  // namespace
+
+// The send decision ------------------------------------------------------------------------------
+
+void SettleSendRequest(TPSObj& obj) {
+    if (!obj.Changed || obj.ChangedNoSend)
+        obj.SendReq = 0;
+    else if (obj.HdwTyp == 1 || obj.HdwTyp == 3)
+        obj.SendReq = 1;
+}
+
+bool SendsOutput(const TPSObj& obj, const TDevice* dev, bool infraredOnly) {
+    if (!dev || !obj.Used || !obj.RunActiv) return false;
+    if (obj.OArt != kArtStates && obj.OArt != kArtText && obj.OArt != kArtNumber) return false;
+    if ((obj.HdwTyp & 1) == 0) return false;
+    const TPSModul* mod = dev->ModHandle.Get();
+    return !infraredOnly || (mod && mod->MSysT == DeviceFamily::Infrared);
+}
+
+// The loop ---------------------------------------------------------------------------------------
 
 TSendLoop::TSendLoop(const Run& run) : run_(run) {
     spacingTimer_.setSingleShot(true);
@@ -54,7 +74,9 @@ bool TSendLoop::thermostatWrites(const TPSObj& obj) const {
 void TSendLoop::spacedPass() {
     // A pass the tick would not make (paused, ended, or inside the tick's own work) is left to
     // the next tick.
-    if (!ExecRunning || run_.Paused || run_.Tick->TickBusy() || run_.Macros->MacroRunning) return;
+    if (!ExecRunning || run_.Paused || run_.Tick->TickBusy() ||
+        !MayRun(TRunWork::SpacedSend, run_.Macros->MacroRunning))
+        return;
     if (!RunLinkInUse()) return;
     SendPendingTelegrams();
 }
@@ -95,12 +117,9 @@ void TSendLoop::SendPendingTelegrams() {
         TPSObj* obj = run_.RunObject(i);
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         // 1. Output objects only.
-        if (!dev || !obj->Used || !obj->RunActiv) continue;
-        if (obj->OArt != kArtStates && obj->OArt != kArtText && obj->OArt != kArtNumber) continue;
-        if ((obj->HdwTyp & 1) == 0) continue;
+        if (!obj || !SendsOutput(*obj, dev, infraredOnly)) continue;
         const TPSModul* mod = dev->ModHandle.Get();
         const int16_t system = mod ? mod->MSysT : 0;
-        if (infraredOnly && system != DeviceFamily::Infrared) continue;
         // 2. A radio frame never waits out the spacing here: the objects from this one on keep
         // their requests for the next pass, which keeps their order.
         if (obj->TqwSendReq && IsRoomController(obj->ModType)) {

@@ -1,5 +1,34 @@
 // The send loop: every changed output object of a run becomes its telegram to its device, with
 // the send statistics and the output log line.
+//
+// The flags of an object (`TPSObj`) that decide what is sent:
+//
+// flag           set by                                 cleared by                read by
+// -------------  -------------------------------------  ------------------------  ----------------
+// Changed        the setter (every change), the change  the display step          the display step
+//                of a sub-object on its main object,
+//                SETZEALTENWERT, the object tick at the
+//                end of a shutter phase
+// ChangedNoSend  the setter without send, NOSEND, the   the setter with send,     the display step
+//                receive side (values from devices), a  the display step
+//                room controller's reported set
+//                temperature, the thermostat dialog
+// RedrawReq      the run start, whatever changes what   the display step          the display step
+//                an object shows
+// SendReq        the setter with send, a macro with     the display step, NOSEND, the send loop,
+//                SndZuw on every assignment, SENDEWERT, the run start, the        the thermostat
+//                SETZEALTENWERT, clicks on the run      receive side (a changed   traffic
+//                view, the display step (a changed      status answer), the
+//                output without ChangedNoSend)          thermostat traffic (a
+//                                                       set temperature sent with
+//                                                       the mode), the send loop
+// TqwSendReq     the setter of a room controller's      the thermostat traffic    the send loop
+//                mode and temperatures, LAMELLEN,       when it sends them
+//                the run window's slat buttons
+//
+// A setter records a request; `SettleSendRequest` (the display step) and `SendsOutput` (the send
+// loop) are the one decision what of it goes out. An object without display (unused, a macro) is
+// not settled: it keeps the request its setter left.
 #pragma once
 
 #include <QSet>
@@ -15,6 +44,14 @@ class TRunTick;
 class TEngineServices;
 class TRunNotifier;
 enum class TRunChange;
+
+// The display step takes the change flags of a displayed object: a change becomes a send request
+// of an output (hardware types 1 and 3) unless it was made without send; a redraw without change
+// withdraws the request.
+void SettleSendRequest(TPSObj& obj);
+// The send loop's object filter: a used, active output object (states, text or number, hardware
+// type odd) of a device; with `infraredOnly` only the infrared devices' objects.
+bool SendsOutput(const TPSObj& obj, const TDevice* dev, bool infraredOnly);
 
 class TSendLoop : public TSendFace {
 public:

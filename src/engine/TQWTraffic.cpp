@@ -9,6 +9,7 @@
 #include "engine/EngineGlobals.h"
 #include "engine/EngineHooks.h"
 #include "engine/History.h"
+#include "engine/MacroPump.h"
 #include "engine/RunTick.h"
 #include "engine/Transfer.h"
 #include "engine/macro/MacroMachine.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr uint8_t kReport = 160;
 constexpr uint8_t kConfirmation = 131;
 constexpr int kCreditReserve = 5;  // a telegram needs its length + 5 of credit
+constexpr int kStartCredit = 100;
 constexpr int kTrafficCreditValidFrom = 8;
 constexpr int kCreditRequestSeconds = 240;
 constexpr int kTimerActSeconds = 30;
@@ -91,23 +93,6 @@ void reportQueueFull(TEngineServices& services) {
     LogEvent(LinkText::TqwBufferFull + QStringLiteral(" 1"));
 }
 
-// Puts an entry on the interface's queue. A new entry replaces an older one with the same codes;
-// a refused (older) one gives way to a newer one already waiting.
-void queuePending(int iface, const TQWPendingEntry& e, bool older, TEngineServices& services) {
-    auto& q = TQWPendingQueue[iface];
-    const auto same = std::find_if(q.begin(), q.end(),
-                                   [&e](const TQWPendingEntry& x) { return sameCodes(x, e); });
-    if (same != q.end()) {
-        if (older) return;
-        q.erase(same);
-    }
-    if (static_cast<int>(q.size()) >= kTQWPendingLimit) {
-        reportQueueFull(services);
-        return;
-    }
-    q.push_back(e);
-}
-
 TQWPendingEntry pendingEntry(const TDeviceAddress& adr, std::span<const uint8_t> data) {
     TQWPendingEntry e;
     e.Adr = adr;
@@ -130,11 +115,63 @@ bool allWeekConfirmed(const TTQWData& rec) {
 
 TThermostatTraffic::TThermostatTraffic(const Run& run) : run_(run) {}
 
-namespace {
-bool hasCredit(int iface, int len) {
-    return TimeAccountValid[iface] && TimeAccount[iface] >= len + kCreditReserve;
+TThermostatTraffic::~TThermostatTraffic() {
+    if (booked_ && booked_->ThermostatSink() == this) booked_->SetThermostatSink(nullptr);
 }
-}  // namespace
+
+void TThermostatTraffic::BookSendsOf(TCommConF* comm) {
+    if (comm == booked_ && (!comm || comm->ThermostatSink() == this)) return;
+    if (booked_ && booked_->ThermostatSink() == this) booked_->SetThermostatSink(nullptr);
+    booked_ = comm;
+    if (comm) comm->SetThermostatSink(this);
+}
+
+void TThermostatTraffic::ThermostatSent(int iface, const TQWLastSentRec& sent) {
+    if (!ValidTQWInterface(iface)) return;
+    if (sent_.Count[iface] > kTQWSlots - 1) {
+        LogEvent(LinkText::TqwBufferFull + QStringLiteral(" 2->") + QString::number(iface));
+        MessageBeep(kBeepHand);
+        return;
+    }
+    lastSendTime_[iface] = sent.SentAt;
+    AppendTQWQueueEntry(sent_, iface, sent.Adr,
+                        std::span<const uint8_t>(sent.DataBytes.data(), sent.DataLen), sent.SentAt);
+    lastSent_[iface] = sent;
+    credit_[iface] -= sent.DataLen + 3;
+}
+
+void TThermostatTraffic::SetCredit(int iface, int32_t credit) {
+    if (ValidTQWInterface(iface)) credit_[iface] = credit;
+}
+
+void TThermostatTraffic::SetCreditValid(int iface, bool valid) {
+    if (ValidTQWInterface(iface)) creditValid_[iface] = valid;
+}
+
+void TThermostatTraffic::NoteCreditRequest(int iface) {
+    if (ValidTQWInterface(iface)) creditAsked_[iface] = Now();
+}
+
+bool TThermostatTraffic::hasCredit(int iface, int len) const {
+    return creditValid_[iface] && credit_[iface] >= len + kCreditReserve;
+}
+
+// Puts an entry on the interface's queue. A new entry replaces an older one with the same codes;
+// a refused (older) one gives way to a newer one already waiting.
+void TThermostatTraffic::queuePending(int iface, const TQWPendingEntry& e, bool older) {
+    auto& q = pending_[iface];
+    const auto same = std::find_if(q.begin(), q.end(),
+                                   [&e](const TQWPendingEntry& x) { return sameCodes(x, e); });
+    if (same != q.end()) {
+        if (older) return;
+        q.erase(same);
+    }
+    if (static_cast<int>(q.size()) >= kTQWPendingLimit) {
+        reportQueueFull(*run_.Services);
+        return;
+    }
+    q.push_back(e);
+}
 
 bool TThermostatTraffic::SendsAtOnce(const TDeviceAddress& adr, int dataLen) const {
     const std::optional<int> i = InterfaceOfType(adr.Type);
@@ -160,22 +197,22 @@ void TThermostatTraffic::SendTQWTelegram(const TDeviceAddress& adr, std::span<co
     const TQWPendingEntry entry = pendingEntry(adr, data);
     const TDateTime now = Now();
     if (comm && hasCredit(i, entry.Len)) {
-        TQWLastSendTime[i] = now;
+        lastSendTime_[i] = now;
         const int result =
             comm->SendTelegram(adr, DeviceCode::RoomController, entry.Len + 4,
                                std::span<const uint8_t>(entry.Data.data(), entry.Len));
         if (result <= 0) {
             // Nothing went out: the telegram waits as a refused one would.
             MessageBeep(kBeepDefault);
-            queuePending(i, entry, false, *run_.Services);
+            queuePending(i, entry, false);
         }
         return;
     }
-    queuePending(i, entry, false, *run_.Services);
-    if (!TimeAccountValid[i] &&
-        WholeSecondsBetween(TQWCreditRequestTime[i], now) > kCreditRequestSeconds && comm) {
+    queuePending(i, entry, false);
+    if (!creditValid_[i] && WholeSecondsBetween(creditAsked_[i], now) > kCreditRequestSeconds &&
+        comm) {
         comm->SendCommand(unitTargetOf(i), kCmdCreditQuery);
-        TQWCreditRequestTime[i] = now;
+        creditAsked_[i] = now;
     }
 }
 
@@ -372,8 +409,8 @@ void TThermostatTraffic::DecodeTQWMessage(int objIndex, const TReceivedTelegram&
         rec->LastReport = Now();
     } else if (P[0] == kConfirmation) {
         if (const std::optional<int> i = InterfaceOfType(t.Source.Type)) {
-            TQWLastSendTime[*i] = Now();
-            if (TQWSentCount[*i] > 0) ConfirmTQWTelegram(t.Source, P[1], P[2], P[3]);
+            lastSendTime_[*i] = Now();
+            if (sent_.Count[*i] > 0) ConfirmTQWTelegram(t.Source, P[1], P[2], P[3]);
         } else {
             LogEvent(QStringLiteral(" Bestätigung einer unbekannten Zentrale %1 verworfen")
                          .arg(t.Source.Type));
@@ -388,23 +425,23 @@ void TThermostatTraffic::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t c
     if (!found) return;
     const int i = *found;
     int pos = -1;
-    for (int k = 0; k < TQWSentCount[i]; ++k) {
-        const TQWSentEntry& e = TQWSentTable[i][k];
+    for (int k = 0; k < sent_.Count[i]; ++k) {
+        const TQWSentEntry& e = sent_.Table[i][k];
         if (SameDeviceAddress(e.Adr, adr) && e.DataBytes[0] == code && e.DataBytes[1] == value) {
             pos = k;
             break;
         }
     }
     if (pos < 0) return;
-    const TQWSentEntry slot = TQWSentTable[i][pos];
+    const TQWSentEntry slot = sent_.Table[i][pos];
     for (int k = 0; k < run_.RunObjectList.Count(); ++k) {
         TPSObj* obj = run_.RunObject(k);
         if (!obj || !SameDeviceAddress(obj->RunAdr, adr)) continue;
         TDevice* dev = obj->DevHandle.Get();
         TTQWData* rec = dev ? dev->TQWData() : nullptr;
         if (IsRoomController(obj->ModType) && rec) {
-            TimeAccount[i] = slot.DataLen + credit + 1;
-            TimeAccountValid[i] = true;
+            credit_[i] = slot.DataLen + credit + 1;
+            creditValid_[i] = true;
             for (int p = 0; p < kPairsPerTelegram && 2 * p < slot.DataLen; ++p) {
                 const uint8_t c = slot.DataBytes[2 * p];
                 if (c == 0) break;
@@ -425,14 +462,14 @@ void TThermostatTraffic::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t c
         }
         break;
     }
-    if (TQWConfirmLog)
+    if (ConfirmLog)
         LogEvent(QStringLiteral(" Confirmation TQW-Message:") + addressText(adr) +
                  QStringLiteral("/%1/%2/BI:%3/%4")
                      .arg(slot.DataBytes[0])
                      .arg(slot.DataBytes[1])
-                     .arg(TimeAccount[i])
-                     .arg(TQWSentCount[i]));
-    DeleteTQWQueueEntry(i, pos);
+                     .arg(credit_[i])
+                     .arg(sent_.Count[i]));
+    DeleteTQWQueueEntry(sent_, i, pos);
 }
 
 void TThermostatTraffic::RequeueRefusedTQW(int objIndex, int iface) {
@@ -440,24 +477,24 @@ void TThermostatTraffic::RequeueRefusedTQW(int objIndex, int iface) {
         LogEvent(QStringLiteral(" Ablehnung einer unbekannten Zentrale verworfen"));
         return;
     }
-    TimeAccount[iface] = 0;
-    TimeAccountValid[iface] = false;
+    credit_[iface] = 0;
+    creditValid_[iface] = false;
     if (TPSObj* obj = run_.RunObject(objIndex)) obj->RedrawReq = 1;
-    const TQWLastSentRec& last = TQWLastSent[iface];
+    const TQWLastSentRec& last = lastSent_[iface];
     if (last.Adr.Type <= 0) return;
-    if (static_cast<int>(TQWPendingQueue[iface].size()) >= kTQWPendingLimit) {
+    if (static_cast<int>(pending_[iface].size()) >= kTQWPendingLimit) {
         reportQueueFull(*run_.Services);
         return;
     }
     queuePending(
         iface,
-        pendingEntry(last.Adr, std::span<const uint8_t>(last.DataBytes.data(), last.DataLen)), true,
-        *run_.Services);
-    for (int k = 0; k < TQWSentCount[iface]; ++k) {
-        const TQWSentEntry& e = TQWSentTable[iface][k];
+        pendingEntry(last.Adr, std::span<const uint8_t>(last.DataBytes.data(), last.DataLen)),
+        true);
+    for (int k = 0; k < sent_.Count[iface]; ++k) {
+        const TQWSentEntry& e = sent_.Table[iface][k];
         if (SameDeviceAddress(e.Adr, last.Adr) && e.DataBytes[0] == last.DataBytes[0] &&
             e.DataBytes[1] == last.DataBytes[1]) {
-            DeleteTQWQueueEntry(iface, k);
+            DeleteTQWQueueEntry(sent_, iface, k);
             break;
         }
     }
@@ -484,9 +521,9 @@ void TThermostatTraffic::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
 // -------------------------------------------------------------------------------------
 
 void TThermostatTraffic::Timer4Timer() {
-    if (!ExecRunning) return;
+    if (!ExecRunning || !MayRun(TRunWork::ThermostatTimer, run_.Macros->MacroRunning)) return;
     const TDateTime now = Now();
-    if (TQWTimerLastAction != 0 && WholeSecondsBetween(TQWTimerLastAction, now) <= kTimerActSeconds)
+    if (timerLastAction_ != 0 && WholeSecondsBetween(timerLastAction_, now) <= kTimerActSeconds)
         return;
     TCommConF* comm = run_.Transport();
 
@@ -498,35 +535,35 @@ void TThermostatTraffic::Timer4Timer() {
         const int target = unitTargetOf(i);
         auto askCredit = [&] {
             if (comm) comm->SendCommand(target, kCmdCreditQuery);
-            TQWCreditRequestTime[i] = Now();
+            creditAsked_[i] = Now();
         };
-        auto& q = TQWPendingQueue[i];
+        auto& q = pending_[i];
         if (!q.empty()) {
-            if (TimeAccount[i] > q.back().Len + 1) {
+            if (credit_[i] > q.back().Len + 1) {
                 const TQWPendingEntry e = q.back();
                 q.pop_back();
                 SendTQWTelegram(e.Adr, std::span<const uint8_t>(e.Data.data(), e.Len));
             } else {
                 askCredit();
             }
-        } else if (TimeAccount[i] < kTrafficCreditValidFrom) {
+        } else if (credit_[i] < kTrafficCreditValidFrom) {
             askCredit();
         }
-        if (WholeMinutesBetween(TQWLastSendTime[i], now) > kGiveUpMinutes && TQWSentCount[i] > 0) {
-            for (int k = 0; k < TQWSentCount[i]; ++k) {
-                const TQWSentEntry& e = TQWSentTable[i][k];
+        if (WholeMinutesBetween(lastSendTime_[i], now) > kGiveUpMinutes && sent_.Count[i] > 0) {
+            for (int k = 0; k < sent_.Count[i]; ++k) {
+                const TQWSentEntry& e = sent_.Table[i][k];
                 LogEvent(QStringLiteral(" TQW-Meldung konnte 90 Minuten nicht abgesetzt werden:") +
                          addressText(e.Adr) +
                          QStringLiteral("/%1/%2").arg(e.DataBytes[0]).arg(e.DataBytes[1]));
             }
             if (comm) comm->SendCommand(target, kCmdPrepare);
-            ClearTQWQueue(i);
-            TQWLastSendTime[i] = now;
+            ClearTQWQueue(sent_, i);
+            lastSendTime_[i] = now;
         }
-        ExpireTQWQueue(i);
+        ExpireTQWQueue(sent_, i);
     }
     // 2.
-    TQWTimerLastAction = now;
+    timerLastAction_ = now;
 
     // 3. Room controllers that have not told everything are asked again; silent objects.
     for (int k = 0; k < run_.RunObjectList.Count(); ++k) {
@@ -548,9 +585,15 @@ void TThermostatTraffic::Timer4Timer() {
 }
 
 bool TThermostatTraffic::ThermostatDataWaiting() {
-    return !TQWPendingQueue[0].empty();
+    return !pending_[0].empty();
 }
 
-void TThermostatTraffic::ResetThermostatTraffic() {
-    for (auto& q : TQWPendingQueue) q.clear();
+void TThermostatTraffic::ResetThermostatTraffic(TDateTime now) {
+    for (int i = 0; i < kTQWInterfaces; ++i) {
+        credit_[i] = kStartCredit;
+        creditValid_[i] = true;
+        creditAsked_[i] = now;
+        ClearTQWQueue(sent_, i);
+    }
+    for (auto& q : pending_) q.clear();
 }

@@ -1,23 +1,31 @@
 // The thermostat traffic of a run: telegrams to the room controllers within their interface's
 // transmit credit, the pending queues, the reports and confirmations they answer with, and the
-// 33-second pacing timer.
+// 33-second pacing timer. It alone holds the thermostat state: per interface the credit, the
+// telegrams waiting for it and those sent and not yet confirmed.
 #pragma once
 
 #include <QByteArray>
+#include <QPointer>
+#include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/RunFaces.h"
+#include "engine/Transfer.h"
+#include "link/CommCon.h"
 #include "link/Frames.h"
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
 #include "model/Items.h"
+#include "model/TQWQueue.h"
 
 class TMacroMachine;
 class TEngineServices;
 class THistorySink;
 
-class TThermostatTraffic : public TThermostatReports,
+class TThermostatTraffic : public TThermostatSentSink,
+                           public TThermostatReports,
                            public TThermostatSends,
                            public TThermostatControl {
 public:
@@ -35,12 +43,39 @@ public:
         TCommConF* Transport() const { return Link.Transport(); }
     };
     explicit TThermostatTraffic(const Run& run);
-    ~TThermostatTraffic() override = default;
+    ~TThermostatTraffic() override;
     TThermostatTraffic(const TThermostatTraffic&) = delete;
     TThermostatTraffic& operator=(const TThermostatTraffic&) = delete;
 
     // When the pacing timer last ran (set at the run start).
     TDateTime PacingTime = 0;
+    // The interface dialog's switch: confirmations of thermostat telegrams are logged.
+    bool ConfirmLog = false;
+
+    // The transport's thermostat telegrams are booked here from now on (the run's transport).
+    void BookSendsOf(TCommConF* comm);
+    // A telegram the transport handed over: it uses up credit and waits for its confirmation; a
+    // full sent table records nothing and warns.
+    void ThermostatSent(int iface, const TQWLastSentRec& sent) override;
+
+    // The credit of an interface (0 the local unit, n LAN unit n), and whether it is known.
+    int32_t Credit(int iface) const { return credit_.at(iface); }
+    bool CreditValid(int iface) const { return creditValid_.at(iface); }
+    // A credit reply of the unit sets both.
+    void SetCredit(int iface, int32_t credit) override;
+    void SetCreditValid(int iface, bool valid) override;
+    // The unit was asked for its credit (command 133) now.
+    void NoteCreditRequest(int iface) override;
+    // When the units' time account was last reset (command 135).
+    TDateTime AccountResetTime() const override { return accountResetTime_; }
+    void NoteAccountReset(TDateTime at) override { accountResetTime_ = at; }
+    // Telegrams sent and not yet confirmed, per interface.
+    const TQWSentTables& Sent() const { return sent_; }
+    // Telegrams waiting for credit, per interface: appended at the end and taken from the end
+    // (the newest first).
+    std::vector<TQWPendingEntry>& Pending(int iface) { return pending_.at(iface); }
+    // The next pass of the 33-s timer acts, whenever the last one did.
+    void ForgetTimerAction() { timerLastAction_ = 0; }
 
     // The 33-s timer: queue, credit requests, give-up, time-outs.
     void Timer4Timer() override;
@@ -49,8 +84,9 @@ public:
     void SendTQWTelegram(const PPSObj& obj, const QByteArray& data);
     // Thermostat telegrams of the local interface wait for transmit credit.
     bool ThermostatDataWaiting() override;
-    // Pending thermostat queues of all 17 interfaces.
-    void ResetThermostatTraffic() override;
+    // The run start at `now`: every interface with the start credit, asked for it now, nothing
+    // pending and nothing sent.
+    void ResetThermostatTraffic(TDateTime now) override;
     void StartPacing(TDateTime now) override { PacingTime = now; }
     // Sends a thermostat telegram of up to 11 data bytes within the interface's credit, or
     // queues it.
@@ -71,4 +107,20 @@ public:
 
 protected:
     const Run run_;
+
+private:
+    bool hasCredit(int iface, int len) const;
+    void queuePending(int iface, const TQWPendingEntry& e, bool older);
+
+    QPointer<TCommConF> booked_;  // the transport whose sends are booked here
+    std::array<int32_t, kTQWInterfaces> credit_{};
+    std::array<bool, kTQWInterfaces> creditValid_{};
+    std::array<TDateTime, kTQWInterfaces> creditAsked_{};
+    // The last telegram booked, handed over or confirmed per interface.
+    std::array<TQWLastSentRec, kTQWInterfaces> lastSent_{};
+    std::array<TDateTime, kTQWInterfaces> lastSendTime_{};
+    std::array<std::vector<TQWPendingEntry>, kTQWInterfaces> pending_;
+    TQWSentTables sent_;
+    TDateTime accountResetTime_ = 0;
+    TDateTime timerLastAction_ = 0;
 };

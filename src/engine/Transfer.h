@@ -1,6 +1,6 @@
 // Program-wide state of the exchange between telegrams and objects during a run: the receive and
-// send statistics, the module-failure detector, the time-account reset, and the thermostat
-// traffic's pending queues beside the credit tables; with their one reset.
+// send statistics and the module-failure detector, with their one reset; the form of a thermostat
+// telegram waiting for credit.
 #pragma once
 
 #include <QString>

@@ -219,22 +219,19 @@ int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,
 
 void TCommConF::recordThermostat(int iface, const TDeviceAddress& target, int len,
                                  const QByteArray& frame) {
-    if (TQWSentCount[iface] > kTQWSlots - 1) {
-        LogEvent(LinkText::TqwBufferFull + QStringLiteral(" 2->") + QString::number(iface));
-        MessageBeep(kBeepHand);
-        return;
-    }
-    const TDateTime now = Now();
-    const int m = std::clamp(len - 4, 0, kTQWDataBytes);
-    std::array<uint8_t, kTQWDataBytes> bytes{};
-    for (int i = 0; i < m && kThermostatDataOffset + i < frame.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(frame[kThermostatDataOffset + i]);
-    TQWLastSendTime[iface] = now;
-    AppendTQWQueueEntry(iface, target, std::span<const uint8_t>(bytes.data(), m), now);
-    TQWLastSent[iface].Adr = target;
-    TQWLastSent[iface].DataLen = static_cast<uint8_t>(m);
-    TQWLastSent[iface].DataBytes = bytes;
-    TimeAccount[iface] -= m + 3;
+    TQWLastSentRec sent;
+    sent.Adr = target;
+    sent.DataLen = static_cast<uint8_t>(std::clamp(len - 4, 0, kTQWDataBytes));
+    for (int i = 0; i < sent.DataLen && kThermostatDataOffset + i < frame.size(); ++i)
+        sent.DataBytes[i] = static_cast<uint8_t>(frame[kThermostatDataOffset + i]);
+    sent.SentAt = Now();
+    thermostatSent_[iface] = sent;
+    if (thermostatSink_) thermostatSink_->ThermostatSent(iface, sent);
+}
+
+const TQWLastSentRec& TCommConF::ThermostatSent(int iface) const {
+    static const TQWLastSentRec none;
+    return ValidTQWInterface(iface) ? thermostatSent_[iface] : none;
 }
 
 // Receiving --------------------------------------------------------------------------------------

@@ -49,6 +49,15 @@ public:
     virtual int ReadChange(TReceivedTelegram& telegram) = 0;
 };
 
+// Told of every thermostat telegram the transport has handed over, before SendTelegram returns:
+// the engine's thermostat traffic books it against the unit's credit and waits for its
+// confirmation.
+class TThermostatSentSink {
+public:
+    virtual ~TThermostatSentSink() = default;
+    virtual void ThermostatSent(int iface, const TQWLastSentRec& sent) = 0;
+};
+
 // The interface kinds ("CONTID") of the serial converters: TAV-X4 and N/T405.
 constexpr int kConverterKindTavX4 = 10;
 constexpr int kConverterKindNT405 = 125;
@@ -75,6 +84,15 @@ public:
     TUsbUnit& Usb() { return *usb_; }
     TSerialConverter& Converter() { return *converter_; }
     TUnitRequests& Requests() { return *requests_; }
+    // Who books the thermostat telegrams sent (not owned; nullptr: nobody).
+    void SetThermostatSink(TThermostatSentSink* sink) { thermostatSink_ = sink; }
+    TThermostatSentSink* ThermostatSink() const { return thermostatSink_; }
+    // The last thermostat telegram written to the interface (0 the local unit, n LAN unit n).
+    const TQWLastSentRec& ThermostatSent(int iface) const;
+    // The thermostat central code of the local unit's status reply (-1 after a query without
+    // answer), or the one written to the unit.
+    int16_t ThermostatCentralCode() const { return thermostatCentralCode_; }
+    void SetThermostatCentralCode(int16_t code) { thermostatCentralCode_ = code; }
 
     // Sending --------------------------------------------------------------------------------
 
@@ -82,7 +100,8 @@ public:
     // the target. `len` is the length argument n (n - 4 data bytes are used). The write's result
     // (the frame length; -3 time-out, -23 short write; -5, -6 LAN unit not ready or unknown),
     // 0 when `len` is below 1 or the kind builds nothing, 1 for a K8055 board, -1 when no
-    // interface serves the target. Thermostat telegrams (kind 301) written are recorded.
+    // interface serves the target. Thermostat telegrams (kind 301) written are kept per interface
+    // and reported to the thermostat sink.
     int SendTelegram(const TDeviceAddress& target, int kind, int len,
                      std::span<const uint8_t> data);
     // The frame of a telegram; radio and thermostat kinds return only after the radio spacing.
@@ -177,6 +196,9 @@ private:
 
     TLanLink* lan_ = nullptr;
     TK8055Link* k8055_ = nullptr;
+    TThermostatSentSink* thermostatSink_ = nullptr;
+    std::array<TQWLastSentRec, kTQWInterfaces> thermostatSent_{};
+    int16_t thermostatCentralCode_ = 0;
     TLanRxBuffer lanRx_;
     std::atomic<bool> dataReady_{false};
     std::atomic<bool> notifyPending_{false};

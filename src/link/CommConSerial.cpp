@@ -198,7 +198,7 @@ bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
         ESInfo.FirmwareVersion = static_cast<uint16_t>(FirmwareVersionFromByte(reply.Payload[2]));
         ApplyConverterModel(reply.Payload[1]);
         ESInfo.COMNAM = portName;
-        TQWCentralCode = reply.Payload[5];
+        con_.SetThermostatCentralCode(reply.Payload[5]);
         found = true;
     }
     if (keepOpen && found) {

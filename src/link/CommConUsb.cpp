@@ -113,7 +113,7 @@ void TUsbUnit::AutoDetect() {
     if (devices > 0) {
         if (!USBDevNam.isEmpty()) {
             if (!UsbActive) Open();
-            if (UsbActive) TQWCentralCode = static_cast<int16_t>(con_.QueryStatus(0));
+            if (UsbActive) con_.SetThermostatCentralCode(static_cast<int16_t>(con_.QueryStatus(0)));
         }
         if (!UsbActive) {
             QString list = kUsbDeviceDescriptions;
@@ -123,8 +123,8 @@ void TUsbUnit::AutoDetect() {
                 USBDevNam = list;
                 USBIndex = static_cast<int16_t>(r);
                 if (Open()) {
-                    TQWCentralCode = static_cast<int16_t>(con_.QueryStatus(0));
-                    if (TQWCentralCode >= 0)
+                    con_.SetThermostatCentralCode(static_cast<int16_t>(con_.QueryStatus(0)));
+                    if (con_.ThermostatCentralCode() >= 0)
                         ShowTimedMessage(LinkText::InterfaceFound.arg(list), kFoundTicks);
                 }
                 LinkSleep(kFoundPauseMs);

@@ -8,10 +8,6 @@
 bool UsbActive = false;
 bool ComActive = false;
 TDateTime LastRadioTime = 0;
-std::array<TQWLastSentRec, kTQWInterfaces> TQWLastSent{};
-std::array<TDateTime, kTQWInterfaces> TQWLastSendTime{};
-std::array<int32_t, kTQWInterfaces> TimeAccount{};
-int16_t TQWCentralCode = 0;
 uint8_t EepromKeyByte = 0;
 TReplyRecord UnitReply;
 
@@ -19,10 +15,6 @@ void ResetLinkGlobals() {
     UsbActive = false;
     ComActive = false;
     LastRadioTime = Now();
-    TQWLastSent.fill(TQWLastSentRec{});
-    TQWLastSendTime.fill(0);
-    TimeAccount.fill(0);
-    TQWCentralCode = 0;
     EepromKeyByte = 0;
     UnitReply = TReplyRecord{};
     ResetFtdiInterf();

@@ -1,5 +1,5 @@
-// Program-wide state of the transport: which interfaces are open, the radio spacing, the
-// thermostat send records per interface and the reply record of the unit requests; one reset.
+// Program-wide state of the transport: which interfaces are open, the radio spacing and the reply
+// record of the unit requests; one reset.
 #pragma once
 
 #include <array>
@@ -24,20 +24,16 @@ extern bool ComActive;  // the serial converter's port is open
 extern TDateTime LastRadioTime;
 constexpr double kRadioSpacingDays = 3e-6;
 
-// The last thermostat telegram handed over per interface (0 local unit, n LAN unit n), when it
-// was sent, and the unit's transmit-time credit.
+// A thermostat telegram handed over to an interface (0 local unit, n LAN unit n): its target, its
+// data bytes (at most 8) and when it went.
 struct TQWLastSentRec {
     TDeviceAddress Adr;
     uint8_t DataLen = 0;
     std::array<uint8_t, kTQWDataBytes> DataBytes{};
+    TDateTime SentAt = 0;
 };
-extern std::array<TQWLastSentRec, kTQWInterfaces> TQWLastSent;
-extern std::array<TDateTime, kTQWInterfaces> TQWLastSendTime;
-extern std::array<int32_t, kTQWInterfaces> TimeAccount;
 
-// The thermostat central code of the local unit's status reply (-1 after a query without answer)
-// and the key of its EEPROM write guard.
-extern int16_t TQWCentralCode;
+// The key of the local unit's EEPROM write guard.
 extern uint8_t EepromKeyByte;
 
 // The reply a unit request waits for.

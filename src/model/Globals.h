@@ -24,7 +24,6 @@ struct TAstroData;
 struct TSpeechData;
 struct TModuleRec;
 struct TZustInfoRec;
-struct TQWSentEntry;
 struct TFormatSettings;
 struct RainCounters;
 class QMutex;
@@ -148,10 +147,6 @@ extern TStrings MessageList;
 extern QMutex MessageListLock;
 // The program's help file, ProgramDir + base name + ".chm"; empty until SetupHelpFile.
 extern QString HelpFile;
-
-// The thermostat send records (model/TQWQueue.cpp).
-extern std::array<std::array<TQWSentEntry, kTQWSlots>, kTQWInterfaces> TQWSentTable;
-extern std::array<int16_t, kTQWInterfaces> TQWSentCount;  // entries in use: positions 0 to n-1
 
 // The rain records (model/RainCounters.cpp).
 // The two counted weather sensors: slot 0 for the sensor whose fourth address byte is 1, slot 1

@@ -15,7 +15,6 @@
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
-#include "model/TQWQueue.h"
 
 namespace {
 // Constant-initialised, so registrations from other units' static initialisers find it ready.
@@ -60,7 +59,6 @@ void ResetModelGlobals() {
     ResetFmtSettings();
     ResetMessageLog();
     ResetRainRecords();
-    ResetTQWQueues();
     TIniFile::SimulateReadOnlyFiles(false);
     ResetClock();
     ResetObjectIndex();

@@ -20,6 +20,12 @@ struct TQWSentEntry {
     std::array<uint8_t, kTQWDataBytes> DataBytes{};  // beyond DataLen 0
 };
 
+// The sent records of all interfaces (0 the local unit, n LAN unit n).
+struct TQWSentTables {
+    std::array<std::array<TQWSentEntry, kTQWSlots>, kTQWInterfaces> Table;
+    std::array<int16_t, kTQWInterfaces> Count{};  // entries in use: positions 0 to n-1
+};
+
 // Interface indexes outside 0 to 16 and positions outside the used entries are refused: the
 // operations then do nothing.
 constexpr bool ValidTQWInterface(int iface) {
@@ -27,14 +33,14 @@ constexpr bool ValidTQWInterface(int iface) {
 }
 
 // Marks all 21 entries of the interface free and its count 0.
-void ClearTQWQueue(int iface);
+void ClearTQWQueue(TQWSentTables& sent, int iface);
 // Removes the interface's entries that are more than 70 whole minutes old (measured from now).
-void ExpireTQWQueue(int iface);
+void ExpireTQWQueue(TQWSentTables& sent, int iface);
 // Removes one entry and closes the gap.
-void DeleteTQWQueueEntry(int iface, int pos);
+void DeleteTQWQueueEntry(TQWSentTables& sent, int iface, int pos);
 // Appends a sent telegram (at most 8 data bytes are kept). False, recording nothing, when the
 // interface is full or unknown; the sender reports that.
-bool AppendTQWQueueEntry(int iface, const TDeviceAddress& adr, std::span<const uint8_t> data,
-                         TDateTime sentAt);
-// All interfaces empty (run preparation of tests, program start).
-void ResetTQWQueues();
+bool AppendTQWQueueEntry(TQWSentTables& sent, int iface, const TDeviceAddress& adr,
+                         std::span<const uint8_t> data, TDateTime sentAt);
+// All interfaces empty.
+void ResetTQWQueues(TQWSentTables& sent);

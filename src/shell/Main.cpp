@@ -149,7 +149,8 @@ bool LanUnitOneConnected() {
 // 2 once the central unit answered its status query, the interface is a serial converter or a
 // LAN unit is connected; 1 otherwise (the unit is reset and looked for again).
 int InterfaceGeneration() {
-    return ESInfo.CONTID > 1 || TQWCentralCode >= 0 || LanUnitOneConnected() ? 2 : 1;
+    const int16_t centralCode = CommConF ? CommConF->ThermostatCentralCode() : 0;
+    return ESInfo.CONTID > 1 || centralCode >= 0 || LanUnitOneConnected() ? 2 : 1;
 }
 
 TIntRunF* RunForm() {

@@ -36,10 +36,19 @@
 #include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "view/Intrun.h"
 #include "view/SortedList.h"
 #include "view/ZBKSpezInp.h"
 
 namespace {
+// The confirmation log's switch belongs to the program's run engine.
+TThermostatTraffic* confirmLogOwner() {
+    return IntRunF ? IntRunF->Engine.Thermostats.get() : nullptr;
+}
+bool confirmLogOn() {
+    const TThermostatTraffic* t = confirmLogOwner();
+    return t && t->ConfirmLog;
+}
 constexpr uint8_t kCmdUnitReset = 153;
 constexpr int kShowUnitsDelayMs = 200;
 const QString kNoSelection = QStringLiteral("Kein Eintrag ausgewählt");
@@ -301,7 +310,7 @@ void THdwInterfF::FormShow() {
     ExternCB->setEnabled(true);
     StartWLANBtn->setText(LanServer && LanServer->Active() ? QStringLiteral("Stoppe WLAN")
                                                            : QStringLiteral("Starte WLAN"));
-    ZentrCodeEdt->setValue(std::max<int>(0, TQWCentralCode));
+    ZentrCodeEdt->setValue(std::max<int>(0, CommConF ? CommConF->ThermostatCentralCode() : 0));
     ExternCB->setChecked(EinstData.CONHDW);
     CodeLANCB->setChecked(!EinstData.CODELAN);
     UpdateMainInterface();
@@ -314,7 +323,7 @@ void THdwInterfF::FormShow() {
     StePnl->setVisible(serialChosen());
     fillUnitList();
     USBInterfLb->setStyleSheet(EinstData.TIMEAC ? QStringLiteral("color: red") : QString());
-    TQWLogLb->setText(TQWConfirmLog ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
+    TQWLogLb->setText(confirmLogOn() ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
 }
 
 void THdwInterfF::FormActivate() {
@@ -493,17 +502,17 @@ void THdwInterfF::USBInterfLbDblClick() {
 
 void THdwInterfF::ZentrCodeEdtExit() {
     const int code = ZentrCodeEdt->value();
-    if (!localUnitOpen() || !CommConF || code == TQWCentralCode) return;
+    if (!localUnitOpen() || !CommConF || code == CommConF->ThermostatCentralCode()) return;
     const uint8_t byte = static_cast<uint8_t>(code);
     CommConF->WriteEeprom(0, 1, std::span<const uint8_t>(&byte, 1));
     warningBox(kCodeChanged);
     CommConF->SendCommand(0, kCmdUnitReset);
-    TQWCentralCode = static_cast<int16_t>(code);
+    CommConF->SetThermostatCentralCode(static_cast<int16_t>(code));
 }
 
 void THdwInterfF::ZentrCodeEdtDblClick() {
-    TQWConfirmLog = !TQWConfirmLog;
-    TQWLogLb->setText(TQWConfirmLog ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
+    if (TThermostatTraffic* t = confirmLogOwner()) t->ConfirmLog = !t->ConfirmLog;
+    TQWLogLb->setText(confirmLogOn() ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
 }
 
 void THdwInterfF::HauscodeEdtEnter() {

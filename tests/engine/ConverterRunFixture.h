@@ -21,7 +21,6 @@ protected:
         EngineTest::SetUp();
         ResetSettings();
         ResetLinkGlobals();
-        ResetTQWQueues();
         ClearMessages();
         DataDir = dir.path();
         const QString port = StartConverterPeer(socat, sim, dir.path());
@@ -37,7 +36,6 @@ protected:
         EndByPid(sim);
         EndByPid(socat);
         ResetLinkGlobals();
-        ResetTQWQueues();
         EngineTest::TearDown();
     }
 

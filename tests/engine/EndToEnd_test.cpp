@@ -62,42 +62,42 @@ TEST_F(EndToEnd, ThermostatSettingWaitsForCreditAndIsConfirmed) {
     // The converter reports too little credit: the setting waits.
     tell(sendLine(unitReply({133, 0, 5})));
     ASSERT_TRUE(waitFor("sent"));
-    for (int i = 0; i < 20 && TimeAccountValid[0]; ++i) {
+    for (int i = 0; i < 20 && engine->Thermostats->CreditValid(0); ++i) {
         engine->Tick->Timer2Timer();
         QThread::msleep(20);
     }
-    ASSERT_FALSE(TimeAccountValid[0]);
+    ASSERT_FALSE(engine->Thermostats->CreditValid(0));
     engine->Macros->SetVarValue(tqw->OwnSym, 0, 21.5, kQueueAndSend);
     engine->Tick->Timer2Timer();
-    ASSERT_EQ(TQWPendingQueue[0].size(), 1u);
+    ASSERT_EQ(engine->Thermostats->Pending(0).size(), 1u);
 
     // Credit arrives; the 33-s timer sends the setting.
     tell(sendLine(unitReply({133, 0, 40})));
     ASSERT_TRUE(waitFor("sent"));
-    for (int i = 0; i < 50 && !TimeAccountValid[0]; ++i) {
+    for (int i = 0; i < 50 && !engine->Thermostats->CreditValid(0); ++i) {
         engine->Tick->Timer2Timer();
         QThread::msleep(20);
     }
-    ASSERT_TRUE(TimeAccountValid[0]);
-    TQWTimerLastAction = 0;
+    ASSERT_TRUE(engine->Thermostats->CreditValid(0));
+    engine->Thermostats->ForgetTimerAction();
     engine->Thermostats->Timer4Timer();
     const uint8_t setTemp[] = {65, 43};
     const QByteArray frame = BuildTelegramFrame(tqw->DevHandle->DAdr, 301, 6, setTemp);
     ASSERT_TRUE(waitFor(rxLine(frame))) << seen.join('\n').toStdString();
     EXPECT_EQ(rec->SetTempState, 2);
-    ASSERT_GE(TQWSentCount[0], 1);
+    ASSERT_GE(engine->Thermostats->Sent().Count[0], 1);
 
     // The room controller's confirmation frees the slot and reports new credit.
-    const int before = TQWSentCount[0];
+    const int before = engine->Thermostats->Sent().Count[0];
     tell(sendLine(radioFrame(9, 131, {0x12, 0x34, 0}, {65, 43, 30}, 0x83)));
     ASSERT_TRUE(waitFor("sent"));
-    for (int i = 0; i < 50 && TQWSentCount[0] == before; ++i) {
+    for (int i = 0; i < 50 && engine->Thermostats->Sent().Count[0] == before; ++i) {
         engine->Tick->Timer2Timer();
         QThread::msleep(20);
     }
-    EXPECT_EQ(TQWSentCount[0], before - 1);
+    EXPECT_EQ(engine->Thermostats->Sent().Count[0], before - 1);
     EXPECT_EQ(rec->SetTempState, 1);
-    EXPECT_EQ(TimeAccount[0], 2 + 30 + 1);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 2 + 30 + 1);
 }
 
 // Each run end closes the converter's port; each run start probes the stored port again, so every

@@ -72,7 +72,6 @@ protected:
         EngineTest::SetUp();
         ResetSettings();
         ResetLinkGlobals();
-        ResetTQWQueues();
         ClearMessages();
         ESInfo.InterfaceFound = true;
         startAt(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 1));

@@ -289,11 +289,11 @@ TEST_F(RxTest, UnitReplies) {
     compileRun();
     ZeitKontoIdx = index("ZEITKONTO");
     rx(unitReply({133, 0, 7}));
-    EXPECT_EQ(TimeAccount[0], 7);
-    EXPECT_FALSE(TimeAccountValid[0]);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 7);
+    EXPECT_FALSE(engine->Thermostats->CreditValid(0));
     rx(unitReply({133, 0, 12}));
-    EXPECT_EQ(TimeAccount[0], 12);
-    EXPECT_TRUE(TimeAccountValid[0]);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 12);
+    EXPECT_TRUE(engine->Thermostats->CreditValid(0));
 
     // Within 20 minutes of the reset: the overflow is logged once a minute.
     rx(unitReply({135, 0, 2}));

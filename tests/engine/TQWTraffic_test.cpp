@@ -22,8 +22,8 @@ protected:
         openUsb();
         rec = tqw->DevHandle->TQWData();
         adr = tqw->DevHandle->DAdr;
-        TimeAccountValid[0] = true;
-        TQWCreditRequestTime[0] = Now();
+        engine->Thermostats->SetCreditValid(0, true);
+        engine->Thermostats->NoteCreditRequest(0);
         rec->LastRequest = Now();  // no status request of the timer gets in the way
         tqw->LastContact = Now();
     }
@@ -53,7 +53,7 @@ protected:
     }
     std::vector<std::vector<uint8_t>> pending() const {
         std::vector<std::vector<uint8_t>> out;
-        for (const TQWPendingEntry& e : TQWPendingQueue[0])
+        for (const TQWPendingEntry& e : engine->Thermostats->Pending(0))
             out.emplace_back(e.Data.begin(), e.Data.begin() + e.Len);
         return out;
     }
@@ -71,21 +71,48 @@ using FrameList = std::vector<std::vector<uint8_t>>;
 
 // 9 >= 4 + 5: the telegram goes out and uses its length + 3; with 8 it waits.
 TEST_F(TQWTest, SendsWithinTheCredit) {
-    TimeAccount[0] = 9;
+    engine->Thermostats->SetCredit(0, 9);
     send({101, 255, 102, 255});
     EXPECT_EQ(written(), frame("65 FF 66 FF"));
-    EXPECT_EQ(TQWSentCount[0], 1);
-    EXPECT_EQ(TimeAccount[0], 2);
-    TimeAccount[0] = 8;
+    EXPECT_EQ(engine->Thermostats->Sent().Count[0], 1);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 2);
+    engine->Thermostats->SetCredit(0, 8);
     send({101, 255, 102, 255});
     EXPECT_EQ(written(), "");
     EXPECT_EQ(pending(), FrameList({{101, 255, 102, 255}}));
 }
 
+// What the transport reports sent is booked: at most 8 data bytes are kept and the credit drops
+// by their number + 3. A 22nd unconfirmed telegram still goes out, unbooked, with the warning and
+// a beep.
+TEST_F(TQWTest, SentTelegramsAreBooked) {
+    TThermostatTraffic& t = *engine->Thermostats;
+    t.SetCredit(0, 1000);
+    send({65, 44, 1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(t.Credit(0), 1000 - 11);
+    ASSERT_EQ(t.Sent().Count[0], 1);
+    const TQWSentEntry& e = t.Sent().Table[0][0];
+    EXPECT_EQ(e.DataLen, 8);
+    EXPECT_EQ(hexOf(QByteArrayView(reinterpret_cast<const char*>(e.DataBytes.data()), 8)),
+              "41 2C 01 02 03 04 05 06");
+    EXPECT_EQ(e.SentAt, Now());
+    for (int i = 1; i < kTQWSlots; ++i) send({65, 44});
+    ASSERT_EQ(t.Sent().Count[0], 21);
+    const int credit = t.Credit(0);
+    written();
+    TestPort().Beeps.clear();
+    send({65, 44});
+    EXPECT_EQ(written(), frame("41 2C"));
+    EXPECT_EQ(t.Sent().Count[0], 21);
+    EXPECT_EQ(t.Credit(0), credit);
+    EXPECT_EQ(countLines(">Warnung - TQW-Buffer ist voll 2->0"), 1);
+    EXPECT_EQ(TestPort().Beeps, QList<unsigned>{kBeepHand});
+}
+
 // A device whose address was never set (all bytes 0, as a new module's) is sent nothing: not the
 // run start's status request, not a setting; the log says so once per run.
 TEST_F(TQWTest, ControllerWithoutAddressIsSentNothing) {
-    TimeAccount[0] = 100;
+    engine->Thermostats->SetCredit(0, 100);
     TPSObj* bare = bound("Bad", "TQW25k-Raumregler", 'Z', 301, {0, 0, 0, 0}, 3);
     bare->DevHandle->DNam = QStringLiteral("Bad_TQW");
     for (int i = 0; i < 2; ++i) {
@@ -108,8 +135,8 @@ TEST_F(TQWTest, ControllerWithoutAddressIsSentNothing) {
 // again no sooner than 240 s after the last request.
 TEST_F(TQWTest, InvalidCreditAsksAgainAfter240Seconds) {
     rx(unitReply({133, 0, 5}));
-    EXPECT_EQ(TimeAccount[0], 5);
-    EXPECT_FALSE(TimeAccountValid[0]);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 5);
+    EXPECT_FALSE(engine->Thermostats->CreditValid(0));
     const std::string creditQuery = hexOf(BuildUnitCommandFrame(kCmdCreditQuery));
     send({130, 44});
     EXPECT_EQ(written(), "");
@@ -123,13 +150,13 @@ TEST_F(TQWTest, InvalidCreditAsksAgainAfter240Seconds) {
 
 // The timer sends the newest entry first; a newer setting replaces a queued older one.
 TEST_F(TQWTest, QueueNewestFirstAndOneEntryPerSetting) {
-    TimeAccount[0] = 0;
+    engine->Thermostats->SetCredit(0, 0);
     send({130, 44});
     send({65, 40});
     send({65, 44});
     EXPECT_EQ(pending(), FrameList({{130, 44}, {65, 44}}));
     ExecRunning = true;
-    TimeAccount[0] = 50;
+    engine->Thermostats->SetCredit(0, 50);
     timerPass();
     EXPECT_EQ(written(), frame("41 2C"));
     timerPass();
@@ -140,55 +167,55 @@ TEST_F(TQWTest, QueueNewestFirstAndOneEntryPerSetting) {
 
 // A confirmation frees the slot, sets the credit and confirms only the pairs of its telegram.
 TEST_F(TQWTest, ConfirmationSetsCreditAndStates) {
-    TimeAccount[0] = 40;
+    engine->Thermostats->SetCredit(0, 40);
     rec->WeekSlots[0].State = rec->WeekSlots[1].State = 3;
     send({20, 36});
     send({62, 1, 65, 42});
-    ASSERT_EQ(TQWSentCount[0], 2);
+    ASSERT_EQ(engine->Thermostats->Sent().Count[0], 2);
     fromController(131, 20, 36, 10);
     EXPECT_EQ(rec->WeekSlots[0].State, 1);
     EXPECT_EQ(rec->WeekSlots[1].State, 3);
-    EXPECT_EQ(TimeAccount[0], 2 + 10 + 1);
-    EXPECT_TRUE(TimeAccountValid[0]);
-    ASSERT_EQ(TQWSentCount[0], 1);
-    EXPECT_EQ(TQWSentTable[0][0].DataBytes[0], 62);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 2 + 10 + 1);
+    EXPECT_TRUE(engine->Thermostats->CreditValid(0));
+    ASSERT_EQ(engine->Thermostats->Sent().Count[0], 1);
+    EXPECT_EQ(engine->Thermostats->Sent().Table[0][0].DataBytes[0], 62);
     fromController(131, 62, 1, 20);
     EXPECT_EQ(rec->ModeState, 1);
     EXPECT_EQ(rec->SetTempState, 1);
-    EXPECT_EQ(TQWSentCount[0], 0);
+    EXPECT_EQ(engine->Thermostats->Sent().Count[0], 0);
 }
 
 // A refused telegram waits again, its slot goes, and the credit is 0 and invalid.
 TEST_F(TQWTest, RefusedTelegramWaitsAgain) {
-    TimeAccount[0] = 40;
+    engine->Thermostats->SetCredit(0, 40);
     send({130, 44, 132, 34});
-    ASSERT_EQ(TQWSentCount[0], 1);
+    ASSERT_EQ(engine->Thermostats->Sent().Count[0], 1);
     fromController(196, 0, 0, 0);
-    EXPECT_EQ(TQWSentCount[0], 0);
-    EXPECT_EQ(TimeAccount[0], 0);
-    EXPECT_FALSE(TimeAccountValid[0]);
+    EXPECT_EQ(engine->Thermostats->Sent().Count[0], 0);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 0);
+    EXPECT_FALSE(engine->Thermostats->CreditValid(0));
     EXPECT_EQ(pending(), FrameList({{130, 44, 132, 34}}));
     EXPECT_TRUE(engine->Thermostats->ThermostatDataWaiting());
 }
 
 // A telegram the unit did not take whole is not recorded as sent: it waits for the next pass.
 TEST_F(TQWTest, FailedSendWaits) {
-    TimeAccount[0] = 40;
+    engine->Thermostats->SetCredit(0, 40);
     port->writeLimit = 3;
     send({65, 43});
-    EXPECT_EQ(TQWSentCount[0], 0);
-    EXPECT_EQ(TimeAccount[0], 40);
+    EXPECT_EQ(engine->Thermostats->Sent().Count[0], 0);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 40);
     EXPECT_EQ(pending(), FrameList({{65, 43}}));
 }
 
 // 128 waiting entries fill the queue: the next one is reported, not queued.
 TEST_F(TQWTest, FullQueue) {
-    TimeAccount[0] = 0;
+    engine->Thermostats->SetCredit(0, 0);
     for (int i = 0; i < 128; ++i)
         send({static_cast<uint8_t>(20 + i % 28), 0, static_cast<uint8_t>(20 + i / 28), 0});
-    ASSERT_EQ(TQWPendingQueue[0].size(), 128u);
+    ASSERT_EQ(engine->Thermostats->Pending(0).size(), 128u);
     send({138, 24});
-    EXPECT_EQ(TQWPendingQueue[0].size(), 128u);
+    EXPECT_EQ(engine->Thermostats->Pending(0).size(), 128u);
     EXPECT_EQ(countLines("Warnung - TQW-Buffer ist voll 1"), 1);
     EXPECT_EQ(services.statusTexts.last(), "Warnung - TQW-Buffer ist voll");
 }
@@ -196,15 +223,15 @@ TEST_F(TQWTest, FullQueue) {
 // After 90 minutes without a send or confirmation the unconfirmed telegrams are given up.
 TEST_F(TQWTest, GivesUpAfter90Minutes) {
     ExecRunning = true;
-    TimeAccount[0] = 40;
+    engine->Thermostats->SetCredit(0, 40);
     send({65, 43});
-    ASSERT_EQ(TQWSentCount[0], 1);
+    ASSERT_EQ(engine->Thermostats->Sent().Count[0], 1);
     written();
     clock->Advance(91 * 60000.0);
     rec->LastRequest = Now();
     engine->Thermostats->Timer4Timer();
     EXPECT_EQ(countLines("TQW-Meldung konnte 90 Minuten nicht abgesetzt werden:4/18/52/65/43"), 1);
-    EXPECT_EQ(TQWSentCount[0], 0);
+    EXPECT_EQ(engine->Thermostats->Sent().Count[0], 0);
     EXPECT_NE(written().find(hexOf(BuildUnitCommandFrame(kCmdPrepare))), std::string::npos);
 }
 
@@ -274,7 +301,7 @@ TEST_F(TQWTest, AutomaticModeAppliesTheWeekProgram) {
 // Changed settings leave through the send loop: the mode with its absence days and lowering
 // temperature, then the comfort and lowering temperatures together.
 TEST_F(TQWTest, ChangedSettingsBecomeTelegrams) {
-    TimeAccount[0] = 100;
+    engine->Thermostats->SetCredit(0, 100);
     rec->Mode = 2;
     rec->AbsentEnd1 = 24;
     rec->AbsentEnd2 = 12;
@@ -336,21 +363,21 @@ TEST_F(TQWTest, LanUnitHasItsOwnCreditAndTables) {
     tqw->RunAdr = tqw->RunAdr2 = tqw->DevHandle->DAdr = remote;
     // Unit 2 reports credit 20 (its reply comes from 3002).
     engine->Receive->DispatchTelegram(ParseFrame(3002, hex("00 00 01 01 85 00 14")));
-    EXPECT_EQ(TimeAccount[2], 20);
-    EXPECT_TRUE(TimeAccountValid[2]);
-    TimeAccount[0] = 0;
+    EXPECT_EQ(engine->Thermostats->Credit(2), 20);
+    EXPECT_TRUE(engine->Thermostats->CreditValid(2));
+    engine->Thermostats->SetCredit(0, 0);
     const std::vector<uint8_t> d{65, 42};
     engine->Thermostats->SendTQWTelegram(remote, d);
     ASSERT_EQ(lan.frames.size(), 1);
     EXPECT_TRUE(lan.frames[0].startsWith("1002: 81 09 04")) << lan.frames[0].toStdString();
-    EXPECT_EQ(TQWSentCount[2], 1);
-    EXPECT_EQ(TQWSentCount[0], 0);
-    EXPECT_EQ(TimeAccount[2], 20 - 5);
-    EXPECT_TRUE(TQWPendingQueue[0].empty());
+    EXPECT_EQ(engine->Thermostats->Sent().Count[2], 1);
+    EXPECT_EQ(engine->Thermostats->Sent().Count[0], 0);
+    EXPECT_EQ(engine->Thermostats->Credit(2), 20 - 5);
+    EXPECT_TRUE(engine->Thermostats->Pending(0).empty());
     // Its confirmation, delivered by unit 2, frees the slot there.
     engine->Receive->DispatchTelegram(ParseFrame(1002, hex("00 00 83 09 83 01 12 34 41 2A 0C")));
-    EXPECT_EQ(TQWSentCount[2], 0);
-    EXPECT_EQ(TimeAccount[2], 2 + 12 + 1);
+    EXPECT_EQ(engine->Thermostats->Sent().Count[2], 0);
+    EXPECT_EQ(engine->Thermostats->Credit(2), 2 + 12 + 1);
     WLIFList.Clear();
     comm->SetLanLink(nullptr);
 }

@@ -114,8 +114,8 @@ TEST_F(EdgeTest, AutomaticModeReport) {
     compileRun();
     openUsb();
     TTQWData* rec = t->DevHandle->TQWData();
-    TimeAccount[0] = 100;
-    TimeAccountValid[0] = true;
+    engine->Thermostats->SetCredit(0, 100);
+    engine->Thermostats->SetCreditValid(0, true);
     auto report = [&](uint8_t code, uint8_t v) {
         rx(radioFrame(9, 160, {0x12, 0x34, 0}, {code, 0, v}, 0x83));
     };
@@ -146,26 +146,26 @@ TEST_F(EdgeTest, ThermostatTimer) {
     ExecRunning = true;
     t->LastContact = Now();
     rec->LastRequest = Now();
-    TimeAccount[0] = 0;
-    TimeAccountValid[0] = false;
-    TQWCreditRequestTime[0] = Now();
+    engine->Thermostats->SetCredit(0, 0);
+    engine->Thermostats->SetCreditValid(0, false);
+    engine->Thermostats->NoteCreditRequest(0);
     const std::vector<uint8_t> d{65, 40};
     engine->Thermostats->SendTQWTelegram(t->DevHandle->DAdr, d);
-    ASSERT_EQ(TQWPendingQueue[0].size(), 1u);
-    TimeAccount[0] = 3;
+    ASSERT_EQ(engine->Thermostats->Pending(0).size(), 1u);
+    engine->Thermostats->SetCredit(0, 3);
     clock->Advance(31000);
     engine->Thermostats->Timer4Timer();
     EXPECT_EQ(written(), hexOf(BuildUnitCommandFrame(kCmdCreditQuery)));
-    EXPECT_EQ(TQWPendingQueue[0].size(), 1u);
+    EXPECT_EQ(engine->Thermostats->Pending(0).size(), 1u);
     // 10 and valid: it goes.
-    TimeAccount[0] = 10;
-    TimeAccountValid[0] = true;
+    engine->Thermostats->SetCredit(0, 10);
+    engine->Thermostats->SetCreditValid(0, true);
     clock->Advance(31000);
     engine->Thermostats->Timer4Timer();
     EXPECT_EQ(written(), tqwFrame("41 28"));
-    EXPECT_TRUE(TQWPendingQueue[0].empty());
+    EXPECT_TRUE(engine->Thermostats->Pending(0).empty());
     // Thirty-one minutes after the last status request, with few reports: asked again.
-    TimeAccount[0] = 100;
+    engine->Thermostats->SetCredit(0, 100);
     clock->Advance(31 * 60000.0);
     t->LastContact = Now();
     engine->Thermostats->Timer4Timer();
@@ -178,9 +178,9 @@ TEST_F(EdgeTest, ConfirmationLogLine) {
     bound("Heizung", "TQW25k-Raumregler", 'Z', 301, {0x12, 0x34, 0, 0}, 3);
     compileRun();
     openUsb();
-    TimeAccount[0] = 40;
-    TimeAccountValid[0] = true;
-    TQWConfirmLog = true;
+    engine->Thermostats->SetCredit(0, 40);
+    engine->Thermostats->SetCreditValid(0, true);
+    engine->Thermostats->ConfirmLog = true;
     const std::vector<uint8_t> d{65, 43};
     engine->Thermostats->SendTQWTelegram(obj("Heizung")->DevHandle->DAdr, d);
     rx(radioFrame(9, 131, {0x12, 0x34, 0}, {65, 43, 10}, 0x83));
@@ -230,15 +230,15 @@ TEST_F(EdgeTest, ShortThermostatTelegramsChangeNothing) {
     EXPECT_FLOAT_EQ(rec->SetTemp, 21.5f);
     EXPECT_EQ(rec->Mode, -1);
     EXPECT_DOUBLE_EQ(real("Heizung"), 21.5);
-    TimeAccount[0] = 40;
-    TimeAccountValid[0] = true;
+    engine->Thermostats->SetCredit(0, 40);
+    engine->Thermostats->SetCreditValid(0, true);
     const std::vector<uint8_t> d{65, 0};
     engine->Thermostats->SendTQWTelegram(t->DevHandle->DAdr, d);
-    ASSERT_EQ(TQWSentCount[0], 1);
-    const int credit = TimeAccount[0];
+    ASSERT_EQ(engine->Thermostats->Sent().Count[0], 1);
+    const int credit = engine->Thermostats->Credit(0);
     rx(radioFrame(9, 131, {0x12, 0x34, 0}, {65}, 0x83));
-    EXPECT_EQ(TQWSentCount[0], 1);
-    EXPECT_EQ(TimeAccount[0], credit);
+    EXPECT_EQ(engine->Thermostats->Sent().Count[0], 1);
+    EXPECT_EQ(engine->Thermostats->Credit(0), credit);
     EXPECT_GE(ReceiveDropped, 3);
 }
 
@@ -354,8 +354,8 @@ TEST_F(EdgeTest, ShortUnitRepliesChangeNothing) {
     rx(unitReply({135, 0, 40}));
     rx(unitReply({133, 0}));
     rx(unitReply({135}));
-    EXPECT_EQ(TimeAccount[0], 12);
-    EXPECT_TRUE(TimeAccountValid[0]);
+    EXPECT_EQ(engine->Thermostats->Credit(0), 12);
+    EXPECT_TRUE(engine->Thermostats->CreditValid(0));
     EXPECT_EQ(value("ZEITKONTO"), 40);
     EXPECT_EQ(countLines("Zeitkontoüberlauf"), 0);
 }

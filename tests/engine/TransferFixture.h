@@ -73,7 +73,6 @@ protected:
         ResetSettings();
         ResetLinkGlobals();
         ResetFtdiInterf();
-        ResetTQWQueues();
         ClearMessages();
         clock = std::make_unique<TSteppedClock>(EncodeDate(2024, 3, 4) + EncodeTime(12, 0, 0));
         DataDir = dir.path();
@@ -84,7 +83,6 @@ protected:
         comm.reset();
         SetFtdiPort(nullptr);
         ResetLinkGlobals();
-        ResetTQWQueues();
         clock.reset();
         EngineTest::TearDown();
     }

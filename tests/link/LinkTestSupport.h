@@ -1,5 +1,5 @@
-// Helpers of the transport tests: frames written as hex text, a clock that the pauses move on, and
-// a fake USB chip.
+// Helpers of the transport tests: frames written as hex text, a clock that the pauses move on, a
+// fake USB chip and a recorder of the thermostat telegrams the transport reports sent.
 #pragma once
 
 #include <QByteArray>
@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "link/CommCon.h"
 #include "link/FtdiPort.h"
 #include "link/LinkClock.h"
 #include "model/DateTime.h"
@@ -29,6 +30,14 @@ inline QByteArray sealed(const char* text) {
     f[3] = static_cast<char>(sum & 0xFF);
     return f;
 }
+
+// The thermostat telegrams the transport reported sent, with their interface.
+struct TRecordingThermostatSink : TThermostatSentSink {
+    std::vector<std::pair<int, TQWLastSentRec>> sent;
+    void ThermostatSent(int iface, const TQWLastSentRec& s) override {
+        sent.emplace_back(iface, s);
+    }
+};
 
 // A fixed clock that every blocking pause of the transport moves on by its length, so that
 // spacings and time-outs are measured without waiting.

@@ -102,7 +102,7 @@ TEST_F(SerialConverter, ProbeIdentifiesTheConverter) {
         EXPECT_EQ(ESInfo.CONTID, c.kind);
         EXPECT_EQ(ESInfo.FirmwareVersion, c.version);
         EXPECT_EQ(ESInfo.COMNAM, portName);
-        EXPECT_EQ(TQWCentralCode, 77);
+        EXPECT_EQ(comm->ThermostatCentralCode(), 77);
         EXPECT_TRUE(ComActive && ESInfo.PortOpen && ESInfo.InterfaceFound);
         // A pty has no modem lines: sending goes without the handshake, as the log says once.
         EXPECT_EQ(MessageLines().filter("meldet keine Modemleitungen").size(), 1);
@@ -278,10 +278,11 @@ TEST(ComPortNames, MapToDevices) {
 }  // namespace
 
 // A frame that the port takes only in part is a failed send: a thermostat telegram is not recorded
-// as sent and uses no credit.
+// nor reported as sent, so it uses no credit.
 TEST_F(SerialConverter, PartWrittenFrameIsAFailedSend) {
     ASSERT_TRUE(probe());
-    TimeAccount[0] = 40;
+    TRecordingThermostatSink thermostats;
+    comm->SetThermostatSink(&thermostats);
     EndByPid(socat);  // the converter's side of the line is gone
     TDeviceAddress tqw;
     tqw.Type = kTargetRadio;
@@ -290,6 +291,7 @@ TEST_F(SerialConverter, PartWrittenFrameIsAFailedSend) {
     const uint8_t data[] = {65, 43};
     const int result = comm->SendTelegram(tqw, 301, 6, data);
     EXPECT_LT(result, 0);
-    EXPECT_EQ(TQWSentCount[0], 0);
-    EXPECT_EQ(TimeAccount[0], 40);
+    EXPECT_TRUE(thermostats.sent.empty());
+    EXPECT_EQ(comm->ThermostatSent(0).DataLen, 0);
+    comm->SetThermostatSink(nullptr);
 }

@@ -47,18 +47,17 @@ protected:
         ResetSettings();
         ResetLinkGlobals();
         ResetFtdiInterf();
-        ResetTQWQueues();
         ClearMessages();
         auto p = std::make_unique<TFakeFtdiPort>();
         port = p.get();
         SetFtdiPort(std::move(p));
         comm = std::make_unique<TCommConF>();
+        comm->SetThermostatSink(&thermostats);
     }
     void TearDown() override {
         comm.reset();
         SetFtdiPort(nullptr);
         ResetLinkGlobals();
-        ResetTQWQueues();
     }
     void openUsb() {
         USBDevNam = QStringLiteral("ZBK ZVK 620 PC");
@@ -77,6 +76,7 @@ protected:
 
     TFakeFtdiPort* port = nullptr;
     TScriptedUserPort& user = TestPort();
+    TRecordingThermostatSink thermostats;
     std::unique_ptr<TCommConF> comm;
 };
 
@@ -93,15 +93,13 @@ TEST_F(Transport, TargetsWithoutInterface) {
     // A LAN unit beyond the tables: refused, and no record of any interface is touched.
     EXPECT_EQ(comm->SendTelegram(target(1020, {3, 5}), 301, 6, bytesOf(data)), -6);
     EXPECT_EQ(LastRadioTime, before);
-    for (int i = 0; i < kTQWInterfaces; ++i) {
-        EXPECT_EQ(TQWSentCount[i], 0);
-        EXPECT_EQ(TimeAccount[i], 0);
-    }
+    for (int i = 0; i < kTQWInterfaces; ++i) EXPECT_EQ(comm->ThermostatSent(i).Adr.Type, 0);
+    EXPECT_TRUE(thermostats.sent.empty());
     // A LAN unit in range without a connection: its slot is not ready; nothing recorded.
     EXPECT_EQ(comm->SendTelegram(target(1003, {3, 5}), 301, 6, bytesOf(data)), -6);
     EXPECT_EQ(user.Messages.last(), "Client-Index 3 nicht bereit");
-    EXPECT_EQ(TQWSentCount[3], 0);
-    EXPECT_EQ(TimeAccount[3], 0);
+    EXPECT_EQ(comm->ThermostatSent(3).Adr.Type, 0);
+    EXPECT_TRUE(thermostats.sent.empty());
 }
 
 TEST_F(Transport, RadioSpacingIsTheOnlyWait) {
@@ -146,34 +144,22 @@ TEST_F(Transport, ThermostatTelegramsAreRecorded) {
     TSteppedClock clock;
     const QByteArray data = hex("41 2C 01 02 03 04 05 06 07 08");
     ASSERT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 14, bytesOf(data)), 19);
-    // m is capped at 8: the credit drops by 11 and the 8 data bytes are kept.
-    EXPECT_EQ(TimeAccount[0], -11);
-    ASSERT_EQ(TQWSentCount[0], 1);
-    const TQWSentEntry& e = TQWSentTable[0][0];
+    // m is capped at 8: the 8 data bytes are kept and reported once, for the local unit.
+    ASSERT_EQ(thermostats.sent.size(), 1u);
+    EXPECT_EQ(thermostats.sent[0].first, 0);
+    const TQWLastSentRec& e = comm->ThermostatSent(0);
     EXPECT_EQ(e.DataLen, 8);
     EXPECT_EQ(hexOf(QByteArrayView(reinterpret_cast<const char*>(e.DataBytes.data()), 8)),
               "41 2C 01 02 03 04 05 06");
     EXPECT_EQ(e.Adr.Bytes[0], 3);
     EXPECT_EQ(e.SentAt, clock.now());
-    EXPECT_EQ(TQWLastSent[0].DataLen, 8);
-    EXPECT_EQ(TQWLastSendTime[0], clock.now());
+    EXPECT_EQ(thermostats.sent[0].second.DataLen, 8);
 
-    // A write that fails (CTS stays off) records nothing and uses no credit.
+    // A write that fails (CTS stays off) records and reports nothing.
     port->modem = 0;
     EXPECT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data)), -3);
-    EXPECT_EQ(TQWSentCount[0], 1);
-    EXPECT_EQ(TimeAccount[0], -11);
-
-    // A full table: still sent, not recorded, with the warning and a beep.
-    port->modem = kModemCts;
-    for (int i = 1; i < kTQWSlots; ++i)
-        comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data));
-    ASSERT_EQ(TQWSentCount[0], 21);
-    user.Beeps.clear();
-    EXPECT_EQ(comm->SendTelegram(target(4, {3, 5}), 301, 6, bytesOf(data)), 11);
-    EXPECT_EQ(TQWSentCount[0], 21);
-    EXPECT_TRUE(loggedLine(">Warnung - TQW-Buffer ist voll 2->0"));
-    EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepHand});
+    EXPECT_EQ(thermostats.sent.size(), 1u);
+    EXPECT_EQ(comm->ThermostatSent(0).DataLen, 8);
 }
 
 TEST_F(Transport, WritesWaitForCtsAndReportShortWrites) {

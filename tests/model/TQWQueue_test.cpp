@@ -21,41 +21,44 @@ protected:
     void TearDown() override { ResetModelGlobals(); }
 
     // The first address byte of the used entries, oldest first.
-    static std::vector<int> Codes(int iface) {
+    std::vector<int> Codes(int iface) const {
         std::vector<int> out;
-        for (int i = 0; i < TQWSentCount[iface]; ++i)
-            out.push_back(TQWSentTable[iface][i].Adr.Bytes[0]);
+        for (int i = 0; i < sent.Count[iface]; ++i)
+            out.push_back(sent.Table[iface][i].Adr.Bytes[0]);
         return out;
     }
-    static void Fill(int iface, std::initializer_list<uint8_t> codes, TDateTime at = 0) {
+    void Fill(int iface, std::initializer_list<uint8_t> codes, TDateTime at = 0) {
         const uint8_t data[] = {130, 42};
-        for (uint8_t c : codes) ASSERT_TRUE(AppendTQWQueueEntry(iface, Thermostat(c), data, at));
+        for (uint8_t c : codes)
+            ASSERT_TRUE(AppendTQWQueueEntry(sent, iface, Thermostat(c), data, at));
     }
+
+    TQWSentTables sent;
 };
 }  // namespace
 
 TEST_F(TQWQueueTest, FullAfterTwentyOneEntries) {
     for (int i = 0; i < kTQWSlots; ++i) Fill(3, {static_cast<uint8_t>(i + 1)});
     const uint8_t data[] = {1};
-    EXPECT_FALSE(AppendTQWQueueEntry(3, Thermostat(99), data, 0));
-    EXPECT_EQ(TQWSentCount[3], 21);
-    EXPECT_EQ(TQWSentTable[3][20].Adr.Bytes[0], 21);
+    EXPECT_FALSE(AppendTQWQueueEntry(sent, 3, Thermostat(99), data, 0));
+    EXPECT_EQ(sent.Count[3], 21);
+    EXPECT_EQ(sent.Table[3][20].Adr.Bytes[0], 21);
     // A removal makes room again at the end.
-    DeleteTQWQueueEntry(3, 0);
-    EXPECT_TRUE(AppendTQWQueueEntry(3, Thermostat(99), data, 0));
+    DeleteTQWQueueEntry(sent, 3, 0);
+    EXPECT_TRUE(AppendTQWQueueEntry(sent, 3, Thermostat(99), data, 0));
     EXPECT_EQ(Codes(3).front(), 2);
     EXPECT_EQ(Codes(3).back(), 99);
 }
 
 TEST_F(TQWQueueTest, AppendKeepsAtMostEightDataBytes) {
     const uint8_t data[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    ASSERT_TRUE(AppendTQWQueueEntry(0, Thermostat(5), data, 1.5));
-    EXPECT_EQ(TQWSentTable[0][0].DataLen, 8);
-    EXPECT_EQ(TQWSentTable[0][0].DataBytes[7], 8);
+    ASSERT_TRUE(AppendTQWQueueEntry(sent, 0, Thermostat(5), data, 1.5));
+    EXPECT_EQ(sent.Table[0][0].DataLen, 8);
+    EXPECT_EQ(sent.Table[0][0].DataBytes[7], 8);
     const uint8_t two[] = {130, 42};
-    ASSERT_TRUE(AppendTQWQueueEntry(0, Thermostat(6), two, 1.5));
-    EXPECT_EQ(TQWSentTable[0][1].DataLen, 2);
-    EXPECT_EQ(TQWSentTable[0][1].DataBytes[2], 0);
+    ASSERT_TRUE(AppendTQWQueueEntry(sent, 0, Thermostat(6), two, 1.5));
+    EXPECT_EQ(sent.Table[0][1].DataLen, 2);
+    EXPECT_EQ(sent.Table[0][1].DataBytes[2], 0);
 }
 
 TEST_F(TQWQueueTest, ConfirmedEntryIsRemovedAndTheGapCloses) {
@@ -76,21 +79,21 @@ TEST_F(TQWQueueTest, ConfirmedEntryIsRemovedAndTheGapCloses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetTQWQueues();
+        ResetTQWQueues(sent);
         for (uint8_t code : c.before) Fill(2, {code});
-        DeleteTQWQueueEntry(2, c.pos);
+        DeleteTQWQueueEntry(sent, 2, c.pos);
         EXPECT_EQ(Codes(2), c.after);
         // Everything from the count on is free.
-        for (int i = TQWSentCount[2]; i < kTQWSlots; ++i)
-            EXPECT_EQ(TQWSentTable[2][i].Adr.Type, 0) << i;
+        for (int i = sent.Count[2]; i < kTQWSlots; ++i)
+            EXPECT_EQ(sent.Table[2][i].Adr.Type, 0) << i;
     }
     // A full interface: removing the first moves all twenty up and frees position 20.
-    ResetTQWQueues();
+    ResetTQWQueues(sent);
     for (int i = 0; i < kTQWSlots; ++i) Fill(1, {static_cast<uint8_t>(i + 1)});
-    DeleteTQWQueueEntry(1, 0);
-    EXPECT_EQ(TQWSentCount[1], 20);
-    EXPECT_EQ(TQWSentTable[1][19].Adr.Bytes[0], 21);
-    EXPECT_EQ(TQWSentTable[1][20].Adr.Type, 0);
+    DeleteTQWQueueEntry(sent, 1, 0);
+    EXPECT_EQ(sent.Count[1], 20);
+    EXPECT_EQ(sent.Table[1][19].Adr.Bytes[0], 21);
+    EXPECT_EQ(sent.Table[1][20].Adr.Type, 0);
 }
 
 TEST_F(TQWQueueTest, ExpiresAfterMoreThanSeventyWholeMinutes) {
@@ -112,26 +115,26 @@ TEST_F(TQWQueueTest, ExpiresAfterMoreThanSeventyWholeMinutes) {
     };
     const uint8_t data[] = {130};
     for (const Age& a : ages)
-        ASSERT_TRUE(AppendTQWQueueEntry(0, Thermostat(a.code), data, a.sentAt));
-    ExpireTQWQueue(0);
+        ASSERT_TRUE(AppendTQWQueueEntry(sent, 0, Thermostat(a.code), data, a.sentAt));
+    ExpireTQWQueue(sent, 0);
     EXPECT_EQ(Codes(0), (std::vector<int>{2, 5, 8}));
 }
 
 TEST_F(TQWQueueTest, InterfacesAreSeparateAndBounded) {
     Fill(0, {1, 2});
     Fill(16, {3});
-    ClearTQWQueue(0);
-    EXPECT_EQ(TQWSentCount[0], 0);
-    EXPECT_EQ(TQWSentTable[0][1].Adr.Type, 0);
-    EXPECT_EQ(TQWSentTable[0][1].DataBytes[0], 0);
+    ClearTQWQueue(sent, 0);
+    EXPECT_EQ(sent.Count[0], 0);
+    EXPECT_EQ(sent.Table[0][1].Adr.Type, 0);
+    EXPECT_EQ(sent.Table[0][1].DataBytes[0], 0);
     EXPECT_EQ(Codes(16), std::vector<int>{3});
     // Indexes outside 0 to 16 are refused without touching anything.
     for (int bad : {-1, 17, 1000}) {
-        ClearTQWQueue(bad);
-        ExpireTQWQueue(bad);
-        DeleteTQWQueueEntry(bad, 0);
+        ClearTQWQueue(sent, bad);
+        ExpireTQWQueue(sent, bad);
+        DeleteTQWQueueEntry(sent, bad, 0);
         const uint8_t data[] = {1};
-        EXPECT_FALSE(AppendTQWQueueEntry(bad, Thermostat(9), data, 0));
+        EXPECT_FALSE(AppendTQWQueueEntry(sent, bad, Thermostat(9), data, 0));
     }
     EXPECT_EQ(Codes(16), std::vector<int>{3});
 }

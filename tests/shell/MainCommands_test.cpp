@@ -421,7 +421,7 @@ TEST_F(MainCommands, CloseAsksAboutUnsentThermostatData) {
     started();
     MainF->RunTBtn->click();
     ASSERT_TRUE(ExecRunning);
-    TQWPendingQueue[0].push_back(TQWPendingEntry{});
+    IntRunF->Engine.Thermostats->Pending(0).push_back(TQWPendingEntry{});
     TestPort().AnswerBox = [](const TBoxRequest& r) {
         return int(r.text.contains("TQW-Raumregler") ? IdNo : IdYes);
     };
@@ -430,7 +430,7 @@ TEST_F(MainCommands, CloseAsksAboutUnsentThermostatData) {
     EXPECT_TRUE(TestPort().Boxes.at(1).text.startsWith(
         "Es sind noch nicht alle Daten an die TQW-Raumregler"));
     EXPECT_TRUE(ExecRunning);
-    TQWPendingQueue[0].clear();
+    IntRunF->Engine.Thermostats->Pending(0).clear();
 }
 
 }  // namespace

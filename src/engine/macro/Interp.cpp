@@ -13,6 +13,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/Handlers.h"
 #include "engine/MailServices.h"
+#include "engine/MacroPump.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
@@ -221,7 +222,7 @@ inline bool TMacroInterp::BeforeStatement(TMacroExec& exec, bool decoded) {
         if (nowMs - exec.startMs > kMacroTimeoutMs && !run_.DebugMode) [[unlikely]]
             TimeOut(exec);
         if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
-            QCoreApplication::processEvents();
+            PumpMacroEvents();
             lastPumpMs_ = nowMs;
             stampClockMs_ = -1;  // the messages may have replaced the clock
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/MacroPump.h"
 #include "engine/SendLoop.h"
 #include "link/CommCon.h"
 #include "model/MsgLog.h"
@@ -52,7 +53,7 @@ void TMacroRunQueue::EnqueueRun(int16_t objIndex) {
 
 void TMacroRunQueue::ProcessRunQueue() {
     // Entries made while a macro runs wait for the next drain: a macro never runs nested.
-    if (MacroRunning || RunQueue.empty()) return;
+    if (!MayRun(TRunWork::RunQueue, MacroRunning) || RunQueue.empty()) return;
     // The waiting entries move to a private list; requests made by the macros below (a macro that
     // queues itself too) go into the emptied queue and wait for the next drain. The two arrays
     // trade places, so neither is given back to the heap during a run.
