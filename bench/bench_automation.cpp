@@ -102,7 +102,7 @@ struct Served {
         engine = std::make_unique<TIntRun>(SymbolTable);
         TCompileErrorRecord error;
         if (engine->Control->StartExecution(error) != kStartRunning) return;
-        backEnd = std::make_unique<TAutomation>(*engine);
+        backEnd = std::make_unique<TAutomation>(engine->AutomationParts());
         server = std::make_unique<TObjDataCom>(*backEnd);
         ok = server->Start(QDBusConnection::sessionBus()) == TObjDataCom::Outcome::Serving;
     }

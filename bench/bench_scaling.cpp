@@ -181,7 +181,7 @@ void BM_AutomationCallByName(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     BuildNumbers(objects);
     Run run(nullptr);
-    TAutomation automation(*run.engine);
+    TAutomation automation(run.engine->AutomationParts());
     QStringList names;
     for (int i = 0; i < objects; ++i) names << QStringLiteral("Wert%1").arg((i * 7919) % objects);
     int k = 0;
@@ -199,7 +199,7 @@ void BM_AutomationCallByIndex(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     BuildNumbers(objects);
     Run run(nullptr);
-    TAutomation automation(*run.engine);
+    TAutomation automation(run.engine->AutomationParts());
     int k = 0;
     for (auto _ : state) {
         TObjDescription d;
@@ -215,7 +215,7 @@ void BM_ChangeListAllChanged(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
     BuildNumbers(objects);
     Run run(nullptr);
-    TAutomation automation(*run.engine);
+    TAutomation automation(run.engine->AutomationParts());
     ChangeTracking = true;
     QString list;
     for (auto _ : state) {

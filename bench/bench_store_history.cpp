@@ -7,13 +7,13 @@
 
 #include "engine/EngineGlobals.h"
 #include "engine/IntRunEngine.h"
+#include "engine/ValueStore.h"
 #include "link/LinkClock.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
-#include "engine/ValueStore.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ struct Run {
         SetFixedNow(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 0));
         engine = std::make_unique<TIntRun>(SymbolTable);
         TCompileErrorRecord error;
-        if (engine->Control->StartExecution(error) != kStartRunning) qFatal("the run did not start");
+        if (engine->Control->StartExecution(error) != kStartRunning)
+            qFatal("the run did not start");
         engine->Control->Timer2->stop();
         engine->Control->Timer4->stop();
         for (int i = 0; i < count; ++i) setValue(i, i * 3);
@@ -64,19 +65,19 @@ struct Run {
 
 void BM_ValueStoreSaveAll(benchmark::State& state) {
     Run run(5000, false);
-    for (auto _ : state) SaveRestoreValues(*run.engine, 1, "*ALL");
+    for (auto _ : state) SaveRestoreValues(run.engine->ValueParts(), 1, "*ALL");
 }
 BENCHMARK(BM_ValueStoreSaveAll)->Unit(benchmark::kMillisecond);
 
 void BM_ValueStoreLoadAll(benchmark::State& state) {
     Run run(5000, false);
-    SaveRestoreValues(*run.engine, 1, "*ALL");
+    SaveRestoreValues(run.engine->ValueParts(), 1, "*ALL");
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 5000; ++i) run.setValue(i, ++round);  // every record changes a value
         state.ResumeTiming();
-        SaveRestoreValues(*run.engine, 2, "*ALL");
+        SaveRestoreValues(run.engine->ValueParts(), 2, "*ALL");
     }
 }
 BENCHMARK(BM_ValueStoreLoadAll)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,11 @@
 #include <limits>
 
 #include "engine/EngineGlobals.h"
-#include "engine/IntRunEngine.h"
 #include "engine/ObjValues.h"
+#include "engine/RunControl.h"
+#include "engine/RunTick.h"
+#include "engine/Symbols.h"
+#include "engine/macro/MacroMachine.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
@@ -42,18 +45,25 @@ int16_t AsSmallint(int count) {
                                .toStdString());
 }
 
-bool Unused(const TIntRun& run, int objIndex) {
+bool Unused(const TAutomation::Run& run, int objIndex) {
     const TPSObj* obj = run.RunObject(objIndex);
     return obj && !obj->Used;
 }
 }  // namespace
+
+TRunValues TAutomation::Run::Values() const {
+    return {.RunObjectList = RunObjectList,
+            .Symbols = Symbols,
+            .Macros = Macros,
+            .SilentSet = SilentSet};
+}
 
 TAutomationPort* DefaultAutomationPort() {
     return &noPort;
 }
 
 // It wants the setters' calls only while a client follows the changes.
-TAutomation::TAutomation(TIntRun& run)
+TAutomation::TAutomation(const Run& run)
     : TChangeNotifier(&ChangeTracking), Port(&noPort), run_(run) {
     run_.Notifier = this;
 }
@@ -86,7 +96,7 @@ int16_t TAutomation::GetVarCnt() const {
 }
 
 int TAutomation::SetObjValIdx(int32_t idx, const QString& objVal) {
-    return ::SetObjValIdx(run_, idx, objVal, kQueueAndSend);
+    return ::SetObjValIdx(run_.Values(), idx, objVal, kQueueAndSend);
 }
 
 int TAutomation::SetObjValName(const QString& objNam, const QString& objVal) {
@@ -109,7 +119,7 @@ int TAutomation::SetObjValName(const QString& objNam, const QString& objVal) {
         return *result;
     }
     followObjectList();
-    return ::SetObjValName(run_, objNam, objVal, kQueueAndSend);
+    return ::SetObjValName(run_.Values(), objNam, objVal, kQueueAndSend);
 }
 
 int TAutomation::GetObjValIdx(int32_t idx, TObjDescription& d) {
@@ -124,7 +134,7 @@ int TAutomation::GetObjValIdx(int32_t idx, TObjDescription& d) {
     d.HdwTyp = obj->HdwTyp;
     d.ObjTypO = obj->ObjTypO;
     d.ObjAusw = StateTexts(obj->OTypInfo);
-    d.ObjVal = ExecRunning ? ObjectValueText(run_, idx) : QString();
+    d.ObjVal = ExecRunning ? ObjectValueText(run_.Values(), idx) : QString();
     return 1;
 }
 
@@ -138,7 +148,7 @@ int TAutomation::GetObjValName(TObjDescription& d) {
     d.ObjTypO = 0;
     if (d.ObjNam.contains(u'.')) {
         int hdwTyp = 0;
-        const int result = GetSubValue(run_, d.ObjNam, d.ObjVal, hdwTyp);
+        const int result = GetSubValue(run_.Values(), d.ObjNam, d.ObjVal, hdwTyp);
         d.HdwTyp = hdwTyp;
         return result;
     }
@@ -152,7 +162,7 @@ int TAutomation::GetObjValName(TObjDescription& d) {
 
 int TAutomation::GetObjVal(const QString& objNam, QString& objVal) {
     followObjectList();
-    return ::GetObjVal(run_, objNam, objVal);
+    return ::GetObjVal(run_.Values(), objNam, objVal);
 }
 
 int TAutomation::RunMakro(const QString& objNam) {
@@ -164,7 +174,7 @@ int TAutomation::RunMakro(const QString& objNam) {
 }
 
 int TAutomation::Changes() const {
-    return ChangeTracking ? static_cast<int>(run_.Control->ChangedNames.size()) : -1;
+    return ChangeTracking ? static_cast<int>(run_.ChangedNames.size()) : -1;
 }
 
 int TAutomation::ChangeList(QString& list) {
@@ -174,12 +184,12 @@ int TAutomation::ChangeList(QString& list) {
     run_.Tick->SetTickBusy(true);
     list.clear();
     QString value;
-    for (const QString& name : std::as_const(run_.Control->ChangedNames)) {
-        ::GetObjVal(run_, name, value);
+    for (const QString& name : std::as_const(run_.ChangedNames)) {
+        ::GetObjVal(run_.Values(), name, value);
         list += name + QStringLiteral("=\"") + value + QStringLiteral("\";");
     }
-    const int count = static_cast<int>(run_.Control->ChangedNames.size());
-    run_.Control->ChangedNames.clear();
+    const int count = static_cast<int>(run_.ChangedNames.size());
+    run_.ChangedNames.clear();
     run_.Tick->SetTickBusy(wasBusy);
     return count;
 }
@@ -244,7 +254,7 @@ int TAutomation::GetObjSysVars(int32_t idx, QString& sysVars) {
 
 void TAutomation::noteName(const QString& name, int index, int kind) {
     if (!ChangeTracking || run_.SilentSet) return;
-    run_.Control->ChangedNames.Note(name);
+    run_.ChangedNames.Note(name);
     if (ChangeWindow != 0) Port->ChangeSignal(index, kind);
 }
 

@@ -8,8 +8,13 @@
 #include <stdexcept>
 
 #include "engine/EngineHooks.h"
+#include "engine/RunFaces.h"
 
-class TIntRun;
+class TChangedNames;
+class TMacroMachine;
+class TRunTick;
+class TSymbolTable;
+struct TRunValues;
 
 // An index that a client passed beyond a list: the call fails and the client gets the message.
 class EAutomationIndex : public std::runtime_error {
@@ -58,8 +63,22 @@ struct TVarDescription {
 
 class TAutomation : public TChangeNotifier {
 public:
+    // What the back end reaches of the run. Outside a run it keeps the run's object list in step
+    // with the project's; while a client reads the change list the tick waits.
+    struct Run {
+        TStrList<PPSObj>& RunObjectList;
+        TSymbolTable& Symbols;
+        TMacroMachine* Macros;
+        TRunTick* Tick;
+        TChangedNames& ChangedNames;
+        bool& SilentSet;
+        // The back end puts itself in as the setters' change notifier while it lives.
+        TChangeNotifier*& Notifier;
+        TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
+        TRunValues Values() const;
+    };
     // Installs itself as the engine's change notifier.
-    explicit TAutomation(TIntRun& run);
+    explicit TAutomation(const Run& run);
     ~TAutomation() override;
     TAutomation(const TAutomation&) = delete;
     TAutomation& operator=(const TAutomation&) = delete;
@@ -104,5 +123,5 @@ private:
     // those of the project.
     void followObjectList();
     void noteName(const QString& name, int index, int kind);
-    TIntRun& run_;
+    const Run run_;
 };

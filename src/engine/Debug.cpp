@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/IntRunEngine.h"
 #include "engine/Symbols.h"
+#include "engine/macro/Values.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"

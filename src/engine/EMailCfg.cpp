@@ -2,7 +2,7 @@
 // log and activity lines, the acceptance of fetched mails, and the dial-up use around them.
 #include "engine/EMailCfg.h"
 
-#include "engine/IntRunEngine.h"
+#include "engine/RunFaces.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 
@@ -202,8 +202,8 @@ void TEMailCfg::sendQueuedMail(const QString& entry) {
     const auto mail = ParseQueuedMail(entry);
     if (!mail) return;
     QStringList lines = mail->Lines;
-    if (Run)
-        for (QString& line : lines) line = Run->Control->ExpandPlaceholders(line);
+    if (Placeholders)
+        for (QString& line : lines) line = Placeholders->ExpandPlaceholders(line);
     const QByteArray message =
         BuildMailMessage(MailData.MailAdr, mail->Subject, lines, ToQDateTime(Now()));
     sending_ = true;

@@ -16,7 +16,7 @@
 #include "engine/MailTransport.h"
 #include "engine/RasAPI.h"
 
-class TIntRun;
+class TPlaceholderText;
 
 // What `Timer1` does next.
 namespace MailTimer {
@@ -43,8 +43,8 @@ public:
                        QObject* parent = nullptr);
     ~TEMailCfg() override;
 
-    // The run whose values fill the "%<name>" placeholders of a mail body; may be null.
-    TIntRun* Run = nullptr;
+    // Fills the "%<name>" placeholders of a mail body with the run's values; may be null.
+    TPlaceholderText* Placeholders = nullptr;
 
     QStringList MailQueue;
     QStringList MailCommandLines;

@@ -1,8 +1,8 @@
-// The statement handlers: objects and values, dimming, views and the display, the value store,
-// text files, program starts, sounds, and the calls of the mail, dial-up, speech, audio and PHP
-// services. Each reads its operands at fixed places behind its code byte (the statement table's
-// layout) through the bounds-checked reader; bad operands give the statement's error code or
-// nothing.
+// The statement handlers in their slots: objects and values, dimming, views and the display, the
+// value store, text files, program starts, sounds, and the calls of the mail, dial-up, speech,
+// audio and PHP services. Each reads its operands at fixed places behind its code byte (the
+// statement table's layout) through the bounds-checked reader; bad operands give the statement's
+// error code or nothing.
 #include "engine/Handlers.h"
 
 #include <QDir>
@@ -12,10 +12,17 @@
 #include <QRegularExpression>
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineHooks.h"
 #include "engine/IRCodes.h"
-#include "engine/ObjValues.h"
+#include "engine/MacroServices.h"
+#include "engine/MailServices.h"
+#include "engine/RunPorts.h"
+#include "engine/RunTick.h"
 #include "engine/Statements.h"
+#include "engine/Symbols.h"
 #include "engine/Tokens.h"
+#include "engine/ValueStore.h"
+#include "engine/macro/MacroMachine.h"
 #include "link/LinkGlobals.h"
 #include "model/Colors.h"
 #include "model/Convert.h"
@@ -26,9 +33,9 @@
 #include "model/Paths.h"
 #include "model/Settings.h"
 #include "model/Text1252.h"
-#include "engine/ValueStore.h"
 
 namespace {
+using HandlerRun = TRunStatements::Run;
 
 // Operand places behind the code byte at `pos`, by layout: "(" at +1, the first operand's index
 // at +3, the second's at +7, the third's at +11 (each behind its "%" or "&"); the "(" of a
@@ -65,7 +72,7 @@ std::optional<int> SymAt(const TMacroExec& exec, int offset) {
 }
 
 // The object of an object operand, or null (a bad index, or no operand).
-TPSObj* ObjectAt(TIntRun& run, const TMacroExec& exec, int offset = kFirst) {
+TPSObj* ObjectAt(const HandlerRun& run, const TMacroExec& exec, int offset = kFirst) {
     const auto index = OperandAt(exec, offset, '%');
     return index ? run.RunObject(*index) : nullptr;
 }
@@ -73,13 +80,13 @@ int ObjectIndexAt(const TMacroExec& exec, int offset = kFirst) {
     return OperandAt(exec, offset, '%').value_or(-1);
 }
 // The object operand or the statement's error code when it is no object of the run.
-TPSObj* ObjectOrError(TIntRun& run, const TMacroExec& exec, int errorCode) {
+TPSObj* ObjectOrError(const HandlerRun& run, const TMacroExec& exec, int errorCode) {
     TPSObj* obj = ObjectAt(run, exec);
     if (!obj) run.Macros->RunErrorCode = errorCode;
     return obj;
 }
 
-int32_t IntOf(TIntRun& run, int sym) {
+int32_t IntOf(const HandlerRun& run, int sym) {
     double r = 0;
     int32_t i = 0;
     run.Macros->GetVarValue(sym, r, i);
@@ -87,7 +94,8 @@ int32_t IntOf(TIntRun& run, int sym) {
 }
 
 // The text of a text-variable operand of the text statements; the error codes otherwise.
-std::optional<QString> TextOperand(TIntRun& run, const TMacroExec& exec, int offset = kFirst) {
+std::optional<QString> TextOperand(const HandlerRun& run, const TMacroExec& exec,
+                                   int offset = kFirst) {
     const auto sym = SymAt(exec, offset);
     if (!sym || !run.Symbols.InRange(*sym)) {
         run.Macros->RunErrorCode = kNoVariable;
@@ -100,27 +108,28 @@ std::optional<QString> TextOperand(TIntRun& run, const TMacroExec& exec, int off
     return run.Macros->GetVarText(*sym);
 }
 // The text of an operand that must be a text variable; nothing silently otherwise.
-std::optional<QString> QuietText(TIntRun& run, const TMacroExec& exec, int offset = kFirst) {
+std::optional<QString> QuietText(const HandlerRun& run, const TMacroExec& exec,
+                                 int offset = kFirst) {
     const auto sym = SymAt(exec, offset);
     if (!sym || !run.Symbols.As<TVarStr>(*sym)) return std::nullopt;
     return run.Macros->GetVarText(*sym);
 }
 
-void SetNumber(TIntRun& run, const TPSObj& obj, int32_t value) {
+void SetNumber(const HandlerRun& run, const TPSObj& obj, int32_t value) {
     run.Macros->SetVarValue(obj.OwnSym, value, value, kQueueAndSend);
 }
 
 // Objects and values
 // ------------------------------------------------------------------------------
 
-void execNoSend(TIntRun& run, TMacroExec& exec) {
+void execNoSend(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectOrError(run, exec, kNoSendBadObject)) {
         o->SendReq = 0;
         o->ChangedNoSend = 1;
     }
 }
 
-void execLamellen(TIntRun& run, TMacroExec& exec) {
+void execLamellen(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto sym = SymAt(exec, kSecond);
     if (!o || !sym || !run.Symbols.As<TVarInt>(*sym)) return;
@@ -128,13 +137,13 @@ void execLamellen(TIntRun& run, TMacroExec& exec) {
     o->TqwSendReq = 1;
 }
 
-void execNothing(TIntRun&, TMacroExec&) {}
+void execNothing(const HandlerRun&, TMacroExec&) {}
 
-void execStartUhr(TIntRun& run, TMacroExec& exec) {
+void execStartUhr(const HandlerRun& run, TMacroExec& exec) {
     if (const auto sym = SymAt(exec, kFirst)) run.Macros->SetVarTimeStamp(*sym, Now());
 }
 
-void execVisible(TIntRun& run, TMacroExec& exec) {
+void execVisible(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectOrError(run, exec, kVisibleBadObject);
     if (!o) return;
     o->RunVisi = exec.code.Byte(exec.pos) == Stmt::Sichtbar ? 1 : 0;
@@ -142,17 +151,17 @@ void execVisible(TIntRun& run, TMacroExec& exec) {
     run.Tick->UpdateObjectDisplay(ObjectIndexAt(exec));
 }
 
-void execActivate(TIntRun& run, TMacroExec& exec) {
+void execActivate(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectOrError(run, exec, kActivateBadObject))
         o->RunActiv = exec.code.Byte(exec.pos) == Stmt::Aktivieren ? 1 : 0;
 }
 
-void execInputLock(TIntRun& run, TMacroExec& exec) {
+void execInputLock(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectOrError(run, exec, kInputLockBadObject))
         o->OBSInpRG = exec.code.Byte(exec.pos) == Stmt::EingabeSperren ? 2 : 0;
 }
 
-void execSetPosition(TIntRun& run, TMacroExec& exec) {
+void execSetPosition(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto x = SymAt(exec, kSecond), y = SymAt(exec, kThird);
     if (!o || !x || !y) return;
@@ -161,7 +170,7 @@ void execSetPosition(TIntRun& run, TMacroExec& exec) {
     o->RedrawReq = 1;
 }
 
-void execGetPosition(TIntRun& run, TMacroExec& exec) {
+void execGetPosition(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto x = SymAt(exec, kSecond), y = SymAt(exec, kThird);
     if (!o || !x || !y) return;
@@ -169,7 +178,7 @@ void execGetPosition(TIntRun& run, TMacroExec& exec) {
     run.Macros->SetVarValue(*y, o->PosY, o->PosY, kQueueAndSend);
 }
 
-void execBarColor(TIntRun& run, TMacroExec& exec) {
+void execBarColor(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto sym = SymAt(exec, kSecond);
     if (!o || !sym) return;
@@ -182,29 +191,29 @@ void execBarColor(TIntRun& run, TMacroExec& exec) {
     }
 }
 
-void execDone(TIntRun& run, TMacroExec& exec) {
+void execDone(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectOrError(run, exec, kDoneBadObject)) o->Switched = 0;
 }
 
-void execStart(TIntRun& run, TMacroExec& exec) {
+void execStart(const HandlerRun& run, TMacroExec& exec) {
     if (ObjectAt(run, exec)) run.Macros->QueueObjectRun(ObjectIndexAt(exec));
 }
 
-void execQuery(TIntRun& run, TMacroExec& exec) {
+void execQuery(const HandlerRun& run, TMacroExec& exec) {
     if (ESInfo.InterfaceFound && ObjectAt(run, exec))
         run.Macros->PushAction(kActionStatusQuery, static_cast<uint16_t>(ObjectIndexAt(exec)));
 }
 
-void execErrorMacro(TIntRun& run, TMacroExec& exec) {
+void execErrorMacro(const HandlerRun& run, TMacroExec& exec) {
     if (ESInfo.InterfaceFound && ObjectAt(run, exec)) run.ErrorMacroIdx = ObjectIndexAt(exec);
 }
 
-void execSendValue(TIntRun& run, TMacroExec& exec) {
+void execSendValue(const HandlerRun& run, TMacroExec& exec) {
     if (!RunLinkInUse()) return;
     if (TPSObj* o = ObjectAt(run, exec)) o->SendReq = 1;
 }
 
-void execOldValue(TIntRun& run, TMacroExec& exec) {
+void execOldValue(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     if (!o || !run.Symbols.InRange(o->OwnSym)) return;
     // Written directly: the old value comes back without the setter's change handling.
@@ -222,16 +231,17 @@ void execOldValue(TIntRun& run, TMacroExec& exec) {
     if (RunLinkInUse()) o->SendReq = 1;
 }
 
-void execSendRaw(TIntRun& run, TMacroExec& exec) {
+void execSendRaw(const HandlerRun& run, TMacroExec& exec) {
     const auto sym = SymAt(exec, kSecond);
     if (!ESInfo.InterfaceFound || !ObjectAt(run, exec) || !sym) return;
-    run.Macros->SendRawValue(static_cast<uint16_t>(ObjectIndexAt(exec)), static_cast<uint16_t>(*sym));
+    run.Macros->SendRawValue(static_cast<uint16_t>(ObjectIndexAt(exec)),
+                             static_cast<uint16_t>(*sym));
 }
 
 // Dimming
 // --------------------------------------------------------------------------------------------
 
-int32_t PreviousValue(TIntRun& run, int sym) {
+int32_t PreviousValue(const HandlerRun& run, int sym) {
     if (!run.Symbols.InRange(sym)) return 0;
     return std::visit(
         [](const auto& v) -> int32_t {
@@ -244,7 +254,7 @@ int32_t PreviousValue(TIntRun& run, int sym) {
         run.Symbols.Objects(sym));
 }
 
-void StopDimmer(TIntRun& run, TPSObj& o) {
+void StopDimmer(const HandlerRun& run, TPSObj& o) {
     if (!o.Dimming) return;
     o.Dimming = 0;
     const double seconds = static_cast<double>(MilliSecondsBetween(o.ForUntil, Now())) / 1000.0;
@@ -271,7 +281,7 @@ void StopDimmer(TIntRun& run, TPSObj& o) {
 }
 
 // Up (true) or down, with the speed variable's value (0 without one).
-void Dim(TIntRun& run, TPSObj& o, bool up, int32_t speed) {
+void Dim(const HandlerRun& run, TPSObj& o, bool up, int32_t speed) {
     if (IsDimmer(o.ModType)) {
         const int32_t v = IntOf(run, o.OwnSym);
         const int32_t end = up ? kDimTop : 0;
@@ -290,7 +300,7 @@ void Dim(TIntRun& run, TPSObj& o, bool up, int32_t speed) {
     }
 }
 
-void execDim(TIntRun& run, TMacroExec& exec) {
+void execDim(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     if (!o) return;
     const bool withSpeed = exec.code.Is(exec.pos + kSpeedParen, '(');
@@ -299,11 +309,11 @@ void execDim(TIntRun& run, TMacroExec& exec) {
     Dim(run, *o, exec.code.Byte(exec.pos) == Stmt::RaufDimmen, speed);
 }
 
-void execStopDimmer(TIntRun& run, TMacroExec& exec) {
+void execStopDimmer(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectAt(run, exec)) StopDimmer(run, *o);
 }
 
-void execDimmen(TIntRun& run, TMacroExec& exec) {
+void execDimmen(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const TPSObj* self = run.Macros->CurrentMacroObj.Get();
     if (!o || !self) return;
@@ -335,18 +345,18 @@ void execDimmen(TIntRun& run, TMacroExec& exec) {
 // Views, the display, input and sounds
 // -------------------------------------------------------------------------
 
-void execView(TIntRun& run, TMacroExec& exec) {
+void execView(const HandlerRun& run, TMacroExec& exec) {
     if (const auto name = QuietText(run, exec)) run.View->ShowView(*name, true);
 }
 
-void execDisplay(TIntRun& run, TMacroExec& exec) {
+void execDisplay(const HandlerRun& run, TMacroExec& exec) {
     const auto sym = SymAt(exec, kFirst);
     if (!sym) return;
     switch (IntOf(run, *sym)) {
         case 0:
         case 1:
             run.View->ShowRunWindow(IntOf(run, *sym) == 1);
-            run.Notify(TRunChange::WindowShown);
+            run.RunState.Notify(TRunChange::WindowShown);
             break;
         case 2:
         case 3:
@@ -359,13 +369,13 @@ void execDisplay(TIntRun& run, TMacroExec& exec) {
     }
 }
 
-void execInput(TIntRun& run, TMacroExec& exec) {
+void execInput(const HandlerRun& run, TMacroExec& exec) {
     const auto prompt = QuietText(run, exec);
     const auto target = SymAt(exec, kSecond);
     if (prompt && target) run.View->InputVar(*prompt, *target);
 }
 
-void execPlay(TIntRun& run, TMacroExec& exec) {
+void execPlay(const HandlerRun& run, TMacroExec& exec) {
     const auto sym = SymAt(exec, kFirst);
     if (!sym) return;
     const QString path = NormalizeStoredPath(run.Macros->GetVarText(*sym).trimmed());
@@ -374,7 +384,7 @@ void execPlay(TIntRun& run, TMacroExec& exec) {
     run.Macro->PlayWave(path);
 }
 
-void execBeep(TIntRun& run, TMacroExec& exec) {
+void execBeep(const HandlerRun& run, TMacroExec& exec) {
     if (const auto sym = SymAt(exec, kFirst))
         run.Services->Beep(static_cast<unsigned>(IntOf(run, *sym)));
 }
@@ -382,12 +392,12 @@ void execBeep(TIntRun& run, TMacroExec& exec) {
 // Value store and text files
 // ---------------------------------------------------------------------------
 
-void execSave(TIntRun& run, TMacroExec& exec) {
+void execSave(const HandlerRun& run, TMacroExec& exec) {
     if (const auto names = QuietText(run, exec))
-        SaveRestoreValues(run, exec.code.Byte(exec.pos) == Stmt::Sichern ? 1 : 2, *names);
+        SaveRestoreValues(run.Values(), exec.code.Byte(exec.pos) == Stmt::Sichern ? 1 : 2, *names);
 }
 
-void execWriteFile(TIntRun& run, TMacroExec& exec) {
+void execWriteFile(const HandlerRun& run, TMacroExec& exec) {
     const auto name = QuietText(run, exec);
     const auto line = QuietText(run, exec, kSecond);
     if (!name || !line) return;
@@ -398,14 +408,14 @@ void execWriteFile(TIntRun& run, TMacroExec& exec) {
     }
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(ToAnsi(run.Control->ExpandPlaceholders(*line)) + "\r\n");
+        file.write(ToAnsi(run.Placeholders.ExpandPlaceholders(*line)) + "\r\n");
     exec.RestartTimeout();
 }
 
 // Services
 // -------------------------------------------------------------------------------------------
 
-void execSendMail(TIntRun& run, TMacroExec& exec) {
+void execSendMail(const HandlerRun& run, TMacroExec& exec) {
     const auto text = TextOperand(run, exec);
     if (!text || text->isEmpty()) return;
     QString mail = *text;
@@ -414,11 +424,11 @@ void execSendMail(TIntRun& run, TMacroExec& exec) {
     run.Tick->RequestMailSend();
 }
 
-void execFetchMail(TIntRun& run, TMacroExec&) {
+void execFetchMail(const HandlerRun& run, TMacroExec&) {
     run.Tick->RequestMailFetch();
 }
 
-void execStartWin(TIntRun& run, TMacroExec& exec) {
+void execStartWin(const HandlerRun& run, TMacroExec& exec) {
     const auto text = TextOperand(run, exec);
     if (!text) return;
     const TProgramStart start = SplitStartCommand(*text);
@@ -426,16 +436,16 @@ void execStartWin(TIntRun& run, TMacroExec& exec) {
     run.Macro->StartProgram(start.Program, start.Arguments, start.Folder);
 }
 
-void execDialUp(TIntRun& run, TMacroExec& exec) {
+void execDialUp(const HandlerRun& run, TMacroExec& exec) {
     if (const auto entry = TextOperand(run, exec)) run.Mail->StartDialUp(*entry);
 }
 
-void execHangUp(TIntRun& run, TMacroExec&) {
+void execHangUp(const HandlerRun& run, TMacroExec&) {
     LogEvent(QStringLiteral("Verbindung zu %1 getrennt").arg(run.Mail->DialUpEntryName()));
     run.Mail->HangUpDialUp();
 }
 
-void execSpeak(TIntRun& run, TMacroExec& exec) {
+void execSpeak(const HandlerRun& run, TMacroExec& exec) {
     const auto text = TextOperand(run, exec);
     if (!text || !EinstData.SPEECHOUT) return;
     if (!run.Macro->Speak(*text))
@@ -477,7 +487,7 @@ constexpr PlayerRow kPlayerRows[] = {
 };
 // clang-format on
 
-void execPlayer(TIntRun& run, TMacroExec& exec) {
+void execPlayer(const HandlerRun& run, TMacroExec& exec) {
     const auto statement = exec.code.Byte(exec.pos);
     const auto sub = exec.code.Byte(exec.pos + 1);
     for (const PlayerRow& row : kPlayerRows) {
@@ -508,7 +518,7 @@ struct Binding {
     QString symbol;
 };
 
-void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
+void RunScript(const HandlerRun& run, TMacroExec& exec, TPSObj& self) {
     const auto first = exec.code.U16BigEndian(exec.pos + 2);
     const auto last = exec.code.U16BigEndian(exec.pos + 4);
     if (!first || !last) return;
@@ -527,7 +537,7 @@ void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
         const QString name = b.symbol.contains(u'.') ? b.symbol : b.symbol + u'.' + b.symbol;
         QString value;
         int hdwTyp = 0;
-        GetSubValue(run, name, value, hdwTyp);
+        GetSubValue(run.Values(), name, value, hdwTyp);
         const int sym = run.Symbols.IndexOf(name);
         if (sym >= 0 && run.Symbols.As<TVarReal>(sym) && FmtSettings.DecimalSeparator != u'.')
             value.replace(u',', u'.');
@@ -549,7 +559,7 @@ void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
             if (half > 0 && name.left(half) == name.right(half)) name = name.left(half);
             const QString& value = outcome.Values[static_cast<qsizetype>(i)];
             if (name.contains(u'.')) {
-                SetObjValName(run, name, value, {.queue = false, .send = true});
+                SetObjValName(run.Values(), name, value, {.queue = false, .send = true});
                 continue;
             }
             const int index = run.RunObjectList.IndexOf(name);
@@ -561,7 +571,7 @@ void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
             QString objectValue = value;
             if (target->OArt == kArtNumber && FmtSettings.DecimalSeparator != u'.')
                 objectValue.replace(u'.', FmtSettings.DecimalSeparator);
-            SetObjValIdx(run, index, objectValue, {.queue = queue, .send = true});
+            SetObjValIdx(run.Values(), index, objectValue, {.queue = queue, .send = true});
         }
     }
     if (!outcome.Output.isEmpty()) run.Macros->SetVarString(self.ScriptOutSym, outcome.Output);
@@ -573,7 +583,7 @@ void RunScript(TIntRun& run, TMacroExec& exec, TPSObj& self) {
     }
 }
 
-void execScript(TIntRun& run, TMacroExec& exec) {
+void execScript(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* self = exec.obj;
     if (!self) return;
     try {
@@ -643,7 +653,18 @@ constexpr HandlerRow kHandlers[] = {
     {Stmt::Filme,              &execNothing},
 };
 // clang-format on
+
+// The slots the macro machine's statements are run from; a test may put its own handler in one.
+std::array<TStatementHandler, 256> handlerSlots = StatementHandlerTable();
 }  // namespace
+
+void SetStatementHandler(uint8_t code, TStatementHandler handler) {
+    handlerSlots[code] = handler;
+}
+
+TStatementHandler StatementHandlerOf(uint8_t code) {
+    return handlerSlots[code];
+}
 
 void TRunStatements::RunStatement(uint8_t code, TMacroExec& exec) {
     if (TStatementHandler handler = StatementHandlerOf(code)) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/Handlers.h"
 #include "link/CommCon.h"
 #include "model/Globals.h"
 
@@ -41,12 +40,44 @@ TIntRun::TIntRun(TSymbolTable& symbols)
                                                        .Mail = Mail,
                                                        .Send = Send,
                                                        .Comm = Comm},
-                                             std::make_unique<TRunStatements>(*this));
+                                             std::make_unique<TRunStatements>(statementParts()));
     Tick = std::make_unique<TRunTick>(tickParts());
     Control = std::make_unique<TRunControl>(controlParts());
     Receive = std::make_unique<TReceiveDispatch>(ReceiveParts());
     Send = std::make_unique<TSendLoop>(SendParts());
     Thermostats = std::make_unique<TThermostatTraffic>(ThermostatParts());
+}
+
+TRunStatements::Run TIntRun::statementParts() {
+    return {.RunObjectList = RunObjectList,
+            .Symbols = Symbols,
+            .Macros = Macros,
+            .Tick = Tick,
+            .Placeholders = *this,
+            .View = View,
+            .RunState = *this,
+            .Macro = Macro,
+            .Mail = Mail,
+            .Services = Services,
+            .SilentSet = SilentSet,
+            .ErrorMacroIdx = ErrorMacroIdx};
+}
+
+TRunValues TIntRun::ValueParts() {
+    return {.RunObjectList = RunObjectList,
+            .Symbols = Symbols,
+            .Macros = Macros.get(),
+            .SilentSet = SilentSet};
+}
+
+TAutomation::Run TIntRun::AutomationParts() {
+    return {.RunObjectList = RunObjectList,
+            .Symbols = Symbols,
+            .Macros = Macros.get(),
+            .Tick = Tick.get(),
+            .ChangedNames = Control->ChangedNames,
+            .SilentSet = SilentSet,
+            .Notifier = Notifier};
 }
 
 TReceiveDispatch::Run TIntRun::ReceiveParts() {
@@ -139,7 +170,7 @@ TRunControl::Run TIntRun::controlParts() {
 TIntRun::~TIntRun() = default;
 
 void TIntRun::EndRequestedRun() {
-    Shell->EndExecution(*this);
+    Shell->EndExecution(*Control);
 }
 
 TCommConF* TIntRun::Transport() const {

@@ -13,9 +13,12 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Automation.h"
 #include "engine/EngineHooks.h"
+#include "engine/Handlers.h"
 #include "engine/MacroServices.h"
 #include "engine/MailServices.h"
+#include "engine/ObjValues.h"
 #include "engine/RunControl.h"
 #include "engine/RunFaces.h"
 #include "engine/RunPorts.h"
@@ -41,7 +44,8 @@ class TIntRun : public TRunTransport,
                 private TThermostatReports,
                 private TThermostatSends,
                 private TThermostatControl,
-                private TRunEnder {
+                private TRunEnder,
+                private TPlaceholderText {
 public:
     explicit TIntRun(TSymbolTable& symbols);
     ~TIntRun() override;
@@ -112,8 +116,12 @@ public:
     TReceiveDispatch::Run ReceiveParts();
     TSendLoop::Run SendParts();
     TThermostatTraffic::Run ThermostatParts();
+    // The run's values as texts (the value store, the automation back end).
+    TRunValues ValueParts();
+    TAutomation::Run AutomationParts();
 
 private:
+    TRunStatements::Run statementParts();
     TRunTick::Run tickParts();
     TRunControl::Run controlParts();
     // The faces, handed to the component in place.
@@ -152,6 +160,9 @@ private:
     void NoteCreditRequest(int iface) override { Thermostats->NoteCreditRequest(iface); }
     void StartPacing(TDateTime now) override { Thermostats->StartPacing(now); }
     void EndRequestedRun() override;
+    QString ExpandPlaceholders(const QString& text) override {
+        return Control->ExpandPlaceholders(text);
+    }
 
     // The context of the subscription to the transport's data signal; replaced to end it.
     std::unique_ptr<QObject> transportLink_;

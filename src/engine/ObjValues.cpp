@@ -2,6 +2,9 @@
 // setting objects and variables from texts with the program's format settings.
 #include "engine/ObjValues.h"
 
+#include "engine/Symbols.h"
+#include "engine/macro/MacroMachine.h"
+
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
@@ -35,7 +38,7 @@ bool ParseWhole(const QString& text, int& out) {
 }
 }  // namespace
 
-QString ObjectValueText(TIntRun& run, int objIndex, bool plainNumbers) {
+QString ObjectValueText(const TRunValues& run, int objIndex, bool plainNumbers) {
     const TPSObj* obj = run.RunObject(objIndex);
     if (!obj || !run.Symbols.InRange(obj->OwnSym)) return {};
     const TVariable& var = run.Symbols.Objects(obj->OwnSym);
@@ -57,7 +60,7 @@ QString ObjectValueText(TIntRun& run, int objIndex, bool plainNumbers) {
     }
 }
 
-int GetObjVal(TIntRun& run, const QString& name, QString& value, bool plainNumbers) {
+int GetObjVal(const TRunValues& run, const QString& name, QString& value, bool plainNumbers) {
     if (name.startsWith(u'*')) return 0;
     if (name.contains(u'.')) {
         int hdwTyp = 0;
@@ -72,7 +75,8 @@ int GetObjVal(TIntRun& run, const QString& name, QString& value, bool plainNumbe
     return 1;
 }
 
-int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp, bool plainNumbers) {
+int GetSubValue(const TRunValues& run, const QString& name, QString& value, int& hdwTyp,
+                bool plainNumbers) {
     value.clear();
     hdwTyp = 0;
     if (!ExecRunning) return 0;
@@ -117,7 +121,8 @@ int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp, 
             value = GetKeyValue(ObjStateKey(v->State + 1), own->OTypInfo);
         } else {
             const QString info = TypDefInfo(v->TypeName);
-            value = info.isEmpty() ? IntToStr(v->State) : GetKeyValue(ObjStateKey(v->State + 1), info);
+            value =
+                info.isEmpty() ? IntToStr(v->State) : GetKeyValue(ObjStateKey(v->State + 1), info);
         }
     } else {
         value = run.Macros->GetVarText(sym);
@@ -125,7 +130,7 @@ int GetSubValue(TIntRun& run, const QString& name, QString& value, int& hdwTyp, 
     return 1;
 }
 
-int SetObjValIdx(TIntRun& run, int objIndex, const QString& text, TSetFlags flags) {
+int SetObjValIdx(const TRunValues& run, int objIndex, const QString& text, TSetFlags flags) {
     TPSObj* obj = run.RunObject(objIndex);
     if (!ExecRunning || !obj) return 0;
     // A sensor that runs its macro on receipt also runs it when a value is set from outside,
@@ -166,7 +171,8 @@ int SetObjValIdx(TIntRun& run, int objIndex, const QString& text, TSetFlags flag
     }
 }
 
-int SetObjValName(TIntRun& run, const QString& givenName, const QString& text, TSetFlags flags) {
+int SetObjValName(const TRunValues& run, const QString& givenName, const QString& text,
+                  TSetFlags flags) {
     if (givenName.startsWith(u'*') || !ExecRunning) return 0;
     QString name = givenName;
     const bool silent = name.startsWith(u'!');
@@ -174,10 +180,10 @@ int SetObjValName(TIntRun& run, const QString& givenName, const QString& text, T
     const bool wasSilent = run.SilentSet;
     run.SilentSet = silent;
     struct Restore {
-        TIntRun& run;
+        bool& silent;
         bool was;
-        ~Restore() { run.SilentSet = was; }
-    } restore{run, wasSilent};
+        ~Restore() { silent = was; }
+    } restore{run.SilentSet, wasSilent};
 
     if (!name.contains(u'.')) {
         const int index = run.RunObjectList.IndexOf(name);
@@ -231,6 +237,7 @@ int SetObjValName(TIntRun& run, const QString& givenName, const QString& text, T
     QString number = text.trimmed();
     if (FmtSettings.DecimalSeparator != u'.') number.replace(u'.', FmtSettings.DecimalSeparator);
     double value = 0;
-    if (TryStrToFloat(number, value)) run.Macros->SetVarValue(sym, RoundToInt32(value), value, flags);
+    if (TryStrToFloat(number, value))
+        run.Macros->SetVarValue(sym, RoundToInt32(value), value, flags);
     return 1;
 }

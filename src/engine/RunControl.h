@@ -60,7 +60,7 @@ private:
     QSet<QString> seen_;
 };
 
-class TRunControl : public TIOLog {
+class TRunControl : public TIOLog, public TPlaceholderText {
 public:
     // The parts of the run that run control starts, drives and ends.
     struct Run {
@@ -126,7 +126,7 @@ public:
     // Appends one line to "IOLog.txt" while it is open; a write error is logged.
     void WriteIOLog(const QString& line) override;
     // "%<name>" placeholders replaced by the values they name (at most 32 per call).
-    QString ExpandPlaceholders(const QString& text);
+    QString ExpandPlaceholders(const QString& text) override;
     QString PlaceholderValue(const QString& name);
 
     // Work of neighbouring parts that the run start and end call at their places.

@@ -34,6 +34,14 @@ public:
     virtual void WriteIOLog(const QString& line) = 0;
 };
 
+// The "%<name>" placeholders of a text filled with the run's values (SCHREIBEDATEI, mail bodies),
+// kept by run control.
+class TPlaceholderText {
+public:
+    virtual ~TPlaceholderText() = default;
+    virtual QString ExpandPlaceholders(const QString& text) = 0;
+};
+
 // The receive dispatch as its neighbours drive it.
 class TReceiveFace {
 public:

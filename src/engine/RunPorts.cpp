@@ -3,7 +3,7 @@
 #include "engine/RunPorts.h"
 
 #include "engine/Compile.h"
-#include "engine/IntRunEngine.h"
+#include "engine/RunControl.h"
 
 TCompileOutcome CompileProjectMacros() {
     TMacroCompiler compiler;
@@ -11,8 +11,8 @@ TCompileOutcome CompileProjectMacros() {
     return {compiler.ErrorCode, compiler.ErrorObject, compiler.ErrorLine, compiler.ErrorPos};
 }
 
-void TRunShellPort::EndExecution(TIntRun& run) {
-    run.Control->QueryEndExecution();
+void TRunShellPort::EndExecution(TRunControl& control) {
+    control.QueryEndExecution();
 }
 
 TRunViewPort* DefaultRunView() {

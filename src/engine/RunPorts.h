@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-class TIntRun;
+class TRunControl;
 class TPSObj;
 
 // What one compilation of the project left: a negative code on error, with the object (its index
@@ -101,11 +101,11 @@ public:
 };
 
 // The main window's end of execution ("Ausführung beenden"), asked for by the tick after an end
-// statement. Without a main window the engine asks its own question.
+// statement. Without a main window the run's control asks its own question.
 class TRunShellPort {
 public:
     virtual ~TRunShellPort() = default;
-    virtual void EndExecution(TIntRun& run);
+    virtual void EndExecution(TRunControl& control);
 };
 
 // The ports a new engine starts with: every call does nothing (or the least that keeps a run

@@ -6,8 +6,8 @@
 #include <QHash>
 #include <cstring>
 
-#include "engine/IntRunEngine.h"
 #include "engine/ObjValues.h"
+#include "engine/Symbols.h"
 #include "engine/Tokens.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
@@ -67,7 +67,7 @@ QString ValueStorePath(bool recovery) {
                     recovery ? QStringLiteral("SAVEVALI.CSY") : QStringLiteral("SAVEVAL.CSY"));
 }
 
-bool SaveRestoreValues(TIntRun& run, int mode, const QString& givenNames) {
+bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenNames) {
     // 1. and 2.
     const QString path = ValueStorePath(mode < 0);
     mode = std::abs(mode);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-class TIntRun;
+struct TRunValues;
 
 constexpr int kStoreRecordSize = 130;
 constexpr int kStoreTextMax = 64;
@@ -36,4 +36,4 @@ QString StoreRecordValue(const TStoreRecord& r);
 QString ValueStorePath(bool recovery);
 // The value store of a run: mode 1 saves, 2 restores the named values ("SAVEVAL.CSY"); -1 and -2
 // do the same on the recovery file "SAVEVALI.CSY". False when the file could not be used.
-bool SaveRestoreValues(TIntRun& run, int mode, const QString& names);
+bool SaveRestoreValues(const TRunValues& run, int mode, const QString& names);

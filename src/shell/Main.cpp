@@ -26,6 +26,7 @@
 #include "editing/MacroText.h"
 #include "engine/EngineGlobals.h"
 #include "engine/IntRunEngine.h"
+#include "engine/ValueStore.h"
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkClock.h"
@@ -55,7 +56,6 @@
 #include "view/ShowMes.h"
 #include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
-#include "engine/ValueStore.h"
 
 namespace {
 TMainWindowPort noMainWindows;
@@ -771,7 +771,7 @@ void TMainF::Visualisierung1Click() {
     ViewBtn->setIcon(ToolBarPicture(ViewBtnImage));
 }
 
-void TMainF::EndExecution(TIntRun&) {
+void TMainF::EndExecution(TRunControl&) {
     Ende1Click();
 }
 
@@ -969,7 +969,7 @@ void TMainF::AppException(const TTrappedException& trapped) {
     // The run's values through the recovery file; a test may watch the calls instead.
     const auto saveRestore = [run](int mode, const QString& names) {
         if (MainWindows().SaveRestoreValues(mode, names)) return;
-        if (run) SaveRestoreValues(*run, mode, names);
+        if (run) SaveRestoreValues(run->ValueParts(), mode, names);
     };
     saveRestore(-1, QStringLiteral("*ALLV"));
     {

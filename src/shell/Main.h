@@ -18,6 +18,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TIntRun;
 class TPSObj;
 struct TTrappedException;
 
@@ -169,7 +170,7 @@ public:
     bool QuerySaveChanges();
 
     // TRunShellPort: the end of execution the run engine asks for.
-    void EndExecution(TIntRun& run) override;
+    void EndExecution(TRunControl& control) override;
     // TRunStateObserver: the run-information entries, the view button, the interface dialog and
     // the speech window follow the run.
     void RunStateChanged(TRunChange change) override;

@@ -164,7 +164,7 @@ std::unique_ptr<TProgramObjects> programObjects;
 void createMailWindow(TProgramObjects& objects) {
     TIntRun& engine = *objects.Engine.Run;
     objects.Mail.Service = std::make_unique<TEMailCfg>();
-    objects.Mail.Service->Run = &engine;
+    objects.Mail.Service->Placeholders = engine.Control.get();
     objects.Mail.Run = &engine;
     engine.Mail = objects.Mail.Service.get();
     objects.MailWindow.Adopt(new TEMailCfgF(*objects.Mail.Service, MainF));
@@ -212,7 +212,8 @@ void CreateProgramWindows() {
     // The run engine, whose end of execution is the main window's; the main window's run commands
     // reach it, and the main window follows its run.
     objects.Engine.Run = std::make_unique<TIntRun>(SymbolTable);
-    objects.Engine.Automation = std::make_unique<TAutomation>(*objects.Engine.Run);
+    objects.Engine.Automation =
+        std::make_unique<TAutomation>(objects.Engine.Run->AutomationParts());
     TIntRun& engine = *objects.Engine.Run;
     engine.Shell = MainF;
     engine.Observe(MainF);

@@ -106,7 +106,7 @@ protected:
         stufe->OTypInfo = info;
         add("Zaehler", "Zahl", 'Z');
         macro("Knopf", "k", kACodeEventsOnly);
-        backEnd = std::make_unique<TAutomation>(*engine);
+        backEnd = std::make_unique<TAutomation>(engine->AutomationParts());
         server = std::make_unique<TObjDataCom>(*backEnd);
         ASSERT_EQ(server->Start(QDBusConnection::sessionBus()), TObjDataCom::Outcome::Serving);
     }

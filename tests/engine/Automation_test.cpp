@@ -34,7 +34,7 @@ protected:
         vars->VarDef << Var("a", "Zahl", "1,50") << Var("b", "Zahl", "7")
                      << Var("e", "Uhr", "10:30");
         macro("Knopf", "k", kACodeEventsOnly);
-        auto_ = std::make_unique<TAutomation>(*engine);
+        auto_ = std::make_unique<TAutomation>(engine->AutomationParts());
         auto_->Port = &port;
     }
     void TearDown() override {

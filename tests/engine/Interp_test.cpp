@@ -118,7 +118,8 @@ TEST_F(InterpTest, MacroEndingAfterALongStatementIsReported) {
     static int64_t ms = 0;
     ms = 0;
     SetMacroClock([] { return ms; });
-    SetStatementHandler(0xAA, [](TIntRun&, TMacroExec&) { ms += 2400; });  // a long statement
+    SetStatementHandler(
+        0xAA, [](const TRunStatements::Run&, TMacroExec&) { ms += 2400; });  // a long statement
     add("Lang", "Makro", ' ', {mark("a"), "NOSEND(Spur)", mark("b"), mark("c")});
     add("Kurz", "Makro", ' ', {mark("k"), "NOSEND(Spur)"});
     compile();
@@ -129,7 +130,7 @@ TEST_F(InterpTest, MacroEndingAfterALongStatementIsReported) {
     EXPECT_EQ(services.beeps, 1);
     EXPECT_TRUE(MessageLines().last().endsWith(" >Zeitüberschreitung bei Makro Lang"));
     // A long last statement: no statement follows, so there is nothing to report.
-    SetStatementHandler(0xAA, [](TIntRun&, TMacroExec&) { ms += 2400; });
+    SetStatementHandler(0xAA, [](const TRunStatements::Run&, TMacroExec&) { ms += 2400; });
     run("Kurz");
     SetStatementHandler(0xAA, StatementHandlerTable()[0xAA]);
     EXPECT_EQ(trace(), "abk");
@@ -205,7 +206,9 @@ TEST_F(InterpTest, ErrorBoxNamesTheKnownCodes) {
     add("Melder", "Makro", ' ', {"NOSEND(Spur)"});
     compile();
     static int32_t errorToSet = 0;
-    SetStatementHandler(0xAA, [](TIntRun& run, TMacroExec&) { run.Macros->RunErrorCode = errorToSet; });
+    SetStatementHandler(0xAA, [](const TRunStatements::Run& run, TMacroExec&) {
+        run.Macros->RunErrorCode = errorToSet;
+    });
     struct Case {
         int32_t code;
         const char* text;
@@ -332,7 +335,7 @@ TEST_F(InterpTest, StatementTableHandlersReadTheirOperands) {
     add("Tabelle", "Makro", ' ', {"NOSEND(Spur)", mark("t")});
     compile();
     static int seenObject = -1;
-    SetStatementHandler(0xAA, [](TIntRun&, TMacroExec& exec) {
+    SetStatementHandler(0xAA, [](const TRunStatements::Run&, TMacroExec& exec) {
         seenObject = exec.code.U16(exec.pos + 3).value_or(-1);
         exec.pos += 5;
     });

@@ -17,8 +17,8 @@ protected:
         build({"SICHERN(t)", "SICHERN(u)"});
     }
     // SICHERN or LADEN of a name list, as a macro does it.
-    void save(const QString& names) { SaveRestoreValues(*engine, 1, names); }
-    void load(const QString& names) { SaveRestoreValues(*engine, 2, names); }
+    void save(const QString& names) { SaveRestoreValues(engine->ValueParts(), 1, names); }
+    void load(const QString& names) { SaveRestoreValues(engine->ValueParts(), 2, names); }
     QByteArray storeBytes(bool recovery = false) {
         QFile f(ValueStorePath(recovery));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -160,7 +160,7 @@ TEST_F(ValueStoreTest, AFailedWriteKeepsTheOldFile) {
     SetWholeFileFault(
         [](WriteStep step, const QString&) { return step == WriteStep::Sync ? 28 : 0; });
     setNumber("DIMMER1.DIMMER1", 4);
-    EXPECT_FALSE(SaveRestoreValues(*engine, 1, "Dimmer1"));
+    EXPECT_FALSE(SaveRestoreValues(engine->ValueParts(), 1, "Dimmer1"));
     SetWholeFileFault({});
     EXPECT_EQ(storeBytes(), before);
 }
@@ -172,14 +172,14 @@ TEST_F(ValueStoreTest, CrashRecoveryRestoresEveryValueAfterARestart) {
     setNumber("M.X", -3);
     engine->Macros->SetVarString(sym("TEXT.TEXT"), "vorher");
     engine->Macros->SetVarString(sym("M.T"), "Notiz");
-    ASSERT_TRUE(SaveRestoreValues(*engine, -1, "*ALLV"));
+    ASSERT_TRUE(SaveRestoreValues(engine->ValueParts(), -1, "*ALLV"));
     EXPECT_FALSE(QFile::exists(ValueStorePath(false)));
 
     // The run starts again: every value is back at its start value.
     build({"SICHERN(t)"});
     ASSERT_EQ(intOf("DIMMER1.DIMMER1"), 0);
     lampe->SendReq = 0;
-    SaveRestoreValues(*engine, -2, "*ALL");
+    SaveRestoreValues(engine->ValueParts(), -2, "*ALL");
     EXPECT_EQ(text("LAMPE.LAMPE"), "an");
     EXPECT_EQ(intOf("DIMMER1.DIMMER1"), 11);
     double r = 0;

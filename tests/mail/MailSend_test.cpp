@@ -63,7 +63,7 @@ protected:
     void sendFromMacro(const QString& text) {
         build({"SENDEMAIL(t)"});
         engine->Mail = service.get();
-        service->Run = engine.get();
+        service->Placeholders = engine->Control.get();
         setText("t", text);
         runM();
         ASSERT_TRUE(engine->Tick->SendPending());
@@ -119,7 +119,8 @@ TEST_F(MailSendTest, LongSubjectsAndEmptyMailsArriveAsWritten) {
     qsizetype received = 0;
     for (const Case& c : cases) {
         sendFromMacro(c.text);
-        ASSERT_TRUE(WaitForSend([&] { return ReceivedMails(out).size() == received + 1; })) << c.name;
+        ASSERT_TRUE(WaitForSend([&] { return ReceivedMails(out).size() == received + 1; }))
+            << c.name;
         ++received;
         const QJsonObject mail = ReceivedMails(out).last();
         EXPECT_EQ(mail["rcpt_tos"].toArray().toVariantList(), QVariantList{"ziel@example.org"});
@@ -212,7 +213,7 @@ TEST_F(MailSendTest, ASendAndAFetchAskedForTogetherBothRun) {
     };
     build({"SENDEMAIL(t)", "HOLEMAIL"});
     engine->Mail = service.get();
-    service->Run = engine.get();
+    service->Placeholders = engine->Control.get();
     int sent = 0;
     for (const Case& c : cases) {
         const int fetched = sessions();

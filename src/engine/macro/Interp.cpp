@@ -1,5 +1,5 @@
 // The interpreter: one macro's statements stepped through with the time-out, window messages and
-// the debugger hook between them; the call stack of AUFRUFEN; the statements' handler slots.
+// the debugger hook between them; the call stack of AUFRUFEN; which statements are handed on.
 #include "engine/macro/Interp.h"
 
 #include <QCoreApplication>
@@ -11,9 +11,9 @@
 #include "engine/Debug.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineHooks.h"
-#include "engine/Handlers.h"
-#include "engine/MailServices.h"
 #include "engine/MacroPump.h"
+#include "engine/MailServices.h"
+#include "engine/macro/MacroMachine.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
@@ -22,8 +22,6 @@
 namespace {
 constexpr int kCallErrorTicks = 50;
 std::function<int64_t()> macroClockOverride;
-
-std::array<TStatementHandler, 256> handlers = StatementHandlerTable();
 
 QString CallErrorText(int error, const QString& firstMacro) {
     return QStringLiteral(
@@ -72,14 +70,6 @@ void TMacroExec::RestartTimeout() {
 bool IsTableStatement(uint8_t code) {
     const StatementDef* def = FindStatement(code);
     return def && def->exec == Exec::Handler;
-}
-
-void SetStatementHandler(uint8_t code, TStatementHandler handler) {
-    handlers[code] = handler;
-}
-
-TStatementHandler StatementHandlerOf(uint8_t code) {
-    return handlers[code];
 }
 
 // Interpreter

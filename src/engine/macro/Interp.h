@@ -1,6 +1,6 @@
 // The interpreter part of the macro machine: one macro's statements stepped through (in their
 // decoded form or byte by byte) with the time-out, window messages and the debugger hook between
-// them, the call stack of AUFRUFEN, and the statements' handler slots.
+// them, the call stack of AUFRUFEN, and which statements are handed on.
 #pragma once
 
 #include <QString>
@@ -14,8 +14,6 @@
 #include "engine/Decoded.h"
 #include "engine/macro/Assign.h"
 #include "engine/macro/MacroRun.h"
-
-class TIntRun;
 
 // One execution of one macro (`TIntRunF.ExecMacroCode`): statement handlers read their operands
 // from `code` at `pos` (the statement's code byte) and leave `pos` on or after their last
@@ -40,14 +38,8 @@ struct TMacroExec {
 int64_t MacroClockMs();
 void SetMacroClock(std::function<int64_t()> clock);
 
-// The handler of a statement that kStatements (engine/Statements.h) gives to `Exec::Handler`: the
-// statements that are neither flow, condition nor assignment. It may set `RunErrorCode` and, for
-// WARTE-like statements, `exec.end`.
-using TStatementHandler = void (*)(TIntRun& run, TMacroExec& exec);
-// Fills a statement's handler slot; a null handler clears it.
-void SetStatementHandler(uint8_t code, TStatementHandler handler);
-TStatementHandler StatementHandlerOf(uint8_t code);
-// True for the statements with a handler slot (all others the interpreter executes itself).
+// True for the statements handed on to their handlers (all others the interpreter executes
+// itself).
 bool IsTableStatement(uint8_t code);
 
 constexpr int kCallStackSize = 5;
