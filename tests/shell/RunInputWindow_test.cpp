@@ -9,6 +9,7 @@
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"
 #include "model/Items.h"
