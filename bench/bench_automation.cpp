@@ -27,6 +27,7 @@
 
 #include "engine/Automation.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "engine/IntRunEngine.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"

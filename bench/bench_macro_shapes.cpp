@@ -8,6 +8,7 @@
 
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "engine/IntRunEngine.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"

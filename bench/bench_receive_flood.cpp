@@ -21,11 +21,13 @@
 
 #include "../tests/link/LinkTestSupport.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "engine/IntRunEngine.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ModelReset.h"

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "engine/IntRunEngine.h"
 #include "link/LinkClock.h"
 #include "model/Catalogue.h"

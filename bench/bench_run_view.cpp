@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "link/LinkClock.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"

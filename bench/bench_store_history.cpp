@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "engine/IntRunEngine.h"
 #include "engine/ValueStore.h"
 #include "link/LinkClock.h"

@@ -891,12 +891,3 @@ void TEditMakroF::OKPnlBtnClick() {
     OKPnlBtn->setDefault(false);
     OKBtn->setDefault(true);
 }
-
-void EnsureEditMakroF(QWidget* parent) {
-    if (!EditMakroF) EditMakroF = new TEditMakroF(parent);
-}
-
-void FreeEditMakroF() {
-    delete EditMakroF;
-    EditMakroF = nullptr;
-}

@@ -142,6 +142,3 @@ private:
     void placeInPlaceEdit();
     bool changeInDialog(const QString& text, QString& result);
 };
-
-void EnsureEditMakroF(QWidget* parent = nullptr);
-void FreeEditMakroF();

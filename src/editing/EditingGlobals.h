@@ -23,7 +23,8 @@ extern TEditorBounds EditorBounds;
 // The warning about short intervals with sending on every assignment was shown in this run.
 extern bool SendWarningShown;
 
-// The one menu macro editor of the run; made by `EnsureEditMakroF` at start-up.
+// The one menu macro editor of the run, made at start-up by the program's owner of long-lived
+// windows; null without one, and then no section or macro is edited by menu.
 extern TEditMakroF* EditMakroF;
 
 // The program's one way into the object editor (the main window's entry, which checks the user's

@@ -1,8 +1,7 @@
-// The editing layer's one reset: its values at their start and the shared macro editor freed,
-// joined to the program's reset.
+// The editing layer's one reset: its values at their start and the object editor port taken
+// away, joined to the program's reset.
 #include "editing/EditingReset.h"
 
-#include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
 #include "model/ModelReset.h"
 
@@ -10,7 +9,6 @@ void ResetEditingGlobals() {
     LastObjDefPage = 0;
     EditorBounds = {};
     SendWarningShown = false;
-    FreeEditMakroF();
     InstallObjectEditorPort(nullptr);
 }
 

@@ -362,10 +362,9 @@ void TObjDefMakroPage::AutoToManBtnClick() {
 }
 
 void TObjDefMakroPage::MakroMenBtnClick() {
-    if (!obj_.Alive()) return;
+    if (!obj_.Alive() || !EditMakroF) return;
     StoreProgramLines(*obj_);
     // The menu editor works on the object's lines; the page shows them again afterwards.
-    EnsureEditMakroF();
     EditMakroF->EditObj = obj_;
     EditMakroF->ResetMode();
     EditMakroF->LoadStatements();

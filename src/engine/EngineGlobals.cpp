@@ -1,16 +1,9 @@
-// Definitions of the macro engine's program-wide state and its reset.
+// Definitions of the macro engine's program-wide state and its presence random source.
 // The compiler fills these at every run start; the engine reads them during the run.
 #include "engine/EngineGlobals.h"
-#include "engine/IRCodes.h"
 
 #include <QRandomGenerator>
 #include <optional>
-
-#include "engine/InitPHP.h"
-#include "engine/Transfer.h"
-#include "engine/macro/MacroMachine.h"
-#include "model/Globals.h"
-#include "model/ModelReset.h"
 
 TSymbolTable SymbolTable;
 TStrings ScriptList;
@@ -42,29 +35,12 @@ void SeedPresenceRandom(uint32_t seed) {
     seededPresenceRandom.emplace(seed);
 }
 
+void UseSystemPresenceRandom() {
+    seededPresenceRandom.reset();
+}
+
 void FreeRunTables() {
     ObjectTimerTable.clear();
     PresenceTable.clear();
     MacroTimeTable.clear();
 }
-
-void ResetEngineGlobals() {
-    SymbolTable.Clear();
-    ScriptList.Clear();
-    FreePhpLibrary();
-    TriggerOrder.clear();
-    UnknownIdentifier.clear();
-    UnhandledStatementsLogged.reset();
-    ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
-    ChangeTracking = false;
-    FreeRunTables();
-    seededPresenceRandom.reset();
-    ResetTransferGlobals();
-    SetMacroClock({});
-    IROutputOn = false;
-}
-
-// The layer's reset joins ResetProgramState. The layer's link options name this flag, so that
-// every program linking the layer keeps this unit and its registration.
-extern "C" const bool arvent_engine_state;
-const bool arvent_engine_state = RegisterLayerReset(TStateLayer::Engine, &ResetEngineGlobals);

@@ -1,6 +1,7 @@
 // Program-wide state of the macro engine that the compiler builds at every run start: the symbol
 // table, the PHP blocks, the trigger order, the special objects and the three run tables.
-// `LineTable`, `AnwSimList` and `MakroTimeList` are the model's (model/Globals.h).
+// `LineTable`, `AnwSimList` and `MakroTimeList` are the model's (model/Globals.h). Their reset is
+// engine/EngineReset.h.
 #pragma once
 
 #include <QString>
@@ -100,9 +101,7 @@ extern bool IROutputOn;
 // The random source of the presence simulation: the system's, or a seeded one that tests set.
 uint32_t PresenceRandom(uint32_t bound);
 void SeedPresenceRandom(uint32_t seed);
+void UseSystemPresenceRandom();
 
-// The one reset of the engine: everything above back to its start state. Installed statement
-// handlers are code, not state, and stay; caches of the constant string table stay too.
-void ResetEngineGlobals();
 // Empties the run tables (the end of a run).
 void FreeRunTables();

@@ -1,26 +1,9 @@
-// The transport's program-wide state and its reset.
+// The transport's program-wide values that belong to no one object of it: the open interfaces,
+// the radio spacing, the EEPROM key and the reply record of the unit requests.
 #include "link/LinkGlobals.h"
-
-#include "link/FTDI_Interf.h"
-#include "model/Globals.h"
-#include "model/ModelReset.h"
 
 bool UsbActive = false;
 bool ComActive = false;
 TDateTime LastRadioTime = 0;
 uint8_t EepromKeyByte = 0;
 TReplyRecord UnitReply;
-
-void ResetLinkGlobals() {
-    UsbActive = false;
-    ComActive = false;
-    LastRadioTime = Now();
-    EepromKeyByte = 0;
-    UnitReply = TReplyRecord{};
-    ResetFtdiInterf();
-}
-
-// The layer's reset joins ResetProgramState. The layer's link options name this flag, so that
-// every program linking the layer keeps this unit and its registration.
-extern "C" const bool arvent_link_state;
-const bool arvent_link_state = RegisterLayerReset(TStateLayer::Link, &ResetLinkGlobals);

@@ -1,5 +1,5 @@
 // Program-wide state of the transport: which interfaces are open, the radio spacing and the reply
-// record of the unit requests; one reset.
+// record of the unit requests. Their reset is link/LinkReset.h.
 #pragma once
 
 #include <array>
@@ -59,7 +59,3 @@ extern TCommConF* CommConF;
 extern TLanServer* LanServer;
 extern TCommK8055F* CommK8055F;
 extern TIRTransLink* IRTransLink;
-
-// The values above back to the start state (the objects are their owners'), with the USB line's
-// records and receive queue; LastRadioTime becomes now.
-void ResetLinkGlobals();

@@ -333,8 +333,7 @@ void TAnalogSensorF::DarstellungsartClick() {
 
 bool TAnalogSensorF::WorkAnwBtnClick() {
     const TPSObj* o = Obj.Get();
-    if (!o || SelRow < 0 || SelRow >= SteGrid->rowCount()) return false;
-    EnsureEditMakroF();
+    if (!o || SelRow < 0 || SelRow >= SteGrid->rowCount() || !EditMakroF) return false;
     EditMakroF->EditObj = o->Handle;
     EditMakroF->EditMode = kRangeSection;
     const QString from = cell(SteGrid, SelRow, 0), to = cell(SteGrid, SelRow, 1);
@@ -383,7 +382,7 @@ void TAnalogSensorF::DelRangeBtnClick() {
     SelRow = row;
     const QString from = cell(SteGrid, row, 0), to = cell(SteGrid, row, 1);
     if (from.isEmpty() && to.isEmpty()) return;  // the empty row holds no section
-    EnsureEditMakroF();
+    if (!EditMakroF) return;
     EditMakroF->EditObj = o->Handle;
     EditMakroF->EditMode = kRangeSection;
     EditMakroF->RangeFrom = from.left(kBoundLength);

@@ -195,8 +195,7 @@ void TBin2SensorF::PnlSelectClick() {
 
 void TBin2SensorF::editSection(const QString& kind) {
     const TPSObj* o = Obj.Get();
-    if (!o) return;
-    EnsureEditMakroF();
+    if (!o || !EditMakroF) return;
     EditMakroF->EditObj = o->Handle;
     EditMakroF->ResetMode();
     EditMakroF->EditMode = kStateSection;

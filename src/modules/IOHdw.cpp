@@ -162,16 +162,6 @@ void TIOHdwF::done(int result) {
     QDialog::done(result);
 }
 
-TIOHdwF* EnsureIOHdwF(QWidget* parent) {
-    if (!IOHdwF) IOHdwF = new TIOHdwF(parent);
-    return IOHdwF;
-}
-
-void FreeIOHdwF() {
-    delete IOHdwF;
-    IOHdwF = nullptr;
-}
-
 // ---- One learning ----------------------------------------------------------------------------
 
 int LearnTarget(int lanIndex) {
@@ -188,7 +178,8 @@ bool AddressInterfaceOpen() {
 }
 
 std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
-    TIOHdwF* wait = EnsureIOHdwF();
+    TIOHdwF* wait = IOHdwF;
+    if (!wait) return std::nullopt;
     wait->Device = request.Device;
     wait->OKBtn->setText(QString::fromUtf8(kLearnButtonCaption));
     wait->MsgTxt->setText(request.Prompt);

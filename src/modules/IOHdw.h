@@ -77,9 +77,6 @@ protected:
     void done(int result) override;  // FormClose: every way of closing stops the timer
 };
 
-TIOHdwF* EnsureIOHdwF(QWidget* parent = nullptr);
-void FreeIOHdwF();
-
 // One address learning as the module dialogs run it.
 struct TLearnRequest {
     PDevice Device;

@@ -671,13 +671,9 @@ void TModulAuswF::done(int result) {
 // Entry points
 // -------------------------------------------------------------------------------------
 
-TModulAuswF* EnsureModulAuswF(QWidget* parent) {
-    if (!ModulAuswF) ModulAuswF = new TModulAuswF(parent);
-    return ModulAuswF;
-}
-
 void ShowModuleSelection(std::optional<QPoint> topLeft) {
-    TModulAuswF* form = EnsureModulAuswF();
+    TModulAuswF* form = ModulAuswF;
+    if (!form) return;
     if (topLeft) form->move(*topLeft);
     form->show();
     form->raise();

@@ -138,9 +138,7 @@ private:
     std::optional<size_t> listedFrom_;
 };
 
-// Makes the program's module selection when there is none yet. Made late, it leaves a project
-// that is already there alone.
-TModulAuswF* EnsureModulAuswF(QWidget* parent = nullptr);
-// What the main window's "Modulauswahl" and the start-up of a new project call: shows the module
-// selection without blocking, at `topLeft` when given, and brings it to the front.
+// What the main window's "Modulauswahl" and the start-up of a new project call: shows the
+// program's module selection (`ModulAuswF`, made by its owner) without blocking, at `topLeft`
+// when given, and brings it to the front.
 void ShowModuleSelection(std::optional<QPoint> topLeft = std::nullopt);

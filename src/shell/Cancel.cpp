@@ -98,8 +98,3 @@ void TCancelF::done(int result) {
     FormClose();
     QDialog::done(result);
 }
-
-TCancelF* EnsureCancelF(QWidget* parent) {
-    if (!CancelF) CancelF = new TCancelF(parent);
-    return CancelF;
-}

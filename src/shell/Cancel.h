@@ -56,5 +56,3 @@ private:
     void closeByCode();
     bool closingByCode_ = false;
 };
-
-TCancelF* EnsureCancelF(QWidget* parent = nullptr);

@@ -221,14 +221,13 @@ void TEingabeF::WMShowInput() {
     show();
 }
 
-TEingabeF* EnsureEingabeF(QWidget* parent) {
-    if (!EingabeF) EingabeF = new TEingabeF(parent);
-    return EingabeF;
-}
-
 bool InputDialog(const QString& caption, const QString& prompt, QString& value, int kind,
                  int maxLen) {
-    TEingabeF* dlg = EnsureEingabeF();
+    TEingabeF* dlg = EingabeF;
+    if (!dlg) {
+        value.clear();
+        return false;
+    }
     switch (kind) {
         case 1:
             kind = 11;

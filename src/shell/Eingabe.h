@@ -76,12 +76,11 @@ private:
     bool cancelling = false;
 };
 
-// The program's instance, made on first use when the start-up has not made it yet.
-TEingabeF* EnsureEingabeF(QWidget* parent = nullptr);
-
 // The modal text input of the whole program. Kinds: 1 letters and digits (32 characters),
 // 2 an object name (32), 3 letters, digits and umlauts (up to maxLen), 5 a name with "-" and
 // "_" (up to maxLen); other kinds go to the dialog as they are. On OK the value is the text
-// without trailing blanks and the result true; otherwise the value is empty and false.
+// without trailing blanks and the result true; otherwise the value is empty and false. It asks
+// through the program's instance (`EingabeF`); without one nothing is asked and the result is
+// false.
 bool InputDialog(const QString& caption, const QString& prompt, QString& value, int kind,
                  int maxLen);

@@ -120,11 +120,6 @@ QString SettingsHelpTopic(const QString& pageName) {
     return QString();
 }
 
-TEinstellF* EnsureEinstellF(QWidget* parent) {
-    if (!EinstellF) EinstellF = new TEinstellF(parent);
-    return EinstellF;
-}
-
 // Creation ----------------------------------------------------------------------------------------
 
 TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {

@@ -279,8 +279,5 @@ private:
     bool filling_ = false;  // ShowSettings is setting the switches
 };
 
-// The program's settings window, made on first use.
-TEinstellF* EnsureEinstellF(QWidget* parent = nullptr);
-
 // Help topics of the pages by component name.
 QString SettingsHelpTopic(const QString& pageName);

@@ -411,8 +411,8 @@ void TMainF::RecTimerTimer() {
     }
     // State 1: the optional automatic start.
     RecTimer->stop();
-    if (EinstData.STARTLASTPGM) {
-        TCancelF* countdown = EnsureCancelF();
+    if (EinstData.STARTLASTPGM && CancelF) {
+        TCancelF* countdown = CancelF;
         countdown->hide();
         countdown->Count = kCountdownSeconds;
         countdown->setWindowTitle(QStringLiteral("Programm starten"));
@@ -527,7 +527,7 @@ void TMainF::StartUp() {
         LoadProject(ProjectFile);
         ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
         ProjNamLb->setText(ProjectName);
-        EnsureModulAuswF()->FillModulbox();
+        if (ModulAuswF) ModulAuswF->FillModulbox();
     }
     // 14. and 15.
     if (ObjectList.IsEmpty()) CreateDefaultObjects();
@@ -588,7 +588,7 @@ bool TMainF::OpenProject() {
     LoadProject(ProjectFile);
     ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
     ProjNamLb->setText(ProjectName);
-    EnsureModulAuswF()->FillModulbox();
+    if (ModulAuswF) ModulAuswF->FillModulbox();
     MainWindows().FillObjectList();
     MarkProjectUnchanged();
     return true;
@@ -841,7 +841,8 @@ void TMainF::Einstellungen1Click() {
 }
 
 void TMainF::ModulAuswBtnClick() {
-    TModulAuswF* w = EnsureModulAuswF(this);
+    TModulAuswF* w = ModulAuswF;
+    if (!w) return;
     // A window has its size and place only once it is shown (Qt lays it out and, for a dialog,
     // centres it on this window then): the test before showing would see neither, and the window
     // would open over this one.
@@ -870,7 +871,7 @@ void TMainF::InfoBtnClick() {
 }
 
 void TMainF::Meldungen1Click() {
-    if (!MsgListF) CreateMessageForms(this);
+    if (!MsgListF) return;
     MsgListF->show();
     MsgListF->raise();
 }

@@ -25,6 +25,7 @@
 #include "link/CommConLan.h"
 #include "link/CommK8055.h"
 #include "link/IRTrans.h"
+#include "model/Owned.h"
 #include "modules/IOHdw.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
@@ -62,35 +63,6 @@ StartMode StartModeOf(const QStringList& arguments) {
 }
 
 namespace {
-// One long-lived object of the program and the program-wide name that points at it while it
-// lives: the name is set when the object is taken over and cleared when it is freed.
-template <class T>
-class TOwned {
-public:
-    explicit TOwned(T*& name) : name_(name) {}
-    TOwned(const TOwned&) = delete;
-    TOwned& operator=(const TOwned&) = delete;
-    ~TOwned() {
-        object_.reset();
-        name_ = nullptr;
-    }
-    T* Adopt(T* object) {
-        if (object_.get() != object) object_.reset(object);
-        name_ = object;
-        return object;
-    }
-    // Takes over the object the name already points at, or else the one `make` creates.
-    template <class Make>
-    T* AdoptOr(Make make) {
-        return Adopt(name_ ? name_ : make());
-    }
-    T* get() const { return object_.get(); }
-
-private:
-    T*& name_;
-    std::unique_ptr<T> object_;
-};
-
 // The main window is `MainWindow` to the view's windows too, until it goes.
 struct TMainSlot : TOwned<TMainF> {
     TMainSlot() : TOwned(MainF) {}
@@ -222,23 +194,20 @@ void CreateProgramWindows() {
     objects.RunForm.Adopt(new TIntRunF(engine));
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
     // The address-learning wait is made once and reused by every module dialog.
-    objects.AddressWait.Adopt(EnsureIOHdwF(MainF));
+    objects.AddressWait.Adopt(new TIOHdwF(MainF));
     // Once the run window has gone, the view button offers to show it again.
     QObject::connect(IntRunF, &TIntRunF::WindowClosed, MainF, &TMainF::UpdateViewButton,
                      Qt::QueuedConnection);
-    // The message windows come as a pair. Windows opened from the main window belong to it, so
-    // that it is never raised over them.
-    CreateMessageForms(MainF);
-    objects.MessageWindow.Adopt(ShowMesF);
-    objects.MessageList.Adopt(MsgListF);
-    objects.ModuleSelection.Adopt(EnsureModulAuswF(MainF));
-    InstallSettingsWindow();
-    objects.Settings.Adopt(EinstellF);
-    objects.Input.Adopt(EnsureEingabeF(MainF));
-    objects.NoBreakMessage.AdoptOr([] { return new TNoBreakMessF(MainF); });
-    objects.Cancel.Adopt(EnsureCancelF(MainF));
-    EnsureEditMakroF(MainF);
-    objects.MacroEditor.Adopt(EditMakroF);
+    // The message windows exist for the whole program run and come as a pair. Windows opened
+    // from the main window belong to it, so that it is never raised over them.
+    objects.MessageWindow.Adopt(new TShowMesF(MainF));
+    objects.MessageList.Adopt(new TMsgListF(MainF));
+    objects.ModuleSelection.Adopt(new TModulAuswF(MainF));
+    objects.Settings.Adopt(new TEinstellF(MainF));
+    objects.Input.Adopt(new TEingabeF(MainF));
+    objects.NoBreakMessage.Adopt(new TNoBreakMessF(MainF));
+    objects.Cancel.Adopt(new TCancelF(MainF));
+    objects.MacroEditor.Adopt(new TEditMakroF(MainF));
     objects.Transport.AdoptOr([&engine] {
         auto* transport = new TCommConF;
         engine.AttachTransport(transport);
@@ -261,10 +230,6 @@ QTranslator* InstallGermanQtTexts() {
         return nullptr;
     QCoreApplication::installTranslator(translator.get());
     return translator.release();
-}
-
-void InstallSettingsWindow() {
-    EnsureEinstellF(MainF);
 }
 
 void FreeProgramWindows() {

@@ -36,10 +36,6 @@ void FreeProgramWindows();
 // by the application; null when the translations are not installed.
 QTranslator* InstallGermanQtTexts();
 
-// Makes the settings window; the main window and the module selection reach it through the
-// program's windows (TProgramWindows).
-void InstallSettingsWindow();
-
 // The program's own windows behind the ports of the main window, the settings window and the
 // module selection: each entry reaches its window while that window exists, and does nothing
 // otherwise. CreateProgramWindows installs them, FreeProgramWindows takes them away.

@@ -13,7 +13,8 @@ TRunInputWindow::TRunInputWindow(TIntRunF& run) : QObject(&run), run_(run) {
 }
 
 void TRunInputWindow::Show(const TRunInputRequest& request) {
-    TEingabeF* dialog = EnsureEingabeF();
+    TEingabeF* dialog = EingabeF;
+    if (!dialog) return;
     dialog->InputKind = static_cast<unsigned char>(request.Kind);
     dialog->Prompt = request.Caption;
     dialog->InputText = request.Text;

@@ -25,7 +25,7 @@ extern bool TabKeyPressed;
 // When the main window was created; the start-up waits and the operating hours count from it.
 extern TDateTime ProgramStartTime;
 
-// The shell's windows. Those made by CreateProgramWindows are owned there; these names point at
+// The shell's windows, made only by CreateProgramWindows and owned there; these names point at
 // them while they live.
 extern TMainF* MainF;
 extern TEinstellF* EinstellF;

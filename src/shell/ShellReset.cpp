@@ -1,13 +1,8 @@
-// The shell's one reset: the program's windows and the shared windows freed and the flags
+// The shell's one reset: the program's long-lived objects freed by their owner and the flags
 // cleared, joined to the program's reset.
 #include "shell/ShellReset.h"
 
 #include "model/ModelReset.h"
-#include "shell/Cancel.h"
-#include "shell/Eingabe.h"
-#include "shell/Einstell.h"
-#include "shell/Main.h"
-#include "shell/NoBreakMess.h"
 #include "shell/ProgramMain.h"
 #include "shell/ShellGlobals.h"
 
@@ -15,14 +10,6 @@ void ResetShellGlobals() {
     FreeProgramWindows();
     TabKeyPressed = false;
     ProgramStartTime = 0;
-    delete EinstellF;
-    EinstellF = nullptr;
-    delete CancelF;
-    CancelF = nullptr;
-    delete EingabeF;
-    EingabeF = nullptr;
-    delete NoBreakMessF;
-    NoBreakMessF = nullptr;
     MainF = nullptr;
 }
 

@@ -2,7 +2,7 @@
 // what it resets; no unit of the shell includes it.
 #pragma once
 
-// The one reset of the shell: the flag cleared, the program's windows (CreateProgramWindows) and
-// the shared windows closed and freed, as before the start. A main window made elsewhere is only
-// forgotten.
+// The one reset of the shell: the flags cleared and the program's long-lived objects
+// (CreateProgramWindows) freed by their owner, as before the start. A main window made elsewhere
+// is only forgotten.
 void ResetShellGlobals();

@@ -10,7 +10,6 @@
 
 #include "model/DateTime.h"
 #include "model/MsgLog.h"
-#include "view/ShowMes.h"
 
 namespace {
 enum ListChoice { SystemMessages = 0, BatteryMessages = 1, Timeouts = 2 };
@@ -99,16 +98,4 @@ void TMsgListF::OKBtnClick() {
 // A long line can be read in full in the hint.
 void TMsgListF::ListBox1Click(QListWidgetItem* item) {
     if (item) ListBox1->setToolTip(item->text());
-}
-
-void CreateMessageForms(QWidget* parent) {
-    if (!ShowMesF) ShowMesF = new TShowMesF(parent);
-    if (!MsgListF) MsgListF = new TMsgListF(parent);
-}
-
-void FreeMessageForms() {
-    delete MsgListF;
-    MsgListF = nullptr;
-    delete ShowMesF;
-    ShowMesF = nullptr;
 }

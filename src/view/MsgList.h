@@ -35,8 +35,3 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;  // FormShow
 };
-
-// The two message windows exist for the whole program run; the shell makes them at start.
-// The list window "Meldungen" is opened from the main window (`parent`), which it stays above.
-void CreateMessageForms(QWidget* parent = nullptr);
-void FreeMessageForms();

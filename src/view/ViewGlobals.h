@@ -15,7 +15,8 @@ class TShowInfoF;
 // it creates the window, null before and after.
 extern QWidget* MainWindow;
 
-// The one message window of the program (created by CreateMessageForms).
+// The program's two message windows: the message and the list "Meldungen", made at start by the
+// program's owner of long-lived windows and opened from the main window, which they stay above.
 extern TShowMesF* ShowMesF;
 extern TMsgListF* MsgListF;
 // The one run form of the program (created with the other forms at program start).

@@ -5,13 +5,11 @@
 #include "model/ModelReset.h"
 #include "view/AudioPlayer.h"
 #include "view/Intrun.h"
-#include "view/MsgList.h"
 #include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 void ResetViewGlobals() {
     MainWindow = nullptr;
-    FreeMessageForms();
     FreeSpeechDefF();
     FreeAudioPlayerF();
     delete IntRunF;

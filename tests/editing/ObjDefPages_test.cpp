@@ -16,6 +16,7 @@
 #include "ModalDriver.h"
 #include "editing/EditMakro.h"
 #include "editing/MacroText.h"
+#include "model/Owned.h"
 #include "view/ClockInpE.h"
 
 namespace {
@@ -50,7 +51,8 @@ TEST_F(MakroPage, GeneratedStatementsStayFirstAndSectionsLockTheMenuEditor) {
 // page's editor (its transient owner), so that it stays above the editor it blocks, and afterwards
 // it belongs where it did before.
 TEST_F(MakroPage, TheMenuEditorOpensAsAWindowOfTheEditorThatOpensIt) {
-    EnsureEditMakroF();
+    TOwned<TEditMakroF> menuEditor{EditMakroF};
+    menuEditor.Adopt(new TEditMakroF);
     QWidget* home = EditMakroF->parentWidget();
     TPSObj* o = add("Licht");
     page.ShowObject(o->Handle, 0, 0);

@@ -15,6 +15,7 @@
 #include "editing/EditingReset.h"
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/Globals.h"

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ModelReset.h"

@@ -12,6 +12,7 @@
 
 #include "../peers/ConverterPeer.h"
 #include "TransferFixture.h"
+#include "link/LinkReset.h"
 #include "link/comm32ps.h"
 #include "model/Globals.h"
 

@@ -1,6 +1,7 @@
 // Declarations: the variable class and initial value per type name, the per-object symbols and
 // their companions, the time-table switch, object numbers and the size limit of the table.
 #include "CompilerFixture.h"
+#include "engine/EngineReset.h"
 #include "model/Convert.h"
 #include "model/ModelReset.h"
 

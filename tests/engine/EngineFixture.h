@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "engine/Compile.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "engine/IntRunEngine.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"

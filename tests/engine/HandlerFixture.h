@@ -11,6 +11,7 @@
 #include "engine/MailServices.h"
 #include "engine/RunPorts.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "model/DateTime.h"
 #include "model/Settings.h"
 

@@ -2,6 +2,7 @@
 // over (two blanks appended), and a few whole lines down to their token strings.
 #include "CompilerFixture.h"
 
+#include "engine/EngineReset.h"
 #include "engine/Tokens.h"
 
 namespace {

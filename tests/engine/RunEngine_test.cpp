@@ -4,6 +4,7 @@
 #include <map>
 
 #include "RunFixture.h"
+#include "engine/EngineReset.h"
 #include "model/ModelReset.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "EngineFixture.h"
 #include "engine/RunPorts.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "link/LinkTestSupport.h"
 #include "model/Settings.h"
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TransferFixture.h"
+#include "engine/EngineReset.h"
 #include "model/ModelReset.h"
 #include "model/RainCounters.h"
 

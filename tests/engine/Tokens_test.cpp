@@ -1,4 +1,5 @@
 #include "CompilerFixture.h"
+#include "engine/EngineReset.h"
 #include "model/NameKey.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "TransferFixture.h"
+#include "engine/EngineReset.h"
 #include "model/ModelReset.h"
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"

@@ -11,6 +11,7 @@
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "link/LinkTestSupport.h"
 #include "model/Settings.h"
 #include "model/TQWQueue.h"

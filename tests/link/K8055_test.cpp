@@ -14,6 +14,7 @@
 #include "link/CommK8055.h"
 #include "link/K8055Reports.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"

@@ -14,6 +14,7 @@
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"

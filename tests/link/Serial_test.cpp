@@ -15,6 +15,7 @@
 #include "ScriptedUserPort.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "link/comm32ps.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"

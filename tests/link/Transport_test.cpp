@@ -13,6 +13,7 @@
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "model/DeviceModels.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"

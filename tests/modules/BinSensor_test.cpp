@@ -15,6 +15,7 @@
 #include "editing/EditingGlobals.h"
 #include "editing/SelectMakro.h"
 #include "model/Catalogue.h"
+#include "model/Owned.h"
 #include "model/ProjectEdits.h"
 #include "model/StartupDefs.h"
 #include "modules/BinSensor.h"
@@ -86,11 +87,16 @@ TEST(SenderGrid, PanelKeysAndChannelsBothWays) {
 
 class SenderDialog : public ModuleFixture {
 protected:
+    void SetUp() override {
+        ModuleFixture::SetUp();
+        addressWait.Adopt(new TIOHdwF);
+    }
     void TearDown() override {
         dialog.reset();
-        FreeIOHdwF();
+        addressWait.Free();
         ModuleFixture::TearDown();
     }
+    TOwned<TIOHdwF> addressWait{IOHdwF};
     TBinSensorF& open(int32_t code, const QString& name = "Wand") {
         module = AddCatalogModule(FindModuleRow(code), name);
         EXPECT_TRUE(module.Alive());

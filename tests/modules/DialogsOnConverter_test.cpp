@@ -12,6 +12,7 @@
 #include "../engine/ConverterRunFixture.h"
 #include "editing/SelectMakro.h"
 #include "model/Catalogue.h"
+#include "model/Owned.h"
 #include "modules/BinAktor.h"
 #include "modules/BinSensor.h"
 #include "modules/IOHdw.h"
@@ -71,10 +72,15 @@ TEST_F(ActorOnConverter, TheAlarmDialerGetsItsOwnFrame) {
 
 class SenderOnConverter : public ConverterRun {
 protected:
+    void SetUp() override {
+        ConverterRun::SetUp();
+        addressWait.Adopt(new TIOHdwF);
+    }
     void TearDown() override {
-        FreeIOHdwF();
+        addressWait.Free();
         ConverterRun::TearDown();
     }
+    TOwned<TIOHdwF> addressWait{IOHdwF};
     void simSends(const QByteArray& frame) {
         sim.write((sendLine(frame) + "\n").toLatin1());
         sim.waitForBytesWritten(1000);

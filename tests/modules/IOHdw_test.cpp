@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "../engine/ConverterRunFixture.h"
+#include "model/Owned.h"
 #include "modules/IOHdw.h"
 
 namespace {
@@ -44,10 +45,15 @@ TEST(LearnRule, TakesOnlyTelegramsOfTheDevicesFamily) {
 
 class LearnOnConverter : public ConverterRun {
 protected:
+    void SetUp() override {
+        ConverterRun::SetUp();
+        addressWait.Adopt(new TIOHdwF);
+    }
     void TearDown() override {
-        FreeIOHdwF();
+        addressWait.Free();
         ConverterRun::TearDown();
     }
+    TOwned<TIOHdwF> addressWait{IOHdwF};
     PDevice device(int32_t did) {
         PDevice d = CreateDevice();
         d->DID = did;
@@ -109,7 +115,7 @@ TEST_F(LearnOnConverter, ASensorOfAnotherTypeIsTakenOnlyAfterYes) {
 
 TEST_F(LearnOnConverter, TheWaitStaysUntilTheButtonAndCountsOnlyTheExpectedInterface) {
     const PDevice d = device(402);
-    TIOHdwF* wait = EnsureIOHdwF();
+    TIOHdwF* wait = IOHdwF;
     wait->Device = d;
     wait->ExpectedSource = kTargetLanRadio + 2;  // learning through LAN unit 2
     bool stillOpen = false;

@@ -18,6 +18,7 @@
 #include "link/CommCon.h"
 #include "link/CommK8055.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "model/DeviceModels.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"

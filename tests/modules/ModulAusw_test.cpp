@@ -582,12 +582,14 @@ TEST_F(ModulAuswTest, TheEntryPointShowsTheOneWindowAndKeepsAProject) {
     AddCatalogModule(0, "Vorhanden");
     int refreshes = 0;
     selection.refreshRunView = [&refreshes] { ++refreshes; };
+    // Made by its owner after the project is there.
+    TModulAuswF* const made = ModulAuswF = new TModulAuswF;
     ShowModuleSelection(QPoint(40, 50));
     ASSERT_NE(ModulAuswF, nullptr);
     EXPECT_TRUE(ModulAuswF->isVisible());
     EXPECT_EQ(ModulAuswF->pos(), QPoint(40, 50));
     EXPECT_EQ(texts(ModulAuswF->Modulbox), QStringList{"Vorhanden"});  // made late: kept
-    EXPECT_EQ(EnsureModulAuswF(), ModulAuswF);
+    EXPECT_EQ(ModulAuswF, made);
     QTest::mouseClick(ModulAuswF->CloseBtn, Qt::LeftButton);
     EXPECT_FALSE(ModulAuswF->isVisible());
     EXPECT_EQ(refreshes, 1);

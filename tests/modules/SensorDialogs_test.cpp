@@ -25,6 +25,7 @@
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
 #include "model/ModelReset.h"
+#include "model/Owned.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
@@ -56,8 +57,13 @@ protected:
     void SetUp() override {
         ModuleFixture::SetUp();
         InitStatementWords();
-        EnsureEditMakroF();
+        menuEditor.Adopt(new TEditMakroF);
     }
+    void TearDown() override {
+        menuEditor.Free();
+        ModuleFixture::TearDown();
+    }
+    TOwned<TEditMakroF> menuEditor{EditMakroF};
     PPSModul module(int32_t typeCode, const QString& name) {
         return AddCatalogModule(catalogRow(typeCode), name);
     }

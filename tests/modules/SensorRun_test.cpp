@@ -11,6 +11,7 @@
 #include "model/Catalogue.h"
 #include "model/DateTime.h"
 #include "model/ObjTypes.h"
+#include "model/Owned.h"
 #include "modules/AnalogSensor.h"
 #include "modules/Bin2Sensor.h"
 #include "modules/MTX90Modul.h"
@@ -39,7 +40,8 @@ QByteArray actorOn(uint8_t last) {
 TEST_F(SensorRun, RangeAndAlarmSectionsBuiltInTheDialogsRunOnReadings) {
     BuildModuleCatalog();
     FillBaseTypeList();
-    EnsureEditMakroF();
+    TOwned<TEditMakroF> menuEditor{EditMakroF};
+    menuEditor.Adopt(new TEditMakroF);
     bound("Heizung", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1)->ObjTypO = 1;
     bound("Pumpe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0D, 0}, 1)->ObjTypO = 1;
     // The sensor line's shared sender address, as learnt from the sensors.

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "model/Owned.h"
 #include "shell/Eingabe.h"
 #include "view/ExtInpEdt.h"
 #include "TestSupport.h"
@@ -146,7 +147,8 @@ TEST(EingabeF, NoReportWithoutOwner) {
 }
 
 TEST(InputDialog, ReturnsTypedTextWithoutTrailingBlanks) {
-    TEingabeF* dlg = EnsureEingabeF();
+    TOwned<TEingabeF> input{EingabeF};
+    TEingabeF* dlg = input.Adopt(new TEingabeF);
     QString value = "Alt";
     QTimer::singleShot(0, [&] {
         EXPECT_EQ(dlg->BezLb->text(), "Bezeichnung:");
@@ -179,7 +181,8 @@ TEST(InputDialog, KindsTranslateToDialogKinds) {
         {5, 300, "Tür-3", "Tür-3", 35},  // the maximum is 8 bits: 300 gives 44
         {20, 0, "-7x", "-7", 20},
     };
-    TEingabeF* dlg = EnsureEingabeF();
+    TOwned<TEingabeF> input{EingabeF};
+    TEingabeF* dlg = input.Adopt(new TEingabeF);
     for (const Case& c : cases) {
         QString value;
         QTimer::singleShot(0, [&] {
@@ -194,7 +197,8 @@ TEST(InputDialog, KindsTranslateToDialogKinds) {
 }
 
 TEST(InputDialog, ModalAnswerDoesNotReachTheRunView) {
-    TEingabeF* dlg = EnsureEingabeF();
+    TOwned<TEingabeF> input{EingabeF};
+    TEingabeF* dlg = input.Adopt(new TEingabeF);
     QObject runView;
     dlg->OwnerWnd = &runView;
     QSignalSpy spy(dlg, &TEingabeF::Notify);

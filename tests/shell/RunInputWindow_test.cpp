@@ -9,12 +9,14 @@
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"
 #include "model/Items.h"
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
+#include "model/Owned.h"
 #include "model/Settings.h"
 #include "shell/Eingabe.h"
 #include "shell/RunInputWindow.h"
@@ -50,6 +52,7 @@ protected:
         dev = CreateDevice();
         dev->DForm = 2;
         level->DevHandle = dev;
+        input.Adopt(new TEingabeF);
         form.InputPort = new TRunInputWindow(form);
         TCompileErrorRecord error;
         ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning);
@@ -59,12 +62,12 @@ protected:
         if (ExecRunning) engine.Control->StopExecution();
         level->DevHandle = PDevice();
         FreeDevice(dev);
-        delete EingabeF;
-        EingabeF = nullptr;
+        input.Free();
         TestPort().Reset();
         ResetEngineGlobals();
         ResetModelGlobals();
     }
+    TOwned<TEingabeF> input{EingabeF};
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
     TIntRun engine{SymbolTable};
     TIntRunF form{engine};

@@ -22,7 +22,8 @@ TEST_F(RunViewHooks, ClosingTheModuleSelectionRebuildsTheRunningView) {
     ASSERT_NE(before, nullptr);
     // A new placement made while the selection was open shows after it closes.
     o->Plan[0].Left = 60;
-    TModulAuswF* selection = EnsureModulAuswF();
+    TModulAuswF* selection = ModulAuswF;
+    ASSERT_NE(selection, nullptr);
     selection->show();
     selection->reject();
     QWidget* after = IntRunF->RunView->ControlOf(index);

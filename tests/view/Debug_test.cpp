@@ -13,6 +13,7 @@
 
 #include "ScriptedUserPort.h"
 #include "ViewTestReset.h"
+#include "engine/EngineReset.h"
 #include "link/LinkTestSupport.h"
 #include "model/ModelReset.h"
 #include "view/Debug.h"

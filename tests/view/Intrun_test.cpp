@@ -8,6 +8,7 @@
 #include "ScriptedUserPort.h"
 #include "ViewTestReset.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTestSupport.h"

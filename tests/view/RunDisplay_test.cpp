@@ -7,6 +7,7 @@
 #include "ScriptedUserPort.h"
 #include "ViewTestReset.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"

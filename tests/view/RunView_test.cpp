@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "ViewTestReset.h"
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTestSupport.h"
 #include "model/Catalogue.h"

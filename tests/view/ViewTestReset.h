@@ -2,7 +2,9 @@
 #pragma once
 
 #include "engine/EngineGlobals.h"
+#include "engine/EngineReset.h"
 #include "link/LinkGlobals.h"
+#include "link/LinkReset.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ModelReset.h"

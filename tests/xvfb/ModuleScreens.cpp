@@ -13,6 +13,7 @@
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
+#include "model/Owned.h"
 #include "modules/BinAktor.h"
 #include "modules/BinSensor.h"
 #include "modules/IOHdw.h"
@@ -63,12 +64,13 @@ int main(int argc, char** argv) {
     for (int32_t code : {401, 402, 404, 406, 410, 419})
         shootModule<TBinSensorF>(code, QStringLiteral("Sender %1").arg(code), folder);
 
-    TIOHdwF* wait = EnsureIOHdwF();
+    TOwned<TIOHdwF> addressWait{IOHdwF};
+    TIOHdwF* wait = addressWait.Adopt(new TIOHdwF);
     wait->MsgTxt->setText(QStringLiteral(
         "Warte auf Adresse\nBitte betätigen Sie die Taste des Moduls\num die Adresse zu senden"));
     wait->Mode = 0;  // shown without polling
     shoot(*wait, folder, QStringLiteral("IOHdwF"));
-    FreeIOHdwF();
+    addressWait.Free();
 
     // The module selection at its own size, with the project's modules made above.
     {
