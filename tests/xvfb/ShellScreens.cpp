@@ -1,11 +1,12 @@
-// The debugger window, the print dialog with a printout and the about box on a real (virtual) X
-// display, photographed into the folder given as the first argument; the printout is kept there
-// as "Druck.pdf".
+// The debugger window, the print dialog with a printout, the about box and the six pages of the
+// settings window on a real (virtual) X display, photographed into the folder given as the first
+// argument; the printout is kept there as "Druck.pdf".
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
 #include <QPrinter>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -14,8 +15,10 @@
 #include "engine/IntRunEngine.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/Items.h"
 #include "model/ObjTypes.h"
 #include "model/StartupDefs.h"
+#include "shell/Einstell.h"
 #include "shell/InfoStd.h"
 #include "shell/Usprtdlg.h"
 #include "view/Debug.h"
@@ -98,6 +101,27 @@ int main(int argc, char** argv) {
     {
         TInfoStdF box;
         shoot(box, folder, QStringLiteral("InfoStd"));
+    }
+    {
+        for (const char* name : {"Erdgeschoss", "Keller"}) {
+            auto view = std::make_shared<TViewInfo>();
+            view->Name = QString::fromLatin1(name);
+            view->Color = 0x80C0E0;
+            ViewList.AddObject(view->Name, view);
+        }
+        TEinstellF settings;
+        settings.show();
+        check(QTest::qWaitForWindowExposed(&settings), QStringLiteral("settings are exposed"));
+        // Whether the X server activates the window is not ours to decide: the pictures show it
+        // activated either way.
+        settings.FormActivate();
+        for (int page = 0; page < settings.PageControl1->count(); ++page) {
+            settings.PageControl1->setCurrentIndex(page);
+            shoot(settings, folder,
+                  QStringLiteral("Einstell-") + settings.PageControl1->widget(page)->objectName());
+        }
+        check(settings.PageControl1->count() == 6, QStringLiteral("six settings pages"));
+        settings.close();
     }
     std::fprintf(stderr, failures ? "%d failure(s)\n" : "passed\n", failures);
     return failures ? 1 : 0;
