@@ -1,59 +1,26 @@
-// The settings window TEinstellF: the views page, the objects and macros pages, the general page
-// with the place data, the e-mail schedule and the directories; each change applies at once.
+// The settings window TEinstellF: its page control with the six pages, the button row, and what
+// happens when a page is left, the window is shown, activated or closed.
 #include "shell/Einstell.h"
 #include "view/Named.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QColorDialog>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFontDialog>
-#include <QFormLayout>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QScreen>
-#include <QSpinBox>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QTextStream>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "engine/EngineGlobals.h"
-#include "model/Colors.h"
-#include "model/Convert.h"
 #include "model/Einstell.h"
 #include "model/Globals.h"
-#include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
-#include "model/Text1252.h"
 #include "model/UserPort.h"
-#include "modules/ModulAusw.h"
-#include "shell/Main.h"
-#include "view/Astro1.h"
 #include "view/ClockInpE.h"
-#include "view/Extwin1.h"
-#include "view/Image.h"
 #include "view/Intrun.h"
-#include "view/MakroTimes.h"
-#include "view/Pictures.h"
-#include "view/SortedList.h"
-#include "view/SpeechDef.h"
 
 namespace {
 TEinstellWindowPort noEinstellWindows;
@@ -69,14 +36,7 @@ void InstallEinstellWindowPort(TEinstellWindowPort* port) {
 }
 
 namespace {
-const QString kCaption = QStringLiteral("Einstellungen");
-const QString kNoEntry = QStringLiteral("Kein Eintrag ausgewählt");
-const QString kModuleUsed =
-    QStringLiteral("Das Modul wird verwendet und kann nicht gelöscht werden");
-const QString kMacroUsed =
-    QStringLiteral("Das Makro wird verwendet und kann daher nicht gelöscht werden");
-const QString kPresenceName = QStringLiteral("Anwesenheitssimulation");
-constexpr int kNameRole = Qt::UserRole + 1;
+const QString kSettingsCaption = QStringLiteral("Einstellungen");
 
 // page component   help topic
 constexpr struct {
@@ -86,32 +46,6 @@ constexpr struct {
     {"ViewPage", "eins44hf"},  {"Objects", "eins47hh"}, {"ExecEinst", "eins4d6b"},
     {"Allgemein", "eins2i1z"}, {"Email", "eins34q4"},   {"Verzeichnisse", "eins9vy2"},
 };
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption,
-                    const QString& hint = QString()) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    if (!hint.isEmpty()) b->setToolTip(hint);
-    return b;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
-                    const QString& hint = QString()) {
-    auto* b = named(new QCheckBox(caption, parent), name);
-    if (!hint.isEmpty()) b->setToolTip(hint);
-    return b;
-}
-
-// The object of `ObjectList` whose code name is `name` (exactly, else without letter case).
-TPSObj* objectByCodeName(const QString& name) {
-    for (const auto& row : ObjectList)
-        if (TPSObj* o = row.item.Get(); o && o->ObjName == name) return o;
-    const int i = ObjectList.IndexOf(name);
-    return i >= 0 ? ObjectList.Objects(i).Get() : nullptr;
-}
-
-void selectRow(QListWidget* list, int row) {
-    if (row >= 0 && row < list->count()) list->setCurrentRow(row);
-}
 }  // namespace
 
 QString SettingsHelpTopic(const QString& pageName) {
@@ -124,30 +58,26 @@ QString SettingsHelpTopic(const QString& pageName) {
 
 TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("EinstellF"));
-    setWindowTitle(kCaption);
+    setWindowTitle(kSettingsCaption);
     setModal(false);
 
+    // The buttons are made before the pages' controls: the focus goes from the tabs to the
+    // buttons, then into the page shown.
     PageControl1 = named(new QTabWidget(this), "PageControl1");
-    auto page = [this](const char* name, const QString& caption) {
-        auto* w = named(new QWidget(PageControl1), name);
-        PageControl1->addTab(w, caption);
-        return w;
-    };
-    ViewPage = page("ViewPage", QStringLiteral("&Ansichten"));
-    Objects = page("Objects", QStringLiteral("&Objekte"));
-    ExecEinst = page("ExecEinst", QStringLiteral("&Makros"));
-    Allgemein = page("Allgemein", QStringLiteral("All&gemein"));
-    Email = page("Email", QStringLiteral("&e-mail"));
-    Verzeichnisse = page("Verzeichnisse", QStringLiteral("&Verzeichnisse"));
-    CloseBtn = button(this, "CloseBtn", QStringLiteral("&Schliessen"));
-    HelpBtn1 = button(this, "HelpBtn1", QStringLiteral("&Hilfe"));
-
-    buildViewPage();
-    buildObjectsPage();
-    buildMacrosPage();
-    buildGeneralPage();
-    buildEmailPage();
-    buildDirectoriesPage();
+    CloseBtn = named(new QPushButton(QStringLiteral("&Schliessen"), this), "CloseBtn");
+    HelpBtn1 = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn1");
+    ViewPage = new TEinstellViewPage(*this, PageControl1);
+    PageControl1->addTab(ViewPage, QStringLiteral("&Ansichten"));
+    Objects = new TEinstellObjectPage(*this, PageControl1);
+    PageControl1->addTab(Objects, QStringLiteral("&Objekte"));
+    ExecEinst = new TEinstellMacroPage(*this, PageControl1);
+    PageControl1->addTab(ExecEinst, QStringLiteral("&Makros"));
+    Allgemein = new TEinstellGeneralPage(*this, PageControl1);
+    PageControl1->addTab(Allgemein, QStringLiteral("All&gemein"));
+    Email = new TEinstellMailPage(PageControl1);
+    PageControl1->addTab(Email, QStringLiteral("&e-mail"));
+    Verzeichnisse = new TEinstellFolderPage(*this, PageControl1);
+    PageControl1->addTab(Verzeichnisse, QStringLiteral("&Verzeichnisse"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -163,19 +93,14 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     connect(PageControl1, &QTabWidget::currentChanged, this, &TEinstellF::pageChanging);
 
     // FormCreate.
-    StartZeitEdt->Setup(1, 3, this);
-    EndZeitEdt->Setup(1, 3, this);
-    ObjProfPnl->setVisible(true);
-    AnzSACB->setVisible(false);
-    AnzSUCB->setVisible(false);
-    AutoSJKorrCB->setVisible(true);
+    Email->StartZeitEdt->Setup(1, 3, this);
+    Email->EndZeitEdt->Setup(1, 3, this);
+    Objects->ObjProfPnl->setVisible(true);
+    Objects->AnzSACB->setVisible(false);
+    Objects->AnzSUCB->setVisible(false);
+    Allgemein->AutoSJKorrCB->setVisible(true);
 
     InstallProjectWindowPort(this);
-}
-
-void TEinstellF::ClearViewList() {
-    AnsichtLB->clear();
-    views_.clear();
 }
 
 TEinstellF::~TEinstellF() {
@@ -186,379 +111,15 @@ TEinstellF::~TEinstellF() {
     if (EinstellF == this) EinstellF = nullptr;
 }
 
-void TEinstellF::buildViewPage() {
-    NewAnsBtn =
-        button(ViewPage, "NewAnsBtn", QStringLiteral("&Neu"), QStringLiteral("Neue Ansicht"));
-    RenameBtn = button(ViewPage, "RenameBtn", QStringLiteral("&Umbenennen"),
-                       QStringLiteral("markierte Ansicht umbennenen"));
-    AnsDelBtn = button(ViewPage, "AnsDelBtn", QStringLiteral("&Löschen"),
-                       QStringLiteral("markierte Ansicht löschen"));
-    AnsichtLB = named(new TExtListBox(ViewPage), "AnsichtLB");
-    AnsichtLB->setToolTip(QStringLiteral("Liste der selbst erstellten Ansichten"));
-    AnsichtLB->SetAutoDrag(true);
-    LayOutBtn = button(ViewPage, "LayOutBtn", QStringLiteral("Ansicht &bearbeiten"),
-                       QStringLiteral("Objektpositionen und Grössen festlegen"));
-    LayOutBtn->setEnabled(false);
-    PreviewPnl = named(new QFrame(ViewPage), "PreviewPnl");
-    PreviewPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    PreviewIm = named(new TImage(PreviewPnl), "PreviewIm");
-    PreviewIm->SetCenter(true);
-    PreviewIm->SetProportional(true);
-    PreviewIm->SetStretch(true);
-    PreviewIm->setToolTip(QStringLiteral("Hintergrundbild fur die ausgewahlte Ansicht"));
-    PreviewIm->installEventFilter(this);
-    auto* previewLayout = new QVBoxLayout(PreviewPnl);
-    previewLayout->addWidget(PreviewIm);
-    BitmapBtn = button(ViewPage, "BitmapBtn", QStringLiteral("B&ild aussuchen"),
-                       QStringLiteral("Bitmap-Bild fur Ansicht aussuchen"));
-    DelBitMBtn = button(ViewPage, "DelBitMBtn", QStringLiteral("Bild en&tfernen"),
-                        QStringLiteral("Das aktuelle Bild entfernen"));
-    DelBitMBtn->setEnabled(false);
-    DrawBtn = button(ViewPage, "DrawBtn", QStringLiteral("Bild &zeichnen"),
-                     QStringLiteral("Bild zeichnen"));
-    DrawBtn->setVisible(false);
-    ColorPnl = named(new QFrame(ViewPage), "ColorPnl");
-    ColorPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ColorPnl->setAutoFillBackground(true);
-    ColorPnl->setFixedSize(40, 24);
-    BKColorBtn = button(ViewPage, "BKColorBtn", QStringLiteral("Hinter&grundfarbe"),
-                        QStringLiteral("Hintergrundfarbe fur die ausgewahlte Ansicht festlegen"));
-    PictPath = named(new QLabel(ViewPage), "PictPath");
-    PictPath->setMinimumWidth(300);
-
-    auto* left = new QVBoxLayout;
-    auto* top = new QHBoxLayout;
-    top->addWidget(NewAnsBtn);
-    top->addWidget(RenameBtn);
-    top->addWidget(AnsDelBtn);
-    left->addLayout(top);
-    left->addWidget(AnsichtLB, 1);
-    left->addWidget(LayOutBtn);
-    auto* right = new QVBoxLayout;
-    right->addWidget(PreviewPnl, 1);
-    auto* file = new QHBoxLayout;
-    file->addWidget(new QLabel(QStringLiteral("Datei :"), ViewPage));
-    file->addWidget(PictPath, 1);
-    right->addLayout(file);
-    auto* pictureButtons = new QHBoxLayout;
-    pictureButtons->addWidget(BitmapBtn);
-    pictureButtons->addWidget(DelBitMBtn);
-    pictureButtons->addWidget(DrawBtn);
-    pictureButtons->addStretch();
-    pictureButtons->addWidget(ColorPnl);
-    pictureButtons->addWidget(BKColorBtn);
-    right->addLayout(pictureButtons);
-    auto* layout = new QHBoxLayout(ViewPage);
-    layout->addLayout(left, 2);
-    layout->addLayout(right, 3);
-
-    connect(NewAnsBtn, &QPushButton::clicked, this, &TEinstellF::NewAnsBtnClick);
-    connect(RenameBtn, &QPushButton::clicked, this, &TEinstellF::RenameBtnClick);
-    connect(AnsDelBtn, &QPushButton::clicked, this, &TEinstellF::AnsDelBtnClick);
-    connect(LayOutBtn, &QPushButton::clicked, this, &TEinstellF::LayOutBtnClick);
-    connect(BitmapBtn, &QPushButton::clicked, this, &TEinstellF::BitmapBtnClick);
-    connect(DelBitMBtn, &QPushButton::clicked, this, &TEinstellF::DelBitMBtnClick);
-    connect(BKColorBtn, &QPushButton::clicked, this, &TEinstellF::BKColorBtnClick);
-    connect(AnsichtLB, &QListWidget::itemClicked, this, [this] { AnsichtLBClick(); });
-    connect(AnsichtLB, &QListWidget::currentRowChanged, this, [this] { AnsichtLBClick(); });
-    connect(AnsichtLB, &QListWidget::itemDoubleClicked, this, [this] { LayOutBtnClick(); });
-    AnsichtLB->installEventFilter(this);
+void TEinstellF::ClearPreview() {
+    ViewPage->ClearPreview();
 }
 
-void TEinstellF::buildObjectsPage() {
-    ModulSelBtn = button(Objects, "ModulSelBtn", QStringLiteral("Modulaus&wahl"),
-                         QStringLiteral("Auswahl der Hardware-Module"));
-    ObjLB = named(new QListWidget(Objects), "ObjLB");
-    ObjLB->setToolTip(QStringLiteral("Alle Objekte des Projekts"));
-    RelObjBtn =
-        button(Objects, "RelObjBtn", QStringLiteral("&Be&züge anzeigen"),
-               QStringLiteral("Zeigt an in welchen Makros das ausgewählte Objekt verwendet wird"));
-    ObjProfPnl = named(new QFrame(Objects), "ObjProfPnl");
-    NewObjBtn = button(ObjProfPnl, "NewObjBtn", QStringLiteral("&Neues Objekt"));
-    ObjBearbBtn = button(ObjProfPnl, "ObjBearbBtn", QStringLiteral("&Bearbeiten"));
-    RenameObjBtn = button(ObjProfPnl, "RenameObjBtn", QStringLiteral("Namen än&dern"));
-    DeleteObjBtn = button(ObjProfPnl, "DeleteObjBtn", QStringLiteral("&Löschen"));
-    TypDefBtn = button(ObjProfPnl, "TypDefBtn", QStringLiteral("&Typdefinition"));
-    HideUnusedObjCB = checkBox(ObjProfPnl, "HideUnusedObjCB",
-                               QStringLiteral("unbenutzte Objekte nicht anzeigen"));
-    DebugCB = checkBox(ObjProfPnl, "DebugCB", QStringLiteral("Ablaufverfolgung"));
-    DebugLBox = named(new QListWidget(ObjProfPnl), "DebugLBox");
-    ToDebugBoxBtn = named(new QToolButton(ObjProfPnl), "ToDebugBoxBtn");
-    ToDebugBoxBtn->setText(QStringLiteral(">"));
-    ToDebugBoxBtn->setToolTip(QStringLiteral("Objekt zur Ablaufverfolgung hinzufügen"));
-    DeleteDebugEntryBtn = named(new QToolButton(ObjProfPnl), "DeleteDebugEntryBtn");
-    DeleteDebugEntryBtn->setText(QStringLiteral("<"));
-    DeleteDebugEntryBtn->setToolTip(QStringLiteral("Eintrag entfernen"));
-    AnzSACB = checkBox(ObjProfPnl, "AnzSACB", QStringLiteral("Anzeige Sonnenaufgang"));
-    AnzSUCB = checkBox(ObjProfPnl, "AnzSUCB", QStringLiteral("Anzeige Sonnenuntergang"));
-
-    auto* grid = new QGridLayout(ObjProfPnl);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(NewObjBtn, 0, 0);
-    grid->addWidget(ObjBearbBtn, 1, 0);
-    grid->addWidget(RenameObjBtn, 2, 0);
-    grid->addWidget(DeleteObjBtn, 3, 0);
-    grid->addWidget(TypDefBtn, 4, 0);
-    grid->addWidget(HideUnusedObjCB, 5, 0, 1, 3);
-    grid->addWidget(DebugCB, 0, 1, 1, 2);
-    auto* traceButtons = new QVBoxLayout;
-    traceButtons->addWidget(ToDebugBoxBtn);
-    traceButtons->addWidget(DeleteDebugEntryBtn);
-    traceButtons->addStretch();
-    grid->addLayout(traceButtons, 1, 1, 4, 1);
-    grid->addWidget(DebugLBox, 1, 2, 4, 1);
-    grid->addWidget(AnzSACB, 6, 0, 1, 3);
-    grid->addWidget(AnzSUCB, 7, 0, 1, 3);
-    grid->setRowStretch(8, 1);
-
-    auto* left = new QVBoxLayout;
-    left->addWidget(ModulSelBtn);
-    left->addWidget(ObjLB, 1);
-    left->addWidget(RelObjBtn);
-    auto* layout = new QHBoxLayout(Objects);
-    layout->addLayout(left, 1);
-    layout->addWidget(ObjProfPnl, 1);
-
-    connect(ModulSelBtn, &QPushButton::clicked, this, &TEinstellF::ModulSelBtnClick);
-    connect(RelObjBtn, &QPushButton::clicked, this, &TEinstellF::RelObjBtnClick);
-    connect(NewObjBtn, &QPushButton::clicked, this, &TEinstellF::NewObjBtnClick);
-    connect(ObjBearbBtn, &QPushButton::clicked, this, &TEinstellF::ObjBearbBtnClick);
-    connect(RenameObjBtn, &QPushButton::clicked, this, &TEinstellF::RenameObjBtnClick);
-    connect(DeleteObjBtn, &QPushButton::clicked, this, &TEinstellF::DeleteObjBtnClick);
-    connect(TypDefBtn, &QPushButton::clicked, this, &TEinstellF::TypDefBtnClick);
-    connect(ToDebugBoxBtn, &QToolButton::clicked, this, &TEinstellF::ToDebugBoxBtnClick);
-    connect(DeleteDebugEntryBtn, &QToolButton::clicked, this,
-            &TEinstellF::DeleteDebugEntryBtnClick);
-    connect(ObjLB, &QListWidget::itemClicked, this, [this] { ObjLBClick(); });
-    connect(ObjLB, &QListWidget::itemDoubleClicked, this, [this] {
-        if (ObjBearbBtn->isEnabled()) ObjBearbBtnClick();
-    });
-    // State changes from code run the handlers too, as the start-up and ShowSettings expect.
-    connect(HideUnusedObjCB, &QCheckBox::toggled, this, [this](bool on) {
-        EinstData.HIDEUNOBJ = on;
-        FillObjectList();
-    });
-    connect(DebugCB, &QCheckBox::toggled, this, [](bool on) { EinstData.DEBUG = on; });
-    connect(AnzSACB, &QCheckBox::toggled, this, &TEinstellF::AnzSACBClick);
-    connect(AnzSUCB, &QCheckBox::toggled, this, &TEinstellF::AnzSUCBClick);
+void TEinstellF::ClearViewList() {
+    ViewPage->ClearViewList();
 }
 
-void TEinstellF::buildMacrosPage() {
-    MakroLB = named(new QListWidget(ExecEinst), "MakroLB");
-    MakroLB->setToolTip(QStringLiteral("Liste der erstellten Makros"));
-    NewMakroBtn = button(ExecEinst, "NewMakroBtn", QStringLiteral("&Neues Makro"),
-                         QStringLiteral("Neues Makro anlegen"));
-    EditMakroBtn = button(ExecEinst, "EditMakroBtn", QStringLiteral("Makro &bearbeiten"),
-                          QStringLiteral("ausgewahltes Makro bearbeiten"));
-    RenameMakroBtn = button(ExecEinst, "RenameMakroBtn", QStringLiteral("Makro &umbenennen"));
-    DelMakroBtn = button(ExecEinst, "DelMakroBtn", QStringLiteral("Makro &löschen"),
-                         QStringLiteral("ausgewahltes Makro löschen"));
-    MacroTimesBtn = button(ExecEinst, "MacroTimesBtn", QStringLiteral("Ausführungs&zeiten"),
-                           QStringLiteral("Ausführungszeiten fur Makro festlegen"));
-    auto* right = new QVBoxLayout;
-    for (QPushButton* b : {NewMakroBtn, EditMakroBtn, RenameMakroBtn, DelMakroBtn})
-        right->addWidget(b);
-    right->addSpacing(20);
-    right->addWidget(MacroTimesBtn);
-    right->addStretch();
-    auto* layout = new QHBoxLayout(ExecEinst);
-    layout->addWidget(MakroLB, 1);
-    layout->addLayout(right);
-
-    connect(NewMakroBtn, &QPushButton::clicked, this, &TEinstellF::NewMakroBtnClick);
-    connect(EditMakroBtn, &QPushButton::clicked, this, &TEinstellF::EditMakroBtnClick);
-    connect(RenameMakroBtn, &QPushButton::clicked, this, &TEinstellF::RenameMakroBtnClick);
-    connect(DelMakroBtn, &QPushButton::clicked, this, &TEinstellF::DelMakroBtnClick);
-    connect(MacroTimesBtn, &QPushButton::clicked, this, &TEinstellF::MacroTimesBtnClick);
-    connect(MakroLB, &QListWidget::itemDoubleClicked, this, [this] { EditMakroBtnClick(); });
-}
-
-void TEinstellF::buildGeneralPage() {
-    AutoStartCB =
-        checkBox(Allgemein, "AutoStartCB", QStringLiteral("&Letztes Programm automatisch starten"),
-                 QStringLiteral("Das letzte Programm wird beim Start automtisch ausgefuhrt"));
-    ShowHintCB =
-        checkBox(Allgemein, "ShowHintCB", QStringLiteral("Hinweise am &Mauszeiger anzeigen"));
-    HistoryCB = checkBox(Allgemein, "HistoryCB", QStringLiteral("Historydaten schreiben"));
-    MainVorneCB = checkBox(Allgemein, "MainVorneCB",
-                           QStringLiteral("Hauptfenster immer im Vordergrund vor allen Fenstern"));
-    MiniMainCB = checkBox(Allgemein, "MiniMainCB",
-                          QStringLiteral("Hauptfenster verkleinern bei Visualisierung"));
-    AutoViewCB = checkBox(Allgemein, "AutoViewCB",
-                          QStringLiteral("Visualisierung bei Ausführungsstart nicht anzeigen"));
-    MenMakroManCB = checkBox(Allgemein, "MenMakroManCB",
-                             QStringLiteral("manuelle Änderungen in Menu-Makros zulassen"));
-    WriteMsgFileCB = checkBox(Allgemein, "WriteMsgFileCB",
-                              QStringLiteral("Systemmeldungen in Datei Msgfile.txt schreiben"));
-    SoundCB = checkBox(Allgemein, "SoundCB", QStringLiteral("Akustische Hinweise &unterdrücken"));
-    SoundCB->setVisible(false);
-    AutoSJKorrCB = checkBox(Allgemein, "AutoSJKorrCB",
-                            QStringLiteral("Schaltjahr TQW2 automatisch berichtigen"));
-    AutoSJKorrCB->setVisible(false);
-    auto* speech = named(new QGroupBox(QStringLiteral("Sprachausgabe"), Allgemein), "SpeechGB");
-    SpeechOutputReleasedCB =
-        checkBox(speech, "SpeechOutputReleasedCB", QStringLiteral("Sprachausgabe aktivieren"));
-    DefSpeechBtn = button(speech, "DefSpeechBtn", QStringLiteral("Definition &S&prachausgabe"));
-    SpeechHlpBtn = button(speech, "SpeechHlpBtn", QStringLiteral("&Info zur Sprachausgabe"));
-    auto* speechLayout = new QVBoxLayout(speech);
-    speechLayout->addWidget(SpeechOutputReleasedCB);
-    speechLayout->addWidget(DefSpeechBtn);
-    speechLayout->addWidget(SpeechHlpBtn);
-    AnwSimBtn = button(Allgemein, "AnwSimBtn", QStringLiteral("A&nwesenheitssimulation"),
-                       QStringLiteral("Tabelle zur Anwesenheitssimulation"));
-    FontBtn = button(Allgemein, "FontBtn", QStringLiteral("Editor Schriftart"));
-    EditorFontLb = named(new QLabel(Allgemein), "EditorFontLb");
-    PLZBox = named(new QComboBox(Allgemein), "PLZBox");
-    PLZBox->setToolTip(QStringLiteral(
-        "Die Postleitzahl muss angegeben werden, damit der Sonnenaufgang und Sonnenuntergang "
-        "moglichst genau berechnet werden kann"));
-    // The numbers of a place item stand 62 blanks behind its name, out of the box's sight.
-    PLZBox->setFixedWidth(240);
-    PLZBox->setMaxVisibleItems(20);
-    CountryCB = named(new QComboBox(Allgemein), "CountryCB");
-    CountryCB->addItems(kBuiltinCountries);
-    CountryCB->setCurrentIndex(-1);
-    CountryCB->setVisible(false);
-    GeoLLb = named(new QLabel(Allgemein), "GeoLLb");
-    GeoBLb = named(new QLabel(Allgemein), "GeoBLb");
-    AstroBtn = button(Allgemein, "AstroBtn", QStringLiteral("&weitere Einstellungen"),
-                      QStringLiteral("Genaue geografische Koordinaten und Grenzwerte"));
-
-    auto* switches = new QVBoxLayout;
-    for (QCheckBox* b : {AutoStartCB, ShowHintCB, HistoryCB, MainVorneCB, MiniMainCB, AutoViewCB,
-                         MenMakroManCB, WriteMsgFileCB, SoundCB, AutoSJKorrCB})
-        switches->addWidget(b);
-    switches->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(AnwSimBtn);
-    auto* font = new QHBoxLayout;
-    font->addWidget(FontBtn);
-    font->addWidget(EditorFontLb, 1);
-    right->addLayout(font);
-    right->addWidget(speech);
-    right->addWidget(
-        new QLabel(QStringLiteral("Geografischer Ort zur Berechnung Sonnenzeiten :"), Allgemein));
-    right->addWidget(PLZBox);
-    right->addWidget(CountryCB);
-    auto* coords = new QGridLayout;
-    coords->addWidget(new QLabel(QStringLiteral("geo. Länge :"), Allgemein), 0, 0);
-    coords->addWidget(GeoLLb, 0, 1);
-    coords->addWidget(new QLabel(QStringLiteral("geo. Breite :"), Allgemein), 1, 0);
-    coords->addWidget(GeoBLb, 1, 1);
-    coords->addWidget(AstroBtn, 0, 2, 2, 1);
-    right->addLayout(coords);
-    right->addStretch();
-    auto* layout = new QHBoxLayout(Allgemein);
-    layout->addLayout(switches, 1);
-    layout->addLayout(right, 1);
-
-    // Each switch takes effect at once (the main window's key hook, for one, suppresses tool
-    // tips while SHOWHINT is off).
-    for (const SettingSwitch& s : generalSwitches())
-        connect(s.box, &QCheckBox::toggled, this,
-                [setting = s.setting](bool on) { *setting = on; });
-    connect(MainVorneCB, &QCheckBox::toggled, this, [](bool on) {
-        if (MainF) MainF->setStayOnTop(on);
-    });
-    connect(AnwSimBtn, &QPushButton::clicked, this, &TEinstellF::AnwSimBtnClick);
-    connect(FontBtn, &QPushButton::clicked, this, &TEinstellF::FontBtnClick);
-    connect(DefSpeechBtn, &QPushButton::clicked, this, &TEinstellF::DefSpeechBtnClick);
-    connect(SpeechHlpBtn, &QPushButton::clicked, this,
-            [] { ShowHelpTopic(QStringLiteral("Sprachausgabe")); });
-    connect(CountryCB, &QComboBox::activated, this, [this] { CountryCBClick(); });
-    connect(PLZBox, &QComboBox::activated, this, [this] {
-        PLZBoxChange();
-        PLZBoxExit();
-    });
-    connect(AstroBtn, &QPushButton::clicked, this, &TEinstellF::AstroBtnClick);
-}
-
-void TEinstellF::buildEmailPage() {
-    ScheduleCB = checkBox(Email, "ScheduleCB", QStringLiteral("Mails automatisch holen"),
-                          QStringLiteral("Wenn diese Option aktiviert ist, werden die e-mails in "
-                                         "den zu den festgelegten Zeiten automatisch abgeholt"));
-    auto* days = named(new QGroupBox(QStringLiteral("Tage"), Email), "TageGB");
-    MontagCB = checkBox(days, "MontagCB", QStringLiteral("Montag"));
-    DienstagCB = checkBox(days, "DienstagCB", QStringLiteral("Dienstag"));
-    MittwochCB = checkBox(days, "MittwochCB", QStringLiteral("Mittwoch"));
-    DonnerstagCB = checkBox(days, "DonnerstagCB", QStringLiteral("Donnerstag"));
-    FreitagCB = checkBox(days, "FreitagCB", QStringLiteral("Freitag"));
-    SamstagCB = checkBox(days, "SamstagCB", QStringLiteral("Samstag"));
-    SonntagCB = checkBox(days, "SonntagCB", QStringLiteral("Sonntag"));
-    auto* daysLayout = new QVBoxLayout(days);
-    for (QCheckBox* b :
-         {MontagCB, DienstagCB, MittwochCB, DonnerstagCB, FreitagCB, SamstagCB, SonntagCB})
-        daysLayout->addWidget(b);
-    auto* time = named(new QGroupBox(QStringLiteral("Uhrzeit"), Email), "UhrzeitGB");
-    StartZeitEdt = named(new TClockInpE(time), "StartZeitEdt");
-    StartZeitEdt->setToolTip(QStringLiteral("Beginn des Zeitraums"));
-    StartZeitEdt->SetText(QStringLiteral("00:00:00"));
-    EndZeitEdt = named(new TClockInpE(time), "EndZeitEdt");
-    EndZeitEdt->setToolTip(QStringLiteral("Ende des Zeitraums"));
-    EndZeitEdt->SetText(QStringLiteral("23:59:00"));
-    auto* timeLayout = new QFormLayout(time);
-    timeLayout->addRow(QStringLiteral("von"), StartZeitEdt);
-    timeLayout->addRow(QStringLiteral("bis"), EndZeitEdt);
-    IntervallSE = named(new QSpinBox(Email), "IntervallSE");
-    IntervallSE->setRange(2, 999);
-    IntervallSE->setToolTip(
-        QStringLiteral("Die mails werden im hier angegebenen Zeitintervall abgeholt"));
-    MailFormBtn = button(Email, "MailFormBtn", QStringLiteral("e-mail &Konfiguration"),
-                         QStringLiteral("Details zur e-mail-Konfiguration (Mail-Server usw.)"));
-    auto* interval = new QHBoxLayout;
-    interval->addWidget(new QLabel(QStringLiteral("Zeitintervall"), Email));
-    interval->addWidget(IntervallSE);
-    interval->addWidget(new QLabel(QStringLiteral("Minuten"), Email));
-    interval->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(time);
-    right->addLayout(interval);
-    right->addStretch();
-    right->addWidget(MailFormBtn);
-    auto* row = new QHBoxLayout;
-    row->addWidget(days);
-    row->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(Email);
-    layout->addWidget(ScheduleCB);
-    layout->addLayout(row, 1);
-
-    StartZeitEdt->installEventFilter(this);
-    EndZeitEdt->installEventFilter(this);
-    connect(MailFormBtn, &QPushButton::clicked, this, [] { EinstellWindows().ShowMailConfig(); });
-}
-
-void TEinstellF::buildDirectoriesPage() {
-    SysLibBMPEdt = named(new QLineEdit(Verzeichnisse), "SysLibBMPEdt");
-    SysLibBMPEdt->setToolTip(
-        QStringLiteral("Hier befinden sich die Bitmaps der Objekte und der Ansichten"));
-    SearchBMPBtn = button(Verzeichnisse, "SearchBMPBtn", QStringLiteral("Durchsuchen"));
-    SysLibDATEdt = named(new QLineEdit(Verzeichnisse), "SysLibDATEdt");
-    SysLibDATEdt->setToolTip(
-        QStringLiteral("Die mit dem System erstellten Steuerungsprogramme werden hier abgelegt"));
-    SearchDatBtn = button(Verzeichnisse, "SearchDatBtn", QStringLiteral("Durchsuchen"));
-    PaintPathLb =
-        named(new QLabel(QStringLiteral("Zeichenprogramm :"), Verzeichnisse), "PaintPathLb");
-    PaintPathEdt = named(new QLineEdit(Verzeichnisse), "PaintPathEdt");
-    SearchPaintBtn = button(Verzeichnisse, "SearchPaintBtn", QStringLiteral("Durchsuchen"));
-    for (QWidget* w : std::initializer_list<QWidget*>{PaintPathLb, PaintPathEdt, SearchPaintBtn})
-        w->setVisible(false);
-    auto* grid = new QGridLayout(Verzeichnisse);
-    grid->addWidget(new QLabel(QStringLiteral("Verzeichnis fur Bitmaps :"), Verzeichnisse), 0, 0);
-    grid->addWidget(SysLibBMPEdt, 1, 0);
-    grid->addWidget(SearchBMPBtn, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Verzeichnis fur Projekte :"), Verzeichnisse), 2, 0);
-    grid->addWidget(SysLibDATEdt, 3, 0);
-    grid->addWidget(SearchDatBtn, 3, 1);
-    grid->addWidget(PaintPathLb, 4, 0);
-    grid->addWidget(PaintPathEdt, 5, 0);
-    grid->addWidget(SearchPaintBtn, 5, 1);
-    grid->setRowStretch(6, 1);
-    connect(SearchBMPBtn, &QPushButton::clicked, this, &TEinstellF::SearchBMPBtnClick);
-    connect(SearchDatBtn, &QPushButton::clicked, this, &TEinstellF::SearchDatBtnClick);
-}
-
-// The window as a whole
-// -----------------------------------------------------------------------------
+// The window as a whole ---------------------------------------------------------------------------
 
 void TEinstellF::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -576,33 +137,11 @@ void TEinstellF::reject() {
 
 void TEinstellF::closeEvent(QCloseEvent* event) {
     // FormClose: the page being left stores what it holds, the run view shows view changes.
-    switch (PageControl1->currentIndex()) {
-        case 3:
-            AllgemeinExit();
-            break;
-        case 4:
-            EmailExit();
-            break;
-        case 5:
-            StoreDirectories();
-            break;
-    }
+    storePage(PageControl1->currentIndex());
     if (IntRunF && ExecRunning) IntRunF->RunView->RefreshView();
-    ViewPageExit();
+    ViewPage->ViewPageExit();
     hide();
     event->accept();
-}
-
-bool TEinstellF::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == AnsichtLB && event->type() == QEvent::FocusIn) {
-        AnsichtLBEnter();
-    } else if (watched == PreviewIm && event->type() == QEvent::MouseButtonDblClick) {
-        LayOutBtnClick();
-    } else if ((watched == StartZeitEdt || watched == EndZeitEdt) &&
-               event->type() == QEvent::FocusOut) {
-        StartZeitEdtExit();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TEinstellF::FormShow() {
@@ -610,90 +149,87 @@ void TEinstellF::FormShow() {
     PageControl1->setCurrentWidget(Objects);
     PageControl1->blockSignals(false);
     currentPage_ = PageControl1->currentIndex();
-    FillEmailPage();
-    FillViewList();
-    showEditorFont();
+    Email->FillEmailPage();
+    ViewPage->FillViewList();
+    Allgemein->ShowEditorFont();
     ShowSettings();
-    StartZeitEdt->SetText(TimeToStr(MailData.StZt));
-    EndZeitEdt->SetText(TimeToStr(MailData.EndZt));
-    ObjectsShow();
+    Email->ShowTimes();
+    Objects->ObjectsShow();
 }
 
 void TEinstellF::FormActivate() {
-    setWindowTitle(kCaption);
-    // Selecting the row runs AnsichtLBClick.
-    if (AnsichtLB->count() > 0 && AnsichtLB->currentRow() < 0) AnsichtLB->setCurrentRow(0);
-    FillMacroList();
-    FillObjectList();
+    setWindowTitle(kSettingsCaption);
+    ViewPage->SelectFirstView();
+    ExecEinst->FillMacroList();
+    Objects->FillObjectList();
     UpdateRunState();
-    for (QPushButton* b : {NewObjBtn, DeleteObjBtn, NewMakroBtn, DelMakroBtn})
+    for (QPushButton* b : {Objects->NewObjBtn, Objects->DeleteObjBtn, ExecEinst->NewMakroBtn,
+                           ExecEinst->DelMakroBtn})
         b->setEnabled(!ExecRunning);
     ApplyProtection();
 }
 
 void TEinstellF::UpdateRunState() {
-    for (QPushButton* b :
-         {NewObjBtn, DeleteObjBtn, ObjBearbBtn, RenameObjBtn, TypDefBtn, NewMakroBtn, EditMakroBtn,
-          RenameMakroBtn, DelMakroBtn, ModulSelBtn, MacroTimesBtn, RenameBtn, LayOutBtn})
-        b->setEnabled(true);
-    const QList<QPushButton*> viewButtons = {AnsDelBtn,  RenameBtn, BitmapBtn, DrawBtn,
-                                             DelBitMBtn, LayOutBtn, BKColorBtn};
-    if (ExecRunning) {
-        NewObjBtn->setEnabled(false);
-        DeleteObjBtn->setEnabled(false);
-        setWindowTitle(kCaption + QStringLiteral(" - ") +
+    Objects->ShowRunState();
+    ExecEinst->ShowRunState();
+    ViewPage->ShowRunState();
+    if (ExecRunning)
+        setWindowTitle(kSettingsCaption + QStringLiteral(" - ") +
                        (ExecStopped ? QStringLiteral(" [Ausführung gestoppt]")
                                     : QStringLiteral(" [Ausführung aktiv]")));
-        NewAnsBtn->setEnabled(false);
-        for (QPushButton* b : viewButtons)
-            if (b != LayOutBtn) b->setEnabled(false);
-        ColorPnl->setVisible(false);
-    } else {
-        NewAnsBtn->setEnabled(true);
-        const bool selected = AnsichtLB->currentRow() >= 0;
-        for (QPushButton* b : viewButtons) b->setEnabled(selected);
-        ColorPnl->setVisible(selected);
-    }
     ApplyProtection();
 }
 
 void TEinstellF::ApplyProtection() {
     if (UserRights == 0) return;
-    auto lock = [](std::initializer_list<QPushButton*> buttons) {
-        for (QPushButton* b : buttons) b->setEnabled(false);
-    };
-    if (IsLocked(Rights::Macros))
-        lock({FontBtn, NewObjBtn, ObjBearbBtn, RenameObjBtn, DeleteObjBtn, TypDefBtn, NewMakroBtn,
-              EditMakroBtn, RenameMakroBtn, DelMakroBtn});
-    if (IsLocked(Rights::ModuleWindows)) lock({ModulSelBtn});
-    if (IsLocked(Rights::TimeTables)) lock({MacroTimesBtn, AnwSimBtn});
-    if (IsLocked(Rights::SymbolsViews))
-        lock({NewAnsBtn, AnsDelBtn, RenameBtn, LayOutBtn, BKColorBtn, BitmapBtn, DelBitMBtn,
-              DrawBtn});
+    ViewPage->ApplyRights();
+    Objects->ApplyRights();
+    ExecEinst->ApplyRights();
+    Allgemein->ApplyRights();
+}
+
+void TEinstellF::ShowSettings() {
+    Verzeichnisse->ShowFolders();
+    // Setting a box runs its handler when its state changes, as a click would; the values of
+    // both pages are all read before the first box is set.
+    std::vector<TSettingSwitch> shown = Allgemein->Switches();
+    for (const TSettingSwitch& s : Objects->ShownSwitches()) shown.push_back(s);
+    std::vector<bool> values;
+    for (const TSettingSwitch& s : shown) values.push_back(*s.setting);
+    for (size_t i = 0; i < shown.size(); ++i) shown[i].box->setChecked(values[i]);
+    Allgemein->ShowPlace();
+    Objects->ShowTrace();
+}
+
+void TEinstellF::AllgemeinExit() {
+    Allgemein->StoreSwitches();
+    Objects->StoreSwitches();
+}
+
+void TEinstellF::storePage(int index) {
+    switch (index) {
+        case 3:
+            AllgemeinExit();
+            break;
+        case 4:
+            Email->EmailExit();
+            break;
+        case 5:
+            Verzeichnisse->StoreDirectories();
+            break;
+    }
 }
 
 void TEinstellF::pageChanging(int newIndex) {
     MarkProjectChanged();
-    switch (currentPage_) {
-        case 0:
-            ViewPageExit();
-            break;
-        case 3:
-            AllgemeinExit();
-            PLZBoxExit();
-            break;
-        case 4:
-            EmailExit();
-            break;
-        case 5:
-            StoreDirectories();
-            break;
-    }
+    if (currentPage_ == 0) ViewPage->ViewPageExit();
+    storePage(currentPage_);
+    if (currentPage_ == 3) Allgemein->PLZBoxExit();
     currentPage_ = newIndex;
-    if (newIndex == 1) ObjectsShow();
+    if (newIndex == 1) Objects->ObjectsShow();
     if (newIndex == 2) {
-        ExecEinstShow();
-        ExecEinstEnter();
+        ExecEinst->ExecEinstShow();
+        ExecEinst->ExecEinstEnter();
     }
 }
 
@@ -702,807 +238,6 @@ void TEinstellF::HelpBtn1Click() {
 }
 
 void TEinstellF::CloseBtnClick() {
-    StoreDirectories();
+    Verzeichnisse->StoreDirectories();
     close();
-}
-
-void TEinstellF::ClearPreview() {
-    PreviewIm->Clear();
-    PictPath->clear();
-    shownPicture_.clear();
-}
-
-void TEinstellF::ViewPageExit() {
-    ViewList.Clear();
-    for (int row = 0; row < AnsichtLB->count(); ++row)
-        if (std::shared_ptr<TViewInfo> v = viewOf(row)) ViewList.AddObject(v->Name, v);
-}
-
-void TEinstellF::FillViewList() {
-    AnsichtLB->clear();
-    views_.clear();
-    for (const auto& row : ViewList)
-        if (row.item) addViewItem(row.item);
-}
-
-// Views page --------------------------------------------------------------------------------------
-
-void TEinstellF::addViewItem(const std::shared_ptr<TViewInfo>& view) {
-    views_.push_back(view);
-    auto* item = new QListWidgetItem(view->Name);
-    item->setData(kNameRole, QVariant::fromValue(reinterpret_cast<quintptr>(view.get())));
-    AnsichtLB->addItem(item);
-}
-
-std::shared_ptr<TViewInfo> TEinstellF::viewOf(int row) const {
-    const QListWidgetItem* item = AnsichtLB->item(row);
-    if (!item) return nullptr;
-    const auto key = item->data(kNameRole).value<quintptr>();
-    for (const auto& v : views_)
-        if (reinterpret_cast<quintptr>(v.get()) == key) return v;
-    return nullptr;
-}
-
-TViewInfo* TEinstellF::selectedView() const {
-    return viewOf(AnsichtLB->currentRow()).get();
-}
-
-void TEinstellF::AnsichtLBClick() {
-    PreviewIm->Clear();
-    PictPath->clear();
-    DelBitMBtn->setEnabled(false);
-    shownPicture_.clear();
-    if (TViewInfo* v = selectedView()) {
-        QPalette pal = ColorPnl->palette();
-        pal.setColor(QPalette::Window, ColorFromBGR(v->Color));
-        ColorPnl->setPalette(pal);
-        if (!v->Picture.isEmpty()) {
-            DelBitMBtn->setEnabled(!ExecRunning);
-            shownPicture_ = ViewPicturePath(v->Picture, v->PictureInBmpDir, SysLibBMPEdt->text());
-            const QString shown = v->Picture;
-            PictPath->setText(shown.size() > 50 ? PictPath->fontMetrics().elidedText(
-                                                      shown, Qt::ElideMiddle, PictPath->width())
-                                                : shown);
-            QImage picture;
-            const QString ref = (shownPicture_.endsWith(QStringLiteral(".jpg"), Qt::CaseInsensitive)
-                                     ? QStringLiteral("J")
-                                     : QStringLiteral("B")) +
-                                shownPicture_;
-            if (LoadPictureRef(ref, BmpDir, picture) == PictureLoad::Loaded) {
-                PreviewIm->SetPicture(picture);
-            } else {
-                ShowErrorBox(kPictureFault.arg(shownPicture_));
-                DelBitMBtn->setEnabled(false);
-            }
-        }
-        LayOutBtn->setEnabled(true);
-    }
-    ApplyProtection();
-}
-
-void TEinstellF::AnsichtLBEnter() {
-    if (AnsichtLB->count() > 0 && AnsichtLB->currentRow() < 0) AnsichtLB->setCurrentRow(0);
-    UpdateRunState();
-}
-
-namespace {
-QStringList namesOf(const QListWidget* list) {
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
-    return names;
-}
-}  // namespace
-
-void TEinstellF::NewAnsBtnClick() {
-    QString typed;
-    for (;;) {
-        if (!AskUserText(QStringLiteral("Eingabe"),
-                         QStringLiteral("Bezeichnung für neue Ansicht\r(z.B. Erdgeschoss):"), typed,
-                         2, 32))
-            break;
-        const TViewNameCheck check = CheckViewName(typed, namesOf(AnsichtLB));
-        if (!check.error.isEmpty()) {
-            ShowErrorBox(check.error);
-            continue;
-        }
-        MarkProjectChanged();
-        auto view = std::make_shared<TViewInfo>();
-        view->Name = check.name;
-        addViewItem(view);
-        LayOutBtn->setEnabled(true);
-        break;
-    }
-    ApplyProtection();
-    ViewPageExit();
-}
-
-void TEinstellF::RenameBtnClick() {
-    const int row = AnsichtLB->currentRow();
-    TViewInfo* v = selectedView();
-    if (!v) {
-        ShowErrorBox(kNoViewSelected);
-        return;
-    }
-    const QString oldName = AnsichtLB->item(row)->text();
-    QString typed = UnderscoresToBlanks(oldName);
-    if (!AskUserText(QStringLiteral("Eingabe"),
-                     QStringLiteral("Bitte geben Sie die neue Bezeichnung ein:"), typed, 2, 32))
-        return;
-    const TViewNameCheck check = CheckViewName(typed, namesOf(AnsichtLB), row);
-    if (!check.error.isEmpty()) {
-        ShowErrorBox(check.error);
-        return;
-    }
-    AnsichtLB->item(row)->setText(check.name);
-    RenameView(*v, check.name);
-}
-
-void TEinstellF::AnsDelBtnClick() {
-    if (AskUser(QStringLiteral("Soll die Ansicht wirklich gelöscht werden?"), QString(),
-                BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
-        return;
-    if (AnsichtLB->currentRow() < 0 && AnsichtLB->count() > 0) AnsichtLB->setCurrentRow(0);
-    const int row = AnsichtLB->currentRow();
-    if (row < 0) {
-        ShowErrorBox(kNoViewSelected);
-    } else {
-        const QString name = AnsichtLB->item(row)->text();
-        DeleteViewPlacements(name);
-        const std::shared_ptr<TViewInfo> v = viewOf(row);
-        delete AnsichtLB->takeItem(row);
-        std::erase(views_, v);
-        if (AnsichtLB->count() > 0) AnsichtLB->setCurrentRow(0);
-        NewAnsBtn->setEnabled(true);
-    }
-    UpdateRunState();
-    AnsichtLBClick();
-    ViewPageExit();
-}
-
-void TEinstellF::LayOutBtnClick() {
-    if (AnsichtLB->currentRow() < 0 && AnsichtLB->count() > 0) AnsichtLB->setCurrentRow(0);
-    TViewInfo* v = selectedView();
-    if (!v) return;
-    ViewPageExit();
-    EinstellWindows().EditView(this, v->Name);
-}
-
-void TEinstellF::BitmapBtnClick() {
-    if (AnsichtLB->currentRow() < 0 && AnsichtLB->count() > 0) AnsichtLB->setCurrentRow(0);
-    TViewInfo* v = selectedView();
-    if (!v) {
-        ShowErrorBox(kNoViewSelected);
-        return;
-    }
-    QString start = v->Picture;
-    if (!start.isEmpty() && !HasDirectoryPart(start))
-        start = ViewPicturePath(start, true, SysLibBMPEdt->text());
-    TFileRequest request;
-    request.filter = QStringLiteral("Bitmap-Bilder (*.BMP *.bmp *.Bmp)");
-    request.defaultSuffix = QStringLiteral("BMP");
-    if (!start.isEmpty() && QFileInfo::exists(start)) {
-        request.folder = QFileInfo(start).absolutePath();
-        request.proposed = start;
-    } else {
-        request.folder = BmpDir;
-    }
-    const QString chosen = ChooseFile(request);
-    if (chosen.isEmpty()) return;
-    QImage picture;
-    // A ";" would split the view's line in the project file.
-    if (chosen.contains(u';') ||
-        LoadPictureRef(QStringLiteral("B") + chosen, BmpDir, picture) != PictureLoad::Loaded) {
-        ShowErrorBox(kPictureFault.arg(chosen));
-        return;
-    }
-    PreviewIm->SetPicture(picture);
-    MarkProjectChanged();
-    const QFileInfo info(chosen);
-    if (SameFolder(info.absolutePath(), SysLibBMPEdt->text())) {
-        v->Picture = info.fileName();
-        v->PictureInBmpDir = true;
-    } else {
-        v->Picture = info.absoluteFilePath();
-        v->PictureInBmpDir = false;
-    }
-    AnsichtLBClick();
-}
-
-void TEinstellF::DelBitMBtnClick() {
-    if (TViewInfo* v = selectedView()) {
-        v->Picture.clear();
-        v->PictureInBmpDir = false;
-        ClearPreview();
-        PreviewIm->repaint();
-        MarkProjectChanged();
-    } else {
-        ShowErrorBox(kNoViewSelected);
-    }
-    DelBitMBtn->setEnabled(false);
-}
-
-void TEinstellF::BKColorBtnClick() {
-    TViewInfo* v = selectedView();
-    if (!v) {
-        ShowErrorBox(kNoViewSelected);
-        return;
-    }
-    std::optional<int32_t> chosen;
-    if (ChooseColor) {
-        chosen = ChooseColor(v->Color);
-    } else {
-        QColorDialog dialog(ColorFromBGR(v->Color), this);
-        dialog.setWindowTitle(QStringLiteral("Farbe"));
-        dialog.setOption(QColorDialog::DontUseNativeDialog);
-        if (dialog.exec() == QDialog::Accepted) chosen = BGRFromColor(dialog.selectedColor());
-    }
-    if (!chosen) return;
-    v->Color = *chosen;
-    MarkProjectChanged();
-    QPalette pal = ColorPnl->palette();
-    pal.setColor(QPalette::Window, ColorFromBGR(v->Color));
-    ColorPnl->setPalette(pal);
-}
-
-// Objects page ------------------------------------------------------------------------------------
-
-namespace {
-void addObjectItem(QListWidget* list, const TPSObj& obj) {
-    auto* item = new QListWidgetItem(UnderscoresToBlanks(obj.ObjName));
-    item->setData(kNameRole, obj.ObjName);
-    list->addItem(item);
-}
-}  // namespace
-
-TPSObj* TEinstellF::objectOfItem(QListWidget* list, int row) const {
-    const QListWidgetItem* item = list->item(row);
-    return item ? objectByCodeName(item->data(kNameRole).toString()) : nullptr;
-}
-
-TPSObj* TEinstellF::selectedObject() const {
-    return objectOfItem(ObjLB, ObjLB->currentRow());
-}
-
-void TEinstellF::selectObjectNamed(const QString& codeName) {
-    for (int i = 0; i < ObjLB->count(); ++i)
-        if (ObjLB->item(i)->data(kNameRole).toString() == codeName) {
-            ObjLB->setCurrentRow(i);
-            ObjLBClick();
-            return;
-        }
-}
-
-void TEinstellF::FillObjectList() {
-    ObjLB->clear();
-    for (const auto& row : ObjectList) {
-        TPSObj* o = row.item.Get();
-        if (!o) continue;
-        const TDevice* d = o->DevHandle.Get();
-        o->ModType = d ? d->DID : 0;
-        if (ListedAsObject(*o, EinstData.HIDEUNOBJ)) addObjectItem(ObjLB, *o);
-    }
-    SortListItems(ObjLB);
-    if (ObjLB->count() > 0) {
-        ObjLB->setCurrentRow(0);
-        ObjLBClick();
-    }
-}
-
-void TEinstellF::FillMacroList() {
-    MakroLB->clear();
-    for (const auto& row : ObjectList)
-        if (const TPSObj* o = row.item.Get(); o && ListedAsMacro(*o)) addObjectItem(MakroLB, *o);
-    SortListItems(MakroLB);
-}
-
-void TEinstellF::ObjectsShow() {
-    const bool selected = ObjLB->currentRow() >= 0;
-    RelObjBtn->setEnabled(selected);
-    ObjBearbBtn->setEnabled(selected);
-    RenameObjBtn->setEnabled(selected);
-    DeleteObjBtn->setEnabled(selected && !ExecRunning);
-    if (selected && !ExecRunning) NewObjBtn->setEnabled(true);
-    ApplyProtection();
-}
-
-void TEinstellF::ObjLBClick() {
-    ObjectsShow();
-    TPSObj* o = selectedObject();
-    if (o && o->DevHandle.Alive()) {
-        DeleteObjBtn->setEnabled(false);
-    } else {
-        DeleteObjBtn->setEnabled(!ExecRunning);
-        NewObjBtn->setEnabled(!ExecRunning);
-    }
-    ApplyProtection();
-}
-
-void TEinstellF::NewObjBtnClick() {
-    const QString made = EinstellWindows().NewObject(this);
-    FillObjectList();
-    FillMacroList();
-    ObjLB->setCurrentRow(-1);
-    if (!made.isEmpty()) selectObjectNamed(made);
-}
-
-void TEinstellF::ObjBearbBtnClick() {
-    TPSObj* o = selectedObject();
-    if (!o) {
-        ShowErrorBox(kNoEntry);
-        return;
-    }
-    EinstellWindows().EditObject(this, *o, false);
-}
-
-void TEinstellF::RenameObjBtnClick() {
-    TPSObj* o = selectedObject();
-    if (!o) {
-        ShowErrorBox(kNoEntry);
-        return;
-    }
-    QString typed = ObjLB->currentItem()->text();
-    if (AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Objektname:"), typed, 3, 32)) {
-        const QString newName = PlainUmlauts(typed.trimmed());
-        const bool taken = !newName.isEmpty() && ObjectNameTaken(newName) &&
-                           newName.compare(o->ObjName, Qt::CaseInsensitive) != 0;
-        if (!newName.isEmpty() && !taken) RenameObject(*o, newName);
-    }
-    FillObjectList();
-    FillMacroList();
-    MarkProjectChanged();
-}
-
-bool TEinstellF::unreferenced(const QString& codeName, const QString& caption) {
-    if (ScanObjectReferences(codeName).isEmpty()) return true;
-    if (!EinstellWindows().ShowReferences(this, caption, codeName)) ShowErrorBox(caption);
-    return false;
-}
-
-void TEinstellF::DeleteObjBtnClick() {
-    TPSObj* o = selectedObject();
-    if (!o) {
-        ShowErrorBox(kNoEntry);
-        return;
-    }
-    const int row = ObjLB->currentRow();
-    const QString name = o->ObjName;
-    if (unreferenced(name, kModuleUsed)) {
-        if (o->DevHandle.Alive()) {
-            ShowErrorBox(QStringLiteral(
-                "Dieses Objekt kann nicht gelöscht werden, weil es zu einem Gerät/Modul gehört."));
-        } else {
-            // The rows naming it go too, so that a later object of that name inherits nothing.
-            DeleteMakroTimesOf(name);
-            DeleteObject(o->Handle);
-        }
-    }
-    FillObjectList();
-    FillMacroList();
-    selectRow(ObjLB, std::min(row, ObjLB->count() - 1));
-    if (ObjLB->currentRow() >= 0) ObjLBClick();
-}
-
-void TEinstellF::TypDefBtnClick() {
-    EinstellWindows().TypeDefinitions(this);
-}
-
-void TEinstellF::RelObjBtnClick() {
-    TPSObj* o = selectedObject();
-    if (!o) {
-        ShowErrorBox(QStringLiteral("Kein Objekt ausgewählt"));
-        return;
-    }
-    EinstellWindows().ShowReferences(this, QString(), o->ObjName);
-}
-
-void TEinstellF::ModulSelBtnClick() {
-    ShowModuleSelection(frameGeometry().topLeft());
-    FillObjectList();
-}
-
-void TEinstellF::ToDebugBoxBtnClick() {
-    TPSObj* o = selectedObject();
-    if (!o) return;
-    DebugEntries.append(o->ObjName);
-    DebugLBox->addItem(o->ObjName);
-}
-
-void TEinstellF::DeleteDebugEntryBtnClick() {
-    const int row = DebugLBox->currentRow();
-    if (row < 0) return;
-    delete DebugLBox->takeItem(row);
-    if (row < DebugEntries.size()) DebugEntries.removeAt(row);
-    if (DebugLBox->count() > 0) DebugLBox->setCurrentRow(0);
-}
-
-void TEinstellF::AnzSACBClick() {
-    sunDisplayClick(AnzSACB, true);
-}
-
-void TEinstellF::AnzSUCBClick() {
-    sunDisplayClick(AnzSUCB, false);
-}
-
-void TEinstellF::sunDisplayClick(QCheckBox* box, bool rise) {
-    const QString name = rise ? QStringLiteral("AnzeigeSA") : QStringLiteral("AnzeigeSU");
-    MarkProjectChanged();
-    (rise ? EinstData.SunRiseDisplay : EinstData.SunSetDisplay) = box->isChecked();
-    TPSObj* existing = objectByCodeName(name);
-    if (box->isChecked()) {
-        if (existing) return;
-        PPSObj h = CreateObject(name);
-        if (!h.Alive()) return;
-        h->OBez = rise ? QStringLiteral("Sonnenaufgang") : QStringLiteral("Sonnenuntergang");
-        h->Typ = QStringLiteral("Zeichen");
-        h->Pgm = {QStringLiteral("-&") + name + QStringLiteral(":=") +
-                  (rise ? QStringLiteral("SONNENAUFGANG") : QStringLiteral("SONNENUNTERGANG"))};
-        h->OArt = kArtText;
-        h->ObjTypO = 0;
-        h->ACode = kACodeDayChange;
-        h->OBSInpRG = 2;
-        h->InternObj = 2;
-        return;
-    }
-    if (!existing) return;
-    if (unreferenced(name, kModuleUsed)) {
-        DeleteObject(existing->Handle);
-    } else {
-        const QSignalBlocker block(box);
-        box->setChecked(true);
-        (rise ? EinstData.SunRiseDisplay : EinstData.SunSetDisplay) = true;
-    }
-}
-
-// Macros page -------------------------------------------------------------------------------------
-
-void TEinstellF::ExecEinstEnter() {
-    if (ExecRunning) MacroTimesBtn->setEnabled(false);
-}
-
-void TEinstellF::ExecEinstShow() {
-    const bool any = MakroLB->count() > 0;
-    for (QPushButton* b : {EditMakroBtn, RenameMakroBtn, DelMakroBtn}) b->setEnabled(any);
-    ApplyProtection();
-}
-
-void TEinstellF::NewMakroBtnClick() {
-    QString typed;
-    if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Name des Makros"), typed, 1, 32))
-        return;
-    if (typed.trimmed().isEmpty()) return;
-    if (typed.trimmed().compare(kPresenceName, Qt::CaseInsensitive) == 0) {
-        ShowErrorBox(QStringLiteral(
-            "Dieser Name ist für das System reserviert und kann nicht benutzt werden"));
-        return;
-    }
-    PPSObj h = CreateObject(NewMacroCodeName(typed));
-    if (!h.Alive()) return;
-    h->OArt = kArtMacro;
-    MarkProjectChanged();
-    FillMacroList();
-    FillObjectList();
-    ExecEinstShow();
-    MakroLB->setCurrentRow(-1);
-}
-
-void TEinstellF::EditMakroBtnClick() {
-    if (IsLocked(Rights::Macros)) return;
-    if (MakroLB->currentRow() < 0 && MakroLB->count() > 0) MakroLB->setCurrentRow(0);
-    TPSObj* o = objectOfItem(MakroLB, MakroLB->currentRow());
-    if (!o) {
-        ShowErrorBox(kNoEntry);
-        return;
-    }
-    EinstellWindows().EditObject(this, *o, true);
-}
-
-void TEinstellF::RenameMakroBtnClick() {
-    QListWidgetItem* item = MakroLB->currentItem();
-    if (!item) {
-        ShowErrorBox(kNoEntry);
-        return;
-    }
-    QString typed = item->text();
-    if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Makroname:"), typed, 2, 32) ||
-        TrimTrailingBlanks(typed).isEmpty()) {
-        return;
-    }
-    const QString newName = BlanksToUnderscores(TrimTrailingBlanks(typed));
-    const QString oldName = item->data(kNameRole).toString();
-    TPSObj* o = objectByCodeName(oldName);
-    const bool taken =
-        ObjectNameTaken(newName) && newName.compare(oldName, Qt::CaseInsensitive) != 0;
-    if (o && !taken) {
-        RenameObject(*o, newName);
-        item->setText(UnderscoresToBlanks(newName));
-        item->setData(kNameRole, newName);
-        SortListItems(MakroLB);
-    }
-    FillObjectList();
-}
-
-void TEinstellF::DelMakroBtnClick() {
-    QListWidgetItem* item = MakroLB->currentItem();
-    if (!item) {
-        ShowErrorBox(kNoEntry);
-        return;
-    }
-    TPSObj* o = objectByCodeName(item->data(kNameRole).toString());
-    if (!o || o->HdwTyp != 0) return;
-    const QString name = o->ObjName;
-    if (!unreferenced(name, kMacroUsed)) return;
-    DeleteMakroTimesOf(name);
-    DeleteObject(o->Handle);
-    FillObjectList();
-    FillMacroList();
-    ExecEinstShow();
-    if (MakroLB->count() > 0) MakroLB->setCurrentRow(0);
-}
-
-void TEinstellF::MacroTimesBtnClick() {
-    TMakroTimesF dialog(this);
-    dialog.exec();
-    MarkProjectChanged();
-}
-
-// General page ------------------------------------------------------------------------------------
-
-void TEinstellF::showEditorFont() {
-    EditorFontLb->setText(EinstData.EditFontName + QStringLiteral(" (") +
-                          QString::number(EinstData.EditFontSize) + QStringLiteral(")"));
-}
-
-void TEinstellF::showCoordinates() {
-    GeoLLb->setText(FloatToStr(AstroData.GeoLangDeg));
-    GeoBLb->setText(FloatToStr(AstroData.GeoBreitDeg));
-}
-
-void TEinstellF::ShowSettings() {
-    SysLibBMPEdt->setText(EinstData.DIRBMP);
-    SysLibDATEdt->setText(EinstData.DIRDAT);
-    PaintPathEdt->setText(EinstData.PAINTPATH);
-    // Setting a box runs its handler when its state changes, as a click would; the values are
-    // all read before the first box is set.
-    std::vector<SettingSwitch> shown = generalSwitches();
-    shown.push_back({HideUnusedObjCB, &EinstData.HIDEUNOBJ});
-    shown.push_back({DebugCB, &EinstData.DEBUG});
-    std::vector<bool> values;
-    for (const SettingSwitch& s : shown) values.push_back(*s.setting);
-    for (size_t i = 0; i < shown.size(); ++i) shown[i].box->setChecked(values[i]);
-    LoadGeoPositions();
-    if (AstroData.PLZ != kUserDefinedPlace) {
-        for (int i = 0; i < PLZBox->count(); ++i)
-            if (GetField(1, PLZBox->itemText(i)).startsWith(AstroData.PLZ)) {
-                PLZBox->setCurrentIndex(i);
-                break;
-            }
-    }
-    showCoordinates();
-    DebugLBox->clear();
-    DebugLBox->addItems(DebugEntries);
-}
-
-std::vector<TEinstellF::SettingSwitch> TEinstellF::generalSwitches() const {
-    return {
-        {AutoStartCB, &EinstData.STARTLASTPGM},
-        {ShowHintCB, &EinstData.SHOWHINT},
-        {HistoryCB, &EinstData.HIST},
-        {MainVorneCB, &EinstData.MAINF},
-        {MiniMainCB, &EinstData.MINIMAIN},
-        {AutoViewCB, &EinstData.AUTOVIEW},
-        {MenMakroManCB, &EinstData.MENMAKROMAN},
-        {WriteMsgFileCB, &EinstData.WRITEMSGFILE},
-        {SoundCB, &EinstData.SOUNDBEEP},
-        {AutoSJKorrCB, &EinstData.SJKORTQW},
-        {SpeechOutputReleasedCB, &EinstData.SPEECHOUT},
-    };
-}
-
-void TEinstellF::storeSwitches() {
-    std::vector<SettingSwitch> stored = generalSwitches();
-    stored.push_back({HideUnusedObjCB, &EinstData.HIDEUNOBJ});
-    stored.push_back({AnzSACB, &EinstData.SunRiseDisplay});
-    stored.push_back({AnzSUCB, &EinstData.SunSetDisplay});
-    for (const SettingSwitch& s : stored) *s.setting = s.box->isChecked();
-}
-
-void TEinstellF::AllgemeinExit() {
-    storeSwitches();
-}
-
-void TEinstellF::FontBtnClick() {
-    const FontChoice start{EinstData.EditFontName, EinstData.EditFontSize, EinstData.EditFontColor};
-    std::optional<FontChoice> chosen;
-    if (ChooseFont) {
-        chosen = ChooseFont(start);
-    } else {
-        bool ok = false;
-        const QFont font =
-            QFontDialog::getFont(&ok, QFont(start.name, start.size), this,
-                                 QStringLiteral("Schriftart"), QFontDialog::DontUseNativeDialog);
-        if (ok) chosen = FontChoice{font.family(), font.pointSize(), start.color};
-    }
-    if (!chosen) return;
-    EinstData.EditFontName = chosen->name;
-    EinstData.EditFontSize = static_cast<int16_t>(chosen->size);
-    EinstData.EditFontColor = chosen->color;
-    showEditorFont();
-}
-
-void TEinstellF::DefSpeechBtnClick() {
-    TSpeechDefF* speech = EnsureSpeechDefF(this);
-    if (!speech) {
-        ShowErrorBox(QStringLiteral(
-            "Fehler bei der Initialisierung der Sprachausgabe\rüberprüfen Sie ob die nötigen "
-            "Dateien in Ihrem Betriebssystem installiert sind"));
-        return;
-    }
-    speech->show();
-    speech->raise();
-}
-
-void TEinstellF::AnwSimBtnClick() {
-    if (MainF) MainF->Anwesenheitssimulation1Click();
-}
-
-void TEinstellF::LoadGeoPositions() {
-    PLZBox->clear();
-    if (AstroData.PLZ == kUserDefinedPlace) PLZBox->addItem(kUserDefinedPlace);
-    const QString placeFile = PlaceFilePath();
-    if (placeFile.isEmpty()) {
-        CountryCB->setVisible(true);
-        PLZBox->setVisible(false);
-        QFile countries(ProgramDir + kCountryFileName);
-        if (!countries.open(QIODevice::ReadOnly)) return;
-        const QStringList lines =
-            FromAnsi(countries.readAll())
-                .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-        if (lines.isEmpty()) return;
-        CountryCB->clear();
-        CountryCB->addItems(lines);
-        CountryCB->setCurrentIndex(-1);
-        return;
-    }
-    QFile file(placeFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowErrorBox(QStringLiteral("Datei %1 nicht gefunden").arg(placeFile));
-        PLZBox->setVisible(false);
-        return;
-    }
-    const QStringList lines =
-        FromAnsi(file.readAll())
-            .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-    // Thousands of towns: one insertion into the list instead of one per town.
-    QStringList items;
-    items.reserve(lines.size());
-    for (const QString& line : lines) items << PlaceItem(line);
-    PLZBox->addItems(items);
-    CountryCB->setVisible(false);
-    PLZBox->setVisible(true);
-    if (AstroData.PLZ == kUserDefinedPlace) PLZBox->setCurrentIndex(0);
-    if (lines.size() < 2) PLZBox->setVisible(false);
-}
-
-void TEinstellF::CountryCBClick() {
-    const QString code = GetField(2, CountryCB->currentText()).trimmed();
-    const QString source = QStringLiteral("GEOPOS") + code + QStringLiteral(".DAT");
-    const QString target = UserPlaceFolder() + kPlaceFileName;
-    if (!ValidCountryCode(code) || QFileInfo::exists(target) ||
-        !QFileInfo::exists(ProgramDir + source)) {
-        ShowErrorBox(QStringLiteral("Datei %1 nicht gefunden").arg(source));
-        return;
-    }
-    if (!QDir().mkpath(UserPlaceFolder()) || !QFile::copy(ProgramDir + source, target)) {
-        QFile::remove(target);
-        ShowErrorBox(kFolderNotWritable.arg(UserPlaceFolder()));
-        return;
-    }
-    CountryCB->setVisible(false);
-    LoadGeoPositions();
-}
-
-void TEinstellF::PLZBoxChange() {
-    TakeGeoPosition();
-    showCoordinates();
-}
-
-void TEinstellF::TakeGeoPosition() {
-    const int i = PLZBox->currentIndex();
-    if (i < 0) return;
-    const QString item = PLZBox->itemText(i);
-    if (i == 0 && item == kUserDefinedPlace) return;
-    const auto coords = PlaceCoordinates(item);
-    if (!coords) {
-        ShowErrorBox(QStringLiteral("Error reading GEO-Data line ") + item);
-        return;
-    }
-    AstroData.GeoLangDeg = coords->first;
-    AstroData.GeoBreitDeg = coords->second;
-}
-
-void TEinstellF::PLZBoxExit() {
-    if (PLZBox->currentIndex() < 0) return;
-    AstroData.PLZ = PlaceNameOf(PLZBox->currentText());
-}
-
-void TEinstellF::AstroBtnClick() {
-    TAstro1F dialog(this);
-    dialog.CoordinatesChanged = false;
-    dialog.exec();
-    if (dialog.CoordinatesChanged) {
-        AstroData.PLZ = kUserDefinedPlace;
-        LoadGeoPositions();
-        PLZBox->setCurrentIndex(0);
-    }
-    showCoordinates();
-}
-
-// E-mail and directories pages --------------------------------------------------------------------
-
-void TEinstellF::FillEmailPage() {
-    ScheduleCB->setChecked(MailData.RCVMail);
-    QCheckBox* const days[] = {SonntagCB,    MontagCB,  DienstagCB, MittwochCB,
-                               DonnerstagCB, FreitagCB, SamstagCB};
-    for (int i = 0; i < 7; ++i) days[i]->setChecked((MailData.Days >> i) & 1);
-    IntervallSE->setValue(MailData.Interv);
-}
-
-void TEinstellF::EmailExit() {
-    TEmailPage page;
-    page.receive = ScheduleCB->isChecked();
-    QCheckBox* const days[] = {SonntagCB,    MontagCB,  DienstagCB, MittwochCB,
-                               DonnerstagCB, FreitagCB, SamstagCB};
-    for (int i = 0; i < 7; ++i) page.days[i] = days[i]->isChecked();
-    page.interval = IntervallSE->value();
-    page.start = StartZeitEdt->Text();
-    page.end = EndZeitEdt->Text();
-    ApplyEmailPage(page);
-    TDateTime t = 0;
-    if (!TryStrToTime(page.start.trimmed(), t) || !TryStrToTime(page.end.trimmed(), t)) return;
-    StartZeitEdtExit();
-}
-
-void TEinstellF::StartZeitEdtExit() {
-    const QString start = StartZeitEdt->Text();
-    if (start != EndZeitEdt->Text() || start == QStringLiteral("  :  :  ")) return;
-    TDateTime t = 0;
-    if (!TryStrToTime(start.trimmed(), t)) return;
-    EndZeitEdt->SetText(TimeToStr(Frac(t + 0.999306)));
-    AskUser(QStringLiteral("Ungültiger Zeitraum wurde automatisch berichtigt!"), QString(),
-            BoxButtons::Ok, BoxIcon::Warning);
-}
-
-void TEinstellF::StoreDirectories() {
-    EinstData.DIRBMP = StoredFolder(SysLibBMPEdt->text());
-    // Projects are saved into the data folder: one that cannot be written is refused at once
-    // rather than at the next save.
-    const QString data = StoredFolder(SysLibDATEdt->text());
-    if (FolderWritable(data)) {
-        EinstData.DIRDAT = data;
-    } else {
-        ShowErrorBox(kFolderNotWritable.arg(data));
-        SysLibDATEdt->setText(EinstData.DIRDAT);
-    }
-    EinstData.PAINTPATH = PaintPathEdt->text();
-    ApplyFolderSettings();
-}
-
-void TEinstellF::chooseFolder(QLineEdit* edit) {
-    QString chosen;
-    if (ChooseDirectory) {
-        chosen = ChooseDirectory(edit->text());
-    } else {
-        chosen = QFileDialog::getExistingDirectory(
-            this, QStringLiteral("Verzeichnis auswählen"), edit->text(),
-            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    }
-    if (!chosen.isEmpty()) edit->setText(StoredFolder(chosen));
-}
-
-void TEinstellF::SearchBMPBtnClick() {
-    chooseFolder(SysLibBMPEdt);
-}
-
-void TEinstellF::SearchDatBtnClick() {
-    chooseFolder(SysLibDATEdt);
 }

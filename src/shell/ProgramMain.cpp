@@ -266,13 +266,13 @@ void TProgramWindows::ShowSettings() {
 }
 
 void TProgramWindows::FillObjectList() {
-    if (EinstellF) EinstellF->FillObjectList();
+    if (EinstellF) EinstellF->Objects->FillObjectList();
 }
 
 void TProgramWindows::SunDisplayBoxes(bool rise, bool set) {
     if (!EinstellF) return;
-    EinstellF->AnzSACB->setChecked(rise);
-    EinstellF->AnzSUCB->setChecked(set);
+    EinstellF->Objects->AnzSACB->setChecked(rise);
+    EinstellF->Objects->AnzSUCB->setChecked(set);
 }
 
 void TProgramWindows::LoadMailData() {

@@ -31,7 +31,7 @@ protected:
     }
     TEMailCfgF& open() {
         EinstellF->show();
-        EinstellF->MailFormBtn->click();
+        EinstellF->Email->MailFormBtn->click();
         EXPECT_TRUE(EMailCfgF && EMailCfgF->isVisible());
         return *EMailCfgF;
     }

@@ -91,17 +91,17 @@ protected:
 TEST_F(Settings, NewViewsAreCheckedAskedAgainAndStoredWithUnderscores) {
     show();
     answers = {"   ", "Erd geschoss"};
-    w->NewAnsBtn->click();
+    w->ViewPage->NewAnsBtn->click();
     EXPECT_EQ(TestPort().BoxTexts(), QStringList({kNoViewName}));
     answers = {"erd Geschoss", "Bad;Flur", "Keller"};
-    w->NewAnsBtn->click();
+    w->ViewPage->NewAnsBtn->click();
     EXPECT_EQ(TestPort().BoxTexts(), QStringList({kNoViewName, kViewExists, kViewNameBadChar}));
-    EXPECT_EQ(items(w->AnsichtLB), QStringList({"Erd_geschoss", "Keller"}));
+    EXPECT_EQ(items(w->ViewPage->AnsichtLB), QStringList({"Erd_geschoss", "Keller"}));
     EXPECT_EQ(ViewList.Keys(), QStringList({"Erd_geschoss", "Keller"}));
     EXPECT_EQ(ViewList.Objects(1)->Color, 0xFFFFFF);
     EXPECT_TRUE(ProjectChanged);
     // Cancel makes nothing.
-    w->NewAnsBtn->click();
+    w->ViewPage->NewAnsBtn->click();
     EXPECT_EQ(ViewList.Count(), 2);
 }
 
@@ -114,25 +114,25 @@ TEST_F(Settings, RenamingAndDeletingAViewMovesOrEmptiesItsPlacements) {
     TPSObj* lampe = object("Lampe");
     lampe->Plan = {TPlan{"Flur", 1, 2, 3, 4}, TPlan{"Keller", 5, 6, 7, 8}};
     show();
-    w->AnsichtLB->setCurrentRow(0);
+    w->ViewPage->AnsichtLB->setCurrentRow(0);
     MarkProjectUnchanged();
     answers = {"Keller"};  // another view's name: refused, nothing changes
-    w->RenameBtn->click();
+    w->ViewPage->RenameBtn->click();
     EXPECT_EQ(TestPort().BoxTexts(), QStringList({kViewExists}));
     EXPECT_EQ(prompts.last(), "Bitte geben Sie die neue Bezeichnung ein:");
     answers = {"Erster Stock"};
-    w->RenameBtn->click();
+    w->ViewPage->RenameBtn->click();
     EXPECT_EQ(lampe->Plan[0].View, "Erster_Stock");
     EXPECT_TRUE(ProjectChanged);
-    w->ViewPageExit();
+    w->ViewPage->ViewPageExit();
     EXPECT_EQ(ViewList.Keys(), QStringList({"Erster_Stock", "Keller"}));
 
     TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
-    w->AnsichtLB->setCurrentRow(1);
-    w->AnsDelBtn->click();
+    w->ViewPage->AnsichtLB->setCurrentRow(1);
+    w->ViewPage->AnsDelBtn->click();
     EXPECT_EQ(ViewList.Count(), 2);
     TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdYes); };
-    w->AnsDelBtn->click();
+    w->ViewPage->AnsDelBtn->click();
     EXPECT_EQ(ViewList.Keys(), QStringList({"Erster_Stock"}));
     EXPECT_EQ(lampe->Plan[1].View, "");
     EXPECT_EQ(lampe->Plan[0].View, "Erster_Stock");
@@ -152,8 +152,8 @@ TEST_F(Settings, APictureFromThePictureFolderIsStoredBareAnyOtherWithItsPath) {
     v->Name = "Flur";
     ViewList.AddObject("Flur", v);
     show();
-    w->SysLibBMPEdt->setText(dir + "/Bilder");  // typed without the closing "/"
-    w->AnsichtLB->setCurrentRow(0);
+    w->Verzeichnisse->SysLibBMPEdt->setText(dir + "/Bilder");  // typed without the closing "/"
+    w->ViewPage->AnsichtLB->setCurrentRow(0);
     struct Case {
         QString chosen;
         QString picture;
@@ -170,15 +170,15 @@ TEST_F(Settings, APictureFromThePictureFolderIsStoredBareAnyOtherWithItsPath) {
     for (const Case& c : cases) {
         TestPort().Reset();
         TestPort().AnswerFile = [&](const TFileRequest&) { return c.chosen; };
-        w->BitmapBtn->click();
+        w->ViewPage->BitmapBtn->click();
         EXPECT_EQ(v->Picture, c.picture) << c.chosen.toStdString();
         EXPECT_EQ(v->PictureInBmpDir, c.bare);
         EXPECT_EQ(TestPort().BoxTexts(), c.boxes);
     }
-    EXPECT_TRUE(w->DelBitMBtn->isEnabled());
-    w->DelBitMBtn->click();
+    EXPECT_TRUE(w->ViewPage->DelBitMBtn->isEnabled());
+    w->ViewPage->DelBitMBtn->click();
     EXPECT_EQ(v->Picture, "");
-    EXPECT_TRUE(w->PictPath->text().isEmpty());
+    EXPECT_TRUE(w->ViewPage->PictPath->text().isEmpty());
 }
 
 TEST_F(Settings, RunStateAndProtectionLockTheViewButtons) {
@@ -186,17 +186,18 @@ TEST_F(Settings, RunStateAndProtectionLockTheViewButtons) {
     v->Name = "Flur";
     ViewList.AddObject("Flur", v);
     show();
-    w->AnsichtLB->setCurrentRow(0);
-    const QList<QPushButton*> viewButtons = {w->NewAnsBtn, w->RenameBtn,  w->AnsDelBtn,
-                                             w->BitmapBtn, w->DelBitMBtn, w->BKColorBtn};
+    w->ViewPage->AnsichtLB->setCurrentRow(0);
+    const QList<QPushButton*> viewButtons = {w->ViewPage->NewAnsBtn,  w->ViewPage->RenameBtn,
+                                             w->ViewPage->AnsDelBtn,  w->ViewPage->BitmapBtn,
+                                             w->ViewPage->DelBitMBtn, w->ViewPage->BKColorBtn};
     ExecRunning = true;
     ExecStopped = false;
     w->UpdateRunState();
     EXPECT_EQ(w->windowTitle(), "Einstellungen -  [Ausführung aktiv]");
     for (QPushButton* b : viewButtons)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_TRUE(w->LayOutBtn->isEnabled());
-    EXPECT_TRUE(w->ColorPnl->isHidden());
+    EXPECT_TRUE(w->ViewPage->LayOutBtn->isEnabled());
+    EXPECT_TRUE(w->ViewPage->ColorPnl->isHidden());
     ExecStopped = true;
     w->UpdateRunState();
     EXPECT_EQ(w->windowTitle(), "Einstellungen -  [Ausführung gestoppt]");
@@ -205,10 +206,10 @@ TEST_F(Settings, RunStateAndProtectionLockTheViewButtons) {
     w->UpdateRunState();
     for (QPushButton* b : viewButtons)
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    EXPECT_FALSE(w->LayOutBtn->isEnabled());
-    EXPECT_FALSE(w->MacroTimesBtn->isEnabled());
-    EXPECT_FALSE(w->AnwSimBtn->isEnabled());
-    EXPECT_TRUE(w->NewObjBtn->isEnabled());
+    EXPECT_FALSE(w->ViewPage->LayOutBtn->isEnabled());
+    EXPECT_FALSE(w->ExecEinst->MacroTimesBtn->isEnabled());
+    EXPECT_FALSE(w->Allgemein->AnwSimBtn->isEnabled());
+    EXPECT_TRUE(w->Objects->NewObjBtn->isEnabled());
 }
 
 TEST_F(Settings, PageChangesMarkTheProjectAndHelpFollowsThePage) {
@@ -235,10 +236,10 @@ TEST_F(Settings, ObjectListHidesUnusedObjectsAndUnusedSenderKeys) {
     alt->Used = false;
     EinstData.HIDEUNOBJ = false;
     show();
-    EXPECT_EQ(items(w->ObjLB), QStringList({"Alt", "Licht"}));
-    w->HideUnusedObjCB->setChecked(true);  // from code: the handler runs too
+    EXPECT_EQ(items(w->Objects->ObjLB), QStringList({"Alt", "Licht"}));
+    w->Objects->HideUnusedObjCB->setChecked(true);  // from code: the handler runs too
     EXPECT_TRUE(EinstData.HIDEUNOBJ);
-    EXPECT_EQ(items(w->ObjLB), QStringList({"Licht"}));
+    EXPECT_EQ(items(w->Objects->ObjLB), QStringList({"Licht"}));
     FreeDevice(d);
 }
 
@@ -246,34 +247,36 @@ TEST_F(Settings, ObjectAndMacroListsSortInGermanOrderAlsoAfterARename) {
     for (const char* name : {"Zimmer", "bad", "Öllampe", "Ofen"}) object(name, "Makro", kArtMacro);
     show();
     const QStringList german = {"bad", "Ofen", "Öllampe", "Zimmer"};
-    EXPECT_EQ(items(w->ObjLB), german);
-    EXPECT_EQ(items(w->MakroLB), german);
-    w->MakroLB->setCurrentRow(3);
+    EXPECT_EQ(items(w->Objects->ObjLB), german);
+    EXPECT_EQ(items(w->ExecEinst->MakroLB), german);
+    w->ExecEinst->MakroLB->setCurrentRow(3);
     answers = {"Abstellraum"};
-    w->RenameMakroBtnClick();
-    EXPECT_EQ(items(w->MakroLB), QStringList({"Abstellraum", "bad", "Ofen", "Öllampe"}));
-    EXPECT_EQ(w->MakroLB->currentItem()->text(), "Abstellraum");
+    w->ExecEinst->RenameMakroBtnClick();
+    EXPECT_EQ(items(w->ExecEinst->MakroLB), QStringList({"Abstellraum", "bad", "Ofen", "Öllampe"}));
+    EXPECT_EQ(w->ExecEinst->MakroLB->currentItem()->text(), "Abstellraum");
 }
 
 // The object page's buttons open the editors the program installs, each on the chosen object.
 TEST_F(Settings, ObjectButtonsOpenTheEditingWindows) {
     object("Licht");
     show();
-    w->ObjLB->setCurrentRow(0);
+    w->Objects->ObjLB->setCurrentRow(0);
     struct Case {
         const char* name;
         QPushButton* button;
         std::function<bool(QWidget*)> isIt;
     };
     const Case cases[] = {
-        {"edit", w->ObjBearbBtn,
+        {"edit", w->Objects->ObjBearbBtn,
          [](QWidget* d) {
              auto* e = qobject_cast<TObjDefF*>(d);
              return e && e->EditedObj && e->EditedObj->ObjName == u"Licht";
          }},
-        {"new", w->NewObjBtn, [](QWidget* d) { return qobject_cast<TNewObjF*>(d) != nullptr; }},
-        {"types", w->TypDefBtn, [](QWidget* d) { return qobject_cast<TTypDefF*>(d) != nullptr; }},
-        {"references", w->RelObjBtn,
+        {"new", w->Objects->NewObjBtn,
+         [](QWidget* d) { return qobject_cast<TNewObjF*>(d) != nullptr; }},
+        {"types", w->Objects->TypDefBtn,
+         [](QWidget* d) { return qobject_cast<TTypDefF*>(d) != nullptr; }},
+        {"references", w->Objects->RelObjBtn,
          [](QWidget* d) {
              auto* r = qobject_cast<TRelObjF*>(d);
              return r && r->ObjectName == u"Licht";
@@ -282,7 +285,7 @@ TEST_F(Settings, ObjectButtonsOpenTheEditingWindows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A dialog that changed the project fills the list anew.
-        w->ObjLB->setCurrentRow(0);
+        w->Objects->ObjLB->setCurrentRow(0);
         bool opened = false;
         onModal([&](QWidget* d) {
             opened = c.isIt(d);
@@ -303,16 +306,18 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
         shown << caption + ":" + name;
     };
     show();
-    w->ObjLB->setCurrentRow(w->ObjLB->findItems("Licht", Qt::MatchExactly)[0]->listWidget()->row(
-        w->ObjLB->findItems("Licht", Qt::MatchExactly)[0]));
-    w->DeleteObjBtnClick();
+    w->Objects->ObjLB->setCurrentRow(
+        w->Objects->ObjLB->findItems("Licht", Qt::MatchExactly)[0]->listWidget()->row(
+            w->Objects->ObjLB->findItems("Licht", Qt::MatchExactly)[0]));
+    w->Objects->DeleteObjBtnClick();
     EXPECT_EQ(shown,
               QStringList({"Das Modul wird verwendet und kann nicht gelöscht werden:Licht"}));
     EXPECT_GE(ObjectList.IndexOf("Licht"), 0);
 
     MarkProjectUnchanged();
-    w->ObjLB->setCurrentRow(w->ObjLB->row(w->ObjLB->findItems("Flur", Qt::MatchExactly)[0]));
-    w->DeleteObjBtnClick();
+    w->Objects->ObjLB->setCurrentRow(
+        w->Objects->ObjLB->row(w->Objects->ObjLB->findItems("Flur", Qt::MatchExactly)[0]));
+    w->Objects->DeleteObjBtnClick();
     EXPECT_LT(ObjectList.IndexOf("Flur"), 0);
     EXPECT_TRUE(MakroTimeList.IsEmpty());
     EXPECT_TRUE(ProjectChanged);
@@ -320,10 +325,11 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
 
     PPSObj dev = CreateObject("Dimmer");
     dev->DevHandle = CreateDevice();
-    w->FillObjectList();
-    w->ObjLB->setCurrentRow(w->ObjLB->row(w->ObjLB->findItems("Dimmer", Qt::MatchExactly)[0]));
-    EXPECT_FALSE(w->DeleteObjBtn->isEnabled());
-    w->DeleteObjBtnClick();
+    w->Objects->FillObjectList();
+    w->Objects->ObjLB->setCurrentRow(
+        w->Objects->ObjLB->row(w->Objects->ObjLB->findItems("Dimmer", Qt::MatchExactly)[0]));
+    EXPECT_FALSE(w->Objects->DeleteObjBtn->isEnabled());
+    w->Objects->DeleteObjBtnClick();
     EXPECT_EQ(TestPort().BoxTexts().last(),
               "Dieses Objekt kann nicht gelöscht werden, weil es zu einem Gerät/Modul gehört.");
     EXPECT_GE(ObjectList.IndexOf("Dimmer"), 0);
@@ -346,10 +352,12 @@ TEST_F(Settings, RenamingAnObjectMakesUmlautsPlainAndKeepsNamesUnique) {
     };
     QString current = "Licht";
     for (const Case& c : cases) {
-        w->ObjLB->setCurrentRow(w->ObjLB->row(w->ObjLB->findItems(current, Qt::MatchExactly)[0]));
+        w->Objects->ObjLB->setCurrentRow(
+            w->Objects->ObjLB->row(w->Objects->ObjLB->findItems(current, Qt::MatchExactly)[0]));
         answers = {QString::fromUtf8(c.answer)};
-        w->RenameObjBtnClick();
-        EXPECT_FALSE(w->ObjLB->findItems(c.listed, Qt::MatchExactly).isEmpty()) << c.answer;
+        w->Objects->RenameObjBtnClick();
+        EXPECT_FALSE(w->Objects->ObjLB->findItems(c.listed, Qt::MatchExactly).isEmpty())
+            << c.answer;
         current = c.listed;
     }
     EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
@@ -373,7 +381,7 @@ TEST_F(Settings, NewMacrosAreNamedCheckedAndListed) {
         TestPort().Boxes.clear();
         answers = {c.answer};
         const int before = ObjectList.Count();
-        w->NewMakroBtnClick();
+        w->ExecEinst->NewMakroBtnClick();
         if (*c.created) {
             ASSERT_GE(ObjectList.IndexOf(c.created), 0) << c.answer;
             EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf(c.created))->OArt, kArtMacro);
@@ -384,8 +392,8 @@ TEST_F(Settings, NewMacrosAreNamedCheckedAndListed) {
                   *c.box ? QStringList({QString::fromUtf8(c.box)}) : QStringList())
             << c.answer;
     }
-    EXPECT_EQ(items(w->MakroLB), QStringList({"*INIT", "Licht aus"}));
-    EXPECT_EQ(w->MakroLB->currentRow(), -1);
+    EXPECT_EQ(items(w->ExecEinst->MakroLB), QStringList({"*INIT", "Licht aus"}));
+    EXPECT_EQ(w->ExecEinst->MakroLB->currentRow(), -1);
 }
 
 TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
@@ -400,14 +408,14 @@ TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
     };
     show();
     for (const char* name : {"Abend", "Morgen"}) {
-        w->MakroLB->setCurrentRow(
-            w->MakroLB->row(w->MakroLB->findItems(name, Qt::MatchExactly)[0]));
-        w->DelMakroBtnClick();
+        w->ExecEinst->MakroLB->setCurrentRow(w->ExecEinst->MakroLB->row(
+            w->ExecEinst->MakroLB->findItems(name, Qt::MatchExactly)[0]));
+        w->ExecEinst->DelMakroBtnClick();
     }
     EXPECT_EQ(shown,
               QStringList({"Das Makro wird verwendet und kann daher nicht gelöscht werden"}));
     EXPECT_EQ(MakroTimeList.Keys(), QStringList({"Täglich;20:00:00;Abend"}));
-    EXPECT_EQ(items(w->MakroLB), QStringList({"Abend", "Start"}));
+    EXPECT_EQ(items(w->ExecEinst->MakroLB), QStringList({"Abend", "Start"}));
 }
 
 TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
@@ -415,18 +423,18 @@ TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     int opened = 0;
     windows.editSettingsObject = [&](QWidget*, TPSObj&, bool macroPage) { opened += macroPage; };
     show();
-    w->MakroLB->setCurrentRow(0);
+    w->ExecEinst->MakroLB->setCurrentRow(0);
     UserRights = Rights::Macros;
-    w->EditMakroBtnClick();
+    w->ExecEinst->EditMakroBtnClick();
     EXPECT_EQ(opened, 0);
     UserRights = 0;
-    w->EditMakroBtnClick();
+    w->ExecEinst->EditMakroBtnClick();
     EXPECT_EQ(opened, 1);
 }
 
 TEST_F(Settings, SunDisplayBoxesMakeAndRemoveTheirObjects) {
     show();
-    w->AnzSACB->setChecked(true);
+    w->Objects->AnzSACB->setChecked(true);
     const int i = ObjectList.IndexOf("AnzeigeSA");
     ASSERT_GE(i, 0);
     const TPSObj& sa = *ObjectList.Objects(i);
@@ -434,21 +442,21 @@ TEST_F(Settings, SunDisplayBoxesMakeAndRemoveTheirObjects) {
     EXPECT_EQ(sa.ACode, kACodeDayChange);
     EXPECT_EQ(sa.InternObj, 2);
     EXPECT_TRUE(EinstData.SunRiseDisplay);
-    w->AnzSACB->setChecked(false);
+    w->Objects->AnzSACB->setChecked(false);
     EXPECT_LT(ObjectList.IndexOf("AnzeigeSA"), 0);
 }
 
 TEST_F(Settings, TracedObjectsFollowTheButtons) {
     object("Licht");
     show();
-    w->ObjLB->setCurrentRow(0);
-    w->ToDebugBoxBtn->click();
-    w->ToDebugBoxBtn->click();
+    w->Objects->ObjLB->setCurrentRow(0);
+    w->Objects->ToDebugBoxBtn->click();
+    w->Objects->ToDebugBoxBtn->click();
     EXPECT_EQ(DebugEntries, QStringList({"Licht", "Licht"}));
-    w->DebugLBox->setCurrentRow(1);
-    w->DeleteDebugEntryBtn->click();
+    w->Objects->DebugLBox->setCurrentRow(1);
+    w->Objects->DeleteDebugEntryBtn->click();
     EXPECT_EQ(DebugEntries, QStringList({"Licht"}));
-    EXPECT_EQ(items(w->DebugLBox), QStringList({"Licht"}));
+    EXPECT_EQ(items(w->Objects->DebugLBox), QStringList({"Licht"}));
 }
 
 TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
@@ -464,7 +472,7 @@ TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
     plan.Height = 40;
     lampe->Plan = {plan};
     show();
-    w->AnsichtLB->setCurrentRow(0);
+    w->ViewPage->AnsichtLB->setCurrentRow(0);
     QString caption;
     onModal([&caption](QWidget* dialog) {
         auto* editor = qobject_cast<TLayoutF*>(dialog);
@@ -478,7 +486,7 @@ TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
         QTest::mouseRelease(shape, Qt::LeftButton, Qt::NoModifier, {45, 27});
         editor->Ende1->trigger();
     });
-    w->LayOutBtn->click();
+    w->ViewPage->LayOutBtn->click();
     EXPECT_EQ(caption, "Ansicht bearbeiten : Flur");
     EXPECT_EQ(
         QRect(lampe->Plan[0].Left, lampe->Plan[0].Top, lampe->Plan[0].Width, lampe->Plan[0].Height),
@@ -490,41 +498,41 @@ TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
 
 TEST_F(Settings, SwitchesShowAndStoreTheirSettings) {
     const struct {
-        QCheckBox* TEinstellF::*box;
+        QCheckBox* box;
         bool TEinstData::*setting;
     } table[] = {
-        {&TEinstellF::AutoStartCB, &TEinstData::STARTLASTPGM},
-        {&TEinstellF::ShowHintCB, &TEinstData::SHOWHINT},
-        {&TEinstellF::HistoryCB, &TEinstData::HIST},
-        {&TEinstellF::MainVorneCB, &TEinstData::MAINF},
-        {&TEinstellF::MiniMainCB, &TEinstData::MINIMAIN},
-        {&TEinstellF::AutoViewCB, &TEinstData::AUTOVIEW},
-        {&TEinstellF::MenMakroManCB, &TEinstData::MENMAKROMAN},
-        {&TEinstellF::WriteMsgFileCB, &TEinstData::WRITEMSGFILE},
-        {&TEinstellF::SoundCB, &TEinstData::SOUNDBEEP},
-        {&TEinstellF::AutoSJKorrCB, &TEinstData::SJKORTQW},
-        {&TEinstellF::SpeechOutputReleasedCB, &TEinstData::SPEECHOUT},
-        {&TEinstellF::HideUnusedObjCB, &TEinstData::HIDEUNOBJ},
-        {&TEinstellF::DebugCB, &TEinstData::DEBUG},
+        {w->Allgemein->AutoStartCB, &TEinstData::STARTLASTPGM},
+        {w->Allgemein->ShowHintCB, &TEinstData::SHOWHINT},
+        {w->Allgemein->HistoryCB, &TEinstData::HIST},
+        {w->Allgemein->MainVorneCB, &TEinstData::MAINF},
+        {w->Allgemein->MiniMainCB, &TEinstData::MINIMAIN},
+        {w->Allgemein->AutoViewCB, &TEinstData::AUTOVIEW},
+        {w->Allgemein->MenMakroManCB, &TEinstData::MENMAKROMAN},
+        {w->Allgemein->WriteMsgFileCB, &TEinstData::WRITEMSGFILE},
+        {w->Allgemein->SoundCB, &TEinstData::SOUNDBEEP},
+        {w->Allgemein->AutoSJKorrCB, &TEinstData::SJKORTQW},
+        {w->Allgemein->SpeechOutputReleasedCB, &TEinstData::SPEECHOUT},
+        {w->Objects->HideUnusedObjCB, &TEinstData::HIDEUNOBJ},
+        {w->Objects->DebugCB, &TEinstData::DEBUG},
     };
     for (bool value : {true, false}) {
         for (const auto& s : table) EinstData.*s.setting = value;
         w->ShowSettings();
         for (const auto& s : table)
-            EXPECT_EQ((w->*s.box)->isChecked(), value) << (w->*s.box)->objectName().toStdString();
-        for (const auto& s : table) (w->*s.box)->click();
+            EXPECT_EQ(s.box->isChecked(), value) << s.box->objectName().toStdString();
+        for (const auto& s : table) s.box->click();
         for (const auto& s : table)
-            EXPECT_EQ(EinstData.*s.setting, !value) << (w->*s.box)->objectName().toStdString();
+            EXPECT_EQ(EinstData.*s.setting, !value) << s.box->objectName().toStdString();
     }
-    EXPECT_FALSE(w->AutoSJKorrCB->isHidden());
-    EXPECT_TRUE(w->SoundCB->isHidden());
+    EXPECT_FALSE(w->Allgemein->AutoSJKorrCB->isHidden());
+    EXPECT_TRUE(w->Allgemein->SoundCB->isHidden());
 }
 
 TEST_F(Settings, MainWindowOnTopFollowsTheSwitchAtOnce) {
     MainF->show();
-    w->MainVorneCB->setChecked(false);
+    w->Allgemein->MainVorneCB->setChecked(false);
     EXPECT_FALSE(MainF->windowFlags() & Qt::WindowStaysOnTopHint);
-    w->MainVorneCB->setChecked(true);
+    w->Allgemein->MainVorneCB->setChecked(true);
     EXPECT_TRUE(MainF->windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
@@ -537,19 +545,19 @@ TEST_F(Settings, APlaceGivesTheSameCoordinatesAndSunTimesUnderAnyLocale) {
         AstroData = TAstroData{};
         AstroData.PLZ = "Bonn";
         w->ShowSettings();
-        EXPECT_FALSE(w->PLZBox->isHidden());
-        EXPECT_TRUE(w->CountryCB->isHidden());
+        EXPECT_FALSE(w->Allgemein->PLZBox->isHidden());
+        EXPECT_TRUE(w->Allgemein->CountryCB->isHidden());
         // The stored name selects the first place beginning with it; the coordinates stay.
-        EXPECT_EQ(PlaceNameOf(w->PLZBox->currentText()), "Bonn");
+        EXPECT_EQ(PlaceNameOf(w->Allgemein->PLZBox->currentText()), "Bonn");
         EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
-        w->PLZBox->setCurrentIndex(2);
-        w->PLZBox->activated(2);
+        w->Allgemein->PLZBox->setCurrentIndex(2);
+        w->Allgemein->PLZBox->activated(2);
         EXPECT_EQ(AstroData.PLZ, "Bonndorf");
-        w->PLZBox->setCurrentIndex(1);
-        w->PLZBox->activated(1);
+        w->Allgemein->PLZBox->setCurrentIndex(1);
+        w->Allgemein->PLZBox->activated(1);
         EXPECT_EQ(AstroData.GeoLangDeg, 7.125);
         EXPECT_EQ(AstroData.GeoBreitDeg, 50.733);
-        EXPECT_EQ(w->GeoLLb->text(), "7,125");
+        EXPECT_EQ(w->Allgemein->GeoLLb->text(), "7,125");
         const TDateTime day = EncodeDate(2024, 6, 21);
         times << std::make_pair(TimeToStr(SunTimes(kSunrise, day)), TimeToStr(SunTimes(2, day)));
     }
@@ -564,8 +572,8 @@ TEST_F(Settings, APlaceGivesTheSameCoordinatesAndSunTimesUnderAnyLocale) {
 TEST_F(Settings, BadPlaceLinesAndFilesGiveTheirMessagesAndChangeNothing) {
     writeFile(dir + "/GEOPOS.DAT", "Gut;7.1;50.7\nKaputt;7.1;xx\n");
     w->ShowSettings();
-    w->PLZBox->setCurrentIndex(1);
-    w->PLZBox->activated(1);
+    w->Allgemein->PLZBox->setCurrentIndex(1);
+    w->Allgemein->PLZBox->activated(1);
     EXPECT_EQ(TestPort().BoxTexts(),
               QStringList({"Error reading GEO-Data line " + PlaceItem("Kaputt;7.1;xx")}));
     EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
@@ -573,7 +581,7 @@ TEST_F(Settings, BadPlaceLinesAndFilesGiveTheirMessagesAndChangeNothing) {
     // A single place shows no list.
     writeFile(dir + "/GEOPOS.DAT", "Allein;7.1;50.7\n");
     w->ShowSettings();
-    EXPECT_TRUE(w->PLZBox->isHidden());
+    EXPECT_TRUE(w->Allgemein->PLZBox->isHidden());
     // A place file that cannot be read.
     QFile::remove(dir + "/GEOPOS.DAT");
     QDir().mkpath(dir + "/GEOPOS.DAT");
@@ -587,27 +595,27 @@ TEST_F(Settings, ChoosingACountryCopiesItsPlaceFileIntoTheUserFolder) {
     QFile::remove(UserPlaceFolder() + kPlaceFileName);
     // No country file: the two built-in countries.
     w->ShowSettings();
-    EXPECT_FALSE(w->CountryCB->isHidden());
-    EXPECT_TRUE(w->PLZBox->isHidden());
-    EXPECT_EQ(w->CountryCB->count(), 2);
+    EXPECT_FALSE(w->Allgemein->CountryCB->isHidden());
+    EXPECT_TRUE(w->Allgemein->PLZBox->isHidden());
+    EXPECT_EQ(w->Allgemein->CountryCB->count(), 2);
     writeFile(dir + "/COUNTRIES.DAT", "Deutschland   ;DE\nNirgendland   ;../X\nFehlland  ;FL\n");
     writeFile(dir + "/GEOPOSDE.DAT", "Bonn;7.125;50.733\nBerlin;13.4;52.5\n");
     w->ShowSettings();
-    ASSERT_EQ(w->CountryCB->count(), 3);
+    ASSERT_EQ(w->Allgemein->CountryCB->count(), 3);
     for (int i : {1, 2}) {
-        w->CountryCB->setCurrentIndex(i);
-        w->CountryCB->activated(i);
+        w->Allgemein->CountryCB->setCurrentIndex(i);
+        w->Allgemein->CountryCB->activated(i);
     }
     EXPECT_EQ(TestPort().BoxTexts(), QStringList({"Datei GEOPOS../X.DAT nicht gefunden",
                                                   "Datei GEOPOSFL.DAT nicht gefunden"}));
     EXPECT_FALSE(QFile::exists(UserPlaceFolder() + kPlaceFileName));
-    w->CountryCB->setCurrentIndex(0);
-    w->CountryCB->activated(0);
+    w->Allgemein->CountryCB->setCurrentIndex(0);
+    w->Allgemein->CountryCB->activated(0);
     EXPECT_TRUE(QFile::exists(UserPlaceFolder() + kPlaceFileName));
     EXPECT_FALSE(QFile::exists(dir + "/GEOPOS.DAT"));
-    EXPECT_TRUE(w->CountryCB->isHidden());
-    EXPECT_FALSE(w->PLZBox->isHidden());
-    EXPECT_EQ(w->PLZBox->count(), 2);
+    EXPECT_TRUE(w->Allgemein->CountryCB->isHidden());
+    EXPECT_FALSE(w->Allgemein->PLZBox->isHidden());
+    EXPECT_EQ(w->Allgemein->PLZBox->count(), 2);
     QFile::remove(UserPlaceFolder() + kPlaceFileName);
 }
 
@@ -664,18 +672,19 @@ TEST_F(Settings, ChoosingAShippedCountryFillsThePlacesAndATownSetsTheCoordinates
     for (const Case& c : cases) {
         QFile::remove(UserPlaceFolder() + kPlaceFileName);
         w->ShowSettings();
-        ASSERT_FALSE(w->CountryCB->isHidden());
-        w->CountryCB->setCurrentIndex(c.country);
-        w->CountryCB->activated(c.country);
+        ASSERT_FALSE(w->Allgemein->CountryCB->isHidden());
+        w->Allgemein->CountryCB->setCurrentIndex(c.country);
+        w->Allgemein->CountryCB->activated(c.country);
         EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
-        EXPECT_FALSE(w->PLZBox->isHidden());
-        EXPECT_GT(w->PLZBox->count(), 1000);
+        EXPECT_FALSE(w->Allgemein->PLZBox->isHidden());
+        EXPECT_GT(w->Allgemein->PLZBox->count(), 1000);
         int town = -1;
-        for (int i = 0; i < w->PLZBox->count() && town < 0; ++i)
-            if (PlaceNameOf(w->PLZBox->itemText(i)) == QString::fromUtf8(c.town)) town = i;
+        for (int i = 0; i < w->Allgemein->PLZBox->count() && town < 0; ++i)
+            if (PlaceNameOf(w->Allgemein->PLZBox->itemText(i)) == QString::fromUtf8(c.town))
+                town = i;
         ASSERT_GE(town, 0) << c.town;
-        w->PLZBox->setCurrentIndex(town);
-        w->PLZBox->activated(town);
+        w->Allgemein->PLZBox->setCurrentIndex(town);
+        w->Allgemein->PLZBox->activated(town);
         EXPECT_EQ(AstroData.GeoLangDeg, c.longitude);
         EXPECT_EQ(AstroData.GeoBreitDeg, c.latitude);
         EXPECT_EQ(AstroData.PLZ, QString::fromUtf8(c.town));
@@ -713,7 +722,7 @@ TEST_F(Settings, SunTimeSettingsStoreAllOrNothingAndMarkAHandTypedPlace) {
             d->OKBtn->click();
             if (d->isVisible()) d->CancelBtn->click();
         });
-        w->AstroBtnClick();
+        w->Allgemein->AstroBtnClick();
         if (c.stored) {
             EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << c.lon;
             EXPECT_EQ(AstroData.SUNSETK, c.sunsetK);
@@ -727,11 +736,11 @@ TEST_F(Settings, SunTimeSettingsStoreAllOrNothingAndMarkAHandTypedPlace) {
         }
         EXPECT_EQ(AstroData.PLZ, c.plz) << c.lon;
     }
-    EXPECT_EQ(w->PLZBox->itemText(0), "Benutzerdefiniert");
-    EXPECT_EQ(w->PLZBox->currentIndex(), 0);
+    EXPECT_EQ(w->Allgemein->PLZBox->itemText(0), "Benutzerdefiniert");
+    EXPECT_EQ(w->Allgemein->PLZBox->currentIndex(), 0);
     EXPECT_EQ(AstroData.GeoLangDeg, 7.25);
     // Choosing "Benutzerdefiniert" again changes nothing.
-    w->PLZBox->activated(0);
+    w->Allgemein->PLZBox->activated(0);
     EXPECT_EQ(AstroData.GeoLangDeg, 7.25);
 }
 
@@ -741,37 +750,37 @@ TEST_F(Settings, MailScheduleShowsAndStoresDaysIntervalAndWindow) {
     MailData.Days = 64;
     MailData.Interv = 0;
     show();
-    EXPECT_TRUE(w->SamstagCB->isChecked());
-    EXPECT_EQ(w->IntervallSE->value(), 2);  // a stored 0 shows as 2
-    w->SamstagCB->setChecked(false);
-    w->MontagCB->setChecked(true);
-    w->SonntagCB->setChecked(true);
-    w->StartZeitEdt->SetText("08:00:00");
-    w->EndZeitEdt->SetText("18:30:00");
-    w->EmailExit();
+    EXPECT_TRUE(w->Email->SamstagCB->isChecked());
+    EXPECT_EQ(w->Email->IntervallSE->value(), 2);  // a stored 0 shows as 2
+    w->Email->SamstagCB->setChecked(false);
+    w->Email->MontagCB->setChecked(true);
+    w->Email->SonntagCB->setChecked(true);
+    w->Email->StartZeitEdt->SetText("08:00:00");
+    w->Email->EndZeitEdt->SetText("18:30:00");
+    w->Email->EmailExit();
     EXPECT_EQ(MailData.Days, 3);
     EXPECT_EQ(MailData.Interv, 2);
     EXPECT_EQ(TimeToStr(MailData.StZt), "08:00:00");
     EXPECT_EQ(TimeToStr(MailData.EndZt), "18:30:00");
     EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
     // An equal window is corrected to end a minute before its start.
-    w->EndZeitEdt->SetText("08:00:00");
-    w->EmailExit();
-    EXPECT_EQ(w->EndZeitEdt->Text(), "07:59:00");
+    w->Email->EndZeitEdt->SetText("08:00:00");
+    w->Email->EmailExit();
+    EXPECT_EQ(w->Email->EndZeitEdt->Text(), "07:59:00");
     EXPECT_EQ(TestPort().BoxTexts(),
               QStringList({"Ungültiger Zeitraum wurde automatisch berichtigt!"}));
     // Both empty: not corrected.
     TestPort().Reset();
-    w->StartZeitEdt->SetText("");
-    w->EndZeitEdt->SetText("");
-    w->StartZeitEdtExit();
+    w->Email->StartZeitEdt->SetText("");
+    w->Email->EndZeitEdt->SetText("");
+    w->Email->StartZeitEdtExit();
     EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
 }
 
 TEST_F(Settings, DirectoriesAreStoredAsTypedAndAnUnwritableDataFolderIsRefused) {
     show();
-    w->SysLibBMPEdt->setText(dir + "/bilder");
-    w->SysLibDATEdt->setText("");
+    w->Verzeichnisse->SysLibBMPEdt->setText(dir + "/bilder");
+    w->Verzeichnisse->SysLibDATEdt->setText("");
     w->CloseBtn->click();
     EXPECT_EQ(EinstData.DIRBMP, dir + "/bilder/");
     EXPECT_EQ(BmpDir, dir + "/bilder/");
@@ -780,11 +789,11 @@ TEST_F(Settings, DirectoriesAreStoredAsTypedAndAnUnwritableDataFolderIsRefused) 
     // A file where the data folder should be cannot be written into.
     writeFile(dir + "/datei", "x");
     show();
-    w->SysLibDATEdt->setText(dir + "/datei");
-    w->StoreDirectories();
+    w->Verzeichnisse->SysLibDATEdt->setText(dir + "/datei");
+    w->Verzeichnisse->StoreDirectories();
     EXPECT_EQ(TestPort().BoxTexts(), QStringList({kFolderNotWritable.arg(dir + "/datei/")}));
     EXPECT_EQ(EinstData.DIRDAT, "");
-    EXPECT_EQ(w->SysLibDATEdt->text(), "");
+    EXPECT_EQ(w->Verzeichnisse->SysLibDATEdt->text(), "");
 }
 
 TEST_F(Settings, TheMainWindowEntriesReachTheWindow) {

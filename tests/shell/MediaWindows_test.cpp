@@ -14,12 +14,12 @@ using MediaWindows = ShellTest;
 
 TEST_F(MediaWindows, SpeechButtonShowsTheOneSpeechWindowUntilTheRunEnds) {
     EinstellF->show();
-    EinstellF->DefSpeechBtn->click();
+    EinstellF->Allgemein->DefSpeechBtn->click();
     ASSERT_NE(SpeechDefF, nullptr);
     EXPECT_TRUE(SpeechDefF->isVisible());
     EXPECT_EQ(SpeechDefF->parentWidget(), EinstellF);
     TSpeechDefF* first = SpeechDefF;
-    EinstellF->DefSpeechBtn->click();
+    EinstellF->Allgemein->DefSpeechBtn->click();
     EXPECT_EQ(SpeechDefF, first);
     EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
     // The end of a run frees it, storing what it holds.
