@@ -11,14 +11,10 @@
 #include <QVBoxLayout>
 
 #include "engine/EngineGlobals.h"
-#include "model/Einstell.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
-#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
-#include "model/Settings.h"
-#include "model/UserPort.h"
 #include "view/ClockInpE.h"
 #include "view/Intrun.h"
 
