@@ -167,7 +167,9 @@ TRunControl::Run TIntRun::controlParts() {
             .ErrorMacroIdx = ErrorMacroIdx};
 }
 
-TIntRun::~TIntRun() = default;
+TIntRun::~TIntRun() {
+    releaseStream();
+}
 
 void TIntRun::EndRequestedRun() {
     Shell->EndExecution(*Control);
@@ -182,9 +184,12 @@ TCommConF* TIntRun::Transport() const {
 
 void TIntRun::AttachTransport(TCommConF* comm) {
     transportLink_.reset();
+    releaseStream();
     Comm = comm;
     Transport();  // the thermostat telegrams of every sender on it are booked from now on
     if (!comm) return;
+    comm->Learning().SetStreamReader(this);
+    streamOf_ = comm;
     transportLink_ = std::make_unique<QObject>();
     QObject::connect(comm, &TCommConF::FtdiData, transportLink_.get(), [this] {
         if (ExecRunning) Tick->RefreshNow();
@@ -192,6 +197,21 @@ void TIntRun::AttachTransport(TCommConF* comm) {
     QObject::connect(comm, &TCommConF::LanData, transportLink_.get(), [this] {
         if (ExecRunning) Tick->RefreshNow();
     });
+}
+
+void TIntRun::releaseStream() {
+    if (streamOf_ && streamOf_->Learning().StreamReader() == this)
+        streamOf_->Learning().SetStreamReader(nullptr);
+    streamOf_.clear();
+}
+
+// The run reads the stream exactly when its data signals refresh it.
+bool TIntRun::ReadsStream() const {
+    return ExecRunning;
+}
+
+void TIntRun::ReadStreamNow() {
+    if (ExecRunning) Tick->RefreshNow();
 }
 
 void TIntRun::Observe(TRunStateObserver* observer) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "engine/Symbols.h"
 #include "engine/TQWTraffic.h"
 #include "engine/macro/MacroMachine.h"
+#include "link/AddressLearning.h"
 #include "model/DateTime.h"
 #include "model/Items.h"
 #include "model/StrList.h"
@@ -45,7 +47,8 @@ class TIntRun : public TRunTransport,
                 private TThermostatSends,
                 private TThermostatControl,
                 private TRunEnder,
-                private TPlaceholderText {
+                private TPlaceholderText,
+                private TReceiveStreamReader {
 public:
     explicit TIntRun(TSymbolTable& symbols);
     ~TIntRun() override;
@@ -109,7 +112,8 @@ public:
     // thermostat telegrams sent through it are booked by this run's thermostat traffic.
     TCommConF* Transport() const override;
     // Talks through `comm` (null: the program's one) and follows its wake-up: when the USB unit
-    // delivers bytes during a run, the run refreshes at once instead of at its next tick.
+    // delivers bytes during a run, the run refreshes at once instead of at its next tick. While
+    // a run is active it is the reader of that transport's receive stream, for address learning.
     void AttachTransport(TCommConF* comm);
 
     // What each component is made with.
@@ -163,8 +167,13 @@ private:
     QString ExpandPlaceholders(const QString& text) override {
         return Control->ExpandPlaceholders(text);
     }
+    bool ReadsStream() const override;
+    void ReadStreamNow() override;
+    void releaseStream();
 
     // The context of the subscription to the transport's data signal; replaced to end it.
     std::unique_ptr<QObject> transportLink_;
+    // The transport this engine reads for address learning; cleared when it goes first.
+    QPointer<TCommConF> streamOf_;
     std::vector<TRunStateObserver*> observers_;
 };
