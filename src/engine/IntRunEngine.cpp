@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/ValueStore.h"
 #include "link/CommCon.h"
 #include "model/Globals.h"
 
@@ -197,6 +198,10 @@ void TIntRun::AttachTransport(TCommConF* comm) {
     QObject::connect(comm, &TCommConF::LanData, transportLink_.get(), [this] {
         if (ExecRunning) Tick->RefreshNow();
     });
+}
+
+bool TIntRun::SaveRestoreValues(int mode, const QString& names) {
+    return ::SaveRestoreValues(ValueParts(), mode, names);
 }
 
 void TIntRun::releaseStream() {

@@ -41,6 +41,7 @@ class TCommConF;
 // its own in place of any of them after the engine was made.
 class TIntRun : public TRunTransport,
                 public TRunNotifier,
+                public TRunCommands,
                 private TReceiveFace,
                 private TSendFace,
                 private TThermostatReports,
@@ -115,6 +116,16 @@ public:
     // delivers bytes during a run, the run refreshes at once instead of at its next tick. While
     // a run is active it is the reader of that transport's receive stream, for address learning.
     void AttachTransport(TCommConF* comm);
+
+    // The run commands, carried out by run control and the value store.
+    int16_t StartExecution(TCompileErrorRecord& error) override {
+        return Control->StartExecution(error);
+    }
+    void PauseExecution() override { Control->PauseExecution(); }
+    bool QueryEndExecution() override { return Control->QueryEndExecution(); }
+    bool ConfirmEndWithThermostatData() override { return Control->ConfirmEndWithThermostatData(); }
+    void StopExecution() override { Control->StopExecution(); }
+    bool SaveRestoreValues(int mode, const QString& names) override;
 
     // What each component is made with.
     TReceiveDispatch::Run ReceiveParts();
