@@ -1,9 +1,17 @@
-# The layer check: no file of a layer includes a header of a layer it does not use, and no layer
-# without windows includes a Qt Widgets header.
-#   cmake -DLAYERS=<rules> -DWIDGET_HEADERS=<QtWidgets include folder> -P CheckLayers.cmake -- <src>
+# The layer check: no file of a layer includes a header of a layer it does not use, no layer
+# without windows includes a Qt Widgets header, and a window layer includes of the transport and
+# the engine only the headers its list names.
+#   cmake -DLAYERS=<rules> -DWIDGET_HEADERS=<QtWidgets include folder> [-DFACES=<list file>]
+#         -P CheckLayers.cmake -- <src>
 # Rules are separated by "|"; a rule is "name:windows:reach" (reach: the layers, itself included,
 # whose headers it may use, separated by ","), as the top-level CMakeLists.txt writes them for
 # each arvent_layer().
+# The list file (cmake/LayerFaces.txt) has one entry per line, "#" starting a comment:
+#   guarded <layer>...   the layers whose headers a listed layer may include only when listed
+#   listed <layer>...    the layers held to their lists
+#   <layer> <header>     a header of a guarded layer that every file of the layer may include
+#   <file> <header>      the same for one file (its path under the source folder)
+# An entry that no file uses is a fault too: the list stays what the code needs.
 cmake_minimum_required(VERSION 3.25)
 
 set(root "")
@@ -30,6 +38,33 @@ endforeach()
 set(faults "")
 set(count 0)
 set(files 0)
+
+# The lists of the window layers.
+set(guarded "")
+set(listed "")
+set(entries "")
+if(NOT FACES STREQUAL "")
+  file(STRINGS "${FACES}" faceLines)
+  foreach(line ${faceLines})
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" words "${line}")
+    list(POP_FRONT words first)
+    if(first STREQUAL "guarded")
+      list(APPEND guarded ${words})
+    elseif(first STREQUAL "listed")
+      list(APPEND listed ${words})
+    else()
+      foreach(header ${words})
+        list(APPEND entries "${first}=${header}")
+      endforeach()
+    endif()
+  endforeach()
+endif()
+set(usedEntries "")
 foreach(rule ${rules})
   string(REPLACE ":" ";" parts "${rule}")
   list(GET parts 0 name)
@@ -48,9 +83,22 @@ foreach(rule ${rules})
         set(header "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
         list(FIND names "${target}" known)
         list(FIND reach "${target}" allowed)
+        list(FIND guarded "${target}" isGuarded)
+        list(FIND listed "${name}" isListed)
         if(known GREATER -1 AND allowed EQUAL -1)
           string(APPEND faults "${shown}: includes ${header}; ${name} may use only ${reachText}\n")
           math(EXPR count "${count} + 1")
+        elseif(isGuarded GREATER -1 AND isListed GREATER -1 AND NOT target STREQUAL name)
+          list(FIND entries "${shown}=${header}" byFile)
+          list(FIND entries "${name}=${header}" byLayer)
+          if(byFile GREATER -1)
+            list(APPEND usedEntries "${shown}=${header}")
+          elseif(byLayer GREATER -1)
+            list(APPEND usedEntries "${name}=${header}")
+          else()
+            string(APPEND faults "${shown}: includes ${header}; not on the ${name} list\n")
+            math(EXPR count "${count} + 1")
+          endif()
         endif()
       elseif(windows STREQUAL "NO" AND line MATCHES "include[ \t]*<([^>]+)>")
         set(header "${CMAKE_MATCH_1}")
@@ -62,6 +110,15 @@ foreach(rule ${rules})
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+foreach(entry ${entries})
+  list(FIND usedEntries "${entry}" used)
+  if(used EQUAL -1)
+    string(REPLACE "=" " may include " said "${entry}")
+    string(APPEND faults "list: ${said}, but no file does\n")
+    math(EXPR count "${count} + 1")
+  endif()
 endforeach()
 
 # A check that read nothing proves nothing.

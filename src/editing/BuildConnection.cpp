@@ -11,7 +11,6 @@
 #include "editing/StatementText.h"
 #include "engine/MailServices.h"
 #include "resources/StringTable.h"
-#include "view/Intrun.h"
 
 QString BuildDialUpStatement(const QString& entry) {
     return LoadStr(65109) + QStringLiteral("(\"") + entry + QStringLiteral("\")");
@@ -44,7 +43,7 @@ TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMailServices* services) : 
     layout->addWidget(ConnectionsLB);
     layout->addLayout(buttons);
 
-    if (!services) services = IntRunF ? IntRunF->Engine.Mail : DefaultMailServices();
+    if (!services) services = DefaultMailServices();
     // The phonebook is read once, here.
     const QStringList entries = ListableDialUpEntries(services->DialUpEntries());
     ConnectionsLB->addItems(entries);

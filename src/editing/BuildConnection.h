@@ -18,7 +18,7 @@ QStringList ListableDialUpEntries(const QStringList& entries);
 class TBuildConnectionF : public QDialog {
     Q_OBJECT
 public:
-    // `services` gives the connection names; by default the run engine's services.
+    // `services` gives the connection names; null: the engine's default service, which knows none.
     explicit TBuildConnectionF(QWidget* owner = nullptr, TMailServices* services = nullptr);
 
     bool HasEntries = true;

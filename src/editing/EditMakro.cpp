@@ -601,7 +601,7 @@ void TEditMakroF::AnwCBClick() {
             file(2);
             break;
         case Source::DialUp: {
-            TBuildConnectionF d(this);
+            TBuildConnectionF d(this, Mail);
             if (d.exec() == QDialog::Accepted) statement = d.Statement;
             break;
         }
@@ -688,7 +688,7 @@ bool TEditMakroF::changeInDialog(const QString& text, QString& result) {
     } else if (starts(64867)) {  // "e-mails holen"
         ShowInfoBox(kNoChange);
     } else if (starts(65109)) {  // "VERBINDUNGSAUFBAU"
-        TBuildConnectionF d(this);
+        TBuildConnectionF d(this, Mail);
         if (d.exec() == QDialog::Accepted) result = d.Statement;
     } else {
         return false;

@@ -30,6 +30,7 @@ class QPushButton;
 class QStatusBar;
 class QWidget;
 class TFloatInp;
+class TMailServices;
 
 // The block lines of the statement list, recognised after their leading blanks.
 bool IsBlockStart(const QString& entry);  // "wenn " opens a block
@@ -72,6 +73,9 @@ public:
     QString RangeFrom;
     QString RangeTo;
     QString SectionKind;
+    // The dial-up service whose connection names the dial-up statement offers (not owned; null:
+    // the engine's default service, which knows none). The program gives its mail service.
+    TMailServices* Mail = nullptr;
 
     QWidget* HeadPnl;
     QLabel* MakroNamLb;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/ValueStore.h"
 #include "link/CommCon.h"
 #include "model/Globals.h"
 
@@ -167,7 +168,9 @@ TRunControl::Run TIntRun::controlParts() {
             .ErrorMacroIdx = ErrorMacroIdx};
 }
 
-TIntRun::~TIntRun() = default;
+TIntRun::~TIntRun() {
+    releaseStream();
+}
 
 void TIntRun::EndRequestedRun() {
     Shell->EndExecution(*Control);
@@ -182,9 +185,12 @@ TCommConF* TIntRun::Transport() const {
 
 void TIntRun::AttachTransport(TCommConF* comm) {
     transportLink_.reset();
+    releaseStream();
     Comm = comm;
     Transport();  // the thermostat telegrams of every sender on it are booked from now on
     if (!comm) return;
+    comm->Learning().SetStreamReader(this);
+    streamOf_ = comm;
     transportLink_ = std::make_unique<QObject>();
     QObject::connect(comm, &TCommConF::FtdiData, transportLink_.get(), [this] {
         if (ExecRunning) Tick->RefreshNow();
@@ -192,6 +198,25 @@ void TIntRun::AttachTransport(TCommConF* comm) {
     QObject::connect(comm, &TCommConF::LanData, transportLink_.get(), [this] {
         if (ExecRunning) Tick->RefreshNow();
     });
+}
+
+bool TIntRun::SaveRestoreValues(int mode, const QString& names) {
+    return ::SaveRestoreValues(ValueParts(), mode, names);
+}
+
+void TIntRun::releaseStream() {
+    if (streamOf_ && streamOf_->Learning().StreamReader() == this)
+        streamOf_->Learning().SetStreamReader(nullptr);
+    streamOf_.clear();
+}
+
+// The run reads the stream exactly when its data signals refresh it.
+bool TIntRun::ReadsStream() const {
+    return ExecRunning;
+}
+
+void TIntRun::ReadStreamNow() {
+    if (ExecRunning) Tick->RefreshNow();
 }
 
 void TIntRun::Observe(TRunStateObserver* observer) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "engine/Symbols.h"
 #include "engine/TQWTraffic.h"
 #include "engine/macro/MacroMachine.h"
+#include "link/AddressLearning.h"
 #include "model/DateTime.h"
 #include "model/Items.h"
 #include "model/StrList.h"
@@ -39,13 +41,15 @@ class TCommConF;
 // its own in place of any of them after the engine was made.
 class TIntRun : public TRunTransport,
                 public TRunNotifier,
+                public TRunCommands,
                 private TReceiveFace,
                 private TSendFace,
                 private TThermostatReports,
                 private TThermostatSends,
                 private TThermostatControl,
                 private TRunEnder,
-                private TPlaceholderText {
+                private TPlaceholderText,
+                private TReceiveStreamReader {
 public:
     explicit TIntRun(TSymbolTable& symbols);
     ~TIntRun() override;
@@ -109,8 +113,19 @@ public:
     // thermostat telegrams sent through it are booked by this run's thermostat traffic.
     TCommConF* Transport() const override;
     // Talks through `comm` (null: the program's one) and follows its wake-up: when the USB unit
-    // delivers bytes during a run, the run refreshes at once instead of at its next tick.
+    // delivers bytes during a run, the run refreshes at once instead of at its next tick. While
+    // a run is active it is the reader of that transport's receive stream, for address learning.
     void AttachTransport(TCommConF* comm);
+
+    // The run commands, carried out by run control and the value store.
+    int16_t StartExecution(TCompileErrorRecord& error) override {
+        return Control->StartExecution(error);
+    }
+    void PauseExecution() override { Control->PauseExecution(); }
+    bool QueryEndExecution() override { return Control->QueryEndExecution(); }
+    bool ConfirmEndWithThermostatData() override { return Control->ConfirmEndWithThermostatData(); }
+    void StopExecution() override { Control->StopExecution(); }
+    bool SaveRestoreValues(int mode, const QString& names) override;
 
     // What each component is made with.
     TReceiveDispatch::Run ReceiveParts();
@@ -163,8 +178,13 @@ private:
     QString ExpandPlaceholders(const QString& text) override {
         return Control->ExpandPlaceholders(text);
     }
+    bool ReadsStream() const override;
+    void ReadStreamNow() override;
+    void releaseStream();
 
     // The context of the subscription to the transport's data signal; replaced to end it.
     std::unique_ptr<QObject> transportLink_;
+    // The transport this engine reads for address learning; cleared when it goes first.
+    QPointer<TCommConF> streamOf_;
     std::vector<TRunStateObserver*> observers_;
 };

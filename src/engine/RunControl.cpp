@@ -18,6 +18,7 @@
 #include "engine/Symbols.h"
 #include "engine/Tokens.h"
 #include "engine/macro/MacroMachine.h"
+#include "link/AddressLearning.h"
 #include "link/CommCon.h"
 #include "link/CommK8055.h"
 #include "link/LinkClock.h"

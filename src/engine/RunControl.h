@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "engine/RunFaces.h"
+#include "engine/RunPorts.h"
 #include "model/DateTime.h"
 
 class THistorySink;
@@ -27,14 +28,6 @@ class TEngineServices;
 // Results of a run start.
 constexpr int16_t kStartRunning = -1;
 constexpr int16_t kStartNoObjects = 30001;
-// Filled by a run start whose compilation failed.
-struct TCompileErrorRecord {
-    int16_t Kind = 0;  // 3: compile error
-    int16_t Code = 0;  // the compiler's negative code
-    int16_t Line = 0;  // index of the failing line in the object's program lines
-    int16_t Pos = 0;
-};
-constexpr int16_t kErrorKindCompile = 3;
 
 // The names changed since the automation client last asked, each once, in the order of their
 // first change; noting a name costs the same however many are noted.

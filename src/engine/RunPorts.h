@@ -22,6 +22,15 @@ struct TCompileOutcome {
 // Compiles every macro of the project without a window (the default of the run form).
 TCompileOutcome CompileProjectMacros();
 
+// Filled by a run start whose compilation failed.
+struct TCompileErrorRecord {
+    int16_t Kind = 0;  // 3: compile error
+    int16_t Code = 0;  // the compiler's negative code
+    int16_t Line = 0;  // index of the failing line in the object's program lines
+    int16_t Pos = 0;
+};
+constexpr int16_t kErrorKindCompile = 3;
+
 // The run view's window side. All calls come on the GUI thread.
 class TRunViewPort {
 public:
@@ -106,6 +115,26 @@ class TRunShellPort {
 public:
     virtual ~TRunShellPort() = default;
     virtual void EndExecution(TRunControl& control);
+};
+
+// The run commands of the main window and its error trap, as the engine carries them out. All
+// calls come on the GUI thread.
+class TRunCommands {
+public:
+    virtual ~TRunCommands() = default;
+    // Starts a run, or resumes a paused one: negative when it runs; else the index of the object
+    // whose macro did not compile (`error` says where) or a code above the object indexes.
+    virtual int16_t StartExecution(TCompileErrorRecord& error) = 0;
+    virtual void PauseExecution() = 0;
+    // "Ausführung beenden" with its questions: true when the run has ended.
+    virtual bool QueryEndExecution() = 0;
+    // Thermostat data still waiting to be sent: the user is asked; true when the run may end.
+    virtual bool ConfirmEndWithThermostatData() = 0;
+    // Ends the run without a question (the program closes).
+    virtual void StopExecution() = 0;
+    // The run's values saved to or restored from the recovery file (the value store's modes);
+    // false when nothing was done.
+    virtual bool SaveRestoreValues(int mode, const QString& names) = 0;
 };
 
 // The ports a new engine starts with: every call does nothing (or the least that keeps a run

@@ -17,6 +17,7 @@
 #include "engine/RunPorts.h"
 #include "engine/SendLoop.h"
 #include "engine/macro/MacroMachine.h"
+#include "link/AddressLearning.h"
 #include "link/CommCon.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
@@ -26,7 +27,6 @@
 #include "model/MsgLog.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
-#include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
@@ -69,15 +69,6 @@ std::array<uint8_t, 6> ClockTelegramData(TDateTime now, bool leapYearCorrection)
     return {kClockTelegramCode,          static_cast<uint8_t>((sent - 2000) & 0xFF),
             static_cast<uint8_t>(month), static_cast<uint8_t>(day),
             static_cast<uint8_t>(hour),  static_cast<uint8_t>(minute)};
-}
-
-std::vector<int> ConnectedLanUnits() {
-    std::vector<int> units;
-    for (int i = 0; i < WLIFList.Count(); ++i) {
-        const TSimpleClient* c = WLIFList.Objects(i).get();
-        if (c && c->Connected && c->Index >= 1 && c->Index <= kLanUnits) units.push_back(c->Index);
-    }
-    return units;
 }
 
 TRunTick::TRunTick(const Run& run) : run_(run) {}

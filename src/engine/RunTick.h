@@ -22,9 +22,6 @@ class TEngineServices;
 // leap-year correction on, the years whose calendar the thermostats get wrong after February are
 // sent as years with the same calendar.
 std::array<uint8_t, 6> ClockTelegramData(TDateTime now, bool leapYearCorrection);
-// The unit numbers of the connected LAN central units, in `WLIFList` order.
-std::vector<int> ConnectedLanUnits();
-
 constexpr int kTickIntervalMs = 30;
 constexpr int kPacingIntervalMs = 33000;
 

@@ -83,7 +83,8 @@ bool TReceiveDispatch::ReceiveTelegrams() {
         ErrorObjectText.clear();
         return false;
     }
-    if (result > 0) DispatchTelegram(t);
+    // A telegram of the family an address learning waits for is the learning's alone.
+    if (result > 0 && !comm->Learning().Offer(t)) DispatchTelegram(t);
     ErrorObjectText.clear();
     return true;
 }

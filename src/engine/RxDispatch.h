@@ -44,8 +44,8 @@ public:
 
     // Every telegram waiting at the transport, a burst at most (the tick and the wake-up).
     void PollInput() override;
-    // Takes at most one telegram from the transport and hands it to `DispatchTelegram`; true
-    // when one was taken.
+    // Takes at most one telegram from the transport and hands it to `DispatchTelegram`, or to
+    // the address learning that holds a lease for its family; true when one was taken.
     bool ReceiveTelegrams();
     // One received telegram (result above 0) into object values, macros and log lines.
     void DispatchTelegram(const TReceivedTelegram& t);

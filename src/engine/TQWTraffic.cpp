@@ -13,6 +13,7 @@
 #include "engine/RunTick.h"
 #include "engine/Transfer.h"
 #include "engine/macro/MacroMachine.h"
+#include "link/AddressLearning.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"

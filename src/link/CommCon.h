@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 
+#include "link/AddressLearning.h"
 #include "link/Frames.h"
 #include "link/LinkGlobals.h"
 #include "link/RxBuffers.h"
@@ -84,6 +85,8 @@ public:
     TUsbUnit& Usb() { return *usb_; }
     TSerialConverter& Converter() { return *converter_; }
     TUnitRequests& Requests() { return *requests_; }
+    // What the windows use to learn a device's address through this transport.
+    TAddressLearning& Learning() { return learning_; }
     // Who books the thermostat telegrams sent (not owned; nullptr: nobody).
     void SetThermostatSink(TThermostatSentSink* sink) { thermostatSink_ = sink; }
     TThermostatSentSink* ThermostatSink() const { return thermostatSink_; }
@@ -206,6 +209,7 @@ private:
     QString lostName_;
     bool lostUsb_ = false;
     bool lostDropsLogged_ = false;
+    TAddressLearning learning_{*this};
     // Last, so that they go first: the USB unit's reader thread calls back into the flags above.
     std::unique_ptr<TUsbUnit> usb_;
     std::unique_ptr<TSerialConverter> converter_;

@@ -21,7 +21,7 @@
 
 #include "editing/EditingGlobals.h"
 #include "editing/ObjDefPages.h"
-#include "link/CommCon.h"
+#include "link/AddressLearning.h"
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
@@ -695,10 +695,10 @@ void TBinAktorF::SendAdrBtnClick() {
     const std::optional<TDeviceAddress> target = SetAddressTarget(
         AdresseEdt->Text(), LanIndexOf(LANIdxCB), alarmDialer_, AdrBit8SE->value());
     int written = -1;
-    if (target && CommConF) {
+    TAddressLearning* learning = AddressLearning();
+    if (target && learning) {
         const uint8_t data = alarmDialer_ ? 0 : kSetAddressData;
-        written = CommConF->SendTelegram(*target, d->DID, kSetAddressLength,
-                                         std::span<const uint8_t>(&data, 1));
+        written = learning->SendSetAddress(*target, d->DID, kSetAddressLength, data);
     }
     if (written < kFullSetFrame) MessageBeep(kBeepHand);
 }

@@ -9,9 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "link/CommCon.h"
-#include "link/LinkClock.h"
-#include "link/LinkGlobals.h"
+#include "link/AddressLearning.h"
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
@@ -26,7 +24,19 @@ constexpr int kFirstKwdCode = 16;
 constexpr int kLastKwdCode = 30;
 constexpr int kFlagBit = 0x80;
 constexpr int kPollMs = 50;
-constexpr int kStartRepeatMs = 150;
+constexpr int kFamilyCodes = 64;
+
+// The family codes whose telegrams the wait looks at for this device: taken, asked about, or
+// only sounded. While a run reads the receive stream, only these reach the wait.
+uint64_t LearnFamilyCodes(int32_t targetType) {
+    uint64_t codes = 0;
+    for (int code = 0; code < kFamilyCodes; ++code)
+        for (int flag : {0, kFlagBit}) {
+            const TLearnVerdict v = CheckLearnTelegram(code | flag, targetType);
+            if (v.Sound || v.Action != LearnAction::Ignore) codes |= uint64_t{1} << code;
+        }
+    return codes;
+}
 
 }  // namespace
 
@@ -111,16 +121,21 @@ void TIOHdwF::FormActivate() {
     Done = false;
     Result = kLearnWaiting;
     // No time-out: the wait lasts until a telegram is taken or the button is pressed.
-    if (Mode == kLearnModeAddress) Timer1->start();
+    if (Mode != kLearnModeAddress) return;
+    if (TAddressLearning* learning = AddressLearning()) {
+        const int32_t target = Device.Alive() ? Device->DID : 0;
+        learning->BeginLease({ExpectedSource, LearnFamilyCodes(target)});
+    }
+    Timer1->start();
 }
 
 void TIOHdwF::Timer1Timer() {
-    if (CommConF) {
-        // Telegrams arriving during the wait are consumed here, accepted or not.
-        TReceivedTelegram t;
-        if (CommConF->ReceiveTelegram(t) > 0) {
-            Received = t;
-            if (t.Source.Type == ExpectedSource) CheckReceivedType();
+    if (TAddressLearning* learning = AddressLearning()) {
+        // Without a run, telegrams arriving during the wait are consumed here, accepted or not;
+        // during a run the run keeps all but those of the device's family.
+        if (const std::optional<TReceivedTelegram> t = learning->NextTelegram()) {
+            Received = *t;
+            if (t->Source.Type == ExpectedSource) CheckReceivedType();
         }
     }
     if (Done) {
@@ -159,6 +174,7 @@ void TIOHdwF::OKBtnClick() {
 
 void TIOHdwF::done(int result) {
     Timer1->stop();
+    if (TAddressLearning* learning = AddressLearning()) learning->EndLease();
     QDialog::done(result);
 }
 
@@ -169,7 +185,7 @@ int LearnTarget(int lanIndex) {
 }
 
 bool AddressInterfaceOpen() {
-    if (UsbActive || ComActive) return true;
+    if (LocalInterfaceOpen()) return true;
     for (int i = 0; i < WLIFList.Count(); ++i) {
         const TSimpleClient* c = WLIFList.Objects(i).get();
         if (c && c->Connected) return true;
@@ -188,19 +204,17 @@ std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
     const int target = LearnTarget(request.LanIndex);
     wait->ExpectedSource = target;
 
-    TCommConF* comm = CommConF;
-    if (!comm) {
+    TAddressLearning* learning = AddressLearning();
+    if (!learning) {
         if (request.CheckStart) ShowErrorBox(QString::fromUtf8(kLearnPortError));
         return std::nullopt;
     }
-    if (target == kTargetRadio && UsbActive) comm->PurgeUsb();
-    for (int i = 0; i < request.StartCommands; ++i) {
-        if (i > 0) LinkSleep(kStartRepeatMs);
-        const bool sent = comm->SendCommand(target, kCmdStart);
-        if (i == 0 && !sent && request.CheckStart) {
-            ShowErrorBox(QString::fromUtf8(kLearnPortError));
-            return std::nullopt;
-        }
+    if (target == kTargetRadio) learning->PurgeLocalUnit();
+    const bool started =
+        learning->SendStartCommands(target, request.StartCommands, request.CheckStart);
+    if (request.StartCommands > 0 && !started && request.CheckStart) {
+        ShowErrorBox(QString::fromUtf8(kLearnPortError));
+        return std::nullopt;
     }
 
     std::optional<TDeviceAddress> taken;
@@ -214,6 +228,6 @@ std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
         }
     }
     wait->Device = PDevice();
-    comm->SendCommand(target, kCmdStop);
+    learning->SendCommand(target, kCmdStop);
     return taken;
 }

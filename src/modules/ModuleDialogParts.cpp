@@ -9,8 +9,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
-#include "engine/RunTick.h"
-#include "link/LinkGlobals.h"
+#include "link/AddressLearning.h"
 #include "model/Colors.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
@@ -116,7 +115,7 @@ int32_t LanInterfaceOf(const QComboBox* box) {
 }
 
 bool AddressLearningAllowed() {
-    const bool anInterface = UsbActive || ComActive || !ConnectedLanUnits().empty();
+    const bool anInterface = LocalInterfaceOpen() || !ConnectedLanUnits().empty();
     return anInterface && !(ExecRunning && !ExecStopped);
 }
 

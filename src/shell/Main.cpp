@@ -25,8 +25,6 @@
 
 #include "editing/MacroText.h"
 #include "engine/EngineGlobals.h"
-#include "engine/IntRunEngine.h"
-#include "engine/ValueStore.h"
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkClock.h"
@@ -671,7 +669,7 @@ bool TMainF::StartExecution() {
     }
     ToolBar1->setEnabled(false);
     TCompileErrorRecord error;
-    const int16_t result = Engine->Control->StartExecution(error);
+    const int16_t result = Engine->StartExecution(error);
     ToolBar1->setEnabled(true);
     if (result < 0) {
         setRunButtons(true);
@@ -700,7 +698,7 @@ bool TMainF::StartExecution() {
 }
 
 void TMainF::Stop2Click() {
-    if (Engine) Engine->Control->PauseExecution();
+    if (Engine) Engine->PauseExecution();
     StoppTBtn->setEnabled(false);
     Stop2->setEnabled(false);
     for (QAction* a : {Start2, Ende1, ffnen1}) a->setEnabled(true);
@@ -714,7 +712,7 @@ void TMainF::Ende1Click() {
 
 bool TMainF::EndExecution() {
     bool ended = false;
-    if (Engine) ended = Engine->Control->QueryEndExecution();
+    if (Engine) ended = Engine->QueryEndExecution();
     if (ended) {
         ErrorModuleText = QStringLiteral("Administration");
         ErrorObjectText.clear();
@@ -966,11 +964,11 @@ void TMainF::AppException(const TTrappedException& trapped) {
     }
     // A timer of the running run failed: save the values, end the run and start it again unless
     // the user says no within 3 seconds.
-    TIntRun* run = Engine;
+    TRunCommands* run = Engine;
     // The run's values through the recovery file; a test may watch the calls instead.
     const auto saveRestore = [run](int mode, const QString& names) {
         if (MainWindows().SaveRestoreValues(mode, names)) return;
-        if (run) SaveRestoreValues(run->ValueParts(), mode, names);
+        if (run) run->SaveRestoreValues(mode, names);
     };
     saveRestore(-1, QStringLiteral("*ALLV"));
     {
@@ -1024,7 +1022,7 @@ void TMainF::closeEvent(QCloseEvent* event) {
         return;
     }
     // Thermostat data still waiting to be sent would be lost without a word.
-    if (ExecRunning && Engine && !Engine->Control->ConfirmEndWithThermostatData()) {
+    if (ExecRunning && Engine && !Engine->ConfirmEndWithThermostatData()) {
         event->ignore();
         return;
     }
@@ -1033,7 +1031,7 @@ void TMainF::closeEvent(QCloseEvent* event) {
         return;
     }
     if (ExecRunning) {
-        if (Engine) Engine->Control->StopExecution();
+        if (Engine) Engine->StopExecution();
         closeRunWindow();
     }
     if (CommConF) {

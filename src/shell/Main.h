@@ -18,7 +18,6 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class TIntRun;
 class TPSObj;
 struct TTrappedException;
 
@@ -63,9 +62,9 @@ public:
     explicit TMainF(QWidget* parent = nullptr);
     ~TMainF() override;
 
-    // The program's run engine, which the run commands start, pause and end; set by the owner of
-    // both (null: the commands do nothing).
-    TIntRun* Engine = nullptr;
+    // The run commands of the program's run engine: the entries start, pause and end the run
+    // through them; set by the owner of both (null: the commands do nothing).
+    TRunCommands* Engine = nullptr;
 
     // Menus -----------------------------------------------------------------------------------
     QMenu* Projekt;

@@ -81,13 +81,14 @@ struct TEngineSlot {
     }
 };
 
-// The mail service lives from program start to exit, as its window does; the engine falls back
-// to its default service before the service goes.
+// The mail service lives from program start to exit, as its window does; the engine and the macro
+// editor fall back to the default service before the service goes.
 struct TMailSlot {
     std::unique_ptr<TEMailCfg> Service;
     TIntRun* Run = nullptr;
     ~TMailSlot() {
         if (Run && Service) Run->Mail = DefaultMailServices();
+        if (EditMakroF && Service) EditMakroF->Mail = nullptr;
     }
 };
 
@@ -139,6 +140,8 @@ void createMailWindow(TProgramObjects& objects) {
     objects.Mail.Service->Placeholders = engine.Control.get();
     objects.Mail.Run = &engine;
     engine.Mail = objects.Mail.Service.get();
+    // The dial-up statement lists the connections of the same service.
+    if (EditMakroF) EditMakroF->Mail = objects.Mail.Service.get();
     objects.MailWindow.Adopt(new TEMailCfgF(*objects.Mail.Service, MainF));
 }
 

@@ -3,6 +3,9 @@
 // battery and time-out reports, the input-log lines, and bad input dropped without a change.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "TransferFixture.h"
 #include "engine/EngineReset.h"
 #include "model/ModelReset.h"
@@ -281,6 +284,46 @@ TEST_F(RxTest, BadInputIsDropped) {
     EXPECT_TRUE(engine->Macros->RunQueue.empty());
     EXPECT_EQ(ReceiveDropped, 5);
     EXPECT_EQ(countLines("unbekannte Adresse"), 1);
+}
+
+// While an address learning holds a lease, the dispatch hands the telegrams of the lease's family
+// from the lease's source to the learning and handles every other one; after the lease, and for a
+// lease on another source, nothing is held back.
+TEST_F(RxTest, AnAddressLearningLeaseTakesOnlyItsFamilyFromItsSource) {
+    bound("Taster", "Licht", 'U', 401, kRadio)->ExeRec = true;
+    bound("Aussen", "TempSensor", 'Z', 707, {0x21, 0x43, 0x65, 0})->ExeRec = true;
+    compileRun();
+    openUsb();
+    TAddressLearning& learning = comm->Learning();
+    // The frame reaches the transport through the USB reader thread.
+    const auto take = [&](const QByteArray& frame) {
+        const int before = FtdiQueueLength();
+        port->Feed(frame);
+        QElapsedTimer waited;
+        waited.start();
+        while (FtdiQueueLength() < before + frame.size() && waited.elapsed() < 3000)
+            QThread::msleep(2);
+        return engine->Receive->ReceiveTelegrams();
+    };
+    const QByteArray toggle = radioFrame(1, 160, {0x12, 0x34, 0x56}, {18});
+    constexpr uint64_t kSenders = uint64_t{1} << 1;
+
+    learning.BeginLease({kTargetLanRadio + 2, kSenders});
+    ASSERT_TRUE(take(toggle));
+    EXPECT_EQ(value("Taster"), 1);  // the lease waits for LAN unit 2
+    learning.BeginLease({kTargetRadio, kSenders});
+    ASSERT_TRUE(take(toggle));
+    EXPECT_EQ(value("Taster"), 1);  // the learning's, not the run's
+    ASSERT_TRUE(take(radioFrame(2, 0x08, {0x21, 0x43, 0x65}, {0x52, 0x10})));
+    EXPECT_NEAR(real("Aussen"), -12.5, 1e-4);  // another family reaches its object
+    const std::optional<TReceivedTelegram> held = learning.NextTelegram();
+    ASSERT_TRUE(held.has_value());
+    EXPECT_EQ(held->FamilyCode, 1);
+    EXPECT_EQ(held->Source.Bytes[0], 0x12);
+    EXPECT_FALSE(learning.NextTelegram().has_value());
+    learning.EndLease();
+    ASSERT_TRUE(take(toggle));
+    EXPECT_EQ(value("Taster"), 0);
 }
 
 // Credit and time-account replies of the central unit.

@@ -153,6 +153,32 @@ TEST_F(LearnOnConverter, TheTitleBarCloseShowsTheWaitAgainAndTheButtonEndsIt) {
     EXPECT_EQ(count("cmd 150"), 2);
 }
 
+// During a paused run the run stays the one reader of the stream: the device's telegram is learnt
+// and never reaches the run, while another device's telegram still reaches its object.
+TEST_F(LearnOnConverter, DuringAPausedRunOnlyTheLearntTelegramIsKeptFromTheRun) {
+    TPSObj* taster = bound("Taster", "Licht", 'U', 401, {0x12, 0x34, 0x56, 0}, 2);
+    taster->ExeRec = true;
+    TPSObj* aussen = bound("Aussen", "TempSensor", 'Z', 707, {0x21, 0x43, 0x65, 0}, 2);
+    aussen->ExeRec = true;
+    startRun();
+    engine->AttachTransport(comm.get());
+    engine->Control->PauseExecution();
+    const PDevice d = device(402);
+    QTimer::singleShot(200, [this] {
+        simSends(radioFrame(2, 0x08, {0x21, 0x43, 0x65}, {0x52, 0x10}));
+        simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+    });
+    const std::optional<TDeviceAddress> a = LearnDeviceAddress({d, "Warte", 0, 1, true});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    EXPECT_EQ(engine->Macros->GetVarInt(taster->OwnSym), 0);
+    double temperature = 0;
+    int32_t whole = 0;
+    engine->Macros->GetVarValue(aussen->OwnSym, temperature, whole);
+    EXPECT_NEAR(temperature, -12.5, 1e-4);
+    EXPECT_FALSE(comm->Learning().LeaseHeld());
+}
+
 TEST_F(LearnOnConverter, AnInterfaceThatCannotBeReachedEndsBeforeTheWait) {
     const PDevice d = device(402);
     bool waitShown = false;
