@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,6 +44,8 @@ constexpr char kBadColumn[] = "Ungültiges Zahlenformat in Spalte";
 constexpr char kAnalogLearnPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr int kBoundLength = 8;
 constexpr int kRangeSection = 3;
+constexpr TModuleDialogForm kAnalogSensorForm = {"AnalogSensorF", "KWD Sensor", "modu2tke", true,
+                                                 true};
 
 QString cell(const QTableWidget* grid, int row, int column) {
     return CellText(grid, row, column);
@@ -89,9 +92,8 @@ void SortRangeRows(QList<QStringList>& rows) {
 
 // The window --------------------------------------------------------------------------------------
 
-TAnalogSensorF::TAnalogSensorF(QWidget* parent)
-    : TSensorDialog("AnalogSensorF", QStringLiteral("KWD Sensor"), "NewBattBtn",
-                    QStringLiteral("&Neue Batterien"), QStringLiteral("modu2tke"), parent) {
+TAnalogSensorF::TAnalogSensorF(QWidget* parent) : TModuleDialog(kAnalogSensorForm, parent) {
+    makeSensorParts("NewBattBtn", QStringLiteral("&Neue Batterien"));
     auto button = [&](const char* name, const char* caption) {
         auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
         b->setAutoDefault(false);
@@ -175,11 +177,8 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent)
     left->addWidget(panel1);
     auto* right = new QVBoxLayout;
     right->addWidget(ranges, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(HelpBtn);
-    buttons->addWidget(OKBtn);
-    right->addLayout(buttons);
+    arrangeButtonRow({}, {HelpBtn, OKBtn});
+    right->addWidget(ButtonRow);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right, 1);
@@ -208,7 +207,6 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent)
     connect(NewRangeBtn, &QPushButton::clicked, this, &TAnalogSensorF::NewRangeBtnClick);
     connect(DelRangeBtn, &QPushButton::clicked, this, &TAnalogSensorF::DelRangeBtnClick);
     connect(MakroBtn, &QPushButton::clicked, this, &TAnalogSensorF::MakroBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TAnalogSensorF::OKBtnClick);
 }
 
 void TAnalogSensorF::SetupForType(bool readOnly, int16_t typeCode) {
@@ -283,7 +281,7 @@ void TAnalogSensorF::SortRangeGrid() {
     setRows(rows);
 }
 
-bool TAnalogSensorF::StoreData() {
+bool TAnalogSensorF::StoreChannel() {
     TPSObj* o = Obj.Get();
     if (!o) return true;
     TDeviceAddress address;
@@ -308,7 +306,7 @@ bool TAnalogSensorF::StoreData() {
 
 bool TAnalogSensorF::ChannelChange() {
     StatusBar->clearMessage();
-    if (!StoreData()) return false;
+    if (!StoreChannel()) return false;
     Channel = ChannelCB->currentIndex();
     LoadRanges();
     return true;
@@ -400,17 +398,13 @@ void TAnalogSensorF::DelRangeBtnClick() {
 }
 
 void TAnalogSensorF::MakroBtnClick() {
-    if (!StoreData()) return;
+    if (!StoreChannel()) return;
     if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
     LoadRanges();
 }
 
-void TAnalogSensorF::OKBtnClick() {
-    if (!storeModuleName() || !StoreData()) return;
+bool TAnalogSensorF::StoreData() {
+    if (!storeModuleName() || !StoreChannel()) return false;
     MarkProjectChanged();
-    done(1);
-}
-
-void TAnalogSensorF::reject() {
-    OKBtnClick();
+    return true;
 }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,6 +36,7 @@ constexpr char kBatteryPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen 
 constexpr char kGasPrompt[] = "Bitte Knopf betätigen und Steckernetzteil einstecken";
 constexpr uint32_t kBin2SymbolGroups = 0x100000FF;
 constexpr int kStateSection = 2;
+constexpr TModuleDialogForm kBin2SensorForm = {"Bin2SensorF", "KWD Sensor", "modu43la", true, true};
 
 QFrame* marker(QWidget* parent, const char* name) {
     auto* p = new QFrame(parent);
@@ -51,9 +53,8 @@ QFrame* marker(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TBin2SensorF::TBin2SensorF(QWidget* parent)
-    : TSensorDialog("Bin2SensorF", QStringLiteral("KWD Sensor"), "NewBattBtn",
-                    QStringLiteral("&Neue Batterien"), QStringLiteral("modu43la"), parent) {
+TBin2SensorF::TBin2SensorF(QWidget* parent) : TModuleDialog(kBin2SensorForm, parent) {
+    makeSensorParts("NewBattBtn", QStringLiteral("&Neue Batterien"));
     auto button = [&](const char* name, const char* caption) {
         auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
         b->setAutoDefault(false);
@@ -99,16 +100,13 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
     lower->addWidget(panel4);
     lower->addStretch();
     lower->addWidget(MakroBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(HelpBtn);
-    buttons->addWidget(OKBtn);
+    arrangeButtonRow({}, {HelpBtn, OKBtn});
     auto* top = new QVBoxLayout(this);
     top->addWidget(modulPnl);
     top->addWidget(panel5);
     top->addWidget(panel1);
     top->addLayout(lower);
-    top->addLayout(buttons);
+    top->addWidget(ButtonRow);
     top->addWidget(StatusBar);
 
     connect(NewBattBtn, &QPushButton::clicked, this, &TBin2SensorF::NewBattBtnClick);
@@ -116,7 +114,6 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
     connect(MakroAlarmBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAlarmBtnClick);
     connect(MakroAEBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAEBtnClick);
     connect(MakroBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TBin2SensorF::OKBtnClick);
 }
 
 void TBin2SensorF::SetupForType(bool readOnly, int16_t typeCode) {
@@ -164,6 +161,7 @@ void TBin2SensorF::LoadData() {
 }
 
 bool TBin2SensorF::StoreData() {
+    if (!storeModuleName()) return false;
     TPSObj* o = Obj.Get();
     if (!o) return true;
     TDeviceAddress address;
@@ -173,15 +171,6 @@ bool TBin2SensorF::StoreData() {
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
     MarkProjectChanged();
     return true;
-}
-
-void TBin2SensorF::OKBtnClick() {
-    if (!storeModuleName() || !StoreData()) return;
-    done(1);
-}
-
-void TBin2SensorF::reject() {
-    OKBtnClick();
 }
 
 void TBin2SensorF::NewBattBtnClick() {

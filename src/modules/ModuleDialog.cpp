@@ -1,16 +1,21 @@
-// The common part of the KWD sensor dialogs: module head, channel names and notes, address and
-// interface with relearning, and the battery and time-out panels.
-#include "modules/SensorDialog.h"
+// The module-dialog skeleton: the shared parts (head, names, address with learning, LAN index,
+// symbol, button row, status bar) and the close through the dialog's check and store hooks.
+#include "modules/ModuleDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -33,20 +38,137 @@
 
 namespace {
 constexpr unsigned char kSensorNameMode = 1;
-constexpr int32_t kPanelOn = 0x000000FF;   // red
-constexpr int32_t kPanelOff = 0x00C0C0C0;  // silver
+constexpr int32_t kStatePanelOn = 0x000000FF;   // red
+constexpr int32_t kStatePanelOff = 0x00C0C0C0;  // silver
 
+// The row's buttons are text buttons of the size they have elsewhere in the dialog: a platform may
+// give the buttons of a button box room for an icon, which makes them wider and higher.
+class TPlainRowButtonStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+QStyle* plainRowButtonStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TPlainRowButtonStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// The last widget ahead of `w` in the focus chain that Tab stops at, or null.
+QWidget* tabStopBefore(QWidget* w) {
+    for (QWidget* p = w->previousInFocusChain(); p && p != w->window();
+         p = p->previousInFocusChain())
+        if (p->focusPolicy() & Qt::TabFocus) return p;
+    return nullptr;
+}
 }  // namespace
 
-TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const char* learnName,
-                             const QString& learnCaption, const QString& helpTopic, QWidget* parent)
-    : QDialog(parent),
-      invalidNameText_(QString::fromUtf8(kInvalidObjectNameText)),
-      helpTopic_(helpTopic) {
-    setObjectName(QString::fromLatin1(formName));
-    setWindowTitle(caption);
-    setModal(true);
+TModuleDialog::TModuleDialog(const TModuleDialogForm& form, QWidget* parent)
+    : QDialog(parent), invalidNameText_(QString::fromUtf8(kInvalidObjectNameText)), form_(form) {
+    setObjectName(QString::fromLatin1(form.Name));
+    setWindowTitle(QString::fromUtf8(form.Caption));
+    if (form.Modal) setModal(true);
+}
 
+// ---- The button row and the status bar
+
+QPushButton* TModuleDialog::rowButton(const QString& caption, const char* name) {
+    if (!ButtonRow) ButtonRow = named(new QDialogButtonBox(this), "ButtonRow");
+    auto* b = named(new QPushButton(caption, ButtonRow), name);
+    b->setStyle(plainRowButtonStyle());
+    rowButtons_ << b;
+    return b;
+}
+
+QPushButton* TModuleDialog::makeCloseButton(const QString& caption) {
+    OKBtn = rowButton(caption, "OKBtn");
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &TModuleDialog::OKBtnClick);
+    return OKBtn;
+}
+
+QPushButton* TModuleDialog::makeHelpButton() {
+    HelpBtn = rowButton(QStringLiteral("&Hilfe"), "HelpBtn");
+    connect(HelpBtn, &QPushButton::clicked, this, &TModuleDialog::HelpBtnClick);
+    return HelpBtn;
+}
+
+QDialogButtonBox* TModuleDialog::arrangeButtonRow(std::initializer_list<QPushButton*> left,
+                                                  std::initializer_list<QPushButton*> right,
+                                                  Qt::Orientation orientation) {
+    ButtonRow->setOrientation(orientation);
+    QWidget* before = tabStopBefore(ButtonRow);
+    // Roles only for the place: the reset role stands before the stretch, the action role after
+    // it, in every button layout of this platform; neither accepts nor rejects by itself.
+    for (QPushButton* b : left) ButtonRow->addButton(b, QDialogButtonBox::ResetRole);
+    for (QPushButton* b : right) ButtonRow->addButton(b, QDialogButtonBox::ActionRole);
+    // Taking the buttons moves them to the chain's end in the order they are shown; Tab reaches
+    // them where and in the order they were made, as every other part of the dialog.
+    if (before && !rowButtons_.isEmpty()) QWidget::setTabOrder(before, rowButtons_.first());
+    for (int i = 1; i < rowButtons_.size(); ++i)
+        QWidget::setTabOrder(rowButtons_[i - 1], rowButtons_[i]);
+    return ButtonRow;
+}
+
+QStatusBar* TModuleDialog::makeStatusBar(std::initializer_list<QLineEdit*> storableTexts) {
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    for (QLineEdit* text : storableTexts) KeepStorableText(text, StatusBar);
+    StatusBar->setSizeGripEnabled(false);
+    return StatusBar;
+}
+
+// ---- The parts of the radio-line actors and senders
+
+QFrame* TModuleDialog::makeFramedHead(QWidget* panel) {
+    BezLb = named(new QLabel(panel), "BezLb");
+    QFont bold = BezLb->font();
+    bold.setBold(true);
+    BezLb->setFont(bold);
+    ModTypLb = named(new QLabel(panel), "ModTypLb");
+    QFrame* pictureFrame = namedPanel(panel, "ModulPictPnl");
+    pictureFrame->setFixedSize(130, 110);
+    Image1 = named(new TImage(pictureFrame), "Image1");
+    Image1->setGeometry(2, 2, 126, 106);
+    Image1->SetProportional(true);
+    Image1->SetCenter(true);
+    return pictureFrame;
+}
+
+QLineEdit* TModuleDialog::makeModuleNameEdit(QWidget* panel) {
+    ModNamEdt = named(new QLineEdit(panel), "ModNamEdt");
+    ModNamEdt->setMaxLength(32);
+    return ModNamEdt;
+}
+
+QFrame* TModuleDialog::makeNamesForm() {
+    QFrame* panel = namedPanel(this, "Panel5");
+    ObjNamEdt = named(new TExtInpEdt(panel), "ObjNamEdt");
+    ObjBezEdt = named(new QLineEdit(panel), "ObjBezEdt");
+    auto* form = new QFormLayout(panel);
+    form->addRow(QStringLiteral("Name"), ObjNamEdt);
+    form->addRow(QStringLiteral("Bezeichnung"), ObjBezEdt);
+    return panel;
+}
+
+void TModuleDialog::LoadModulePicture() {
+    if (const TPSModul* m = Module.Get())
+        ::LoadModulePicture(*m, Image1);
+    else
+        Image1->Clear();
+}
+
+// ---- The parts of the KWD sensors
+
+void TModuleDialog::makeSensorParts(const char* learnName, const QString& learnCaption) {
+    clearHintsOnShow_ = true;
     BezLb = MakeModuleTitle(this);
     ModTypLb = named(new QLabel(this), "ModTypLb");
     ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
@@ -73,35 +195,30 @@ TSensorDialog::TSensorDialog(const char* formName, const QString& caption, const
     FillLanIndexBox(LANIdxCB);
     Memo1 = named(new QPlainTextEdit(this), "Memo1");
     Memo1->setMaximumHeight(64);
-    OKBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "OKBtn");
-    OKBtn->setDefault(true);
-    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
-    HelpBtn->setAutoDefault(false);
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    for (QLineEdit* text : {ModNamEdt, ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
-    StatusBar->setSizeGripEnabled(false);
+    makeCloseButton(QStringLiteral("&Schließen"));
+    makeHelpButton()->setAutoDefault(false);
+    makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
 
     // The wait would take a running program's telegrams; without an interface nothing comes.
     learnBtn_->setEnabled(AddressLearningAllowed());
 
     ObjNamEdt->installEventFilter(this);
     ModNamEdt->installEventFilter(this);
-    connect(ObjNamEdt, &TExtInpEdt::Notify, this, &TSensorDialog::WMTextInputCheck);
-    connect(AdressEditCB, &QCheckBox::clicked, this, &TSensorDialog::AdressEditCBClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TSensorDialog::HelpBtnClick);
+    connect(ObjNamEdt, &TExtInpEdt::Notify, this, &TModuleDialog::WMTextInputCheck);
+    connect(AdressEditCB, &QCheckBox::clicked, this, &TModuleDialog::AdressEditCBClick);
 }
 
-void TSensorDialog::makeSymbolControls(uint32_t groupMask) {
+void TModuleDialog::makeSymbolControls(uint32_t groupMask) {
     symbolGroups_ = groupMask;
     Image2 = MakeSymbolImage(this);
     GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), this), "GetSymBtn");
     DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), this), "DelSymBtn");
     for (QPushButton* b : {GetSymBtn, DelSymBtn}) b->setAutoDefault(false);
-    connect(GetSymBtn, &QPushButton::clicked, this, &TSensorDialog::GetSymBtnClick);
-    connect(DelSymBtn, &QPushButton::clicked, this, &TSensorDialog::DelSymBtnClick);
+    connect(GetSymBtn, &QPushButton::clicked, this, &TModuleDialog::GetSymBtnClick);
+    connect(DelSymBtn, &QPushButton::clicked, this, &TModuleDialog::DelSymBtnClick);
 }
 
-QGroupBox* TSensorDialog::namesPanel() {
+QGroupBox* TModuleDialog::namesPanel() {
     auto* panel = named(new QGroupBox(this), "Panel5");
     auto* names = new QGridLayout(panel);
     names->addWidget(new QLabel(QStringLiteral("Name"), panel), 0, 0);
@@ -111,7 +228,7 @@ QGroupBox* TSensorDialog::namesPanel() {
     return panel;
 }
 
-QGroupBox* TSensorDialog::fieldsPanel(QWidget* besideSymbol) {
+QGroupBox* TModuleDialog::fieldsPanel(QWidget* besideSymbol) {
     auto* panel = named(new QGroupBox(this), "Panel1");
     auto* fields = new QGridLayout(panel);
     fields->addWidget(new QLabel(QStringLiteral("Standort"), panel), 0, 0);
@@ -134,55 +251,69 @@ QGroupBox* TSensorDialog::fieldsPanel(QWidget* besideSymbol) {
     return panel;
 }
 
-void TSensorDialog::GetSymBtnClick() {
+// ---- Load, check and store of the shared fields
+
+void TModuleDialog::OKBtnClick() {
+    if (!CheckData() || !StoreData()) return;
+    done(QDialog::Accepted);
+}
+
+void TModuleDialog::reject() {
+    if (form_.CloseChecks)
+        OKBtnClick();
+    else
+        QDialog::reject();
+}
+
+void TModuleDialog::GetSymBtnClick() {
     if (TPSObj* o = Obj.Get())
         ChooseObjectSymbol(this, *o, ObjNamEdt->text(), TypeCode, symbolGroups_, Image2);
 }
 
-void TSensorDialog::DelSymBtnClick() {
+void TModuleDialog::DelSymBtnClick() {
     if (TPSObj* o = Obj.Get()) o->OZustInfo.clear();
     Image2->Clear();
 }
 
-void TSensorDialog::showEvent(QShowEvent* event) {
+void TModuleDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!EinstData.SHOWHINT)
+    if (clearHintsOnShow_ && !EinstData.SHOWHINT)
         for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
 }
 
-void TSensorDialog::showAddress(const TDeviceAddress& address) {
+void TModuleDialog::showAddress(const TDeviceAddress& address) {
     shownAddress_ = address;
     AdressEdt->setText(FormatDeviceAddress(kAddrDecimal, address));
 }
 
-void TSensorDialog::setPanel(QLabel* panel, bool on) {
+void TModuleDialog::setPanel(QLabel* panel, bool on) {
     QPalette p = panel->palette();
-    p.setColor(QPalette::Window, ColorFromBGR(on ? kPanelOn : kPanelOff));
+    p.setColor(QPalette::Window, ColorFromBGR(on ? kStatePanelOn : kStatePanelOff));
     panel->setPalette(p);
 }
 
-TDevice* TSensorDialog::firstDevice() const {
+TDevice* TModuleDialog::firstDevice() const {
     const TPSModul* m = Module.Get();
     return m && !m->Devices.isEmpty() ? m->Devices.first().Get() : nullptr;
 }
 
-TDevice* TSensorDialog::channelDevice() const {
+TDevice* TModuleDialog::channelDevice() const {
     const TPSModul* m = Module.Get();
     return m && Channel >= 0 && Channel < m->Devices.size() ? m->Devices[Channel].Get() : nullptr;
 }
 
-void TSensorDialog::setupHead(bool readOnly) {
+void TModuleDialog::setupHead(bool readOnly) {
     ModNamEdt->setReadOnly(readOnly);
     ObjNamEdt->setReadOnly(readOnly);
     const TPSModul* m = Module.Get();
     if (!m) return;
-    LoadModulePicture(*m, Image1);
+    ::LoadModulePicture(*m, Image1);
     ModNamEdt->setText(m->MName);
     BezLb->setText(m->MName);
     ModTypLb->setText(ModuleModelName(TypeCode));
 }
 
-void TSensorDialog::loadCommon() {
+void TModuleDialog::loadCommon() {
     TDevice* dev = channelDevice();
     Obj = dev ? dev->ObjHandle : PPSObj();
     const TPSObj* o = Obj.Get();
@@ -199,7 +330,7 @@ void TSensorDialog::loadCommon() {
     }
 }
 
-bool TSensorDialog::checkCommon(TDeviceAddress& address) {
+bool TModuleDialog::checkCommon(TDeviceAddress& address) {
     if (!CheckObjectName()) return false;
     if (!AdressEdt->isHidden()) {
         if (AdressEdt->text() == FormatDeviceAddress(kAddrDecimal, shownAddress_)) {
@@ -217,7 +348,7 @@ bool TSensorDialog::checkCommon(TDeviceAddress& address) {
     return true;
 }
 
-void TSensorDialog::storeCommon(const TDeviceAddress& address, const QList<TDevice*>& devices) {
+void TModuleDialog::storeCommon(const TDeviceAddress& address, const QList<TDevice*>& devices) {
     TPSObj* o = Obj.Get();
     if (!o) return;
     const QString name = StoreObjectCodeName(*o, ObjNamEdt->text(), OldName);
@@ -238,7 +369,7 @@ void TSensorDialog::storeCommon(const TDeviceAddress& address, const QList<TDevi
     }
 }
 
-bool TSensorDialog::storeModuleName() {
+bool TModuleDialog::storeModuleName() {
     TPSModul* m = Module.Get();
     if (!m || ModNamEdt->text() == m->MName) return true;
     if (StoreModuleName(*m, ModNamEdt->text())) return true;
@@ -246,35 +377,35 @@ bool TSensorDialog::storeModuleName() {
     return false;
 }
 
-bool TSensorDialog::CheckObjectName() {
+bool TModuleDialog::CheckObjectName() {
     StatusBar->clearMessage();
     return ::CheckObjectName(ObjNamEdt, Obj.Get(), OldName, invalidNameText_);
 }
 
-void TSensorDialog::ObjNamEdtExit() {
+void TModuleDialog::ObjNamEdtExit() {
     CheckObjectName();
 }
 
-void TSensorDialog::ModNamEdtExit() {
+void TModuleDialog::ModNamEdtExit() {
     BezLb->setText(ModNamEdt->text());
 }
 
-void TSensorDialog::HelpBtnClick() {
-    ShowHelpTopic(helpTopic_);
+void TModuleDialog::HelpBtnClick() {
+    if (form_.HelpTopic) ShowHelpTopic(QString::fromUtf8(form_.HelpTopic));
 }
 
-void TSensorDialog::AdressEditCBClick() {
+void TModuleDialog::AdressEditCBClick() {
     AdressEdt->setEnabled(AdressEditCB->isChecked());
 }
 
-void TSensorDialog::WMTextInputCheck(int message, int, int lParam) {
+void TModuleDialog::WMTextInputCheck(int message, int, int lParam) {
     // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
     // until the next report of another kind, so a word typed on still shows why it lost a letter.
     if (lParam == kInputCleared) return;
     StatusBar->showMessage(InputReportText(message, lParam));
 }
 
-void TSensorDialog::relearn(const QString& prompt, int startCommands) {
+void TModuleDialog::relearn(const QString& prompt, int startCommands) {
     TDevice* dev = channelDevice();
     if (!dev) return;
     TLearnRequest request;
@@ -286,7 +417,7 @@ void TSensorDialog::relearn(const QString& prompt, int startCommands) {
     if (const std::optional<TDeviceAddress> a = LearnDeviceAddress(request)) showAddress(*a);
 }
 
-bool TSensorDialog::eventFilter(QObject* watched, QEvent* event) {
+bool TModuleDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && isVisible()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
