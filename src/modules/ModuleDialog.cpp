@@ -105,6 +105,10 @@ QDialogButtonBox* TModuleDialog::arrangeButtonRow(std::initializer_list<QPushBut
                                                   std::initializer_list<QPushButton*> right,
                                                   Qt::Orientation orientation) {
     ButtonRow->setOrientation(orientation);
+    // A column of buttons is as wide as the column it stands in and no higher than its buttons,
+    // as buttons laid out one below the other are.
+    if (orientation == Qt::Vertical)
+        ButtonRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QWidget* before = tabStopBefore(ButtonRow);
     // Roles only for the place: the reset role stands before the stretch, the action role after
     // it, in every button layout of this platform; neither accepts nor rejects by itself.

@@ -91,7 +91,7 @@ public:
     void AdressEditCBClick();
     void WMTextInputCheck(int message, int wParam, int lParam);
     virtual void GetSymBtnClick();
-    void DelSymBtnClick();
+    virtual void DelSymBtnClick();
 
     void reject() override;
 
