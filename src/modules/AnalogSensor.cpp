@@ -94,11 +94,6 @@ void SortRangeRows(QList<QStringList>& rows) {
 
 TAnalogSensorF::TAnalogSensorF(QWidget* parent) : TModuleDialog(kAnalogSensorForm, parent) {
     makeSensorParts("NewBattBtn", QStringLiteral("&Neue Batterien"));
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
     NewBattBtn = learnBtn_;
     ChannelCB = named(new QComboBox(this), "ChannelCB");
     ChannelCB->addItems({QStringLiteral("Temperatur"), QStringLiteral("Luftfeuchtigkeit")});
@@ -116,20 +111,14 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent) : TModuleDialog(kAnalogSensorFor
     SteGrid->setMinimumHeight(150);
     FloatInpVon = named(new TFloatInp(this), "FloatInpVon");
     FloatInpBis = named(new TFloatInp(this), "FloatInpBis");
-    WorkAnwBtn = button("WorkAnwBtn", "&Bereich bearbeiten");
-    NewRangeBtn = button("NewRangeBtn", "N&euer Bereich");
-    DelRangeBtn = button("DelRangeBtn", "Bereich &löschen");
-    MakroBtn = button("MakroBtn", "&Makro ");
+    WorkAnwBtn = plainButton("WorkAnwBtn", QStringLiteral("&Bereich bearbeiten"));
+    NewRangeBtn = plainButton("NewRangeBtn", QStringLiteral("N&euer Bereich"));
+    DelRangeBtn = plainButton("DelRangeBtn", QStringLiteral("Bereich &löschen"));
+    MakroBtn = plainButton("MakroBtn", QStringLiteral("&Makro "));
 
     // ModulPnl: the module, its picture, the state panels and the channel choice.
-    auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
-    auto* head = new QGridLayout(modulPnl);
-    head->addWidget(BezLb, 0, 0, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Modul"), modulPnl), 1, 0);
-    head->addWidget(ModTypLb, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), modulPnl), 2, 0);
-    head->addWidget(ModNamEdt, 2, 1);
-    head->addWidget(Image1, 1, 2, 3, 1);
+    QGridLayout* head = nullptr;
+    QGroupBox* modulPnl = sensorHeadPanel(3, &head);
     auto* states = new QHBoxLayout;
     states->addWidget(BattPnl);
     states->addWidget(TimeoutPnl);

@@ -19,6 +19,7 @@
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleTexts.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -94,10 +95,6 @@ QString AppliancePictureInfo(const QString& modelName) {
 TBSHModulDefF::TBSHModulDefF(IBSHComObj& server, QWidget* parent)
     : TModuleDialog(kBSHModulDefForm, parent), ComServer(server) {
     resize(623, 291);
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     ViewBSHComFormCB =
         named(new QCheckBox(QStringLiteral("BSH-Kommunikationsfenster anzeigen"), this),
               "ViewBSHComFormCB");

@@ -55,31 +55,19 @@ QFrame* marker(QWidget* parent, const char* name) {
 
 TBin2SensorF::TBin2SensorF(QWidget* parent) : TModuleDialog(kBin2SensorForm, parent) {
     makeSensorParts("NewBattBtn", QStringLiteral("&Neue Batterien"));
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
     NewBattBtn = learnBtn_;
     makeSymbolControls(kBin2SymbolGroups);
     PnlSelect =
         named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
                               {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, this),
               "PnlSelect");
-    MakroAlarmBtn = button("MakroAlarmBtn", "Makro &Alarm");
-    MakroAEBtn = button("MakroAEBtn", "Makro &OK-Meldung");
+    MakroAlarmBtn = plainButton("MakroAlarmBtn", QStringLiteral("Makro &Alarm"));
+    MakroAEBtn = plainButton("MakroAEBtn", QStringLiteral("Makro &OK-Meldung"));
     ABMakroExistsPnl = marker(this, "ABMakroExistsPnl");
     AEMakroExistsPnl = marker(this, "AEMakroExistsPnl");
-    MakroBtn = button("MakroBtn", "Objekt/Makro");
+    MakroBtn = plainButton("MakroBtn", QStringLiteral("Objekt/Makro"));
 
-    auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
-    auto* head = new QGridLayout(modulPnl);
-    head->addWidget(BezLb, 0, 0, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Modul"), modulPnl), 1, 0);
-    head->addWidget(ModTypLb, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), modulPnl), 2, 0);
-    head->addWidget(ModNamEdt, 2, 1);
-    head->addWidget(Image1, 1, 2, 2, 1);
+    QGroupBox* modulPnl = sensorHeadPanel(2);
 
     QGroupBox* panel5 = namesPanel();
     QGroupBox* panel1 = fieldsPanel(PnlSelect);
@@ -205,12 +193,6 @@ void TBin2SensorF::MakroAEBtnClick() {
 void TBin2SensorF::MakroBtnClick() {
     TPSObj* o = Obj.Get();
     if (!o) return;
-    const TEditorFields before(*o);
-    OpenObjectEditor(*o, 1, 1, 0);
-    // Only what the editor changed is shown anew; the entries not yet stored stay.
-    const TEditorFields after(*o);
-    if (after.OBez != before.OBez) ObjBezEdt->setText(o->OBez);
-    if (after.PnlViewIdx != before.PnlViewIdx) PnlSelect->SetItemIndex(o->PnlViewIdx);
-    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(*o, Image2);
+    editObjectKeepingEntries(*o, PnlSelect);
     showMarkers();
 }

@@ -773,14 +773,7 @@ void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {
         if (wParam == 1 && code + 1 <= AktChannelSE->maximum()) AktChannelSE->setValue(code + 1);
         return;
     }
-    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
-    // until the next report of another kind, so a word typed on still shows why it lost a letter.
-    if (message == WM_TEXTINPUTCHECK && lParam == kInputCleared) return;
-    const QString text = ControlReportText(message, lParam);
-    if (text.isEmpty())
-        StatusBar->clearMessage();
-    else
-        StatusBar->showMessage(text);
+    showControlReport(message, lParam);
 }
 
 void TBinAktorF::showEvent(QShowEvent* event) {

@@ -608,14 +608,8 @@ void TBinSensorF::WorkMakroClick() {
     TPSObj* o = Obj.Get();
     if (!o) return;
     if (lastRow_ <= 0) lastRow_ = channel_ + 1;
-    const TEditorFields before(*o);
-    OpenObjectEditor(*o, 1, 1, 0);
-    // Only what the editor changed is shown anew: a learnt or typed address, a location or a
-    // name not yet stored stays as it is.
-    const TEditorFields after(*o);
-    if (after.OBez != before.OBez) ObjBezEdt->setText(o->OBez);
-    if (after.PnlViewIdx != before.PnlViewIdx) PnlSelect->SetItemIndex(o->PnlViewIdx);
-    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(*o, Image2);
+    // A learnt or typed address, a location or a name not yet stored stays as it is.
+    editObjectKeepingEntries(*o, PnlSelect);
     setCell(channel_ + 1, kColumnMacro, KeyAssignmentText(*o));
 }
 
@@ -747,14 +741,7 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
         return;
     }
     if (message == WM_ADDRINPUTCHECK && wParam != 1) return;
-    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
-    // until the next report of another kind, so a word typed on still shows why it lost a letter.
-    if (message == WM_TEXTINPUTCHECK && lParam == kInputCleared) return;
-    const QString text = ControlReportText(message, lParam);
-    if (text.isEmpty())
-        StatusBar->clearMessage();
-    else
-        StatusBar->showMessage(text);
+    showControlReport(message, lParam);
 }
 
 bool TBinSensorF::eventFilter(QObject* watched, QEvent* event) {

@@ -36,6 +36,7 @@
 #include "view/ExtInpEdt.h"
 #include "view/IRTrans.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
 #include "view/StorableText.h"
@@ -113,16 +114,6 @@ bool IRAddressListed(const QString& list, const QString& address) {
 // The window --------------------------------------------------------------------------------------
 
 TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
-
     ObjNamEdt = named(new TExtInpEdt(this), "ObjNamEdt");
     ObjNamEdt->Setup(1, kNameLength, kNameMode, this);
     ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
@@ -140,13 +131,13 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
     SteGrid->verticalHeader()->hide();
     SteGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     SteGrid->setMinimumSize(260, 200);
-    UpBtn = button("UpBtn", "▲");
-    DownBtn = button("DownBtn", "▼");
-    NewStateBtn = button("NewStateBtn", "&Neue Taste");
-    DelStateBtn = button("DelStateBtn", "Taste lösc&hen");
-    IconBtn = button("IconBtn", "&Icon");
+    UpBtn = plainButton("UpBtn", QStringLiteral("▲"));
+    DownBtn = plainButton("DownBtn", QStringLiteral("▼"));
+    NewStateBtn = plainButton("NewStateBtn", QStringLiteral("&Neue Taste"));
+    DelStateBtn = plainButton("DelStateBtn", QStringLiteral("Taste lösc&hen"));
+    IconBtn = plainButton("IconBtn", QStringLiteral("&Icon"));
     Image2 = MakeSymbolImage(this);
-    RcvCodeBtn = button("RcvCodeBtn", "Code &empfangen");
+    RcvCodeBtn = plainButton("RcvCodeBtn", QStringLiteral("Code &empfangen"));
     SendCB = named(new QCheckBox(QStringLiteral("senden"), this), "SendCB");
     RcvCB = named(new QCheckBox(QStringLiteral("empfangen"), this), "RcvCB");
     PnlSelect =
@@ -155,8 +146,8 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
               "PnlSelect");
     UsedIRBox = named(new QListWidget(this), "UsedIRBox");
     UsedIRBox->setMaximumHeight(90);
-    NewIRComBtn = button("NewIRComBtn", "Schn&ittstelle zufügen");
-    DeIRComBtn = button("DeIRComBtn", "Schnittstelle &entfernen");
+    NewIRComBtn = plainButton("NewIRComBtn", QStringLiteral("Schn&ittstelle zufügen"));
+    DeIRComBtn = plainButton("DeIRComBtn", QStringLiteral("Schnittstelle &entfernen"));
     InterfPnl = named(new QFrame(this), "InterfPnl");
     InterfPnl->setFrameShape(QFrame::StyledPanel);
     DevBox = named(new QListWidget(InterfPnl), "DevBox");

@@ -34,11 +34,6 @@ constexpr TModuleDialogForm kKWDFITForm = {"KWDFITF", "KWD FI-Trenner", "modu252
 
 TKWDFITF::TKWDFITF(QWidget* parent) : TModuleDialog(kKWDFITForm, parent) {
     makeSensorParts("RcvAdrBtn", QStringLiteral("&Adresse empfangen"));
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
     invalidNameText_ = QString::fromUtf8(kInvalidObjectNameChar);
     RcvAdrBtn = learnBtn_;
     // The description is the module's name here: no field of its own, no state panels.
@@ -47,7 +42,7 @@ TKWDFITF::TKWDFITF(QWidget* parent) : TModuleDialog(kKWDFITForm, parent) {
     TimeoutPnl->hide();
     PowerDownSecsSE = named(new QSpinBox(this), "PowerDownSecsSE");
     PowerDownSecsSE->setRange(0, kMaxDelay);
-    MakroBtn = button("MakroBtn", "&Makro bei Fehlschaltung");
+    MakroBtn = plainButton("MakroBtn", QStringLiteral("&Makro bei Fehlschaltung"));
     makeSymbolControls(kKWDFITSymbolGroups);
 
     auto* modulPnl = named(new QGroupBox(this), "ModulPnl");

@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "editing/EditingGlobals.h"
 #include "model/Catalogue.h"
 #include "model/Colors.h"
 #include "model/Globals.h"
@@ -30,10 +31,12 @@
 #include "modules/IOHdw.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleDialogParts.h"
+#include "modules/ModuleDialogs.h"
 #include "modules/ModuleTexts.h"
 #include "view/ExtInpEdt.h"
 #include "view/Image.h"
 #include "view/Named.h"
+#include "view/RadioGroup.h"
 #include "view/StorableText.h"
 
 namespace {
@@ -120,6 +123,33 @@ QDialogButtonBox* TModuleDialog::arrangeButtonRow(std::initializer_list<QPushBut
     for (int i = 1; i < rowButtons_.size(); ++i)
         QWidget::setTabOrder(rowButtons_[i - 1], rowButtons_[i]);
     return ButtonRow;
+}
+
+QPushButton* TModuleDialog::plainButton(const char* name, const QString& caption) {
+    auto* b = named(new QPushButton(caption, this), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void TModuleDialog::showControlReport(int message, int lParam) {
+    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
+    // until the next report of another kind, so a word typed on still shows why it lost a letter.
+    if (message == WM_TEXTINPUTCHECK && lParam == kInputCleared) return;
+    const QString text = ControlReportText(message, lParam);
+    if (text.isEmpty())
+        StatusBar->clearMessage();
+    else
+        StatusBar->showMessage(text);
+}
+
+void TModuleDialog::editObjectKeepingEntries(TPSObj& obj, TRadioGroup* frameChoice) {
+    const TEditorFields before(obj);
+    OpenObjectEditor(obj, 1, 1, 0);
+    const TEditorFields after(obj);
+    if (after.OBez != before.OBez) ObjBezEdt->setText(obj.OBez);
+    if (frameChoice && after.PnlViewIdx != before.PnlViewIdx)
+        frameChoice->SetItemIndex(obj.PnlViewIdx);
+    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(obj, Image2);
 }
 
 QStatusBar* TModuleDialog::makeStatusBar(std::initializer_list<QLineEdit*> storableTexts) {
@@ -220,6 +250,19 @@ void TModuleDialog::makeSymbolControls(uint32_t groupMask) {
     for (QPushButton* b : {GetSymBtn, DelSymBtn}) b->setAutoDefault(false);
     connect(GetSymBtn, &QPushButton::clicked, this, &TModuleDialog::GetSymBtnClick);
     connect(DelSymBtn, &QPushButton::clicked, this, &TModuleDialog::DelSymBtnClick);
+}
+
+QGroupBox* TModuleDialog::sensorHeadPanel(int pictureRows, QGridLayout** grid) {
+    auto* panel = named(new QGroupBox(this), "ModulPnl");
+    auto* head = new QGridLayout(panel);
+    head->addWidget(BezLb, 0, 0, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Modul"), panel), 1, 0);
+    head->addWidget(ModTypLb, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), panel), 2, 0);
+    head->addWidget(ModNamEdt, 2, 1);
+    head->addWidget(Image1, 1, 2, pictureRows, 1);
+    if (grid) *grid = head;
+    return panel;
 }
 
 QGroupBox* TModuleDialog::namesPanel() {

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,7 @@ class QPushButton;
 class QStatusBar;
 class TExtInpEdt;
 class TImage;
+class TRadioGroup;
 
 // What tells one module dialog from another before its parts are made.
 struct TModuleDialogForm {
@@ -111,6 +113,16 @@ protected:
     QDialogButtonBox* arrangeButtonRow(std::initializer_list<QPushButton*> left,
                                        std::initializer_list<QPushButton*> right,
                                        Qt::Orientation orientation = Qt::Horizontal);
+    // A button that Enter does not press.
+    QPushButton* plainButton(const char* name, const QString& caption);
+    // Tells a report of the name, address or time input (2936, 2934, 2935) in the status bar,
+    // or clears it; a name field's "cleared" leaves the refusal told before it standing.
+    void showControlReport(int message, int lParam);
+    // The object editor on `obj`; afterwards only the controls whose field the editor changed
+    // show it anew (description, `frameChoice` when given, symbol): every other entry stays as the
+    // user left it, stored or not.
+    void editObjectKeepingEntries(TPSObj& obj, TRadioGroup* frameChoice);
+
     // "StatusBar" without a size grip; the texts given tell there when they refuse a character.
     QStatusBar* makeStatusBar(std::initializer_list<QLineEdit*> storableTexts);
 
@@ -131,6 +143,9 @@ protected:
     void makeSensorParts(const char* learnName, const QString& learnCaption);
     // The symbol controls, choosing among the representations of `groupMask`.
     void makeSymbolControls(uint32_t groupMask);
+    // "ModulPnl" of the measuring and alarm sensors: the title over the model, the module's name
+    // and, beside them over `pictureRows` rows, the picture; the grid takes what a dialog adds.
+    QGroupBox* sensorHeadPanel(int pictureRows, QGridLayout** grid = nullptr);
     // "Panel5": the channel object's name and description.
     QGroupBox* namesPanel();
     // "Panel1": location, address with the change box and the learn button, LAN index, the
