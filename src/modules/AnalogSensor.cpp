@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,6 +44,8 @@ constexpr char kBadColumn[] = "Ungültiges Zahlenformat in Spalte";
 constexpr char kAnalogLearnPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr int kBoundLength = 8;
 constexpr int kRangeSection = 3;
+constexpr TModuleDialogForm kAnalogSensorForm = {"AnalogSensorF", "KWD Sensor", "modu2tke", true,
+                                                 true};
 
 QString cell(const QTableWidget* grid, int row, int column) {
     return CellText(grid, row, column);
@@ -89,14 +92,8 @@ void SortRangeRows(QList<QStringList>& rows) {
 
 // The window --------------------------------------------------------------------------------------
 
-TAnalogSensorF::TAnalogSensorF(QWidget* parent)
-    : TSensorDialog("AnalogSensorF", QStringLiteral("KWD Sensor"), "NewBattBtn",
-                    QStringLiteral("&Neue Batterien"), QStringLiteral("modu2tke"), parent) {
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
+TAnalogSensorF::TAnalogSensorF(QWidget* parent) : TModuleDialog(kAnalogSensorForm, parent) {
+    makeSensorParts("NewBattBtn", QStringLiteral("&Neue Batterien"));
     NewBattBtn = learnBtn_;
     ChannelCB = named(new QComboBox(this), "ChannelCB");
     ChannelCB->addItems({QStringLiteral("Temperatur"), QStringLiteral("Luftfeuchtigkeit")});
@@ -114,20 +111,14 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent)
     SteGrid->setMinimumHeight(150);
     FloatInpVon = named(new TFloatInp(this), "FloatInpVon");
     FloatInpBis = named(new TFloatInp(this), "FloatInpBis");
-    WorkAnwBtn = button("WorkAnwBtn", "&Bereich bearbeiten");
-    NewRangeBtn = button("NewRangeBtn", "N&euer Bereich");
-    DelRangeBtn = button("DelRangeBtn", "Bereich &löschen");
-    MakroBtn = button("MakroBtn", "&Makro ");
+    WorkAnwBtn = plainButton("WorkAnwBtn", QStringLiteral("&Bereich bearbeiten"));
+    NewRangeBtn = plainButton("NewRangeBtn", QStringLiteral("N&euer Bereich"));
+    DelRangeBtn = plainButton("DelRangeBtn", QStringLiteral("Bereich &löschen"));
+    MakroBtn = plainButton("MakroBtn", QStringLiteral("&Makro "));
 
     // ModulPnl: the module, its picture, the state panels and the channel choice.
-    auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
-    auto* head = new QGridLayout(modulPnl);
-    head->addWidget(BezLb, 0, 0, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Modul"), modulPnl), 1, 0);
-    head->addWidget(ModTypLb, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), modulPnl), 2, 0);
-    head->addWidget(ModNamEdt, 2, 1);
-    head->addWidget(Image1, 1, 2, 3, 1);
+    QGridLayout* head = nullptr;
+    QGroupBox* modulPnl = sensorHeadPanel(3, &head);
     auto* states = new QHBoxLayout;
     states->addWidget(BattPnl);
     states->addWidget(TimeoutPnl);
@@ -175,11 +166,8 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent)
     left->addWidget(panel1);
     auto* right = new QVBoxLayout;
     right->addWidget(ranges, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(HelpBtn);
-    buttons->addWidget(OKBtn);
-    right->addLayout(buttons);
+    arrangeButtonRow({}, {HelpBtn, OKBtn});
+    right->addWidget(ButtonRow);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addLayout(right, 1);
@@ -208,7 +196,6 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent)
     connect(NewRangeBtn, &QPushButton::clicked, this, &TAnalogSensorF::NewRangeBtnClick);
     connect(DelRangeBtn, &QPushButton::clicked, this, &TAnalogSensorF::DelRangeBtnClick);
     connect(MakroBtn, &QPushButton::clicked, this, &TAnalogSensorF::MakroBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TAnalogSensorF::OKBtnClick);
 }
 
 void TAnalogSensorF::SetupForType(bool readOnly, int16_t typeCode) {
@@ -283,7 +270,7 @@ void TAnalogSensorF::SortRangeGrid() {
     setRows(rows);
 }
 
-bool TAnalogSensorF::StoreData() {
+bool TAnalogSensorF::StoreChannel() {
     TPSObj* o = Obj.Get();
     if (!o) return true;
     TDeviceAddress address;
@@ -308,7 +295,7 @@ bool TAnalogSensorF::StoreData() {
 
 bool TAnalogSensorF::ChannelChange() {
     StatusBar->clearMessage();
-    if (!StoreData()) return false;
+    if (!StoreChannel()) return false;
     Channel = ChannelCB->currentIndex();
     LoadRanges();
     return true;
@@ -400,17 +387,13 @@ void TAnalogSensorF::DelRangeBtnClick() {
 }
 
 void TAnalogSensorF::MakroBtnClick() {
-    if (!StoreData()) return;
+    if (!StoreChannel()) return;
     if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
     LoadRanges();
 }
 
-void TAnalogSensorF::OKBtnClick() {
-    if (!storeModuleName() || !StoreData()) return;
+bool TAnalogSensorF::StoreData() {
+    if (!storeModuleName() || !StoreChannel()) return false;
     MarkProjectChanged();
-    done(1);
-}
-
-void TAnalogSensorF::reject() {
-    OKBtnClick();
+    return true;
 }

@@ -9,10 +9,11 @@
 #include <QStringList>
 #include <optional>
 
-#include "modules/SensorDialog.h"
+#include "modules/ModuleDialog.h"
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class TBarPanel;
 class TFloatInp;
@@ -31,7 +32,7 @@ std::optional<double> ReadBound(const QString& text);
 // never moves.
 void SortRangeRows(QList<QStringList>& rows);
 
-class TAnalogSensorF : public TSensorDialog {
+class TAnalogSensorF : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TAnalogSensorF(QWidget* parent = nullptr);  // FormCreate
@@ -54,16 +55,16 @@ public:
 
     void SetupForType(bool readOnly, int16_t typeCode);
     void LoadRanges();
-    // False when something could not be stored (the box said why); nothing is stored then.
-    bool StoreData();
+    // The module's name, the channel, and the project marked changed; false when something
+    // could not be stored (the box said why).
+    bool StoreData() override;
+    // The current channel; false when something could not be stored, and nothing is stored then.
+    bool StoreChannel();
     bool ChannelChange();
     void SortRangeGrid();
     // The range rows as the grid shows them (the empty last row included).
     QList<QStringList> RangeRows() const;
 
-    void OKBtnClick();
-    // Escape and the window's close button close as "&Schließen" does, with its checks.
-    void reject() override;
     void ChannelCBChange();
     void NewBattBtnClick();
     void DarstellungsartClick();

@@ -19,11 +19,13 @@
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleTexts.h"
-
+#include "view/Named.h"
 
 namespace {
 
 IBSHComObj* installedServer = nullptr;
+constexpr TModuleDialogForm kBSHModulDefForm = {"BSHModulDefF", "serve@home-Geräte", nullptr, true,
+                                                false};
 
 constexpr char kShowActive[] = "&aktive Geräte anzeigen";
 constexpr char kShowTypes[] = "&alle Typen anzeigen";
@@ -91,18 +93,11 @@ QString AppliancePictureInfo(const QString& modelName) {
 // The window --------------------------------------------------------------------------------------
 
 TBSHModulDefF::TBSHModulDefF(IBSHComObj& server, QWidget* parent)
-    : QDialog(parent), ComServer(server) {
-    setObjectName(QStringLiteral("BSHModulDefF"));
-    setWindowTitle(QStringLiteral("serve@home-Geräte"));
-    setModal(true);
+    : TModuleDialog(kBSHModulDefForm, parent), ComServer(server) {
     resize(623, 291);
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    ViewBSHComFormCB = named(
-        new QCheckBox(QStringLiteral("BSH-Kommunikationsfenster anzeigen"), this),
-        "ViewBSHComFormCB");
+    ViewBSHComFormCB =
+        named(new QCheckBox(QStringLiteral("BSH-Kommunikationsfenster anzeigen"), this),
+              "ViewBSHComFormCB");
     LB = named(new QListWidget(this), "LB");
     LB->setMinimumSize(259, 167);
     ShowDevicesBtn = named(new QPushButton(this), "ShowDevicesBtn");
@@ -115,8 +110,7 @@ TBSHModulDefF::TBSHModulDefF(IBSHComObj& server, QWidget* parent)
     ServiceBtn = named(new QPushButton(QStringLiteral("B&edienen"), this), "ServiceBtn");
     ServiceBtn->setEnabled(false);
     BitBtn1 = named(new QPushButton(QStringLiteral("&Schließen"), this), "BitBtn1");
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
+    makeStatusBar({});
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 

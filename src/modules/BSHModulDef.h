@@ -3,11 +3,11 @@
 // through the interface below; without an installed server the dialog is not offered.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <cstdint>
 
 #include "model/Items.h"
+#include "modules/ModuleDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -50,7 +50,7 @@ int FindApplianceRow(const QString& item, bool typesMode);
 QString ApplianceTypeInfo(const QString& modelName);
 QString AppliancePictureInfo(const QString& modelName);
 
-class TBSHModulDefF : public QDialog {
+class TBSHModulDefF : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TBSHModulDefF(IBSHComObj& server, QWidget* parent = nullptr);  // FormCreate
@@ -69,7 +69,6 @@ public:
     QListWidget* ModulBox;
     QPushButton* ServiceBtn;
     QPushButton* BitBtn1;
-    QStatusBar* StatusBar;
     QTimer* Timer1;
 
     void ListApplianceTypes();

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -35,6 +36,7 @@ constexpr char kBatteryPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen 
 constexpr char kGasPrompt[] = "Bitte Knopf betätigen und Steckernetzteil einstecken";
 constexpr uint32_t kBin2SymbolGroups = 0x100000FF;
 constexpr int kStateSection = 2;
+constexpr TModuleDialogForm kBin2SensorForm = {"Bin2SensorF", "KWD Sensor", "modu43la", true, true};
 
 QFrame* marker(QWidget* parent, const char* name) {
     auto* p = new QFrame(parent);
@@ -51,34 +53,21 @@ QFrame* marker(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TBin2SensorF::TBin2SensorF(QWidget* parent)
-    : TSensorDialog("Bin2SensorF", QStringLiteral("KWD Sensor"), "NewBattBtn",
-                    QStringLiteral("&Neue Batterien"), QStringLiteral("modu43la"), parent) {
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
+TBin2SensorF::TBin2SensorF(QWidget* parent) : TModuleDialog(kBin2SensorForm, parent) {
+    makeSensorParts("NewBattBtn", QStringLiteral("&Neue Batterien"));
     NewBattBtn = learnBtn_;
     makeSymbolControls(kBin2SymbolGroups);
     PnlSelect =
         named(new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
                               {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, this),
               "PnlSelect");
-    MakroAlarmBtn = button("MakroAlarmBtn", "Makro &Alarm");
-    MakroAEBtn = button("MakroAEBtn", "Makro &OK-Meldung");
+    MakroAlarmBtn = plainButton("MakroAlarmBtn", QStringLiteral("Makro &Alarm"));
+    MakroAEBtn = plainButton("MakroAEBtn", QStringLiteral("Makro &OK-Meldung"));
     ABMakroExistsPnl = marker(this, "ABMakroExistsPnl");
     AEMakroExistsPnl = marker(this, "AEMakroExistsPnl");
-    MakroBtn = button("MakroBtn", "Objekt/Makro");
+    MakroBtn = plainButton("MakroBtn", QStringLiteral("Objekt/Makro"));
 
-    auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
-    auto* head = new QGridLayout(modulPnl);
-    head->addWidget(BezLb, 0, 0, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Modul"), modulPnl), 1, 0);
-    head->addWidget(ModTypLb, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), modulPnl), 2, 0);
-    head->addWidget(ModNamEdt, 2, 1);
-    head->addWidget(Image1, 1, 2, 2, 1);
+    QGroupBox* modulPnl = sensorHeadPanel(2);
 
     QGroupBox* panel5 = namesPanel();
     QGroupBox* panel1 = fieldsPanel(PnlSelect);
@@ -99,16 +88,13 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
     lower->addWidget(panel4);
     lower->addStretch();
     lower->addWidget(MakroBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(HelpBtn);
-    buttons->addWidget(OKBtn);
+    arrangeButtonRow({}, {HelpBtn, OKBtn});
     auto* top = new QVBoxLayout(this);
     top->addWidget(modulPnl);
     top->addWidget(panel5);
     top->addWidget(panel1);
     top->addLayout(lower);
-    top->addLayout(buttons);
+    top->addWidget(ButtonRow);
     top->addWidget(StatusBar);
 
     connect(NewBattBtn, &QPushButton::clicked, this, &TBin2SensorF::NewBattBtnClick);
@@ -116,7 +102,6 @@ TBin2SensorF::TBin2SensorF(QWidget* parent)
     connect(MakroAlarmBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAlarmBtnClick);
     connect(MakroAEBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAEBtnClick);
     connect(MakroBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TBin2SensorF::OKBtnClick);
 }
 
 void TBin2SensorF::SetupForType(bool readOnly, int16_t typeCode) {
@@ -164,6 +149,7 @@ void TBin2SensorF::LoadData() {
 }
 
 bool TBin2SensorF::StoreData() {
+    if (!storeModuleName()) return false;
     TPSObj* o = Obj.Get();
     if (!o) return true;
     TDeviceAddress address;
@@ -173,15 +159,6 @@ bool TBin2SensorF::StoreData() {
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
     MarkProjectChanged();
     return true;
-}
-
-void TBin2SensorF::OKBtnClick() {
-    if (!storeModuleName() || !StoreData()) return;
-    done(1);
-}
-
-void TBin2SensorF::reject() {
-    OKBtnClick();
 }
 
 void TBin2SensorF::NewBattBtnClick() {
@@ -216,12 +193,6 @@ void TBin2SensorF::MakroAEBtnClick() {
 void TBin2SensorF::MakroBtnClick() {
     TPSObj* o = Obj.Get();
     if (!o) return;
-    const TEditorFields before(*o);
-    OpenObjectEditor(*o, 1, 1, 0);
-    // Only what the editor changed is shown anew; the entries not yet stored stay.
-    const TEditorFields after(*o);
-    if (after.OBez != before.OBez) ObjBezEdt->setText(o->OBez);
-    if (after.PnlViewIdx != before.PnlViewIdx) PnlSelect->SetItemIndex(o->PnlViewIdx);
-    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(*o, Image2);
+    editObjectKeepingEntries(*o, PnlSelect);
     showMarkers();
 }

@@ -3,12 +3,13 @@
 // sections of the object's macro that run on an alarm and on the OK message.
 #pragma once
 
-#include "modules/SensorDialog.h"
+#include "modules/ModuleDialog.h"
 
 class QFrame;
+class QPushButton;
 class TRadioGroup;
 
-class TBin2SensorF : public TSensorDialog {
+class TBin2SensorF : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TBin2SensorF(QWidget* parent = nullptr);  // FormCreate
@@ -22,13 +23,11 @@ public:
     QPushButton* MakroBtn;
 
     void SetupForType(bool readOnly, int16_t typeCode);
-    void LoadData();
-    // False when something could not be stored (the box said why); nothing is stored then.
-    bool StoreData();
+    void LoadData() override;
+    // The module's name, then the channel; false when something could not be stored (the box
+    // said why): the channel is not stored then.
+    bool StoreData() override;
 
-    void OKBtnClick();
-    // Escape and the window's close button close as "&Schließen" does, with its checks.
-    void reject() override;
     void NewBattBtnClick();
     void PnlSelectClick();
     void MakroAlarmBtnClick();

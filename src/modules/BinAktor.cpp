@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -50,7 +51,8 @@
 
 namespace {
 
-constexpr char kAktorHelpTopic[] = "modu3iy6";
+constexpr TModuleDialogForm kBinAktorForm = {"BinAktorF", "RZ64 Empfänger", "modu3iy6", false,
+                                             true};
 constexpr int kSetAddressData = 0x17;  // the receiver takes the telegram's address as its own
 constexpr int kSetAddressLength = 5;
 constexpr int kFullSetFrame = 11;
@@ -193,24 +195,10 @@ std::optional<TDeviceAddress> SetAddressTarget(const QString& addressText, int l
 // ---- The window
 // ----------------------------------------------------------------------------------
 
-
-TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("BinAktorF"));
-    setWindowTitle(QStringLiteral("RZ64 Empfänger"));
-
+TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     // The module part.
     ModulPnl = namedPanel(this, "ModulPnl");
-    BezLb = named(new QLabel(ModulPnl), "BezLb");
-    QFont bold = BezLb->font();
-    bold.setBold(true);
-    BezLb->setFont(bold);
-    ModTypLb = named(new QLabel(ModulPnl), "ModTypLb");
-    ModulPictPnl = namedPanel(ModulPnl, "ModulPictPnl");
-    ModulPictPnl->setFixedSize(130, 110);
-    Image1 = named(new TImage(ModulPictPnl), "Image1");
-    Image1->setGeometry(2, 2, 126, 106);
-    Image1->SetProportional(true);
-    Image1->SetCenter(true);
+    ModulPictPnl = makeFramedHead(ModulPnl);
     ChannelPnl = named(new QFrame(ModulPnl), "ChannelPnl");
     AktChannelSE = named(new QSpinBox(ChannelPnl), "AktChannelSE");
     AktChannelSE->setRange(1, 1);
@@ -219,8 +207,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     channelRow->addWidget(new QLabel(QStringLiteral("Kanal"), ChannelPnl));
     channelRow->addWidget(AktChannelSE);
     channelRow->addStretch();
-    ModNamEdt = named(new QLineEdit(ModulPnl), "ModNamEdt");
-    ModNamEdt->setMaxLength(32);
+    makeModuleNameEdit(ModulPnl);
     RolloPnl = namedPanel(ModulPnl, "RolloPnl");
     GesLaufSE = named(new QSpinBox(RolloPnl), "GesLaufSE");
     GesLaufSE->setRange(0, 99999);
@@ -247,12 +234,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     modul->addStretch();
 
     // The object part.
-    Panel5 = namedPanel(this, "Panel5");
-    ObjNamEdt = named(new TExtInpEdt(Panel5), "ObjNamEdt");
-    ObjBezEdt = named(new QLineEdit(Panel5), "ObjBezEdt");
-    auto* objectForm = new QFormLayout(Panel5);
-    objectForm->addRow(QStringLiteral("Name"), ObjNamEdt);
-    objectForm->addRow(QStringLiteral("Bezeichnung"), ObjBezEdt);
+    Panel5 = makeNamesForm();
 
     // The device part.
     Panel1 = namedPanel(this, "Panel1");
@@ -330,29 +312,22 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     for (int c = 0; c < SteGrid->columnCount(); ++c) gridWidth += SteGrid->columnWidth(c);
     SteGrid->setMinimumWidth(gridWidth);
 
-    MakroBtn = named(new QPushButton(QStringLiteral("Makro"), this), "MakroBtn");
+    MakroBtn = rowButton(QStringLiteral("Makro"), "MakroBtn");
     MakroBtn->setToolTip(QStringLiteral(
         "Hier können Anweisungen hinterlegt werden, die alle 5 Sekunden ausgeführt werden"));
-    OKBtn = named(new QPushButton(QStringLiteral("&Schliessen"), this), "OKBtn");
-    OKBtn->setDefault(true);
-    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    for (QLineEdit* text : {ModNamEdt, ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
-    StatusBar->setSizeGripEnabled(false);
+    makeCloseButton(QStringLiteral("&Schliessen"));
+    makeHelpButton();
+    makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
 
     auto* right = new QVBoxLayout;
     right->addWidget(Panel5);
     right->addWidget(TimePage, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MakroBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(HelpBtn);
+    arrangeButtonRow({MakroBtn}, {OKBtn, HelpBtn});
     auto* grid = new QGridLayout(this);
     grid->addWidget(ModulPnl, 0, 0);
     grid->addWidget(Panel1, 0, 1);
     grid->addLayout(right, 0, 2);
-    grid->addLayout(buttons, 1, 0, 1, 3);
+    grid->addWidget(ButtonRow, 1, 0, 1, 3);
     grid->addWidget(StatusBar, 2, 0, 1, 3);
     grid->setColumnStretch(2, 1);
 
@@ -377,8 +352,6 @@ TBinAktorF::TBinAktorF(QWidget* parent) : QDialog(parent) {
     connect(PnlSelect, &TRadioGroup::Click, this, &TBinAktorF::PnlSelectClick);
     connect(RolloZustCB, &QComboBox::currentIndexChanged, this, &TBinAktorF::RolloZustCBChange);
     connect(MakroBtn, &QPushButton::clicked, this, &TBinAktorF::MakroBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TBinAktorF::OKBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TBinAktorF::HelpBtnClick);
 }
 
 TBinAktorF::~TBinAktorF() = default;
@@ -458,19 +431,13 @@ void TBinAktorF::SetupForType(bool readOnly, int32_t typeCode) {
     HideCellEditors();
 }
 
-void TBinAktorF::LoadModulePicture() {
-    const TPSModul* m = Module.Get();
-    if (!m || m->MResNam.isEmpty() || !LoadPictureCode(QStringLiteral("R") + m->MResNam, Image1))
-        Image1->Clear();
-}
-
 void TBinAktorF::LoadData() {
     TDevice* d = device();
-    obj_ = d ? d->ObjHandle : PPSObj();
-    TPSObj* o = obj_.Get();
+    Obj = d ? d->ObjHandle : PPSObj();
+    TPSObj* o = Obj.Get();
     if (!d || !o) return;
     ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
-    loadedName_ = o->ObjName;
+    OldName = o->ObjName;
     ObjBezEdt->setText(o->OBez);
     PnlSelect->SetItemIndex(o->PnlViewIdx);
     StandortEdt->setText(d->DOrt);
@@ -535,9 +502,9 @@ void TBinAktorF::applyProtection() {
             w->setEnabled(false);
 }
 
-void TBinAktorF::StoreData() {
+void TBinAktorF::StoreChannel() {
     TDevice* d = device();
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!d || !o) return;
     TimePage->CommitOpenEditor();
     int at = ObjectList.IndexOf(o->ObjName);
@@ -594,16 +561,16 @@ void TBinAktorF::StoreData() {
     if (!LanActive) d->DAdr.Type = kTargetRadio;
     o->Noti = Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(u'\n');
 
-    if (code != loadedName_) {
+    if (code != OldName) {
         if (TrimTrailingBlanks(code).trimmed().isEmpty()) {
-            o->ObjName = loadedName_;
-            d->DNam = loadedName_;
+            o->ObjName = OldName;
+            d->DNam = OldName;
         } else {
-            RenameObjectRefs(loadedName_, code);
+            RenameObjectRefs(OldName, code);
         }
     }
     if (at >= 0) ObjectList.SetString(at, o->ObjName);
-    loadedName_ = o->ObjName;
+    OldName = o->ObjName;
 
     if (ActorTypeSetup(t).TimerTable) {
         TimePage->StoreTimeTable(*o);
@@ -616,7 +583,7 @@ void TBinAktorF::StoreData() {
 }
 
 bool TBinAktorF::CheckObjectName() {
-    return ::CheckObjectName(ObjNamEdt, obj_.Get(), loadedName_);
+    return ::CheckObjectName(ObjNamEdt, Obj.Get(), OldName);
 }
 
 bool TBinAktorF::CheckAddress() {
@@ -637,16 +604,19 @@ bool TBinAktorF::CheckAddress() {
     return false;
 }
 
-void TBinAktorF::OKBtnClick() {
-    if (!CheckObjectName() || !CheckAddress()) return;
+bool TBinAktorF::CheckData() {
+    return CheckObjectName() && CheckAddress();
+}
+
+bool TBinAktorF::StoreData() {
     if (TPSModul* m = Module.Get()) {
         const QString name =
             !ModNamEdt->isHidden() ? ModNamEdt->text() : UnderscoresToBlanks(ObjNamEdt->text());
         if (name != m->MName) StoreModuleName(*m, name);
     }
-    StoreData();
+    StoreChannel();
     MarkProjectChanged();
-    accept();
+    return true;
 }
 
 void TBinAktorF::AktChannelSEChange() {
@@ -661,7 +631,7 @@ void TBinAktorF::AktChannelSEChange() {
         return;
     }
     HideCellEditors();
-    if (channel_ != -1) StoreData();
+    if (channel_ != -1) StoreChannel();
     if (ChannelPanel) {
         if (channel_ > 0) ChannelPanel->ResetShapeBtn(channel_ - 1);
         ChannelPanel->SetShapeBtn(next - 1);
@@ -670,10 +640,6 @@ void TBinAktorF::AktChannelSEChange() {
     devIndex_ = next - 1;
     LoadData();
     changing_ = false;
-}
-
-void TBinAktorF::ModNamEdtExit() {
-    BezLb->setText(ModNamEdt->text());
 }
 
 void TBinAktorF::ObjNamEdtExit() {
@@ -711,7 +677,7 @@ void TBinAktorF::HideCellEditors() {
 }
 
 void TBinAktorF::LoadShutterTimes() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o) return;
     const QSignalBlocker quiet(RolloZustCB);
     RolloZustCB->clear();
@@ -727,14 +693,14 @@ void TBinAktorF::LoadShutterTimes() {
 }
 
 void TBinAktorF::StoreStateRunTime() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o || curState_ < 3) return;
     SetKeyValue(QStringLiteral("%1V:").arg(curState_),
                 QStringLiteral("B%1").arg(ZustLaufSE->value()), o->OTypInfo);
 }
 
 void TBinAktorF::RolloZustCBChange() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o || RolloZustCB->currentIndex() < 0) return;
     StoreStateRunTime();
     curState_ = RolloZustCB->currentIndex() + 3;
@@ -751,7 +717,7 @@ void TBinAktorF::SunsetClick() {
 }
 
 void TBinAktorF::GetSymBtnClick() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o) return;
     TGetBitmapF chooser(this);
     if (!o->OZustInfo.isEmpty())
@@ -781,11 +747,6 @@ void TBinAktorF::GetSymBtnClick() {
     if (isShutter(t)) LoadShutterTimes();
 }
 
-void TBinAktorF::DelSymBtnClick() {
-    if (TPSObj* o = obj_.Get()) o->OZustInfo.clear();
-    Image2->Clear();
-}
-
 void TBinAktorF::TrackbarViewCBClick() {
     const bool on = TrackbarViewCB->isChecked();
     Image2->setVisible(!on);
@@ -793,20 +754,16 @@ void TBinAktorF::TrackbarViewCBClick() {
 }
 
 void TBinAktorF::PnlSelectClick() {
-    if (TPSObj* o = obj_.Get())
+    if (TPSObj* o = Obj.Get())
         o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
 }
 
 void TBinAktorF::MakroBtnClick() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o || !CheckObjectName() || !CheckAddress()) return;
-    StoreData();
+    StoreChannel();
     OpenObjectEditor(*o, 1, 0, 1);
     LoadData();
-}
-
-void TBinAktorF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kAktorHelpTopic));
 }
 
 void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {
@@ -816,22 +773,11 @@ void TBinAktorF::ControlMessage(int message, int wParam, int lParam) {
         if (wParam == 1 && code + 1 <= AktChannelSE->maximum()) AktChannelSE->setValue(code + 1);
         return;
     }
-    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
-    // until the next report of another kind, so a word typed on still shows why it lost a letter.
-    if (message == WM_TEXTINPUTCHECK && lParam == kInputCleared) return;
-    const QString text = ControlReportText(message, lParam);
-    if (text.isEmpty())
-        StatusBar->clearMessage();
-    else
-        StatusBar->showMessage(text);
-}
-
-void TBinAktorF::reject() {
-    OKBtnClick();
+    showControlReport(message, lParam);
 }
 
 void TBinAktorF::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TModuleDialog::showEvent(event);
     if (LANIdxCB->currentIndex() < 0) LANIdxCB->setCurrentIndex(0);
 }
 

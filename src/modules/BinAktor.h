@@ -4,13 +4,13 @@
 // shutter run times, and it sends the address-setting telegram to a receiver in learn mode.
 #pragma once
 
-#include <QDialog>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
 
 #include "model/DevAddr.h"
 #include "model/Items.h"
+#include "modules/ModuleDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -63,24 +63,17 @@ std::optional<int> ShutterStateSeconds(const QString& typeInfo, int state);
 std::optional<TDeviceAddress> SetAddressTarget(const QString& addressText, int lanIndex,
                                                bool alarmDialer, int alarmByte);
 
-class TBinAktorF : public QDialog {
+class TBinAktorF : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TBinAktorF(QWidget* parent = nullptr);
     ~TBinAktorF() override;
 
-    PPSModul Module;  // set by the opener before the set-up
-    int32_t TypeCode = 0;
-
     // The module part.
     QFrame* ModulPnl;
-    QLabel* BezLb;
-    QLabel* ModTypLb;
     QFrame* ModulPictPnl;
-    TImage* Image1;
     QFrame* ChannelPnl;
     QSpinBox* AktChannelSE;
-    QLineEdit* ModNamEdt;
     QFrame* RolloPnl;
     QSpinBox* GesLaufSE;
     QComboBox* RolloZustCB;
@@ -90,21 +83,13 @@ public:
     TZBKSpezInp* AdresseEdt;
     QSpinBox* AdrBit8SE;
     QLabel* LANIdxLb;
-    QComboBox* LANIdxCB;
-    QLineEdit* StandortEdt;
-    QPlainTextEdit* Memo1;
     QPushButton* SendAdrBtn;
     TRadioGroup* DimmerDarstRG;
     QFrame* DarstPnl;
-    TImage* Image2;
-    QPushButton* GetSymBtn;
-    QPushButton* DelSymBtn;
     QCheckBox* TrackbarViewCB;
     TRadioGroup* PnlSelect;
     // The object part.
     QFrame* Panel5;
-    TExtInpEdt* ObjNamEdt;
-    QLineEdit* ObjBezEdt;
     // The timer table (the grid and its cell editors of the object editor's time page).
     TObjDefTimePage* TimePage;
     QTableWidget* SteGrid;
@@ -117,18 +102,20 @@ public:
     // The time cell's popup: "Sonnenaufgang" and "Sonnenuntergang".
     QMenu* PopupTime;
     QPushButton* MakroBtn;
-    QPushButton* OKBtn;
-    QPushButton* HelpBtn;
-    QStatusBar* StatusBar;
 
     // The channel picture panel of the four-channel switch, when there is one.
     TEActPanel* ChannelPanel = nullptr;
 
     void SetupForType(bool readOnly, int32_t typeCode);
-    void LoadModulePicture();
-    void LoadData();
-    void StoreData();
-    bool CheckObjectName();
+    void LoadData() override;
+    // The channel shown into its object and device.
+    void StoreChannel();
+    // The name and the address of the channel shown.
+    bool CheckData() override;
+    // The module's name (or, without its field, the object's), the channel, and the project
+    // marked changed.
+    bool StoreData() override;
+    bool CheckObjectName() override;
     // The address field reads as a whole address of the device's kind (an empty field only where
     // the device had none); otherwise its box, the focus back to it, and false.
     bool CheckAddress();
@@ -136,30 +123,23 @@ public:
     void StoreStateRunTime();
     void HideCellEditors();
 
-    void OKBtnClick();
     void AktChannelSEChange();
-    void ModNamEdtExit();
-    void ObjNamEdtExit();
+    void ObjNamEdtExit() override;
     void AdresseEdtExit();
     void SendAdrBtnClick();
-    void GetSymBtnClick();
-    void DelSymBtnClick();
+    void GetSymBtnClick() override;
     void TrackbarViewCBClick();
     void PnlSelectClick();
     void RolloZustCBChange();
     void SunriseClick();
     void SunsetClick();
     void MakroBtnClick();
-    void HelpBtnClick();
     // The reports of the program's own controls (2224 panel, 2934 address, 2935 time, 2936 name).
     void ControlMessage(int message, int wParam, int lParam);
 
     // The channel shown (1-based; -1 before the first) and the device index.
     int CurrentChannel() const { return channel_; }
-    TPSObj* CurrentObject() const { return obj_.Get(); }
-
-    // Escape and the window's close button close as "&Schliessen" does, with its checks.
-    void reject() override;
+    TPSObj* CurrentObject() const { return Obj.Get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -173,8 +153,6 @@ private:
     QLabel* modNamLb_ = nullptr;  // the caption of `ModNamEdt`, hidden with it
     int devIndex_ = 0;
     int channel_ = -1;
-    PPSObj obj_;
-    QString loadedName_;
     int curState_ = -1;
     bool alarmDialer_ = false;
     bool changing_ = false;

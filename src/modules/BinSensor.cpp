@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -49,7 +50,7 @@
 
 namespace {
 
-constexpr char kSensorHelpTopic[] = "modu8m9a";
+constexpr TModuleDialogForm kBinSensorForm = {"BinSensorF", "RZ64 Sender", "modu8m9a", false, true};
 constexpr char kSensorLearnPrompt[] =
     "Warte auf Adresse\nBitte betätigen Sie die Taste des Moduls\num die Adresse zu senden";
 constexpr char kAddressLocked[] =
@@ -155,24 +156,10 @@ QString AddressCellText(const TDevice& device) {
 // ---- The window
 // ------------------------------------------------------------------------------------
 
-TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("BinSensorF"));
-    setWindowTitle(QStringLiteral("RZ64 Sender"));
-
+TBinSensorF::TBinSensorF(QWidget* parent) : TModuleDialog(kBinSensorForm, parent) {
     ModulPnl = namedPanel(this, "ModulPnl");
-    BezLb = named(new QLabel(ModulPnl), "BezLb");
-    QFont bold = BezLb->font();
-    bold.setBold(true);
-    BezLb->setFont(bold);
-    ModTypLb = named(new QLabel(ModulPnl), "ModTypLb");
-    ModNamEdt = named(new QLineEdit(ModulPnl), "ModNamEdt");
-    ModNamEdt->setMaxLength(32);
-    ModulPictPnl = namedPanel(ModulPnl, "ModulPictPnl");
-    ModulPictPnl->setFixedSize(130, 110);
-    Image1 = named(new TImage(ModulPictPnl), "Image1");
-    Image1->setGeometry(2, 2, 126, 106);
-    Image1->SetProportional(true);
-    Image1->SetCenter(true);
+    ModulPictPnl = makeFramedHead(ModulPnl);
+    makeModuleNameEdit(ModulPnl);
     ModulPictPnl->hide();
     ChannelModeCB =
         named(new QCheckBox(QStringLiteral("D&oppelte Kanalanzahl"), ModulPnl), "ChannelModeCB");
@@ -189,12 +176,7 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
     modul->addWidget(ChannelModeCB);
     modul->addStretch();
 
-    Panel5 = namedPanel(this, "Panel5");
-    ObjNamEdt = named(new TExtInpEdt(Panel5), "ObjNamEdt");
-    ObjBezEdt = named(new QLineEdit(Panel5), "ObjBezEdt");
-    auto* objectForm = new QFormLayout(Panel5);
-    objectForm->addRow(QStringLiteral("Name"), ObjNamEdt);
-    objectForm->addRow(QStringLiteral("Bezeichnung"), ObjBezEdt);
+    Panel5 = makeNamesForm();
 
     Panel1 = namedPanel(this, "Panel1");
     StandortEdt = named(new QLineEdit(Panel1), "StandortEdt");
@@ -244,12 +226,9 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
     DelAdrBtn->hide();
     AdressEditCB =
         named(new QCheckBox(QStringLiteral("Adressfelder freigeben"), this), "AdressEditCB");
-    OKBtn = named(new QPushButton(QStringLiteral("&Schliessen"), this), "OKBtn");
-    OKBtn->setDefault(true);
-    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    for (QLineEdit* text : {ModNamEdt, ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
-    StatusBar->setSizeGripEnabled(false);
+    makeCloseButton(QStringLiteral("&Schliessen"));
+    makeHelpButton();
+    makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
 
     auto* gridButtons = new QVBoxLayout;
     for (QWidget* w : {static_cast<QWidget*>(WorkMakro), static_cast<QWidget*>(SelectMakroBtn),
@@ -263,15 +242,12 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
     gridRow->addWidget(SteGrid, 1);
     gridRow->addLayout(gridButtons);
     right->addLayout(gridRow, 1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(OKBtn);
-    bottom->addWidget(HelpBtn);
+    arrangeButtonRow({}, {OKBtn, HelpBtn});
     auto* layout = new QGridLayout(this);
     layout->addWidget(ModulPnl, 0, 0);
     layout->addWidget(Panel1, 0, 1);
     layout->addLayout(right, 0, 2);
-    layout->addLayout(bottom, 1, 0, 1, 3);
+    layout->addWidget(ButtonRow, 1, 0, 1, 3);
     layout->addWidget(StatusBar, 2, 0, 1, 3);
     layout->setColumnStretch(2, 1);
 
@@ -300,8 +276,6 @@ TBinSensorF::TBinSensorF(QWidget* parent) : QDialog(parent) {
     connect(GetSymBtn, &QPushButton::clicked, this, &TBinSensorF::GetSymBtnClick);
     connect(DelSymBtn, &QPushButton::clicked, this, &TBinSensorF::DelSymBtnClick);
     connect(PnlSelect, &TRadioGroup::Click, this, &TBinSensorF::PnlSelectClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TBinSensorF::OKBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TBinSensorF::HelpBtnClick);
 }
 
 TBinSensorF::~TBinSensorF() = default;
@@ -405,19 +379,13 @@ void TBinSensorF::SetupForType(bool readOnly, int32_t typeCode) {
     AktChannelChange();
 }
 
-void TBinSensorF::LoadModulePicture() {
-    const TPSModul* m = Module.Get();
-    if (!m || m->MResNam.isEmpty() || !LoadPictureCode(QStringLiteral("R") + m->MResNam, Image1))
-        Image1->Clear();
-}
-
 void TBinSensorF::LoadData() {
     TDevice* d = deviceAt(channel_);
-    obj_ = d ? d->ObjHandle : PPSObj();
-    TPSObj* o = obj_.Get();
+    Obj = d ? d->ObjHandle : PPSObj();
+    TPSObj* o = Obj.Get();
     if (!d || !o) return;
     ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
-    loadedName_ = o->ObjName;
+    OldName = o->ObjName;
     ObjBezEdt->setText(o->OBez);
     PnlSelect->SetItemIndex(o->PnlViewIdx);
     StandortEdt->setText(d->DOrt);
@@ -446,9 +414,9 @@ void TBinSensorF::applyProtection() {
             w->setEnabled(false);
 }
 
-void TBinSensorF::StoreData() {
+void TBinSensorF::StoreChannel() {
     TDevice* d = deviceAt(channel_);
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!d || !o) return;
     int at = ObjectList.IndexOf(o->ObjName);
     if (at < 0) {
@@ -477,22 +445,22 @@ void TBinSensorF::StoreData() {
     }
     d->DAdr.Type = LanInterfaceOf(LANIdxCB);
     o->Noti = Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(u'\n');
-    if (code != loadedName_) {
+    if (code != OldName) {
         if (code.trimmed().isEmpty()) {
-            o->ObjName = loadedName_;
-            d->DNam = loadedName_;
-            if (at >= 0) ObjectList.SetString(at, loadedName_);
+            o->ObjName = OldName;
+            d->DNam = OldName;
+            if (at >= 0) ObjectList.SetString(at, OldName);
         } else {
-            RenameObjectRefs(loadedName_, code);
+            RenameObjectRefs(OldName, code);
         }
     }
-    loadedName_ = o->ObjName;
+    OldName = o->ObjName;
     if (ModNamEdt->isHidden())
         if (TPSModul* m = Module.Get()) StoreModuleName(*m, o->ObjName);
 }
 
 bool TBinSensorF::CheckObjectName() {
-    return ::CheckObjectName(ObjNamEdt, obj_.Get(), loadedName_);
+    return ::CheckObjectName(ObjNamEdt, Obj.Get(), OldName);
 }
 
 bool TBinSensorF::CheckAddress() {
@@ -515,7 +483,7 @@ bool TBinSensorF::SelectChannel() {
         selected_ = channel_;
         return false;
     }
-    if (storing) StoreData();
+    if (storing) StoreChannel();
     channel_ = selected_;
     previous_ = selected_;
     if (ActionPanel) ShowChannelOnPanel();
@@ -607,7 +575,7 @@ void TBinSensorF::ChannelModeCBClick() {
         ChannelModeCB->setChecked(!ChannelModeCB->isChecked());
         return;
     }
-    StoreData();
+    StoreChannel();
     LabelChannelGrid();
     if (TypeCode == DeviceCode::RemoteControl) selected_ = shift_ ? (singleKeys() ? 2 : 1) : 0;
     // A channel beyond the new rows gives way to the first.
@@ -615,22 +583,21 @@ void TBinSensorF::ChannelModeCBClick() {
     AktChannelChange();
 }
 
-void TBinSensorF::OKBtnClick() {
-    if (!CheckObjectName()) return;
+bool TBinSensorF::CheckData() {
+    if (!CheckObjectName()) return false;
     if (!AdrInp->isHidden()) AdrInpExit();
-    if (!CheckAddress()) return;
+    return CheckAddress();
+}
+
+bool TBinSensorF::StoreData() {
     if (TPSModul* m = Module.Get()) {
         if (!ModNamEdt->isHidden() && ModNamEdt->text() != m->MName)
             StoreModuleName(*m, ModNamEdt->text());
         m->MMod = static_cast<int16_t>(singleKeys() ? 2 : 1);
     }
-    StoreData();
+    StoreChannel();
     MarkProjectChanged();
-    done(1);
-}
-
-void TBinSensorF::ModNamEdtExit() {
-    BezLb->setText(ModNamEdt->text());
+    return true;
 }
 
 void TBinSensorF::ObjNamEdtExit() {
@@ -638,22 +605,16 @@ void TBinSensorF::ObjNamEdtExit() {
 }
 
 void TBinSensorF::WorkMakroClick() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o) return;
     if (lastRow_ <= 0) lastRow_ = channel_ + 1;
-    const TEditorFields before(*o);
-    OpenObjectEditor(*o, 1, 1, 0);
-    // Only what the editor changed is shown anew: a learnt or typed address, a location or a
-    // name not yet stored stays as it is.
-    const TEditorFields after(*o);
-    if (after.OBez != before.OBez) ObjBezEdt->setText(o->OBez);
-    if (after.PnlViewIdx != before.PnlViewIdx) PnlSelect->SetItemIndex(o->PnlViewIdx);
-    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(*o, Image2);
+    // A learnt or typed address, a location or a name not yet stored stays as it is.
+    editObjectKeepingEntries(*o, PnlSelect);
     setCell(channel_ + 1, kColumnMacro, KeyAssignmentText(*o));
 }
 
 void TBinSensorF::SelectMakroBtnClick() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o) return;
     if (!o->Pgm.isEmpty()) {
         const bool oneCall = o->Pgm.size() == 1 &&
@@ -672,7 +633,7 @@ void TBinSensorF::SelectMakroBtnClick() {
 }
 
 void TBinSensorF::DelMakroBtnClick() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o) return;
     if (o->Pgm.isEmpty()) {
         ShowErrorBox(QString::fromUtf8(kNoMacro));
@@ -729,7 +690,7 @@ void TBinSensorF::DelAdrBtnClick() {
 }
 
 void TBinSensorF::GetSymBtnClick() {
-    TPSObj* o = obj_.Get();
+    TPSObj* o = Obj.Get();
     if (!o) return;
     TGetBitmapF chooser(this);
     if (!o->OZustInfo.isEmpty())
@@ -754,18 +715,9 @@ void TBinSensorF::GetSymBtnClick() {
         }
 }
 
-void TBinSensorF::DelSymBtnClick() {
-    if (TPSObj* o = obj_.Get()) o->OZustInfo.clear();
-    Image2->Clear();
-}
-
 void TBinSensorF::PnlSelectClick() {
-    if (TPSObj* o = obj_.Get())
+    if (TPSObj* o = Obj.Get())
         o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
-}
-
-void TBinSensorF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kSensorHelpTopic));
 }
 
 void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
@@ -789,18 +741,7 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
         return;
     }
     if (message == WM_ADDRINPUTCHECK && wParam != 1) return;
-    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
-    // until the next report of another kind, so a word typed on still shows why it lost a letter.
-    if (message == WM_TEXTINPUTCHECK && lParam == kInputCleared) return;
-    const QString text = ControlReportText(message, lParam);
-    if (text.isEmpty())
-        StatusBar->clearMessage();
-    else
-        StatusBar->showMessage(text);
-}
-
-void TBinSensorF::reject() {
-    OKBtnClick();
+    showControlReport(message, lParam);
 }
 
 bool TBinSensorF::eventFilter(QObject* watched, QEvent* event) {

@@ -4,7 +4,6 @@
 // models with a known key layout show their picture, whose keys select the channels.
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -12,6 +11,7 @@
 #include <optional>
 
 #include "model/Items.h"
+#include "modules/ModuleDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -60,34 +60,20 @@ int ChannelOfPanelButton(int32_t code, int keys, bool singleKeys, int id);
 // The "Adresse" cell of a device: twelve digits grouped "1111 2222-3333", empty without bytes.
 QString AddressCellText(const TDevice& device);
 
-class TBinSensorF : public QDialog {
+class TBinSensorF : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TBinSensorF(QWidget* parent = nullptr);
     ~TBinSensorF() override;
 
-    PPSModul Module;  // set by the opener before the set-up
-    int32_t TypeCode = 0;
     int Keys = 0;
 
     QFrame* ModulPnl;
-    QLabel* BezLb;
-    QLabel* ModTypLb;
-    QLineEdit* ModNamEdt;
     QFrame* ModulPictPnl;
-    TImage* Image1;
     QCheckBox* ChannelModeCB;
     QFrame* Panel5;
-    TExtInpEdt* ObjNamEdt;
-    QLineEdit* ObjBezEdt;
     QFrame* Panel1;
-    QLineEdit* StandortEdt;
-    QComboBox* LANIdxCB;
-    TImage* Image2;
-    QPushButton* GetSymBtn;
-    QPushButton* DelSymBtn;
     TRadioGroup* PnlSelect;
-    QPlainTextEdit* Memo1;
     QTableWidget* SteGrid;
     QPushButton* WorkMakro;
     QPushButton* SelectMakroBtn;
@@ -96,27 +82,26 @@ public:
     QPushButton* DelAdrBtn;
     QCheckBox* AdressEditCB;
     TZBKSpezInp* AdrInp;
-    QPushButton* OKBtn;
-    QPushButton* HelpBtn;
-    QStatusBar* StatusBar;
     TEActPanel* ActionPanel = nullptr;
 
     void SetupForType(bool readOnly, int32_t typeCode);
-    void LoadModulePicture();
-    void LoadData();
-    void StoreData();
+    void LoadData() override;
+    // The channel shown into its object and device.
+    void StoreChannel();
+    // The name and the address of the channel shown (an address being typed is taken first).
+    bool CheckData() override;
+    // The module's name and channel mode, the channel, and the project marked changed.
+    bool StoreData() override;
     bool SelectChannel();
     void AktChannelChange();
-    bool CheckObjectName();
+    bool CheckObjectName() override;
     // The address cell of the channel to be stored reads as a whole address; an empty cell only
     // where the device had none or "A&dresse löschen" emptied it. Otherwise its box and false.
     bool CheckAddress();
     void ShowChannelOnPanel();
     void LabelChannelGrid();
 
-    void OKBtnClick();
-    void ModNamEdtExit();
-    void ObjNamEdtExit();
+    void ObjNamEdtExit() override;
     void SteGridSelectCell(int column, int row);  // row 1 is the first channel
     void ChannelModeCBClick();
     void WorkMakroClick();
@@ -127,19 +112,14 @@ public:
     void AdrInpEnter();
     void AdrInpExit();
     void DelAdrBtnClick();
-    void GetSymBtnClick();
-    void DelSymBtnClick();
+    void GetSymBtnClick() override;
     void PnlSelectClick();
-    void HelpBtnClick();
     void ControlMessage(int message, int wParam, int lParam);
 
     int CurrentChannel() const { return channel_; }
-    TPSObj* CurrentObject() const { return obj_.Get(); }
+    TPSObj* CurrentObject() const { return Obj.Get(); }
     bool ShiftOn() const { return shift_; }
     int GridRows() const;
-
-    // Escape and the window's close button close as "&Schliessen" does, with its checks.
-    void reject() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,8 +141,6 @@ private:
     int lastColumn_ = 0;
     int lastRow_ = 1;
     bool shift_ = false;
-    PPSObj obj_;
-    QString loadedName_;
     bool moving_ = false;
     QSet<int> clearedRows_;  // rows whose address "A&dresse löschen" emptied
 };

@@ -3,6 +3,7 @@
 #include "modules/IRModul.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
@@ -35,6 +36,7 @@
 #include "view/ExtInpEdt.h"
 #include "view/IRTrans.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
 #include "view/StorableText.h"
@@ -42,17 +44,12 @@
 namespace {
 
 constexpr char kUnknownTransceiver[] = "Unbekannte Infrarot-Schnittstelle %1 übernehmen?";
-constexpr char kIRModulHelpTopic[] = "irmodul";
+constexpr TModuleDialogForm kIRModulForm = {"IRModulF", "Infrarot-Objekt", "irmodul", true, false};
 constexpr unsigned char kNameMode = 1;
 constexpr int kPictureRole = Qt::UserRole;       // column 0: the key's picture reference
 constexpr int kAcceptedRole = Qt::UserRole + 1;  // the cell's last text without ";"
 constexpr uint8_t kSendBit = 1;
 constexpr uint8_t kReceiveBit = 2;
-
-TDevice* firstDevice(const PPSModul& module) {
-    const TPSModul* m = module.Get();
-    return m && !m->Devices.isEmpty() ? m->Devices.first().Get() : nullptr;
-}
 
 }  // namespace
 
@@ -116,20 +113,7 @@ bool IRAddressListed(const QString& list, const QString& address) {
 
 // The window --------------------------------------------------------------------------------------
 
-TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("IRModulF"));
-    setWindowTitle(QStringLiteral("Infrarot-Objekt"));
-    setModal(true);
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
-
+TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
     ObjNamEdt = named(new TExtInpEdt(this), "ObjNamEdt");
     ObjNamEdt->Setup(1, kNameLength, kNameMode, this);
     ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
@@ -147,13 +131,13 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     SteGrid->verticalHeader()->hide();
     SteGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     SteGrid->setMinimumSize(260, 200);
-    UpBtn = button("UpBtn", "▲");
-    DownBtn = button("DownBtn", "▼");
-    NewStateBtn = button("NewStateBtn", "&Neue Taste");
-    DelStateBtn = button("DelStateBtn", "Taste lösc&hen");
-    IconBtn = button("IconBtn", "&Icon");
+    UpBtn = plainButton("UpBtn", QStringLiteral("▲"));
+    DownBtn = plainButton("DownBtn", QStringLiteral("▼"));
+    NewStateBtn = plainButton("NewStateBtn", QStringLiteral("&Neue Taste"));
+    DelStateBtn = plainButton("DelStateBtn", QStringLiteral("Taste lösc&hen"));
+    IconBtn = plainButton("IconBtn", QStringLiteral("&Icon"));
     Image2 = MakeSymbolImage(this);
-    RcvCodeBtn = button("RcvCodeBtn", "Code &empfangen");
+    RcvCodeBtn = plainButton("RcvCodeBtn", QStringLiteral("Code &empfangen"));
     SendCB = named(new QCheckBox(QStringLiteral("senden"), this), "SendCB");
     RcvCB = named(new QCheckBox(QStringLiteral("empfangen"), this), "RcvCB");
     PnlSelect =
@@ -162,8 +146,8 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
               "PnlSelect");
     UsedIRBox = named(new QListWidget(this), "UsedIRBox");
     UsedIRBox->setMaximumHeight(90);
-    NewIRComBtn = button("NewIRComBtn", "Schn&ittstelle zufügen");
-    DeIRComBtn = button("DeIRComBtn", "Schnittstelle &entfernen");
+    NewIRComBtn = plainButton("NewIRComBtn", QStringLiteral("Schn&ittstelle zufügen"));
+    DeIRComBtn = plainButton("DeIRComBtn", QStringLiteral("Schnittstelle &entfernen"));
     InterfPnl = named(new QFrame(this), "InterfPnl");
     InterfPnl->setFrameShape(QFrame::StyledPanel);
     DevBox = named(new QListWidget(InterfPnl), "DevBox");
@@ -171,13 +155,11 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     AddInterfBtn = named(new QPushButton(QStringLiteral("&Zufügen"), InterfPnl), "AddInterfBtn");
     CloseInterfPnlBtn =
         named(new QPushButton(QStringLiteral("&Schließen"), InterfPnl), "CloseInterfPnlBtn");
-    MakroBtn = button("MakroBtn", "&Makro");
-    OKBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "OKBtn");
-    OKBtn->setDefault(true);
-    HelpBtn = button("HelpBtn", "&Hilfe");
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    for (QLineEdit* text : {ObjBezEdt, StandortEdt}) KeepStorableText(text, StatusBar);
-    StatusBar->setSizeGripEnabled(false);
+    MakroBtn = rowButton(QStringLiteral("&Makro"), "MakroBtn");
+    MakroBtn->setAutoDefault(false);
+    makeCloseButton(QStringLiteral("&Schließen"));
+    makeHelpButton()->setAutoDefault(false);
+    makeStatusBar({ObjBezEdt, StandortEdt});
 
     // Layout: names and notes on the left, keys in the middle, transceivers on the right.
     auto* notes = new QGridLayout(NotizPnl);
@@ -228,9 +210,7 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     right->addWidget(DeIRComBtn);
     right->addWidget(InterfPnl);
     right->addStretch();
-    right->addWidget(MakroBtn);
-    right->addWidget(OKBtn);
-    right->addWidget(HelpBtn);
+    right->addWidget(arrangeButtonRow({}, {MakroBtn, OKBtn, HelpBtn}, Qt::Vertical));
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -263,8 +243,6 @@ TIRModulF::TIRModulF(QWidget* parent) : QDialog(parent) {
     connect(AddInterfBtn, &QPushButton::clicked, this, &TIRModulF::AddInterfBtnClick);
     connect(CloseInterfPnlBtn, &QPushButton::clicked, this, &TIRModulF::CloseInterfPnlBtnClick);
     connect(MakroBtn, &QPushButton::clicked, this, &TIRModulF::MakroBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TIRModulF::OKBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TIRModulF::HelpBtnClick);
 }
 
 TIRModulF::~TIRModulF() = default;
@@ -276,7 +254,7 @@ void TIRModulF::SetupForType(bool readOnly, int16_t typeCode) {
 }
 
 void TIRModulF::LoadData() {
-    TDevice* dev = firstDevice(Module);
+    TDevice* dev = firstDevice();
     Obj = dev ? dev->ObjHandle : PPSObj();
     const TPSObj* o = Obj.Get();
     filling_ = true;
@@ -319,13 +297,13 @@ void TIRModulF::LoadData() {
 }
 
 void TIRModulF::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TModuleDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
 void TIRModulF::FormShow() {
     UsedIRBox->clear();
-    if (const TDevice* dev = firstDevice(Module))
+    if (const TDevice* dev = firstDevice())
         for (int n = 1;; ++n) {
             const QString entry = GetField(n, dev->DZInfo);
             if (entry.isEmpty()) break;
@@ -462,7 +440,7 @@ void TIRModulF::DeIRComBtnClick() {
 }
 
 void TIRModulF::RcvCodeBtnClick() {
-    TDevice* dev = firstDevice(Module);
+    TDevice* dev = firstDevice();
     if (!dev || !IRTransLink) return;
     if (!ServerStarted && !IRTransLink->StartServer()) {
         MessageBeep(kBeepHand);
@@ -506,34 +484,13 @@ bool TIRModulF::CheckObjectName() {
     return ::CheckObjectName(ObjNamEdt, Obj.Get(), OldName);
 }
 
-void TIRModulF::ObjNamEdtExit() {
-    CheckObjectName();
-}
-
-void TIRModulF::WMTextInputCheck(int message, int, int lParam) {
-    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
-    // until the next report of another kind, so a word typed on still shows why it lost a letter.
-    if (lParam == kInputCleared) return;
-    StatusBar->showMessage(InputReportText(message, lParam));
-}
-
-bool TIRModulF::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ObjNamEdt && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
-            isVisible() && ObjNamEdt->isEnabled() && !ObjNamEdt->isReadOnly())
-            ObjNamEdtExit();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TIRModulF::StoreData() {
+bool TIRModulF::StoreData() {
     TPSObj* o = Obj.Get();
-    if (!o) return;
+    if (!o) return true;
     const QString name = StoreObjectCodeName(*o, ObjNamEdt->text(), OldName);
     o->OBez = ObjBezEdt->text();
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
-    if (TDevice* dev = firstDevice(Module)) {
+    if (TDevice* dev = firstDevice()) {
         dev->DNam = name;
         dev->DBez = o->OBez;
         dev->DOrt = StandortEdt->text();
@@ -553,25 +510,20 @@ void TIRModulF::StoreData() {
     }
     if (TPSModul* m = Module.Get(); m && m->MName != name) StoreModuleName(*m, name);
     MarkProjectChanged();
+    return true;
 }
 
-void TIRModulF::OKBtnClick() {
-    if (!CheckObjectName()) return;
-    StoreData();
-    accept();
+bool TIRModulF::CheckData() {
+    return CheckObjectName();
 }
 
 void TIRModulF::MakroBtnClick() {
     if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
 }
 
-void TIRModulF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kIRModulHelpTopic));
-}
-
 void TIRModulF::done(int result) {
     // During a run the link goes on serving the run's infrared objects.
     if (ServerStarted && !ExecRunning && IRTransLink) IRTransLink->StopServer();
     ServerStarted = false;
-    QDialog::done(result);
+    TModuleDialog::done(result);
 }

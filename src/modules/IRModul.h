@@ -3,12 +3,12 @@
 // device, and the learning of a key's code from a transceiver over UDP.
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <QString>
 #include <optional>
 
 #include "model/Items.h"
+#include "modules/ModuleDialog.h"
 
 class QCheckBox;
 class QFrame;
@@ -53,32 +53,23 @@ std::optional<TIRReceipt> ParseIRReceipt(const QString& receiveText);
 // True when `address` is that of an entry ("name [address]") of the ";"-list.
 bool IRAddressListed(const QString& list, const QString& address);
 
-class TIRModulF : public QDialog {
+class TIRModulF : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TIRModulF(QWidget* parent = nullptr);  // FormCreate
     ~TIRModulF() override;
 
-    PPSModul Module;
-    PPSObj Obj;
-    QString OldName;
-    int16_t TypeCode = 0;
     int16_t LastCol = 0;
     int16_t LastRow = 1;
     bool ServerStarted = false;
 
-    TExtInpEdt* ObjNamEdt;
-    QLineEdit* ObjBezEdt;
     QFrame* NotizPnl;
-    QLineEdit* StandortEdt;
-    QPlainTextEdit* Memo1;
     QTableWidget* SteGrid;
     QPushButton* UpBtn;
     QPushButton* DownBtn;
     QPushButton* NewStateBtn;
     QPushButton* DelStateBtn;
     QPushButton* IconBtn;
-    TImage* Image2;
     QPushButton* RcvCodeBtn;
     QCheckBox* SendCB;
     QCheckBox* RcvCB;
@@ -91,19 +82,18 @@ public:
     QPushButton* AddInterfBtn;
     QPushButton* CloseInterfPnlBtn;
     QPushButton* MakroBtn;
-    QPushButton* OKBtn;
-    QPushButton* HelpBtn;
-    QStatusBar* StatusBar;
 
     void SetupForType(bool readOnly, int16_t typeCode);
-    void LoadData();
-    void StoreData();
-    bool CheckObjectName();
+    void LoadData() override;
+    // The object's name.
+    bool CheckData() override;
+    // The object, its device and keys, and the module named after the object.
+    bool StoreData() override;
+    bool CheckObjectName() override;
     // The keys as the grid shows them, rows in order.
     QList<TStateObj> GridKeys() const;
 
     void FormShow();
-    void OKBtnClick();
     void IconBtnClick();
     void MakroBtnClick();
     void NewStateBtnClick();
@@ -116,14 +106,10 @@ public:
     void CloseInterfPnlBtnClick();
     void DeIRComBtnClick();
     void RcvCodeBtnClick();
-    void ObjNamEdtExit();
-    void HelpBtnClick();
-    void WMTextInputCheck(int message, int wParam, int lParam);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;  // FormClose
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setRow(int row, const TStateObj& key);

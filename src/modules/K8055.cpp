@@ -3,6 +3,7 @@
 #include "modules/K8055.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ constexpr char kAddressTwice[] =
     "Die Adresse wurde doppelt vergeben. Wollen Sie das Fenster trotzdem schliessen?";
 constexpr int kMinTicks = 1;
 constexpr int kMaxTicks = 50;
+constexpr TModuleDialogForm kK8055Form = {"K8055F", "K8055F", nullptr, true, false};
 
 // button          caption
 struct ChannelButton {
@@ -72,18 +74,14 @@ QList<PPSModul> K8055AddressTwins(const TPSModul& module) {
     return twins;
 }
 
-TK8055F::TK8055F(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("K8055F"));
-    setWindowTitle(QStringLiteral("K8055F"));
-    setModal(true);
-
+TK8055F::TK8055F(QWidget* parent) : TModuleDialog(kK8055Form, parent) {
     ModNamEdt = new QLineEdit(this);
     KeepStorableText(ModNamEdt);
     ModNamEdt->setObjectName(QStringLiteral("ModNamEdt"));
     AdrCB = new QComboBox(this);
     AdrCB->setObjectName(QStringLiteral("AdrCB"));
-    AdrCB->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
-                     QStringLiteral("3")});
+    AdrCB->addItems(
+        {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     K8055EinstPnl = new QFrame(this);
     K8055EinstPnl->setObjectName(QStringLiteral("K8055EinstPnl"));
     K8055EinstPnl->setFrameShape(QFrame::StyledPanel);
@@ -128,29 +126,22 @@ TK8055F::TK8055F(QWidget* parent) : QDialog(parent) {
     middle->addWidget(Image1, 1);
     middle->addLayout(inputs);
 
-    OKBtn = new QPushButton(QStringLiteral("&Schließen"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(BitBtn1);
+    makeCloseButton(QStringLiteral("&Schließen"));
+    BitBtn1 = rowButton(QStringLiteral("Abbrechen"), "BitBtn1");
+    arrangeButtonRow({}, {OKBtn, BitBtn1});
 
     auto* top = new QVBoxLayout(this);
     top->addLayout(head);
     top->addWidget(K8055EinstPnl);
     top->addLayout(middle, 1);
-    top->addLayout(buttons);
+    top->addWidget(ButtonRow);
 
     connect(AdrCB, &QComboBox::activated, this, &TK8055F::AdrCBChange);
-    connect(OKBtn, &QPushButton::clicked, this, &TK8055F::OKBtnClick);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TK8055F::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TModuleDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
@@ -170,17 +161,16 @@ void TK8055F::AdrCBChange(int index) {
     MarkProjectChanged();
 }
 
-void TK8055F::OKBtnClick() {
+bool TK8055F::StoreData() {
     TPSModul* m = Module.Get();
     if (m && ModNamEdt->text() != m->MName && !StoreModuleName(*m, ModNamEdt->text())) {
         ModNamEdt->setFocus();
-        return;
+        return false;
     }
     K8055TIC = static_cast<int16_t>(ATakt->value());
     // A run polling the boards takes the new interval at once.
-    if (CommK8055F && CommK8055F->Timer->isActive())
-        CommK8055F->Timer->setInterval(K8055TIC * 100);
-    accept();
+    if (CommK8055F && CommK8055F->Timer->isActive()) CommK8055F->Timer->setInterval(K8055TIC * 100);
+    return true;
 }
 
 void TK8055F::OpenObjDefs(int channel) {
@@ -197,5 +187,5 @@ void TK8055F::done(int result) {
             if (AskUser(QString::fromUtf8(kAddressTwice), QString(), BoxButtons::YesNo,
                         BoxIcon::Warning) != IdYes)
                 return;
-    QDialog::done(result);
+    TModuleDialog::done(result);
 }

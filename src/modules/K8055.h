@@ -3,10 +3,10 @@
 // opens the channel's object in the object editor.
 #pragma once
 
-#include <QDialog>
 #include <QList>
 
 #include "model/Items.h"
+#include "modules/ModuleDialog.h"
 
 class QComboBox;
 class QLabel;
@@ -23,25 +23,21 @@ void SetK8055BoardAddress(TPSModul& module, int address);
 // The other K8055 modules (name different from `module`'s) on the same board address.
 QList<PPSModul> K8055AddressTwins(const TPSModul& module);
 
-class TK8055F : public QDialog {
+class TK8055F : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TK8055F(QWidget* parent = nullptr);
 
-    PPSModul Module;
-
-    QLineEdit* ModNamEdt;
     QComboBox* AdrCB;
     QFrame* K8055EinstPnl;
     QSpinBox* ATakt;
-    TImage* Image1;
     // The channel buttons in channel order (DO1Btn ... AI2Btn).
     QList<QPushButton*> ChannelBtns;
-    QPushButton* OKBtn;
     QPushButton* BitBtn1;
 
     void FormShow();
-    void OKBtnClick();
+    // The module's name (refused: the focus goes back to it) and the input polling interval.
+    bool StoreData() override;
     void AdrCBChange(int index);
     // The object editor on the object of channel `channel` (1 to 17).
     void OpenObjDefs(int channel);

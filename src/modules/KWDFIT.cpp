@@ -4,10 +4,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,16 +29,11 @@ namespace {
 constexpr char kKWDFITLearnPrompt[] = "Bitte Gerät mit gedrückter Taste einstecken";
 constexpr int kMaxDelay = 120;
 constexpr uint32_t kKWDFITSymbolGroups = 6;
+constexpr TModuleDialogForm kKWDFITForm = {"KWDFITF", "KWD FI-Trenner", "modu252m", true, true};
 }  // namespace
 
-TKWDFITF::TKWDFITF(QWidget* parent)
-    : TSensorDialog("KWDFITF", QStringLiteral("KWD FI-Trenner"), "RcvAdrBtn",
-                    QStringLiteral("&Adresse empfangen"), QStringLiteral("modu252m"), parent) {
-    auto button = [&](const char* name, const char* caption) {
-        auto* b = named(new QPushButton(QString::fromUtf8(caption), this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
+TKWDFITF::TKWDFITF(QWidget* parent) : TModuleDialog(kKWDFITForm, parent) {
+    makeSensorParts("RcvAdrBtn", QStringLiteral("&Adresse empfangen"));
     invalidNameText_ = QString::fromUtf8(kInvalidObjectNameChar);
     RcvAdrBtn = learnBtn_;
     // The description is the module's name here: no field of its own, no state panels.
@@ -47,7 +42,7 @@ TKWDFITF::TKWDFITF(QWidget* parent)
     TimeoutPnl->hide();
     PowerDownSecsSE = named(new QSpinBox(this), "PowerDownSecsSE");
     PowerDownSecsSE->setRange(0, kMaxDelay);
-    MakroBtn = button("MakroBtn", "&Makro bei Fehlschaltung");
+    MakroBtn = plainButton("MakroBtn", QStringLiteral("&Makro bei Fehlschaltung"));
     makeSymbolControls(kKWDFITSymbolGroups);
 
     auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
@@ -65,21 +60,17 @@ TKWDFITF::TKWDFITF(QWidget* parent)
     QGroupBox* panel5 = namesPanel();
     QGroupBox* panel1 = fieldsPanel(nullptr);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(HelpBtn);
-    buttons->addWidget(OKBtn);
+    arrangeButtonRow({}, {HelpBtn, OKBtn});
     auto* top = new QVBoxLayout(this);
     top->addWidget(modulPnl);
     top->addWidget(panel5);
     top->addWidget(panel1);
-    top->addLayout(buttons);
+    top->addWidget(ButtonRow);
     top->addWidget(StatusBar);
 
     ObjBezEdt->installEventFilter(this);
     connect(RcvAdrBtn, &QPushButton::clicked, this, &TKWDFITF::RcvAdrBtnClick);
     connect(MakroBtn, &QPushButton::clicked, this, &TKWDFITF::MakroBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TKWDFITF::OKBtnClick);
 }
 
 void TKWDFITF::SetupForType(bool readOnly, int16_t typeCode) {
@@ -118,11 +109,6 @@ bool TKWDFITF::StoreData() {
     return true;
 }
 
-void TKWDFITF::OKBtnClick() {
-    if (!StoreData()) return;
-    done(1);
-}
-
 void TKWDFITF::ObjBezEdtExit() {
     BezLb->setText(ObjBezEdt->text());
 }
@@ -137,9 +123,5 @@ void TKWDFITF::MakroBtnClick() {
 
 bool TKWDFITF::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ObjBezEdt && event->type() == QEvent::FocusOut) ObjBezEdtExit();
-    return TSensorDialog::eventFilter(watched, event);
-}
-
-void TKWDFITF::reject() {
-    OKBtnClick();
+    return TModuleDialog::eventFilter(watched, event);
 }

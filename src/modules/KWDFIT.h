@@ -3,11 +3,12 @@
 // switch-off delay, and the object's macro that runs on a fault trip.
 #pragma once
 
-#include "modules/SensorDialog.h"
+#include "modules/ModuleDialog.h"
 
+class QPushButton;
 class QSpinBox;
 
-class TKWDFITF : public TSensorDialog {
+class TKWDFITF : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TKWDFITF(QWidget* parent = nullptr);  // FormCreate
@@ -17,13 +18,10 @@ public:
     QPushButton* RcvAdrBtn;
 
     void SetupForType(bool readOnly, int16_t typeCode);
-    void LoadData();
+    void LoadData() override;
     // False when something could not be stored (the box said why); nothing is stored then.
-    bool StoreData();
+    bool StoreData() override;
 
-    void OKBtnClick();
-    // Escape and the window's close button close as "&Schließen" does, with its checks.
-    void reject() override;
     void ObjBezEdtExit();
     void RcvAdrBtnClick();
     void MakroBtnClick();

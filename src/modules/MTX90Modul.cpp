@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -37,7 +38,8 @@
 namespace {
 
 constexpr char kAddressTaken[] = "Diese Adresse wurde schon an %1 vergeben";
-constexpr char kMTX90HelpTopic[] = "ModulMTX90";
+constexpr TModuleDialogForm kMTX90Form = {"MTX90ModulF", "Wetterstation MTX90", "ModulMTX90", true,
+                                          true};
 constexpr uint32_t kMTX90SymbolGroups = 0x10000004;
 constexpr int kRainSensorPage = 3;
 constexpr int kRainAmountPage = 4;
@@ -89,11 +91,7 @@ std::optional<int> WeatherSlotOfByte(int byte) {
     return std::nullopt;
 }
 
-TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("MTX90ModulF"));
-    setWindowTitle(QStringLiteral("Wetterstation MTX90"));
-    setModal(true);
-
+TMTX90ModulF::TMTX90ModulF(QWidget* parent) : TModuleDialog(kMTX90Form, parent) {
     BezLb = MakeModuleTitle(this);
     ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
     LANIdxCB = named(new QComboBox(this), "LANIdxCB");
@@ -198,23 +196,16 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     static_cast<QGridLayout*>(amountSheet->layout())->addLayout(ml, 4, 0, 1, 3);
     PageControl1->setCurrentIndex(kRainSensorPage);
 
-    OKBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "OKBtn");
-    OKBtn->setDefault(true);
-    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
-    HelpBtn->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(HelpBtn);
-    buttons->addWidget(OKBtn);
+    makeCloseButton(QStringLiteral("&Schließen"));
+    makeHelpButton()->setAutoDefault(false);
+    arrangeButtonRow({}, {HelpBtn, OKBtn});
     auto* top = new QVBoxLayout(this);
     top->addWidget(BezLb);
     top->addWidget(modulPnl);
     top->addWidget(PageControl1, 1);
-    top->addLayout(buttons);
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
-    top->addWidget(StatusBar);
-    KeepStorableText(ModNamEdt, StatusBar);
+    top->addWidget(ButtonRow);
+    // Tells why a typed character is missing from a channel's name.
+    top->addWidget(makeStatusBar({ModNamEdt}));
     for (const Page& p : Pages) {
         ShowRefusalsIn(p.ObjNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
         KeepStorableText(p.ObjBezEdt, StatusBar);
@@ -223,8 +214,6 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : QDialog(parent) {
     SetPanels();
     connect(GetSymBtn, &QPushButton::clicked, this, &TMTX90ModulF::GetSymBtnClick);
     connect(DelSymBtn, &QPushButton::clicked, this, &TMTX90ModulF::DelSymBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TMTX90ModulF::OKBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TMTX90ModulF::HelpBtnClick);
     if (!EinstData.SHOWHINT)
         for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
 }
@@ -238,7 +227,7 @@ void TMTX90ModulF::Setup(bool readOnly) {
     ModNamEdt->setReadOnly(readOnly);
     TempObjNamEdt->setReadOnly(readOnly);
     if (const TPSModul* m = Module.Get()) {
-        LoadModulePicture(*m, Image1);
+        ::LoadModulePicture(*m, Image1);
         ModNamEdt->setText(m->MName);
         BezLb->setText(m->MName);
     }
@@ -346,8 +335,7 @@ bool TMTX90ModulF::StoreData() {
             } else {
                 o->GgeFrom = def.fallbackFrom;
                 o->GgeTo = def.fallbackTo;
-                ShowErrorBox(kBadNumber + u'-' +
-                             QString::fromUtf8(def.errorPart));
+                ShowErrorBox(kBadNumber + u'-' + QString::fromUtf8(def.errorPart));
             }
             o->GgeCol = static_cast<int16_t>(std::max(0, p.Bar->GgeFarbCBox->currentIndex()));
         }
@@ -380,15 +368,6 @@ bool TMTX90ModulF::StoreData() {
     return true;
 }
 
-void TMTX90ModulF::OKBtnClick() {
-    if (!StoreData()) return;
-    done(1);
-}
-
-void TMTX90ModulF::reject() {
-    OKBtnClick();
-}
-
 void TMTX90ModulF::EditSensorMacro(int channel) {
     if (channel < 0 || channel >= kWeatherPages) return;
     Page& p = Pages[channel];
@@ -418,8 +397,4 @@ void TMTX90ModulF::GetSymBtnClick() {
 void TMTX90ModulF::DelSymBtnClick() {
     if (TPSObj* o = Pages[kRainSensorPage].Obj.Get()) o->OZustInfo.clear();
     Image2->Clear();
-}
-
-void TMTX90ModulF::HelpBtnClick() {
-    ShowHelpTopic(QString::fromUtf8(kMTX90HelpTopic));
 }

@@ -4,12 +4,12 @@
 // the rain sensor's symbol and the rain gauge's millilitres per count.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <array>
 #include <optional>
 
 #include "model/Items.h"
+#include "modules/ModuleDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,12 +29,10 @@ constexpr int kWeatherPages = 5;
 // The weather-sensor table slot of a fourth address byte (1 or 2); none for any other byte.
 std::optional<int> WeatherSlotOfByte(int byte);
 
-class TMTX90ModulF : public QDialog {
+class TMTX90ModulF : public TModuleDialog {
     Q_OBJECT
 public:
     explicit TMTX90ModulF(QWidget* parent = nullptr);  // FormCreate
-
-    PPSModul Module;
 
     // One page: the controls of one channel object and what was loaded of it.
     struct Page {
@@ -42,8 +40,8 @@ public:
         TExtInpEdt* ObjNamEdt = nullptr;
         QLineEdit* ObjBezEdt = nullptr;
         QCheckBox* HistCB = nullptr;
-        TRadioGroup* Display = nullptr;  // "Darstellungsart", or the rain sensor's frame choice
-        TBarPanel* Bar = nullptr;        // none on the rain sensor's page
+        TRadioGroup* Display = nullptr;   // "Darstellungsart", or the rain sensor's frame choice
+        TBarPanel* Bar = nullptr;         // none on the rain sensor's page
         QPushButton* MakroBtn = nullptr;  // none on the rain amount's page
         PPSObj Obj;
         QString OldName;
@@ -51,11 +49,7 @@ public:
     std::array<Page, kWeatherPages> Pages;
     bool LoadedRainHist = false;
 
-    QLabel* BezLb;
-    QLineEdit* ModNamEdt;
-    QComboBox* LANIdxCB;
     QComboBox* AdressCB;
-    TImage* Image1;
     QTabWidget* PageControl1;
     // Named shortcuts of the page controls.
     TExtInpEdt* TempObjNamEdt;
@@ -77,28 +71,18 @@ public:
     QPushButton* WindGMakroBtn;
     QPushButton* RegenSMakroBtn;
     TRadioGroup* RegenSPnlSelect;
-    TImage* Image2;
-    QPushButton* GetSymBtn;
-    QPushButton* DelSymBtn;
     QSpinBox* MLJeTropfenCB;
-    QPushButton* OKBtn;
-    // Tells why a typed character is missing from a channel's name.
-    QStatusBar* StatusBar;
-    QPushButton* HelpBtn;
 
     void Setup(bool readOnly);
-    void LoadData();
+    void LoadData() override;
     // False when something could not be stored (the box said why); nothing is stored then.
-    bool StoreData();
+    bool StoreData() override;
     void EditSensorMacro(int channel);
 
-    void OKBtnClick();
-    // Escape and the window's close button close as "&Schließen" does, with its checks.
-    void reject() override;
     void SetPanels();
-    void GetSymBtnClick();
-    void DelSymBtnClick();
-    void HelpBtnClick();
+    // The symbol of the rain sensor's object.
+    void GetSymBtnClick() override;
+    void DelSymBtnClick() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

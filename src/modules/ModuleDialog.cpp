@@ -1,0 +1,476 @@
+// The module-dialog skeleton: the shared parts (head, names, address with learning, LAN index,
+// symbol, button row, status bar) and the close through the dialog's check and store hooks.
+#include "modules/ModuleDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "editing/EditingGlobals.h"
+#include "model/Catalogue.h"
+#include "model/Colors.h"
+#include "model/Globals.h"
+#include "model/MsgLog.h"
+#include "model/Settings.h"
+#include "model/UserPort.h"
+#include "modules/IOHdw.h"
+#include "modules/ModulAusw.h"
+#include "modules/ModuleDialogParts.h"
+#include "modules/ModuleDialogs.h"
+#include "modules/ModuleTexts.h"
+#include "view/ExtInpEdt.h"
+#include "view/Image.h"
+#include "view/Named.h"
+#include "view/RadioGroup.h"
+#include "view/StorableText.h"
+
+namespace {
+constexpr unsigned char kSensorNameMode = 1;
+constexpr int32_t kStatePanelOn = 0x000000FF;   // red
+constexpr int32_t kStatePanelOff = 0x00C0C0C0;  // silver
+
+// The row's buttons are text buttons of the size they have elsewhere in the dialog: a platform may
+// give the buttons of a button box room for an icon, which makes them wider and higher.
+class TPlainRowButtonStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+QStyle* plainRowButtonStyle() {
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new TPlainRowButtonStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// The last widget ahead of `w` in the focus chain that Tab stops at, or null.
+QWidget* tabStopBefore(QWidget* w) {
+    for (QWidget* p = w->previousInFocusChain(); p && p != w->window();
+         p = p->previousInFocusChain())
+        if (p->focusPolicy() & Qt::TabFocus) return p;
+    return nullptr;
+}
+}  // namespace
+
+TModuleDialog::TModuleDialog(const TModuleDialogForm& form, QWidget* parent)
+    : QDialog(parent), invalidNameText_(QString::fromUtf8(kInvalidObjectNameText)), form_(form) {
+    setObjectName(QString::fromLatin1(form.Name));
+    setWindowTitle(QString::fromUtf8(form.Caption));
+    if (form.Modal) setModal(true);
+}
+
+// ---- The button row and the status bar
+
+QPushButton* TModuleDialog::rowButton(const QString& caption, const char* name) {
+    if (!ButtonRow) ButtonRow = named(new QDialogButtonBox(this), "ButtonRow");
+    auto* b = named(new QPushButton(caption, ButtonRow), name);
+    b->setStyle(plainRowButtonStyle());
+    rowButtons_ << b;
+    return b;
+}
+
+QPushButton* TModuleDialog::makeCloseButton(const QString& caption) {
+    OKBtn = rowButton(caption, "OKBtn");
+    OKBtn->setDefault(true);
+    connect(OKBtn, &QPushButton::clicked, this, &TModuleDialog::OKBtnClick);
+    return OKBtn;
+}
+
+QPushButton* TModuleDialog::makeHelpButton() {
+    HelpBtn = rowButton(QStringLiteral("&Hilfe"), "HelpBtn");
+    connect(HelpBtn, &QPushButton::clicked, this, &TModuleDialog::HelpBtnClick);
+    return HelpBtn;
+}
+
+QDialogButtonBox* TModuleDialog::arrangeButtonRow(std::initializer_list<QPushButton*> left,
+                                                  std::initializer_list<QPushButton*> right,
+                                                  Qt::Orientation orientation) {
+    ButtonRow->setOrientation(orientation);
+    // A column of buttons is as wide as the column it stands in and no higher than its buttons,
+    // as buttons laid out one below the other are.
+    if (orientation == Qt::Vertical)
+        ButtonRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QWidget* before = tabStopBefore(ButtonRow);
+    // Roles only for the place: the reset role stands before the stretch, the action role after
+    // it, in every button layout of this platform; neither accepts nor rejects by itself.
+    for (QPushButton* b : left) ButtonRow->addButton(b, QDialogButtonBox::ResetRole);
+    for (QPushButton* b : right) ButtonRow->addButton(b, QDialogButtonBox::ActionRole);
+    // Taking the buttons moves them to the chain's end in the order they are shown; Tab reaches
+    // them where and in the order they were made, as every other part of the dialog.
+    if (before && !rowButtons_.isEmpty()) QWidget::setTabOrder(before, rowButtons_.first());
+    for (int i = 1; i < rowButtons_.size(); ++i)
+        QWidget::setTabOrder(rowButtons_[i - 1], rowButtons_[i]);
+    return ButtonRow;
+}
+
+QPushButton* TModuleDialog::plainButton(const char* name, const QString& caption) {
+    auto* b = named(new QPushButton(caption, this), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void TModuleDialog::showControlReport(int message, int lParam) {
+    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
+    // until the next report of another kind, so a word typed on still shows why it lost a letter.
+    if (message == WM_TEXTINPUTCHECK && lParam == kInputCleared) return;
+    const QString text = ControlReportText(message, lParam);
+    if (text.isEmpty())
+        StatusBar->clearMessage();
+    else
+        StatusBar->showMessage(text);
+}
+
+void TModuleDialog::editObjectKeepingEntries(TPSObj& obj, TRadioGroup* frameChoice) {
+    const TEditorFields before(obj);
+    OpenObjectEditor(obj, 1, 1, 0);
+    const TEditorFields after(obj);
+    if (after.OBez != before.OBez) ObjBezEdt->setText(obj.OBez);
+    if (frameChoice && after.PnlViewIdx != before.PnlViewIdx)
+        frameChoice->SetItemIndex(obj.PnlViewIdx);
+    if (after.OZustInfo != before.OZustInfo) ShowObjectSymbol(obj, Image2);
+}
+
+QStatusBar* TModuleDialog::makeStatusBar(std::initializer_list<QLineEdit*> storableTexts) {
+    StatusBar = named(new QStatusBar(this), "StatusBar");
+    for (QLineEdit* text : storableTexts) KeepStorableText(text, StatusBar);
+    StatusBar->setSizeGripEnabled(false);
+    return StatusBar;
+}
+
+// ---- The parts of the radio-line actors and senders
+
+QFrame* TModuleDialog::makeFramedHead(QWidget* panel) {
+    BezLb = named(new QLabel(panel), "BezLb");
+    QFont bold = BezLb->font();
+    bold.setBold(true);
+    BezLb->setFont(bold);
+    ModTypLb = named(new QLabel(panel), "ModTypLb");
+    QFrame* pictureFrame = namedPanel(panel, "ModulPictPnl");
+    pictureFrame->setFixedSize(130, 110);
+    Image1 = named(new TImage(pictureFrame), "Image1");
+    Image1->setGeometry(2, 2, 126, 106);
+    Image1->SetProportional(true);
+    Image1->SetCenter(true);
+    return pictureFrame;
+}
+
+QLineEdit* TModuleDialog::makeModuleNameEdit(QWidget* panel) {
+    ModNamEdt = named(new QLineEdit(panel), "ModNamEdt");
+    ModNamEdt->setMaxLength(32);
+    return ModNamEdt;
+}
+
+QFrame* TModuleDialog::makeNamesForm() {
+    QFrame* panel = namedPanel(this, "Panel5");
+    ObjNamEdt = named(new TExtInpEdt(panel), "ObjNamEdt");
+    ObjBezEdt = named(new QLineEdit(panel), "ObjBezEdt");
+    auto* form = new QFormLayout(panel);
+    form->addRow(QStringLiteral("Name"), ObjNamEdt);
+    form->addRow(QStringLiteral("Bezeichnung"), ObjBezEdt);
+    return panel;
+}
+
+void TModuleDialog::LoadModulePicture() {
+    if (const TPSModul* m = Module.Get())
+        ::LoadModulePicture(*m, Image1);
+    else
+        Image1->Clear();
+}
+
+// ---- The parts of the KWD sensors
+
+void TModuleDialog::makeSensorParts(const char* learnName, const QString& learnCaption) {
+    clearHintsOnShow_ = true;
+    BezLb = MakeModuleTitle(this);
+    ModTypLb = named(new QLabel(this), "ModTypLb");
+    ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
+    Image1 = MakeModulePicture(this);
+    BattPnl = named(new QLabel(QStringLiteral("Batteriewarnung"), this), "BattPnl");
+    TimeoutPnl = named(new QLabel(QStringLiteral("Zeitüberschreitung"), this), "TimeoutPnl");
+    for (QLabel* p : {BattPnl, TimeoutPnl}) {
+        p->setAutoFillBackground(true);
+        p->setAlignment(Qt::AlignCenter);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Sunken);
+        setPanel(p, false);
+    }
+    ObjNamEdt = named(new TExtInpEdt(this), "ObjNamEdt");
+    ObjNamEdt->Setup(1, kNameLength, kSensorNameMode, this);
+    ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
+    StandortEdt = named(new QLineEdit(this), "StandortEdt");
+    AdressEdt = named(new QLineEdit(this), "AdressEdt");
+    AdressEdt->setEnabled(false);
+    AdressEditCB = named(new QCheckBox(QStringLiteral("Adresse ändern"), this), "AdressEditCB");
+    learnBtn_ = named(new QPushButton(learnCaption, this), learnName);
+    learnBtn_->setAutoDefault(false);
+    LANIdxCB = named(new QComboBox(this), "LANIdxCB");
+    FillLanIndexBox(LANIdxCB);
+    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1->setMaximumHeight(64);
+    makeCloseButton(QStringLiteral("&Schließen"));
+    makeHelpButton()->setAutoDefault(false);
+    makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
+
+    // The wait would take a running program's telegrams; without an interface nothing comes.
+    learnBtn_->setEnabled(AddressLearningAllowed());
+
+    ObjNamEdt->installEventFilter(this);
+    ModNamEdt->installEventFilter(this);
+    connect(ObjNamEdt, &TExtInpEdt::Notify, this, &TModuleDialog::WMTextInputCheck);
+    connect(AdressEditCB, &QCheckBox::clicked, this, &TModuleDialog::AdressEditCBClick);
+}
+
+void TModuleDialog::makeSymbolControls(uint32_t groupMask) {
+    symbolGroups_ = groupMask;
+    Image2 = MakeSymbolImage(this);
+    GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), this), "GetSymBtn");
+    DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), this), "DelSymBtn");
+    for (QPushButton* b : {GetSymBtn, DelSymBtn}) b->setAutoDefault(false);
+    connect(GetSymBtn, &QPushButton::clicked, this, &TModuleDialog::GetSymBtnClick);
+    connect(DelSymBtn, &QPushButton::clicked, this, &TModuleDialog::DelSymBtnClick);
+}
+
+QGroupBox* TModuleDialog::sensorHeadPanel(int pictureRows, QGridLayout** grid) {
+    auto* panel = named(new QGroupBox(this), "ModulPnl");
+    auto* head = new QGridLayout(panel);
+    head->addWidget(BezLb, 0, 0, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("Modul"), panel), 1, 0);
+    head->addWidget(ModTypLb, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), panel), 2, 0);
+    head->addWidget(ModNamEdt, 2, 1);
+    head->addWidget(Image1, 1, 2, pictureRows, 1);
+    if (grid) *grid = head;
+    return panel;
+}
+
+QGroupBox* TModuleDialog::namesPanel() {
+    auto* panel = named(new QGroupBox(this), "Panel5");
+    auto* names = new QGridLayout(panel);
+    names->addWidget(new QLabel(QStringLiteral("Name"), panel), 0, 0);
+    names->addWidget(ObjNamEdt, 0, 1);
+    names->addWidget(new QLabel(QStringLiteral("Bezeichnung"), panel), 1, 0);
+    names->addWidget(ObjBezEdt, 1, 1);
+    return panel;
+}
+
+QGroupBox* TModuleDialog::fieldsPanel(QWidget* besideSymbol) {
+    auto* panel = named(new QGroupBox(this), "Panel1");
+    auto* fields = new QGridLayout(panel);
+    fields->addWidget(new QLabel(QStringLiteral("Standort"), panel), 0, 0);
+    fields->addWidget(StandortEdt, 0, 1, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Adresse"), panel), 1, 0);
+    fields->addWidget(AdressEdt, 1, 1);
+    fields->addWidget(AdressEditCB, 1, 2);
+    fields->addWidget(learnBtn_, 1, 3);
+    fields->addWidget(new QLabel(QStringLiteral("LAN-Index"), panel), 2, 0);
+    fields->addWidget(LANIdxCB, 2, 1);
+    fields->addWidget(new QLabel(QStringLiteral("Symbol"), panel), 3, 0);
+    fields->addWidget(Image2, 3, 1);
+    auto* symbolButtons = new QVBoxLayout;
+    symbolButtons->addWidget(GetSymBtn);
+    symbolButtons->addWidget(DelSymBtn);
+    fields->addLayout(symbolButtons, 3, 2);
+    if (besideSymbol) fields->addWidget(besideSymbol, 3, 3);
+    fields->addWidget(new QLabel(QStringLiteral("Notiz"), panel), 4, 0, Qt::AlignTop);
+    fields->addWidget(Memo1, 4, 1, 1, 3);
+    return panel;
+}
+
+// ---- Load, check and store of the shared fields
+
+void TModuleDialog::OKBtnClick() {
+    if (!CheckData() || !StoreData()) return;
+    done(QDialog::Accepted);
+}
+
+void TModuleDialog::reject() {
+    if (form_.CloseChecks)
+        OKBtnClick();
+    else
+        QDialog::reject();
+}
+
+void TModuleDialog::GetSymBtnClick() {
+    if (TPSObj* o = Obj.Get())
+        ChooseObjectSymbol(this, *o, ObjNamEdt->text(), TypeCode, symbolGroups_, Image2);
+}
+
+void TModuleDialog::DelSymBtnClick() {
+    if (TPSObj* o = Obj.Get()) o->OZustInfo.clear();
+    Image2->Clear();
+}
+
+void TModuleDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (clearHintsOnShow_ && !EinstData.SHOWHINT)
+        for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
+}
+
+void TModuleDialog::showAddress(const TDeviceAddress& address) {
+    shownAddress_ = address;
+    AdressEdt->setText(FormatDeviceAddress(kAddrDecimal, address));
+}
+
+void TModuleDialog::setPanel(QLabel* panel, bool on) {
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, ColorFromBGR(on ? kStatePanelOn : kStatePanelOff));
+    panel->setPalette(p);
+}
+
+TDevice* TModuleDialog::firstDevice() const {
+    const TPSModul* m = Module.Get();
+    return m && !m->Devices.isEmpty() ? m->Devices.first().Get() : nullptr;
+}
+
+TDevice* TModuleDialog::channelDevice() const {
+    const TPSModul* m = Module.Get();
+    return m && Channel >= 0 && Channel < m->Devices.size() ? m->Devices[Channel].Get() : nullptr;
+}
+
+void TModuleDialog::setupHead(bool readOnly) {
+    ModNamEdt->setReadOnly(readOnly);
+    ObjNamEdt->setReadOnly(readOnly);
+    const TPSModul* m = Module.Get();
+    if (!m) return;
+    ::LoadModulePicture(*m, Image1);
+    ModNamEdt->setText(m->MName);
+    BezLb->setText(m->MName);
+    ModTypLb->setText(ModuleModelName(TypeCode));
+}
+
+void TModuleDialog::loadCommon() {
+    TDevice* dev = channelDevice();
+    Obj = dev ? dev->ObjHandle : PPSObj();
+    const TPSObj* o = Obj.Get();
+    if (!o) return;
+    ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
+    OldName = o->ObjName;
+    ObjBezEdt->setText(o->OBez);
+    StandortEdt->setText(dev->DOrt);
+    Memo1->setPlainText(o->Noti.join(u'\n'));
+    SelectLanIndex(LANIdxCB, dev->DAdr.Type);
+    if (const TDevice* bound = o->DevHandle.Get()) {
+        setPanel(TimeoutPnl, bound->DTimeout);
+        setPanel(BattPnl, bound->DBattery);
+    }
+}
+
+bool TModuleDialog::checkCommon(TDeviceAddress& address) {
+    if (!CheckObjectName()) return false;
+    if (!AdressEdt->isHidden()) {
+        if (AdressEdt->text() == FormatDeviceAddress(kAddrDecimal, shownAddress_)) {
+            address = shownAddress_;
+            return true;
+        }
+        const std::optional<TDeviceAddress> read = AddressFromField(AdressEdt->text());
+        if (!read) {
+            if (!AdressEditCB->isChecked()) AdressEditCB->click();
+            AdressEdt->setFocus();
+            return false;
+        }
+        address = *read;
+    }
+    return true;
+}
+
+void TModuleDialog::storeCommon(const TDeviceAddress& address, const QList<TDevice*>& devices) {
+    TPSObj* o = Obj.Get();
+    if (!o) return;
+    const QString name = StoreObjectCodeName(*o, ObjNamEdt->text(), OldName);
+    OldName = name;
+    o->OBez = ObjBezEdt->text();
+    if (TDevice* dev = channelDevice()) {
+        dev->DNam = name;
+        dev->DBez = o->OBez;
+        dev->DOrt = StandortEdt->text();
+    }
+    o->Noti = Memo1->toPlainText().split(u'\n');
+    if (o->Noti == QStringList{QString()}) o->Noti.clear();
+    const int32_t line = LanInterfaceOf(LANIdxCB);
+    for (TDevice* dev : devices) {
+        if (!dev) continue;
+        if (!AdressEdt->isHidden()) dev->DAdr = address;
+        dev->DAdr.Type = line;
+    }
+}
+
+bool TModuleDialog::storeModuleName() {
+    TPSModul* m = Module.Get();
+    if (!m || ModNamEdt->text() == m->MName) return true;
+    if (StoreModuleName(*m, ModNamEdt->text())) return true;
+    ModNamEdt->setText(m->MName);
+    return false;
+}
+
+bool TModuleDialog::CheckObjectName() {
+    StatusBar->clearMessage();
+    return ::CheckObjectName(ObjNamEdt, Obj.Get(), OldName, invalidNameText_);
+}
+
+void TModuleDialog::ObjNamEdtExit() {
+    CheckObjectName();
+}
+
+void TModuleDialog::ModNamEdtExit() {
+    BezLb->setText(ModNamEdt->text());
+}
+
+void TModuleDialog::HelpBtnClick() {
+    if (form_.HelpTopic) ShowHelpTopic(QString::fromUtf8(form_.HelpTopic));
+}
+
+void TModuleDialog::AdressEditCBClick() {
+    AdressEdt->setEnabled(AdressEditCB->isChecked());
+}
+
+void TModuleDialog::WMTextInputCheck(int message, int, int lParam) {
+    // The name field reports "cleared" at the keystroke after a refusal; the refusal stays told
+    // until the next report of another kind, so a word typed on still shows why it lost a letter.
+    if (lParam == kInputCleared) return;
+    StatusBar->showMessage(InputReportText(message, lParam));
+}
+
+void TModuleDialog::relearn(const QString& prompt, int startCommands) {
+    TDevice* dev = channelDevice();
+    if (!dev) return;
+    TLearnRequest request;
+    request.Device = dev->Handle;
+    request.Prompt = prompt;
+    request.LanIndex = LanIndexOf(LANIdxCB);
+    request.StartCommands = startCommands;
+    request.CheckStart = false;
+    if (const std::optional<TDeviceAddress> a = LearnDeviceAddress(request)) showAddress(*a);
+}
+
+bool TModuleDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && isVisible()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+        if (left && watched == ObjNamEdt && ObjNamEdt->isEnabled() && !ObjNamEdt->isReadOnly())
+            ObjNamEdtExit();
+        if (left && watched == ModNamEdt) ModNamEdtExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}

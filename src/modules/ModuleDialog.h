@@ -1,0 +1,190 @@
+// TModuleDialog: the skeleton of the module dialogs (actors, senders, sensors, the weather
+// station, infrared objects, the K8055 board, home appliances). It owns what they share: the
+// module head, the channel object's names, the device's address with its learning, the LAN
+// index, the object's symbol, the button row, the status bar, and the close that checks and
+// stores through the dialog's hooks. A dialog adds its own panels and lays the parts out.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+
+#include "model/DevAddr.h"
+#include "model/Items.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class TExtInpEdt;
+class TImage;
+class TRadioGroup;
+
+// What tells one module dialog from another before its parts are made.
+struct TModuleDialogForm {
+    const char* Name;       // the object name ("BinAktorF")
+    const char* Caption;    // the window title
+    const char* HelpTopic;  // the topic of "&Hilfe"; nullptr where there is no such button
+    bool Modal;
+    // Escape and the window's close button close as "&Schließen" does, with its checks; else
+    // they cancel.
+    bool CloseChecks;
+};
+
+class TModuleDialog : public QDialog {
+    Q_OBJECT
+public:
+    PPSModul Module;  // set by the opener before the set-up
+    int32_t TypeCode = 0;
+    int Channel = 0;  // the current channel (0 the module's first device)
+    PPSObj Obj;       // the current channel's object
+    QString OldName;  // its code name as loaded
+
+    // The module head.
+    QLabel* BezLb = nullptr;
+    QLabel* ModTypLb = nullptr;
+    QLineEdit* ModNamEdt = nullptr;
+    TImage* Image1 = nullptr;
+    // The channel object's names.
+    TExtInpEdt* ObjNamEdt = nullptr;
+    QLineEdit* ObjBezEdt = nullptr;
+    // The device: location, address with the change box, LAN index and notes.
+    QLineEdit* StandortEdt = nullptr;
+    QLineEdit* AdressEdt = nullptr;
+    QCheckBox* AdressEditCB = nullptr;
+    QComboBox* LANIdxCB = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    // The state panels of the battery-powered sensors.
+    QLabel* BattPnl = nullptr;
+    QLabel* TimeoutPnl = nullptr;
+    // The object's symbol.
+    TImage* Image2 = nullptr;
+    QPushButton* GetSymBtn = nullptr;
+    QPushButton* DelSymBtn = nullptr;
+    // The button row and the status bar.
+    QDialogButtonBox* ButtonRow = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    QStatusBar* StatusBar = nullptr;
+
+    // The hooks of the close: `CheckData` refuses what cannot be stored (its box said why, the
+    // focus is back on the field); `StoreData` stores what the dialog shows, false when
+    // something was refused on the way.
+    virtual void LoadData() {}
+    virtual bool CheckData() { return true; }
+    virtual bool StoreData() { return true; }
+
+    // "&Schließen": the checks and the store, then the dialog ends with result 1.
+    void OKBtnClick();
+    void HelpBtnClick();
+    void ModNamEdtExit();
+    // The name check of the name field (also when it is left); false keeps the focus there.
+    virtual bool CheckObjectName();
+    virtual void ObjNamEdtExit();
+    void AdressEditCBClick();
+    void WMTextInputCheck(int message, int wParam, int lParam);
+    virtual void GetSymBtnClick();
+    virtual void DelSymBtnClick();
+
+    void reject() override;
+
+protected:
+    TModuleDialog(const TModuleDialogForm& form, QWidget* parent);
+
+    // ---- The parts, each made where the dialog wants it in the focus chain.
+
+    // A button of the row, made in the row (the first one makes the row). The row keeps the
+    // order in which its buttons were made as their tab order.
+    QPushButton* rowButton(const QString& caption, const char* name);
+    // "OKBtn" (default, closes through `OKBtnClick`) and "HelpBtn" (the form's help topic).
+    QPushButton* makeCloseButton(const QString& caption);
+    QPushButton* makeHelpButton();
+    // Places the row's buttons: `left` before the stretch, `right` after it, each in the order
+    // given (top to bottom when vertical, below a stretch).
+    QDialogButtonBox* arrangeButtonRow(std::initializer_list<QPushButton*> left,
+                                       std::initializer_list<QPushButton*> right,
+                                       Qt::Orientation orientation = Qt::Horizontal);
+    // A button that Enter does not press.
+    QPushButton* plainButton(const char* name, const QString& caption);
+    // Tells a report of the name, address or time input (2936, 2934, 2935) in the status bar,
+    // or clears it; a name field's "cleared" leaves the refusal told before it standing.
+    void showControlReport(int message, int lParam);
+    // The object editor on `obj`; afterwards only the controls whose field the editor changed
+    // show it anew (description, `frameChoice` when given, symbol): every other entry stays as the
+    // user left it, stored or not.
+    void editObjectKeepingEntries(TPSObj& obj, TRadioGroup* frameChoice);
+
+    // "StatusBar" without a size grip; the texts given tell there when they refuse a character.
+    QStatusBar* makeStatusBar(std::initializer_list<QLineEdit*> storableTexts);
+
+    // The head of the radio-line actor and sender dialogs in `panel`: "BezLb" in bold,
+    // "ModTypLb", and the module picture "Image1" in its frame "ModulPictPnl" (130 x 110), which
+    // is returned.
+    QFrame* makeFramedHead(QWidget* panel);
+    // "ModNamEdt" in `panel`, at most 32 characters.
+    QLineEdit* makeModuleNameEdit(QWidget* panel);
+    // "Panel5": a framed form of the channel object's name and description.
+    QFrame* makeNamesForm();
+    // The module's picture (its JPEG resource `MResNam`) in `Image1`.
+    void LoadModulePicture();
+
+    // The parts of the KWD sensor dialogs, in their focus order: title, model, module name,
+    // picture, state panels, names, location, address with the change box and the learn button
+    // (`learnName`, `learnCaption`), LAN index, notes, "&Schließen", "&Hilfe" and the status bar.
+    void makeSensorParts(const char* learnName, const QString& learnCaption);
+    // The symbol controls, choosing among the representations of `groupMask`.
+    void makeSymbolControls(uint32_t groupMask);
+    // "ModulPnl" of the measuring and alarm sensors: the title over the model, the module's name
+    // and, beside them over `pictureRows` rows, the picture; the grid takes what a dialog adds.
+    QGroupBox* sensorHeadPanel(int pictureRows, QGridLayout** grid = nullptr);
+    // "Panel5": the channel object's name and description.
+    QGroupBox* namesPanel();
+    // "Panel1": location, address with the change box and the learn button, LAN index, the
+    // symbol controls with `besideSymbol` (may be null) to their right, and the notes.
+    QGroupBox* fieldsPanel(QWidget* besideSymbol);
+
+    // The device of the current channel (channel 0 is the module's first device).
+    TDevice* channelDevice() const;
+    TDevice* firstDevice() const;
+    // The module head: read-only names, picture, `MName` in `ModNamEdt` and `BezLb`, model name.
+    void setupHead(bool readOnly);
+    // The channel's object and device into the common fields (also the state panels' colours).
+    void loadCommon();
+    // Checks what can be refused before anything is stored: the name and the address text.
+    // The address when it reads (blank: the empty address).
+    bool checkCommon(TDeviceAddress& address);
+    // The common fields into the object and the channel device; the address and the interface
+    // into `devices`.
+    void storeCommon(const TDeviceAddress& address, const QList<TDevice*>& devices);
+    // `MName` from `ModNamEdt` under the module-name rule; false (after the box) when refused.
+    bool storeModuleName();
+    // The wait for the device's address telegram; the address learnt goes into `AdressEdt`.
+    void relearn(const QString& prompt, int startCommands);
+    // Shows an address in `AdressEdt`; storing an unchanged text keeps exactly this address (the
+    // decimal text holds only its first two bytes).
+    void showAddress(const TDeviceAddress& address);
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QPushButton* learnBtn_ = nullptr;
+    QString invalidNameText_;
+    // Tooltips are cleared when the dialog is shown and the settings hide hints.
+    bool clearHintsOnShow_ = false;
+
+private:
+    TModuleDialogForm form_;
+    QList<QPushButton*> rowButtons_;  // in the order they were made
+    uint32_t symbolGroups_ = 0;
+    TDeviceAddress shownAddress_;
+    void setPanel(QLabel* panel, bool on);
+};
