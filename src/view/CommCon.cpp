@@ -16,6 +16,8 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 constexpr int kAddressChars = 15;
@@ -49,10 +51,6 @@ TLanHostF::TLanHostF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CommConF"));
     setWindowTitle(QStringLiteral("Baud"));
     LocalAddresses = LocalIPv4Addresses;
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     Label4 = named(new QLabel(QStringLiteral("IP des LAN-Host"), this), "Label4");
     Label4->installEventFilter(this);
     HostIPs = named(new QListWidget(this), "HostIPs");
@@ -67,7 +65,8 @@ TLanHostF::TLanHostF(QWidget* parent) : QDialog(parent) {
     connect(InitBtn, &QPushButton::clicked, this, &TLanHostF::InitBtnClick);
     Label6 = named(new QLabel(QStringLiteral("maximale Anzahl Clients :"), this), "Label6");
     MaxClientsLb = named(new QLabel(this), "MaxClientsLb");
-    OKBtn = named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    auto* bottom = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     connect(OKBtn, &QPushButton::clicked, this, &TLanHostF::OKBtnClick);
     RCTxtLb = named(new QLabel(QStringLiteral("RC:"), this), "RCTxtLb");
     RollCodeLb = named(new QLabel(QStringLiteral("................."), this), "RollCodeLb");
@@ -86,13 +85,10 @@ TLanHostF::TLanHostF(QWidget* parent) : QDialog(parent) {
     clients->addStretch();
     clients->addWidget(RCTxtLb);
     clients->addWidget(RollCodeLb);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(OKBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(clients);
-    layout->addLayout(bottom);
+    layout->addWidget(bottom);
 }
 
 void TLanHostF::showEvent(QShowEvent* e) {

@@ -21,7 +21,6 @@
 #include "model/UserPort.h"
 #include "view/CommCon.h"
 
-
 bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received) {
     QDialog box(parent);
     box.setObjectName(QStringLiteral("WaitRcvDlg"));

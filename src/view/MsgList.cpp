@@ -10,6 +10,7 @@
 
 #include "model/DateTime.h"
 #include "model/MsgLog.h"
+#include "view/Named.h"
 
 namespace {
 enum ListChoice { SystemMessages = 0, BatteryMessages = 1, Timeouts = 2 };
@@ -19,20 +20,16 @@ TMsgListF::TMsgListF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MsgListF"));
     setWindowTitle(QStringLiteral("Meldungen"));
 
-    MsgAuswCB = new QComboBox(this);
-    MsgAuswCB->setObjectName(QStringLiteral("MsgAuswCB"));
+    MsgAuswCB = named(new QComboBox(this), "MsgAuswCB");
     MsgAuswCB->setToolTip(QStringLiteral("Aswahl der anzuzeigenden Meldungslisten"));
     MsgAuswCB->addItems({QStringLiteral("Systemmeldungen"), QStringLiteral("Batteriemeldungen"),
                          QStringLiteral("Zeitüberschreitungen")});
     MsgAuswCB->setCurrentIndex(SystemMessages);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1 = named(new QListWidget(this), "ListBox1");
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    DelBtn = new QPushButton(QStringLiteral("&Löschen"), this);
-    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    OKBtn = named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    DelBtn = named(new QPushButton(QStringLiteral("&Löschen"), this), "DelBtn");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MsgAuswCB, 1);
