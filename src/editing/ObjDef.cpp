@@ -791,19 +791,8 @@ void TObjDefF::ZustBitBtnClick() {
     if (row < 0) return;
     const QString key = stateKey(row + 1, "B:");
     const QString current = GetKeyValue(key, StateInfo).mid(1);
-    TFileRequest request;
-    request.folder = PictureDialogFolder(current, BmpDir);
-    request.filter = PictureFileFilter();
-    if (!current.isEmpty()) request.proposed = FindPictureFile(current, BmpDir);
-    const QString file = ChooseFile(request);
-    if (file.isEmpty()) return;
-    QString error;
-    const std::optional<QString> ref =
-        PictureRefForFile(file, BmpDir, PictureFileNaming::BareInBmpDir, &error);
-    if (!ref) {
-        ShowErrorBox(error);
-        return;
-    }
+    const std::optional<QString> ref = ChoosePictureRef(current, PictureFileNaming::BareInBmpDir);
+    if (!ref) return;
     DeleteKey(key, StateInfo);
     if (StateInfo.isEmpty()) StateInfo = ObjTypBox->currentText() + u';';
     StateInfo += u';' + key + *ref;

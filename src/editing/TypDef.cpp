@@ -415,19 +415,9 @@ void TTypDefF::ZustBitBtnClick() {
     const QString current = b >= 0 && TypDefBList.Objects(b)
                                 ? GetKeyValue(stateKey, TypDefBList.Objects(b)->Text).mid(1)
                                 : QString();
-    TFileRequest request;
-    request.folder = PictureDialogFolder(current, BmpDir);
-    request.filter = PictureFileFilter();
-    if (!current.isEmpty()) request.proposed = FindPictureFile(current, BmpDir);
-    const QString file = ChooseFile(request);
-    if (file.isEmpty()) return;
-    QString error;
     const std::optional<QString> ref =
-        PictureRefForFile(file, BmpDir, PictureFileNaming::BareBmpInBmpDir, &error);
-    if (!ref) {
-        ShowErrorBox(error);
-        return;
-    }
+        ChoosePictureRef(current, PictureFileNaming::BareBmpInBmpDir);
+    if (!ref) return;
     if (b < 0 || !TypDefBList.Objects(b)) {
         if (b >= 0) TypDefBList.Delete(b);
         TypDefBList.AddObject(typeName, std::make_shared<TStrObj>(

@@ -270,18 +270,8 @@ void TGetBitmapF::ChgBMPClick() {
     const int row = TypPictLB->currentRow();
     const std::shared_ptr<TStrObj> entry = entryObj(row);
     if (!entry || entryKind(entry->Text) == u'S') return;
-    TFileRequest request;
-    request.folder = PictureDialogFolder(QString(), BmpDir);
-    request.filter = PictureFileFilter();
-    const QString file = ChooseFile(request);
-    if (file.isEmpty()) return;
-    QString error;
-    const std::optional<QString> ref =
-        PictureRefForFile(file, BmpDir, PictureFileNaming::FullPath, &error);
-    if (!ref) {
-        ShowErrorBox(error);
-        return;
-    }
+    const std::optional<QString> ref = ChoosePictureRef(QString(), PictureFileNaming::FullPath);
+    if (!ref) return;
     QString text = entry->Text;
     SetKeyValue(stateKey(ZustLB->currentRow() + 1), *ref, text);
     if (text != entry->Text) {
