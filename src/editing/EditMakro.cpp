@@ -421,7 +421,7 @@ void TEditMakroF::LoadStatements() {
         if (!offered) continue;
         const QString name = UnderscoresToBlanks(o->ObjName);
         rows.push_back({name, i});
-        if (o->Typ == kController) rows.push_back({name + u'.' + LoadStr(64846), i});
+        if (o->Typ == kController) rows.push_back({name + ModeSuffix(), i});
     }
     SortGermanBy(rows, [](const Row& r) { return r.text; });
     ObjektCB->clear();

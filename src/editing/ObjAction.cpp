@@ -41,19 +41,6 @@ const QString kMoveTo = QStringLiteral(" fahren auf");
 const QString kSetTo = QStringLiteral(" setzen auf");
 const QString kIsEqual = QStringLiteral(" ist gleich ");
 
-QString ForWord() {
-    return LoadStr(65222);
-}  // "für"
-QString StepWord() {
-    return LoadStr(64852);
-}  // "Stufe"
-QString SpeedWord() {
-    return LoadStr(65225);
-}  // "Geschwindigkeit"
-QString ModeSuffix() {
-    return u'.' + LoadStr(64846);
-}  // ".Modus"
-
 // Codes whose statement sets a value in the value panel: dimmers, room controllers, sensors
 // and counters, alarm dialers.
 bool IsDimmerOrController(int code) {

@@ -43,22 +43,6 @@ const QString kOpened = QStringLiteral(" geoeffnet ");
 const QString kClosed = QStringLiteral(" geschlossen ");
 const QString kBadRange = QStringLiteral("Ungültiger Zahlenbereich für dieses Gerät");
 
-QString Suffix(int id) {
-    return u'.' + LoadStr(id);
-}
-QString ConditionModeSuffix() {
-    return Suffix(64846);
-}  // ".Modus"
-QString TemperatureSuffix() {
-    return Suffix(64847);
-}  // ".Temperatur"
-QString WindowSuffix() {
-    return Suffix(64805);
-}  // ".Fenster"
-QString AlarmSuffix() {
-    return Suffix(64804);
-}  // ".Alarm"
-
 bool IsController(const TPSObj& obj) {
     return obj.Typ == kConditionController;
 }
@@ -248,7 +232,7 @@ void TWennBedF::FillObjectLists() {
         entries.push_back({name, i});
         if (IsController(*o))
             for (const QString& s :
-                 {ConditionModeSuffix(), TemperatureSuffix(), WindowSuffix(), AlarmSuffix()})
+                 {ModeSuffix(), TemperatureSuffix(), WindowSuffix(), AlarmSuffix()})
                 entries.push_back({name + s, i});
     }
     for (const QString& pseudo : {TimeWord, DayWord, kDuration, kDate})
@@ -331,13 +315,13 @@ void TWennBedF::RowChange(int r, bool interactive) {
     } else if (code == 51) {
         w.op->addItems(CompareOperators());
         w.valueOpStart = -4;
-        for (int i = 0; i <= 16; ++i) w.value->addItem(LoadStr(64852) + QString::number(i));
+        for (int i = 0; i <= 16; ++i) w.value->addItem(StepWord() + QString::number(i));
         listValues = true;
     } else if (code == 52 && entry.endsWith(WindowSuffix())) {
         w.op->addItems({QStringLiteral("geschlossen"), QStringLiteral("geoeffnet")});
     } else if (code == 52 && entry.endsWith(AlarmSuffix())) {
         w.op->addItems(AlarmOperators());
-    } else if (code == 52 && entry.endsWith(ConditionModeSuffix())) {
+    } else if (code == 52 && entry.endsWith(ModeSuffix())) {
         w.op->addItems(CompareOperators());
         w.valueOpStart = -4;
         w.value->addItems({LoadStr(64817), LoadStr(64816), LoadStr(64618), LoadStr(64619)});
