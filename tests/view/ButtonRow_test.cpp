@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -28,16 +27,17 @@ private:
     int layout_;
 };
 
-// A dialog with a text field and closed by OK, Abbrechen and Hilfe, shown at a width that leaves
-// room on the left; the text field takes the focus, so that no button is made default by it.
-struct RowDialog {
-    QDialog dialog;
+// A window with a text field, closed by OK, Abbrechen and Hilfe and shown at a width that leaves
+// room on the left. A plain window, not a dialog: a dialog makes its first button the default
+// itself, a window leaves that to whoever builds it.
+struct RowWindow {
+    QWidget dialog;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
     TButtonRow* row = nullptr;
 
-    RowDialog() {
+    RowWindow() {
         auto* field = new QLineEdit(&dialog);
         row = new TButtonRow(
             &dialog,
@@ -65,7 +65,7 @@ private:
 };
 
 TEST_P(ButtonRowOnDesktop, KeepsTheWindowsOrderAtTheRightAndTheButtonsSize) {
-    RowDialog d;
+    RowWindow d;
     QPushButton plain(QStringLiteral("Abbrechen"), &d.dialog);
     d.dialog.show();
     EXPECT_EQ(d.CancelBtn->sizeHint(), plain.sizeHint());
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ButtonRowOnDesktop,
                                            QDialogButtonBox::GnomeLayout));
 
 TEST(ButtonRow, LeavesTheDefaultButtonToTheWindow) {
-    RowDialog d;
+    RowWindow d;
     d.dialog.show();
     EXPECT_FALSE(d.OKBtn->isDefault());
     d.CancelBtn->setDefault(true);
@@ -95,7 +95,7 @@ TEST(ButtonRow, LeavesTheDefaultButtonToTheWindow) {
 }
 
 TEST(ButtonRow, TakesNoRoomWithAllItsButtonsHidden) {
-    RowDialog d;
+    RowWindow d;
     d.OKBtn->hide();
     d.CancelBtn->hide();
     d.dialog.show();
@@ -109,7 +109,7 @@ TEST(ButtonRow, TakesNoRoomWithAllItsButtonsHidden) {
 }
 
 TEST(ButtonRow, OtherOrderOnRequest) {
-    QDialog dialog;
+    QWidget dialog;
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
     auto* row = new TButtonRow(

@@ -1,7 +1,8 @@
 // The small windows that close with a row of buttons, on a real (virtual) X display,
 // photographed into the folder given as the first argument: the sun times, the LAN host, the
 // message windows, the time editors, the related objects, the input and password windows,
-// the countdown, the further interfaces, the object choice and the macro editor.
+// the countdown, the further interfaces, the object choice, the macro editor, the interface
+// dialog, the infrared settings and the room controller's window.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,10 +13,13 @@
 #include "editing/Editor.h"
 #include "editing/RelObj.h"
 #include "editing/SelectObj.h"
+#include "link/IRTrans.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
+#include "model/Items.h"
 #include "model/ObjTypes.h"
 #include "model/StartupDefs.h"
+#include "model/TimeSlots.h"
 #include "shell/Cancel.h"
 #include "shell/Eingabe.h"
 #include "shell/NoBreakMess.h"
@@ -24,11 +28,13 @@
 #include "view/AnwSim.h"
 #include "view/Astro1.h"
 #include "view/CommCon.h"
+#include "view/HdwInterf.h"
 #include "view/IRTrans.h"
 #include "view/MakroTimes.h"
 #include "view/MsgList.h"
 #include "view/ShowInfo.h"
 #include "view/ShowMes.h"
+#include "view/TQWWin.h"
 
 namespace {
 
@@ -49,6 +55,33 @@ void shoot(QWidget& w, const QString& folder, const QString& name) {
     check(shot.save(folder + "/" + name + ".png"), name + " is written");
     w.hide();
 }
+
+// A room controller whose device has reported everything once.
+struct Thermostat : TTQWWinHost {
+    PPSObj obj = PPSObj::Make(std::make_unique<TPSObj>());
+    PDevice device = CreateDevice();
+
+    Thermostat() {
+        obj->OBez = QStringLiteral("Bad");
+        device->Data = std::make_shared<TTQWData>();
+        TTQWData* rec = device->TQWData();
+        obj->DevHandle = device;
+        ResetTQWData(*rec);
+        rec->ComfortTemp = 22;
+        rec->LoweringTemp = 17;
+        rec->WindowTemp = 12;
+        rec->ActualTemp = 20.5f;
+        rec->ComfortState = rec->LoweringState = rec->WindowTempState = 1;
+        rec->SetTempState = rec->ModeState = 1;
+        for (int i = 0; i < 28; ++i) rec->WeekSlots[i] = {static_cast<int16_t>(36 + i), 1};
+    }
+    ~Thermostat() override {
+        FreeDevice(device);
+        obj.Free();
+    }
+    double ThermostatValue(const TPSObj&) override { return 21.0; }
+    void RequestTQWStatus(const PPSObj&) override {}
+};
 
 template <class Form>
 void shootNew(const QString& folder, const QString& name,
@@ -101,6 +134,21 @@ int main(int argc, char** argv) {
     shootNew<TAllInterfacesF>(folder, QStringLiteral("AllInterfaces"));
     shootNew<TSelectObjF>(folder, QStringLiteral("SelectObj"));
     shootNew<TEditorF>(folder, QStringLiteral("Editor"));
+    shootNew<THdwInterfF>(folder, QStringLiteral("HdwInterf"));
+    {
+        TIRTransLink link;
+        TIRTRansConF ir(link);
+        shoot(ir, folder, QStringLiteral("IRTrans"));
+    }
+    {
+        Thermostat t;
+        TTQWWinF window(t);
+        window.LoadFromObject(t.obj);
+        shoot(window, folder, QStringLiteral("TQWWin"));
+        window.show();
+        window.ShowMoreBtnClick();
+        shoot(window, folder, QStringLiteral("TQWWin-mehr"));
+    }
     std::fprintf(stderr, failures ? "%d failure(s)\n" : "passed\n", failures);
     return failures ? 1 : 0;
 }
