@@ -10,6 +10,7 @@
 
 #include "model/DateTime.h"
 #include "model/MsgLog.h"
+#include "view/ButtonRow.h"
 #include "view/Named.h"
 
 namespace {
@@ -28,13 +29,14 @@ TMsgListF::TMsgListF(QWidget* parent) : QDialog(parent) {
 
     ListBox1 = named(new QListWidget(this), "ListBox1");
 
-    OKBtn = named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    auto* row = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     DelBtn = named(new QPushButton(QStringLiteral("&Löschen"), this), "DelBtn");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MsgAuswCB, 1);
     buttons->addWidget(DelBtn);
-    buttons->addWidget(OKBtn);
+    buttons->addWidget(row);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ListBox1, 1);
     layout->addLayout(buttons);
