@@ -120,16 +120,16 @@ TButtonRow::TButtonRow(QWidget* parent, std::initializer_list<TRowButton> button
     : QDialogButtonBox(orientation, parent) {
     setStyle(buttonOrderStyle(WinLayout));
     if (orientation == Qt::Vertical) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    for (const TRowButton& spec : buttons) Add(spec);
+    for (const TRowButton& entry : buttons) Add(entry);
 }
 
-QPushButton* TButtonRow::Add(const TRowButton& spec) {
-    auto* button = new QPushButton(spec.caption, this);
+QPushButton* TButtonRow::Add(const TRowButton& entry) {
+    auto* button = new QPushButton(entry.caption, this);
     button->setStyle(style());
-    if (spec.name) named(button, spec.name);
-    addButton(button, spec.role);
+    if (entry.name) named(button, entry.name);
+    addButton(button, entry.role);
     button->installEventFilter(this);
-    if (spec.field) *spec.field = button;
+    if (entry.field) *entry.field = button;
     return button;
 }
 

@@ -30,7 +30,7 @@ public:
     TButtonRow(QWidget* parent, std::initializer_list<TRowButton> buttons,
                Qt::Orientation orientation = Qt::Horizontal);
 
-    QPushButton* Add(const TRowButton& spec);
+    QPushButton* Add(const TRowButton& entry);
     // The order of another platform where a window has it: GnomeLayout puts cancel before OK.
     void UseLayout(QDialogButtonBox::ButtonLayout layout);
 
