@@ -11,6 +11,8 @@
 #include "editing/StatementText.h"
 #include "engine/MailServices.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 QString BuildDialUpStatement(const QString& entry) {
     return LoadStr(65109) + QStringLiteral("(\"") + entry + QStringLiteral("\")");
@@ -27,21 +29,15 @@ TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMailServices* services) : 
     setObjectName(QStringLiteral("BuildConnectionF"));
     setWindowTitle(QStringLiteral("Verbindung herstellen"));
     auto* label = new QLabel(QStringLiteral("Verbindung auswählen"), this);
-    ConnectionsLB = new QListWidget(this);
-    ConnectionsLB->setObjectName(QStringLiteral("ConnectionsLB"));
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    ConnectionsLB = named(new QListWidget(this), "ConnectionsLB");
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+               {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "BitBtn1", &BitBtn1}});
     OKBtn->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(BitBtn1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(ConnectionsLB);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     if (!services) services = DefaultMailServices();
     // The phonebook is read once, here.

@@ -31,7 +31,9 @@
 #include "model/SortOrder.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
 #include "view/ExtInp1.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -159,10 +161,6 @@ TFoundSection FindSection(const QStringList& pgm, const QString& head) {
 TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("EditMakroF"));
     setWindowTitle(QStringLiteral("Makro-Anweisungen über Menü erstellen"));
-    const auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     const auto button = [&](const char* name, const char* text, const char* hint) {
         auto* b = named(new QPushButton(QString::fromUtf8(text), this), name);
         if (hint) b->setToolTip(QString::fromUtf8(hint));
@@ -245,10 +243,11 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
     // Changes go through the statement dialogs unless the setting allows manual ones.
     NoManChangeCB->setChecked(true);
     NoManChangeCB->hide();
-    OKBtn = button("OKBtn", "OK", nullptr);
+    auto* row = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+               {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn},
+               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = button("CancelBtn", "Abbrechen", nullptr);
-    HelpBtn = button("HelpBtn", "&Hilfe", nullptr);
     StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
 
@@ -260,10 +259,7 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
     body->addLayout(side);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(NoManChangeCB);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
+    buttons->addWidget(row);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(HeadPnl);
     layout->addLayout(body, 1);
@@ -425,7 +421,7 @@ void TEditMakroF::LoadStatements() {
         if (!offered) continue;
         const QString name = UnderscoresToBlanks(o->ObjName);
         rows.push_back({name, i});
-        if (o->Typ == kController) rows.push_back({name + u'.' + LoadStr(64846), i});
+        if (o->Typ == kController) rows.push_back({name + ModeSuffix(), i});
     }
     SortGermanBy(rows, [](const Row& r) { return r.text; });
     ObjektCB->clear();

@@ -21,6 +21,7 @@
 #include "editing/EditingGlobals.h"
 #include "model/Colors.h"
 #include "model/Settings.h"
+#include "view/Named.h"
 #include "view/SortedList.h"
 
 TFindReplaceDialog::TFindReplaceDialog(bool withReplace, QWidget* parent) : QDialog(parent) {
@@ -28,40 +29,35 @@ TFindReplaceDialog::TFindReplaceDialog(bool withReplace, QWidget* parent) : QDia
     setWindowTitle(withReplace ? QStringLiteral("Ersetzen") : QStringLiteral("Suchen"));
     setModal(false);
     auto* grid = new QGridLayout(this);
-    FindText = new QLineEdit(this);
-    FindText->setObjectName("FindText");
+    FindText = named(new QLineEdit(this), "FindText");
     grid->addWidget(new QLabel(QStringLiteral("Suchen &nach:"), this), 0, 0);
     grid->addWidget(FindText, 0, 1);
     if (withReplace) {
-        ReplaceText = new QLineEdit(this);
-        ReplaceText->setObjectName("ReplaceText");
+        ReplaceText = named(new QLineEdit(this), "ReplaceText");
         grid->addWidget(new QLabel(QStringLiteral("Ersetzen &durch:"), this), 1, 0);
         grid->addWidget(ReplaceText, 1, 1);
     }
-    WholeWordCB = new QCheckBox(QStringLiteral("Nur &ganzes Wort suchen"), this);
-    WholeWordCB->setObjectName("WholeWordCB");
-    MatchCaseCB = new QCheckBox(QStringLiteral("Groß-/&Kleinschreibung"), this);
-    MatchCaseCB->setObjectName("MatchCaseCB");
+    WholeWordCB =
+        named(new QCheckBox(QStringLiteral("Nur &ganzes Wort suchen"), this), "WholeWordCB");
+    MatchCaseCB =
+        named(new QCheckBox(QStringLiteral("Groß-/&Kleinschreibung"), this), "MatchCaseCB");
     grid->addWidget(WholeWordCB, 2, 0, 1, 2);
     grid->addWidget(MatchCaseCB, 3, 0, 1, 2);
     auto* buttons = new QVBoxLayout;
-    FindNextBtn = new QPushButton(QStringLiteral("&Weitersuchen"), this);
-    FindNextBtn->setObjectName("FindNextBtn");
+    FindNextBtn = named(new QPushButton(QStringLiteral("&Weitersuchen"), this), "FindNextBtn");
     FindNextBtn->setDefault(true);
     buttons->addWidget(FindNextBtn);
     connect(FindNextBtn, &QPushButton::clicked, this, &TFindReplaceDialog::Find);
     if (withReplace) {
-        ReplaceBtn = new QPushButton(QStringLiteral("&Ersetzen"), this);
-        ReplaceBtn->setObjectName("ReplaceBtn");
-        ReplaceAllBtn = new QPushButton(QStringLiteral("&Alle ersetzen"), this);
-        ReplaceAllBtn->setObjectName("ReplaceAllBtn");
+        ReplaceBtn = named(new QPushButton(QStringLiteral("&Ersetzen"), this), "ReplaceBtn");
+        ReplaceAllBtn =
+            named(new QPushButton(QStringLiteral("&Alle ersetzen"), this), "ReplaceAllBtn");
         buttons->addWidget(ReplaceBtn);
         buttons->addWidget(ReplaceAllBtn);
         connect(ReplaceBtn, &QPushButton::clicked, this, [this] { Q_EMIT Replace(false); });
         connect(ReplaceAllBtn, &QPushButton::clicked, this, [this] { Q_EMIT Replace(true); });
     }
-    CloseBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    CloseBtn->setObjectName("CloseBtn");
+    CloseBtn = named(new QPushButton(QStringLiteral("Abbrechen"), this), "CloseBtn");
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
     buttons->addWidget(CloseBtn);
     buttons->addStretch();
@@ -78,8 +74,7 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     setSizeGripEnabled(true);
     resize(720, 480);
 
-    AnwMBox = new QPlainTextEdit(this);
-    AnwMBox->setObjectName("AnwMBox");
+    AnwMBox = named(new QPlainTextEdit(this), "AnwMBox");
     AnwMBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     AnwMBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AnwMBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -93,8 +88,7 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     AnwMBox->setContextMenuPolicy(Qt::CustomContextMenu);
     AnwMBox->installEventFilter(this);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1 = named(new QMenu(this), "PopupMenu1");
     MenUndo = PopupMenu1->addAction(QStringLiteral("&Rückgängig"), AnwMBox, &QPlainTextEdit::undo);
     MenCut = PopupMenu1->addAction(QStringLiteral("&Ausschneiden"), AnwMBox, &QPlainTextEdit::cut);
     MenCopy = PopupMenu1->addAction(QStringLiteral("&Kopieren"), AnwMBox, &QPlainTextEdit::copy);
@@ -111,8 +105,7 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
         PopupMenu1->popup(AnwMBox->viewport()->mapToGlobal(at));
     });
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName("Panel1");
+    Panel1 = named(new QWidget(this), "Panel1");
     auto* side = new QVBoxLayout(Panel1);
     side->setContentsMargins(0, 0, 0, 0);
     const auto button = [this, side](const char* name, const QString& caption) {
@@ -126,17 +119,14 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     ReplaceBtn = button("ReplaceBtn", QStringLiteral("Suchen/&Ersetzen"));
     ObjVarsBtn = button("ObjVarsBtn", QStringLiteral("&Objekte/Variablen"));
     AnwBtn = button("AnwBtn", QStringLiteral("&Anweisung"));
-    ProgLB = new QListWidget(Panel1);
-    ProgLB->setObjectName("ProgLB");
+    ProgLB = named(new QListWidget(Panel1), "ProgLB");
     ProgLB->hide();
-    ProgAnwLB = new QListWidget(Panel1);
-    ProgAnwLB->setObjectName("ProgAnwLB");
+    ProgAnwLB = named(new QListWidget(Panel1), "ProgAnwLB");
     ProgAnwLB->hide();
     side->addWidget(ProgLB, 1);
     side->addWidget(ProgAnwLB, 1);
     side->addStretch();
-    PosLb = new QLabel(Panel1);
-    PosLb->setObjectName("PosLb");
+    PosLb = named(new QLabel(Panel1), "PosLb");
     side->addWidget(PosLb);
     CancelBtn = button("CancelBtn", QStringLiteral("Abbrechen"));
     CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));

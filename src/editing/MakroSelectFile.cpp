@@ -15,6 +15,8 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 QString FileStatementKeyword(int mode) {
     return LoadStr(mode == 2 ? 65188 : 65185);
@@ -59,32 +61,25 @@ QString FileStartFolder(int mode) {
 
 TMakroSelectFileF::TMakroSelectFileF(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("MakroSelectFileF"));
-    Text1Lb = new QLabel(this);
-    Text1Lb->setObjectName(QStringLiteral("Text1Lb"));
-    DatNam = new QLineEdit(this);
-    DatNam->setObjectName(QStringLiteral("DatNam"));
+    Text1Lb = named(new QLabel(this), "Text1Lb");
+    DatNam = named(new QLineEdit(this), "DatNam");
     DatNam->setToolTip(QStringLiteral("Verzeichnis und Name der abzuspíelenden WAV-Datei"));
     DatNam->setMinimumWidth(380);
-    SearchBtn = new QPushButton(QStringLiteral("&Durchsuchen"), this);
-    SearchBtn->setObjectName(QStringLiteral("SearchBtn"));
+    SearchBtn = named(new QPushButton(QStringLiteral("&Durchsuchen"), this), "SearchBtn");
     SearchBtn->setToolTip(QStringLiteral("Datei suchen"));
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
 
     auto* path = new QHBoxLayout;
     path->addWidget(DatNam, 1);
     path->addWidget(SearchBtn);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Text1Lb);
     layout->addLayout(path);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     connect(SearchBtn, &QPushButton::clicked, this, &TMakroSelectFileF::SearchBtnClick);
     connect(OKBtn, &QPushButton::clicked, this, &TMakroSelectFileF::OKBtnClick);

@@ -11,7 +11,9 @@
 #include "editing/StatementText.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/Named.h"
 
 namespace {
 QString WaitWord() {
@@ -33,39 +35,30 @@ QString WaitDurationOf(const QString& statement) {
 TMakroWaitF::TMakroWaitF(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("MakroWaitF"));
     setWindowTitle(QStringLiteral("warten"));
-    DauerTxtLb = new QLabel(QStringLiteral("Zeitdauer"), this);
-    DauerTxtLb->setObjectName(QStringLiteral("DauerTxtLb"));
-    DauerEdt = new TClockInpE(this);
-    DauerEdt->setObjectName(QStringLiteral("DauerEdt"));
+    DauerTxtLb = named(new QLabel(QStringLiteral("Zeitdauer"), this), "DauerTxtLb");
+    DauerEdt = named(new TClockInpE(this), "DauerEdt");
     DauerEdt->SetEditMask(QStringLiteral("99:99:99;1;_"));
     DauerEdt->Setup(1, ClockCheck::MinSec, this);
-    TxtWaitLb = new QLabel(this);
-    TxtWaitLb->setObjectName(QStringLiteral("TxtWaitLb"));
-    NewValLb = new QLabel(this);
-    NewValLb->setObjectName(QStringLiteral("NewValLb"));
+    TxtWaitLb = named(new QLabel(this), "TxtWaitLb");
+    NewValLb = named(new QLabel(this), "NewValLb");
     for (QLabel* l : {TxtWaitLb, NewValLb})
         l->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
 
     auto* preview = new QHBoxLayout;
     preview->addWidget(TxtWaitLb);
     preview->addWidget(NewValLb, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(DauerTxtLb);
     layout->addWidget(DauerEdt);
     layout->addLayout(preview);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->addWidget(StatusBar);
 
     connect(DauerEdt, &TClockInpE::Notify, this,

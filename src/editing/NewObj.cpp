@@ -15,7 +15,9 @@
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/ExtInpEdt.h"
+#include "view/Named.h"
 
 namespace {
 constexpr char kNoName[] = "Kein Name eingegeben";
@@ -56,22 +58,16 @@ TNewObjF::TNewObjF(QWidget* parent) : QDialog(parent) {
     f.setFamily(QStringLiteral("Arial"));
     setFont(f);
 
-    ObjNam = new TExtInpEdt(this);
-    ObjNam->setObjectName(QStringLiteral("ObjNam"));
+    ObjNam = named(new TExtInpEdt(this), "ObjNam");
     ObjNam->Setup(1, kNameLength, kNameMode, this);
-    ObjBez = new QLineEdit(this);
-    ObjBez->setObjectName(QStringLiteral("ObjBez"));
-    ObjTypBox = new QListWidget(this);
-    ObjTypBox->setObjectName(QStringLiteral("ObjTypBox"));
-    LbHinwBez = new QLabel(this);
-    LbHinwBez->setObjectName(QStringLiteral("LbHinwBez"));
-    OkBtn = new QPushButton(QStringLiteral("OK"), this);
-    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    ObjBez = named(new QLineEdit(this), "ObjBez");
+    ObjTypBox = named(new QListWidget(this), "ObjTypBox");
+    LbHinwBez = named(new QLabel(this), "LbHinwBez");
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OkBtn", &OkBtn},
+               {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "BitBtn1", &BitBtn1}});
     OkBtn->setDefault(true);
-    BitBtn1 = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
 
     auto* nameLb = new QLabel(QStringLiteral("Name"), this);
@@ -89,13 +85,9 @@ TNewObjF::TNewObjF(QWidget* parent) : QDialog(parent) {
     grid->setRowStretch(5, 1);
     grid->addWidget(typLb, 0, 1);
     grid->addWidget(ObjTypBox, 1, 1, 5, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkBtn);
-    buttons->addWidget(BitBtn1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->addWidget(StatusBar);
 
     ShowRefusalsIn(ObjNam, StatusBar, QString::fromUtf8(kBadNameChar));

@@ -21,7 +21,9 @@
 #include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -38,19 +40,6 @@ const QString kOpen = QStringLiteral(" öffnen");
 const QString kMoveTo = QStringLiteral(" fahren auf");
 const QString kSetTo = QStringLiteral(" setzen auf");
 const QString kIsEqual = QStringLiteral(" ist gleich ");
-
-QString ForWord() {
-    return LoadStr(65222);
-}  // "für"
-QString StepWord() {
-    return LoadStr(64852);
-}  // "Stufe"
-QString SpeedWord() {
-    return LoadStr(65225);
-}  // "Geschwindigkeit"
-QString ModeSuffix() {
-    return u'.' + LoadStr(64846);
-}  // ".Modus"
 
 // Codes whose statement sets a value in the value panel: dimmers, room controllers, sensors
 // and counters, alarm dialers.
@@ -122,35 +111,22 @@ bool UsesValuePanel(int typeCode) {
 TObjActionF::TObjActionF(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("ObjActionF"));
     setWindowTitle(QStringLiteral("Anweisung erstellen"));
-    const auto named = [](QWidget* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     Panel1 = named(new QWidget(this), "Panel1");
-    ObjNamLb = new QLabel(Panel1);
-    named(ObjNamLb, "ObjNamLb");
+    ObjNamLb = named(new QLabel(Panel1), "ObjNamLb");
     ObjNamLb->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ObjNamLb->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
-    AktionTxtLb = new QLabel(QStringLiteral("Aktion"), Panel1);
-    named(AktionTxtLb, "AktionTxtLb");
-    AktionCB = new QComboBox(Panel1);
-    named(AktionCB, "AktionCB");
+    AktionTxtLb = named(new QLabel(QStringLiteral("Aktion"), Panel1), "AktionTxtLb");
+    AktionCB = named(new QComboBox(Panel1), "AktionCB");
     AktionCB->setMinimumWidth(160);
-    AktionLb = new QLabel(Panel1);
-    named(AktionLb, "AktionLb");
-    NewValLb = new QLabel(Panel1);
-    named(NewValLb, "NewValLb");
-    DauerTxtLb = new QLabel(QStringLiteral("Zeitdauer"), Panel1);
-    named(DauerTxtLb, "DauerTxtLb");
-    DauerEdt = new TClockInpE(Panel1);
-    named(DauerEdt, "DauerEdt");
+    AktionLb = named(new QLabel(Panel1), "AktionLb");
+    NewValLb = named(new QLabel(Panel1), "NewValLb");
+    DauerTxtLb = named(new QLabel(QStringLiteral("Zeitdauer"), Panel1), "DauerTxtLb");
+    DauerEdt = named(new TClockInpE(Panel1), "DauerEdt");
     DauerEdt->SetEditMask(QStringLiteral("99:99:99;1;_"));
     DauerEdt->Setup(1, ClockCheck::MinSec, this);
-    NewValCB = new QComboBox(Panel1);
-    named(NewValCB, "NewValCB");
+    NewValCB = named(new QComboBox(Panel1), "NewValCB");
     NewValCB->setMinimumWidth(160);
-    Memo = new QPlainTextEdit(Panel1);
-    named(Memo, "Memo");
+    Memo = named(new QPlainTextEdit(Panel1), "Memo");
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->installEventFilter(this);
     auto* g1 = new QGridLayout(Panel1);
@@ -165,18 +141,13 @@ TObjActionF::TObjActionF(QWidget* owner) : QDialog(owner) {
     g1->addWidget(Memo, 3, 0, 1, 3);
 
     Panel2 = named(new QWidget(this), "Panel2");
-    ObjZNamLb = new QLabel(Panel2);
-    named(ObjZNamLb, "ObjZNamLb");
+    ObjZNamLb = named(new QLabel(Panel2), "ObjZNamLb");
     ObjZNamLb->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
-    AktionLb2 = new QLabel(QStringLiteral("setzen auf"), Panel2);
-    named(AktionLb2, "AktionLb2");
-    NewZValCB = new QComboBox(Panel2);
-    named(NewZValCB, "NewZValCB");
+    AktionLb2 = named(new QLabel(QStringLiteral("setzen auf"), Panel2), "AktionLb2");
+    NewZValCB = named(new QComboBox(Panel2), "NewZValCB");
     NewZValCB->setMinimumWidth(160);
-    GeschwLb = new QLabel(QStringLiteral("Geschwindigkeit"), Panel2);
-    named(GeschwLb, "GeschwLb");
-    GeschwCB = new QComboBox(Panel2);
-    named(GeschwCB, "GeschwCB");
+    GeschwLb = named(new QLabel(QStringLiteral("Geschwindigkeit"), Panel2), "GeschwLb");
+    GeschwCB = named(new QComboBox(Panel2), "GeschwCB");
     auto* g2 = new QGridLayout(Panel2);
     g2->addWidget(ObjZNamLb, 0, 0);
     g2->addWidget(AktionLb2, 0, 1);
@@ -184,22 +155,17 @@ TObjActionF::TObjActionF(QWidget* owner) : QDialog(owner) {
     g2->addWidget(GeschwLb, 1, 1);
     g2->addWidget(GeschwCB, 1, 2);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    named(OKBtn, "OKBtn");
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    named(CancelBtn, "CancelBtn");
-    StatusBar = new QStatusBar(this);
-    named(StatusBar, "StatusBar");
+    StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1);
     layout->addWidget(Panel2);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->addWidget(StatusBar);
     Panel2->hide();
 

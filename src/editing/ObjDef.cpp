@@ -28,9 +28,11 @@
 #include "model/Settings.h"
 #include "model/SortOrder.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/Extwin1.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 #include "view/RadioGroup.h"
 #include "view/StorableText.h"
@@ -92,30 +94,26 @@ QString stateKey(int n, const char* suffix) {
 }
 
 QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
+    auto* f = named(new QFrame(parent), name);
     return f;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
                     const QString& hint = QString()) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
+    auto* c = named(new QCheckBox(caption, parent), name);
     if (!hint.isEmpty()) c->setToolTip(hint);
     return c;
 }
 
 QSpinBox* spinBox(QWidget* parent, const char* name, int min, int max) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QString::fromLatin1(name));
+    auto* s = named(new QSpinBox(parent), name);
     s->setRange(min, max);
     return s;
 }
 
 TRadioGroup* radioGroup(QWidget* parent, const char* name, const QString& caption,
                         const QStringList& items) {
-    auto* g = new TRadioGroup(caption, items, parent);
-    g->setObjectName(QString::fromLatin1(name));
+    auto* g = named(new TRadioGroup(caption, items, parent), name);
     for (int i = 0; i < g->Count(); ++i)
         g->Button(i)->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
     return g;
@@ -156,15 +154,13 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Objekt bearbeiten"));
     setModal(true);
 
-    ObjNamLb = new QLabel(this);
-    ObjNamLb->setObjectName(QStringLiteral("ObjNamLb"));
+    ObjNamLb = named(new QLabel(this), "ObjNamLb");
     ObjNamLb->setFrameShape(QFrame::Panel);
     ObjNamLb->setFrameShadow(QFrame::Sunken);
     ObjNamLb->setAlignment(Qt::AlignCenter);
     ObjNamLb->setStyleSheet(QStringLiteral("QLabel { color: blue; font-weight: bold; }"));
 
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl = named(new QTabWidget(this), "PageControl");
     AllgemeinPg = new QWidget;
     AllgemeinPg->setObjectName(QStringLiteral("AllgemeinPg"));
     MakroPg = new TObjDefMakroPage(*this);
@@ -180,26 +176,20 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
     PageControl->addTab(TimeTabPg, QStringLiteral("Zeit-Tabelle"));
     PageControl->addTab(HdwPg, QStringLiteral("Hardware"));
 
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("&Abbrechen"), "CancelBtn", &CancelBtn},
+         {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
 
     buildGeneralPage();
     buildHardwarePage();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ObjNamLb);
     layout->addWidget(PageControl, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     connect(OKBtn, &QPushButton::clicked, this, &TObjDefF::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &TObjDefF::CancelBtnClick);
@@ -234,14 +224,11 @@ TObjDefF::~TObjDefF() {
 void TObjDefF::buildGeneralPage() {
     QWidget* p = AllgemeinPg;
 
-    ObjTypBox = new QComboBox(p);
-    ObjTypBox->setObjectName(QStringLiteral("ObjTypBox"));
+    ObjTypBox = named(new QComboBox(p), "ObjTypBox");
     ObjTypBox->setMaxVisibleItems(20);
-    ObjBezEdt = new QLineEdit(p);
-    ObjBezEdt->setObjectName(QStringLiteral("ObjBezEdt"));
+    ObjBezEdt = named(new QLineEdit(p), "ObjBezEdt");
     KeepStorableText(ObjBezEdt);
-    StartObjCBox = new QComboBox(p);
-    StartObjCBox->setObjectName(QStringLiteral("StartObjCBox"));
+    StartObjCBox = named(new QComboBox(p), "StartObjCBox");
     StartLb = label(p, QStringLiteral("Startwert"), StartObjCBox);
     StartLb->setObjectName(QStringLiteral("StartLb"));
 
@@ -271,14 +258,12 @@ void TObjDefF::buildGeneralPage() {
                                   DoBeepCB, SpezStCB,    HistoryCB,    BSInputCB};
     for (int i = 0; i < boxes.size(); ++i) cbLayout->addWidget(boxes.at(i), i / 2, i % 2);
 
-    ObjSprStEdt = new QLineEdit(p);
-    ObjSprStEdt->setObjectName(QStringLiteral("ObjSprStEdt"));
+    ObjSprStEdt = named(new QLineEdit(p), "ObjSprStEdt");
     KeepStorableText(ObjSprStEdt);
     ObjSprStEdt->setToolTip(QStringLiteral(
         "Der Text erscheint als Punkt im Aktionsmenü und ermöglicht so die Steuerung des "
         "Objekts über Spracherkennungsprogramme"));
-    ObjIDNrEdt = new QLineEdit(p);
-    ObjIDNrEdt->setObjectName(QStringLiteral("ObjIDNrEdt"));
+    ObjIDNrEdt = named(new QLineEdit(p), "ObjIDNrEdt");
     ObjIDNrEdt->setToolTip(QStringLiteral(
         "Auswahlnummer des Objekts bei Steuerung überTelefon oder Terminalschalter"));
     ObjIDNrLb = label(p, QStringLiteral("Objekt-ID-Nr."), ObjIDNrEdt);
@@ -301,8 +286,7 @@ void TObjDefF::buildGeneralPage() {
 
     // The right-hand side: views, number display, text panel and state pictures.
     XYPanel = panel(p, "XYPanel");
-    DarstLB = new QListWidget(XYPanel);
-    DarstLB->setObjectName(QStringLiteral("DarstLB"));
+    DarstLB = named(new QListWidget(XYPanel), "DarstLB");
     DarstLB->setToolTip(QStringLiteral("Markieren Sie eine Ansicht durch Anklicken"));
     DarstLB->setMaximumHeight(70);
 
@@ -314,8 +298,7 @@ void TObjDefF::buildGeneralPage() {
         ZahlPanel, "AusgWrtRBox", QStringLiteral("Wert"),
         {QStringLiteral("Keine Anzeige"), QStringLiteral("Wert"), QStringLiteral("Prozent")});
     BalkenPanel = panel(ZahlPanel, "BalkenPanel");
-    GgeFarbCBox = new QComboBox(BalkenPanel);
-    GgeFarbCBox->setObjectName(QStringLiteral("GgeFarbCBox"));
+    GgeFarbCBox = named(new QComboBox(BalkenPanel), "GgeFarbCBox");
     GgeFarbCBox->addItems(BarColorNames());
     GgeFarbLb = label(BalkenPanel, QStringLiteral("Farbe"), GgeFarbCBox);
     GaugeDirRG = radioGroup(BalkenPanel, "GaugeDirRG", QStringLiteral("Ausrichtung"),
@@ -349,28 +332,23 @@ void TObjDefF::buildGeneralPage() {
     panelLayout->addWidget(AnzPanelCh, 1, 1);
 
     BitMapPanel = panel(XYPanel, "BitMapPanel");
-    ObjZustBox = new QListWidget(BitMapPanel);
-    ObjZustBox->setObjectName(QStringLiteral("ObjZustBox"));
+    ObjZustBox = named(new QListWidget(BitMapPanel), "ObjZustBox");
     TypImPnl = panel(BitMapPanel, "TypImPnl");
     TypImPnl->setFrameShape(QFrame::Box);
     TypImPnl->setToolTip(
         QStringLiteral("Diese Bitmap zeigt im Ausführunsfenster den Zustand des Objekts"));
-    TypIm = new TImage(TypImPnl);
-    TypIm->setObjectName(QStringLiteral("TypIm"));
+    TypIm = named(new TImage(TypImPnl), "TypIm");
     TypIm->SetCenter(true);
     TypIm->setFixedSize(80, 80);
     (new QVBoxLayout(TypImPnl))->addWidget(TypIm, 0, Qt::AlignCenter);
-    ZustBitBtn = new QPushButton(QStringLiteral("&BitMap"), BitMapPanel);
-    ZustBitBtn->setObjectName(QStringLiteral("ZustBitBtn"));
+    ZustBitBtn = named(new QPushButton(QStringLiteral("&BitMap"), BitMapPanel), "ZustBitBtn");
     ZustBitBtn->setToolTip(
         QStringLiteral("Auswahl eines Bitmaps für den im Listfenster markierten Zustand"));
-    BitMapDelBtn = new QPushButton(QStringLiteral("&Entfernen"), BitMapPanel);
-    BitMapDelBtn->setObjectName(QStringLiteral("BitMapDelBtn"));
+    BitMapDelBtn =
+        named(new QPushButton(QStringLiteral("&Entfernen"), BitMapPanel), "BitMapDelBtn");
     BitMapDelBtn->setToolTip(QStringLiteral("Bitmap für den Zustand entfernen"));
-    GetSymBtn = new QPushButton(QStringLiteral("Bild&symbole"), BitMapPanel);
-    GetSymBtn->setObjectName(QStringLiteral("GetSymBtn"));
-    BitmapFileLb = new QLabel(BitMapPanel);
-    BitmapFileLb->setObjectName(QStringLiteral("BitmapFileLb"));
+    GetSymBtn = named(new QPushButton(QStringLiteral("Bild&symbole"), BitMapPanel), "GetSymBtn");
+    BitmapFileLb = named(new QLabel(BitMapPanel), "BitmapFileLb");
     BitmapFileLb->setMinimumWidth(120);
     NoBitMapRG = radioGroup(BitMapPanel, "NoBitMapRG", QStringLiteral("Wenn kein Bitmap angegeben"),
                             {QStringLiteral("&keine Anzeige"), QStringLiteral("Ausgabe&fenster"),
@@ -446,13 +424,11 @@ void TObjDefF::buildGeneralPage() {
 void TObjDefF::buildHardwarePage() {
     QWidget* p = HdwPg;
     DevicePnl = panel(p, "DevicePnl");
-    DeviceLb = new QLabel(DevicePnl);
-    DeviceLb->setObjectName(QStringLiteral("DeviceLb"));
+    DeviceLb = named(new QLabel(DevicePnl), "DeviceLb");
     auto* dev = new QHBoxLayout(DevicePnl);
     dev->addWidget(new QLabel(QStringLiteral("verbunden mit :"), DevicePnl));
     dev->addWidget(DeviceLb, 1);
-    DeviceBox = new QListWidget(p);
-    DeviceBox->setObjectName(QStringLiteral("DeviceBox"));
+    DeviceBox = named(new QListWidget(p), "DeviceBox");
     DeviceBox->setToolTip(QStringLiteral("Von diesem Sensor wird der Objektzustand empfangen"));
     DeviceBox->hide();
     ExtFuncPn = panel(p, "ExtFuncPn");
@@ -815,19 +791,8 @@ void TObjDefF::ZustBitBtnClick() {
     if (row < 0) return;
     const QString key = stateKey(row + 1, "B:");
     const QString current = GetKeyValue(key, StateInfo).mid(1);
-    TFileRequest request;
-    request.folder = PictureDialogFolder(current, BmpDir);
-    request.filter = PictureFileFilter();
-    if (!current.isEmpty()) request.proposed = FindPictureFile(current, BmpDir);
-    const QString file = ChooseFile(request);
-    if (file.isEmpty()) return;
-    QString error;
-    const std::optional<QString> ref =
-        PictureRefForFile(file, BmpDir, PictureFileNaming::BareInBmpDir, &error);
-    if (!ref) {
-        ShowErrorBox(error);
-        return;
-    }
+    const std::optional<QString> ref = ChoosePictureRef(current, PictureFileNaming::BareInBmpDir);
+    if (!ref) return;
     DeleteKey(key, StateInfo);
     if (StateInfo.isEmpty()) StateInfo = ObjTypBox->currentText() + u';';
     StateInfo += u';' + key + *ref;

@@ -37,6 +37,7 @@
 #include "model/UserPort.h"
 #include "view/ClockInpE.h"
 #include "view/ModalOwner.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -126,30 +127,23 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
         return b;
     };
 
-    SWCB = new QComboBox(this);
-    SWCB->setObjectName("SWCB");
+    SWCB = named(new QComboBox(this), "SWCB");
     SWCB->addItems(kTriggerItems);
     SWCB->setToolTip(
         QStringLiteral("Das Objektprogramm wird im hier angegebenen Intervall ausgeführt"));
-    PermTicksCB = new QComboBox(this);
-    PermTicksCB->setObjectName("PermTicksCB");
+    PermTicksCB = named(new QComboBox(this), "PermTicksCB");
     PermTicksCB->addItems(kTickTexts);
-    TickerLb = new QLabel(QStringLiteral("x/Sek."), this);
-    TickerLb->setObjectName("TickerLb");
-    ExtAktCB = new QCheckBox(QStringLiteral("Ausführen bei Empfang"), this);
-    ExtAktCB->setObjectName("ExtAktCB");
-    SendeZuwCB = new QCheckBox(QString::fromUtf8(kSendCaption), this);
-    SendeZuwCB->setObjectName("SendeZuwCB");
+    TickerLb = named(new QLabel(QStringLiteral("x/Sek."), this), "TickerLb");
+    ExtAktCB = named(new QCheckBox(QStringLiteral("Ausführen bei Empfang"), this), "ExtAktCB");
+    SendeZuwCB = named(new QCheckBox(QString::fromUtf8(kSendCaption), this), "SendeZuwCB");
 
-    AutoAnwLB = new QListWidget(this);
-    AutoAnwLB->setObjectName("AutoAnwLB");
+    AutoAnwLB = named(new QListWidget(this), "AutoAnwLB");
     AutoAnwLB->setMaximumHeight(90);
     AutoToManBtn = button("AutoToManBtn", QStringLiteral("Umw. in manuelle Anw."));
     AutoToManBtn->setToolTip(QStringLiteral(
         "Die automatisch erstellten Anweisungen in manuell zu bearbeitende Anweisungen "
         "Umwandeln in Programm-Anweisungen umwandeln"));
-    AnwMBox = new QPlainTextEdit(this);
-    AnwMBox->setObjectName("AnwMBox");
+    AnwMBox = named(new QPlainTextEdit(this), "AnwMBox");
     AnwMBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     AnwMBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AnwMBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -160,34 +154,27 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     ProgObjBtn = button("ProgObjBtn", QStringLiteral("&Objekte/Variablen"));
     ProgAnwBtn = button("ProgAnwBtn", QStringLiteral("&Anweisung"));
     EditBtn = button("EditBtn", QStringLiteral("&Editor"));
-    ProgLB = new QListWidget(this);
-    ProgLB->setObjectName("ProgLB");
+    ProgLB = named(new QListWidget(this), "ProgLB");
     ProgLB->hide();
-    ProgAnwLB = new QListWidget(this);
-    ProgAnwLB->setObjectName("ProgAnwLB");
+    ProgAnwLB = named(new QListWidget(this), "ProgAnwLB");
     ProgAnwLB->hide();
 
-    PgmErrPn = new QFrame(this);
-    PgmErrPn->setObjectName("PgmErrPn");
+    PgmErrPn = named(new QFrame(this), "PgmErrPn");
     PgmErrPn->setFrameShape(QFrame::Panel);
-    PgmErrLb = new QLabel(PgmErrPn);
-    PgmErrLb->setObjectName("PgmErrLb");
+    PgmErrLb = named(new QLabel(PgmErrPn), "PgmErrLb");
     PgmErrLb->setStyleSheet(QStringLiteral("color: red"));
     (new QHBoxLayout(PgmErrPn))->addWidget(PgmErrLb);
     PgmErrPn->hide();
 
-    VGrid = new QTableWidget(1, 3, this);
-    VGrid->setObjectName("VGrid");
+    VGrid = named(new QTableWidget(1, 3, this), "VGrid");
     VGrid->setHorizontalHeaderLabels({"Name", "Typ", "Startwert"});
     VGrid->verticalHeader()->hide();
     VGrid->horizontalHeader()->setStretchLastSection(true);
     VGrid->setItemDelegate(new TLimitedDelegate(kVarFieldWidth, VGrid));
     VGrid->setMinimumHeight(110);
-    VarTypCBox = new QComboBox(VGrid->viewport());
-    VarTypCBox->setObjectName("VarTypCBox");
+    VarTypCBox = named(new QComboBox(VGrid->viewport()), "VarTypCBox");
     VarTypCBox->hide();
-    StartwCBox = new QComboBox(VGrid->viewport());
-    StartwCBox->setObjectName("StartwCBox");
+    StartwCBox = named(new QComboBox(VGrid->viewport()), "StartwCBox");
     StartwCBox->hide();
     DelVarBtn = button("DelVarBtn", QStringLiteral("&Löschen"));
 
@@ -645,22 +632,17 @@ TObjDefTimePage::TObjDefTimePage(TObjDefF&, QWidget* parent) : TObjDefTimePage(p
 
 TObjDefTimePage::TObjDefTimePage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TimeTabPg"));
-    SteGrid = new QTableWidget(kDesignRows, 4, this);
-    SteGrid->setObjectName("SteGrid");
+    SteGrid = named(new QTableWidget(kDesignRows, 4, this), "SteGrid");
     SteGrid->setHorizontalHeaderLabels({"Wert", "Tag", "Uhrzeit", "Dauer"});
     SteGrid->verticalHeader()->hide();
     SteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SteGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     for (int c = 0; c < 4; ++c) SteGrid->setColumnWidth(c, kColumnWidths[c] + 30);
-    ValCB = new QComboBox(SteGrid->viewport());
-    ValCB->setObjectName("ValCB");
-    TagCB = new QComboBox(SteGrid->viewport());
-    TagCB->setObjectName("TagCB");
+    ValCB = named(new QComboBox(SteGrid->viewport()), "ValCB");
+    TagCB = named(new QComboBox(SteGrid->viewport()), "TagCB");
     TagCB->addItems(kDays);
-    ClockEdt = new TClockInpE(SteGrid->viewport());
-    ClockEdt->setObjectName("ClockEdt");
-    DauerEdt = new TClockInpE(SteGrid->viewport());
-    DauerEdt->setObjectName("DauerEdt");
+    ClockEdt = named(new TClockInpE(SteGrid->viewport()), "ClockEdt");
+    DauerEdt = named(new TClockInpE(SteGrid->viewport()), "DauerEdt");
     // Checked like the actor dialog's timer table: clock times in steps of 5 s with hours up to
     // 23, durations with minutes and seconds below 60; "SA" and "SU" fit the letter places.
     for (TClockInpE* edit : {ClockEdt, DauerEdt}) edit->SetEditMask(QStringLiteral("aa:99:99;1;_"));
@@ -671,10 +653,8 @@ TObjDefTimePage::TObjDefTimePage(QWidget* parent) : QWidget(parent) {
         editor->hide();
         editor->installEventFilter(this);
     }
-    DelAllBtn = new QPushButton(QStringLiteral("&Alle löschen"), this);
-    DelAllBtn->setObjectName("DelAllBtn");
-    DelBtn = new QPushButton(QStringLiteral("Eintrag &löschen"), this);
-    DelBtn->setObjectName("DelBtn");
+    DelAllBtn = named(new QPushButton(QStringLiteral("&Alle löschen"), this), "DelAllBtn");
+    DelBtn = named(new QPushButton(QStringLiteral("Eintrag &löschen"), this), "DelBtn");
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(DelBtn);
     buttons->addWidget(DelAllBtn);

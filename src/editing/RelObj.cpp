@@ -11,32 +11,32 @@
 
 #include "editing/EditingGlobals.h"
 #include "model/ProjectMaint.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 TRelObjF::TRelObjF(QWidget* parent) : QDialog(parent) {
     setObjectName("RelObjF");
     setWindowTitle(QStringLiteral("Objektbezüge"));
     resize(560, 360);
     auto* layout = new QVBoxLayout(this);
-    HeadLab = new QLabel(this);
-    HeadLab->setObjectName("HeadLab");
+    HeadLab = named(new QLabel(this), "HeadLab");
     QFont bold = HeadLab->font();
     bold.setBold(true);
     HeadLab->setFont(bold);
     HeadLab->setStyleSheet(QStringLiteral("color: blue"));
     HeadLab->installEventFilter(this);
-    RelObjLB = new QListWidget(this);
-    RelObjLB->setObjectName("RelObjLB");
+    RelObjLB = named(new QListWidget(this), "RelObjLB");
     Label1 = new QLabel(
         QStringLiteral("Durch Doppelklick auf eine Zeile kann das Makro direkt bearbeitet werden"),
         this);
     Label1->setObjectName("Label1");
-    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                              QStringLiteral("OK"), this);
-    BitBtn1->setObjectName("BitBtn1");
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "BitBtn1", &BitBtn1}});
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     layout->addWidget(HeadLab);
     layout->addWidget(RelObjLB, 1);
     layout->addWidget(Label1);
-    layout->addWidget(BitBtn1, 0, Qt::AlignRight);
+    layout->addWidget(buttons);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(RelObjLB, &QListWidget::itemDoubleClicked, this, &TRelObjF::RelObjLBDblClick);
 }

@@ -13,6 +13,8 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -91,23 +93,17 @@ QString ChoiceNameOf(int mode, const QString& statement) {
 
 TSelectMakroF::TSelectMakroF(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("SelectMakroF"));
-    Txt1Lb = new QLabel(this);
-    Txt1Lb->setObjectName(QStringLiteral("Txt1Lb"));
-    MakroLB = new QListWidget(this);
-    MakroLB->setObjectName(QStringLiteral("MakroLB"));
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    Txt1Lb = named(new QLabel(this), "Txt1Lb");
+    MakroLB = named(new QListWidget(this), "MakroLB");
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Txt1Lb);
     layout->addWidget(MakroLB);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     connect(OKBtn, &QPushButton::clicked, this, &TSelectMakroF::OKBtnClick);
     connect(MakroLB, &QListWidget::itemDoubleClicked, this, &TSelectMakroF::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/UserPort.h"
+#include "view/Named.h"
 #include "view/SortedList.h"
 
 TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
@@ -28,23 +29,19 @@ TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    LayObjLB = new QListWidget(this);
-    LayObjLB->setObjectName("LayObjLB");
+    LayObjLB = named(new QListWidget(this), "LayObjLB");
     LayObjLB->setDragEnabled(true);
     LayObjLB->setDragDropMode(QAbstractItemView::DragOnly);
     LayObjLB->setMinimumSize(235, 237);
     layout->addWidget(LayObjLB, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 0, 4, 0);
-    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
-    CloseBtn->setObjectName("CloseBtn");
-    SelectBtn = new QPushButton(QStringLiteral("Ü&bertragen"), this);
-    SelectBtn->setObjectName("SelectBtn");
+    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
+    SelectBtn = named(new QPushButton(QStringLiteral("Ü&bertragen"), this), "SelectBtn");
     buttons->addWidget(SelectBtn);
     buttons->addWidget(CloseBtn);
     layout->addLayout(buttons);
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName("Panel1");
+    Panel1 = named(new QLabel(this), "Panel1");
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Sunken);
     Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -14,6 +14,8 @@
 #include "editing/StatementText.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 constexpr QChar kMailLineMark = QChar(7);
@@ -77,30 +79,23 @@ TSendEmailF::TSendEmailF(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("SendEmailF"));
     setWindowTitle(QStringLiteral("e-mail senden"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
-    emailAdr = new QLineEdit(this);
-    emailAdr->setObjectName(QStringLiteral("emailAdr"));
+    emailAdr = named(new QLineEdit(this), "emailAdr");
     emailAdr->setMinimumWidth(320);
-    MailTxtB = new QPlainTextEdit(this);
-    MailTxtB->setObjectName(QStringLiteral("MailTxtB"));
+    MailTxtB = named(new QPlainTextEdit(this), "MailTxtB");
     MailTxtB->setLineWrapMode(QPlainTextEdit::NoWrap);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
+    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("email-Adresse"), emailAdr);
     form->addRow(QStringLiteral("Text"), MailTxtB);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->addWidget(StatusBar1);
 
     connect(emailAdr, &QLineEdit::editingFinished, this, &TSendEmailF::emailAdrExit);

@@ -1,5 +1,5 @@
-// What the statement dialogs share: duration words, half-typed times, quotable texts
-// and the time inputs' status message.
+// What the statement dialogs share: duration words, half-typed times, quotable texts, the
+// string table's statement words and the time inputs' status message.
 #include "editing/StatementText.h"
 
 #include <QStatusBar>
@@ -15,6 +15,28 @@ QString Minutes() {
     return LoadStr(65210);
 }  // "Minuten"
 }  // namespace
+
+QString ModeSuffix() {
+    return u'.' + LoadStr(64846);
+}
+QString TemperatureSuffix() {
+    return u'.' + LoadStr(64847);
+}
+QString WindowSuffix() {
+    return u'.' + LoadStr(64805);
+}
+QString AlarmSuffix() {
+    return u'.' + LoadStr(64804);
+}
+QString ForWord() {
+    return LoadStr(65222);
+}
+QString StepWord() {
+    return LoadStr(64852);
+}
+QString SpeedWord() {
+    return LoadStr(65225);
+}
 
 QString DurationWords(const QString& clockText) {
     QString t = clockText.left(32);

@@ -35,6 +35,16 @@ inline const QString kNoteMarker = QStringLiteral("/&/");
 // would cut it, and only characters the project file keeps (Windows-1252).
 bool IsQuotableText(const QString& text);
 
+// The string table's words the statement dialogs write: the room controller's members as name
+// suffixes and the words of switch statements.
+QString ModeSuffix();         // ".Modus"
+QString TemperatureSuffix();  // ".Temperatur"
+QString WindowSuffix();       // ".Fenster"
+QString AlarmSuffix();        // ".Alarm"
+QString ForWord();            // "für"
+QString StepWord();           // "Stufe"
+QString SpeedWord();          // "Geschwindigkeit"
+
 // The time inputs' notification as the dialogs show it: a correction in the status bar, a
 // clearing empties it.
 void ShowTimeInputCheck(QStatusBar* bar, int wParam, int lParam);

@@ -14,9 +14,11 @@
 #include "model/ListHelpers.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/ExtInpEdt.h"
 #include "view/Extwin1.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 #include "view/SortedList.h"
 
@@ -100,12 +102,10 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Typendefinition"));
     setModal(true);
 
-    TypBox = new QListWidget(this);
-    TypBox->setObjectName(QStringLiteral("TypBox"));
+    TypBox = named(new QListWidget(this), "TypBox");
     auto button = [this](QWidget* parent, const char* name, const QString& caption,
                          const QString& hint) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = named(new QPushButton(caption, parent), name);
         if (!hint.isEmpty()) b->setToolTip(hint);
         return b;
     };
@@ -113,22 +113,18 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
                        QStringLiteral("Einen neuen Objekttyp erstellen"));
     DelTypBtn = button(this, "DelTypBtn", QStringLiteral("&Löschen"),
                        QStringLiteral("Markierten Objekttyp löschen"));
-    TypZustLB = new TExtListBox(this);
-    TypZustLB->setObjectName(QStringLiteral("TypZustLB"));
+    TypZustLB = named(new TExtListBox(this), "TypZustLB");
     TypZustLB->SetAutoDrag(false);
-    ZustPnl = new QWidget(this);
-    ZustPnl->setObjectName(QStringLiteral("ZustPnl"));
+    ZustPnl = named(new QWidget(this), "ZustPnl");
     NeuZustBtn =
         button(ZustPnl, "NeuZustBtn", QStringLiteral("N&eu"),
                QStringLiteral("Einen neuen Zustand für den aktuellen Objekttyp erstellen"));
     DltZustBtn = button(ZustPnl, "DltZustBtn", QStringLiteral("Lö&schen"),
                         QStringLiteral("Den markierten Zustand löschen"));
-    ZustUpBtn = new QToolButton(ZustPnl);
-    ZustUpBtn->setObjectName(QStringLiteral("ZustUpBtn"));
+    ZustUpBtn = named(new QToolButton(ZustPnl), "ZustUpBtn");
     ZustUpBtn->setArrowType(Qt::UpArrow);
     ZustUpBtn->setToolTip(QStringLiteral("Zustand hochschieben"));
-    ZustDownBtn = new QToolButton(ZustPnl);
-    ZustDownBtn->setObjectName(QStringLiteral("ZustDownBtn"));
+    ZustDownBtn = named(new QToolButton(ZustPnl), "ZustDownBtn");
     ZustDownBtn->setArrowType(Qt::DownArrow);
     ZustDownBtn->setToolTip(QStringLiteral("Zustand runterschieben"));
     ZustBitBtn = button(this, "ZustBitBtn", QStringLiteral("&Bildsymbol"),
@@ -141,15 +137,14 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
     imPanel->setToolTip(QStringLiteral(
         "Dieses Bitmap zeigt im Ausführungsfenster den aktuellen Objektzustand. Bei der "
         "Objektdefinition können wahlweise andere Bitmaps festgelegt werden."));
-    TypIm = new TImage(imPanel);
-    TypIm->setObjectName(QStringLiteral("TypIm"));
+    TypIm = named(new TImage(imPanel), "TypIm");
     TypIm->setFixedSize(80, 80);
     TypIm->SetCenter(true);
     (new QVBoxLayout(imPanel))->addWidget(TypIm, 0, Qt::AlignCenter);
-    BitmapFileLb = new QLabel(this);
-    BitmapFileLb->setObjectName(QStringLiteral("BitmapFileLb"));
+    BitmapFileLb = named(new QLabel(this), "BitmapFileLb");
     BitmapFileLb->setMinimumWidth(160);
-    OKBtn = button(this, "OKBtn", QStringLiteral("&Schließen"), QString());
+    auto* bottom = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("&Schließen"), "OKBtn", &OKBtn}});
     OKBtn->setDefault(true);
 
     auto* zust = new QGridLayout(ZustPnl);
@@ -174,12 +169,9 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
     pic->addWidget(ZustBitDelBtn);
     pic->addStretch();
     grid->addLayout(pic, 1, 3);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(OKBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(bottom);
+    layout->addWidget(bottom);
 
     connect(TypBox, &QListWidget::itemClicked, this, [this] { TypBoxClick(); });
     connect(TypZustLB, &QListWidget::itemClicked, this, [this] { TypZustLBClick(); });
@@ -423,19 +415,9 @@ void TTypDefF::ZustBitBtnClick() {
     const QString current = b >= 0 && TypDefBList.Objects(b)
                                 ? GetKeyValue(stateKey, TypDefBList.Objects(b)->Text).mid(1)
                                 : QString();
-    TFileRequest request;
-    request.folder = PictureDialogFolder(current, BmpDir);
-    request.filter = PictureFileFilter();
-    if (!current.isEmpty()) request.proposed = FindPictureFile(current, BmpDir);
-    const QString file = ChooseFile(request);
-    if (file.isEmpty()) return;
-    QString error;
     const std::optional<QString> ref =
-        PictureRefForFile(file, BmpDir, PictureFileNaming::BareBmpInBmpDir, &error);
-    if (!ref) {
-        ShowErrorBox(error);
-        return;
-    }
+        ChoosePictureRef(current, PictureFileNaming::BareBmpInBmpDir);
+    if (!ref) return;
     if (b < 0 || !TypDefBList.Objects(b)) {
         if (b >= 0) TypDefBList.Delete(b);
         TypDefBList.AddObject(typeName, std::make_shared<TStrObj>(

@@ -24,11 +24,13 @@
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
-#include "model/TimeSlots.h"
 #include "model/SortOrder.h"
+#include "model/TimeSlots.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -40,22 +42,6 @@ const QString kDate = QStringLiteral("Datum");
 const QString kOpened = QStringLiteral(" geoeffnet ");
 const QString kClosed = QStringLiteral(" geschlossen ");
 const QString kBadRange = QStringLiteral("Ungültiger Zahlenbereich für dieses Gerät");
-
-QString Suffix(int id) {
-    return u'.' + LoadStr(id);
-}
-QString ConditionModeSuffix() {
-    return Suffix(64846);
-}  // ".Modus"
-QString TemperatureSuffix() {
-    return Suffix(64847);
-}  // ".Temperatur"
-QString WindowSuffix() {
-    return Suffix(64805);
-}  // ".Fenster"
-QString AlarmSuffix() {
-    return Suffix(64804);
-}  // ".Alarm"
 
 bool IsController(const TPSObj& obj) {
     return obj.Typ == kConditionController;
@@ -134,18 +120,15 @@ TWennBedF::TWennBedF(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Wenn - Bedingung bearbeiten"));
     DayWord = QStringLiteral(" Tag").trimmed();
     TimeWord = QStringLiteral(" Uhrzeit").trimmed();
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("IFPnl"));
+    auto* panel = named(new QWidget(this), "IFPnl");
     const auto combo = [panel](const char* name) {
-        auto* c = new QComboBox(panel);
-        c->setObjectName(QString::fromLatin1(name));
+        auto* c = named(new QComboBox(panel), name);
         c->setMinimumWidth(150);
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         return c;
     };
     const auto clock = [panel, this](const char* name) {
-        auto* c = new TClockInpE(panel);
-        c->setObjectName(QString::fromLatin1(name));
+        auto* c = named(new TClockInpE(panel), name);
         c->SetEditMask(QStringLiteral("aa:99:99;1;_"));
         c->Setup(1, ClockCheck::Seconds | ClockCheck::Hours, this);
         c->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -160,8 +143,7 @@ TWennBedF::TWennBedF(QWidget* owner) : QDialog(owner) {
         return c;
     };
     const auto date = [panel](const char* name) {
-        auto* d = new QDateEdit(panel);
-        d->setObjectName(QString::fromLatin1(name));
+        auto* d = named(new QDateEdit(panel), name);
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         d->setCalendarPopup(true);
         d->setDate(ToQDateTime(Now()).date());
@@ -199,8 +181,7 @@ TWennBedF::TWennBedF(QWidget* owner) : QDialog(owner) {
     grid->addWidget(new QLabel(QStringLiteral("dann ..."), panel), 3, 0, 1, 2);
     grid->setColumnMinimumWidth(3, 150);
 
-    SunNeu = new QMenu(this);
-    SunNeu->setObjectName(QStringLiteral("SunNeu"));
+    SunNeu = named(new QMenu(this), "SunNeu");
     SunsetMnu = SunNeu->addAction(QStringLiteral("Sonnenuntergang"));
     SunsetMnu->setObjectName(QStringLiteral("SunsetMnu"));
     SunriseMnu = SunNeu->addAction(QStringLiteral("Sonnenaufgang"));
@@ -208,21 +189,16 @@ TWennBedF::TWennBedF(QWidget* owner) : QDialog(owner) {
     connect(SunsetMnu, &QAction::triggered, this, [this] { PutSunTime(QStringLiteral("SU")); });
     connect(SunriseMnu, &QAction::triggered, this, [this] { PutSunTime(QStringLiteral("SA")); });
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Abbrechen"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     layout->addWidget(StatusBar);
 
     connect(ObjCB, &QComboBox::activated, this, &TWennBedF::ObjCBChange);
@@ -250,13 +226,13 @@ void TWennBedF::FillObjectLists() {
             !o->Used)
             continue;
         if (o->DevHandle.Alive() && (o->DevHandle->DID == DeviceCode::ResidualCurrentBreaker ||
-                                    o->DevHandle->DID == DeviceCode::AlarmDialer))
+                                     o->DevHandle->DID == DeviceCode::AlarmDialer))
             continue;
         const QString name = UnderscoresToBlanks(o->ObjName);
         entries.push_back({name, i});
         if (IsController(*o))
             for (const QString& s :
-                 {ConditionModeSuffix(), TemperatureSuffix(), WindowSuffix(), AlarmSuffix()})
+                 {ModeSuffix(), TemperatureSuffix(), WindowSuffix(), AlarmSuffix()})
                 entries.push_back({name + s, i});
     }
     for (const QString& pseudo : {TimeWord, DayWord, kDuration, kDate})
@@ -339,13 +315,13 @@ void TWennBedF::RowChange(int r, bool interactive) {
     } else if (code == 51) {
         w.op->addItems(CompareOperators());
         w.valueOpStart = -4;
-        for (int i = 0; i <= 16; ++i) w.value->addItem(LoadStr(64852) + QString::number(i));
+        for (int i = 0; i <= 16; ++i) w.value->addItem(StepWord() + QString::number(i));
         listValues = true;
     } else if (code == 52 && entry.endsWith(WindowSuffix())) {
         w.op->addItems({QStringLiteral("geschlossen"), QStringLiteral("geoeffnet")});
     } else if (code == 52 && entry.endsWith(AlarmSuffix())) {
         w.op->addItems(AlarmOperators());
-    } else if (code == 52 && entry.endsWith(ConditionModeSuffix())) {
+    } else if (code == 52 && entry.endsWith(ModeSuffix())) {
         w.op->addItems(CompareOperators());
         w.valueOpStart = -4;
         w.value->addItems({LoadStr(64817), LoadStr(64816), LoadStr(64618), LoadStr(64619)});

@@ -166,47 +166,30 @@ int TUnitRequests::QueryStatus(int unit) {
 }
 
 bool TUnitRequests::pollLocalReply(int kind, TReceivedTelegram& reply) {
+    // The unit answers on USB when that is open, else on the serial converter.
+    const bool usb = UsbActive;
+    if (!usb && !ComActive) return false;
+    if (kind == kReplyStatus) {
+        TReceivedTelegram t;
+        if (con_.ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
+            reply = t;
+            return true;
+        }
+        return false;
+    }
+    // On USB, bytes already moved into the reassembly buffer count as waiting too.
+    const auto waiting = usb ? FtdiQueueLength() + con_.Usb().Buffered() : ComInQueue();
+    if (waiting <= 3) return false;
+    LinkSleep(kRawReplyPauseMs);
     std::array<uint8_t, kPayloadRoom> raw{};
-    if (UsbActive) {
-        if (kind == kReplyStatus) {
-            TReceivedTelegram t;
-            if (con_.ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
-                reply = t;
-                return true;
-            }
-            return false;
-        }
-        // Bytes already moved into the reassembly buffer count as waiting too.
-        if (FtdiQueueLength() + con_.Usb().Buffered() <= 3) return false;
-        LinkSleep(kRawReplyPauseMs);
-        const int n = con_.Usb().ReadUsbFrame(raw);
-        if (n <= 0) return false;
-        TReceivedTelegram t;
-        setRawReply(t, raw, n);
-        if (!rawReplyIs(kind, t)) return false;
-        reply = t;
-        return true;
-    }
-    if (ComActive) {
-        if (kind == kReplyStatus) {
-            TReceivedTelegram t;
-            if (con_.ReceiveTelegram(t) > 0 && t.Source.Type == kTargetLocalUnit) {
-                reply = t;
-                return true;
-            }
-            return false;
-        }
-        if (ComInQueue() <= 3) return false;
-        LinkSleep(kRawReplyPauseMs);
-        const int n = con_.Converter().ReadComFrame(raw);
-        if (n <= 5) return false;
-        TReceivedTelegram t;
-        setRawReply(t, raw, n);
-        if (!rawReplyIs(kind, t)) return false;
-        reply = t;
-        return true;
-    }
-    return false;
+    const int n = usb ? con_.Usb().ReadUsbFrame(raw) : con_.Converter().ReadComFrame(raw);
+    // A serial frame of no more than its head is no reply.
+    if (n <= (usb ? 0 : 5)) return false;
+    TReceivedTelegram t;
+    setRawReply(t, raw, n);
+    if (!rawReplyIs(kind, t)) return false;
+    reply = t;
+    return true;
 }
 
 bool TUnitRequests::pollLanReply(int kind, TReceivedTelegram& reply) {

@@ -7,23 +7,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "view/Named.h"
+
 TCancelF::TCancelF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CancelF"));
     setWindowTitle(QStringLiteral("Meldung"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    TextLb = new QLabel(this);
-    TextLb->setObjectName(QStringLiteral("TextLb"));
+    TextLb = named(new QLabel(this), "TextLb");
     TextLb->setAlignment(Qt::AlignCenter);
     QFont bold = TextLb->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     TextLb->setFont(bold);
-    CancelBtn = new QPushButton(QStringLiteral("Abbruch"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    CancelBtn = named(new QPushButton(QStringLiteral("Abbruch"), this), "CancelBtn");
+    Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
     auto* layout = new QVBoxLayout(this);

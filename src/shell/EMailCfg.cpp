@@ -20,6 +20,7 @@
 #include "engine/EMailCfg.h"
 #include "model/MsgLog.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 
 namespace {
 constexpr int kPop3DefaultPort = 110;
@@ -67,17 +68,17 @@ TEMailCfgF::TEMailCfgF(TEMailCfg& service, QWidget* owner)
     StatusPnl = named(new QLabel(this), "StatusPnl");
     StatusPnl->setFrameShape(QFrame::StyledPanel);
     StatusPnl->setMinimumHeight(22);
-    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
-    OKBtn = named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(HelpBtn);
-    buttons->addWidget(OKBtn);
+    // Help stands left of OK here: the row keeps to its buttons' width at the right, in the
+    // order that puts help first.
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn},
+               {QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
+    buttons->UseLayout(QDialogButtonBox::GnomeLayout);
     auto* layout = new QVBoxLayout(this);
     // The window grows when the authentication panel appears instead of squeezing the page.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons, 0, Qt::AlignRight);
     layout->addWidget(StatusPnl);
 
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {

@@ -13,8 +13,10 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "view/ButtonRow.h"
 #include "view/ExtInpEdt.h"
 #include "view/ModalOwner.h"
+#include "view/Named.h"
 
 namespace {
 constexpr int kUseMaxLen = -1;
@@ -67,35 +69,26 @@ TEingabeF::TEingabeF(QWidget* parent) : QDialog(parent) {
                    Qt::WindowMinMaxButtonsHint | Qt::MSWindowsFixedSizeDialogHint |
                    Qt::WindowStaysOnTopHint);
 
-    UsrInpLBox = new QListWidget(this);
-    UsrInpLBox->setObjectName(QStringLiteral("UsrInpLBox"));
+    UsrInpLBox = named(new QListWidget(this), "UsrInpLBox");
     UsrInpLBox->setVisible(false);
     UsrInpLBox->installEventFilter(this);
 
-    EingPnl = new QWidget(this);
-    EingPnl->setObjectName(QStringLiteral("EingPnl"));
-    BezLb = new QLabel(EingPnl);
-    BezLb->setObjectName(QStringLiteral("BezLb"));
+    EingPnl = named(new QWidget(this), "EingPnl");
+    BezLb = named(new QLabel(EingPnl), "BezLb");
     BezLb->setWordWrap(true);
-    EingFeld = new TExtInpEdt(EingPnl);
-    EingFeld->setObjectName(QStringLiteral("EingFeld"));
-    OKBtn = new QPushButton(QStringLiteral("OK"), EingPnl);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    EingFeld = named(new TExtInpEdt(EingPnl), "EingFeld");
+    auto* buttons = new TButtonRow(
+        EingPnl,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("Abbruch"), "CancelBtn", &CancelBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(QStringLiteral("Abbruch"), EingPnl);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar = named(new QStatusBar(this), "StatusBar");
     StatusBar->setSizeGripEnabled(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
     auto* panel = new QVBoxLayout(EingPnl);
     panel->addWidget(BezLb);
     panel->addWidget(EingFeld);
-    panel->addLayout(buttons);
+    panel->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(UsrInpLBox);

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 
 #include "model/StartupDefs.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -117,8 +119,7 @@ TInfoStdF::TInfoStdF(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named(new QFrame(this), "Panel1");
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setAutoFillBackground(true);
@@ -127,8 +128,7 @@ TInfoStdF::TInfoStdF(QWidget* parent) : QDialog(parent) {
     sky.setColor(QPalette::WindowText, Qt::black);
     Panel1->setPalette(sky);
     auto label = [this](const char* name, const QString& text = QString()) {
-        auto* l = new QLabel(text, Panel1);
-        l->setObjectName(QString::fromLatin1(name));
+        auto* l = named(new QLabel(text, Panel1), name);
         return l;
     };
     ProductName = label("ProductName");
@@ -163,39 +163,33 @@ TInfoStdF::TInfoStdF(QWidget* parent) : QDialog(parent) {
     panel->addWidget(SubtitleLb);
     panel->addLayout(version);
 
-    TalverkLinkLb = new QLabel(QStringLiteral("www.talverk.example"), this);
-    TalverkLinkLb->setObjectName(QStringLiteral("TalverkLinkLb"));
+    TalverkLinkLb = named(new QLabel(QStringLiteral("www.talverk.example"), this), "TalverkLinkLb");
     TalverkLinkLb->setStyleSheet(
         QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;"));
     TalverkLinkLb->setCursor(Qt::PointingHandCursor);
     TalverkLinkLb->setToolTip(QStringLiteral("Talverk-homepage aufrufen"));
     TalverkLinkLb->installEventFilter(this);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1 = named(new QPlainTextEdit(this), "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     OKBtn->setDefault(true);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
-    BrowseURL1 = new QAction(QStringLiteral("&URL durchsuchen"), this);
-    BrowseURL1->setObjectName(QStringLiteral("BrowseURL1"));
+    BrowseURL1 = named(new QAction(QStringLiteral("&URL durchsuchen"), this), "BrowseURL1");
     BrowseURL1->setToolTip(QStringLiteral("URL durchsuchen"));
     BrowseURL1->setProperty("category", QStringLiteral("Internet"));
     connect(BrowseURL1, &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(BrowseURL1->data().toUrl()); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
     auto* main = new QVBoxLayout(this);
     main->addWidget(Panel1);
     main->addWidget(TalverkLinkLb);
     main->addWidget(Memo1, 1);
-    main->addLayout(buttons);
+    main->addWidget(buttons);
     resize(460, 420);
     FormCreate();
 }

@@ -6,21 +6,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "view/ButtonRow.h"
+#include "view/Named.h"
+
 TNoBreakMessF::TNoBreakMessF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("NoBreakMessF"));
     setWindowTitle(QStringLiteral("Meldung"));
-    MsgPnl = new QLabel(this);
-    MsgPnl->setObjectName(QStringLiteral("MsgPnl"));
+    MsgPnl = named(new QLabel(this), "MsgPnl");
     MsgPnl->setAlignment(Qt::AlignCenter);
     MsgPnl->setWordWrap(true);
     QFont bold = MsgPnl->font();
     bold.setBold(true);
     MsgPnl->setFont(bold);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
+    buttons->setCenterButtons(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MsgPnl, 1);
-    layout->addWidget(OKBtn, 0, Qt::AlignHCenter);
+    layout->addWidget(buttons);
     resize(300, 120);
     connect(OKBtn, &QPushButton::clicked, this, &TNoBreakMessF::OKBtnClick);
 }

@@ -12,17 +12,18 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "shell/Security.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 TPasswordF::TPasswordF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("PasswordF"));
     setWindowTitle(QStringLiteral("Kennwort"));
-    PasswordEdt = new QLineEdit(this);
-    PasswordEdt->setObjectName(QStringLiteral("PasswordEdt"));
+    PasswordEdt = named(new QLineEdit(this), "PasswordEdt");
     PasswordEdt->setEchoMode(QLineEdit::Password);
     PasswordEdt->setMaxLength(kPasswordLength);
     PasswordEdt->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));  // "#"
-    OKBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn}});
     OKBtn->setDefault(true);
     Label1 = new QLabel(
         QStringLiteral("Bitte geben Sie das Master- Kennwort zur Kontrolle noch einmal ein"), this);
@@ -31,7 +32,7 @@ TPasswordF::TPasswordF(QWidget* parent) : QDialog(parent) {
     Label1->setVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PasswordEdt);
-    layout->addWidget(OKBtn, 0, Qt::AlignRight);
+    layout->addWidget(buttons);
     layout->addWidget(Label1);
     setMinimumWidth(300);
     connect(OKBtn, &QPushButton::clicked, this, &TPasswordF::OKBtnClick);

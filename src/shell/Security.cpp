@@ -15,6 +15,8 @@
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 // bit  box            caption
@@ -37,40 +39,36 @@ constexpr struct {
 TSecurityF::TSecurityF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SecurityF"));
     setWindowTitle(QStringLiteral("Sicherheit"));
-    PWBox = new QComboBox(this);
-    PWBox->setObjectName(QStringLiteral("PWBox"));
+    PWBox = named(new QComboBox(this), "PWBox");
     PWBox->addItems({QStringLiteral("Normal"), QStringLiteral("Kennwort 1"),
                      QStringLiteral("Kennwort 2"), QStringLiteral("Kennwort 3")});
-    PasswEdt = new QLineEdit(this);
-    PasswEdt->setObjectName(QStringLiteral("PasswEdt"));
+    PasswEdt = named(new QLineEdit(this), "PasswEdt");
     PasswEdt->setEchoMode(QLineEdit::Password);
     PasswEdt->setMaxLength(kPasswordLength);
     PasswEdt->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));  // "#"
-    AdMinLb = new QLabel(QStringLiteral("Administrator-Kennwort"), this);
-    AdMinLb->setObjectName(QStringLiteral("AdMinLb"));
+    AdMinLb = named(new QLabel(QStringLiteral("Administrator-Kennwort"), this), "AdMinLb");
     auto* boxes = new QGridLayout;
     boxes->addWidget(new QLabel(QStringLiteral("Geschützt:"), this), 0, 0, 1, 2);
     QCheckBox** fields[] = {&ModulWinCB, &ModulCfgCB, &ModulSymCB, &EinstWinCB,
                             &MakrosCB,   &ObjEinstCB, &PrintCB,    &TimeTablesCB};
     for (int i = 0; i < 8; ++i) {
-        auto* b = new QCheckBox(QString::fromUtf8(kMaskBoxes[i].caption), this);
-        b->setObjectName(QString::fromLatin1(kMaskBoxes[i].name));
+        auto* b = named(new QCheckBox(QString::fromUtf8(kMaskBoxes[i].caption), this),
+                        kMaskBoxes[i].name);
         *fields[i] = b;
         boxes->addWidget(b, 1 + i % 4, i / 4);
     }
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* row = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     OKBtn->setDefault(true);
-    DelBtn = new QPushButton(QStringLiteral("Kennwortschutz komplett &löschen"), this);
-    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    DelBtn =
+        named(new QPushButton(QStringLiteral("Kennwortschutz komplett &löschen"), this), "DelBtn");
 
     auto* slotRow = new QHBoxLayout;
     slotRow->addWidget(PWBox);
     slotRow->addWidget(PasswEdt, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(DelBtn);
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
+    buttons->addWidget(row);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(slotRow);
     layout->addWidget(AdMinLb);

@@ -27,6 +27,7 @@
 #include "model/SystemErrorText.h"
 #include "model/UserPort.h"
 #include "shell/ShellGlobals.h"
+#include "view/Named.h"
 
 namespace {
 constexpr char kCannotOpen[] = "Der Drucker kann nicht geöffnet werden";
@@ -346,15 +347,13 @@ TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("UsPrtDlgF"));
     setWindowTitle(QStringLiteral("Drucken"));
     auto list = [](QWidget* page, const char* name) {
-        auto* box = new QListWidget(page);
-        box->setObjectName(QString::fromLatin1(name));
+        auto* box = named(new QListWidget(page), name);
         box->setSelectionMode(QAbstractItemView::ExtendedSelection);
         auto* layout = new QVBoxLayout(page);
         layout->addWidget(box);
         return box;
     };
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl = named(new QTabWidget(this), "PageControl");
     ObjPage = new QWidget;
     ObjPage->setObjectName(QStringLiteral("ObjPage"));
     ObjListBox = list(ObjPage, "ObjListBox");
@@ -365,13 +364,11 @@ TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
     PageControl->addTab(Modulpage, QStringLiteral("Module"));
 
     auto check = [this](QWidget* owner, const char* name, const QString& caption, bool on) {
-        auto* box = new QCheckBox(caption, owner);
-        box->setObjectName(QString::fromLatin1(name));
+        auto* box = named(new QCheckBox(caption, owner), name);
         box->setChecked(on);
         return box;
     };
-    PrtSelGroup = new QGroupBox(QStringLiteral("Druckauswahl Objekte"), this);
-    PrtSelGroup->setObjectName(QStringLiteral("PrtSelGroup"));
+    PrtSelGroup = named(new QGroupBox(QStringLiteral("Druckauswahl Objekte"), this), "PrtSelGroup");
     PrtObjDefCB = check(PrtSelGroup, "PrtObjDefCB", QStringLiteral("Objekt-Definitionen"), true);
     PrtMakroCB = check(PrtSelGroup, "PrtMakroCB", QStringLiteral("Makros"), true);
     PrtHdwCB = check(PrtSelGroup, "PrtHdwCB", QStringLiteral("Hardwareinfo"), true);
@@ -382,8 +379,7 @@ TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
     PresSimCB = check(this, "PresSimCB", QStringLiteral("Anwesenheitssimulation"), false);
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = named(new QPushButton(caption, this), name);
         b->setAutoDefault(false);
         return b;
     };
@@ -437,8 +433,7 @@ void TUsPrtDlgF::FormShow() {
 void TUsPrtDlgF::FontBtnClick() {
     // Made on first use: listing the fonts takes long, and the start-up's instance never asks.
     if (!FontDialog) {
-        FontDialog = new QFontDialog(this);
-        FontDialog->setObjectName(QStringLiteral("FontDialog"));
+        FontDialog = named(new QFontDialog(this), "FontDialog");
         FontDialog->setWindowTitle(QStringLiteral("Schriftart"));
     }
     if (PrintFont) FontDialog->setCurrentFont(*PrintFont);

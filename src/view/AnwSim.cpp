@@ -17,8 +17,10 @@
 #include "model/MsgLog.h"
 #include "model/ProjectEdits.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
+#include "view/Named.h"
 
 namespace {
 const QString kEmptyMask = QStringLiteral("  :  :  ");
@@ -30,8 +32,7 @@ void selectText(QComboBox* box, const QString& text) {
 }
 
 TClockInpE* clockInput(QWidget* parent, const char* name, unsigned flags, QObject* owner) {
-    auto* e = new TClockInpE(parent);
-    e->setObjectName(QString::fromLatin1(name));
+    auto* e = named(new TClockInpE(parent), name);
     e->SetEditMask(QStringLiteral("99:99:99;1;_"));
     e->Setup(1, static_cast<unsigned char>(flags), owner);
     return e;
@@ -55,31 +56,24 @@ TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
                             QStringLiteral("und"), QStringLiteral("Gerät"),
                             QStringLiteral("Aktion"), QStringLiteral("für"), QStringLiteral("bis")},
                            {110, 70, 70, 189, 90, 70, 70}, 15);
-    DelBtn = new QPushButton(QStringLiteral("Zeile &löschen"), this);
-    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    DelBtn = named(new QPushButton(QStringLiteral("Zeile &löschen"), this), "DelBtn");
     DelBtn->setEnabled(false);
-    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    auto* row = new TButtonRow(
+        this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"), "CloseBtn", &CloseBtn},
+               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
     QWidget* vp = SteGrid->viewport();
-    TagCB = new QComboBox(vp);
-    TagCB->setObjectName(QStringLiteral("TagCB"));
+    TagCB = named(new QComboBox(vp), "TagCB");
     const unsigned timeChecks = ClockCheck::Seconds | ClockCheck::Hours;
     ClockVonEdt = clockInput(vp, "ClockVonEdt", timeChecks, this);
     ClockBisEdt = clockInput(vp, "ClockBisEdt", timeChecks, this);
-    ObjCB = new QComboBox(vp);
-    ObjCB->setObjectName(QStringLiteral("ObjCB"));
-    ValCB = new QComboBox(vp);
-    ValCB->setObjectName(QStringLiteral("ValCB"));
+    ObjCB = named(new QComboBox(vp), "ObjCB");
+    ValCB = named(new QComboBox(vp), "ValCB");
     DauerVonEdt = clockInput(vp, "DauerVonEdt", ClockCheck::MinSec, this);
     DauerBisEdt = clockInput(vp, "DauerBisEdt", ClockCheck::MinSec, this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(DelBtn);
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn);
+    buttons->addWidget(row);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(SteGrid, 1);

@@ -16,7 +16,9 @@
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/Named.h"
 
 namespace {
 const QString kBadNumber = QStringLiteral("Zahlenwert oder Format ungültig");
@@ -46,10 +48,6 @@ QGroupBox* sunGroup(QWidget* parent, const QString& title, QSpinBox* correction,
 TAstro1F::TAstro1F(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Astro1F"));
     setWindowTitle(QStringLiteral("Einstellungen zu Sonnenzeiten"));
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     GeoLangEdt = named(new QLineEdit(this), "GeoLangEdt");
     GeoBreitEdt = named(new QLineEdit(this), "GeoBreitEdt");
     auto spin = [&](const char* name) {
@@ -68,10 +66,11 @@ TAstro1F::TAstro1F(QWidget* parent) : QDialog(parent) {
     SunriseSpaet = limit("SunriseSpaet");
     SunsetFrueh = limit("SunsetFrueh");
     SunsetSpaet = limit("SunsetSpaet");
-    OKBtn = named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+               {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn},
+               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
     OKBtn->setDefault(true);
-    CancelBtn = named(new QPushButton(QStringLiteral("Abbrechen"), this), "CancelBtn");
-    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
 
     auto* place = new QFormLayout;
     place->addRow(QStringLiteral("Geografische Länge : "), GeoLangEdt);
@@ -82,16 +81,11 @@ TAstro1F::TAstro1F(QWidget* parent) : QDialog(parent) {
         sunGroup(this, QStringLiteral("Sonnenaufgang"), SunriseK, SunriseFrueh, SunriseSpaet));
     groups->addWidget(
         sunGroup(this, QStringLiteral("Sonnenuntergang"), SunsetK, SunsetFrueh, SunsetSpaet));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(HelpBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(place);
     layout->addWidget(label1);
     layout->addLayout(groups);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
 
     connect(OKBtn, &QPushButton::clicked, this, &TAstro1F::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

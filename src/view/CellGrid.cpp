@@ -6,11 +6,11 @@
 
 #include "engine/MakroTimes.h"
 #include "model/ListHelpers.h"
+#include "view/Named.h"
 
 QTableWidget* MakeCellGrid(QWidget* parent, const QStringList& headers, const QList<int>& widths,
                            int rows) {
-    auto* grid = new QTableWidget(rows, static_cast<int>(headers.size()), parent);
-    grid->setObjectName(QStringLiteral("SteGrid"));
+    auto* grid = named(new QTableWidget(rows, static_cast<int>(headers.size()), parent), "SteGrid");
     grid->setHorizontalHeaderLabels(headers);
     for (int i = 0; i < widths.size(); ++i) grid->setColumnWidth(i, widths.at(i));
     grid->verticalHeader()->setVisible(false);

@@ -16,6 +16,8 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 constexpr int kAddressChars = 15;
@@ -45,17 +47,46 @@ QString KeepOneChecked(QListWidget* list, bool& refused) {
     return first ? first->text().left(kAddressChars) : QString();
 }
 
+THostIPList::THostIPList(QWidget* parent) : QListWidget(parent) {}
+
+void THostIPList::Fill(const QStringList& addresses, const QString& chosen) {
+    checking_ = true;
+    clear();
+    for (const QString& a : addresses) {
+        auto* item = new QListWidgetItem(a, this);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(a == chosen.trimmed() ? Qt::Checked : Qt::Unchecked);
+    }
+    checking_ = false;
+}
+
+void THostIPList::UncheckAll() {
+    checking_ = true;
+    for (int i = 0; i < count(); ++i) item(i)->setCheckState(Qt::Unchecked);
+    checking_ = false;
+}
+
+void THostIPList::CheckChanged() {
+    if (checking_) return;
+    checking_ = true;
+    bool refused = false;
+    KeepOneChecked(this, refused);
+    checking_ = false;
+    if (refused) ShowErrorBox(QStringLiteral("Nur ein Server möglich!"));
+}
+
+QString THostIPList::Chosen() {
+    bool refused = false;
+    return KeepOneChecked(this, refused);
+}
+
 TLanHostF::TLanHostF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("CommConF"));
     setWindowTitle(QStringLiteral("Baud"));
     LocalAddresses = LocalIPv4Addresses;
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     Label4 = named(new QLabel(QStringLiteral("IP des LAN-Host"), this), "Label4");
     Label4->installEventFilter(this);
-    HostIPs = named(new QListWidget(this), "HostIPs");
+    HostIPs = named(new THostIPList(this), "HostIPs");
     HostIPs->installEventFilter(this);
     connect(HostIPs, &QListWidget::itemChanged, this, &TLanHostF::HostIPsClick);
     Label5 = named(new QLabel(QStringLiteral("Port"), this), "Label5");
@@ -67,7 +98,8 @@ TLanHostF::TLanHostF(QWidget* parent) : QDialog(parent) {
     connect(InitBtn, &QPushButton::clicked, this, &TLanHostF::InitBtnClick);
     Label6 = named(new QLabel(QStringLiteral("maximale Anzahl Clients :"), this), "Label6");
     MaxClientsLb = named(new QLabel(this), "MaxClientsLb");
-    OKBtn = named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    auto* bottom = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     connect(OKBtn, &QPushButton::clicked, this, &TLanHostF::OKBtnClick);
     RCTxtLb = named(new QLabel(QStringLiteral("RC:"), this), "RCTxtLb");
     RollCodeLb = named(new QLabel(QStringLiteral("................."), this), "RollCodeLb");
@@ -86,13 +118,10 @@ TLanHostF::TLanHostF(QWidget* parent) : QDialog(parent) {
     clients->addStretch();
     clients->addWidget(RCTxtLb);
     clients->addWidget(RollCodeLb);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(OKBtn);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(clients);
-    layout->addLayout(bottom);
+    layout->addWidget(bottom);
 }
 
 void TLanHostF::showEvent(QShowEvent* e) {
@@ -110,14 +139,7 @@ bool TLanHostF::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TLanHostF::FormShow() {
-    checking_ = true;
-    HostIPs->clear();
-    for (const QString& a : LocalAddresses()) {
-        auto* item = new QListWidgetItem(a, HostIPs);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(a == EinstData.WLHOSTIP.trimmed() ? Qt::Checked : Qt::Unchecked);
-    }
-    checking_ = false;
+    HostIPs->Fill(LocalAddresses(), EinstData.WLHOSTIP);
     WLANPortCB->setEditText(EinstData.WLHOSTPT > 0 ? QString::number(EinstData.WLHOSTPT)
                                                    : QString());
     MaxClientsLb->setText(QString::number(MaxInterfaceIdx - kLanUnitsFrom));
@@ -125,23 +147,15 @@ void TLanHostF::FormShow() {
 }
 
 void TLanHostF::HostIPsClick(QListWidgetItem*) {
-    if (checking_) return;
-    checking_ = true;
-    bool refused = false;
-    KeepOneChecked(HostIPs, refused);
-    checking_ = false;
-    if (refused) ShowErrorBox(QStringLiteral("Nur ein Server möglich!"));
+    HostIPs->CheckChanged();
 }
 
 void TLanHostF::HostIPsExit() {
-    bool refused = false;
-    EinstData.WLHOSTIP = KeepOneChecked(HostIPs, refused);
+    EinstData.WLHOSTIP = HostIPs->Chosen();
 }
 
 void TLanHostF::InitBtnClick() {
-    checking_ = true;
-    for (int i = 0; i < HostIPs->count(); ++i) HostIPs->item(i)->setCheckState(Qt::Unchecked);
-    checking_ = false;
+    HostIPs->UncheckAll();
     WLANPortCB->setCurrentIndex(0);
     WLANPortCB->setEditText(WLANPortCB->itemText(0));
 }

@@ -3,13 +3,32 @@
 #pragma once
 
 #include <QDialog>
+#include <QListWidget>
 #include <functional>
 
 class QComboBox;
 class QLabel;
-class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+
+// The local addresses a server may bind to, each with a check box, of which only one may be
+// checked: the LAN host and the infrared server choose their address in it.
+class THostIPList : public QListWidget {
+public:
+    explicit THostIPList(QWidget* parent = nullptr);
+
+    // The addresses, `chosen` (blanks around it ignored) checked.
+    void Fill(const QStringList& addresses, const QString& chosen);
+    void UncheckAll();
+    // A check box changed: a second checked address is unchecked with "Nur ein Server möglich!".
+    void CheckChanged();
+    // The checked address (at most 15 characters) or an empty text; a second checked one is
+    // unchecked without a word.
+    QString Chosen();
+
+private:
+    bool checking_ = false;
+};
 
 class TLanHostF : public QDialog {
     Q_OBJECT
@@ -17,7 +36,7 @@ public:
     explicit TLanHostF(QWidget* parent = nullptr);
 
     QLabel* Label4;
-    QListWidget* HostIPs;
+    THostIPList* HostIPs;
     QLabel* Label5;
     QComboBox* WLANPortCB;
     QPushButton* InitBtn;
@@ -43,9 +62,6 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
-    bool checking_ = false;
 };
 
 // The local IPv4 addresses of the machine, loopback included.

@@ -5,19 +5,16 @@
 #include <QVBoxLayout>
 
 #include "link/CommK8055.h"
+#include "view/Named.h"
 
 TCommK8055Win::TCommK8055Win(TCommK8055F& driver, QWidget* parent)
     : QDialog(parent), driver_(driver) {
     setObjectName(QStringLiteral("CommK8055F"));
     setWindowTitle(QStringLiteral("Kommunikation K8055"));
-    AktivLb = new QLabel(this);
-    AktivLb->setObjectName(QStringLiteral("AktivLb"));
-    Label1 = new QLabel(QStringLiteral("benutzte Adressen:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    AdressenLb = new QLabel(this);
-    AdressenLb->setObjectName(QStringLiteral("AdressenLb"));
-    ErrMsgLb = new QLabel(this);
-    ErrMsgLb->setObjectName(QStringLiteral("ErrMsgLb"));
+    AktivLb = named(new QLabel(this), "AktivLb");
+    Label1 = named(new QLabel(QStringLiteral("benutzte Adressen:"), this), "Label1");
+    AdressenLb = named(new QLabel(this), "AdressenLb");
+    ErrMsgLb = named(new QLabel(this), "ErrMsgLb");
     auto* layout = new QVBoxLayout(this);
     for (QLabel* l : {AktivLb, Label1, AdressenLb, ErrMsgLb}) layout->addWidget(l);
     setMinimumWidth(320);

@@ -21,6 +21,7 @@
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/Extwin1.h"
+#include "view/Named.h"
 
 namespace {
 constexpr int kInputCaptionId = 64842;    // "Eingabe"
@@ -35,15 +36,13 @@ TDebugF::TDebugF(TIntRun& run, QWidget* parent) : QDialog(parent), run_(run) {
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(633, 494);
 
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named(new QLabel(this), "Panel1");
     Panel1->setFixedHeight(23);
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
 
-    DebugMBox = new TExtMemo(this);
-    DebugMBox->setObjectName(QStringLiteral("DebugMBox"));
+    DebugMBox = named(new TExtMemo(this), "DebugMBox");
     DebugMBox->setReadOnly(true);
     // Read-only, yet the caret shows where a breakpoint or a watch is asked for.
     DebugMBox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -57,12 +56,10 @@ TDebugF::TDebugF(TIntRun& run, QWidget* parent) : QDialog(parent), run_(run) {
         memoColours.setColor(QPalette::Inactive, role, memoColours.color(QPalette::Active, role));
     DebugMBox->setPalette(memoColours);
 
-    Panel2 = new QWidget(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2 = named(new QWidget(this), "Panel2");
     Panel2->setFixedWidth(97);
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, Panel2);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = named(new QPushButton(caption, Panel2), name);
         b->setAutoDefault(false);
         return b;
     };
@@ -80,8 +77,7 @@ TDebugF::TDebugF(TIntRun& run, QWidget* parent) : QDialog(parent), run_(run) {
         buttons->addWidget(b);
     buttons->addStretch();
 
-    DebVarLBox = new QListWidget(this);
-    DebVarLBox->setObjectName(QStringLiteral("DebVarLBox"));
+    DebVarLBox = named(new QListWidget(this), "DebVarLBox");
     DebVarLBox->setFixedHeight(151);
     DebVarLBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DebVarLBox->setFont(QFont(QStringLiteral("DejaVu Sans Mono")));

@@ -8,6 +8,7 @@
 
 #include "model/Colors.h"
 #include "view/Image.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -87,8 +88,7 @@ TEActPanel::~TEActPanel() = default;
 
 void TEActPanel::SetBitmap(const QImage& bitmap) {
     if (!Image) {
-        Image = new TImage(this);
-        Image->setObjectName(QStringLiteral("Image"));
+        Image = named(new TImage(this), "Image");
         HasImage = true;
     }
     Image->setGeometry(contentsRect());

@@ -75,7 +75,7 @@ InputCheck CheckInputText(const QString& text, int mode) {
     return {};
 }
 
-TExtInpEdt::TExtInpEdt(QWidget* parent) : QLineEdit(parent) {
+TExtInpEdt::TExtInpEdt(QWidget* parent) : TCheckedInput(WM_TEXTINPUTCHECK, parent) {
     // Like the change event of the classic edit, this also runs when code sets the text.
     connect(this, &QLineEdit::textChanged, this, &TExtInpEdt::TextChanged);
 }
@@ -87,10 +87,6 @@ void TExtInpEdt::Setup(short tag, short maxLen, unsigned char mode, QObject* own
     OwnerHandle = owner;
 }
 
-void TExtInpEdt::send(int code) {
-    if (OwnerHandle) Q_EMIT Notify(WM_TEXTINPUTCHECK, Tag, code);
-}
-
 void TExtInpEdt::removeAt(int pos) {
     QString t = text();
     t.remove(pos, 1);
@@ -98,9 +94,9 @@ void TExtInpEdt::removeAt(int pos) {
 }
 
 void TExtInpEdt::TextChanged() {
-    if (ErrorShown) send(kInputCleared);
+    if (ErrorShown) Send(kInputCleared);
     if (MaxLen > 0 && text().size() > MaxLen) {
-        send(kInputTooLong);
+        Send(kInputTooLong);
         MessageBeep(kBeepHand);
         setText(text().left(MaxLen));
         setCursorPosition(MaxLen);
@@ -118,13 +114,13 @@ void TExtInpEdt::TextChanged() {
             removeAt(0);
             setCursorPosition(0);
             MessageBeep(kBeepHand);
-            send(kInputRefused);
+            Send(kInputRefused);
             return;
         case InputCheck::FirstNotLetter:
         case InputCheck::Refused:
             removeAt(check.pos);
             MessageBeep(kBeepHand);
-            send(kInputRefused);
+            Send(kInputRefused);
             setCursorPosition(check.pos);
             ErrorShown = true;
             return;

@@ -2,7 +2,7 @@
 // beeping and reporting every refusal to its owner (message WM_TEXTINPUTCHECK as a signal).
 #pragma once
 
-#include <QLineEdit>
+#include "view/CheckedInput.h"
 
 class QStatusBar;
 
@@ -30,7 +30,7 @@ int AnsiCode(QChar c);
 // The rules of the character modes 1, 2, 3, 4, 5, 6, 9 and 10; any other mode checks nothing.
 InputCheck CheckInputText(const QString& text, int mode);
 
-class TExtInpEdt : public QLineEdit {
+class TExtInpEdt : public TCheckedInput {
     Q_OBJECT
 public:
     explicit TExtInpEdt(QWidget* parent = nullptr);
@@ -40,21 +40,13 @@ public:
     // character is removed); otherwise the whole text is checked as when typed, and true.
     bool IsValid();
 
-    bool ErrorShown = false;
-    short Tag = 0;
-    QObject* OwnerHandle = nullptr;
     short Mode = 0;
     short MaxLen = 0;
-
-Q_SIGNALS:
-    // A window message to the owner: message WM_TEXTINPUTCHECK, wParam the tag, lParam the code.
-    void Notify(int message, int wParam, int lParam);
 
 public Q_SLOTS:
     void TextChanged();
 
 private:
-    void send(int code);
     void removeAt(int pos);
 };
 

@@ -335,34 +335,43 @@ void TExtListBox::dropEvent(QDropEvent* e) {
 
 // ---- TClickPanel ---------------------------------------------------------------------------
 
+namespace {
+// The run view's click rule for both kinds of control: every press and release is reported with
+// the control as sender, and the left button pressed and released on the control is a click.
+template <class Control>
+void ReportClickPress(Control* c, bool& pressed, const QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) pressed = true;
+    Q_EMIT c->MouseDown(c, e->button(), e->modifiers(), e->position().toPoint());
+}
+
+template <class Control>
+void ReportClickRelease(Control* c, bool& pressed, const QMouseEvent* e) {
+    const bool click =
+        e->button() == Qt::LeftButton && pressed && c->rect().contains(e->position().toPoint());
+    if (e->button() == Qt::LeftButton) pressed = false;
+    Q_EMIT c->MouseUp(c, e->button(), e->modifiers(), e->position().toPoint());
+    if (click) Q_EMIT c->Click(c);
+}
+}  // namespace
+
 TClickPanel::TClickPanel(QWidget* parent) : QFrame(parent) {}
 
 void TClickPanel::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) pressed_ = true;
-    Q_EMIT MouseDown(this, e->button(), e->modifiers(), e->position().toPoint());
+    ReportClickPress(this, pressed_, e);
 }
 
 void TClickPanel::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click =
-        e->button() == Qt::LeftButton && pressed_ && rect().contains(e->position().toPoint());
-    if (e->button() == Qt::LeftButton) pressed_ = false;
-    Q_EMIT MouseUp(this, e->button(), e->modifiers(), e->position().toPoint());
-    if (click) Q_EMIT Click(this);
+    ReportClickRelease(this, pressed_, e);
 }
 
 TClickImage::TClickImage(QWidget* parent) : TImage(parent) {}
 
 void TClickImage::mousePressEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) pressed_ = true;
-    Q_EMIT MouseDown(this, e->button(), e->modifiers(), e->position().toPoint());
+    ReportClickPress(this, pressed_, e);
 }
 
 void TClickImage::mouseReleaseEvent(QMouseEvent* e) {
-    const bool click =
-        e->button() == Qt::LeftButton && pressed_ && rect().contains(e->position().toPoint());
-    if (e->button() == Qt::LeftButton) pressed_ = false;
-    Q_EMIT MouseUp(this, e->button(), e->modifiers(), e->position().toPoint());
-    if (click) Q_EMIT Click(this);
+    ReportClickRelease(this, pressed_, e);
 }
 
 // ---- TEPanel -------------------------------------------------------------------------------

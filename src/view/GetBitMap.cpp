@@ -18,7 +18,9 @@
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 
 namespace {
@@ -86,8 +88,7 @@ TGetBitmapF::TGetBitmapF(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Objektdarstellung auswählen"));
     setModal(true);
 
-    TypPictLB = new QListWidget(this);
-    TypPictLB->setObjectName(QStringLiteral("TypPictLB"));
+    TypPictLB = named(new QListWidget(this), "TypPictLB");
     TypPictLB->setMinimumSize(187, 200);
     auto* outer = new QFrame(this);
     outer->setFrameShape(QFrame::Panel);
@@ -95,18 +96,15 @@ TGetBitmapF::TGetBitmapF(QWidget* parent) : QDialog(parent) {
     auto* inner = new QFrame(outer);
     inner->setFrameShape(QFrame::Panel);
     inner->setFrameShadow(QFrame::Sunken);
-    Image = new TImage(inner);
-    Image->setObjectName(QStringLiteral("Image"));
+    Image = named(new TImage(inner), "Image");
     Image->setFixedSize(116, 116);
     Image->SetCenter(true);
     Image->SetProportional(true);
     (new QVBoxLayout(inner))->addWidget(Image, 0, Qt::AlignCenter);
     (new QVBoxLayout(outer))->addWidget(inner);
-    ZustLB = new QListWidget(this);
-    ZustLB->setObjectName(QStringLiteral("ZustLB"));
+    ZustLB = named(new QListWidget(this), "ZustLB");
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = named(new QPushButton(caption, this), name);
         return b;
     };
     ChgBMP = button("ChgBMP", QStringLiteral("&Bild ändern"));
@@ -116,10 +114,13 @@ TGetBitmapF::TGetBitmapF(QWidget* parent) : QDialog(parent) {
     NewTypViewBtn->setEnabled(false);
     DelTypViewBtn = button("DelTypViewBtn", QStringLiteral("Darstellungstyp &löschen"));
     DelTypViewBtn->setEnabled(false);
-    OKBtn = button("OKBtn", QStringLiteral("&OK"));
+    auto* closing = new TButtonRow(
+        this,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("&Abbruch"), "CancelBtn", &CancelBtn},
+         {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}},
+        Qt::Vertical);
     OKBtn->setDefault(true);
-    CancelBtn = button("CancelBtn", QStringLiteral("&Abbruch"));
-    HelpBtn = button("HelpBtn", QStringLiteral("&Hilfe"));
 
     auto* middle = new QVBoxLayout;
     middle->addWidget(outer, 0, Qt::AlignHCenter);
@@ -128,7 +129,7 @@ TGetBitmapF::TGetBitmapF(QWidget* parent) : QDialog(parent) {
     auto* right = new QVBoxLayout;
     for (QPushButton* b : {ChgBMP, MoreBmpsBtn, NewTypViewBtn, DelTypViewBtn}) right->addWidget(b);
     right->addStretch();
-    for (QPushButton* b : {OKBtn, CancelBtn, HelpBtn}) right->addWidget(b);
+    right->addWidget(closing);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(TypPictLB, 1);
     layout->addLayout(middle);
@@ -269,18 +270,8 @@ void TGetBitmapF::ChgBMPClick() {
     const int row = TypPictLB->currentRow();
     const std::shared_ptr<TStrObj> entry = entryObj(row);
     if (!entry || entryKind(entry->Text) == u'S') return;
-    TFileRequest request;
-    request.folder = PictureDialogFolder(QString(), BmpDir);
-    request.filter = PictureFileFilter();
-    const QString file = ChooseFile(request);
-    if (file.isEmpty()) return;
-    QString error;
-    const std::optional<QString> ref =
-        PictureRefForFile(file, BmpDir, PictureFileNaming::FullPath, &error);
-    if (!ref) {
-        ShowErrorBox(error);
-        return;
-    }
+    const std::optional<QString> ref = ChoosePictureRef(QString(), PictureFileNaming::FullPath);
+    if (!ref) return;
     QString text = entry->Text;
     SetKeyValue(stateKey(ZustLB->currentRow() + 1), *ref, text);
     if (text != entry->Text) {

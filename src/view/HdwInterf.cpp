@@ -36,6 +36,7 @@
 #include "model/SimpleClient.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/Intrun.h"
 #include "view/SortedList.h"
 #include "view/ZBKSpezInp.h"
@@ -271,13 +272,13 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
         named(new QCheckBox(QStringLiteral("Keine Verbindung mit &Hardware herstellen"), this),
               "ExternCB");
     connect(ExternCB, &QCheckBox::clicked, this, &THdwInterfF::ExternCBClick);
-    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
+    auto* row = new TButtonRow(this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"),
+                                       "CloseBtn", &CloseBtn}});
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(ExternCB);
-    bottom->addStretch();
-    bottom->addWidget(CloseBtn);
+    bottom->addWidget(row);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(localBox);
     layout->addWidget(WLANPnl, 1);

@@ -21,7 +21,6 @@
 #include "model/UserPort.h"
 #include "view/CommCon.h"
 
-
 bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received) {
     QDialog box(parent);
     box.setObjectName(QStringLiteral("WaitRcvDlg"));
@@ -91,7 +90,7 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
     IRServer = named(new QWidget(Pages), "IRServer");
     PortEdt = named(new QLineEdit(IRServer), "PortEdt");
     PortEEdt = named(new QLineEdit(IRServer), "PortEEdt");
-    HostIPs = named(new QListWidget(IRServer), "HostIPs");
+    HostIPs = named(new THostIPList(IRServer), "HostIPs");
     HostIPs->installEventFilter(this);
     connect(HostIPs, &QListWidget::itemChanged, this, &TIRTRansConF::HostIPsClick);
     auto* server = new QFormLayout(IRServer);
@@ -134,14 +133,7 @@ bool TIRTRansConF::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TIRTRansConF::FormShow() {
-    checking_ = true;
-    HostIPs->clear();
-    for (const QString& a : LocalAddresses()) {
-        auto* item = new QListWidgetItem(a, HostIPs);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(a == EinstData.IRTRANSHOSTIP.trimmed() ? Qt::Checked : Qt::Unchecked);
-    }
-    checking_ = false;
+    HostIPs->Fill(LocalAddresses(), EinstData.IRTRANSHOSTIP);
     PortEdt->setText(QString::number(EinstData.IRTRANSPT));
     PortEEdt->setText(QString::number(EinstData.IRTRANSPTE));
 }
@@ -211,17 +203,11 @@ void TIRTRansConF::RcvBtnClick() {
 }
 
 void TIRTRansConF::HostIPsClick() {
-    if (checking_) return;
-    checking_ = true;
-    bool refused = false;
-    KeepOneChecked(HostIPs, refused);
-    checking_ = false;
-    if (refused) ShowErrorBox(QStringLiteral("Nur ein Server möglich!"));
+    HostIPs->CheckChanged();
 }
 
 void TIRTRansConF::HostIPsExit() {
-    bool refused = false;
-    EinstData.IRTRANSHOSTIP = KeepOneChecked(HostIPs, refused);
+    EinstData.IRTRANSHOSTIP = HostIPs->Chosen();
 }
 
 void TIRTRansConF::BitBtn2Click() {

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class THostIPList;
 class QPushButton;
 class QTabWidget;
 class QWidget;
@@ -40,7 +41,7 @@ public:
     QWidget* IRServer;
     QLineEdit* PortEdt;
     QLineEdit* PortEEdt;
-    QListWidget* HostIPs;
+    THostIPList* HostIPs;
     QLabel* MsgPnl;
     QPushButton* CloseBtn;
     QPushButton* BitBtn2;
@@ -70,7 +71,6 @@ protected:
 private:
     TIRTransLink& link_;
     bool editMode_ = false;  // true: change the selected entry
-    bool checking_ = false;
 };
 
 // TAllInterfacesF: "Weitere  Schnittstellen", the window of further interfaces.

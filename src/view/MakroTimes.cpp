@@ -16,8 +16,10 @@
 #include "engine/MakroTimes.h"
 #include "model/Globals.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
+#include "view/Named.h"
 
 namespace {
 const QString kTimesEmptyMask = QStringLiteral("  :  :  ");
@@ -41,20 +43,15 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
     SteGrid = MakeCellGrid(
         this, {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Makro")},
         {107, 120, 209}, 11);
-    DelBtn = new QPushButton(QStringLiteral("Zeile &löschen"), this);
-    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    DelBtn = named(new QPushButton(QStringLiteral("Zeile &löschen"), this), "DelBtn");
     DelBtn->setEnabled(false);
-    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    TagCB = new QComboBox(SteGrid->viewport());
-    TagCB->setObjectName(QStringLiteral("TagCB"));
-    ClockEdt = new TClockInpE(SteGrid->viewport());
-    ClockEdt->setObjectName(QStringLiteral("ClockEdt"));
+    auto* row = new TButtonRow(this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"),
+                                       "CloseBtn", &CloseBtn}});
+    TagCB = named(new QComboBox(SteGrid->viewport()), "TagCB");
+    ClockEdt = named(new TClockInpE(SteGrid->viewport()), "ClockEdt");
     ClockEdt->SetEditMask(QStringLiteral("aa:99:99;1;_"));
-    MakroCB = new QComboBox(SteGrid->viewport());
-    MakroCB->setObjectName(QStringLiteral("MakroCB"));
-    PopupTime = new QMenu(this);
-    PopupTime->setObjectName(QStringLiteral("PopupTime"));
+    MakroCB = named(new QComboBox(SteGrid->viewport()), "MakroCB");
+    PopupTime = named(new QMenu(this), "PopupTime");
     Sunset = PopupTime->addAction(QStringLiteral("Sonnen&aufgang"));
     Sunset->setObjectName(QStringLiteral("Sunset"));
     Sunrise = PopupTime->addAction(QStringLiteral("Sonnen&untergang"));
@@ -68,8 +65,7 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(DelBtn);
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
+    buttons->addWidget(row);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(SteGrid, 1);

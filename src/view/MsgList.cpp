@@ -10,6 +10,8 @@
 
 #include "model/DateTime.h"
 #include "model/MsgLog.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 enum ListChoice { SystemMessages = 0, BatteryMessages = 1, Timeouts = 2 };
@@ -19,25 +21,22 @@ TMsgListF::TMsgListF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MsgListF"));
     setWindowTitle(QStringLiteral("Meldungen"));
 
-    MsgAuswCB = new QComboBox(this);
-    MsgAuswCB->setObjectName(QStringLiteral("MsgAuswCB"));
+    MsgAuswCB = named(new QComboBox(this), "MsgAuswCB");
     MsgAuswCB->setToolTip(QStringLiteral("Aswahl der anzuzeigenden Meldungslisten"));
     MsgAuswCB->addItems({QStringLiteral("Systemmeldungen"), QStringLiteral("Batteriemeldungen"),
                          QStringLiteral("Zeitüberschreitungen")});
     MsgAuswCB->setCurrentIndex(SystemMessages);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1 = named(new QListWidget(this), "ListBox1");
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    DelBtn = new QPushButton(QStringLiteral("&Löschen"), this);
-    DelBtn->setObjectName(QStringLiteral("DelBtn"));
+    auto* row = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
+    DelBtn = named(new QPushButton(QStringLiteral("&Löschen"), this), "DelBtn");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(MsgAuswCB, 1);
     buttons->addWidget(DelBtn);
-    buttons->addWidget(OKBtn);
+    buttons->addWidget(row);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ListBox1, 1);
     layout->addLayout(buttons);

@@ -14,7 +14,9 @@
 // jerror.h needs jpeglib.h first.
 #include <jerror.h>
 
+#include "model/Globals.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 #include "resources/BuiltinPictures.h"
 #include "view/Image.h"
 
@@ -291,6 +293,20 @@ QString PictureDialogFolder(const QString& file, const QString& bmpDir) {
 
 QString PictureFileFilter() {
     return QStringLiteral("Bilder (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP *.Jpg *.Jpeg *.Bmp)");
+}
+
+std::optional<QString> ChoosePictureRef(const QString& current, PictureFileNaming naming,
+                                        const QString& folder) {
+    TFileRequest request;
+    request.folder = folder.isEmpty() ? PictureDialogFolder(current, BmpDir) : folder;
+    request.filter = PictureFileFilter();
+    if (!current.isEmpty()) request.proposed = FindPictureFile(current, BmpDir);
+    const QString file = ChooseFile(request);
+    if (file.isEmpty()) return std::nullopt;
+    QString error;
+    std::optional<QString> ref = PictureRefForFile(file, BmpDir, naming, &error);
+    if (!ref) ShowErrorBox(error);
+    return ref;
 }
 
 void ShowPictureFileName(QLabel* label, const QString& ref) {

@@ -70,3 +70,9 @@ std::optional<QString> PictureRefForFile(const QString& file, const QString& bmp
 QString PictureDialogFolder(const QString& file, const QString& bmpDir);
 // The file filter of the picture dialogs.
 QString PictureFileFilter();
+// The picture file the user chooses, as its reference named as `naming` says. The dialog opens
+// in `folder`, or when that is empty in the folder of `current` (else the picture folder), and
+// proposes `current`'s file. No value when the user cancels or when the file cannot be taken;
+// the error box has then been shown.
+std::optional<QString> ChoosePictureRef(const QString& current, PictureFileNaming naming,
+                                        const QString& folder = QString());

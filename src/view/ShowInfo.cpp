@@ -15,13 +15,14 @@
 #include "engine/Transfer.h"
 #include "model/Convert.h"
 #include "model/Settings.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 constexpr char kHoursFormat[] = "#,##0.000";
 
 QLabel* valueLabel(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
+    auto* l = named(new QLabel(parent), name);
     l->setMinimumWidth(220);
     l->setFrameShape(QFrame::StyledPanel);
     return l;
@@ -45,8 +46,7 @@ TShowInfoF::TShowInfoF(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout;
     auto row = [&](QLabel*& caption, const char* name, const QString& text, QLabel*& value,
                    const char* valueName) {
-        caption = new QLabel(text, this);
-        caption->setObjectName(QString::fromLatin1(name));
+        caption = named(new QLabel(text, this), name);
         value = valueLabel(this, valueName);
         const int r = grid->rowCount();
         grid->addWidget(caption, r, 0);
@@ -61,16 +61,15 @@ TShowInfoF::TShowInfoF(QWidget* parent) : QDialog(parent) {
     row(Label2, "Label2", QStringLiteral("Letzter Empfang von"), LastReceiveDevLb,
         "LastReceiveDevLb");
     row(Label3, "Label3", QStringLiteral("Letzte Sendung an"), LastSendToDevLb, "LastSendToDevLb");
-    LogFileCB = new QCheckBox(QStringLiteral("Log-Datei schreiben (IOLog.txt)"), this);
-    LogFileCB->setObjectName(QStringLiteral("LogFileCB"));
+    LogFileCB =
+        named(new QCheckBox(QStringLiteral("Log-Datei schreiben (IOLog.txt)"), this), "LogFileCB");
     connect(LogFileCB, &QCheckBox::clicked, this, &TShowInfoF::LogFileCBClick);
-    OBBtn = new QPushButton(QStringLiteral("&OK"), this);
-    OBBtn->setObjectName(QStringLiteral("OBBtn"));
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OBBtn", &OBBtn}});
     connect(OBBtn, &QPushButton::clicked, this, &TShowInfoF::OBBtnClick);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(LogFileCB);
-    bottom->addStretch();
-    bottom->addWidget(OBBtn);
+    bottom->addWidget(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(bottom);

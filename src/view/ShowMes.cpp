@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "model/MsgLog.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 #include "view/ViewGlobals.h"
 
 TShowMesF::TShowMesF(QWidget* parent) : QDialog(parent) {
@@ -20,33 +22,27 @@ TShowMesF::TShowMesF(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Meldung"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = named(new QFrame(this), "Panel1");
     Panel1->setFrameShape(QFrame::StyledPanel);
-    MsgTextLb = new QLabel(Panel1);
-    MsgTextLb->setObjectName(QStringLiteral("MsgTextLb"));
+    MsgTextLb = named(new QLabel(Panel1), "MsgTextLb");
     MsgTextLb->setWordWrap(true);
     MsgTextLb->setAlignment(Qt::AlignCenter);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->addWidget(MsgTextLb);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
+    buttons->setCenterButtons(true);
     connect(OKBtn, &QPushButton::clicked, this, &TShowMesF::OKBtnClick);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Panel1, 1);
-    layout->addLayout(buttons);
+    layout->addWidget(buttons);
     resize(320, 140);
 
     // Running from the start, as laid out: the first tick closes the still hidden window with
     // the initial limit 0 and stops the timer.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, &TShowMesF::Timer1Timer);
     Timer1->start();

@@ -26,6 +26,8 @@
 #include "model/ListHelpers.h"
 #include "model/TimeSlots.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -68,8 +70,7 @@ void markRed(QComboBox* list, bool red) {
 }
 
 QComboBox* dropDownList(QWidget* parent, const char* name, const QStringList& items) {
-    auto* cb = new QComboBox(parent);
-    cb->setObjectName(QString::fromLatin1(name));
+    auto* cb = named(new QComboBox(parent), name);
     cb->setEditable(false);
     cb->addItems(items);
     return cb;
@@ -158,8 +159,7 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     outer->addWidget(frame);
     auto* main = new QVBoxLayout(frame);
 
-    ObjNamLb = new QLabel(frame);
-    ObjNamLb->setObjectName(QStringLiteral("ObjNamLb"));
+    ObjNamLb = named(new QLabel(frame), "ObjNamLb");
     main->addWidget(ObjNamLb);
 
     auto* top = new QGridLayout;
@@ -172,8 +172,7 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     ModusCB = dropDownList(frame, "ModusCB",
                            {QStringLiteral("Auto"), QStringLiteral("Manuell"),
                             QStringLiteral("Dauer_lang"), QStringLiteral("Dauer_kurz")});
-    IstTempPnl = new QLabel(frame);
-    IstTempPnl->setObjectName(QStringLiteral("IstTempPnl"));
+    IstTempPnl = named(new QLabel(frame), "IstTempPnl");
     IstTempPnl->setFrameShape(QFrame::Panel);
     IstTempPnl->setFrameShadow(QFrame::Sunken);
     IstTempPnl->setAlignment(Qt::AlignCenter);
@@ -182,19 +181,15 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     top->addWidget(IstTempPnl, 1, 2);
     main->addLayout(top);
 
-    KofferPnl = new QFrame(frame);
-    KofferPnl->setObjectName(QStringLiteral("KofferPnl"));
+    KofferPnl = named(new QFrame(frame), "KofferPnl");
     KofferPnl->setFrameShape(QFrame::Panel);
     auto* koffer = new QHBoxLayout(KofferPnl);
-    DateTimePicker = new QDateEdit(KofferPnl);
-    DateTimePicker->setObjectName(QStringLiteral("DateTimePicker"));
+    DateTimePicker = named(new QDateEdit(KofferPnl), "DateTimePicker");
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     KoffTimeCB = dropDownList(KofferPnl, "KoffTimeCB", DayTimeTexts(30));
-    OKKoffBtn = new QPushButton(QStringLiteral("&OK"), KofferPnl);
-    OKKoffBtn->setObjectName(QStringLiteral("OKKoffBtn"));
-    CancelKoffBtn = new QPushButton(QStringLiteral("&Abbruch"), KofferPnl);
-    CancelKoffBtn->setObjectName(QStringLiteral("CancelKoffBtn"));
+    OKKoffBtn = named(new QPushButton(QStringLiteral("&OK"), KofferPnl), "OKKoffBtn");
+    CancelKoffBtn = named(new QPushButton(QStringLiteral("&Abbruch"), KofferPnl), "CancelKoffBtn");
     koffer->addWidget(DateTimePicker);
     koffer->addWidget(KoffTimeCB);
     koffer->addWidget(OKKoffBtn);
@@ -202,8 +197,7 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     KofferPnl->hide();
     main->addWidget(KofferPnl);
 
-    MorePnl = new QWidget(frame);
-    MorePnl->setObjectName(QStringLiteral("MorePnl"));
+    MorePnl = named(new QWidget(frame), "MorePnl");
     auto* more = new QVBoxLayout(MorePnl);
     more->setContentsMargins(0, 0, 0, 0);
     more->addWidget(
@@ -217,8 +211,7 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     temps->addWidget(FensTempCB);
     more->addLayout(temps);
     more->addWidget(new QLabel(QStringLiteral("Zeiten für Komfort-Temperatur"), MorePnl));
-    SteGrid = new QTableWidget(kGridDays + 1, kGridTimes + 1, MorePnl);
-    SteGrid->setObjectName(QStringLiteral("SteGrid"));
+    SteGrid = named(new QTableWidget(kGridDays + 1, kGridTimes + 1, MorePnl), "SteGrid");
     SteGrid->horizontalHeader()->hide();
     SteGrid->verticalHeader()->hide();
     SteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -227,13 +220,11 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     SteGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     more->addWidget(SteGrid);
     auto* status = new QHBoxLayout;
-    PgmAktPnl = new QLabel(MorePnl);
-    PgmAktPnl->setObjectName(QStringLiteral("PgmAktPnl"));
+    PgmAktPnl = named(new QLabel(MorePnl), "PgmAktPnl");
     PgmAktPnl->setFrameShape(QFrame::Panel);
     PgmAktPnl->setFrameShadow(QFrame::Sunken);
     PgmAktPnl->setMinimumWidth(24);
-    ReduceBtn = new QToolButton(MorePnl);
-    ReduceBtn->setObjectName(QStringLiteral("ReduceBtn"));
+    ReduceBtn = named(new QToolButton(MorePnl), "ReduceBtn");
     ReduceBtn->setArrowType(Qt::UpArrow);
     status->addWidget(PgmAktPnl, 1);
     status->addWidget(ReduceBtn);
@@ -242,18 +233,16 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     main->addWidget(MorePnl);
 
     auto* buttons = new QHBoxLayout;
-    ShowMoreBtn = new QToolButton(frame);
-    ShowMoreBtn->setObjectName(QStringLiteral("ShowMoreBtn"));
+    ShowMoreBtn = named(new QToolButton(frame), "ShowMoreBtn");
     ShowMoreBtn->setArrowType(Qt::DownArrow);
     ShowMoreBtn->setToolTip(QStringLiteral("Mehr Daten"));
-    CancelBtn = new QPushButton(QStringLiteral("&Abbruch"), frame);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    OKBtn = new QPushButton(QStringLiteral("&OK"), frame);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    // This window has cancel before OK.
+    auto* row = new TButtonRow(
+        frame, {{QDialogButtonBox::RejectRole, QStringLiteral("&Abbruch"), "CancelBtn", &CancelBtn},
+                {QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn}});
+    row->UseLayout(QDialogButtonBox::GnomeLayout);
     buttons->addWidget(ShowMoreBtn);
-    buttons->addStretch(1);
-    buttons->addWidget(CancelBtn);
-    buttons->addWidget(OKBtn);
+    buttons->addWidget(row, 1);
     main->addLayout(buttons);
 
     // The grid's in-place time editor floats over the cell being edited.
@@ -412,7 +401,9 @@ bool TTQWWinF::Enlarged() const {
 
 void TTQWWinF::ShowMoreBtnClick() {
     ShowMoreBtn->hide();
-    OkBtnTop = static_cast<int16_t>(OKBtn->y());
+    // The button sits in its row; its top counts in the window's frame.
+    OkBtnTop =
+        static_cast<int16_t>(OKBtn->mapTo(OKBtn->parentWidget()->parentWidget(), QPoint()).y());
     MorePnl->show();
     layout()->activate();
     adjustSize();

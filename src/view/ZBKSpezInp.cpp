@@ -41,7 +41,7 @@ QString AddressInputMask(int kind) {
     }
 }
 
-TZBKSpezInp::TZBKSpezInp(QWidget* parent) : QLineEdit(parent) {}
+TZBKSpezInp::TZBKSpezInp(QWidget* parent) : TCheckedInput(WM_ADDRINPUTCHECK, parent) {}
 
 void TZBKSpezInp::Setup(short tag, unsigned char kind, QObject* owner) {
     Tag = tag;
@@ -69,10 +69,6 @@ void TZBKSpezInp::SetText(const QString& digits) {
     setText(digits);
 }
 
-void TZBKSpezInp::send(int code) {
-    if (OwnerHandle) Q_EMIT Notify(WM_ADDRINPUTCHECK, Tag, code);
-}
-
 void TZBKSpezInp::TextChanged() {
     if (correcting_) return;
     const QString digits = Text();
@@ -80,7 +76,7 @@ void TZBKSpezInp::TextChanged() {
     // 1.
     if (ErrorShown) {
         ErrorShown = false;
-        send(0);
+        Send(0);
     }
     // 2.
     if (!Kind1 && !Kind4) return;
@@ -95,7 +91,7 @@ void TZBKSpezInp::TextChanged() {
     setSelection(pos, 1);
     correcting_ = false;
     MessageBeep(kBeepHand);
-    send(1);
+    Send(1);
     ErrorShown = true;
 }
 
@@ -103,7 +99,7 @@ void TZBKSpezInp::Validate() {
     Invalid = false;
     if (ErrorShown) {
         ErrorShown = false;
-        send(0);
+        Send(0);
     }
     const QString digits = Text();
     if (digits.isEmpty()) return;
@@ -114,6 +110,6 @@ void TZBKSpezInp::Validate() {
         if (d < u'0' || d > u'4') Invalid = true;
     if (Invalid) {
         ErrorShown = true;
-        send(1);
+        Send(1);
     }
 }

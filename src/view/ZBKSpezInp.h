@@ -3,8 +3,9 @@
 // owner (message WM_ADDRINPUTCHECK as a signal).
 #pragma once
 
-#include <QLineEdit>
 #include <QString>
+
+#include "view/CheckedInput.h"
 
 constexpr int WM_ADDRINPUTCHECK = 2934;
 
@@ -20,7 +21,7 @@ int AddressEditPosition(int index);
 // The platform input mask of a kind (1 to 4); empty for any other kind.
 QString AddressInputMask(int kind);
 
-class TZBKSpezInp : public QLineEdit {
+class TZBKSpezInp : public TCheckedInput {
     Q_OBJECT
 public:
     explicit TZBKSpezInp(QWidget* parent = nullptr);
@@ -29,9 +30,6 @@ public:
     bool Kind2 = false;
     bool Kind3 = false;
     bool Kind4 = false;
-    bool ErrorShown = false;
-    short Tag = 0;
-    QObject* OwnerHandle = nullptr;
     bool Invalid = false;
 
     void Setup(short tag, unsigned char kind, QObject* owner);
@@ -40,16 +38,12 @@ public:
     QString Text() const;
     void SetText(const QString& digits);
 
-Q_SIGNALS:
-    // A window message to the owner: WM_ADDRINPUTCHECK, wParam the tag, lParam 1 corrected or
-    // invalid, 0 cleared.
-    void Notify(int message, int wParam, int lParam);
+    // Reports go out as WM_ADDRINPUTCHECK, lParam 1 corrected or invalid, 0 cleared.
 
 public Q_SLOTS:
     void TextChanged();
 
 private:
-    void send(int code);
     bool correcting_ = false;
     bool handlerInstalled_ = false;
 };

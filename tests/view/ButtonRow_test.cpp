@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+#include "view/ButtonRow.h"
+
+namespace {
+
+// The application's style answering a desktop's button order and, as KDE's and GNOME's do, that
+// dialog buttons carry icons.
+class DesktopOrderStyle : public QProxyStyle {
+public:
+    DesktopOrderStyle(QStyle* base, int layout) : QProxyStyle(base), layout_(layout) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonLayout) return layout_;
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+private:
+    int layout_;
+};
+
+// A window with a text field, closed by OK, Abbrechen and Hilfe and shown at a width that leaves
+// room on the left. A plain window, not a dialog: a dialog makes its first button the default
+// itself, a window leaves that to whoever builds it.
+struct RowWindow {
+    QWidget dialog;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+    TButtonRow* row = nullptr;
+
+    RowWindow() {
+        auto* field = new QLineEdit(&dialog);
+        row = new TButtonRow(
+            &dialog,
+            {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
+             {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn},
+             {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(field);
+        layout->addWidget(row);
+        dialog.resize(500, 90);
+    }
+};
+
+class ButtonRowOnDesktop : public ::testing::TestWithParam<QDialogButtonBox::ButtonLayout> {
+protected:
+    void SetUp() override {
+        styleName_ = QApplication::style()->name();
+        QApplication::setStyle(
+            new DesktopOrderStyle(QStyleFactory::create(styleName_), GetParam()));
+    }
+    void TearDown() override { QApplication::setStyle(QStyleFactory::create(styleName_)); }
+
+private:
+    QString styleName_;
+};
+
+TEST_P(ButtonRowOnDesktop, KeepsTheWindowsOrderAtTheRightAndTheButtonsSize) {
+    RowWindow d;
+    QPushButton plain(QStringLiteral("Abbrechen"), &d.dialog);
+    d.dialog.show();
+    EXPECT_EQ(d.CancelBtn->sizeHint(), plain.sizeHint());
+    ASSERT_NE(d.OKBtn, nullptr);
+    EXPECT_EQ(d.dialog.findChild<QPushButton*>("CancelBtn"), d.CancelBtn);
+    EXPECT_EQ(d.HelpBtn->text(), "&Hilfe");
+    EXPECT_GT(d.OKBtn->x(), d.row->width() / 3);
+    EXPECT_LT(d.OKBtn->x(), d.CancelBtn->x());
+    EXPECT_LT(d.CancelBtn->x(), d.HelpBtn->x());
+    EXPECT_EQ(d.row->buttonRole(d.CancelBtn), QDialogButtonBox::RejectRole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ButtonRowOnDesktop,
+                         ::testing::Values(QDialogButtonBox::WinLayout, QDialogButtonBox::MacLayout,
+                                           QDialogButtonBox::KdeLayout,
+                                           QDialogButtonBox::GnomeLayout));
+
+TEST(ButtonRow, LeavesTheDefaultButtonToTheWindow) {
+    RowWindow d;
+    d.dialog.show();
+    EXPECT_FALSE(d.OKBtn->isDefault());
+    d.CancelBtn->setDefault(true);
+    d.dialog.hide();
+    d.dialog.show();
+    EXPECT_TRUE(d.CancelBtn->isDefault());
+    EXPECT_FALSE(d.OKBtn->isDefault());
+}
+
+TEST(ButtonRow, TakesNoRoomWithAllItsButtonsHidden) {
+    RowWindow d;
+    d.OKBtn->hide();
+    d.CancelBtn->hide();
+    d.dialog.show();
+    EXPECT_TRUE(d.row->isVisible()) << "one button left";
+    d.HelpBtn->hide();
+    EXPECT_FALSE(d.row->isVisible());
+    d.CancelBtn->show();
+    EXPECT_TRUE(d.row->isVisible());
+    EXPECT_TRUE(d.CancelBtn->isVisible());
+    EXPECT_FALSE(d.OKBtn->isVisible());
+}
+
+TEST(ButtonRow, OtherOrderOnRequest) {
+    QWidget dialog;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    auto* row = new TButtonRow(
+        &dialog,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &ok},
+         {QDialogButtonBox::RejectRole, QStringLiteral("&Abbruch"), "CancelBtn", &cancel}});
+    row->UseLayout(QDialogButtonBox::GnomeLayout);
+    (new QVBoxLayout(&dialog))->addWidget(row);
+    dialog.show();
+    EXPECT_LT(cancel->x(), ok->x());
+}
+
+}  // namespace
