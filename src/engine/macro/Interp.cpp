@@ -769,7 +769,8 @@ bool TMacroInterp::DecodedAssignCopy(const TDecodedInstr& in) {
     return true;
 }
 
-bool TMacroInterp::DecodedAssignConst(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+inline bool TMacroInterp::DecodedAssignConst(const TDecodedMacro& decoded,
+                                             const TDecodedInstr& in) {
     TVariable* target = run_.Symbols.Find(in.target);
     if (!target) return false;
     const int32_t value = in.value;
