@@ -7,8 +7,8 @@
 # time literal, texts joined, compared and copied, an object's number counted up, and a macro
 # called. Lua runs the same 250 blocks as one function on global variables, which live in a
 # table as macro variables do (the figure the goal ratio is measured against); its time per run
-# is divided by the number of statements our run executes. The first shape also runs on Lua
-# locals, Lua's fastest form (for information).
+# is divided by the number of statements our run executes. Every shape also runs on Lua locals,
+# Lua's fastest form (each line of the prologue declared local, a function too).
 # Then the compiler beside Lua's load() on the same source: one macro of 1,000 and of 5,000 lines
 # (the first shape's blocks), and 5,000 macros of 15 lines (bench_compiler's project; Lua loads
 # each as a chunk of its own); each the first compile of a fresh process, median of five.
@@ -79,6 +79,8 @@ while IFS='|' read -r name shape prologue block; do
   stmts=$(ours bench_macro_shapes "BM_Shape/$shape\$" statements)
   o=$(python3 -c "print($(ours bench_macro_shapes "BM_Shape/$shape\$" per_statement) * 1e9)")
   report "$name" "$o" "$(lua_run "$(printf '%b' "$prologue")" "$(printf '%b' "$block")" "${stmts%.*}")"
+  report "  (Lua locals)" "$o" "$(lua_run "$(printf '%b' "$prologue" | sed 's/^/local /')" \
+    "$(printf '%b' "$block")" "${stmts%.*}")"
 done <<'SHAPES'
 WENN/SONST Uhrzeiten|TimeChain|u, v, w, n = 1/24, 22/24, 23/24, 0|if u > v then n = 1 else if u < w then n = 2 else n = 3 end end
 z:=aus / z:=an|StateSwitch|z = 0|z = 0\nz = 1

@@ -202,6 +202,34 @@ TEST_F(InterpTest, RunTimeErrorIsReportedUnlessALaterAssignmentSucceeds) {
     EXPECT_TRUE(engine->EndRequested);
 }
 
+// A call and the return to the caller are made without the chain's loop when both macros run
+// decoded: an error pending at either is still reported, in the macro where it arose, before the
+// chain goes on.
+TEST_F(InterpTest, RunTimeErrorAtACallOrAReturnNamesItsMacro) {
+    const QString deep = "Zaehler:=" + QString(15, '(') + "1+1" + QString(15, ')');
+    add("Haupt", "Makro", ' ', {mark("a"), "Makro ausführen Unter", mark("c")});
+    add("Unter", "Makro", ' ', {mark("b"), deep});
+    add("Rufer", "Makro", ' ', {mark("r"), deep, "Makro ausführen Gerufen", mark("R")});
+    add("Gerufen", "Makro", ' ', {mark("g")});
+    compile();
+    struct Case {
+        const char* macro;
+        const char* box;
+        const char* trace;
+    };
+    const Case cases[] = {
+        {"Haupt", "Runtime-Error\n\nProgramm Unter", "abc"},
+        {"Rufer", "Runtime-Error\n\nProgramm Rufer", "rgR"},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        engine->Macros->SetVarString(sym("SPUR.SPUR"), "");
+        run(c.macro);
+        EXPECT_EQ(boxes, QStringList{c.box}) << c.macro;
+        EXPECT_EQ(trace(), c.trace) << c.macro;
+    }
+}
+
 TEST_F(InterpTest, ErrorBoxNamesTheKnownCodes) {
     add("Melder", "Makro", ' ', {"NOSEND(Spur)"});
     compile();

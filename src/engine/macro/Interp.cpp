@@ -192,7 +192,8 @@ bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
     if (!finished) return true;
     if (!exec.timedOut) callRequest = exec.callRequest;
     // After Cancel in an earlier box the chain is being left: no second box for the same error.
-    if (RunErrorCode != 0 && !AbortMacro) ReportRunError(obj);
+    // The decoded loop may have gone on into called macros and back: the one it ended in counts.
+    if (RunErrorCode != 0 && !AbortMacro) ReportRunError(*exec.obj);
     CurrentMacroObj = PPSObj();
     return !exec.timedOut;
 }
@@ -236,75 +237,137 @@ bool TMacroInterp::RunBytes(TMacroExec& exec) {
     return true;
 }
 
-bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded) {
+bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
+    // The form of the macro executing now: a call and a caller's resumption change it.
+    const TDecodedMacro* decoded = &first;
     // The skipped clock readings count on across the macros of one chain: a call and the
     // caller's resumption wait for nothing, so they are statements like any other.
-    int32_t ip = decoded.NextFrom(exec.pos);
+    int32_t ip = decoded->NextFrom(exec.pos);
     // A test's macro clock need not move with the wall clock: its readings keep no stamp.
-    const bool keepStamps = !macroClockOverride;
+    bool keepStamps = !macroClockOverride;
     struct StampsEnd {  // also when a statement throws
         int64_t& clockMs;
         ~StampsEnd() { clockMs = -1; }
     } stampsEnd{changeClockMs_};
-    while (ip >= 0 && !exec.timedOut) {
-        const TDecodedInstr& in = decoded.instrs[static_cast<size_t>(ip)];
-        exec.pos = in.pos;
-        if (!BeforeStatement(exec, true)) return false;
-        // A run started anew from the message processing has other symbols: from then on
-        // every statement takes its byte executor (the scan stays, it depends on the code only).
-        const DecodedOp op =
-            decoded.symbolGeneration == run_.Symbols.Generation() ? in.op : DecodedOp::Bytes;
-        // The decoded assignments wait for nothing: their changes are made at this reading.
-        if (keepStamps) changeClockMs_ = statementMs_;
-        switch (op) {
-            case DecodedOp::Jump:
-                ip = in.next;
-                continue;
-            case DecodedOp::Condition: {
-                bool result = false;
-                if (!DecodedCondition(decoded, in, result)) break;
-                ip = result ? in.next : in.alt;
-                continue;
-            }
-            case DecodedOp::AssignExpr:
-                if (in.form == DecodedForm::IntSum && DecodedIntSum(decoded, in)) {
+    for (;;) {
+        while (ip >= 0 && !exec.timedOut) {
+            const TDecodedInstr& in = decoded->instrs[static_cast<size_t>(ip)];
+            exec.pos = in.pos;
+            if (!BeforeStatement(exec, true)) return false;
+            // A run started anew from the message processing has other symbols: from then on
+            // every statement takes its byte executor (the scan stays, it depends on the code
+            // only).
+            const DecodedOp op =
+                decoded->symbolGeneration == run_.Symbols.Generation() ? in.op : DecodedOp::Bytes;
+            // The decoded assignments wait for nothing: their changes are made at this reading.
+            if (keepStamps) changeClockMs_ = statementMs_;
+            switch (op) {
+                case DecodedOp::Jump:
+                    ip = in.next;
+                    continue;
+                case DecodedOp::Condition: {
+                    bool result = false;
+                    if (!DecodedCondition(*decoded, in, result)) break;
+                    ip = result ? in.next : in.alt;
+                    continue;
+                }
+                case DecodedOp::AssignExpr:
+                    if (in.form == DecodedForm::IntSum && DecodedIntSum(*decoded, in)) {
+                        RunErrorCode = 0;
+                        ip = in.next;
+                        continue;
+                    }
+                    if (!DecodedAssignExpr(*decoded, in)) break;
                     RunErrorCode = 0;
                     ip = in.next;
                     continue;
-                }
-                if (!DecodedAssignExpr(decoded, in)) break;
-                RunErrorCode = 0;
-                ip = in.next;
-                continue;
-            case DecodedOp::AssignCopy:
-                if (!DecodedAssignCopy(in)) break;
-                RunErrorCode = 0;
-                ip = in.next;
-                continue;
-            case DecodedOp::AssignConst:
-                if (!DecodedAssignConst(decoded, in)) break;
-                RunErrorCode = 0;
-                ip = in.next;
-                continue;
-            case DecodedOp::AssignText:
-                if (!DecodedAssignText(decoded, in)) break;
-                RunErrorCode = 0;
-                ip = in.next;
-                continue;
-            case DecodedOp::Call:
-                if (!run_.RunObjectList.InRange(in.source)) break;
-                RequestCall(exec, in.source, in.pos + kCallResumeOffset);
-                return true;
-            case DecodedOp::Bytes:
-                break;
+                case DecodedOp::AssignCopy:
+                    if (!DecodedAssignCopy(in)) break;
+                    RunErrorCode = 0;
+                    ip = in.next;
+                    continue;
+                case DecodedOp::AssignConst:
+                    if (!DecodedAssignConst(*decoded, in)) break;
+                    RunErrorCode = 0;
+                    ip = in.next;
+                    continue;
+                case DecodedOp::AssignText:
+                    if (!DecodedAssignText(*decoded, in)) break;
+                    RunErrorCode = 0;
+                    ip = in.next;
+                    continue;
+                case DecodedOp::Call:
+                    if (!run_.RunObjectList.InRange(in.source)) break;
+                    RequestCall(exec, in.source, in.pos + kCallResumeOffset);
+                    if (!EnterCalled(exec, decoded)) return true;
+                    keepStamps = !macroClockOverride;
+                    ip = decoded->NextFrom(exec.pos);
+                    continue;
+                case DecodedOp::Bytes:
+                    break;
+            }
+            changeClockMs_ = -1;  // a statement's own executor may wait for the user or a file
+            stampClockMs_ = -1;   // and may replace the clock meanwhile
+            clockSkips_ = 0;      // and the clock is read again after it
+            Dispatch(exec);
+            if (exec.end) break;
+            ip = decoded->NextFrom(exec.pos);
         }
-        changeClockMs_ = -1;  // a statement's own executor may wait for the user or a file
-        stampClockMs_ = -1;   // and may replace the clock meanwhile
-        clockSkips_ = 0;      // and the clock is read again after it
-        Dispatch(exec);
-        if (exec.end) break;
-        ip = decoded.NextFrom(exec.pos);
+        if (!ResumeCaller(exec, decoded)) return true;
+        keepStamps = !macroClockOverride;
+        ip = decoded->NextFrom(exec.pos);
     }
+}
+
+// Entering a called macro and resuming its caller are done here as the chain's loop (RunMacro
+// and ExecMacroCode) does them, step for step: the call stack, the depth, the resume and wait
+// flags, the macro executing and the start of the time-out. They spare a call its two returns
+// through that loop, which cost more than the statements of a short macro. What is rare (an
+// error to report, the stack full, a macro already on the chain, the time run out, the
+// debugger, a macro without code or without a decoded form) goes back to that loop, which
+// knows its way.
+bool TMacroInterp::RunsDecodedDirectly(const TPSObj& obj) const {
+    return UseDecodedCode && !run_.DebugMode && obj.ObjIndex >= 0 && obj.ACode != 0 &&
+           std::min<int>(obj.CodeLen, static_cast<int>(obj.Code.size())) != 0;
+}
+
+const TDecodedMacro* TMacroInterp::EnterDecoded(TMacroExec& exec, TPSObj& obj, int pos) {
+    CurrentMacroObj = obj.Handle;
+    const int codeLen = std::min<int>(obj.CodeLen, static_cast<int>(obj.Code.size()));
+    exec.obj = &obj;
+    exec.objIndex = obj.ObjIndex;
+    exec.code = TCodeReader(obj.Code, codeLen);
+    exec.pos = pos;
+    exec.end = false;
+    exec.timedOut = false;
+    exec.startMs = chainStartMs_;
+    exec.callRequest = -1;
+    obj.Resume = 0;
+    obj.Waiting = 0;
+    pumpEvents_ = ProcessEventsBetweenStatements && QCoreApplication::instance();
+    return DecodedOf(obj, codeLen);
+}
+
+bool TMacroInterp::EnterCalled(TMacroExec& exec, const TDecodedMacro*& decoded) {
+    if (exec.timedOut || RunErrorCode != 0 || CallDepth + 1 > kCallStackSize - 1) return false;
+    const PPSObj& called = std::as_const(run_.RunObjectList).Objects(exec.callRequest);
+    for (int i = 0; i <= CallDepth; ++i)
+        if (CallStack[static_cast<size_t>(i)] == called) return false;
+    TPSObj* next = called.Get();
+    if (!next || !RunsDecodedDirectly(*next)) return false;
+    chainStartMs_ = exec.startMs;
+    ++CallDepth;
+    decoded = EnterDecoded(exec, *next, 0);
+    return true;
+}
+
+bool TMacroInterp::ResumeCaller(TMacroExec& exec, const TDecodedMacro*& decoded) {
+    if (exec.callRequest >= 0 || exec.timedOut || RunErrorCode != 0 || CallDepth < 1) return false;
+    TPSObj* caller = CallStack[static_cast<size_t>(CallDepth - 1)].Get();
+    if (!caller || !RunsDecodedDirectly(*caller)) return false;
+    chainStartMs_ = exec.startMs;
+    --CallDepth;
+    decoded = EnterDecoded(exec, *caller, caller->ResumePos);
     return true;
 }
 
@@ -706,7 +769,8 @@ bool TMacroInterp::DecodedAssignCopy(const TDecodedInstr& in) {
     return true;
 }
 
-bool TMacroInterp::DecodedAssignConst(const TDecodedMacro& decoded, const TDecodedInstr& in) {
+inline bool TMacroInterp::DecodedAssignConst(const TDecodedMacro& decoded,
+                                             const TDecodedInstr& in) {
     TVariable* target = run_.Symbols.Find(in.target);
     if (!target) return false;
     const int32_t value = in.value;

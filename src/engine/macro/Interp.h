@@ -79,7 +79,15 @@ protected:
     // The two ways through one macro; false when the execution must return at once (an abort,
     // the debugger's stop) without its error report.
     bool RunBytes(TMacroExec& exec);
-    bool RunDecoded(TMacroExec& exec, const TDecodedMacro& decoded);
+    bool RunDecoded(TMacroExec& exec, const TDecodedMacro& first);
+    // A call from the decoded loop and the return to the caller, made within that loop when the
+    // other macro runs decoded too; false: the chain's loop makes them. `exec` and `decoded`
+    // become those of the macro that executes next.
+    bool EnterCalled(TMacroExec& exec, const TDecodedMacro*& decoded);
+    bool ResumeCaller(TMacroExec& exec, const TDecodedMacro*& decoded);
+    bool RunsDecodedDirectly(const TPSObj& obj) const;
+    // What ExecMacroCode sets up for an execution of `obj` from `pos`; its decoded form.
+    const TDecodedMacro* EnterDecoded(TMacroExec& exec, TPSObj& obj, int pos);
     // What happens before every statement: the time-out, the window messages, an abort and the
     // debugger hook. False: return at once.
     // `decoded`: the statement is one of the decoded loop's, which takes nanoseconds.
