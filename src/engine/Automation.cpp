@@ -49,6 +49,22 @@ bool Unused(const TAutomation::Run& run, int objIndex) {
     const TPSObj* obj = run.RunObject(objIndex);
     return obj && !obj->Used;
 }
+
+// The descriptions of object `idx` of the run's object list, once that list is current.
+int DescribeObject(const TAutomation::Run& run, int32_t idx, TObjDescription& d) {
+    d.ObjNam.clear();
+    const TPSObj* obj = run.RunObject(idx);
+    if (!obj) return 0;
+    d.ObjNam = obj->ObjName;
+    d.ObjTyp = obj->Used ? obj->Typ : QStringLiteral("*NU");
+    d.ObjBez = obj->OBez;
+    d.ObjArt = static_cast<int16_t>(static_cast<uint8_t>(obj->OArt));
+    d.HdwTyp = obj->HdwTyp;
+    d.ObjTypO = obj->ObjTypO;
+    d.ObjAusw = StateTexts(obj->OTypInfo);
+    d.ObjVal = ExecRunning ? ObjectValueText(run.Values(), idx) : QString();
+    return 1;
+}
 }  // namespace
 
 TRunValues TAutomation::Run::Values() const {
@@ -124,18 +140,7 @@ int TAutomation::SetObjValName(const QString& objNam, const QString& objVal) {
 
 int TAutomation::GetObjValIdx(int32_t idx, TObjDescription& d) {
     followObjectList();
-    d.ObjNam.clear();
-    const TPSObj* obj = run_.RunObject(idx);
-    if (!obj) return 0;
-    d.ObjNam = obj->ObjName;
-    d.ObjTyp = obj->Used ? obj->Typ : QStringLiteral("*NU");
-    d.ObjBez = obj->OBez;
-    d.ObjArt = static_cast<int16_t>(static_cast<uint8_t>(obj->OArt));
-    d.HdwTyp = obj->HdwTyp;
-    d.ObjTypO = obj->ObjTypO;
-    d.ObjAusw = StateTexts(obj->OTypInfo);
-    d.ObjVal = ExecRunning ? ObjectValueText(run_.Values(), idx) : QString();
-    return 1;
+    return DescribeObject(run_, idx, d);
 }
 
 int TAutomation::GetObjValName(TObjDescription& d) {
@@ -157,7 +162,7 @@ int TAutomation::GetObjValName(TObjDescription& d) {
         d.ObjVal = QStringLiteral("###");
         return -1;
     }
-    return GetObjValIdx(index, d);
+    return DescribeObject(run_, index, d);
 }
 
 int TAutomation::GetObjVal(const QString& objNam, QString& objVal) {
