@@ -870,7 +870,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
             if (rc == 0 && pass >= 2) {
                 if (pass == 3) {
                     const TLineRow row{index, writePos_ + 1, i};
-                    LineTable.Add(FormatLineRow(row));
+                    LineTable.Add(row);
                     objectRows_.push_back(row);
                 }
                 if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2)) General();
@@ -1208,10 +1208,10 @@ QString CompileErrorText(int code) {
 
 int StructureErrorLine(int objIndex, int codeOffset) {
     int line = -1;
-    for (const QString& text : LineTable.Keys()) {
-        const auto row = ParseLineRow(text);
-        if (!row || row->object != objIndex) continue;
-        if (row->offset1 - 1 <= codeOffset) line = row->line;
+    for (int i = 0; i < LineTable.Count(); ++i) {
+        const TLineRow& row = LineTable.Row(i);
+        if (row.object != objIndex) continue;
+        if (row.offset1 - 1 <= codeOffset) line = row.line;
     }
     return line;
 }
