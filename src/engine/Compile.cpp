@@ -1008,6 +1008,11 @@ void TMacroCompiler::CompileMacros(int mode) {
             obj.CodeLen = 0;
             obj.CodeStart = 0;
             writePos_ = 0;
+            // The object's code is written into the compiler's kept buffer and then copied out
+            // at its exact size: room to spare in a block of each object's own, given back
+            // afterwards, would leave a gap behind every object's code, and in a fresh process
+            // the gaps are pages touched for nothing. A failing object keeps the buffer.
+            obj.Code.swap(codeBuffer_);
             // Room for all of it: the emitter grows the code only when less than this is left.
             obj.Code.resize(0);
             if (!TextsOf(i).empty()) obj.Code.resize(codeSizes_[i] + 256);
@@ -1016,8 +1021,8 @@ void TMacroCompiler::CompileMacros(int mode) {
             if (obj.OArt == kArtStates)
                 if (const auto* own = SymbolTable.As<TVarUser>(obj.OwnSym))
                     obj.GgeTo = own->MaxState;
-            obj.Code.resize(writePos_);
-            obj.Code.squeeze();
+            codeBuffer_.swap(obj.Code);
+            obj.Code = QByteArray(codeBuffer_.constData(), writePos_);
             obj.CodeLen = static_cast<uint16_t>(writePos_);
         }
         cur_ = nullptr;
@@ -1041,6 +1046,7 @@ void TMacroCompiler::CompileMacros(int mode) {
     firstLine_.clear();
     textStore_.Clear();
     tokenStore_.Clear();
+    codeBuffer_ = QByteArray();
 }
 
 // --- run tables -------------------------------------------------------------------------------

@@ -151,6 +151,7 @@ private:
     bool objectBound_ = false;          // the statement being translated depends on its object
     std::vector<TLineRow> objectRows_;  // line-table rows of the current object
     std::vector<int> codeSizes_;        // code bytes per object, found by the second pass
+    QByteArray codeBuffer_;             // the third pass writes each object's code here first
 };
 
 // The object editor's text for a compile error code ("Syntaxfehler", ...); -11 is followed by
