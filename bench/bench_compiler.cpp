@@ -1,8 +1,11 @@
 // Compiling a generated project of 5,000 objects, each with a 15-line macro of conditions,
 // assignments, waits, calls and switching statements (the run start's compile time), and one
 // macro of 1,000 or 5,000 lines of arithmetic, conditions, jumps and labels. The "First" forms
-// compile once, for the first compile of a fresh process (bench/lua_compare.sh runs them so).
+// compile once, for the first compile of a fresh process (bench/lua_compare.sh runs them so);
+// each reports the page faults of its compiles beside their time.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <QApplication>
 
@@ -14,6 +17,14 @@
 #include "model/Text1252.h"
 
 namespace {
+
+// The page faults of this process so far: in a fresh process the first touch of each page of new
+// memory is one, and they cost a first compile more than its instructions do.
+double PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt + usage.ru_majflt);
+}
 
 QStringList MacroOf(int i, int count) {
     const QString self = QString("Obj%1").arg(i);
@@ -63,6 +74,7 @@ void BM_CompileProject(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     BuildProject(count);
     int lines = 0;
+    const double faults = PageFaults();
     for (auto _ : state) {
         TMacroCompiler compiler;
         compiler.CompileMacros(1);
@@ -81,6 +93,8 @@ void BM_CompileProject(benchmark::State& state) {
     state.counters["objects"] = count;
     state.counters["code_lines"] = lines;
     state.counters["symbols"] = SymbolTable.Count();
+    state.counters["page_faults"] =
+        benchmark::Counter(PageFaults() - faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CompileProject)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CompileProject)
@@ -117,6 +131,7 @@ void BuildLongMacro(int lines) {
 
 void BM_CompileLines(benchmark::State& state) {
     BuildLongMacro(static_cast<int>(state.range(0)));
+    const double faults = PageFaults();
     for (auto _ : state) {
         TMacroCompiler compiler;
         compiler.CompileMacros(1);
@@ -126,6 +141,8 @@ void BM_CompileLines(benchmark::State& state) {
         }
     }
     state.counters["lines"] = static_cast<double>(ObjectList.Objects(0)->Pgm.size());
+    state.counters["page_faults"] =
+        benchmark::Counter(PageFaults() - faults, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CompileLines)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CompileLines)

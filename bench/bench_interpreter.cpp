@@ -91,15 +91,15 @@ void BM_DebuggerStep(benchmark::State& state) {
     Project& project = TheProject();
     const int before = static_cast<int>(state.range(0));
     constexpr int kMacroIndex = 29999;
-    static TStrings ownRows;
+    static TLineTable ownRows;
     if (ownRows.Count() == 0) ownRows = LineTable;
     LineTable.Clear();
     for (int i = 0; i < before; ++i)
-        LineTable.Add(FormatLineRow({.object = i * kMacroIndex / before, .offset1 = 1, .line = 0}));
+        LineTable.Add({.object = i * kMacroIndex / before, .offset1 = 1, .line = 0});
     for (int i = 0; i < ownRows.Count(); ++i) {
-        TLineRow row = *ParseLineRow(ownRows.Strings(i));
+        TLineRow row = ownRows.Row(i);
         row.object = kMacroIndex;
-        LineTable.Add(FormatLineRow(row));
+        LineTable.Add(row);
     }
     project.macro->ObjIndex = kMacroIndex;
     Continuing debugger;

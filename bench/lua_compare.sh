@@ -11,7 +11,8 @@
 # Lua's fastest form (each line of the prologue declared local, a function too).
 # Then the compiler beside Lua's load() on the same source: one macro of 1,000 and of 5,000 lines
 # (the first shape's blocks), and 5,000 macros of 15 lines (bench_compiler's project; Lua loads
-# each as a chunk of its own); each the first compile of a fresh process, median of five.
+# each as a chunk of its own); each the first compile of a fresh process, median of five, with
+# the page faults that compile or load took (the first touch of a page of new memory is one).
 # Usage: bench/lua_compare.sh [build folder with bench_interpreter, bench_macro_shapes and
 #        bench_compiler, default build-rel]
 # Needs lua5.4 (installed by scripts/deps); a benchmark dependency only.
@@ -125,25 +126,39 @@ aufrufen(%s)
 %s = %s]], o, m, m, o, m, o, m, o, o, o, o, self, o)
   end
 end
+-- Minor faults of this process so far: the tenth field of its stat line, after the name's ")".
+local function faults()
+  local f = assert(io.open("/proc/self/stat"))
+  local stat = f:read("l")
+  f:close()
+  local fields = {}
+  for w in stat:match("%) (.*)"):gmatch("%S+") do fields[#fields + 1] = w end
+  return tonumber(fields[8])
+end
+local before = faults()
 local start = os.clock()
 for _, c in ipairs(chunks) do assert(load(c)) end
-print((os.clock() - start) * 1e3)
+local ms = (os.clock() - start) * 1e3
+print(ms, faults() - before)
 LUA
 }
 
-median5() {  # the median of five runs of a command that prints a number
+median5() {  # the run with the median first number of five runs of a command that prints numbers
   for _ in 1 2 3 4 5; do "$@"; done | sort -g | sed -n 3p
 }
-first_compile() {  # $1 benchmark name: milliseconds of its one compile
+first_compile() {  # $1 benchmark name: milliseconds and page faults of its one compile
   local out
   out=$(QT_QPA_PLATFORM=offscreen "$BUILD/bench_compiler" --benchmark_filter="^$1/iterations:1\$" \
     --benchmark_format=json 2>/dev/null)
   python3 -c "import json,sys; b=json.load(sys.stdin)['benchmarks'][0]; \
-print(b['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']])" <<<"$out"
+print(b['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']], \
+int(b['page_faults']))" <<<"$out"
 }
-report_ms() {  # $1 name, $2 ours, $3 Lua
-  python3 -c "import sys; n,o,l=sys.argv[1],float(sys.argv[2]),float(sys.argv[3]); \
-print(f'{n:<22} Vesmaro Arvent {o:8.2f} ms   Lua load() {l:6.2f} ms   ratio {o/l:6.2f}')" "$1" "$2" "$3"
+report_ms() {  # $1 name, $2 ours, $3 Lua: "milliseconds page-faults" each
+  python3 -c "import sys; n=sys.argv[1]; o,of=sys.argv[2].split(); l,lf=sys.argv[3].split(); \
+o,l=float(o),float(l); \
+print(f'{n:<22} Vesmaro Arvent {o:8.2f} ms {of:>6} faults   Lua load() {l:6.2f} ms {lf:>5} faults' \
+f'   ratio {o/l:6.2f}')" "$1" "$2" "$3"
 }
 
 echo "first compile in a fresh process, ms; Lua 5.4 load() of the same source"

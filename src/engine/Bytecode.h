@@ -11,6 +11,7 @@
 
 #include "engine/Symbols.h"
 #include "engine/Tokens.h"
+#include "model/LineTable.h"
 
 // Structure error codes.
 namespace CompileError {
@@ -77,15 +78,6 @@ bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolT
                 TagSeparators separators);
 // The number of bytes EmitTokens makes of a token string, or -1 when it would refuse it.
 int EmittedSize(QByteArrayView tokens);
-
-// One row of `LineTable`: object index, code offset + 1, source line; five digits each.
-struct TLineRow {
-    int object = 0;
-    int offset1 = 0;  // offset of the line's first code byte plus 1
-    int line = 0;
-};
-QString FormatLineRow(const TLineRow& row);
-std::optional<TLineRow> ParseLineRow(const QString& text);
 
 struct StructureResult {
     int error = 0;     // 0, or a structure error code

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "model/Catalogue.h"
 #include "model/Convert.h"
@@ -195,7 +196,8 @@ void TMacroCompiler::SetCurrentObject(TPSObj* obj, int index) {
             return;
         }
     }
-    curName_ = obj ? StoredNameKey(obj->ObjName) : QByteArray();
+    ownName_ = obj ? StoredNameKey(obj->ObjName) : QByteArray();
+    curName_ = ownName_;
 }
 
 void TMacroCompiler::IndexObjects() {
@@ -203,22 +205,40 @@ void TMacroCompiler::IndexObjects() {
     objectIndex_.Clear();
     objectIndex_.Reserve(count);
     objectNames_.assign(static_cast<size_t>(count), {});
-    std::vector<QByteArray> listKeys(static_cast<size_t>(count));
+    // The keys are kept in one store: thousands of objects take no key block each. The current
+    // object's name outlives the store it may be in.
+    ownName_ = curName_.toByteArray();
+    curName_ = ownName_;
+    objectKeys_.Clear();
+    // A key has a byte for each character of its name: room for a list key and a code name of
+    // every object, taken at once.
+    qsizetype keyBytes = 0;
     for (int i = 0; i < count; ++i) {
-        listKeys[static_cast<size_t>(i)] = StoredNameKey(ObjectList.Strings(i));
+        keyBytes += ObjectList.Strings(i).size() + 1;
+        if (const TPSObj* obj = std::as_const(ObjectList).Objects(i).Get())
+            keyBytes += obj->ObjName.size() + 1;
+    }
+    objectKeys_.Reserve(keyBytes);
+    for (int i = 0; i < count; ++i) {
+        const QByteArrayView key = objectKeys_.Add(StoredNameKey(ObjectList.Strings(i)));
+        objectNames_[static_cast<size_t>(i)].key = key;
         // The first object of a name keeps it.
-        if (int& slot = objectIndex_.Value(listKeys[static_cast<size_t>(i)]); slot < 0) slot = i;
+        if (int& slot = objectIndex_.Value(key); slot < 0) slot = i;
     }
     // A list key may still carry the blanks the object was created with, while macro text can
     // only name it by its code name ("Licht 1" is written Licht_1).
     for (int i = 0; i < count; ++i) {
         TPSObj* obj = ObjectList.Objects(i).Get();
-        if (!obj) continue;
-        const QByteArray key = obj->ObjName == ObjectList.Strings(i)
-                                   ? listKeys[static_cast<size_t>(i)]
-                                   : StoredNameKey(obj->ObjName);
-        objectNames_[static_cast<size_t>(i)] = {obj, obj->ObjName, key};
-        if (int& slot = objectIndex_.Value(key); slot < 0) slot = i;
+        ObjectName& known = objectNames_[static_cast<size_t>(i)];
+        if (!obj) {
+            known.key = {};
+            continue;
+        }
+        if (obj->ObjName != ObjectList.Strings(i))
+            known.key = objectKeys_.Add(StoredNameKey(obj->ObjName));
+        known.object = obj;
+        known.name = obj->ObjName;
+        if (int& slot = objectIndex_.Value(known.key); slot < 0) slot = i;
     }
 }
 
@@ -353,7 +373,7 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
                 v.MaxState = n - 1;
             }
         }
-        v.ObjIdx = (upperName == curName_) ? owner : int16_t(-1);
+        v.ObjIdx = (QByteArrayView(upperName) == curName_) ? owner : int16_t(-1);
         v.OwnerIdx = owner;
         v.Notify = changeMode;
         var = v;
@@ -506,7 +526,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
 
     NormalizePhrases(s);
     if (FindExact(s, " SCHALTEN ") >= 0) {
-        s.replace(" SCHALTEN", " WIE " + curName_);
+        s.replace(" SCHALTEN", QByteArray(" WIE ").append(curName_));
         objectBound_ = true;
     }
     ReplacePhrases(s);
@@ -870,7 +890,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
             if (rc == 0 && pass >= 2) {
                 if (pass == 3) {
                     const TLineRow row{index, writePos_ + 1, i};
-                    LineTable.Add(FormatLineRow(row));
+                    LineTable.Add(row);
                     objectRows_.push_back(row);
                 }
                 if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2)) General();
@@ -1008,6 +1028,11 @@ void TMacroCompiler::CompileMacros(int mode) {
             obj.CodeLen = 0;
             obj.CodeStart = 0;
             writePos_ = 0;
+            // The object's code is written into the compiler's kept buffer and then copied out
+            // at its exact size: room to spare in a block of each object's own, given back
+            // afterwards, would leave a gap behind every object's code, and in a fresh process
+            // the gaps are pages touched for nothing. A failing object keeps the buffer.
+            obj.Code.swap(codeBuffer_);
             // Room for all of it: the emitter grows the code only when less than this is left.
             obj.Code.resize(0);
             if (!TextsOf(i).empty()) obj.Code.resize(codeSizes_[i] + 256);
@@ -1016,8 +1041,8 @@ void TMacroCompiler::CompileMacros(int mode) {
             if (obj.OArt == kArtStates)
                 if (const auto* own = SymbolTable.As<TVarUser>(obj.OwnSym))
                     obj.GgeTo = own->MaxState;
-            obj.Code.resize(writePos_);
-            obj.Code.squeeze();
+            codeBuffer_.swap(obj.Code);
+            obj.Code = QByteArray(codeBuffer_.constData(), writePos_);
             obj.CodeLen = static_cast<uint16_t>(writePos_);
         }
         cur_ = nullptr;
@@ -1041,6 +1066,7 @@ void TMacroCompiler::CompileMacros(int mode) {
     firstLine_.clear();
     textStore_.Clear();
     tokenStore_.Clear();
+    codeBuffer_ = QByteArray();
 }
 
 // --- run tables -------------------------------------------------------------------------------
@@ -1208,10 +1234,10 @@ QString CompileErrorText(int code) {
 
 int StructureErrorLine(int objIndex, int codeOffset) {
     int line = -1;
-    for (const QString& text : LineTable.Keys()) {
-        const auto row = ParseLineRow(text);
-        if (!row || row->object != objIndex) continue;
-        if (row->offset1 - 1 <= codeOffset) line = row->line;
+    for (int i = 0; i < LineTable.Count(); ++i) {
+        const TLineRow& row = LineTable.Row(i);
+        if (row.object != objIndex) continue;
+        if (row.offset1 - 1 <= codeOffset) line = row.line;
     }
     return line;
 }

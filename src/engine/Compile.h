@@ -88,18 +88,20 @@ private:
 
     TPSObj* cur_ = nullptr;
     int curIndex_ = -1;
-    QByteArray curName_;  // code name, upper case, Windows-1252
+    QByteArrayView curName_;  // code name, upper case, Windows-1252: in objectKeys_ or ownName_
+    QByteArray ownName_;      // the code name of an object not indexed under its name
     int writePos_ = 0;
     int charCount_ = 0;
     TNameIndex objectIndex_;  // code names of the objects, upper case, Windows-1252
     struct ObjectName {
         const TPSObj* object = nullptr;
-        QString name;    // the object's name when indexed
-        QByteArray key;  // its code name, upper case, Windows-1252
+        QString name;        // the object's name when indexed
+        QByteArrayView key;  // its code name, upper case, Windows-1252, in objectKeys_
     };
     std::vector<ObjectName> objectNames_;  // by object index, made by IndexObjects
-    QByteArray nameKey_;                   // the key being looked up, its room kept
-    QByteArray resolved_;                  // the token string being resolved, its room kept
+    TByteStore objectKeys_;
+    QByteArray nameKey_;   // the key being looked up, its room kept
+    QByteArray resolved_;  // the token string being resolved, its room kept
     // TypeStateIndex by type and state; a type's table stays where it is while others are added.
     std::map<QString, QHash<QString, int>> stateIndexes_;
     // What declarations need of a type, kept for the last few types asked: for most symbols a
@@ -151,6 +153,7 @@ private:
     bool objectBound_ = false;          // the statement being translated depends on its object
     std::vector<TLineRow> objectRows_;  // line-table rows of the current object
     std::vector<int> codeSizes_;        // code bytes per object, found by the second pass
+    QByteArray codeBuffer_;             // the third pass writes each object's code here first
 };
 
 // The object editor's text for a compile error code ("Syntaxfehler", ...); -11 is followed by

@@ -104,7 +104,7 @@ int TSymbolTable::IndexOfAnsi(QByteArrayView name) const {
 
 int TSymbolTable::AddObject(const QString& name, TVariable item) {
     const int index = Count();
-    rows_.push_back({name, std::move(item)});
+    rows_.push_back({name, std::move(item), {}});
     int& first = byName_.Value(StoredNameKey(name));
     if (first < 0) first = index;  // the first entry of a name wins
     return index;
@@ -112,14 +112,20 @@ int TSymbolTable::AddObject(const QString& name, TVariable item) {
 
 int TSymbolTable::AddObjectUpper(QByteArrayView upperName, TVariable item) {
     const int index = Count();
-    rows_.push_back({FromAnsi(upperName), std::move(item)});
+    rows_.push_back({QString(), std::move(item), names_.Add(upperName)});
     int& first = byName_.Value(upperName);
     if (first < 0) first = index;  // the first entry of a name wins
     return index;
 }
 
+void TSymbolTable::MakeName(const Row& row) {
+    row.key = FromAnsi(row.ansiName);
+    row.ansiName = {};
+}
+
 void TSymbolTable::Clear() {
     rows_.clear();
+    names_.Clear();
     byName_.Clear();
     strConsts_.Clear();
     intConsts_.clear();

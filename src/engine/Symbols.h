@@ -272,17 +272,26 @@ inline const QString kConstName = QStringLiteral("#c");
 
 // `SymbolTable`: name and variable per entry, the index being the position. Lookup by name is
 // without case, the first entry of a name wins, as with the program's other lists; indexes on
-// the side keep a compile of thousands of objects fast.
+// the side keep a compile of thousands of objects fast. The table is read and written on the
+// program's thread only.
 class TSymbolTable {
 public:
     struct Row {
-        QString key;
+        // The name. One declared as Windows-1252 bytes stays in the table's name bytes until it
+        // is first read (Strings): a compile declares thousands of names, and a text of its own
+        // for each would take a heap block per name. Constants always carry theirs here.
+        mutable QString key;
         TVariable item;
+        mutable QByteArrayView ansiName;  // the bytes of a name not made yet, else empty
     };
 
     int Count() const { return static_cast<int>(rows_.size()); }
     bool InRange(int index) const { return index >= 0 && index < Count(); }
-    const QString& Strings(int index) const { return rows_.at(index).key; }
+    const QString& Strings(int index) const {
+        const Row& row = rows_.at(index);
+        if (row.ansiName.data()) MakeName(row);
+        return row.key;
+    }
     TVariable& Objects(int index) { return rows_.at(index).item; }
     const TVariable& Objects(int index) const { return rows_.at(index).item; }
     // The entry, or null for an index outside the table: one bounds test for the hot paths.
@@ -323,6 +332,7 @@ public:
     void Reserve(int count) {
         rows_.reserve(static_cast<size_t>(std::max(count, 0)));
         byName_.Reserve(count);
+        names_.Reserve(static_cast<qsizetype>(std::max(count, 0)) * 16);
     }
     // Counts the clearings: entries at the same index before and after one are unrelated.
     uint64_t Generation() const { return generation_; }
@@ -339,7 +349,10 @@ public:
     auto end() const { return rows_.end(); }
 
 private:
+    static void MakeName(const Row& row);
+
     std::vector<Row, TTableAllocator<Row>> rows_;
+    TByteStore names_;      // the bytes of names declared upper case, until they are read
     TNameIndex byName_;     // upper-case Windows-1252 name -> first index
     TNameIndex strConsts_;  // literal bytes -> index
     QHash<int32_t, int> intConsts_;

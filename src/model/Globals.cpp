@@ -14,7 +14,7 @@ TStrList<std::shared_ptr<TSimpleClient>> WLIFList;
 TStrings DayNameList;
 TStrings AnwSimList;
 TStrings MakroTimeList;
-TStrings LineTable;
+TLineTable LineTable;
 TStrings DebVarList;
 QStringList DebugEntries;
 

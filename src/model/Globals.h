@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "model/Items.h"
+#include "model/LineTable.h"
 #include "model/StrList.h"
 
 // A LAN central unit of `WLIFList`; defined with the LAN server.
@@ -59,7 +60,7 @@ extern TStrList<std::shared_ptr<TSimpleClient>> WLIFList;  // key: LAN unit key
 extern TStrings DayNameList;    // day choices
 extern TStrings AnwSimList;     // presence-simulation rows (field 4 the object name)
 extern TStrings MakroTimeList;  // macro-time rows (field 3 the object name)
-extern TStrings LineTable;      // compiled-line entries
+extern TLineTable LineTable;    // compiled-line entries
 extern TStrings DebVarList;     // watched variable names
 // The settings window's traced objects (the project's "@Debug" entries); the window shows and
 // edits this list.

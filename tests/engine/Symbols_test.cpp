@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Symbols.h"
+#include "model/Text1252.h"
 
 namespace {
 
@@ -13,10 +14,17 @@ TEST(SymbolTable, NamesAreFoundByTheirExactBytesFirstEntryFirst) {
         names << QByteArray(n, 'A') << QByteArray(n, 'A') + 'B';
     }
     for (int i = 0; i < 3000; ++i) names << "OBJ" + QByteArray::number(i) + ".WERT";
+    names << QByteArray("K\xDC") + "CHE.Z\xC4HLER";
     for (const QByteArray& name : names) table.AddObjectUpper(name, TVarInt{});
     table.AddObjectUpper("OBJ7.WERT", TVarInt{});  // a second entry of a name
-    for (int i = 0; i < names.size(); ++i)
+    for (int i = 0; i < names.size(); ++i) {
         ASSERT_EQ(table.IndexOfUpper(names[i]), i) << names[i].constData();
+        // Read twice: a name is made from its bytes once and then kept.
+        ASSERT_EQ(table.Strings(i), FromAnsi(names[i])) << names[i].constData();
+        ASSERT_EQ(table.Strings(i), FromAnsi(names[i])) << names[i].constData();
+    }
+    EXPECT_EQ(table.Strings(names.size()), "OBJ7.WERT");
+    EXPECT_EQ(table.Strings(names.size() - 1), QString::fromUtf8("KÜCHE.ZÄHLER"));
     EXPECT_EQ(table.IndexOfUpper("OBJ7.WER"), -1);
     EXPECT_EQ(table.IndexOfUpper("OBJ3000.WERT"), -1);
     EXPECT_EQ(table.IndexOf("obj12.wert"), names.indexOf("OBJ12.WERT"));
