@@ -61,7 +61,9 @@ TEST_F(ProjectEditsTest, EachEditMarksTheProjectAndIsTold) {
         {"apply", [&] { ApplyObjectEdit(*lamp, TPSObj()); }, TProjectEdit::ObjectEdited, "Lampe"},
         {"rename", [&] { RenameObject(*lamp, "Licht"); }, TProjectEdit::ObjectRenamed, "Licht"},
         {"delete", [&] { DeleteObject(gone); }, TProjectEdit::ObjectDeleted, "Alt"},
-        {"module", [&] { DeleteModule(module); }, TProjectEdit::ModuleDeleted, "Schalter"},
+        {"module name", [&] { RenameModule(*module, "Taster"); }, TProjectEdit::ModuleRenamed,
+         "Taster"},
+        {"module", [&] { DeleteModule(module); }, TProjectEdit::ModuleDeleted, "Taster"},
         {"modules", [] { DeleteAllModules(); }, TProjectEdit::ModuleDeleted, ""},
         {"view", [&] { RenameView(*view, "Garten"); }, TProjectEdit::ViewRenamed, "Garten"},
         {"unplace", [] { DeleteViewPlacements("Garten"); }, TProjectEdit::ViewDeleted, "Garten"},
@@ -169,6 +171,14 @@ TEST_F(ProjectEditsTest, RenamesAndDeletionsFollowEveryReference) {
     DeleteViewPlacements("Flur");
     EXPECT_TRUE(lamp->Plan[0].View.isEmpty());
     EXPECT_EQ(macro->Plan[1].View, "Garten");
+
+    // A module is found by its record, not by a key that may still be an older name.
+    const PPSModul module = CreateModule();
+    module->MName = "Schalter";
+    ModuleList.AddObject("Alt", module);
+    RenameModule(*module, "Taster");
+    EXPECT_EQ(module->MName, "Taster");
+    EXPECT_EQ(ModuleList.Keys(), QStringList{"Taster"});
 
     DeleteObject(lamp);
     EXPECT_FALSE(lamp.Alive());
