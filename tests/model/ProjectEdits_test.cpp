@@ -101,14 +101,14 @@ TEST_F(ProjectEditsTest, ApplyingAnObjectEditTakesOnlyTheEditedFields) {
     TPSObj& live = *h;
     live.Plan = {placement("Keller", 20), placement("Garten", 20)};
     live.Plan[0].RunLeft = 99;
-    live.SendReq = 1;
+    live.Run.SendReq = 1;
     live.Extern = 1;
     const uint16_t number = live.ObjNr;
 
     TPSObj copy = live;
     copy.ObjName = "Anders";
     copy.ObjNr = 500;
-    copy.SendReq = 0;
+    copy.Run.SendReq = 0;
     copy.Extern = 0;
     copy.Typ = "Licht";
     copy.OArt = kArtStates;
@@ -135,7 +135,7 @@ TEST_F(ProjectEditsTest, ApplyingAnObjectEditTakesOnlyTheEditedFields) {
     // Not the editor's to change.
     EXPECT_EQ(live.ObjName, "Lampe");
     EXPECT_EQ(live.ObjNr, number);
-    EXPECT_EQ(live.SendReq, 1);
+    EXPECT_EQ(live.Run.SendReq, 1);
     EXPECT_EQ(live.Extern, 1);
     EXPECT_EQ(live.Plan[0].Left, 7);
     EXPECT_EQ(live.Plan[0].RunLeft, 99);
