@@ -101,7 +101,7 @@ void BM_DebuggerStep(benchmark::State& state) {
         row.object = kMacroIndex;
         LineTable.Add(row);
     }
-    project.macro->ObjIndex = kMacroIndex;
+    project.macro->Run.ObjIndex = kMacroIndex;
     Continuing debugger;
     TDebugHook* const saved = project.engine->Debugger;
     project.engine->Debugger = &debugger;
@@ -113,7 +113,7 @@ void BM_DebuggerStep(benchmark::State& state) {
     project.engine->DebugMode = false;
     project.engine->Macros->TraceActive = false;
     project.engine->Debugger = saved;
-    project.macro->ObjIndex = 0;
+    project.macro->Run.ObjIndex = 0;
     LineTable = ownRows;
     state.counters["per_statement"] = benchmark::Counter(
         kStatements, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

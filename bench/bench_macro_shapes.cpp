@@ -89,9 +89,9 @@ struct Project {
         for (int i = 0; i < ObjectList.Count(); ++i) {
             PPSObj h = ObjectList.Objects(i);
             engine->RunObjectList.AddObject(ObjectList.Strings(i), h);
-            h->RunActiv = h->Activ;
-            if (h->OwnSym >= 0)  // the run start links each own value to its object
-                if (auto* v = std::get_if<TVarInt>(&SymbolTable.Objects(h->OwnSym)))
+            h->Run.RunActiv = h->Activ;
+            if (h->Run.OwnSym >= 0)  // the run start links each own value to its object
+                if (auto* v = std::get_if<TVarInt>(&SymbolTable.Objects(h->Run.OwnSym)))
                     v->ObjIdx = static_cast<int16_t>(i);
         }
         engine->Macros->PrepareRunState();

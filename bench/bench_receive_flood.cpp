@@ -236,8 +236,8 @@ void BM_ReceiveFlood(benchmark::State& state) {
         state.counters["rss_growth_kB"] = (ResidentBytes() - rssBefore) / 1024.0;
         double counted = 0;
         int32_t unused = 0;
-        run.engine->Macros->GetVarValue(ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->OwnSym,
-                                        counted, unused);
+        run.engine->Macros->GetVarValue(
+            ObjectList.Objects(ObjectList.IndexOf("Zaehler"))->Run.OwnSym, counted, unused);
         state.counters["macros_run"] = counted;
     }
 }

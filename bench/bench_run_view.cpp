@@ -102,7 +102,7 @@ void BM_TickWith50Changes(benchmark::State& state) {
         ++round;
         for (int i = 0; i < kChanged; ++i) {
             const TPSObj* obj = run.engine.RunObject(i * (kObjects / kChanged));
-            run.engine.Macros->SetVarValue(obj->OwnSym, round % 2, round % 2, kQueueAndSend);
+            run.engine.Macros->SetVarValue(obj->Run.OwnSym, round % 2, round % 2, kQueueAndSend);
         }
         run.engine.Tick->ObjectTick();
         QApplication::processEvents();

@@ -60,7 +60,8 @@ struct Run {
         SetLinkSleeper({});
     }
     void setValue(int i, int v) {
-        engine->Macros->SetVarValue(engine->RunObjectList.Objects(i)->OwnSym, v, v, kNoQueueNoSend);
+        engine->Macros->SetVarValue(engine->RunObjectList.Objects(i)->Run.OwnSym, v, v,
+                                    kNoQueueNoSend);
     }
 };
 

@@ -272,7 +272,8 @@ void TObjDefMakroPage::ShowObject(const PPSObj& object, int16_t errCode, uint16_
     PgmErrPn->setVisible(errCode != 0);
     if (errCode == 0) return;
     PgmErrLb->setText(errCode < 0 ? CompileErrorText(errCode) : QString());
-    const int objIndex = obj.ObjIndex >= 0 ? obj.ObjIndex : ObjectList.IndexOfObject(obj.Handle);
+    const int objIndex =
+        obj.Run.ObjIndex >= 0 ? obj.Run.ObjIndex : ObjectList.IndexOfObject(obj.Handle);
     SelectMemoLine(CompileErrorMemoLine(obj.Pgm, objIndex, errCode, errPos));
 }
 

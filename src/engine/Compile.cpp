@@ -429,7 +429,7 @@ void TMacroCompiler::DeclareVarDefs(TPSObj& obj, int index) {
         if (obj.HdwTyp >= 2 && obj.OArt != kArtStates &&
             !IsOneOf(obj.Typ, {64774, 65023, 64283}))  // Makro, Dimmer, room controller
             continue;
-        obj.TimeTableSym = static_cast<int16_t>(sym);
+        obj.Run.TimeTableSym = static_cast<int16_t>(sym);
         if (initial.isEmpty())
             if (auto* v = SymbolTable.As<TVarUser>(sym)) v->State = 1;
     }
@@ -438,27 +438,28 @@ void TMacroCompiler::DeclareVarDefs(TPSObj& obj, int index) {
 void TMacroCompiler::DeclareObject(int index) {
     TPSObj& obj = *ObjectList.Objects(index);
     SetCurrentObject(&obj, index);
-    obj.TimeTableSym = -1;
-    obj.ObjIndex = static_cast<int16_t>(index);
+    obj.Run.TimeTableSym = -1;
+    obj.Run.ObjIndex = static_cast<int16_t>(index);
     if (!obj.OTypInfo.isEmpty()) {
         QString info = obj.OTypInfo;
         if (info.endsWith(QLatin1Char(';'))) info.chop(1);
-        obj.StateCount = static_cast<int16_t>(FieldCount(info) / 2);
+        obj.Run.StateCount = static_cast<int16_t>(FieldCount(info) / 2);
     }
     if (obj.TimT && !obj.TimT->isEmpty()) BuildObjectTimers(obj.Handle);
     if (obj.ObjIDNr >= 1 && obj.ObjIDNr <= 9999)
-        obj.ExchangeId = static_cast<uint16_t>(QString::number(obj.ObjIDNr).toUInt(nullptr, 16));
+        obj.Run.ExchangeId =
+            static_cast<uint16_t>(QString::number(obj.ObjIDNr).toUInt(nullptr, 16));
     else
-        obj.ExchangeId = static_cast<uint16_t>(0xA000 + index);
+        obj.Run.ExchangeId = static_cast<uint16_t>(0xA000 + index);
 
     const bool initOrEnd =
         obj.ObjName == QLatin1String("*INIT") || obj.ObjName == QLatin1String("*END");
     if (obj.Typ != QLatin1String("Undefiniert") && !initOrEnd) {
-        obj.CtSym = static_cast<int16_t>(
+        obj.Run.CtSym = static_cast<int16_t>(
             DeclareSymbol(index, QStringLiteral("CT"), 0, QString(), Str(64777)));
-        obj.OwnSym = static_cast<int16_t>(DeclareSymbol(
+        obj.Run.OwnSym = static_cast<int16_t>(DeclareSymbol(
             index, obj.ObjName, static_cast<uint8_t>(obj.HdwTyp & 0xFF), obj.StartVal, obj.Typ));
-        obj.HashSym = static_cast<int16_t>(
+        obj.Run.HashSym = static_cast<int16_t>(
             DeclareSymbol(index, QStringLiteral("#"), 0, obj.StartVal, obj.Typ));
         DeclareSysVars(obj, index);
         if (obj.Typ == Str(64283)) {  // a room controller
@@ -862,8 +863,8 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
         } else if (Ends(text, "?>") || IsDot(text) || i == lastLine) {
             inBlock = false;
             if (pass == 1) {
-                if (obj.ScriptOutSym < 0)
-                    obj.ScriptOutSym = static_cast<int16_t>(
+                if (obj.Run.ScriptOutSym < 0)
+                    obj.Run.ScriptOutSym = static_cast<int16_t>(
                         DeclareSymbol(-1, "SCRIPTOUTPUT", 0, QString(), Str(65013)));
             } else if (pass == 2) {
                 translate = true;
@@ -905,8 +906,9 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
     obj.Code[writePos_++] = Tok::Statement;
     obj.Code[writePos_++] = Tok::Verlassen;
     if (writePos_ > kMaxCodeSize) General();
-    obj.CodeLen = static_cast<uint16_t>(writePos_);
-    const StructureResult check = CheckStructure(obj.Code, obj.CodeLen, LabelTable, objectRows_);
+    obj.Run.CodeLen = static_cast<uint16_t>(writePos_);
+    const StructureResult check =
+        CheckStructure(obj.Code, obj.Run.CodeLen, LabelTable, objectRows_);
     if (check.error == CompileError::Syntax) {
         Fail(check.error, charCount_, 0);
         return false;
@@ -921,7 +923,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
 void TMacroCompiler::PassOne(int index) {
     TPSObj& obj = *ObjectList.Objects(index);
     SetErrorObject(QLatin1String("Run 1 "), obj.ObjName);
-    obj.ScriptOutSym = -1;
+    obj.Run.ScriptOutSym = -1;
     if (obj.ObjIDNr == 0 || obj.ObjIDNr > 9999) obj.ObjIDNr = static_cast<uint16_t>(10000 + index);
     if (obj.OArt == kArtStates && !obj.OTypInfo.isEmpty()) {
         const QString type = GetField(1, obj.OTypInfo);
@@ -1015,7 +1017,7 @@ void TMacroCompiler::CompileMacros(int mode) {
             if (TextsOf(i).empty()) continue;
             SetErrorObject(QLatin1String("Run 2 "), obj.ObjName);
             progress(obj.ObjName);
-            obj.CodeLen = 0;
+            obj.Run.CodeLen = 0;
             writePos_ = 0;
             if (!ObjectPass(2, i)) return;
             codeSizes_[i] = writePos_;
@@ -1025,8 +1027,8 @@ void TMacroCompiler::CompileMacros(int mode) {
             TPSObj& obj = *ObjectList.Objects(i);
             SetErrorObject(QLatin1String("Run 3 "), obj.ObjName);
             progress(obj.ObjName);
-            obj.CodeLen = 0;
-            obj.CodeStart = 0;
+            obj.Run.CodeLen = 0;
+            obj.Run.CodeStart = 0;
             writePos_ = 0;
             // The object's code is written into the compiler's kept buffer and then copied out
             // at its exact size: room to spare in a block of each object's own, given back
@@ -1039,11 +1041,11 @@ void TMacroCompiler::CompileMacros(int mode) {
             if (!ObjectPass(3, i)) return;
             BindObjectAddress(obj);
             if (obj.OArt == kArtStates)
-                if (const auto* own = SymbolTable.As<TVarUser>(obj.OwnSym))
+                if (const auto* own = SymbolTable.As<TVarUser>(obj.Run.OwnSym))
                     obj.GgeTo = own->MaxState;
             codeBuffer_.swap(obj.Code);
             obj.Code = QByteArray(codeBuffer_.constData(), writePos_);
-            obj.CodeLen = static_cast<uint16_t>(writePos_);
+            obj.Run.CodeLen = static_cast<uint16_t>(writePos_);
         }
         cur_ = nullptr;
         BuildTriggerOrder();

@@ -116,7 +116,7 @@ std::optional<QString> QuietText(const HandlerRun& run, const TMacroExec& exec,
 }
 
 void SetNumber(const HandlerRun& run, const TPSObj& obj, int32_t value) {
-    run.Macros->SetVarValue(obj.OwnSym, value, value, kQueueAndSend);
+    run.Macros->SetVarValue(obj.Run.OwnSym, value, value, kQueueAndSend);
 }
 
 // Objects and values
@@ -124,8 +124,8 @@ void SetNumber(const HandlerRun& run, const TPSObj& obj, int32_t value) {
 
 void execNoSend(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectOrError(run, exec, kNoSendBadObject)) {
-        o->SendReq = 0;
-        o->ChangedNoSend = 1;
+        o->Run.SendReq = 0;
+        o->Run.ChangedNoSend = 1;
     }
 }
 
@@ -133,8 +133,8 @@ void execLamellen(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto sym = SymAt(exec, kSecond);
     if (!o || !sym || !run.Symbols.As<TVarInt>(*sym)) return;
-    o->LamPos = static_cast<int16_t>(IntOf(run, *sym));
-    o->TqwSendReq = 1;
+    o->Run.LamPos = static_cast<int16_t>(IntOf(run, *sym));
+    o->Run.TqwSendReq = 1;
 }
 
 void execNothing(const HandlerRun&, TMacroExec&) {}
@@ -146,14 +146,14 @@ void execStartUhr(const HandlerRun& run, TMacroExec& exec) {
 void execVisible(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectOrError(run, exec, kVisibleBadObject);
     if (!o) return;
-    o->RunVisi = exec.code.Byte(exec.pos) == Stmt::Sichtbar ? 1 : 0;
-    o->RedrawReq = 1;
+    o->Run.RunVisi = exec.code.Byte(exec.pos) == Stmt::Sichtbar ? 1 : 0;
+    o->Run.RedrawReq = 1;
     run.Tick->UpdateObjectDisplay(ObjectIndexAt(exec));
 }
 
 void execActivate(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectOrError(run, exec, kActivateBadObject))
-        o->RunActiv = exec.code.Byte(exec.pos) == Stmt::Aktivieren ? 1 : 0;
+        o->Run.RunActiv = exec.code.Byte(exec.pos) == Stmt::Aktivieren ? 1 : 0;
 }
 
 void execInputLock(const HandlerRun& run, TMacroExec& exec) {
@@ -165,17 +165,17 @@ void execSetPosition(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto x = SymAt(exec, kSecond), y = SymAt(exec, kThird);
     if (!o || !x || !y) return;
-    o->PosX = static_cast<int16_t>(IntOf(run, *x));
-    o->PosY = static_cast<int16_t>(IntOf(run, *y));
-    o->RedrawReq = 1;
+    o->Run.PosX = static_cast<int16_t>(IntOf(run, *x));
+    o->Run.PosY = static_cast<int16_t>(IntOf(run, *y));
+    o->Run.RedrawReq = 1;
 }
 
 void execGetPosition(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
     const auto x = SymAt(exec, kSecond), y = SymAt(exec, kThird);
     if (!o || !x || !y) return;
-    run.Macros->SetVarValue(*x, o->PosX, o->PosX, kQueueAndSend);
-    run.Macros->SetVarValue(*y, o->PosY, o->PosY, kQueueAndSend);
+    run.Macros->SetVarValue(*x, o->Run.PosX, o->Run.PosX, kQueueAndSend);
+    run.Macros->SetVarValue(*y, o->Run.PosY, o->Run.PosY, kQueueAndSend);
 }
 
 void execBarColor(const HandlerRun& run, TMacroExec& exec) {
@@ -185,14 +185,14 @@ void execBarColor(const HandlerRun& run, TMacroExec& exec) {
     const QString name = run.Macros->GetVarText(*sym);
     for (size_t i = 0; i < std::size(kBarColors); ++i) {
         if (name != QString::fromUtf8(kBarColors[i].name)) continue;
-        o->BarColor = static_cast<int16_t>(i);
+        o->Run.BarColor = static_cast<int16_t>(i);
         run.View->BarColorChanged(ObjectIndexAt(exec));
         return;
     }
 }
 
 void execDone(const HandlerRun& run, TMacroExec& exec) {
-    if (TPSObj* o = ObjectOrError(run, exec, kDoneBadObject)) o->Switched = 0;
+    if (TPSObj* o = ObjectOrError(run, exec, kDoneBadObject)) o->Run.Switched = 0;
 }
 
 void execStart(const HandlerRun& run, TMacroExec& exec) {
@@ -210,12 +210,12 @@ void execErrorMacro(const HandlerRun& run, TMacroExec& exec) {
 
 void execSendValue(const HandlerRun& run, TMacroExec& exec) {
     if (!RunLinkInUse()) return;
-    if (TPSObj* o = ObjectAt(run, exec)) o->SendReq = 1;
+    if (TPSObj* o = ObjectAt(run, exec)) o->Run.SendReq = 1;
 }
 
 void execOldValue(const HandlerRun& run, TMacroExec& exec) {
     TPSObj* o = ObjectAt(run, exec);
-    if (!o || !run.Symbols.InRange(o->OwnSym)) return;
+    if (!o || !run.Symbols.InRange(o->Run.OwnSym)) return;
     // Written directly: the old value comes back without the setter's change handling.
     std::visit(
         [](auto& v) {
@@ -225,10 +225,10 @@ void execOldValue(const HandlerRun& run, TMacroExec& exec) {
             else if constexpr (std::is_same_v<V, TVarUser>)
                 v.State = v.OldState;
         },
-        run.Symbols.Objects(o->OwnSym));
-    o->Switched = 1;
-    o->Changed = 1;
-    if (RunLinkInUse()) o->SendReq = 1;
+        run.Symbols.Objects(o->Run.OwnSym));
+    o->Run.Switched = 1;
+    o->Run.Changed = 1;
+    if (RunLinkInUse()) o->Run.SendReq = 1;
 }
 
 void execSendRaw(const HandlerRun& run, TMacroExec& exec) {
@@ -255,13 +255,13 @@ int32_t PreviousValue(const HandlerRun& run, int sym) {
 }
 
 void StopDimmer(const HandlerRun& run, TPSObj& o) {
-    if (!o.Dimming) return;
-    o.Dimming = 0;
-    const double seconds = static_cast<double>(MilliSecondsBetween(o.ForUntil, Now())) / 1000.0;
+    if (!o.Run.Dimming) return;
+    o.Run.Dimming = 0;
+    const double seconds = static_cast<double>(MilliSecondsBetween(o.Run.ForUntil, Now())) / 1000.0;
     const int64_t e = Round(seconds);
     if (o.DimS == 0) o.DimS = 1;
-    const int32_t t = IntOf(run, o.OwnSym);
-    int32_t prev = PreviousValue(run, o.OwnSym);
+    const int32_t t = IntOf(run, o.Run.OwnSym);
+    int32_t prev = PreviousValue(run, o.Run.OwnSym);
     if (IsDimmer(o.ModType)) {
         int64_t n =
             Round(prev + static_cast<double>(t - prev) * 4.0 * static_cast<double>(e) / o.DimS);
@@ -283,20 +283,20 @@ void StopDimmer(const HandlerRun& run, TPSObj& o) {
 // Up (true) or down, with the speed variable's value (0 without one).
 void Dim(const HandlerRun& run, TPSObj& o, bool up, int32_t speed) {
     if (IsDimmer(o.ModType)) {
-        const int32_t v = IntOf(run, o.OwnSym);
+        const int32_t v = IntOf(run, o.Run.OwnSym);
         const int32_t end = up ? kDimTop : 0;
-        if (v == end && o.Dimming) {
+        if (v == end && o.Run.Dimming) {
             StopDimmer(run, o);
             return;
         }
         if (up && v == end) return;
         SetNumber(run, o, end);
-        o.DimReq = 1;
+        o.Run.DimReq = 1;
         o.DimS = static_cast<int16_t>((speed - 1) * 4);
     } else if (IsShutter(o.ModType)) {
-        o.ForUntil = Now();
+        o.Run.ForUntil = Now();
         SetNumber(run, o, up ? kShutterUp : kShutterDown);
-        o.Dimming = 1;
+        o.Run.Dimming = 1;
     }
 }
 
@@ -318,7 +318,7 @@ void execDimmen(const HandlerRun& run, TMacroExec& exec) {
     const TPSObj* self = run.Macros->CurrentMacroObj.Get();
     if (!o || !self) return;
     // The macro's own object says how to dim by its state; other kinds say nothing.
-    const auto* own = run.Symbols.As<TVarUser>(self->OwnSym);
+    const auto* own = run.Symbols.As<TVarUser>(self->Run.OwnSym);
     if (!own) return;
     switch (own->State) {
         case 0:
@@ -574,7 +574,7 @@ void RunScript(const HandlerRun& run, TMacroExec& exec, TPSObj& self) {
             SetObjValIdx(run.Values(), index, objectValue, {.queue = queue, .send = true});
         }
     }
-    if (!outcome.Output.isEmpty()) run.Macros->SetVarString(self.ScriptOutSym, outcome.Output);
+    if (!outcome.Output.isEmpty()) run.Macros->SetVarString(self.Run.ScriptOutSym, outcome.Output);
     if (outcome.Result <= 0) {
         const QString text = QStringLiteral("Script-Error in Makro ") + self.ObjName +
                              QStringLiteral(": ") + StripHtml(outcome.Output);

@@ -86,7 +86,7 @@ void THistoryFile::Write(int objIndex, uint8_t kind, uint8_t recordType) {
     } else {
         double real = 0;
         int32_t whole = 0;
-        values_.GetVarValue(obj->OwnSym, real, whole);
+        values_.GetVarValue(obj->Run.OwnSym, real, whole);
         r.Value = static_cast<float>(real);
     }
     // Each record reaches the file at once: a crash loses no change that was recorded.

@@ -81,7 +81,7 @@ void MatchIRInput(const TStrList<PPSObj>& objects, TValueSink& values, const TIR
         if (!IRDeviceListens(dev->DZInfo, remote, address)) continue;
         const std::optional<int> state = IRStateOfCommand(obj->OTypInfo, command);
         if (!state) continue;
-        values.SetVarValue(obj->OwnSym, *state - 1, *state - 1, kNoQueueNoSend);
+        values.SetVarValue(obj->Run.OwnSym, *state - 1, *state - 1, kNoQueueNoSend);
         if (obj->ExeRec) values.QueueObjectRun(i);
     }
 }
@@ -91,7 +91,7 @@ void SendIRCommand(TMacroMachine& values, TPSObj& obj) {
     if (!IROutputOn || !dev || !IRTransLink) return;
     double r = 0;
     int32_t f = 0;
-    values.GetVarValue(obj.OwnSym, r, f);
+    values.GetVarValue(obj.Run.OwnSym, r, f);
     const std::optional<QString> command = IRCommandOfState(obj.OTypInfo, f + 1);
     if (!command) return;
     for (const auto& [remote, address] : IRTransceiversOf(dev->DZInfo))

@@ -30,9 +30,9 @@ QStringList TimeoutLines(TDateTime now) {
         const TPSObj* obj = row.item.Get();
         const TDevice* device = obj ? obj->DevHandle.Get() : nullptr;
         if (!device || !device->DTimeout) continue;
-        if (WholeMinutesBetween(obj->LastContact, now) <= 62) continue;
+        if (WholeMinutesBetween(obj->Run.LastContact, now) <= 62) continue;
         lines << moduleName(*device) + QStringLiteral(", letzte Meldung ") + QStringLiteral(": ") +
-                     DateTimeToStr(obj->LastContact);
+                     DateTimeToStr(obj->Run.LastContact);
     }
     return lines;
 }

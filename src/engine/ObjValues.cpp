@@ -40,8 +40,8 @@ bool ParseWhole(const QString& text, int& out) {
 
 QString ObjectValueText(const TRunValues& run, int objIndex, bool plainNumbers) {
     const TPSObj* obj = run.RunObject(objIndex);
-    if (!obj || !run.Symbols.InRange(obj->OwnSym)) return {};
-    const TVariable& var = run.Symbols.Objects(obj->OwnSym);
+    if (!obj || !run.Symbols.InRange(obj->Run.OwnSym)) return {};
+    const TVariable& var = run.Symbols.Objects(obj->Run.OwnSym);
     switch (obj->OArt) {
         case kArtText:
             if (auto* v = std::get_if<TVarStr>(&var)) return v->Value;
@@ -117,7 +117,7 @@ int GetSubValue(const TRunValues& run, const QString& name, QString& value, int&
         value = IntToStr(whole);
     } else if (auto* v = std::get_if<TVarUser>(&var)) {
         const TPSObj* own = v->ObjIdx >= 0 ? run.RunObject(v->ObjIdx) : nullptr;
-        if (own && own->OwnSym == sym) {
+        if (own && own->Run.OwnSym == sym) {
             value = GetKeyValue(ObjStateKey(v->State + 1), own->OTypInfo);
         } else {
             const QString info = TypDefInfo(v->TypeName);
@@ -140,20 +140,20 @@ int SetObjValIdx(const TRunValues& run, int objIndex, const QString& text, TSetF
     };
     switch (obj->OArt) {
         case kArtText:
-            run.Macros->SetVarString(obj->OwnSym, text, flags);
+            run.Macros->SetVarString(obj->Run.OwnSym, text, flags);
             queueRule();
             return 1;
         case kArtStates: {
             const int state = StateOfText(obj->OTypInfo, text);
             if (state >= 0) {
-                run.Macros->SetVarValue(obj->OwnSym, state, state, flags);
+                run.Macros->SetVarValue(obj->Run.OwnSym, state, state, flags);
                 if (flags.queue && ((obj->HdwTyp == 2 && obj->ExeRec) || obj->InputExec))
                     run.Macros->QueueObjectRun(objIndex);
                 return 1;
             }
             int n = 0;
             if (ParseWhole(text, n) && n >= obj->GgeFrom && n <= obj->GgeTo) {
-                run.Macros->SetVarValue(obj->OwnSym, n, n, flags);
+                run.Macros->SetVarValue(obj->Run.OwnSym, n, n, flags);
                 queueRule();
                 return 1;
             }
@@ -162,7 +162,7 @@ int SetObjValIdx(const TRunValues& run, int objIndex, const QString& text, TSetF
         case kArtNumber: {
             double value = 0;
             if (!TryStrToFloat(text.trimmed(), value)) return 0;
-            run.Macros->SetVarValue(obj->OwnSym, RoundToInt32(value), value, flags);
+            run.Macros->SetVarValue(obj->Run.OwnSym, RoundToInt32(value), value, flags);
             queueRule();
             return 1;
         }

@@ -140,14 +140,14 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
         TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (!obj) continue;
-        obj->Waiting = 0;
+        obj->Run.Waiting = 0;
         // A macro whose WARTE ran out as the last run ended starts from its beginning.
-        obj->Resume = 0;
-        obj->ForActive = 0;
-        obj->MoveTimer = 0;
+        obj->Run.Resume = 0;
+        obj->Run.ForActive = 0;
+        obj->Run.MoveTimer = 0;
         obj->SensorKind = 0;
-        obj->LamPos = -1;
-        obj->BarColor = obj->GgeCol;
+        obj->Run.LamPos = -1;
+        obj->Run.BarColor = obj->GgeCol;
         if (obj->ObjTypO == kMovingObjectType) {
             if (TDevice* dev = obj->DevHandle.Get()) {
                 dev->Data0 = -1;
@@ -209,7 +209,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     // 12. The transmit-time account starts full.
     if (ZeitKontoIdx >= 0 && ZeitKontoIdx < run_.RunObjectList.Count()) {
         if (const TPSObj* konto = run_.RunObjectList.Objects(ZeitKontoIdx).Get())
-            run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoStart, kZeitKontoStart,
+            run_.Macros->SetVarValue(konto->Run.OwnSym, kZeitKontoStart, kZeitKontoStart,
                                      kQueueAndSend);
     }
 
@@ -257,13 +257,13 @@ void TRunControl::PrepareObjects() {
     for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
         TPSObj* obj = run_.RunObjectList.Objects(i).Get();
         if (!obj) continue;
-        obj->RunActiv = obj->Activ;
-        obj->RunVisi = obj->Visi;
-        obj->SendReq = 0;
-        obj->Switched = 0;
-        obj->RedrawReq = 1;
-        obj->LastContact = now;
-        if (run_.Symbols.InRange(obj->OwnSym)) {
+        obj->Run.RunActiv = obj->Activ;
+        obj->Run.RunVisi = obj->Visi;
+        obj->Run.SendReq = 0;
+        obj->Run.Switched = 0;
+        obj->Run.RedrawReq = 1;
+        obj->Run.LastContact = now;
+        if (run_.Symbols.InRange(obj->Run.OwnSym)) {
             std::visit(
                 [i](auto& v) {
                     using V = std::decay_t<decltype(v)>;
@@ -271,8 +271,8 @@ void TRunControl::PrepareObjects() {
                     if constexpr (!std::is_same_v<V, TVarSpz> && requires { v.ObjIdx; })
                         v.ObjIdx = static_cast<int16_t>(i);
                 },
-                run_.Symbols.Objects(obj->OwnSym));
-            run_.Macros->SetVarTimeStamp(obj->CtSym, now);
+                run_.Symbols.Objects(obj->Run.OwnSym));
+            run_.Macros->SetVarTimeStamp(obj->Run.CtSym, now);
         }
         if (obj->SpezSt)
             run_.View->AddActionEntry(obj->ObjName,

@@ -160,7 +160,7 @@ void TRunTick::FiveSecondStep(TDateTime now, int second) {
     // 2. Rain counters of the weather sensors.
     if (RainCountersInUse() && second == kRainSecond) {
         const RainValueSetter set = [this](TPSObj& obj, double value) {
-            run_.Macros->SetVarValue(obj.OwnSym, RoundToInt32(value), value, kQueueAndSend);
+            run_.Macros->SetVarValue(obj.Run.OwnSym, RoundToInt32(value), value, kQueueAndSend);
         };
         if (minute == kRainShiftMinute) ShiftRainHours(hour, set);
         UpdateRainObjects(hour, minute, set);
@@ -195,7 +195,7 @@ void TRunTick::FiveSecondStep(TDateTime now, int second) {
         if (const TPSObj* presence = AnwSimObject.Get()) {
             double r = 0;
             int32_t n = 0;
-            run_.Macros->GetVarValue(presence->OwnSym, r, n);
+            run_.Macros->GetVarValue(presence->Run.OwnSym, r, n);
             if (n == 1) RunPresenceSimulation();
         }
     }
@@ -267,7 +267,7 @@ void TRunTick::ProcessMailCommands() {
     const int index = run_.RunObjectList.IndexOf(LoadStr(65051));
     TPSObj* receiver = run_.RunObject(index);
     if (!receiver) return;
-    run_.Macros->SetVarString(receiver->OwnSym, collected, kNoQueueNoSend);
+    run_.Macros->SetVarString(receiver->Run.OwnSym, collected, kNoQueueNoSend);
     run_.Macros->QueueObjectRun(index);
 }
 
@@ -285,7 +285,7 @@ void TRunTick::TriggerScan() {
         while (i < orderSize && TriggerOrder[i] != -1) {
             TPSObj* obj = run_.RunObject(TriggerOrder[i]);
             if (obj && obj->ACode > scanLevel_) break;
-            if (obj && obj->RunActiv) {
+            if (obj && obj->Run.RunActiv) {
                 const bool divided = obj->ACode == kACodeEveryTick && obj->PermTicks > 0;
                 if (!divided || tickCounter_ % obj->PermTicks == 0)
                     run_.Macros->RunMacro(obj->Handle);
@@ -347,34 +347,35 @@ void TRunTick::ObjectTick() {
         TPSObj* obj = run_.RunObject(i);
         if (!obj) continue;
         // 1. A status query without reply.
-        if (obj->QueryPending &&
-            WholeSecondsBetween(obj->LastContact, now) > kReplyTimeoutSeconds) {
-            obj->CError = 1;
-            obj->QueryPending = 0;
-            obj->RedrawReq = 1;
+        if (obj->Run.QueryPending &&
+            WholeSecondsBetween(obj->Run.LastContact, now) > kReplyTimeoutSeconds) {
+            obj->Run.CError = 1;
+            obj->Run.QueryPending = 0;
+            obj->Run.RedrawReq = 1;
         }
         // 2. A movement that must have ended by now.
-        if (obj->Dimming) {
+        if (obj->Run.Dimming) {
             const int64_t limit = IsShutter(obj->ModType) ? kSlowMoveSeconds : kMoveSeconds;
             // The seconds since the start, rounded rather than cut: 18.6 s count as 19.
-            const int64_t ms = Round((now - obj->ForUntil) * kMSecsPerDay);
-            if (Round(static_cast<double>(ms) / 1000.0) > limit) obj->Dimming = 0;
+            const int64_t ms = Round((now - obj->Run.ForUntil) * kMSecsPerDay);
+            if (Round(static_cast<double>(ms) / 1000.0) > limit) obj->Run.Dimming = 0;
         }
         // 3. WARTE is over: the macro continues behind it at the next drain of the run queue.
-        if (obj->Waiting && now > obj->WaitUntil) {
-            obj->Waiting = 0;
-            obj->Resume = 1;
+        if (obj->Run.Waiting && now > obj->Run.WaitUntil) {
+            obj->Run.Waiting = 0;
+            obj->Run.Resume = 1;
             run_.Macros->QueueObjectRun(i);
         }
         // 4. A timed switch falls back; a shutter phase ends.
-        if ((obj->ForActive || obj->MoveTimer) && now > obj->ForUntil) {
-            if (obj->ForActive) {
-                obj->ForActive = 0;
-                run_.Macros->SetVarValue(obj->OwnSym, obj->ForValue, obj->ForValue, kQueueAndSend);
+        if ((obj->Run.ForActive || obj->Run.MoveTimer) && now > obj->Run.ForUntil) {
+            if (obj->Run.ForActive) {
+                obj->Run.ForActive = 0;
+                run_.Macros->SetVarValue(obj->Run.OwnSym, obj->Run.ForValue, obj->Run.ForValue,
+                                         kQueueAndSend);
             } else {
                 // The change becomes a send request below, and the send loop sends the next
                 // phase; MoveTimer stays set until the send loop has handled it.
-                obj->Changed = 1;
+                obj->Run.Changed = 1;
             }
         }
         // 5. The display, and for a changed output the send request.
@@ -388,24 +389,24 @@ void TRunTick::UpdateObjectDisplay(int objIndex) {
     TPSObj* obj = run_.RunObject(objIndex);
     if (!obj) return;
     // Most objects need nothing on most ticks: the flags are looked at before the type.
-    const bool redraw = obj->Changed || obj->RedrawReq;
-    if (!redraw && !(obj->AutoVisu && obj->AutoResetReq)) return;
+    const bool redraw = obj->Run.Changed || obj->Run.RedrawReq;
+    if (!redraw && !(obj->AutoVisu && obj->Run.AutoResetReq)) return;
     if (!HasDisplay(*obj)) return;
     if (redraw) {
-        if (obj->Changed) {
-            obj->LastContact = Now();
+        if (obj->Run.Changed) {
+            obj->Run.LastContact = Now();
             if (obj->Beep) MessageBeep(kBeepExclamation);
         }
         SettleSendRequest(*obj);
         run_.View->RedrawObject(objIndex);
-        obj->RedrawReq = 0;
-        obj->Changed = 0;
-        obj->ChangedNoSend = 0;
+        obj->Run.RedrawReq = 0;
+        obj->Run.Changed = 0;
+        obj->Run.ChangedNoSend = 0;
     }
-    if (obj->AutoVisu && obj->AutoResetReq &&
-        WholeSecondsBetween(obj->LastContact, Now()) >= kAutoResetSeconds) {
-        run_.Macros->SetVarValue(obj->OwnSym, 0, 0.0, kNoQueueNoSend);
-        obj->AutoResetReq = 0;
+    if (obj->AutoVisu && obj->Run.AutoResetReq &&
+        WholeSecondsBetween(obj->Run.LastContact, Now()) >= kAutoResetSeconds) {
+        run_.Macros->SetVarValue(obj->Run.OwnSym, 0, 0.0, kNoQueueNoSend);
+        obj->Run.AutoResetReq = 0;
     }
 }
 
@@ -439,22 +440,22 @@ void TRunTick::CheckTimeSchedules() {
         TPSObj* obj = e.Object.Get();
         if (!obj) continue;
         if (obj->Typ == QLatin1String("Makro")) {
-            run_.Macros->QueueObjectRun(obj->ObjIndex);
+            run_.Macros->QueueObjectRun(obj->Run.ObjIndex);
             continue;
         }
         // A "Zeittabelle" switch at 0 turns the object's time table off.
-        if (obj->TimeTableSym >= 0) {
+        if (obj->Run.TimeTableSym >= 0) {
             double r = 0;
             int32_t on = 0;
-            run_.Macros->GetVarValue(obj->TimeTableSym, r, on);
+            run_.Macros->GetVarValue(obj->Run.TimeTableSym, r, on);
             if (on == 0) continue;
         }
-        run_.Macros->SetVarValue(obj->OwnSym, e.IntValue, e.RealValue, kQueueAndSend);
+        run_.Macros->SetVarValue(obj->Run.OwnSym, e.IntValue, e.RealValue, kQueueAndSend);
         if (e.Duration > 0) {
             // Armed after the value was set: the change itself cancels a pending switch-back.
-            obj->ForValue = 0;
-            obj->ForUntil = now + e.Duration;
-            obj->ForActive = 1;
+            obj->Run.ForValue = 0;
+            obj->Run.ForUntil = now + e.Duration;
+            obj->Run.ForActive = 1;
         }
     }
 }
@@ -463,7 +464,7 @@ void TRunTick::CheckMacroTimes() {
     const TDateTime now = Now();
     for (const TMacroTimeEntry& e : MacroTimeTable) {
         if (!IsDue(run_, e.DayMask, e.Time, now)) continue;
-        if (const TPSObj* obj = e.Object.Get()) run_.Macros->QueueObjectRun(obj->ObjIndex);
+        if (const TPSObj* obj = e.Object.Get()) run_.Macros->QueueObjectRun(obj->Run.ObjIndex);
     }
 }
 
@@ -498,13 +499,13 @@ void TRunTick::RunPresenceSimulation() {
                 }
                 double r = 0;
                 int32_t kept = 0;
-                run_.Macros->GetVarValue(obj->OwnSym, r, kept);
+                run_.Macros->GetVarValue(obj->Run.OwnSym, r, kept);
                 e.PreviousValue = kept;
-                run_.Macros->SetVarValue(obj->OwnSym, e.Value, e.Value, kQueueAndSend);
+                run_.Macros->SetVarValue(obj->Run.OwnSym, e.Value, e.Value, kQueueAndSend);
                 if (e.MinDuration >= 1) {
-                    obj->ForValue = static_cast<int16_t>(kept);
-                    obj->ForUntil = now + (e.EndTime - e.SwitchTime);
-                    obj->ForActive = 1;
+                    obj->Run.ForValue = static_cast<int16_t>(kept);
+                    obj->Run.ForUntil = now + (e.EndTime - e.SwitchTime);
+                    obj->Run.ForActive = 1;
                     e.State = 2;
                 } else {
                     e.State = 3;

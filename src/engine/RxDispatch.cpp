@@ -133,27 +133,27 @@ void TReceiveDispatch::DispatchTelegram(const TReceivedTelegram& t) {
                 }
                 const int n = std::min(length, t.PayloadLen - start);
                 const QByteArray bytes(reinterpret_cast<const char*>(P.data()) + start, n);
-                run_.Macros->SetVarString(obj->OwnSym, FromAnsi(bytes), kQueueAndSend);
+                run_.Macros->SetVarString(obj->Run.OwnSym, FromAnsi(bytes), kQueueAndSend);
             } else if (obj->OArt == kArtStates) {
                 if (t.PayloadLen < 3) {
                     dropTelegram(t, QStringLiteral("Länge"));
                     return;
                 }
-                const auto* v = run_.Symbols.As<TVarUser>(obj->OwnSym);
+                const auto* v = run_.Symbols.As<TVarUser>(obj->Run.OwnSym);
                 if (v && P[2] > v->MaxState) {
                     dropTelegram(t, QStringLiteral("Wert %1").arg(P[2]));
                     return;
                 }
-                run_.Macros->SetVarValue(obj->OwnSym, P[2], P[2], kNoQueueNoSend);
+                run_.Macros->SetVarValue(obj->Run.OwnSym, P[2], P[2], kNoQueueNoSend);
             } else if (obj->OArt == kArtNumber) {
                 if (t.PayloadLen < 4) {
                     dropTelegram(t, QStringLiteral("Länge"));
                     return;
                 }
                 const int16_t v = static_cast<int16_t>(P[2] | (P[3] << 8));
-                run_.Macros->SetVarValue(obj->OwnSym, v, v, kNoQueueNoSend);
+                run_.Macros->SetVarValue(obj->Run.OwnSym, v, v, kNoQueueNoSend);
             }
-            obj->ChangedNoSend = 1;
+            obj->Run.ChangedNoSend = 1;
             return;
         }
         dropTelegram(t, QStringLiteral("Kennung %1").arg(id));
@@ -226,9 +226,9 @@ void TReceiveDispatch::handleUnitReply(const TReceivedTelegram& t) {
             if (TCommConF* comm = run_.Transport()) comm->SendCommand(unitTarget, kCmdAccountReset);
             run_.Thermostats->NoteAccountReset(now);
             if (konto) {
-                run_.Macros->SetVarValue(konto->OwnSym, kZeitKontoFull, kZeitKontoFull,
+                run_.Macros->SetVarValue(konto->Run.OwnSym, kZeitKontoFull, kZeitKontoFull,
                                          kNoQueueNoSend);
-                konto->RedrawReq = 1;
+                konto->Run.RedrawReq = 1;
             }
             return;
         }
@@ -244,7 +244,7 @@ void TReceiveDispatch::handleUnitReply(const TReceivedTelegram& t) {
             if (!repeated) LogMessage(line);
         }
         if (konto) {
-            run_.Macros->SetVarValue(konto->OwnSym, P[2], P[2], kNoQueueNoSend);
+            run_.Macros->SetVarValue(konto->Run.OwnSym, P[2], P[2], kNoQueueNoSend);
             if (konto->ExeRec) run_.Macros->QueueObjectRun(ZeitKontoIdx);
         }
     }
@@ -290,10 +290,10 @@ void TReceiveDispatch::handleModuleFailureReport(const TReceivedTelegram& t) {
         else if (b.Count == 2)
             hit = (P1 == a.Bytes[0] && P2 == a.Bytes[1]) || (P1 == b.Bytes[0] && P2 == b.Bytes[1]);
         if (!hit) continue;
-        obj->NotResponding = 1;
+        obj->Run.NotResponding = 1;
         if ((P2 & 0x3F) == 0) {
-            if (!obj->HdwError) ++run_.ObjErrorCount;
-            obj->HdwError = 1;
+            if (!obj->Run.HdwError) ++run_.ObjErrorCount;
+            obj->Run.HdwError = 1;
             run_.LastErrorObjIdx = i;
         }
     }
@@ -306,7 +306,7 @@ void TReceiveDispatch::raiseBatteryWarning(TPSObj& obj, TDevice& dev) {
         LogEvent(QStringLiteral(" Batteriewarnung ") + obj.ObjName);
         MessageBeep(kBeepHand);
         if (TPSObj* warn = run_.RunObject(BatteryWarningIdx)) {
-            run_.Macros->SetVarString(warn->OwnSym, obj.ObjName, kQueueAndSend);
+            run_.Macros->SetVarString(warn->Run.OwnSym, obj.ObjName, kQueueAndSend);
             run_.Macros->QueueObjectRun(BatteryWarningIdx);
         }
     }
@@ -337,14 +337,14 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
     // 2. to 4. The decode, then what it asks for beside the value.
     const TDecodeResult r = DecodeTelegram(t, decodeTarget(obj, dev), statusAnswer);
     if (r.weakBattery && dev) {
-        obj.LastContact = now;
+        obj.Run.LastContact = now;
         dev->DTimeout = false;
         if (*r.weakBattery)
             raiseBatteryWarning(obj, *dev);
         else
             dev->DBattery = false;
     }
-    if (r.clearsError) obj.CError = 0;
+    if (r.clearsError) obj.Run.CError = 0;
     if (r.acknowledge)
         if (TCommConF* comm = run_.Transport())
             comm->SendTelegram(t.Source, type, 6, *r.acknowledge);
@@ -363,22 +363,22 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
     if (r.value) {
         const int32_t value = *r.value;
         if (logLine) {
-            const bool realVar = run_.Symbols.As<TVarReal>(obj.OwnSym) != nullptr;
+            const bool realVar = run_.Symbols.As<TVarReal>(obj.Run.OwnSym) != nullptr;
             line += (!statusAnswer && realVar ? FloatToStrF(r.realValue, TFloatFormat::Fixed, 15, 1)
                                               : QString::number(value)) +
                     u' ';
         }
         if (statusAnswer) {
-            if (value != run_.Macros->GetVarInt(obj.OwnSym)) {
-                run_.Macros->SetVarValue(obj.OwnSym, value, r.realValue, {.send = true});
-                obj.SendReq = 0;
-                obj.ChangedNoSend = 1;
+            if (value != run_.Macros->GetVarInt(obj.Run.OwnSym)) {
+                run_.Macros->SetVarValue(obj.Run.OwnSym, value, r.realValue, {.send = true});
+                obj.Run.SendReq = 0;
+                obj.Run.ChangedNoSend = 1;
             }
         } else {
-            run_.Macros->SetVarValue(obj.OwnSym, value, r.realValue, kNoQueueNoSend);
+            run_.Macros->SetVarValue(obj.Run.OwnSym, value, r.realValue, kNoQueueNoSend);
             const bool rcdOff = type == DeviceCode::ResidualCurrentBreaker && value == 0;
             const bool changeOnly = HasDeviceTrait(type, DeviceTrait::ChangeReport);
-            if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Changed))
+            if (obj.ExeRec && !rcdOff && (!changeOnly || obj.Run.Changed))
                 run_.Macros->QueueObjectRun(objIndex);
         }
     }
@@ -396,9 +396,9 @@ TDecodeTarget TReceiveDispatch::decodeTarget(const TPSObj& obj, const TDevice* d
     o.hdwTyp = obj.HdwTyp;
     o.typ = obj.Typ;
     o.translations = obj.ExtTrans && !obj.ExtTransList.isEmpty() ? &obj.ExtTransList : nullptr;
-    o.stateCount = obj.StateCount;
-    if (IsRemoteSender(obj.ModType)) o.current = run_.Macros->GetVarInt(obj.OwnSym);
-    if (const auto* v = run_.Symbols.As<TVarUser>(obj.OwnSym)) o.maxState = v->MaxState;
+    o.stateCount = obj.Run.StateCount;
+    if (IsRemoteSender(obj.ModType)) o.current = run_.Macros->GetVarInt(obj.Run.OwnSym);
+    if (const auto* v = run_.Symbols.As<TVarUser>(obj.Run.OwnSym)) o.maxState = v->MaxState;
     // Before the record's first reading there is nothing the counter could have moved from: the
     // first telegram of a run must not report rain.
     if (const RainCounters* rec = dev ? dev->RainData() : nullptr; rec && rec->Last >= 0)
@@ -421,7 +421,7 @@ void TReceiveDispatch::CheckReceiveTimeouts() {
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         if (!dev || !obj->Used || obj->HdwTyp <= 1 || dev->DTimeout) continue;
         const int32_t type = obj->ModType;
-        const int64_t silent = WholeMinutesBetween(obj->LastContact, now);
+        const int64_t silent = WholeMinutesBetween(obj->Run.LastContact, now);
         const bool overdue =
             ((IsRoomController(type) || HasDeviceTrait(type, DeviceTrait::WatchedSensor)) &&
              silent > kSilentMinutes) ||
@@ -432,7 +432,7 @@ void TReceiveDispatch::CheckReceiveTimeouts() {
         MessageBeep(kBeepHand);
         LogEvent(QStringLiteral(" Timeout ") + obj->ObjName);
         if (TPSObj* timeout = run_.RunObject(TimeoutIdx)) {
-            run_.Macros->SetVarString(timeout->OwnSym, obj->ObjName, kQueueAndSend);
+            run_.Macros->SetVarString(timeout->Run.OwnSym, obj->ObjName, kQueueAndSend);
             run_.Macros->QueueObjectRun(TimeoutIdx);
         }
     }

@@ -33,7 +33,7 @@ std::vector<int> ScanObjectsAtAddress(const TStrList<PPSObj>& list, const TDevic
 int ScanExchangeId(const TStrList<PPSObj>& list, uint16_t id) {
     for (int i = 0; i < list.Count(); ++i) {
         const TPSObj* obj = list.Objects(i).Get();
-        if (obj && obj->ExchangeId == id) return i;
+        if (obj && obj->Run.ExchangeId == id) return i;
     }
     return -1;
 }
@@ -65,7 +65,7 @@ int TReceiveIndex::ExchangeObject(const TStrList<PPSObj>& list, uint64_t symbolG
     sync(list, symbolGeneration);
     const auto it = byExchangeId_.find(id);
     if (it != byExchangeId_.end()) {
-        if (const TPSObj* obj = list.Objects(it->second).Get(); obj && obj->ExchangeId == id)
+        if (const TPSObj* obj = list.Objects(it->second).Get(); obj && obj->Run.ExchangeId == id)
             return it->second;
         // The first object of the id was freed since: a later one may have it.
         return ScanExchangeId(list, id);
@@ -88,7 +88,7 @@ void TReceiveIndex::sync(const TStrList<PPSObj>& list, uint64_t symbolGeneration
         // Looked at without counting as reached: the object index of the model need not see it.
         const TPSObj* obj = list.Objects(i).Peek();
         if (!obj) continue;
-        byExchangeId_.try_emplace(obj->ExchangeId, i);
+        byExchangeId_.try_emplace(obj->Run.ExchangeId, i);
         if (obj->Extern != 1) continue;
         const uint64_t first = AddressKey(obj->RunAdr), second = AddressKey(obj->RunAdr2);
         keyed.emplace_back(first, i);

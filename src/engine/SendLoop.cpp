@@ -33,14 +33,14 @@ constexpr int kSetTemperatureBytes = 2;
 // The send decision ------------------------------------------------------------------------------
 
 void SettleSendRequest(TPSObj& obj) {
-    if (!obj.Changed || obj.ChangedNoSend)
-        obj.SendReq = 0;
+    if (!obj.Run.Changed || obj.Run.ChangedNoSend)
+        obj.Run.SendReq = 0;
     else if (obj.HdwTyp == 1 || obj.HdwTyp == 3)
-        obj.SendReq = 1;
+        obj.Run.SendReq = 1;
 }
 
 bool SendsOutput(const TPSObj& obj, const TDevice* dev, bool infraredOnly) {
-    if (!dev || !obj.Used || !obj.RunActiv) return false;
+    if (!dev || !obj.Used || !obj.Run.RunActiv) return false;
     if (obj.OArt != kArtStates && obj.OArt != kArtText && obj.OArt != kArtNumber) return false;
     if ((obj.HdwTyp & 1) == 0) return false;
     const TPSModul* mod = dev->ModHandle.Get();
@@ -122,14 +122,14 @@ void TSendLoop::SendPendingTelegrams() {
         const int16_t system = mod ? mod->MSysT : 0;
         // 2. A radio frame never waits out the spacing here: the objects from this one on keep
         // their requests for the next pass, which keeps their order.
-        if (obj->TqwSendReq && IsRoomController(obj->ModType)) {
+        if (obj->Run.TqwSendReq && IsRoomController(obj->ModType)) {
             if (thermostatWrites(*obj) && holdForSpacing(*comm, *obj)) break;
             run_.Thermostats->SendTQWPending(*obj);
         }
         // 3.
-        if (!obj->SendReq) continue;
+        if (!obj->Run.SendReq) continue;
         if ((dev->DArt & 1) == 0) {
-            obj->SendReq = 0;
+            obj->Run.SendReq = 0;
             continue;
         }
         // Once the local unit said it is busy, its other objects wait for the next tick.
@@ -139,17 +139,17 @@ void TSendLoop::SendPendingTelegrams() {
             holdForSpacing(*comm, *obj))
             break;
         // 4.
-        obj->LastContact = Now();
-        if (obj->HdwError && run_.ObjErrorCount > 0) --run_.ObjErrorCount;
-        obj->HdwError = 0;
-        obj->NotResponding = 0;
+        obj->Run.LastContact = Now();
+        if (obj->Run.HdwError && run_.ObjErrorCount > 0) --run_.ObjErrorCount;
+        obj->Run.HdwError = 0;
+        obj->Run.NotResponding = 0;
         // 5. and 6. Appliances and infrared devices are served elsewhere; type 0 sends nothing.
         if (system == DeviceFamily::Infrared) SendIRCommand(*run_.Macros, *obj);
         if (framed && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
             const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
-            const QString sentText = logLine ? run_.Macros->GetVarText(obj->OwnSym) : QString();
+            const QString sentText = logLine ? run_.Macros->GetVarText(obj->Run.OwnSym) : QString();
             const int E = buildSendData(*obj, *dev, data);
             // 8.
             if (E >= 0) {
@@ -177,7 +177,7 @@ void TSendLoop::SendPendingTelegrams() {
             }
         }
         // 9.
-        obj->SendReq = 0;
+        obj->Run.SendReq = 0;
     }
     ErrorObjectText.clear();
 }
@@ -187,29 +187,29 @@ int TSendLoop::buildSendData(TPSObj& obj, TDevice& dev, std::vector<uint8_t>& da
     source.type = obj.ModType;
     source.kind = obj.OArt;
     if (obj.OArt == kArtText) {
-        source.text = ToAnsi(run_.Macros->GetVarText(obj.OwnSym));
+        source.text = ToAnsi(run_.Macros->GetVarText(obj.Run.OwnSym));
     } else {
-        run_.Macros->GetVarValue(obj.OwnSym, source.real, source.value);
-        if (obj.OArt == kArtStates) source.state = run_.Macros->GetVarInt(obj.OwnSym);
+        run_.Macros->GetVarValue(obj.Run.OwnSym, source.real, source.value);
+        if (obj.OArt == kArtStates) source.state = run_.Macros->GetVarInt(obj.Run.OwnSym);
     }
     if (obj.ExtTrans && !obj.ExtTransList.isEmpty()) source.translations = &obj.ExtTransList;
     source.typeInfo = obj.OTypInfo;
-    source.dimRequest = obj.DimReq != 0;
+    source.dimRequest = obj.Run.DimReq != 0;
     source.dimSpeed = obj.DimS;
-    source.moving = obj.MoveTimer != 0;
-    source.timed = obj.ForActive != 0;
-    source.until = obj.ForUntil;
+    source.moving = obj.Run.MoveTimer != 0;
+    source.timed = obj.Run.ForActive != 0;
+    source.until = obj.Run.ForUntil;
     const TPSModul* mod = dev.ModHandle.Get();
     source.fourGroupSystem = mod && mod->MSysT == DeviceFamily::Rz64;
     source.deviceByte = dev.Data0;
 
     TSendData built = BuildSendData(source, Now());
-    if (built.moving) obj.MoveTimer = *built.moving ? 1 : 0;
-    if (built.until) obj.ForUntil = *built.until;
+    if (built.moving) obj.Run.MoveTimer = *built.moving ? 1 : 0;
+    if (built.until) obj.Run.ForUntil = *built.until;
     if (built.dimSpeed) obj.DimS = *built.dimSpeed;
-    if (built.dimming) obj.Dimming = 1;
-    if (built.dimRequestDone) obj.DimReq = 0;
-    if (built.fallsBack) run_.Macros->SetVarValue(obj.OwnSym, 0, 0, kNoQueueNoSend);
+    if (built.dimming) obj.Run.Dimming = 1;
+    if (built.dimRequestDone) obj.Run.DimReq = 0;
+    if (built.fallsBack) run_.Macros->SetVarValue(obj.Run.OwnSym, 0, 0, kNoQueueNoSend);
     if (built.setTemperature) run_.Thermostats->SendTQWTelegram(obj.RunAdr, *built.setTemperature);
     if (built.extension < 0) return -1;
     data = std::move(built.data);

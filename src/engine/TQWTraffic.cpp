@@ -228,7 +228,7 @@ void TThermostatTraffic::SendTQWTelegram(const PPSObj& handle, const QByteArray&
 
 void TThermostatTraffic::SendTQWPending(TPSObj& obj) {
     ErrorObjectText = QStringLiteral("TQW-Senden");
-    obj.TqwSendReq = 0;
+    obj.Run.TqwSendReq = 0;
     const TDevice* dev = obj.DevHandle.Get();
     if (const TTQWData* rec = dev ? dev->TQWData() : nullptr) {
         if (rec->ModeState == TQWState::Changed)
@@ -252,18 +252,18 @@ void TThermostatTraffic::BuildTQWData(TPSObj& obj, int part) {
             if (rec->Mode > 1) {
                 d.insert(d.end(), {kCodeAbsent1, rec->AbsentEnd1, kCodeAbsent2, rec->AbsentEnd2,
                                    kCodeSetTemp, twice(rec->LoweringTemp)});
-                run_.Macros->SetVarValue(obj.OwnSym, 0, rec->LoweringTemp, kNoQueueNoSend);
+                run_.Macros->SetVarValue(obj.Run.OwnSym, 0, rec->LoweringTemp, kNoQueueNoSend);
                 rec->ModeState = TQWState::Sent;
                 rec->SetTempState = TQWState::Sent;
             } else {
                 rec->ModeState = TQWState::Sent;
-                if (obj.SendReq) {
+                if (obj.Run.SendReq) {
                     double r = 0;
                     int32_t v = 0;
-                    run_.Macros->GetVarValue(obj.OwnSym, r, v);
+                    run_.Macros->GetVarValue(obj.Run.OwnSym, r, v);
                     d.insert(d.end(), {kCodeSetTemp, twice(r)});
                     rec->SetTempState = TQWState::Sent;
-                    obj.SendReq = 0;
+                    obj.Run.SendReq = 0;
                 }
             }
             break;
@@ -321,7 +321,7 @@ void TThermostatTraffic::DecodeTQWMessage(int objIndex, const TReceivedTelegram&
     };
 
     if (P[0] == kReport) {
-        obj->CError = 0;
+        obj->Run.CError = 0;
         const uint8_t code = P[1], value = P[3];
         if (code == kCodeValve) {
             if ((P[2] & 0x08) == 0) {
@@ -365,29 +365,29 @@ void TThermostatTraffic::DecodeTQWMessage(int objIndex, const TReceivedTelegram&
             }
             rec->ModeState = TQWState::Confirmed;
             rec->StatusRequested = false;
-            obj->RedrawReq = 1;
+            obj->Run.RedrawReq = 1;
             queueOnReceipt();
         } else if (code == kCodeAbsent1 || code == kCodeAbsent2) {
             (code == kCodeAbsent1 ? rec->AbsentEnd1 : rec->AbsentEnd2) = value;
             log(QString::number(value), QStringLiteral("ABSENT"));
         } else if (code == kCodeSetTemp) {
             rec->SetTemp = value / 2.0f;
-            run_.Macros->SetVarValue(obj->OwnSym, 0, rec->SetTemp, kNoQueueNoSend);
+            run_.Macros->SetVarValue(obj->Run.OwnSym, 0, rec->SetTemp, kNoQueueNoSend);
             rec->SetTempState = TQWState::Confirmed;  // after the setter, which marks it sent
-            obj->ChangedNoSend = 1;
+            obj->Run.ChangedNoSend = 1;
             queueOnReceipt();
             log(oneDecimal(rec->SetTemp), QStringLiteral("SETPOINT"));
         } else if (code == kCodeTempLow) {
             rec->ActualTempLow = value;
         } else if (code == kCodeTempHigh) {
             rec->ActualTemp = (rec->ActualTempLow + 256 * value) / 10.0f;
-            obj->RedrawReq = 1;
+            obj->Run.RedrawReq = 1;
             queueOnReceipt();
             log(oneDecimal(rec->ActualTemp), QStringLiteral("CURRTEMP"));
             history(kHistoryTemperature);
         } else if (code == kCodeWindow) {
             rec->WindowState = value;
-            obj->RedrawReq = 1;
+            obj->Run.RedrawReq = 1;
             run_.Macros->QueueObjectRun(objIndex);
             log(QString::number(value), QStringLiteral("WINDOW"));
             history(kHistoryWindow);
@@ -398,7 +398,7 @@ void TThermostatTraffic::DecodeTQWMessage(int objIndex, const TReceivedTelegram&
             const bool comfort = code == kCodeComfort;
             (comfort ? rec->ComfortTemp : rec->LoweringTemp) = value / 2.0f;
             (comfort ? rec->ComfortState : rec->LoweringState) = TQWState::Confirmed;
-            obj->RedrawReq = 1;
+            obj->Run.RedrawReq = 1;
             ++rec->ReportCount;
             log(oneDecimal(value / 2.0),
                 comfort ? QStringLiteral("HIGHTEMP") : QStringLiteral("LOWTEMP"));
@@ -459,7 +459,7 @@ void TThermostatTraffic::ConfirmTQWTelegram(const TDeviceAddress& adr, uint8_t c
                 else if (c == kCodeWindowTemp)
                     rec->WindowTempState = TQWState::Confirmed;
             }
-            obj->RedrawReq = 1;
+            obj->Run.RedrawReq = 1;
         }
         break;
     }
@@ -480,7 +480,7 @@ void TThermostatTraffic::RequeueRefusedTQW(int objIndex, int iface) {
     }
     credit_[iface] = 0;
     creditValid_[iface] = false;
-    if (TPSObj* obj = run_.RunObject(objIndex)) obj->RedrawReq = 1;
+    if (TPSObj* obj = run_.RunObject(objIndex)) obj->Run.RedrawReq = 1;
     const TQWLastSentRec& last = lastSent_[iface];
     if (last.Adr.Type <= 0) return;
     if (static_cast<int>(pending_[iface].size()) >= kTQWPendingLimit) {
@@ -512,7 +512,7 @@ void TThermostatTraffic::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
         const TTQWWeekEntry& end = rec.WeekSlots[monday0 * 4 + period * 2 + 1];
         if (time > SlotToTime(start.Slot) && time < SlotToTime(end.Slot)) {
             rec.SetTemp = rec.ComfortTemp;
-            if (obj) run_.Macros->SetVarValue(obj->OwnSym, 0, rec.ComfortTemp, kNoQueueNoSend);
+            if (obj) run_.Macros->SetVarValue(obj->Run.OwnSym, 0, rec.ComfortTemp, kNoQueueNoSend);
             rec.SetTempState = TQWState::Confirmed;
         }
     }

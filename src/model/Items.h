@@ -128,6 +128,53 @@ constexpr uint8_t kACodeDayChange = 16;
 constexpr uint8_t kACodeEventsOnly = 254;
 constexpr uint8_t kACodeStartStop = 255;
 
+// The run-time fields of a project object, set when a run is prepared and while it lasts; never
+// stored in the project file, and no edit of the project changes them.
+struct TPSObjRun {
+    uint8_t RunActiv = 0;
+    uint8_t RunVisi = 0;
+    uint8_t SendReq = 0;
+    uint8_t TqwSendReq = 0;
+    uint8_t Switched = 0;
+    uint8_t RedrawReq = 0;
+    uint8_t Changed = 0;
+    uint8_t QueryPending = 0;
+    uint8_t CError = 0;
+    uint8_t ChangedNoSend = 0;
+    int16_t PosX = 0;
+    int16_t PosY = 0;
+    int16_t BarColor = 0;
+    int16_t OwnSym = -1;
+    int16_t HashSym = -1;
+    int16_t CtSym = -1;
+    int16_t ScriptOutSym = -1;
+    int16_t StopReq = 0;
+    int16_t LamPos = 0;
+    TDateTime LastContact = 0;
+    int32_t ResumePos = 0;
+    TDateTime WaitUntil = 0;
+    TDateTime ForUntil = 0;
+    int16_t ForValue = 0;
+    uint8_t Waiting = 0;
+    uint8_t Resume = 0;
+    uint8_t ForActive = 0;
+    uint8_t MoveTimer = 0;
+    uint8_t DimReq = 0;
+    uint8_t Dimming = 0;
+    uint8_t AutoResetReq = 0;
+    // Set by a module-failure report of the object's central unit; cleared when the object is
+    // sent again. `HdwError` counts in OBJFEHLANZ.
+    uint8_t HdwError = 0;
+    uint8_t NotResponding = 0;
+    // Set by the compiler at every run start.
+    int16_t ObjIndex = -1;
+    int16_t StateCount = 0;
+    uint16_t ExchangeId = 0;
+    int16_t TimeTableSym = -1;
+    uint16_t CodeStart = 0;  // always 0: code offsets count from the start of `Code`
+    uint16_t CodeLen = 0;    // valid bytes of `Code`
+};
+
 // The project object: a device channel, sensor, value holder, text, button or macro.
 // Stored fields carry the project-file key of the same name unless noted.
 class TPSObj {
@@ -194,49 +241,7 @@ public:
     bool AutoVisu = false;
     int32_t Extern = 0;  // 1 while bound to a device for a run
 
-    // Run-time fields, set when a run is prepared and while it lasts; never stored.
-    uint8_t RunActiv = 0;
-    uint8_t RunVisi = 0;
-    uint8_t SendReq = 0;
-    uint8_t TqwSendReq = 0;
-    uint8_t Switched = 0;
-    uint8_t RedrawReq = 0;
-    uint8_t Changed = 0;
-    uint8_t QueryPending = 0;
-    uint8_t CError = 0;
-    uint8_t ChangedNoSend = 0;
-    int16_t PosX = 0;
-    int16_t PosY = 0;
-    int16_t BarColor = 0;
-    int16_t OwnSym = -1;
-    int16_t HashSym = -1;
-    int16_t CtSym = -1;
-    int16_t ScriptOutSym = -1;
-    int16_t StopReq = 0;
-    int16_t LamPos = 0;
-    TDateTime LastContact = 0;
-    int32_t ResumePos = 0;
-    TDateTime WaitUntil = 0;
-    TDateTime ForUntil = 0;
-    int16_t ForValue = 0;
-    uint8_t Waiting = 0;
-    uint8_t Resume = 0;
-    uint8_t ForActive = 0;
-    uint8_t MoveTimer = 0;
-    uint8_t DimReq = 0;
-    uint8_t Dimming = 0;
-    uint8_t AutoResetReq = 0;
-    // Set by a module-failure report of the object's central unit; cleared when the object is
-    // sent again. `HdwError` counts in OBJFEHLANZ.
-    uint8_t HdwError = 0;
-    uint8_t NotResponding = 0;
-    // Set by the compiler at every run start.
-    int16_t ObjIndex = -1;
-    int16_t StateCount = 0;
-    uint16_t ExchangeId = 0;
-    int16_t TimeTableSym = -1;
-    uint16_t CodeStart = 0;  // always 0: code offsets count from the start of `Code`
-    uint16_t CodeLen = 0;    // valid bytes of `Code`
+    TPSObjRun Run;  // what a run holds in the object: never stored
 };
 
 // A hardware module: one physical device chosen from the module catalogue.

@@ -112,6 +112,14 @@ void DeleteObject(const PPSObj& obj) {
     noteEdit(TProjectEdit::ObjectDeleted, name);
 }
 
+void RenameModule(TPSModul& module, const QString& newName) {
+    // By identity: the key may still be an older name.
+    const int i = ModuleList.IndexOfObject(module.Handle);
+    if (i >= 0) ModuleList.SetString(i, newName);
+    module.MName = newName;
+    noteEdit(TProjectEdit::ModuleRenamed, newName);
+}
+
 void DeleteModule(const PPSModul& module) {
     const TPSModul* m = module.Get();
     if (!m) return;

@@ -1,6 +1,6 @@
 // The one way the windows change the project: applying an object edit, renaming and deleting
-// objects and views, deleting modules, marking the project changed or saved. Only this unit
-// writes `ProjectChanged`, and every edit is told to the observers through one port.
+// objects, views and modules, marking the project changed or saved. Only this unit writes
+// `ProjectChanged`, and every edit is told to the observers through one port.
 #pragma once
 
 #include <QString>
@@ -13,6 +13,7 @@ enum class TProjectEdit {
     ObjectEdited,   // the object editor's copy applied to the object
     ObjectRenamed,  // an object's code name, its list key and the references to it
     ObjectDeleted,  // taken out of the object list and freed
+    ModuleRenamed,  // a module's name and its list key
     ModuleDeleted,  // freed with its devices and objects, its row gone (every module: no name)
     ViewRenamed,    // a view's name and the placements on it
     ViewDeleted,    // the placements on a view emptied
@@ -46,6 +47,9 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
 void RenameObject(TPSObj& obj, const QString& newName);
 // The object out of the object list and freed; its handles read as nil from then on.
 void DeleteObject(const PPSObj& obj);
+// The module's name and its list key become `newName`; nothing else names a module. The caller
+// has checked the name.
+void RenameModule(TPSModul& module, const QString& newName);
 // The module freed with its devices and objects and its row removed, found by identity: a name
 // shared by two modules must not free the other one.
 void DeleteModule(const PPSModul& module);

@@ -210,7 +210,11 @@ bool StoreModuleName(TPSModul& module, const QString& newName) {
             return false;
         }
     }
-    module.MName = name;
+    // The dialogs mark the project changed with the rest of what they store; the name alone
+    // leaves the flag as it was.
+    const bool changed = ProjectChanged;
+    RenameModule(module, name);
+    RestoreProjectChanged(changed);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
@@ -81,7 +82,10 @@ QString AddressRefusalText(int kind) {
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName) {
     QString name = codeNameOf(fieldText);
     if (name.isEmpty()) name = loadedName;
-    if (name != loadedName) RenameObjectRefs(loadedName, name);
+    if (name != loadedName) {
+        RenameObject(obj, name);
+        return name;
+    }
     obj.ObjName = name;
     // By identity: the key may still be an older name.
     const int at = ObjectList.IndexOfObject(obj.Handle);

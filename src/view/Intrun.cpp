@@ -73,20 +73,20 @@ TPSObj* TIntRunF::popupObject() const {
 }
 
 void TIntRunF::RollStoppClick() {
-    if (TPSObj* obj = popupObject()) obj->StopReq = 1;
+    if (TPSObj* obj = popupObject()) obj->Run.StopReq = 1;
 }
 
 void TIntRunF::LamOpenClick() {
     if (TPSObj* obj = popupObject()) {
-        obj->LamPos = 1;
-        obj->TqwSendReq = 1;
+        obj->Run.LamPos = 1;
+        obj->Run.TqwSendReq = 1;
     }
 }
 
 void TIntRunF::LamCloseClick() {
     if (TPSObj* obj = popupObject()) {
-        obj->LamPos = 2;
-        obj->TqwSendReq = 1;
+        obj->Run.LamPos = 2;
+        obj->Run.TqwSendReq = 1;
     }
 }
 

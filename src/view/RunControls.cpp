@@ -38,8 +38,8 @@ bool TPSImage::ShowValue(const TObjRedraw& redraw) {
 bool TPSPanel::ShowValue(const TObjRedraw& redraw) {
     const TPSObj& obj = redraw.Obj;
     if (ShowsValue(obj.OArt)) {
-        const TVariable* var = redraw.Run.Symbols.InRange(obj.OwnSym)
-                                   ? &redraw.Run.Symbols.Objects(obj.OwnSym)
+        const TVariable* var = redraw.Run.Symbols.InRange(obj.Run.OwnSym)
+                                   ? &redraw.Run.Symbols.Objects(obj.Run.OwnSym)
                                    : nullptr;
         QString text;
         if (var && std::holds_alternative<TVarUser>(*var))
@@ -52,7 +52,7 @@ bool TPSPanel::ShowValue(const TObjRedraw& redraw) {
             text = QStringLiteral("Fehler");
         SetValueText(text);
     } else if (obj.OArt == kArtText) {
-        SetValueText(redraw.Run.Macros->GetVarText(obj.OwnSym));
+        SetValueText(redraw.Run.Macros->GetVarText(obj.Run.OwnSym));
     }
     return true;
 }
@@ -64,7 +64,7 @@ int64_t TPSGauge::Factor() const {
 bool TPSGauge::ShowValue(const TObjRedraw& redraw) {
     if (ShowsValue(redraw.Obj.OArt)) {
         // A real variable shows its decimals; an integer one its whole value.
-        const bool real = redraw.Run.Symbols.As<TVarReal>(redraw.Obj.OwnSym) != nullptr;
+        const bool real = redraw.Run.Symbols.As<TVarReal>(redraw.Obj.Run.OwnSym) != nullptr;
         const double shown = real ? redraw.Real : static_cast<double>(redraw.Int);
         SetValue(static_cast<int>(Round(shown * static_cast<double>(Factor()))));
     }

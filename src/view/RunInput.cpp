@@ -50,7 +50,7 @@ public:
     double ThermostatValue(const TPSObj& obj) override {
         double r = 0;
         int32_t n = 0;
-        run_.Macros->GetVarValue(obj.OwnSym, r, n);
+        run_.Macros->GetVarValue(obj.Run.OwnSym, r, n);
         return r;
     }
     void RequestTQWStatus(const PPSObj& obj) override { run_.Thermostats->RequestTQWStatus(obj); }
@@ -68,16 +68,16 @@ TRunInput::TRunInput(TIntRunF& form) : form_(form), engine_(form.Engine) {}
 void TRunInput::ImageClick(QWidget* sender) {
     const int index = ObjIndexOf(sender);
     TPSObj* obj = engine_.RunObject(index);
-    if (!obj || !obj->RunActiv) return;
+    if (!obj || !obj->Run.RunActiv) return;
     switch (obj->OBSInpRG) {
         case 0: {
             // The next state (the setter wraps after the last one), sent at once.
             double r = 0;
             int32_t n = 0;
-            engine_.Macros->GetVarValue(obj->OwnSym, r, n);
-            engine_.Macros->SetVarValue(obj->OwnSym, n + 1, r, kQueueAndSend);
+            engine_.Macros->GetVarValue(obj->Run.OwnSym, r, n);
+            engine_.Macros->SetVarValue(obj->Run.OwnSym, n + 1, r, kQueueAndSend);
             if (const TDevice* dev = obj->DevHandle.Get(); dev && obj->HdwTyp == 2 && dev->DSndS)
-                obj->SendReq = 1;
+                obj->Run.SendReq = 1;
             if (obj->InputExec) engine_.Macros->QueueObjectRun(index);
             engine_.Tick->RefreshNow();
             break;
@@ -86,7 +86,7 @@ void TRunInput::ImageClick(QWidget* sender) {
             TRunInputRequest request;
             request.Kind = RunInputKind::StateList;
             request.Caption = obj->OBez;
-            request.Symbol = obj->OwnSym;
+            request.Symbol = obj->Run.OwnSym;
             request.Choices = StateTexts(obj->OTypInfo);
             // Below the control, kept on the screen.
             request.Pos = KeepOnScreen(sender->mapToGlobal(QPoint(0, sender->height())),
@@ -102,7 +102,7 @@ void TRunInput::ImageClick(QWidget* sender) {
 
 void TRunInput::OutPanelClick(QWidget* sender) {
     const TPSObj* obj = engine_.RunObject(ObjIndexOf(sender));
-    if (obj && obj->RunActiv && obj->OBSInpRG != 2) InputVar(obj->OBez, obj->OwnSym);
+    if (obj && obj->Run.RunActiv && obj->OBSInpRG != 2) InputVar(obj->OBez, obj->Run.OwnSym);
 }
 
 void TRunInput::GaugeClick(QWidget* sender) {
@@ -114,8 +114,8 @@ void TRunInput::ObjButtonClick(QWidget* sender) {
     TPSObj* obj = engine_.RunObject(index);
     if (!obj) return;
     if (obj->Beep) MessageBeep(kBeepExclamation);
-    obj->Switched = 1;
-    engine_.Macros->SetVarTimeStamp(obj->CtSym, Now());
+    obj->Run.Switched = 1;
+    engine_.Macros->SetVarTimeStamp(obj->Run.CtSym, Now());
     engine_.Macros->QueueObjectRun(index);
 }
 
@@ -178,7 +178,7 @@ void TRunInput::InputVar(const QString& caption, int sym) {
     TObjView* view = shown.PlacedOf(owner);
     const TPSObj* o = engine_.RunObject(owner);
     if (o && view && view->Ctrl)
-        request.Pos = shown.PaintBox->mapToGlobal(QPoint(o->PosX, o->PosY));
+        request.Pos = shown.PaintBox->mapToGlobal(QPoint(o->Run.PosX, o->Run.PosY));
     else
         request.Pos = form_.mapToGlobal(QPoint(0, 0));
     // 5.
@@ -296,7 +296,7 @@ void TRunInput::InputDone(int kind, const QString& text, int selIndex) {
 void TRunInput::TQWClick(QWidget* sender) {
     const int index = ObjIndexOf(sender);
     TPSObj* obj = engine_.RunObject(index);
-    if (!obj || !obj->RunActiv) return;
+    if (!obj || !obj->Run.RunActiv) return;
     TQWHost host(engine_);
     TTQWWinF dialog(host, &form_);
     dialog.PanelOrigin = sender->mapToGlobal(QPoint(0, 0));
@@ -317,15 +317,15 @@ void TRunInput::TQWClick(QWidget* sender) {
         for (const QByteArray& telegram : out.Telegrams)
             engine_.Thermostats->SendTQWTelegram(obj->Handle, telegram);
         if (out.SetValue) {
-            engine_.Macros->SetVarValue(obj->OwnSym, RoundToInt32(out.Value), out.Value,
+            engine_.Macros->SetVarValue(obj->Run.OwnSym, RoundToInt32(out.Value), out.Value,
                                         TSetFlags{.queue = true, .send = out.SendValue});
             if (!out.SendValue) {
-                obj->ChangedNoSend = 1;
-                obj->SendReq = 0;
+                obj->Run.ChangedNoSend = 1;
+                obj->Run.SendReq = 0;
             }
         }
         // 6. Only what the dialog edits goes into the live record.
         CopyBackTQWEdits(edited, *live);
     }
-    obj->RedrawReq = 1;
+    obj->Run.RedrawReq = 1;
 }

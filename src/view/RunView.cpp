@@ -104,7 +104,7 @@ void TRunPaintBox::paintEvent(QPaintEvent*) {
     for (size_t i = 0; i < view_.Placed.size(); ++i) {
         const TObjView& v = view_.Placed[i];
         const TPSObj* obj = view_.Engine().RunObject(static_cast<int>(i));
-        if (!v.OnView || !obj || !obj->CError) continue;
+        if (!v.OnView || !obj || !obj->Run.CError) continue;
         DrawRectangle(p, v.Cur.left() - 2, v.Cur.top() - 2, v.Cur.left() + v.Cur.width() + 2,
                       v.Cur.top() + v.Cur.height() + 2);
     }
@@ -244,26 +244,26 @@ QWidget* TRunView::ControlOf(int objIndex) {
 void TRunView::placeControl(TPSObj& obj, TObjView& view, QWidget* control, TObjControl* face) {
     view.Ctrl = control;
     view.Face = face;
-    control->setGeometry(obj.PosX, obj.PosY, view.Cur.width(), view.Cur.height());
-    control->setVisible(obj.RunVisi != 0);
+    control->setGeometry(obj.Run.PosX, obj.Run.PosY, view.Cur.width(), view.Cur.height());
+    control->setVisible(obj.Run.RunVisi != 0);
 }
 
 // ---- Object controls -----------------------------------------------------------------------
 
 void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal) {
-    TObjView* view = PlacedOf(obj.ObjIndex);
+    TObjView* view = PlacedOf(obj.Run.ObjIndex);
     // 1.
     if (!view || !view->OnView || !obj.Used) return;
     // 2.
-    obj.PosX = static_cast<int16_t>(view->Cur.left());
-    obj.PosY = static_cast<int16_t>(view->Cur.top());
+    obj.Run.PosX = static_cast<int16_t>(view->Cur.left());
+    obj.Run.PosY = static_cast<int16_t>(view->Cur.top());
     if (view->Ctrl) {
         view->Ctrl->hide();
         view->Ctrl->deleteLater();
     }
     view->Ctrl = nullptr;
     view->Face = nullptr;
-    const int index = obj.ObjIndex;
+    const int index = obj.Run.ObjIndex;
     const QString title = TrimTrailingBlanks(obj.OBez);
     TRunInput* input = form_.RunInput.get();
     // 3. The type decides.
@@ -277,11 +277,11 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         g->DecimalSep = FmtSettings.DecimalSeparator;
         g->Direction = horizontal ? 0 : obj.GgeDirRB;
         if (obj.GgeTo <= obj.GgeFrom) obj.GgeTo = obj.GgeFrom + 1;
-        g->BkColor = ColorOfIndex(obj.BarColor);
+        g->BkColor = ColorOfIndex(obj.Run.BarColor);
         g->AutoSize = obj.AutoSize;
-        g->VarIndex = obj.OwnSym;
+        g->VarIndex = obj.Run.OwnSym;
         if (obj.Typ == QLatin1String("Zahl")) g->setCursor(Qt::PointingHandCursor);
-        const TVarReal* real = engine_.Symbols.As<TVarReal>(obj.OwnSym);
+        const TVarReal* real = engine_.Symbols.As<TVarReal>(obj.Run.OwnSym);
         g->Decimals = static_cast<int16_t>(IsTenthsType(obj.Typ) ? 1 : real ? real->Decimals : 0);
         if (g->Decimals == 0) {
             g->MaxValue = obj.GgeTo;
@@ -298,7 +298,7 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         placeControl(obj, *view, g, g);
         // The header is measured once, also for a bar that a statement shows only later.
         g->ShowGauge();
-        g->setVisible(obj.RunVisi != 0);
+        g->setVisible(obj.Run.RunVisi != 0);
     } else if (IsNumberType(obj.Typ) && obj.RGBoxI == 2) {
         // 5. Slider.
         auto* t = new TPSTrackPnl(PaintBox);
@@ -318,7 +318,7 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         }
         placeControl(obj, *view, t, t);
         t->ArrangeTrackBar();
-        t->Id = obj.OwnSym;
+        t->Id = obj.Run.OwnSym;
         t->setCursor(Qt::PointingHandCursor);
     } else if (IsNumberType(obj.Typ)) {
         CreatePanelControl(obj);
@@ -358,7 +358,7 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         placeControl(obj, *view, img, img);
         if (!keepValue) {
             const int state = std::max(0, StateIndexInInfo(obj.OTypInfo, obj.StartVal));
-            engine_.Macros->SetVarValue(obj.OwnSym, state, 0.0, kQueueAndSend);
+            engine_.Macros->SetVarValue(obj.Run.OwnSym, state, 0.0, kQueueAndSend);
         }
     } else if (obj.PnlViewIdx == 0) {
         // A state object's text frame steps or offers its states instead of asking for a number.
@@ -370,14 +370,14 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
         CreateObjPanelControl(obj);
     }
     // 9.
-    obj.RedrawReq = 1;
+    obj.Run.RedrawReq = 1;
 }
 
 TPSPanel* TRunView::CreatePanelControl(TPSObj& obj) {
-    TObjView* view = PlacedOf(obj.ObjIndex);
+    TObjView* view = PlacedOf(obj.Run.ObjIndex);
     if (!view) return nullptr;
     auto* p = new TPSPanel(PaintBox);
-    p->ObjIndex = obj.ObjIndex;
+    p->ObjIndex = obj.Run.ObjIndex;
     connect(p, &TPSPanel::MouseDown, this,
             [this](QWidget* s, Qt::MouseButton b) { ControlMouseDown(s, b); });
     connect(p, &TPSPanel::MouseUp, this,
@@ -398,12 +398,12 @@ TPSPanel* TRunView::CreatePanelControl(TPSObj& obj) {
 }
 
 void TRunView::CreateObjPanelControl(TPSObj& obj) {
-    TObjView* view = PlacedOf(obj.ObjIndex);
+    TObjView* view = PlacedOf(obj.Run.ObjIndex);
     if (!view) return;
     view->OnView = true;
     auto* q = new TEObjPnl(PaintBox);
     q->ObjName = obj.OBez;
-    q->ObjIndex = obj.ObjIndex;
+    q->ObjIndex = obj.Run.ObjIndex;
     connect(q, &TEObjPnl::MouseDown, this,
             [this](QWidget* s, Qt::MouseButton b) { ControlMouseDown(s, b); });
     q->BevelInner = TBevel::Lowered;
@@ -441,7 +441,7 @@ void TRunView::RedrawObject(int objIndex) {
     if (!obj || !view) return;
     if (view->OnView) updateControl(*obj, *view);
     // The no-answer frame: drawn by the paint box, so a change either way repaints its place.
-    const bool framed = view->OnView && obj->CError;
+    const bool framed = view->OnView && obj->Run.CError;
     if (framed || view->Framed) {
         view->Framed = framed;
         PaintBox->update(view->Cur.adjusted(-3, -3, 3, 3));
@@ -452,17 +452,17 @@ void TRunView::updateControl(TPSObj& obj, TObjView& view) {
     QWidget* control = view.Ctrl.data();
     TObjControl* face = view.Control();
     if (!control || !face) return;
-    const bool visible = obj.RunVisi != 0;
+    const bool visible = obj.Run.RunVisi != 0;
     // A position statement moves the control; the scrollable area grows with it.
-    if (control->pos() != QPoint(obj.PosX, obj.PosY)) {
-        control->move(obj.PosX, obj.PosY);
+    if (control->pos() != QPoint(obj.Run.PosX, obj.Run.PosY)) {
+        control->move(obj.Run.PosX, obj.Run.PosY);
         fitPaintBox();
     }
     TObjRedraw redraw{engine_, obj, 0, 0, view.Cur.size(), StatusPanel2};
-    engine_.Macros->GetVarValue(obj.OwnSym, redraw.Real, redraw.Int);
+    engine_.Macros->GetVarValue(obj.Run.OwnSym, redraw.Real, redraw.Int);
     if (!face->ShowValue(redraw)) return;
     if (control->isVisible() != visible) control->setVisible(visible);
-    if (obj.OArt == kArtButton) control->setEnabled(obj.RunActiv != 0);
+    if (obj.OArt == kArtButton) control->setEnabled(obj.Run.RunActiv != 0);
 }
 
 void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
@@ -470,7 +470,7 @@ void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
     // 1.
     TPSObj* obj = engine_.RunObject(ObjIndexOf(sender));
     if (!obj || (obj->HdwTyp != 1 && obj->HdwTyp != 3)) return;
-    TObjView* view = PlacedOf(obj->ObjIndex);
+    TObjView* view = PlacedOf(obj->Run.ObjIndex);
     const char kind = view ? view->Kind() : CtrlKind::None;
     // 2. A home appliance's picture or frame is operated by the appliance server's own window,
     // which this program does not reach: nothing happens.
@@ -478,7 +478,7 @@ void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
         const TDevice* dev = obj->DevHandle.Get();
         const TPSModul* module = dev ? dev->ModHandle.Get() : nullptr;
         if (module && module->MSysT == 31000) return;
-        obj->SendReq = 1;
+        obj->Run.SendReq = 1;
         if (kind == CtrlKind::Image) {
             const QString caption = QStringLiteral("  ") + obj->OBez + QStringLiteral("  ");
             ObjNamPnl->setText(caption);
@@ -490,7 +490,7 @@ void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
         return;
     }
     // 3.
-    if (kind == CtrlKind::Panel) obj->SendReq = 1;
+    if (kind == CtrlKind::Panel) obj->Run.SendReq = 1;
 }
 
 void TRunView::ControlMouseUp(QWidget*, Qt::MouseButton button) {
@@ -506,7 +506,7 @@ void TRunView::BarColorChanged(int objIndex) {
     const TPSObj* obj = engine_.RunObject(objIndex);
     auto* g = view ? qobject_cast<TPSGauge*>(view->Ctrl.data()) : nullptr;
     if (!g || !obj) return;
-    g->BkColor = ColorOfIndex(obj->BarColor);
+    g->BkColor = ColorOfIndex(obj->Run.BarColor);
     g->update();
 }
 
@@ -610,7 +610,7 @@ void TRunView::ShowView(const QString& name, bool rebuild) {
                 } catch (const std::exception& e) {
                     LogEvent(obj->ObjName + QStringLiteral(" ") + QString::fromLocal8Bit(e.what()));
                 }
-                obj->RedrawReq = 1;
+                obj->Run.RedrawReq = 1;
             }
         }
         // 6.
@@ -654,7 +654,7 @@ void TRunView::LayoutFrameView(int size) {
         v.OnView = true;
         v.Cur = QRect(x, y, grid.W, grid.h);
         CreateObjectControl(*obj, false, true);
-        obj->RedrawReq = 1;
+        obj->Run.RedrawReq = 1;
         y += grid.h + grid.g;
         if (++inColumn >= grid.rows) {
             inColumn = 0;
@@ -791,7 +791,7 @@ void TRunView::ToggleFullScreen() {
     // 3.
     for (size_t i = 0; i < Placed.size(); ++i) {
         TPSObj* obj = engine_.RunObject(static_cast<int>(i));
-        if (obj && Placed[i].OnView && obj->CError) obj->RedrawReq = 1;
+        if (obj && Placed[i].OnView && obj->Run.CError) obj->Run.RedrawReq = 1;
     }
     // 4.
     form_.RunInput->CloseDialog(false);
@@ -833,7 +833,7 @@ void TRunView::FormShow() {
     }
     // 2.
     for (int i = 0; i < engine_.RunObjectList.Count(); ++i)
-        if (TPSObj* obj = engine_.RunObject(i); obj && obj->CError) obj->RedrawReq = 1;
+        if (TPSObj* obj = engine_.RunObject(i); obj && obj->Run.CError) obj->Run.RedrawReq = 1;
 }
 
 void TRunView::FormClose() {

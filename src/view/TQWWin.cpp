@@ -676,7 +676,7 @@ TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double n
     } else {
         edited.ModeState = live.ModeState;
     }
-    // 5. Changed week-program entries, four pairs to a telegram.
+    // 5. Run.Changed week-program entries, four pairs to a telegram.
     QByteArray week;
     for (size_t k = 0; k < edited.WeekSlots.size(); ++k) {
         if (edited.WeekSlots[k].Slot == live.WeekSlots[k].Slot) continue;

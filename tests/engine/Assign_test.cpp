@@ -167,9 +167,9 @@ TEST_F(AssignTest, TimedSwitchAndSpeedPhrase) {
     runLine("Lampe einschalten f\xFCr 5 Minuten");
     TPSObj* lampe = obj("Lampe");
     EXPECT_EQ(text("LAMPE.LAMPE"), "an");
-    EXPECT_EQ(lampe->ForActive, 1);
-    EXPECT_EQ(lampe->ForValue, 0);
-    EXPECT_NEAR(lampe->ForUntil, Now() + 5.0 / 1440, 1e-9);
+    EXPECT_EQ(lampe->Run.ForActive, 1);
+    EXPECT_EQ(lampe->Run.ForValue, 0);
+    EXPECT_NEAR(lampe->Run.ForUntil, Now() + 5.0 / 1440, 1e-9);
     EXPECT_EQ(SecondsToTimeCode(0), 0);
     EXPECT_EQ(SecondsToTimeCode(1), 0x04);
     EXPECT_EQ(SecondsToTimeCode(5), 0x1A);  // 20 quarter seconds: 10 * 2^1
@@ -197,13 +197,13 @@ TEST_F(AssignTest, SpeedPhraseSetsTheTimeCodeOfTheTargetsObject) {
         runLine(c.line);
         TPSObj* o = obj(c.object);
         if (c.dimS < 0) {
-            EXPECT_EQ(o->DimReq, 0) << c.line;
+            EXPECT_EQ(o->Run.DimReq, 0) << c.line;
         } else {
             EXPECT_EQ(o->DimS, c.dimS) << c.line;
-            EXPECT_EQ(o->DimReq, 1) << c.line;
+            EXPECT_EQ(o->Run.DimReq, 1) << c.line;
         }
         EXPECT_EQ(engine->Macros->RunErrorCode, 0) << c.line;
-        o->DimReq = 0;
+        o->Run.DimReq = 0;
     }
     EXPECT_EQ(text("ROLLO.ROLLO"), TypeStateText("Rolllade", 2));
 }
@@ -285,7 +285,7 @@ TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
     EXPECT_EQ(rec->AbsentEnd1, 24);
     EXPECT_EQ(rec->AbsentEnd2, 12);
     EXPECT_EQ(rec->ModeState, 3);
-    EXPECT_EQ(tqw->TqwSendReq, 1);
+    EXPECT_EQ(tqw->Run.TqwSendReq, 1);
     // A date without a year is this year's: its month is no two-digit year.
     rec->Mode = 0;
     runLine("Heizung.Modus:=s", "31.12");
@@ -296,10 +296,10 @@ TEST_F(AssignTest, ThermostatAwayModeFromTexts) {
     EXPECT_EQ(rec->Mode, 3);
     EXPECT_EQ(rec->AbsentEnd1, 111);
     EXPECT_EQ(rec->AbsentEnd2, 2);  // 18:30 has passed at 20:00: tomorrow
-    tqw->TqwSendReq = 0;
+    tqw->Run.TqwSendReq = 0;
     rec->ModeState = 1;
     runLine("Heizung.Modus:=s", "18:30");
-    EXPECT_EQ(tqw->TqwSendReq, 0);  // nothing changed: nothing to send
+    EXPECT_EQ(tqw->Run.TqwSendReq, 0);  // nothing changed: nothing to send
     EXPECT_EQ(rec->ModeState, 1);
 
     // A time variable is a time of day when it lies within a day of now or more than a year

@@ -102,7 +102,7 @@ TEST_F(AutomationTest, DescriptionsByPositionAndNameOutsideAndDuringARun) {
     EXPECT_EQ(d.ObjNam, "Neu");
 
     ASSERT_EQ(start(), kStartRunning);
-    engine->Macros->SetVarValue(obj("Lampe")->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(obj("Lampe")->Run.OwnSym, 1, 1, kNoQueueNoSend);
     d = passed("lampe");
     EXPECT_EQ(auto_->GetObjValName(d), 1);
     EXPECT_EQ(d.ObjVal, "an");
@@ -149,7 +149,7 @@ TEST_F(AutomationTest, SettingValuesByPositionAndNameDuringARun) {
     EXPECT_EQ(auto_->SetObjValIdx(-5, "aus"), 0);
     EXPECT_EQ(auto_->SetObjValIdx(1 << 30, "aus"), 0);
     // A value set by a client is to be sent.
-    EXPECT_TRUE(obj("Lampe")->SendReq);
+    EXPECT_TRUE(obj("Lampe")->Run.SendReq);
 }
 
 TEST_F(AutomationTest, StartingAMacroAndReadingItsResult) {

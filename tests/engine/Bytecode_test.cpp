@@ -10,7 +10,7 @@ TEST_F(CompilerTest, IfElseBlockPatchesTargetsAndLineTable) {
     const QByteArray expected =
         Code("BD BE 0E 00 18 00 &6 = &17 BF  BD B4 &9 B9  BD FA 1F 00  BD B4 &9 B8  C1  BD FC");
     EXPECT_EQ(flur->Code.toHex(' '), expected.toHex(' '));
-    EXPECT_EQ(flur->CodeLen, expected.size());
+    EXPECT_EQ(flur->Run.CodeLen, expected.size());
     EXPECT_EQ(LineTable.Keys(),
               QStringList({"000000000100000", "000000001500001", "000000002100002",
                            "000000002500003", "000000003100004"}));

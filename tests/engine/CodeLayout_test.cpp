@@ -26,7 +26,7 @@ TEST_F(CompilerTest, ForwardGotoLandsOnTheNextLineWithCode) {
 
     // Only labels, comments and blank lines: no code and no rows.
     ASSERT_EQ(compileFlur({"Weiter:", "** Kommentar", ""}), 0);
-    EXPECT_EQ(flur->CodeLen, 0);
+    EXPECT_EQ(flur->Run.CodeLen, 0);
     EXPECT_TRUE(flur->Code.isEmpty());
     EXPECT_TRUE(LineTable.Keys().isEmpty());
 }

@@ -17,10 +17,10 @@ TEST_F(CompilerTest, SymbolIndexesOfTheFixture) {
         EXPECT_EQ(SymbolTable.IndexOf(names[i]), i) << names[i].toStdString();
     EXPECT_EQ(SymbolTable.IndexOf("licht.licht"), 9);
     const TPSObj& lampe = *ObjectList.Objects(1);
-    EXPECT_EQ(lampe.CtSym, 5);
-    EXPECT_EQ(lampe.OwnSym, 6);
-    EXPECT_EQ(lampe.HashSym, 7);
-    EXPECT_EQ(flur->TimeTableSym, 3);
+    EXPECT_EQ(lampe.Run.CtSym, 5);
+    EXPECT_EQ(lampe.Run.OwnSym, 6);
+    EXPECT_EQ(lampe.Run.HashSym, 7);
+    EXPECT_EQ(flur->Run.TimeTableSym, 3);
     // The own value of a state object knows its object; its "#" twin does not.
     EXPECT_EQ(SymbolTable.As<TVarUser>(6)->ObjIdx, 1);
     EXPECT_EQ(SymbolTable.As<TVarUser>(7)->ObjIdx, -1);
@@ -35,7 +35,7 @@ TEST_F(CompilerTest, UnknownTypeCountsItsStatesFromTheObjectsTypeInfo) {
     TPSObj* odd = add("Eigen", "Eigenbau", 'U');
     odd->OTypInfo = "Eigenbau;1Z:zu;1V:0;2Z:;2V:1;3Z:auf;3V:2;";
     declare();
-    EXPECT_EQ(SymbolTable.As<TVarUser>(odd->OwnSym)->MaxState, 2);
+    EXPECT_EQ(SymbolTable.As<TVarUser>(odd->Run.OwnSym)->MaxState, 2);
 }
 
 TEST_F(CompilerTest, DeclaredVariablesByType) {
@@ -62,16 +62,16 @@ TEST_F(CompilerTest, DeclaredVariablesByType) {
                              "KOMFORTTEMPERATUR", "ABSENKTEMPERATUR"}) {
         const auto* p = SymbolTable.As<TVarSpz>(SymbolTable.IndexOf(QString("HEIZUNG.") + name));
         ASSERT_TRUE(p) << name;
-        EXPECT_EQ(p->ObjIdx, tqw->ObjIndex);
+        EXPECT_EQ(p->ObjIdx, tqw->Run.ObjIndex);
     }
 }
 
 TEST_F(CompilerTest, ObjectNumbersAndExchangeIds) {
     ObjectList.Objects(1)->ObjIDNr = 1234;
     declare();
-    EXPECT_EQ(ObjectList.Objects(1)->ExchangeId, 0x1234);
+    EXPECT_EQ(ObjectList.Objects(1)->Run.ExchangeId, 0x1234);
     EXPECT_EQ(ObjectList.Objects(1)->ObjIDNr, 1234);
-    EXPECT_EQ(ObjectList.Objects(2)->ExchangeId, 0xA002);
+    EXPECT_EQ(ObjectList.Objects(2)->Run.ExchangeId, 0xA002);
     EXPECT_EQ(ObjectList.Objects(2)->ObjIDNr, 10002);
 }
 
@@ -219,8 +219,8 @@ TEST_F(CompilerTest, FuzzedLinesNeverBreakTheCompiler) {
         ObjectList.Objects(2)->Pgm = lines.mid(0, 2);
         compiler.CompileMacros(1);
         ASSERT_LE(compiler.ErrorCode, 0) << lines.join('|').toStdString();
-        if (compiler.ErrorCode == 0 && flur->CodeLen > 0) {
-            ASSERT_EQ(flur->Code.size(), flur->CodeLen);
+        if (compiler.ErrorCode == 0 && flur->Run.CodeLen > 0) {
+            ASSERT_EQ(flur->Code.size(), flur->Run.CodeLen);
             EXPECT_EQ(flur->Code.right(2), Code("BD FC")) << lines.join('|').toStdString();
         }
     }

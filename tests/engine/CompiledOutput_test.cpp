@@ -142,16 +142,16 @@ protected:
             const TPSObj& o = *ObjectList.Objects(i);
             out += QString("%1 %2 %3 %4 %5 %6 %7 %8 %9 ")
                        .arg(o.ObjName)
-                       .arg(o.CodeLen)
-                       .arg(o.CodeStart)
-                       .arg(o.CtSym)
-                       .arg(o.OwnSym)
-                       .arg(o.HashSym)
-                       .arg(o.ScriptOutSym)
-                       .arg(o.TimeTableSym)
-                       .arg(o.ExchangeId)
+                       .arg(o.Run.CodeLen)
+                       .arg(o.Run.CodeStart)
+                       .arg(o.Run.CtSym)
+                       .arg(o.Run.OwnSym)
+                       .arg(o.Run.HashSym)
+                       .arg(o.Run.ScriptOutSym)
+                       .arg(o.Run.TimeTableSym)
+                       .arg(o.Run.ExchangeId)
                        .toUtf8();
-            out += o.Code.left(o.CodeLen).toHex() + '\n';
+            out += o.Code.left(o.Run.CodeLen).toHex() + '\n';
         }
         for (int i = 0; i < SymbolTable.Count(); ++i) {
             out += SymbolTable.Strings(i).toUtf8() + ' ';

@@ -85,7 +85,7 @@ TEST_F(ConditionTest, MixedOperandPairs) {
     for (const Case& c : cases) {
         setup = [&] {
             engine->Macros->SetVarString(sym("PRUEFER.S"), QString::fromUtf8(c.textOfS));
-            engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+            engine->Macros->SetVarValue(lampe->Run.OwnSym, 1, 1, kQueueAndSend);
             setTime("d1", EncodeDate(2020, 1, 1) + EncodeTime(8, 0, 0));
         };
         EXPECT_EQ(decide(c.condition), c.branch) << c.condition << " / " << c.textOfS;
@@ -162,7 +162,7 @@ TEST_F(ConditionTest, WeekdayMaskAndStateTexts) {
     SetFixedNow(EncodeDate(2024, 6, 2) + 0.5);  // a Sunday
     EXPECT_EQ(decide("TAG=+maske"), 2);
     // A text against the state of a built-in type compares state indexes.
-    setup = [&] { engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend); };
+    setup = [&] { engine->Macros->SetVarValue(lampe->Run.OwnSym, 1, 1, kQueueAndSend); };
     EXPECT_EQ(decide("Lampe=s"), 1);
     setup = nullptr;
     EXPECT_EQ(decide("Lampe=s"), 2);
@@ -178,9 +178,9 @@ TEST_F(ConditionTest, StateTestsOfObjectsAndDevices) {
     setup = [&] { dev->DBattery = true; };  // the compiler clears the device flags
     EXPECT_EQ(decide("CHECKBAT(Lampe)"), 1);
     EXPECT_EQ(decide("CHECKTIMEOUT(Lampe)"), 2);
-    setup = [&] { lampe->Switched = 1; };
+    setup = [&] { lampe->Run.Switched = 1; };
     EXPECT_EQ(decide("GESCHALTET(Lampe) UND a=1"), 1);
-    setup = [&] { lampe->RunActiv = 0; };
+    setup = [&] { lampe->Run.RunActiv = 0; };
     EXPECT_EQ(decide("AKTIVIERT(Lampe)"), 2);
     EXPECT_EQ(decide("VERBINDUNGOK"), 2);
     struct Connected : TMailServices {

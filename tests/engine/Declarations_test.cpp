@@ -147,16 +147,16 @@ TEST_F(CompilerTest, OwnValueAndCompanionsPerObject) {
     // Code names carry "_" for blanks; the key is the upper-case code name.
     const int own = SymbolTable.IndexOf("DIMMER_1.DIMMER_1");
     ASSERT_GE(own, 0);
-    EXPECT_EQ(dim->OwnSym, own);
-    EXPECT_EQ(dim->CtSym, SymbolTable.IndexOf("DIMMER_1.CT"));
-    EXPECT_EQ(dim->HashSym, SymbolTable.IndexOf("DIMMER_1.#"));
-    EXPECT_EQ(dim->CtSym + 1, dim->OwnSym);
-    EXPECT_EQ(dim->OwnSym + 1, dim->HashSym);
+    EXPECT_EQ(dim->Run.OwnSym, own);
+    EXPECT_EQ(dim->Run.CtSym, SymbolTable.IndexOf("DIMMER_1.CT"));
+    EXPECT_EQ(dim->Run.HashSym, SymbolTable.IndexOf("DIMMER_1.#"));
+    EXPECT_EQ(dim->Run.CtSym + 1, dim->Run.OwnSym);
+    EXPECT_EQ(dim->Run.OwnSym + 1, dim->Run.HashSym);
     EXPECT_EQ(SymbolTable.As<TVarInt>(own)->Value, 40);
     EXPECT_EQ(SymbolTable.As<TVarInt>(own)->Notify, 3);
-    EXPECT_EQ(SymbolTable.As<TVarInt>(dim->HashSym)->Value, 40);
-    EXPECT_EQ(SymbolTable.As<TVarInt>(dim->HashSym)->Notify, 0);
-    EXPECT_EQ(SymbolTable.As<TVarTime>(dim->CtSym)->TypeName, "Zeit");
+    EXPECT_EQ(SymbolTable.As<TVarInt>(dim->Run.HashSym)->Value, 40);
+    EXPECT_EQ(SymbolTable.As<TVarInt>(dim->Run.HashSym)->Notify, 0);
+    EXPECT_EQ(SymbolTable.As<TVarTime>(dim->Run.CtSym)->TypeName, "Zeit");
     // "*INIT" and "Undefiniert" have no value of their own, but their variables.
     EXPECT_EQ(SymbolTable.IndexOf("*INIT.*INIT"), -1);
     EXPECT_EQ(SymbolTable.IndexOf("*INIT.CT"), -1);
@@ -225,7 +225,7 @@ TEST_F(CompilerTest, TimeTableSwitchByObjectKind) {
         ASSERT_EQ(compiler.ErrorCode, 0);
         const int sym = SymbolTable.IndexOf(QString("OBJ.") + c.name);
         ASSERT_GE(sym, 0);
-        EXPECT_EQ(obj->TimeTableSym, c.isSwitch ? sym : -1);
+        EXPECT_EQ(obj->Run.TimeTableSym, c.isSwitch ? sym : -1);
         if (c.isSwitch) {
             EXPECT_EQ(SymbolTable.As<TVarUser>(sym)->State, c.state);
         }
@@ -257,13 +257,13 @@ TEST_F(CompilerTest, ObjectNumbersStateCountsAndExchangeIds) {
         TPSObj* obj = add("Ziel", "Makro", ' ');
         obj->ObjIDNr = c.objIdNr;
         obj->OTypInfo = c.typeInfo;
-        obj->StateCount = c.stateCountBefore;
+        obj->Run.StateCount = c.stateCountBefore;
         compiler.CompileMacros(1);
         ASSERT_EQ(compiler.ErrorCode, 0);
-        EXPECT_EQ(obj->ObjIndex, 5);
-        EXPECT_EQ(obj->ExchangeId, c.exchangeId);
+        EXPECT_EQ(obj->Run.ObjIndex, 5);
+        EXPECT_EQ(obj->Run.ExchangeId, c.exchangeId);
         EXPECT_EQ(obj->ObjIDNr, c.objIdNrAfter);
-        EXPECT_EQ(obj->StateCount, c.stateCount);
+        EXPECT_EQ(obj->Run.StateCount, c.stateCount);
     }
 }
 

@@ -58,13 +58,13 @@ protected:
             const TPSObj* o = ObjectList.Objects(i).Get();
             out << QString("%1 send %2 changed %3 nosend %4 switched %5 resume %6/%7 wait %8")
                        .arg(o->ObjName)
-                       .arg(o->SendReq)
-                       .arg(o->Changed)
-                       .arg(o->ChangedNoSend)
-                       .arg(o->Switched)
-                       .arg(o->Resume)
-                       .arg(o->ResumePos)
-                       .arg(o->Waiting);
+                       .arg(o->Run.SendReq)
+                       .arg(o->Run.Changed)
+                       .arg(o->Run.ChangedNoSend)
+                       .arg(o->Run.Switched)
+                       .arg(o->Run.Resume)
+                       .arg(o->Run.ResumePos)
+                       .arg(o->Run.Waiting);
         }
         out << QString("error %1 abort %2 end %3 running %4")
                    .arg(engine->Macros->RunErrorCode)
@@ -97,9 +97,9 @@ protected:
                 t->Value.clear();
         for (int i = 0; i < ObjectList.Count(); ++i) {
             TPSObj* o = ObjectList.Objects(i).Get();
-            o->SendReq = o->Changed = o->ChangedNoSend = o->Switched = 0;
-            o->Resume = o->Waiting = 0;
-            o->ResumePos = 0;
+            o->Run.SendReq = o->Run.Changed = o->Run.ChangedNoSend = o->Run.Switched = 0;
+            o->Run.Resume = o->Run.Waiting = 0;
+            o->Run.ResumePos = 0;
         }
         engine->Macros->UseDecodedCode = decoded;
         engine->StepTime = EncodeTime(23, 0, 0);

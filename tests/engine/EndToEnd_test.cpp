@@ -21,7 +21,7 @@ TEST_F(EndToEnd, SenderTelegramSwitchesAnActor) {
     QByteArray actor = hex("81 09 04 00 02 01 01 0A 0B 0C 11");
     SealFrame(actor);
     EXPECT_TRUE(tickUntil(rxLine(actor))) << seen.join('\n').toStdString();
-    EXPECT_EQ(engine->Macros->GetVarInt(taster->OwnSym), 1);
+    EXPECT_EQ(engine->Macros->GetVarInt(taster->Run.OwnSym), 1);
     EXPECT_EQ(ReceiveStats.Count, 1);
     EXPECT_EQ(SendStats.Count, 1);
 }
@@ -49,8 +49,8 @@ TEST_F(EndToEnd, OneTelegramRunsEveryObjectOfItsAddress) {
     SealFrame(leuchte);
     EXPECT_TRUE(tickUntil(rxLine(lampe))) << seen.join('\n').toStdString();
     EXPECT_TRUE(tickUntil(rxLine(leuchte))) << seen.join('\n').toStdString();
-    EXPECT_EQ(engine->Macros->GetVarInt(first->OwnSym), 1);
-    EXPECT_EQ(engine->Macros->GetVarInt(second->OwnSym), 1);
+    EXPECT_EQ(engine->Macros->GetVarInt(first->Run.OwnSym), 1);
+    EXPECT_EQ(engine->Macros->GetVarInt(second->Run.OwnSym), 1);
     EXPECT_EQ(ReceiveStats.Count, 2);  // counted for each object it reached
     EXPECT_EQ(ReceiveDropped, 0);
 }
@@ -67,7 +67,7 @@ TEST_F(EndToEnd, ThermostatSettingWaitsForCreditAndIsConfirmed) {
         QThread::msleep(20);
     }
     ASSERT_FALSE(engine->Thermostats->CreditValid(0));
-    engine->Macros->SetVarValue(tqw->OwnSym, 0, 21.5, kQueueAndSend);
+    engine->Macros->SetVarValue(tqw->Run.OwnSym, 0, 21.5, kQueueAndSend);
     engine->Tick->Timer2Timer();
     ASSERT_EQ(engine->Thermostats->Pending(0).size(), 1u);
 
@@ -122,7 +122,7 @@ TEST_F(EndToEnd, EveryRunStartProbesTheConverterAgain) {
         tell(sendLine(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17})));
         ASSERT_TRUE(waitFor("sent"));
         EXPECT_TRUE(tickUntil(rxLine(actor))) << seen.join('\n').toStdString();
-        EXPECT_EQ(engine->Macros->GetVarInt(taster->OwnSym), 1);
+        EXPECT_EQ(engine->Macros->GetVarInt(taster->Run.OwnSym), 1);
         engine->Control->StopExecution();
         EXPECT_FALSE(ComActive);
     }
@@ -163,9 +163,9 @@ TEST_P(LostLine, SendsInTheSameRunAreDroppedAndLogged) {
     ASSERT_EQ(MessageLines().filter("unterbrochen").size(), 1);
     TestPort().Beeps.clear();
     for (int n = 1; n <= 3; ++n) {
-        engine->Macros->SetVarValue(o->OwnSym, n % 2, c.value + n, kQueueAndSend);
+        engine->Macros->SetVarValue(o->Run.OwnSym, n % 2, c.value + n, kQueueAndSend);
         engine->Tick->Timer2Timer();
-        EXPECT_EQ(o->SendReq, 0);
+        EXPECT_EQ(o->Run.SendReq, 0);
     }
     EXPECT_EQ(MessageLines().filter("Telegramme an sie werden verworfen").size(), 1);
     EXPECT_TRUE(TestPort().Beeps.isEmpty());  // dropped, not failed

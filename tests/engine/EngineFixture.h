@@ -81,17 +81,17 @@ protected:
         for (int i = 0; i < ObjectList.Count(); ++i) {
             PPSObj h = ObjectList.Objects(i);
             engine->RunObjectList.AddObject(ObjectList.Strings(i), h);
-            h->RunActiv = h->Activ;
-            h->RunVisi = h->Visi;
-            h->RedrawReq = 1;
-            if (h->OwnSym >= 0) {  // the run start links each own value to its object
+            h->Run.RunActiv = h->Activ;
+            h->Run.RunVisi = h->Visi;
+            h->Run.RedrawReq = 1;
+            if (h->Run.OwnSym >= 0) {  // the run start links each own value to its object
                 std::visit(
                     [i](auto& v) {
                         if constexpr (!std::is_same_v<std::decay_t<decltype(v)>, TVarSpz> &&
                                       requires { v.ObjIdx; })
                             v.ObjIdx = static_cast<int16_t>(i);
                     },
-                    SymbolTable.Objects(h->OwnSym));
+                    SymbolTable.Objects(h->Run.OwnSym));
             }
         }
         engine->Macros->PrepareRunState();

@@ -105,7 +105,7 @@ TEST_F(HandlerTest, MailFetchAndSendRequestsReachTheEngine) {
 
 TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {
     // Each statement on a lamp whose field holds the opposite value first.
-    using Field = uint8_t TPSObj::*;
+    using Field = uint8_t TPSObjRun::*;
     struct Case {
         const char* line;
         Field field;
@@ -113,21 +113,21 @@ TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {
         uint8_t after;
     };
     const Case cases[] = {
-        {"SICHTBAR(Lampe)", &TPSObj::RunVisi, 0, 1},
-        {"UNSICHTBAR(Lampe)", &TPSObj::RunVisi, 1, 0},
-        {"AKTIVIEREN(Lampe)", &TPSObj::RunActiv, 0, 1},
-        {"DEAKTIVIEREN(Lampe)", &TPSObj::RunActiv, 1, 0},
-        {"NOSEND(Lampe)", &TPSObj::SendReq, 1, 0},
-        {"NOSEND(Lampe)", &TPSObj::ChangedNoSend, 0, 1},
-        {"ERLEDIGT(Lampe)", &TPSObj::Switched, 1, 0},
-        {"SENDEWERT(Lampe)", &TPSObj::SendReq, 0, 1},
-        {"STEUERN(Lampe)", &TPSObj::SendReq, 0, 0},
+        {"SICHTBAR(Lampe)", &TPSObjRun::RunVisi, 0, 1},
+        {"UNSICHTBAR(Lampe)", &TPSObjRun::RunVisi, 1, 0},
+        {"AKTIVIEREN(Lampe)", &TPSObjRun::RunActiv, 0, 1},
+        {"DEAKTIVIEREN(Lampe)", &TPSObjRun::RunActiv, 1, 0},
+        {"NOSEND(Lampe)", &TPSObjRun::SendReq, 1, 0},
+        {"NOSEND(Lampe)", &TPSObjRun::ChangedNoSend, 0, 1},
+        {"ERLEDIGT(Lampe)", &TPSObjRun::Switched, 1, 0},
+        {"SENDEWERT(Lampe)", &TPSObjRun::SendReq, 0, 1},
+        {"STEUERN(Lampe)", &TPSObjRun::SendReq, 0, 0},
     };
     for (const Case& c : cases) {
         build({c.line});
-        lampe->*c.field = c.before;
+        lampe->Run.*c.field = c.before;
         runM();
-        EXPECT_EQ(lampe->*c.field, c.after) << c.line;
+        EXPECT_EQ(lampe->Run.*c.field, c.after) << c.line;
     }
     for (const auto& [line, lock] :
          {std::pair{"EINGABESPERREN(Lampe)", 2}, std::pair{"EINGABEFREIGEBEN(Lampe)", 0}}) {
@@ -141,15 +141,15 @@ TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {
 TEST_F(HandlerTest, SendingStatementsWaitForAnInterface) {
     ESInfo.InterfaceFound = false;
     build({"SENDEWERT(Lampe)", "ABFRAGE(Lampe)", "FEHLERBEHANDLUNG(M)"});
-    lampe->SendReq = 0;
+    lampe->Run.SendReq = 0;
     runM();
-    EXPECT_EQ(lampe->SendReq, 0);
+    EXPECT_EQ(lampe->Run.SendReq, 0);
     EXPECT_TRUE(engine->Macros->ActionBuffer.empty());
     EXPECT_EQ(engine->ErrorMacroIdx, -1);
 
     ESInfo.InterfaceFound = true;
     runM();
-    EXPECT_EQ(lampe->SendReq, 1);
+    EXPECT_EQ(lampe->Run.SendReq, 1);
     ASSERT_EQ(engine->Macros->ActionBuffer.size(), 1u);
     EXPECT_EQ(engine->Macros->ActionBuffer[0].Type, kActionStatusQuery);
     EXPECT_EQ(engine->Macros->ActionBuffer[0].ObjIndex, index(lampe));
@@ -163,31 +163,31 @@ TEST_F(HandlerTest, PositionsColoursAndSlatsMoveThroughVariables) {
     setNumber("M.X", -7);
     setText("t", "Hellgrün");
     setText("u", "Lila");
-    rollo->PosX = 33;
-    rollo->PosY = 250;
-    rollo->BarColor = 2;
+    rollo->Run.PosX = 33;
+    rollo->Run.PosY = 250;
+    rollo->Run.BarColor = 2;
     runM();
-    EXPECT_EQ(lampe->PosX, 120);
-    EXPECT_EQ(lampe->PosY, -7);
-    EXPECT_EQ(lampe->RedrawReq, 1);
+    EXPECT_EQ(lampe->Run.PosX, 120);
+    EXPECT_EQ(lampe->Run.PosY, -7);
+    EXPECT_EQ(lampe->Run.RedrawReq, 1);
     EXPECT_EQ(intOf("M.N"), 33);
     double r = 0;
     int32_t i = 0;
     engine->Macros->GetVarValue(sym("M.R"), r, i);
     EXPECT_EQ(r, 250.0);  // the exact real, whatever the declared decimals
-    EXPECT_EQ(lampe->LamPos, -7);
-    EXPECT_EQ(lampe->TqwSendReq, 1);
-    EXPECT_EQ(lampe->BarColor, 10);
-    EXPECT_EQ(rollo->BarColor, 2);  // an unknown colour changes nothing
+    EXPECT_EQ(lampe->Run.LamPos, -7);
+    EXPECT_EQ(lampe->Run.TqwSendReq, 1);
+    EXPECT_EQ(lampe->Run.BarColor, 10);
+    EXPECT_EQ(rollo->Run.BarColor, 2);  // an unknown colour changes nothing
     EXPECT_TRUE(view.calls.contains(QString("bar %1").arg(index(lampe))));
 }
 
 TEST_F(HandlerTest, SlatsNeedAnIntegerVariable) {
     build({"LAMELLENSTELLEN(Lampe,r)"});
-    lampe->LamPos = -1;
+    lampe->Run.LamPos = -1;
     runM();
-    EXPECT_EQ(lampe->LamPos, -1);
-    EXPECT_EQ(lampe->TqwSendReq, 0);
+    EXPECT_EQ(lampe->Run.LamPos, -1);
+    EXPECT_EQ(lampe->Run.TqwSendReq, 0);
 }
 
 TEST_F(HandlerTest, ObjectsBeyondTheRunListGiveTheStatementsError) {
@@ -220,13 +220,13 @@ TEST_F(HandlerTest, StartAndOldValue) {
     build({"STARTE(Lampe)", "SETZEALTENWERT(Dimmer1)"});
     setNumber("DIMMER1.DIMMER1", 5);
     setNumber("DIMMER1.DIMMER1", 9);
-    dimmer->SendReq = 0;
+    dimmer->Run.SendReq = 0;
     runM();
     EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>({static_cast<int16_t>(index(lampe))}));
     EXPECT_EQ(intOf("DIMMER1.DIMMER1"), 5);
-    EXPECT_EQ(dimmer->Switched, 1);
-    EXPECT_EQ(dimmer->Changed, 1);
-    EXPECT_EQ(dimmer->SendReq, 1);
+    EXPECT_EQ(dimmer->Run.Switched, 1);
+    EXPECT_EQ(dimmer->Run.Changed, 1);
+    EXPECT_EQ(dimmer->Run.SendReq, 1);
 }
 
 // Dimming --------------------------------------------------------------------------------------
@@ -253,14 +253,14 @@ TEST_F(HandlerTest, DimmersRiseFallAndStop) {
         build({c.line});
         setNumber("DIMMER1.DIMMER1", c.value);
         setNumber("M.N", c.speed);
-        dimmer->Dimming = c.dimming;
+        dimmer->Run.Dimming = c.dimming;
         dimmer->DimS = -1000;
-        dimmer->DimReq = 0;
+        dimmer->Run.DimReq = 0;
         runM();
         EXPECT_EQ(intOf("DIMMER1.DIMMER1"), c.valueAfter) << c.line << " " << c.value;
         EXPECT_EQ(dimmer->DimS, c.dimS) << c.line << " " << c.value;
-        EXPECT_EQ(dimmer->DimReq, c.dimReq) << c.line << " " << c.value;
-        EXPECT_EQ(dimmer->Dimming != 0, c.dimmingAfter) << c.line;
+        EXPECT_EQ(dimmer->Run.DimReq, c.dimReq) << c.line << " " << c.value;
+        EXPECT_EQ(dimmer->Run.Dimming != 0, c.dimmingAfter) << c.line;
     }
 }
 
@@ -284,13 +284,13 @@ TEST_F(HandlerTest, StoppingADimmerSetsTheLevelReached) {
         build({c.line});
         setNumber("DIMMER1.DIMMER1", c.from);
         setNumber("DIMMER1.DIMMER1", c.to);
-        dimmer->Dimming = 1;
+        dimmer->Run.Dimming = 1;
         dimmer->DimS = static_cast<int16_t>(c.dimS);
-        dimmer->ForUntil = Now();
+        dimmer->Run.ForUntil = Now();
         advance(c.ms);
         runM();
         EXPECT_EQ(intOf("DIMMER1.DIMMER1"), c.level < 0 ? c.to : c.level) << c.line << c.ms;
-        EXPECT_EQ(dimmer->Dimming, 0) << c.line;
+        EXPECT_EQ(dimmer->Run.Dimming, 0) << c.line;
     }
 }
 
@@ -298,8 +298,8 @@ TEST_F(HandlerTest, ShuttersMoveAndStopWithinTheirRange) {
     build({"RAUFDIMMEN(Rollo)"});
     runM();
     EXPECT_EQ(intOf("ROLLO.ROLLO"), 252);
-    EXPECT_EQ(rollo->Dimming, 1);
-    EXPECT_EQ(rollo->ForUntil, Now());
+    EXPECT_EQ(rollo->Run.Dimming, 1);
+    EXPECT_EQ(rollo->Run.ForUntil, Now());
 
     struct Case {
         int from, direction, seconds, dimS, position;
@@ -315,9 +315,9 @@ TEST_F(HandlerTest, ShuttersMoveAndStopWithinTheirRange) {
         build({"STOPPDIMMER(Rollo)"});
         setNumber("ROLLO.ROLLO", c.from);
         setNumber("ROLLO.ROLLO", c.direction);
-        rollo->Dimming = 1;
+        rollo->Run.Dimming = 1;
         rollo->DimS = static_cast<int16_t>(c.dimS);
-        rollo->ForUntil = Now();
+        rollo->Run.ForUntil = Now();
         advance(c.seconds * 1000.0);
         runM();
         EXPECT_EQ(intOf("ROLLO.ROLLO"), c.position) << c.from << " " << c.direction;
@@ -459,7 +459,7 @@ TEST_F(HandlerTest, ScriptSharesValuesEscapedAndWritesResultsBack) {
     EXPECT_TRUE(macros.phpSource.endsWith(" ?>\r\n"));
     EXPECT_EQ(text("TEXT.TEXT"), "neu");
     EXPECT_EQ(text("LAMPE.LAMPE"), "an");
-    EXPECT_EQ(lampe->SendReq, 1);
+    EXPECT_EQ(lampe->Run.SendReq, 1);
     EXPECT_EQ(text("M.SCRIPTOUTPUT"), "fertig");
 }
 

@@ -48,7 +48,7 @@ protected:
         return QString::fromLatin1(h.States, h.StatesLen);
     }
     void set(TPSObj* o, double v) {
-        engine->Macros->SetVarValue(o->OwnSym, RoundToInt32(v), v, kQueueAndSend);
+        engine->Macros->SetVarValue(o->Run.OwnSym, RoundToInt32(v), v, kQueueAndSend);
     }
 
     QTemporaryDir folder;

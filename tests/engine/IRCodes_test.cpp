@@ -107,8 +107,8 @@ TEST_F(IRCodesRun, AStateChangeIsSentToEveryTransceiverOfTheDevice) {
     compileRun();
     openUsb();
     StartInfraredRun(engine->RunObjectList);
-    engine->Macros->SetVarValue(o->OwnSym, 1, 1, kNoQueueNoSend);
-    o->SendReq = 1;
+    engine->Macros->SetVarValue(o->Run.OwnSym, 1, 1, kNoQueueNoSend);
+    o->Run.SendReq = 1;
     engine->Send->SendPendingTelegrams();
     QList<QByteArray> got;
     (void)QTest::qWaitFor(
@@ -144,7 +144,7 @@ TEST_F(IRCodesRun, ARunWithoutARadioUnitHearsAndSendsInfrared) {
     EXPECT_EQ(value("Fernseher"), 1);
 
     while (peer.hasPendingDatagrams()) peer.receiveDatagram();  // the greeting
-    engine->Macros->SetVarValue(amp->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(amp->Run.OwnSym, 1, 1, kQueueAndSend);
     engine->Tick->Timer2Timer();
     QList<QByteArray> got;
     (void)QTest::qWaitFor(

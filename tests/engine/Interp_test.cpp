@@ -70,11 +70,11 @@ TEST_F(InterpTest, WarteResumesAfterItselfAlsoInsideACall) {
     run("Haupt");
     // WARTE ends the callee as if it had ended: the caller goes on.
     EXPECT_EQ(trace(), "abd");
-    EXPECT_EQ(warter->Waiting, 1);
-    EXPECT_NEAR(warter->WaitUntil, Now() + 5.0 / 86400, 1e-9);
+    EXPECT_EQ(warter->Run.Waiting, 1);
+    EXPECT_NEAR(warter->Run.WaitUntil, Now() + 5.0 / 86400, 1e-9);
     // The object tick resumes it after the wait.
-    warter->Waiting = 0;
-    warter->Resume = 1;
+    warter->Run.Waiting = 0;
+    warter->Run.Resume = 1;
     run("Warter");
     EXPECT_EQ(trace(), "abdc");
     run("Warter");
@@ -336,7 +336,8 @@ TEST_F(InterpTest, MacroRequestedWhileAnotherRunsIsQueued) {
         QCoreApplication::instance(), [this] { run("Zweiter"); }, Qt::QueuedConnection);
     run("Erster");
     EXPECT_EQ(trace(), "ab");
-    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{int16_t(obj("Zweiter")->ObjIndex)});
+    EXPECT_EQ(engine->Macros->RunQueue,
+              std::vector<int16_t>{int16_t(obj("Zweiter")->Run.ObjIndex)});
     engine->Macros->ProcessRunQueue();
     EXPECT_EQ(trace(), "abz");
     EXPECT_TRUE(engine->Macros->RunQueue.empty());
@@ -369,7 +370,7 @@ TEST_F(InterpTest, StatementTableHandlersReadTheirOperands) {
     });
     run("Tabelle");
     SetStatementHandler(0xAA, StatementHandlerTable()[0xAA]);
-    EXPECT_EQ(seenObject, spur->ObjIndex);
+    EXPECT_EQ(seenObject, spur->Run.ObjIndex);
     EXPECT_EQ(trace(), "t");
 }
 

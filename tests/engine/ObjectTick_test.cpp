@@ -28,12 +28,12 @@ TEST_F(ObjectTick, UnansweredQueryMarksTheObjectAfterThreeWholeSeconds) {
         bool overdue;
     };
     for (const Case c : {Case{2000, false}, Case{2999, false}, Case{3000, true}}) {
-        lampe->QueryPending = 1;
-        lampe->CError = 0;
-        lampe->LastContact = clock->now();
+        lampe->Run.QueryPending = 1;
+        lampe->Run.CError = 0;
+        lampe->Run.LastContact = clock->now();
         objectTickAfter(c.ms);
-        EXPECT_EQ(lampe->CError, c.overdue ? 1 : 0) << c.ms;
-        EXPECT_EQ(lampe->QueryPending, c.overdue ? 0 : 1) << c.ms;
+        EXPECT_EQ(lampe->Run.CError, c.overdue ? 1 : 0) << c.ms;
+        EXPECT_EQ(lampe->Run.QueryPending, c.overdue ? 0 : 1) << c.ms;
     }
 }
 
@@ -51,15 +51,15 @@ TEST_F(ObjectTick, MovementsEndAfterTheirTypesTime) {
     };
     for (const Case& c : cases) {
         lampe->ModType = c.modType;
-        lampe->Dimming = 1;
-        lampe->ForUntil = clock->now() - c.seconds / kSecsPerDay;
+        lampe->Run.Dimming = 1;
+        lampe->Run.ForUntil = clock->now() - c.seconds / kSecsPerDay;
         engine->Tick->ObjectTick();
-        EXPECT_EQ(lampe->Dimming, c.moving ? 1 : 0) << c.modType << " " << c.seconds;
+        EXPECT_EQ(lampe->Run.Dimming, c.moving ? 1 : 0) << c.modType << " " << c.seconds;
     }
 }
 
 TEST_F(ObjectTick, TimedSwitchFallsBackWithASendUnlessTheValueChangedMeanwhile) {
-    engine->Macros->QueueObjectRun(schalter->ObjIndex);
+    engine->Macros->QueueObjectRun(schalter->Run.ObjIndex);
     engine->Macros->ProcessRunQueue();
     ASSERT_EQ(lampText(), "an");
     objectTickAfter(9990);
@@ -67,28 +67,28 @@ TEST_F(ObjectTick, TimedSwitchFallsBackWithASendUnlessTheValueChangedMeanwhile) 
     rec().send->sendRequests.clear();
     objectTickAfter(20);
     EXPECT_EQ(lampText(), "aus");
-    EXPECT_EQ(lampe->ForActive, 0);
+    EXPECT_EQ(lampe->Run.ForActive, 0);
     EXPECT_TRUE(rec().send->sendRequests.contains(lampe->ObjName));
 
     // A change in between cancels the switch-back.
-    engine->Macros->QueueObjectRun(schalter->ObjIndex);
+    engine->Macros->QueueObjectRun(schalter->Run.ObjIndex);
     engine->Macros->ProcessRunQueue();
     objectTickAfter(5000);
-    engine->Macros->SetVarValue(lampe->OwnSym, 0, 0, kQueueAndSend);
-    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(lampe->Run.OwnSym, 0, 0, kQueueAndSend);
+    engine->Macros->SetVarValue(lampe->Run.OwnSym, 1, 1, kQueueAndSend);
     objectTickAfter(6000);
     EXPECT_EQ(lampText(), "an");
 }
 
 TEST_F(ObjectTick, ShutterPhaseEndBecomesASendRequest) {
-    lampe->MoveTimer = 1;
-    lampe->ForUntil = clock->now() + 1000 / kMSecsPerDay;
-    lampe->SendReq = 0;
+    lampe->Run.MoveTimer = 1;
+    lampe->Run.ForUntil = clock->now() + 1000 / kMSecsPerDay;
+    lampe->Run.SendReq = 0;
     objectTickAfter(1000);
-    EXPECT_EQ(lampe->SendReq, 0);
+    EXPECT_EQ(lampe->Run.SendReq, 0);
     objectTickAfter(1);
-    EXPECT_EQ(lampe->SendReq, 1);
-    EXPECT_EQ(lampe->MoveTimer, 1);  // the send loop ends the phase
+    EXPECT_EQ(lampe->Run.SendReq, 1);
+    EXPECT_EQ(lampe->Run.MoveTimer, 1);  // the send loop ends the phase
 }
 
 // What a tick makes of an object's change flags: the send loop picks up `SendReq`.
@@ -109,24 +109,25 @@ TEST_F(ObjectTick, ChangeFlagsBecomeTheSendRequest) {
     };
     for (const Case& c : cases) {
         lampe->HdwTyp = c.hdwTyp;
-        lampe->Changed = c.changed;
-        lampe->ChangedNoSend = c.noSend;
-        lampe->RedrawReq = c.redraw;
-        lampe->SendReq = c.sendBefore;
-        engine->Tick->UpdateObjectDisplay(lampe->ObjIndex);
-        EXPECT_EQ(lampe->SendReq, c.sendAfter) << c.what;
-        EXPECT_EQ(lampe->Changed + lampe->ChangedNoSend + lampe->RedrawReq, 0) << c.what;
+        lampe->Run.Changed = c.changed;
+        lampe->Run.ChangedNoSend = c.noSend;
+        lampe->Run.RedrawReq = c.redraw;
+        lampe->Run.SendReq = c.sendBefore;
+        engine->Tick->UpdateObjectDisplay(lampe->Run.ObjIndex);
+        EXPECT_EQ(lampe->Run.SendReq, c.sendAfter) << c.what;
+        EXPECT_EQ(lampe->Run.Changed + lampe->Run.ChangedNoSend + lampe->Run.RedrawReq, 0)
+            << c.what;
     }
     // A plain macro has no display: its flags stay.
-    schalter->Changed = 1;
-    engine->Tick->UpdateObjectDisplay(schalter->ObjIndex);
-    EXPECT_EQ(schalter->Changed, 1);
+    schalter->Run.Changed = 1;
+    engine->Tick->UpdateObjectDisplay(schalter->Run.ObjIndex);
+    EXPECT_EQ(schalter->Run.Changed, 1);
 }
 
 TEST_F(ObjectTick, AutomaticResetTwoSecondsAfterTheLastChange) {
     lampe->AutoVisu = true;
     lampe->Beep = true;
-    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(lampe->Run.OwnSym, 1, 1, kQueueAndSend);
     engine->Tick->ObjectTick();
     EXPECT_EQ(TestPort().Beeps, QList<unsigned>{48});
     objectTickAfter(1990);
@@ -135,8 +136,8 @@ TEST_F(ObjectTick, AutomaticResetTwoSecondsAfterTheLastChange) {
     EXPECT_EQ(lampText(), "aus");
     // The reset is not sent: the next tick leaves no send request.
     engine->Tick->ObjectTick();
-    EXPECT_EQ(lampe->SendReq, 0);
-    EXPECT_EQ(lampe->AutoResetReq, 0);
+    EXPECT_EQ(lampe->Run.SendReq, 0);
+    EXPECT_EQ(lampe->Run.AutoResetReq, 0);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(PhpTest, ScriptComputesFromObjectValuesAndSetsObjects) {
     engine->Macros->GetVarValue(sym("TEMP.TEMP"), r, i);
     EXPECT_DOUBLE_EQ(r, 41.25);
     EXPECT_EQ(text("LAMPE.LAMPE"), "an");
-    EXPECT_EQ(lampe->SendReq, 1);
+    EXPECT_EQ(lampe->Run.SendReq, 1);
     EXPECT_EQ(text("M.SCRIPTOUTPUT"), "Temp ist 41.25");
     EXPECT_TRUE(services.statusTexts.isEmpty()) << services.statusTexts.join("|").toStdString();
 }

@@ -117,16 +117,16 @@ TEST_F(RunEngine, DayChangeAtMidnightAndAfterAStall) {
 TEST_F(RunEngine, WarteResumesThroughTheRunQueueAfterItsTime) {
     TPSObj* warter = add("Warter", "Makro", ' ', {mark("a"), "warte 5 Sekunden", mark("b")});
     ASSERT_EQ(start(), kStartRunning);
-    engine->Macros->QueueObjectRun(warter->ObjIndex);
+    engine->Macros->QueueObjectRun(warter->Run.ObjIndex);
     EXPECT_EQ(tick(), "a");
-    const TDateTime until = warter->WaitUntil;
+    const TDateTime until = warter->Run.WaitUntil;
     while (clock->now() + 30.0 / kMSecsPerDay <= until) EXPECT_EQ(tick(), "");
     // The first tick after the wait queues the macro, and the next drain continues it.
     EXPECT_EQ(tick(), "");
-    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{warter->ObjIndex});
-    EXPECT_EQ(warter->Resume, 1);
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{warter->Run.ObjIndex});
+    EXPECT_EQ(warter->Run.Resume, 1);
     EXPECT_EQ(tick(), "b");
-    EXPECT_EQ(warter->Waiting, 0);
+    EXPECT_EQ(warter->Run.Waiting, 0);
 }
 
 // A WARTE that ran out just before the run ended leaves its macro waiting to go on behind it; the
@@ -134,14 +134,14 @@ TEST_F(RunEngine, WarteResumesThroughTheRunQueueAfterItsTime) {
 TEST_F(RunEngine, NextRunStartsAMacroFromItsBeginningAfterAnUnfinishedWarte) {
     TPSObj* warter = add("Warter", "Makro", ' ', {mark("a"), "warte 5 Sekunden", mark("b")});
     ASSERT_EQ(start(), kStartRunning);
-    engine->Macros->QueueObjectRun(warter->ObjIndex);
+    engine->Macros->QueueObjectRun(warter->Run.ObjIndex);
     EXPECT_EQ(tick(), "a");
-    tickPast(warter->WaitUntil);
-    ASSERT_EQ(warter->Resume, 1);  // queued to go on, but the run ends first
+    tickPast(warter->Run.WaitUntil);
+    ASSERT_EQ(warter->Run.Resume, 1);  // queued to go on, but the run ends first
     engine->Control->StopExecution();
 
     ASSERT_EQ(start(), kStartRunning);
-    engine->Macros->QueueObjectRun(warter->ObjIndex);
+    engine->Macros->QueueObjectRun(warter->Run.ObjIndex);
     EXPECT_EQ(tick(), "a");
 }
 
@@ -182,7 +182,7 @@ TEST_F(RunEngine, StartAndEndMacrosRunInTheirOrder) {
 
     // After an end, a start prepares a new run, which compiles the broken line.
     TCompileErrorRecord error;
-    EXPECT_EQ(engine->Control->StartExecution(error), obj("Uhr")->ObjIndex);
+    EXPECT_EQ(engine->Control->StartExecution(error), obj("Uhr")->Run.ObjIndex);
     EXPECT_EQ(error.Kind, kErrorKindCompile);
 }
 
@@ -197,7 +197,7 @@ TEST_F(RunEngine, AnEndWhileAScanMacroRunsEndsThatScanToo) {
     tick();
     EXPECT_EQ(tick(), "ab");
 
-    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(lampe->Run.OwnSym, 1, 1, kQueueAndSend);
     rec().send->sendRequests.clear();
     // Messages are fetched between statements when the macro clock has moved on: here it moves
     // at every reading, so the first macro of the scan lets the end through.
@@ -230,7 +230,7 @@ TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
 
     // An end statement: the next tick asks the main window to end the run, which asks once; on
     // No the run really goes on and the question does not come back.
-    engine->Macros->QueueObjectRun(ender->ObjIndex);
+    engine->Macros->QueueObjectRun(ender->Run.ObjIndex);
     tick();
     EXPECT_TRUE(engine->EndRequested);
     EXPECT_EQ(tick(), "");
@@ -252,7 +252,7 @@ TEST_F(RunEngine, StartRefusals) {
     add("Gut", "Makro", ' ', {mark("g")});
     TPSObj* bad = add("Kaputt", "Makro", ' ', {mark("k"), "Foo:=1"});
     TCompileErrorRecord error;
-    EXPECT_EQ(engine->Control->StartExecution(error), bad->ObjIndex);
+    EXPECT_EQ(engine->Control->StartExecution(error), bad->Run.ObjIndex);
     EXPECT_EQ(error.Kind, kErrorKindCompile);
     EXPECT_LT(error.Code, 0);
     EXPECT_EQ(error.Line, 1);
@@ -305,7 +305,7 @@ TEST_F(RunEngine, RefreshRunsTheQueueAndObjectTickAndKeepsTheTickBusyFlag) {
     TPSObj* m = add("Klick", "Makro", ' ', {mark("k")});
     ASSERT_EQ(start(), kStartRunning);
     for (bool busy : {false, true}) {
-        engine->Macros->QueueObjectRun(m->ObjIndex);
+        engine->Macros->QueueObjectRun(m->Run.ObjIndex);
         engine->Tick->SetTickBusy(busy);
         const int sends = rec().send->sendPasses;
         engine->Tick->RefreshNow();

@@ -30,7 +30,7 @@ struct RecordingSend : TSendLoop {
         ++sendPasses;
         for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
             const TPSObj* o = run_.RunObjectList.Objects(i).Get();
-            if (o && o->SendReq) sendRequests << o->ObjName + (ExecRunning ? "" : "!");
+            if (o && o->Run.SendReq) sendRequests << o->ObjName + (ExecRunning ? "" : "!");
         }
     }
 };

@@ -22,16 +22,16 @@ TEST_F(RunQueue, EachObjectWaitsOnceAndADrainRunsEachMacroOnce) {
     ASSERT_EQ(start(), kStartRunning);
 
     for (int i = 0; i < 3; ++i) {
-        engine->Macros->QueueObjectRun(b->ObjIndex);
-        engine->Macros->QueueObjectRun(a->ObjIndex);
+        engine->Macros->QueueObjectRun(b->Run.ObjIndex);
+        engine->Macros->QueueObjectRun(a->Run.ObjIndex);
     }
     engine->Macros->QueueObjectRun(-1);
     engine->Macros->QueueObjectRun(engine->RunObjectList.Count());
-    engine->Macros->QueueObjectRun(self->ObjIndex);
+    engine->Macros->QueueObjectRun(self->Run.ObjIndex);
     EXPECT_EQ(engine->Macros->RunQueue.size(), 3u);
     engine->Macros->ProcessRunQueue();
     EXPECT_EQ(trace(), "bas");
-    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{self->ObjIndex});
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{self->Run.ObjIndex});
     engine->Macros->ProcessRunQueue();
     EXPECT_EQ(trace(), "bass");
     EXPECT_EQ(text("SELBST.SELBST"), "2");
@@ -40,7 +40,7 @@ TEST_F(RunQueue, EachObjectWaitsOnceAndADrainRunsEachMacroOnce) {
 TEST_F(RunQueue, FullQueuesRefuseWithTheirLogLines) {
     for (int i = 0; i < 1002; ++i) add(QString("N%1").arg(i), "Zahl", 'Z');
     ASSERT_EQ(start(), kStartRunning);
-    const int first = obj("N0")->ObjIndex;
+    const int first = obj("N0")->Run.ObjIndex;
 
     for (int i = 0; i < 501; ++i) engine->Macros->QueueObjectRun(first + i);
     EXPECT_EQ(engine->Macros->RunQueue.size(), 501u);
@@ -64,7 +64,7 @@ TEST_F(RunQueue, FullQueuesRefuseWithTheirLogLines) {
     engine->Macros->ProcessActions();
     EXPECT_TRUE(engine->Macros->ActionBuffer.empty());
     EXPECT_EQ(MessageLines().size(), 1);
-    EXPECT_EQ(obj("N0")->QueryPending, 0);
+    EXPECT_EQ(obj("N0")->Run.QueryPending, 0);
 }
 
 TEST_F(RunQueue, SendRawValueSendsOneOrTwoBytes) {
@@ -96,7 +96,7 @@ TEST_F(RunQueue, SendRawValueSendsOneOrTwoBytes) {
     for (const Case& c : cases) {
         port->ClearWritten();
         engine->Macros->SetVarValue(sym("WERT.WERT"), c.value, c.value, kNoQueueNoSend);
-        engine->Macros->SendRawValue(uint16_t(target->ObjIndex), uint16_t(sym("WERT.WERT")));
+        engine->Macros->SendRawValue(uint16_t(target->Run.ObjIndex), uint16_t(sym("WERT.WERT")));
         EXPECT_EQ(hexOf(port->Written()), hexOf(sealed(c.frame))) << c.value;
     }
     engine->Control->StopExecution();

@@ -65,7 +65,7 @@ TEST_F(RunUnits, StartPauseResumeAndEndInOrder) {
 TEST_F(RunUnits, FailedCompilationSendsNothing) {
     add("Kaputt", "Makro", ' ', {"Foo:=1"});
     TCompileErrorRecord error;
-    EXPECT_EQ(engine->Control->StartExecution(error), obj("Kaputt")->ObjIndex);
+    EXPECT_EQ(engine->Control->StartExecution(error), obj("Kaputt")->Run.ObjIndex);
     EXPECT_EQ(written(), "");
     EXPECT_FALSE(ExecRunning);
 }

@@ -68,7 +68,7 @@ TEST_F(RxTest, CommandTelegramsByFamily) {
         const std::string at = std::to_string(r.did) + " " + r.typ;
         EXPECT_NEAR(real("Ziel"), r.value, 1e-4) << at;
         EXPECT_EQ(queued("Ziel"), r.queued) << at;
-        EXPECT_EQ(obj("Ziel")->SendReq, 0) << at;
+        EXPECT_EQ(obj("Ziel")->Run.SendReq, 0) << at;
     }
 }
 
@@ -98,13 +98,13 @@ TEST_F(RxTest, StatusAnswers) {
     compileRun();
     rx(radioFrame(2, 0xC0, {0x12, 0x34, 0x56}, {0x10, 0x02}));
     EXPECT_EQ(value("Heizkreis"), 0x210);
-    EXPECT_EQ(z->SendReq, 0);
-    EXPECT_EQ(z->ChangedNoSend, 1);
+    EXPECT_EQ(z->Run.SendReq, 0);
+    EXPECT_EQ(z->Run.ChangedNoSend, 1);
     EXPECT_FALSE(queued("Heizkreis"));
 
-    z->Changed = z->ChangedNoSend = 0;
+    z->Run.Changed = z->Run.ChangedNoSend = 0;
     rx(radioFrame(2, 0xC0, {0x12, 0x34, 0x56}, {0x10, 0x02}));
-    EXPECT_EQ(z->Changed, 0);
+    EXPECT_EQ(z->Run.Changed, 0);
 
     // The nearest entry of the translation list, by position.
     rx(radioFrame(2, 0xC0, {1, 1, 1}, {120}));
@@ -246,7 +246,7 @@ TEST_F(RxTest, ValueTelegramsByExchangeId) {
     compileRun();
     rx(radioFrame(2, 255, {0, 0, 0}, {0, 0x2C, 0xFE}, 0x01, 0x42));
     EXPECT_EQ(value("Zaehler"), -468);
-    EXPECT_EQ(n->ChangedNoSend, 1);
+    EXPECT_EQ(n->Run.ChangedNoSend, 1);
     rx(radioFrame(2, 255, {0, 0, 0}, {5, 'H', 'a', 'l', 'l', 'o', 'X'}, 0x01, 0x43));
     EXPECT_EQ(text("ANZEIGE.ANZEIGE"), "Hallo");
     // A length beyond what arrived reads only what arrived.
@@ -279,7 +279,7 @@ TEST_F(RxTest, BadInputIsDropped) {
     EXPECT_EQ(bad.Result, -2);
     EXPECT_EQ(value("Licht"), 0);
     EXPECT_EQ(real("Innen"), 0);
-    EXPECT_EQ(t->Changed, 0);
+    EXPECT_EQ(t->Run.Changed, 0);
     EXPECT_EQ(w->DevHandle->RainReading, -1);
     EXPECT_TRUE(engine->Macros->RunQueue.empty());
     EXPECT_EQ(ReceiveDropped, 5);
@@ -350,7 +350,7 @@ TEST_F(RxTest, UnitReplies) {
     clock->Advance(21 * 60 * 1000.0);
     rx(unitReply({135, 0, 1}));
     EXPECT_EQ(value("ZEITKONTO"), 700);
-    EXPECT_EQ(konto->RedrawReq, 1);
+    EXPECT_EQ(konto->Run.RedrawReq, 1);
     EXPECT_EQ(countLines("Zeitkontoüberlauf"), 1);
 }
 
@@ -369,22 +369,22 @@ TEST_F(RxTest, ModuleFailureOnSecondReport) {
     a->RunAdr2.Count = other->RunAdr2.Count = 1;
     engine->ErrorMacroIdx = index("Fehlermakro");
     rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
-    EXPECT_EQ(a->NotResponding, 0);
+    EXPECT_EQ(a->Run.NotResponding, 0);
     rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
-    EXPECT_EQ(a->NotResponding, 1);
-    EXPECT_EQ(a->HdwError, 1);
-    EXPECT_EQ(other->NotResponding, 0);
+    EXPECT_EQ(a->Run.NotResponding, 1);
+    EXPECT_EQ(a->Run.HdwError, 1);
+    EXPECT_EQ(other->Run.NotResponding, 0);
     EXPECT_EQ(engine->ObjErrorCount, 1);
     EXPECT_EQ(engine->LastErrorObjIdx, index("Aktor"));
     EXPECT_TRUE(queued("Fehlermakro"));
     EXPECT_EQ(services.statusTexts, QStringList{"Modul Keller reagiert nicht"});
-    a->NotResponding = 0;
+    a->Run.NotResponding = 0;
     rx(radioFrame(2, 254, {0, 0, 0}, {0x21, 0x40}));
-    EXPECT_EQ(a->NotResponding, 0);
+    EXPECT_EQ(a->Run.NotResponding, 0);
     // Bit 7 of the second byte never makes a repeat.
     rx(radioFrame(2, 254, {0, 0, 0}, {0x22, 0xC0}));
     rx(radioFrame(2, 254, {0, 0, 0}, {0x22, 0xC0}));
-    EXPECT_EQ(other->NotResponding, 0);
+    EXPECT_EQ(other->Run.NotResponding, 0);
     (void)handler;
 }
 
@@ -414,7 +414,7 @@ TEST_F(RxTest, ReceiveTimeouts) {
     compileRun();
     TimeoutIdx = index("Timeout");
     const TDateTime start = Now();
-    obj("Innen")->LastContact = obj("Pegel")->LastContact = start;
+    obj("Innen")->Run.LastContact = obj("Pegel")->Run.LastContact = start;
     clock->Advance(91 * 60 * 1000.0);
     engine->Receive->CheckReceiveTimeouts();
     engine->Receive->CheckReceiveTimeouts();

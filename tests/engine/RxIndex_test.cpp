@@ -70,7 +70,7 @@ private:
         o.RunAdr = PoolAddress(pick(kPool));
         // Mostly the same address twice, as a run binds it; now and then a second one.
         o.RunAdr2 = pick(3) == 0 ? PoolAddress(pick(kPool)) : o.RunAdr;
-        o.ExchangeId = static_cast<uint16_t>(0x40 + pick(6));
+        o.Run.ExchangeId = static_cast<uint16_t>(0x40 + pick(6));
     }
     std::mt19937 rng_;
 };

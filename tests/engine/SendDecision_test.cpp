@@ -35,13 +35,13 @@ TEST_F(SendDecisionTest, ChangeFlagsBecomeTheSendRequest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         o->Used = c.used;
-        o->Changed = c.changed;
-        o->ChangedNoSend = c.noSend;
-        o->RedrawReq = c.redraw;
+        o->Run.Changed = c.changed;
+        o->Run.ChangedNoSend = c.noSend;
+        o->Run.RedrawReq = c.redraw;
         o->HdwTyp = c.hdwTyp;
-        o->SendReq = c.requestBefore;
+        o->Run.SendReq = c.requestBefore;
         engine->Tick->UpdateObjectDisplay(index);
-        EXPECT_EQ(o->SendReq, c.requestAfter);
+        EXPECT_EQ(o->Run.SendReq, c.requestAfter);
     }
 }
 

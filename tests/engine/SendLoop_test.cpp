@@ -18,7 +18,7 @@ protected:
     // written, as hex text.
     std::string send(const QString& name, int32_t v, double r) {
         port->ClearWritten();
-        engine->Macros->SetVarValue(obj(name)->OwnSym, v, r, kQueueAndSend);
+        engine->Macros->SetVarValue(obj(name)->Run.OwnSym, v, r, kQueueAndSend);
         sendPasses();
         return hexOf(port->Written());
     }
@@ -48,11 +48,11 @@ TEST_F(SendLoopTest, FramesByKindAndType) {
 
     EXPECT_EQ(send("Lampe", 1, 1), radio("11"));  // switching on goes out as 0x11
     EXPECT_EQ(send("Dimmer", 8, 8), radio("08"));
-    obj("Dimmer")->DimReq = 1;
+    obj("Dimmer")->Run.DimReq = 1;
     obj("Dimmer")->DimS = 10;
     EXPECT_EQ(send("Dimmer", 9, 9), radio("29 0A"));  // with the speed: 9 or 32, then DimS
-    EXPECT_EQ(obj("Dimmer")->DimReq, 0);
-    EXPECT_EQ(obj("Dimmer")->Dimming, 1);
+    EXPECT_EQ(obj("Dimmer")->Run.DimReq, 0);
+    EXPECT_EQ(obj("Dimmer")->Run.Dimming, 1);
     EXPECT_EQ(send("Dimmer", 300, 300), radio("2C 01 00"));
     EXPECT_EQ(send("Pumpe", 0x1234, 0x1234), radio("34 12 00"));
     // A signal transmitter sends its state once and falls back; 0 sends nothing, silently.
@@ -93,12 +93,12 @@ TEST_F(SendLoopTest, TimedSwitch) {
     TPSObj* l = bound("Lampe", "Licht", 'U', 201, kAdr, 1);
     compileRun();
     openUsb();
-    engine->Macros->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
-    l->ForActive = 1;
-    l->ForUntil = Now() + 600.0 / kSecsPerDay;
+    engine->Macros->SetVarValue(l->Run.OwnSym, 1, 1, kQueueAndSend);
+    l->Run.ForActive = 1;
+    l->Run.ForUntil = Now() + 600.0 / kSecsPerDay;
     EXPECT_EQ(pass(), radio("39 8A"));  // 57 and the code of 601 s: 10 * 2^8 quarter seconds
-    l->SendReq = 1;
-    l->ForUntil = Now() + 5 * 3600.0 / kSecsPerDay;
+    l->Run.SendReq = 1;
+    l->Run.ForUntil = Now() + 5 * 3600.0 / kSecsPerDay;
     EXPECT_EQ(pass(), radio("11"));
 }
 
@@ -110,17 +110,17 @@ TEST_F(SendLoopTest, ShutterPhases) {
     openUsb();
     const TDateTime t0 = Now();
     EXPECT_EQ(send("Rollo", 2, 2), radio("10"));
-    EXPECT_EQ(r->MoveTimer, 1);
+    EXPECT_EQ(r->Run.MoveTimer, 1);
     EXPECT_EQ(r->DimS, 99);
-    EXPECT_EQ(WholeSecondsBetween(t0, r->ForUntil), 20);
-    r->SendReq = 1;  // the first run has ended (the object tick)
+    EXPECT_EQ(WholeSecondsBetween(t0, r->Run.ForUntil), 20);
+    r->Run.SendReq = 1;  // the first run has ended (the object tick)
     const TDateTime t1 = Now();
     EXPECT_EQ(pass(), radio("00"));
-    EXPECT_EQ(WholeSecondsBetween(t1, r->ForUntil), 10);
-    EXPECT_EQ(r->MoveTimer, 1);
-    r->SendReq = 1;
+    EXPECT_EQ(WholeSecondsBetween(t1, r->Run.ForUntil), 10);
+    EXPECT_EQ(r->Run.MoveTimer, 1);
+    r->Run.SendReq = 1;
     EXPECT_EQ(pass(), radio("00"));
-    EXPECT_EQ(r->MoveTimer, 0);
+    EXPECT_EQ(r->Run.MoveTimer, 0);
 }
 
 // An awning runs with the time code of its states' run times: out, in, and to a stop between.
@@ -131,10 +131,10 @@ TEST_F(SendLoopTest, AwningPhases) {
     openUsb();
     // 30 s are 120 quarter seconds: 15 * 2^3, code 0x3F; 12 s: 12 * 2^2, code 0x2C.
     EXPECT_EQ(send("Markise", 2, 2), radio("39 3F"));
-    EXPECT_EQ(m->MoveTimer, 1);
-    m->SendReq = 1;
+    EXPECT_EQ(m->Run.MoveTimer, 1);
+    m->Run.SendReq = 1;
     EXPECT_EQ(pass(), radio("38 2C"));
-    EXPECT_EQ(m->MoveTimer, 0);
+    EXPECT_EQ(m->Run.MoveTimer, 0);
     EXPECT_EQ(send("Markise", 1, 1), radio("38 3F"));
 }
 
@@ -160,7 +160,7 @@ TEST_F(SendLoopTest, TextLengths) {
     bound("Anzeige", "Zeichen", 'S', 9, kAdr, 1);
     compileRun();
     openUsb();
-    engine->Macros->SetVarString(obj("Anzeige")->OwnSym, QString(40, 'x'));
+    engine->Macros->SetVarString(obj("Anzeige")->Run.OwnSym, QString(40, 'x'));
     const QByteArray f = QByteArray::fromHex(QByteArray::fromStdString(pass()).replace(' ', ""));
     ASSERT_EQ(f.size(), 2 + 40);
     EXPECT_EQ(static_cast<uint8_t>(f[1]), 40);
@@ -175,9 +175,9 @@ TEST_F(SendLoopTest, NoOutputNoTelegram) {
     compileRun();
     openUsb();
     EXPECT_EQ(send("Eingang", 1, 1), "");
-    EXPECT_EQ(in->SendReq, 0);
+    EXPECT_EQ(in->Run.SendReq, 0);
     EXPECT_EQ(send("Herd", 1, 1), "");
-    EXPECT_EQ(hg->SendReq, 0);
+    EXPECT_EQ(hg->Run.SendReq, 0);
 }
 
 // While the unit is not clear to send, radio objects wait without an error; then they go out.
@@ -187,18 +187,18 @@ TEST_F(SendLoopTest, BusyUnitKeepsObjectsPending) {
     compileRun();
     openUsb();
     port->modem = 0;
-    engine->Macros->SetVarValue(a->OwnSym, 1, 1, kQueueAndSend);
-    engine->Macros->SetVarValue(b->OwnSym, 7, 7, kQueueAndSend);
+    engine->Macros->SetVarValue(a->Run.OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(b->Run.OwnSym, 7, 7, kQueueAndSend);
     const int slept = clock->slept;
     EXPECT_EQ(pass(), "");
-    EXPECT_EQ(a->SendReq, 1);
-    EXPECT_EQ(b->SendReq, 1);
+    EXPECT_EQ(a->Run.SendReq, 1);
+    EXPECT_EQ(b->Run.SendReq, 1);
     // Only the first object waited for the line.
     EXPECT_LT(clock->slept - slept, 2000);
     EXPECT_TRUE(services.statusTexts.isEmpty());
     port->modem = kModemCts;
     EXPECT_EQ(pass(), radio("11") + " " + radio("07 00 00"));
-    EXPECT_EQ(a->SendReq, 0);
+    EXPECT_EQ(a->Run.SendReq, 0);
 }
 
 // Without any interface open a send fails: "Sendefehler", and the request is not retried.
@@ -208,10 +208,10 @@ TEST_F(SendLoopTest, FailedSendShowsError) {
     openUsb();
     comm->CloseUsb();
     ESInfo.PortOpen = true;
-    engine->Macros->SetVarValue(a->OwnSym, 1, 1, kQueueAndSend);
+    engine->Macros->SetVarValue(a->Run.OwnSym, 1, 1, kQueueAndSend);
     engine->Send->SendPendingTelegrams();
     EXPECT_EQ(services.statusTexts, QStringList{"Sendefehler"});
-    EXPECT_EQ(a->SendReq, 0);
+    EXPECT_EQ(a->Run.SendReq, 0);
 }
 
 // Sent values get their "->" line in "IOLog.txt", one-shot objects with the value they sent.
@@ -271,7 +271,7 @@ TEST_F(SendLoopTest, TenActorsLeaveAtTheSpacingWhileTheTickRuns) {
     LastRadioTime = Now();
 
     for (int i = 0; i < kActors; ++i) {
-        engine->Macros->SetVarValue(obj(QStringLiteral("Lampe%1").arg(i))->OwnSym, 1, 1,
+        engine->Macros->SetVarValue(obj(QStringLiteral("Lampe%1").arg(i))->Run.OwnSym, 1, 1,
                                     kQueueAndSend);
         QByteArray f =
             hex("81 00 04 00 02 01 01 12 34") + QByteArray(1, char(0x50 + i)) + hex("11");

@@ -25,7 +25,7 @@ protected:
         engine->Thermostats->SetCreditValid(0, true);
         engine->Thermostats->NoteCreditRequest(0);
         rec->LastRequest = Now();  // no status request of the timer gets in the way
-        tqw->LastContact = Now();
+        tqw->Run.LastContact = Now();
     }
     void TearDown() override {
         ExecRunning = false;
@@ -258,7 +258,7 @@ TEST_F(TQWTest, ReportsIntoTheRecord) {
     EXPECT_FLOAT_EQ(rec->SetTemp, 21.5f);
     EXPECT_EQ(rec->SetTempState, 1);
     EXPECT_DOUBLE_EQ(real("Heizung"), 21.5);
-    EXPECT_EQ(tqw->ChangedNoSend, 1);
+    EXPECT_EQ(tqw->Run.ChangedNoSend, 1);
     fromController(160, 130, 0, 44);
     fromController(160, 132, 0, 33);
     fromController(160, 138, 0, 24);
@@ -310,18 +310,18 @@ TEST_F(TQWTest, ChangedSettingsBecomeTelegrams) {
     rec->ComfortTemp = 21;
     rec->ComfortState = 3;
     rec->LoweringState = 3;
-    tqw->TqwSendReq = 1;
+    tqw->Run.TqwSendReq = 1;
     sendPasses();
     EXPECT_EQ(written(), frame("3E 02 3F 18 40 0C 41 21"));
     EXPECT_EQ(rec->ModeState, 2);
     EXPECT_DOUBLE_EQ(real("Heizung"), 16.5);
-    tqw->TqwSendReq = 1;
+    tqw->Run.TqwSendReq = 1;
     sendPasses();
     EXPECT_EQ(written(), frame("82 2A 84 21"));
     EXPECT_EQ(rec->ComfortState, 2);
     EXPECT_EQ(rec->LoweringState, 2);
     // A set temperature from a macro: the pair 65 with the doubled value, rounded half to even.
-    engine->Macros->SetVarValue(tqw->OwnSym, 0, 20.25, kQueueAndSend);
+    engine->Macros->SetVarValue(tqw->Run.OwnSym, 0, 20.25, kQueueAndSend);
     sendPasses();
     EXPECT_EQ(written(), frame("41 28"));
 }

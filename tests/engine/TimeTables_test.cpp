@@ -60,7 +60,7 @@ TEST_F(TimeTables, TimesOffTheFiveSecondStepsNeverComeAndSunTimesOnlyOnThem) {
     services.sunset = EncodeTime(18, 12, 3);
     ASSERT_EQ(start(), kStartRunning);
     EXPECT_EQ(changesBetween(on(1, 7, 29, 0), on(1, 7, 31, 0)), QStringList());
-    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(lampe->Run.OwnSym, 1, 1, kNoQueueNoSend);
     EXPECT_EQ(changesBetween(on(1, 18, 11, 0), on(1, 18, 14, 0)), QStringList());
     services.sunset = EncodeTime(18, 12, 0);
     EXPECT_EQ(changesBetween(on(2, 18, 11, 0), on(2, 18, 14, 0)), QStringList({"2 18:12:00 aus"}));
@@ -86,7 +86,9 @@ protected:
         TimeTables::SetUp();
         SeedPresenceRandom(4711);
     }
-    void presenceOn(bool on) { engine->Macros->SetVarValue(AnwSimObject->OwnSym, on, on, kNoQueueNoSend); }
+    void presenceOn(bool on) {
+        engine->Macros->SetVarValue(AnwSimObject->Run.OwnSym, on, on, kNoQueueNoSend);
+    }
 };
 
 TEST_F(Presence, SwitchesOnceInItsWindowForItsDurationAndBack) {
@@ -117,7 +119,7 @@ TEST_F(Presence, SwitchesBackToTheValueItHadAndOnlyOnItsDays) {
     EnsureAnwSimObject();
     ASSERT_EQ(start(), kStartRunning);
     presenceOn(true);
-    engine->Macros->SetVarValue(lampe->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(lampe->Run.OwnSym, 1, 1, kNoQueueNoSend);
     EXPECT_EQ(changesBetween(on(1, 9, 59, 0), on(1, 10, 5, 0)), QStringList());
     const QStringList changes = changesBetween(on(2, 9, 59, 0), on(2, 10, 5, 0));
     ASSERT_EQ(changes.size(), 2) << changes.join(", ").toStdString();

@@ -239,7 +239,7 @@ TEST_F(CompilerTest, PhpBlockCompilesToScriptStatement) {
     EXPECT_EQ(ScriptList.Strings(0), "!Lampe;Lampe.Lampe");
     EXPECT_EQ(ScriptList.Strings(2), "# Kommentar");
     // Lampe on, the script statement with its big-endian block indexes, the assignment.
-    const int out = flur->ScriptOutSym;
+    const int out = flur->Run.ScriptOutSym;
     EXPECT_GT(out, 0);
     QByteArray expected = Code("BD B4 &6 B9 BD A6 01 00 00 00 02 BD B4 &4");
     expected += Code(("&" + std::to_string(out)).c_str()) + Code("BD FC");

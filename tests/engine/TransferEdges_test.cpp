@@ -55,7 +55,7 @@ TEST_F(EdgeTest, StatusAnswerRows) {
         ResetModelGlobals();
         ResetEngineGlobals();
         TPSObj* o = bound("Ziel", r.typ, 'Z', r.did, kEdgeRadio);
-        o->CError = 1;
+        o->Run.CError = 1;
         if (!r.list.isEmpty()) {
             o->ExtTrans = true;
             o->ExtTransList = r.list;
@@ -64,7 +64,7 @@ TEST_F(EdgeTest, StatusAnswerRows) {
         rx(radioFrame(2, 0xC0, {0x12, 0x34, 0x56}, r.data));
         const std::string at = std::to_string(r.did) + " " + r.typ;
         EXPECT_EQ(value("Ziel"), r.value) << at;
-        EXPECT_EQ(o->SendReq, 0) << at;
+        EXPECT_EQ(o->Run.SendReq, 0) << at;
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(EdgeTest, ThermostatTimer) {
     openUsb();
     TTQWData* rec = t->DevHandle->TQWData();
     ExecRunning = true;
-    t->LastContact = Now();
+    t->Run.LastContact = Now();
     rec->LastRequest = Now();
     engine->Thermostats->SetCredit(0, 0);
     engine->Thermostats->SetCreditValid(0, false);
@@ -168,7 +168,7 @@ TEST_F(EdgeTest, ThermostatTimer) {
     // Thirty-one minutes after the last status request, with few reports: asked again.
     engine->Thermostats->SetCredit(0, 100);
     clock->Advance(31 * 60000.0);
-    t->LastContact = Now();
+    t->Run.LastContact = Now();
     engine->Thermostats->Timer4Timer();
     EXPECT_EQ(written(), tqwFrame("65 FF 66 FF"));
     EXPECT_TRUE(rec->StatusRequested);
@@ -271,7 +271,7 @@ TEST_F(EdgeTest, ReadingsWithImpossibleDigitsAreDropped) {
         rxReading(r.family, r.p0, r.adr, r.data);
         const std::string at = std::to_string(r.did) + " " + r.typ;
         EXPECT_EQ(real("Ziel"), 0) << at;
-        EXPECT_EQ(o->Changed, 0) << at;
+        EXPECT_EQ(o->Run.Changed, 0) << at;
         EXPECT_TRUE(engine->Macros->RunQueue.empty()) << at;
         EXPECT_EQ(ReceiveDropped, 1) << at;
     }
@@ -302,8 +302,8 @@ TEST_F(EdgeTest, AccountSettingSendersAndTwoByteFailures) {
     (void)konto;
     rx(radioFrame(2, 254, {0, 0, 0}, {0x12, 0x34}));
     rx(radioFrame(2, 254, {0, 0, 0}, {0x12, 0x34}));
-    EXPECT_EQ(zwei->NotResponding, 1);
-    EXPECT_EQ(zwei->HdwError, 0);
+    EXPECT_EQ(zwei->Run.NotResponding, 1);
+    EXPECT_EQ(zwei->Run.HdwError, 0);
 }
 
 // Numbers of type 4 go out as 0 and the low byte; a timed switch outside the RZ64 line sends its
@@ -314,19 +314,19 @@ TEST_F(EdgeTest, SendCorners) {
     TPSObj* a = bound("Alarm", "Zahl", 'U', 711, kEdgeRadio, 1);
     compileRun();
     openUsb();
-    engine->Macros->SetVarValue(w->OwnSym, 0x1234, 0x1234, kQueueAndSend);
+    engine->Macros->SetVarValue(w->Run.OwnSym, 0x1234, 0x1234, kQueueAndSend);
     sendPasses();
     QByteArray unit = hex("81 07 04 00 21 01 00 34 00");
     SealFrame(unit);
     EXPECT_EQ(written(), hexOf(unit));
-    engine->Macros->SetVarValue(l->OwnSym, 1, 1, kQueueAndSend);
-    l->ForActive = 1;
-    l->ForUntil = Now() + 600.0 / kSecsPerDay;
+    engine->Macros->SetVarValue(l->Run.OwnSym, 1, 1, kQueueAndSend);
+    l->Run.ForActive = 1;
+    l->Run.ForUntil = Now() + 600.0 / kSecsPerDay;
     sendPasses();
     QByteArray plain = hex("81 09 04 00 02 01 01 12 34 56 11");
     SealFrame(plain);
     EXPECT_EQ(written(), hexOf(plain));
-    engine->Macros->SetVarValue(a->OwnSym, 0, 0, kQueueAndSend);
+    engine->Macros->SetVarValue(a->Run.OwnSym, 0, 0, kQueueAndSend);
     sendPasses();
     EXPECT_EQ(written(), "");
     EXPECT_TRUE(services.statusTexts.isEmpty());
@@ -368,8 +368,8 @@ TEST_F(EdgeTest, ShortFailureReportsMarkNothing) {
     a->RunAdr2.Count = 1;
     rx(radioFrame(2, 254, {0, 0, 0}, {0x21}));
     rx(radioFrame(2, 254, {0, 0, 0}, {0x21}));
-    EXPECT_EQ(a->NotResponding, 0);
-    EXPECT_EQ(a->HdwError, 0);
+    EXPECT_EQ(a->Run.NotResponding, 0);
+    EXPECT_EQ(a->Run.HdwError, 0);
     EXPECT_EQ(engine->ObjErrorCount, 0);
 }
 

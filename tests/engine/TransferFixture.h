@@ -159,10 +159,10 @@ protected:
     double real(const QString& name) {
         double r = 0;
         int32_t i = 0;
-        engine->Macros->GetVarValue(obj(name)->OwnSym, r, i);
+        engine->Macros->GetVarValue(obj(name)->Run.OwnSym, r, i);
         return r;
     }
-    int value(const QString& name) { return engine->Macros->GetVarInt(obj(name)->OwnSym); }
+    int value(const QString& name) { return engine->Macros->GetVarInt(obj(name)->Run.OwnSym); }
     QStringList ioLogLines() {
         engine->Control->CloseIOLog();
         QFile f(dir.filePath("IOLog.txt"));

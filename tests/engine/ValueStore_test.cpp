@@ -64,7 +64,7 @@ TEST_F(ValueStoreTest, LoadRestoresOnlyTheNamedRecordsWithoutSendingOrStarting) 
                 {"M.X", "4"},
                 {"TEXT", "wieder"}});
     lampe->ExeRec = true;
-    lampe->SendReq = 0;
+    lampe->Run.SendReq = 0;
     TPSObj* textObj = obj("Text");
     textObj->ExeRec = true;
     load("lampe;M.x");
@@ -72,12 +72,12 @@ TEST_F(ValueStoreTest, LoadRestoresOnlyTheNamedRecordsWithoutSendingOrStarting) 
     EXPECT_EQ(intOf("M.X"), 4);
     EXPECT_EQ(intOf("DIMMER1.DIMMER1"), 0);
     EXPECT_EQ(text("TEXT.TEXT"), "");
-    EXPECT_EQ(lampe->SendReq, 0);
-    EXPECT_EQ(lampe->ChangedNoSend, 1);
-    EXPECT_EQ(lampe->Changed, 1);
+    EXPECT_EQ(lampe->Run.SendReq, 0);
+    EXPECT_EQ(lampe->Run.ChangedNoSend, 1);
+    EXPECT_EQ(lampe->Run.Changed, 1);
     load("Text");
     EXPECT_EQ(text("TEXT.TEXT"), "wieder");
-    EXPECT_EQ(textObj->SendReq, 0);
+    EXPECT_EQ(textObj->Run.SendReq, 0);
     EXPECT_TRUE(engine->Macros->RunQueue.empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(ValueStoreTest, CrashRecoveryRestoresEveryValueAfterARestart) {
     // The run starts again: every value is back at its start value.
     build({"SICHERN(t)"});
     ASSERT_EQ(intOf("DIMMER1.DIMMER1"), 0);
-    lampe->SendReq = 0;
+    lampe->Run.SendReq = 0;
     SaveRestoreValues(engine->ValueParts(), -2, "*ALL");
     EXPECT_EQ(text("LAMPE.LAMPE"), "an");
     EXPECT_EQ(intOf("DIMMER1.DIMMER1"), 11);
@@ -189,7 +189,7 @@ TEST_F(ValueStoreTest, CrashRecoveryRestoresEveryValueAfterARestart) {
     EXPECT_EQ(intOf("M.X"), -3);
     EXPECT_EQ(text("TEXT.TEXT"), "vorher");
     EXPECT_EQ(text("M.T"), "Notiz");
-    EXPECT_EQ(lampe->SendReq, 0);  // restored values are not sent
+    EXPECT_EQ(lampe->Run.SendReq, 0);  // restored values are not sent
 }
 
 }  // namespace

@@ -38,23 +38,23 @@ TEST_F(ValuesTest, UnchangedValueDoesNothingAndChangeKeepsTheOldOne) {
     temp->Hist = true;
     temp->ExeRec = true;
     prepare();
-    const int s = temp->OwnSym;
+    const int s = temp->Run.OwnSym;
     engine->Macros->SetVarValue(s, 0, 0.0, kQueueAndSend);
     EXPECT_TRUE(sinks.history.isEmpty());
     EXPECT_TRUE(sinks.objects.isEmpty());
     EXPECT_TRUE(engine->Macros->RunQueue.empty());
-    EXPECT_EQ(temp->Changed, 0);
+    EXPECT_EQ(temp->Run.Changed, 0);
 
     EXPECT_EQ(engine->Macros->SetVarValue(s, 21, 21.5, kQueueAndSend), VarKind::Real);
     const auto* v = SymbolTable.As<TVarReal>(s);
     EXPECT_EQ(v->Value, 21.5);
     EXPECT_EQ(v->OldValue, 0.0);
-    EXPECT_EQ(temp->Changed, 1);
-    EXPECT_EQ(temp->Switched, 1);
-    EXPECT_EQ(temp->SendReq, 1);
-    EXPECT_EQ(sinks.history, QList<int>{temp->ObjIndex});
-    EXPECT_EQ(sinks.objects, QList<int>{temp->ObjIndex});
-    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{temp->ObjIndex});
+    EXPECT_EQ(temp->Run.Changed, 1);
+    EXPECT_EQ(temp->Run.Switched, 1);
+    EXPECT_EQ(temp->Run.SendReq, 1);
+    EXPECT_EQ(sinks.history, QList<int>{temp->Run.ObjIndex});
+    EXPECT_EQ(sinks.objects, QList<int>{temp->Run.ObjIndex});
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{temp->Run.ObjIndex});
     EXPECT_EQ(text("TEMPERATUR.TEMPERATUR"), "21,5");
 }
 
@@ -80,31 +80,31 @@ TEST_F(ValuesTest, ChangesReachTheNotifierWhileItWatches) {
     watching = true;
     run("Steuerung");
     const int s = sym("STEUERUNG.S");
-    EXPECT_EQ(watcher.variables, QList<int>({s, s, sym("STEUERUNG.Z"), temp->OwnSym}));
-    EXPECT_EQ(watcher.objects, QList<int>{temp->ObjIndex});
+    EXPECT_EQ(watcher.variables, QList<int>({s, s, sym("STEUERUNG.Z"), temp->Run.OwnSym}));
+    EXPECT_EQ(watcher.objects, QList<int>{temp->Run.ObjIndex});
     EXPECT_EQ(SymbolTable.As<TVarUser>(s)->OldState, 1);
     EXPECT_EQ(text("TEMPERATUR.TEMPERATUR"), "2,0");
 }
 
 TEST_F(ValuesTest, StateValuesAreNormalised) {
     prepare();
-    EXPECT_EQ(SymbolTable.As<TVarUser>(stufe->OwnSym)->MaxState, 3);
+    EXPECT_EQ(SymbolTable.As<TVarUser>(stufe->Run.OwnSym)->MaxState, 3);
     struct Case {
         int32_t value;
         int32_t state;
     };
     const Case cases[] = {{2, 2}, {7, 0}, {-1, 3}, {-9, 3}, {-11, -11}, {3, 3}};
     for (const Case& c : cases) {
-        engine->Macros->SetVarValue(stufe->OwnSym, c.value, c.value, kQueueAndSend);
-        EXPECT_EQ(SymbolTable.As<TVarUser>(stufe->OwnSym)->State, c.state) << c.value;
+        engine->Macros->SetVarValue(stufe->Run.OwnSym, c.value, c.value, kQueueAndSend);
+        EXPECT_EQ(SymbolTable.As<TVarUser>(stufe->Run.OwnSym)->State, c.state) << c.value;
     }
     // -10 on an object of type number 20 is a stop request, not a state.
-    engine->Macros->SetVarValue(rollo->OwnSym, 1, 1, kQueueAndSend);
-    rollo->Changed = 0;
-    engine->Macros->SetVarValue(rollo->OwnSym, -10, -10, kQueueAndSend);
-    EXPECT_EQ(rollo->StopReq, 1);
-    EXPECT_EQ(SymbolTable.As<TVarUser>(rollo->OwnSym)->State, 1);
-    EXPECT_EQ(rollo->Changed, 0);
+    engine->Macros->SetVarValue(rollo->Run.OwnSym, 1, 1, kQueueAndSend);
+    rollo->Run.Changed = 0;
+    engine->Macros->SetVarValue(rollo->Run.OwnSym, -10, -10, kQueueAndSend);
+    EXPECT_EQ(rollo->Run.StopReq, 1);
+    EXPECT_EQ(SymbolTable.As<TVarUser>(rollo->Run.OwnSym)->State, 1);
+    EXPECT_EQ(rollo->Run.Changed, 0);
 }
 
 TEST_F(ValuesTest, FlagsDecideSendingQueueingAndMarks) {
@@ -115,16 +115,16 @@ TEST_F(ValuesTest, FlagsDecideSendingQueueingAndMarks) {
     rollo->MainObjHandle = temp->Handle;
     prepare();
 
-    engine->Macros->SetVarValue(rollo->OwnSym, 1, 1, kNoQueueNoSend);
-    EXPECT_EQ(rollo->SendReq, 0);
-    EXPECT_EQ(rollo->ChangedNoSend, 1);
-    EXPECT_EQ(temp->Changed, 1);  // the main object of a changed sub-object
+    engine->Macros->SetVarValue(rollo->Run.OwnSym, 1, 1, kNoQueueNoSend);
+    EXPECT_EQ(rollo->Run.SendReq, 0);
+    EXPECT_EQ(rollo->Run.ChangedNoSend, 1);
+    EXPECT_EQ(temp->Run.Changed, 1);  // the main object of a changed sub-object
     EXPECT_TRUE(engine->Macros->RunQueue.empty());
-    engine->Macros->SetVarValue(rollo->OwnSym, 0, 0, {.queue = true, .send = false});
-    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{rollo->ObjIndex});
+    engine->Macros->SetVarValue(rollo->Run.OwnSym, 0, 0, {.queue = true, .send = false});
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{rollo->Run.ObjIndex});
 
     engine->Macros->RunQueue.clear();
-    engine->Macros->SetVarValue(temp->OwnSym, 5, 5.0, kQueueAndSend);
+    engine->Macros->SetVarValue(temp->Run.OwnSym, 5, 5.0, kQueueAndSend);
     EXPECT_TRUE(engine->Macros->RunQueue.empty());
 
     // Change mode 2 queues the declaring macro; mode 1 only marks the variable.
@@ -134,7 +134,7 @@ TEST_F(ValuesTest, FlagsDecideSendingQueueingAndMarks) {
     EXPECT_EQ(engine->Macros->VarChangeMarks[mark], 1);
     EXPECT_EQ(engine->Macros->VarChangeMarks.back(), 1);
     engine->Macros->SetVarValue(melde, 1, 1, kQueueAndSend);
-    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{macro->ObjIndex});
+    EXPECT_EQ(engine->Macros->RunQueue, std::vector<int16_t>{macro->Run.ObjIndex});
     EXPECT_EQ(sinks.variables.mid(sinks.variables.size() - 2), (QList<int>{mark, melde}));
 }
 
@@ -153,21 +153,21 @@ TEST_F(ValuesTest, StateChangeSideEffectsAndTextsAndTimes) {
     };
     const Case cases[] = {{1, 1, 0}, {2, 0, 0}, {2, 0, 1}};  // the last one is no change
     for (const Case& c : cases) {
-        stufe->AutoResetReq = 0;
-        stufe->MoveTimer = 1;
-        engine->Macros->SetVarValue(stufe->OwnSym, c.value, c.value, kQueueAndSend);
-        EXPECT_EQ(stufe->AutoResetReq, c.autoReset) << c.value;
-        EXPECT_EQ(stufe->MoveTimer, c.moveTimer) << c.value;
+        stufe->Run.AutoResetReq = 0;
+        stufe->Run.MoveTimer = 1;
+        engine->Macros->SetVarValue(stufe->Run.OwnSym, c.value, c.value, kQueueAndSend);
+        EXPECT_EQ(stufe->Run.AutoResetReq, c.autoReset) << c.value;
+        EXPECT_EQ(stufe->Run.MoveTimer, c.moveTimer) << c.value;
     }
 
     const int t = sym("STEUERUNG.T");
     EXPECT_EQ(engine->Macros->SetVarString(t, QString("a") + QChar(7) + "b"), 0);
     EXPECT_EQ(engine->Macros->GetVarText(t), "a\rb");
     EXPECT_EQ(engine->Macros->SetVarString(sym("STEUERUNG.Z"), "x"), -1);
-    temp->Changed = 0;
-    EXPECT_EQ(engine->Macros->SetVarValue(temp->CtSym, 0, 2.5, kQueueAndSend), VarKind::Time);
-    EXPECT_EQ(engine->Macros->GetVarAsTime(temp->CtSym), 2.5);
-    EXPECT_EQ(temp->Changed, 0);
+    temp->Run.Changed = 0;
+    EXPECT_EQ(engine->Macros->SetVarValue(temp->Run.CtSym, 0, 2.5, kQueueAndSend), VarKind::Time);
+    EXPECT_EQ(engine->Macros->GetVarAsTime(temp->Run.CtSym), 2.5);
+    EXPECT_EQ(temp->Run.Changed, 0);
     EXPECT_EQ(engine->Macros->SetVarValue(t, 1, 1, kQueueAndSend), -1);
     EXPECT_EQ(engine->Macros->SetVarValue(-1, 1, 1, kQueueAndSend), -1);
 }
@@ -179,16 +179,16 @@ TEST_F(ValuesTest, ChangesAreStampedWithTheWallClock) {
     TPSObj* zaehler = add("Zaehler", "Zahl", 'Z');
     macro->Pgm = QStringList{"-Zaehler:=Zaehler+1", "-Zaehler:=Zaehler+1"};
     prepare();
-    const auto stamp = [&] { return engine->Macros->GetVarAsTime(zaehler->CtSym); };
+    const auto stamp = [&] { return engine->Macros->GetVarAsTime(zaehler->Run.CtSym); };
     const TDateTime before = CoarseNow();
     run("Steuerung");
-    EXPECT_EQ(engine->Macros->GetVarInt(zaehler->OwnSym), 2);
+    EXPECT_EQ(engine->Macros->GetVarInt(zaehler->Run.OwnSym), 2);
     const TDateTime stamped = stamp();
     EXPECT_GE(stamped, before);
     EXPECT_LE(stamped, Now());
     TDateTime later;
     while ((later = CoarseNow()) <= stamped) QThread::usleep(100);  // the clock's next tick
-    engine->Macros->SetVarValue(zaehler->OwnSym, 7, 7, kQueueAndSend);
+    engine->Macros->SetVarValue(zaehler->Run.OwnSym, 7, 7, kQueueAndSend);
     EXPECT_GE(stamp(), later);
 }
 
@@ -196,10 +196,10 @@ TEST_F(ValuesTest, MacroWithSndZuwSendsEveryAssignment) {
     macro->Pgm = QStringList{"-Rollo ausschalten"};
     prepare();
     run("Steuerung");
-    EXPECT_EQ(rollo->SendReq, 0);
+    EXPECT_EQ(rollo->Run.SendReq, 0);
     macro->SndZuw = true;
     run("Steuerung");
-    EXPECT_EQ(rollo->SendReq, 1);
+    EXPECT_EQ(rollo->Run.SendReq, 1);
 }
 
 TEST_F(ValuesTest, TextsAndTimesOfValues) {
@@ -255,10 +255,10 @@ TEST_F(ValuesTest, ThermostatPseudoValuesWithAndWithoutRecord) {
     // No record: a reset record is read, and writing changes only the redraw request.
     EXPECT_EQ(engine->Macros->GetVarText(modus), "--");
     EXPECT_EQ(engine->Macros->GetVarText(sym("HEIZUNG.TEMPERATUR")), "-999,0");
-    tqw->RedrawReq = 0;
+    tqw->Run.RedrawReq = 0;
     EXPECT_EQ(engine->Macros->SetVarValue(modus, 1, 1, kQueueAndSend), VarKind::State);
-    EXPECT_EQ(tqw->RedrawReq, 1);
-    EXPECT_EQ(tqw->TqwSendReq, 0);
+    EXPECT_EQ(tqw->Run.RedrawReq, 1);
+    EXPECT_EQ(tqw->Run.TqwSendReq, 0);
 
     PDevice dev = CreateDevice();
     dev->Data = std::make_shared<TTQWData>();
@@ -269,7 +269,7 @@ TEST_F(ValuesTest, ThermostatPseudoValuesWithAndWithoutRecord) {
     engine->Macros->SetVarValue(komfort, 21, 21.5, kQueueAndSend);
     EXPECT_EQ(dev->TQWData()->ComfortTemp, 21.5f);
     EXPECT_EQ(dev->TQWData()->ComfortState, 3);
-    EXPECT_EQ(tqw->TqwSendReq, 1);
+    EXPECT_EQ(tqw->Run.TqwSendReq, 1);
     EXPECT_EQ(engine->Macros->GetVarText(komfort), "21,5");
 }
 

@@ -206,7 +206,7 @@ TEST_F(MailCommandTest, StartLinesQueueMacrosAndTheRestGoesToMailEmpfang) {
     MailData.SndAdrOK = "chef@example.org";
     process({"Starte: Lampe, Dimmer1", "hallo", "Starte: Unbekannt"});
     EXPECT_EQ(queued(), QStringList({"Lampe", "Dimmer1", "MailEmpfang"}));
-    EXPECT_EQ(engine->Macros->GetVarText(receiver->OwnSym), " hallo");
+    EXPECT_EQ(engine->Macros->GetVarText(receiver->Run.OwnSym), " hallo");
 }
 
 TEST_F(MailCommandTest, WithoutAFixedSenderStartLinesOnlyLog) {

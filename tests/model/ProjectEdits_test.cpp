@@ -61,7 +61,9 @@ TEST_F(ProjectEditsTest, EachEditMarksTheProjectAndIsTold) {
         {"apply", [&] { ApplyObjectEdit(*lamp, TPSObj()); }, TProjectEdit::ObjectEdited, "Lampe"},
         {"rename", [&] { RenameObject(*lamp, "Licht"); }, TProjectEdit::ObjectRenamed, "Licht"},
         {"delete", [&] { DeleteObject(gone); }, TProjectEdit::ObjectDeleted, "Alt"},
-        {"module", [&] { DeleteModule(module); }, TProjectEdit::ModuleDeleted, "Schalter"},
+        {"module name", [&] { RenameModule(*module, "Taster"); }, TProjectEdit::ModuleRenamed,
+         "Taster"},
+        {"module", [&] { DeleteModule(module); }, TProjectEdit::ModuleDeleted, "Taster"},
         {"modules", [] { DeleteAllModules(); }, TProjectEdit::ModuleDeleted, ""},
         {"view", [&] { RenameView(*view, "Garten"); }, TProjectEdit::ViewRenamed, "Garten"},
         {"unplace", [] { DeleteViewPlacements("Garten"); }, TProjectEdit::ViewDeleted, "Garten"},
@@ -99,14 +101,14 @@ TEST_F(ProjectEditsTest, ApplyingAnObjectEditTakesOnlyTheEditedFields) {
     TPSObj& live = *h;
     live.Plan = {placement("Keller", 20), placement("Garten", 20)};
     live.Plan[0].RunLeft = 99;
-    live.SendReq = 1;
+    live.Run.SendReq = 1;
     live.Extern = 1;
     const uint16_t number = live.ObjNr;
 
     TPSObj copy = live;
     copy.ObjName = "Anders";
     copy.ObjNr = 500;
-    copy.SendReq = 0;
+    copy.Run.SendReq = 0;
     copy.Extern = 0;
     copy.Typ = "Licht";
     copy.OArt = kArtStates;
@@ -133,7 +135,7 @@ TEST_F(ProjectEditsTest, ApplyingAnObjectEditTakesOnlyTheEditedFields) {
     // Not the editor's to change.
     EXPECT_EQ(live.ObjName, "Lampe");
     EXPECT_EQ(live.ObjNr, number);
-    EXPECT_EQ(live.SendReq, 1);
+    EXPECT_EQ(live.Run.SendReq, 1);
     EXPECT_EQ(live.Extern, 1);
     EXPECT_EQ(live.Plan[0].Left, 7);
     EXPECT_EQ(live.Plan[0].RunLeft, 99);
@@ -169,6 +171,14 @@ TEST_F(ProjectEditsTest, RenamesAndDeletionsFollowEveryReference) {
     DeleteViewPlacements("Flur");
     EXPECT_TRUE(lamp->Plan[0].View.isEmpty());
     EXPECT_EQ(macro->Plan[1].View, "Garten");
+
+    // A module is found by its record, not by a key that may still be an older name.
+    const PPSModul module = CreateModule();
+    module->MName = "Schalter";
+    ModuleList.AddObject("Alt", module);
+    RenameModule(*module, "Taster");
+    EXPECT_EQ(module->MName, "Taster");
+    EXPECT_EQ(ModuleList.Keys(), QStringList{"Taster"});
 
     DeleteObject(lamp);
     EXPECT_FALSE(lamp.Alive());

@@ -171,10 +171,10 @@ TEST_F(LearnOnConverter, DuringAPausedRunOnlyTheLearntTelegramIsKeptFromTheRun) 
     const std::optional<TDeviceAddress> a = LearnDeviceAddress({d, "Warte", 0, 1, true});
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(a->Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
-    EXPECT_EQ(engine->Macros->GetVarInt(taster->OwnSym), 0);
+    EXPECT_EQ(engine->Macros->GetVarInt(taster->Run.OwnSym), 0);
     double temperature = 0;
     int32_t whole = 0;
-    engine->Macros->GetVarValue(aussen->OwnSym, temperature, whole);
+    engine->Macros->GetVarValue(aussen->Run.OwnSym, temperature, whole);
     EXPECT_NEAR(temperature, -12.5, 1e-4);
     EXPECT_FALSE(comm->Learning().LeaseHeld());
 }

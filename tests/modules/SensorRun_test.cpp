@@ -103,7 +103,7 @@ protected:
         const int at = ObjectList.IndexOf(name);
         EXPECT_GE(at, 0) << name.toStdString();
         if (at < 0) return 0;
-        engine->Macros->GetVarValue(ObjectList.Objects(at)->OwnSym, r, i);
+        engine->Macros->GetVarValue(ObjectList.Objects(at)->Run.OwnSym, r, i);
         return r;
     }
     // The simulator sends the frame; the run ticks until `done` holds.

@@ -56,7 +56,7 @@ protected:
         form.InputPort = new TRunInputWindow(form);
         TCompileErrorRecord error;
         ASSERT_EQ(engine.Control->StartExecution(error), kStartRunning);
-        sym = note->OwnSym;
+        sym = note->Run.OwnSym;
     }
     void TearDown() override {
         if (ExecRunning) engine.Control->StopExecution();
@@ -78,7 +78,7 @@ protected:
     int32_t whole(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        engine.Macros->GetVarValue(o->OwnSym, r, n);
+        engine.Macros->GetVarValue(o->Run.OwnSym, r, n);
         return n;
     }
 };
@@ -110,7 +110,7 @@ TEST_F(RunInput, OkSetsTheTextAndCancelNothing) {
 // A whole number is typed with a decimal point and rounded; a device counting in tenths shows
 // them with a comma, and confirming that text unchanged keeps the value.
 TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
-    form.RunInput->InputVar("Anzahl", count->OwnSym);
+    form.RunInput->InputVar("Anzahl", count->Run.OwnSym);
     ASSERT_NE(EingabeF, nullptr);
     EingabeF->EingFeld->clear();
     typeText(EingabeF->EingFeld, "12.7");
@@ -118,8 +118,8 @@ TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
     EXPECT_EQ(whole(count), 13);
 
-    engine.Macros->SetVarValue(level->OwnSym, 215, 215, kQueueAndSend);
-    form.RunInput->InputVar("Pegel", level->OwnSym);
+    engine.Macros->SetVarValue(level->Run.OwnSym, 215, 215, kQueueAndSend);
+    form.RunInput->InputVar("Pegel", level->Run.OwnSym);
     EXPECT_EQ(EingabeF->EingFeld->text(), "21,5");
     QTest::mouseClick(EingabeF->OKBtn, Qt::LeftButton);
     EXPECT_EQ(whole(level), 215);
@@ -129,10 +129,10 @@ TEST_F(RunInput, WholeNumbersTakeADecimalPointAndTenthsTheirComma) {
 // show, and OK sets the second variable alone.
 TEST_F(RunInput, SecondRequestWhileOpenShowsItsOwnText) {
     engine.Macros->SetVarString(sym, "Hallo");
-    engine.Macros->SetVarValue(count->OwnSym, 5, 5, kQueueAndSend);
+    engine.Macros->SetVarValue(count->Run.OwnSym, 5, 5, kQueueAndSend);
     form.RunInput->InputVar("Notiz", sym);
     ASSERT_TRUE(EingabeF->isVisible());
-    form.RunInput->InputVar("Anzahl", count->OwnSym);
+    form.RunInput->InputVar("Anzahl", count->Run.OwnSym);
     EXPECT_EQ(EingabeF->BezLb->text(), "Anzahl");
     EXPECT_EQ(EingabeF->EingFeld->text(), "5");
     EingabeF->EingFeld->clear();

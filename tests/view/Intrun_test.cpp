@@ -107,14 +107,14 @@ TEST_F(RunForm, ShutterPopupActsOnTheObjectOfItsTagOnly) {
     for (const Case& c : cases) {
         QAction* item = form.ViewPopup->findChild<QAction*>(c.item);
         ASSERT_NE(item, nullptr) << c.item;
-        rollo->StopReq = 0;
-        rollo->LamPos = -1;
-        rollo->TqwSendReq = 0;
+        rollo->Run.StopReq = 0;
+        rollo->Run.LamPos = -1;
+        rollo->Run.TqwSendReq = 0;
         form.ViewPopupTag = ObjectList.IndexOf("Rollo");
         item->trigger();
-        EXPECT_EQ(rollo->StopReq, c.stopReq) << c.item;
-        EXPECT_EQ(rollo->LamPos, c.lamPos) << c.item;
-        EXPECT_EQ(rollo->TqwSendReq, c.tqwSendReq) << c.item;
+        EXPECT_EQ(rollo->Run.StopReq, c.stopReq) << c.item;
+        EXPECT_EQ(rollo->Run.LamPos, c.lamPos) << c.item;
+        EXPECT_EQ(rollo->Run.TqwSendReq, c.tqwSendReq) << c.item;
         // A tag outside the run's objects reaches nothing.
         form.ViewPopupTag = ObjectList.Count();
         item->trigger();

@@ -158,7 +158,7 @@ protected:
         DeviceList.AddObject(objName, dev);
         module->Devices.append(dev);
         obj->DevHandle = dev;
-        obj->LastContact = lastContact;
+        obj->Run.LastContact = lastContact;
     }
     PPSModul addModule(const QString& name) {
         PPSModul m = CreateModule();

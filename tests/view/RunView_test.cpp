@@ -105,18 +105,18 @@ protected:
     // The engine's tick without its timer: the view follows the changes.
     void tick() { engine.Tick->ObjectTick(); }
     void setValue(const TPSObj* o, int32_t n, double r) {
-        engine.Macros->SetVarValue(o->OwnSym, n, r, kQueueAndSend);
+        engine.Macros->SetVarValue(o->Run.OwnSym, n, r, kQueueAndSend);
     }
     double real(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        engine.Macros->GetVarValue(o->OwnSym, r, n);
+        engine.Macros->GetVarValue(o->Run.OwnSym, r, n);
         return r;
     }
     int32_t whole(const TPSObj* o) {
         double r = 0;
         int32_t n = 0;
-        engine.Macros->GetVarValue(o->OwnSym, r, n);
+        engine.Macros->GetVarValue(o->Run.OwnSym, r, n);
         return n;
     }
 
@@ -341,7 +341,7 @@ TEST_F(RunView, TheClockTextShowsItsTextButIgnoresClicks) {
     TPSObj* clock = place("Uhrzeit", "Zeichen", 'S', QRect(10, 10, 120, 40));
     clock->InternObj = 2;
     start();
-    engine.Macros->SetVarString(clock->OwnSym, "12:00");
+    engine.Macros->SetVarString(clock->Run.OwnSym, "12:00");
     tick();
     auto* panel = control<TPSPanel>(clock);
     ASSERT_NE(panel, nullptr);
@@ -394,9 +394,9 @@ TEST_F(RunView, APositionStatementMovesTheControl) {
     TPSObj* o = place("Zahlfeld", "Zahl", 'Z', QRect(40, 40, 100, 40));
     start();
     tick();
-    o->PosX = 900;
-    o->PosY = 700;
-    o->RedrawReq = 1;
+    o->Run.PosX = 900;
+    o->Run.PosY = 700;
+    o->Run.RedrawReq = 1;
     tick();
     EXPECT_EQ(form.RunView->ControlOf(index(o))->pos(), QPoint(900, 700));
     EXPECT_GE(form.RunView->PaintBox->width(), 1000);
@@ -408,15 +408,15 @@ TEST_F(RunView, OverdueObjectsGetADottedRedFrame) {
     start();
     tick();
     auto* area = form.RunView->PaintBox;
-    o->CError = 1;
-    o->RedrawReq = 1;
+    o->Run.CError = 1;
+    o->Run.RedrawReq = 1;
     tick();
     const QImage img = Render(*area);
     const QRect frame(38, 38, 104, 44);
     EXPECT_GT(CountColor(img, QRect(frame.left(), frame.top(), frame.width(), 1), Bgr(0x0000FF)),
               10);
-    o->CError = 0;
-    o->RedrawReq = 1;
+    o->Run.CError = 0;
+    o->Run.RedrawReq = 1;
     tick();
     EXPECT_EQ(CountColor(Render(*area), QRect(frame.left(), frame.top(), frame.width(), 1),
                          Bgr(0x0000FF)),
@@ -610,14 +610,14 @@ TEST_F(RunView, ClickingAStateObjectStepsItAndSendsAtOnce) {
     EXPECT_EQ(whole(lamp), 1);
     // The refresh drew it and marked it for sending at once.
     EXPECT_EQ(frame->StateText, "Ein");
-    EXPECT_EQ(lamp->SendReq, 1);
-    lamp->SendReq = 0;
+    EXPECT_EQ(lamp->Run.SendReq, 1);
+    lamp->Run.SendReq = 0;
     QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(whole(lamp), 0);  // wrapped after the last state
-    EXPECT_EQ(lamp->SendReq, 1);
+    EXPECT_EQ(lamp->Run.SendReq, 1);
 
     // Deactivated: a click does nothing.
-    lamp->RunActiv = 0;
+    lamp->Run.RunActiv = 0;
     QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(whole(lamp), 0);
 }
@@ -645,7 +645,7 @@ TEST_F(RunView, NumberInputIsReadAsTheKindSays) {
     TPSObj* count = place("Anzahl", "Zahl", 'Z', QRect(10, 10, 100, 40));
     count->VarDef.clear();
     start();
-    ASSERT_NE(engine.Symbols.As<TVarInt>(count->OwnSym), nullptr)
+    ASSERT_NE(engine.Symbols.As<TVarInt>(count->Run.OwnSym), nullptr)
         << "a Zahl object without decimals holds a whole number";
     auto* panel = control<TPSPanel>(count);
     ASSERT_NE(panel, nullptr);
@@ -679,12 +679,12 @@ TEST_F(RunView, TenthsOfADeviceAreShownWithACommaAndReadBackInTenths) {
     level->DevHandle = dev;
     start();
     setValue(level, 215, 215);
-    form.RunInput->InputVar("Pegel", level->OwnSym);
+    form.RunInput->InputVar("Pegel", level->Run.OwnSym);
     ASSERT_EQ(input.shown.size(), 1);
     EXPECT_EQ(input.shown[0].Text, "21,5");
     form.RunInput->InputDone(20, input.shown[0].Text, -1);  // confirmed unchanged
     EXPECT_EQ(whole(level), 215);
-    form.RunInput->InputVar("Pegel", level->OwnSym);
+    form.RunInput->InputVar("Pegel", level->Run.OwnSym);
     form.RunInput->InputDone(20, "22.25", -1);
     EXPECT_EQ(whole(level), 222);  // halves to even
     engine.Control->StopExecution();
@@ -698,15 +698,15 @@ TEST_F(RunView, TextInputQueuesTheOwnersMacroOnOkOnly) {
     note->InputExec = true;
     note->Pgm = QStringList{"-Spur:=Spur+\"n\""};
     start();
-    form.RunInput->InputVar("Notiz", note->OwnSym);
+    form.RunInput->InputVar("Notiz", note->Run.OwnSym);
     ASSERT_EQ(input.shown.size(), 1);
     EXPECT_EQ(input.shown[0].Kind, 10);
     EXPECT_EQ(input.shown[0].MaxLen, 64);
     form.RunInput->InputDone(0, QString(), -1);  // Cancel
     EXPECT_EQ(engine.Macros->GetVarText(sym("SPUR.SPUR")), "");
-    form.RunInput->InputVar("Notiz", note->OwnSym);
+    form.RunInput->InputVar("Notiz", note->Run.OwnSym);
     form.RunInput->InputDone(10, "Hallo", -1);
-    EXPECT_EQ(engine.Macros->GetVarText(note->OwnSym), "Hallo");
+    EXPECT_EQ(engine.Macros->GetVarText(note->Run.OwnSym), "Hallo");
     EXPECT_EQ(engine.Macros->GetVarText(sym("SPUR.SPUR")), "n");
 }
 
@@ -716,13 +716,13 @@ TEST_F(RunView, InputOfAnEndedRunIsDroppedAndBadSymbolsRefused) {
     form.RunInput->InputVar("Notiz", -1);
     EXPECT_EQ(boxes, QStringList{"Falsche Parameter bei Anweisung >Eingabe<"});
     EXPECT_TRUE(input.shown.isEmpty());
-    form.RunInput->InputVar("Notiz", note->OwnSym);
+    form.RunInput->InputVar("Notiz", note->Run.OwnSym);
     const int hiddenBefore = input.hidden;
     engine.Control->StopExecution();
     EXPECT_GT(input.hidden, hiddenBefore);
     start();
     form.RunInput->InputDone(10, "spät", -1);
-    EXPECT_NE(engine.Macros->GetVarText(note->OwnSym), "spät");
+    EXPECT_NE(engine.Macros->GetVarText(note->Run.OwnSym), "spät");
 }
 
 TEST_F(RunView, ButtonsQueueTheirMacroAndFollowTheActivation) {
@@ -734,11 +734,11 @@ TEST_F(RunView, ButtonsQueueTheirMacroAndFollowTheActivation) {
     ASSERT_NE(b, nullptr);
     form.show();
     QTest::mouseClick(b, Qt::LeftButton);
-    EXPECT_EQ(button->Switched, 1);
+    EXPECT_EQ(button->Run.Switched, 1);
     engine.Tick->RefreshNow();
     EXPECT_EQ(engine.Macros->GetVarText(sym("SPUR.SPUR")), "k");
-    button->RunActiv = 0;
-    button->RedrawReq = 1;
+    button->Run.RunActiv = 0;
+    button->Run.RedrawReq = 1;
     tick();
     EXPECT_FALSE(b->isEnabled());
 }
@@ -758,9 +758,9 @@ TEST_F(RunView, RightClickOnAnActorPictureResendsAndShowsItsName) {
     auto* img = control<TPSImage>(lamp);
     ASSERT_NE(img, nullptr);
     form.show();
-    lamp->SendReq = 0;
+    lamp->Run.SendReq = 0;
     QTest::mousePress(img, Qt::RightButton);
-    EXPECT_EQ(lamp->SendReq, 1);
+    EXPECT_EQ(lamp->Run.SendReq, 1);
     EXPECT_TRUE(form.RunView->ObjNamPnl->isVisible());
     EXPECT_EQ(form.RunView->ObjNamPnl->text(), "  Stehlampe  ");
     EXPECT_EQ(form.RunView->ObjNamPnl->pos(), QPoint(30, 20));
@@ -783,10 +783,10 @@ TEST_F(RunView, RightClickOnAnObjectFramesStateBoxResendsAndSensorsAreLeftAlone)
     for (TPSObj* o : {lamp, sensor}) {
         auto* frame = control<TEObjPnl>(o);
         ASSERT_TRUE(frame && frame->StateBox);
-        o->SendReq = 0;
+        o->Run.SendReq = 0;
         QTest::mousePress(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
         QTest::mouseRelease(frame->StateBox, Qt::RightButton, {}, QPoint(2, 2));
-        EXPECT_EQ(o->SendReq, o == lamp ? 1 : 0) << o->ObjName.toStdString();
+        EXPECT_EQ(o->Run.SendReq, o == lamp ? 1 : 0) << o->ObjName.toStdString();
         EXPECT_FALSE(form.RunView->ObjNamPnl->isVisible());  // only pictures show the name
     }
 }
@@ -946,7 +946,7 @@ TEST_F(RunView, ThermostatDialogFromThePanelKeepsReportsThatArriveMeanwhile) {
     EXPECT_EQ(rec->ComfortState, 2);
     EXPECT_FLOAT_EQ(rec->ActualTemp, 19.5f);
     EXPECT_EQ(rec->ValvePos, 40);
-    EXPECT_EQ(heater->RedrawReq, 1);
+    EXPECT_EQ(heater->Run.RedrawReq, 1);
     engine.Control->StopExecution();
     heater->DevHandle = PDevice();
     FreeDevice(dev);

@@ -142,7 +142,7 @@ TEST_F(TimeEditors, APresenceRowEditedHereSwitchesInARun) {
 
     EnsureAnwSimObject();
     ASSERT_EQ(start(), kStartRunning);
-    engine->Macros->SetVarValue(AnwSimObject->OwnSym, 1, 1, kNoQueueNoSend);
+    engine->Macros->SetVarValue(AnwSimObject->Run.OwnSym, 1, 1, kNoQueueNoSend);
     const QStringList changes = changesBetween(on(1, 17, 59, 0), on(1, 18, 5, 0), "LAMPE.LAMPE");
     ASSERT_EQ(changes.size(), 2) << changes.join(", ").toStdString();
     EXPECT_TRUE(changes[0].endsWith(" an"));

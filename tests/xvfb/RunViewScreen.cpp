@@ -131,8 +131,9 @@ int main(int argc, char** argv) {
         check(IntRunF->RunView->ControlOf(ObjectList.IndexOf(name)) != nullptr, name);
 
     // Values set from outside the view show after the run's own tick.
-    ProgramEngine()->Macros->SetVarValue(ObjectList.Objects(field)->OwnSym, 42, 42, kQueueAndSend);
-    ProgramEngine()->Macros->SetVarValue(ObjectList.Objects(lamp)->OwnSym, 1, 1, kQueueAndSend);
+    ProgramEngine()->Macros->SetVarValue(ObjectList.Objects(field)->Run.OwnSym, 42, 42,
+                                         kQueueAndSend);
+    ProgramEngine()->Macros->SetVarValue(ObjectList.Objects(lamp)->Run.OwnSym, 1, 1, kQueueAndSend);
     // The run's own timer ticks every 30 ms; a loaded machine may take longer to get there.
     QTest::qWaitFor(
         [&] {

@@ -273,7 +273,7 @@ int TMacroAssign::AssignThermostatMode(int target, const TVarSpz& spz, int sourc
     if (!obj) return 0;
     TTQWData* rec = ThermostatRecord(spz.ObjIdx);
     if (!rec) {  // no record to write: only the display is refreshed
-        obj->RedrawReq = 1;
+        obj->Run.RedrawReq = 1;
         return 0;
     }
     int16_t mode;
@@ -300,8 +300,8 @@ int TMacroAssign::AssignThermostatMode(int target, const TVarSpz& spz, int sourc
     rec->AbsentEnd1 = end1;
     rec->AbsentEnd2 = end2;
     rec->ModeState = TQWState::Changed;
-    obj->RedrawReq = 1;
-    obj->TqwSendReq = 1;
+    obj->Run.RedrawReq = 1;
+    obj->Run.TqwSendReq = 1;
     return 0;
 }
 
@@ -416,9 +416,9 @@ int TMacroAssign::AssignStatement(const TCodeReader& code, int& pos, uint8_t sta
             SetVarValue(target, n, n, kQueueAndSend);
             const auto* st = run_.Symbols.As<TVarUser>(target);
             if (TPSObj* obj = st && st->ObjIdx >= 0 ? run_.RunObject(st->ObjIdx) : nullptr) {
-                obj->ForValue = static_cast<int16_t>(1 - n);  // the value to return to
-                obj->ForUntil = Now() + duration;
-                obj->ForActive = 1;
+                obj->Run.ForValue = static_cast<int16_t>(1 - n);  // the value to return to
+                obj->Run.ForUntil = Now() + duration;
+                obj->Run.ForActive = 1;
             }
             p = durPos;
             break;
@@ -441,7 +441,7 @@ int TMacroAssign::AssignStatement(const TCodeReader& code, int& pos, uint8_t sta
             int32_t seconds = 0;
             GetVarValue(code.U16(p + 2).value_or(0xFFFF), r, seconds);
             obj->DimS = static_cast<int16_t>(SecondsToTimeCode(seconds));
-            obj->DimReq = 1;
+            obj->Run.DimReq = 1;
         }
         p += code.Is(p + 4, ')') ? 5 : 4;
     }

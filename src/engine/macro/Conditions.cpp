@@ -383,13 +383,13 @@ int TMacroConditions::EvalCondition(const TCodeReader& code, int pos) {
             std::optional<bool> term;
             switch (state) {
                 case StateTest::Geschaltet:
-                    term = obj && obj->Switched != 0;
+                    term = obj && obj->Run.Switched != 0;
                     break;
                 case StateTest::Aktiviert:
-                    term = obj && obj->RunActiv != 0;
+                    term = obj && obj->Run.RunActiv != 0;
                     break;
                 case StateTest::CError:
-                    term = obj && obj->CError != 0;
+                    term = obj && obj->Run.CError != 0;
                     break;
                 case StateTest::CheckTimeout:
                 case StateTest::CheckBat: {

@@ -98,7 +98,7 @@ void TMacroInterp::RunMacro(const PPSObj& handle) {
     if (!start) return;
     if (MacroRunning) {
         // Requested from the message processing of a running macro: it runs after that one.
-        int index = start->ObjIndex;
+        int index = start->Run.ObjIndex;
         if (!run_.RunObjectList.InRange(index) ||
             !(std::as_const(run_.RunObjectList).Objects(index) == handle))
             index = run_.RunObjectList.IndexOfObject(handle);
@@ -134,7 +134,7 @@ void TMacroInterp::RunMacro(const PPSObj& handle) {
             --CallDepth;
             if (CallDepth >= 0) {
                 current = CallStack[static_cast<size_t>(CallDepth)];
-                if (TPSObj* caller = current.Get()) caller->Resume = 1;
+                if (TPSObj* caller = current.Get()) caller->Run.Resume = 1;
             }
             continue;
         }
@@ -152,7 +152,7 @@ void TMacroInterp::RunMacro(const PPSObj& handle) {
         }
         if (CallDepth < 0) break;
         current = called;
-        if (TPSObj* next = current.Get()) next->Resume = 0;
+        if (TPSObj* next = current.Get()) next->Run.Resume = 0;
     }
     if (CallDepth < -1) {
         const TPSObj* first = CallStack[0].Get();
@@ -164,7 +164,7 @@ void TMacroInterp::RunMacro(const PPSObj& handle) {
 bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
     callRequest = -1;
     CurrentMacroObj = obj.Handle;
-    const int codeLen = std::min<int>(obj.CodeLen, static_cast<int>(obj.Code.size()));
+    const int codeLen = std::min<int>(obj.Run.CodeLen, static_cast<int>(obj.Code.size()));
     if (obj.ACode == 0 || codeLen == 0) {
         CurrentMacroObj = PPSObj();
         return true;
@@ -172,11 +172,11 @@ bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
     if (run_.DebugMode) run_.Debugger->LoadSource(obj);
 
     TMacroExec exec{.obj = &obj,
-                    .objIndex = obj.ObjIndex,
+                    .objIndex = obj.Run.ObjIndex,
                     .code = TCodeReader(obj.Code, codeLen),
-                    .pos = obj.Resume ? obj.ResumePos : 0};
-    obj.Resume = 0;
-    obj.Waiting = 0;
+                    .pos = obj.Run.Resume ? obj.Run.ResumePos : 0};
+    obj.Run.Resume = 0;
+    obj.Run.Waiting = 0;
     exec.startMs = chainStartMs_;
     // The time-out is tested before every statement; asking the window system for messages costs
     // more than a statement, so they are fetched when the clock has moved on (every few
@@ -327,23 +327,23 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
 // debugger, a macro without code or without a decoded form) goes back to that loop, which
 // knows its way.
 bool TMacroInterp::RunsDecodedDirectly(const TPSObj& obj) const {
-    return UseDecodedCode && !run_.DebugMode && obj.ObjIndex >= 0 && obj.ACode != 0 &&
-           std::min<int>(obj.CodeLen, static_cast<int>(obj.Code.size())) != 0;
+    return UseDecodedCode && !run_.DebugMode && obj.Run.ObjIndex >= 0 && obj.ACode != 0 &&
+           std::min<int>(obj.Run.CodeLen, static_cast<int>(obj.Code.size())) != 0;
 }
 
 const TDecodedMacro* TMacroInterp::EnterDecoded(TMacroExec& exec, TPSObj& obj, int pos) {
     CurrentMacroObj = obj.Handle;
-    const int codeLen = std::min<int>(obj.CodeLen, static_cast<int>(obj.Code.size()));
+    const int codeLen = std::min<int>(obj.Run.CodeLen, static_cast<int>(obj.Code.size()));
     exec.obj = &obj;
-    exec.objIndex = obj.ObjIndex;
+    exec.objIndex = obj.Run.ObjIndex;
     exec.code = TCodeReader(obj.Code, codeLen);
     exec.pos = pos;
     exec.end = false;
     exec.timedOut = false;
     exec.startMs = chainStartMs_;
     exec.callRequest = -1;
-    obj.Resume = 0;
-    obj.Waiting = 0;
+    obj.Run.Resume = 0;
+    obj.Run.Waiting = 0;
     pumpEvents_ = ProcessEventsBetweenStatements && QCoreApplication::instance();
     return DecodedOf(obj, codeLen);
 }
@@ -367,7 +367,7 @@ bool TMacroInterp::ResumeCaller(TMacroExec& exec, const TDecodedMacro*& decoded)
     if (!caller || !RunsDecodedDirectly(*caller)) return false;
     chainStartMs_ = exec.startMs;
     --CallDepth;
-    decoded = EnterDecoded(exec, *caller, caller->ResumePos);
+    decoded = EnterDecoded(exec, *caller, caller->Run.ResumePos);
     return true;
 }
 
@@ -386,8 +386,8 @@ namespace {
 }  // namespace
 
 inline const TDecodedMacro* TMacroInterp::DecodedOf(const TPSObj& obj, int codeLen) {
-    if (obj.ObjIndex < 0) return nullptr;
-    const auto at = static_cast<size_t>(obj.ObjIndex);
+    if (obj.Run.ObjIndex < 0) return nullptr;
+    const auto at = static_cast<size_t>(obj.Run.ObjIndex);
     if (at < decoded_.size())
         if (const TDecodedMacro* form = decoded_[at].get();
             form && form->Matches(obj.Code, codeLen, run_.Symbols))
@@ -399,7 +399,7 @@ void TMacroInterp::RequestCall(TMacroExec& exec, int called, int resumePos) {
     exec.callRequest = called;
     if (CallDepth >= 0 && CallDepth < kCallStackSize)
         CallStack[static_cast<size_t>(CallDepth)] = exec.obj->Handle;
-    exec.obj->ResumePos = resumePos;
+    exec.obj->Run.ResumePos = resumePos;
     exec.end = true;
 }
 
@@ -888,9 +888,9 @@ void TMacroInterp::Dispatch(TMacroExec& exec) {
         }
         case Exec::Wait: {
             const auto sym = exec.code.U16(exec.pos + 3);
-            exec.obj->WaitUntil = Now() + (sym ? GetVarAsTime(*sym) : 0);
-            exec.obj->Waiting = 1;
-            exec.obj->ResumePos = exec.pos + 6;
+            exec.obj->Run.WaitUntil = Now() + (sym ? GetVarAsTime(*sym) : 0);
+            exec.obj->Run.Waiting = 1;
+            exec.obj->Run.ResumePos = exec.pos + 6;
             exec.end = true;
             return;
         }

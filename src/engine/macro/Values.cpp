@@ -80,7 +80,7 @@ bool TMacroValues::SendOnAssignment(int objIdx, TSetFlags flags) {
     if (!macro || !macro->SndZuw) return false;
     TPSObj* target = run_.RunObject(objIdx);
     if (!target) return false;
-    target->SendReq = 1;
+    target->Run.SendReq = 1;
     return true;
 }
 
@@ -130,7 +130,7 @@ int TMacroValues::SetVarValue(int sym, int32_t intValue, double realValue, TSetF
         int32_t value = intValue;
         if (value <= -10) {
             if (obj && obj->ObjTypO == kMovingObjectType && value == -10) {
-                obj->StopReq = 1;  // a stop request, not a state
+                obj->Run.StopReq = 1;  // a stop request, not a state
                 return VarKind::State;
             }
         } else if (value < 0) {
@@ -145,13 +145,13 @@ int TMacroValues::SetVarValue(int sym, int32_t intValue, double realValue, TSetF
         if (value != v->State) {
             v->OldState = v->State;
             v->State = value;
-            if (obj && obj->AutoVisu && value == 1) obj->AutoResetReq = 1;
+            if (obj && obj->AutoVisu && value == 1) obj->Run.AutoResetReq = 1;
             NoteVarChange(sym, v->Notify, flags);
             if (v->ObjIdx >= 0) {
                 MarkObjectChanged(v->ObjIdx, flags);
                 const TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
                 if (dev && (obj->ObjTypO == kMovingObjectType || IsShutterDevice(dev->DID)))
-                    obj->MoveTimer = 0;
+                    obj->Run.MoveTimer = 0;
             }
         }
         result = VarKind::State;
@@ -215,27 +215,27 @@ int TMacroValues::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue
             default:
                 break;
         }
-        if (changed) obj->TqwSendReq = 1;
+        if (changed) obj->Run.TqwSendReq = 1;
     }
-    obj->RedrawReq = 1;
+    obj->Run.RedrawReq = 1;
     return changed;
 }
 
 void TMacroValues::MarkObjectChanged(int objIndex, TSetFlags flags) {
     TPSObj* obj = run_.RunObject(objIndex);
     if (!obj) return;
-    obj->ChangedNoSend = 0;
-    obj->Switched = 1;
-    obj->Changed = 1;
+    obj->Run.ChangedNoSend = 0;
+    obj->Run.Switched = 1;
+    obj->Run.Changed = 1;
     if (flags.send)
-        obj->SendReq = 1;
+        obj->Run.SendReq = 1;
     else
-        obj->ChangedNoSend = 1;
-    obj->ForActive = 0;  // any change cancels a pending timed switch
+        obj->Run.ChangedNoSend = 1;
+    obj->Run.ForActive = 0;  // any change cancels a pending timed switch
     // Taken at every change of every object: from the coarse clock, which costs nanoseconds.
-    SetVarTimeStamp(obj->CtSym, ChangeStamp());
+    SetVarTimeStamp(obj->Run.CtSym, ChangeStamp());
     if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) Machine().QueueObjectRun(objIndex);
-    if (TPSObj* main = obj->MainObjHandle.Get()) main->Changed = 1;
+    if (TPSObj* main = obj->MainObjHandle.Get()) main->Run.Changed = 1;
     if (run_.Notifier->Watching()) run_.Notifier->NoteObjectChange(objIndex);
 }
 
