@@ -30,7 +30,7 @@ QWidget* previousTabStop(QWidget* w) {
     return nullptr;
 }
 
-struct RowCase {
+struct ModuleRowCase {
     const char* dialog;
     std::function<std::unique_ptr<TModuleDialog>()> make;
     const char* before;                // the tab stop ahead of the row: the field made before it
@@ -40,7 +40,7 @@ struct RowCase {
 class ModuleDialogRowTest : public ModuleFixture {};
 
 TEST_F(ModuleDialogRowTest, TabReachesTheRowWhereAndAsItsButtonsWereMade) {
-    const RowCase cases[] = {
+    const ModuleRowCase cases[] = {
         {"KWDFITF", [] { return std::make_unique<TKWDFITF>(); }, "Memo1", {"OKBtn", "HelpBtn"}},
         {"AnalogSensorF",
          [] { return std::make_unique<TAnalogSensorF>(); },
@@ -56,7 +56,7 @@ TEST_F(ModuleDialogRowTest, TabReachesTheRowWhereAndAsItsButtonsWereMade) {
          {"MakroBtn", "OKBtn", "HelpBtn"}},
         {"K8055F", [] { return std::make_unique<TK8055F>(); }, "AI2Btn", {"OKBtn", "BitBtn1"}},
     };
-    for (const RowCase& c : cases) {
+    for (const ModuleRowCase& c : cases) {
         SCOPED_TRACE(c.dialog);
         const std::unique_ptr<TModuleDialog> d = c.make();
         QList<QPushButton*> row;
