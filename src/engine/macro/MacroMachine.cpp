@@ -18,8 +18,8 @@ TCommConF* TMacroRun::Transport() const {
 void TMacroMachine::PrepareRunState() {
     VarChangeMarks.assign(static_cast<size_t>(run_.Symbols.Count()) + 1, 0);
     // Prepared from the message processing of a running macro, the forms are kept until that
-    // macro ends: it still reads its own.
-    const bool macroRunning = MacroRunning;
+    // macro ends: it still reads its own. A run start has cleared `MacroRunning` by now.
+    const bool macroRunning = MacroRunning || executingMacros_ > 0;
     MacroRunning = false;
     CurrentMacroObj = PPSObj();
     CallStack.fill(PPSObj());
