@@ -2,7 +2,6 @@
 // symbol, button row, status bar) and the close through the dialog's check and store hooks.
 #include "modules/ModuleDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -14,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -44,34 +41,6 @@ constexpr unsigned char kSensorNameMode = 1;
 constexpr int32_t kStatePanelOn = 0x000000FF;   // red
 constexpr int32_t kStatePanelOff = 0x00C0C0C0;  // silver
 
-// The row's buttons are text buttons of the size they have elsewhere in the dialog: a platform may
-// give the buttons of a button box room for an icon, which makes them wider and higher.
-class TPlainRowButtonStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* answer) const override {
-        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 0;
-        return QProxyStyle::styleHint(hint, option, widget, answer);
-    }
-};
-
-QStyle* plainRowButtonStyle() {
-    static QPointer<QStyle> style;
-    if (!style) {
-        style = new TPlainRowButtonStyle(QApplication::style()->name());
-        style->setParent(qApp);
-    }
-    return style;
-}
-
-// The last widget ahead of `w` in the focus chain that Tab stops at, or null.
-QWidget* tabStopBefore(QWidget* w) {
-    for (QWidget* p = w->previousInFocusChain(); p && p != w->window();
-         p = p->previousInFocusChain())
-        if (p->focusPolicy() & Qt::TabFocus) return p;
-    return nullptr;
-}
 }  // namespace
 
 TModuleDialog::TModuleDialog(const TModuleDialogForm& form, QWidget* parent)
@@ -84,11 +53,11 @@ TModuleDialog::TModuleDialog(const TModuleDialogForm& form, QWidget* parent)
 // ---- The button row and the status bar
 
 QPushButton* TModuleDialog::rowButton(const QString& caption, const char* name) {
-    if (!ButtonRow) ButtonRow = named(new QDialogButtonBox(this), "ButtonRow");
-    auto* b = named(new QPushButton(caption, ButtonRow), name);
-    b->setStyle(plainRowButtonStyle());
-    rowButtons_ << b;
-    return b;
+    if (!ButtonRow) {
+        ButtonRow = named(new TButtonRow(this, {}), "ButtonRow");
+        ButtonRow->KeepCreationOrder();
+    }
+    return ButtonRow->Make(caption, name);
 }
 
 QPushButton* TModuleDialog::makeCloseButton(const QString& caption) {
@@ -104,24 +73,14 @@ QPushButton* TModuleDialog::makeHelpButton() {
     return HelpBtn;
 }
 
-QDialogButtonBox* TModuleDialog::arrangeButtonRow(std::initializer_list<QPushButton*> left,
-                                                  std::initializer_list<QPushButton*> right,
-                                                  Qt::Orientation orientation) {
-    ButtonRow->setOrientation(orientation);
-    // A column of buttons is as wide as the column it stands in and no higher than its buttons,
-    // as buttons laid out one below the other are.
-    if (orientation == Qt::Vertical)
-        ButtonRow->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    QWidget* before = tabStopBefore(ButtonRow);
+TButtonRow* TModuleDialog::arrangeButtonRow(std::initializer_list<QPushButton*> left,
+                                            std::initializer_list<QPushButton*> right,
+                                            Qt::Orientation orientation) {
+    ButtonRow->SetOrientation(orientation);
     // Roles only for the place: the reset role stands before the stretch, the action role after
-    // it, in every button layout of this platform; neither accepts nor rejects by itself.
-    for (QPushButton* b : left) ButtonRow->addButton(b, QDialogButtonBox::ResetRole);
-    for (QPushButton* b : right) ButtonRow->addButton(b, QDialogButtonBox::ActionRole);
-    // Taking the buttons moves them to the chain's end in the order they are shown; Tab reaches
-    // them where and in the order they were made, as every other part of the dialog.
-    if (before && !rowButtons_.isEmpty()) QWidget::setTabOrder(before, rowButtons_.first());
-    for (int i = 1; i < rowButtons_.size(); ++i)
-        QWidget::setTabOrder(rowButtons_[i - 1], rowButtons_[i]);
+    // it; neither accepts nor rejects by itself.
+    for (QPushButton* b : left) ButtonRow->Place(b, QDialogButtonBox::ResetRole);
+    for (QPushButton* b : right) ButtonRow->Place(b, QDialogButtonBox::ActionRole);
     return ButtonRow;
 }
 

@@ -13,10 +13,10 @@
 
 #include "model/DevAddr.h"
 #include "model/Items.h"
+#include "view/ButtonRow.h"
 
 class QCheckBox;
 class QComboBox;
-class QDialogButtonBox;
 class QFrame;
 class QGridLayout;
 class QGroupBox;
@@ -71,7 +71,7 @@ public:
     QPushButton* GetSymBtn = nullptr;
     QPushButton* DelSymBtn = nullptr;
     // The button row and the status bar.
-    QDialogButtonBox* ButtonRow = nullptr;
+    TButtonRow* ButtonRow = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
     QStatusBar* StatusBar = nullptr;
@@ -110,9 +110,9 @@ protected:
     QPushButton* makeHelpButton();
     // Places the row's buttons: `left` before the stretch, `right` after it, each in the order
     // given (top to bottom when vertical, below a stretch).
-    QDialogButtonBox* arrangeButtonRow(std::initializer_list<QPushButton*> left,
-                                       std::initializer_list<QPushButton*> right,
-                                       Qt::Orientation orientation = Qt::Horizontal);
+    TButtonRow* arrangeButtonRow(std::initializer_list<QPushButton*> left,
+                                 std::initializer_list<QPushButton*> right,
+                                 Qt::Orientation orientation = Qt::Horizontal);
     // A button that Enter does not press.
     QPushButton* plainButton(const char* name, const QString& caption);
     // Tells a report of the name, address or time input (2936, 2934, 2935) in the status bar,
@@ -183,7 +183,6 @@ protected:
 
 private:
     TModuleDialogForm form_;
-    QList<QPushButton*> rowButtons_;  // in the order they were made
     uint32_t symbolGroups_ = 0;
     TDeviceAddress shownAddress_;
     void setPanel(QLabel* panel, bool on);

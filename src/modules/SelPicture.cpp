@@ -7,11 +7,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "model/Catalogue.h"
 #include "model/ListHelpers.h"
-#include "model/Settings.h"
-#include "model/UserPort.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
 
@@ -94,19 +93,9 @@ void TSelPictureF::SelBtnClick() {
 }
 
 void TSelPictureF::FromFileBtnClick() {
-    TFileRequest request;
-    request.folder = InitDir;
-    request.filter = PictureFileFilter();
-    const QString file = ChooseFile(request);
-    if (file.isEmpty()) return;
-    // The kind letter follows the file's extension: a JPEG under "B" would never load.
-    QString error;
     const std::optional<QString> ref =
-        PictureRefForFile(file, BmpDir, PictureFileNaming::FullPath, &error);
-    if (!ref) {
-        ShowErrorBox(error);
-        return;
-    }
+        ChoosePictureRef(QString(), PictureFileNaming::FullPath, InitDir);
+    if (!ref) return;
     SelPictRef = *ref;
     accept();
 }

@@ -113,24 +113,59 @@ QStyle* buttonOrderStyle(QDialogButtonBox::ButtonLayout layout) {
     }
     return style;
 }
+
+// The last widget ahead of `w` in the focus chain that Tab stops at, or null.
+QWidget* tabStopBefore(QWidget* w) {
+    for (QWidget* p = w->previousInFocusChain(); p && p != w->window();
+         p = p->previousInFocusChain())
+        if (p->focusPolicy() & Qt::TabFocus) return p;
+    return nullptr;
+}
 }  // namespace
 
 TButtonRow::TButtonRow(QWidget* parent, std::initializer_list<TRowButton> buttons,
                        Qt::Orientation orientation)
     : QDialogButtonBox(orientation, parent) {
     setStyle(buttonOrderStyle(WinLayout));
-    if (orientation == Qt::Vertical) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (orientation == Qt::Vertical) SetOrientation(orientation);
     for (const TRowButton& entry : buttons) Add(entry);
 }
 
 QPushButton* TButtonRow::Add(const TRowButton& entry) {
-    auto* button = new QPushButton(entry.caption, this);
-    button->setStyle(style());
-    if (entry.name) named(button, entry.name);
-    addButton(button, entry.role);
-    button->installEventFilter(this);
+    QPushButton* button = Make(entry.caption, entry.name);
+    Place(button, entry.role);
     if (entry.field) *entry.field = button;
     return button;
+}
+
+QPushButton* TButtonRow::Make(const QString& caption, const char* name) {
+    auto* button = new QPushButton(caption, this);
+    button->setStyle(style());
+    if (name) named(button, name);
+    made_ << button;
+    return button;
+}
+
+void TButtonRow::Place(QPushButton* button, QDialogButtonBox::ButtonRole role) {
+    QWidget* before = keepCreationOrder_ ? tabStopBefore(this) : nullptr;
+    addButton(button, role);
+    button->installEventFilter(this);
+    if (keepCreationOrder_) RepairTabOrder(before);
+}
+
+void TButtonRow::SetOrientation(Qt::Orientation orientation) {
+    setOrientation(orientation);
+    if (orientation == Qt::Vertical) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TButtonRow::KeepCreationOrder() {
+    keepCreationOrder_ = true;
+    RepairTabOrder(tabStopBefore(this));
+}
+
+void TButtonRow::RepairTabOrder(QWidget* before) {
+    if (before && !made_.isEmpty()) QWidget::setTabOrder(before, made_.first());
+    for (int i = 1; i < made_.size(); ++i) QWidget::setTabOrder(made_[i - 1], made_[i]);
 }
 
 void TButtonRow::UseLayout(QDialogButtonBox::ButtonLayout layout) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialogButtonBox>
+#include <QList>
 #include <QString>
 
 #include <initializer_list>
@@ -31,8 +32,18 @@ public:
                Qt::Orientation orientation = Qt::Horizontal);
 
     QPushButton* Add(const TRowButton& entry);
+    // A button made in the row now and placed by `Place` later: for a window that makes its
+    // buttons among its other parts and knows their places only when the row is complete.
+    QPushButton* Make(const QString& caption, const char* name);
+    void Place(QPushButton* button, QDialogButtonBox::ButtonRole role);
     // The order of another platform where a window has it: GnomeLayout puts cancel before OK.
     void UseLayout(QDialogButtonBox::ButtonLayout layout);
+    // A column (the buttons take the panel's width, the column its buttons' height) or a row.
+    void SetOrientation(Qt::Orientation orientation);
+    // From now on Tab reaches the buttons in the order they were made, right after the tab stop
+    // ahead of the row, as every other part of the window; a button box would take them to the
+    // end of the window's chain in the order they are shown.
+    void KeepCreationOrder();
 
 protected:
     bool event(QEvent* event) override;
@@ -40,6 +51,9 @@ protected:
 
 private:
     void FollowButtons();
+    void RepairTabOrder(QWidget* before);
 
     bool hiddenForEmpty_ = false;
+    bool keepCreationOrder_ = false;
+    QList<QPushButton*> made_;  // in the order they were made
 };

@@ -327,6 +327,28 @@ TEST_F(InterpTest, PostedChangeEndsALoopingMacro) {
     EXPECT_EQ(engine->Macros->GetVarInt(sym("UNTER.N")), 1);
 }
 
+// A run prepared from the message processing of a running macro drops the decoded forms, but the
+// running macro still reads its own: it must stay alive until that macro ends (the sanitizer build
+// reports a read of the freed form).
+TEST_F(InterpTest, RunPreparedWhileAMacroRunsKeepsItsDecodedForm) {
+    SetMacroClock({});
+    add("Warten", "Makro", ' ',
+        {"Start:", "WENN Zaehler=0 DANN", "GEHEZU Start", "ENDEWENN", mark("e")});
+    compile();
+    const int zaehler = sym("ZAEHLER.ZAEHLER");
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, zaehler] {
+            engine->Macros->PrepareRunState();
+            engine->Macros->SetVarValue(zaehler, 1, 1, kNoQueueNoSend);
+        },
+        Qt::QueuedConnection);
+    run("Warten");
+    EXPECT_EQ(services.statusTexts, QStringList{});  // ended by the change, not timed out
+    EXPECT_EQ(trace(), "e");
+    EXPECT_FALSE(engine->Macros->MacroRunning);
+}
+
 // A request made from the message processing of a running macro waits and runs after it.
 TEST_F(InterpTest, MacroRequestedWhileAnotherRunsIsQueued) {
     add("Erster", "Makro", ' ', {mark("a"), mark("b")});

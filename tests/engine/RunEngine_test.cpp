@@ -1,5 +1,7 @@
 // The tick and trigger scan of a running project: which macro runs on which tick and at which
 // level, the day change, WARTE, the start and end macros, the end question and the status text.
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QTimer>
 #include <map>
 
@@ -375,3 +377,24 @@ TEST_F(RunEngine, IOLogThatCannotBeWrittenIsReportedOnceAndClosed) {
 }
 
 }  // namespace
+
+// The run ended and started again from the message processing of a running macro (both buttons
+// answer while a macro runs): the new run drops the decoded forms, but the macro still reads its
+// own, which must stay alive until it ends (the sanitizer build reports a read of the freed form).
+TEST_F(RunTest, RunRestartedWhileAMacroRunsKeepsItsDecodedForm) {
+    add("Zaehler", "Zahl", 'Z');
+    add("Warten", "Makro", ' ',
+        {"Start:", "WENN Zaehler=0 DANN", "GEHEZU Start", "ENDEWENN", mark("e")});
+    ASSERT_EQ(start(), kStartRunning);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this] {
+            engine->Control->StopExecution();
+            ASSERT_EQ(start(), kStartRunning);
+            engine->Macros->SetVarValue(sym("ZAEHLER.ZAEHLER"), 1, 1, kNoQueueNoSend);
+        },
+        Qt::QueuedConnection);
+    run("Warten");
+    EXPECT_EQ(trace(), "e");
+    EXPECT_FALSE(engine->Macros->MacroRunning);
+}

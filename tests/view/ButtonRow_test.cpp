@@ -4,10 +4,12 @@
 #include <QLineEdit>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include "view/ButtonRow.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -120,6 +122,30 @@ TEST(ButtonRow, OtherOrderOnRequest) {
     (new QVBoxLayout(&dialog))->addWidget(row);
     dialog.show();
     EXPECT_LT(cancel->x(), ok->x());
+}
+
+// A window that makes its buttons among its other parts and places them once the row is
+// complete: Tab reaches them where and in the order they were made, not in the order shown at
+// the end of the window.
+TEST(ButtonRow, TabFollowsTheOrderTheButtonsWereMade) {
+    QWidget dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(named(new QLineEdit(&dialog), "Before"));
+    auto* row = new TButtonRow(&dialog, {});
+    row->KeepCreationOrder();
+    QPushButton* help = row->Make(QStringLiteral("&Hilfe"), "HelpBtn");
+    QPushButton* ok = row->Make(QStringLiteral("OK"), "OKBtn");
+    layout->addWidget(named(new QLineEdit(&dialog), "After"));
+    row->Place(ok, QDialogButtonBox::AcceptRole);
+    row->Place(help, QDialogButtonBox::HelpRole);
+    layout->addWidget(row);
+    dialog.show();
+
+    QStringList chain;
+    for (QWidget* w = dialog.nextInFocusChain(); w && w != &dialog; w = w->nextInFocusChain())
+        if (w->focusPolicy() & Qt::TabFocus) chain << w->objectName();
+    EXPECT_EQ(chain, (QStringList{"Before", "HelpBtn", "OKBtn", "After"}));
+    EXPECT_LT(ok->x(), help->x());  // shown in the row's own order
 }
 
 }  // namespace

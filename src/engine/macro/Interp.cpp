@@ -108,6 +108,7 @@ void TMacroInterp::RunMacro(const PPSObj& handle) {
     if (!start->Used || start->Pgm.isEmpty()) return;
 
     MacroRunning = true;
+    ++executingMacros_;
     MacroStartTime = Now();
     ErrorObjectText = start->ObjName;
     chainStartMs_ = MacroClockMs();
@@ -119,7 +120,7 @@ void TMacroInterp::RunMacro(const PPSObj& handle) {
         ~Clear() {
             machine.MacroRunning = false;
             machine.CurrentMacroObj = PPSObj();
-            machine.retired_.clear();
+            if (--machine.executingMacros_ == 0) machine.retired_.clear();
         }
     } clear{*this};
 

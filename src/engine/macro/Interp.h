@@ -117,6 +117,10 @@ protected:
     // Forms dropped by a run started from the message processing of a running macro, which
     // still reads its own; freed when the macro ends.
     std::vector<std::unique_ptr<const TDecodedMacro>> retired_;
+    // Macros executing on the stack. A run started from the message processing clears
+    // `MacroRunning` while the macro that processes the messages still runs: this count does not
+    // follow it, so the forms are retired and freed only when the outermost macro has ended.
+    int executingMacros_ = 0;
     // AUFRUFEN of the object `called`: the execution ends, and its macro resumes at `resumePos`
     // when the called one has run.
     void RequestCall(TMacroExec& exec, int called, int resumePos);

@@ -17,6 +17,9 @@ TCommConF* TMacroRun::Transport() const {
 
 void TMacroMachine::PrepareRunState() {
     VarChangeMarks.assign(static_cast<size_t>(run_.Symbols.Count()) + 1, 0);
+    // Prepared from the message processing of a running macro, the forms are kept until that
+    // macro ends: it still reads its own. A run start has cleared `MacroRunning` by now.
+    const bool macroRunning = MacroRunning || executingMacros_ > 0;
     MacroRunning = false;
     CurrentMacroObj = PPSObj();
     CallStack.fill(PPSObj());
@@ -24,7 +27,7 @@ void TMacroMachine::PrepareRunState() {
     RunErrorCode = 0;
     RunQueue.clear();
     debugRowsParsedFrom_ = -1;
-    if (MacroRunning)
+    if (macroRunning)
         for (auto& form : decoded_)
             if (form) retired_.push_back(std::move(form));
     decoded_.clear();
