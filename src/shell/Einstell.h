@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TPSObj;
+class TMediaWindows;
 
 // The windows of other parts that the settings window opens. Without them (the defaults) the
 // entry does nothing (the references check then names the refusal in an error box).
@@ -54,6 +55,8 @@ public:
     TEinstellFolderPage* Verzeichnisse;
     QPushButton* CloseBtn;
     QPushButton* HelpBtn1;
+    // The speech window the general page opens; set by its owner (null: no speech window).
+    TMediaWindows* Media = nullptr;
 
     void FormShow();
     void FormActivate();

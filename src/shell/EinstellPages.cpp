@@ -44,6 +44,7 @@
 #include "view/Extwin1.h"
 #include "view/Image.h"
 #include "view/MakroTimes.h"
+#include "view/MediaWindows.h"
 #include "view/Pictures.h"
 #include "view/SortedList.h"
 #include "view/SpeechDef.h"
@@ -1073,7 +1074,7 @@ void TEinstellGeneralPage::FontBtnClick() {
 }
 
 void TEinstellGeneralPage::DefSpeechBtnClick() {
-    TSpeechDefF* speech = EnsureSpeechDefF(&Owner);
+    TSpeechDefF* speech = Owner.Media ? Owner.Media->Speech(&Owner) : nullptr;
     if (!speech) {
         ShowErrorBox(QStringLiteral(
             "Fehler bei der Initialisierung der Sprachausgabe\rüberprüfen Sie ob die nötigen "

@@ -49,10 +49,10 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Usprtdlg.h"
 #include "view/Intrun.h"
+#include "view/MediaWindows.h"
 #include "view/ModalOwner.h"
 #include "view/MsgList.h"
 #include "view/ShowMes.h"
-#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 namespace {
@@ -793,7 +793,7 @@ void TMainF::RunStateChanged(TRunChange change) {
             UpdateViewButton();
             break;
         case TRunChange::Ending:
-            FreeSpeechDefF();
+            if (Media) Media->CloseSpeech();
             break;
         default:
             break;

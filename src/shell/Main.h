@@ -19,6 +19,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TPSObj;
+class TMediaWindows;
 struct TTrappedException;
 
 // The windows of other parts that the main window opens or fills. By default a part that is not
@@ -65,6 +66,9 @@ public:
     // The run commands of the program's run engine: the entries start, pause and end the run
     // through them; set by the owner of both (null: the commands do nothing).
     TRunCommands* Engine = nullptr;
+    // The speech window and the audio player; the end of a run frees the speech window. Set by
+    // their owner (null: nothing to free).
+    TMediaWindows* Media = nullptr;
 
     // Menus -----------------------------------------------------------------------------------
     QMenu* Projekt;

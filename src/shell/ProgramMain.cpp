@@ -43,10 +43,10 @@
 #include "view/HdwInterf.h"
 #include "view/IRTrans.h"
 #include "view/Intrun.h"
+#include "view/MediaWindows.h"
 #include "view/MsgList.h"
 #include "view/ShowInfo.h"
 #include "view/ShowMes.h"
-#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 StartMode StartModeOf(const QStringList& arguments) {
@@ -98,6 +98,9 @@ struct TMailSlot {
 struct TProgramObjects {
     TMainSlot Main;
     TEngineSlot Engine;
+    // The speech window and the audio player, made on first use; the run form's statements
+    // reach them, so they outlive it.
+    TMediaWindows Media;
     TOwned<TIntRunF> RunForm{IntRunF};
     TOwned<TIOHdwF> AddressWait{IOHdwF};
     TOwned<TShowMesF> MessageWindow{ShowMesF};
@@ -126,9 +129,11 @@ struct TProgramObjects {
         InstallEinstellWindowPort(nullptr);
         InstallModuleSelectionPort(nullptr);
         // Made on demand by their entries and by macros, not here, and children of the main
-        // window: they go first.
-        FreeAudioPlayerF();
-        FreeSpeechDefF();
+        // window or the settings window: they go first.
+        Media.ClosePlayer();
+        Media.CloseSpeech();
+        if (MainF) MainF->Media = nullptr;
+        if (EinstellF) EinstellF->Media = nullptr;
     }
 };
 
@@ -168,8 +173,8 @@ void createInterfaceWindows(TProgramObjects& objects) {
     QObject::connect(MainF->AllInterfacesMnP, &QAction::triggered, further, &QWidget::show);
     QObject::connect(MainF->Hdw2Btn, &QToolButton::clicked, further, &QWidget::show);
     // The audio player: made once by its (hidden) entry or a macro, kept, freed at exit.
-    QObject::connect(MainF->AudioPlayerMn, &QAction::triggered, MainF, [] {
-        TAudioPlayerF* player = EnsureAudioPlayerF();
+    QObject::connect(MainF->AudioPlayerMn, &QAction::triggered, MainF, [&objects] {
+        TAudioPlayerF* player = objects.Media.Player();
         player->show();
         player->raise();
     });
@@ -194,7 +199,9 @@ void CreateProgramWindows() {
     engine.Observe(MainF);
     MainF->Engine = &engine;
     if (CommConF) engine.AttachTransport(CommConF);
+    MainF->Media = &objects.Media;
     objects.RunForm.Adopt(new TIntRunF(engine));
+    IntRunF->MediaServices.Attach(&objects.Media);
     IntRunF->InputPort = new TRunInputWindow(*IntRunF);
     // The address-learning wait is made once and reused by every module dialog.
     objects.AddressWait.Adopt(new TIOHdwF(MainF));
@@ -207,6 +214,7 @@ void CreateProgramWindows() {
     objects.MessageList.Adopt(new TMsgListF(MainF));
     objects.ModuleSelection.Adopt(new TModulAuswF(MainF));
     objects.Settings.Adopt(new TEinstellF(MainF));
+    EinstellF->Media = &objects.Media;
     objects.Input.Adopt(new TEingabeF(MainF));
     objects.NoBreakMessage.Adopt(new TNoBreakMessF(MainF));
     objects.Cancel.Adopt(new TCancelF(MainF));
@@ -241,6 +249,10 @@ void FreeProgramWindows() {
 
 TIntRun* ProgramEngine() {
     return programObjects ? programObjects->Engine.Run.get() : nullptr;
+}
+
+TMediaWindows* ProgramMedia() {
+    return programObjects ? &programObjects->Media : nullptr;
 }
 
 TAutomation* ProgramAutomation() {
@@ -310,7 +322,7 @@ void TProgramWindows::OpenPresenceEditor() {
 }
 
 void TProgramWindows::CloseAudioPlayer() {
-    FreeAudioPlayerF();
+    if (programObjects) programObjects->Media.ClosePlayer();
 }
 
 bool TProgramWindows::StartLanServer() {

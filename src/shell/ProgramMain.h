@@ -11,6 +11,7 @@
 class QTranslator;
 class TAutomation;
 class TIntRun;
+class TMediaWindows;
 
 // What the command line asks for: "REGSERVER" / "UNREGSERVER" (register or unregister the
 // automation server, then stop), "AUTOMATION" / "EMBEDDING" (started by an automation client).
@@ -27,6 +28,9 @@ void CreateProgramWindows();
 // lives; null otherwise.
 TIntRun* ProgramEngine();
 TAutomation* ProgramAutomation();
+// The speech window and the audio player of the program, while CreateProgramWindows' owner lives;
+// null otherwise.
+TMediaWindows* ProgramMedia();
 // Every window made by CreateProgramWindows freed in reverse order of creation, the main window
 // last, and their names cleared.
 void FreeProgramWindows();

@@ -584,15 +584,3 @@ void TAudioPlayerF::closeEvent(QCloseEvent* event) {
     EinstData.PWLEFT = frameGeometry().left();
     QDialog::closeEvent(event);
 }
-
-TAudioPlayerF* EnsureAudioPlayerF() {
-    if (!AudioPlayerF) AudioPlayerF = new TAudioPlayerF(MainWindow);
-    return AudioPlayerF;
-}
-
-void FreeAudioPlayerF() {
-    if (!AudioPlayerF) return;
-    if (AudioPlayerF->isVisible()) AudioPlayerF->close();
-    delete AudioPlayerF;
-    AudioPlayerF = nullptr;
-}

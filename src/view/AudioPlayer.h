@@ -1,6 +1,6 @@
 // TAudioPlayerF: the window "Audio-Player" that plays WAV and MP3 files and playlists for the
 // player statements of macros and by hand: transport buttons, position and volume bars, the
-// ID3 title panel and the playlist panel. One program-wide instance, made on demand.
+// ID3 title panel and the playlist panel. One instance, made on demand by its owner, TMediaWindows.
 #pragma once
 
 #include <QDialog>
@@ -126,7 +126,3 @@ private:
     QSize initialSize_;
     QString dialogFolder_;
 };
-
-TAudioPlayerF* EnsureAudioPlayerF();
-// Closes and frees the player window when it exists.
-void FreeAudioPlayerF();

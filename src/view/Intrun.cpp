@@ -117,7 +117,7 @@ void TIntRunF::Beep(unsigned kind) {
 }
 
 bool TIntRunF::PlayerValue(int sysValue, int32_t& value) {
-    return AudioPlayerValue(sysValue, value);
+    return MediaServices.PlayerValue(sysValue, value);
 }
 
 // ---- Window events -----------------------------------------------------------------------------

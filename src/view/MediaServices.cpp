@@ -5,43 +5,45 @@
 #include "engine/Symbols.h"
 #include "model/Paths.h"
 #include "view/AudioPlayer.h"
+#include "view/MediaWindows.h"
 #include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 bool TMediaServices::Speak(const QString& text) {
-    TSpeechDefF* speech = EnsureSpeechDefF(MainWindow);
+    TSpeechDefF* speech = windows_ ? windows_->Speech(MainWindow) : nullptr;
     if (!speech) return false;
     speech->Speak(text);
     return true;
 }
 
 bool TMediaServices::PlayerPresent() {
-    return AudioPlayerF != nullptr;
+    return windows_ && windows_->PlayerIfOpen();
 }
 
 bool TMediaServices::PlayerCommand(TPlayerCommand command, const QString& text, int32_t value) {
+    if (!windows_) return false;
     const QString path = NormalizeStoredPath(text.trimmed());
     switch (command) {
         case TPlayerCommand::PlayFile:
-            return EnsureAudioPlayerF()->PlayFile(path);
+            return windows_->Player()->PlayFile(path);
         case TPlayerCommand::Show:
-            EnsureAudioPlayerF()->show();
+            windows_->Player()->show();
             return true;
         case TPlayerCommand::SetVolume:
-            EnsureAudioPlayerF()->SetVolume(value);
+            windows_->Player()->SetVolume(value);
             return true;
         case TPlayerCommand::OpenPlaylist:
-            EnsureAudioPlayerF()->OpenPlaylist(path);
+            windows_->Player()->OpenPlaylist(path);
             return true;
         default:
             break;
     }
-    TAudioPlayerF* player = AudioPlayerF;
+    TAudioPlayerF* player = windows_->PlayerIfOpen();
     if (!player) return false;
     switch (command) {
         case TPlayerCommand::ClosePlayer:
             player->ClosePlayer();
-            FreeAudioPlayerF();
+            windows_->ClosePlayer();
             break;
         case TPlayerCommand::Hide:
             player->close();
@@ -83,17 +85,18 @@ bool TMediaServices::PlayerCommand(TPlayerCommand command, const QString& text, 
     return true;
 }
 
-bool AudioPlayerValue(int sysValue, int32_t& value) {
-    if (!AudioPlayerF) return false;
+bool TMediaServices::PlayerValue(int sysValue, int32_t& value) const {
+    const TAudioPlayerF* player = windows_ ? windows_->PlayerIfOpen() : nullptr;
+    if (!player) return false;
     switch (sysValue) {
         case SysVal::PlayerLaenge:
-            value = AudioPlayerF->GetLength();
+            value = player->GetLength();
             return true;
         case SysVal::PlayerPosition:
-            value = AudioPlayerF->GetPosition();
+            value = player->GetPosition();
             return true;
         case SysVal::PlayerLaut:
-            value = AudioPlayerF->GetVolume();
+            value = player->GetVolume();
             return true;
         default:
             return false;

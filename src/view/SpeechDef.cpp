@@ -1,5 +1,5 @@
 // TSpeechDefF, the speech settings window: voice list and attributes, volume and rate bars, the
-// test text; and the single program-wide instance that the speech statement speaks through.
+// test text.
 #include "view/SpeechDef.h"
 #include "view/Named.h"
 
@@ -94,22 +94,4 @@ void TSpeechDefF::TstSpeechBtnClick() {
 
 void TSpeechDefF::Speak(const QString& text) {
     voice_->Speak(PhoneticText(text));
-}
-
-TSpeechDefF* EnsureSpeechDefF(QWidget* owner) {
-    if (SpeechDefF) return SpeechDefF;
-    try {
-        SpeechDefF = new TSpeechDefF(owner);
-    } catch (const std::exception& e) {
-        LogEvent(QStringLiteral("Sprachausgabe: ") + QString::fromUtf8(e.what()));
-        return nullptr;
-    }
-    SpeechDefCreated = true;
-    return SpeechDefF;
-}
-
-void FreeSpeechDefF() {
-    delete SpeechDefF;
-    SpeechDefF = nullptr;
-    SpeechDefCreated = false;
 }

@@ -1,6 +1,7 @@
 // TSpeechDefF: the window "Definition Sprachausgabe". It holds the voice for its lifetime, lets
 // the user choose voice, volume and rate and try them, and speaks the texts of the speech
-// statement. One program-wide instance, made on first use and freed at the end of a run.
+// statement. One instance, made on first use and freed at the end of a run by its owner,
+// TMediaWindows.
 #pragma once
 
 #include <QComboBox>
@@ -39,9 +40,3 @@ public:
 private:
     std::unique_ptr<TSpeechVoice> voice_;
 };
-
-// The speech window, made when it does not exist yet (with `owner`); null when the speech engine
-// cannot be set up, and the next call tries again.
-TSpeechDefF* EnsureSpeechDefF(QWidget* owner = nullptr);
-// Frees the speech window when it exists (the end of a run), which stores volume and rate.
-void FreeSpeechDefF();

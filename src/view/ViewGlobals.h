@@ -6,8 +6,6 @@ class QWidget;
 class TShowMesF;
 class TMsgListF;
 class TIntRunF;
-class TSpeechDefF;
-class TAudioPlayerF;
 class THdwInterfF;
 class TShowInfoF;
 
@@ -21,11 +19,6 @@ extern TShowMesF* ShowMesF;
 extern TMsgListF* MsgListF;
 // The one run form of the program (created with the other forms at program start).
 extern TIntRunF* IntRunF;
-// The single speech window and the flag that it exists.
-extern TSpeechDefF* SpeechDefF;
-extern bool SpeechDefCreated;
-// The single player window; null while there is none.
-extern TAudioPlayerF* AudioPlayerF;
 // The interface window and the run information, made with the program's long-lived windows.
 extern THdwInterfF* HdwInterfF;
 extern TShowInfoF* ShowInfoF;

@@ -3,15 +3,11 @@
 #include "view/ViewReset.h"
 
 #include "model/ModelReset.h"
-#include "view/AudioPlayer.h"
 #include "view/Intrun.h"
-#include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
 void ResetViewGlobals() {
     MainWindow = nullptr;
-    FreeSpeechDefF();
-    FreeAudioPlayerF();
     delete IntRunF;
     IntRunF = nullptr;
 }

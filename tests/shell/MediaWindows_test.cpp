@@ -5,7 +5,9 @@
 
 #include "ShellFixture.h"
 #include "shell/Einstell.h"
+#include "shell/ProgramMain.h"
 #include "view/AudioPlayer.h"
+#include "view/MediaWindows.h"
 #include "view/SpeechDef.h"
 
 namespace {
@@ -13,32 +15,33 @@ namespace {
 using MediaWindows = ShellTest;
 
 TEST_F(MediaWindows, SpeechButtonShowsTheOneSpeechWindowUntilTheRunEnds) {
+    TMediaWindows& media = *ProgramMedia();
     EinstellF->show();
     EinstellF->Allgemein->DefSpeechBtn->click();
-    ASSERT_NE(SpeechDefF, nullptr);
-    EXPECT_TRUE(SpeechDefF->isVisible());
-    EXPECT_EQ(SpeechDefF->parentWidget(), EinstellF);
-    TSpeechDefF* first = SpeechDefF;
+    ASSERT_NE(media.SpeechIfOpen(), nullptr);
+    EXPECT_TRUE(media.SpeechIfOpen()->isVisible());
+    EXPECT_EQ(media.SpeechIfOpen()->parentWidget(), EinstellF);
+    TSpeechDefF* first = media.SpeechIfOpen();
     EinstellF->Allgemein->DefSpeechBtn->click();
-    EXPECT_EQ(SpeechDefF, first);
+    EXPECT_EQ(media.SpeechIfOpen(), first);
     EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
     // The end of a run frees it, storing what it holds.
-    SpeechDefF->VolumeTB->setValue(55);
+    media.SpeechIfOpen()->VolumeTB->setValue(55);
     MainF->RunStateChanged(TRunChange::Ending);
-    EXPECT_EQ(SpeechDefF, nullptr);
-    EXPECT_FALSE(SpeechDefCreated);
+    EXPECT_EQ(media.SpeechIfOpen(), nullptr);
     EXPECT_EQ(SpeechData.VOLUME, 55);
 }
 
 TEST_F(MediaWindows, PlayerEntryMakesThePlayerOnceAndClosingTheProgramFreesIt) {
+    TMediaWindows& media = *ProgramMedia();
     MainF->AudioPlayerMn->trigger();
-    ASSERT_NE(AudioPlayerF, nullptr);
-    EXPECT_TRUE(AudioPlayerF->isVisible());
-    TAudioPlayerF* first = AudioPlayerF;
+    ASSERT_NE(media.PlayerIfOpen(), nullptr);
+    EXPECT_TRUE(media.PlayerIfOpen()->isVisible());
+    TAudioPlayerF* first = media.PlayerIfOpen();
     MainF->AudioPlayerMn->trigger();
-    EXPECT_EQ(AudioPlayerF, first);
+    EXPECT_EQ(media.PlayerIfOpen(), first);
     MainWindows().CloseAudioPlayer();
-    EXPECT_EQ(AudioPlayerF, nullptr);
+    EXPECT_EQ(media.PlayerIfOpen(), nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/Symbols.h"
 #include "view/AudioPlayer.h"
 #include "view/MediaServices.h"
+#include "view/MediaWindows.h"
 #include "view/ViewGlobals.h"
 #include "view/ViewReset.h"
 
@@ -108,6 +109,7 @@ protected:
         };
     }
     void TearDown() override {
+        media.ClosePlayer();
         ResetViewGlobals();
         TestPort().Reset();
     }
@@ -118,7 +120,8 @@ protected:
         while (!done() && t.elapsed() < ms) QTest::qWait(20);
         return done();
     }
-    TAudioPlayerF& player() { return *EnsureAudioPlayerF(); }
+    TMediaWindows media;
+    TAudioPlayerF& player() { return *media.Player(); }
     void fillList(const QStringList& names) {
         QStringList paths;
         for (const QString& n : names) paths << file(n.toLatin1().constData());
@@ -331,28 +334,29 @@ TEST_F(AudioPlayerTest, MovingEntriesKeepsThemSelected) {
 
 TEST_F(AudioPlayerTest, StatementsReachThePlayerWindow) {
     TMediaServices services;
+    services.Attach(&media);
     int32_t value = -1;
     EXPECT_FALSE(services.PlayerPresent());
-    EXPECT_FALSE(AudioPlayerValue(SysVal::PlayerLaenge, value));
+    EXPECT_FALSE(services.PlayerValue(SysVal::PlayerLaenge, value));
     // Statements that only act on a present player make none.
     EXPECT_FALSE(services.PlayerCommand(TPlayerCommand::Stop, {}, 0));
-    EXPECT_EQ(AudioPlayerF, nullptr);
+    EXPECT_EQ(media.PlayerIfOpen(), nullptr);
     EXPECT_TRUE(services.PlayerCommand(TPlayerCommand::SetVolume, {}, 600));
     ASSERT_TRUE(services.PlayerPresent());
-    ASSERT_TRUE(AudioPlayerValue(SysVal::PlayerLaut, value));
+    ASSERT_TRUE(services.PlayerValue(SysVal::PlayerLaut, value));
     EXPECT_EQ(value, 600);
     EXPECT_FALSE(services.PlayerCommand(TPlayerCommand::PlayFile, file("fehlt.wav"), 0));
     ASSERT_TRUE(services.PlayerCommand(TPlayerCommand::PlayFile, file("eins.wav"), 0));
     ASSERT_TRUE(waitFor([&] { return player().MediaPlayer->Player->duration() > 0; }));
-    ASSERT_TRUE(AudioPlayerValue(SysVal::PlayerLaenge, value));
+    ASSERT_TRUE(services.PlayerValue(SysVal::PlayerLaenge, value));
     EXPECT_EQ(value, 0);  // 0.4 s rounds to 0 whole seconds
     EXPECT_TRUE(services.PlayerCommand(TPlayerCommand::Show, {}, 0));
-    EXPECT_TRUE(AudioPlayerF->isVisible());
+    EXPECT_TRUE(media.PlayerIfOpen()->isVisible());
     EXPECT_TRUE(services.PlayerCommand(TPlayerCommand::Hide, {}, 0));
-    EXPECT_FALSE(AudioPlayerF->isVisible());
+    EXPECT_FALSE(media.PlayerIfOpen()->isVisible());
     EXPECT_TRUE(services.PlayerCommand(TPlayerCommand::ClosePlayer, {}, 0));
-    EXPECT_EQ(AudioPlayerF, nullptr);
-    EXPECT_FALSE(AudioPlayerValue(SysVal::PlayerPosition, value));
+    EXPECT_EQ(media.PlayerIfOpen(), nullptr);
+    EXPECT_FALSE(services.PlayerValue(SysVal::PlayerPosition, value));
 }
 
 TEST_F(AudioPlayerTest, WindowPositionIsKept) {

@@ -13,6 +13,7 @@
 #include "ScriptedUserPort.h"
 #include "ViewTestReset.h"
 #include "view/MediaServices.h"
+#include "view/MediaWindows.h"
 #include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 #include "view/ViewReset.h"
@@ -77,18 +78,19 @@ TEST_F(SpeechWindow, StoresVoiceAtOnceAndVolumeAndRateWhenFreed) {
 }
 
 TEST_F(SpeechWindow, TheStatementMakesTheWindowOnceAndSpeaksWithoutWaiting) {
+    TMediaWindows media;
     TMediaServices services;
-    EXPECT_FALSE(SpeechDefCreated);
+    services.Attach(&media);
+    EXPECT_EQ(media.SpeechIfOpen(), nullptr);
     ASSERT_TRUE(services.Speak("*12 Uhr"));
-    ASSERT_TRUE(SpeechDefCreated);
-    TSpeechDefF* first = SpeechDefF;
+    ASSERT_NE(media.SpeechIfOpen(), nullptr);
+    TSpeechDefF* first = media.SpeechIfOpen();
     ASSERT_TRUE(services.Speak("Licht ist aus"));
-    EXPECT_EQ(SpeechDefF, first);
-    EXPECT_FALSE(SpeechDefF->isVisible());
+    EXPECT_EQ(media.SpeechIfOpen(), first);
+    EXPECT_FALSE(media.SpeechIfOpen()->isVisible());
     // The end of a run frees it; the next statement makes it again.
-    FreeSpeechDefF();
-    EXPECT_FALSE(SpeechDefCreated);
-    EXPECT_EQ(SpeechDefF, nullptr);
+    media.CloseSpeech();
+    EXPECT_EQ(media.SpeechIfOpen(), nullptr);
 }
 
 }  // namespace

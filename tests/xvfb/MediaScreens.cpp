@@ -9,6 +9,7 @@
 
 #include "model/Settings.h"
 #include "view/AudioPlayer.h"
+#include "view/MediaWindows.h"
 #include "view/SpeechDef.h"
 
 namespace {
@@ -32,14 +33,15 @@ int main(int argc, char** argv) {
     QDir folder(QString::fromLocal8Bit(argv[1]));
     folder.mkpath(QStringLiteral("."));
 
-    TSpeechDefF* speech = EnsureSpeechDefF();
+    TMediaWindows media;
+    TSpeechDefF* speech = media.Speech(nullptr);
     if (!speech) {
         std::fprintf(stderr, "FAILED: no speech window\n");
         return 1;
     }
     shoot(*speech, folder, QStringLiteral("speech-settings"));
 
-    TAudioPlayerF* player = EnsureAudioPlayerF();
+    TAudioPlayerF* player = media.Player();
     player->Title->setText(QStringLiteral("Morgenlied"));
     player->Artist->setText(QStringLiteral("Amsel"));
     player->Year->setText(QStringLiteral("2023"));
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     }
     player->PlayList->setCurrentRow(1);
     shoot(*player, folder, QStringLiteral("audio-player-playlist"));
-    FreeAudioPlayerF();
-    FreeSpeechDefF();
+    media.ClosePlayer();
+    media.CloseSpeech();
     return failures == 0 ? 0 : 1;
 }
