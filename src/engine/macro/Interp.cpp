@@ -174,6 +174,7 @@ bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
 
     TMacroExec exec{.obj = &obj,
                     .objIndex = obj.Run.ObjIndex,
+                    .codeHeld = obj.Code,
                     .code = TCodeReader(obj.Code, codeLen),
                     .pos = obj.Run.Resume ? obj.Run.ResumePos : 0};
     obj.Run.Resume = 0;
@@ -337,6 +338,7 @@ const TDecodedMacro* TMacroInterp::EnterDecoded(TMacroExec& exec, TPSObj& obj, i
     const int codeLen = std::min<int>(obj.Run.CodeLen, static_cast<int>(obj.Code.size()));
     exec.obj = &obj;
     exec.objIndex = obj.Run.ObjIndex;
+    exec.codeHeld = obj.Code;
     exec.code = TCodeReader(obj.Code, codeLen);
     exec.pos = pos;
     exec.end = false;

@@ -21,6 +21,9 @@
 struct TMacroExec {
     TPSObj* obj = nullptr;
     int objIndex = -1;
+    // The object's code held while `code` reads it: a run prepared from this macro's event pump
+    // compiles anew and replaces the object's code under a macro still executing.
+    QByteArray codeHeld;
     TCodeReader code;
     int pos = 0;
     bool end = false;       // the macro ends (end marker, VERLASSEN, a call, WARTE)
