@@ -30,6 +30,7 @@
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -189,24 +190,15 @@ TWennBedF::TWennBedF(QWidget* owner) : QDialog(owner) {
     connect(SunsetMnu, &QAction::triggered, this, [this] { PutSunTime(QStringLiteral("SU")); });
     connect(SunriseMnu, &QAction::triggered, this, [this] { PutSunTime(QStringLiteral("SA")); });
 
-    auto* buttons = new TButtonRow(
-        this,
-        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
-         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
-    OKBtn->setDefault(true);
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(panel);
-    layout->addWidget(buttons);
-    layout->addWidget(StatusBar);
+    auto* buttons = MakeOkCancelRow(this, &OKBtn, &CancelBtn);
+    StatusBar = MakeStatusBar(this);
+    Stack(new QVBoxLayout(this), {panel, buttons, StatusBar});
 
     connect(ObjCB, &QComboBox::activated, this, &TWennBedF::ObjCBChange);
     connect(ObjCB2, &QComboBox::activated, this, &TWennBedF::ObjCB2Change);
     connect(VerglOp, &QComboBox::activated, this, &TWennBedF::VerglOpClick);
     connect(VerglOp2, &QComboBox::activated, this, &TWennBedF::VerglOp2Click);
-    connect(OKBtn, &QPushButton::clicked, this, &TWennBedF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TWennBedF::CancelBtnClick);
+    ConnectClicks(this, {{OKBtn, &TWennBedF::OKBtnClick}, {CancelBtn, &TWennBedF::CancelBtnClick}});
 }
 
 TWennBedF::Row TWennBedF::row(int r) {

@@ -202,3 +202,12 @@ void TButtonRow::FollowButtons() {
         show();
     }
 }
+
+TButtonRow* MakeOkCancelRow(QWidget* parent, QPushButton** ok, QPushButton** cancel,
+                            const QString& cancelCaption) {
+    auto* row = new TButtonRow(
+        parent, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", ok},
+                 {QDialogButtonBox::RejectRole, cancelCaption, "CancelBtn", cancel}});
+    (*ok)->setDefault(true);
+    return row;
+}

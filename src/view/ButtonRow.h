@@ -57,3 +57,8 @@ private:
     bool keepCreationOrder_ = false;
     QList<QPushButton*> made_;  // in the order they were made
 };
+
+// The OK and cancel row most dialogs close with: "OK" (OKBtn, the default button, so that Enter
+// confirms) and the window's cancel caption (CancelBtn).
+TButtonRow* MakeOkCancelRow(QWidget* parent, QPushButton** ok, QPushButton** cancel,
+                            const QString& cancelCaption = QStringLiteral("Abbrechen"));

@@ -1,0 +1,24 @@
+// The shared parts of a window's layout: a box filled from a list of parts, and the status bar
+// every dialog closes with.
+#include "view/FormParts.h"
+
+#include <QStatusBar>
+
+#include "view/Named.h"
+
+void AddParts(QBoxLayout* box, std::initializer_list<TPart> parts) {
+    for (const TPart& part : parts) {
+        if (part.widget)
+            box->addWidget(part.widget, part.stretch);
+        else if (part.layout)
+            box->addLayout(part.layout, part.stretch);
+        else
+            box->addStretch(part.stretch);
+    }
+}
+
+QStatusBar* MakeStatusBar(QWidget* parent) {
+    auto* bar = named(new QStatusBar(parent), "StatusBar");
+    bar->setSizeGripEnabled(false);
+    return bar;
+}

@@ -1,0 +1,55 @@
+// The parts every window is put together from beside its own controls: a column or row of its
+// parts in one call, the status bar at its foot, and its buttons' clicks wired from one list.
+#pragma once
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QObject>
+
+#include <initializer_list>
+#include <type_traits>
+
+class QStatusBar;
+
+// One part of a column or row: a widget or a nested layout with its stretch, or free room
+// (`Room`) that takes what the other parts leave.
+struct TPart {
+    TPart(QWidget* part, int partStretch = 0) : widget(part), stretch(partStretch) {}
+    TPart(QLayout* part, int partStretch = 0) : layout(part), stretch(partStretch) {}
+    static TPart Room(int roomStretch = 1) {
+        return TPart(static_cast<QWidget*>(nullptr), roomStretch);
+    }
+
+    QWidget* widget = nullptr;
+    QLayout* layout = nullptr;
+    int stretch = 0;
+};
+
+// Adds the parts to the box in their order; a window's layout then reads as the list of its parts.
+void AddParts(QBoxLayout* box, std::initializer_list<TPart> parts);
+
+// The box with the parts added, for a layout made and filled in one expression.
+template <class Box>
+Box* Stack(Box* box, std::initializer_list<TPart> parts) {
+    AddParts(box, parts);
+    return box;
+}
+
+// The status bar at a window's foot, named "StatusBar", without the size grip: the windows are
+// sized by their own layouts.
+QStatusBar* MakeStatusBar(QWidget* parent);
+
+// A button and the window's method its click runs.
+template <class Window>
+struct TClick {
+    QAbstractButton* button;
+    void (Window::*run)();
+};
+
+// Wires each button's click to its method of the window.
+template <class Window>
+void ConnectClicks(Window* window,
+                   std::initializer_list<std::type_identity_t<TClick<Window>>> clicks) {
+    for (const auto& click : clicks)
+        QObject::connect(click.button, &QAbstractButton::clicked, window, click.run);
+}
