@@ -184,18 +184,7 @@ void TEMailCfg::ConnectSmtp() {
             endJob();
         });
     };
-    if (MailData.ConMode != 1) {
-        connectServer();
-        return;
-    }
-    DialUpConnect(MailData.RASCon, MailData.ConTO, [this, connectServer](bool connected) {
-        if (connected) {
-            connectServer();
-            return;
-        }
-        setStatus(kSendFailed);
-        endJob();
-    });
+    connectThroughLine(connectServer, [] { return kSendFailed; });
 }
 
 void TEMailCfg::sendQueuedMail(const QString& entry) {
@@ -281,18 +270,7 @@ void TEMailCfg::connectPop3(TMailJob job) {
             Timer1.start();
         });
     };
-    if (MailData.ConMode != 1) {
-        connectServer();
-        return;
-    }
-    DialUpConnect(MailData.RASCon, MailData.ConTO, [this, connectServer](bool connected) {
-        if (connected) {
-            connectServer();
-            return;
-        }
-        setStatus(kDialFailed + MailData.RASCon);
-        endJob();
-    });
+    connectThroughLine(connectServer, [this] { return kDialFailed + MailData.RASCon; });
 }
 
 void TEMailCfg::CountMails(std::function<void()> then) {
@@ -403,6 +381,23 @@ void TEMailCfg::DisconnectPop3() {
 
 // Dial-up ---------------------------------------------------------------------------------------
 
+void TEMailCfg::connectThroughLine(const std::function<void()>& connectServer,
+                                   const std::function<QString()>& dialFailedStatus) {
+    if (MailData.ConMode != 1) {
+        connectServer();
+        return;
+    }
+    DialUpConnect(MailData.RASCon, MailData.ConTO,
+                  [this, connectServer, dialFailedStatus](bool connected) {
+                      if (connected) {
+                          connectServer();
+                          return;
+                      }
+                      setStatus(dialFailedStatus());
+                      endJob();
+                  });
+}
+
 void TEMailCfg::DialUpConnect(const QString& entry, int waitSeconds,
                               std::function<void(bool)> done) {
     // The entry is being dialled already: dialling again would hang up that attempt.
@@ -410,30 +405,31 @@ void TEMailCfg::DialUpConnect(const QString& entry, int waitSeconds,
         dialWaiters_.push_back(std::move(done));
         return;
     }
+    const TDialStart start = dial(entry, [&] {
+        dialEntry_ = entry;
+        dialWaiters_.push_back(std::move(done));
+        dialWait_.start((waitSeconds > 0 ? waitSeconds : kDefaultWaitSeconds) * 1000);
+    });
+    if (start != TDialStart::Dialling) done(start == TDialStart::Connected);
+}
+
+TEMailCfg::TDialStart TEMailCfg::dial(const QString& entry,
+                                      const std::function<void()>& onDialling) {
     // Another entry replaces the one being dialled; its requests are answered once this dial
     // is under way, so that what they start next finds the state settled.
-    auto abandoned = abandonDialWait();
-    const auto answerAbandoned = [&abandoned] {
-        for (auto& waiter : abandoned) waiter(false);
-    };
+    const auto abandoned = abandonDialWait();
+    TDialStart start = TDialStart::Connected;
     if (RasMan1.IsConnected(entry)) {
         dialUpConnected_ = true;
-        answerAbandoned();
-        done(true);
-        return;
+    } else {
+        RasMan1.Entry = entry;
+        dialUpConnected_ = false;
+        start = RasMan1.Dial() == 0 ? TDialStart::Dialling : TDialStart::Failed;
+        if (start == TDialStart::Failed) LogEvent(kDialFailed + QLatin1Char(':') + entry);
     }
-    RasMan1.Entry = entry;
-    dialUpConnected_ = false;
-    if (RasMan1.Dial() != 0) {
-        LogEvent(kDialFailed + QLatin1Char(':') + entry);
-        answerAbandoned();
-        done(false);
-        return;
-    }
-    dialEntry_ = entry;
-    dialWaiters_.push_back(std::move(done));
-    dialWait_.start((waitSeconds > 0 ? waitSeconds : kDefaultWaitSeconds) * 1000);
-    answerAbandoned();
+    if (start == TDialStart::Dialling && onDialling) onDialling();
+    for (auto& waiter : abandoned) waiter(false);
+    return start;
 }
 
 std::vector<std::function<void(bool)>> TEMailCfg::abandonDialWait() {
@@ -454,21 +450,7 @@ void TEMailCfg::endDialWait(bool connected) {
 bool TEMailCfg::StartDialUp(const QString& entry) {
     // The entry being dialled for a mail job: that attempt goes on and serves both.
     if (!dialWaiters_.empty() && entry == dialEntry_) return true;
-    auto abandoned = abandonDialWait();
-    const auto answerAbandoned = [&abandoned] {
-        for (auto& waiter : abandoned) waiter(false);
-    };
-    if (RasMan1.IsConnected(entry)) {
-        dialUpConnected_ = true;
-        answerAbandoned();
-        return true;
-    }
-    RasMan1.Entry = entry;
-    dialUpConnected_ = false;
-    const bool dialled = RasMan1.Dial() == 0;
-    if (!dialled) LogEvent(kDialFailed + QLatin1Char(':') + entry);
-    answerAbandoned();
-    return dialled;
+    return dial(entry, {}) != TDialStart::Failed;
 }
 
 bool TEMailCfg::HangUpDialUp() {

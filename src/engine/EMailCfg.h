@@ -113,11 +113,20 @@ private:
     // The running job is over; the first waiting one starts.
     void endJob();
     void connectPop3(TMailJob job);
+    // Connects to the server at once, or through the dial-up line when the settings say so; a
+    // line that does not come up shows the status `dialFailedStatus` gives then and ends the job.
+    void connectThroughLine(const std::function<void()>& connectServer,
+                            const std::function<QString()>& dialFailedStatus);
     void sendQueuedMail(const QString& entry);
     void fetchFrom(int number);
     void asyncEvent(int state, int error, const QString& text);
     void dialError(int code, const QString& text);
     void endDialWait(bool connected);
+    enum class TDialStart { Connected, Dialling, Failed };
+    // Dials the entry unless it is up already (a failed dial is logged). A dial of another entry
+    // is abandoned: its requests are answered, as failed, only after `onDialling` has run for a
+    // dial under way.
+    TDialStart dial(const QString& entry, const std::function<void()>& onDialling);
     // Takes the requests waiting for a dial and logs their failure; the caller answers them.
     std::vector<std::function<void(bool)>> abandonDialWait();
     TMailAccount smtpAccount() const;
