@@ -29,6 +29,17 @@ void put(QByteArray& f, int v) {
     f.append(static_cast<char>(v & 0xFF));
 }
 
+// A radio frame up to its data: the header, 02 01, the telegram's sub-kind and the leading bytes
+// of the target address that the sub-kind carries.
+QByteArray radioHead(int len, uint8_t subKind, std::span<const uint8_t> address) {
+    QByteArray f = header(len, kFrameTypeRadio);
+    put(f, 0x02);
+    put(f, 0x01);
+    put(f, subKind);
+    for (uint8_t b : address) put(f, b);
+    return f;
+}
+
 // The length byte L of each build for the length argument n.
 int lengthByteOf(TFrameBuild build, int len) {
     switch (build) {
@@ -118,25 +129,14 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
             break;
         }
         case TFrameBuild::Breaker: {
-            f = header(len + 4, kFrameTypeRadio);
-            put(f, 0x02);
-            put(f, 0x01);
-            put(f, 0x04);
-            put(f, a[0]);
-            put(f, a[1]);
+            f = radioHead(len + 4, 0x04, std::span(a).first(2));
             // d0 takes the place of the device address; d3 goes out twice.
             for (int i = 0; i < nData + 1; ++i) put(f, dataAt(data, i <= 3 ? i : i - 1));
             break;
         }
         case TFrameBuild::Radio:
         case TFrameBuild::SwitchSocket: {
-            f = header(len + 4, kFrameTypeRadio);
-            put(f, 0x02);
-            put(f, 0x01);
-            put(f, 0x01);
-            put(f, a[0]);
-            put(f, a[1]);
-            put(f, a[2]);
+            f = radioHead(len + 4, 0x01, std::span(a).first(3));
             for (int i = 0; i < nData; ++i) {
                 uint8_t d = dataAt(data, i);
                 if (i == 0 && build == TFrameBuild::SwitchSocket && d == 1) d = 0x11;
@@ -145,12 +145,7 @@ QByteArray BuildTelegramFrame(const TDeviceAddress& target, int kind, int len,
             break;
         }
         case TFrameBuild::Thermostat: {
-            f = header(len + 3, kFrameTypeRadio);
-            put(f, 0x02);
-            put(f, 0x01);
-            put(f, IsRoomController(kind) ? 0x83 : 0x03);
-            put(f, a[0]);
-            put(f, a[1]);
+            f = radioHead(len + 3, IsRoomController(kind) ? 0x83 : 0x03, std::span(a).first(2));
             for (int i = 0; i < nData; ++i) put(f, dataAt(data, i));
             break;
         }
