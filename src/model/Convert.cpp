@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "resources/StringTable.h"
 
@@ -31,6 +32,15 @@ constexpr int kInvalidDateTime = 91005;
 
 [[noreturn]] void raise(int id, const QString& text) {
     throw EConvertError(LoadStr(id).arg(text));
+}
+
+// What `tryRead` reads from the text, or the conversion error `id` naming the text.
+template <typename T, typename... Settings>
+T readOrRaise(bool (*tryRead)(const QString&, T&, Settings...), int id, const QString& text,
+              std::type_identity_t<Settings>... settings) {
+    T v{};
+    if (!tryRead(text, v, settings...)) raise(id, text);
+    return v;
 }
 
 // ---- Decimal digits of a double -------------------------------------------------------------
@@ -331,6 +341,15 @@ QString twoDigits(int v) {
     return QString::number(v).rightJustified(2, u'0');
 }
 
+// A day or month token of one to four letters: the number, two digits, the short or the long name.
+template <size_t N>
+QString numberOrName(qsizetype run, int number, const std::array<QString, N>& shortNames,
+                     const std::array<QString, N>& longNames, int nameIndex) {
+    if (run == 1) return QString::number(number);
+    if (run == 2) return twoDigits(number);
+    return (run == 3 ? shortNames : longNames)[nameIndex];
+}
+
 bool startsWithNoCase(const QString& s, qsizetype at, QStringView what) {
     return QStringView(s).mid(at, what.size()).compare(what, Qt::CaseInsensitive) == 0 &&
            s.size() - at >= what.size();
@@ -413,28 +432,15 @@ void formatInto(QString& out, const QString& f, const DateParts& p, bool timeIsZ
                 }
                 break;
             case u'd':
-                if (run == 1)
-                    out += QString::number(p.day);
-                else if (run == 2)
-                    out += twoDigits(p.day);
-                else if (run == 3)
-                    out += fs.ShortDayNames[p.dow - 1];
-                else if (run == 4)
-                    out += fs.LongDayNames[p.dow - 1];
-                else if (run == 5)
-                    formatInto(out, fs.ShortDateFormat, p, timeIsZero, fs, depth + 1);
+                if (run <= 4)
+                    out += numberOrName(run, p.day, fs.ShortDayNames, fs.LongDayNames, p.dow - 1);
                 else
-                    formatInto(out, fs.LongDateFormat, p, timeIsZero, fs, depth + 1);
+                    formatInto(out, run == 5 ? fs.ShortDateFormat : fs.LongDateFormat, p,
+                               timeIsZero, fs, depth + 1);
                 break;
             case u'm':
-                if (run == 1)
-                    out += QString::number(p.month);
-                else if (run == 2)
-                    out += twoDigits(p.month);
-                else if (run == 3)
-                    out += fs.ShortMonthNames[p.month - 1];
-                else
-                    out += fs.LongMonthNames[p.month - 1];
+                out +=
+                    numberOrName(run, p.month, fs.ShortMonthNames, fs.LongMonthNames, p.month - 1);
                 break;
             case u'y':
                 if (run <= 2)
@@ -590,6 +596,16 @@ bool scanTime(Scanner& sc, TDateTime& out, const TFormatSettings& fs) {
         h = h % 12 + (marker == 1 ? 12 : 0);
     }
     return TryEncodeTime(h, m, s, ms, out);
+}
+
+// A date or a time (`scan`) that fills the whole text; `out` is left alone when it does not.
+bool scanWhole(const QString& text, TDateTime& out, const TFormatSettings& fs,
+               bool (*scan)(Scanner&, TDateTime&, const TFormatSettings&)) {
+    Scanner sc{text};
+    TDateTime v = 0;
+    if (!scan(sc, v, fs) || !sc.atEnd()) return false;
+    out = v;
+    return true;
 }
 
 bool parseIntText(QStringView text, int64_t& out, int64_t min, int64_t max, uint64_t hexMax) {
@@ -774,9 +790,7 @@ bool TryStrToInt(QStringView text, int& out) {
 }
 
 int StrToInt(const QString& text) {
-    int v = 0;
-    if (!TryStrToInt(text, v)) raise(kInvalidInteger, text);
-    return v;
+    return readOrRaise(TryStrToInt, kInvalidInteger, text);
 }
 
 int StrToIntDef(const QString& text, int fallback) {
@@ -864,9 +878,7 @@ bool TryStrToFloat(const QString& text, double& out, const TFormatSettings& fs) 
 }
 
 double StrToFloat(const QString& text, const TFormatSettings& fs) {
-    double v = 0;
-    if (!TryStrToFloat(text, v, fs)) raise(kInvalidFloat, text);
-    return v;
+    return readOrRaise(TryStrToFloat, kInvalidFloat, text, fs);
 }
 
 double StrToFloatDef(const QString& text, double fallback, const TFormatSettings& fs) {
@@ -902,31 +914,19 @@ QString DateTimeToStr(TDateTime dt, const TFormatSettings& fs) {
 }
 
 bool TryStrToDate(const QString& text, TDateTime& out, const TFormatSettings& fs) {
-    Scanner sc{text};
-    TDateTime v = 0;
-    if (!scanDate(sc, v, fs) || !sc.atEnd()) return false;
-    out = v;
-    return true;
+    return scanWhole(text, out, fs, scanDate);
 }
 
 TDateTime StrToDate(const QString& text, const TFormatSettings& fs) {
-    TDateTime v = 0;
-    if (!TryStrToDate(text, v, fs)) raise(kInvalidDate, text);
-    return v;
+    return readOrRaise(TryStrToDate, kInvalidDate, text, fs);
 }
 
 bool TryStrToTime(const QString& text, TDateTime& out, const TFormatSettings& fs) {
-    Scanner sc{text};
-    TDateTime v = 0;
-    if (!scanTime(sc, v, fs) || !sc.atEnd()) return false;
-    out = v;
-    return true;
+    return scanWhole(text, out, fs, scanTime);
 }
 
 TDateTime StrToTime(const QString& text, const TFormatSettings& fs) {
-    TDateTime v = 0;
-    if (!TryStrToTime(text, v, fs)) raise(kInvalidTime, text);
-    return v;
+    return readOrRaise(TryStrToTime, kInvalidTime, text, fs);
 }
 
 bool TryStrToDateTime(const QString& text, TDateTime& out, const TFormatSettings& fs) {
@@ -947,7 +947,5 @@ bool TryStrToDateTime(const QString& text, TDateTime& out, const TFormatSettings
 }
 
 TDateTime StrToDateTime(const QString& text, const TFormatSettings& fs) {
-    TDateTime v = 0;
-    if (!TryStrToDateTime(text, v, fs)) raise(kInvalidDateTime, text);
-    return v;
+    return readOrRaise(TryStrToDateTime, kInvalidDateTime, text, fs);
 }
