@@ -5,9 +5,10 @@
 #include <QSet>
 #include <utility>
 
+#include "model/BackgroundRelease.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
-#include "model/BackgroundRelease.h"
+#include "model/InstalledPort.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
@@ -21,16 +22,15 @@
 #include "resources/StringTable.h"
 
 namespace {
-TProjectWindowPort noProjectWindow;
-TProjectWindowPort* projectWindow = &noProjectWindow;
+TInstalledPort<TProjectWindowPort> projectWindow;
 }  // namespace
 
 TProjectWindowPort& ProjectWindows() {
-    return *projectWindow;
+    return projectWindow.Get();
 }
 
 void InstallProjectWindowPort(TProjectWindowPort* port) {
-    projectWindow = port ? port : &noProjectWindow;
+    projectWindow.Install(port);
 }
 
 namespace {
