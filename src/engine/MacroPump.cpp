@@ -6,13 +6,10 @@
 #include <cstddef>
 #include <iterator>
 
+#include "model/EnumRows.h"
+
 namespace {
-constexpr bool runWorkRulesInOrder() {
-    for (size_t i = 0; i < std::size(kRunWorkRules); ++i)
-        if (static_cast<size_t>(kRunWorkRules[i].work) != i) return false;
-    return true;
-}
-static_assert(runWorkRulesInOrder(),
+static_assert(RowsInEnumOrder(kRunWorkRules, &TRunWorkRule::work),
               "one row per kind of run work, in the order of the enumerators");
 static_assert(std::size(kRunWorkRules) == static_cast<size_t>(TRunWork::RunQueue) + 1);
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
+#include "model/EnumRows.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 
@@ -253,13 +254,8 @@ constexpr TDecodeRule kDecodeRules[] = {
 };
 // clang-format on
 
-// Every decoder has its rule, at the place of its enumerator.
-constexpr bool decodeRulesInOrder() {
-    for (size_t i = 0; i < std::size(kDecodeRules); ++i)
-        if (static_cast<size_t>(kDecodeRules[i].decoder) != i) return false;
-    return std::size(kDecodeRules) == static_cast<size_t>(TDecoder::Count);
-}
-static_assert(decodeRulesInOrder(), "one decode rule per decoder, in the enumerators' order");
+static_assert(OneRowPerEnumerator(kDecodeRules, &TDecodeRule::decoder),
+              "one decode rule per decoder, in the enumerators' order");
 
 namespace C = DeviceCode;
 

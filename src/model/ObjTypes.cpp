@@ -7,6 +7,7 @@
 #include "model/Catalogue.h"
 #include "model/CatalogueText.h"
 #include "model/DeviceModels.h"
+#include "model/EnumRows.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "resources/StringTable.h"
@@ -70,12 +71,7 @@ constexpr DefaultPictureDef kDefaultPictures[] = {
     {TDefaultPicture::Unchanged,    PicLookup::Unchanged,  0},     // dimmers keep what they have
 };
 // clang-format on
-constexpr bool defaultPicturesInOrder() {
-    for (size_t i = 0; i < std::size(kDefaultPictures); ++i)
-        if (static_cast<size_t>(kDefaultPictures[i].picture) != i) return false;
-    return std::size(kDefaultPictures) == static_cast<size_t>(TDefaultPicture::Count);
-}
-static_assert(defaultPicturesInOrder(),
+static_assert(OneRowPerEnumerator(kDefaultPictures, &DefaultPictureDef::picture),
               "one lookup per default picture, in the enumerators' order");
 
 // Counts the states of a type-info string the way the state lookups walk it.
