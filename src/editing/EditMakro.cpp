@@ -33,6 +33,7 @@
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
 #include "view/ExtInp1.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -180,11 +181,7 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
         e->hide();
     }
     TxtBisLb->hide();
-    auto* head = new QHBoxLayout(HeadPnl);
-    head->addWidget(MakroNamLb, 1);
-    head->addWidget(Wert1Edt);
-    head->addWidget(TxtBisLb);
-    head->addWidget(Wert2Edt);
+    Stack(new QHBoxLayout(HeadPnl), {{MakroNamLb, 1}, Wert1Edt, TxtBisLb, Wert2Edt});
 
     AnwBox = named(new QListWidget(this), "AnwBox");
     AnwBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -208,21 +205,11 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
     InsertAnw = button("InsertAnw", "Anweisung &einfügen", "Zeile einfügen");
     EditBtn = button("EditBtn", "&Anweisung ändern", "vorhandene Anweisung verändern");
     DelBtn = button("DelBtn", "Anweisung &löschen", "Anweisung löschen");
-    auto* actions = new QVBoxLayout(AktionPnl);
-    actions->addWidget(ObjOptionBtn);
-    actions->addWidget(new QLabel(QStringLiteral("Objekt schalten/steuern"), AktionPnl));
-    actions->addWidget(ObjektCB);
-    actions->addWidget(new QLabel(QStringLiteral("Anweisungen"), AktionPnl));
-    actions->addWidget(AnwCB);
-    actions->addWidget(ifBtn);
-    auto* moves = new QHBoxLayout;
-    moves->addWidget(MoveUpBtn);
-    moves->addWidget(MoveDownBtn);
-    actions->addLayout(moves);
-    actions->addWidget(InsertAnw);
-    actions->addWidget(EditBtn);
-    actions->addWidget(DelBtn);
-    actions->addStretch();
+    Stack(new QVBoxLayout(AktionPnl),
+          {ObjOptionBtn, new QLabel(QStringLiteral("Objekt schalten/steuern"), AktionPnl), ObjektCB,
+           new QLabel(QStringLiteral("Anweisungen"), AktionPnl), AnwCB, ifBtn,
+           Stack(new QHBoxLayout, {MoveUpBtn, MoveDownBtn}), InsertAnw, EditBtn, DelBtn,
+           TPart::Room(0)});
 
     OptionPnl = named(new QWidget(this), "OptionPnl");
     DefineAsButton =
@@ -248,43 +235,32 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
                {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn},
                {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
     OKBtn->setDefault(true);
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
+    StatusBar = MakeStatusBar(this);
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(AnwBox, 1);
-    auto* side = new QVBoxLayout;
-    side->addWidget(AktionPnl);
-    side->addWidget(OptionPnl);
-    body->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(NoManChangeCB);
-    buttons->addWidget(row);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(HeadPnl);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(StatusBar);
+    auto* side = Stack(new QVBoxLayout, {AktionPnl, OptionPnl});
+    auto* body = Stack(new QHBoxLayout, {{AnwBox, 1}, side});
+    auto* buttons = Stack(new QHBoxLayout, {NoManChangeCB, row});
+    Stack(new QVBoxLayout(this), {HeadPnl, {body, 1}, buttons, StatusBar});
     NameLabelWidth = static_cast<int16_t>(MakroNamLb->width());
 
     connect(AnwBox, &QListWidget::itemClicked, this, [this] { UpdateSelection(); });
     connect(AnwBox, &QListWidget::itemDoubleClicked, this, [this] { EditBtnClick(); });
     connect(ObjektCB, &QComboBox::activated, this, &TEditMakroF::ObjektCBClick);
     connect(AnwCB, &QComboBox::activated, this, &TEditMakroF::AnwCBClick);
-    connect(ifBtn, &QPushButton::clicked, this, &TEditMakroF::ifBtnClick);
-    connect(MoveUpBtn, &QPushButton::clicked, this, &TEditMakroF::MoveUpBtnClick);
-    connect(MoveDownBtn, &QPushButton::clicked, this, &TEditMakroF::MoveDownBtnClick);
-    connect(InsertAnw, &QPushButton::clicked, this, &TEditMakroF::InsertAnwClick);
-    connect(EditBtn, &QPushButton::clicked, this, &TEditMakroF::EditBtnClick);
-    connect(DelBtn, &QPushButton::clicked, this, &TEditMakroF::DelBtnClick);
+    ConnectClicks(this, {{ifBtn, &TEditMakroF::ifBtnClick},
+                         {MoveUpBtn, &TEditMakroF::MoveUpBtnClick},
+                         {MoveDownBtn, &TEditMakroF::MoveDownBtnClick},
+                         {InsertAnw, &TEditMakroF::InsertAnwClick},
+                         {EditBtn, &TEditMakroF::EditBtnClick},
+                         {DelBtn, &TEditMakroF::DelBtnClick}});
     connect(NewAnwEdt, &QLineEdit::editingFinished, this, [this] {
         if (NewAnwEdt->isVisible()) NewAnwEdtExit();
     });
-    connect(ObjOptionBtn, &QPushButton::clicked, this, &TEditMakroF::ObjOptionBtnClick);
-    connect(DefineAsButton, &QCheckBox::clicked, this, &TEditMakroF::DefineAsButtonClick);
-    connect(OKPnlBtn, &QPushButton::clicked, this, &TEditMakroF::OKPnlBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TEditMakroF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{ObjOptionBtn, &TEditMakroF::ObjOptionBtnClick},
+                         {DefineAsButton, &TEditMakroF::DefineAsButtonClick},
+                         {OKPnlBtn, &TEditMakroF::OKPnlBtnClick},
+                         {OKBtn, &TEditMakroF::OKBtnClick},
+                         {CancelBtn, &QDialog::reject}});
     connect(HelpBtn, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("makr36zy")); });
 }
