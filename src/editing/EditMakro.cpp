@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "editing/BuildConnection.h"
 #include "editing/MakroSelectFile.h"
@@ -44,6 +45,20 @@ const QString kNoChange =
 const QString kNoMovingIntoBlocks = QStringLiteral(
     "Wenn-Blöcke dürfen nicht ineinander geschoben werden - Operation nicht ausgeführt");
 const QString kController = QStringLiteral("TQW25k-Raumregler");
+
+// The statement a dialog built, when the user confirmed it; empty when cancelled.
+template <class Dialog>
+QString AcceptedStatement(Dialog& dialog) {
+    return dialog.exec() == QDialog::Accepted ? dialog.Statement : QString();
+}
+
+// Opens a statement dialog set up with `setup` and answers its statement as above.
+template <class Dialog, class... Args>
+QString AskStatement(QWidget* owner, Args&&... setup) {
+    Dialog dialog(owner);
+    dialog.Setup(std::forward<Args>(setup)...);
+    return AcceptedStatement(dialog);
+}
 
 QString Stripped(const QString& entry) {
     qsizetype i = 0;
@@ -522,10 +537,9 @@ void TEditMakroF::done(int result) {
 void TEditMakroF::ObjektCBClick() {
     const int index = ObjektCB->currentData().toInt();
     if (!ObjectList.InRange(index)) return;
-    TObjActionF dialog(this);
-    dialog.Setup(EditObj, ObjectList.Objects(index), QString(), ObjektCB->currentText());
-    if (dialog.exec() == QDialog::Accepted && !dialog.Statement.isEmpty())
-        PutStatement(dialog.Statement);
+    const QString statement = AskStatement<TObjActionF>(this, EditObj, ObjectList.Objects(index),
+                                                        QString(), ObjektCB->currentText());
+    if (!statement.isEmpty()) PutStatement(statement);
     SelectCurrentOnly();
 }
 
@@ -535,22 +549,15 @@ void TEditMakroF::AnwCBClick() {
     const QString macroName = EditObj.Alive() ? EditObj->ObjName : QString();
     QString statement;
     const auto choose = [&](uint8_t mode) {
-        TSelectMakroF d(this);
-        d.Setup(mode, QString(), macroName);
-        if (d.exec() == QDialog::Accepted) statement = d.Statement;
+        statement = AskStatement<TSelectMakroF>(this, mode, QString(), macroName);
     };
     const auto file = [&](uint8_t mode) {
-        TMakroSelectFileF d(this);
-        d.Setup(mode, QString());
-        if (d.exec() == QDialog::Accepted) statement = d.Statement;
+        statement = AskStatement<TMakroSelectFileF>(this, mode, QString());
     };
     switch (kAnwItems[index].source) {
-        case Source::Wait: {
-            TMakroWaitF d(this);
-            d.Setup(QString());
-            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+        case Source::Wait:
+            statement = AskStatement<TMakroWaitF>(this, QString());
             break;
-        }
         case Source::AudioFile:
             file(1);
             break;
@@ -560,12 +567,9 @@ void TEditMakroF::AnwCBClick() {
         case Source::StartMacro:
             choose(2);
             break;
-        case Source::Mail: {
-            TSendEmailF d(this);
-            d.Setup(QString());
-            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+        case Source::Mail:
+            statement = AskStatement<TSendEmailF>(this, QString());
             break;
-        }
         case Source::FetchMail:
             statement = LoadStr(64867);
             break;
@@ -574,7 +578,7 @@ void TEditMakroF::AnwCBClick() {
             break;
         case Source::DialUp: {
             TBuildConnectionF d(this, Mail);
-            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+            statement = AcceptedStatement(d);
             break;
         }
         case Source::HangUp:
@@ -642,26 +646,19 @@ bool TEditMakroF::changeInDialog(const QString& text, QString& result) {
     const QString macroName = EditObj.Alive() ? EditObj->ObjName : QString();
     const auto starts = [&](int id) { return text.startsWith(LoadStr(id)); };
     if (starts(65211)) {  // "warte"
-        TMakroWaitF d(this);
-        d.Setup(text);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        result = AskStatement<TMakroWaitF>(this, text);
     } else if (starts(65185) || starts(65188)) {  // play a file, start a program
-        TMakroSelectFileF d(this);
-        d.Setup(starts(65188) ? 2 : 1, text);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        result = AskStatement<TMakroSelectFileF>(this, starts(65188) ? 2 : 1, text);
     } else if (starts(65190) || starts(65191) || starts(65056)) {  // run, start, no-send
-        TSelectMakroF d(this);
-        d.Setup(starts(65190) ? 1 : starts(65191) ? 2 : 5, text, macroName);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        const int mode = starts(65190) ? 1 : starts(65191) ? 2 : 5;
+        result = AskStatement<TSelectMakroF>(this, mode, text, macroName);
     } else if (starts(64866) && !starts(64867)) {  // "e-mail senden"
-        TSendEmailF d(this);
-        d.Setup(text);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        result = AskStatement<TSendEmailF>(this, text);
     } else if (starts(64867)) {  // "e-mails holen"
         ShowInfoBox(kNoChange);
     } else if (starts(65109)) {  // "VERBINDUNGSAUFBAU"
         TBuildConnectionF d(this, Mail);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        result = AcceptedStatement(d);
     } else {
         return false;
     }
@@ -695,10 +692,9 @@ void TEditMakroF::EditBtnClick() {
             const QString objName = namePart.section(u'.', 0, 0);
             const int index = ObjectList.IndexOf(objName);
             if (index >= 0) {
-                TObjActionF d(this);
-                d.Setup(EditObj, ObjectList.Objects(index), text, UnderscoresToBlanks(namePart));
-                if (d.exec() == QDialog::Accepted && !d.Statement.isEmpty())
-                    setEntry(at, d.Statement);
+                const QString changed = AskStatement<TObjActionF>(
+                    this, EditObj, ObjectList.Objects(index), text, UnderscoresToBlanks(namePart));
+                if (!changed.isEmpty()) setEntry(at, changed);
             }
         }
     } else {
