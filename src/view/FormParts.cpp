@@ -2,6 +2,7 @@
 // every dialog closes with.
 #include "view/FormParts.h"
 
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "view/Named.h"
@@ -21,4 +22,10 @@ QStatusBar* MakeStatusBar(QWidget* parent) {
     auto* bar = named(new QStatusBar(parent), "StatusBar");
     bar->setSizeGripEnabled(false);
     return bar;
+}
+
+QPushButton* MakePlainButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = named(new QPushButton(caption, parent), name);
+    button->setAutoDefault(false);
+    return button;
 }

@@ -53,3 +53,9 @@ void ConnectClicks(Window* window,
     for (const auto& click : clicks)
         QObject::connect(click.button, &QAbstractButton::clicked, window, click.run);
 }
+
+class QPushButton;
+
+// A button of the window's own beside its other controls, named for the tests: Enter never
+// presses it, so that Enter stays with the window's default button wherever the focus is.
+QPushButton* MakePlainButton(QWidget* parent, const char* name, const QString& caption);
