@@ -856,24 +856,24 @@ void TObjDefF::GetSymBtnClick() {
 
 void TObjDefF::AusgRBoxClick() {
     if (ZahlPanel->isHidden()) return;
+    // The bar's own choices, shown for a bar and hidden for a plain number.
+    const auto showBarChoices = [this](bool visible) {
+        for (QWidget* w : {static_cast<QWidget*>(AusgWrtRBox), static_cast<QWidget*>(GgeFarbCBox),
+                           static_cast<QWidget*>(GgeFarbLb), static_cast<QWidget*>(GaugeDirRG)})
+            w->setVisible(visible);
+    };
     switch (AusgRBox->ItemIndex()) {
         case 0:
             BalkenPanel->hide();
             break;
         case 1:
             BalkenPanel->show();
-            for (QWidget* w :
-                 {static_cast<QWidget*>(AusgWrtRBox), static_cast<QWidget*>(GgeFarbCBox),
-                  static_cast<QWidget*>(GgeFarbLb), static_cast<QWidget*>(GaugeDirRG)})
-                w->show();
+            showBarChoices(true);
             ZVon->setEnabled(true);
             break;
         case 2:
             BalkenPanel->show();
-            for (QWidget* w :
-                 {static_cast<QWidget*>(AusgWrtRBox), static_cast<QWidget*>(GgeFarbCBox),
-                  static_cast<QWidget*>(GgeFarbLb), static_cast<QWidget*>(GaugeDirRG)})
-                w->hide();
+            showBarChoices(false);
             ZVon->setValue(0);
             ZVon->setEnabled(false);
             break;
