@@ -108,6 +108,24 @@ bool IsElseLine(const QString& entry) {
     return Stripped(entry).startsWith(QStringLiteral("sonst"));
 }
 
+int BlockPartner(const QStringList& entries, int at) {
+    if (at < 0 || at >= entries.size()) return -1;
+    const bool fromStart = IsBlockStart(entries[at]);
+    if (!fromStart && !IsBlockEnd(entries[at])) return -1;
+    const int step = fromStart ? 1 : -1;
+    int nesting = 0;
+    for (int i = at + step; i >= 0 && i < entries.size(); i += step) {
+        // Seen from the start a nested start opens and an end closes; from the end, the reverse.
+        if (fromStart ? IsBlockStart(entries[i]) : IsBlockEnd(entries[i])) {
+            ++nesting;
+        } else if (fromStart ? IsBlockEnd(entries[i]) : IsBlockStart(entries[i])) {
+            if (nesting == 0) return i;
+            --nesting;
+        }
+    }
+    return -1;
+}
+
 QStringList ReindentEntries(const QStringList& entries) {
     QStringList out;
     int depth = 0;
@@ -328,36 +346,11 @@ void TEditMakroF::UpdateSelection() {
     StatusBar->clearMessage();
     const int at = current();
     if (selectedRows().size() > 1 || at < 0) return;
-    if (IsBlockStart(entry(at))) {
-        int nesting = 0;
-        for (int i = at + 1; i < AnwBox->count(); ++i) {
-            if (IsBlockStart(entry(i))) {
-                ++nesting;
-            } else if (IsBlockEnd(entry(i))) {
-                if (nesting > 0) {
-                    --nesting;
-                    continue;
-                }
-                selectRow(i);
-                setCurrent(i);
-                return;
-            }
-        }
-    } else if (IsBlockEnd(entry(at))) {
-        int nesting = 0;
-        for (int i = at - 1; i >= 0; --i) {
-            if (IsBlockEnd(entry(i))) {
-                ++nesting;
-            } else if (IsBlockStart(entry(i))) {
-                if (nesting > 0) {
-                    --nesting;
-                    continue;
-                }
-                selectRow(i);
-                return;
-            }
-        }
-    }
+    const int partner = BlockPartner(Entries(), at);
+    if (partner < 0) return;
+    selectRow(partner);
+    // From a block's start the cursor goes on to its end; from the end it stays.
+    if (partner > at) setCurrent(partner);
 }
 
 void TEditMakroF::InsertEmptyLine() {
@@ -771,15 +764,18 @@ void TEditMakroF::DelBtnClick() {
     UpdateSelection();
 }
 
-void TEditMakroF::MoveDownBtnClick() {
+void TEditMakroF::moveSelected(int step) {
     StatusBar->clearMessage();
     const QList<int> selected = selectedRows();
     const int last = AnwBox->count() - 1;
-    if (current() == last || selected.isEmpty()) return;
+    const int edge = step > 0 ? last : 0;  // the line nothing moves past
+    if (selected.isEmpty() || (step > 0 ? current() == last : current() <= 0)) return;
     int f = selected.first(), l = selected.last();
     bool moved = false;
-    for (int k = l; k >= f; --k) {
-        const int check = CheckBlockRange(k, k + 1);
+    // The line nearest the edge moves first, so that each has room.
+    for (int n = 0; n <= l - f; ++n) {
+        const int k = step > 0 ? l - n : f + n;
+        const int check = CheckBlockRange(k, k + step);
         if (check != 0) {
             if (check == 2) {
                 StatusBar->showMessage(kNoMovingIntoBlocks);
@@ -788,50 +784,25 @@ void TEditMakroF::MoveDownBtnClick() {
             break;
         }
         QListWidgetItem* item = AnwBox->takeItem(k);
-        AnwBox->insertItem(k + 1, item);
+        AnwBox->insertItem(k + step, item);
         moved = true;
     }
     int at = current();
-    if (moved) {
-        at = std::min(at + 1, last);
-        if (f < last) ++f;
-        if (l < last) ++l;
-    }
+    if (moved)
+        for (int* line : {&at, &f, &l})
+            if (*line != edge) *line += step;
     Reindent();
     AnwBox->clearSelection();
     setCurrent(at);
     for (int i = f; i <= l; ++i) selectRow(i);
 }
 
+void TEditMakroF::MoveDownBtnClick() {
+    moveSelected(1);
+}
+
 void TEditMakroF::MoveUpBtnClick() {
-    StatusBar->clearMessage();
-    const QList<int> selected = selectedRows();
-    if (current() <= 0 || selected.isEmpty()) return;
-    int f = selected.first(), l = selected.last();
-    bool moved = false;
-    for (int k = f; k <= l; ++k) {
-        const int check = CheckBlockRange(k, k - 1);
-        if (check != 0) {
-            if (check == 2) {
-                StatusBar->showMessage(kNoMovingIntoBlocks);
-                SoundBeep(kBeepHand);
-            }
-            break;
-        }
-        QListWidgetItem* item = AnwBox->takeItem(k);
-        AnwBox->insertItem(k - 1, item);
-        moved = true;
-    }
-    int at = current();
-    if (moved) {
-        if (at > 0) --at;
-        if (f > 0) --f;
-        if (l > 0) --l;
-    }
-    Reindent();
-    AnwBox->clearSelection();
-    setCurrent(at);
-    for (int i = f; i <= l; ++i) selectRow(i);
+    moveSelected(-1);
 }
 
 // The option panel of macros and buttons ---------------------------------------------------------
