@@ -2,6 +2,7 @@
 // every dialog closes with.
 #include "view/FormParts.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -28,4 +29,11 @@ QPushButton* MakePlainButton(QWidget* parent, const char* name, const QString& c
     auto* button = named(new QPushButton(caption, parent), name);
     button->setAutoDefault(false);
     return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption,
+                        const QString& hint) {
+    auto* box = named(new QCheckBox(caption, parent), name);
+    if (!hint.isEmpty()) box->setToolTip(hint);
+    return box;
 }
