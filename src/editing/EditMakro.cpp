@@ -249,12 +249,13 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
         named(new QCheckBox(QStringLiteral("Als &Knopf in Ansicht anzeigen"), OptionPnl),
               "DefineAsButton");
     ObjBez = named(new QLineEdit(OptionPnl), "ObjBez");
-    OKPnlBtn = named(new QPushButton(QStringLiteral("OK"), OptionPnl), "OKPnlBtn");
+    auto* optionsRow = new TButtonRow(
+        OptionPnl, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKPnlBtn", &OKPnlBtn}});
     auto* options = new QGridLayout(OptionPnl);
     options->addWidget(DefineAsButton, 0, 0, 1, 2);
     options->addWidget(new QLabel(QStringLiteral("Knopf-Bezeichnung"), OptionPnl), 1, 0);
     options->addWidget(ObjBez, 1, 1);
-    options->addWidget(OKPnlBtn, 2, 1, Qt::AlignRight);
+    options->addWidget(optionsRow, 2, 1, Qt::AlignRight);
     OptionPnl->hide();
 
     NoManChangeCB =
