@@ -45,25 +45,25 @@ TFindReplaceDialog::TFindReplaceDialog(bool withReplace, QWidget* parent) : QDia
         named(new QCheckBox(QStringLiteral("Groß-/&Kleinschreibung"), this), "MatchCaseCB");
     grid->addWidget(WholeWordCB, 2, 0, 1, 2);
     grid->addWidget(MatchCaseCB, 3, 0, 1, 2);
-    auto* buttons = new QVBoxLayout;
-    FindNextBtn = named(new QPushButton(QStringLiteral("&Weitersuchen"), this), "FindNextBtn");
+    // The dialog's buttons down its right side: the search, the replacing, then cancel.
+    auto* buttons = new TButtonRow(this, {}, Qt::Vertical);
+    buttons->KeepCreationOrder();
+    FindNextBtn = buttons->Add(
+        {QDialogButtonBox::ActionRole, QStringLiteral("&Weitersuchen"), "FindNextBtn"});
     FindNextBtn->setDefault(true);
-    buttons->addWidget(FindNextBtn);
     connect(FindNextBtn, &QPushButton::clicked, this, &TFindReplaceDialog::Find);
     if (withReplace) {
-        ReplaceBtn = named(new QPushButton(QStringLiteral("&Ersetzen"), this), "ReplaceBtn");
-        ReplaceAllBtn =
-            named(new QPushButton(QStringLiteral("&Alle ersetzen"), this), "ReplaceAllBtn");
-        buttons->addWidget(ReplaceBtn);
-        buttons->addWidget(ReplaceAllBtn);
+        ReplaceBtn =
+            buttons->Add({QDialogButtonBox::ActionRole, QStringLiteral("&Ersetzen"), "ReplaceBtn"});
+        ReplaceAllBtn = buttons->Add(
+            {QDialogButtonBox::ActionRole, QStringLiteral("&Alle ersetzen"), "ReplaceAllBtn"});
         connect(ReplaceBtn, &QPushButton::clicked, this, [this] { Q_EMIT Replace(false); });
         connect(ReplaceAllBtn, &QPushButton::clicked, this, [this] { Q_EMIT Replace(true); });
     }
-    CloseBtn = named(new QPushButton(QStringLiteral("Abbrechen"), this), "CloseBtn");
+    CloseBtn =
+        buttons->Add({QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CloseBtn"});
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
-    buttons->addWidget(CloseBtn);
-    buttons->addStretch();
-    grid->addLayout(buttons, 0, 2, 5, 1);
+    grid->addLayout(Stack(new QVBoxLayout, {buttons, TPart::Room(0)}), 0, 2, 5, 1);
 }
 
 TFindOptions TFindReplaceDialog::Options() const {
