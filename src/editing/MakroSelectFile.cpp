@@ -60,7 +60,7 @@ QString FileStartFolder(int mode) {
     return QStringLiteral("/");
 }
 
-TMakroSelectFileF::TMakroSelectFileF(QWidget* owner) : QDialog(owner) {
+TMakroSelectFileF::TMakroSelectFileF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("MakroSelectFileF"));
     Text1Lb = named(new QLabel(this), "Text1Lb");
     DatNam = named(new QLineEdit(this), "DatNam");
@@ -68,7 +68,7 @@ TMakroSelectFileF::TMakroSelectFileF(QWidget* owner) : QDialog(owner) {
     DatNam->setMinimumWidth(380);
     SearchBtn = named(new QPushButton(QStringLiteral("&Durchsuchen"), this), "SearchBtn");
     SearchBtn->setToolTip(QStringLiteral("Datei suchen"));
-    auto* buttons = MakeOkCancelRow(this, &OKBtn, &CancelBtn);
+    auto* buttons = okCancelRow();
 
     auto* path = Stack(new QHBoxLayout, {{DatNam, 1}, SearchBtn});
     Stack(new QVBoxLayout(this), {Text1Lb, path, buttons});

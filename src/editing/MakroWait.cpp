@@ -33,7 +33,7 @@ QString WaitDurationOf(const QString& statement) {
     return statement.mid(head.size()).left(64);
 }
 
-TMakroWaitF::TMakroWaitF(QWidget* owner) : QDialog(owner) {
+TMakroWaitF::TMakroWaitF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("MakroWaitF"));
     setWindowTitle(QStringLiteral("warten"));
     DauerTxtLb = named(new QLabel(QStringLiteral("Zeitdauer"), this), "DauerTxtLb");
@@ -45,7 +45,7 @@ TMakroWaitF::TMakroWaitF(QWidget* owner) : QDialog(owner) {
     for (QLabel* l : {TxtWaitLb, NewValLb})
         l->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
     StatusBar = MakeStatusBar(this);
-    auto* buttons = MakeOkCancelRow(this, &OKBtn, &CancelBtn);
+    auto* buttons = okCancelRow();
 
     auto* preview = Stack(new QHBoxLayout, {TxtWaitLb, {NewValLb, 1}});
     Stack(new QVBoxLayout(this), {DauerTxtLb, DauerEdt, preview, buttons, StatusBar});

@@ -109,7 +109,7 @@ bool UsesValuePanel(int typeCode) {
     }
 }
 
-TObjActionF::TObjActionF(QWidget* owner) : QDialog(owner) {
+TObjActionF::TObjActionF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("ObjActionF"));
     setWindowTitle(QStringLiteral("Anweisung erstellen"));
     Panel1 = named(new QWidget(this), "Panel1");
@@ -156,7 +156,7 @@ TObjActionF::TObjActionF(QWidget* owner) : QDialog(owner) {
     g2->addWidget(GeschwLb, 1, 1);
     g2->addWidget(GeschwCB, 1, 2);
 
-    auto* buttons = MakeOkCancelRow(this, &OKBtn, &CancelBtn);
+    auto* buttons = okCancelRow();
     StatusBar = MakeStatusBar(this);
     Stack(new QVBoxLayout(this), {Panel1, Panel2, buttons, StatusBar});
     Panel2->hide();

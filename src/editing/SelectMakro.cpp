@@ -92,11 +92,11 @@ QString ChoiceNameOf(int mode, const QString& statement) {
     return UnderscoresToBlanks(name.left(128));
 }
 
-TSelectMakroF::TSelectMakroF(QWidget* owner) : QDialog(owner) {
+TSelectMakroF::TSelectMakroF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("SelectMakroF"));
     Txt1Lb = named(new QLabel(this), "Txt1Lb");
     MakroLB = named(new QListWidget(this), "MakroLB");
-    Stack(new QVBoxLayout(this), {Txt1Lb, MakroLB, MakeOkCancelRow(this, &OKBtn, &CancelBtn)});
+    Stack(new QVBoxLayout(this), {Txt1Lb, MakroLB, okCancelRow()});
     ConnectClicks(this, {{OKBtn, &TSelectMakroF::OKBtnClick}, {CancelBtn, &QDialog::reject}});
     connect(MakroLB, &QListWidget::itemDoubleClicked, this, &TSelectMakroF::OKBtnClick);
 }

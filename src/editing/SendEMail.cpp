@@ -76,7 +76,7 @@ TMailParts MailPartsOf(const QString& statement) {
     return parts;
 }
 
-TSendEmailF::TSendEmailF(QWidget* owner) : QDialog(owner) {
+TSendEmailF::TSendEmailF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("SendEmailF"));
     setWindowTitle(QStringLiteral("e-mail senden"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
