@@ -12,6 +12,7 @@
 #include "engine/MailServices.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 QString BuildDialUpStatement(const QString& entry) {
@@ -34,10 +35,7 @@ TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMailServices* services) : 
         this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
                {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "BitBtn1", &BitBtn1}});
     OKBtn->setDefault(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label);
-    layout->addWidget(ConnectionsLB);
-    layout->addWidget(buttons);
+    Stack(new QVBoxLayout(this), {label, ConnectionsLB, buttons});
 
     if (!services) services = DefaultMailServices();
     // The phonebook is read once, here.

@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "editing/BuildConnection.h"
 #include "editing/MakroSelectFile.h"
@@ -33,6 +34,7 @@
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
 #include "view/ExtInp1.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -43,6 +45,20 @@ const QString kNoChange =
 const QString kNoMovingIntoBlocks = QStringLiteral(
     "Wenn-Blöcke dürfen nicht ineinander geschoben werden - Operation nicht ausgeführt");
 const QString kController = QStringLiteral("TQW25k-Raumregler");
+
+// The statement a dialog built, when the user confirmed it; empty when cancelled.
+template <class Dialog>
+QString AcceptedStatement(Dialog& dialog) {
+    return dialog.exec() == QDialog::Accepted ? dialog.Statement : QString();
+}
+
+// Opens a statement dialog set up with `setup` and answers its statement as above.
+template <class Dialog, class... Args>
+QString AskStatement(QWidget* owner, Args&&... setup) {
+    Dialog dialog(owner);
+    dialog.Setup(std::forward<Args>(setup)...);
+    return AcceptedStatement(dialog);
+}
 
 QString Stripped(const QString& entry) {
     qsizetype i = 0;
@@ -90,6 +106,24 @@ bool IsBlockEnd(const QString& entry) {
 }
 bool IsElseLine(const QString& entry) {
     return Stripped(entry).startsWith(QStringLiteral("sonst"));
+}
+
+int BlockPartner(const QStringList& entries, int at) {
+    if (at < 0 || at >= entries.size()) return -1;
+    const bool fromStart = IsBlockStart(entries[at]);
+    if (!fromStart && !IsBlockEnd(entries[at])) return -1;
+    const int step = fromStart ? 1 : -1;
+    int nesting = 0;
+    for (int i = at + step; i >= 0 && i < entries.size(); i += step) {
+        // Seen from the start a nested start opens and an end closes; from the end, the reverse.
+        if (fromStart ? IsBlockStart(entries[i]) : IsBlockEnd(entries[i])) {
+            ++nesting;
+        } else if (fromStart ? IsBlockEnd(entries[i]) : IsBlockStart(entries[i])) {
+            if (nesting == 0) return i;
+            --nesting;
+        }
+    }
+    return -1;
 }
 
 QStringList ReindentEntries(const QStringList& entries) {
@@ -180,11 +214,7 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
         e->hide();
     }
     TxtBisLb->hide();
-    auto* head = new QHBoxLayout(HeadPnl);
-    head->addWidget(MakroNamLb, 1);
-    head->addWidget(Wert1Edt);
-    head->addWidget(TxtBisLb);
-    head->addWidget(Wert2Edt);
+    Stack(new QHBoxLayout(HeadPnl), {{MakroNamLb, 1}, Wert1Edt, TxtBisLb, Wert2Edt});
 
     AnwBox = named(new QListWidget(this), "AnwBox");
     AnwBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -208,33 +238,24 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
     InsertAnw = button("InsertAnw", "Anweisung &einfügen", "Zeile einfügen");
     EditBtn = button("EditBtn", "&Anweisung ändern", "vorhandene Anweisung verändern");
     DelBtn = button("DelBtn", "Anweisung &löschen", "Anweisung löschen");
-    auto* actions = new QVBoxLayout(AktionPnl);
-    actions->addWidget(ObjOptionBtn);
-    actions->addWidget(new QLabel(QStringLiteral("Objekt schalten/steuern"), AktionPnl));
-    actions->addWidget(ObjektCB);
-    actions->addWidget(new QLabel(QStringLiteral("Anweisungen"), AktionPnl));
-    actions->addWidget(AnwCB);
-    actions->addWidget(ifBtn);
-    auto* moves = new QHBoxLayout;
-    moves->addWidget(MoveUpBtn);
-    moves->addWidget(MoveDownBtn);
-    actions->addLayout(moves);
-    actions->addWidget(InsertAnw);
-    actions->addWidget(EditBtn);
-    actions->addWidget(DelBtn);
-    actions->addStretch();
+    Stack(new QVBoxLayout(AktionPnl),
+          {ObjOptionBtn, new QLabel(QStringLiteral("Objekt schalten/steuern"), AktionPnl), ObjektCB,
+           new QLabel(QStringLiteral("Anweisungen"), AktionPnl), AnwCB, ifBtn,
+           Stack(new QHBoxLayout, {MoveUpBtn, MoveDownBtn}), InsertAnw, EditBtn, DelBtn,
+           TPart::Room(0)});
 
     OptionPnl = named(new QWidget(this), "OptionPnl");
     DefineAsButton =
         named(new QCheckBox(QStringLiteral("Als &Knopf in Ansicht anzeigen"), OptionPnl),
               "DefineAsButton");
     ObjBez = named(new QLineEdit(OptionPnl), "ObjBez");
-    OKPnlBtn = named(new QPushButton(QStringLiteral("OK"), OptionPnl), "OKPnlBtn");
+    auto* optionsRow = new TButtonRow(
+        OptionPnl, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKPnlBtn", &OKPnlBtn}});
     auto* options = new QGridLayout(OptionPnl);
     options->addWidget(DefineAsButton, 0, 0, 1, 2);
     options->addWidget(new QLabel(QStringLiteral("Knopf-Bezeichnung"), OptionPnl), 1, 0);
     options->addWidget(ObjBez, 1, 1);
-    options->addWidget(OKPnlBtn, 2, 1, Qt::AlignRight);
+    options->addWidget(optionsRow, 2, 1, Qt::AlignRight);
     OptionPnl->hide();
 
     NoManChangeCB =
@@ -248,43 +269,32 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
                {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn},
                {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
     OKBtn->setDefault(true);
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
+    StatusBar = MakeStatusBar(this);
 
-    auto* body = new QHBoxLayout;
-    body->addWidget(AnwBox, 1);
-    auto* side = new QVBoxLayout;
-    side->addWidget(AktionPnl);
-    side->addWidget(OptionPnl);
-    body->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(NoManChangeCB);
-    buttons->addWidget(row);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(HeadPnl);
-    layout->addLayout(body, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(StatusBar);
+    auto* side = Stack(new QVBoxLayout, {AktionPnl, OptionPnl});
+    auto* body = Stack(new QHBoxLayout, {{AnwBox, 1}, side});
+    auto* buttons = Stack(new QHBoxLayout, {NoManChangeCB, row});
+    Stack(new QVBoxLayout(this), {HeadPnl, {body, 1}, buttons, StatusBar});
     NameLabelWidth = static_cast<int16_t>(MakroNamLb->width());
 
     connect(AnwBox, &QListWidget::itemClicked, this, [this] { UpdateSelection(); });
     connect(AnwBox, &QListWidget::itemDoubleClicked, this, [this] { EditBtnClick(); });
     connect(ObjektCB, &QComboBox::activated, this, &TEditMakroF::ObjektCBClick);
     connect(AnwCB, &QComboBox::activated, this, &TEditMakroF::AnwCBClick);
-    connect(ifBtn, &QPushButton::clicked, this, &TEditMakroF::ifBtnClick);
-    connect(MoveUpBtn, &QPushButton::clicked, this, &TEditMakroF::MoveUpBtnClick);
-    connect(MoveDownBtn, &QPushButton::clicked, this, &TEditMakroF::MoveDownBtnClick);
-    connect(InsertAnw, &QPushButton::clicked, this, &TEditMakroF::InsertAnwClick);
-    connect(EditBtn, &QPushButton::clicked, this, &TEditMakroF::EditBtnClick);
-    connect(DelBtn, &QPushButton::clicked, this, &TEditMakroF::DelBtnClick);
+    ConnectClicks(this, {{ifBtn, &TEditMakroF::ifBtnClick},
+                         {MoveUpBtn, &TEditMakroF::MoveUpBtnClick},
+                         {MoveDownBtn, &TEditMakroF::MoveDownBtnClick},
+                         {InsertAnw, &TEditMakroF::InsertAnwClick},
+                         {EditBtn, &TEditMakroF::EditBtnClick},
+                         {DelBtn, &TEditMakroF::DelBtnClick}});
     connect(NewAnwEdt, &QLineEdit::editingFinished, this, [this] {
         if (NewAnwEdt->isVisible()) NewAnwEdtExit();
     });
-    connect(ObjOptionBtn, &QPushButton::clicked, this, &TEditMakroF::ObjOptionBtnClick);
-    connect(DefineAsButton, &QCheckBox::clicked, this, &TEditMakroF::DefineAsButtonClick);
-    connect(OKPnlBtn, &QPushButton::clicked, this, &TEditMakroF::OKPnlBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TEditMakroF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{ObjOptionBtn, &TEditMakroF::ObjOptionBtnClick},
+                         {DefineAsButton, &TEditMakroF::DefineAsButtonClick},
+                         {OKPnlBtn, &TEditMakroF::OKPnlBtnClick},
+                         {OKBtn, &TEditMakroF::OKBtnClick},
+                         {CancelBtn, &QDialog::reject}});
     connect(HelpBtn, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("makr36zy")); });
 }
@@ -337,36 +347,11 @@ void TEditMakroF::UpdateSelection() {
     StatusBar->clearMessage();
     const int at = current();
     if (selectedRows().size() > 1 || at < 0) return;
-    if (IsBlockStart(entry(at))) {
-        int nesting = 0;
-        for (int i = at + 1; i < AnwBox->count(); ++i) {
-            if (IsBlockStart(entry(i))) {
-                ++nesting;
-            } else if (IsBlockEnd(entry(i))) {
-                if (nesting > 0) {
-                    --nesting;
-                    continue;
-                }
-                selectRow(i);
-                setCurrent(i);
-                return;
-            }
-        }
-    } else if (IsBlockEnd(entry(at))) {
-        int nesting = 0;
-        for (int i = at - 1; i >= 0; --i) {
-            if (IsBlockEnd(entry(i))) {
-                ++nesting;
-            } else if (IsBlockStart(entry(i))) {
-                if (nesting > 0) {
-                    --nesting;
-                    continue;
-                }
-                selectRow(i);
-                return;
-            }
-        }
-    }
+    const int partner = BlockPartner(Entries(), at);
+    if (partner < 0) return;
+    selectRow(partner);
+    // From a block's start the cursor goes on to its end; from the end it stays.
+    if (partner > at) setCurrent(partner);
 }
 
 void TEditMakroF::InsertEmptyLine() {
@@ -546,10 +531,9 @@ void TEditMakroF::done(int result) {
 void TEditMakroF::ObjektCBClick() {
     const int index = ObjektCB->currentData().toInt();
     if (!ObjectList.InRange(index)) return;
-    TObjActionF dialog(this);
-    dialog.Setup(EditObj, ObjectList.Objects(index), QString(), ObjektCB->currentText());
-    if (dialog.exec() == QDialog::Accepted && !dialog.Statement.isEmpty())
-        PutStatement(dialog.Statement);
+    const QString statement = AskStatement<TObjActionF>(this, EditObj, ObjectList.Objects(index),
+                                                        QString(), ObjektCB->currentText());
+    if (!statement.isEmpty()) PutStatement(statement);
     SelectCurrentOnly();
 }
 
@@ -559,22 +543,15 @@ void TEditMakroF::AnwCBClick() {
     const QString macroName = EditObj.Alive() ? EditObj->ObjName : QString();
     QString statement;
     const auto choose = [&](uint8_t mode) {
-        TSelectMakroF d(this);
-        d.Setup(mode, QString(), macroName);
-        if (d.exec() == QDialog::Accepted) statement = d.Statement;
+        statement = AskStatement<TSelectMakroF>(this, mode, QString(), macroName);
     };
     const auto file = [&](uint8_t mode) {
-        TMakroSelectFileF d(this);
-        d.Setup(mode, QString());
-        if (d.exec() == QDialog::Accepted) statement = d.Statement;
+        statement = AskStatement<TMakroSelectFileF>(this, mode, QString());
     };
     switch (kAnwItems[index].source) {
-        case Source::Wait: {
-            TMakroWaitF d(this);
-            d.Setup(QString());
-            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+        case Source::Wait:
+            statement = AskStatement<TMakroWaitF>(this, QString());
             break;
-        }
         case Source::AudioFile:
             file(1);
             break;
@@ -584,12 +561,9 @@ void TEditMakroF::AnwCBClick() {
         case Source::StartMacro:
             choose(2);
             break;
-        case Source::Mail: {
-            TSendEmailF d(this);
-            d.Setup(QString());
-            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+        case Source::Mail:
+            statement = AskStatement<TSendEmailF>(this, QString());
             break;
-        }
         case Source::FetchMail:
             statement = LoadStr(64867);
             break;
@@ -598,7 +572,7 @@ void TEditMakroF::AnwCBClick() {
             break;
         case Source::DialUp: {
             TBuildConnectionF d(this, Mail);
-            if (d.exec() == QDialog::Accepted) statement = d.Statement;
+            statement = AcceptedStatement(d);
             break;
         }
         case Source::HangUp:
@@ -666,26 +640,19 @@ bool TEditMakroF::changeInDialog(const QString& text, QString& result) {
     const QString macroName = EditObj.Alive() ? EditObj->ObjName : QString();
     const auto starts = [&](int id) { return text.startsWith(LoadStr(id)); };
     if (starts(65211)) {  // "warte"
-        TMakroWaitF d(this);
-        d.Setup(text);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        result = AskStatement<TMakroWaitF>(this, text);
     } else if (starts(65185) || starts(65188)) {  // play a file, start a program
-        TMakroSelectFileF d(this);
-        d.Setup(starts(65188) ? 2 : 1, text);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        result = AskStatement<TMakroSelectFileF>(this, starts(65188) ? 2 : 1, text);
     } else if (starts(65190) || starts(65191) || starts(65056)) {  // run, start, no-send
-        TSelectMakroF d(this);
-        d.Setup(starts(65190) ? 1 : starts(65191) ? 2 : 5, text, macroName);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        const int mode = starts(65190) ? 1 : starts(65191) ? 2 : 5;
+        result = AskStatement<TSelectMakroF>(this, mode, text, macroName);
     } else if (starts(64866) && !starts(64867)) {  // "e-mail senden"
-        TSendEmailF d(this);
-        d.Setup(text);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        result = AskStatement<TSendEmailF>(this, text);
     } else if (starts(64867)) {  // "e-mails holen"
         ShowInfoBox(kNoChange);
     } else if (starts(65109)) {  // "VERBINDUNGSAUFBAU"
         TBuildConnectionF d(this, Mail);
-        if (d.exec() == QDialog::Accepted) result = d.Statement;
+        result = AcceptedStatement(d);
     } else {
         return false;
     }
@@ -719,10 +686,9 @@ void TEditMakroF::EditBtnClick() {
             const QString objName = namePart.section(u'.', 0, 0);
             const int index = ObjectList.IndexOf(objName);
             if (index >= 0) {
-                TObjActionF d(this);
-                d.Setup(EditObj, ObjectList.Objects(index), text, UnderscoresToBlanks(namePart));
-                if (d.exec() == QDialog::Accepted && !d.Statement.isEmpty())
-                    setEntry(at, d.Statement);
+                const QString changed = AskStatement<TObjActionF>(
+                    this, EditObj, ObjectList.Objects(index), text, UnderscoresToBlanks(namePart));
+                if (!changed.isEmpty()) setEntry(at, changed);
             }
         }
     } else {
@@ -799,15 +765,18 @@ void TEditMakroF::DelBtnClick() {
     UpdateSelection();
 }
 
-void TEditMakroF::MoveDownBtnClick() {
+void TEditMakroF::moveSelected(int step) {
     StatusBar->clearMessage();
     const QList<int> selected = selectedRows();
     const int last = AnwBox->count() - 1;
-    if (current() == last || selected.isEmpty()) return;
+    const int edge = step > 0 ? last : 0;  // the line nothing moves past
+    if (selected.isEmpty() || (step > 0 ? current() == last : current() <= 0)) return;
     int f = selected.first(), l = selected.last();
     bool moved = false;
-    for (int k = l; k >= f; --k) {
-        const int check = CheckBlockRange(k, k + 1);
+    // The line nearest the edge moves first, so that each has room.
+    for (int n = 0; n <= l - f; ++n) {
+        const int k = step > 0 ? l - n : f + n;
+        const int check = CheckBlockRange(k, k + step);
         if (check != 0) {
             if (check == 2) {
                 StatusBar->showMessage(kNoMovingIntoBlocks);
@@ -816,50 +785,25 @@ void TEditMakroF::MoveDownBtnClick() {
             break;
         }
         QListWidgetItem* item = AnwBox->takeItem(k);
-        AnwBox->insertItem(k + 1, item);
+        AnwBox->insertItem(k + step, item);
         moved = true;
     }
     int at = current();
-    if (moved) {
-        at = std::min(at + 1, last);
-        if (f < last) ++f;
-        if (l < last) ++l;
-    }
+    if (moved)
+        for (int* line : {&at, &f, &l})
+            if (*line != edge) *line += step;
     Reindent();
     AnwBox->clearSelection();
     setCurrent(at);
     for (int i = f; i <= l; ++i) selectRow(i);
 }
 
+void TEditMakroF::MoveDownBtnClick() {
+    moveSelected(1);
+}
+
 void TEditMakroF::MoveUpBtnClick() {
-    StatusBar->clearMessage();
-    const QList<int> selected = selectedRows();
-    if (current() <= 0 || selected.isEmpty()) return;
-    int f = selected.first(), l = selected.last();
-    bool moved = false;
-    for (int k = f; k <= l; ++k) {
-        const int check = CheckBlockRange(k, k - 1);
-        if (check != 0) {
-            if (check == 2) {
-                StatusBar->showMessage(kNoMovingIntoBlocks);
-                SoundBeep(kBeepHand);
-            }
-            break;
-        }
-        QListWidgetItem* item = AnwBox->takeItem(k);
-        AnwBox->insertItem(k - 1, item);
-        moved = true;
-    }
-    int at = current();
-    if (moved) {
-        if (at > 0) --at;
-        if (f > 0) --f;
-        if (l > 0) --l;
-    }
-    Reindent();
-    AnwBox->clearSelection();
-    setCurrent(at);
-    for (int i = f; i <= l; ++i) selectRow(i);
+    moveSelected(-1);
 }
 
 // The option panel of macros and buttons ---------------------------------------------------------

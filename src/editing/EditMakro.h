@@ -36,6 +36,9 @@ class TMailServices;
 bool IsBlockStart(const QString& entry);  // "wenn " opens a block
 bool IsBlockEnd(const QString& entry);    // "wenn-Block-Ende" closes the innermost one
 bool IsElseLine(const QString& entry);    // "sonst"
+// The other end of the block that starts or ends at entry `at`: the matching end after a start,
+// the matching start before an end; -1 where there is none or `at` is neither.
+int BlockPartner(const QStringList& entries, int at);
 // The entries with their indentation recomputed: 2 blanks per open block; an else line stands
 // at the depth of its "wenn " line.
 QStringList ReindentEntries(const QStringList& entries);
@@ -145,4 +148,7 @@ private:
     void insertEntry(int index, const QString& text);
     void placeInPlaceEdit();
     bool changeInDialog(const QString& text, QString& result);
+    // Moves the selected statements one line down (`step` 1) or up (-1), as far as the blocks
+    // let them.
+    void moveSelected(int step);
 };

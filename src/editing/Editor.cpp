@@ -21,6 +21,8 @@
 #include "editing/EditingGlobals.h"
 #include "model/Colors.h"
 #include "model/Settings.h"
+#include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 #include "view/SortedList.h"
 
@@ -43,25 +45,25 @@ TFindReplaceDialog::TFindReplaceDialog(bool withReplace, QWidget* parent) : QDia
         named(new QCheckBox(QStringLiteral("Groß-/&Kleinschreibung"), this), "MatchCaseCB");
     grid->addWidget(WholeWordCB, 2, 0, 1, 2);
     grid->addWidget(MatchCaseCB, 3, 0, 1, 2);
-    auto* buttons = new QVBoxLayout;
-    FindNextBtn = named(new QPushButton(QStringLiteral("&Weitersuchen"), this), "FindNextBtn");
+    // The dialog's buttons down its right side: the search, the replacing, then cancel.
+    auto* buttons = new TButtonRow(this, {}, Qt::Vertical);
+    buttons->KeepCreationOrder();
+    FindNextBtn = buttons->Add(
+        {QDialogButtonBox::ActionRole, QStringLiteral("&Weitersuchen"), "FindNextBtn"});
     FindNextBtn->setDefault(true);
-    buttons->addWidget(FindNextBtn);
     connect(FindNextBtn, &QPushButton::clicked, this, &TFindReplaceDialog::Find);
     if (withReplace) {
-        ReplaceBtn = named(new QPushButton(QStringLiteral("&Ersetzen"), this), "ReplaceBtn");
-        ReplaceAllBtn =
-            named(new QPushButton(QStringLiteral("&Alle ersetzen"), this), "ReplaceAllBtn");
-        buttons->addWidget(ReplaceBtn);
-        buttons->addWidget(ReplaceAllBtn);
+        ReplaceBtn =
+            buttons->Add({QDialogButtonBox::ActionRole, QStringLiteral("&Ersetzen"), "ReplaceBtn"});
+        ReplaceAllBtn = buttons->Add(
+            {QDialogButtonBox::ActionRole, QStringLiteral("&Alle ersetzen"), "ReplaceAllBtn"});
         connect(ReplaceBtn, &QPushButton::clicked, this, [this] { Q_EMIT Replace(false); });
         connect(ReplaceAllBtn, &QPushButton::clicked, this, [this] { Q_EMIT Replace(true); });
     }
-    CloseBtn = named(new QPushButton(QStringLiteral("Abbrechen"), this), "CloseBtn");
+    CloseBtn =
+        buttons->Add({QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CloseBtn"});
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
-    buttons->addWidget(CloseBtn);
-    buttons->addStretch();
-    grid->addLayout(buttons, 0, 2, 5, 1);
+    grid->addLayout(Stack(new QVBoxLayout, {buttons, TPart::Room(0)}), 0, 2, 5, 1);
 }
 
 TFindOptions TFindReplaceDialog::Options() const {
@@ -78,13 +80,7 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     AnwMBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     AnwMBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AnwMBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont font(EinstData.EditFontName);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(std::max<int>(EinstData.EditFontSize, 1));
-    AnwMBox->setFont(font);
-    QPalette palette = AnwMBox->palette();
-    palette.setColor(QPalette::Text, ColorFromBGR(EinstData.EditFontColor));
-    AnwMBox->setPalette(palette);
+    ApplyEditFont(AnwMBox);
     AnwMBox->setContextMenuPolicy(Qt::CustomContextMenu);
     AnwMBox->installEventFilter(this);
 
@@ -106,32 +102,34 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     });
 
     Panel1 = named(new QWidget(this), "Panel1");
-    auto* side = new QVBoxLayout(Panel1);
-    side->setContentsMargins(0, 0, 0, 0);
-    const auto button = [this, side](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, Panel1);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        side->addWidget(b);
-        return b;
-    };
-    SearchBtn = button("SearchBtn", QStringLiteral("&Suchen"));
-    ReplaceBtn = button("ReplaceBtn", QStringLiteral("Suchen/&Ersetzen"));
-    ObjVarsBtn = button("ObjVarsBtn", QStringLiteral("&Objekte/Variablen"));
-    AnwBtn = button("AnwBtn", QStringLiteral("&Anweisung"));
-    ProgLB = named(new QListWidget(Panel1), "ProgLB");
-    ProgLB->hide();
-    ProgAnwLB = named(new QListWidget(Panel1), "ProgAnwLB");
-    ProgAnwLB->hide();
-    side->addWidget(ProgLB, 1);
-    side->addWidget(ProgAnwLB, 1);
-    side->addStretch();
+    SearchBtn = MakePlainButton(Panel1, "SearchBtn", QStringLiteral("&Suchen"));
+    ReplaceBtn = MakePlainButton(Panel1, "ReplaceBtn", QStringLiteral("Suchen/&Ersetzen"));
+    ObjVarsBtn = MakePlainButton(Panel1, "ObjVarsBtn", QStringLiteral("&Objekte/Variablen"));
+    AnwBtn = MakePlainButton(Panel1, "AnwBtn", QStringLiteral("&Anweisung"));
+    MakePickLists(Panel1);
     PosLb = named(new QLabel(Panel1), "PosLb");
-    side->addWidget(PosLb);
-    CancelBtn = button("CancelBtn", QStringLiteral("Abbrechen"));
+    // Cancel above OK at the foot of the column, as the window always had them: a column of a
+    // button box puts accepting before rejecting, so here the roles only place the buttons, in
+    // the order they are listed; the clicks are wired below.
+    auto* closing = new TButtonRow(
+        Panel1,
+        {{QDialogButtonBox::ActionRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn},
+         {QDialogButtonBox::ActionRole, QStringLiteral("OK"), "OKBtn", &OKBtn}},
+        Qt::Vertical);
+    closing->KeepCreationOrder();
+    for (QPushButton* b : {CancelBtn, OKBtn}) b->setAutoDefault(false);
     CancelBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    OKBtn = button("OKBtn", QStringLiteral("OK"));
     OKBtn->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    Stack(new QVBoxLayout(Panel1), {SearchBtn,
+                                    ReplaceBtn,
+                                    ObjVarsBtn,
+                                    AnwBtn,
+                                    {ProgLB, 1},
+                                    {ProgAnwLB, 1},
+                                    TPart::Room(0),
+                                    PosLb,
+                                    closing})
+        ->setContentsMargins(0, 0, 0, 0);
     Panel1->setFixedWidth(std::max(Panel1->sizeHint().width(), 170));
 
     auto* layout = new QHBoxLayout(this);
@@ -149,8 +147,7 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     connect(AnwBtn, &QPushButton::clicked, this, &TEditorF::AnwBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ProgLB, &QListWidget::itemClicked, this, &TEditorF::ProgLBClick);
-    connect(ProgAnwLB, &QListWidget::itemClicked, this, &TEditorF::ProgAnwLBClick);
+    ConnectPickLists(this);
     connect(FindDialog, &TFindReplaceDialog::Find, this, &TEditorF::FindDialogFind);
     connect(ReplaceDialog, &TFindReplaceDialog::Find, this, &TEditorF::ReplaceDialogFind);
     connect(ReplaceDialog, &TFindReplaceDialog::Replace, this, &TEditorF::ReplaceDialogReplace);
@@ -169,13 +166,7 @@ void TEditorF::SetLines(const QStringList& lines) {
 }
 
 QStringList TEditorF::Lines() const {
-    QStringList lines;
-    const QTextDocument* doc = AnwMBox->document();
-    lines.reserve(doc->blockCount());
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines << b.text();
-    // An empty text is no line at all, as in the memo.
-    if (lines.size() == 1 && lines.first().isEmpty()) lines.clear();
-    return lines;
+    return MemoLinesOf(AnwMBox);
 }
 
 void TEditorF::GoToLine(int line) {
@@ -215,8 +206,7 @@ bool TEditorF::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
             // Escape only closes the pick lists: it must not throw the typed text away.
-            ProgLB->hide();
-            ProgAnwLB->hide();
+            HidePickLists();
             return true;
         }
         if (key->key() == Qt::Key_F && key->modifiers() == Qt::ControlModifier) {
@@ -311,27 +301,56 @@ void TEditorF::ReplaceDialogReplace(bool all) {
 }
 
 void TEditorF::ObjVarsBtnClick() {
+    ShowNames(false);
+}
+
+void TEditorF::AnwBtnClick() {
+    ShowStatements();
+}
+
+// The pick lists --------------------------------------------------------------------------------
+
+void TMacroPickLists::MakePickLists(QWidget* parent) {
+    ProgLB = named(new QListWidget(parent), "ProgLB");
+    ProgLB->hide();
+    ProgAnwLB = named(new QListWidget(parent), "ProgAnwLB");
+    ProgAnwLB->hide();
+}
+
+void TMacroPickLists::ConnectPickLists(QObject* context) {
+    QObject::connect(ProgLB, &QListWidget::itemClicked, context,
+                     [this](QListWidgetItem* item) { ProgLBClick(item); });
+    QObject::connect(ProgAnwLB, &QListWidget::itemClicked, context,
+                     [this](QListWidgetItem* item) { ProgAnwLBClick(item); });
+}
+
+void TMacroPickLists::ShowNames(bool withMacros) {
     ProgLB->clear();
-    ProgLB->addItems(ObjectVariableNames(false));
+    ProgLB->addItems(ObjectVariableNames(withMacros));
     ProgLB->show();
     ProgAnwLB->hide();
     AnwMBox->setFocus();
 }
 
-void TEditorF::AnwBtnClick() {
+void TMacroPickLists::ShowStatements() {
     ProgAnwLB->show();
     ProgLB->hide();
     AnwMBox->setFocus();
 }
 
-void TEditorF::insertAtCursor(const QString& text) {
+void TMacroPickLists::HidePickLists() {
+    ProgLB->hide();
+    ProgAnwLB->hide();
+}
+
+void TMacroPickLists::insertAtCursor(const QString& text) {
     QTextCursor c = AnwMBox->textCursor();
     c.insertText(text);
     AnwMBox->setTextCursor(c);
     AnwMBox->setFocus();
 }
 
-void TEditorF::ProgLBClick(QListWidgetItem* item) {
+void TMacroPickLists::ProgLBClick(QListWidgetItem* item) {
     if (!item) return;
     const QString text = item->text();
     ProgLB->clear();
@@ -339,11 +358,30 @@ void TEditorF::ProgLBClick(QListWidgetItem* item) {
     insertAtCursor(text);
 }
 
-void TEditorF::ProgAnwLBClick(QListWidgetItem* item) {
+void TMacroPickLists::ProgAnwLBClick(QListWidgetItem* item) {
     if (!item) return;
     const QString text = item->text();
     ProgAnwLB->hide();
     insertAtCursor(text);
+}
+
+void ApplyEditFont(QPlainTextEdit* memo) {
+    QFont font(EinstData.EditFontName);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(std::max<int>(EinstData.EditFontSize, 1));
+    memo->setFont(font);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Text, ColorFromBGR(EinstData.EditFontColor));
+    memo->setPalette(palette);
+}
+
+QStringList MemoLinesOf(const QPlainTextEdit* memo) {
+    QStringList lines;
+    const QTextDocument* doc = memo->document();
+    lines.reserve(doc->blockCount());
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines << b.text();
+    if (lines.size() == 1 && lines.first().isEmpty()) lines.clear();
+    return lines;
 }
 
 void TEditorF::PopupMenu1Popup() {

@@ -39,12 +39,44 @@ Q_SIGNALS:
     void Replace(bool all);
 };
 
-class TEditorF : public QDialog {
+// The macro text with the two pick lists beside it, as the editor and the object editor's macro
+// page both show them: the objects and variables (ProgLB) and the statement phrases
+// (ProgAnwLB). A line taken from a list goes into the text at the cursor and hides the list.
+// A window that shows them derives from this part, makes the three widgets and connects them.
+class TMacroPickLists {
+public:
+    QPlainTextEdit* AnwMBox = nullptr;
+    QListWidget* ProgLB = nullptr;
+    QListWidget* ProgAnwLB = nullptr;
+
+    void ProgLBClick(QListWidgetItem* item);
+    void ProgAnwLBClick(QListWidgetItem* item);
+
+protected:
+    // The two lists, hidden until a button of the window shows one.
+    void MakePickLists(QWidget* parent);
+    // A click on a list's line takes it, for as long as `context` lives.
+    void ConnectPickLists(QObject* context);
+    // The object and variable names (with the macros where `withMacros`) in place of the
+    // statements.
+    void ShowNames(bool withMacros);
+    void ShowStatements();
+    void HidePickLists();
+
+private:
+    void insertAtCursor(const QString& text);
+};
+
+// The macro text in the editing font, size and colour of the settings.
+void ApplyEditFont(QPlainTextEdit* memo);
+// The lines of a macro text; an empty text is no line at all, as in the memo.
+QStringList MemoLinesOf(const QPlainTextEdit* memo);
+
+class TEditorF : public QDialog, public TMacroPickLists {
     Q_OBJECT
 public:
     explicit TEditorF(QWidget* parent = nullptr);
 
-    QPlainTextEdit* AnwMBox;
     QWidget* Panel1;
     QPushButton* SearchBtn;
     QPushButton* ReplaceBtn;
@@ -52,8 +84,6 @@ public:
     QPushButton* AnwBtn;
     QPushButton* CancelBtn;
     QPushButton* OKBtn;
-    QListWidget* ProgLB;
-    QListWidget* ProgAnwLB;
     QLabel* PosLb;  // line and column of the cursor
     TFindReplaceDialog* FindDialog;
     TFindReplaceDialog* ReplaceDialog;
@@ -77,8 +107,6 @@ public:
     void ReplaceDialogReplace(bool all);
     void ObjVarsBtnClick();
     void AnwBtnClick();
-    void ProgLBClick(QListWidgetItem* item);
-    void ProgAnwLBClick(QListWidgetItem* item);
     void PopupMenu1Popup();
 
 protected:
@@ -88,7 +116,6 @@ protected:
 
 private:
     void findFrom(TFindReplaceDialog* dialog);
-    void insertAtCursor(const QString& text);
     void showPosition();
     int replaceStart_ = 0;
     bool boundsApplied_ = false;

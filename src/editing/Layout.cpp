@@ -20,6 +20,7 @@
 #include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "editing/EditingGlobals.h"
 #include "editing/RelObj.h"
@@ -34,6 +35,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "view/Extwin1.h"
+#include "view/FormParts.h"
 #include "view/Pictures.h"
 #include "view/WinCanvas.h"
 
@@ -226,28 +228,24 @@ TLayoutF::TLayoutF(QWidget* parent) : QDialog(parent) {
     ScrollBox->setWidget(Canvas);
     ScrollBox->setWidgetResizable(false);
     layout->addWidget(ScrollBox, 1);
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName("StatusBar");
-    StatusBar->setSizeGripEnabled(false);
+    StatusBar = MakeStatusBar(this);
     layout->addWidget(StatusBar);
     resize(688, 546 + MainMenu1->sizeHint().height() + StatusBar->sizeHint().height());
 
     connect(Objektliste1, &QAction::triggered, this, &TLayoutF::Objektliste1Click);
     connect(Objektentfernen1, &QAction::triggered, this, &TLayoutF::RemoveObjClick);
-    for (QAction* a : {Markierungentfernen1, removeMark})
-        connect(a, &QAction::triggered, this, &TLayoutF::RemoveMarkClick);
-    for (QAction* a : {Allesmarkieren1, markAll})
-        connect(a, &QAction::triggered, this, &TLayoutF::Allesmarkieren2Click);
-    for (QAction* a : {Ausrichtenvertikal1, alignX})
-        connect(a, &QAction::triggered, this, &TLayoutF::AusrichtenxClick);
-    for (QAction* a : {Ausrichtenhorizontal2, alignY})
-        connect(a, &QAction::triggered, this, &TLayoutF::AusrichtenyClick);
-    for (QAction* a : {GleicheBreite1, sameW})
-        connect(a, &QAction::triggered, this, &TLayoutF::SameWidthClick);
-    for (QAction* a : {GleicheHhe1, sameH})
-        connect(a, &QAction::triggered, this, &TLayoutF::SameHeigthClick);
-    for (QAction* a : {Verschieben1, moveAll})
-        connect(a, &QAction::triggered, this, &TLayoutF::MoveAllClick);
+    // Each marking and positioning entry of the menu has its twin in the popup menu.
+    const std::tuple<QAction*, QAction*, void (TLayoutF::*)()> twins[] = {
+        {Markierungentfernen1, removeMark, &TLayoutF::RemoveMarkClick},
+        {Allesmarkieren1, markAll, &TLayoutF::Allesmarkieren2Click},
+        {Ausrichtenvertikal1, alignX, &TLayoutF::AusrichtenxClick},
+        {Ausrichtenhorizontal2, alignY, &TLayoutF::AusrichtenyClick},
+        {GleicheBreite1, sameW, &TLayoutF::SameWidthClick},
+        {GleicheHhe1, sameH, &TLayoutF::SameHeigthClick},
+        {Verschieben1, moveAll, &TLayoutF::MoveAllClick},
+    };
+    for (const auto& [menuEntry, popupEntry, run] : twins)
+        for (QAction* a : {menuEntry, popupEntry}) connect(a, &QAction::triggered, this, run);
     connect(Hilfe1, &QAction::triggered, this, [] { ShowHelpTopic(kHelpTopic); });
     connect(Ende1, &QAction::triggered, this, &QWidget::close);
     connect(Objektbearbeiten1, &QAction::triggered, this, [this] {
@@ -551,22 +549,22 @@ void TLayoutF::FormDblClick(QPoint at) {
 
 // ---- Commands ------------------------------------------------------------------------------
 
-void TLayoutF::AusrichtenxClick() {
-    Mode = 2;
-    ModeCursor = Qt::SplitHCursor;
+void TLayoutF::beginMode(uint8_t mode, Qt::CursorShape cursor) {
+    Mode = mode;
+    ModeCursor = cursor;
     ModeActive = true;
+}
+
+void TLayoutF::AusrichtenxClick() {
+    beginMode(2, Qt::SplitHCursor);
 }
 
 void TLayoutF::AusrichtenyClick() {
-    Mode = 3;
-    ModeCursor = Qt::SplitVCursor;
-    ModeActive = true;
+    beginMode(3, Qt::SplitVCursor);
 }
 
 void TLayoutF::MoveAllClick() {
-    Mode = 4;
-    ModeCursor = Qt::SizeAllCursor;
-    ModeActive = true;
+    beginMode(4, Qt::SizeAllCursor);
 }
 
 void TLayoutF::EndMode() {
@@ -576,21 +574,21 @@ void TLayoutF::EndMode() {
     ModeActive = false;
 }
 
-void TLayoutF::RemoveMarkClick() {
+void TLayoutF::markAllShapes(bool marked) {
     for (TExtShape* s : Shapes) {
-        s->Marked = false;
+        s->Marked = marked;
         s->update();
     }
     Canvas->update();
+}
+
+void TLayoutF::RemoveMarkClick() {
+    markAllShapes(false);
     EndMode();
 }
 
 void TLayoutF::Allesmarkieren2Click() {
-    for (TExtShape* s : Shapes) {
-        s->Marked = true;
-        s->update();
-    }
-    Canvas->update();
+    markAllShapes(true);
 }
 
 void TLayoutF::SameWidthClick() {

@@ -144,4 +144,7 @@ private:
     // Takes the shapes off the view; they are deleted once the current event is over.
     void removeShapes(const QList<TExtShape*>& shapes);
     QList<TExtShape*> markedShapes() const;
+    // A positioning mode (see `Mode`) waiting for its click, shown by its cursor.
+    void beginMode(uint8_t mode, Qt::CursorShape cursor);
+    void markAllShapes(bool marked);
 };

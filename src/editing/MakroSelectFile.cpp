@@ -16,6 +16,7 @@
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 QString FileStatementKeyword(int mode) {
@@ -59,7 +60,7 @@ QString FileStartFolder(int mode) {
     return QStringLiteral("/");
 }
 
-TMakroSelectFileF::TMakroSelectFileF(QWidget* owner) : QDialog(owner) {
+TMakroSelectFileF::TMakroSelectFileF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("MakroSelectFileF"));
     Text1Lb = named(new QLabel(this), "Text1Lb");
     DatNam = named(new QLineEdit(this), "DatNam");
@@ -67,23 +68,14 @@ TMakroSelectFileF::TMakroSelectFileF(QWidget* owner) : QDialog(owner) {
     DatNam->setMinimumWidth(380);
     SearchBtn = named(new QPushButton(QStringLiteral("&Durchsuchen"), this), "SearchBtn");
     SearchBtn->setToolTip(QStringLiteral("Datei suchen"));
-    auto* buttons = new TButtonRow(
-        this,
-        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
-         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
-    OKBtn->setDefault(true);
+    auto* buttons = okCancelRow();
 
-    auto* path = new QHBoxLayout;
-    path->addWidget(DatNam, 1);
-    path->addWidget(SearchBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Text1Lb);
-    layout->addLayout(path);
-    layout->addWidget(buttons);
+    auto* path = Stack(new QHBoxLayout, {{DatNam, 1}, SearchBtn});
+    Stack(new QVBoxLayout(this), {Text1Lb, path, buttons});
 
-    connect(SearchBtn, &QPushButton::clicked, this, &TMakroSelectFileF::SearchBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TMakroSelectFileF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{SearchBtn, &TMakroSelectFileF::SearchBtnClick},
+                         {OKBtn, &TMakroSelectFileF::OKBtnClick},
+                         {CancelBtn, &QDialog::reject}});
 }
 
 void TMakroSelectFileF::Setup(uint8_t mode, const QString& oldStatement) {

@@ -2,8 +2,9 @@
 // statement of the mode back into the path field.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "editing/StatementDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,20 +23,17 @@ QString FilePathOf(int mode, const QString& statement);
 // mode 2 the first program folder present.
 QString FileStartFolder(int mode);
 
-class TMakroSelectFileF : public QDialog {
+class TMakroSelectFileF : public TStatementDialog {
     Q_OBJECT
 public:
     explicit TMakroSelectFileF(QWidget* owner = nullptr);
 
     uint8_t Mode = 1;
     QString StartFolder;
-    QString Statement;
 
     QLabel* Text1Lb;
     QLineEdit* DatNam;
     QPushButton* SearchBtn;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
 
     void Setup(uint8_t mode, const QString& oldStatement);
     void SearchBtnClick();

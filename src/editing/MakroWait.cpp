@@ -13,6 +13,7 @@
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -32,7 +33,7 @@ QString WaitDurationOf(const QString& statement) {
     return statement.mid(head.size()).left(64);
 }
 
-TMakroWaitF::TMakroWaitF(QWidget* owner) : QDialog(owner) {
+TMakroWaitF::TMakroWaitF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("MakroWaitF"));
     setWindowTitle(QStringLiteral("warten"));
     DauerTxtLb = named(new QLabel(QStringLiteral("Zeitdauer"), this), "DauerTxtLb");
@@ -43,28 +44,15 @@ TMakroWaitF::TMakroWaitF(QWidget* owner) : QDialog(owner) {
     NewValLb = named(new QLabel(this), "NewValLb");
     for (QLabel* l : {TxtWaitLb, NewValLb})
         l->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
-    auto* buttons = new TButtonRow(
-        this,
-        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
-         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
-    OKBtn->setDefault(true);
+    StatusBar = MakeStatusBar(this);
+    auto* buttons = okCancelRow();
 
-    auto* preview = new QHBoxLayout;
-    preview->addWidget(TxtWaitLb);
-    preview->addWidget(NewValLb, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(DauerTxtLb);
-    layout->addWidget(DauerEdt);
-    layout->addLayout(preview);
-    layout->addWidget(buttons);
-    layout->addWidget(StatusBar);
+    auto* preview = Stack(new QHBoxLayout, {TxtWaitLb, {NewValLb, 1}});
+    Stack(new QVBoxLayout(this), {DauerTxtLb, DauerEdt, preview, buttons, StatusBar});
 
     connect(DauerEdt, &TClockInpE::Notify, this,
             [this](int, int wParam, int lParam) { ShowTimeInputCheck(StatusBar, wParam, lParam); });
-    connect(OKBtn, &QPushButton::clicked, this, &TMakroWaitF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{OKBtn, &TMakroWaitF::OKBtnClick}, {CancelBtn, &QDialog::reject}});
 }
 
 void TMakroWaitF::Setup(const QString& oldStatement) {

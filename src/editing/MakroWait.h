@@ -2,8 +2,9 @@
 // statement back into the time input.
 #pragma once
 
-#include <QDialog>
 #include <QString>
+
+#include "editing/StatementDialog.h"
 
 class QLabel;
 class QPushButton;
@@ -15,21 +16,18 @@ QString BuildWaitStatement(const QString& clockText);
 // The duration words of a wait statement (its text after "warte" and one blank, at most 64).
 QString WaitDurationOf(const QString& statement);
 
-class TMakroWaitF : public QDialog {
+class TMakroWaitF : public TStatementDialog {
     Q_OBJECT
 public:
     explicit TMakroWaitF(QWidget* owner = nullptr);
 
     QString Duration;
-    QString Statement;
 
     QLabel* DauerTxtLb;
     TClockInpE* DauerEdt;
     QLabel* TxtWaitLb;
     QLabel* NewValLb;
     QStatusBar* StatusBar;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
 
     void Setup(const QString& oldStatement);
     void OKBtnClick();

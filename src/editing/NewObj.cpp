@@ -17,6 +17,7 @@
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -67,8 +68,7 @@ TNewObjF::TNewObjF(QWidget* parent) : QDialog(parent) {
         this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OkBtn", &OkBtn},
                {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "BitBtn1", &BitBtn1}});
     OkBtn->setDefault(true);
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
+    StatusBar = MakeStatusBar(this);
 
     auto* nameLb = new QLabel(QStringLiteral("Name"), this);
     nameLb->setBuddy(ObjNam);
@@ -85,14 +85,10 @@ TNewObjF::TNewObjF(QWidget* parent) : QDialog(parent) {
     grid->setRowStretch(5, 1);
     grid->addWidget(typLb, 0, 1);
     grid->addWidget(ObjTypBox, 1, 1, 5, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addWidget(buttons);
-    layout->addWidget(StatusBar);
+    Stack(new QVBoxLayout(this), {grid, buttons, StatusBar});
 
     ShowRefusalsIn(ObjNam, StatusBar, QString::fromUtf8(kBadNameChar));
-    connect(OkBtn, &QPushButton::clicked, this, &TNewObjF::OkBtnClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{OkBtn, &TNewObjF::OkBtnClick}, {BitBtn1, &QDialog::reject}});
 }
 
 void TNewObjF::showEvent(QShowEvent* event) {

@@ -23,6 +23,7 @@
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -108,7 +109,7 @@ bool UsesValuePanel(int typeCode) {
     }
 }
 
-TObjActionF::TObjActionF(QWidget* owner) : QDialog(owner) {
+TObjActionF::TObjActionF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("ObjActionF"));
     setWindowTitle(QStringLiteral("Anweisung erstellen"));
     Panel1 = named(new QWidget(this), "Panel1");
@@ -155,18 +156,9 @@ TObjActionF::TObjActionF(QWidget* owner) : QDialog(owner) {
     g2->addWidget(GeschwLb, 1, 1);
     g2->addWidget(GeschwCB, 1, 2);
 
-    auto* buttons = new TButtonRow(
-        this,
-        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
-         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
-    OKBtn->setDefault(true);
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Panel1);
-    layout->addWidget(Panel2);
-    layout->addWidget(buttons);
-    layout->addWidget(StatusBar);
+    auto* buttons = okCancelRow();
+    StatusBar = MakeStatusBar(this);
+    Stack(new QVBoxLayout(this), {Panel1, Panel2, buttons, StatusBar});
     Panel2->hide();
 
     connect(AktionCB, &QComboBox::activated, this, &TObjActionF::AktionCBClick);
@@ -175,8 +167,8 @@ TObjActionF::TObjActionF(QWidget* owner) : QDialog(owner) {
     connect(DauerEdt, &QLineEdit::editingFinished, this, &TObjActionF::DauerEdtExit);
     connect(DauerEdt, &TClockInpE::Notify, this,
             [this](int, int wParam, int lParam) { ShowTimeInputCheck(StatusBar, wParam, lParam); });
-    connect(OKBtn, &QPushButton::clicked, this, &TObjActionF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TObjActionF::CancelBtnClick);
+    ConnectClicks(this,
+                  {{OKBtn, &TObjActionF::OKBtnClick}, {CancelBtn, &TObjActionF::CancelBtnClick}});
 }
 
 int TObjActionF::typeCode() const {

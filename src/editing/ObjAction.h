@@ -3,10 +3,10 @@
 // an old statement taken apart into the controls again.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
+#include "editing/StatementDialog.h"
 #include "model/Items.h"
 
 class QComboBox;
@@ -28,7 +28,7 @@ QString ClockOfDurationPhrase(const QString& rest);
 // True when the type code uses the value panel (set-to statements).
 bool UsesValuePanel(int typeCode);
 
-class TObjActionF : public QDialog {
+class TObjActionF : public TStatementDialog {
     Q_OBJECT
 public:
     explicit TObjActionF(QWidget* owner = nullptr);
@@ -40,7 +40,6 @@ public:
     int16_t ValueActionStart = 0;
     int16_t ValueSource = 0;
     bool Incomplete = false;
-    QString Statement;
 
     QWidget* Panel1;
     QLabel* ObjNamLb;
@@ -58,8 +57,6 @@ public:
     QComboBox* NewZValCB;
     QLabel* GeschwLb;
     QComboBox* GeschwCB;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
     QStatusBar* StatusBar;
 
     void Setup(const PPSObj& makroObj, const PPSObj& targetObj, const QString& oldStatement,

@@ -30,6 +30,7 @@
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
 #include "view/Extwin1.h"
+#include "view/FormParts.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
 #include "view/Named.h"
@@ -96,13 +97,6 @@ QString stateKey(int n, const char* suffix) {
 QFrame* panel(QWidget* parent, const char* name) {
     auto* f = named(new QFrame(parent), name);
     return f;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
-                    const QString& hint = QString()) {
-    auto* c = named(new QCheckBox(caption, parent), name);
-    if (!hint.isEmpty()) c->setToolTip(hint);
-    return c;
 }
 
 QSpinBox* spinBox(QWidget* parent, const char* name, int min, int max) {
@@ -186,14 +180,11 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
     buildGeneralPage();
     buildHardwarePage();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ObjNamLb);
-    layout->addWidget(PageControl, 1);
-    layout->addWidget(buttons);
+    Stack(new QVBoxLayout(this), {ObjNamLb, {PageControl, 1}, buttons});
 
-    connect(OKBtn, &QPushButton::clicked, this, &TObjDefF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TObjDefF::CancelBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TObjDefF::HelpBtnClick);
+    ConnectClicks(this, {{OKBtn, &TObjDefF::OKBtnClick},
+                         {CancelBtn, &TObjDefF::CancelBtnClick},
+                         {HelpBtn, &TObjDefF::HelpBtnClick}});
     connect(PageControl, &QTabWidget::currentChanged, this, [this] {
         if (!loading_) PageControlChange();
     });
@@ -233,25 +224,28 @@ void TObjDefF::buildGeneralPage() {
     StartLb->setObjectName(QStringLiteral("StartLb"));
 
     CBPanel = panel(p, "CBPanel");
-    UnUsedCB = checkBox(CBPanel, "UnUsedCB", QStringLiteral("nicht benutzen"));
+    UnUsedCB = MakeCheckBox(CBPanel, "UnUsedCB", QStringLiteral("nicht benutzen"));
     ObjActiveCB =
-        checkBox(CBPanel, "ObjActiveCB", QStringLiteral("&Deaktivieren beim Start"),
-                 QStringLiteral("D ie Makroausführung ist beim Programmstart deaktiviert"));
-    ObjvisibleCB = checkBox(CBPanel, "ObjvisibleCB", QStringLiteral("&Unsichtbar beim Start"),
-                            QStringLiteral("Das Objekt ist beim Start am Bikldschirm unsichtbar"));
-    InputAktCB = checkBox(CBPanel, "InputAktCB", QStringLiteral("&Ausführen bei Eingabe"),
-                          QStringLiteral("Das Objektprogramm wird ausgeführt wenn der Zustand "
-                                         "des Objekts am Bildschirm verändert wird"));
-    AutoSizeCB = checkBox(CBPanel, "AutoSizeCB", QStringLiteral("Schriftgrösse anpassen"),
-                          QStringLiteral("Die Schriftgrösse in einem Textrahmen wird der Grösse "
-                                         "des Rahmens angepasst"));
-    DoBeepCB = checkBox(CBPanel, "DoBeepCB", QStringLiteral("&Ton beim Umschalten"),
-                        QStringLiteral("Beim Umschalten des Objekt wird ein Tin ausgegeben"));
-    SpezStCB = checkBox(CBPanel, "SpezStCB", QStringLiteral("in Aktionsmenü"),
-                        QStringLiteral("Für dieses Objekt wird im Aktionsmenü ein Punkt mit dem "
-                                       "unter Sprachsteuerung angegebenen Text generiert"));
-    HistoryCB = checkBox(CBPanel, "HistoryCB", QStringLiteral("Historydaten schreiben"));
-    BSInputCB = checkBox(CBPanel, "BSInputCB", QStringLiteral("Bildschirmeingabe möglich"));
+        MakeCheckBox(CBPanel, "ObjActiveCB", QStringLiteral("&Deaktivieren beim Start"),
+                     QStringLiteral("D ie Makroausführung ist beim Programmstart deaktiviert"));
+    ObjvisibleCB =
+        MakeCheckBox(CBPanel, "ObjvisibleCB", QStringLiteral("&Unsichtbar beim Start"),
+                     QStringLiteral("Das Objekt ist beim Start am Bikldschirm unsichtbar"));
+    InputAktCB = MakeCheckBox(CBPanel, "InputAktCB", QStringLiteral("&Ausführen bei Eingabe"),
+                              QStringLiteral("Das Objektprogramm wird ausgeführt wenn der Zustand "
+                                             "des Objekts am Bildschirm verändert wird"));
+    AutoSizeCB =
+        MakeCheckBox(CBPanel, "AutoSizeCB", QStringLiteral("Schriftgrösse anpassen"),
+                     QStringLiteral("Die Schriftgrösse in einem Textrahmen wird der Grösse "
+                                    "des Rahmens angepasst"));
+    DoBeepCB = MakeCheckBox(CBPanel, "DoBeepCB", QStringLiteral("&Ton beim Umschalten"),
+                            QStringLiteral("Beim Umschalten des Objekt wird ein Tin ausgegeben"));
+    SpezStCB =
+        MakeCheckBox(CBPanel, "SpezStCB", QStringLiteral("in Aktionsmenü"),
+                     QStringLiteral("Für dieses Objekt wird im Aktionsmenü ein Punkt mit dem "
+                                    "unter Sprachsteuerung angegebenen Text generiert"));
+    HistoryCB = MakeCheckBox(CBPanel, "HistoryCB", QStringLiteral("Historydaten schreiben"));
+    BSInputCB = MakeCheckBox(CBPanel, "BSInputCB", QStringLiteral("Bildschirmeingabe möglich"));
     auto* cbLayout = new QGridLayout(CBPanel);
     cbLayout->setContentsMargins(0, 0, 0, 0);
     const QList<QCheckBox*> boxes{UnUsedCB, ObjActiveCB, ObjvisibleCB, InputAktCB, AutoSizeCB,
@@ -357,10 +351,10 @@ void TObjDefF::buildGeneralPage() {
         "Hier kann definiert werden was angezeigt werden soll wenn kein Bitmap hinterlegt ist"));
     PnlSelect = radioGroup(BitMapPanel, "PnlSelect", QStringLiteral("Ohne Hintergrundbild als"),
                            {QStringLiteral("TextRahmen"), QStringLiteral("Objektrahmen")});
-    BitmapSizeCB = checkBox(BitMapPanel, "BitmapSizeCB", QStringLiteral("Bildgrösse &variabel"),
-                            QStringLiteral("Wenn diese Option ausgewählt ist, wird das die "
-                                           "Bitmapgrösse der Rechteckgrösse in der "
-                                           "Darstellungsdefinition angepaßt"));
+    BitmapSizeCB = MakeCheckBox(BitMapPanel, "BitmapSizeCB", QStringLiteral("Bildgrösse &variabel"),
+                                QStringLiteral("Wenn diese Option ausgewählt ist, wird das die "
+                                               "Bitmapgrösse der Rechteckgrösse in der "
+                                               "Darstellungsdefinition angepaßt"));
     auto* bm = new QGridLayout(BitMapPanel);
     bm->setContentsMargins(0, 0, 0, 0);
     bm->addWidget(label(BitMapPanel, QStringLiteral("Zustände"), ObjZustBox), 0, 0);
@@ -856,24 +850,24 @@ void TObjDefF::GetSymBtnClick() {
 
 void TObjDefF::AusgRBoxClick() {
     if (ZahlPanel->isHidden()) return;
+    // The bar's own choices, shown for a bar and hidden for a plain number.
+    const auto showBarChoices = [this](bool visible) {
+        for (QWidget* w : {static_cast<QWidget*>(AusgWrtRBox), static_cast<QWidget*>(GgeFarbCBox),
+                           static_cast<QWidget*>(GgeFarbLb), static_cast<QWidget*>(GaugeDirRG)})
+            w->setVisible(visible);
+    };
     switch (AusgRBox->ItemIndex()) {
         case 0:
             BalkenPanel->hide();
             break;
         case 1:
             BalkenPanel->show();
-            for (QWidget* w :
-                 {static_cast<QWidget*>(AusgWrtRBox), static_cast<QWidget*>(GgeFarbCBox),
-                  static_cast<QWidget*>(GgeFarbLb), static_cast<QWidget*>(GaugeDirRG)})
-                w->show();
+            showBarChoices(true);
             ZVon->setEnabled(true);
             break;
         case 2:
             BalkenPanel->show();
-            for (QWidget* w :
-                 {static_cast<QWidget*>(AusgWrtRBox), static_cast<QWidget*>(GgeFarbCBox),
-                  static_cast<QWidget*>(GgeFarbLb), static_cast<QWidget*>(GaugeDirRG)})
-                w->hide();
+            showBarChoices(false);
             ZVon->setValue(0);
             ZVon->setEnabled(false);
             break;

@@ -27,7 +27,6 @@
 #include "editing/MacroText.h"
 #include "engine/Compile.h"
 #include "model/Catalogue.h"
-#include "model/Colors.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
@@ -36,6 +35,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "view/ClockInpE.h"
+#include "view/FormParts.h"
 #include "view/ModalOwner.h"
 #include "view/Named.h"
 
@@ -92,25 +92,6 @@ QString typeInfoOf(const QString& typeName) {
     return entry ? entry->Text : QString();
 }
 
-QStringList memoLinesOf(const QPlainTextEdit* memo) {
-    QStringList lines;
-    const QTextDocument* doc = memo->document();
-    lines.reserve(doc->blockCount());
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines << b.text();
-    if (lines.size() == 1 && lines.first().isEmpty()) lines.clear();
-    return lines;
-}
-
-void applyEditFont(QPlainTextEdit* memo) {
-    QFont font(EinstData.EditFontName);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(std::max<int>(EinstData.EditFontSize, 1));
-    memo->setFont(font);
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Text, ColorFromBGR(EinstData.EditFontColor));
-    memo->setPalette(palette);
-}
-
 }  // namespace
 
 // ================================================================================================
@@ -120,12 +101,6 @@ void applyEditFont(QPlainTextEdit* memo) {
 TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     : QWidget(parent), Owner(owner) {
     setObjectName(QStringLiteral("MakroPg"));
-    const auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
 
     SWCB = named(new QComboBox(this), "SWCB");
     SWCB->addItems(kTriggerItems);
@@ -139,7 +114,7 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
 
     AutoAnwLB = named(new QListWidget(this), "AutoAnwLB");
     AutoAnwLB->setMaximumHeight(90);
-    AutoToManBtn = button("AutoToManBtn", QStringLiteral("Umw. in manuelle Anw."));
+    AutoToManBtn = MakePlainButton(this, "AutoToManBtn", QStringLiteral("Umw. in manuelle Anw."));
     AutoToManBtn->setToolTip(QStringLiteral(
         "Die automatisch erstellten Anweisungen in manuell zu bearbeitende Anweisungen "
         "Umwandeln in Programm-Anweisungen umwandeln"));
@@ -150,14 +125,11 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     AnwMBox->installEventFilter(this);
     AnwMBox->viewport()->installEventFilter(this);
 
-    MakroMenBtn = button("MakroMenBtn", QStringLiteral("Menü-Makro &bearbeiten"));
-    ProgObjBtn = button("ProgObjBtn", QStringLiteral("&Objekte/Variablen"));
-    ProgAnwBtn = button("ProgAnwBtn", QStringLiteral("&Anweisung"));
-    EditBtn = button("EditBtn", QStringLiteral("&Editor"));
-    ProgLB = named(new QListWidget(this), "ProgLB");
-    ProgLB->hide();
-    ProgAnwLB = named(new QListWidget(this), "ProgAnwLB");
-    ProgAnwLB->hide();
+    MakroMenBtn = MakePlainButton(this, "MakroMenBtn", QStringLiteral("Menü-Makro &bearbeiten"));
+    ProgObjBtn = MakePlainButton(this, "ProgObjBtn", QStringLiteral("&Objekte/Variablen"));
+    ProgAnwBtn = MakePlainButton(this, "ProgAnwBtn", QStringLiteral("&Anweisung"));
+    EditBtn = MakePlainButton(this, "EditBtn", QStringLiteral("&Editor"));
+    MakePickLists(this);
 
     PgmErrPn = named(new QFrame(this), "PgmErrPn");
     PgmErrPn->setFrameShape(QFrame::Panel);
@@ -176,7 +148,7 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     VarTypCBox->hide();
     StartwCBox = named(new QComboBox(VGrid->viewport()), "StartwCBox");
     StartwCBox->hide();
-    DelVarBtn = button("DelVarBtn", QStringLiteral("&Löschen"));
+    DelVarBtn = MakePlainButton(this, "DelVarBtn", QStringLiteral("&Löschen"));
 
     // Layout: options on top, the generated list and the memo with the buttons and pick lists
     // beside it, the error panel, the variable grid.
@@ -191,36 +163,32 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     auto* autoRow = new QHBoxLayout;
     autoRow->addWidget(AutoAnwLB, 1);
     autoRow->addWidget(AutoToManBtn, 0, Qt::AlignTop);
-    auto* side = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(MakroMenBtn), static_cast<QWidget*>(ProgObjBtn),
-                       static_cast<QWidget*>(ProgAnwBtn), static_cast<QWidget*>(EditBtn)})
-        side->addWidget(w);
-    side->addWidget(ProgLB, 1);
-    side->addWidget(ProgAnwLB, 1);
-    side->addStretch();
-    auto* memoRow = new QHBoxLayout;
-    memoRow->addWidget(AnwMBox, 1);
-    memoRow->addLayout(side);
+    auto* side = Stack(new QVBoxLayout, {MakroMenBtn,
+                                         ProgObjBtn,
+                                         ProgAnwBtn,
+                                         EditBtn,
+                                         {ProgLB, 1},
+                                         {ProgAnwLB, 1},
+                                         TPart::Room(0)});
+    auto* memoRow = Stack(new QHBoxLayout, {{AnwMBox, 1}, side});
     auto* varRow = new QHBoxLayout;
     varRow->addWidget(VGrid, 1);
     varRow->addWidget(DelVarBtn, 0, Qt::AlignTop);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(autoRow);
-    layout->addLayout(memoRow, 3);
-    layout->addWidget(PgmErrPn);
-    layout->addWidget(new QLabel(QStringLiteral("Variablendefinition :"), this));
-    layout->addLayout(varRow, 1);
+    Stack(new QVBoxLayout(this), {top,
+                                  autoRow,
+                                  {memoRow, 3},
+                                  PgmErrPn,
+                                  new QLabel(QStringLiteral("Variablendefinition :"), this),
+                                  {varRow, 1}});
     AutoAnwLB->hide();
     AutoToManBtn->hide();
 
-    connect(AutoToManBtn, &QPushButton::clicked, this, &TObjDefMakroPage::AutoToManBtnClick);
-    connect(MakroMenBtn, &QPushButton::clicked, this, &TObjDefMakroPage::MakroMenBtnClick);
-    connect(EditBtn, &QPushButton::clicked, this, &TObjDefMakroPage::EditBtnClick);
-    connect(ProgObjBtn, &QPushButton::clicked, this, &TObjDefMakroPage::ProgObjBtnClick);
-    connect(ProgAnwBtn, &QPushButton::clicked, this, &TObjDefMakroPage::ProgAnwBtnClick);
-    connect(ProgLB, &QListWidget::itemClicked, this, &TObjDefMakroPage::ProgLBClick);
-    connect(ProgAnwLB, &QListWidget::itemClicked, this, &TObjDefMakroPage::ProgAnwLBClick);
+    ConnectClicks(this, {{AutoToManBtn, &TObjDefMakroPage::AutoToManBtnClick},
+                         {MakroMenBtn, &TObjDefMakroPage::MakroMenBtnClick},
+                         {EditBtn, &TObjDefMakroPage::EditBtnClick},
+                         {ProgObjBtn, &TObjDefMakroPage::ProgObjBtnClick},
+                         {ProgAnwBtn, &TObjDefMakroPage::ProgAnwBtnClick}});
+    ConnectPickLists(this);
     connect(SWCB, &QComboBox::activated, this, &TObjDefMakroPage::SWCBChange);
     connect(SWCB, &QComboBox::currentIndexChanged, this, [this](int index) {
         PermTicksCB->setVisible(index == 1);
@@ -244,9 +212,8 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
 void TObjDefMakroPage::ShowObject(const PPSObj& object, int16_t errCode, uint16_t errPos) {
     obj_ = object;
     TPSObj& obj = *object;
-    applyEditFont(AnwMBox);
-    ProgLB->hide();
-    ProgAnwLB->hide();
+    ApplyEditFont(AnwMBox);
+    HidePickLists();
     for (QWidget* w : {static_cast<QWidget*>(SWCB), static_cast<QWidget*>(ExtAktCB),
                        static_cast<QWidget*>(SendeZuwCB), static_cast<QWidget*>(VGrid)})
         w->setEnabled(true);
@@ -324,7 +291,7 @@ void TObjDefMakroPage::StoreProgramLines(TPSObj& obj) const {
 }
 
 QStringList TObjDefMakroPage::MemoLines() const {
-    return memoLinesOf(AnwMBox);
+    return MemoLinesOf(AnwMBox);
 }
 
 void TObjDefMakroPage::SelectMemoLine(int line) {
@@ -379,39 +346,11 @@ void TObjDefMakroPage::EditBtnClick() {
 }
 
 void TObjDefMakroPage::ProgObjBtnClick() {
-    ProgLB->clear();
-    ProgLB->addItems(ObjectVariableNames(true));
-    ProgLB->show();
-    ProgAnwLB->hide();
-    AnwMBox->setFocus();
+    ShowNames(true);
 }
 
 void TObjDefMakroPage::ProgAnwBtnClick() {
-    ProgAnwLB->show();
-    ProgLB->hide();
-    AnwMBox->setFocus();
-}
-
-void TObjDefMakroPage::insertAtCursor(const QString& text) {
-    QTextCursor c = AnwMBox->textCursor();
-    c.insertText(text);
-    AnwMBox->setTextCursor(c);
-    AnwMBox->setFocus();
-}
-
-void TObjDefMakroPage::ProgLBClick(QListWidgetItem* item) {
-    if (!item) return;
-    const QString text = item->text();
-    ProgLB->clear();
-    ProgLB->hide();
-    insertAtCursor(text);
-}
-
-void TObjDefMakroPage::ProgAnwLBClick(QListWidgetItem* item) {
-    if (!item) return;
-    const QString text = item->text();
-    ProgAnwLB->hide();
-    insertAtCursor(text);
+    ShowStatements();
 }
 
 void TObjDefMakroPage::SWCBChange() {
@@ -450,8 +389,7 @@ void TObjDefMakroPage::showSendWarning() {
 bool TObjDefMakroPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == AnwMBox && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        ProgLB->hide();
-        ProgAnwLB->hide();
+        HidePickLists();
         return true;
     }
     if (watched == AnwMBox->viewport() && event->type() == QEvent::MouseButtonDblClick) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "editing/Editor.h"
 #include "model/Items.h"
 
 class QCheckBox;
@@ -22,7 +23,7 @@ class QTableWidget;
 class TClockInpE;
 class TObjDefF;
 
-class TObjDefMakroPage : public QWidget {
+class TObjDefMakroPage : public QWidget, public TMacroPickLists {
     Q_OBJECT
 public:
     explicit TObjDefMakroPage(TObjDefF& owner, QWidget* parent = nullptr);
@@ -42,13 +43,10 @@ public:
     QCheckBox* SendeZuwCB;
     QListWidget* AutoAnwLB;
     QPushButton* AutoToManBtn;
-    QPlainTextEdit* AnwMBox;
     QPushButton* MakroMenBtn;
     QPushButton* ProgObjBtn;
     QPushButton* ProgAnwBtn;
     QPushButton* EditBtn;
-    QListWidget* ProgLB;
-    QListWidget* ProgAnwLB;
     QFrame* PgmErrPn;
     QLabel* PgmErrLb;
     QTableWidget* VGrid;
@@ -71,8 +69,6 @@ public:
     void EditBtnClick();
     void ProgObjBtnClick();
     void ProgAnwBtnClick();
-    void ProgLBClick(QListWidgetItem* item);
-    void ProgAnwLBClick(QListWidgetItem* item);
     void SWCBChange();
     void SendeZuwCBClick();
     void VGridSelectCell(int row, int column);
@@ -86,7 +82,6 @@ private:
     void loadVariables(const TPSObj& obj);
     void storeVariables(TPSObj& obj) const;
     void placeOverCell(QWidget* editor, int row, int column);
-    void insertAtCursor(const QString& text);
     TObjDefF& Owner;
     PPSObj obj_;
     int comboRow_ = -1;  // the grid row the open drop-down list writes into

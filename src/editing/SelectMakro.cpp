@@ -14,6 +14,7 @@
 #include "model/Items.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -91,22 +92,13 @@ QString ChoiceNameOf(int mode, const QString& statement) {
     return UnderscoresToBlanks(name.left(128));
 }
 
-TSelectMakroF::TSelectMakroF(QWidget* owner) : QDialog(owner) {
+TSelectMakroF::TSelectMakroF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("SelectMakroF"));
     Txt1Lb = named(new QLabel(this), "Txt1Lb");
     MakroLB = named(new QListWidget(this), "MakroLB");
-    auto* buttons = new TButtonRow(
-        this,
-        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
-         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
-    OKBtn->setDefault(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Txt1Lb);
-    layout->addWidget(MakroLB);
-    layout->addWidget(buttons);
-    connect(OKBtn, &QPushButton::clicked, this, &TSelectMakroF::OKBtnClick);
+    Stack(new QVBoxLayout(this), {Txt1Lb, MakroLB, okCancelRow()});
+    ConnectClicks(this, {{OKBtn, &TSelectMakroF::OKBtnClick}, {CancelBtn, &QDialog::reject}});
     connect(MakroLB, &QListWidget::itemDoubleClicked, this, &TSelectMakroF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TSelectMakroF::Setup(uint8_t mode, const QString& oldStatement, const QString& excludedName) {

@@ -2,9 +2,10 @@
 // name built from it (run or queue a macro, pick a macro or device, the no-send statement).
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include "editing/StatementDialog.h"
 
 class QLabel;
 class QListWidget;
@@ -18,19 +19,16 @@ QString BuildChoiceStatement(int mode, const QString& entry);
 // The name an old statement of the mode carries, with "_" shown as blank; empty when none.
 QString ChoiceNameOf(int mode, const QString& statement);
 
-class TSelectMakroF : public QDialog {
+class TSelectMakroF : public TStatementDialog {
     Q_OBJECT
 public:
     explicit TSelectMakroF(QWidget* owner = nullptr);
 
     uint8_t Mode = 1;
     QString ExcludedName;
-    QString Statement;
 
     QLabel* Txt1Lb;
     QListWidget* MakroLB;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
 
     void Setup(uint8_t mode, const QString& oldStatement, const QString& excludedName);
     void BuildStatement();

@@ -15,6 +15,7 @@
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -75,7 +76,7 @@ TMailParts MailPartsOf(const QString& statement) {
     return parts;
 }
 
-TSendEmailF::TSendEmailF(QWidget* owner) : QDialog(owner) {
+TSendEmailF::TSendEmailF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("SendEmailF"));
     setWindowTitle(QStringLiteral("e-mail senden"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -93,10 +94,7 @@ TSendEmailF::TSendEmailF(QWidget* owner) : QDialog(owner) {
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("email-Adresse"), emailAdr);
     form->addRow(QStringLiteral("Text"), MailTxtB);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-    layout->addWidget(StatusBar1);
+    Stack(new QVBoxLayout(this), {form, buttons, StatusBar1});
 
     connect(emailAdr, &QLineEdit::editingFinished, this, &TSendEmailF::emailAdrExit);
     // Typing holds the memo at 950 characters. A longer old text stays as it came until the user

@@ -2,9 +2,10 @@
 // an old statement back into its controls.
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
+
+#include "editing/StatementDialog.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,17 +25,13 @@ struct TMailParts {
 };
 TMailParts MailPartsOf(const QString& statement);
 
-class TSendEmailF : public QDialog {
+class TSendEmailF : public TStatementDialog {
     Q_OBJECT
 public:
     explicit TSendEmailF(QWidget* owner = nullptr);
 
-    QString Statement;
-
     QLineEdit* emailAdr;
     QPlainTextEdit* MailTxtB;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
     QStatusBar* StatusBar1;
 
     void Setup(const QString& oldStatement);

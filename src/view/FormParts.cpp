@@ -2,6 +2,8 @@
 // every dialog closes with.
 #include "view/FormParts.h"
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "view/Named.h"
@@ -21,4 +23,17 @@ QStatusBar* MakeStatusBar(QWidget* parent) {
     auto* bar = named(new QStatusBar(parent), "StatusBar");
     bar->setSizeGripEnabled(false);
     return bar;
+}
+
+QPushButton* MakePlainButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = named(new QPushButton(caption, parent), name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption,
+                        const QString& hint) {
+    auto* box = named(new QCheckBox(caption, parent), name);
+    if (!hint.isEmpty()) box->setToolTip(hint);
+    return box;
 }

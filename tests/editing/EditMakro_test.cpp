@@ -81,6 +81,12 @@ TEST(EditMakroRules, IndentationBoundsAndSections) {
         else
             EXPECT_FALSE(out) << b.in;
     }
+    // A block line's partner is found across nested blocks, in either direction.
+    const QStringList nested = {"wenn A dann",       "  wenn B dann",   "    x",
+                                "  wenn-Block-Ende", "wenn-Block-Ende", "y"};
+    const std::pair<int, int> partners[] = {{0, 4}, {1, 3}, {3, 1}, {4, 0}, {2, -1}, {5, -1}};
+    for (const auto& [at, partner] : partners) EXPECT_EQ(BlockPartner(nested, at), partner) << at;
+    EXPECT_EQ(BlockPartner({"wenn A dann", "  x"}, 0), -1);
     // A section without its end marker is not found, so nothing after it is marked.
     EXPECT_EQ(FindSection({"-&%SB;AB", "-&x", "-manual"}, "-&%SB;AB").head, -1);
     const TFoundSection two = FindSection(
@@ -268,6 +274,27 @@ TEST_F(EditMakroTest, ClickingABlockLineSelectsItsPartnerAndMovesStopAtBlockLine
     EXPECT_EQ(TestPort().BoxTexts(),
               QStringList{QStringLiteral(
                   "Die maximale Verschachtelungstiefe von wenn-Anweisungen wurde erreicht")});
+}
+
+TEST_F(EditMakroTest, MovingDownStopsAtBlockLinesAndTheLastLine) {
+    flur->Pgm = {"-&Lampe ausschalten",    "-&" + kCond,  "-&  wenn Tag ist \"Montag\" dann",
+                 "-&    warte 5 Sekunden", "-&  " + kEnd, "-&" + kEnd,
+                 "-&Lampe einschalten"};
+    open(flur);
+    select({0}, 0);
+    editor->MoveDownBtnClick();
+    EXPECT_EQ(editor->Entries().mid(0, 2), QStringList({kCond, "  Lampe ausschalten"}));
+    EXPECT_EQ(editor->AnwBox->currentRow(), 1);
+    EXPECT_TRUE(editor->AnwBox->item(1)->isSelected());
+    select({6}, 6);
+    editor->MoveDownBtnClick();
+    EXPECT_EQ(editor->Entries()[6], QStringLiteral("Lampe einschalten"));
+    // The line nearest the bottom moves first; a block end next to a block end stops them all.
+    select({3, 4}, 3);
+    editor->MoveDownBtnClick();
+    EXPECT_FALSE(editor->StatusBar->currentMessage().isEmpty());
+    EXPECT_EQ(editor->Entries().mid(3, 2), QStringList({"    warte 5 Sekunden", "  " + kEnd}));
+    EXPECT_EQ(editor->AnwBox->currentRow(), 3);
 }
 
 TEST_F(EditMakroTest, ChangingAStatementReopensItsDialog) {
