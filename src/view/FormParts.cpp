@@ -2,8 +2,10 @@
 // every dialog closes with.
 #include "view/FormParts.h"
 
+#include <QPushButton>
 #include <QStatusBar>
 
+#include "view/ButtonRow.h"
 #include "view/Named.h"
 
 void AddParts(QBoxLayout* box, std::initializer_list<TPart> parts) {
@@ -21,4 +23,10 @@ QStatusBar* MakeStatusBar(QWidget* parent) {
     auto* bar = named(new QStatusBar(parent), "StatusBar");
     bar->setSizeGripEnabled(false);
     return bar;
+}
+
+TButtonRow* MakeOkRow(QWidget* parent, QPushButton** ok, const QString& caption) {
+    auto* row = new TButtonRow(parent, {{QDialogButtonBox::AcceptRole, caption, "OKBtn", ok}});
+    (*ok)->setDefault(true);
+    return row;
 }

@@ -53,3 +53,11 @@ void ConnectClicks(Window* window,
     for (const auto& click : clicks)
         QObject::connect(click.button, &QAbstractButton::clicked, window, click.run);
 }
+
+class QPushButton;
+class TButtonRow;
+
+// The row of a window that closes with "OK" alone: the OK button (OKBtn) is the default, so
+// that Enter confirms.
+TButtonRow* MakeOkRow(QWidget* parent, QPushButton** ok,
+                      const QString& caption = QStringLiteral("OK"));
