@@ -109,6 +109,23 @@ bool unreferenced(QWidget* owner, const QString& codeName, const QString& captio
     return false;
 }
 
+// The day boxes of the mail schedule top down, each with its bit of the stored days (Sunday is
+// bit 0).
+constexpr struct {
+    QCheckBox* TEinstellMailPage::*box;
+    const char* name;
+    const char* caption;
+    int bit;
+} kMailDays[] = {
+    {&TEinstellMailPage::MontagCB, "MontagCB", "Montag", 1},
+    {&TEinstellMailPage::DienstagCB, "DienstagCB", "Dienstag", 2},
+    {&TEinstellMailPage::MittwochCB, "MittwochCB", "Mittwoch", 3},
+    {&TEinstellMailPage::DonnerstagCB, "DonnerstagCB", "Donnerstag", 4},
+    {&TEinstellMailPage::FreitagCB, "FreitagCB", "Freitag", 5},
+    {&TEinstellMailPage::SamstagCB, "SamstagCB", "Samstag", 6},
+    {&TEinstellMailPage::SonntagCB, "SonntagCB", "Sonntag", 0},
+};
+
 QStringList namesOf(const QListWidget* list) {
     QStringList names;
     for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
@@ -1152,17 +1169,11 @@ TEinstellMailPage::TEinstellMailPage(QWidget* parent) : QWidget(parent) {
                           QStringLiteral("Wenn diese Option aktiviert ist, werden die e-mails in "
                                          "den zu den festgelegten Zeiten automatisch abgeholt"));
     auto* days = named(new QGroupBox(QStringLiteral("Tage"), this), "TageGB");
-    MontagCB = checkBox(days, "MontagCB", QStringLiteral("Montag"));
-    DienstagCB = checkBox(days, "DienstagCB", QStringLiteral("Dienstag"));
-    MittwochCB = checkBox(days, "MittwochCB", QStringLiteral("Mittwoch"));
-    DonnerstagCB = checkBox(days, "DonnerstagCB", QStringLiteral("Donnerstag"));
-    FreitagCB = checkBox(days, "FreitagCB", QStringLiteral("Freitag"));
-    SamstagCB = checkBox(days, "SamstagCB", QStringLiteral("Samstag"));
-    SonntagCB = checkBox(days, "SonntagCB", QStringLiteral("Sonntag"));
     auto* daysLayout = new QVBoxLayout(days);
-    for (QCheckBox* b :
-         {MontagCB, DienstagCB, MittwochCB, DonnerstagCB, FreitagCB, SamstagCB, SonntagCB})
-        daysLayout->addWidget(b);
+    for (const auto& day : kMailDays) {
+        this->*day.box = checkBox(days, day.name, QString::fromLatin1(day.caption));
+        daysLayout->addWidget(this->*day.box);
+    }
     auto* time = named(new QGroupBox(QStringLiteral("Uhrzeit"), this), "UhrzeitGB");
     StartZeitEdt = named(new TClockInpE(time), "StartZeitEdt");
     StartZeitEdt->setToolTip(QStringLiteral("Beginn des Zeitraums"));
@@ -1193,9 +1204,7 @@ TEinstellMailPage::TEinstellMailPage(QWidget* parent) : QWidget(parent) {
 
 void TEinstellMailPage::FillEmailPage() {
     ScheduleCB->setChecked(MailData.RCVMail);
-    QCheckBox* const days[] = {SonntagCB,    MontagCB,  DienstagCB, MittwochCB,
-                               DonnerstagCB, FreitagCB, SamstagCB};
-    for (int i = 0; i < 7; ++i) days[i]->setChecked((MailData.Days >> i) & 1);
+    for (const auto& day : kMailDays) (this->*day.box)->setChecked((MailData.Days >> day.bit) & 1);
     IntervallSE->setValue(MailData.Interv);
 }
 
@@ -1207,9 +1216,7 @@ void TEinstellMailPage::ShowTimes() {
 void TEinstellMailPage::EmailExit() {
     TEmailPage page;
     page.receive = ScheduleCB->isChecked();
-    QCheckBox* const days[] = {SonntagCB,    MontagCB,  DienstagCB, MittwochCB,
-                               DonnerstagCB, FreitagCB, SamstagCB};
-    for (int i = 0; i < 7; ++i) page.days[i] = days[i]->isChecked();
+    for (const auto& day : kMailDays) page.days[day.bit] = (this->*day.box)->isChecked();
     page.interval = IntervallSE->value();
     page.start = StartZeitEdt->Text();
     page.end = EndZeitEdt->Text();
