@@ -14,22 +14,22 @@
 #include "model/MsgLog.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
+#include "shell/PortSlot.h"
 #include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
 #include "view/FormParts.h"
 #include "view/Intrun.h"
 
 namespace {
-TEinstellWindowPort noEinstellWindows;
-TEinstellWindowPort* einstellWindows = &noEinstellWindows;
+TPortSlot<TEinstellWindowPort> einstellWindows;
 }  // namespace
 
 TEinstellWindowPort& EinstellWindows() {
-    return *einstellWindows;
+    return einstellWindows.Get();
 }
 
 void InstallEinstellWindowPort(TEinstellWindowPort* port) {
-    einstellWindows = port ? port : &noEinstellWindows;
+    einstellWindows.Install(port);
 }
 
 namespace {
