@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 TCancelF::TCancelF(QWidget* parent) : QDialog(parent) {
@@ -21,13 +23,13 @@ TCancelF::TCancelF(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     TextLb->setFont(bold);
-    CancelBtn = named(new QPushButton(QStringLiteral("Abbruch"), this), "CancelBtn");
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::RejectRole, QStringLiteral("Abbruch"), "CancelBtn", &CancelBtn}});
+    buttons->setCenterButtons(true);
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(TextLb);
-    layout->addWidget(CancelBtn, 0, Qt::AlignHCenter);
+    Stack(new QVBoxLayout(this), {TextLb, buttons});
     resize(260, 100);
 
     connect(CancelBtn, &QPushButton::clicked, this, &TCancelF::CancelBtnClick);

@@ -38,45 +38,41 @@ constexpr std::pair<QMessageBox::StandardButton, const char*> kGermanButtons[] =
     {QMessageBox::Help, "Hilfe"},
 };
 
+// The program's buttons, icons and answers in Qt's terms; what a table leaves out is the plain
+// OK box with its information icon.
+constexpr std::pair<BoxButtons, QMessageBox::StandardButtons> kQtButtons[] = {
+    {BoxButtons::OkCancel, QMessageBox::Ok | QMessageBox::Cancel},
+    {BoxButtons::YesNo, QMessageBox::Yes | QMessageBox::No},
+    {BoxButtons::YesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel},
+};
+constexpr std::pair<BoxIcon, QMessageBox::Icon> kQtIcons[] = {
+    {BoxIcon::Warning, QMessageBox::Warning},
+    {BoxIcon::Error, QMessageBox::Critical},
+    {BoxIcon::Question, QMessageBox::Question},
+};
+constexpr std::pair<int, int> kAnswers[] = {
+    {QMessageBox::Cancel, IdCancel},
+    {QMessageBox::Yes, IdYes},
+    {QMessageBox::No, IdNo},
+};
+
+template <class Key, class Value, size_t N>
+Value lookUp(const std::pair<Key, Value> (&table)[N], Key key, Value otherwise) {
+    for (const auto& [k, v] : table)
+        if (k == key) return v;
+    return otherwise;
+}
+
 QMessageBox::StandardButtons toQt(BoxButtons b) {
-    switch (b) {
-        case BoxButtons::OkCancel:
-            return QMessageBox::Ok | QMessageBox::Cancel;
-        case BoxButtons::YesNo:
-            return QMessageBox::Yes | QMessageBox::No;
-        case BoxButtons::YesNoCancel:
-            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-        case BoxButtons::Ok:
-            break;
-    }
-    return QMessageBox::Ok;
+    return lookUp(kQtButtons, b, QMessageBox::StandardButtons(QMessageBox::Ok));
 }
 
 QMessageBox::Icon toQt(BoxIcon icon) {
-    switch (icon) {
-        case BoxIcon::Warning:
-            return QMessageBox::Warning;
-        case BoxIcon::Error:
-            return QMessageBox::Critical;
-        case BoxIcon::Question:
-            return QMessageBox::Question;
-        case BoxIcon::Information:
-            break;
-    }
-    return QMessageBox::Information;
+    return lookUp(kQtIcons, icon, QMessageBox::Information);
 }
 
 int fromQt(int button) {
-    switch (button) {
-        case QMessageBox::Cancel:
-            return IdCancel;
-        case QMessageBox::Yes:
-            return IdYes;
-        case QMessageBox::No:
-            return IdNo;
-        default:
-            return IdOk;
-    }
+    return lookUp(kAnswers, button, static_cast<int>(IdOk));
 }
 }  // namespace
 

@@ -16,11 +16,14 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <utility>
 
 #include "engine/EMailCfg.h"
 #include "model/MsgLog.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 
 namespace {
 constexpr int kPop3DefaultPort = 110;
@@ -41,6 +44,28 @@ QSpinBox* portBox(QWidget* parent, const char* name) {
     auto* s = named(new QSpinBox(parent), name);
     s->setRange(0, 65535);
     return s;
+}
+
+// The first row of a mail server's group: the server, its port and the port servers usually
+// take, which the port box falls back to.
+QGridLayout* serverGrid(QGroupBox* box, const QString& kind, QLineEdit* server, QSpinBox* port,
+                        int usualPort) {
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(kind, box), 0, 0);
+    grid->addWidget(server, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Port"), box), 0, 2);
+    grid->addWidget(port, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("(%1)").arg(usualPort), box), 0, 4);
+    return grid;
+}
+
+// Rows of a caption and its field from `row` down, the captions in the first column.
+void addCaptionedRows(QGridLayout* grid, QWidget* owner, int row,
+                      std::initializer_list<std::pair<QString, QWidget*>> rows) {
+    for (const auto& [caption, field] : rows) {
+        grid->addWidget(new QLabel(caption, owner), row, 0);
+        grid->addWidget(field, row++, 1);
+    }
 }
 }  // namespace
 
@@ -86,8 +111,7 @@ TEMailCfgF::TEMailCfgF(TEMailCfg& service, QWidget* owner)
         shownPage_ = index;
         PageControl1Change();
     });
-    connect(OKBtn, &QPushButton::clicked, this, &TEMailCfgF::OKBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TEMailCfgF::HelpBtnClick);
+    ConnectClicks(this, {{OKBtn, &TEMailCfgF::OKBtnClick}, {HelpBtn, &TEMailCfgF::HelpBtnClick}});
     connect(&Service, &TEMailCfg::ActivityChanged, this, &TEMailCfgF::showActivity);
     connect(&Service, &TEMailCfg::StatusChanged, this, &TEMailCfgF::setStatus);
     connect(&Service, &TEMailCfg::MailCountChanged, this,
@@ -117,32 +141,26 @@ void TEMailCfgF::buildConnectPage() {
     AktConLb->setFrameShape(QFrame::StyledPanel);
     AktConLb->setMinimumWidth(200);
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(SelConnectBtn);
-    buttons->addWidget(ConnectNowBtn);
-    buttons->addWidget(DisconnectBtn);
-    buttons->addStretch();
-    auto* wait = new QHBoxLayout;
-    wait->addWidget(new QLabel(QStringLiteral("maximale Wartezeit auf Verbindung"), RASPanel));
-    wait->addWidget(TimeOutConnectSE);
-    wait->addWidget(new QLabel(QStringLiteral("Sekunden"), RASPanel));
-    wait->addStretch();
-    auto* chosen = new QHBoxLayout;
-    chosen->addWidget(new QLabel(QStringLiteral("ausgewählte Verbindung"), RASPanel));
-    chosen->addWidget(AktConLb, 1);
+    auto* buttons =
+        Stack(new QVBoxLayout, {SelConnectBtn, ConnectNowBtn, DisconnectBtn, TPart::Room(0)});
+    auto* wait =
+        Stack(new QHBoxLayout,
+              {new QLabel(QStringLiteral("maximale Wartezeit auf Verbindung"), RASPanel),
+               TimeOutConnectSE, new QLabel(QStringLiteral("Sekunden"), RASPanel), TPart::Room(0)});
+    auto* chosen =
+        Stack(new QHBoxLayout,
+              {new QLabel(QStringLiteral("ausgewählte Verbindung"), RASPanel), {AktConLb, 1}});
     auto* grid = new QGridLayout(RASPanel);
     grid->addWidget(ConnectionsLB, 0, 0);
     grid->addLayout(buttons, 0, 1);
     grid->addLayout(wait, 1, 0, 1, 2);
     grid->addLayout(chosen, 2, 0, 1, 2);
-    auto* page = new QVBoxLayout(ConnectPage);
-    page->addWidget(NetConnectCB);
-    page->addWidget(RASPanel);
+    Stack(new QVBoxLayout(ConnectPage), {NetConnectCB, RASPanel});
 
-    connect(NetConnectCB, &QCheckBox::clicked, this, &TEMailCfgF::NetConnectCBClick);
-    connect(SelConnectBtn, &QPushButton::clicked, this, &TEMailCfgF::SelConnectBtnClick);
+    ConnectClicks(this, {{NetConnectCB, &TEMailCfgF::NetConnectCBClick},
+                         {SelConnectBtn, &TEMailCfgF::SelConnectBtnClick},
+                         {ConnectNowBtn, &TEMailCfgF::ConnectNowBtnClick}});
     connect(ConnectionsLB, &QListWidget::itemDoubleClicked, this, &TEMailCfgF::SelConnectBtnClick);
-    connect(ConnectNowBtn, &QPushButton::clicked, this, &TEMailCfgF::ConnectNowBtnClick);
     connect(DisconnectBtn, &QPushButton::clicked, this, [this] { Service.HangUpDialUp(); });
 }
 
@@ -159,29 +177,19 @@ void TEMailCfgF::buildServerPage() {
     MyMailadressEdt = edit(ServerPage, "MyMailadressEdt");
 
     auto* inbox = new QGroupBox(QStringLiteral("Posteingang"), ServerPage);
-    auto* inGrid = new QGridLayout(inbox);
-    inGrid->addWidget(new QLabel(QStringLiteral("POP-Server"), inbox), 0, 0);
-    inGrid->addWidget(POP3ServerEdt, 0, 1);
-    inGrid->addWidget(new QLabel(QStringLiteral("Port"), inbox), 0, 2);
-    inGrid->addWidget(POPServerPortSE, 0, 3);
-    inGrid->addWidget(new QLabel(QStringLiteral("(110)"), inbox), 0, 4);
+    serverGrid(inbox, QStringLiteral("POP-Server"), POP3ServerEdt, POPServerPortSE,
+               kPop3DefaultPort);
     auto* outbox = new QGroupBox(QStringLiteral("Postausgang"), ServerPage);
-    auto* outGrid = new QGridLayout(outbox);
-    outGrid->addWidget(new QLabel(QStringLiteral("SMTP-Server"), outbox), 0, 0);
-    outGrid->addWidget(SMTPServerEdt, 0, 1);
-    outGrid->addWidget(new QLabel(QStringLiteral("Port"), outbox), 0, 2);
-    outGrid->addWidget(SMTPServerPortSE, 0, 3);
-    outGrid->addWidget(new QLabel(QStringLiteral("(25)"), outbox), 0, 4);
+    QGridLayout* outGrid = serverGrid(outbox, QStringLiteral("SMTP-Server"), SMTPServerEdt,
+                                      SMTPServerPortSE, kSmtpDefaultPort);
     outGrid->addWidget(AuthentCB, 1, 1);
     outGrid->addWidget(SMTPAuthBtn, 1, 3, 1, 2);
 
     auto* account = new QGridLayout;
-    account->addWidget(new QLabel(QStringLiteral("Benutzer"), ServerPage), 0, 0);
-    account->addWidget(MailUserEdt, 0, 1);
-    account->addWidget(new QLabel(QStringLiteral("Kennwort"), ServerPage), 1, 0);
-    account->addWidget(MailPasswEdt, 1, 1);
-    account->addWidget(new QLabel(QStringLiteral("e-mail Adresse"), ServerPage), 2, 0);
-    account->addWidget(MyMailadressEdt, 2, 1);
+    addCaptionedRows(account, ServerPage, 0,
+                     {{QStringLiteral("Benutzer"), MailUserEdt},
+                      {QStringLiteral("Kennwort"), MailPasswEdt},
+                      {QStringLiteral("e-mail Adresse"), MyMailadressEdt}});
 
     AuthentPanl = named(new QGroupBox(QStringLiteral("Authentifizierung Postausgang"), ServerPage),
                         "AuthentPanl");
@@ -193,38 +201,34 @@ void TEMailCfgF::buildServerPage() {
     SMTPPasswEdt = edit(AuthentPanl, "SMTPPasswEdt", true);
     SMTPKontoEdt->setEnabled(false);
     SMTPPasswEdt->setEnabled(false);
-    AuthentOKBtn = named(new QPushButton(QStringLiteral("OK"), AuthentPanl), "AuthentOKBtn");
+    auto* authButtons = new TButtonRow(
+        AuthentPanl,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "AuthentOKBtn", &AuthentOKBtn}});
+    // The row stands in the fields' grid as a button would, taking no more room than its button.
+    authButtons->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto* auth = new QGridLayout(AuthentPanl);
     auth->addWidget(SMTPSameAsPOP3CB, 0, 0, 1, 3);
-    auth->addWidget(new QLabel(QStringLiteral("Konto"), AuthentPanl), 1, 0);
-    auth->addWidget(SMTPKontoEdt, 1, 1);
-    auth->addWidget(new QLabel(QStringLiteral("Kennwort"), AuthentPanl), 2, 0);
-    auth->addWidget(SMTPPasswEdt, 2, 1);
-    auth->addWidget(AuthentOKBtn, 2, 2);
+    addCaptionedRows(
+        auth, AuthentPanl, 1,
+        {{QStringLiteral("Konto"), SMTPKontoEdt}, {QStringLiteral("Kennwort"), SMTPPasswEdt}});
+    auth->addWidget(authButtons, 2, 2);
     AuthentPanl->hide();
 
-    auto* page = new QVBoxLayout(ServerPage);
-    page->addWidget(inbox);
-    page->addWidget(outbox);
-    page->addLayout(account);
-    page->addWidget(AuthentPanl);
-    page->addStretch();
+    Stack(new QVBoxLayout(ServerPage), {inbox, outbox, account, AuthentPanl, TPart::Room(0)});
 
-    connect(AuthentCB, &QCheckBox::clicked, this, &TEMailCfgF::AuthentCBClick);
+    ConnectClicks(this, {{AuthentCB, &TEMailCfgF::AuthentCBClick},
+                         {SMTPSameAsPOP3CB, &TEMailCfgF::SMTPSameAsPOP3CBClick},
+                         {AuthentOKBtn, &TEMailCfgF::AuthentOKBtnClick}});
     connect(SMTPAuthBtn, &QPushButton::clicked, AuthentPanl, &QWidget::show);
-    connect(SMTPSameAsPOP3CB, &QCheckBox::clicked, this, &TEMailCfgF::SMTPSameAsPOP3CBClick);
-    connect(AuthentOKBtn, &QPushButton::clicked, this, &TEMailCfgF::AuthentOKBtnClick);
 }
 
 void TEMailCfgF::buildSecPage() {
     OnlyFromAdressEdt = edit(SecPage, "OnlyFromAdressEdt");
     OnlySubjectEdt = edit(SecPage, "OnlySubjectEdt");
-    auto* page = new QVBoxLayout(SecPage);
-    page->addWidget(new QLabel(QStringLiteral("Nur annehmen von Adresse:"), SecPage));
-    page->addWidget(OnlyFromAdressEdt);
-    page->addWidget(new QLabel(QStringLiteral("Betrefftext muss sein:"), SecPage));
-    page->addWidget(OnlySubjectEdt);
-    page->addStretch();
+    Stack(new QVBoxLayout(SecPage),
+          {new QLabel(QStringLiteral("Nur annehmen von Adresse:"), SecPage), OnlyFromAdressEdt,
+           new QLabel(QStringLiteral("Betrefftext muss sein:"), SecPage), OnlySubjectEdt,
+           TPart::Room(0)});
 }
 
 void TEMailCfgF::buildActivityPage() {
@@ -246,21 +250,14 @@ void TEMailCfgF::buildActivityPage() {
     MailAnzLb = named(new QLabel(MailBtnPnl), "MailAnzLb");
     Label9->hide();
     MailAnzLb->hide();
-    auto* buttons = new QVBoxLayout(MailBtnPnl);
-    for (QWidget* w : {static_cast<QWidget*>(ConnectBtn), static_cast<QWidget*>(GetLastMail),
-                       static_cast<QWidget*>(DeleteAktMail), static_cast<QWidget*>(ComputeMailBtn),
-                       static_cast<QWidget*>(DisconnectServerBtn), static_cast<QWidget*>(Label9),
-                       static_cast<QWidget*>(MailAnzLb)})
-        buttons->addWidget(w);
-    buttons->addStretch();
-    auto* page = new QHBoxLayout(ActivityPage);
-    page->addWidget(ListBox, 1);
-    page->addWidget(MailBtnPnl);
+    Stack(new QVBoxLayout(MailBtnPnl), {ConnectBtn, GetLastMail, DeleteAktMail, ComputeMailBtn,
+                                        DisconnectServerBtn, Label9, MailAnzLb, TPart::Room(0)});
+    Stack(new QHBoxLayout(ActivityPage), {{ListBox, 1}, MailBtnPnl});
 
-    connect(ConnectBtn, &QPushButton::clicked, this, &TEMailCfgF::ConnectBtnClick);
-    connect(GetLastMail, &QPushButton::clicked, this, &TEMailCfgF::GetLastMailClick);
-    connect(DeleteAktMail, &QPushButton::clicked, this, &TEMailCfgF::DeleteAktMailClick);
-    connect(ComputeMailBtn, &QPushButton::clicked, this, &TEMailCfgF::ComputeMailBtnClick);
+    ConnectClicks(this, {{ConnectBtn, &TEMailCfgF::ConnectBtnClick},
+                         {GetLastMail, &TEMailCfgF::GetLastMailClick},
+                         {DeleteAktMail, &TEMailCfgF::DeleteAktMailClick},
+                         {ComputeMailBtn, &TEMailCfgF::ComputeMailBtnClick}});
     connect(DisconnectServerBtn, &QPushButton::clicked, this, [this] { Service.DisconnectPop3(); });
     connect(ListBox, &QListWidget::itemDoubleClicked, this, &TEMailCfgF::ListBoxDblClick);
 }

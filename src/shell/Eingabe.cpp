@@ -15,6 +15,7 @@
 
 #include "view/ButtonRow.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/ModalOwner.h"
 #include "view/Named.h"
 
@@ -77,27 +78,15 @@ TEingabeF::TEingabeF(QWidget* parent) : QDialog(parent) {
     BezLb = named(new QLabel(EingPnl), "BezLb");
     BezLb->setWordWrap(true);
     EingFeld = named(new TExtInpEdt(EingPnl), "EingFeld");
-    auto* buttons = new TButtonRow(
-        EingPnl,
-        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
-         {QDialogButtonBox::RejectRole, QStringLiteral("Abbruch"), "CancelBtn", &CancelBtn}});
-    OKBtn->setDefault(true);
-    StatusBar = named(new QStatusBar(this), "StatusBar");
-    StatusBar->setSizeGripEnabled(false);
+    auto* buttons = MakeOkCancelRow(EingPnl, &OKBtn, &CancelBtn, QStringLiteral("Abbruch"));
+    StatusBar = MakeStatusBar(this);
 
-    auto* panel = new QVBoxLayout(EingPnl);
-    panel->addWidget(BezLb);
-    panel->addWidget(EingFeld);
-    panel->addWidget(buttons);
-    auto* layout = new QVBoxLayout(this);
+    Stack(new QVBoxLayout(EingPnl), {BezLb, EingFeld, buttons});
+    auto* layout = Stack(new QVBoxLayout(this), {UsrInpLBox, EingPnl, StatusBar});
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(UsrInpLBox);
-    layout->addWidget(EingPnl);
-    layout->addWidget(StatusBar);
     resize(360, 160);
 
-    connect(OKBtn, &QPushButton::clicked, this, &TEingabeF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TEingabeF::CancelBtnClick);
+    ConnectClicks(this, {{OKBtn, &TEingabeF::OKBtnClick}, {CancelBtn, &TEingabeF::CancelBtnClick}});
     connect(UsrInpLBox, &QListWidget::itemDoubleClicked, this, &TEingabeF::UsrInpLBoxClick);
     connect(EingFeld, &TExtInpEdt::Notify, this, &TEingabeF::WMInputError);
 }

@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -15,20 +14,22 @@
 #include "model/MsgLog.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
+#include "shell/PortSlot.h"
+#include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/FormParts.h"
 #include "view/Intrun.h"
 
 namespace {
-TEinstellWindowPort noEinstellWindows;
-TEinstellWindowPort* einstellWindows = &noEinstellWindows;
+TPortSlot<TEinstellWindowPort> einstellWindows;
 }  // namespace
 
 TEinstellWindowPort& EinstellWindows() {
-    return *einstellWindows;
+    return einstellWindows.Get();
 }
 
 void InstallEinstellWindowPort(TEinstellWindowPort* port) {
-    einstellWindows = port ? port : &noEinstellWindows;
+    einstellWindows.Install(port);
 }
 
 namespace {
@@ -60,8 +61,10 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     // The buttons are made before the pages' controls: the focus goes from the tabs to the
     // buttons, then into the page shown.
     PageControl1 = named(new QTabWidget(this), "PageControl1");
-    CloseBtn = named(new QPushButton(QStringLiteral("&Schliessen"), this), "CloseBtn");
-    HelpBtn1 = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn1");
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schliessen"), "CloseBtn", &CloseBtn},
+               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn1", &HelpBtn1}});
+    buttons->KeepCreationOrder();
     ViewPage = new TEinstellViewPage(*this, PageControl1);
     PageControl1->addTab(ViewPage, QStringLiteral("&Ansichten"));
     Objects = new TEinstellObjectPage(*this, PageControl1);
@@ -75,17 +78,11 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     Verzeichnisse = new TEinstellFolderPage(*this, PageControl1);
     PageControl1->addTab(Verzeichnisse, QStringLiteral("&Verzeichnisse"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(CloseBtn);
-    buttons->addWidget(HelpBtn1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    Stack(new QVBoxLayout(this), {PageControl1, buttons});
     resize(701, 444);
 
-    connect(CloseBtn, &QPushButton::clicked, this, &TEinstellF::CloseBtnClick);
-    connect(HelpBtn1, &QPushButton::clicked, this, &TEinstellF::HelpBtn1Click);
+    ConnectClicks(this,
+                  {{CloseBtn, &TEinstellF::CloseBtnClick}, {HelpBtn1, &TEinstellF::HelpBtn1Click}});
     connect(PageControl1, &QTabWidget::currentChanged, this, &TEinstellF::pageChanging);
 
     // FormCreate.

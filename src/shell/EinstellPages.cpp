@@ -42,6 +42,7 @@
 #include "view/Astro1.h"
 #include "view/ClockInpE.h"
 #include "view/Extwin1.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/MakroTimes.h"
 #include "view/MediaWindows.h"
@@ -58,18 +59,22 @@ const QString kMacroUsed =
 const QString kPresenceName = QStringLiteral("Anwesenheitssimulation");
 constexpr int kNameRole = Qt::UserRole + 1;
 
+// A page's named button or check box with its caption and, where it has one, its hint.
+template <class Control>
+Control* hinted(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* c = named(new Control(caption, parent), name);
+    if (!hint.isEmpty()) c->setToolTip(hint);
+    return c;
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption,
                     const QString& hint = QString()) {
-    auto* b = named(new QPushButton(caption, parent), name);
-    if (!hint.isEmpty()) b->setToolTip(hint);
-    return b;
+    return hinted<QPushButton>(parent, name, caption, hint);
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
                     const QString& hint = QString()) {
-    auto* b = named(new QCheckBox(caption, parent), name);
-    if (!hint.isEmpty()) b->setToolTip(hint);
-    return b;
+    return hinted<QCheckBox>(parent, name, caption, hint);
 }
 
 // The object of `ObjectList` whose code name is `name` (exactly, else without letter case).
@@ -104,6 +109,23 @@ bool unreferenced(QWidget* owner, const QString& codeName, const QString& captio
     return false;
 }
 
+// The day boxes of the mail schedule top down, each with its bit of the stored days (Sunday is
+// bit 0).
+constexpr struct {
+    QCheckBox* TEinstellMailPage::*box;
+    const char* name;
+    const char* caption;
+    int bit;
+} kMailDays[] = {
+    {&TEinstellMailPage::MontagCB, "MontagCB", "Montag", 1},
+    {&TEinstellMailPage::DienstagCB, "DienstagCB", "Dienstag", 2},
+    {&TEinstellMailPage::MittwochCB, "MittwochCB", "Mittwoch", 3},
+    {&TEinstellMailPage::DonnerstagCB, "DonnerstagCB", "Donnerstag", 4},
+    {&TEinstellMailPage::FreitagCB, "FreitagCB", "Freitag", 5},
+    {&TEinstellMailPage::SamstagCB, "SamstagCB", "Samstag", 6},
+    {&TEinstellMailPage::SonntagCB, "SonntagCB", "Sonntag", 0},
+};
+
 QStringList namesOf(const QListWidget* list) {
     QStringList names;
     for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
@@ -135,8 +157,7 @@ TEinstellViewPage::TEinstellViewPage(TEinstellF& owner, QWidget* parent)
     PreviewIm->SetStretch(true);
     PreviewIm->setToolTip(QStringLiteral("Hintergrundbild fur die ausgewahlte Ansicht"));
     PreviewIm->installEventFilter(this);
-    auto* previewLayout = new QVBoxLayout(PreviewPnl);
-    previewLayout->addWidget(PreviewIm);
+    Stack(new QVBoxLayout(PreviewPnl), {PreviewIm});
     BitmapBtn = button(this, "BitmapBtn", QStringLiteral("B&ild aussuchen"),
                        QStringLiteral("Bitmap-Bild fur Ansicht aussuchen"));
     DelBitMBtn = button(this, "DelBitMBtn", QStringLiteral("Bild en&tfernen"),
@@ -154,39 +175,23 @@ TEinstellViewPage::TEinstellViewPage(TEinstellF& owner, QWidget* parent)
     PictPath = named(new QLabel(this), "PictPath");
     PictPath->setMinimumWidth(300);
 
-    auto* left = new QVBoxLayout;
-    auto* top = new QHBoxLayout;
-    top->addWidget(NewAnsBtn);
-    top->addWidget(RenameBtn);
-    top->addWidget(AnsDelBtn);
-    left->addLayout(top);
-    left->addWidget(AnsichtLB, 1);
-    left->addWidget(LayOutBtn);
-    auto* right = new QVBoxLayout;
-    right->addWidget(PreviewPnl, 1);
-    auto* file = new QHBoxLayout;
-    file->addWidget(new QLabel(QStringLiteral("Datei :"), this));
-    file->addWidget(PictPath, 1);
-    right->addLayout(file);
-    auto* pictureButtons = new QHBoxLayout;
-    pictureButtons->addWidget(BitmapBtn);
-    pictureButtons->addWidget(DelBitMBtn);
-    pictureButtons->addWidget(DrawBtn);
-    pictureButtons->addStretch();
-    pictureButtons->addWidget(ColorPnl);
-    pictureButtons->addWidget(BKColorBtn);
-    right->addLayout(pictureButtons);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 2);
-    layout->addLayout(right, 3);
+    auto* left = Stack(
+        new QVBoxLayout,
+        {Stack(new QHBoxLayout, {NewAnsBtn, RenameBtn, AnsDelBtn}), {AnsichtLB, 1}, LayOutBtn});
+    auto* file =
+        Stack(new QHBoxLayout, {new QLabel(QStringLiteral("Datei :"), this), {PictPath, 1}});
+    auto* pictureButtons = Stack(
+        new QHBoxLayout, {BitmapBtn, DelBitMBtn, DrawBtn, TPart::Room(), ColorPnl, BKColorBtn});
+    auto* right = Stack(new QVBoxLayout, {{PreviewPnl, 1}, file, pictureButtons});
+    Stack(new QHBoxLayout(this), {{left, 2}, {right, 3}});
 
-    connect(NewAnsBtn, &QPushButton::clicked, this, &TEinstellViewPage::NewAnsBtnClick);
-    connect(RenameBtn, &QPushButton::clicked, this, &TEinstellViewPage::RenameBtnClick);
-    connect(AnsDelBtn, &QPushButton::clicked, this, &TEinstellViewPage::AnsDelBtnClick);
-    connect(LayOutBtn, &QPushButton::clicked, this, &TEinstellViewPage::LayOutBtnClick);
-    connect(BitmapBtn, &QPushButton::clicked, this, &TEinstellViewPage::BitmapBtnClick);
-    connect(DelBitMBtn, &QPushButton::clicked, this, &TEinstellViewPage::DelBitMBtnClick);
-    connect(BKColorBtn, &QPushButton::clicked, this, &TEinstellViewPage::BKColorBtnClick);
+    ConnectClicks(this, {{NewAnsBtn, &TEinstellViewPage::NewAnsBtnClick},
+                         {RenameBtn, &TEinstellViewPage::RenameBtnClick},
+                         {AnsDelBtn, &TEinstellViewPage::AnsDelBtnClick},
+                         {LayOutBtn, &TEinstellViewPage::LayOutBtnClick},
+                         {BitmapBtn, &TEinstellViewPage::BitmapBtnClick},
+                         {DelBitMBtn, &TEinstellViewPage::DelBitMBtnClick},
+                         {BKColorBtn, &TEinstellViewPage::BKColorBtnClick}});
     connect(AnsichtLB, &QListWidget::itemClicked, this, [this] { AnsichtLBClick(); });
     connect(AnsichtLB, &QListWidget::currentRowChanged, this, [this] { AnsichtLBClick(); });
     connect(AnsichtLB, &QListWidget::itemDoubleClicked, this, [this] { LayOutBtnClick(); });
@@ -506,34 +511,26 @@ TEinstellObjectPage::TEinstellObjectPage(TEinstellF& owner, QWidget* parent)
     grid->addWidget(TypDefBtn, 4, 0);
     grid->addWidget(HideUnusedObjCB, 5, 0, 1, 3);
     grid->addWidget(DebugCB, 0, 1, 1, 2);
-    auto* traceButtons = new QVBoxLayout;
-    traceButtons->addWidget(ToDebugBoxBtn);
-    traceButtons->addWidget(DeleteDebugEntryBtn);
-    traceButtons->addStretch();
+    auto* traceButtons =
+        Stack(new QVBoxLayout, {ToDebugBoxBtn, DeleteDebugEntryBtn, TPart::Room(0)});
     grid->addLayout(traceButtons, 1, 1, 4, 1);
     grid->addWidget(DebugLBox, 1, 2, 4, 1);
     grid->addWidget(AnzSACB, 6, 0, 1, 3);
     grid->addWidget(AnzSUCB, 7, 0, 1, 3);
     grid->setRowStretch(8, 1);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(ModulSelBtn);
-    left->addWidget(ObjLB, 1);
-    left->addWidget(RelObjBtn);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addWidget(ObjProfPnl, 1);
+    auto* left = Stack(new QVBoxLayout, {ModulSelBtn, {ObjLB, 1}, RelObjBtn});
+    Stack(new QHBoxLayout(this), {{left, 1}, {ObjProfPnl, 1}});
 
-    connect(ModulSelBtn, &QPushButton::clicked, this, &TEinstellObjectPage::ModulSelBtnClick);
-    connect(RelObjBtn, &QPushButton::clicked, this, &TEinstellObjectPage::RelObjBtnClick);
-    connect(NewObjBtn, &QPushButton::clicked, this, &TEinstellObjectPage::NewObjBtnClick);
-    connect(ObjBearbBtn, &QPushButton::clicked, this, &TEinstellObjectPage::ObjBearbBtnClick);
-    connect(RenameObjBtn, &QPushButton::clicked, this, &TEinstellObjectPage::RenameObjBtnClick);
-    connect(DeleteObjBtn, &QPushButton::clicked, this, &TEinstellObjectPage::DeleteObjBtnClick);
-    connect(TypDefBtn, &QPushButton::clicked, this, &TEinstellObjectPage::TypDefBtnClick);
-    connect(ToDebugBoxBtn, &QToolButton::clicked, this, &TEinstellObjectPage::ToDebugBoxBtnClick);
-    connect(DeleteDebugEntryBtn, &QToolButton::clicked, this,
-            &TEinstellObjectPage::DeleteDebugEntryBtnClick);
+    ConnectClicks(this, {{ModulSelBtn, &TEinstellObjectPage::ModulSelBtnClick},
+                         {RelObjBtn, &TEinstellObjectPage::RelObjBtnClick},
+                         {NewObjBtn, &TEinstellObjectPage::NewObjBtnClick},
+                         {ObjBearbBtn, &TEinstellObjectPage::ObjBearbBtnClick},
+                         {RenameObjBtn, &TEinstellObjectPage::RenameObjBtnClick},
+                         {DeleteObjBtn, &TEinstellObjectPage::DeleteObjBtnClick},
+                         {TypDefBtn, &TEinstellObjectPage::TypDefBtnClick},
+                         {ToDebugBoxBtn, &TEinstellObjectPage::ToDebugBoxBtnClick},
+                         {DeleteDebugEntryBtn, &TEinstellObjectPage::DeleteDebugEntryBtnClick}});
     connect(ObjLB, &QListWidget::itemClicked, this, [this] { ObjLBClick(); });
     connect(ObjLB, &QListWidget::itemDoubleClicked, this, [this] {
         if (ObjBearbBtn->isEnabled()) ObjBearbBtnClick();
@@ -777,21 +774,16 @@ TEinstellMacroPage::TEinstellMacroPage(TEinstellF& owner, QWidget* parent)
                          QStringLiteral("ausgewahltes Makro löschen"));
     MacroTimesBtn = button(this, "MacroTimesBtn", QStringLiteral("Ausführungs&zeiten"),
                            QStringLiteral("Ausführungszeiten fur Makro festlegen"));
-    auto* right = new QVBoxLayout;
-    for (QPushButton* b : {NewMakroBtn, EditMakroBtn, RenameMakroBtn, DelMakroBtn})
-        right->addWidget(b);
+    auto* right = Stack(new QVBoxLayout, {NewMakroBtn, EditMakroBtn, RenameMakroBtn, DelMakroBtn});
     right->addSpacing(20);
-    right->addWidget(MacroTimesBtn);
-    right->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(MakroLB, 1);
-    layout->addLayout(right);
+    AddParts(right, {MacroTimesBtn, TPart::Room(0)});
+    Stack(new QHBoxLayout(this), {{MakroLB, 1}, right});
 
-    connect(NewMakroBtn, &QPushButton::clicked, this, &TEinstellMacroPage::NewMakroBtnClick);
-    connect(EditMakroBtn, &QPushButton::clicked, this, &TEinstellMacroPage::EditMakroBtnClick);
-    connect(RenameMakroBtn, &QPushButton::clicked, this, &TEinstellMacroPage::RenameMakroBtnClick);
-    connect(DelMakroBtn, &QPushButton::clicked, this, &TEinstellMacroPage::DelMakroBtnClick);
-    connect(MacroTimesBtn, &QPushButton::clicked, this, &TEinstellMacroPage::MacroTimesBtnClick);
+    ConnectClicks(this, {{NewMakroBtn, &TEinstellMacroPage::NewMakroBtnClick},
+                         {EditMakroBtn, &TEinstellMacroPage::EditMakroBtnClick},
+                         {RenameMakroBtn, &TEinstellMacroPage::RenameMakroBtnClick},
+                         {DelMakroBtn, &TEinstellMacroPage::DelMakroBtnClick},
+                         {MacroTimesBtn, &TEinstellMacroPage::MacroTimesBtnClick}});
     connect(MakroLB, &QListWidget::itemDoubleClicked, this, [this] { EditMakroBtnClick(); });
 }
 
@@ -934,10 +926,7 @@ TEinstellGeneralPage::TEinstellGeneralPage(TEinstellF& owner, QWidget* parent)
         checkBox(speech, "SpeechOutputReleasedCB", QStringLiteral("Sprachausgabe aktivieren"));
     DefSpeechBtn = button(speech, "DefSpeechBtn", QStringLiteral("Definition &S&prachausgabe"));
     SpeechHlpBtn = button(speech, "SpeechHlpBtn", QStringLiteral("&Info zur Sprachausgabe"));
-    auto* speechLayout = new QVBoxLayout(speech);
-    speechLayout->addWidget(SpeechOutputReleasedCB);
-    speechLayout->addWidget(DefSpeechBtn);
-    speechLayout->addWidget(SpeechHlpBtn);
+    Stack(new QVBoxLayout(speech), {SpeechOutputReleasedCB, DefSpeechBtn, SpeechHlpBtn});
     AnwSimBtn = button(this, "AnwSimBtn", QStringLiteral("A&nwesenheitssimulation"),
                        QStringLiteral("Tabelle zur Anwesenheitssimulation"));
     FontBtn = button(this, "FontBtn", QStringLiteral("Editor Schriftart"));
@@ -963,28 +952,19 @@ TEinstellGeneralPage::TEinstellGeneralPage(TEinstellF& owner, QWidget* parent)
                          MenMakroManCB, WriteMsgFileCB, SoundCB, AutoSJKorrCB})
         switches->addWidget(b);
     switches->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(AnwSimBtn);
-    auto* font = new QHBoxLayout;
-    font->addWidget(FontBtn);
-    font->addWidget(EditorFontLb, 1);
-    right->addLayout(font);
-    right->addWidget(speech);
-    right->addWidget(
-        new QLabel(QStringLiteral("Geografischer Ort zur Berechnung Sonnenzeiten :"), this));
-    right->addWidget(PLZBox);
-    right->addWidget(CountryCB);
+    auto* right =
+        Stack(new QVBoxLayout,
+              {AnwSimBtn, Stack(new QHBoxLayout, {FontBtn, {EditorFontLb, 1}}), speech,
+               new QLabel(QStringLiteral("Geografischer Ort zur Berechnung Sonnenzeiten :"), this),
+               PLZBox, CountryCB});
     auto* coords = new QGridLayout;
     coords->addWidget(new QLabel(QStringLiteral("geo. Länge :"), this), 0, 0);
     coords->addWidget(GeoLLb, 0, 1);
     coords->addWidget(new QLabel(QStringLiteral("geo. Breite :"), this), 1, 0);
     coords->addWidget(GeoBLb, 1, 1);
     coords->addWidget(AstroBtn, 0, 2, 2, 1);
-    right->addLayout(coords);
-    right->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(switches, 1);
-    layout->addLayout(right, 1);
+    AddParts(right, {coords, TPart::Room(0)});
+    Stack(new QHBoxLayout(this), {{switches, 1}, {right, 1}});
 
     // Each switch takes effect at once (the main window's key hook, for one, suppresses tool
     // tips while SHOWHINT is off).
@@ -994,9 +974,9 @@ TEinstellGeneralPage::TEinstellGeneralPage(TEinstellF& owner, QWidget* parent)
     connect(MainVorneCB, &QCheckBox::toggled, this, [](bool on) {
         if (MainF) MainF->setStayOnTop(on);
     });
-    connect(AnwSimBtn, &QPushButton::clicked, this, &TEinstellGeneralPage::AnwSimBtnClick);
-    connect(FontBtn, &QPushButton::clicked, this, &TEinstellGeneralPage::FontBtnClick);
-    connect(DefSpeechBtn, &QPushButton::clicked, this, &TEinstellGeneralPage::DefSpeechBtnClick);
+    ConnectClicks(this, {{AnwSimBtn, &TEinstellGeneralPage::AnwSimBtnClick},
+                         {FontBtn, &TEinstellGeneralPage::FontBtnClick},
+                         {DefSpeechBtn, &TEinstellGeneralPage::DefSpeechBtnClick}});
     connect(SpeechHlpBtn, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("Sprachausgabe")); });
     connect(CountryCB, &QComboBox::activated, this, [this] { CountryCBClick(); });
@@ -1189,17 +1169,11 @@ TEinstellMailPage::TEinstellMailPage(QWidget* parent) : QWidget(parent) {
                           QStringLiteral("Wenn diese Option aktiviert ist, werden die e-mails in "
                                          "den zu den festgelegten Zeiten automatisch abgeholt"));
     auto* days = named(new QGroupBox(QStringLiteral("Tage"), this), "TageGB");
-    MontagCB = checkBox(days, "MontagCB", QStringLiteral("Montag"));
-    DienstagCB = checkBox(days, "DienstagCB", QStringLiteral("Dienstag"));
-    MittwochCB = checkBox(days, "MittwochCB", QStringLiteral("Mittwoch"));
-    DonnerstagCB = checkBox(days, "DonnerstagCB", QStringLiteral("Donnerstag"));
-    FreitagCB = checkBox(days, "FreitagCB", QStringLiteral("Freitag"));
-    SamstagCB = checkBox(days, "SamstagCB", QStringLiteral("Samstag"));
-    SonntagCB = checkBox(days, "SonntagCB", QStringLiteral("Sonntag"));
     auto* daysLayout = new QVBoxLayout(days);
-    for (QCheckBox* b :
-         {MontagCB, DienstagCB, MittwochCB, DonnerstagCB, FreitagCB, SamstagCB, SonntagCB})
-        daysLayout->addWidget(b);
+    for (const auto& day : kMailDays) {
+        this->*day.box = checkBox(days, day.name, QString::fromLatin1(day.caption));
+        daysLayout->addWidget(this->*day.box);
+    }
     auto* time = named(new QGroupBox(QStringLiteral("Uhrzeit"), this), "UhrzeitGB");
     StartZeitEdt = named(new TClockInpE(time), "StartZeitEdt");
     StartZeitEdt->setToolTip(QStringLiteral("Beginn des Zeitraums"));
@@ -1216,22 +1190,12 @@ TEinstellMailPage::TEinstellMailPage(QWidget* parent) : QWidget(parent) {
         QStringLiteral("Die mails werden im hier angegebenen Zeitintervall abgeholt"));
     MailFormBtn = button(this, "MailFormBtn", QStringLiteral("e-mail &Konfiguration"),
                          QStringLiteral("Details zur e-mail-Konfiguration (Mail-Server usw.)"));
-    auto* interval = new QHBoxLayout;
-    interval->addWidget(new QLabel(QStringLiteral("Zeitintervall"), this));
-    interval->addWidget(IntervallSE);
-    interval->addWidget(new QLabel(QStringLiteral("Minuten"), this));
-    interval->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(time);
-    right->addLayout(interval);
-    right->addStretch();
-    right->addWidget(MailFormBtn);
-    auto* row = new QHBoxLayout;
-    row->addWidget(days);
-    row->addLayout(right, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ScheduleCB);
-    layout->addLayout(row, 1);
+    auto* interval =
+        Stack(new QHBoxLayout, {new QLabel(QStringLiteral("Zeitintervall"), this), IntervallSE,
+                                new QLabel(QStringLiteral("Minuten"), this), TPart::Room(0)});
+    auto* right = Stack(new QVBoxLayout, {time, interval, TPart::Room(0), MailFormBtn});
+    auto* row = Stack(new QHBoxLayout, {days, {right, 1}});
+    Stack(new QVBoxLayout(this), {ScheduleCB, {row, 1}});
 
     StartZeitEdt->installEventFilter(this);
     EndZeitEdt->installEventFilter(this);
@@ -1240,9 +1204,7 @@ TEinstellMailPage::TEinstellMailPage(QWidget* parent) : QWidget(parent) {
 
 void TEinstellMailPage::FillEmailPage() {
     ScheduleCB->setChecked(MailData.RCVMail);
-    QCheckBox* const days[] = {SonntagCB,    MontagCB,  DienstagCB, MittwochCB,
-                               DonnerstagCB, FreitagCB, SamstagCB};
-    for (int i = 0; i < 7; ++i) days[i]->setChecked((MailData.Days >> i) & 1);
+    for (const auto& day : kMailDays) (this->*day.box)->setChecked((MailData.Days >> day.bit) & 1);
     IntervallSE->setValue(MailData.Interv);
 }
 
@@ -1254,9 +1216,7 @@ void TEinstellMailPage::ShowTimes() {
 void TEinstellMailPage::EmailExit() {
     TEmailPage page;
     page.receive = ScheduleCB->isChecked();
-    QCheckBox* const days[] = {SonntagCB,    MontagCB,  DienstagCB, MittwochCB,
-                               DonnerstagCB, FreitagCB, SamstagCB};
-    for (int i = 0; i < 7; ++i) page.days[i] = days[i]->isChecked();
+    for (const auto& day : kMailDays) page.days[day.bit] = (this->*day.box)->isChecked();
     page.interval = IntervallSE->value();
     page.start = StartZeitEdt->Text();
     page.end = EndZeitEdt->Text();
@@ -1311,8 +1271,8 @@ TEinstellFolderPage::TEinstellFolderPage(TEinstellF& owner, QWidget* parent)
     grid->addWidget(PaintPathEdt, 5, 0);
     grid->addWidget(SearchPaintBtn, 5, 1);
     grid->setRowStretch(6, 1);
-    connect(SearchBMPBtn, &QPushButton::clicked, this, &TEinstellFolderPage::SearchBMPBtnClick);
-    connect(SearchDatBtn, &QPushButton::clicked, this, &TEinstellFolderPage::SearchDatBtnClick);
+    ConnectClicks(this, {{SearchBMPBtn, &TEinstellFolderPage::SearchBMPBtnClick},
+                         {SearchDatBtn, &TEinstellFolderPage::SearchDatBtnClick}});
 }
 
 void TEinstellFolderPage::ShowFolders() {

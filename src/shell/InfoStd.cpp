@@ -18,6 +18,7 @@
 
 #include "model/StartupDefs.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -150,18 +151,10 @@ TInfoStdF::TInfoStdF(QWidget* parent) : QDialog(parent) {
     small.setPointSizeF(small.pointSizeF() * 0.8);
     RelCaptionLb->setFont(small);
     RelLb->setFont(small);
-    auto* version = new QHBoxLayout;
-    version->addStretch();
-    version->addWidget(VersionCaptionLb);
-    version->addWidget(VersionLb);
+    auto* version = Stack(new QHBoxLayout, {TPart::Room(0), VersionCaptionLb, VersionLb});
     version->addSpacing(16);
-    version->addWidget(RelCaptionLb);
-    version->addWidget(RelLb);
-    version->addStretch();
-    auto* panel = new QVBoxLayout(Panel1);
-    panel->addWidget(ProductName);
-    panel->addWidget(SubtitleLb);
-    panel->addLayout(version);
+    AddParts(version, {RelCaptionLb, RelLb, TPart::Room(0)});
+    Stack(new QVBoxLayout(Panel1), {ProductName, SubtitleLb, version});
 
     TalverkLinkLb = named(new QLabel(QStringLiteral("www.talverk.example"), this), "TalverkLinkLb");
     TalverkLinkLb->setStyleSheet(
@@ -174,9 +167,7 @@ TInfoStdF::TInfoStdF(QWidget* parent) : QDialog(parent) {
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    auto* buttons = new TButtonRow(
-        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
-    OKBtn->setDefault(true);
+    auto* buttons = MakeOkRow(this, &OKBtn);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
 
     BrowseURL1 = named(new QAction(QStringLiteral("&URL durchsuchen"), this), "BrowseURL1");
@@ -185,11 +176,7 @@ TInfoStdF::TInfoStdF(QWidget* parent) : QDialog(parent) {
     connect(BrowseURL1, &QAction::triggered, this,
             [this] { QDesktopServices::openUrl(BrowseURL1->data().toUrl()); });
 
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(Panel1);
-    main->addWidget(TalverkLinkLb);
-    main->addWidget(Memo1, 1);
-    main->addWidget(buttons);
+    Stack(new QVBoxLayout(this), {Panel1, TalverkLinkLb, {Memo1, 1}, buttons});
     resize(460, 420);
     FormCreate();
 }

@@ -46,6 +46,7 @@
 #include "shell/ErrorTrap.h"
 #include "shell/InfoStd.h"
 #include "shell/Password.h"
+#include "shell/PortSlot.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Usprtdlg.h"
 #include "view/Intrun.h"
@@ -56,16 +57,15 @@
 #include "view/ViewGlobals.h"
 
 namespace {
-TMainWindowPort noMainWindows;
-TMainWindowPort* mainWindows = &noMainWindows;
+TPortSlot<TMainWindowPort> mainWindows;
 }  // namespace
 
 TMainWindowPort& MainWindows() {
-    return *mainWindows;
+    return mainWindows.Get();
 }
 
 void InstallMainWindowPort(TMainWindowPort* port) {
-    mainWindows = port ? port : &noMainWindows;
+    mainWindows.Install(port);
 }
 
 namespace {

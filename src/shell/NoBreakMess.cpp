@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 TNoBreakMessF::TNoBreakMessF(QWidget* parent) : QDialog(parent) {
@@ -21,9 +22,7 @@ TNoBreakMessF::TNoBreakMessF(QWidget* parent) : QDialog(parent) {
     auto* buttons = new TButtonRow(
         this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     buttons->setCenterButtons(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MsgPnl, 1);
-    layout->addWidget(buttons);
+    Stack(new QVBoxLayout(this), {{MsgPnl, 1}, buttons});
     resize(300, 120);
     connect(OKBtn, &QPushButton::clicked, this, &TNoBreakMessF::OKBtnClick);
 }

@@ -13,6 +13,7 @@
 #include "model/UserPort.h"
 #include "shell/Security.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 TPasswordF::TPasswordF(QWidget* parent) : QDialog(parent) {
@@ -22,18 +23,13 @@ TPasswordF::TPasswordF(QWidget* parent) : QDialog(parent) {
     PasswordEdt->setEchoMode(QLineEdit::Password);
     PasswordEdt->setMaxLength(kPasswordLength);
     PasswordEdt->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));  // "#"
-    auto* buttons = new TButtonRow(
-        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn}});
-    OKBtn->setDefault(true);
+    auto* buttons = MakeOkRow(this, &OKBtn, QStringLiteral("&OK"));
     Label1 = new QLabel(
         QStringLiteral("Bitte geben Sie das Master- Kennwort zur Kontrolle noch einmal ein"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     Label1->setVisible(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PasswordEdt);
-    layout->addWidget(buttons);
-    layout->addWidget(Label1);
+    Stack(new QVBoxLayout(this), {PasswordEdt, buttons, Label1});
     setMinimumWidth(300);
     connect(OKBtn, &QPushButton::clicked, this, &TPasswordF::OKBtnClick);
 }

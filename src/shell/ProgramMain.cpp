@@ -261,6 +261,14 @@ TAutomation* ProgramAutomation() {
 
 namespace {
 TProgramWindows programWindows;
+
+// A non-modal window of the program shown in front with the focus, where it has been made.
+void bringToFront(QWidget* window) {
+    if (!window) return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 }  // namespace
 
 void InstallProgramWindows(TProgramWindows* windows) {
@@ -296,10 +304,7 @@ void TProgramWindows::LoadMailData() {
 }
 
 void TProgramWindows::ShowInterfaceWindow() {
-    if (!HdwInterfF) return;
-    HdwInterfF->show();
-    HdwInterfF->raise();
-    HdwInterfF->activateWindow();
+    bringToFront(HdwInterfF);
 }
 
 void TProgramWindows::ShowRunInfo() {
@@ -372,10 +377,7 @@ void TProgramWindows::EditView(QWidget* owner, const QString& viewName) {
 }
 
 void TProgramWindows::ShowMailConfig() {
-    if (!EMailCfgF) return;
-    EMailCfgF->show();
-    EMailCfgF->raise();
-    EMailCfgF->activateWindow();
+    bringToFront(EMailCfgF);
 }
 
 // The module selection's: changed modules show at once on a running view ----------------------

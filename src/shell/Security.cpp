@@ -16,6 +16,7 @@
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -57,27 +58,16 @@ TSecurityF::TSecurityF(QWidget* parent) : QDialog(parent) {
         *fields[i] = b;
         boxes->addWidget(b, 1 + i % 4, i / 4);
     }
-    auto* row = new TButtonRow(
-        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
-    OKBtn->setDefault(true);
+    auto* row = MakeOkRow(this, &OKBtn);
     DelBtn =
         named(new QPushButton(QStringLiteral("Kennwortschutz komplett &löschen"), this), "DelBtn");
 
-    auto* slotRow = new QHBoxLayout;
-    slotRow->addWidget(PWBox);
-    slotRow->addWidget(PasswEdt, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DelBtn);
-    buttons->addWidget(row);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(slotRow);
-    layout->addWidget(AdMinLb);
-    layout->addLayout(boxes);
-    layout->addLayout(buttons);
+    auto* slotRow = Stack(new QHBoxLayout, {PWBox, {PasswEdt, 1}});
+    auto* buttons = Stack(new QHBoxLayout, {DelBtn, row});
+    Stack(new QVBoxLayout(this), {slotRow, AdMinLb, boxes, buttons});
 
     connect(PWBox, &QComboBox::activated, this, [this] { PWBoxChange(); });
-    connect(OKBtn, &QPushButton::clicked, this, &TSecurityF::OKBtnClick);
-    connect(DelBtn, &QPushButton::clicked, this, &TSecurityF::DelBtnClick);
+    ConnectClicks(this, {{OKBtn, &TSecurityF::OKBtnClick}, {DelBtn, &TSecurityF::DelBtnClick}});
     FormShow();
 }
 

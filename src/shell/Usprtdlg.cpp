@@ -27,6 +27,8 @@
 #include "model/SystemErrorText.h"
 #include "model/UserPort.h"
 #include "shell/ShellGlobals.h"
+#include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -124,23 +126,23 @@ void TPrintout::definitionLine(const QString& text, bool& headed) {
 
 namespace {
 
+// code  how a macro is started
+constexpr struct {
+    uint8_t code;
+    const char* text;
+} kTriggerTexts[] = {
+    {1, "läuft permanent"},
+    {2, "wird alle 5 Sekunden aktiviert"},
+    {4, "wird jede Minute aktiviert"},
+    {8, "wird jede volle Stunde aktiviert"},
+    {16, "wird täglich um 24:00:00 Uhr aktiviert"},
+    {254, "nicht zeitgesteuert aktiviert"},
+};
+
 QString triggerText(uint8_t aCode) {
-    switch (aCode) {
-        case 1:
-            return QStringLiteral("läuft permanent");
-        case 2:
-            return QStringLiteral("wird alle 5 Sekunden aktiviert");
-        case 4:
-            return QStringLiteral("wird jede Minute aktiviert");
-        case 8:
-            return QStringLiteral("wird jede volle Stunde aktiviert");
-        case 16:
-            return QStringLiteral("wird täglich um 24:00:00 Uhr aktiviert");
-        case 254:
-            return QStringLiteral("nicht zeitgesteuert aktiviert");
-        default:
-            return {};
-    }
+    for (const auto& row : kTriggerTexts)
+        if (row.code == aCode) return QString::fromUtf8(row.text);
+    return {};
 }
 
 // The module's address as its family shows it.
@@ -378,30 +380,25 @@ TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
     PrtAktEintrCB = check(this, "PrtAktEintrCB", QStringLiteral("nur markierte Einträge"), true);
     PresSimCB = check(this, "PresSimCB", QStringLiteral("Anwesenheitssimulation"), false);
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = named(new QPushButton(caption, this), name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    FontBtn = button("FontBtn", QStringLiteral("&Schriftart"));
-    PrintersetupBtn = button("PrintersetupBtn", QStringLiteral("Drucker &einrichten"));
-    PrintBtn = button("PrintBtn", QStringLiteral("&Drucken"));
-    OKBtn = button("OKBtn", QStringLiteral("&Schliessen"));
-    auto* side = new QVBoxLayout;
-    side->addWidget(PrtSelGroup);
-    side->addWidget(PrtAktEintrCB);
-    side->addWidget(PresSimCB);
-    side->addStretch();
-    for (QPushButton* b : {FontBtn, PrintersetupBtn, PrintBtn, OKBtn}) side->addWidget(b);
-    auto* main = new QHBoxLayout(this);
-    main->addWidget(PageControl, 1);
-    main->addLayout(side);
+    // The printing buttons stand above the closing one at the foot of the side column.
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::ActionRole, QStringLiteral("&Schriftart"), "FontBtn", &FontBtn},
+         {QDialogButtonBox::ActionRole, QStringLiteral("Drucker &einrichten"), "PrintersetupBtn",
+          &PrintersetupBtn},
+         {QDialogButtonBox::ActionRole, QStringLiteral("&Drucken"), "PrintBtn", &PrintBtn},
+         {QDialogButtonBox::AcceptRole, QStringLiteral("&Schliessen"), "OKBtn", &OKBtn}},
+        Qt::Vertical);
+    for (QPushButton* b : {FontBtn, PrintersetupBtn, PrintBtn, OKBtn}) b->setAutoDefault(false);
+    auto* side =
+        Stack(new QVBoxLayout, {PrtSelGroup, PrtAktEintrCB, PresSimCB, TPart::Room(0), buttons});
+    Stack(new QHBoxLayout(this), {{PageControl, 1}, side});
     resize(560, 380);
 
-    connect(FontBtn, &QPushButton::clicked, this, &TUsPrtDlgF::FontBtnClick);
-    connect(PrintersetupBtn, &QPushButton::clicked, this, &TUsPrtDlgF::PrintersetupBtnClick);
-    connect(PrintBtn, &QPushButton::clicked, this, &TUsPrtDlgF::PrintBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    ConnectClicks(this, {{FontBtn, &TUsPrtDlgF::FontBtnClick},
+                         {PrintersetupBtn, &TUsPrtDlgF::PrintersetupBtnClick},
+                         {PrintBtn, &TUsPrtDlgF::PrintBtnClick},
+                         {OKBtn, &QDialog::accept}});
     connect(PageControl, &QTabWidget::currentChanged, this, &TUsPrtDlgF::PageControlChange);
 }
 

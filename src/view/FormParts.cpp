@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "view/ButtonRow.h"
 #include "view/Named.h"
 
 void AddParts(QBoxLayout* box, std::initializer_list<TPart> parts) {
@@ -36,4 +37,9 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
     auto* box = named(new QCheckBox(caption, parent), name);
     if (!hint.isEmpty()) box->setToolTip(hint);
     return box;
+
+TButtonRow* MakeOkRow(QWidget* parent, QPushButton** ok, const QString& caption) {
+    auto* row = new TButtonRow(parent, {{QDialogButtonBox::AcceptRole, caption, "OKBtn", ok}});
+    (*ok)->setDefault(true);
+    return row;
 }

@@ -64,3 +64,10 @@ QPushButton* MakePlainButton(QWidget* parent, const char* name, const QString& c
 // A check box named for the tests, with its hint where it has one.
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption,
                         const QString& hint = QString());
+
+class TButtonRow;
+
+// The row of a window that closes with "OK" alone: the OK button (OKBtn) is the default, so
+// that Enter confirms.
+TButtonRow* MakeOkRow(QWidget* parent, QPushButton** ok,
+                      const QString& caption = QStringLiteral("OK"));
