@@ -16,6 +16,7 @@
 #include "model/SimpleClient.h"
 #include "model/UserPort.h"
 #include "view/ModalOwner.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -81,23 +82,18 @@ TIOHdwF::TIOHdwF(QWidget* parent) : QDialog(parent) {
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setModal(true);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    MsgTxt = new QLabel(Panel1);
-    MsgTxt->setObjectName(QStringLiteral("MsgTxt"));
+    Panel1 = namedPanel(this, "Panel1");
+    MsgTxt = named(new QLabel(Panel1), "MsgTxt");
     MsgTxt->setAlignment(Qt::AlignCenter);
     MsgTxt->setMinimumWidth(280);
     MsgTxt->setWordWrap(true);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->addWidget(MsgTxt);
 
-    OKBtn = new QPushButton(QString::fromUtf8(kLearnButtonCaption), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn = named(new QPushButton(QString::fromUtf8(kLearnButtonCaption), this), "OKBtn");
     OKBtn->setAutoDefault(false);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(kPollMs);
 
     auto* buttons = new QHBoxLayout;

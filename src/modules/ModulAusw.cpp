@@ -41,7 +41,9 @@
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleTexts.h"
 #include "resources/StringTable.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 
 namespace {
@@ -90,45 +92,63 @@ void showForType(QWidget* owner, const PPSModul& module, int32_t typeCode) {
     form.exec();
 }
 
+// The K8055 board's dialog reads its module itself.
+void showK8055(QWidget* owner, const PPSModul& module, int32_t) {
+    TK8055F form(owner);
+    form.Module = module;
+    form.exec();
+}
+
+// The weather station's dialog is the same for every type code.
+void showWeatherSensor(QWidget* owner, const PPSModul& module, int32_t) {
+    TMTX90ModulF form(owner);
+    form.Module = module;
+    form.Setup(false);
+    form.exec();
+}
+
+// The opener of each family's dialog, by the family's dialog; `None` opens nothing.
+using TShowModuleDialog = void (*)(QWidget* owner, const PPSModul& module, int32_t typeCode);
+constexpr TShowModuleDialog kModuleDialogs[] = {
+    nullptr,                       // None
+    &showForType<TBinAktorF>,      // Actor
+    &showForType<TBinSensorF>,     // Sender
+    &showForType<TAnalogSensorF>,  // AnalogSensor
+    &showForType<TBin2SensorF>,    // AlarmSensor
+    &showForType<TKWDFITF>,        // ResidualCurrent
+    &showWeatherSensor,            // WeatherSensor
+    &showK8055,                    // K8055
+    &showForType<TIRModulF>,       // Infrared
+};
+static_assert(std::size(kModuleDialogs) == static_cast<size_t>(ModuleDialog::Count),
+              "every family's dialog has its opener");
+
 // Opens the dialog of a module's family; every family of the table has one.
 void openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                       int32_t typeCode) {
-    switch (dialog) {
-        case ModuleDialog::K8055: {
-            TK8055F form(owner);
-            form.Module = module;
-            form.exec();
-            return;
-        }
-        case ModuleDialog::Actor:
-            showForType<TBinAktorF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::Sender:
-            showForType<TBinSensorF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::AnalogSensor:
-            showForType<TAnalogSensorF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::AlarmSensor:
-            showForType<TBin2SensorF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::ResidualCurrent:
-            showForType<TKWDFITF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::WeatherSensor: {
-            TMTX90ModulF form(owner);
-            form.Module = module;
-            form.Setup(false);
-            form.exec();
-            return;
-        }
-        case ModuleDialog::Infrared:
-            showForType<TIRModulF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::None:
-        case ModuleDialog::Count:
-            return;
-    }
+    const auto at = static_cast<size_t>(dialog);
+    if (at < std::size(kModuleDialogs) && kModuleDialogs[at])
+        kModuleDialogs[at](owner, module, typeCode);
+}
+
+// A list of modules with its hint. One line of text each: the list need not measure every item
+// again after each change.
+QListWidget* moduleList(QWidget* parent, const char* name, const QString& hint) {
+    auto* list = named(new QListWidget(parent), name);
+    list->setToolTip(hint);
+    list->setUniformItemSizes(true);
+    return list;
+}
+
+// A framed panel that shows a module's picture centred in at least 120 x 120.
+QFrame* picturePanel(QWidget* parent, const char* panelName, const char* imageName,
+                     TImage** image) {
+    QFrame* panel = namedPanel(parent, panelName);
+    *image = named(new TImage(panel), imageName);
+    (*image)->setMinimumSize(120, 120);
+    (*image)->SetCenter(true);
+    (new QVBoxLayout(panel))->addWidget(*image);
+    return panel;
 }
 
 // The module questions are warnings with Yes and No.
@@ -199,17 +219,15 @@ ModuleSummary SummarizeModule(const TPSModul& module) {
 
 bool StoreModuleName(TPSModul& module, const QString& newName) {
     const QString name = newName.trimmed();
-    if (name.isEmpty()) {
-        ShowErrorBox(QString::fromUtf8(kNoName));
-        return false;
-    }
-    for (const auto& row : ModuleList) {
-        const TPSModul* other = row.item.Get();
-        if (other && other != &module && other->MName.compare(name, Qt::CaseInsensitive) == 0) {
-            ShowErrorBox(QString::fromUtf8(kNameExists));
-            return false;
+    const auto anotherModuleNamed = [&module](const QString& n) {
+        for (const auto& row : ModuleList) {
+            const TPSModul* other = row.item.Get();
+            if (other && other != &module && other->MName.compare(n, Qt::CaseInsensitive) == 0)
+                return true;
         }
-    }
+        return false;
+    };
+    if (!ModuleNameAccepted(name, anotherModuleNamed)) return false;
     // The dialogs mark the project changed with the rest of what they store; the name alone
     // leaves the flag as it was.
     const bool changed = ProjectChanged;
@@ -225,68 +243,35 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Modulauswahl"));
     setModal(false);
 
-    Label1 = new QLabel(QStringLiteral("Modul-Liste"), this);
-    Label1->setObjectName("Label1");
-    ModulSelCB = new QComboBox(this);
-    ModulSelCB->setObjectName("ModulSelCB");
+    Label1 = named(new QLabel(QStringLiteral("Modul-Liste"), this), "Label1");
+    ModulSelCB = named(new QComboBox(this), "ModulSelCB");
     ModulSelCB->addItems({QStringLiteral("Alle Module"), QStringLiteral("RZ64-Module"),
                           QStringLiteral("KWD-Module"), QStringLiteral("Andere")});
-    ModulAuswLB = new QListWidget(this);
-    ModulAuswLB->setObjectName("ModulAuswLB");
-    ModulAuswLB->setToolTip(QStringLiteral("Liste aller verfügbaren Module"));
-    ModulAuswLB->setUniformItemSizes(true);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    SelModImg = new TImage(Panel1);
-    SelModImg->setObjectName("SelModImg");
-    SelModImg->setMinimumSize(120, 120);
-    SelModImg->SetCenter(true);
+    ModulAuswLB = moduleList(this, "ModulAuswLB", QStringLiteral("Liste aller verfügbaren Module"));
+    Panel1 = picturePanel(this, "Panel1", "SelModImg", &SelModImg);
 
-    GetModulBtn = new QPushButton(QStringLiteral("&Übernehmen >>"), this);
-    GetModulBtn->setObjectName("GetModulBtn");
+    GetModulBtn = named(new QPushButton(QStringLiteral("&Übernehmen >>"), this), "GetModulBtn");
     GetModulBtn->setToolTip(
         QStringLiteral("das im linken Listfenster ausgewählte Modul übernehmen"));
 
-    Label2 = new QLabel(QStringLiteral("verwendete Module"), this);
-    Label2->setObjectName("Label2");
-    Modulbox = new QListWidget(this);
-    Modulbox->setObjectName("Modulbox");
-    Modulbox->setToolTip(QStringLiteral("Liste der benutzten Module"));
-    // One line of text each: the list need not measure every item again after each change.
-    Modulbox->setUniformItemSizes(true);
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName("Panel2");
-    Panel2->setFrameShape(QFrame::StyledPanel);
-    UseModImg = new TImage(Panel2);
-    UseModImg->setObjectName("UseModImg");
-    UseModImg->setMinimumSize(120, 120);
-    UseModImg->SetCenter(true);
-    ShowModulTypMB = new QPlainTextEdit(this);
-    ShowModulTypMB->setObjectName("ShowModulTypMB");
+    Label2 = named(new QLabel(QStringLiteral("verwendete Module"), this), "Label2");
+    Modulbox = moduleList(this, "Modulbox", QStringLiteral("Liste der benutzten Module"));
+    Panel2 = picturePanel(this, "Panel2", "UseModImg", &UseModImg);
+    ShowModulTypMB = named(new QPlainTextEdit(this), "ShowModulTypMB");
     ShowModulTypMB->setReadOnly(true);
     ShowModulTypMB->setMaximumHeight(48);
 
-    EditModulBtn = new QPushButton(QStringLiteral("&Bearbeiten"), this);
-    EditModulBtn->setObjectName("EditModulBtn");
+    EditModulBtn = named(new QPushButton(QStringLiteral("&Bearbeiten"), this), "EditModulBtn");
     EditModulBtn->setToolTip(QStringLiteral("Ausgewähltes Modul bearbeiten"));
     EditModulBtn->setDefault(true);
-    DelModulBtn = new QPushButton(QStringLiteral("Modul &löschen"), this);
-    DelModulBtn->setObjectName("DelModulBtn");
+    DelModulBtn = named(new QPushButton(QStringLiteral("Modul &löschen"), this), "DelModulBtn");
     DelModulBtn->setToolTip(QStringLiteral("ausgewähltes Modul löschen"));
-    DelAllModulBtn = new QPushButton(QStringLiteral("&Alle Module löschen"), this);
-    DelAllModulBtn->setObjectName("DelAllModulBtn");
-    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
-    CloseBtn->setObjectName("CloseBtn");
-    HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
-    HelpBtn->setObjectName("HelpBtn");
-    BSHBtn = new QPushButton(QStringLiteral("serve@home-Geräte"), this);
-    BSHBtn->setObjectName("BSHBtn");
+    DelAllModulBtn =
+        named(new QPushButton(QStringLiteral("&Alle Module löschen"), this), "DelAllModulBtn");
+    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
+    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
+    BSHBtn = named(new QPushButton(QStringLiteral("serve@home-Geräte"), this), "BSHBtn");
 
-    for (QFrame* panel : {Panel1, Panel2}) {
-        auto* l = new QVBoxLayout(panel);
-        l->addWidget(panel == Panel1 ? SelModImg : UseModImg);
-    }
     auto* left = new QVBoxLayout;
     left->addWidget(Label1);
     left->addWidget(ModulSelCB);
@@ -315,11 +300,11 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
     connect(ModulAuswLB, &QListWidget::currentRowChanged, this, &TModulAuswF::ModulAuswLBClick);
     connect(Modulbox, &QListWidget::currentRowChanged, this, &TModulAuswF::ModulBoxClick);
     connect(Modulbox, &QListWidget::itemDoubleClicked, this, &TModulAuswF::EditModulBtnClick);
-    connect(GetModulBtn, &QPushButton::clicked, this, &TModulAuswF::GetModulBtnClick);
-    connect(EditModulBtn, &QPushButton::clicked, this, &TModulAuswF::EditModulBtnClick);
-    connect(DelModulBtn, &QPushButton::clicked, this, &TModulAuswF::DelModulBtnClick);
-    connect(DelAllModulBtn, &QPushButton::clicked, this, &TModulAuswF::DelAllModulBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TModulAuswF::HelpBtnClick);
+    ConnectClicks(this, {{GetModulBtn, &TModulAuswF::GetModulBtnClick},
+                         {EditModulBtn, &TModulAuswF::EditModulBtnClick},
+                         {DelModulBtn, &TModulAuswF::DelModulBtnClick},
+                         {DelAllModulBtn, &TModulAuswF::DelAllModulBtnClick},
+                         {HelpBtn, &TModulAuswF::HelpBtnClick}});
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
     // The creation steps of the form, in their order.
@@ -456,12 +441,7 @@ void TModulAuswF::GetModulBtnClick() {
     if (row == kIRDeviceEntry) {
         TIRDeviceDefF form(this);
         form.exec();
-        FillModulbox();
-        if (form.Created.Alive()) {
-            selectModule(form.Created);
-            ModulBoxClick();
-        }
-        fillObjectList();
+        showCreated(form.Created);
         return;
     }
     if (row < 0 || row >= kModuleRows) {
@@ -507,15 +487,7 @@ void TModulAuswF::GetModulBtnClick() {
             return;
         }
         name = name.trimmed().left(kModuleNameLength).trimmed();
-        if (name.isEmpty()) {
-            ShowErrorBox(QString::fromUtf8(kNoName));
-            continue;
-        }
-        if (isTaken(name)) {
-            ShowErrorBox(QString::fromUtf8(kNameExists));
-            continue;
-        }
-        break;
+        if (ModuleNameAccepted(name, isTaken)) break;
     }
 
     const PPSModul module = AddCatalogModule(row, name);
@@ -645,9 +617,13 @@ void TModulAuswF::BSHBtnClick() {
     if (!server) return;
     TBSHModulDefF form(*server, this);
     form.exec();
+    showCreated(form.Created);
+}
+
+void TModulAuswF::showCreated(const PPSModul& created) {
     FillModulbox();
-    if (form.Created.Alive()) {
-        selectModule(form.Created);
+    if (created.Alive()) {
+        selectModule(created);
         ModulBoxClick();
     }
     fillObjectList();

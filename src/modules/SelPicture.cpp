@@ -11,7 +11,9 @@
 
 #include "model/Catalogue.h"
 #include "model/ListHelpers.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 
 namespace {
@@ -24,15 +26,12 @@ TSelPictureF::TSelPictureF(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    PictBox = new QListWidget(this);
-    PictBox->setObjectName(QStringLiteral("PictBox"));
+    PictBox = named(new QListWidget(this), "PictBox");
     PictBox->setMinimumSize(167, 217);
-    ImagePnl = new QFrame(this);
-    ImagePnl->setObjectName(QStringLiteral("ImagePnl"));
+    ImagePnl = named(new QFrame(this), "ImagePnl");
     ImagePnl->setFrameShape(QFrame::Panel);
     ImagePnl->setFrameShadow(QFrame::Sunken);
-    Image = new TImage(ImagePnl);
-    Image->setObjectName(QStringLiteral("Image"));
+    Image = named(new TImage(ImagePnl), "Image");
     Image->setFixedSize(kPreviewSize, kPreviewSize);
     Image->SetCenter(true);
     Image->SetProportional(true);
@@ -40,13 +39,10 @@ TSelPictureF::TSelPictureF(QWidget* parent) : QDialog(parent) {
     pnl->setContentsMargins(2, 2, 2, 2);
     pnl->addWidget(Image);
 
-    SelBtn = new QPushButton(QStringLiteral("Über&nehmen"), this);
-    SelBtn->setObjectName(QStringLiteral("SelBtn"));
+    SelBtn = named(new QPushButton(QStringLiteral("Über&nehmen"), this), "SelBtn");
     SelBtn->setDefault(true);
-    FromFileBtn = new QPushButton(QStringLiteral("Bild aus &Datei"), this);
-    FromFileBtn->setObjectName(QStringLiteral("FromFileBtn"));
-    BitBtn2 = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    FromFileBtn = named(new QPushButton(QStringLiteral("Bild aus &Datei"), this), "FromFileBtn");
+    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbrechen"), this), "BitBtn2");
 
     auto* right = new QVBoxLayout;
     right->addWidget(ImagePnl, 0, Qt::AlignHCenter);
@@ -68,9 +64,9 @@ TSelPictureF::TSelPictureF(QWidget* parent) : QDialog(parent) {
 
     connect(PictBox, &QListWidget::currentRowChanged, this, &TSelPictureF::PictBoxClick);
     connect(PictBox, &QListWidget::itemDoubleClicked, this, &TSelPictureF::SelBtnClick);
-    connect(SelBtn, &QPushButton::clicked, this, &TSelPictureF::SelBtnClick);
-    connect(FromFileBtn, &QPushButton::clicked, this, &TSelPictureF::FromFileBtnClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{SelBtn, &TSelPictureF::SelBtnClick},
+                         {FromFileBtn, &TSelPictureF::FromFileBtnClick},
+                         {BitBtn2, &QDialog::reject}});
 }
 
 void TSelPictureF::PictBoxClick() {
