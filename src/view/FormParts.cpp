@@ -2,6 +2,8 @@
 // every dialog closes with.
 #include "view/FormParts.h"
 
+#include <QGridLayout>
+#include <QLabel>
 #include <QStatusBar>
 
 #include "view/Named.h"
@@ -21,4 +23,12 @@ QStatusBar* MakeStatusBar(QWidget* parent) {
     auto* bar = named(new QStatusBar(parent), "StatusBar");
     bar->setSizeGripEnabled(false);
     return bar;
+}
+
+QLabel* AddCaptionRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
+                      int columns) {
+    auto* label = new QLabel(caption, grid->parentWidget());
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1, 1, columns);
+    return label;
 }

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <type_traits>
 
+class QGridLayout;
+class QLabel;
 class QStatusBar;
 
 // One part of a column or row: a widget or a nested layout with its stretch, or free room
@@ -53,3 +55,8 @@ void ConnectClicks(Window* window,
     for (const auto& click : clicks)
         QObject::connect(click.button, &QAbstractButton::clicked, window, click.run);
 }
+
+// A captioned row of the grid that lays out a widget's form: the caption, a label of the grid's
+// widget, in the first column, and the field beside it over `columns` columns.
+QLabel* AddCaptionRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
+                      int columns = 1);
