@@ -120,18 +120,11 @@ TBSHModulDefF::TBSHModulDefF(IBSHComObj& server, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("serve@home-Geäte"), this), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("verwendete Geräte"), this), 1, 2);
     grid->addWidget(LB, 2, 0);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch();
-    middle->addWidget(SelModulBtn);
-    middle->addWidget(TransIDBtn);
-    middle->addStretch();
-    grid->addLayout(middle, 2, 1);
+    grid->addLayout(
+        Stack(new QVBoxLayout, {TPart::Room(0), SelModulBtn, TransIDBtn, TPart::Room(0)}), 2, 1);
     grid->addWidget(ModulBox, 2, 2);
     grid->addWidget(ShowDevicesBtn, 3, 0);
-    auto* right = new QHBoxLayout;
-    right->addWidget(ServiceBtn);
-    right->addWidget(BitBtn1);
-    grid->addLayout(right, 3, 2);
+    grid->addLayout(Stack(new QHBoxLayout, {ServiceBtn, BitBtn1}), 3, 2);
     Stack(new QVBoxLayout(this), {{grid, 1}, StatusBar});
 
     connect(LB, &QListWidget::currentRowChanged, this, &TBSHModulDefF::LBClick);

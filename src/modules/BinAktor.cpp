@@ -329,9 +329,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     makeHelpButton();
     makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(Panel5);
-    right->addWidget(TimePage, 1);
+    QBoxLayout* right = Stack(new QVBoxLayout, {Panel5, {TimePage, 1}});
     arrangeButtonRow({MakroBtn}, {OKBtn, HelpBtn});
     auto* grid = new QGridLayout(this);
     grid->addWidget(ModulPnl, 0, 0);

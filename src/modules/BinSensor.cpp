@@ -231,18 +231,11 @@ TBinSensorF::TBinSensorF(QWidget* parent) : TModuleDialog(kBinSensorForm, parent
     makeHelpButton();
     makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
 
-    auto* gridButtons = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(WorkMakro), static_cast<QWidget*>(SelectMakroBtn),
-                       static_cast<QWidget*>(DelMakroBtn), static_cast<QWidget*>(RecAdrBtn),
-                       static_cast<QWidget*>(DelAdrBtn), static_cast<QWidget*>(AdressEditCB)})
-        gridButtons->addWidget(w);
-    gridButtons->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(Panel5);
-    auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(SteGrid, 1);
-    gridRow->addLayout(gridButtons);
-    right->addLayout(gridRow, 1);
+    QBoxLayout* gridButtons =
+        Stack(new QVBoxLayout, {WorkMakro, SelectMakroBtn, DelMakroBtn, RecAdrBtn, DelAdrBtn,
+                                AdressEditCB, TPart::Room(0)});
+    QBoxLayout* gridRow = Stack(new QHBoxLayout, {{SteGrid, 1}, gridButtons});
+    QBoxLayout* right = Stack(new QVBoxLayout, {Panel5, {gridRow, 1}});
     arrangeButtonRow({}, {OKBtn, HelpBtn});
     auto* layout = new QGridLayout(this);
     layout->addWidget(ModulPnl, 0, 0);

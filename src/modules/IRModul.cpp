@@ -168,7 +168,7 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
     QBoxLayout* left = Stack(new QVBoxLayout,
                              {new QLabel(QStringLiteral("Modulname"), this), ObjNamEdt,
                               new QLabel(QStringLiteral("Bezeichnung"), this), ObjBezEdt, NotizPnl,
-                              PnlSelect, Stack(new QHBoxLayout, {SendCB, RcvCB}), TPart::Room()});
+                              PnlSelect, Stack(new QHBoxLayout, {SendCB, RcvCB}), TPart::Room(0)});
 
     auto* keyButtons = new QVBoxLayout;
     keyButtons->addWidget(UpBtn);
@@ -189,7 +189,7 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
     InterfPnl->hide();
     QBoxLayout* right = Stack(
         new QVBoxLayout, {new QLabel(QStringLiteral("Zugeordnete Infrarot-Schnittstellen"), this),
-                          UsedIRBox, NewIRComBtn, DeIRComBtn, InterfPnl, TPart::Room(),
+                          UsedIRBox, NewIRComBtn, DeIRComBtn, InterfPnl, TPart::Room(0),
                           arrangeButtonRow({}, {MakroBtn, OKBtn, HelpBtn}, Qt::Vertical)});
 
     QBoxLayout* columns = Stack(new QHBoxLayout, {left, {keys, 1}, right});

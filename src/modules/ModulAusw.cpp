@@ -272,29 +272,12 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
     HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
     BSHBtn = named(new QPushButton(QStringLiteral("serve@home-Geräte"), this), "BSHBtn");
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(Label1);
-    left->addWidget(ModulSelCB);
-    left->addWidget(ModulAuswLB, 1);
-    left->addWidget(Panel1);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch();
-    middle->addWidget(GetModulBtn);
-    middle->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(Label2);
-    right->addWidget(Modulbox, 1);
-    right->addWidget(Panel2);
-    right->addWidget(ShowModulTypMB);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {EditModulBtn, DelModulBtn, DelAllModulBtn, BSHBtn, HelpBtn, CloseBtn})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(middle);
-    top->addLayout(right, 1);
-    top->addLayout(buttons);
+    QBoxLayout* left = Stack(new QVBoxLayout, {Label1, ModulSelCB, {ModulAuswLB, 1}, Panel1});
+    QBoxLayout* middle = Stack(new QVBoxLayout, {TPart::Room(0), GetModulBtn, TPart::Room(0)});
+    QBoxLayout* right = Stack(new QVBoxLayout, {Label2, {Modulbox, 1}, Panel2, ShowModulTypMB});
+    QBoxLayout* buttons = Stack(new QVBoxLayout, {EditModulBtn, DelModulBtn, DelAllModulBtn, BSHBtn,
+                                                  HelpBtn, CloseBtn, TPart::Room(0)});
+    Stack(new QHBoxLayout(this), {{left, 1}, middle, {right, 1}, buttons});
 
     connect(ModulSelCB, &QComboBox::currentIndexChanged, this, &TModulAuswF::ModulSelCBChange);
     connect(ModulAuswLB, &QListWidget::currentRowChanged, this, &TModulAuswF::ModulAuswLBClick);
