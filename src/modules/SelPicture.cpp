@@ -11,6 +11,7 @@
 
 #include "model/Catalogue.h"
 #include "model/ListHelpers.h"
+#include "view/ButtonRow.h"
 #include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/Named.h"
@@ -39,17 +40,21 @@ TSelPictureF::TSelPictureF(QWidget* parent) : QDialog(parent) {
     pnl->setContentsMargins(2, 2, 2, 2);
     pnl->addWidget(Image);
 
-    SelBtn = named(new QPushButton(QStringLiteral("Über&nehmen"), this), "SelBtn");
+    // A column under the preview; the roles only place the buttons, each click is wired below.
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::ActionRole, QStringLiteral("Über&nehmen"), "SelBtn", &SelBtn},
+         {QDialogButtonBox::ActionRole, QStringLiteral("Bild aus &Datei"), "FromFileBtn",
+          &FromFileBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("&Abbrechen"), "BitBtn2", &BitBtn2}},
+        Qt::Vertical);
+    buttons->KeepCreationOrder();
     SelBtn->setDefault(true);
-    FromFileBtn = named(new QPushButton(QStringLiteral("Bild aus &Datei"), this), "FromFileBtn");
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Abbrechen"), this), "BitBtn2");
 
     auto* right = new QVBoxLayout;
     right->addWidget(ImagePnl, 0, Qt::AlignHCenter);
     right->addStretch();
-    right->addWidget(SelBtn);
-    right->addWidget(FromFileBtn);
-    right->addWidget(BitBtn2);
+    right->addWidget(buttons);
     auto* top = new QHBoxLayout(this);
     top->addWidget(PictBox, 1);
     top->addLayout(right);
