@@ -15,6 +15,8 @@
 #include "model/Globals.h"
 #include "model/SimpleClient.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/ModalOwner.h"
 #include "view/Named.h"
 
@@ -90,21 +92,19 @@ TIOHdwF::TIOHdwF(QWidget* parent) : QDialog(parent) {
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->addWidget(MsgTxt);
 
-    OKBtn = named(new QPushButton(QString::fromUtf8(kLearnButtonCaption), this), "OKBtn");
+    // The one button stands alone, under the middle of the message.
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::RejectRole, QString::fromUtf8(kLearnButtonCaption), "OKBtn", &OKBtn}});
+    buttons->setCenterButtons(true);
     OKBtn->setAutoDefault(false);
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(kPollMs);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Panel1);
-    layout->addLayout(buttons);
+    Stack(new QVBoxLayout(this), {Panel1, buttons});
 
-    connect(OKBtn, &QPushButton::clicked, this, &TIOHdwF::OKBtnClick);
+    ConnectClicks(this, {{OKBtn, &TIOHdwF::OKBtnClick}});
     connect(Timer1, &QTimer::timeout, this, &TIOHdwF::Timer1Timer);
 }
 
