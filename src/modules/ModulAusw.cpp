@@ -41,6 +41,7 @@
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleTexts.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
 #include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/Named.h"
@@ -261,23 +262,27 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
     ShowModulTypMB->setReadOnly(true);
     ShowModulTypMB->setMaximumHeight(48);
 
-    EditModulBtn = named(new QPushButton(QStringLiteral("&Bearbeiten"), this), "EditModulBtn");
+    // The window's buttons in a column at its right; Tab reaches them in the order they are made.
+    auto* buttons = new TButtonRow(this, {}, Qt::Vertical);
+    buttons->KeepCreationOrder();
+    EditModulBtn = buttons->Make(QStringLiteral("&Bearbeiten"), "EditModulBtn");
     EditModulBtn->setToolTip(QStringLiteral("Ausgewähltes Modul bearbeiten"));
     EditModulBtn->setDefault(true);
-    DelModulBtn = named(new QPushButton(QStringLiteral("Modul &löschen"), this), "DelModulBtn");
+    DelModulBtn = buttons->Make(QStringLiteral("Modul &löschen"), "DelModulBtn");
     DelModulBtn->setToolTip(QStringLiteral("ausgewähltes Modul löschen"));
-    DelAllModulBtn =
-        named(new QPushButton(QStringLiteral("&Alle Module löschen"), this), "DelAllModulBtn");
-    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
-    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
-    BSHBtn = named(new QPushButton(QStringLiteral("serve@home-Geräte"), this), "BSHBtn");
+    DelAllModulBtn = buttons->Make(QStringLiteral("&Alle Module löschen"), "DelAllModulBtn");
+    CloseBtn = buttons->Make(QStringLiteral("&Schließen"), "CloseBtn");
+    HelpBtn = buttons->Make(QStringLiteral("&Hilfe"), "HelpBtn");
+    BSHBtn = buttons->Make(QStringLiteral("serve@home-Geräte"), "BSHBtn");
+    // The roles only place them, top to bottom; each click is wired below.
+    for (QPushButton* b : {EditModulBtn, DelModulBtn, DelAllModulBtn, BSHBtn, HelpBtn, CloseBtn})
+        buttons->Place(b, QDialogButtonBox::ActionRole);
 
     QBoxLayout* left = Stack(new QVBoxLayout, {Label1, ModulSelCB, {ModulAuswLB, 1}, Panel1});
     QBoxLayout* middle = Stack(new QVBoxLayout, {TPart::Room(0), GetModulBtn, TPart::Room(0)});
     QBoxLayout* right = Stack(new QVBoxLayout, {Label2, {Modulbox, 1}, Panel2, ShowModulTypMB});
-    QBoxLayout* buttons = Stack(new QVBoxLayout, {EditModulBtn, DelModulBtn, DelAllModulBtn, BSHBtn,
-                                                  HelpBtn, CloseBtn, TPart::Room(0)});
-    Stack(new QHBoxLayout(this), {{left, 1}, middle, {right, 1}, buttons});
+    Stack(new QHBoxLayout(this),
+          {{left, 1}, middle, {right, 1}, Stack(new QVBoxLayout, {buttons, TPart::Room(0)})});
 
     connect(ModulSelCB, &QComboBox::currentIndexChanged, this, &TModulAuswF::ModulSelCBChange);
     connect(ModulAuswLB, &QListWidget::currentRowChanged, this, &TModulAuswF::ModulAuswLBClick);
