@@ -33,6 +33,7 @@
 #include "view/CellGrid.h"
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/ModalOwner.h"
 #include "view/Named.h"
@@ -135,14 +136,12 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent) : TModuleDialog(kAnalogSensorFor
     auto* panel1 = named(new QGroupBox(this), "Panel1");
     auto* fields = new QGridLayout(panel1);
     adressLb_ = new QLabel(QStringLiteral("Adresse"), panel1);
-    fields->addWidget(new QLabel(QStringLiteral("Standort"), panel1), 0, 0);
-    fields->addWidget(StandortEdt, 0, 1, 1, 2);
+    AddCaptionRow(fields, 0, QStringLiteral("Standort"), StandortEdt, 2);
     fields->addWidget(adressLb_, 1, 0);
     fields->addWidget(AdressEdt, 1, 1);
     fields->addWidget(AdressEditCB, 1, 2);
     fields->addWidget(NewBattBtn, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("LAN-Index"), panel1), 3, 0);
-    fields->addWidget(LANIdxCB, 3, 1);
+    AddCaptionRow(fields, 3, QStringLiteral("LAN-Index"), LANIdxCB);
     fields->addWidget(new QLabel(QStringLiteral("Notiz"), panel1), 4, 0, Qt::AlignTop);
     fields->addWidget(Memo1, 4, 1, 1, 2);
     fields->addWidget(Darstellungsart, 5, 0, 1, 2);
@@ -160,20 +159,11 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent) : TModuleDialog(kAnalogSensorFor
     rangeLayout->addWidget(DelRangeBtn, 3, 0, 1, 2);
     rangeLayout->addWidget(MakroBtn, 3, 2, 1, 2);
 
-    auto* left = new QVBoxLayout;
-    left->addWidget(modulPnl);
-    left->addWidget(panel5);
-    left->addWidget(panel1);
-    auto* right = new QVBoxLayout;
-    right->addWidget(ranges, 1);
     arrangeButtonRow({}, {HelpBtn, OKBtn});
-    right->addWidget(ButtonRow);
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right, 1);
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(columns, 1);
-    top->addWidget(StatusBar);
+    QBoxLayout* left = Stack(new QVBoxLayout, {modulPnl, panel5, panel1});
+    QBoxLayout* right = Stack(new QVBoxLayout, {{ranges, 1}, ButtonRow});
+    QBoxLayout* columns = Stack(new QHBoxLayout, {left, {right, 1}});
+    Stack(new QVBoxLayout(this), {{columns, 1}, StatusBar});
 
     BalkenPnl->setVisible(Darstellungsart->ItemIndex() == 1);
 
@@ -193,9 +183,9 @@ TAnalogSensorF::TAnalogSensorF(QWidget* parent) : TModuleDialog(kAnalogSensorFor
     });
     connect(SteGrid, &QTableWidget::cellDoubleClicked, this, [this] { WorkAnwBtnClick(); });
     connect(WorkAnwBtn, &QPushButton::clicked, this, [this] { WorkAnwBtnClick(); });
-    connect(NewRangeBtn, &QPushButton::clicked, this, &TAnalogSensorF::NewRangeBtnClick);
-    connect(DelRangeBtn, &QPushButton::clicked, this, &TAnalogSensorF::DelRangeBtnClick);
-    connect(MakroBtn, &QPushButton::clicked, this, &TAnalogSensorF::MakroBtnClick);
+    ConnectClicks(this, {{NewRangeBtn, &TAnalogSensorF::NewRangeBtnClick},
+                         {DelRangeBtn, &TAnalogSensorF::DelRangeBtnClick},
+                         {MakroBtn, &TAnalogSensorF::MakroBtnClick}});
 }
 
 void TAnalogSensorF::SetupForType(bool readOnly, int16_t typeCode) {

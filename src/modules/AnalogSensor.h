@@ -11,13 +11,9 @@
 
 #include "modules/ModuleDialog.h"
 
-class QComboBox;
-class QLabel;
-class QPushButton;
 class QTableWidget;
 class TBarPanel;
 class TFloatInp;
-class TRadioGroup;
 
 // A program line that heads a value-range section: its characters 3 to 5 are "%SA".
 bool IsRangeHeader(const QString& line);

@@ -19,6 +19,7 @@
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleTexts.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -119,30 +120,21 @@ TBSHModulDefF::TBSHModulDefF(IBSHComObj& server, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("serve@home-Geäte"), this), 1, 0);
     grid->addWidget(new QLabel(QStringLiteral("verwendete Geräte"), this), 1, 2);
     grid->addWidget(LB, 2, 0);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch();
-    middle->addWidget(SelModulBtn);
-    middle->addWidget(TransIDBtn);
-    middle->addStretch();
-    grid->addLayout(middle, 2, 1);
+    grid->addLayout(
+        Stack(new QVBoxLayout, {TPart::Room(0), SelModulBtn, TransIDBtn, TPart::Room(0)}), 2, 1);
     grid->addWidget(ModulBox, 2, 2);
     grid->addWidget(ShowDevicesBtn, 3, 0);
-    auto* right = new QHBoxLayout;
-    right->addWidget(ServiceBtn);
-    right->addWidget(BitBtn1);
-    grid->addLayout(right, 3, 2);
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(grid, 1);
-    top->addWidget(StatusBar);
+    grid->addLayout(Stack(new QHBoxLayout, {ServiceBtn, BitBtn1}), 3, 2);
+    Stack(new QVBoxLayout(this), {{grid, 1}, StatusBar});
 
-    connect(ViewBSHComFormCB, &QCheckBox::clicked, this, &TBSHModulDefF::ViewBSHComFormCBClick);
-    connect(ShowDevicesBtn, &QPushButton::clicked, this, &TBSHModulDefF::ShowDevicesBtnClick);
     connect(LB, &QListWidget::currentRowChanged, this, &TBSHModulDefF::LBClick);
     connect(ModulBox, &QListWidget::currentRowChanged, this, &TBSHModulDefF::ModulBoxClick);
-    connect(SelModulBtn, &QPushButton::clicked, this, &TBSHModulDefF::SelModulBtnClick);
-    connect(TransIDBtn, &QPushButton::clicked, this, &TBSHModulDefF::TransIDBtnClick);
-    connect(ServiceBtn, &QPushButton::clicked, this, &TBSHModulDefF::ServiceBtnClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{ViewBSHComFormCB, &TBSHModulDefF::ViewBSHComFormCBClick},
+                         {ShowDevicesBtn, &TBSHModulDefF::ShowDevicesBtnClick},
+                         {SelModulBtn, &TBSHModulDefF::SelModulBtnClick},
+                         {TransIDBtn, &TBSHModulDefF::TransIDBtnClick},
+                         {ServiceBtn, &TBSHModulDefF::ServiceBtnClick},
+                         {BitBtn1, &QDialog::reject}});
     connect(Timer1, &QTimer::timeout, this, &TBSHModulDefF::Timer1Timer);
 
     ShowDevicesBtn->setText(QString::fromUtf8(kShowActive));
@@ -269,15 +261,7 @@ void TBSHModulDefF::SelModulBtnClick() {
                          kModuleNameInputKind, kModuleNameLength))
             return;
         name = name.trimmed();
-        if (name.isEmpty()) {
-            ShowErrorBox(QString::fromUtf8(kNoName));
-            continue;
-        }
-        if (taken(name)) {
-            ShowErrorBox(QString::fromUtf8(kNameExists));
-            continue;
-        }
-        break;
+        if (ModuleNameAccepted(name, taken)) break;
     }
 
     QString objName = name;

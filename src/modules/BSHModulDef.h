@@ -9,11 +9,7 @@
 #include "model/Items.h"
 #include "modules/ModuleDialog.h"
 
-class QCheckBox;
-class QLabel;
 class QListWidget;
-class QPushButton;
-class QStatusBar;
 class QTimer;
 
 // The appliance communication server as the dialog uses it. A failing call throws (the error

@@ -25,6 +25,7 @@
 #include "modules/AnalogSensor.h"
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/ModalOwner.h"
 #include "view/Named.h"
@@ -89,19 +90,13 @@ TBin2SensorF::TBin2SensorF(QWidget* parent) : TModuleDialog(kBin2SensorForm, par
     lower->addStretch();
     lower->addWidget(MakroBtn);
     arrangeButtonRow({}, {HelpBtn, OKBtn});
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(modulPnl);
-    top->addWidget(panel5);
-    top->addWidget(panel1);
-    top->addLayout(lower);
-    top->addWidget(ButtonRow);
-    top->addWidget(StatusBar);
+    Stack(new QVBoxLayout(this), {modulPnl, panel5, panel1, lower, ButtonRow, StatusBar});
 
-    connect(NewBattBtn, &QPushButton::clicked, this, &TBin2SensorF::NewBattBtnClick);
     connect(PnlSelect, &TRadioGroup::Click, this, &TBin2SensorF::PnlSelectClick);
-    connect(MakroAlarmBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAlarmBtnClick);
-    connect(MakroAEBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroAEBtnClick);
-    connect(MakroBtn, &QPushButton::clicked, this, &TBin2SensorF::MakroBtnClick);
+    ConnectClicks(this, {{NewBattBtn, &TBin2SensorF::NewBattBtnClick},
+                         {MakroAlarmBtn, &TBin2SensorF::MakroAlarmBtnClick},
+                         {MakroAEBtn, &TBin2SensorF::MakroAEBtnClick},
+                         {MakroBtn, &TBin2SensorF::MakroBtnClick}});
 }
 
 void TBin2SensorF::SetupForType(bool readOnly, int16_t typeCode) {

@@ -5,10 +5,6 @@
 
 #include "modules/ModuleDialog.h"
 
-class QFrame;
-class QPushButton;
-class TRadioGroup;
-
 class TBin2SensorF : public TModuleDialog {
     Q_OBJECT
 public:

@@ -42,6 +42,7 @@
 #include "view/ClockInpE.h"
 #include "view/ExtCtrlObj.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
@@ -68,6 +69,15 @@ bool isPlainSwitch(int32_t t) {
 }
 bool isShutter(int32_t t) {
     return t == DeviceCode::AwningShutterControl || t == DeviceCode::ShutterControl;
+}
+
+// The representations the chooser lists for a type: switches, signal generators and shutters
+// have their own; the others choose from all.
+std::optional<TSymbolList> actorSymbols(int32_t t) {
+    if (isPlainSwitch(t) || t == DeviceCode::SurfaceSwitch4) return TSymbolList{0, 31};
+    if (t == DeviceCode::SignalGenerator) return TSymbolList{1000, 0};
+    if (isShutter(t)) return TSymbolList{0, 32};
+    return std::nullopt;
 }
 
 QStringList onOff() {
@@ -319,9 +329,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     makeHelpButton();
     makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
 
-    auto* right = new QVBoxLayout;
-    right->addWidget(Panel5);
-    right->addWidget(TimePage, 1);
+    QBoxLayout* right = Stack(new QVBoxLayout, {Panel5, {TimePage, 1}});
     arrangeButtonRow({MakroBtn}, {OKBtn, HelpBtn});
     auto* grid = new QGridLayout(this);
     grid->addWidget(ModulPnl, 0, 0);
@@ -345,13 +353,13 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
                        static_cast<QWidget*>(ModNamEdt)})
         w->installEventFilter(this);
     connect(AktChannelSE, &QSpinBox::valueChanged, this, &TBinAktorF::AktChannelSEChange);
-    connect(SendAdrBtn, &QPushButton::clicked, this, &TBinAktorF::SendAdrBtnClick);
-    connect(GetSymBtn, &QPushButton::clicked, this, &TBinAktorF::GetSymBtnClick);
-    connect(DelSymBtn, &QPushButton::clicked, this, &TBinAktorF::DelSymBtnClick);
-    connect(TrackbarViewCB, &QCheckBox::clicked, this, &TBinAktorF::TrackbarViewCBClick);
+    ConnectClicks(this, {{SendAdrBtn, &TBinAktorF::SendAdrBtnClick},
+                         {GetSymBtn, &TBinAktorF::GetSymBtnClick},
+                         {DelSymBtn, &TBinAktorF::DelSymBtnClick},
+                         {TrackbarViewCB, &TBinAktorF::TrackbarViewCBClick},
+                         {MakroBtn, &TBinAktorF::MakroBtnClick}});
     connect(PnlSelect, &TRadioGroup::Click, this, &TBinAktorF::PnlSelectClick);
     connect(RolloZustCB, &QComboBox::currentIndexChanged, this, &TBinAktorF::RolloZustCBChange);
-    connect(MakroBtn, &QPushButton::clicked, this, &TBinAktorF::MakroBtnClick);
 }
 
 TBinAktorF::~TBinAktorF() = default;
@@ -433,14 +441,9 @@ void TBinAktorF::SetupForType(bool readOnly, int32_t typeCode) {
 
 void TBinAktorF::LoadData() {
     TDevice* d = device();
-    Obj = d ? d->ObjHandle : PPSObj();
-    TPSObj* o = Obj.Get();
-    if (!d || !o) return;
-    ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
-    OldName = o->ObjName;
-    ObjBezEdt->setText(o->OBez);
+    TPSObj* o = loadObjectNames(d);
+    if (!o) return;
     PnlSelect->SetItemIndex(o->PnlViewIdx);
-    StandortEdt->setText(d->DOrt);
 
     const TActorTypeSetup s = ActorTypeSetup(TypeCode);
     // An address without bytes (a cleared one) shows as the empty field, not as "1111...".
@@ -507,11 +510,7 @@ void TBinAktorF::StoreChannel() {
     TPSObj* o = Obj.Get();
     if (!d || !o) return;
     TimePage->CommitOpenEditor();
-    int at = ObjectList.IndexOf(o->ObjName);
-    if (at < 0) {
-        RekeyObjectList();
-        at = ObjectList.IndexOf(o->ObjName);
-    }
+    const int at = ObjectRowRekeyed(*o);
     const QString code = BlanksToUnderscores(ObjNamEdt->text());
     o->ObjName = code;
     o->OBez = ObjBezEdt->text();
@@ -719,32 +718,13 @@ void TBinAktorF::SunsetClick() {
 void TBinAktorF::GetSymBtnClick() {
     TPSObj* o = Obj.Get();
     if (!o) return;
-    TGetBitmapF chooser(this);
-    if (!o->OZustInfo.isEmpty())
-        chooser.ResultEntry =
-            QStringLiteral("O;") + BlanksToUnderscores(ObjNamEdt->text()) + u';' + o->OZustInfo;
-    const int32_t t = TypeCode;
-    if (isPlainSwitch(t) || t == DeviceCode::SurfaceSwitch4)
-        chooser.LoadTypeList(0, 31);
-    else if (t == DeviceCode::SignalGenerator)
-        chooser.LoadTypeList(1000, 0);
-    else if (isShutter(t))
-        chooser.LoadTypeList(0, 32);
-    chooser.setWindowTitle(
-        QStringLiteral("Objektdarstellung für %1 auswählen").arg(ObjNamEdt->text()));
-    if (chooser.exec() == QDialog::Rejected || chooser.ResultEntry.isEmpty()) return;
-    o->OZustInfo = DropFirstField(chooser.ResultEntry);
-    const QString ref = GetKeyValue("1B:", o->OZustInfo);
-    if (!LoadPictureCode(ref, Image2)) Image2->Clear();
-    QImage picture;
-    if (LoadPictureBitmap(&picture, ref, 0))
-        for (TPlan& p : o->Plan) {
-            p.Width = picture.width();
-            p.Height = picture.height();
-        }
+    const std::optional<QString> entry =
+        AskObjectSymbol(this, *o, ObjNamEdt->text(), actorSymbols(TypeCode));
+    if (!entry) return;
+    TakeChannelSymbol(*o, *entry, Image2);
     o->OTypInfo = GetTypeInfo(GetField(1, o->OZustInfo));
     o->Typ = GetField(1, o->OTypInfo);
-    if (isShutter(t)) LoadShutterTimes();
+    if (isShutter(TypeCode)) LoadShutterTimes();
 }
 
 void TBinAktorF::TrackbarViewCBClick() {
@@ -782,14 +762,6 @@ void TBinAktorF::showEvent(QShowEvent* event) {
 }
 
 bool TBinAktorF::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (watched == ObjNamEdt)
-            ObjNamEdtExit();
-        else if (watched == AdresseEdt)
-            AdresseEdtExit();
-        else if (watched == ModNamEdt)
-            ModNamEdtExit();
-    }
+    exitLeftField(watched, event, AdresseEdt, [this] { AdresseEdtExit(); });
     return QDialog::eventFilter(watched, event);
 }

@@ -12,23 +12,12 @@
 #include "model/Items.h"
 #include "modules/ModuleDialog.h"
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
 class QSpinBox;
-class QStatusBar;
 class QTableWidget;
 class TClockInpE;
 class TEActPanel;
-class TExtInpEdt;
-class TImage;
 class TObjDefTimePage;
-class TRadioGroup;
 class TZBKSpezInp;
 
 // What the set-up changes for a type code: the value column's heading and list, and which parts

@@ -41,6 +41,7 @@
 #include "view/CellGrid.h"
 #include "view/ExtCtrlObj.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
 #include "view/Pictures.h"
@@ -230,18 +231,11 @@ TBinSensorF::TBinSensorF(QWidget* parent) : TModuleDialog(kBinSensorForm, parent
     makeHelpButton();
     makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
 
-    auto* gridButtons = new QVBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(WorkMakro), static_cast<QWidget*>(SelectMakroBtn),
-                       static_cast<QWidget*>(DelMakroBtn), static_cast<QWidget*>(RecAdrBtn),
-                       static_cast<QWidget*>(DelAdrBtn), static_cast<QWidget*>(AdressEditCB)})
-        gridButtons->addWidget(w);
-    gridButtons->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(Panel5);
-    auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(SteGrid, 1);
-    gridRow->addLayout(gridButtons);
-    right->addLayout(gridRow, 1);
+    QBoxLayout* gridButtons =
+        Stack(new QVBoxLayout, {WorkMakro, SelectMakroBtn, DelMakroBtn, RecAdrBtn, DelAdrBtn,
+                                AdressEditCB, TPart::Room(0)});
+    QBoxLayout* gridRow = Stack(new QHBoxLayout, {{SteGrid, 1}, gridButtons});
+    QBoxLayout* right = Stack(new QVBoxLayout, {Panel5, {gridRow, 1}});
     arrangeButtonRow({}, {OKBtn, HelpBtn});
     auto* layout = new QGridLayout(this);
     layout->addWidget(ModulPnl, 0, 0);
@@ -267,14 +261,14 @@ TBinSensorF::TBinSensorF(QWidget* parent) : TModuleDialog(kBinSensorForm, parent
             [this](int row, int column) { gridCellChosen(row, column); });
     connect(SteGrid, &QTableWidget::cellDoubleClicked, this, &TBinSensorF::WorkMakroClick);
     connect(ChannelModeCB, &QCheckBox::toggled, this, &TBinSensorF::ChannelModeCBClick);
-    connect(WorkMakro, &QPushButton::clicked, this, &TBinSensorF::WorkMakroClick);
-    connect(SelectMakroBtn, &QPushButton::clicked, this, &TBinSensorF::SelectMakroBtnClick);
-    connect(DelMakroBtn, &QPushButton::clicked, this, &TBinSensorF::DelMakroBtnClick);
-    connect(RecAdrBtn, &QPushButton::clicked, this, &TBinSensorF::RecAdrBtnClick);
-    connect(AdressEditCB, &QCheckBox::clicked, this, &TBinSensorF::AdressEditCBClick);
-    connect(DelAdrBtn, &QPushButton::clicked, this, &TBinSensorF::DelAdrBtnClick);
-    connect(GetSymBtn, &QPushButton::clicked, this, &TBinSensorF::GetSymBtnClick);
-    connect(DelSymBtn, &QPushButton::clicked, this, &TBinSensorF::DelSymBtnClick);
+    ConnectClicks(this, {{WorkMakro, &TBinSensorF::WorkMakroClick},
+                         {SelectMakroBtn, &TBinSensorF::SelectMakroBtnClick},
+                         {DelMakroBtn, &TBinSensorF::DelMakroBtnClick},
+                         {RecAdrBtn, &TBinSensorF::RecAdrBtnClick},
+                         {AdressEditCB, &TBinSensorF::AdressEditCBClick},
+                         {DelAdrBtn, &TBinSensorF::DelAdrBtnClick},
+                         {GetSymBtn, &TBinSensorF::GetSymBtnClick},
+                         {DelSymBtn, &TBinSensorF::DelSymBtnClick}});
     connect(PnlSelect, &TRadioGroup::Click, this, &TBinSensorF::PnlSelectClick);
 }
 
@@ -381,14 +375,9 @@ void TBinSensorF::SetupForType(bool readOnly, int32_t typeCode) {
 
 void TBinSensorF::LoadData() {
     TDevice* d = deviceAt(channel_);
-    Obj = d ? d->ObjHandle : PPSObj();
-    TPSObj* o = Obj.Get();
-    if (!d || !o) return;
-    ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
-    OldName = o->ObjName;
-    ObjBezEdt->setText(o->OBez);
+    TPSObj* o = loadObjectNames(d);
+    if (!o) return;
     PnlSelect->SetItemIndex(o->PnlViewIdx);
-    StandortEdt->setText(d->DOrt);
     Memo1->setPlainText(o->Noti.join(u'\n'));
     if (o->OZustInfo.isEmpty() || !LoadPictureCode(GetKeyValue("1B:", o->OZustInfo), Image2))
         Image2->Clear();
@@ -418,11 +407,7 @@ void TBinSensorF::StoreChannel() {
     TDevice* d = deviceAt(channel_);
     TPSObj* o = Obj.Get();
     if (!d || !o) return;
-    int at = ObjectList.IndexOf(o->ObjName);
-    if (at < 0) {
-        RekeyObjectList();
-        at = ObjectList.IndexOf(o->ObjName);
-    }
+    const int at = ObjectRowRekeyed(*o);
     const QString code = BlanksToUnderscores(ObjNamEdt->text());
     o->ObjName = code;
     if (at >= 0) ObjectList.SetString(at, code);
@@ -692,27 +677,15 @@ void TBinSensorF::DelAdrBtnClick() {
 void TBinSensorF::GetSymBtnClick() {
     TPSObj* o = Obj.Get();
     if (!o) return;
-    TGetBitmapF chooser(this);
-    if (!o->OZustInfo.isEmpty())
-        chooser.ResultEntry =
-            QStringLiteral("O;") + BlanksToUnderscores(ObjNamEdt->text()) + u';' + o->OZustInfo;
     const TSenderModel* model = FindSenderModel(TypeCode);
-    if (model && model->Chooser) chooser.LoadTypeList(model->ChooserCode, model->ChooserMask);
-    chooser.setWindowTitle(
-        QStringLiteral("Objektdarstellung für %1 auswählen").arg(ObjNamEdt->text()));
-    if (chooser.exec() == QDialog::Rejected || chooser.ResultEntry.isEmpty()) return;
+    std::optional<TSymbolList> list;
+    if (model && model->Chooser) list = TSymbolList{model->ChooserCode, model->ChooserMask};
+    const std::optional<QString> entry = AskObjectSymbol(this, *o, ObjNamEdt->text(), list);
+    if (!entry) return;
     bool ok = false;
-    const int type = GetKeyValue("OZ:", chooser.ResultEntry).toInt(&ok);
+    const int type = GetKeyValue("OZ:", *entry).toInt(&ok);
     if (ok) o->ObjTypO = static_cast<int16_t>(type);
-    o->OZustInfo = DropFirstField(chooser.ResultEntry);
-    const QString ref = GetKeyValue("1B:", o->OZustInfo);
-    if (!LoadPictureCode(ref, Image2)) Image2->Clear();
-    QImage picture;
-    if (LoadPictureBitmap(&picture, ref, 0))
-        for (TPlan& p : o->Plan) {
-            p.Width = picture.width();
-            p.Height = picture.height();
-        }
+    TakeChannelSymbol(*o, *entry, Image2);
 }
 
 void TBinSensorF::PnlSelectClick() {
@@ -746,14 +719,6 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
 
 bool TBinSensorF::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched == AdrInp) AdrInpEnter();
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (watched == ObjNamEdt)
-            ObjNamEdtExit();
-        else if (watched == AdrInp)
-            AdrInpExit();
-        else if (watched == ModNamEdt)
-            ModNamEdtExit();
-    }
+    exitLeftField(watched, event, AdrInp, [this] { AdrInpExit(); });
     return QDialog::eventFilter(watched, event);
 }

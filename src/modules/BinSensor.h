@@ -13,19 +13,8 @@
 #include "model/Items.h"
 #include "modules/ModuleDialog.h"
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
 class QTableWidget;
 class TEActPanel;
-class TExtInpEdt;
-class TImage;
-class TRadioGroup;
 class TZBKSpezInp;
 
 // One sender model of the catalogue as the dialog shows it.

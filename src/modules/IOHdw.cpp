@@ -15,7 +15,10 @@
 #include "model/Globals.h"
 #include "model/SimpleClient.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/ModalOwner.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -81,34 +84,27 @@ TIOHdwF::TIOHdwF(QWidget* parent) : QDialog(parent) {
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     setModal(true);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    MsgTxt = new QLabel(Panel1);
-    MsgTxt->setObjectName(QStringLiteral("MsgTxt"));
+    Panel1 = namedPanel(this, "Panel1");
+    MsgTxt = named(new QLabel(Panel1), "MsgTxt");
     MsgTxt->setAlignment(Qt::AlignCenter);
     MsgTxt->setMinimumWidth(280);
     MsgTxt->setWordWrap(true);
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->addWidget(MsgTxt);
 
-    OKBtn = new QPushButton(QString::fromUtf8(kLearnButtonCaption), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    // The one button stands alone, under the middle of the message.
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::RejectRole, QString::fromUtf8(kLearnButtonCaption), "OKBtn", &OKBtn}});
+    buttons->setCenterButtons(true);
     OKBtn->setAutoDefault(false);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(kPollMs);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OKBtn);
-    buttons->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Panel1);
-    layout->addLayout(buttons);
+    Stack(new QVBoxLayout(this), {Panel1, buttons});
 
-    connect(OKBtn, &QPushButton::clicked, this, &TIOHdwF::OKBtnClick);
+    ConnectClicks(this, {{OKBtn, &TIOHdwF::OKBtnClick}});
     connect(Timer1, &QTimer::timeout, this, &TIOHdwF::Timer1Timer);
 }
 

@@ -16,8 +16,11 @@
 #include "model/MsgLog.h"
 #include "model/ProjectEdits.h"
 #include "model/UserPort.h"
+#include "modules/ModuleCreation.h"
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
+#include "view/Named.h"
 
 namespace {
 
@@ -143,59 +146,41 @@ TIRDeviceDefF::TIRDeviceDefF(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     // The module name becomes the object's code name: the object-name rule applies to it.
-    ModNamEdt = new TExtInpEdt(this);
-    ModNamEdt->setObjectName(QStringLiteral("ModNamEdt"));
+    ModNamEdt = named(new TExtInpEdt(this), "ModNamEdt");
     ModNamEdt->Setup(1, 32, 1, this);
     auto* keys = new QGroupBox(QStringLiteral("Tastenauswahl"), this);
-    PowVolCB = new QCheckBox(QStringLiteral("Power, Lautstärke"), keys);
-    PowVolCB->setObjectName(QStringLiteral("PowVolCB"));
+    PowVolCB = named(new QCheckBox(QStringLiteral("Power, Lautstärke"), keys), "PowVolCB");
     PowVolCB->setChecked(true);
-    ButtonsCB = new QCheckBox(QStringLiteral("Tasten 0-9"), keys);
-    ButtonsCB->setObjectName(QStringLiteral("ButtonsCB"));
-    RecorderCB = new QCheckBox(QStringLiteral("Rekorder (Play,Stop,Pause,Aufnahme...)"), keys);
-    RecorderCB->setObjectName(QStringLiteral("RecorderCB"));
+    ButtonsCB = named(new QCheckBox(QStringLiteral("Tasten 0-9"), keys), "ButtonsCB");
+    RecorderCB =
+        named(new QCheckBox(QStringLiteral("Rekorder (Play,Stop,Pause,Aufnahme...)"), keys),
+              "RecorderCB");
     auto* keyLayout = new QVBoxLayout(keys);
     for (QCheckBox* b : {PowVolCB, ButtonsCB, RecorderCB}) keyLayout->addWidget(b);
 
-    CreateDeviceBtn = new QPushButton(QStringLiteral("Gerät &erstellen"), this);
-    CreateDeviceBtn->setObjectName(QStringLiteral("CreateDeviceBtn"));
+    CreateDeviceBtn =
+        named(new QPushButton(QStringLiteral("Gerät &erstellen"), this), "CreateDeviceBtn");
     CreateDeviceBtn->setDefault(true);
-    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
-    CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
-    HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
-    HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
+    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
+    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {CreateDeviceBtn, CloseBtn, HelpBtn}) buttons->addWidget(b);
 
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(new QLabel(QStringLiteral("Modulname"), this));
-    top->addWidget(ModNamEdt);
-    top->addWidget(keys);
-    top->addLayout(buttons);
-    StatusBar = new QStatusBar(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
-    StatusBar->setSizeGripEnabled(false);
-    top->addWidget(StatusBar);
+    Stack(new QVBoxLayout(this), {new QLabel(QStringLiteral("Modulname"), this), ModNamEdt, keys,
+                                  buttons, StatusBar = MakeStatusBar(this)});
     ShowRefusalsIn(ModNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
 
     DefaultName = ProposeIRModuleName();
     ModNamEdt->setText(DefaultName);
 
-    connect(CreateDeviceBtn, &QPushButton::clicked, this, &TIRDeviceDefF::CreateDeviceBtnClick);
-    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, &TIRDeviceDefF::HelpBtnClick);
+    ConnectClicks(this, {{CreateDeviceBtn, &TIRDeviceDefF::CreateDeviceBtnClick},
+                         {CloseBtn, &QDialog::reject},
+                         {HelpBtn, &TIRDeviceDefF::HelpBtnClick}});
 }
 
 void TIRDeviceDefF::CreateDeviceBtnClick() {
     const QString name = ModNamEdt->text().trimmed();
-    if (name.isEmpty()) {
-        ShowErrorBox(QString::fromUtf8(kNoName));
-        return;
-    }
-    if (moduleNamed(name)) {
-        ShowErrorBox(QString::fromUtf8(kNameExists));
-        return;
-    }
+    if (!ModuleNameAccepted(name, moduleNamed)) return;
     Created = CreateIRDeviceModule(
         name, IRPresetKeys(PowVolCB->isChecked(), ButtonsCB->isChecked(), RecorderCB->isChecked()));
     // A refused object closes the dialog as well, without anything made.

@@ -34,6 +34,7 @@
 #include "modules/ModuleTexts.h"
 #include "modules/SelPicture.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/IRTrans.h"
 #include "view/Image.h"
 #include "view/Named.h"
@@ -117,8 +118,7 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
     ObjNamEdt = named(new TExtInpEdt(this), "ObjNamEdt");
     ObjNamEdt->Setup(1, kNameLength, kNameMode, this);
     ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
-    NotizPnl = named(new QFrame(this), "NotizPnl");
-    NotizPnl->setFrameShape(QFrame::StyledPanel);
+    NotizPnl = namedPanel(this, "NotizPnl");
     StandortEdt = named(new QLineEdit(NotizPnl), "StandortEdt");
     Memo1 = named(new QPlainTextEdit(NotizPnl), "Memo1");
     Memo1->setMaximumHeight(70);
@@ -148,8 +148,7 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
     UsedIRBox->setMaximumHeight(90);
     NewIRComBtn = plainButton("NewIRComBtn", QStringLiteral("Schn&ittstelle zufügen"));
     DeIRComBtn = plainButton("DeIRComBtn", QStringLiteral("Schnittstelle &entfernen"));
-    InterfPnl = named(new QFrame(this), "InterfPnl");
-    InterfPnl->setFrameShape(QFrame::StyledPanel);
+    InterfPnl = namedPanel(this, "InterfPnl");
     DevBox = named(new QListWidget(InterfPnl), "DevBox");
     DevBox->setMaximumHeight(90);
     AddInterfBtn = named(new QPushButton(QStringLiteral("&Zufügen"), InterfPnl), "AddInterfBtn");
@@ -163,22 +162,13 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
 
     // Layout: names and notes on the left, keys in the middle, transceivers on the right.
     auto* notes = new QGridLayout(NotizPnl);
-    notes->addWidget(new QLabel(QStringLiteral("Standort"), NotizPnl), 0, 0);
-    notes->addWidget(StandortEdt, 0, 1);
+    AddCaptionRow(notes, 0, QStringLiteral("Standort"), StandortEdt);
     notes->addWidget(new QLabel(QStringLiteral("Notiz"), NotizPnl), 1, 0, Qt::AlignTop);
     notes->addWidget(Memo1, 1, 1);
-    auto* left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("Modulname"), this));
-    left->addWidget(ObjNamEdt);
-    left->addWidget(new QLabel(QStringLiteral("Bezeichnung"), this));
-    left->addWidget(ObjBezEdt);
-    left->addWidget(NotizPnl);
-    left->addWidget(PnlSelect);
-    auto* direction = new QHBoxLayout;
-    direction->addWidget(SendCB);
-    direction->addWidget(RcvCB);
-    left->addLayout(direction);
-    left->addStretch();
+    QBoxLayout* left = Stack(new QVBoxLayout,
+                             {new QLabel(QStringLiteral("Modulname"), this), ObjNamEdt,
+                              new QLabel(QStringLiteral("Bezeichnung"), this), ObjBezEdt, NotizPnl,
+                              PnlSelect, Stack(new QHBoxLayout, {SendCB, RcvCB}), TPart::Room(0)});
 
     auto* keyButtons = new QVBoxLayout;
     keyButtons->addWidget(UpBtn);
@@ -192,33 +182,18 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
     keyButtons->addSpacing(8);
     keyButtons->addWidget(RcvCodeBtn);
     keyButtons->addStretch();
-    auto* keys = new QHBoxLayout;
-    keys->addWidget(SteGrid, 1);
-    keys->addLayout(keyButtons);
+    QBoxLayout* keys = Stack(new QHBoxLayout, {{SteGrid, 1}, keyButtons});
 
-    auto* interf = new QVBoxLayout(InterfPnl);
-    interf->addWidget(DevBox);
-    auto* interfButtons = new QHBoxLayout;
-    interfButtons->addWidget(AddInterfBtn);
-    interfButtons->addWidget(CloseInterfPnlBtn);
-    interf->addLayout(interfButtons);
+    Stack(new QVBoxLayout(InterfPnl),
+          {DevBox, Stack(new QHBoxLayout, {AddInterfBtn, CloseInterfPnlBtn})});
     InterfPnl->hide();
-    auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(QStringLiteral("Zugeordnete Infrarot-Schnittstellen"), this));
-    right->addWidget(UsedIRBox);
-    right->addWidget(NewIRComBtn);
-    right->addWidget(DeIRComBtn);
-    right->addWidget(InterfPnl);
-    right->addStretch();
-    right->addWidget(arrangeButtonRow({}, {MakroBtn, OKBtn, HelpBtn}, Qt::Vertical));
+    QBoxLayout* right = Stack(
+        new QVBoxLayout, {new QLabel(QStringLiteral("Zugeordnete Infrarot-Schnittstellen"), this),
+                          UsedIRBox, NewIRComBtn, DeIRComBtn, InterfPnl, TPart::Room(0),
+                          arrangeButtonRow({}, {MakroBtn, OKBtn, HelpBtn}, Qt::Vertical)});
 
-    auto* columns = new QHBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(keys, 1);
-    columns->addLayout(right);
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(columns, 1);
-    top->addWidget(StatusBar);
+    QBoxLayout* columns = Stack(new QHBoxLayout, {left, {keys, 1}, right});
+    Stack(new QVBoxLayout(this), {{columns, 1}, StatusBar});
 
     if (!EinstData.SHOWHINT)
         for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
@@ -232,17 +207,17 @@ TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
         SteGridClick();
     });
     connect(SteGrid, &QTableWidget::cellChanged, this, &TIRModulF::cellEdited);
-    connect(UpBtn, &QPushButton::clicked, this, &TIRModulF::UpBtnClick);
-    connect(DownBtn, &QPushButton::clicked, this, &TIRModulF::DownBtnClick);
-    connect(NewStateBtn, &QPushButton::clicked, this, &TIRModulF::NewStateBtnClick);
-    connect(DelStateBtn, &QPushButton::clicked, this, &TIRModulF::DelStateBtnClick);
-    connect(IconBtn, &QPushButton::clicked, this, &TIRModulF::IconBtnClick);
-    connect(RcvCodeBtn, &QPushButton::clicked, this, &TIRModulF::RcvCodeBtnClick);
-    connect(NewIRComBtn, &QPushButton::clicked, this, &TIRModulF::NewIRComBtnClick);
-    connect(DeIRComBtn, &QPushButton::clicked, this, &TIRModulF::DeIRComBtnClick);
-    connect(AddInterfBtn, &QPushButton::clicked, this, &TIRModulF::AddInterfBtnClick);
-    connect(CloseInterfPnlBtn, &QPushButton::clicked, this, &TIRModulF::CloseInterfPnlBtnClick);
-    connect(MakroBtn, &QPushButton::clicked, this, &TIRModulF::MakroBtnClick);
+    ConnectClicks(this, {{UpBtn, &TIRModulF::UpBtnClick},
+                         {DownBtn, &TIRModulF::DownBtnClick},
+                         {NewStateBtn, &TIRModulF::NewStateBtnClick},
+                         {DelStateBtn, &TIRModulF::DelStateBtnClick},
+                         {IconBtn, &TIRModulF::IconBtnClick},
+                         {RcvCodeBtn, &TIRModulF::RcvCodeBtnClick},
+                         {NewIRComBtn, &TIRModulF::NewIRComBtnClick},
+                         {DeIRComBtn, &TIRModulF::DeIRComBtnClick},
+                         {AddInterfBtn, &TIRModulF::AddInterfBtnClick},
+                         {CloseInterfPnlBtn, &TIRModulF::CloseInterfPnlBtnClick},
+                         {MakroBtn, &TIRModulF::MakroBtnClick}});
 }
 
 TIRModulF::~TIRModulF() = default;

@@ -10,17 +10,8 @@
 #include "model/Items.h"
 #include "modules/ModuleDialog.h"
 
-class QCheckBox;
-class QFrame;
-class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QStatusBar;
 class QTableWidget;
-class TExtInpEdt;
-class TImage;
-class TRadioGroup;
 
 constexpr int32_t kIRModuleType = 30001;
 

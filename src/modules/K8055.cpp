@@ -24,7 +24,9 @@
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
 #include "resources/BuiltinPictures.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/StorableText.h"
 
 namespace {
@@ -78,19 +80,14 @@ TK8055F::TK8055F(QWidget* parent) : TModuleDialog(kK8055Form, parent) {
     ModNamEdt = new QLineEdit(this);
     KeepStorableText(ModNamEdt);
     ModNamEdt->setObjectName(QStringLiteral("ModNamEdt"));
-    AdrCB = new QComboBox(this);
-    AdrCB->setObjectName(QStringLiteral("AdrCB"));
+    AdrCB = named(new QComboBox(this), "AdrCB");
     AdrCB->addItems(
         {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    K8055EinstPnl = new QFrame(this);
-    K8055EinstPnl->setObjectName(QStringLiteral("K8055EinstPnl"));
-    K8055EinstPnl->setFrameShape(QFrame::StyledPanel);
-    ATakt = new QSpinBox(K8055EinstPnl);
-    ATakt->setObjectName(QStringLiteral("ATakt"));
+    K8055EinstPnl = namedPanel(this, "K8055EinstPnl");
+    ATakt = named(new QSpinBox(K8055EinstPnl), "ATakt");
     ATakt->setRange(kMinTicks, kMaxTicks);
     ATakt->setValue(3);
-    Image1 = new TImage(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1 = named(new TImage(this), "Image1");
     Image1->setMinimumSize(220, 160);
     Image1->SetCenter(true);
     Image1->SetStretch(true);
@@ -130,11 +127,7 @@ TK8055F::TK8055F(QWidget* parent) : TModuleDialog(kK8055Form, parent) {
     BitBtn1 = rowButton(QStringLiteral("Abbrechen"), "BitBtn1");
     arrangeButtonRow({}, {OKBtn, BitBtn1});
 
-    auto* top = new QVBoxLayout(this);
-    top->addLayout(head);
-    top->addWidget(K8055EinstPnl);
-    top->addLayout(middle, 1);
-    top->addWidget(ButtonRow);
+    Stack(new QVBoxLayout(this), {head, K8055EinstPnl, {middle, 1}, ButtonRow});
 
     connect(AdrCB, &QComboBox::activated, this, &TK8055F::AdrCBChange);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);

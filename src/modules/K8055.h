@@ -8,13 +8,7 @@
 #include "model/Items.h"
 #include "modules/ModuleDialog.h"
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class QSpinBox;
-class QFrame;
-class TImage;
 
 constexpr int kK8055Channels = 17;
 

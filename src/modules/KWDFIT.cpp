@@ -22,6 +22,7 @@
 #include "modules/ModulAusw.h"
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/Named.h"
 
@@ -48,29 +49,21 @@ TKWDFITF::TKWDFITF(QWidget* parent) : TModuleDialog(kKWDFITForm, parent) {
     auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
     auto* head = new QGridLayout(modulPnl);
     head->addWidget(BezLb, 0, 0, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Modul"), modulPnl), 1, 0);
-    head->addWidget(ModTypLb, 1, 1);
+    AddCaptionRow(head, 1, QStringLiteral("Modul"), ModTypLb);
     head->addWidget(Image1, 1, 2, 3, 1);
-    head->addWidget(
-        new QLabel(QStringLiteral("Sekunden bis zur Abschaltung nach Aktivierung"), modulPnl), 2,
-        0);
-    head->addWidget(PowerDownSecsSE, 2, 1);
+    AddCaptionRow(head, 2, QStringLiteral("Sekunden bis zur Abschaltung nach Aktivierung"),
+                  PowerDownSecsSE);
     head->addWidget(MakroBtn, 3, 0, 1, 2);
 
     QGroupBox* panel5 = namesPanel();
     QGroupBox* panel1 = fieldsPanel(nullptr);
 
     arrangeButtonRow({}, {HelpBtn, OKBtn});
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(modulPnl);
-    top->addWidget(panel5);
-    top->addWidget(panel1);
-    top->addWidget(ButtonRow);
-    top->addWidget(StatusBar);
+    Stack(new QVBoxLayout(this), {modulPnl, panel5, panel1, ButtonRow, StatusBar});
 
     ObjBezEdt->installEventFilter(this);
-    connect(RcvAdrBtn, &QPushButton::clicked, this, &TKWDFITF::RcvAdrBtnClick);
-    connect(MakroBtn, &QPushButton::clicked, this, &TKWDFITF::MakroBtnClick);
+    ConnectClicks(this,
+                  {{RcvAdrBtn, &TKWDFITF::RcvAdrBtnClick}, {MakroBtn, &TKWDFITF::MakroBtnClick}});
 }
 
 void TKWDFITF::SetupForType(bool readOnly, int16_t typeCode) {

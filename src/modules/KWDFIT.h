@@ -5,7 +5,6 @@
 
 #include "modules/ModuleDialog.h"
 
-class QPushButton;
 class QSpinBox;
 
 class TKWDFITF : public TModuleDialog {

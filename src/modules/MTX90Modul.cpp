@@ -28,8 +28,10 @@
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleDialogParts.h"
+#include "modules/ModuleDialogs.h"
 #include "modules/ModuleTexts.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
@@ -37,7 +39,6 @@
 
 namespace {
 
-constexpr char kAddressTaken[] = "Diese Adresse wurde schon an %1 vergeben";
 constexpr TModuleDialogForm kMTX90Form = {"MTX90ModulF", "Wetterstation MTX90", "ModulMTX90", true,
                                           true};
 constexpr uint32_t kMTX90SymbolGroups = 0x10000004;
@@ -103,12 +104,9 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : TModuleDialog(kMTX90Form, parent) 
 
     auto* modulPnl = named(new QGroupBox(this), "ModulPnl");
     auto* head = new QGridLayout(modulPnl);
-    head->addWidget(new QLabel(QStringLiteral("Modulname"), modulPnl), 0, 0);
-    head->addWidget(ModNamEdt, 0, 1, 1, 2);
-    head->addWidget(new QLabel(QStringLiteral("LAN-Index"), modulPnl), 1, 0);
-    head->addWidget(LANIdxCB, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("Adresse"), modulPnl), 2, 0);
-    head->addWidget(AdressCB, 2, 1);
+    AddCaptionRow(head, 0, QStringLiteral("Modulname"), ModNamEdt, 2);
+    AddCaptionRow(head, 1, QStringLiteral("LAN-Index"), LANIdxCB);
+    AddCaptionRow(head, 2, QStringLiteral("Adresse"), AdressCB);
     head->addWidget(new QLabel(QStringLiteral("(Standard=1)"), modulPnl), 2, 2);
     head->addWidget(Image1, 0, 3, 3, 1);
 
@@ -143,10 +141,8 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : TModuleDialog(kMTX90Form, parent) 
         }
         p.ObjNamEdt->installEventFilter(this);
         auto* grid = new QGridLayout(p.Sheet);
-        grid->addWidget(new QLabel(QStringLiteral("Name"), p.Sheet), 0, 0);
-        grid->addWidget(p.ObjNamEdt, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Bezeichnung"), p.Sheet), 1, 0);
-        grid->addWidget(p.ObjBezEdt, 1, 1);
+        AddCaptionRow(grid, 0, QStringLiteral("Name"), p.ObjNamEdt);
+        AddCaptionRow(grid, 1, QStringLiteral("Bezeichnung"), p.ObjBezEdt);
         grid->addWidget(p.HistCB, 2, 1);
         if (p.MakroBtn) grid->addWidget(p.MakroBtn, 0, 2);
         grid->addWidget(p.Display, 3, 0, 1, 2);
@@ -199,13 +195,9 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : TModuleDialog(kMTX90Form, parent) 
     makeCloseButton(QStringLiteral("&Schließen"));
     makeHelpButton()->setAutoDefault(false);
     arrangeButtonRow({}, {HelpBtn, OKBtn});
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(BezLb);
-    top->addWidget(modulPnl);
-    top->addWidget(PageControl1, 1);
-    top->addWidget(ButtonRow);
-    // Tells why a typed character is missing from a channel's name.
-    top->addWidget(makeStatusBar({ModNamEdt}));
+    // The status bar tells why a typed character is missing from a channel's name.
+    Stack(new QVBoxLayout(this),
+          {BezLb, modulPnl, {PageControl1, 1}, ButtonRow, makeStatusBar({ModNamEdt})});
     for (const Page& p : Pages) {
         ShowRefusalsIn(p.ObjNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
         KeepStorableText(p.ObjBezEdt, StatusBar);
@@ -304,7 +296,7 @@ bool TMTX90ModulF::StoreData() {
             for (const auto& row : ModuleList)
                 for (const PDevice& d : row.item.Alive() ? row.item->Devices : QList<PDevice>())
                     if (owner.isEmpty() && rainRecordOf(d.Get()) == holder) owner = row.item->MName;
-            ShowErrorBox(QString::fromUtf8(kAddressTaken).arg(owner));
+            ShowErrorBox(QString::fromUtf8(kAddressTakenText).arg(owner));
             AdressCB->setFocus();
             return false;
         }

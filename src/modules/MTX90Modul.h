@@ -11,18 +11,9 @@
 #include "model/Items.h"
 #include "modules/ModuleDialog.h"
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QStatusBar;
 class QSpinBox;
 class QTabWidget;
 class TBarPanel;
-class TExtInpEdt;
-class TImage;
-class TRadioGroup;
 
 constexpr int kWeatherPages = 5;
 

@@ -41,7 +41,10 @@
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleTexts.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 
 namespace {
@@ -90,45 +93,63 @@ void showForType(QWidget* owner, const PPSModul& module, int32_t typeCode) {
     form.exec();
 }
 
+// The K8055 board's dialog reads its module itself.
+void showK8055(QWidget* owner, const PPSModul& module, int32_t) {
+    TK8055F form(owner);
+    form.Module = module;
+    form.exec();
+}
+
+// The weather station's dialog is the same for every type code.
+void showWeatherSensor(QWidget* owner, const PPSModul& module, int32_t) {
+    TMTX90ModulF form(owner);
+    form.Module = module;
+    form.Setup(false);
+    form.exec();
+}
+
+// The opener of each family's dialog, by the family's dialog; `None` opens nothing.
+using TShowModuleDialog = void (*)(QWidget* owner, const PPSModul& module, int32_t typeCode);
+constexpr TShowModuleDialog kModuleDialogs[] = {
+    nullptr,                       // None
+    &showForType<TBinAktorF>,      // Actor
+    &showForType<TBinSensorF>,     // Sender
+    &showForType<TAnalogSensorF>,  // AnalogSensor
+    &showForType<TBin2SensorF>,    // AlarmSensor
+    &showForType<TKWDFITF>,        // ResidualCurrent
+    &showWeatherSensor,            // WeatherSensor
+    &showK8055,                    // K8055
+    &showForType<TIRModulF>,       // Infrared
+};
+static_assert(std::size(kModuleDialogs) == static_cast<size_t>(ModuleDialog::Count),
+              "every family's dialog has its opener");
+
 // Opens the dialog of a module's family; every family of the table has one.
 void openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& module,
                       int32_t typeCode) {
-    switch (dialog) {
-        case ModuleDialog::K8055: {
-            TK8055F form(owner);
-            form.Module = module;
-            form.exec();
-            return;
-        }
-        case ModuleDialog::Actor:
-            showForType<TBinAktorF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::Sender:
-            showForType<TBinSensorF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::AnalogSensor:
-            showForType<TAnalogSensorF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::AlarmSensor:
-            showForType<TBin2SensorF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::ResidualCurrent:
-            showForType<TKWDFITF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::WeatherSensor: {
-            TMTX90ModulF form(owner);
-            form.Module = module;
-            form.Setup(false);
-            form.exec();
-            return;
-        }
-        case ModuleDialog::Infrared:
-            showForType<TIRModulF>(owner, module, typeCode);
-            return;
-        case ModuleDialog::None:
-        case ModuleDialog::Count:
-            return;
-    }
+    const auto at = static_cast<size_t>(dialog);
+    if (at < std::size(kModuleDialogs) && kModuleDialogs[at])
+        kModuleDialogs[at](owner, module, typeCode);
+}
+
+// A list of modules with its hint. One line of text each: the list need not measure every item
+// again after each change.
+QListWidget* moduleList(QWidget* parent, const char* name, const QString& hint) {
+    auto* list = named(new QListWidget(parent), name);
+    list->setToolTip(hint);
+    list->setUniformItemSizes(true);
+    return list;
+}
+
+// A framed panel that shows a module's picture centred in at least 120 x 120.
+QFrame* picturePanel(QWidget* parent, const char* panelName, const char* imageName,
+                     TImage** image) {
+    QFrame* panel = namedPanel(parent, panelName);
+    *image = named(new TImage(panel), imageName);
+    (*image)->setMinimumSize(120, 120);
+    (*image)->SetCenter(true);
+    (new QVBoxLayout(panel))->addWidget(*image);
+    return panel;
 }
 
 // The module questions are warnings with Yes and No.
@@ -199,17 +220,15 @@ ModuleSummary SummarizeModule(const TPSModul& module) {
 
 bool StoreModuleName(TPSModul& module, const QString& newName) {
     const QString name = newName.trimmed();
-    if (name.isEmpty()) {
-        ShowErrorBox(QString::fromUtf8(kNoName));
-        return false;
-    }
-    for (const auto& row : ModuleList) {
-        const TPSModul* other = row.item.Get();
-        if (other && other != &module && other->MName.compare(name, Qt::CaseInsensitive) == 0) {
-            ShowErrorBox(QString::fromUtf8(kNameExists));
-            return false;
+    const auto anotherModuleNamed = [&module](const QString& n) {
+        for (const auto& row : ModuleList) {
+            const TPSModul* other = row.item.Get();
+            if (other && other != &module && other->MName.compare(n, Qt::CaseInsensitive) == 0)
+                return true;
         }
-    }
+        return false;
+    };
+    if (!ModuleNameAccepted(name, anotherModuleNamed)) return false;
     // The dialogs mark the project changed with the rest of what they store; the name alone
     // leaves the flag as it was.
     const bool changed = ProjectChanged;
@@ -225,101 +244,55 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Modulauswahl"));
     setModal(false);
 
-    Label1 = new QLabel(QStringLiteral("Modul-Liste"), this);
-    Label1->setObjectName("Label1");
-    ModulSelCB = new QComboBox(this);
-    ModulSelCB->setObjectName("ModulSelCB");
+    Label1 = named(new QLabel(QStringLiteral("Modul-Liste"), this), "Label1");
+    ModulSelCB = named(new QComboBox(this), "ModulSelCB");
     ModulSelCB->addItems({QStringLiteral("Alle Module"), QStringLiteral("RZ64-Module"),
                           QStringLiteral("KWD-Module"), QStringLiteral("Andere")});
-    ModulAuswLB = new QListWidget(this);
-    ModulAuswLB->setObjectName("ModulAuswLB");
-    ModulAuswLB->setToolTip(QStringLiteral("Liste aller verfügbaren Module"));
-    ModulAuswLB->setUniformItemSizes(true);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    SelModImg = new TImage(Panel1);
-    SelModImg->setObjectName("SelModImg");
-    SelModImg->setMinimumSize(120, 120);
-    SelModImg->SetCenter(true);
+    ModulAuswLB = moduleList(this, "ModulAuswLB", QStringLiteral("Liste aller verfügbaren Module"));
+    Panel1 = picturePanel(this, "Panel1", "SelModImg", &SelModImg);
 
-    GetModulBtn = new QPushButton(QStringLiteral("&Übernehmen >>"), this);
-    GetModulBtn->setObjectName("GetModulBtn");
+    GetModulBtn = named(new QPushButton(QStringLiteral("&Übernehmen >>"), this), "GetModulBtn");
     GetModulBtn->setToolTip(
         QStringLiteral("das im linken Listfenster ausgewählte Modul übernehmen"));
 
-    Label2 = new QLabel(QStringLiteral("verwendete Module"), this);
-    Label2->setObjectName("Label2");
-    Modulbox = new QListWidget(this);
-    Modulbox->setObjectName("Modulbox");
-    Modulbox->setToolTip(QStringLiteral("Liste der benutzten Module"));
-    // One line of text each: the list need not measure every item again after each change.
-    Modulbox->setUniformItemSizes(true);
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName("Panel2");
-    Panel2->setFrameShape(QFrame::StyledPanel);
-    UseModImg = new TImage(Panel2);
-    UseModImg->setObjectName("UseModImg");
-    UseModImg->setMinimumSize(120, 120);
-    UseModImg->SetCenter(true);
-    ShowModulTypMB = new QPlainTextEdit(this);
-    ShowModulTypMB->setObjectName("ShowModulTypMB");
+    Label2 = named(new QLabel(QStringLiteral("verwendete Module"), this), "Label2");
+    Modulbox = moduleList(this, "Modulbox", QStringLiteral("Liste der benutzten Module"));
+    Panel2 = picturePanel(this, "Panel2", "UseModImg", &UseModImg);
+    ShowModulTypMB = named(new QPlainTextEdit(this), "ShowModulTypMB");
     ShowModulTypMB->setReadOnly(true);
     ShowModulTypMB->setMaximumHeight(48);
 
-    EditModulBtn = new QPushButton(QStringLiteral("&Bearbeiten"), this);
-    EditModulBtn->setObjectName("EditModulBtn");
+    // The window's buttons in a column at its right; Tab reaches them in the order they are made.
+    auto* buttons = new TButtonRow(this, {}, Qt::Vertical);
+    buttons->KeepCreationOrder();
+    EditModulBtn = buttons->Make(QStringLiteral("&Bearbeiten"), "EditModulBtn");
     EditModulBtn->setToolTip(QStringLiteral("Ausgewähltes Modul bearbeiten"));
     EditModulBtn->setDefault(true);
-    DelModulBtn = new QPushButton(QStringLiteral("Modul &löschen"), this);
-    DelModulBtn->setObjectName("DelModulBtn");
+    DelModulBtn = buttons->Make(QStringLiteral("Modul &löschen"), "DelModulBtn");
     DelModulBtn->setToolTip(QStringLiteral("ausgewähltes Modul löschen"));
-    DelAllModulBtn = new QPushButton(QStringLiteral("&Alle Module löschen"), this);
-    DelAllModulBtn->setObjectName("DelAllModulBtn");
-    CloseBtn = new QPushButton(QStringLiteral("&Schließen"), this);
-    CloseBtn->setObjectName("CloseBtn");
-    HelpBtn = new QPushButton(QStringLiteral("&Hilfe"), this);
-    HelpBtn->setObjectName("HelpBtn");
-    BSHBtn = new QPushButton(QStringLiteral("serve@home-Geräte"), this);
-    BSHBtn->setObjectName("BSHBtn");
-
-    for (QFrame* panel : {Panel1, Panel2}) {
-        auto* l = new QVBoxLayout(panel);
-        l->addWidget(panel == Panel1 ? SelModImg : UseModImg);
-    }
-    auto* left = new QVBoxLayout;
-    left->addWidget(Label1);
-    left->addWidget(ModulSelCB);
-    left->addWidget(ModulAuswLB, 1);
-    left->addWidget(Panel1);
-    auto* middle = new QVBoxLayout;
-    middle->addStretch();
-    middle->addWidget(GetModulBtn);
-    middle->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(Label2);
-    right->addWidget(Modulbox, 1);
-    right->addWidget(Panel2);
-    right->addWidget(ShowModulTypMB);
-    auto* buttons = new QVBoxLayout;
+    DelAllModulBtn = buttons->Make(QStringLiteral("&Alle Module löschen"), "DelAllModulBtn");
+    CloseBtn = buttons->Make(QStringLiteral("&Schließen"), "CloseBtn");
+    HelpBtn = buttons->Make(QStringLiteral("&Hilfe"), "HelpBtn");
+    BSHBtn = buttons->Make(QStringLiteral("serve@home-Geräte"), "BSHBtn");
+    // The roles only place them, top to bottom; each click is wired below.
     for (QPushButton* b : {EditModulBtn, DelModulBtn, DelAllModulBtn, BSHBtn, HelpBtn, CloseBtn})
-        buttons->addWidget(b);
-    buttons->addStretch();
-    auto* top = new QHBoxLayout(this);
-    top->addLayout(left, 1);
-    top->addLayout(middle);
-    top->addLayout(right, 1);
-    top->addLayout(buttons);
+        buttons->Place(b, QDialogButtonBox::ActionRole);
+
+    QBoxLayout* left = Stack(new QVBoxLayout, {Label1, ModulSelCB, {ModulAuswLB, 1}, Panel1});
+    QBoxLayout* middle = Stack(new QVBoxLayout, {TPart::Room(0), GetModulBtn, TPart::Room(0)});
+    QBoxLayout* right = Stack(new QVBoxLayout, {Label2, {Modulbox, 1}, Panel2, ShowModulTypMB});
+    Stack(new QHBoxLayout(this),
+          {{left, 1}, middle, {right, 1}, Stack(new QVBoxLayout, {buttons, TPart::Room(0)})});
 
     connect(ModulSelCB, &QComboBox::currentIndexChanged, this, &TModulAuswF::ModulSelCBChange);
     connect(ModulAuswLB, &QListWidget::currentRowChanged, this, &TModulAuswF::ModulAuswLBClick);
     connect(Modulbox, &QListWidget::currentRowChanged, this, &TModulAuswF::ModulBoxClick);
     connect(Modulbox, &QListWidget::itemDoubleClicked, this, &TModulAuswF::EditModulBtnClick);
-    connect(GetModulBtn, &QPushButton::clicked, this, &TModulAuswF::GetModulBtnClick);
-    connect(EditModulBtn, &QPushButton::clicked, this, &TModulAuswF::EditModulBtnClick);
-    connect(DelModulBtn, &QPushButton::clicked, this, &TModulAuswF::DelModulBtnClick);
-    connect(DelAllModulBtn, &QPushButton::clicked, this, &TModulAuswF::DelAllModulBtnClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TModulAuswF::HelpBtnClick);
+    ConnectClicks(this, {{GetModulBtn, &TModulAuswF::GetModulBtnClick},
+                         {EditModulBtn, &TModulAuswF::EditModulBtnClick},
+                         {DelModulBtn, &TModulAuswF::DelModulBtnClick},
+                         {DelAllModulBtn, &TModulAuswF::DelAllModulBtnClick},
+                         {HelpBtn, &TModulAuswF::HelpBtnClick}});
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
     // The creation steps of the form, in their order.
@@ -456,12 +429,7 @@ void TModulAuswF::GetModulBtnClick() {
     if (row == kIRDeviceEntry) {
         TIRDeviceDefF form(this);
         form.exec();
-        FillModulbox();
-        if (form.Created.Alive()) {
-            selectModule(form.Created);
-            ModulBoxClick();
-        }
-        fillObjectList();
+        showCreated(form.Created);
         return;
     }
     if (row < 0 || row >= kModuleRows) {
@@ -507,15 +475,7 @@ void TModulAuswF::GetModulBtnClick() {
             return;
         }
         name = name.trimmed().left(kModuleNameLength).trimmed();
-        if (name.isEmpty()) {
-            ShowErrorBox(QString::fromUtf8(kNoName));
-            continue;
-        }
-        if (isTaken(name)) {
-            ShowErrorBox(QString::fromUtf8(kNameExists));
-            continue;
-        }
-        break;
+        if (ModuleNameAccepted(name, isTaken)) break;
     }
 
     const PPSModul module = AddCatalogModule(row, name);
@@ -645,9 +605,13 @@ void TModulAuswF::BSHBtnClick() {
     if (!server) return;
     TBSHModulDefF form(*server, this);
     form.exec();
+    showCreated(form.Created);
+}
+
+void TModulAuswF::showCreated(const PPSModul& created) {
     FillModulbox();
-    if (form.Created.Alive()) {
-        selectModule(form.Created);
+    if (created.Alive()) {
+        selectModule(created);
         ModulBoxClick();
     }
     fillObjectList();

@@ -134,6 +134,8 @@ private:
     // the window stays active, also while the name dialog is open).
     void followModuleList();
     void fillObjectList();
+    // The module list after a creation dialog, with the module it created, if any, selected.
+    void showCreated(const PPSModul& created);
 
     // What `Modulbox` was last filled from (see ModuleListFingerprint); none before the first fill.
     std::optional<size_t> listedFrom_;

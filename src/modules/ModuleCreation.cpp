@@ -500,6 +500,18 @@ PPSModul AddCatalogModule(int row, const QString& name) {
     return module;
 }
 
+bool ModuleNameAccepted(const QString& name, const std::function<bool(const QString&)>& taken) {
+    if (name.isEmpty()) {
+        ShowErrorBox(QString::fromUtf8(kNoName));
+        return false;
+    }
+    if (taken(name)) {
+        ShowErrorBox(QString::fromUtf8(kNameExists));
+        return false;
+    }
+    return true;
+}
+
 std::optional<QString> ProposeModuleName(const QString& base, const QStringList& names) {
     // One pass marks the counters in use, so that a project with hundreds of modules of one model
     // does not build and compare every earlier proposal again.

@@ -31,6 +31,7 @@
 #include "modules/ModuleDialogs.h"
 #include "modules/ModuleTexts.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
@@ -215,10 +216,8 @@ QGroupBox* TModuleDialog::sensorHeadPanel(int pictureRows, QGridLayout** grid) {
     auto* panel = named(new QGroupBox(this), "ModulPnl");
     auto* head = new QGridLayout(panel);
     head->addWidget(BezLb, 0, 0, 1, 3);
-    head->addWidget(new QLabel(QStringLiteral("Modul"), panel), 1, 0);
-    head->addWidget(ModTypLb, 1, 1);
-    head->addWidget(new QLabel(QStringLiteral("Modul - Bezeichnung"), panel), 2, 0);
-    head->addWidget(ModNamEdt, 2, 1);
+    AddCaptionRow(head, 1, QStringLiteral("Modul"), ModTypLb);
+    AddCaptionRow(head, 2, QStringLiteral("Modul - Bezeichnung"), ModNamEdt);
     head->addWidget(Image1, 1, 2, pictureRows, 1);
     if (grid) *grid = head;
     return panel;
@@ -227,26 +226,20 @@ QGroupBox* TModuleDialog::sensorHeadPanel(int pictureRows, QGridLayout** grid) {
 QGroupBox* TModuleDialog::namesPanel() {
     auto* panel = named(new QGroupBox(this), "Panel5");
     auto* names = new QGridLayout(panel);
-    names->addWidget(new QLabel(QStringLiteral("Name"), panel), 0, 0);
-    names->addWidget(ObjNamEdt, 0, 1);
-    names->addWidget(new QLabel(QStringLiteral("Bezeichnung"), panel), 1, 0);
-    names->addWidget(ObjBezEdt, 1, 1);
+    AddCaptionRow(names, 0, QStringLiteral("Name"), ObjNamEdt);
+    AddCaptionRow(names, 1, QStringLiteral("Bezeichnung"), ObjBezEdt);
     return panel;
 }
 
 QGroupBox* TModuleDialog::fieldsPanel(QWidget* besideSymbol) {
     auto* panel = named(new QGroupBox(this), "Panel1");
     auto* fields = new QGridLayout(panel);
-    fields->addWidget(new QLabel(QStringLiteral("Standort"), panel), 0, 0);
-    fields->addWidget(StandortEdt, 0, 1, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Adresse"), panel), 1, 0);
-    fields->addWidget(AdressEdt, 1, 1);
+    AddCaptionRow(fields, 0, QStringLiteral("Standort"), StandortEdt, 3);
+    AddCaptionRow(fields, 1, QStringLiteral("Adresse"), AdressEdt);
     fields->addWidget(AdressEditCB, 1, 2);
     fields->addWidget(learnBtn_, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("LAN-Index"), panel), 2, 0);
-    fields->addWidget(LANIdxCB, 2, 1);
-    fields->addWidget(new QLabel(QStringLiteral("Symbol"), panel), 3, 0);
-    fields->addWidget(Image2, 3, 1);
+    AddCaptionRow(fields, 2, QStringLiteral("LAN-Index"), LANIdxCB);
+    AddCaptionRow(fields, 3, QStringLiteral("Symbol"), Image2);
     auto* symbolButtons = new QVBoxLayout;
     symbolButtons->addWidget(GetSymBtn);
     symbolButtons->addWidget(DelSymBtn);
@@ -319,15 +312,21 @@ void TModuleDialog::setupHead(bool readOnly) {
     ModTypLb->setText(ModuleModelName(TypeCode));
 }
 
-void TModuleDialog::loadCommon() {
-    TDevice* dev = channelDevice();
+TPSObj* TModuleDialog::loadObjectNames(TDevice* dev) {
     Obj = dev ? dev->ObjHandle : PPSObj();
-    const TPSObj* o = Obj.Get();
-    if (!o) return;
+    TPSObj* o = Obj.Get();
+    if (!dev || !o) return nullptr;
     ObjNamEdt->setText(UnderscoresToBlanks(o->ObjName));
     OldName = o->ObjName;
     ObjBezEdt->setText(o->OBez);
     StandortEdt->setText(dev->DOrt);
+    return o;
+}
+
+void TModuleDialog::loadCommon() {
+    TDevice* dev = channelDevice();
+    const TPSObj* o = loadObjectNames(dev);
+    if (!o) return;
     Memo1->setPlainText(o->Noti.join(u'\n'));
     SelectLanIndex(LANIdxCB, dev->DAdr.Type);
     if (const TDevice* bound = o->DevHandle.Get()) {
@@ -421,6 +420,19 @@ void TModuleDialog::relearn(const QString& prompt, int startCommands) {
     request.StartCommands = startCommands;
     request.CheckStart = false;
     if (const std::optional<TDeviceAddress> a = LearnDeviceAddress(request)) showAddress(*a);
+}
+
+void TModuleDialog::exitLeftField(QObject* watched, QEvent* event, QObject* field,
+                                  const std::function<void()>& exit) {
+    if (event->type() != QEvent::FocusOut ||
+        static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+        return;
+    if (watched == ObjNamEdt)
+        ObjNamEdtExit();
+    else if (watched == field)
+        exit();
+    else if (watched == ModNamEdt)
+        ModNamEdtExit();
 }
 
 bool TModuleDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 #include "model/DevAddr.h"
@@ -157,6 +158,9 @@ protected:
     TDevice* firstDevice() const;
     // The module head: read-only names, picture, `MName` in `ModNamEdt` and `BezLb`, model name.
     void setupHead(bool readOnly);
+    // The device's object as `Obj` with its names and the device's location in their fields, and
+    // its code name as `OldName`; null (nothing shown) when there is no device or no object.
+    TPSObj* loadObjectNames(TDevice* dev);
     // The channel's object and device into the common fields (also the state panels' colours).
     void loadCommon();
     // Checks what can be refused before anything is stored: the name and the address text.
@@ -172,6 +176,11 @@ protected:
     // Shows an address in `AdressEdt`; storing an unchanged text keeps exactly this address (the
     // decimal text holds only its first two bytes).
     void showAddress(const TDeviceAddress& address);
+
+    // A field left other than for a popup runs its exit: the object's and the module's name
+    // fields their own, `field` the dialog's `exit`.
+    void exitLeftField(QObject* watched, QEvent* event, QObject* field,
+                       const std::function<void()>& exit);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

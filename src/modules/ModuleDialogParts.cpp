@@ -19,17 +19,13 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "view/ExtInpEdt.h"
+#include "view/FormParts.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
 #include "view/Named.h"
 #include "view/Pictures.h"
 
 namespace {
-constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen";
-constexpr char kNameChars[] =
-    "Objektnamen können aus Buchstaben (ohne landesspezifische Sonderzeichen), Zahlen und "
-    "Leerzeichen bestehen";
-constexpr char kNameTooLong[] = "maxinmale Anzahl Zeichen erreicht";
 constexpr char kChooserCaption[] = "Objektdarstellung für %1 auswählen";
 constexpr int32_t kLanBase = 1000;
 constexpr int32_t kLocalInterface = 4;
@@ -43,9 +39,9 @@ QString InputReportText(int message, int code) {
     if (message != WM_TEXTINPUTCHECK) return QString();
     switch (code) {
         case kInputRefused:
-            return QString::fromUtf8(kNameChars);
+            return QString::fromUtf8(kObjectNameCharsText);
         case kInputTooLong:
-            return QString::fromUtf8(kNameTooLong);
+            return QString::fromUtf8(kNameTooLongText);
         default:
             return QString();
     }
@@ -64,7 +60,7 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
     }
     const int at = ObjectList.IndexOf(codeNameOf(field->text()));
     if (at >= 0 && ObjectList.Objects(at).Get() != current) {
-        ShowErrorBox(QString::fromUtf8(kNameTaken));
+        ShowErrorBox(QString::fromUtf8(kDuplicateObjectNameText));
         field->selectAll();
         field->setFocus();
         return false;
@@ -91,6 +87,13 @@ QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString
     const int at = ObjectList.IndexOfObject(obj.Handle);
     if (at >= 0) ObjectList.SetString(at, name);
     return name;
+}
+
+int ObjectRowRekeyed(const TPSObj& obj) {
+    const int at = ObjectList.IndexOf(obj.ObjName);
+    if (at >= 0) return at;
+    RekeyObjectList();
+    return ObjectList.IndexOf(obj.ObjName);
 }
 
 void FillLanIndexBox(QComboBox* box) {
@@ -128,18 +131,37 @@ void ShowObjectSymbol(const TPSObj& obj, TImage* image) {
     if (obj.OZustInfo.isEmpty() || ref.isEmpty() || !LoadPictureCode(ref, image)) image->Clear();
 }
 
+std::optional<QString> AskObjectSymbol(QWidget* owner, const TPSObj& obj, const QString& nameField,
+                                       std::optional<TSymbolList> list) {
+    TGetBitmapF chooser(owner);
+    if (!obj.OZustInfo.isEmpty())
+        chooser.ResultEntry =
+            QStringLiteral("O;") + BlanksToUnderscores(nameField) + u';' + obj.OZustInfo;
+    if (list) chooser.LoadTypeList(list->TypeCode, list->GroupMask);
+    chooser.setWindowTitle(QString::fromUtf8(kChooserCaption).arg(nameField));
+    if (chooser.exec() == QDialog::Rejected || chooser.ResultEntry.isEmpty()) return std::nullopt;
+    return chooser.ResultEntry;
+}
+
+void TakeChannelSymbol(TPSObj& obj, const QString& entry, TImage* image) {
+    obj.OZustInfo = DropFirstField(entry);
+    const QString ref = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
+    if (!LoadPictureCode(ref, image)) image->Clear();
+    QImage picture;
+    if (LoadPictureBitmap(&picture, ref, 0))
+        for (TPlan& p : obj.Plan) {
+            p.Width = picture.width();
+            p.Height = picture.height();
+        }
+}
+
 bool ChooseObjectSymbol(QWidget* owner, TPSObj& obj, const QString& nameField, int typeCode,
                         uint32_t groupMask, TImage* image) {
-    const QString name = BlanksToUnderscores(nameField);
-    TGetBitmapF chooser(owner);
-    chooser.ResultEntry =
-        obj.OZustInfo.isEmpty() ? QString() : QStringLiteral("O;") + name + u';' + obj.OZustInfo;
-    chooser.LoadTypeList(typeCode, groupMask);
-    chooser.setWindowTitle(QString::fromUtf8(kChooserCaption).arg(nameField));
-    if (chooser.exec() == QDialog::Rejected || chooser.ResultEntry.isEmpty()) return false;
-    obj.ObjTypO =
-        static_cast<int16_t>(GetKeyValue(QStringLiteral("OZ:"), chooser.ResultEntry).toInt());
-    obj.OZustInfo = DropFirstField(chooser.ResultEntry);
+    const std::optional<QString> entry =
+        AskObjectSymbol(owner, obj, nameField, TSymbolList{typeCode, groupMask});
+    if (!entry) return false;
+    obj.ObjTypO = static_cast<int16_t>(GetKeyValue(QStringLiteral("OZ:"), *entry).toInt());
+    obj.OZustInfo = DropFirstField(*entry);
     ShowObjectSymbol(obj, image);
     QImage first;
     const QString ref = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
@@ -201,22 +223,16 @@ void LoadModulePicture(const TPSModul& module, TImage* image) {
 
 TBarPanel::TBarPanel(QWidget* parent, int fromMin, int fromMax, int toMin, int toMax)
     : QGroupBox(QStringLiteral("Balkendefinition"), parent) {
-    ZVon = new QSpinBox(this);
-    ZVon->setObjectName(QStringLiteral("ZVon"));
+    ZVon = named(new QSpinBox(this), "ZVon");
     ZVon->setRange(fromMin, fromMax);
-    ZBis = new QSpinBox(this);
-    ZBis->setObjectName(QStringLiteral("ZBis"));
+    ZBis = named(new QSpinBox(this), "ZBis");
     ZBis->setRange(toMin, toMax);
-    GgeFarbCBox = new QComboBox(this);
-    GgeFarbCBox->setObjectName(QStringLiteral("GgeFarbCBox"));
+    GgeFarbCBox = named(new QComboBox(this), "GgeFarbCBox");
     for (const TBarColor& c : kBarColors) GgeFarbCBox->addItem(QString::fromUtf8(c.name));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QStringLiteral("von"), this), 0, 0);
-    grid->addWidget(ZVon, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("bis"), this), 1, 0);
-    grid->addWidget(ZBis, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Farbe"), this), 2, 0);
-    grid->addWidget(GgeFarbCBox, 2, 1);
+    AddCaptionRow(grid, 0, QStringLiteral("von"), ZVon);
+    AddCaptionRow(grid, 1, QStringLiteral("bis"), ZBis);
+    AddCaptionRow(grid, 2, QStringLiteral("Farbe"), GgeFarbCBox);
     // ZVonChange and ZBisChange
     QObject::connect(ZVon, &QSpinBox::valueChanged, this, [this] {
         if (loading_ || ZVon->value() < ZBis->value()) return;

@@ -23,6 +23,12 @@ inline constexpr char kInvalidObjectNameText[] =
     "Der Objektname ist ungültig - Es sind nur Buchstaben (ohne Sonderzeichen), Zahlen und "
     "Leerzeichen erlaubt.\nDas erste Zeichen muss ein Buchstabe sein.";
 inline constexpr char kInvalidObjectNameChar[] = "Ungültiges Zeichen für Objektname";
+inline constexpr char kDuplicateObjectNameText[] = "Es gibt schon ein Objekt mit diesem Namen";
+// The status texts of a name field that refused a character or is full.
+inline constexpr char kObjectNameCharsText[] =
+    "Objektnamen können aus Buchstaben (ohne landesspezifische Sonderzeichen), Zahlen und "
+    "Leerzeichen bestehen";
+inline constexpr char kNameTooLongText[] = "maxinmale Anzahl Zeichen erreicht";
 
 // The status-bar text of a name field's report (message WM_TEXTINPUTCHECK, its lParam); the
 // empty text clears the bar.
@@ -41,6 +47,10 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
 // its `ObjectList` key; references in macros follow a changed name. A blank field keeps the
 // loaded name. Returns the code name the object has now.
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName);
+
+// The object's row in `ObjectList` by its code name, -1 when it is not there; a list whose keys
+// lag behind a renaming is keyed anew first.
+int ObjectRowRekeyed(const TPSObj& obj);
 
 // The LAN-index box: the entries 0 to `MaxInterfaceIdx`.
 void FillLanIndexBox(QComboBox* box);
@@ -73,6 +83,18 @@ struct TEditorFields {
 
 // The "1B:" picture of the object's representation in `image`; cleared when it has none.
 void ShowObjectSymbol(const TPSObj& obj, TImage* image);
+// The representations a chooser lists: those of a type code within a group mask.
+struct TSymbolList {
+    int TypeCode;
+    uint32_t GroupMask;
+};
+// The representation chooser for the object, titled with its name field and listing `list` when
+// given: the entry chosen, none when the chooser was cancelled or left without a choice.
+std::optional<QString> AskObjectSymbol(QWidget* owner, const TPSObj& obj, const QString& nameField,
+                                       std::optional<TSymbolList> list);
+// The entry chosen for an actor's or sender's channel: `OZustInfo`, its "1B:" picture in `image`
+// and, where that picture loads, its size as the size of every placement.
+void TakeChannelSymbol(TPSObj& obj, const QString& entry, TImage* image);
 // The representation chooser for the object (name from its name field, list by type code and
 // group mask): on a choice, `ObjTypO`, `OZustInfo`, the picture in `image` and the size of every
 // placement. True when something was chosen.

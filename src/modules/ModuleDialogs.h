@@ -9,13 +9,8 @@
 #include "model/Items.h"
 #include "modules/ModuleDialogParts.h"
 
-constexpr char kDuplicateObjectNameText[] = "Es gibt schon ein Objekt mit diesem Namen";
 constexpr char kAddressTakenText[] = "Diese Adresse wurde schon an %1 vergeben";
 constexpr char kOnlyDigits1To4Text[] = "Nur Ziffern 1- 4 sind erlaubt";
-constexpr char kObjectNameCharsText[] =
-    "Objektnamen können aus Buchstaben (ohne landesspezifische Sonderzeichen), Zahlen und "
-    "Leerzeichen bestehen";
-constexpr char kNameTooLongText[] = "maxinmale Anzahl Zeichen erreicht";
 constexpr char kTimeCorrectedText[] =
     "Diese Eingabe entspricht keiner gültigen Zeit und wurde automatisch verändert";
 

@@ -11,7 +11,10 @@
 
 #include "model/Catalogue.h"
 #include "model/ListHelpers.h"
+#include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
+#include "view/Named.h"
 #include "view/Pictures.h"
 
 namespace {
@@ -24,15 +27,12 @@ TSelPictureF::TSelPictureF(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
-    PictBox = new QListWidget(this);
-    PictBox->setObjectName(QStringLiteral("PictBox"));
+    PictBox = named(new QListWidget(this), "PictBox");
     PictBox->setMinimumSize(167, 217);
-    ImagePnl = new QFrame(this);
-    ImagePnl->setObjectName(QStringLiteral("ImagePnl"));
+    ImagePnl = named(new QFrame(this), "ImagePnl");
     ImagePnl->setFrameShape(QFrame::Panel);
     ImagePnl->setFrameShadow(QFrame::Sunken);
-    Image = new TImage(ImagePnl);
-    Image->setObjectName(QStringLiteral("Image"));
+    Image = named(new TImage(ImagePnl), "Image");
     Image->setFixedSize(kPreviewSize, kPreviewSize);
     Image->SetCenter(true);
     Image->SetProportional(true);
@@ -40,20 +40,21 @@ TSelPictureF::TSelPictureF(QWidget* parent) : QDialog(parent) {
     pnl->setContentsMargins(2, 2, 2, 2);
     pnl->addWidget(Image);
 
-    SelBtn = new QPushButton(QStringLiteral("Über&nehmen"), this);
-    SelBtn->setObjectName(QStringLiteral("SelBtn"));
+    // A column under the preview; the roles only place the buttons, each click is wired below.
+    auto* buttons = new TButtonRow(
+        this,
+        {{QDialogButtonBox::ActionRole, QStringLiteral("Über&nehmen"), "SelBtn", &SelBtn},
+         {QDialogButtonBox::ActionRole, QStringLiteral("Bild aus &Datei"), "FromFileBtn",
+          &FromFileBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("&Abbrechen"), "BitBtn2", &BitBtn2}},
+        Qt::Vertical);
+    buttons->KeepCreationOrder();
     SelBtn->setDefault(true);
-    FromFileBtn = new QPushButton(QStringLiteral("Bild aus &Datei"), this);
-    FromFileBtn->setObjectName(QStringLiteral("FromFileBtn"));
-    BitBtn2 = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
 
     auto* right = new QVBoxLayout;
     right->addWidget(ImagePnl, 0, Qt::AlignHCenter);
     right->addStretch();
-    right->addWidget(SelBtn);
-    right->addWidget(FromFileBtn);
-    right->addWidget(BitBtn2);
+    right->addWidget(buttons);
     auto* top = new QHBoxLayout(this);
     top->addWidget(PictBox, 1);
     top->addLayout(right);
@@ -68,9 +69,9 @@ TSelPictureF::TSelPictureF(QWidget* parent) : QDialog(parent) {
 
     connect(PictBox, &QListWidget::currentRowChanged, this, &TSelPictureF::PictBoxClick);
     connect(PictBox, &QListWidget::itemDoubleClicked, this, &TSelPictureF::SelBtnClick);
-    connect(SelBtn, &QPushButton::clicked, this, &TSelPictureF::SelBtnClick);
-    connect(FromFileBtn, &QPushButton::clicked, this, &TSelPictureF::FromFileBtnClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{SelBtn, &TSelPictureF::SelBtnClick},
+                         {FromFileBtn, &TSelPictureF::FromFileBtnClick},
+                         {BitBtn2, &QDialog::reject}});
 }
 
 void TSelPictureF::PictBoxClick() {

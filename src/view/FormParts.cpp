@@ -3,6 +3,8 @@
 #include "view/FormParts.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -37,9 +39,18 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& captio
     auto* box = named(new QCheckBox(caption, parent), name);
     if (!hint.isEmpty()) box->setToolTip(hint);
     return box;
+}
 
 TButtonRow* MakeOkRow(QWidget* parent, QPushButton** ok, const QString& caption) {
     auto* row = new TButtonRow(parent, {{QDialogButtonBox::AcceptRole, caption, "OKBtn", ok}});
     (*ok)->setDefault(true);
     return row;
+}
+
+QLabel* AddCaptionRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
+                      int columns) {
+    auto* label = new QLabel(caption, grid->parentWidget());
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1, 1, columns);
+    return label;
 }

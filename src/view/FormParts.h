@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <type_traits>
 
+class QGridLayout;
+class QLabel;
 class QStatusBar;
 
 // One part of a column or row: a widget or a nested layout with its stretch, or free room
@@ -71,3 +73,8 @@ class TButtonRow;
 // that Enter confirms.
 TButtonRow* MakeOkRow(QWidget* parent, QPushButton** ok,
                       const QString& caption = QStringLiteral("OK"));
+
+// A captioned row of the grid that lays out a widget's form: the caption, a label of the grid's
+// widget, in the first column, and the field beside it over `columns` columns.
+QLabel* AddCaptionRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
+                      int columns = 1);

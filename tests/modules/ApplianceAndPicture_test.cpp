@@ -58,6 +58,25 @@ TEST_F(PictureChooserTest, ABuiltInPictureByButtonOrDoubleClickAndNothingOnCance
     EXPECT_TRUE(closed.SelPictRef.isEmpty());
 }
 
+// The buttons stand in a column of their own under the preview; Tab still goes from the list to
+// them in the order they read, and Enter takes the picture.
+TEST_F(PictureChooserTest, TabGoesFromTheListThroughTheButtonsInTheirOrder) {
+    TSelPictureF form;
+    form.show();
+    const auto nextStop = [](QWidget* w) {
+        for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+            if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible()) return n;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QWidget* at = form.PictBox;
+    for (QPushButton* b : {form.SelBtn, form.FromFileBtn, form.BitBtn2}) {
+        at = nextStop(at);
+        EXPECT_EQ(at, b);
+    }
+    EXPECT_EQ(nextStop(form.BitBtn2), form.PictBox);
+    EXPECT_TRUE(form.SelBtn->isDefault());
+}
+
 TEST_F(PictureChooserTest, AFileGetsTheLetterOfItsKindAndOtherFilesAreRefused) {
     QTemporaryDir dir;
     QImage picture(8, 8, QImage::Format_RGB32);

@@ -121,6 +121,23 @@ TEST_F(ModulAuswTest, ListEntriesAreNotCutAtTheDefaultSize) {
     }
 }
 
+// The buttons stand in a column of their own at the right; Tab still reaches them after the
+// module description in the order they were always made, and Enter edits the module.
+TEST_F(ModulAuswTest, TabReachesTheButtonsAfterTheDescriptionInTheirOrder) {
+    const auto nextStop = [](QWidget* w) {
+        for (QWidget* n = w->nextInFocusChain(); n && n != w; n = n->nextInFocusChain())
+            if ((n->focusPolicy() & Qt::TabFocus) && n->isEnabled() && n->isVisible()) return n;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QWidget* at = window->ShowModulTypMB;
+    for (QPushButton* b : {window->EditModulBtn, window->DelModulBtn, window->DelAllModulBtn,
+                           window->CloseBtn, window->HelpBtn}) {
+        at = nextStop(at);
+        EXPECT_EQ(at, b) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(window->EditModulBtn->isDefault());
+}
+
 TEST_F(ModulAuswTest, TheCatalogueIsListedByFamily) {
     EXPECT_EQ(window->windowTitle(), "Modulauswahl");
     EXPECT_EQ(window->ModulSelCB->count(), 3);
