@@ -21,6 +21,7 @@
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/Extwin1.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -82,24 +83,18 @@ TDebugF::TDebugF(TIntRun& run, QWidget* parent) : QDialog(parent), run_(run) {
     DebVarLBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DebVarLBox->setFont(QFont(QStringLiteral("DejaVu Sans Mono")));
 
-    auto* middle = new QHBoxLayout;
+    auto* middle = Stack(new QHBoxLayout, {{DebugMBox, 1}, Panel2});
     middle->setContentsMargins(0, 0, 0, 0);
-    middle->addWidget(DebugMBox, 1);
-    middle->addWidget(Panel2);
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(4, 4, 4, 4);
-    main->addWidget(Panel1);
-    main->addLayout(middle, 1);
-    main->addWidget(DebVarLBox);
+    Stack(new QVBoxLayout(this), {Panel1, {middle, 1}, DebVarLBox})->setContentsMargins(4, 4, 4, 4);
 
-    connect(StepBtn, &QPushButton::clicked, this, &TDebugF::StepBtnClick);
-    connect(RunBtn, &QPushButton::clicked, this, &TDebugF::RunBtnClick);
-    connect(EndBtn, &QPushButton::clicked, this, &TDebugF::EndBtnClick);
-    connect(BrkPtBtn, &QPushButton::clicked, this, &TDebugF::BrkPtBtnClick);
-    connect(DebVarBtn, &QPushButton::clicked, this, &TDebugF::DebVarBtnClick);
-    connect(DelBarBtn, &QPushButton::clicked, this, &TDebugF::DelBarBtnClick);
+    ConnectClicks(this, {{StepBtn, &TDebugF::StepBtnClick},
+                         {RunBtn, &TDebugF::RunBtnClick},
+                         {EndBtn, &TDebugF::EndBtnClick},
+                         {BrkPtBtn, &TDebugF::BrkPtBtnClick},
+                         {DebVarBtn, &TDebugF::DebVarBtnClick},
+                         {DelBarBtn, &TDebugF::DelBarBtnClick},
+                         {HelpBtn, &TDebugF::HelpBtnClick}});
     connect(DebVarLBox, &QListWidget::itemClicked, this, &TDebugF::DebVarLBoxClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TDebugF::HelpBtnClick);
     FormCreate();
 }
 

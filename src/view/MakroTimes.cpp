@@ -19,27 +19,20 @@
 #include "view/ButtonRow.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
 const QString kTimesEmptyMask = QStringLiteral("  :  :  ");
-
-void selectTimeText(QComboBox* box, const QString& text) {
-    const int i = box->findText(text);
-    box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
-}
 }  // namespace
 
 TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("MakroTimesF"));
     setWindowTitle(QStringLiteral("Ausführungszeiten von Makros"));
-    Label1 = new QLabel(
-        QStringLiteral("In diesem Fenster können Sie festlegen zu welchen festen Zeiten Makros "
-                       "ausgeführt werden sollen. Alle vorhandenen Makros können mit dieser "
-                       "Zeitfunktion ausgeführt werden."),
-        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
+    Label1 = MakeGridHint(
+        this, QStringLiteral("In diesem Fenster können Sie festlegen zu welchen festen Zeiten "
+                             "Makros ausgeführt werden sollen. Alle vorhandenen Makros können mit "
+                             "dieser Zeitfunktion ausgeführt werden."));
     SteGrid = MakeCellGrid(
         this, {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Makro")},
         {107, 120, 209}, 11);
@@ -63,13 +56,7 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
     connect(Sunrise, &QAction::triggered, this,
             [this] { ClockEdt->SetText(QStringLiteral("SU")); });
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DelBtn);
-    buttons->addWidget(row);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(SteGrid, 1);
-    layout->addLayout(buttons);
+    Stack(new QVBoxLayout(this), {Label1, {SteGrid, 1}, Stack(new QHBoxLayout, {DelBtn, row})});
     resize(490, 360);
 
     // FormCreate.
@@ -84,13 +71,10 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
         w->installEventFilter(this);
     }
 
-    connect(SteGrid, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { SteGridSelectCell(column, row); });
-    connect(SteGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        if (row >= 0 && column >= 0) SteGridSelectCell(column, row);
-    });
-    connect(DelBtn, &QPushButton::clicked, this, &TMakroTimesF::DelBtnClick);
-    connect(CloseBtn, &QPushButton::clicked, this, &TMakroTimesF::CloseBtnClick);
+    FollowCellChoice(SteGrid, this,
+                     [this](int column, int row) { SteGridSelectCell(column, row); });
+    ConnectClicks(this,
+                  {{DelBtn, &TMakroTimesF::DelBtnClick}, {CloseBtn, &TMakroTimesF::CloseBtnClick}});
 }
 
 void TMakroTimesF::SteGridSelectCell(int column, int row) {
@@ -108,14 +92,11 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
     MakroCB->hide();
     EditColumn = column;
     EditRow = row;
-    if (row >= SteGrid->rowCount() - 2) {
-        SteGrid->setRowCount(SteGrid->rowCount() + 1);
-        FillGridFromLines(SteGrid, {}, 3);
-    }
+    GrowGridBelow(SteGrid, row, 3);
     const QString text = CellText(SteGrid, row, column);
     switch (column) {
         case 0:
-            selectTimeText(TagCB, text);
+            SelectListText(TagCB, text);
             PlaceOverCell(SteGrid, TagCB, row, column);
             TagCB->setFocus();
             break;
@@ -127,7 +108,7 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
             ClockEdt->setFocus();
             break;
         case 2:
-            selectTimeText(MakroCB, text);
+            SelectListText(MakroCB, text);
             PlaceOverCell(SteGrid, MakroCB, row, column);
             MakroCB->setFocus();
             break;

@@ -27,6 +27,7 @@
 #include "model/TimeSlots.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -183,17 +184,13 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
 
     KofferPnl = named(new QFrame(frame), "KofferPnl");
     KofferPnl->setFrameShape(QFrame::Panel);
-    auto* koffer = new QHBoxLayout(KofferPnl);
     DateTimePicker = named(new QDateEdit(KofferPnl), "DateTimePicker");
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     KoffTimeCB = dropDownList(KofferPnl, "KoffTimeCB", DayTimeTexts(30));
     OKKoffBtn = named(new QPushButton(QStringLiteral("&OK"), KofferPnl), "OKKoffBtn");
     CancelKoffBtn = named(new QPushButton(QStringLiteral("&Abbruch"), KofferPnl), "CancelKoffBtn");
-    koffer->addWidget(DateTimePicker);
-    koffer->addWidget(KoffTimeCB);
-    koffer->addWidget(OKKoffBtn);
-    koffer->addWidget(CancelKoffBtn);
+    Stack(new QHBoxLayout(KofferPnl), {DateTimePicker, KoffTimeCB, OKKoffBtn, CancelKoffBtn});
     KofferPnl->hide();
     main->addWidget(KofferPnl);
 
@@ -202,14 +199,10 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     more->setContentsMargins(0, 0, 0, 0);
     more->addWidget(
         new QLabel(QStringLiteral("Komfort-T.     Absenk-T.     Fenster-T. °C"), MorePnl));
-    auto* temps = new QHBoxLayout;
     KomfTempCB = dropDownList(MorePnl, "KomfTempCB", tempTexts(15.0, 30.0));
     AbsTempCB = dropDownList(MorePnl, "AbsTempCB", tempTexts(6.0, 21.5));
     FensTempCB = dropDownList(MorePnl, "FensTempCB", tempTexts(8.0, 30.0));
-    temps->addWidget(KomfTempCB);
-    temps->addWidget(AbsTempCB);
-    temps->addWidget(FensTempCB);
-    more->addLayout(temps);
+    more->addLayout(Stack(new QHBoxLayout, {KomfTempCB, AbsTempCB, FensTempCB}));
     more->addWidget(new QLabel(QStringLiteral("Zeiten für Komfort-Temperatur"), MorePnl));
     SteGrid = named(new QTableWidget(kGridDays + 1, kGridTimes + 1, MorePnl), "SteGrid");
     SteGrid->horizontalHeader()->hide();
@@ -219,20 +212,16 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     SteGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SteGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     more->addWidget(SteGrid);
-    auto* status = new QHBoxLayout;
     PgmAktPnl = named(new QLabel(MorePnl), "PgmAktPnl");
     PgmAktPnl->setFrameShape(QFrame::Panel);
     PgmAktPnl->setFrameShadow(QFrame::Sunken);
     PgmAktPnl->setMinimumWidth(24);
     ReduceBtn = named(new QToolButton(MorePnl), "ReduceBtn");
     ReduceBtn->setArrowType(Qt::UpArrow);
-    status->addWidget(PgmAktPnl, 1);
-    status->addWidget(ReduceBtn);
-    more->addLayout(status);
+    more->addLayout(Stack(new QHBoxLayout, {{PgmAktPnl, 1}, ReduceBtn}));
     MorePnl->hide();
     main->addWidget(MorePnl);
 
-    auto* buttons = new QHBoxLayout;
     ShowMoreBtn = named(new QToolButton(frame), "ShowMoreBtn");
     ShowMoreBtn->setArrowType(Qt::DownArrow);
     ShowMoreBtn->setToolTip(QStringLiteral("Mehr Daten"));
@@ -241,9 +230,7 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
         frame, {{QDialogButtonBox::RejectRole, QStringLiteral("&Abbruch"), "CancelBtn", &CancelBtn},
                 {QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn}});
     row->UseLayout(QDialogButtonBox::GnomeLayout);
-    buttons->addWidget(ShowMoreBtn);
-    buttons->addWidget(row, 1);
-    main->addLayout(buttons);
+    main->addLayout(Stack(new QHBoxLayout, {ShowMoreBtn, {row, 1}}));
 
     // The grid's in-place time editor floats over the cell being edited.
     HeatTimeCB =
@@ -253,12 +240,12 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     for (QComboBox* list : {SollTempCB, ModusCB, KomfTempCB, AbsTempCB, FensTempCB, HeatTimeCB})
         list->installEventFilter(this);
     connect(ModusCB, &QComboBox::activated, this, &TTQWWinF::ModusCBChange);
-    connect(ShowMoreBtn, &QToolButton::clicked, this, &TTQWWinF::ShowMoreBtnClick);
-    connect(ReduceBtn, &QToolButton::clicked, this, &TTQWWinF::ReduceBtnClick);
-    connect(OKKoffBtn, &QPushButton::clicked, this, &TTQWWinF::OKKoffBtnClick);
-    connect(CancelKoffBtn, &QPushButton::clicked, this, &TTQWWinF::CancelKoffBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TTQWWinF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TTQWWinF::CancelBtnClick);
+    ConnectClicks(this, {{ShowMoreBtn, &TTQWWinF::ShowMoreBtnClick},
+                         {ReduceBtn, &TTQWWinF::ReduceBtnClick},
+                         {OKKoffBtn, &TTQWWinF::OKKoffBtnClick},
+                         {CancelKoffBtn, &TTQWWinF::CancelKoffBtnClick},
+                         {OKBtn, &TTQWWinF::OKBtnClick},
+                         {CancelBtn, &TTQWWinF::CancelBtnClick}});
     connect(SteGrid, &QTableWidget::cellClicked, this,
             [this](int row, int col) { SteGridSelectCell(col, row); });
     connect(HeatTimeCB, &QComboBox::activated, this, [this] {
