@@ -217,6 +217,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     editor->addRow(QStringLiteral("S-Nr./Info"), LSerNrLb);
     editor->addRow(QStringLiteral("Bezeichnung"), WLIFNameEdt);
     editor->addRow(QStringLiteral("Kennwort"), WLIFPasswEdt);
+    // The editor's buttons share the panel's width between them.
     editor->addRow(Stack(new QHBoxLayout, {WLIFPnlOKBtn, CancelBtn}));
     WLIFInpPnl->hide();
     ConnectClicks(this, {{CheckAllClientsBtn, &THdwInterfF::CheckAllClientsBtnClick},

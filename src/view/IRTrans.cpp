@@ -19,6 +19,7 @@
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/CommCon.h"
 #include "view/FormParts.h"
 
@@ -64,6 +65,7 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
     auto* edit = new QFormLayout(EditPnl);
     edit->addRow(QStringLiteral("Name des IRTrans-Moduls"), NamEdt);
     edit->addRow(QStringLiteral("IP des IRTRans-Moduls"), IPEdt);
+    // The editor's buttons share the panel's width between them.
     edit->addRow(Stack(new QHBoxLayout, {OKBtn, CancelBtn}));
     EditPnl->hide();
     auto* moduleButtons =
@@ -87,9 +89,14 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
     MsgPnl = named(new QLabel(this), "MsgPnl");
     MsgPnl->setFrameShape(QFrame::StyledPanel);
     connect(&link_, &TIRTransLink::Status, MsgPnl, &QLabel::setText);
-    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
+    // Help stands left of the close button here.
+    auto* closing = new TButtonRow(this, {});
+    CloseBtn = closing->Make(QStringLiteral("&Schließen"), "CloseBtn");
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
-    BitBtn2 = named(new QPushButton(QStringLiteral("&Hilfe"), this), "BitBtn2");
+    BitBtn2 = closing->Make(QStringLiteral("&Hilfe"), "BitBtn2");
+    closing->Place(BitBtn2, QDialogButtonBox::ActionRole);
+    closing->Place(CloseBtn, QDialogButtonBox::RejectRole);
+    closing->KeepCreationOrder();
     ConnectClicks(this, {{NewBtn, &TIRTRansConF::NewBtnClick},
                          {EditBtn, &TIRTRansConF::EditBtnClick},
                          {DeleteBtn, &TIRTRansConF::DeleteBtnClick},
@@ -97,8 +104,7 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
                          {OKBtn, &TIRTRansConF::OKBtnClick},
                          {CancelBtn, &TIRTRansConF::CancelBtnClick},
                          {BitBtn2, &TIRTRansConF::BitBtn2Click}});
-    Stack(new QVBoxLayout(this),
-          {{Pages, 1}, Stack(new QHBoxLayout, {{MsgPnl, 1}, BitBtn2, CloseBtn})});
+    Stack(new QVBoxLayout(this), {{Pages, 1}, Stack(new QHBoxLayout, {{MsgPnl, 1}, closing})});
     resize(460, 320);
 
     DevBox->addItems(IRModulesFromSetting(EinstData.IRTRANSDEVS));

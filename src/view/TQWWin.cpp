@@ -188,9 +188,12 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     KoffTimeCB = dropDownList(KofferPnl, "KoffTimeCB", DayTimeTexts(30));
-    OKKoffBtn = named(new QPushButton(QStringLiteral("&OK"), KofferPnl), "OKKoffBtn");
-    CancelKoffBtn = named(new QPushButton(QStringLiteral("&Abbruch"), KofferPnl), "CancelKoffBtn");
-    Stack(new QHBoxLayout(KofferPnl), {DateTimePicker, KoffTimeCB, OKKoffBtn, CancelKoffBtn});
+    auto* kofferButtons = new TButtonRow(
+        KofferPnl, {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKKoffBtn", &OKKoffBtn},
+                    {QDialogButtonBox::RejectRole, QStringLiteral("&Abbruch"), "CancelKoffBtn",
+                     &CancelKoffBtn}});
+    kofferButtons->KeepCreationOrder();
+    Stack(new QHBoxLayout(KofferPnl), {DateTimePicker, KoffTimeCB, kofferButtons});
     KofferPnl->hide();
     main->addWidget(KofferPnl);
 
