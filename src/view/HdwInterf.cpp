@@ -660,13 +660,16 @@ void THdwInterfF::CheckAllClientsBtnClick() {
     }
 }
 
+std::shared_ptr<TSimpleClient> THdwInterfF::chosenUnit() const {
+    auto unit = UnitOf(selectedLine());
+    if (!unit) ShowErrorBox(kNoSelection);
+    return unit;
+}
+
 void THdwInterfF::CheckClientBtnClick() {
     QListWidgetItem* item = selectedLine();
-    const auto unit = UnitOf(item);
-    if (!unit) {
-        ShowErrorBox(kNoSelection);
-        return;
-    }
+    const auto unit = chosenUnit();
+    if (!unit) return;
     const bool ok = CommConF && CommConF->QueryStatus(kTargetLanRadio + unit->Index) >= 0;
     setMark(item, ok);
     if (ok)
@@ -682,11 +685,8 @@ void THdwInterfF::ResetAllBtnClick() {
 }
 
 void THdwInterfF::ResetWLBtnClick() {
-    const auto unit = UnitOf(selectedLine());
-    if (!unit) {
-        ShowErrorBox(kNoSelection);
-        return;
-    }
+    const auto unit = chosenUnit();
+    if (!unit) return;
     if (CommConF) CommConF->SendCommand(kTargetLanRadio + unit->Index, kCmdUnitReset);
 }
 
@@ -719,12 +719,8 @@ void THdwInterfF::NewWLIFBtnClick() {
 }
 
 void THdwInterfF::ChgWLIFBtnClick() {
-    QListWidgetItem* item = selectedLine();
-    const auto unit = UnitOf(item);
-    if (!unit) {
-        ShowErrorBox(kNoSelection);
-        return;
-    }
+    const auto unit = chosenUnit();
+    if (!unit) return;
     editing_ = true;
     WLANListBox->setEnabled(false);
     fillIndexList();
@@ -811,11 +807,8 @@ void THdwInterfF::CancelBtnClick() {
 
 void THdwInterfF::DelWLIFBtnClick() {
     QListWidgetItem* line = selectedLine();
-    const auto unit = UnitOf(line);
-    if (!unit) {
-        ShowErrorBox(kNoSelection);
-        return;
-    }
+    const auto unit = chosenUnit();
+    if (!unit) return;
     if (LanServer) LanServer->RemoveUnit(unit);
     units_.erase(line);
     delete line;

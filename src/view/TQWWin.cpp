@@ -442,22 +442,22 @@ void TTQWWinF::SollTempCBExit() {
     Data.SetTempState = TQWState::Changed;
 }
 
+void TTQWWinF::takeTemp(QComboBox* list, float& temp, uint8_t& state) {
+    if (!parseTemp(list)) return;
+    temp = static_cast<float>(TempValue);
+    state = TQWState::Changed;
+}
+
 void TTQWWinF::KomfTempCBExit() {
-    if (!parseTemp(KomfTempCB)) return;
-    Data.ComfortTemp = static_cast<float>(TempValue);
-    Data.ComfortState = TQWState::Changed;
+    takeTemp(KomfTempCB, Data.ComfortTemp, Data.ComfortState);
 }
 
 void TTQWWinF::AbsTempCBExit() {
-    if (!parseTemp(AbsTempCB)) return;
-    Data.LoweringTemp = static_cast<float>(TempValue);
-    Data.LoweringState = TQWState::Changed;
+    takeTemp(AbsTempCB, Data.LoweringTemp, Data.LoweringState);
 }
 
 void TTQWWinF::FensTempCBExit() {
-    if (!parseTemp(FensTempCB)) return;
-    Data.WindowTemp = static_cast<float>(TempValue);
-    Data.WindowTempState = TQWState::Changed;
+    takeTemp(FensTempCB, Data.WindowTemp, Data.WindowTempState);
 }
 
 void TTQWWinF::ModusCBExit() {

@@ -118,6 +118,8 @@ private:
     void PlaceNearPanel();
     void MarkPending();
     bool parseTemp(QComboBox* list);
+    // A temperature list left: its value into `temp`, marked as changed, when it reads as one.
+    void takeTemp(QComboBox* list, float& temp, uint8_t& state);
     // The live record of the thermostat's device, or null.
     TTQWData* liveRecord() const;
     void commitFocusedList();
