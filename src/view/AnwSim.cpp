@@ -4,12 +4,9 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "engine/AnwSim.h"
 #include "engine/MakroTimes.h"
@@ -20,7 +17,6 @@
 #include "view/ButtonRow.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
-#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -35,25 +31,19 @@ TClockInpE* clockInput(QWidget* parent, const char* name, unsigned flags, QObjec
 }
 }  // namespace
 
-TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AnwSimF"));
-    setWindowTitle(QStringLiteral("Anwesenheitssimulation"));
-    Label1 = MakeGridHint(
-        this, QStringLiteral("In dieser Tabelle können Sie angeben, in welchem Zeitraum ein Gerät "
-                             "eingeschaltet werden soll. Das Gerät wird dann innerhalb des "
-                             "Zeitraums zu einer von einem Zufallsgenerator ermittelten Zeit "
-                             "eingeschaltet. Die Einschaltdauer wird ebenfalls durch einen "
-                             "Zufallsgenerator innerhalb der angegebenen Grenzen ermittelt."));
-    SteGrid = MakeCellGrid(this,
-                           {QStringLiteral("Tag"), QStringLiteral("zwischen"),
-                            QStringLiteral("und"), QStringLiteral("Gerät"),
-                            QStringLiteral("Aktion"), QStringLiteral("für"), QStringLiteral("bis")},
-                           {110, 70, 70, 189, 90, 70, 70}, 15);
-    DelBtn = named(new QPushButton(QStringLiteral("Zeile &löschen"), this), "DelBtn");
-    DelBtn->setEnabled(false);
-    auto* row = new TButtonRow(
-        this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"), "CloseBtn", &CloseBtn},
-               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
+TAnwSimF::TAnwSimF(QWidget* parent)
+    : TCellGridF(
+          parent, "AnwSimF", QStringLiteral("Anwesenheitssimulation"),
+          QStringLiteral("In dieser Tabelle können Sie angeben, in welchem Zeitraum ein Gerät "
+                         "eingeschaltet werden soll. Das Gerät wird dann innerhalb des "
+                         "Zeitraums zu einer von einem Zufallsgenerator ermittelten Zeit "
+                         "eingeschaltet. Die Einschaltdauer wird ebenfalls durch einen "
+                         "Zufallsgenerator innerhalb der angegebenen Grenzen ermittelt."),
+          {QStringLiteral("Tag"), QStringLiteral("zwischen"), QStringLiteral("und"),
+           QStringLiteral("Gerät"), QStringLiteral("Aktion"), QStringLiteral("für"),
+           QStringLiteral("bis")},
+          {110, 70, 70, 189, 90, 70, 70}, 15) {
+    Closing->Add({QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn});
     QWidget* vp = SteGrid->viewport();
     TagCB = named(new QComboBox(vp), "TagCB");
     const unsigned timeChecks = ClockCheck::Seconds | ClockCheck::Hours;
@@ -63,8 +53,6 @@ TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
     ValCB = named(new QComboBox(vp), "ValCB");
     DauerVonEdt = clockInput(vp, "DauerVonEdt", ClockCheck::MinSec, this);
     DauerBisEdt = clockInput(vp, "DauerBisEdt", ClockCheck::MinSec, this);
-
-    Stack(new QVBoxLayout(this), {Label1, {SteGrid, 1}, Stack(new QHBoxLayout, {DelBtn, row})});
     resize(720, 420);
 
     // FormCreate.
@@ -76,9 +64,7 @@ TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
         editorOf(c)->installEventFilter(this);
     }
 
-    FollowCellChoice(SteGrid, this,
-                     [this](int column, int row) { SteGridSelectCell(column, row); });
-    ConnectClicks(this, {{DelBtn, &TAnwSimF::DelBtnClick}, {CloseBtn, &TAnwSimF::CloseBtnClick}});
+    FollowChoices();
     connect(HelpBtn, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("main93xq")); });
 }

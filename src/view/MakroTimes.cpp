@@ -5,41 +5,30 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "engine/MakroTimes.h"
 #include "model/Globals.h"
 #include "model/UserPort.h"
-#include "view/ButtonRow.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
-#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
 const QString kTimesEmptyMask = QStringLiteral("  :  :  ");
 }  // namespace
 
-TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("MakroTimesF"));
-    setWindowTitle(QStringLiteral("Ausführungszeiten von Makros"));
-    Label1 = MakeGridHint(
-        this, QStringLiteral("In diesem Fenster können Sie festlegen zu welchen festen Zeiten "
-                             "Makros ausgeführt werden sollen. Alle vorhandenen Makros können mit "
-                             "dieser Zeitfunktion ausgeführt werden."));
-    SteGrid = MakeCellGrid(
-        this, {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Makro")},
-        {107, 120, 209}, 11);
-    DelBtn = named(new QPushButton(QStringLiteral("Zeile &löschen"), this), "DelBtn");
-    DelBtn->setEnabled(false);
-    auto* row = new TButtonRow(this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"),
-                                       "CloseBtn", &CloseBtn}});
+TMakroTimesF::TMakroTimesF(QWidget* parent)
+    : TCellGridF(
+          parent, "MakroTimesF", QStringLiteral("Ausführungszeiten von Makros"),
+          QStringLiteral("In diesem Fenster können Sie festlegen zu welchen festen Zeiten "
+                         "Makros ausgeführt werden sollen. Alle vorhandenen Makros können mit "
+                         "dieser Zeitfunktion ausgeführt werden."),
+          {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Makro")},
+          {107, 120, 209}, 11) {
     TagCB = named(new QComboBox(SteGrid->viewport()), "TagCB");
     ClockEdt = named(new TClockInpE(SteGrid->viewport()), "ClockEdt");
     ClockEdt->SetEditMask(QStringLiteral("aa:99:99;1;_"));
@@ -55,8 +44,6 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
     connect(Sunset, &QAction::triggered, this, [this] { ClockEdt->SetText(QStringLiteral("SA")); });
     connect(Sunrise, &QAction::triggered, this,
             [this] { ClockEdt->SetText(QStringLiteral("SU")); });
-
-    Stack(new QVBoxLayout(this), {Label1, {SteGrid, 1}, Stack(new QHBoxLayout, {DelBtn, row})});
     resize(490, 360);
 
     // FormCreate.
@@ -71,10 +58,7 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
         w->installEventFilter(this);
     }
 
-    FollowCellChoice(SteGrid, this,
-                     [this](int column, int row) { SteGridSelectCell(column, row); });
-    ConnectClicks(this,
-                  {{DelBtn, &TMakroTimesF::DelBtnClick}, {CloseBtn, &TMakroTimesF::CloseBtnClick}});
+    FollowChoices();
 }
 
 void TMakroTimesF::SteGridSelectCell(int column, int row) {

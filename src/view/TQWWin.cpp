@@ -412,15 +412,18 @@ void TTQWWinF::ReduceBtnClick() {
 
 bool TTQWWinF::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (watched == SollTempCB) SollTempCBExit();
-        if (watched == KomfTempCB) KomfTempCBExit();
-        if (watched == AbsTempCB) AbsTempCBExit();
-        if (watched == FensTempCB) FensTempCBExit();
-        if (watched == ModusCB) ModusCBExit();
-        if (watched == HeatTimeCB) HeatTimeCBExit();
-    }
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        leaveList(watched);
     return QDialog::eventFilter(watched, event);
+}
+
+void TTQWWinF::leaveList(const QObject* list) {
+    if (list == SollTempCB) SollTempCBExit();
+    if (list == KomfTempCB) KomfTempCBExit();
+    if (list == AbsTempCB) AbsTempCBExit();
+    if (list == FensTempCB) FensTempCBExit();
+    if (list == ModusCB) ModusCBExit();
+    if (list == HeatTimeCB) HeatTimeCBExit();
 }
 
 bool TTQWWinF::parseTemp(QComboBox* list) {
@@ -536,13 +539,7 @@ void TTQWWinF::CancelKoffBtnClick() {
 // A list still holding the focus when the dialog ends (a shortcut does not move it) is left
 // now, so that what it shows is what is handed back.
 void TTQWWinF::commitFocusedList() {
-    QWidget* focused = focusWidget();
-    if (focused == SollTempCB) SollTempCBExit();
-    if (focused == KomfTempCB) KomfTempCBExit();
-    if (focused == AbsTempCB) AbsTempCBExit();
-    if (focused == FensTempCB) FensTempCBExit();
-    if (focused == ModusCB) ModusCBExit();
-    if (focused == HeatTimeCB) HeatTimeCBExit();
+    leaveList(focusWidget());
 }
 
 void TTQWWinF::OKBtnClick() {

@@ -123,6 +123,8 @@ private:
     // The live record of the thermostat's device, or null.
     TTQWData* liveRecord() const;
     void commitFocusedList();
+    // Runs the exit handler of one of the dialog's lists; anything else is passed over.
+    void leaveList(const QObject* list);
 };
 
 // What OK in the thermostat dialog leads to: the telegrams in their order (code and value pairs)
