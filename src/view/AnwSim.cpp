@@ -4,12 +4,9 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "engine/AnwSim.h"
 #include "engine/MakroTimes.h"
@@ -26,11 +23,6 @@ namespace {
 const QString kEmptyMask = QStringLiteral("  :  :  ");
 enum Column { Day, From, To, Device, Action, MinDuration, MaxDuration };
 
-void selectText(QComboBox* box, const QString& text) {
-    const int i = box->findText(text);
-    box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
-}
-
 TClockInpE* clockInput(QWidget* parent, const char* name, unsigned flags, QObject* owner) {
     auto* e = named(new TClockInpE(parent), name);
     e->SetEditMask(QStringLiteral("99:99:99;1;_"));
@@ -39,28 +31,19 @@ TClockInpE* clockInput(QWidget* parent, const char* name, unsigned flags, QObjec
 }
 }  // namespace
 
-TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("AnwSimF"));
-    setWindowTitle(QStringLiteral("Anwesenheitssimulation"));
-    Label1 = new QLabel(
-        QStringLiteral("In dieser Tabelle können Sie angeben, in welchem Zeitraum ein Gerät "
-                       "eingeschaltet werden soll. Das Gerät wird dann innerhalb des Zeitraums zu "
-                       "einer von einem Zufallsgenerator ermittelten Zeit eingeschaltet. Die "
-                       "Einschaltdauer wird ebenfalls durch einen Zufallsgenerator innerhalb der "
-                       "angegebenen Grenzen ermittelt."),
-        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    SteGrid = MakeCellGrid(this,
-                           {QStringLiteral("Tag"), QStringLiteral("zwischen"),
-                            QStringLiteral("und"), QStringLiteral("Gerät"),
-                            QStringLiteral("Aktion"), QStringLiteral("für"), QStringLiteral("bis")},
-                           {110, 70, 70, 189, 90, 70, 70}, 15);
-    DelBtn = named(new QPushButton(QStringLiteral("Zeile &löschen"), this), "DelBtn");
-    DelBtn->setEnabled(false);
-    auto* row = new TButtonRow(
-        this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"), "CloseBtn", &CloseBtn},
-               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
+TAnwSimF::TAnwSimF(QWidget* parent)
+    : TCellGridF(
+          parent, "AnwSimF", QStringLiteral("Anwesenheitssimulation"),
+          QStringLiteral("In dieser Tabelle können Sie angeben, in welchem Zeitraum ein Gerät "
+                         "eingeschaltet werden soll. Das Gerät wird dann innerhalb des "
+                         "Zeitraums zu einer von einem Zufallsgenerator ermittelten Zeit "
+                         "eingeschaltet. Die Einschaltdauer wird ebenfalls durch einen "
+                         "Zufallsgenerator innerhalb der angegebenen Grenzen ermittelt."),
+          {QStringLiteral("Tag"), QStringLiteral("zwischen"), QStringLiteral("und"),
+           QStringLiteral("Gerät"), QStringLiteral("Aktion"), QStringLiteral("für"),
+           QStringLiteral("bis")},
+          {110, 70, 70, 189, 90, 70, 70}, 15) {
+    Closing->Add({QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn});
     QWidget* vp = SteGrid->viewport();
     TagCB = named(new QComboBox(vp), "TagCB");
     const unsigned timeChecks = ClockCheck::Seconds | ClockCheck::Hours;
@@ -70,14 +53,6 @@ TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
     ValCB = named(new QComboBox(vp), "ValCB");
     DauerVonEdt = clockInput(vp, "DauerVonEdt", ClockCheck::MinSec, this);
     DauerBisEdt = clockInput(vp, "DauerBisEdt", ClockCheck::MinSec, this);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DelBtn);
-    buttons->addWidget(row);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(SteGrid, 1);
-    layout->addLayout(buttons);
     resize(720, 420);
 
     // FormCreate.
@@ -89,13 +64,7 @@ TAnwSimF::TAnwSimF(QWidget* parent) : QDialog(parent) {
         editorOf(c)->installEventFilter(this);
     }
 
-    connect(SteGrid, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { SteGridSelectCell(column, row); });
-    connect(SteGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        if (row >= 0 && column >= 0) SteGridSelectCell(column, row);
-    });
-    connect(DelBtn, &QPushButton::clicked, this, &TAnwSimF::DelBtnClick);
-    connect(CloseBtn, &QPushButton::clicked, this, &TAnwSimF::CloseBtnClick);
+    FollowChoices();
     connect(HelpBtn, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("main93xq")); });
 }
@@ -134,10 +103,7 @@ void TAnwSimF::SteGridSelectCell(int column, int row) {
     hideEditors();
     EditColumn = column;
     EditRow = row;
-    if (row >= SteGrid->rowCount() - 2) {
-        SteGrid->setRowCount(SteGrid->rowCount() + 1);
-        FillGridFromLines(SteGrid, {}, 7);
-    }
+    GrowGridBelow(SteGrid, row, 7);
     tabbed_ = false;
     if ((column == MinDuration || column == MaxDuration) &&
         PresenceWithoutDuration(CellText(SteGrid, row, Device))) {
@@ -149,7 +115,7 @@ void TAnwSimF::SteGridSelectCell(int column, int row) {
     if (auto* box = qobject_cast<QComboBox*>(editor)) {
         if (column == Action && FillActions(row) != 1) return;
         if (column == Device) enteredDevice_ = text;
-        selectText(box, text);
+        SelectListText(box, text);
     } else if (auto* clock = qobject_cast<TClockInpE*>(editor)) {
         clock->SetText(text);
     }

@@ -2,22 +2,16 @@
 // range, edited in place; only the close button writes `AnwSimList`.
 #pragma once
 
-#include <QDialog>
+#include "view/CellGridF.h"
 
 class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableWidget;
 class TClockInpE;
 
-class TAnwSimF : public QDialog {
+class TAnwSimF : public TCellGridF {
     Q_OBJECT
 public:
     explicit TAnwSimF(QWidget* parent = nullptr);
 
-    QLabel* Label1;
-    QTableWidget* SteGrid;
-    QPushButton* DelBtn;
     QComboBox* TagCB;
     TClockInpE* ClockVonEdt;
     TClockInpE* ClockBisEdt;
@@ -25,17 +19,13 @@ public:
     QComboBox* ValCB;
     TClockInpE* DauerVonEdt;
     TClockInpE* DauerBisEdt;
-    QPushButton* CloseBtn;
     QPushButton* HelpBtn;
 
-    void SteGridSelectCell(int column, int row);
+    void SteGridSelectCell(int column, int row) override;
     // The actions of the row's device into `ValCB`; 1 when there are any.
     int FillActions(int row);
-    void DelBtnClick();
-    void CloseBtnClick();
-
-    int EditColumn = -1;
-    int EditRow = -1;
+    void DelBtnClick() override;
+    void CloseBtnClick() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,5 +35,4 @@ private:
     void hideEditors();
     QWidget* editorOf(int column) const;
     QString enteredDevice_;
-    bool tabbed_ = false;
 };

@@ -18,6 +18,7 @@
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -34,11 +35,9 @@ QGroupBox* sunGroup(QWidget* parent, const QString& title, QSpinBox* correction,
                     TClockInp* late) {
     auto* box = new QGroupBox(title, parent);
     auto* form = new QFormLayout(box);
-    auto* minutes = new QHBoxLayout;
-    minutes->addWidget(correction);
-    minutes->addWidget(new QLabel(QStringLiteral("Minuten"), box));
-    minutes->addStretch();
-    form->addRow(QStringLiteral("Individuelle Anpassung"), minutes);
+    form->addRow(QStringLiteral("Individuelle Anpassung"),
+                 Stack(new QHBoxLayout,
+                       {correction, new QLabel(QStringLiteral("Minuten"), box), TPart::Room(0)}));
     form->addRow(QStringLiteral("frühestens"), early);
     form->addRow(QStringLiteral("spätestens"), late);
     return box;
@@ -66,29 +65,20 @@ TAstro1F::TAstro1F(QWidget* parent) : QDialog(parent) {
     SunriseSpaet = limit("SunriseSpaet");
     SunsetFrueh = limit("SunsetFrueh");
     SunsetSpaet = limit("SunsetSpaet");
-    auto* buttons = new TButtonRow(
-        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn},
-               {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn},
-               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
-    OKBtn->setDefault(true);
+    TButtonRow* buttons = MakeOkCancelRow(this, &OKBtn, &CancelBtn);
+    buttons->Add({QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn});
 
     auto* place = new QFormLayout;
     place->addRow(QStringLiteral("Geografische Länge : "), GeoLangEdt);
     place->addRow(QStringLiteral("Geografische Breite : "), GeoBreitEdt);
     auto* label1 = named(new QLabel(QStringLiteral("Angaben in Dezimalwerten"), this), "Label1");
-    auto* groups = new QHBoxLayout;
-    groups->addWidget(
-        sunGroup(this, QStringLiteral("Sonnenaufgang"), SunriseK, SunriseFrueh, SunriseSpaet));
-    groups->addWidget(
-        sunGroup(this, QStringLiteral("Sonnenuntergang"), SunsetK, SunsetFrueh, SunsetSpaet));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(place);
-    layout->addWidget(label1);
-    layout->addLayout(groups);
-    layout->addWidget(buttons);
+    auto* groups = Stack(
+        new QHBoxLayout,
+        {sunGroup(this, QStringLiteral("Sonnenaufgang"), SunriseK, SunriseFrueh, SunriseSpaet),
+         sunGroup(this, QStringLiteral("Sonnenuntergang"), SunsetK, SunsetFrueh, SunsetSpaet)});
+    Stack(new QVBoxLayout(this), {place, label1, groups, buttons});
 
-    connect(OKBtn, &QPushButton::clicked, this, &TAstro1F::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectClicks(this, {{OKBtn, &TAstro1F::OKBtnClick}, {CancelBtn, &QDialog::reject}});
     connect(HelpBtn, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("eins9rxq")); });
     FormActivate();

@@ -18,6 +18,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "model/WholeFile.h"
+#include "view/FormParts.h"
 #include "view/ViewGlobals.h"
 
 namespace {
@@ -132,32 +133,19 @@ TAudioPlayerF::TAudioPlayerF(QWidget* owner) : QDialog(owner) {
                                   StartBtn,   StopListBtn};
     for (int i = 0; i < 10; ++i)
         listButtons->addWidget(const_cast<QPushButton*>(order[i]), i / 2, i % 2);
-    auto* listLayout = new QVBoxLayout(ListPnl);
-    listLayout->addLayout(listButtons);
-    listLayout->addWidget(AktPathLb);
-    listLayout->addWidget(PlayList, 1);
+    Stack(new QVBoxLayout(ListPnl), {listButtons, AktPathLb, {PlayList, 1}});
     ListPnl->hide();
 
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(250);
 
-    auto* playerColumn = new QVBoxLayout;
-    playerColumn->addWidget(MediaPlayer);
-    playerColumn->addWidget(TrackBar);
-    auto* volumeRow = new QHBoxLayout;
-    volumeRow->addWidget(new QLabel(QStringLiteral("Lautstärke"), this));
-    volumeRow->addWidget(VolTrackBar, 1);
-    playerColumn->addLayout(volumeRow);
-    playerColumn->addWidget(TitlePnl);
-    auto* playerButtons = new QHBoxLayout;
-    playerButtons->addWidget(LoadSong);
-    playerButtons->addWidget(ShowListBtn);
-    playerButtons->addWidget(CloseBtn);
-    playerColumn->addLayout(playerButtons);
-    playerColumn->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(playerColumn);
-    layout->addWidget(ListPnl, 1);
+    auto* volumeRow =
+        Stack(new QHBoxLayout, {new QLabel(QStringLiteral("Lautstärke"), this), {VolTrackBar, 1}});
+    auto* playerColumn =
+        Stack(new QVBoxLayout,
+              {MediaPlayer, TrackBar, volumeRow, TitlePnl,
+               Stack(new QHBoxLayout, {LoadSong, ShowListBtn, CloseBtn}), TPart::Room()});
+    auto* layout = Stack(new QHBoxLayout(this), {playerColumn, {ListPnl, 1}});
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     initialSize_ = sizeHint();
 
@@ -197,19 +185,19 @@ TAudioPlayerF::TAudioPlayerF(QWidget* owner) : QDialog(owner) {
         pressed();
         MediaPlayer->Player->setPosition(0);
     });
-    connect(LoadSong, &QPushButton::clicked, this, &TAudioPlayerF::LoadSongClick);
-    connect(ShowListBtn, &QPushButton::clicked, this, &TAudioPlayerF::ShowListBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
-    connect(NewListBtn, &QPushButton::clicked, this, &TAudioPlayerF::NewListBtnClick);
-    connect(OpenListBtn, &QPushButton::clicked, this, &TAudioPlayerF::OpenListBtnClick);
-    connect(SaveListBtn, &QPushButton::clicked, this, &TAudioPlayerF::SaveListBtnClick);
-    connect(CloseListNtn, &QPushButton::clicked, this, &TAudioPlayerF::CloseListNtnClick);
-    connect(NewSongBtn, &QPushButton::clicked, this, &TAudioPlayerF::NewSongBtnClick);
-    connect(RemoveSonBtn, &QPushButton::clicked, this, &TAudioPlayerF::RemoveSonBtnClick);
-    connect(MoveUpBtn, &QPushButton::clicked, this, &TAudioPlayerF::MoveUpBtnClick);
-    connect(MoveDownBtn, &QPushButton::clicked, this, &TAudioPlayerF::MoveDownBtnClick);
-    connect(StartBtn, &QPushButton::clicked, this, &TAudioPlayerF::StartPlaylist);
-    connect(StopListBtn, &QPushButton::clicked, this, &TAudioPlayerF::StopPlaylist);
+    ConnectClicks(this, {{LoadSong, &TAudioPlayerF::LoadSongClick},
+                         {ShowListBtn, &TAudioPlayerF::ShowListBtnClick},
+                         {NewListBtn, &TAudioPlayerF::NewListBtnClick},
+                         {OpenListBtn, &TAudioPlayerF::OpenListBtnClick},
+                         {SaveListBtn, &TAudioPlayerF::SaveListBtnClick},
+                         {CloseListNtn, &TAudioPlayerF::CloseListNtnClick},
+                         {NewSongBtn, &TAudioPlayerF::NewSongBtnClick},
+                         {RemoveSonBtn, &TAudioPlayerF::RemoveSonBtnClick},
+                         {MoveUpBtn, &TAudioPlayerF::MoveUpBtnClick},
+                         {MoveDownBtn, &TAudioPlayerF::MoveDownBtnClick},
+                         {StartBtn, &TAudioPlayerF::StartPlaylist},
+                         {StopListBtn, &TAudioPlayerF::StopPlaylist}});
     connect(PlayList, &QListWidget::currentRowChanged, this, &TAudioPlayerF::PlayListClick);
     connect(PlayList, &QListWidget::itemDoubleClicked, this,
             [this] { PlayIndex(PlayList->currentRow()); });

@@ -2,7 +2,9 @@
 // rows taken out, overlay controls laid over a cell.
 #include "view/CellGrid.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 
 #include "engine/MakroTimes.h"
 #include "model/ListHelpers.h"
@@ -70,4 +72,30 @@ void FillGridFromLines(QTableWidget* grid, const QStringList& lines, int fields)
     for (int r = 0; r < grid->rowCount(); ++r)
         for (int c = 0; c < grid->columnCount(); ++c)
             if (!grid->item(r, c)) grid->setItem(r, c, new QTableWidgetItem);
+}
+
+QLabel* MakeGridHint(QWidget* parent, const QString& text) {
+    auto* hint = named(new QLabel(text, parent), "Label1");
+    hint->setWordWrap(true);
+    return hint;
+}
+
+void FollowCellChoice(QTableWidget* grid, QObject* owner,
+                      const std::function<void(int column, int row)>& choose) {
+    QObject::connect(grid, &QTableWidget::cellClicked, owner,
+                     [choose](int row, int column) { choose(column, row); });
+    QObject::connect(grid, &QTableWidget::currentCellChanged, owner, [choose](int row, int column) {
+        if (row >= 0 && column >= 0) choose(column, row);
+    });
+}
+
+void GrowGridBelow(QTableWidget* grid, int row, int fields) {
+    if (row < grid->rowCount() - 2) return;
+    grid->setRowCount(grid->rowCount() + 1);
+    FillGridFromLines(grid, {}, fields);
+}
+
+void SelectListText(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
 }

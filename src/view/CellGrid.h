@@ -6,6 +6,11 @@
 #include <QStringList>
 #include <QTableWidget>
 
+#include <functional>
+
+class QComboBox;
+class QLabel;
+
 // A grid of `columns` text cells under a fixed header, `rows` rows at start.
 QTableWidget* MakeCellGrid(QWidget* parent, const QStringList& headers, const QList<int>& widths,
                            int rows);
@@ -19,3 +24,13 @@ void DeleteGridRowAt(QTableWidget* grid, int row);
 void PlaceOverCell(QTableWidget* grid, QWidget* editor, int row, int column);
 // Fills the grid from ";" lines of `fields` fields, with one empty row after them at least.
 void FillGridFromLines(QTableWidget* grid, const QStringList& lines, int fields);
+// The hint above a grid ("Label1"), wrapped to the window's width.
+QLabel* MakeGridHint(QWidget* parent, const QString& text);
+// A click on a cell or the current cell moved by the keys chooses it: `choose(column, row)`.
+void FollowCellChoice(QTableWidget* grid, QObject* owner,
+                      const std::function<void(int column, int row)>& choose);
+// A chosen row among the last two grows the grid by an empty row, so that there is always one to
+// type into.
+void GrowGridBelow(QTableWidget* grid, int row, int fields);
+// The list's entry of that text is chosen; a text it does not have chooses the first entry.
+void SelectListText(QComboBox* box, const QString& text);

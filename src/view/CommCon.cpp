@@ -17,6 +17,7 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -112,16 +113,9 @@ TLanHostF::TLanHostF(QWidget* parent) : QDialog(parent) {
     grid->addWidget(Label5, 0, 1);
     grid->addWidget(WLANPortCB, 1, 1);
     grid->addWidget(InitBtn, 2, 1);
-    auto* clients = new QHBoxLayout;
-    clients->addWidget(Label6);
-    clients->addWidget(MaxClientsLb);
-    clients->addStretch();
-    clients->addWidget(RCTxtLb);
-    clients->addWidget(RollCodeLb);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(clients);
-    layout->addWidget(bottom);
+    auto* clients =
+        Stack(new QHBoxLayout, {Label6, MaxClientsLb, TPart::Room(0), RCTxtLb, RollCodeLb});
+    Stack(new QVBoxLayout(this), {grid, clients, bottom});
 }
 
 void TLanHostF::showEvent(QShowEvent* e) {

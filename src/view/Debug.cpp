@@ -20,7 +20,9 @@
 #include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/ButtonRow.h"
 #include "view/Extwin1.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -58,48 +60,40 @@ TDebugF::TDebugF(TIntRun& run, QWidget* parent) : QDialog(parent), run_(run) {
 
     Panel2 = named(new QWidget(this), "Panel2");
     Panel2->setFixedWidth(97);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = named(new QPushButton(caption, Panel2), name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    HelpBtn = button("HelpBtn", QStringLiteral("Hilfe"));
-    EndBtn = button("EndBtn", QStringLiteral("A&bbruch"));
-    StepBtn = button("StepBtn", QStringLiteral("&Schritt"));
-    StepBtn->setDefault(true);
-    BrkPtBtn = button("BrkPtBtn", QStringLiteral("&Haltepunkt"));
-    RunBtn = button("RunBtn", QStringLiteral("&Ausführen"));
-    DebVarBtn = button("DebVarBtn", QStringLiteral("&Wert"));
-    DelBarBtn = button("DelBarBtn", QStringLiteral("&Entfernen"));
-    auto* buttons = new QVBoxLayout(Panel2);
-    buttons->setContentsMargins(6, 0, 0, 0);
+    // The tools keep the order they had on the panel: each takes the same role.
+    const auto tool = QDialogButtonBox::ActionRole;
+    auto* tools = new TButtonRow(Panel2,
+                                 {{tool, QStringLiteral("Hilfe"), "HelpBtn", &HelpBtn},
+                                  {tool, QStringLiteral("A&bbruch"), "EndBtn", &EndBtn},
+                                  {tool, QStringLiteral("&Schritt"), "StepBtn", &StepBtn},
+                                  {tool, QStringLiteral("&Haltepunkt"), "BrkPtBtn", &BrkPtBtn},
+                                  {tool, QStringLiteral("&Ausführen"), "RunBtn", &RunBtn},
+                                  {tool, QStringLiteral("&Wert"), "DebVarBtn", &DebVarBtn},
+                                  {tool, QStringLiteral("&Entfernen"), "DelBarBtn", &DelBarBtn}},
+                                 Qt::Vertical);
     for (QPushButton* b : {HelpBtn, EndBtn, StepBtn, BrkPtBtn, RunBtn, DebVarBtn, DelBarBtn})
-        buttons->addWidget(b);
-    buttons->addStretch();
+        b->setAutoDefault(false);
+    StepBtn->setDefault(true);
+    tools->KeepCreationOrder();
+    Stack(new QVBoxLayout(Panel2), {tools, TPart::Room(0)})->setContentsMargins(6, 0, 0, 0);
 
     DebVarLBox = named(new QListWidget(this), "DebVarLBox");
     DebVarLBox->setFixedHeight(151);
     DebVarLBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
     DebVarLBox->setFont(QFont(QStringLiteral("DejaVu Sans Mono")));
 
-    auto* middle = new QHBoxLayout;
+    auto* middle = Stack(new QHBoxLayout, {{DebugMBox, 1}, Panel2});
     middle->setContentsMargins(0, 0, 0, 0);
-    middle->addWidget(DebugMBox, 1);
-    middle->addWidget(Panel2);
-    auto* main = new QVBoxLayout(this);
-    main->setContentsMargins(4, 4, 4, 4);
-    main->addWidget(Panel1);
-    main->addLayout(middle, 1);
-    main->addWidget(DebVarLBox);
+    Stack(new QVBoxLayout(this), {Panel1, {middle, 1}, DebVarLBox})->setContentsMargins(4, 4, 4, 4);
 
-    connect(StepBtn, &QPushButton::clicked, this, &TDebugF::StepBtnClick);
-    connect(RunBtn, &QPushButton::clicked, this, &TDebugF::RunBtnClick);
-    connect(EndBtn, &QPushButton::clicked, this, &TDebugF::EndBtnClick);
-    connect(BrkPtBtn, &QPushButton::clicked, this, &TDebugF::BrkPtBtnClick);
-    connect(DebVarBtn, &QPushButton::clicked, this, &TDebugF::DebVarBtnClick);
-    connect(DelBarBtn, &QPushButton::clicked, this, &TDebugF::DelBarBtnClick);
+    ConnectClicks(this, {{StepBtn, &TDebugF::StepBtnClick},
+                         {RunBtn, &TDebugF::RunBtnClick},
+                         {EndBtn, &TDebugF::EndBtnClick},
+                         {BrkPtBtn, &TDebugF::BrkPtBtnClick},
+                         {DebVarBtn, &TDebugF::DebVarBtnClick},
+                         {DelBarBtn, &TDebugF::DelBarBtnClick},
+                         {HelpBtn, &TDebugF::HelpBtnClick}});
     connect(DebVarLBox, &QListWidget::itemClicked, this, &TDebugF::DebVarLBoxClick);
-    connect(HelpBtn, &QPushButton::clicked, this, &TDebugF::HelpBtnClick);
     FormCreate();
 }
 

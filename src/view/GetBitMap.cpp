@@ -19,6 +19,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Image.h"
 #include "view/Named.h"
 #include "view/Pictures.h"
@@ -124,29 +125,23 @@ TGetBitmapF::TGetBitmapF(QWidget* parent) : QDialog(parent) {
 
     auto* middle = new QVBoxLayout;
     middle->addWidget(outer, 0, Qt::AlignHCenter);
-    middle->addWidget(new QLabel(QStringLiteral("Zustände"), this));
-    middle->addWidget(ZustLB, 1);
-    auto* right = new QVBoxLayout;
-    for (QPushButton* b : {ChgBMP, MoreBmpsBtn, NewTypViewBtn, DelTypViewBtn}) right->addWidget(b);
-    right->addStretch();
-    right->addWidget(closing);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(TypPictLB, 1);
-    layout->addLayout(middle);
-    layout->addLayout(right);
+    AddParts(middle, {new QLabel(QStringLiteral("Zustände"), this), {ZustLB, 1}});
+    auto* right = Stack(new QVBoxLayout, {ChgBMP, MoreBmpsBtn, NewTypViewBtn, DelTypViewBtn,
+                                          TPart::Room(0), closing});
+    Stack(new QHBoxLayout(this), {{TypPictLB, 1}, middle, right});
 
     connect(TypPictLB, &QListWidget::itemClicked, this, [this] { TypPictLBClick(); });
     connect(TypPictLB, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && TypPictLB->hasFocus()) TypPictLBClick();
     });
     connect(ZustLB, &QListWidget::itemClicked, this, [this] { ZustLBClick(); });
-    connect(ChgBMP, &QPushButton::clicked, this, &TGetBitmapF::ChgBMPClick);
-    connect(MoreBmpsBtn, &QPushButton::clicked, this, &TGetBitmapF::MoreBmpsBtnClick);
-    connect(NewTypViewBtn, &QPushButton::clicked, this, &TGetBitmapF::NewTypViewBtnClick);
-    connect(DelTypViewBtn, &QPushButton::clicked, this, &TGetBitmapF::DelTypViewBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TGetBitmapF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HelpBtn, &QPushButton::clicked, this, &TGetBitmapF::HelpBtnClick);
+    ConnectClicks(this, {{ChgBMP, &TGetBitmapF::ChgBMPClick},
+                         {MoreBmpsBtn, &TGetBitmapF::MoreBmpsBtnClick},
+                         {NewTypViewBtn, &TGetBitmapF::NewTypViewBtnClick},
+                         {DelTypViewBtn, &TGetBitmapF::DelTypViewBtnClick},
+                         {OKBtn, &TGetBitmapF::OKBtnClick},
+                         {CancelBtn, &QDialog::reject},
+                         {HelpBtn, &TGetBitmapF::HelpBtnClick}});
 }
 
 TGetBitmapF::~TGetBitmapF() = default;

@@ -37,6 +37,7 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Intrun.h"
 #include "view/SortedList.h"
 #include "view/ZBKSpezInp.h"
@@ -97,9 +98,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     ComPortCB->setEditable(true);
     ComPortCB->setInsertPolicy(QComboBox::NoInsert);
     ComPortCB->setMinimumContentsLength(16);
-    auto* steLayout = new QHBoxLayout(StePnl);
-    steLayout->addWidget(new QLabel(QStringLiteral("COM-Port"), StePnl));
-    steLayout->addWidget(ComPortCB);
+    Stack(new QHBoxLayout(StePnl), {new QLabel(QStringLiteral("COM-Port"), StePnl), ComPortCB});
     StePnl->hide();
     connect(ComPortCB, &QComboBox::activated, this, &THdwInterfF::ComPortCBExit);
     connect(ComPortCB->lineEdit(), &QLineEdit::editingFinished, this, &THdwInterfF::ComPortCBExit);
@@ -125,10 +124,8 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     InterfPnl->installEventFilter(this);
     InterfNamLb = named(new QLabel(InterfPnl), "InterfNamLb");
     SoftVersionLb = named(new QLabel(InterfPnl), "SoftVersionLb");
-    auto* interfLayout = new QHBoxLayout(InterfPnl);
-    interfLayout->addWidget(InterfNamLb, 1);
-    interfLayout->addWidget(new QLabel(QStringLiteral("SW-Vers.:"), InterfPnl));
-    interfLayout->addWidget(SoftVersionLb);
+    Stack(new QHBoxLayout(InterfPnl),
+          {{InterfNamLb, 1}, new QLabel(QStringLiteral("SW-Vers.:"), InterfPnl), SoftVersionLb});
 
     ZentrCodeEdt = named(new QSpinBox(this), "ZentrCodeEdt");
     ZentrCodeEdt->setRange(0, 100);
@@ -177,35 +174,20 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
         if (selectedLine()) ChgWLIFBtnClick();
     });
     WLANBtnPnl = named(new QFrame(WLANPnl), "WLANBtnPnl");
-    auto button = [this](QWidget* parent, const char* name, const QString& text,
-                         void (THdwInterfF::*handler)()) {
-        auto* b = named(new QPushButton(text, parent), name);
-        connect(b, &QPushButton::clicked, this, handler);
-        return b;
-    };
-    CheckAllClientsBtn = button(WLANBtnPnl, "CheckAllClientsBtn", QStringLiteral("Alle &prüfen"),
-                                &THdwInterfF::CheckAllClientsBtnClick);
-    CheckClientBtn = button(WLANBtnPnl, "CheckClientBtn", QStringLiteral("&Client prüfen"),
-                            &THdwInterfF::CheckClientBtnClick);
-    NewWLIFBtn =
-        button(WLANBtnPnl, "NewWLIFBtn", QStringLiteral("&Neu"), &THdwInterfF::NewWLIFBtnClick);
-    ChgWLIFBtn =
-        button(WLANBtnPnl, "ChgWLIFBtn", QStringLiteral("Änd&ern"), &THdwInterfF::ChgWLIFBtnClick);
-    DelWLIFBtn =
-        button(WLANBtnPnl, "DelWLIFBtn", QStringLiteral("&Löschen"), &THdwInterfF::DelWLIFBtnClick);
-    auto* btnLayout = new QVBoxLayout(WLANBtnPnl);
-    btnLayout->setContentsMargins(0, 0, 0, 0);
-    for (QPushButton* b : {CheckAllClientsBtn, CheckClientBtn, NewWLIFBtn, ChgWLIFBtn, DelWLIFBtn})
-        btnLayout->addWidget(b);
-    btnLayout->addStretch();
-    ResetAllBtn = button(WLANPnl, "ResetAllBtn", QStringLiteral("Alle reseten"),
-                         &THdwInterfF::ResetAllBtnClick);
-    ResetWLBtn =
-        button(WLANPnl, "ResetWLBtn", QStringLiteral("&Reset"), &THdwInterfF::ResetWLBtnClick);
-    WLANHostBtn =
-        button(WLANPnl, "WLANHostBtn", QStringLiteral("LAN Def."), &THdwInterfF::WLANHostBtnClick);
-    StartWLANBtn = button(WLANPnl, "StartWLANBtn", QStringLiteral("Starte WLAN"),
-                          &THdwInterfF::StartWLANBtnClick);
+    CheckAllClientsBtn =
+        named(new QPushButton(QStringLiteral("Alle &prüfen"), WLANBtnPnl), "CheckAllClientsBtn");
+    CheckClientBtn =
+        named(new QPushButton(QStringLiteral("&Client prüfen"), WLANBtnPnl), "CheckClientBtn");
+    NewWLIFBtn = named(new QPushButton(QStringLiteral("&Neu"), WLANBtnPnl), "NewWLIFBtn");
+    ChgWLIFBtn = named(new QPushButton(QStringLiteral("Änd&ern"), WLANBtnPnl), "ChgWLIFBtn");
+    DelWLIFBtn = named(new QPushButton(QStringLiteral("&Löschen"), WLANBtnPnl), "DelWLIFBtn");
+    Stack(new QVBoxLayout(WLANBtnPnl),
+          {CheckAllClientsBtn, CheckClientBtn, NewWLIFBtn, ChgWLIFBtn, DelWLIFBtn, TPart::Room(0)})
+        ->setContentsMargins(0, 0, 0, 0);
+    ResetAllBtn = named(new QPushButton(QStringLiteral("Alle reseten"), WLANPnl), "ResetAllBtn");
+    ResetWLBtn = named(new QPushButton(QStringLiteral("&Reset"), WLANPnl), "ResetWLBtn");
+    WLANHostBtn = named(new QPushButton(QStringLiteral("LAN Def."), WLANPnl), "WLANHostBtn");
+    StartWLANBtn = named(new QPushButton(QStringLiteral("Starte WLAN"), WLANPnl), "StartWLANBtn");
     CodeLANCB = named(new QCheckBox(QStringLiteral("LAN-Meldungen nicht verschlüsseln"), WLANPnl),
                       "CodeLANCB");
     CodeLANCB->hide();
@@ -225,10 +207,8 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     WLIFPasswEdt = named(new QLineEdit(WLIFInpPnl), "WLIFPasswEdt");
     WLIFPasswEdt->setMaxLength(10);
     WLIFPasswEdt->setEchoMode(QLineEdit::Password);
-    WLIFPnlOKBtn =
-        button(WLIFInpPnl, "WLIFPnlOKBtn", QStringLiteral("OK"), &THdwInterfF::WLIFPnlOKBtnClick);
-    CancelBtn =
-        button(WLIFInpPnl, "CancelBtn", QStringLiteral("Abbrechen"), &THdwInterfF::CancelBtnClick);
+    WLIFPnlOKBtn = named(new QPushButton(QStringLiteral("OK"), WLIFInpPnl), "WLIFPnlOKBtn");
+    CancelBtn = named(new QPushButton(QStringLiteral("Abbrechen"), WLIFInpPnl), "CancelBtn");
     auto* editor = new QFormLayout(WLIFInpPnl);
     editor->addRow(QStringLiteral("IP-Adresse"), WLIFIPAdrEdt);
     editor->addRow(QStringLiteral("Index"), LANIdxCB);
@@ -237,21 +217,28 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     editor->addRow(QStringLiteral("S-Nr./Info"), LSerNrLb);
     editor->addRow(QStringLiteral("Bezeichnung"), WLIFNameEdt);
     editor->addRow(QStringLiteral("Kennwort"), WLIFPasswEdt);
-    auto* editorButtons = new QHBoxLayout;
-    editorButtons->addWidget(WLIFPnlOKBtn);
-    editorButtons->addWidget(CancelBtn);
-    editor->addRow(editorButtons);
+    // The editor's buttons share the panel's width between them.
+    editor->addRow(Stack(new QHBoxLayout, {WLIFPnlOKBtn, CancelBtn}));
     WLIFInpPnl->hide();
+    ConnectClicks(this, {{CheckAllClientsBtn, &THdwInterfF::CheckAllClientsBtnClick},
+                         {CheckClientBtn, &THdwInterfF::CheckClientBtnClick},
+                         {NewWLIFBtn, &THdwInterfF::NewWLIFBtnClick},
+                         {ChgWLIFBtn, &THdwInterfF::ChgWLIFBtnClick},
+                         {DelWLIFBtn, &THdwInterfF::DelWLIFBtnClick},
+                         {ResetAllBtn, &THdwInterfF::ResetAllBtnClick},
+                         {ResetWLBtn, &THdwInterfF::ResetWLBtnClick},
+                         {WLANHostBtn, &THdwInterfF::WLANHostBtnClick},
+                         {StartWLANBtn, &THdwInterfF::StartWLANBtnClick},
+                         {WLIFPnlOKBtn, &THdwInterfF::WLIFPnlOKBtnClick},
+                         {CancelBtn, &THdwInterfF::CancelBtnClick}});
 
     auto* lan = new QGridLayout(WLANPnl);
     lan->addWidget(Label5, 0, 0, 1, 2);
     lan->addWidget(WLANListBox, 1, 0);
     lan->addWidget(WLANBtnPnl, 1, 1);
     lan->addWidget(WLIFInpPnl, 2, 0, 1, 2);
-    auto* lanButtons = new QHBoxLayout;
-    for (QPushButton* b : {ResetAllBtn, ResetWLBtn, WLANHostBtn, StartWLANBtn})
-        lanButtons->addWidget(b);
-    lan->addLayout(lanButtons, 3, 0, 1, 2);
+    lan->addLayout(Stack(new QHBoxLayout, {ResetAllBtn, ResetWLBtn, WLANHostBtn, StartWLANBtn}), 3,
+                   0, 1, 2);
     lan->addWidget(CodeLANCB, 4, 0, 1, 2);
 
     MainInterfRB =
@@ -276,14 +263,8 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
                                        "CloseBtn", &CloseBtn}});
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(ExternCB);
-    bottom->addWidget(row);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(localBox);
-    layout->addWidget(WLANPnl, 1);
-    layout->addWidget(MainInterfRB);
-    layout->addLayout(bottom);
+    Stack(new QVBoxLayout(this),
+          {localBox, {WLANPnl, 1}, MainInterfRB, Stack(new QHBoxLayout, {ExternCB, row})});
 
     ConvertCB->setCurrentIndex(0);
     if (LanServer) connect(LanServer, &TLanServer::UnitsChanged, this, &THdwInterfF::ShowLanUnits);
@@ -679,13 +660,16 @@ void THdwInterfF::CheckAllClientsBtnClick() {
     }
 }
 
+std::shared_ptr<TSimpleClient> THdwInterfF::chosenUnit() const {
+    auto unit = UnitOf(selectedLine());
+    if (!unit) ShowErrorBox(kNoSelection);
+    return unit;
+}
+
 void THdwInterfF::CheckClientBtnClick() {
     QListWidgetItem* item = selectedLine();
-    const auto unit = UnitOf(item);
-    if (!unit) {
-        ShowErrorBox(kNoSelection);
-        return;
-    }
+    const auto unit = chosenUnit();
+    if (!unit) return;
     const bool ok = CommConF && CommConF->QueryStatus(kTargetLanRadio + unit->Index) >= 0;
     setMark(item, ok);
     if (ok)
@@ -701,11 +685,8 @@ void THdwInterfF::ResetAllBtnClick() {
 }
 
 void THdwInterfF::ResetWLBtnClick() {
-    const auto unit = UnitOf(selectedLine());
-    if (!unit) {
-        ShowErrorBox(kNoSelection);
-        return;
-    }
+    const auto unit = chosenUnit();
+    if (!unit) return;
     if (CommConF) CommConF->SendCommand(kTargetLanRadio + unit->Index, kCmdUnitReset);
 }
 
@@ -738,12 +719,8 @@ void THdwInterfF::NewWLIFBtnClick() {
 }
 
 void THdwInterfF::ChgWLIFBtnClick() {
-    QListWidgetItem* item = selectedLine();
-    const auto unit = UnitOf(item);
-    if (!unit) {
-        ShowErrorBox(kNoSelection);
-        return;
-    }
+    const auto unit = chosenUnit();
+    if (!unit) return;
     editing_ = true;
     WLANListBox->setEnabled(false);
     fillIndexList();
@@ -830,11 +807,8 @@ void THdwInterfF::CancelBtnClick() {
 
 void THdwInterfF::DelWLIFBtnClick() {
     QListWidgetItem* line = selectedLine();
-    const auto unit = UnitOf(line);
-    if (!unit) {
-        ShowErrorBox(kNoSelection);
-        return;
-    }
+    const auto unit = chosenUnit();
+    if (!unit) return;
     if (LanServer) LanServer->RemoveUnit(unit);
     units_.erase(line);
     delete line;

@@ -142,6 +142,9 @@ private:
     void setMark(QListWidgetItem* item, bool on);
     void takeListIntoWLIFList();
     QListWidgetItem* selectedLine() const;
+    // The unit of the selected line; with none selected "Kein Eintrag ausgewählt" is shown and
+    // the answer is null.
+    std::shared_ptr<TSimpleClient> chosenUnit() const;
     void fillIndexList();
     bool localUnitOpen() const;
     bool serialChosen() const;

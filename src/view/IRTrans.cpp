@@ -19,7 +19,9 @@
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/CommCon.h"
+#include "view/FormParts.h"
 
 bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received) {
     QDialog box(parent);
@@ -50,41 +52,26 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
 
     IRModule = named(new QWidget(Pages), "IRModule");
     DevBox = named(new QListWidget(IRModule), "DevBox");
-    auto button = [this](QWidget* parent, const char* name, const QString& text,
-                         void (TIRTRansConF::*handler)()) {
-        auto* b = named(new QPushButton(text, parent), name);
-        connect(b, &QPushButton::clicked, this, handler);
-        return b;
-    };
-    NewBtn = button(IRModule, "NewBtn", QStringLiteral("&Neu"), &TIRTRansConF::NewBtnClick);
-    EditBtn = button(IRModule, "EditBtn", QStringLiteral("Änd&ern"), &TIRTRansConF::EditBtnClick);
-    DeleteBtn =
-        button(IRModule, "DeleteBtn", QStringLiteral("&Löschen"), &TIRTRansConF::DeleteBtnClick);
-    RcvBtn = button(IRModule, "RcvBtn", QStringLiteral("&Empfangen"), &TIRTRansConF::RcvBtnClick);
+    NewBtn = named(new QPushButton(QStringLiteral("&Neu"), IRModule), "NewBtn");
+    EditBtn = named(new QPushButton(QStringLiteral("Änd&ern"), IRModule), "EditBtn");
+    DeleteBtn = named(new QPushButton(QStringLiteral("&Löschen"), IRModule), "DeleteBtn");
+    RcvBtn = named(new QPushButton(QStringLiteral("&Empfangen"), IRModule), "RcvBtn");
     EditPnl = named(new QFrame(IRModule), "EditPnl");
     EditPnl->setFrameShape(QFrame::StyledPanel);
     NamEdt = named(new QLineEdit(EditPnl), "NamEdt");
     IPEdt = named(new QLineEdit(EditPnl), "IPEdt");
-    OKBtn = button(EditPnl, "OKBtn", QStringLiteral("&OK"), &TIRTRansConF::OKBtnClick);
-    CancelBtn =
-        button(EditPnl, "CancelBtn", QStringLiteral("&Abbrechen"), &TIRTRansConF::CancelBtnClick);
+    OKBtn = named(new QPushButton(QStringLiteral("&OK"), EditPnl), "OKBtn");
+    CancelBtn = named(new QPushButton(QStringLiteral("&Abbrechen"), EditPnl), "CancelBtn");
     auto* edit = new QFormLayout(EditPnl);
     edit->addRow(QStringLiteral("Name des IRTrans-Moduls"), NamEdt);
     edit->addRow(QStringLiteral("IP des IRTRans-Moduls"), IPEdt);
-    auto* editButtons = new QHBoxLayout;
-    editButtons->addWidget(OKBtn);
-    editButtons->addWidget(CancelBtn);
-    edit->addRow(editButtons);
+    // The editor's buttons share the panel's width between them.
+    edit->addRow(Stack(new QHBoxLayout, {OKBtn, CancelBtn}));
     EditPnl->hide();
-    auto* moduleButtons = new QVBoxLayout;
-    for (QPushButton* b : {NewBtn, EditBtn, DeleteBtn, RcvBtn}) moduleButtons->addWidget(b);
-    moduleButtons->addStretch();
-    auto* moduleTop = new QHBoxLayout;
-    moduleTop->addWidget(DevBox, 1);
-    moduleTop->addLayout(moduleButtons);
-    auto* moduleLayout = new QVBoxLayout(IRModule);
-    moduleLayout->addLayout(moduleTop);
-    moduleLayout->addWidget(EditPnl);
+    auto* moduleButtons =
+        Stack(new QVBoxLayout, {NewBtn, EditBtn, DeleteBtn, RcvBtn, TPart::Room(0)});
+    Stack(new QVBoxLayout(IRModule),
+          {Stack(new QHBoxLayout, {{DevBox, 1}, moduleButtons}), EditPnl});
     Pages->addTab(IRModule, QStringLiteral("IRTrans-Module"));
 
     IRServer = named(new QWidget(Pages), "IRServer");
@@ -102,16 +89,22 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
     MsgPnl = named(new QLabel(this), "MsgPnl");
     MsgPnl->setFrameShape(QFrame::StyledPanel);
     connect(&link_, &TIRTransLink::Status, MsgPnl, &QLabel::setText);
-    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
+    // Help stands left of the close button here.
+    auto* closing = new TButtonRow(this, {});
+    CloseBtn = closing->Make(QStringLiteral("&Schließen"), "CloseBtn");
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
-    BitBtn2 = button(this, "BitBtn2", QStringLiteral("&Hilfe"), &TIRTRansConF::BitBtn2Click);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(MsgPnl, 1);
-    bottom->addWidget(BitBtn2);
-    bottom->addWidget(CloseBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Pages, 1);
-    layout->addLayout(bottom);
+    BitBtn2 = closing->Make(QStringLiteral("&Hilfe"), "BitBtn2");
+    closing->Place(BitBtn2, QDialogButtonBox::ActionRole);
+    closing->Place(CloseBtn, QDialogButtonBox::RejectRole);
+    closing->KeepCreationOrder();
+    ConnectClicks(this, {{NewBtn, &TIRTRansConF::NewBtnClick},
+                         {EditBtn, &TIRTRansConF::EditBtnClick},
+                         {DeleteBtn, &TIRTRansConF::DeleteBtnClick},
+                         {RcvBtn, &TIRTRansConF::RcvBtnClick},
+                         {OKBtn, &TIRTRansConF::OKBtnClick},
+                         {CancelBtn, &TIRTRansConF::CancelBtnClick},
+                         {BitBtn2, &TIRTRansConF::BitBtn2Click}});
+    Stack(new QVBoxLayout(this), {{Pages, 1}, Stack(new QHBoxLayout, {{MsgPnl, 1}, closing})});
     resize(460, 320);
 
     DevBox->addItems(IRModulesFromSetting(EinstData.IRTRANSDEVS));

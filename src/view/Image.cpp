@@ -13,15 +13,16 @@ void TImage::SetPicture(const QImage& picture) {
     rebuild();
 }
 void TImage::SetStretch(bool on) {
-    stretch_ = on;
-    update();
+    setPlacement(stretch_, on);
 }
 void TImage::SetProportional(bool on) {
-    proportional_ = on;
-    update();
+    setPlacement(proportional_, on);
 }
 void TImage::SetCenter(bool on) {
-    center_ = on;
+    setPlacement(center_, on);
+}
+void TImage::setPlacement(bool& rule, bool on) {
+    rule = on;
     update();
 }
 void TImage::SetTransparent(bool on) {

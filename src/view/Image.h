@@ -37,4 +37,6 @@ private:
     bool center_ = false;
     bool transparent_ = false;
     void rebuild();
+    // One of the placement rules (stretch, proportional, centre) set, and the picture redrawn.
+    void setPlacement(bool& rule, bool on);
 };

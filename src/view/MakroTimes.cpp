@@ -5,48 +5,30 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 #include "engine/MakroTimes.h"
 #include "model/Globals.h"
 #include "model/UserPort.h"
-#include "view/ButtonRow.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
 #include "view/Named.h"
 
 namespace {
 const QString kTimesEmptyMask = QStringLiteral("  :  :  ");
-
-void selectTimeText(QComboBox* box, const QString& text) {
-    const int i = box->findText(text);
-    box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
-}
 }  // namespace
 
-TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("MakroTimesF"));
-    setWindowTitle(QStringLiteral("Ausführungszeiten von Makros"));
-    Label1 = new QLabel(
-        QStringLiteral("In diesem Fenster können Sie festlegen zu welchen festen Zeiten Makros "
-                       "ausgeführt werden sollen. Alle vorhandenen Makros können mit dieser "
-                       "Zeitfunktion ausgeführt werden."),
-        this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    SteGrid = MakeCellGrid(
-        this, {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Makro")},
-        {107, 120, 209}, 11);
-    DelBtn = named(new QPushButton(QStringLiteral("Zeile &löschen"), this), "DelBtn");
-    DelBtn->setEnabled(false);
-    auto* row = new TButtonRow(this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"),
-                                       "CloseBtn", &CloseBtn}});
+TMakroTimesF::TMakroTimesF(QWidget* parent)
+    : TCellGridF(
+          parent, "MakroTimesF", QStringLiteral("Ausführungszeiten von Makros"),
+          QStringLiteral("In diesem Fenster können Sie festlegen zu welchen festen Zeiten "
+                         "Makros ausgeführt werden sollen. Alle vorhandenen Makros können mit "
+                         "dieser Zeitfunktion ausgeführt werden."),
+          {QStringLiteral("Tag"), QStringLiteral("Uhrzeit"), QStringLiteral("Makro")},
+          {107, 120, 209}, 11) {
     TagCB = named(new QComboBox(SteGrid->viewport()), "TagCB");
     ClockEdt = named(new TClockInpE(SteGrid->viewport()), "ClockEdt");
     ClockEdt->SetEditMask(QStringLiteral("aa:99:99;1;_"));
@@ -62,14 +44,6 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
     connect(Sunset, &QAction::triggered, this, [this] { ClockEdt->SetText(QStringLiteral("SA")); });
     connect(Sunrise, &QAction::triggered, this,
             [this] { ClockEdt->SetText(QStringLiteral("SU")); });
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(DelBtn);
-    buttons->addWidget(row);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(SteGrid, 1);
-    layout->addLayout(buttons);
     resize(490, 360);
 
     // FormCreate.
@@ -84,13 +58,7 @@ TMakroTimesF::TMakroTimesF(QWidget* parent) : QDialog(parent) {
         w->installEventFilter(this);
     }
 
-    connect(SteGrid, &QTableWidget::cellClicked, this,
-            [this](int row, int column) { SteGridSelectCell(column, row); });
-    connect(SteGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-        if (row >= 0 && column >= 0) SteGridSelectCell(column, row);
-    });
-    connect(DelBtn, &QPushButton::clicked, this, &TMakroTimesF::DelBtnClick);
-    connect(CloseBtn, &QPushButton::clicked, this, &TMakroTimesF::CloseBtnClick);
+    FollowChoices();
 }
 
 void TMakroTimesF::SteGridSelectCell(int column, int row) {
@@ -108,14 +76,11 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
     MakroCB->hide();
     EditColumn = column;
     EditRow = row;
-    if (row >= SteGrid->rowCount() - 2) {
-        SteGrid->setRowCount(SteGrid->rowCount() + 1);
-        FillGridFromLines(SteGrid, {}, 3);
-    }
+    GrowGridBelow(SteGrid, row, 3);
     const QString text = CellText(SteGrid, row, column);
     switch (column) {
         case 0:
-            selectTimeText(TagCB, text);
+            SelectListText(TagCB, text);
             PlaceOverCell(SteGrid, TagCB, row, column);
             TagCB->setFocus();
             break;
@@ -127,7 +92,7 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
             ClockEdt->setFocus();
             break;
         case 2:
-            selectTimeText(MakroCB, text);
+            SelectListText(MakroCB, text);
             PlaceOverCell(SteGrid, MakroCB, row, column);
             MakroCB->setFocus();
             break;

@@ -9,6 +9,24 @@
 #include "view/SpeechDef.h"
 #include "view/ViewGlobals.h"
 
+namespace {
+// The commands to an open player that are one method of its window each.
+struct TPlayerAction {
+    TPlayerCommand command;
+    void (TAudioPlayerF::*run)();
+};
+constexpr TPlayerAction kPlayerActions[] = {
+    {TPlayerCommand::Play, &TAudioPlayerF::Play},
+    {TPlayerCommand::Stop, &TAudioPlayerF::Stop},
+    {TPlayerCommand::Pause, &TAudioPlayerF::Pause},
+    {TPlayerCommand::ClosePlaylist, &TAudioPlayerF::ClosePlaylist},
+    {TPlayerCommand::StartPlaylist, &TAudioPlayerF::StartPlaylist},
+    {TPlayerCommand::StopPlaylist, &TAudioPlayerF::StopPlaylist},
+    {TPlayerCommand::NextTitle, &TAudioPlayerF::NextTitle},
+    {TPlayerCommand::PreviousTitle, &TAudioPlayerF::PreviousTitle},
+};
+}  // namespace
+
 bool TMediaServices::Speak(const QString& text) {
     TSpeechDefF* speech = windows_ ? windows_->Speech(MainWindow) : nullptr;
     if (!speech) return false;
@@ -40,6 +58,8 @@ bool TMediaServices::PlayerCommand(TPlayerCommand command, const QString& text, 
     }
     TAudioPlayerF* player = windows_->PlayerIfOpen();
     if (!player) return false;
+    for (const auto& action : kPlayerActions)
+        if (action.command == command) (player->*action.run)();
     switch (command) {
         case TPlayerCommand::ClosePlayer:
             player->ClosePlayer();
@@ -48,36 +68,12 @@ bool TMediaServices::PlayerCommand(TPlayerCommand command, const QString& text, 
         case TPlayerCommand::Hide:
             player->close();
             break;
-        case TPlayerCommand::Play:
-            player->Play();
-            break;
-        case TPlayerCommand::Stop:
-            player->Stop();
-            break;
-        case TPlayerCommand::Pause:
-            player->Pause();
-            break;
         case TPlayerCommand::SetPosition:
             player->SetPosition(value);
             player->Play();
             break;
         case TPlayerCommand::PlayIndex:
             player->PlayIndex(value);
-            break;
-        case TPlayerCommand::ClosePlaylist:
-            player->ClosePlaylist();
-            break;
-        case TPlayerCommand::StartPlaylist:
-            player->StartPlaylist();
-            break;
-        case TPlayerCommand::StopPlaylist:
-            player->StopPlaylist();
-            break;
-        case TPlayerCommand::NextTitle:
-            player->NextTitle();
-            break;
-        case TPlayerCommand::PreviousTitle:
-            player->PreviousTitle();
             break;
         default:
             break;

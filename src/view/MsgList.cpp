@@ -11,6 +11,7 @@
 #include "model/DateTime.h"
 #include "model/MsgLog.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -33,18 +34,12 @@ TMsgListF::TMsgListF(QWidget* parent) : QDialog(parent) {
         this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     DelBtn = named(new QPushButton(QStringLiteral("&Löschen"), this), "DelBtn");
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(MsgAuswCB, 1);
-    buttons->addWidget(DelBtn);
-    buttons->addWidget(row);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ListBox1, 1);
-    layout->addLayout(buttons);
+    Stack(new QVBoxLayout(this),
+          {{ListBox1, 1}, Stack(new QHBoxLayout, {{MsgAuswCB, 1}, DelBtn, row})});
     resize(560, 320);
 
     connect(MsgAuswCB, &QComboBox::currentIndexChanged, this, &TMsgListF::MsgAuswCBChange);
-    connect(DelBtn, &QPushButton::clicked, this, &TMsgListF::DelBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TMsgListF::OKBtnClick);
+    ConnectClicks(this, {{DelBtn, &TMsgListF::DelBtnClick}, {OKBtn, &TMsgListF::OKBtnClick}});
     connect(ListBox1, &QListWidget::itemClicked, this, &TMsgListF::ListBox1Click);
     FormCreate();
 }

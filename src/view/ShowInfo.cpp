@@ -16,6 +16,7 @@
 #include "model/Convert.h"
 #include "model/Settings.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -67,12 +68,7 @@ TShowInfoF::TShowInfoF(QWidget* parent) : QDialog(parent) {
     auto* buttons = new TButtonRow(
         this, {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OBBtn", &OBBtn}});
     connect(OBBtn, &QPushButton::clicked, this, &TShowInfoF::OBBtnClick);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(LogFileCB);
-    bottom->addWidget(buttons);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(bottom);
+    Stack(new QVBoxLayout(this), {grid, Stack(new QHBoxLayout, {LogFileCB, buttons})});
     if (!ShowInfoF) ShowInfoF = this;
 }
 

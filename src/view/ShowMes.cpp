@@ -14,6 +14,7 @@
 
 #include "model/MsgLog.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 #include "view/ViewGlobals.h"
 
@@ -27,17 +28,14 @@ TShowMesF::TShowMesF(QWidget* parent) : QDialog(parent) {
     MsgTextLb = named(new QLabel(Panel1), "MsgTextLb");
     MsgTextLb->setWordWrap(true);
     MsgTextLb->setAlignment(Qt::AlignCenter);
-    auto* panelLayout = new QVBoxLayout(Panel1);
-    panelLayout->addWidget(MsgTextLb);
+    Stack(new QVBoxLayout(Panel1), {MsgTextLb});
 
     auto* buttons = new TButtonRow(
         this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     buttons->setCenterButtons(true);
     connect(OKBtn, &QPushButton::clicked, this, &TShowMesF::OKBtnClick);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Panel1, 1);
-    layout->addWidget(buttons);
+    Stack(new QVBoxLayout(this), {{Panel1, 1}, buttons});
     resize(320, 140);
 
     // Running from the start, as laid out: the first tick closes the still hidden window with

@@ -1,6 +1,7 @@
 // TSpeechDefF, the speech settings window: voice list and attributes, volume and rate bars, the
 // test text.
 #include "view/SpeechDef.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 #include <QGridLayout>
@@ -42,13 +43,8 @@ TSpeechDefF::TSpeechDefF(QWidget* owner) : QDialog(owner) {
     grid->addWidget(new QLabel(QStringLiteral("Geschwindigkeit"), this), 3, 0);
     grid->addWidget(RateTB, 3, 1);
     grid->addWidget(ExampleEdt, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(TstSpeechBtn);
-    buttons->addStretch(1);
-    buttons->addWidget(CloseBtn);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
+    Stack(new QVBoxLayout(this),
+          {grid, Stack(new QHBoxLayout, {TstSpeechBtn, TPart::Room(), CloseBtn})});
 
     // 2. Every voice by its description.
     for (const TVoiceToken& v : voice_->Voices()) SpeakerCB->addItem(v.Description);

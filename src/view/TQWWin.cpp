@@ -27,6 +27,7 @@
 #include "model/TimeSlots.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
+#include "view/FormParts.h"
 #include "view/Named.h"
 
 namespace {
@@ -183,17 +184,16 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
 
     KofferPnl = named(new QFrame(frame), "KofferPnl");
     KofferPnl->setFrameShape(QFrame::Panel);
-    auto* koffer = new QHBoxLayout(KofferPnl);
     DateTimePicker = named(new QDateEdit(KofferPnl), "DateTimePicker");
     DateTimePicker->setCalendarPopup(true);
     DateTimePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     KoffTimeCB = dropDownList(KofferPnl, "KoffTimeCB", DayTimeTexts(30));
-    OKKoffBtn = named(new QPushButton(QStringLiteral("&OK"), KofferPnl), "OKKoffBtn");
-    CancelKoffBtn = named(new QPushButton(QStringLiteral("&Abbruch"), KofferPnl), "CancelKoffBtn");
-    koffer->addWidget(DateTimePicker);
-    koffer->addWidget(KoffTimeCB);
-    koffer->addWidget(OKKoffBtn);
-    koffer->addWidget(CancelKoffBtn);
+    auto* kofferButtons = new TButtonRow(
+        KofferPnl, {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKKoffBtn", &OKKoffBtn},
+                    {QDialogButtonBox::RejectRole, QStringLiteral("&Abbruch"), "CancelKoffBtn",
+                     &CancelKoffBtn}});
+    kofferButtons->KeepCreationOrder();
+    Stack(new QHBoxLayout(KofferPnl), {DateTimePicker, KoffTimeCB, kofferButtons});
     KofferPnl->hide();
     main->addWidget(KofferPnl);
 
@@ -202,14 +202,10 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     more->setContentsMargins(0, 0, 0, 0);
     more->addWidget(
         new QLabel(QStringLiteral("Komfort-T.     Absenk-T.     Fenster-T. °C"), MorePnl));
-    auto* temps = new QHBoxLayout;
     KomfTempCB = dropDownList(MorePnl, "KomfTempCB", tempTexts(15.0, 30.0));
     AbsTempCB = dropDownList(MorePnl, "AbsTempCB", tempTexts(6.0, 21.5));
     FensTempCB = dropDownList(MorePnl, "FensTempCB", tempTexts(8.0, 30.0));
-    temps->addWidget(KomfTempCB);
-    temps->addWidget(AbsTempCB);
-    temps->addWidget(FensTempCB);
-    more->addLayout(temps);
+    more->addLayout(Stack(new QHBoxLayout, {KomfTempCB, AbsTempCB, FensTempCB}));
     more->addWidget(new QLabel(QStringLiteral("Zeiten für Komfort-Temperatur"), MorePnl));
     SteGrid = named(new QTableWidget(kGridDays + 1, kGridTimes + 1, MorePnl), "SteGrid");
     SteGrid->horizontalHeader()->hide();
@@ -219,20 +215,16 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     SteGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SteGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     more->addWidget(SteGrid);
-    auto* status = new QHBoxLayout;
     PgmAktPnl = named(new QLabel(MorePnl), "PgmAktPnl");
     PgmAktPnl->setFrameShape(QFrame::Panel);
     PgmAktPnl->setFrameShadow(QFrame::Sunken);
     PgmAktPnl->setMinimumWidth(24);
     ReduceBtn = named(new QToolButton(MorePnl), "ReduceBtn");
     ReduceBtn->setArrowType(Qt::UpArrow);
-    status->addWidget(PgmAktPnl, 1);
-    status->addWidget(ReduceBtn);
-    more->addLayout(status);
+    more->addLayout(Stack(new QHBoxLayout, {{PgmAktPnl, 1}, ReduceBtn}));
     MorePnl->hide();
     main->addWidget(MorePnl);
 
-    auto* buttons = new QHBoxLayout;
     ShowMoreBtn = named(new QToolButton(frame), "ShowMoreBtn");
     ShowMoreBtn->setArrowType(Qt::DownArrow);
     ShowMoreBtn->setToolTip(QStringLiteral("Mehr Daten"));
@@ -241,9 +233,7 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
         frame, {{QDialogButtonBox::RejectRole, QStringLiteral("&Abbruch"), "CancelBtn", &CancelBtn},
                 {QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn}});
     row->UseLayout(QDialogButtonBox::GnomeLayout);
-    buttons->addWidget(ShowMoreBtn);
-    buttons->addWidget(row, 1);
-    main->addLayout(buttons);
+    main->addLayout(Stack(new QHBoxLayout, {ShowMoreBtn, {row, 1}}));
 
     // The grid's in-place time editor floats over the cell being edited.
     HeatTimeCB =
@@ -253,12 +243,12 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     for (QComboBox* list : {SollTempCB, ModusCB, KomfTempCB, AbsTempCB, FensTempCB, HeatTimeCB})
         list->installEventFilter(this);
     connect(ModusCB, &QComboBox::activated, this, &TTQWWinF::ModusCBChange);
-    connect(ShowMoreBtn, &QToolButton::clicked, this, &TTQWWinF::ShowMoreBtnClick);
-    connect(ReduceBtn, &QToolButton::clicked, this, &TTQWWinF::ReduceBtnClick);
-    connect(OKKoffBtn, &QPushButton::clicked, this, &TTQWWinF::OKKoffBtnClick);
-    connect(CancelKoffBtn, &QPushButton::clicked, this, &TTQWWinF::CancelKoffBtnClick);
-    connect(OKBtn, &QPushButton::clicked, this, &TTQWWinF::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &TTQWWinF::CancelBtnClick);
+    ConnectClicks(this, {{ShowMoreBtn, &TTQWWinF::ShowMoreBtnClick},
+                         {ReduceBtn, &TTQWWinF::ReduceBtnClick},
+                         {OKKoffBtn, &TTQWWinF::OKKoffBtnClick},
+                         {CancelKoffBtn, &TTQWWinF::CancelKoffBtnClick},
+                         {OKBtn, &TTQWWinF::OKBtnClick},
+                         {CancelBtn, &TTQWWinF::CancelBtnClick}});
     connect(SteGrid, &QTableWidget::cellClicked, this,
             [this](int row, int col) { SteGridSelectCell(col, row); });
     connect(HeatTimeCB, &QComboBox::activated, this, [this] {
@@ -422,15 +412,18 @@ void TTQWWinF::ReduceBtnClick() {
 
 bool TTQWWinF::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        if (watched == SollTempCB) SollTempCBExit();
-        if (watched == KomfTempCB) KomfTempCBExit();
-        if (watched == AbsTempCB) AbsTempCBExit();
-        if (watched == FensTempCB) FensTempCBExit();
-        if (watched == ModusCB) ModusCBExit();
-        if (watched == HeatTimeCB) HeatTimeCBExit();
-    }
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        leaveList(watched);
     return QDialog::eventFilter(watched, event);
+}
+
+void TTQWWinF::leaveList(const QObject* list) {
+    if (list == SollTempCB) SollTempCBExit();
+    if (list == KomfTempCB) KomfTempCBExit();
+    if (list == AbsTempCB) AbsTempCBExit();
+    if (list == FensTempCB) FensTempCBExit();
+    if (list == ModusCB) ModusCBExit();
+    if (list == HeatTimeCB) HeatTimeCBExit();
 }
 
 bool TTQWWinF::parseTemp(QComboBox* list) {
@@ -452,22 +445,22 @@ void TTQWWinF::SollTempCBExit() {
     Data.SetTempState = TQWState::Changed;
 }
 
+void TTQWWinF::takeTemp(QComboBox* list, float& temp, uint8_t& state) {
+    if (!parseTemp(list)) return;
+    temp = static_cast<float>(TempValue);
+    state = TQWState::Changed;
+}
+
 void TTQWWinF::KomfTempCBExit() {
-    if (!parseTemp(KomfTempCB)) return;
-    Data.ComfortTemp = static_cast<float>(TempValue);
-    Data.ComfortState = TQWState::Changed;
+    takeTemp(KomfTempCB, Data.ComfortTemp, Data.ComfortState);
 }
 
 void TTQWWinF::AbsTempCBExit() {
-    if (!parseTemp(AbsTempCB)) return;
-    Data.LoweringTemp = static_cast<float>(TempValue);
-    Data.LoweringState = TQWState::Changed;
+    takeTemp(AbsTempCB, Data.LoweringTemp, Data.LoweringState);
 }
 
 void TTQWWinF::FensTempCBExit() {
-    if (!parseTemp(FensTempCB)) return;
-    Data.WindowTemp = static_cast<float>(TempValue);
-    Data.WindowTempState = TQWState::Changed;
+    takeTemp(FensTempCB, Data.WindowTemp, Data.WindowTempState);
 }
 
 void TTQWWinF::ModusCBExit() {
@@ -546,13 +539,7 @@ void TTQWWinF::CancelKoffBtnClick() {
 // A list still holding the focus when the dialog ends (a shortcut does not move it) is left
 // now, so that what it shows is what is handed back.
 void TTQWWinF::commitFocusedList() {
-    QWidget* focused = focusWidget();
-    if (focused == SollTempCB) SollTempCBExit();
-    if (focused == KomfTempCB) KomfTempCBExit();
-    if (focused == AbsTempCB) AbsTempCBExit();
-    if (focused == FensTempCB) FensTempCBExit();
-    if (focused == ModusCB) ModusCBExit();
-    if (focused == HeatTimeCB) HeatTimeCBExit();
+    leaveList(focusWidget());
 }
 
 void TTQWWinF::OKBtnClick() {

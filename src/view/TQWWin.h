@@ -118,9 +118,13 @@ private:
     void PlaceNearPanel();
     void MarkPending();
     bool parseTemp(QComboBox* list);
+    // A temperature list left: its value into `temp`, marked as changed, when it reads as one.
+    void takeTemp(QComboBox* list, float& temp, uint8_t& state);
     // The live record of the thermostat's device, or null.
     TTQWData* liveRecord() const;
     void commitFocusedList();
+    // Runs the exit handler of one of the dialog's lists; anything else is passed over.
+    void leaveList(const QObject* list);
 };
 
 // What OK in the thermostat dialog leads to: the telegrams in their order (code and value pairs)

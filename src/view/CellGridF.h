@@ -1,0 +1,40 @@
+// TCellGridF: the frame of a dialog whose rows are edited in a grid by controls laid over the
+// chosen cell: the hint above the grid, "Zeile löschen" and the closing buttons below it.
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class TButtonRow;
+
+class TCellGridF : public QDialog {
+    Q_OBJECT
+public:
+    QLabel* Label1;
+    QTableWidget* SteGrid;
+    QPushButton* DelBtn;
+    QPushButton* CloseBtn;
+
+    // The cell being edited (grid rows from 0 below the header).
+    int EditColumn = -1;
+    int EditRow = -1;
+
+    virtual void SteGridSelectCell(int column, int row) = 0;
+    virtual void DelBtnClick() = 0;
+    virtual void CloseBtnClick() = 0;
+
+protected:
+    // The hint, the grid of the given columns and rows, the delete button (off until a row is
+    // chosen) and a closing row of "&Schließen", made in this order.
+    TCellGridF(QWidget* parent, const char* name, const QString& title, const QString& hint,
+               const QStringList& headers, const QList<int>& widths, int rows);
+    // From now on a chosen cell, the delete button and the close button run their handlers.
+    void FollowChoices();
+
+    TButtonRow* Closing;  // the closing row, for a dialog's further buttons
+    bool tabbed_ = false;
+};
