@@ -14,14 +14,14 @@
 #include "model/MsgLog.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
-#include "shell/PortSlot.h"
+#include "model/InstalledPort.h"
 #include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
 #include "view/FormParts.h"
 #include "view/Intrun.h"
 
 namespace {
-TPortSlot<TEinstellWindowPort> einstellWindows;
+TInstalledPort<TEinstellWindowPort> einstellWindows;
 }  // namespace
 
 TEinstellWindowPort& EinstellWindows() {

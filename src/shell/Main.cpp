@@ -46,7 +46,7 @@
 #include "shell/ErrorTrap.h"
 #include "shell/InfoStd.h"
 #include "shell/Password.h"
-#include "shell/PortSlot.h"
+#include "model/InstalledPort.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Usprtdlg.h"
 #include "view/Intrun.h"
@@ -57,7 +57,7 @@
 #include "view/ViewGlobals.h"
 
 namespace {
-TPortSlot<TMainWindowPort> mainWindows;
+TInstalledPort<TMainWindowPort> mainWindows;
 }  // namespace
 
 TMainWindowPort& MainWindows() {
