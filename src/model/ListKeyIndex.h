@@ -1,109 +1,120 @@
-// TListKeyIndex: the first row of each key of a string list, found under the lists' letter case
-// rule by reading two compact arrays instead of the rows' scattered texts.
+// TListKeyIndex: the first row of each key of a string list, found under a folding rule with one
+// read of a compact table beside the list's own rows.
 #pragma once
 
 #include <QHash>
 #include <QString>
 #include <QStringView>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-// The keys are kept folded (as ListKey folds them) in one block of text, beside an open table of
-// their hashes: a lookup folds and hashes the name once, then compares it with a folded key in
-// the same block, so that neither the table nor the keys cost a trip to the rows' own texts.
+// An open table of (hash of the folded key, row) pairs. A lookup folds and hashes the name once,
+// reads one slot, and compares the name with the key of the row that slot gives: the row that a
+// caller goes on to read anyway, so that a lookup costs one trip to memory beyond the row itself.
+// The rows' keys stay with the list; each call that needs them gets `keyOf(row)`, the key of a
+// row. `Rule` is that of TFoldedKey (FoldedKey.h): `Fold`, the rule, and `FoldAscii`, what it does
+// to each ASCII character.
+template <typename Rule>
 class TListKeyIndex {
 public:
     void Clear() {
         slots_.clear();
-        keys_.clear();
-        text_.clear();
         used_ = 0;
     }
-    void Reserve(int rows) {
-        keys_.reserve(static_cast<size_t>(rows));
-        grow(rows);
-    }
+    void Reserve(int rows) { grow(rows); }
 
-    // The next row's key; it is found under this row unless an earlier row has the same key.
-    void Append(const QString& key) {
-        const TFolded folded(key);
-        const auto row = static_cast<int32_t>(keys_.size());
-        keys_.push_back(
-            {static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(folded.size())});
-        text_.insert(text_.end(), folded.begin(), folded.end());
+    // Row `row`, the next one, has key `key`; it is found under this row unless an earlier row has
+    // the same key.
+    template <typename KeyOf>
+    void Append(const QString& key, int row, const KeyOf& keyOf) {
+        const TQuery query(key);
         grow(used_ + 1);
-        const uint32_t hash = folded.Hash();
-        for (size_t at = hash & mask();; at = (at + 1) & mask()) {
+        for (size_t at = query.Hash() & mask();; at = (at + 1) & mask()) {
             TSlot& slot = slots_[at];
             if (slot.row < 0) {
-                slot = {hash, row};
+                slot = {query.Hash(), static_cast<int32_t>(row)};
                 ++used_;
                 return;
             }
-            if (slot.hash == hash && sameKey(slot.row, folded)) return;
+            if (slot.hash == query.Hash() && query.Matches(keyOf(slot.row))) return;
         }
     }
 
-    // The first row whose key is `key` in any letter case, or -1.
-    int Find(const QString& key) const {
+    // The first row whose key is `key` under the rule, or -1.
+    template <typename KeyOf>
+    int Find(const QString& key, const KeyOf& keyOf) const {
         if (slots_.empty()) return -1;
-        const TFolded folded(key);
-        const uint32_t hash = folded.Hash();
-        for (size_t at = hash & mask();; at = (at + 1) & mask()) {
+        const TQuery query(key);
+        for (size_t at = query.Hash() & mask();; at = (at + 1) & mask()) {
             const TSlot& slot = slots_[at];
             if (slot.row < 0) return -1;
-            if (slot.hash == hash && sameKey(slot.row, folded)) return slot.row;
+            if (slot.hash == query.Hash() && query.Matches(keyOf(slot.row))) return slot.row;
         }
     }
 
 private:
-    // A key folded as ListKey folds it; an ASCII key without building a string.
-    class TFolded {
+    // A name folded once: an ASCII name by the rule's character fold into a buffer on the stack,
+    // any other (or a very long one) through the rule itself.
+    class TQuery {
     public:
-        explicit TFolded(const QString& key) {
-            for (const QChar c : key) {
-                const char16_t u = c.unicode();
-                if (u >= 0x80) {
-                    const QString folded = key.toCaseFolded();
-                    chars_.clear();
-                    chars_.append(reinterpret_cast<const char16_t*>(folded.utf16()), folded.size());
+        explicit TQuery(const QString& key) {
+            const qsizetype n = key.size();
+            const char16_t* text = reinterpret_cast<const char16_t*>(key.constData());
+            if (n <= kShort) {
+                char16_t seen = 0;
+                for (qsizetype i = 0; i < n; ++i) {
+                    seen |= text[i];
+                    short_[i] = Rule::FoldAscii(text[i]);
+                }
+                if (seen < 0x80) {
+                    set(short_, n);
                     return;
                 }
-                chars_.append(u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u + (u'a' - u'A'))
-                                                     : u);
             }
+            long_ = Rule::Fold(key);
+            set(reinterpret_cast<const char16_t*>(long_.constData()), long_.size());
         }
-        qsizetype size() const { return chars_.size(); }
-        const char16_t* begin() const { return chars_.data(); }
-        const char16_t* end() const { return chars_.data() + chars_.size(); }
-        // Seeded per process, as Qt's hashes of texts are: the names of a file cannot be chosen
-        // to fall on one slot.
-        uint32_t Hash() const {
-            return static_cast<uint32_t>(
-                qHash(QStringView(chars_.data(), chars_.size()), QHashSeed::globalSeed()));
+        uint32_t Hash() const { return hash_; }
+
+        // Whether `key` folds to this name. A key of ASCII characters is folded as it is read;
+        // one beyond ASCII may fold to another length or onto ASCII (the Kelvin sign is a "k"),
+        // so it goes through the rule.
+        bool Matches(const QString& key) const {
+            const char16_t* text = reinterpret_cast<const char16_t*>(key.constData());
+            if (key.size() == size_) {
+                qsizetype i = 0;
+                for (; i < size_ && text[i] < 0x80; ++i)
+                    if (Rule::FoldAscii(text[i]) != folded_[i]) return false;
+                if (i == size_) return true;
+            }
+            return QStringView(Rule::Fold(key)) == QStringView(folded_, size_);
         }
 
     private:
-        QVarLengthArray<char16_t, 64> chars_;
+        static constexpr qsizetype kShort = 64;
+        // Seeded per process, as Qt's hashes of texts are: the names of a file cannot be chosen
+        // to fall on one slot.
+        void set(const char16_t* folded, qsizetype size) {
+            folded_ = folded;
+            size_ = size;
+            hash_ =
+                static_cast<uint32_t>(qHash(QStringView(folded, size), QHashSeed::globalSeed()));
+        }
+
+        const char16_t* folded_ = nullptr;
+        qsizetype size_ = 0;
+        uint32_t hash_ = 0;
+        QString long_;
+        char16_t short_[kShort];
     };
 
     struct TSlot {
         uint32_t hash = 0;
         int32_t row = -1;  // -1: free
     };
-    struct TKeyText {
-        uint32_t at;
-        uint32_t length;
-    };
 
     size_t mask() const { return slots_.size() - 1; }
-    bool sameKey(int32_t row, const TFolded& folded) const {
-        const TKeyText& k = keys_[static_cast<size_t>(row)];
-        return k.length == static_cast<uint32_t>(folded.size()) &&
-               std::equal(folded.begin(), folded.end(), text_.begin() + k.at);
-    }
     // At most half the slots taken, so that a search for an absent key ends soon.
     void grow(int keys) {
         size_t size = slots_.empty() ? 16 : slots_.size();
@@ -120,7 +131,5 @@ private:
     }
 
     std::vector<TSlot> slots_;
-    std::vector<TKeyText> keys_;  // per row: its folded key in `text_`
-    std::vector<char16_t> text_;
     int used_ = 0;
 };

@@ -55,7 +55,7 @@ public:
         rows_.push_back(Row{key, std::move(item)});
         // An appended row keeps a current index current: it names its key unless an earlier row
         // already does.
-        if (indexed_) index_.Append(key);
+        if (indexed_) index_.Append(key, Count() - 1, keyOf());
         return Count() - 1;
     }
     // Inserting at Count() appends; any other position outside the list is ignored.
@@ -91,7 +91,7 @@ public:
     // than it changes answers from an index of its keys; one that changes between lookups is
     // scanned, until the scans have cost as much as building the index would.
     int IndexOf(const QString& key) const {
-        if (indexed_) return index_.Find(key);
+        if (indexed_) return index_.Find(key, keyOf());
         int i = 0;
         for (; i < Count(); ++i)
             if (SameListKey(rows_[i].key, key)) break;
@@ -186,8 +186,12 @@ private:
     void buildIndex() const {
         index_.Clear();
         index_.Reserve(Count());
-        for (const Row& r : rows_) index_.Append(r.key);
+        for (int i = 0; i < Count(); ++i) index_.Append(rows_[i].key, i, keyOf());
         indexed_ = true;
+    }
+    // What the index reads to tell two keys with one hash apart: the rows' own keys.
+    auto keyOf() const {
+        return [this](int row) -> const QString& { return rows_[static_cast<size_t>(row)].key; };
     }
     // Short lists are scanned: their index would cost more than it saves.
     static constexpr int64_t kIndexFrom = 64;
@@ -197,7 +201,7 @@ private:
     uint64_t version_ = 0;
     // The first row of each key, valid while `indexed_`; `scanned_` counts the rows compared
     // since the keys last changed.
-    mutable TListKeyIndex index_;
+    mutable TListKeyIndex<TListKeyRule> index_;
     mutable bool indexed_ = false;
     mutable int64_t scanned_ = 0;
 };

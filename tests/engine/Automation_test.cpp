@@ -2,8 +2,12 @@
 // values and starting macros as a client would, the special names, and the change list with its
 // signal.
 #include "engine/Automation.h"
+
+#include <functional>
+
 #include "RunFixture.h"
 #include "engine/ObjValues.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 struct RecordingPort : TAutomationPort {
@@ -159,6 +163,60 @@ TEST_F(AutomationTest, StartingAMacroAndReadingItsResult) {
     EXPECT_EQ(auto_->RunMakro("knopf"), 1);
     tick();
     EXPECT_EQ(value("Spur"), "k");
+}
+
+// A client's name finds the object that has it now, through the edits of the object list, in a
+// project large enough for lookups to answer from an index of the names. Each step's names are
+// asked twice: once after the edit, once more when the index is sure to have been built.
+TEST_F(AutomationTest, NamesFindTheirObjectThroughRenamesDeletionsAndReorders) {
+    for (int i = 0; i < 100; ++i) add(QString("Wert%1").arg(i), "Zahl", 'Z');
+    const auto renamed = [](const char* from, const char* to) {
+        return [=] { RenameObject(*ObjectList.Objects(ObjectList.IndexOf(from)), to); };
+    };
+    const auto deleted = [](const char* name) {
+        // A handle of its own: the list's row goes before the object is freed.
+        return [=] { DeleteObject(PPSObj(ObjectList.Objects(ObjectList.IndexOf(name)))); };
+    };
+    struct Step {
+        const char* edit;
+        std::function<void()> apply;
+        // a client's name -> the name of the object found ("" none)
+        std::vector<std::pair<const char*, const char*>> names;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {{"wert42", "Wert42"}, {"LAMPE", "Lampe"}, {"Leuchte", ""}}},
+        {"renamed", renamed("Lampe", "Leuchte"), {{"lampe", ""}, {"LEUCHTE", "Leuchte"}}},
+        {"renamed beyond ASCII",
+         renamed("Wert42", "Küche"),
+         {{"KÜCHE", "Küche"}, {"wert42", ""}, {"Wert43", "Wert43"}}},
+        {"deleted", deleted("Wert7"), {{"wert7", ""}, {"Wert8", "Wert8"}, {"wert99", "Wert99"}}},
+        {"sorted",
+         [] { ObjectList.Sort(); },
+         {{"wert99", "Wert99"}, {"Zaehler", "Zaehler"}, {"alt", "Alt"}, {"Wert0", "Wert0"}}},
+        {"created again in another case",
+         [] { CreateObject("WERT7"); },
+         {{"wert7", "WERT7"}, {"wert8", "Wert8"}}},
+        {"deleted the first", deleted("Alt"), {{"Alt", ""}, {"Stufe", "Stufe"}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.edit);
+        step.apply();
+        for (int pass = 0; pass < 2; ++pass) {
+            for (const auto& [name, found] : step.names) {
+                TObjDescription d = passed(name);
+                EXPECT_EQ(auto_->GetObjValName(d), *found ? 1 : -1) << name;
+                EXPECT_EQ(d.ObjNam, *found ? found : name) << name;
+            }
+        }
+    }
+    // During a run the names are those of the run's copy of the list.
+    ASSERT_EQ(start(), kStartRunning);
+    EXPECT_EQ(auto_->RunMakro("KNOPF"), 1);
+    EXPECT_EQ(auto_->RunMakro("Lampe"), -1);
+    TObjDescription d = passed("leuchte");
+    EXPECT_EQ(auto_->GetObjValName(d), 1);
+    EXPECT_EQ(d.ObjNam, "Leuchte");
+    EXPECT_EQ(d.ObjVal, "aus");
 }
 
 TEST_F(AutomationTest, ChangeListAndSignal) {
