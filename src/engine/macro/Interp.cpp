@@ -336,10 +336,13 @@ bool TMacroInterp::RunsDecodedDirectly(const TPSObj& obj) const {
 const TDecodedMacro* TMacroInterp::EnterDecoded(TMacroExec& exec, TPSObj& obj, int pos) {
     CurrentMacroObj = obj.Handle;
     const int codeLen = std::min<int>(obj.Run.CodeLen, static_cast<int>(obj.Code.size()));
+    // The form holds the same bytes as the object's code and lives until the outermost macro of
+    // the chain has ended: reading through it needs no hold of the code, whose two atomic counts
+    // would cost a call more than its statements.
+    const TDecodedMacro* decoded = DecodedOf(obj, codeLen);
     exec.obj = &obj;
     exec.objIndex = obj.Run.ObjIndex;
-    exec.codeHeld = obj.Code;
-    exec.code = TCodeReader(obj.Code, codeLen);
+    exec.code = TCodeReader(decoded->code, codeLen);
     exec.pos = pos;
     exec.end = false;
     exec.timedOut = false;
@@ -348,7 +351,7 @@ const TDecodedMacro* TMacroInterp::EnterDecoded(TMacroExec& exec, TPSObj& obj, i
     obj.Run.Resume = 0;
     obj.Run.Waiting = 0;
     pumpEvents_ = ProcessEventsBetweenStatements && QCoreApplication::instance();
-    return DecodedOf(obj, codeLen);
+    return decoded;
 }
 
 bool TMacroInterp::EnterCalled(TMacroExec& exec, const TDecodedMacro*& decoded) {
