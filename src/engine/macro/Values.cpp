@@ -86,6 +86,10 @@ bool TMacroValues::SendOnAssignment(int objIdx, TSetFlags flags) {
 
 void TMacroValues::NoteVarChange(int sym, uint8_t notify, TSetFlags flags) {
     if (run_.Notifier->Watching()) run_.Notifier->NoteVariableChange(sym);
+    MarkVarChange(sym, notify, flags);
+}
+
+void TMacroValues::MarkVarChange(int sym, uint8_t notify, TSetFlags flags) {
     if (notify == 0 || !flags.send) return;
     // The marks are sized for the table when a run is prepared; a symbol beyond them is not marked.
     if (sym < 0 || static_cast<size_t>(sym) + 1 >= VarChangeMarks.size()) return;
@@ -170,16 +174,21 @@ int TMacroValues::SetVarValue(int sym, int32_t intValue, double realValue, TSetF
     return result;
 }
 
-// Every counter in a macro comes through here: the checks on the way are made in one go.
+// Every counter in a macro comes through here: the checks on the way are made in one go, and
+// whether anyone watches the changes is asked once. Nothing between the two notes can start
+// the watching; a note made may change it, so then it is asked again.
 [[gnu::flatten]] void TMacroValues::SetIntVar(int sym, TVarInt& v, int32_t value, TSetFlags flags) {
     SendOnAssignment(v.ObjIdx, flags);
     if (value == v.Value) return;
     v.OldValue = v.Value;
     v.Value = value;
-    NoteVarChange(sym, v.Notify, flags);
+    const bool watching = run_.Notifier->Watching();
+    if (watching) [[unlikely]]
+        run_.Notifier->NoteVariableChange(sym);
+    MarkVarChange(sym, v.Notify, flags);
     if (v.Notify > 1 && flags.queue) Machine().QueueObjectRun(v.OwnerIdx);
     if (v.ObjIdx < 0) return;
-    MarkObjectChanged(v.ObjIdx, flags);
+    if (TPSObj* obj = run_.RunObject(v.ObjIdx)) ObjectChanged(*obj, v.ObjIdx, flags, watching);
     WriteHistoryIfOpen(v.ObjIdx);
 }
 
@@ -222,21 +231,23 @@ int TMacroValues::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue
 }
 
 void TMacroValues::MarkObjectChanged(int objIndex, TSetFlags flags) {
-    TPSObj* obj = run_.RunObject(objIndex);
-    if (!obj) return;
-    obj->Run.ChangedNoSend = 0;
-    obj->Run.Switched = 1;
-    obj->Run.Changed = 1;
+    if (TPSObj* obj = run_.RunObject(objIndex)) ObjectChanged(*obj, objIndex, flags, true);
+}
+
+void TMacroValues::ObjectChanged(TPSObj& obj, int objIndex, TSetFlags flags, bool mayWatch) {
+    obj.Run.ChangedNoSend = 0;
+    obj.Run.Switched = 1;
+    obj.Run.Changed = 1;
     if (flags.send)
-        obj->Run.SendReq = 1;
+        obj.Run.SendReq = 1;
     else
-        obj->Run.ChangedNoSend = 1;
-    obj->Run.ForActive = 0;  // any change cancels a pending timed switch
+        obj.Run.ChangedNoSend = 1;
+    obj.Run.ForActive = 0;  // any change cancels a pending timed switch
     // Taken at every change of every object: from the coarse clock, which costs nanoseconds.
-    SetVarTimeStamp(obj->Run.CtSym, ChangeStamp());
-    if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) Machine().QueueObjectRun(objIndex);
-    if (TPSObj* main = obj->MainObjHandle.Get()) main->Run.Changed = 1;
-    if (run_.Notifier->Watching()) run_.Notifier->NoteObjectChange(objIndex);
+    SetVarTimeStamp(obj.Run.CtSym, ChangeStamp());
+    if (flags.queue && obj.ExeRec && (obj.HdwTyp & 2) == 0) Machine().QueueObjectRun(objIndex);
+    if (TPSObj* main = obj.MainObjHandle.Get()) main->Run.Changed = 1;
+    if (mayWatch && run_.Notifier->Watching()) run_.Notifier->NoteObjectChange(objIndex);
 }
 
 void TMacroValues::BoundText(int sym, QString& text, const QString& stored) {
@@ -272,8 +283,9 @@ TDateTime TMacroValues::ChangeStamp() {
 }
 
 int TMacroValues::SetVarTimeStamp(int sym, TDateTime value) {
-    if (!run_.Symbols.InRange(sym)) return -1;
-    if (auto* v = run_.Symbols.As<TVarTime>(sym)) v->Value = value;
+    TVariable* var = run_.Symbols.Find(sym);
+    if (!var) return -1;
+    if (auto* v = std::get_if<TVarTime>(var)) v->Value = value;
     return 0;
 }
 

@@ -84,6 +84,11 @@ protected:
     int SetPseudo(const TVarSpz& v, int32_t intValue, double realValue);
     // A changed number or state: the notifier (when it watches) and the change marks.
     void NoteVarChange(int sym, uint8_t notify, TSetFlags flags);
+    // The change marks alone, for a caller that has told the notifier.
+    void MarkVarChange(int sym, uint8_t notify, TSetFlags flags);
+    // The flags, stamp, run request and notes of a changed object; `mayWatch` false: the caller
+    // has found that nobody watches the changes.
+    void ObjectChanged(TPSObj& obj, int objIndex, TSetFlags flags, bool mayWatch);
     bool SendOnAssignment(int objIdx, TSetFlags flags);
     // The setter's integer branch, for a caller that holds the variable already.
     void SetIntVar(int sym, TVarInt& v, int32_t value, TSetFlags flags);
