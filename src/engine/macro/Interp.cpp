@@ -14,6 +14,7 @@
 #include "engine/MacroPump.h"
 #include "engine/MailServices.h"
 #include "engine/macro/MacroMachine.h"
+#include "engine/macro/ValueChange.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
@@ -692,7 +693,15 @@ inline bool TMacroInterp::DecodedIntSum(const TDecodedMacro& decoded, const TDec
     int64_t sum = 0;
     char op = '+';
     const TDecodedToken* const end = t + in.count - (parens ? 1 : 0);
-    for (t += parens ? 1 : 0; t != end; ++t) {
+    if (parens) ++t;
+    if (end - t == 3) {  // the counter's shape, "n+1": the two operands without the loop
+        const auto* x = std::get_if<TVarInt>(run_.Symbols.Find(t[0].sym));
+        const auto* y = std::get_if<TVarInt>(run_.Symbols.Find(t[2].sym));
+        if (!x || !y) return false;
+        sum = t[1].kind == '+' ? int64_t{x->Value} + y->Value : int64_t{x->Value} - y->Value;
+        t = end;
+    }
+    for (; t != end; ++t) {
         if (t->kind != '&') {
             op = static_cast<char>(t->kind);
             continue;
