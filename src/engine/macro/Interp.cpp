@@ -14,6 +14,7 @@
 #include "engine/MacroPump.h"
 #include "engine/MailServices.h"
 #include "engine/macro/MacroMachine.h"
+#include "engine/macro/ValueChange.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
@@ -336,10 +337,13 @@ bool TMacroInterp::RunsDecodedDirectly(const TPSObj& obj) const {
 const TDecodedMacro* TMacroInterp::EnterDecoded(TMacroExec& exec, TPSObj& obj, int pos) {
     CurrentMacroObj = obj.Handle;
     const int codeLen = std::min<int>(obj.Run.CodeLen, static_cast<int>(obj.Code.size()));
+    // The form holds the same bytes as the object's code and lives until the outermost macro of
+    // the chain has ended: reading through it needs no hold of the code, whose two atomic counts
+    // would cost a call more than its statements.
+    const TDecodedMacro* decoded = DecodedOf(obj, codeLen);
     exec.obj = &obj;
     exec.objIndex = obj.Run.ObjIndex;
-    exec.codeHeld = obj.Code;
-    exec.code = TCodeReader(obj.Code, codeLen);
+    exec.code = TCodeReader(decoded->code, codeLen);
     exec.pos = pos;
     exec.end = false;
     exec.timedOut = false;
@@ -348,7 +352,7 @@ const TDecodedMacro* TMacroInterp::EnterDecoded(TMacroExec& exec, TPSObj& obj, i
     obj.Run.Resume = 0;
     obj.Run.Waiting = 0;
     pumpEvents_ = ProcessEventsBetweenStatements && QCoreApplication::instance();
-    return DecodedOf(obj, codeLen);
+    return decoded;
 }
 
 bool TMacroInterp::EnterCalled(TMacroExec& exec, const TDecodedMacro*& decoded) {
@@ -689,7 +693,15 @@ inline bool TMacroInterp::DecodedIntSum(const TDecodedMacro& decoded, const TDec
     int64_t sum = 0;
     char op = '+';
     const TDecodedToken* const end = t + in.count - (parens ? 1 : 0);
-    for (t += parens ? 1 : 0; t != end; ++t) {
+    if (parens) ++t;
+    if (end - t == 3) {  // the counter's shape, "n+1": the two operands without the loop
+        const auto* x = std::get_if<TVarInt>(run_.Symbols.Find(t[0].sym));
+        const auto* y = std::get_if<TVarInt>(run_.Symbols.Find(t[2].sym));
+        if (!x || !y) return false;
+        sum = t[1].kind == '+' ? int64_t{x->Value} + y->Value : int64_t{x->Value} - y->Value;
+        t = end;
+    }
+    for (; t != end; ++t) {
         if (t->kind != '&') {
             op = static_cast<char>(t->kind);
             continue;

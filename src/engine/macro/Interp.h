@@ -22,7 +22,8 @@ struct TMacroExec {
     TPSObj* obj = nullptr;
     int objIndex = -1;
     // The object's code held while `code` reads it: a run prepared from this macro's event pump
-    // compiles anew and replaces the object's code under a macro still executing.
+    // compiles anew and replaces the object's code under a macro still executing. A macro entered
+    // within the decoded loop reads the bytes its decoded form holds instead.
     QByteArray codeHeld;
     TCodeReader code;
     int pos = 0;

@@ -56,7 +56,11 @@ struct TMacroRun {
 
     // The object of an index of RunObjectList, or null.
     TPSObj* RunObject(int objIndex) const {
-        return RunObjectList.InRange(objIndex) ? RunObjectList.Objects(objIndex).Get() : nullptr;
+        // One bounds test: every change of an object's value comes here, and the list's checked
+        // access would test the index twice more.
+        if (static_cast<unsigned>(objIndex) >= static_cast<unsigned>(RunObjectList.Count()))
+            return nullptr;
+        return RunObjectList.begin()[objIndex].item.Get();
     }
     // The transport the run talks through: `Comm`, else the program's one, else null.
     TCommConF* Transport() const;

@@ -8,6 +8,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/MailServices.h"
 #include "engine/macro/MacroMachine.h"
+#include "engine/macro/ValueChange.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
@@ -73,30 +74,9 @@ TTQWData* TMacroValues::ThermostatRecord(int objIndex) {
 
 // The setter ---------------------------------------------------------------------------------
 
-bool TMacroValues::SendOnAssignment(int objIdx, TSetFlags flags) {
-    // A macro whose object has `SndZuw` sends every assignment, changed or not.
-    if (objIdx < 0 || !flags.send) return false;
-    const TPSObj* macro = Machine().CurrentMacroObj.Get();
-    if (!macro || !macro->SndZuw) return false;
-    TPSObj* target = run_.RunObject(objIdx);
-    if (!target) return false;
-    target->Run.SendReq = 1;
-    return true;
-}
-
 void TMacroValues::NoteVarChange(int sym, uint8_t notify, TSetFlags flags) {
     if (run_.Notifier->Watching()) run_.Notifier->NoteVariableChange(sym);
-    if (notify == 0 || !flags.send) return;
-    // The marks are sized for the table when a run is prepared; a symbol beyond them is not marked.
-    if (sym < 0 || static_cast<size_t>(sym) + 1 >= VarChangeMarks.size()) return;
-    VarChangeMarks[static_cast<size_t>(sym)] = 1;
-    VarChangeMarks.back() = 1;
-}
-
-void TMacroValues::WriteHistoryIfOpen(int objIdx) {
-    if (!run_.HistoryOpen) return;
-    const TPSObj* obj = run_.RunObject(objIdx);
-    if (obj && obj->Hist) run_.History->WriteHistoryRecord(objIdx);
+    MarkVarChange(sym, notify, flags);
 }
 
 int TMacroValues::SetVarValue(int sym, int32_t intValue, double realValue, TSetFlags flags) {
@@ -170,19 +150,6 @@ int TMacroValues::SetVarValue(int sym, int32_t intValue, double realValue, TSetF
     return result;
 }
 
-// Every counter in a macro comes through here: the checks on the way are made in one go.
-[[gnu::flatten]] void TMacroValues::SetIntVar(int sym, TVarInt& v, int32_t value, TSetFlags flags) {
-    SendOnAssignment(v.ObjIdx, flags);
-    if (value == v.Value) return;
-    v.OldValue = v.Value;
-    v.Value = value;
-    NoteVarChange(sym, v.Notify, flags);
-    if (v.Notify > 1 && flags.queue) Machine().QueueObjectRun(v.OwnerIdx);
-    if (v.ObjIdx < 0) return;
-    MarkObjectChanged(v.ObjIdx, flags);
-    WriteHistoryIfOpen(v.ObjIdx);
-}
-
 // Returns 1 when the record changed.
 int TMacroValues::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue) {
     TPSObj* obj = run_.RunObject(v.ObjIdx);
@@ -222,21 +189,7 @@ int TMacroValues::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue
 }
 
 void TMacroValues::MarkObjectChanged(int objIndex, TSetFlags flags) {
-    TPSObj* obj = run_.RunObject(objIndex);
-    if (!obj) return;
-    obj->Run.ChangedNoSend = 0;
-    obj->Run.Switched = 1;
-    obj->Run.Changed = 1;
-    if (flags.send)
-        obj->Run.SendReq = 1;
-    else
-        obj->Run.ChangedNoSend = 1;
-    obj->Run.ForActive = 0;  // any change cancels a pending timed switch
-    // Taken at every change of every object: from the coarse clock, which costs nanoseconds.
-    SetVarTimeStamp(obj->Run.CtSym, ChangeStamp());
-    if (flags.queue && obj->ExeRec && (obj->HdwTyp & 2) == 0) Machine().QueueObjectRun(objIndex);
-    if (TPSObj* main = obj->MainObjHandle.Get()) main->Run.Changed = 1;
-    if (run_.Notifier->Watching()) run_.Notifier->NoteObjectChange(objIndex);
+    if (TPSObj* obj = run_.RunObject(objIndex)) ObjectChanged(*obj, objIndex, flags, true);
 }
 
 void TMacroValues::BoundText(int sym, QString& text, const QString& stored) {
@@ -258,22 +211,6 @@ int TMacroValues::SetVarString(int sym, const QString& text, TSetFlags flags) {
     if (stored == v->Value) return 0;
     v->Value = stored;
     MarkObjectChanged(v->ObjIdx, flags);
-    return 0;
-}
-
-TDateTime TMacroValues::ChangeStamp() {
-    // A stamp kept for this reading was taken from the wall clock as it is: a clock replaced
-    // since could only have been replaced by the window messages, which drop the stamp kept.
-    if (changeClockMs_ >= 0 && changeClockMs_ == stampClockMs_) return stamp_;
-    if (changeClockMs_ < 0 || ClockReplaced()) return CoarseNow();
-    stamp_ = CoarseNow();
-    stampClockMs_ = changeClockMs_;
-    return stamp_;
-}
-
-int TMacroValues::SetVarTimeStamp(int sym, TDateTime value) {
-    if (!run_.Symbols.InRange(sym)) return -1;
-    if (auto* v = run_.Symbols.As<TVarTime>(sym)) v->Value = value;
     return 0;
 }
 

@@ -60,7 +60,12 @@ public:
     // that is no text. Restoring a stored value passes no flags, so that it is neither sent nor
     // starts macros.
     int SetVarString(int sym, const QString& text, TSetFlags flags = kQueueAndSend);
-    int SetVarTimeStamp(int sym, TDateTime value);
+    int SetVarTimeStamp(int sym, TDateTime value) {
+        TVariable* var = run_.Symbols.Find(sym);
+        if (!var) return -1;
+        if (auto* v = std::get_if<TVarTime>(var)) v->Value = value;
+        return 0;
+    }
     TDateTime GetVarAsTime(int sym);
     TDateTime SunriseOfVar(int sym);
     TDateTime SunsetOfVar(int sym);
@@ -84,10 +89,16 @@ protected:
     int SetPseudo(const TVarSpz& v, int32_t intValue, double realValue);
     // A changed number or state: the notifier (when it watches) and the change marks.
     void NoteVarChange(int sym, uint8_t notify, TSetFlags flags);
-    bool SendOnAssignment(int objIdx, TSetFlags flags);
+    // The change marks alone, for a caller that has told the notifier. This and the other inline
+    // parts of the setter's way for a changed number are defined in ValueChange.h.
+    inline void MarkVarChange(int sym, uint8_t notify, TSetFlags flags);
+    // The flags, stamp, run request and notes of a changed object; `mayWatch` false: the caller
+    // has found that nobody watches the changes.
+    inline void ObjectChanged(TPSObj& obj, int objIndex, TSetFlags flags, bool mayWatch);
+    inline bool SendOnAssignment(int objIdx, TSetFlags flags);
     // The setter's integer branch, for a caller that holds the variable already.
-    void SetIntVar(int sym, TVarInt& v, int32_t value, TSetFlags flags);
-    void WriteHistoryIfOpen(int objIdx);
+    inline void SetIntVar(int sym, TVarInt& v, int32_t value, TSetFlags flags);
+    inline void WriteHistoryIfOpen(int objIdx);
     // Cuts a text about to be stored in `sym` to `kMaxTextLength`; one log line when a stored text
     // reaches the limit.
     void BoundText(int sym, QString& text, const QString& stored);
@@ -98,5 +109,5 @@ protected:
     int64_t changeClockMs_ = -1;
     int64_t stampClockMs_ = -1;
     TDateTime stamp_ = 0;
-    TDateTime ChangeStamp();
+    inline TDateTime ChangeStamp();
 };
