@@ -793,9 +793,10 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
                                     QByteArrayView& tokens, int& errorPos) {
     // Passes 2 and 3 translate the same text with the same symbols as pass 1 did, so they take
     // its result; only the statements made at the end of a PHP block differ per pass.
-    Cached& slot = cache_[static_cast<size_t>(firstLine_[static_cast<size_t>(index)] + line)];
+    const int row = firstLine_[static_cast<size_t>(index)] + line;
+    Cached& slot = cache_[static_cast<size_t>(row)];
     if (pass > 1 && slot.valid && !Begins(text, "SCRIPT;")) {
-        tokens = slot.tokens;
+        tokens = slot.Tokens();
         return slot.result;
     }
     // A text translated before gives the same tokens again: its names resolve to the same
@@ -803,13 +804,13 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     Memo* memo = nullptr;
     if (pass == 1) {
         memo = &memo_[ByteKeyHash(text) & (memo_.size() - 1)];
-        if (memo->text.size() == text.size() && memo->text.data() &&
-            std::memcmp(memo->text.data(), text.constData(), static_cast<size_t>(text.size())) ==
-                0 &&
-            (memo->object < 0 || memo->object == index)) {
-            slot = {memo->tokens, memo->result, true};
-            tokens = memo->tokens;
-            return memo->result;
+        if (memo->row > 0 && (memo->object < 0 || memo->object == index)) {
+            const auto known = static_cast<size_t>(memo->row - 1);
+            if (texts_[known] == QByteArrayView(text)) {
+                slot = cache_[known];
+                tokens = slot.Tokens();
+                return slot.result;
+            }
         }
     }
     // Copied into the kept buffer with room for what the translation adds, so that most
@@ -823,9 +824,8 @@ int TMacroCompiler::TranslateCached(int pass, int index, int line, const QByteAr
     tokens = work_;
     if (pass == 1 && rc >= 0) {
         tokens = tokenStore_.Add(work_);
-        slot = {tokens, rc, true};
-        *memo = {texts_[static_cast<size_t>(firstLine_[static_cast<size_t>(index)] + line)], tokens,
-                 objectBound_ ? index : -1, rc};
+        slot = {tokens.data(), static_cast<int32_t>(tokens.size()), static_cast<int8_t>(rc), true};
+        *memo = {row + 1, objectBound_ ? index : -1};
     }
     return rc;
 }
@@ -840,7 +840,9 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
     bool inBlock = false;
     bool emitted = false;
     charCount_ = 0;
-    objectRows_.clear();
+    // The object's rows are the last ones of the line table: the structure check reads them
+    // there instead of from a list of its own.
+    const int firstRow = LineTable.Count();
     const int lastLine = static_cast<int>(texts.size()) - 1;
     for (int i = 0; i <= lastLine; ++i) {
         const QByteArray text = QByteArray::fromRawData(texts[i].data(), texts[i].size());
@@ -890,9 +892,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
             }
             if (rc == 0 && pass >= 2) {
                 if (pass == 3) {
-                    const TLineRow row{index, writePos_ + 1, i};
-                    LineTable.Add(row);
-                    objectRows_.push_back(row);
+                    LineTable.Add({index, writePos_ + 1, i});
                 }
                 if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2)) General();
                 emitted = true;
@@ -908,7 +908,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
     if (writePos_ > kMaxCodeSize) General();
     obj.Run.CodeLen = static_cast<uint16_t>(writePos_);
     const StructureResult check =
-        CheckStructure(obj.Code, obj.Run.CodeLen, LabelTable, objectRows_);
+        CheckStructure(obj.Code, obj.Run.CodeLen, LabelTable, LineTable.RowsFrom(firstRow));
     if (check.error == CompileError::Syntax) {
         Fail(check.error, charCount_, 0);
         return false;
@@ -969,8 +969,10 @@ void TMacroCompiler::CompileMacros(int mode) {
         MailEmpfangIdx = ObjectList.IndexOf(Str(65051));
 
         const int count = ObjectList.Count();
-        // Every object declares three symbols or more: no growing of the table on the way.
-        SymbolTable.Reserve(count * 3 + 256);
+        // Every object declares three symbols or more: no growing of the table on the way. The
+        // room for constants follows the project's size, as does the name index: a table's
+        // memory is touched when it is taken, and a small first compile pays for every page.
+        SymbolTable.Reserve(count * 3 + std::clamp(count, 16, 256), count * 3 + 16);
         ForgetTypes();
         codeSizes_.assign(count, 0);
         // A statement text has no more bytes than its line has characters: one block of the
@@ -1043,8 +1045,15 @@ void TMacroCompiler::CompileMacros(int mode) {
             if (obj.OArt == kArtStates)
                 if (const auto* own = SymbolTable.As<TVarUser>(obj.Run.OwnSym))
                     obj.GgeTo = own->MaxState;
-            codeBuffer_.swap(obj.Code);
-            obj.Code = QByteArray(codeBuffer_.constData(), writePos_);
+            if (i == count - 1 && writePos_ > 0) {
+                // The last object keeps the buffer, given back in place down to its code: no
+                // object's code follows that its spare room would push onto another page.
+                obj.Code.resize(writePos_);
+                obj.Code.squeeze();
+            } else {
+                codeBuffer_.swap(obj.Code);
+                obj.Code = QByteArray(codeBuffer_.constData(), writePos_);
+            }
             obj.Run.CodeLen = static_cast<uint16_t>(writePos_);
         }
         cur_ = nullptr;

@@ -123,10 +123,12 @@ private:
     TByteStore textStore_;
     // The token strings of pass 1, which passes 2 and 3 take instead of translating again.
     TByteStore tokenStore_;
-    struct Cached {  // all bytes zero: not translated yet
-        QByteArrayView tokens;
-        int result;
+    struct Cached {          // all bytes zero: not translated yet
+        const char* tokens;  // in tokenStore_
+        int32_t size;        // of the tokens
+        int8_t result;       // 0 or 1: only translations that succeeded are kept
         bool valid;
+        QByteArrayView Tokens() const { return {tokens, size}; }
     };
     TJobTable<Cached> cache_;     // by firstLine_[object] + line
     std::vector<int> firstLine_;  // the first row of each object, and the line count after them
@@ -136,12 +138,12 @@ private:
     // Pass-1 translations by statement text: a line that names nothing of its object translates
     // the same in every object, any other line the same within its object. Direct-mapped by
     // the text's hash: a newer line takes the slot of an older one, so the table stays small
-    // and in cache, and remembering a line costs no allocation.
-    struct Memo {               // all bytes zero: a free slot (no text)
-        QByteArrayView text;    // in textStore_
-        QByteArrayView tokens;  // in tokenStore_
-        int object;             // the object of a line that depends on it, else -1
-        int result;
+    // and in cache, and remembering a line costs no allocation. A slot names the row of the
+    // line translated, whose text and tokens are in texts_ and cache_: eight bytes a slot, as
+    // every page of a fresh table costs a first compile a fault.
+    struct Memo {        // all bytes zero: a free slot
+        int32_t row;     // the line's row in texts_ and cache_, plus 1
+        int32_t object;  // the object of a line that depends on it, else -1
     };
     TJobTable<Memo> memo_;
     // The statement texts of one object.
@@ -150,10 +152,9 @@ private:
         const auto end = static_cast<size_t>(firstLine_[static_cast<size_t>(index) + 1]);
         return {texts_.data() + first, end - first};
     }
-    bool objectBound_ = false;          // the statement being translated depends on its object
-    std::vector<TLineRow> objectRows_;  // line-table rows of the current object
-    std::vector<int> codeSizes_;        // code bytes per object, found by the second pass
-    QByteArray codeBuffer_;             // the third pass writes each object's code here first
+    bool objectBound_ = false;    // the statement being translated depends on its object
+    std::vector<int> codeSizes_;  // code bytes per object, found by the second pass
+    QByteArray codeBuffer_;       // the third pass writes each object's code here first
 };
 
 // The object editor's text for a compile error code ("Syntaxfehler", ...); -11 is followed by

@@ -328,12 +328,15 @@ public:
     int AddObject(const QString& name, TVariable item);
     int AddObjectUpper(QByteArrayView upperName, TVariable item);
     void Clear();
-    // Room for that many named entries, for a table about to be filled.
-    void Reserve(int count) {
+    // Room for that many entries, `names` of them named (the others constants), for a table
+    // about to be filled.
+    void Reserve(int count, int names) {
         rows_.reserve(static_cast<size_t>(std::max(count, 0)));
-        byName_.Reserve(count);
-        names_.Reserve(static_cast<qsizetype>(std::max(count, 0)) * 16);
+        byName_.Reserve(names);
+        // A page at least: a longer name than guessed would otherwise start a block of its own.
+        names_.Reserve(std::max<qsizetype>(static_cast<qsizetype>(std::max(names, 0)) * 16, 4096));
     }
+    void Reserve(int count) { Reserve(count, count); }
     // Counts the clearings: entries at the same index before and after one are unrelated.
     uint64_t Generation() const { return generation_; }
 

@@ -4,7 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 // One row of `LineTable`: object index, code offset + 1, source line; five digits each.
@@ -29,6 +31,12 @@ public:
     // The row's text, as FormatLineRow writes it.
     QString Strings(int index) const { return FormatLineRow(Row(index)); }
     QStringList Keys() const;
+    // The rows from `first` on (none when it is past the end): a compile reads the rows it has
+    // just added for one object.
+    std::span<const TLineRow> RowsFrom(int first) const {
+        const size_t from = std::min(rows_.size(), static_cast<size_t>(std::max(first, 0)));
+        return std::span<const TLineRow>(rows_).subspan(from);
+    }
     void Clear() { rows_.clear(); }
     // Room for this many rows in all, taken at once by a caller that knows how many come.
     void Reserve(int count) { rows_.reserve(static_cast<size_t>(count > 0 ? count : 0)); }
