@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/UserPort.h"
+#include "view/ButtonRow.h"
 #include "view/Named.h"
 #include "view/SortedList.h"
 
@@ -36,10 +37,16 @@ TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
     layout->addWidget(LayObjLB, 1);
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 0, 4, 0);
-    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
-    SelectBtn = named(new QPushButton(QStringLiteral("Ü&bertragen"), this), "SelectBtn");
-    buttons->addWidget(SelectBtn);
-    buttons->addWidget(CloseBtn);
+    // The two buttons share the window's width; Tab reaches them in the order they are made.
+    auto* row = new TButtonRow(this, {});
+    CloseBtn = row->Make(QStringLiteral("&Schließen"), "CloseBtn");
+    SelectBtn = row->Make(QStringLiteral("Ü&bertragen"), "SelectBtn");
+    row->Place(SelectBtn, QDialogButtonBox::ActionRole);
+    row->Place(CloseBtn, QDialogButtonBox::ActionRole);
+    row->ShareWidth();
+    row->layout()->setSpacing(layout->spacing());
+    row->KeepCreationOrder();
+    buttons->addWidget(row);
     layout->addLayout(buttons);
     Panel1 = named(new QLabel(this), "Panel1");
     Panel1->setFrameShape(QFrame::Panel);

@@ -19,6 +19,7 @@
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleTexts.h"
+#include "view/ButtonRow.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
 
@@ -108,9 +109,14 @@ TBSHModulDefF::TBSHModulDefF(IBSHComObj& server, QWidget* parent)
     TransIDBtn->setEnabled(false);
     ModulBox = named(new QListWidget(this), "ModulBox");
     ModulBox->setMinimumSize(217, 167);
-    ServiceBtn = named(new QPushButton(QStringLiteral("B&edienen"), this), "ServiceBtn");
+    // The two buttons share the width of the column of used devices.
+    auto* closing = new TButtonRow(
+        this,
+        {{QDialogButtonBox::ActionRole, QStringLiteral("B&edienen"), "ServiceBtn", &ServiceBtn},
+         {QDialogButtonBox::ActionRole, QStringLiteral("&Schließen"), "BitBtn1", &BitBtn1}});
+    closing->ShareWidth();
+    closing->KeepCreationOrder();
     ServiceBtn->setEnabled(false);
-    BitBtn1 = named(new QPushButton(QStringLiteral("&Schließen"), this), "BitBtn1");
     makeStatusBar({});
     Timer1 = named(new QTimer(this), "Timer1");
     Timer1->setInterval(1000);
@@ -124,7 +130,7 @@ TBSHModulDefF::TBSHModulDefF(IBSHComObj& server, QWidget* parent)
         Stack(new QVBoxLayout, {TPart::Room(0), SelModulBtn, TransIDBtn, TPart::Room(0)}), 2, 1);
     grid->addWidget(ModulBox, 2, 2);
     grid->addWidget(ShowDevicesBtn, 3, 0);
-    grid->addLayout(Stack(new QHBoxLayout, {ServiceBtn, BitBtn1}), 3, 2);
+    grid->addWidget(closing, 3, 2);
     Stack(new QVBoxLayout(this), {{grid, 1}, StatusBar});
 
     connect(LB, &QListWidget::currentRowChanged, this, &TBSHModulDefF::LBClick);

@@ -18,6 +18,7 @@
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleDialogParts.h"
+#include "view/ButtonRow.h"
 #include "view/ExtInpEdt.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
@@ -158,13 +159,15 @@ TIRDeviceDefF::TIRDeviceDefF(QWidget* parent) : QDialog(parent) {
     auto* keyLayout = new QVBoxLayout(keys);
     for (QCheckBox* b : {PowVolCB, ButtonsCB, RecorderCB}) keyLayout->addWidget(b);
 
-    CreateDeviceBtn =
-        named(new QPushButton(QStringLiteral("Gerät &erstellen"), this), "CreateDeviceBtn");
+    // The three buttons share the window's width.
+    auto* buttons = new TButtonRow(
+        this, {{QDialogButtonBox::AcceptRole, QStringLiteral("Gerät &erstellen"), "CreateDeviceBtn",
+                &CreateDeviceBtn},
+               {QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"), "CloseBtn", &CloseBtn},
+               {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
+    buttons->ShareWidth();
+    buttons->KeepCreationOrder();
     CreateDeviceBtn->setDefault(true);
-    CloseBtn = named(new QPushButton(QStringLiteral("&Schließen"), this), "CloseBtn");
-    HelpBtn = named(new QPushButton(QStringLiteral("&Hilfe"), this), "HelpBtn");
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {CreateDeviceBtn, CloseBtn, HelpBtn}) buttons->addWidget(b);
 
     Stack(new QVBoxLayout(this), {new QLabel(QStringLiteral("Modulname"), this), ModNamEdt, keys,
                                   buttons, StatusBar = MakeStatusBar(this)});

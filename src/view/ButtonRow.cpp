@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -149,12 +150,14 @@ QPushButton* TButtonRow::Make(const QString& caption, const char* name) {
 void TButtonRow::Place(QPushButton* button, QDialogButtonBox::ButtonRole role) {
     QWidget* before = keepCreationOrder_ ? tabStopBefore(this) : nullptr;
     addButton(button, role);
+    DropFreeRoom();
     button->installEventFilter(this);
     if (keepCreationOrder_) RepairTabOrder(before);
 }
 
 void TButtonRow::SetOrientation(Qt::Orientation orientation) {
     setOrientation(orientation);
+    DropFreeRoom();
     if (orientation == Qt::Vertical) setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -168,16 +171,43 @@ void TButtonRow::RepairTabOrder(QWidget* before) {
     for (int i = 1; i < made_.size(); ++i) QWidget::setTabOrder(made_[i - 1], made_[i]);
 }
 
+void TButtonRow::ShareWidth() {
+    shareWidth_ = true;
+    DropFreeRoom();
+}
+
+void TButtonRow::DropFreeRoom() {
+    // The box lays its buttons out again, with its free room, whenever its buttons, its
+    // orientation or its style change: the room is taken out each time.
+    QLayout* box = layout();
+    if (!shareWidth_ || !box) return;
+    bool dropped = false;
+    for (int i = 0; i < box->count(); ++i) {
+        QSpacerItem* room = box->itemAt(i)->spacerItem();
+        if (!room || room->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed) continue;
+        room->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+        dropped = true;
+    }
+    if (dropped) box->invalidate();
+}
+
 void TButtonRow::UseLayout(QDialogButtonBox::ButtonLayout layout) {
     setStyle(buttonOrderStyle(layout));
     for (QAbstractButton* b : buttons()) b->setStyle(style());
+    DropFreeRoom();
 }
 
 bool TButtonRow::event(QEvent* event) {
     // The box would make its first accepting button the default when shown; which button is
     // the default (if any) is the window's choice.
     if (event->type() == QEvent::Show) return QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) DropFreeRoom();
     return QDialogButtonBox::event(event);
+}
+
+void TButtonRow::changeEvent(QEvent* event) {
+    QDialogButtonBox::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) DropFreeRoom();
 }
 
 bool TButtonRow::eventFilter(QObject* watched, QEvent* event) {

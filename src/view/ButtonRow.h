@@ -44,17 +44,23 @@ public:
     // ahead of the row, as every other part of the window; a button box would take them to the
     // end of the window's chain in the order they are shown.
     void KeepCreationOrder();
+    // The buttons share the row's whole width, as the buttons under an editing panel do,
+    // instead of standing at their own width behind free room.
+    void ShareWidth();
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FollowButtons();
     void RepairTabOrder(QWidget* before);
+    void DropFreeRoom();
 
     bool hiddenForEmpty_ = false;
     bool keepCreationOrder_ = false;
+    bool shareWidth_ = false;
     QList<QPushButton*> made_;  // in the order they were made
 };
 

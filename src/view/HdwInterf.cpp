@@ -207,8 +207,13 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     WLIFPasswEdt = named(new QLineEdit(WLIFInpPnl), "WLIFPasswEdt");
     WLIFPasswEdt->setMaxLength(10);
     WLIFPasswEdt->setEchoMode(QLineEdit::Password);
-    WLIFPnlOKBtn = named(new QPushButton(QStringLiteral("OK"), WLIFInpPnl), "WLIFPnlOKBtn");
-    CancelBtn = named(new QPushButton(QStringLiteral("Abbrechen"), WLIFInpPnl), "CancelBtn");
+    // The editor's buttons share the panel's width between them.
+    auto* editorButtons = new TButtonRow(
+        WLIFInpPnl,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "WLIFPnlOKBtn", &WLIFPnlOKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
+    editorButtons->ShareWidth();
+    editorButtons->KeepCreationOrder();
     auto* editor = new QFormLayout(WLIFInpPnl);
     editor->addRow(QStringLiteral("IP-Adresse"), WLIFIPAdrEdt);
     editor->addRow(QStringLiteral("Index"), LANIdxCB);
@@ -217,8 +222,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     editor->addRow(QStringLiteral("S-Nr./Info"), LSerNrLb);
     editor->addRow(QStringLiteral("Bezeichnung"), WLIFNameEdt);
     editor->addRow(QStringLiteral("Kennwort"), WLIFPasswEdt);
-    // The editor's buttons share the panel's width between them.
-    editor->addRow(Stack(new QHBoxLayout, {WLIFPnlOKBtn, CancelBtn}));
+    editor->addRow(editorButtons);
     WLIFInpPnl->hide();
     ConnectClicks(this, {{CheckAllClientsBtn, &THdwInterfF::CheckAllClientsBtnClick},
                          {CheckClientBtn, &THdwInterfF::CheckClientBtnClick},

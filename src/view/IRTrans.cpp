@@ -60,13 +60,17 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
     EditPnl->setFrameShape(QFrame::StyledPanel);
     NamEdt = named(new QLineEdit(EditPnl), "NamEdt");
     IPEdt = named(new QLineEdit(EditPnl), "IPEdt");
-    OKBtn = named(new QPushButton(QStringLiteral("&OK"), EditPnl), "OKBtn");
-    CancelBtn = named(new QPushButton(QStringLiteral("&Abbrechen"), EditPnl), "CancelBtn");
+    // The editor's buttons share the panel's width between them.
+    auto* editButtons = new TButtonRow(
+        EditPnl,
+        {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn},
+         {QDialogButtonBox::RejectRole, QStringLiteral("&Abbrechen"), "CancelBtn", &CancelBtn}});
+    editButtons->ShareWidth();
+    editButtons->KeepCreationOrder();
     auto* edit = new QFormLayout(EditPnl);
     edit->addRow(QStringLiteral("Name des IRTrans-Moduls"), NamEdt);
     edit->addRow(QStringLiteral("IP des IRTRans-Moduls"), IPEdt);
-    // The editor's buttons share the panel's width between them.
-    edit->addRow(Stack(new QHBoxLayout, {OKBtn, CancelBtn}));
+    edit->addRow(editButtons);
     EditPnl->hide();
     auto* moduleButtons =
         Stack(new QVBoxLayout, {NewBtn, EditBtn, DeleteBtn, RcvBtn, TPart::Room(0)});

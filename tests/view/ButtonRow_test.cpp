@@ -124,6 +124,33 @@ TEST(ButtonRow, OtherOrderOnRequest) {
     EXPECT_LT(cancel->x(), ok->x());
 }
 
+// A row whose buttons share its width, as under an editing panel: they fill the row from edge to
+// edge in their order, and still do after the box lays its buttons out again for a new style.
+TEST(ButtonRow, SharedWidthFillsTheRowEvenAfterANewLayout) {
+    RowWindow d;
+    d.row->ShareWidth();
+    d.dialog.show();
+    QApplication::processEvents();
+    const auto fillsTheRow = [&d] {
+        EXPECT_EQ(d.OKBtn->x(), 0);
+        EXPECT_LT(d.OKBtn->x(), d.CancelBtn->x());
+        EXPECT_LT(d.CancelBtn->x(), d.HelpBtn->x());
+        EXPECT_EQ(d.HelpBtn->geometry().right(), d.row->width() - 1);
+        EXPECT_GT(d.OKBtn->width(), d.OKBtn->sizeHint().width());
+    };
+    fillsTheRow();
+    d.row->UseLayout(QDialogButtonBox::WinLayout);
+    d.row->setStyle(d.row->style());
+    QEvent styleChange(QEvent::StyleChange);
+    QApplication::sendEvent(d.row, &styleChange);
+    QApplication::processEvents();
+    fillsTheRow();
+
+    RowWindow plain;
+    plain.dialog.show();
+    EXPECT_GT(plain.OKBtn->x(), 0) << "a row of its own width stands behind free room";
+}
+
 // A window that makes its buttons among its other parts and places them once the row is
 // complete: Tab reaches them where and in the order they were made, not in the order shown at
 // the end of the window.

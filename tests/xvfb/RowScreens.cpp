@@ -135,10 +135,18 @@ int main(int argc, char** argv) {
     shootNew<TSelectObjF>(folder, QStringLiteral("SelectObj"));
     shootNew<TEditorF>(folder, QStringLiteral("Editor"));
     shootNew<THdwInterfF>(folder, QStringLiteral("HdwInterf"));
+    // The LAN unit editor, open as the new-unit button opens it.
+    shootNew<THdwInterfF>(folder, QStringLiteral("HdwInterfLanUnit"), [](THdwInterfF& f) {
+        f.findChild<QWidget*>(QStringLiteral("WLANPnl"))->show();
+        f.findChild<QWidget*>(QStringLiteral("WLIFInpPnl"))->show();
+    });
     {
         TIRTransLink link;
         TIRTRansConF ir(link);
         shoot(ir, folder, QStringLiteral("IRTrans"));
+        // The module editor, open as the new-module button opens it.
+        ir.findChild<QWidget*>(QStringLiteral("EditPnl"))->show();
+        shoot(ir, folder, QStringLiteral("IRTransModule"));
     }
     {
         Thermostat t;
