@@ -38,14 +38,12 @@ TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(4, 0, 4, 0);
     // The two buttons share the window's width; Tab reaches them in the order they are made.
-    auto* row = new TButtonRow(this, {});
+    auto* row = MakeSharedWidthRow(this, {});
     CloseBtn = row->Make(QStringLiteral("&Schließen"), "CloseBtn");
     SelectBtn = row->Make(QStringLiteral("Ü&bertragen"), "SelectBtn");
     row->Place(SelectBtn, QDialogButtonBox::ActionRole);
     row->Place(CloseBtn, QDialogButtonBox::ActionRole);
-    row->ShareWidth();
     row->layout()->setSpacing(layout->spacing());
-    row->KeepCreationOrder();
     buttons->addWidget(row);
     layout->addLayout(buttons);
     Panel1 = named(new QLabel(this), "Panel1");

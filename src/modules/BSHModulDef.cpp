@@ -110,12 +110,10 @@ TBSHModulDefF::TBSHModulDefF(IBSHComObj& server, QWidget* parent)
     ModulBox = named(new QListWidget(this), "ModulBox");
     ModulBox->setMinimumSize(217, 167);
     // The two buttons share the width of the column of used devices.
-    auto* closing = new TButtonRow(
+    auto* closing = MakeSharedWidthRow(
         this,
         {{QDialogButtonBox::ActionRole, QStringLiteral("B&edienen"), "ServiceBtn", &ServiceBtn},
          {QDialogButtonBox::ActionRole, QStringLiteral("&Schließen"), "BitBtn1", &BitBtn1}});
-    closing->ShareWidth();
-    closing->KeepCreationOrder();
     ServiceBtn->setEnabled(false);
     makeStatusBar({});
     Timer1 = named(new QTimer(this), "Timer1");

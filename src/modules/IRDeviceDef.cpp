@@ -160,13 +160,11 @@ TIRDeviceDefF::TIRDeviceDefF(QWidget* parent) : QDialog(parent) {
     for (QCheckBox* b : {PowVolCB, ButtonsCB, RecorderCB}) keyLayout->addWidget(b);
 
     // The three buttons share the window's width.
-    auto* buttons = new TButtonRow(
+    auto* buttons = MakeSharedWidthRow(
         this, {{QDialogButtonBox::AcceptRole, QStringLiteral("Gerät &erstellen"), "CreateDeviceBtn",
                 &CreateDeviceBtn},
                {QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"), "CloseBtn", &CloseBtn},
                {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn", &HelpBtn}});
-    buttons->ShareWidth();
-    buttons->KeepCreationOrder();
     CreateDeviceBtn->setDefault(true);
 
     Stack(new QVBoxLayout(this), {new QLabel(QStringLiteral("Modulname"), this), ModNamEdt, keys,

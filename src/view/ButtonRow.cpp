@@ -202,12 +202,10 @@ bool TButtonRow::event(QEvent* event) {
     // the default (if any) is the window's choice.
     if (event->type() == QEvent::Show) return QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest) DropFreeRoom();
-    return QDialogButtonBox::event(event);
-}
-
-void TButtonRow::changeEvent(QEvent* event) {
-    QDialogButtonBox::changeEvent(event);
+    const bool handled = QDialogButtonBox::event(event);
+    // A new style has the box lay its buttons out again, with its free room.
     if (event->type() == QEvent::StyleChange) DropFreeRoom();
+    return handled;
 }
 
 bool TButtonRow::eventFilter(QObject* watched, QEvent* event) {
@@ -239,5 +237,12 @@ TButtonRow* MakeOkCancelRow(QWidget* parent, QPushButton** ok, QPushButton** can
         parent, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", ok},
                  {QDialogButtonBox::RejectRole, cancelCaption, "CancelBtn", cancel}});
     (*ok)->setDefault(true);
+    return row;
+}
+
+TButtonRow* MakeSharedWidthRow(QWidget* parent, std::initializer_list<TRowButton> buttons) {
+    auto* row = new TButtonRow(parent, buttons);
+    row->ShareWidth();
+    row->KeepCreationOrder();
     return row;
 }

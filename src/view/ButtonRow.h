@@ -50,7 +50,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -68,3 +67,7 @@ private:
 // confirms) and the window's cancel caption (CancelBtn).
 TButtonRow* MakeOkCancelRow(QWidget* parent, QPushButton** ok, QPushButton** cancel,
                             const QString& cancelCaption = QStringLiteral("Abbrechen"));
+
+// A row whose buttons share its whole width, as under an editing panel, and which Tab reaches
+// in the order its buttons were made.
+TButtonRow* MakeSharedWidthRow(QWidget* parent, std::initializer_list<TRowButton> buttons);

@@ -208,12 +208,10 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     WLIFPasswEdt->setMaxLength(10);
     WLIFPasswEdt->setEchoMode(QLineEdit::Password);
     // The editor's buttons share the panel's width between them.
-    auto* editorButtons = new TButtonRow(
+    auto* editorButtons = MakeSharedWidthRow(
         WLIFInpPnl,
         {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "WLIFPnlOKBtn", &WLIFPnlOKBtn},
          {QDialogButtonBox::RejectRole, QStringLiteral("Abbrechen"), "CancelBtn", &CancelBtn}});
-    editorButtons->ShareWidth();
-    editorButtons->KeepCreationOrder();
     auto* editor = new QFormLayout(WLIFInpPnl);
     editor->addRow(QStringLiteral("IP-Adresse"), WLIFIPAdrEdt);
     editor->addRow(QStringLiteral("Index"), LANIdxCB);

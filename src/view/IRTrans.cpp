@@ -61,12 +61,10 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
     NamEdt = named(new QLineEdit(EditPnl), "NamEdt");
     IPEdt = named(new QLineEdit(EditPnl), "IPEdt");
     // The editor's buttons share the panel's width between them.
-    auto* editButtons = new TButtonRow(
+    auto* editButtons = MakeSharedWidthRow(
         EditPnl,
         {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn},
          {QDialogButtonBox::RejectRole, QStringLiteral("&Abbrechen"), "CancelBtn", &CancelBtn}});
-    editButtons->ShareWidth();
-    editButtons->KeepCreationOrder();
     auto* edit = new QFormLayout(EditPnl);
     edit->addRow(QStringLiteral("Name des IRTrans-Moduls"), NamEdt);
     edit->addRow(QStringLiteral("IP des IRTRans-Moduls"), IPEdt);
