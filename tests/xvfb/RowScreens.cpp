@@ -36,23 +36,13 @@
 #include "view/ShowMes.h"
 #include "view/TQWWin.h"
 
+#include "Shots.h"
+
 namespace {
 
-int failures = 0;
-void check(bool ok, const QString& what) {
-    if (!ok) {
-        std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
-        ++failures;
-    }
-}
-
-void shoot(QWidget& w, const QString& folder, const QString& name) {
-    w.show();
-    check(QTest::qWaitForWindowExposed(&w), name + " is exposed");
-    QTest::qWait(100);
-    const QImage shot = w.grab().toImage();
-    check(!shot.isNull() && shot.width() > 50, name + " is drawn");
-    check(shot.save(folder + "/" + name + ".png"), name + " is written");
+// The small windows are photographed one after another and put away again.
+void shootSmall(QWidget& w, const QString& folder, const QString& name) {
+    shoot(w, folder, name, 50);
     w.hide();
 }
 
@@ -88,7 +78,7 @@ void shootNew(const QString& folder, const QString& name,
               const std::function<void(Form&)>& prepare = {}) {
     Form form;
     if (prepare) prepare(form);
-    shoot(form, folder, name);
+    shootSmall(form, folder, name);
 }
 
 }  // namespace
@@ -117,9 +107,9 @@ int main(int argc, char** argv) {
     {
         TShowMesF mes;
         mes.ShowMes(QStringLiteral("Bitte bestätigen"), 1, false, 0);
-        shoot(mes, folder, QStringLiteral("ShowMes-OK"));
+        shootSmall(mes, folder, QStringLiteral("ShowMes-OK"));
         mes.ShowMes(QStringLiteral("Schnittstelle gefunden"), 0, false, 3000);
-        shoot(mes, folder, QStringLiteral("ShowMes-ohne-OK"));
+        shootSmall(mes, folder, QStringLiteral("ShowMes-ohne-OK"));
     }
     shootNew<TShowInfoF>(folder, QStringLiteral("ShowInfo"));
     shootNew<TAnwSimF>(folder, QStringLiteral("AnwSim"));
@@ -143,19 +133,19 @@ int main(int argc, char** argv) {
     {
         TIRTransLink link;
         TIRTRansConF ir(link);
-        shoot(ir, folder, QStringLiteral("IRTrans"));
+        shootSmall(ir, folder, QStringLiteral("IRTrans"));
         // The module editor, open as the new-module button opens it.
         ir.findChild<QWidget*>(QStringLiteral("EditPnl"))->show();
-        shoot(ir, folder, QStringLiteral("IRTransModule"));
+        shootSmall(ir, folder, QStringLiteral("IRTransModule"));
     }
     {
         Thermostat t;
         TTQWWinF window(t);
         window.LoadFromObject(t.obj);
-        shoot(window, folder, QStringLiteral("TQWWin"));
+        shootSmall(window, folder, QStringLiteral("TQWWin"));
         window.show();
         window.ShowMoreBtnClick();
-        shoot(window, folder, QStringLiteral("TQWWin-mehr"));
+        shootSmall(window, folder, QStringLiteral("TQWWin-mehr"));
     }
     std::fprintf(stderr, failures ? "%d failure(s)\n" : "passed\n", failures);
     return failures ? 1 : 0;

@@ -24,26 +24,7 @@
 #include "view/Debug.h"
 #include "view/Extwin1.h"
 
-namespace {
-
-int failures = 0;
-void check(bool ok, const QString& what) {
-    if (!ok) {
-        std::fprintf(stderr, "FAILED: %s\n", qPrintable(what));
-        ++failures;
-    }
-}
-
-void shoot(QWidget& w, const QString& folder, const QString& name) {
-    w.show();
-    check(QTest::qWaitForWindowExposed(&w), name + " is exposed");
-    QTest::qWait(100);
-    const QImage shot = w.grab().toImage();
-    check(!shot.isNull() && shot.width() > 100, name + " is drawn");
-    check(shot.save(folder + "/" + name + ".png"), name + " is written");
-}
-
-}  // namespace
+#include "Shots.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {
