@@ -12,6 +12,7 @@
 
 #include "editing/StatementText.h"
 #include "model/Paths.h"
+#include "model/ProgramStart.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
@@ -23,34 +24,20 @@ QString FileStatementKeyword(int mode) {
     return LoadStr(mode == 2 ? 65188 : 65185);
 }
 
-namespace {
-// A program path with blanks as ",folder,file": a plain command is split at its first blank when
-// the program is missing at run time, which would start another program with an argument. Only
-// where the parts survive the trimming of that form and hold no ",".
-QString programStartText(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (!path.contains(u' ') || path.contains(u',') || slash < 0) return path;
-    const QString folder = slash == 0 ? QStringLiteral("/") : path.left(slash);
-    const QString file = path.mid(slash + 1);
-    if (file.isEmpty() || folder != folder.trimmed() || file != file.trimmed()) return path;
-    return u',' + folder + u',' + file;
-}
-}  // namespace
-
 QString BuildFileStatement(int mode, const QString& path) {
     if (!IsQuotableText(path)) return {};
-    const QString text = mode == 2 ? programStartText(path) : path;
-    return FileStatementKeyword(mode) + QStringLiteral(" (\"") + text + QStringLiteral("\")");
+    // A program is started by exactly its path: where a blank, a comma or a backslash would be
+    // read as more than a path, the start text quotes it.
+    const QString text = mode == 2 ? ProgramStartText(path) : path;
+    return FileStatementKeyword(mode) + QStringLiteral(" (") + MacroLiteral(text) + u')';
 }
 
 QString FilePathOf(int mode, const QString& statement) {
     const QString head = FileStatementKeyword(mode) + QStringLiteral(" (\"");
     if (!statement.startsWith(head) || !statement.endsWith(QStringLiteral("\")"))) return {};
-    const QString text = statement.mid(head.size(), statement.size() - head.size() - 2);
-    const QStringList parts = text.split(u',');
-    if (mode == 2 && parts.size() == 3 && parts[0].isEmpty() && !parts[2].isEmpty())
-        return JoinPath(parts[1], parts[2]);
-    return text;
+    const QString text =
+        MacroLiteralText(statement.mid(head.size(), statement.size() - head.size() - 2));
+    return mode == 2 ? ProgramStartPath(text) : text;
 }
 
 QString FileStartFolder(int mode) {

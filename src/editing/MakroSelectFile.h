@@ -13,11 +13,12 @@ class QPushButton;
 // The keyword of a mode: 1 "Wave-Datei abspielen", 2 "Starte Windows-Programm".
 QString FileStatementKeyword(int mode);
 // keyword + " (" + '"' + path + '"' + ")"; empty for a path that cannot stand between double
-// quotes (`IsQuotableText`). A program path with blanks is written as ",folder,file", the form
-// whose program is never cut at a blank.
+// quotes (`IsQuotableText`). A program path that the plain start text would cut or misread (a
+// blank, a comma first, a backslash) is written quoted (`ProgramStartText`), so that the run
+// starts exactly it or nothing.
 QString BuildFileStatement(int mode, const QString& path);
-// The path between the quotes of a statement of the mode (",folder,file" joined back); empty for
-// another statement.
+// The path between the quotes of a statement of the mode (a quoted program path unquoted, an
+// older ",folder,file" joined back); empty for another statement.
 QString FilePathOf(int mode, const QString& statement);
 // Where the file dialog of a mode opens when the path field is empty: mode 1 the data folder,
 // mode 2 the first program folder present.

@@ -77,6 +77,14 @@ bool IsQuotableText(const QString& text) {
     return IsAnsiText(text) && !text.contains(kNoteMarker);
 }
 
+QString MacroLiteral(const QString& text) {
+    return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
+QString MacroLiteralText(const QString& between) {
+    return QString(between).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
 void ShowTimeInputCheck(QStatusBar* bar, int wParam, int lParam) {
     if (lParam == 0)
         bar->clearMessage();

@@ -34,6 +34,11 @@ inline const QString kNoteMarker = QStringLiteral("/&/");
 // control character, which would end the quoted text or the line early, no note mark, which
 // would cut it, and only characters the project file keeps (Windows-1252).
 bool IsQuotableText(const QString& text);
+// A text as a macro line's string literal: between double quotes, each double quote in it
+// doubled, as the compiler reads it back.
+QString MacroLiteral(const QString& text);
+// What stands between a literal's quotes read back: each doubled double quote made single.
+QString MacroLiteralText(const QString& between);
 
 // The string table's words the statement dialogs write: the room controller's members as name
 // suffixes and the words of switch statements.

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "engine/EngineGlobals.h"
@@ -432,8 +431,16 @@ void execStartWin(const HandlerRun& run, TMacroExec& exec) {
     const auto text = TextOperand(run, exec);
     if (!text) return;
     const TProgramStart start = SplitStartCommand(*text);
-    if (start.Program.isEmpty()) return;
-    run.Macro->StartProgram(start.Program, start.Arguments, start.Folder);
+    if (start.Program.isEmpty()) {
+        if (!text->trimmed().isEmpty())
+            LogEvent(QStringLiteral("STARTWIN: Befehl abgewiesen: ") + *text);
+        return;
+    }
+    // Exactly this program or none: never a shorter part of its path.
+    if (!run.Macro->StartProgram(start.Program, start.Arguments, start.Folder))
+        LogEvent(QStringLiteral("STARTWIN: Programm \"%1\" nicht gestartet (nicht vorhanden "
+                                "oder nicht ausführbar)")
+                     .arg(start.Program));
 }
 
 void execDialUp(const HandlerRun& run, TMacroExec& exec) {
@@ -682,34 +689,6 @@ std::array<TStatementHandler, 256> StatementHandlerTable() {
     std::array<TStatementHandler, 256> table{};
     for (const HandlerRow& row : kHandlers) table[row.code] = row.handler;
     return table;
-}
-
-TProgramStart SplitStartCommand(const QString& text) {
-    TProgramStart start;
-    if (text.startsWith(u',')) {
-        const QStringList parts = text.mid(1).split(u',');
-        start.Folder = NormalizeStoredPath(parts.value(0).trimmed());
-        const QString file = NormalizeStoredPath(parts.value(1).trimmed());
-        start.Program = file.isEmpty() || QDir::isAbsolutePath(file) || start.Folder.isEmpty()
-                            ? file
-                            : JoinPath(start.Folder, file);
-        start.Arguments = QProcess::splitCommand(parts.mid(2).join(u',').trimmed());
-        return start;
-    }
-    const QString trimmed = text.trimmed();
-    qsizetype end = trimmed.indexOf(u' ');
-    for (qsizetype b = trimmed.size(); b > 0; b = trimmed.lastIndexOf(u' ', b - 1)) {
-        const QString candidate = NormalizeStoredPath(trimmed.left(b));
-        if (QDir::isAbsolutePath(candidate) && QFileInfo(candidate).isFile()) {
-            end = b;
-            break;
-        }
-    }
-    start.Program = NormalizeStoredPath(end < 0 ? trimmed : trimmed.left(end));
-    if (end >= 0) start.Arguments = QProcess::splitCommand(trimmed.mid(end + 1).trimmed());
-    const qsizetype slash = start.Program.lastIndexOf(u'/');
-    if (slash >= 0) start.Folder = slash == 0 ? QStringLiteral("/") : start.Program.left(slash);
-    return start;
 }
 
 QString MacroFilePath(const QString& name) {

@@ -11,6 +11,7 @@
 #include "engine/ObjValues.h"
 #include "engine/RunFaces.h"
 #include "engine/macro/MacroRun.h"
+#include "model/ProgramStart.h"
 
 class TEngineServices;
 class TMacroMachine;
@@ -62,20 +63,6 @@ std::array<TStatementHandler, 256> StatementHandlerTable();
 // Fills a statement's handler slot; a null handler clears it.
 void SetStatementHandler(uint8_t code, TStatementHandler handler);
 TStatementHandler StatementHandlerOf(uint8_t code);
-
-// A STARTWIN command split into what is started: the program, its arguments and its folder.
-// "program parameters": the program is the longest part before a blank (or the whole text) that
-// is an existing file by its absolute path, so that a path with blanks stays one program; when
-// none exists, the text up to the first blank. The folder comes from the program's path;
-// parameters are split like a command line (quotes group), never given to a shell.
-// ",folder,file,params": the three parts, each trimmed. Windows paths ("\", a drive letter) read as
-// ours.
-struct TProgramStart {
-    QString Program;
-    QStringList Arguments;
-    QString Folder;
-};
-TProgramStart SplitStartCommand(const QString& text);
 
 // The file SCHREIBEDATEI writes: a bare name lies in the data folder, a relative path below it,
 // an absolute path where it says. Empty (refused) for a name with a ".." part or no name.

@@ -48,6 +48,8 @@ TPhpOutcome TMacroServices::RunPhp(const QString& source, const QStringList& sha
 
 bool TMacroServices::StartProgram(const QString& program, const QStringList& arguments,
                                   const QString& folder) {
+    // A path names one file: when it is not there, nothing is started.
+    if (program.contains(u'/') && !QFileInfo(program).isFile()) return false;
     return QProcess::startDetached(program, arguments, folder);
 }
 

@@ -29,6 +29,10 @@ constexpr int kPasswordChars = 10;
 constexpr int kLanClientNotReadyTicks = 15;
 constexpr int kStopPauseMs = 500;
 constexpr qint64 kDropLogIntervalMs = 1000;
+// Every frame the server takes fits the LAN buffer, scrambled (two bytes shorter) or not: the
+// reader delivers what the server accepted.
+static_assert(TLanServer::kMaxLength <= TLanRxBuffer::kMaxLength);
+static_assert(TLanServer::kMinLength - 2 >= TLanRxBuffer::kMinLength);
 
 // The password stream: position k runs 1, 2 ... length, 1 ... once it has started.
 class TPasswordStream {
@@ -259,10 +263,11 @@ private:
             if (c.buf.size() - pos < 2) break;
             const int M = static_cast<uint8_t>(c.buf[pos + 1]);
             if (M < TLanServer::kMinLength || M > TLanServer::kMaxLength) {
-                // The start byte and the impossible length are skipped; the search goes on.
+                // Only the start byte is skipped: the impossible length byte may itself be the
+                // start of the next frame.
                 ++c.badLength;
                 ++s_.framesDropped_;
-                pos += 2;
+                pos += 1;
                 continue;
             }
             if (c.buf.size() - pos < 2 + M) break;

@@ -187,10 +187,8 @@ int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
 
     TCutReport report;
     const int L = rx_.Cut(out, report);
-    if (report.oversize) {
-        Purge();
-        MessageBeep(kBeepHand);
-    }
+    // A length no frame has costs its start byte only: the frames behind it are kept.
+    if (report.oversize) MessageBeep(kBeepHand);
     LogCutDrops(report, "USB");
     return L;
 }

@@ -34,16 +34,19 @@ void TUsbRxBuffer::dropFront(int n) {
 
 int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report) {
     if (count_ < kMinHeld) return -1;
-    report.noiseDropped += resync(buf_.data(), count_);
-    if (count_ < 2 || buf_[0] != kFrameStart) return -1;
-    const int L = buf_[1];
-    if (count_ < L + 2) return -1;
-    if (L >= kMaxLength) {
+    for (;;) {
+        report.noiseDropped += resync(buf_.data(), count_);
+        if (count_ < 2 || buf_[0] != kFrameStart) return -1;
+        const int L = buf_[1];
+        if (L < kMaxLength) break;
+        // No frame is this long: the start byte was noise. Only it goes, and the search goes
+        // on behind it, where the next frame may already wait.
         report.oversize = true;
         report.badLength = L;
-        count_ = 0;
-        return -1;
+        dropFront(1);
     }
+    const int L = buf_[1];
+    if (count_ < L + 2) return -1;
     std::memcpy(out.data(), buf_.data() + 2, static_cast<size_t>(std::min<int>(L, out.size())));
     dropFront(L + 2);
     // A few bytes after a frame are the rest of something broken, not the start of the next one.
@@ -58,6 +61,13 @@ void TLanRxBuffer::purge() {
     head_ = 0;
     count_ = 0;
     entries_ = 0;
+}
+
+void TLanRxBuffer::takeFront(int bytes) {
+    head_ += bytes;
+    count_ -= bytes;
+    if (entries_ > 0) --entries_;
+    if (count_ == 0) purge();
 }
 
 void TLanRxBuffer::makeRoom(int bytes) {
@@ -76,8 +86,9 @@ void TLanRxBuffer::makeRoom(int bytes) {
 
 bool TLanRxBuffer::AppendFrame(int sourceId, QByteArrayView frameBody) {
     const int L = static_cast<int>(frameBody.size());
-    // The entry's length byte must say how long it is, or its tail is read as further entries.
-    if (L < 2 || L > 0xFF) return false;
+    // The entry's length byte must say how long it is, or its tail is read as further entries;
+    // and what the reader would not deliver is not stored.
+    if (L < kMinLength || L > kMaxLength) return false;
     QMutexLocker lock(&lock_);
     if (count_ + L + kEntryExtra > kSize) {
         // The GUI thread has fallen behind: what it has not taken goes, and it is told so.
@@ -118,25 +129,25 @@ int TLanRxBuffer::Take(std::span<uint8_t> out, int& sourceId, TCutReport& report
         count_ -= drop;
         b += drop;
     }
-    if (count_ >= 2 && b[0] == kFrameStart && b[1] + kEntryExtra <= count_) {
+    while (count_ >= 2 && b[0] == kFrameStart && b[1] + kEntryExtra <= count_) {
         const int L = b[1];
-        if (L >= kMaxLength) {
+        const int entry = L + kEntryExtra;
+        if (L < kMinLength || L > kMaxLength || L > static_cast<int>(out.size())) {
+            // Entries are stored whole, so this one's end is known: it alone goes.
             report.oversize = true;
             report.badLength = L;
-            purge();
-            return -1;
+            beep = true;
+            takeFront(entry);
+            b = buf_.data() + head_;
+            continue;
         }
         sourceId = b[2] << 8 | b[3];
-        std::memcpy(out.data(), b + 3, static_cast<size_t>(std::min<int>(L, out.size())));
-        const int entry = L + kEntryExtra;
-        head_ += entry;
-        count_ -= entry;
-        if (entries_ > 0) --entries_;
+        std::memcpy(out.data(), b + 3, static_cast<size_t>(L));
+        takeFront(entry);
         if (count_ >= 1 && count_ <= kTailDrop) {
             report.tailDropped += count_;
             purge();
         }
-        if (count_ == 0) purge();
         return L;
     }
     // An entry that claims more than the buffer holds: nothing of it can be trusted.

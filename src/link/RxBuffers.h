@@ -13,14 +13,15 @@
 struct TCutReport {
     int noiseDropped = 0;   // bytes before a start byte, or a buffer without one
     int tailDropped = 0;    // 1 to the limit bytes left after a frame
-    bool oversize = false;  // a length byte at or above the limit: everything is purged
+    bool oversize = false;  // a length byte outside what the source can send: that frame goes
     int badLength = 0;      // that length byte
     int overflowDropped = 0;  // bytes of entries thrown away because the buffer was full
     int overflowEntries = 0;  // the telegrams among them (LAN entries)
 };
 
 // The USB stream: 2048 bytes, cut frame by frame. Bytes before a start byte are dropped, a frame
-// is cut only when it is complete, and a length byte of 20 or more purges the stream.
+// is cut only when it is complete. A length byte of 20 or more cannot be a frame: its start byte
+// is dropped at once and the search goes on, so that the frames behind it are still cut.
 class TUsbRxBuffer {
 public:
     static constexpr int kSize = 2048;
@@ -45,23 +46,29 @@ private:
 };
 
 // The LAN buffer: entries 0x81, L, source id (high, low), checksum, payload (L - 2 bytes) and two
-// spare bytes, L + 5 bytes in all. One mutex guards it for the connection threads that append and
-// the GUI thread that takes entries. It grows as a burst from many units needs, up to a bound that
-// a run can drain before the units' next burst.
+// spare bytes, L + 5 bytes in all. Only entries the reader delivers are stored (L from
+// kMinLength to kMaxLength), so one frame never costs the entries behind it. One mutex guards it
+// for the connection threads that append and the GUI thread that takes entries. It grows as a burst
+// from many units needs, up to a bound that a run can drain before the units' next burst.
 class TLanRxBuffer {
 public:
     static constexpr int kSize = 1 << 20;  // bytes held at most: some 65,000 entries
-    static constexpr int kMaxLength = 20;
+    static constexpr int kMinLength = 3;
+    static constexpr int kMaxLength = 20;  // the longest frame a LAN unit may send, unscrambled
     static constexpr int kTailDrop = 7;
     static constexpr int kEntryExtra = 5;
+    // A rest of up to kTailDrop bytes after an entry is dropped: it must never be a whole entry.
+    static_assert(kMinLength + kEntryExtra > kTailDrop);
 
     // Appends one entry for a frame of length byte L from `sourceId`; `frameBody` holds the L
     // bytes after the length byte (type, checksum, payload). A buffer that would overflow is
-    // emptied first. False, storing nothing, for a body shorter than 2 or longer than 255 bytes.
+    // emptied first. False, storing nothing, for a body shorter than kMinLength or longer than
+    // kMaxLength bytes: the reader would not deliver it.
     bool AppendFrame(int sourceId, QByteArrayView frameBody);
     // Takes the next entry: copies the source id's low byte, the checksum and the payload (L
-    // bytes) to `out` and answers L with `sourceId` set; -1 when nothing whole is held. A broken
-    // buffer is emptied; `beep` tells the caller to sound the error.
+    // bytes) to `out` and answers L with `sourceId` set; -1 when nothing whole is held. An entry
+    // of a length the reader cannot deliver (or `out` cannot hold) is skipped alone and reported;
+    // a broken buffer is emptied. `beep` tells the caller to sound the error.
     int Take(std::span<uint8_t> out, int& sourceId, TCutReport& report, bool& beep);
     bool Empty() const;
     int Count() const;
@@ -71,6 +78,7 @@ public:
 
 private:
     void makeRoom(int bytes);
+    void takeFront(int bytes);  // one entry of `bytes` taken from the front
     void purge();
 
     mutable QMutex lock_;

@@ -3,11 +3,13 @@
 // line refused.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 #include "StatementFixture.h"
@@ -19,6 +21,8 @@
 #include "editing/StatementText.h"
 #include "engine/Handlers.h"
 #include "engine/MailServices.h"
+#include "engine/Symbols.h"
+#include "model/Text1252.h"
 #include "view/ClockInpE.h"
 
 namespace {
@@ -65,45 +69,61 @@ TEST_F(SmallDialogs, WaitStatementsInTheirShortestWords) {
     EXPECT_EQ(finished.count(), 0);
 }
 
+// The text the compiled statement hands the program start, as the compiler read it.
+bool compiledWithLiteral(const QString& text) {
+    return SymbolTable.FindStringConst(ToAnsi(text)) >= 0;
+}
+
 TEST_F(SmallDialogs, FileStatementsKeepThePathBetweenTheirQuotes) {
     const QString wave = TestRoot() + QStringLiteral("/Klingel Tür.wav");
     QFile f(wave);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    // A program with blanks in its path, and a decoy where its first word points.
+    // Programs whose paths the plain start text would cut or misread.
     const QString folder = TestRoot() + QStringLiteral("/Meine Programme");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile(folder + QStringLiteral("/licht.sh")).open(QIODevice::WriteOnly);
-    QFile(TestRoot() + QStringLiteral("/Meine")).open(QIODevice::WriteOnly);
+    const QString old = TestRoot() + QStringLiteral("/Alte Programme,2019");
+    const QString slanted = TestRoot() + QStringLiteral("/a\\b");
+    for (const QString& d : {folder, old, slanted}) ASSERT_TRUE(QDir().mkpath(d));
+    for (const QString& p : {folder + "/licht.sh", old + "/licht.sh", slanted + "/licht.sh ",
+                             TestRoot() + "/,licht.sh"})
+        QFile(p).open(QIODevice::WriteOnly);
     struct Case {
         int mode;
         QString path;
-        QString statement;
+        QString command;  // the text between the statement's quotes, as the compiler reads it
     };
     const Case cases[] = {
-        {1, wave, "Wave-Datei abspielen (\"" + wave + "\")"},
-        {2, "/usr/bin/true", QStringLiteral("Starte Windows-Programm (\"/usr/bin/true\")")},
-        {2, folder + "/licht.sh", "Starte Windows-Programm (\"," + folder + ",licht.sh\")"},
+        {1, wave, wave},
+        {2, "/usr/bin/true", "/usr/bin/true"},
+        {2, folder + "/licht.sh", '"' + folder + "/licht.sh\""},
+        {2, old + "/licht.sh", '"' + old + "/licht.sh\""},
+        {2, slanted + "/licht.sh ", '"' + slanted + "/licht.sh \""},
+        {2, TestRoot() + "/,licht.sh", TestRoot() + "/,licht.sh"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         TMakroSelectFileF d;
         d.Setup(static_cast<uint8_t>(c.mode), QString());
         d.DatNam->setText(c.path);
         d.OKBtn->click();
-        ASSERT_EQ(d.Statement, c.statement);
+        ASSERT_EQ(d.Statement, FileStatementKeyword(c.mode) + " (\"" +
+                                   QString(c.command).replace("\"", "\"\"") + "\")");
         EXPECT_EQ(compileStatement(d.Statement), 0);
+        EXPECT_TRUE(compiledWithLiteral(c.command));
         TMakroSelectFileF again;
         again.Setup(static_cast<uint8_t>(c.mode), d.Statement);
         EXPECT_EQ(again.DatNam->text(), c.path);
         if (c.mode != 2) continue;
-        // What the run starts, even when the program is gone by then.
-        const QString command = c.statement.section(u'"', 1, 1);
-        EXPECT_EQ(SplitStartCommand(command).Program, c.path);
-        if (!c.path.startsWith(TestRoot())) continue;
-        ASSERT_TRUE(QFile::rename(c.path, c.path + ".weg"));
-        EXPECT_EQ(SplitStartCommand(command).Program, c.path);
-        ASSERT_TRUE(QFile::rename(c.path + ".weg", c.path));
+        // The run starts exactly the chosen file, in its folder, without arguments.
+        const TProgramStart start = SplitStartCommand(c.command);
+        EXPECT_EQ(start.Program, c.path);
+        EXPECT_TRUE(start.Arguments.isEmpty());
+        EXPECT_EQ(start.Folder, QFileInfo(c.path).path());
     }
+    // A statement an earlier dialog wrote in the comma form reopens with its path joined.
+    TMakroSelectFileF earlier;
+    earlier.Setup(2, "Starte Windows-Programm (\"," + folder + ",licht.sh\")");
+    EXPECT_EQ(earlier.DatNam->text(), folder + "/licht.sh");
     EXPECT_TRUE(TestPort().Boxes.isEmpty());
     TMakroSelectFileF program;
     program.Setup(2, QString());
@@ -129,6 +149,42 @@ TEST_F(SmallDialogs, FileStatementsKeepThePathBetweenTheirQuotes) {
     quoted.OKBtn->click();
     EXPECT_EQ(TestPort().BoxTexts(), QStringList{kBadCharacter});
     EXPECT_TRUE(quoted.Statement.isEmpty());
+}
+
+// Generated program paths with blanks, commas, backslashes and quotes: a quote is refused; any
+// other path gives a statement that compiles, reopens with the same path, and starts that path
+// alone (a relative one from the current folder).
+TEST_F(SmallDialogs, GeneratedProgramPathsStartAsChosen) {
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdYes); };
+    QRandomGenerator rng(5929);
+    const QString alphabet = QStringLiteral("ab /,\\\"-.");
+    for (int round = 0; round < 400; ++round) {
+        QString path = rng.bounded(2) ? QStringLiteral("/") : QString();
+        for (int k = rng.bounded(1, 12); k > 0; --k) path += alphabet[rng.bounded(alphabet.size())];
+        SCOPED_TRACE(path.toStdString());
+        TestPort().Reset();
+        TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdYes); };
+        TMakroSelectFileF d;
+        d.Setup(2, QString());
+        d.DatNam->setText(path);
+        d.OKBtn->click();
+        if (path.contains(u'"')) {
+            EXPECT_EQ(TestPort().BoxTexts(), QStringList{kBadCharacter});
+            EXPECT_TRUE(d.Statement.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(d.Statement.isEmpty());
+        EXPECT_EQ(compileStatement(d.Statement), 0) << d.Statement.toStdString();
+        const QString command = ProgramStartText(path);
+        EXPECT_TRUE(compiledWithLiteral(command));
+        TMakroSelectFileF again;
+        again.Setup(2, d.Statement);
+        EXPECT_EQ(again.DatNam->text(), path);
+        const TProgramStart start = SplitStartCommand(command);
+        EXPECT_EQ(start.Program,
+                  path.contains(u'/') ? QDir::current().absoluteFilePath(path) : path);
+        EXPECT_TRUE(start.Arguments.isEmpty());
+    }
 }
 
 TEST_F(SmallDialogs, MailStatementsRoundTrip) {

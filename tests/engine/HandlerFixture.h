@@ -59,8 +59,9 @@ struct RecordingMacroServices : TMacroServices, TMailServices {
     }
     bool StartProgram(const QString& p, const QStringList& a, const QString& f) override {
         calls << "start " + p + " [" + a.join("|") + "] in " + f;
-        return succeed;
+        return realStart ? TMacroServices::StartProgram(p, a, f) : succeed;
     }
+    bool realStart = false;  // programs are started for real, and the call recorded
 };
 
 struct RecordingRunView : TRunViewPort {

@@ -2,6 +2,8 @@
 // fields and values of objects, and the run-time errors the box reports.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -517,42 +519,170 @@ TEST(ProgramStart, ArgumentsReachTheProgramLiterally) {
     EXPECT_FALSE(QFile::exists(dir.filePath("x")));
 }
 
-// A program whose path holds blanks is that program, with or without arguments after it; it is
-// never its path's first word started with the rest as arguments.
-TEST(ProgramStart, APathWithBlanksStaysOneProgram) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QDir(dir.path()).mkpath("Meine Programme"));
-    const QString script = dir.filePath("Meine Programme/licht an.sh");
-    {
-        QFile f(script);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\ntouch \"$1\"\n");
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+// Programs started for real in a temporary folder, which is also the current one. Every script
+// writes who it is, its working folder and its arguments into the folder $ARVENT_MARK names, so
+// that a test sees which of several look-alike files ran, and how.
+class ProgramStartTest : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        ASSERT_TRUE(root.isValid());
+        oldCurrent = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(root.path()));
+        macros.realStart = true;
     }
-    // A decoy where the first word of the path points.
-    QFile(dir.filePath("Meine")).open(QIODevice::WriteOnly);
-    const QString marker = dir.filePath("an gegangen");
+    void TearDown() override {
+        QDir::setCurrent(oldCurrent);
+        qunsetenv("ARVENT_MARK");
+        HandlerTest::TearDown();
+    }
+    QString at(const QString& path) const { return root.path() + u'/' + path; }
+    // An executable script at `path` (below the root unless absolute) that reports as `id`;
+    // false when the path cannot be made (a part of it is a file).
+    bool makeScript(const QString& path, const QString& id) {
+        const QString full = QDir::isAbsolutePath(path) ? path : at(path);
+        if (!QDir().mkpath(QFileInfo(full).path())) return false;
+        QFile f(full);
+        if (!f.open(QIODevice::WriteOnly)) return false;
+        f.write("#!/bin/sh\n{ printf '%s\\n' '" + id.toUtf8() +
+                "'; pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
+                " > \"$ARVENT_MARK/ran.tmp\"\n"
+                "mv \"$ARVENT_MARK/ran.tmp\" \"$ARVENT_MARK/ran\"\n");
+        f.close();
+        return f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    void script(const QString& path, const QString& id) {
+        ASSERT_TRUE(makeScript(path, id)) << path.toStdString();
+    }
+    // Runs the statement the file statement dialog writes, with `text` between its quotes (a
+    // quote in it doubled, as in a macro line). What ran: its id, its working folder and its
+    // arguments; empty when nothing was started.
+    QStringList start(const QString& text) {
+        const QString marks = at(QStringLiteral("marks/%1").arg(++runs));
+        EXPECT_TRUE(QDir().mkpath(marks));
+        qputenv("ARVENT_MARK", marks.toUtf8());
+        build({"Starte Windows-Programm (\"" + QString(text).replace("\"", "\"\"") + "\")"});
+        ClearMessages();
+        runM();
+        if (MessageLines().join("\n").contains("STARTWIN")) return {};
+        const QString ran = marks + "/ran";
+        for (int i = 0; i < 1000 && !QFile::exists(ran); ++i) QThread::msleep(10);
+        QFile f(ran);
+        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("(nichts)")};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        lines.removeLast();
+        return lines;
+    }
+    QString real(const QString& folder) const { return QFileInfo(folder).canonicalFilePath(); }
+
+    QTemporaryDir root;
+    QString oldCurrent;
+    int runs = 0;
+};
+
+// A chosen path starts exactly that file, whatever else its line could be read as: the decoys
+// stand where its first word, its trimmed or "\"-turned form, its comma reading or its folder
+// taken twice would point. A missing one starts nothing and is logged with its whole path. Typed
+// commands keep their forms: the split at the first blank, the comma form, a quoted program.
+TEST_F(ProgramStartTest, AChosenPathStartsExactlyItself) {
+    script("Alte Programme,2019/licht.sh", "gewaehlt");
+    script("Alte", "Alte");
+    script("Fehlt", "Fehlt");
+    ASSERT_TRUE(QDir().mkpath(at("Fehlt Programme,2019")));
+    script("bin/licht.sh ", "blank");
+    script("bin/licht.sh", "ohneBlank");
+    script("a\\b/licht.sh", "backslash");
+    script("a/b/licht.sh", "schraeg");
+    script(",alt,x/licht.sh", "komma");
+    script("alt/x/licht.sh", "alt");
+    script("skripte/licht.sh", "skripte");
+    script("skripte/skripte/licht.sh", "doppelt");
+    script("Meine Programme/licht an.sh", "blanks");
+    script("Meine", "Meine");
+    script("Meine Programme/licht", "licht");
+    script("bin/werkzeug.sh", "werkzeug");
+
     struct Case {
+        const char* what;
         QString text;
-        QStringList arguments;
+        QStringList ran;  // id, working folder, arguments; empty: nothing starts
     };
+    const QString R = real(root.path());
     const Case cases[] = {
-        {script, {}},
-        {"  " + script + "  ", {}},
-        {script + " \"" + marker + "\"", {marker}},
-        {script + " -x  y", {"-x", "y"}},
+        {"comma and blank in the folder",
+         ProgramStartText(at("Alte Programme,2019/licht.sh")),
+         {"gewaehlt", R + "/Alte Programme,2019"}},
+        {"trailing blank", ProgramStartText(at("bin/licht.sh ")), {"blank", R + "/bin"}},
+        {"backslash in a folder",
+         ProgramStartText(at("a\\b/licht.sh")),
+         {"backslash", R + "/a\\b"}},
+        {"leading comma, relative", ProgramStartText(",alt,x/licht.sh"), {"komma", R + "/,alt,x"}},
+        {"relative with a folder",
+         ProgramStartText("skripte/licht.sh"),
+         {"skripte", R + "/skripte"}},
+        {"blanks in folder and name",
+         ProgramStartText(at("Meine Programme/licht an.sh")),
+         {"blanks", R + "/Meine Programme"}},
+        {"typed: first blank",
+         at("bin/werkzeug.sh") + " -o \"" + at("out put") + "\"",
+         {"werkzeug", R + "/bin", "-o", at("out put")}},
+        {"typed: quoted program",
+         "\"" + at("Meine Programme/licht an.sh") + "\" an  50",
+         {"blanks", R + "/Meine Programme", "an", "50"}},
+        {"typed: comma form, relative", ",skripte,licht.sh,-x", {"skripte", R + "/skripte", "-x"}},
+        {"typed: relative", "skripte/licht.sh an", {"skripte", R + "/skripte", "an"}},
     };
     for (const Case& c : cases) {
-        const TProgramStart start = SplitStartCommand(c.text);
-        EXPECT_EQ(start.Program, script) << c.text.toStdString();
-        EXPECT_EQ(start.Arguments, c.arguments) << c.text.toStdString();
-        EXPECT_EQ(start.Folder, dir.filePath("Meine Programme"));
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(start(c.text), c.ran) << c.text.toStdString();
     }
-    const TProgramStart start = SplitStartCommand(cases[2].text);
-    ASSERT_TRUE(DefaultMacroServices()->StartProgram(start.Program, start.Arguments, start.Folder));
-    for (int i = 0; i < 500 && !QFile::exists(marker); ++i) QThread::msleep(10);
-    EXPECT_TRUE(QFile::exists(marker));
+    // A missing one starts nothing, and the log names all of it.
+    const QString missing = at("Fehlt Programme,2019/licht.sh");
+    EXPECT_EQ(start(ProgramStartText(missing)), QStringList());
+    EXPECT_TRUE(MessageLines().join("\n").contains("STARTWIN: Programm \"" + missing +
+                                                   "\" nicht gestartet"));
+    EXPECT_EQ(macros.calls.last(), "start " + missing + " [] in " + at("Fehlt Programme,2019"));
+    // A quote that is never closed holds no program: nothing starts, and the command is logged.
+    macros.calls.clear();
+    EXPECT_EQ(start('"' + at("Meine Programme/licht an.sh")), QStringList());
+    EXPECT_TRUE(macros.calls.isEmpty());
+    EXPECT_TRUE(MessageLines().join("\n").contains("STARTWIN: Befehl abgewiesen: \"" +
+                                                   at("Meine Programme/licht an.sh")));
+}
+
+// Generated names with blanks, commas, backslashes and dots, absolute and relative, each with a
+// decoy at every place a cut, a trim or a "\" turned into "/" would point: the chosen one runs,
+// in its own folder, with no arguments.
+TEST_F(ProgramStartTest, GeneratedNamesStartExactlyThemselves) {
+    QRandomGenerator rng(59);
+    const QString alphabet = QStringLiteral("ab ,\\.-;$");
+    const auto name = [&] {
+        QString n;
+        while (n.isEmpty() || n == "." || n == "..") {
+            n.clear();
+            for (int k = rng.bounded(1, 7); k > 0; --k) n += alphabet[rng.bounded(alphabet.size())];
+        }
+        return n;
+    };
+    for (int round = 0; round < 40; ++round) {
+        const QString base = at(QString::number(round));
+        ASSERT_TRUE(QDir().mkpath(base));
+        ASSERT_TRUE(QDir::setCurrent(base));
+        const QString relative = name() + u'/' + name();
+        const QString full = base + u'/' + relative;
+        script(full, "gewaehlt");
+        // Decoys: the path cut at each blank or comma, trimmed, with "/" for "\", its folder twice.
+        QStringList decoys{full.trimmed(), QString(full).replace(u'\\', u'/'),
+                           base + u'/' + relative.section(u'/', 0, 0) + u'/' + relative};
+        for (qsizetype p = base.size() + 1; p < full.size(); ++p)
+            if (full[p] == u' ' || full[p] == u',') decoys << full.left(p);
+        for (const QString& d : decoys)
+            if (!QFileInfo::exists(d)) makeScript(d, "falsch");
+        const bool useRelative = round % 2 == 1;
+        const QString text = ProgramStartText(useRelative ? relative : full);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(start(text), QStringList({"gewaehlt", real(QFileInfo(full).path())}));
+    }
 }
 
 }  // namespace

@@ -229,8 +229,13 @@ TEST(UsbStream, CutsResynchronisesAndDrops) {
         {"two whole frames", "81 05 C9 00 01 02 03 81 0D 04 00 01 02 03 04 05 06 07 08 09 0A 0B",
          "C9 00 01 02 03|04 00 01 02 03 04 05 06 07 08 09 0A 0B", 0, 0, false},
         {"no start byte at all", "01 02 03 04 05 06 07", "", 7, 0, false},
-        {"length 20 purges", "81 14 04 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10 11 12",
-         "", 0, 0, true},
+        {"length 20 drops only its start byte", "81 14 81 06 04 00 01 02 03 04",
+         "04 00 01 02 03 04", 1, 0, true},
+        {"length 255 before two frames",
+         "81 FF 81 05 C9 00 01 02 03 81 0D 04 00 01 02 03 04 05 06 07 08 09 0A 0B",
+         "C9 00 01 02 03|04 00 01 02 03 04 05 06 07 08 09 0A 0B", 1, 0, true},
+        {"length 20 and nothing after it", "81 14 04 00 01 02 03 04 05 06 07 08 09 0A 0B 0C", "",
+         15, 0, true},
         {"cut-off end waits", "81 0A 04 00 01 02", "", 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -276,12 +281,32 @@ TEST(LanBuffer, EntriesAreCutWholeOrNotAtAll) {
     EXPECT_EQ(src, 1001);
     EXPECT_TRUE(lan.Empty());
 
-    // A length byte of 20 or more cannot come from a unit: the whole buffer goes, with a beep.
-    lan.AppendFrame(1001, hex("04 00 01 01 05 01 11 22 33 00 07 00 00 00 00 00 00 00 00 00"));
+    // A unit's longest frame (20) is delivered between the others; a longer or shorter one is
+    // never stored.
+    const QByteArray longest = hex("04 00 01 01 05 01 11 22 33 00 07 00 00 00 00 00 00 00 00 00");
+    ASSERT_EQ(longest.size(), TLanRxBuffer::kMaxLength);
+    EXPECT_TRUE(lan.AppendFrame(1001, hex("04 00 01 01 05 01 11 22 33 00 07")));
+    EXPECT_TRUE(lan.AppendFrame(1001, longest));
+    EXPECT_FALSE(lan.AppendFrame(1001, longest + '\0'));
+    EXPECT_FALSE(lan.AppendFrame(1001, hex("04 00")));
+    EXPECT_TRUE(lan.AppendFrame(1002, hex("04 00 01 01 05 01 11 22 33 00 07")));
+    for (const auto& [L, source] : {std::pair{11, 1001}, {20, 1001}, {11, 1002}}) {
+        EXPECT_EQ(lan.Take(out, src, r, beep), L);
+        EXPECT_EQ(src, source);
+    }
+    EXPECT_FALSE(r.oversize);
+    EXPECT_TRUE(lan.Empty());
+
+    // A reader whose room is too small for one entry skips that entry alone, with a beep and
+    // the length for the log line.
+    lan.AppendFrame(1001, longest);
     lan.AppendFrame(1002, hex("04 00 01 01 05 01 11 22 33 00 07"));
-    EXPECT_EQ(lan.Take(out, src, r, beep), -1);
+    std::array<uint8_t, 16> small{};
+    EXPECT_EQ(lan.Take(small, src, r, beep), 11);
+    EXPECT_EQ(src, 1002);
+    EXPECT_TRUE(beep);
     EXPECT_TRUE(r.oversize);
-    EXPECT_EQ(r.badLength, 20);  // the log line names it
+    EXPECT_EQ(r.badLength, 20);
     EXPECT_TRUE(lan.Empty());
 
     // A body longer than a length byte can say is refused: stored, its tail would be read as

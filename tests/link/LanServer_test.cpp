@@ -331,6 +331,109 @@ TEST_F(LanServerPeers, ABurstFromSeveralUnitsIsDrainedWithoutLoss) {
     EXPECT_GT(wakeUps, 0);
 }
 
+// A radio frame with length byte L (bytes after it) whose payload bytes all carry `tag`.
+QByteArray frameOfLength(int L, uint8_t tag) {
+    QByteArray f(L + 2, char(tag));
+    f[0] = char(kFrameStart);
+    f[1] = char(L);
+    f[2] = char(0x04);
+    SealFrame(f);
+    return f;
+}
+
+// What a LAN buffer entry must hold for a plain frame: the checksum and the payload.
+QByteArray entryTail(const QByteArray& plainFrame) {
+    return plainFrame.mid(3);
+}
+
+// A unit's longest frame among short ones, sent at once, scrambled and not: the reader delivers
+// every frame the server took, from every unit, in order.
+TEST_F(LanServerPeers, ALongFrameAmongShortOnesCostsNothing) {
+    for (const bool scrambled : {false, true}) {
+        SCOPED_TRACE(scrambled ? "scrambled" : "plain");
+        server->SetScrambling(scrambled);
+        TLanUnitPeer one(QStringLiteral("127.0.0.2"), "geheim");
+        TLanUnitPeer two(QStringLiteral("127.0.0.3"), "abc");
+        ASSERT_TRUE(one.Connect(server->ListenPort()));
+        ASSERT_TRUE(two.Connect(server->ListenPort()));
+        ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 2; }));
+        // Length bytes on the wire 10, 20, 10: scrambling adds two bytes to the plain frame.
+        const int shrink = scrambled ? 2 : 0;
+        const QByteArray frames[] = {frameOfLength(10 - shrink, 1), frameOfLength(20 - shrink, 2),
+                                     frameOfLength(10 - shrink, 3)};
+        QByteArray burst;
+        for (const QByteArray& f : frames) burst += scrambled ? one.Scramble(f, 1, 0x31) : f;
+        ASSERT_EQ(uint8_t(burst[1 + frames[0].size() + shrink]), 20);
+        one.SendRaw(burst);
+        const QByteArray other = frameOfLength(10 - shrink, 4);
+        two.SendRaw(scrambled ? two.Scramble(other, 1, 0x32) : other);
+
+        std::map<int, std::vector<std::string>> got;
+        for (int i = 0; i < 4; ++i) {
+            const auto [source, entry] = nextEntry();
+            ASSERT_FALSE(entry.isEmpty()) << i;
+            got[source].push_back(hexOf(entry.mid(1)));
+        }
+        EXPECT_EQ(got[1001], (std::vector<std::string>{hexOf(entryTail(frames[0])),
+                                                       hexOf(entryTail(frames[1])),
+                                                       hexOf(entryTail(frames[2]))}));
+        EXPECT_EQ(got[1002], std::vector<std::string>{hexOf(entryTail(other))});
+        EXPECT_TRUE(comm->LanRxBuffer().Empty());
+        EXPECT_FALSE(logged(QStringLiteral("unzulässiger Länge")));
+        one.Disconnect();
+        two.Disconnect();
+        ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 0; }));
+    }
+}
+
+// Every length byte 0 to 255 between two good frames, all in one burst through the socket: a
+// frame the server takes (6 to 20) is delivered, any other is skipped and logged, and neither
+// costs a good frame, not even where the impossible length byte is itself a start byte. A lone
+// start byte before a frame costs nothing either.
+TEST_F(LanServerPeers, EveryLengthByteDeliversOrSkipsOnlyItsOwnFrame) {
+    server->SetScrambling(false);
+    TLanUnitPeer one(QStringLiteral("127.0.0.2"), "geheim");
+    ASSERT_TRUE(one.Connect(server->ListenPort()));
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 1; }));
+
+    QByteArray burst;
+    std::vector<std::string> want;
+    const auto good = [&](uint8_t tag) {
+        const QByteArray f = frameOfLength(10, tag);
+        burst += f;
+        want.push_back(hexOf(entryTail(f)));
+    };
+    for (int M = 0; M <= 255; ++M) {
+        good(uint8_t(M));
+        if (M >= TLanServer::kMinLength && M <= TLanServer::kMaxLength) {
+            const QByteArray f = frameOfLength(M, 0x55);
+            burst += f;
+            want.push_back(hexOf(entryTail(f)));
+        } else {
+            // Zeros after the length byte: no start byte among them.
+            burst += char(kFrameStart);
+            burst += char(M);
+            burst += QByteArray(M, '\0');
+        }
+    }
+    burst += char(kFrameStart);
+    good(0xEE);
+
+    one.SendRaw(burst);
+    std::vector<std::string> got;
+    while (got.size() < want.size()) {
+        const auto [source, entry] = nextEntry();
+        if (entry.isEmpty()) break;
+        EXPECT_EQ(source, 1001);
+        got.push_back(hexOf(entry.mid(1)));
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(comm->LanRxBuffer().Empty());
+    EXPECT_TRUE(waitFor([] { return logged(QStringLiteral("Rahmen mit unzulässiger Länge")); }));
+    // The reader itself never had to throw an entry away.
+    EXPECT_FALSE(logged(QStringLiteral("Empfang LAN: Rahmen mit unzulässiger Länge")));
+}
+
 // Entries a full buffer throws away are logged with the number of telegrams lost.
 TEST_F(LanServerPeers, ALossIsLoggedWithItsCount) {
     TLanRxBuffer& lan = comm->LanRxBuffer();

@@ -233,14 +233,16 @@ TEST_F(Transport, UsbStreamDropsStaleBrokenAndOversizedInput) {
     EXPECT_EQ(comm->ReceiveTelegram(t), -2);
     EXPECT_TRUE(loggedLine("Empfang USB/COM: Rahmen mit falscher Prüfsumme verworfen"));
 
-    // A length byte of 20 purges the chip's queue and the buffer.
+    // A length byte of 20 costs its start byte, with a beep and a log line; the frame behind it
+    // in the same read, and the chip's queue, are kept.
+    clock.Advance(900);
+    user.Beeps.clear();
     const int purges = port->purges;
-    feed(hex("81 14") + QByteArray(20, '\x01'));
-    EXPECT_EQ(comm->ReceiveTelegram(t), -1);
-    EXPECT_GT(port->purges, purges);
-    EXPECT_TRUE(loggedLine("Empfang USB: Rahmen mit unzulässiger Länge 20 verworfen"));
-    feed(sealed("81 0B 04 00 01 01 05 01 11 22 33 00 07"));
+    feed(hex("81 14") + sealed("81 0B 04 00 01 01 05 01 11 22 33 00 07"));
     EXPECT_EQ(comm->ReceiveTelegram(t), 11);
+    EXPECT_EQ(port->purges, purges);
+    EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepHand});
+    EXPECT_TRUE(loggedLine("Empfang USB: Rahmen mit unzulässiger Länge 20 verworfen"));
 }
 
 TEST_F(Transport, FindsUnitsByDescription) {
