@@ -74,6 +74,10 @@ public:
     void VGridSelectCell(int row, int column);
     void DelVarBtnClick();
 
+Q_SIGNALS:
+    // OK refuses a line of the macro: the page wants to be in front, where the line is shown.
+    void ShowRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
