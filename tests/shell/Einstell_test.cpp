@@ -388,7 +388,7 @@ TEST_F(Settings, ARenameThatWouldMakeAMacroLineTooLongIsRefusedWithItsReason) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        TestPort().Reset();
+        TestPort().Boxes.clear();
         way.list->setCurrentItem(way.list->findItems(way.item, Qt::MatchExactly).value(0));
         answers = {QString(way.item) + "2"};
         way.rename();
