@@ -26,7 +26,8 @@ QStringList ListableDialUpEntries(const QStringList& entries) {
     return out;
 }
 
-TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMailServices* services) : QDialog(owner) {
+TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMailServices* services)
+    : QDialog(owner), Room(StatementRoom(0)) {
     setObjectName(QStringLiteral("BuildConnectionF"));
     setWindowTitle(QStringLiteral("Verbindung herstellen"));
     auto* label = new QLabel(QStringLiteral("Verbindung auswählen"), this);
@@ -49,6 +50,10 @@ TBuildConnectionF::TBuildConnectionF(QWidget* owner, TMailServices* services) : 
     }
     connect(OKBtn, &QPushButton::clicked, this, [this] {
         OKBtnClick();
+        if (RefuseLongStatement(Statement, Room)) {
+            Statement.clear();
+            return;
+        }
         accept();
     });
     // A double click only builds the statement; the dialog closes with its buttons.

@@ -23,6 +23,8 @@ public:
 
     bool HasEntries = true;
     QString Statement;
+    // How long the statement may be where the menu editor puts it (`StatementRoom`).
+    int Room;
 
     QListWidget* ConnectionsLB;
     QPushButton* OKBtn;

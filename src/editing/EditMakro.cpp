@@ -28,6 +28,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/SortOrder.h"
 #include "model/UserPort.h"
@@ -52,10 +53,12 @@ QString AcceptedStatement(Dialog& dialog) {
     return dialog.exec() == QDialog::Accepted ? dialog.Statement : QString();
 }
 
-// Opens a statement dialog set up with `setup` and answers its statement as above.
+// Opens a statement dialog set up with `setup` and answers its statement as above; the dialog
+// refuses a statement longer than `room`, the room of the line it goes to.
 template <class Dialog, class... Args>
-QString AskStatement(QWidget* owner, Args&&... setup) {
+QString AskStatement(QWidget* owner, int room, Args&&... setup) {
     Dialog dialog(owner);
+    dialog.Room = room;
     dialog.Setup(std::forward<Args>(setup)...);
     return AcceptedStatement(dialog);
 }
@@ -145,6 +148,21 @@ int BlockBalance(const QStringList& entries) {
     return balance;
 }
 
+int BlockDepthAt(const QStringList& entries, int at) {
+    return BlockBalance(entries.mid(0, std::clamp<qsizetype>(at, 0, entries.size())));
+}
+
+int FirstOverlongEntry(const QStringList& entries) {
+    for (int i = 0; i < entries.size(); ++i)
+        if (ProgramLineExcess(QStringLiteral("-&") + entries.at(i)) > 0) return i;
+    return -1;
+}
+
+QString OverlongEntryText(const QString& entry, int lineNo) {
+    const int excess = ProgramLineExcess(QStringLiteral("-&") + entry);
+    return LineTooLongText(static_cast<int>(Stripped(entry).size()) - excess, excess, lineNo);
+}
+
 std::optional<QString> NormalizeBound(const QString& bound) {
     QString b = bound.trimmed();
     const qsizetype dot = b.indexOf(u'.');
@@ -187,7 +205,7 @@ TFoundSection FindSection(const QStringList& pgm, const QString& head) {
             found.end = i;
             return found;
         }
-        if (line.size() < 2 || line[1] != u'#') found.entries << line.mid(2).left(1024);
+        if (line.size() < 2 || line[1] != u'#') found.entries << line.mid(2);
     }
     return {};  // no end marker: the section counts as not found
 }
@@ -364,6 +382,26 @@ void TEditMakroF::InsertEmptyLine() {
     SelectCurrentOnly();
 }
 
+int TEditMakroF::newStatementIndex() const {
+    if (current() < 0 || current() >= AnwBox->count() - 1) return AnwBox->count();
+    return entry(current()).trimmed().isEmpty() ? current() : current() + 1;
+}
+
+int TEditMakroF::roomAt(int index) const {
+    return StatementRoom(BlockDepthAt(Entries(), index));
+}
+
+bool TEditMakroF::refuseOverlongEntry() {
+    const QStringList entries = Entries();
+    const int bad = FirstOverlongEntry(entries);
+    if (bad < 0) return false;
+    AnwBox->clearSelection();
+    setCurrent(bad);
+    selectRow(bad);
+    ShowErrorBox(OverlongEntryText(entries.at(bad), bad + 1));
+    return true;
+}
+
 void TEditMakroF::PutStatement(const QString& statement) {
     if (current() >= 0 && current() < AnwBox->count() - 1) {
         if (!entry(current()).trimmed().isEmpty()) {
@@ -434,10 +472,10 @@ void TEditMakroF::LoadStatements() {
     KeptLines.clear();
     QStringList& pgm = EditObj->Pgm;
     if (EditMode == 0) {
-        // Kept lines stay whole: cutting them would change the macro behind the user's back.
+        // Every line stays whole: cutting one would change the macro behind the user's back.
         for (const QString& line : pgm) {
             if (line.startsWith(QStringLiteral("-&")))
-                AnwBox->addItem(line.mid(2).left(1023));
+                AnwBox->addItem(line.mid(2));
             else
                 KeptLines << line;
         }
@@ -464,6 +502,8 @@ void TEditMakroF::DeleteMarkedLines() {
 
 void TEditMakroF::OKBtnClick() {
     if (NewAnwEdt->isVisible() || !EditObj.Alive()) return;
+    // Every path above refuses a line too long where it is made; this holds the rest.
+    if (refuseOverlongEntry()) return;
     QStringList& pgm = EditObj->Pgm;
     if (EditMode == 0) {
         pgm.clear();
@@ -531,8 +571,9 @@ void TEditMakroF::done(int result) {
 void TEditMakroF::ObjektCBClick() {
     const int index = ObjektCB->currentData().toInt();
     if (!ObjectList.InRange(index)) return;
-    const QString statement = AskStatement<TObjActionF>(this, EditObj, ObjectList.Objects(index),
-                                                        QString(), ObjektCB->currentText());
+    const QString statement =
+        AskStatement<TObjActionF>(this, roomAt(newStatementIndex()), EditObj,
+                                  ObjectList.Objects(index), QString(), ObjektCB->currentText());
     if (!statement.isEmpty()) PutStatement(statement);
     SelectCurrentOnly();
 }
@@ -541,16 +582,17 @@ void TEditMakroF::AnwCBClick() {
     const int index = AnwCB->currentIndex();
     if (index < 0 || index >= static_cast<int>(std::size(kAnwItems))) return;
     const QString macroName = EditObj.Alive() ? EditObj->ObjName : QString();
+    const int room = roomAt(newStatementIndex());
     QString statement;
     const auto choose = [&](uint8_t mode) {
-        statement = AskStatement<TSelectMakroF>(this, mode, QString(), macroName);
+        statement = AskStatement<TSelectMakroF>(this, room, mode, QString(), macroName);
     };
     const auto file = [&](uint8_t mode) {
-        statement = AskStatement<TMakroSelectFileF>(this, mode, QString());
+        statement = AskStatement<TMakroSelectFileF>(this, room, mode, QString());
     };
     switch (kAnwItems[index].source) {
         case Source::Wait:
-            statement = AskStatement<TMakroWaitF>(this, QString());
+            statement = AskStatement<TMakroWaitF>(this, room, QString());
             break;
         case Source::AudioFile:
             file(1);
@@ -562,7 +604,7 @@ void TEditMakroF::AnwCBClick() {
             choose(2);
             break;
         case Source::Mail:
-            statement = AskStatement<TSendEmailF>(this, QString());
+            statement = AskStatement<TSendEmailF>(this, room, QString());
             break;
         case Source::FetchMail:
             statement = LoadStr(64867);
@@ -572,6 +614,7 @@ void TEditMakroF::AnwCBClick() {
             break;
         case Source::DialUp: {
             TBuildConnectionF d(this, Mail);
+            d.Room = room;
             statement = AcceptedStatement(d);
             break;
         }
@@ -615,10 +658,27 @@ void TEditMakroF::ifBtnClick() {
         StatusBar->showMessage(kNoMovingIntoBlocks);
         return;
     }
+    const int first = selected.isEmpty() ? 0 : selected.first();
+    // The wrapped statements move two blanks to the right: none may grow beyond its line. Asked
+    // before the condition is, so that nothing typed is lost.
+    QStringList wrapped = Entries();
+    wrapped.insert(
+        std::min<qsizetype>((selected.isEmpty() ? 0 : selected.last()) + 1, wrapped.size()),
+        kEndWord);
+    wrapped.insert(first, QStringLiteral("wenn "));
+    wrapped = ReindentEntries(wrapped);
+    if (const int bad = FirstOverlongEntry(wrapped); bad >= 0) {
+        const int at = bad - 1;  // the entry's index before the wrap
+        AnwBox->clearSelection();
+        setCurrent(at);
+        selectRow(at);
+        ShowErrorBox(OverlongEntryText(wrapped.at(bad), at + 1));
+        return;
+    }
     TWennBedF dialog(this);
+    dialog.Room = roomAt(first);
     dialog.Setup(QString());
     if (dialog.exec() == QDialog::Accepted && !dialog.Condition.isEmpty()) {
-        const int first = selected.isEmpty() ? 0 : selected.first();
         int last = selected.isEmpty() ? 0 : selected.last();
         insertEntry(first, dialog.Condition);
         last += 2;
@@ -636,22 +696,23 @@ void TEditMakroF::ifBtnClick() {
 
 // Changing statements ----------------------------------------------------------------------------
 
-bool TEditMakroF::changeInDialog(const QString& text, QString& result) {
+bool TEditMakroF::changeInDialog(const QString& text, int room, QString& result) {
     const QString macroName = EditObj.Alive() ? EditObj->ObjName : QString();
     const auto starts = [&](int id) { return text.startsWith(LoadStr(id)); };
     if (starts(65211)) {  // "warte"
-        result = AskStatement<TMakroWaitF>(this, text);
+        result = AskStatement<TMakroWaitF>(this, room, text);
     } else if (starts(65185) || starts(65188)) {  // play a file, start a program
-        result = AskStatement<TMakroSelectFileF>(this, starts(65188) ? 2 : 1, text);
+        result = AskStatement<TMakroSelectFileF>(this, room, starts(65188) ? 2 : 1, text);
     } else if (starts(65190) || starts(65191) || starts(65056)) {  // run, start, no-send
         const int mode = starts(65190) ? 1 : starts(65191) ? 2 : 5;
-        result = AskStatement<TSelectMakroF>(this, mode, text, macroName);
+        result = AskStatement<TSelectMakroF>(this, room, mode, text, macroName);
     } else if (starts(64866) && !starts(64867)) {  // "e-mail senden"
-        result = AskStatement<TSendEmailF>(this, text);
+        result = AskStatement<TSendEmailF>(this, room, text);
     } else if (starts(64867)) {  // "e-mails holen"
         ShowInfoBox(kNoChange);
     } else if (starts(65109)) {  // "VERBINDUNGSAUFBAU"
         TBuildConnectionF d(this, Mail);
+        d.Room = room;
         result = AcceptedStatement(d);
     } else {
         return false;
@@ -669,14 +730,16 @@ void TEditMakroF::EditBtnClick() {
     setCurrent(selected.first());
     const int at = current();
     const QString text = entry(at).trimmed();
+    const int room = roomAt(at);
     QString result;
     if (text.startsWith(QStringLiteral("wenn "))) {
         TWennBedF d(this);
+        d.Room = room;
         d.Setup(text);
         setEntry(at, d.exec() == QDialog::Accepted && !d.Condition.isEmpty() ? d.Condition : text);
     } else if (text.startsWith(kEndWord)) {
         ShowInfoBox(kNoChange);
-    } else if (changeInDialog(text, result)) {
+    } else if (changeInDialog(text, room, result)) {
         if (!result.isEmpty()) setEntry(at, result);
     } else if (NoManChangeCB->isChecked()) {
         qsizetype cut = text.indexOf(u' ');
@@ -686,8 +749,9 @@ void TEditMakroF::EditBtnClick() {
             const QString objName = namePart.section(u'.', 0, 0);
             const int index = ObjectList.IndexOf(objName);
             if (index >= 0) {
-                const QString changed = AskStatement<TObjActionF>(
-                    this, EditObj, ObjectList.Objects(index), text, UnderscoresToBlanks(namePart));
+                const QString changed =
+                    AskStatement<TObjActionF>(this, room, EditObj, ObjectList.Objects(index), text,
+                                              UnderscoresToBlanks(namePart));
                 if (!changed.isEmpty()) setEntry(at, changed);
             }
         }
@@ -727,8 +791,18 @@ void TEditMakroF::InsertAnwClick() {
 }
 
 void TEditMakroF::NewAnwEdtExit() {
-    NewAnwEdt->hide();
+    if (refusingEdit_) return;  // the box below takes the focus from the edit
     if (current() < 0) setCurrent(0);
+    // A line too long stays in the edit, to be shortened there.
+    refusingEdit_ = true;
+    const bool refused =
+        RefuseLongStatement(Stripped(TrimTrailingBlanks(NewAnwEdt->text())), roomAt(current()));
+    refusingEdit_ = false;
+    if (refused) {
+        NewAnwEdt->setFocus();
+        return;
+    }
+    NewAnwEdt->hide();
     const QString text = TrimTrailingBlanks(NewAnwEdt->text());
     if (!text.isEmpty())
         setEntry(current(), NewAnwEdt->text());
@@ -772,6 +846,8 @@ void TEditMakroF::moveSelected(int step) {
     const int edge = step > 0 ? last : 0;  // the line nothing moves past
     if (selected.isEmpty() || (step > 0 ? current() == last : current() <= 0)) return;
     int f = selected.first(), l = selected.last();
+    const QStringList before = Entries();
+    const int currentBefore = current();
     bool moved = false;
     // The line nearest the edge moves first, so that each has room.
     for (int n = 0; n <= l - f; ++n) {
@@ -794,6 +870,16 @@ void TEditMakroF::moveSelected(int step) {
             if (*line != edge) *line += step;
     Reindent();
     AnwBox->clearSelection();
+    // A statement moved into a block moves right: when that makes a line too long, the list
+    // stays as it was.
+    const QStringList after = Entries();
+    if (const int bad = FirstOverlongEntry(after); bad >= 0) {
+        for (int i = 0; i < before.size(); ++i) setEntry(i, before.at(i));
+        setCurrent(currentBefore);
+        for (int i : selected) selectRow(i);
+        ShowErrorBox(OverlongEntryText(after.at(bad), 0));
+        return;
+    }
     setCurrent(at);
     for (int i = f; i <= l; ++i) selectRow(i);
 }

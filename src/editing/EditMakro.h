@@ -44,6 +44,13 @@ int BlockPartner(const QStringList& entries, int at);
 QStringList ReindentEntries(const QStringList& entries);
 // +1 per block start, -1 per block end: a selection that is not 0 splits a block.
 int BlockBalance(const QStringList& entries);
+// The depth of a line placed at `at`: the blocks opened before it and not yet closed.
+int BlockDepthAt(const QStringList& entries, int at);
+// The first entry (as indented) whose program line, "-&" and the entry, is longer than a macro
+// line may be, or -1; and the refusal for such an entry, shown as line `lineNo`, with the room
+// its statement has at its indentation.
+int FirstOverlongEntry(const QStringList& entries);
+QString OverlongEntryText(const QString& entry, int lineNo);
 // A range bound as written into a section: "." becomes ",", a bound without "," gets ",0";
 // nothing when that is longer than 8 characters or no number.
 std::optional<QString> NormalizeBound(const QString& bound);
@@ -147,7 +154,14 @@ private:
     void setEntry(int index, const QString& text);
     void insertEntry(int index, const QString& text);
     void placeInPlaceEdit();
-    bool changeInDialog(const QString& text, QString& result);
+    // Where `PutStatement` puts a new statement, and the room a statement has at an index.
+    int newStatementIndex() const;
+    int roomAt(int index) const;
+    // True, after the refusal and with the entry selected, when an entry is longer than its line
+    // may be.
+    bool refuseOverlongEntry();
+    bool refusingEdit_ = false;  // the in-place edit's refusal box is up
+    bool changeInDialog(const QString& text, int room, QString& result);
     // Moves the selected statements one line down (`step` 1) or up (-1), as far as the blocks
     // let them.
     void moveSelected(int step);

@@ -19,8 +19,10 @@
 #include <QVBoxLayout>
 
 #include "editing/EditingGlobals.h"
+#include "editing/MacroText.h"
 #include "model/Colors.h"
 #include "model/Settings.h"
+#include "model/UserPort.h"
 #include "view/ButtonRow.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
@@ -146,7 +148,7 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     connect(ObjVarsBtn, &QPushButton::clicked, this, &TEditorF::ObjVarsBtnClick);
     connect(AnwBtn, &QPushButton::clicked, this, &TEditorF::AnwBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKBtn, &QPushButton::clicked, this, &TEditorF::OKBtnClick);
     ConnectPickLists(this);
     connect(FindDialog, &TFindReplaceDialog::Find, this, &TEditorF::FindDialogFind);
     connect(ReplaceDialog, &TFindReplaceDialog::Find, this, &TEditorF::ReplaceDialogFind);
@@ -167,6 +169,20 @@ void TEditorF::SetLines(const QStringList& lines) {
 
 QStringList TEditorF::Lines() const {
     return MemoLinesOf(AnwMBox);
+}
+
+void TEditorF::OKBtnClick() {
+    const QStringList lines = Lines();
+    const int bad = FirstOverlongLine(lines);
+    if (bad < 0) {
+        accept();
+        return;
+    }
+    QTextCursor c(AnwMBox->document()->findBlockByNumber(bad));
+    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    AnwMBox->setTextCursor(c);
+    AnwMBox->setFocus();
+    ShowErrorBox(OverlongLineText(lines, bad));
 }
 
 void TEditorF::GoToLine(int line) {

@@ -108,6 +108,8 @@ public:
     void ObjVarsBtnClick();
     void AnwBtnClick();
     void PopupMenu1Popup();
+    // OK: a line longer than a macro line may be is refused, selected, and the editor stays open.
+    void OKBtnClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -34,7 +34,7 @@ TSplitProgram SplitProgramLines(const QStringList& programLines) {
                 split.Listed << line.mid(2);
             continue;
         }
-        split.Manual << ManualLineText(line).left(kMaxMemoLineLength);
+        split.Manual << ManualLineText(line);
     }
     return split;
 }
@@ -102,6 +102,20 @@ int FirstUnstorableLine(const QStringList& memoLines) {
         }
     }
     return -1;
+}
+
+int FirstOverlongLine(const QStringList& memoLines) {
+    for (int i = 0; i < memoLines.size(); ++i)
+        if (ProgramLineExcess(ManualProgramLine(TrimTrailingBlanks(memoLines.at(i)))) > 0) return i;
+    return -1;
+}
+
+QString OverlongLineText(const QStringList& memoLines, int line) {
+    if (line < 0 || line >= memoLines.size()) return {};
+    const QString text = TrimTrailingBlanks(memoLines.at(line));
+    const int excess = ProgramLineExcess(ManualProgramLine(text));
+    // What the stored form adds in front (a guard blank) takes from the room the user has.
+    return LineTooLongText(static_cast<int>(text.size()) - excess, excess, line + 1);
 }
 
 TVarDef ParseVarDef(const QString& line) {

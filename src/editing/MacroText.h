@@ -13,9 +13,6 @@
 // A line written by the menu editor or a module dialog: "&" or "#" as its second character.
 bool IsGeneratedLine(const QString& programLine);
 
-// The memo shows at most this many characters of a manual line.
-constexpr int kMaxMemoLineLength = 1023;
-
 struct TSplitProgram {
     QStringList Manual;       // memo lines: without the one-character prefix, "#" shown again
     QStringList Kept;         // generated lines, unchanged and in order
@@ -54,6 +51,10 @@ int EditorErrorPosition(const QStringList& programLines, int errorCode, int erro
 // The first memo line with a character that the project file cannot hold (a control character
 // or one outside Windows-1252), or -1.
 int FirstUnstorableLine(const QStringList& memoLines);
+// The first memo line whose program line would be longer than the project file holds
+// (`kMaxProgramLine`), or -1; and the refusal that names it, with the room a memo line has.
+int FirstOverlongLine(const QStringList& memoLines);
+QString OverlongLineText(const QStringList& memoLines, int line);
 
 // ---- Declared variables -------------------------------------------------------------------------
 

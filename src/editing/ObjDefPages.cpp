@@ -249,13 +249,20 @@ void TObjDefMakroPage::KindChanged(char) {}
 bool TObjDefMakroPage::AcceptOK(TPSObj& obj) {
     const QStringList memo = MemoLines();
     // The project file holds Windows-1252 text: a line it cannot hold is shown, not mangled.
-    if (const int bad = FirstUnstorableLine(memo); bad >= 0) {
-        SelectMemoLine(bad);
-        ShowErrorBox(QStringLiteral("Zeile %1 des Makros enthält ein Steuerzeichen oder ein "
-                                    "Zeichen, das nicht gespeichert werden kann.")
-                         .arg(bad + 1));
+    // The refused line is shown where it was typed, with the page in front.
+    const auto refuse = [this](int line, const QString& text) {
+        Q_EMIT ShowRequested();
+        SelectMemoLine(line);
+        ShowErrorBox(text);
         return false;
-    }
+    };
+    if (const int bad = FirstUnstorableLine(memo); bad >= 0)
+        return refuse(bad, QStringLiteral("Zeile %1 des Makros enthält ein Steuerzeichen oder ein "
+                                          "Zeichen, das nicht gespeichert werden kann.")
+                               .arg(bad + 1));
+    // A line longer than the project file holds would come back cut after the next save.
+    if (const int bad = FirstOverlongLine(memo); bad >= 0)
+        return refuse(bad, OverlongLineText(memo, bad));
     ProgLB->clear();
     // With no tick rate chosen the object keeps its own.
     if (PermTicksCB->currentIndex() >= 0)

@@ -74,6 +74,10 @@ public:
     void VGridSelectCell(int row, int column);
     void DelVarBtnClick();
 
+Q_SIGNALS:
+    // OK refuses a line of the macro: the page wants to be in front, where the line is shown.
+    void ShowRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -134,7 +138,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // The editor's text into its cell; `moveOn` goes on to the next cell as the Part's rules say.
+    // The editor's text into its cell; with `moveOn` the next cell follows: after a value or day
+    // left by Tab the next column; after a time the next row when the table has no duration,
+    // otherwise the duration when left by Tab; after a duration left by Tab the next row.
     void leaveEditor(QWidget* editor, bool byTab, bool moveOn);
     // The cell to go on to after a time input was left, if any.
     std::optional<std::pair<int, int>> leaveTime(TClockInpE* edit, bool duration, bool byTab);

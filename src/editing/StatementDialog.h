@@ -12,11 +12,16 @@ class TButtonRow;
 // own fields and rules.
 class TStatementDialog : public QDialog {
 public:
-    using QDialog::QDialog;
+    explicit TStatementDialog(QWidget* owner = nullptr);
 
     QString Statement;
+    // How long the statement may be where the editor puts it (`StatementRoom`); OK with a longer
+    // one says so and keeps the dialog open.
+    int Room;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
+
+    void accept() override;
 
 protected:
     // The OK and cancel row, OK the default button, made where the dialog's tab order has it.

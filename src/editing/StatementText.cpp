@@ -3,8 +3,11 @@
 #include "editing/StatementText.h"
 
 #include <QStatusBar>
+#include <algorithm>
 
+#include "model/ProjectMaint.h"
 #include "model/Text1252.h"
+#include "model/UserPort.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -15,6 +18,16 @@ QString Minutes() {
     return LoadStr(65210);
 }  // "Minuten"
 }  // namespace
+
+int StatementRoom(int depth) {
+    return kMaxProgramLine - 1 - 2 * std::max(depth, 0);
+}
+
+bool RefuseLongStatement(const QString& statement, int room) {
+    if (statement.size() <= room) return false;
+    ShowErrorBox(LineTooLongText(room, static_cast<int>(statement.size()) - room));
+    return true;
+}
 
 QString ModeSuffix() {
     return u'.' + LoadStr(64846);

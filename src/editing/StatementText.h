@@ -40,6 +40,13 @@ QString MacroLiteral(const QString& text);
 // What stands between a literal's quotes read back: each doubled double quote made single.
 QString MacroLiteralText(const QString& between);
 
+// How long a statement may be in a line of the menu editor at block depth `depth`: a macro
+// line's limit less the menu mark "&" and the two blanks of indentation per level.
+int StatementRoom(int depth);
+// True, after the box that says so, when `statement` is longer than `room`: the dialog stays open
+// with what the user typed, rather than the line being cut when the project is saved.
+bool RefuseLongStatement(const QString& statement, int room);
+
 // The string table's words the statement dialogs write: the room controller's members as name
 // suffixes and the words of switch statements.
 QString ModeSuffix();         // ".Modus"

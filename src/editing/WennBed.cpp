@@ -116,7 +116,7 @@ bool TypedValueValid(int typeCode, const QString& text) {
     return TryStrToFloat(t, number);
 }
 
-TWennBedF::TWennBedF(QWidget* owner) : QDialog(owner) {
+TWennBedF::TWennBedF(QWidget* owner) : QDialog(owner), Room(StatementRoom(0)) {
     setObjectName(QStringLiteral("WennBedF"));
     setWindowTitle(QStringLiteral("Wenn - Bedingung bearbeiten"));
     DayWord = QStringLiteral(" Tag").trimmed();
@@ -467,6 +467,10 @@ void TWennBedF::OKBtnClick() {
     }
     if (!missing) {
         Condition = line + QStringLiteral(" dann");
+        if (RefuseLongStatement(Condition, Room)) {
+            Condition.clear();
+            return;
+        }
         accept();
         return;
     }

@@ -52,6 +52,8 @@ public:
     QString DayWord;
     QString TimeWord;
     QString Condition;
+    // How long the condition line may be where the menu editor puts it (`StatementRoom`).
+    int Room;
 
     QComboBox* ObjCB;
     QComboBox* VerglOp;

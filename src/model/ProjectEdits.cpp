@@ -93,13 +93,14 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
     noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
 }
 
-void RenameObject(TPSObj& obj, const QString& newName) {
+bool RenameObject(TPSObj& obj, const QString& newName) {
     const QString oldName = obj.ObjName;
-    RenameObjectRefs(oldName, newName);
+    if (!RenameObjectRefs(oldName, newName)) return false;
     const int i = ObjectList.IndexOfObject(obj.Handle);
     if (i >= 0) ObjectList.SetString(i, newName);
     obj.ObjName = newName;
     noteEdit(TProjectEdit::ObjectRenamed, newName);
+    return true;
 }
 
 void DeleteObject(const PPSObj& obj) {

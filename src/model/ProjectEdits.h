@@ -43,8 +43,10 @@ void RestoreProjectChanged(bool changed);
 // of the placements. Name, number, device and run-time fields stay the object's own.
 void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
 // The object's code name and list key become `newName`, and every program line, presence row
-// and macro-time row that names it follows. The caller has checked the name.
-void RenameObject(TPSObj& obj, const QString& newName);
+// and macro-time row that names it follows. The caller has checked the name, and the lines
+// (`RenameRefusal`): when one would grow beyond the project file's limit, nothing changes and
+// the result is false.
+bool RenameObject(TPSObj& obj, const QString& newName);
 // The object out of the object list and freed; its handles read as nil from then on.
 void DeleteObject(const PPSObj& obj);
 // The module's name and its list key become `newName`; nothing else names a module. The caller

@@ -67,8 +67,11 @@ constexpr char kSkippedMany[] =
     "Die Datei %1 enthält %2 unbekannte Zeilen; sie wurden übersprungen.\r"
     "Die erste ist Zeile %3: %4";
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
-constexpr int kMaxPgmLine = 1024;   // a program line is cut to this when written
-constexpr int kMaxReadLine = 1023;  // the reader keeps this much after a key line's first character
+// A program line beyond the limit, which no editor lets through, is still cut to what the file
+// holds: the log keeps the trace.
+constexpr char kLineCut[] = "Projektdatei: Zeile %1 des Makros %2 auf %3 Zeichen gekürzt";
+// The messages show this much of a damaged line; the reader itself takes every line whole.
+constexpr int kShownLine = 1023;
 
 // The project file dialogs: they open in the data folder, and a proposed name without a folder
 // lies there too, not in the folder the program happened to be started from. The overwrite
@@ -520,11 +523,21 @@ void writeKey(ProjectWriter& w, const Item& item, const Key<Item>& k, int32_t mo
             for (const QString& line : fieldOf<Item, QStringList>(item, k.field))
                 w.key(k.name, line);
             return;
-        case Form::ProgramLines:
+        case Form::ProgramLines: {
             // The first character of a program line is its marker; the reader restores it as "-".
-            for (const QString& line : fieldOf<Item, QStringList>(item, k.field))
-                w.key(k.name, QStringView(line).mid(1, kMaxPgmLine));
+            const QStringList& lines = fieldOf<Item, QStringList>(item, k.field);
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                if constexpr (std::is_same_v<Item, TPSObj>) {
+                    if (ProgramLineExcess(lines.at(i)) > 0)
+                        LogEvent(QString::fromUtf8(kLineCut)
+                                     .arg(i + 1)
+                                     .arg(item.ObjName)
+                                     .arg(kMaxProgramLine));
+                }
+                w.key(k.name, QStringView(lines.at(i)).mid(1, kMaxProgramLine));
+            }
             return;
+        }
         case Form::TimeTable:
             if (const auto& table = fieldOf<Item, std::optional<QStringList>>(item, k.field))
                 for (const QString& line : *table) w.key(k.name, line);
@@ -1443,29 +1456,23 @@ bool LoadProject(const QString& fileName) {
     SkippedLines skipped(fileName, header.version != 110);
     int lineNo = 1;
     QByteArray bytes;  // the line being read, unscrambled
-    // The line as the messages show it: a tag line whole, a key line without its first character.
-    const auto current = [&bytes]() -> QString {
-        if (bytes.startsWith('@'))
-            return decodeLine(
-                QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), kMaxReadLine + 1)));
-        return decodeLine(QByteArrayView(bytes)
-                              .sliced(std::min<qsizetype>(bytes.size(), 1))
-                              .first(std::min<qsizetype>(std::max<qsizetype>(bytes.size() - 1, 0),
-                                                         kMaxReadLine)));
+    // A tag line is read whole, a key line without its first character; every line comes back
+    // as long as it was written.
+    const auto content = [&bytes]() {
+        return bytes.startsWith('@')
+                   ? QByteArrayView(bytes)
+                   : QByteArrayView(bytes).sliced(std::min<qsizetype>(bytes.size(), 1));
+    };
+    // The line as the messages show it.
+    const auto current = [&content]() -> QString {
+        const QByteArrayView line = content();
+        return decodeLine(line.first(std::min<qsizetype>(line.size(), kShownLine)));
     };
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
-            bool known;
-            if (bytes.startsWith('@')) {
-                known = reader.tagLine(current());
-            } else {
-                known = reader.keyLine(
-                    QByteArrayView(bytes)
-                        .sliced(std::min<qsizetype>(bytes.size(), 1))
-                        .first(std::min<qsizetype>(std::max<qsizetype>(bytes.size() - 1, 0),
-                                                   kMaxReadLine)));
-            }
+            const bool known = bytes.startsWith('@') ? reader.tagLine(decodeLine(content()))
+                                                     : reader.keyLine(content());
             if (!known) skipped.add(lineNo + 1, current());
         }
         // Every file this version writes ends with "@E"; without it the file was cut short.

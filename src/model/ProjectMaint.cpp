@@ -3,6 +3,7 @@
 #include "model/ProjectMaint.h"
 
 #include <QSet>
+#include <algorithm>
 #include <utility>
 
 #include "model/BackgroundRelease.h"
@@ -269,7 +270,38 @@ QString RenameInLine(const QString& line, const QString& oldName, const QString&
     return TrimTrailingBlanks(text);
 }
 
-void RenameObjectRefs(const QString& oldName, const QString& newName) {
+int ProgramLineExcess(const QString& programLine) {
+    return static_cast<int>(std::max<qsizetype>(programLine.size() - 1 - kMaxProgramLine, 0));
+}
+
+QString LineTooLongText(int room, int excess, int lineNo) {
+    const QString line =
+        lineNo > 0 ? QStringLiteral("Zeile %1").arg(lineNo) : QStringLiteral("Die Zeile");
+    return QStringLiteral(
+               "%1 ist um %2 Zeichen zu lang: eine Makrozeile darf höchstens %3 "
+               "Zeichen lang sein.")
+        .arg(line)
+        .arg(excess)
+        .arg(room);
+}
+
+QString RenameRefusal(const QString& oldName, const QString& newName) {
+    for (const auto& row : ObjectList) {
+        const TPSObj* o = row.item.Get();
+        if (!o) continue;
+        for (int i = 0; i < o->Pgm.size(); ++i) {
+            const int excess = ProgramLineExcess(RenameInLine(o->Pgm.at(i), oldName, newName));
+            if (excess == 0) continue;
+            return QStringLiteral("Der neue Name macht eine Zeile des Makros %1 zu lang.\r")
+                       .arg(o->ObjName) +
+                   LineTooLongText(kMaxProgramLine, excess, i + 1);
+        }
+    }
+    return {};
+}
+
+bool RenameObjectRefs(const QString& oldName, const QString& newName) {
+    if (!RenameRefusal(oldName, newName).isEmpty()) return false;
     for (auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o) continue;
@@ -279,6 +311,7 @@ void RenameObjectRefs(const QString& oldName, const QString& newName) {
         if (GetField(4, row.key) == oldName) row.key = replaceField(4, row.key, newName);
     for (auto& row : MakroTimeList)
         if (GetField(3, row.key) == oldName) row.key = replaceField(3, row.key, newName);
+    return true;
 }
 
 namespace {

@@ -38,9 +38,27 @@ void RekeyObjectList();
 void RekeyDeviceList();
 void RekeyModuleList();
 
+// ---- Program lines ----------------------------------------------------------------------------
+
+// The longest program line the project file holds: this many characters after the line's first
+// character (its marker). The writer keeps that limit, so files stay readable by earlier
+// versions; every way a line gets into a macro refuses a longer one where it is typed, and the
+// writer never has to cut.
+constexpr int kMaxProgramLine = 1024;
+// How many characters of `programLine` (marker included) lie beyond the limit; 0 when it fits.
+int ProgramLineExcess(const QString& programLine);
+// The refusal of a line that is `excess` characters too long, where the user may type `room`
+// characters (the limit less what the editor puts in front of the typed text); `lineNo` (from 1)
+// names the line, 0 names none.
+QString LineTooLongText(int room, int excess, int lineNo = 0);
+
+// Empty when renaming `oldName` to `newName` leaves every program line within the limit;
+// otherwise the refusal, naming the macro and line that would grow too long.
+QString RenameRefusal(const QString& oldName, const QString& newName);
 // Replaces whole-word references to `oldName` in every program line, and the name in the
-// presence-simulation and macro-time rows.
-void RenameObjectRefs(const QString& oldName, const QString& newName);
+// presence-simulation and macro-time rows. All or nothing: when a line would grow beyond the
+// limit (`RenameRefusal`), nothing changes and the result is false.
+bool RenameObjectRefs(const QString& oldName, const QString& newName);
 // The occurrences of `oldName` in one program line replaced (the rename's word rule); the line
 // unchanged when it does not contain the name after its first character.
 QString RenameInLine(const QString& line, const QString& oldName, const QString& newName);

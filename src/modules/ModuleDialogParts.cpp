@@ -65,6 +65,15 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
         field->setFocus();
         return false;
     }
+    // The macros that name the object follow the rename; a longer name must not make one of
+    // their lines longer than the project file holds.
+    if (const QString refusal = RenameRefusal(loadedName, codeNameOf(field->text()));
+        !refusal.isEmpty()) {
+        ShowErrorBox(refusal);
+        field->selectAll();
+        field->setFocus();
+        return false;
+    }
     return true;
 }
 
@@ -79,8 +88,9 @@ QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString
     QString name = codeNameOf(fieldText);
     if (name.isEmpty()) name = loadedName;
     if (name != loadedName) {
-        RenameObject(obj, name);
-        return name;
+        // `CheckObjectName` has refused a rename that would make a macro line too long.
+        if (RenameObject(obj, name)) return name;
+        return loadedName;
     }
     obj.ObjName = name;
     // By identity: the key may still be an older name.

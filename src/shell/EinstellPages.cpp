@@ -33,6 +33,7 @@
 #include "model/MsgLog.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/Text1252.h"
 #include "model/UserPort.h"
@@ -656,7 +657,9 @@ void TEinstellObjectPage::RenameObjBtnClick() {
         const QString newName = PlainUmlauts(typed.trimmed());
         const bool taken = !newName.isEmpty() && ObjectNameTaken(newName) &&
                            newName.compare(o->ObjName, Qt::CaseInsensitive) != 0;
-        if (!newName.isEmpty() && !taken) RenameObject(*o, newName);
+        // A rename that would make a macro line too long is refused, with the reason.
+        if (!newName.isEmpty() && !taken && !RenameObject(*o, newName))
+            ShowErrorBox(RenameRefusal(o->ObjName, newName));
     }
     FillObjectList();
     Owner.ExecEinst->FillMacroList();
@@ -864,7 +867,10 @@ void TEinstellMacroPage::RenameMakroBtnClick() {
     const bool taken =
         ObjectNameTaken(newName) && newName.compare(oldName, Qt::CaseInsensitive) != 0;
     if (o && !taken) {
-        RenameObject(*o, newName);
+        if (!RenameObject(*o, newName)) {
+            ShowErrorBox(RenameRefusal(oldName, newName));
+            return;
+        }
         item->setText(UnderscoresToBlanks(newName));
         item->setData(kNameRole, newName);
         SortListItems(MakroLB);

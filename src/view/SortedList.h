@@ -1,5 +1,5 @@
-// A list box the Parts call sorted: its items in German order (model/SortOrder.h) instead of
-// Qt's order by code point.
+// A sorted list box: its items in German order (model/SortOrder.h) instead of Qt's order by code
+// point.
 #pragma once
 
 class QListWidget;

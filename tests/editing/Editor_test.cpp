@@ -186,4 +186,30 @@ TEST_F(EditorTest, OpensAtTheGivenLineAndGivesTheLinesBack) {
     EXPECT_TRUE(editor->Lines().isEmpty());
 }
 
+// OK takes lines up to what a macro line may hold; a longer one is refused, selected, and the
+// editor stays open with the text as typed.
+TEST_F(EditorTest, OKRefusesALineLongerThanAMacroLineMayBe) {
+    for (int length = 1017; length <= 1025; ++length) {
+        SCOPED_TRACE(length);
+        TestPort().Reset();
+        editor = std::make_unique<TEditorF>();
+        const QString line = "Text:=\"" + QString(length - 8, u'x') + '"';
+        const QStringList lines = {"a:=1", line, "b:=2"};
+        editor->SetLines(lines);
+        editor->OKBtn->click();
+        EXPECT_EQ(editor->Lines(), lines);
+        if (length <= 1024) {
+            EXPECT_EQ(editor->result(), QDialog::Accepted);
+            EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(editor->result(), QDialog::Rejected);
+        EXPECT_EQ(TestPort().BoxTexts(),
+                  QStringList{QStringLiteral("Zeile 2 ist um %1 Zeichen zu lang: eine Makrozeile "
+                                             "darf höchstens 1024 Zeichen lang sein.")
+                                  .arg(length - 1024)});
+        EXPECT_EQ(SelectedText(editor->AnwMBox), line);
+    }
+}
+
 }  // namespace

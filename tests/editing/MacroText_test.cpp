@@ -33,7 +33,8 @@ TEST(ProgramLines, GeneratedLinesAreKeptApartAndComeFirstAgain) {
     EXPECT_EQ(JoinProgramLines(split.Kept, {"#Raute  ", "", "x:=1 "}),
               (QStringList{"-&Licht einschalten", "-&%SB;", "-#Kommentar", "-#Lampe:=1",
                            "-\u00A7Raute", "-", "-x:=1"}));
-    EXPECT_EQ(SplitProgramLines({"-" + QString(2000, 'x')}).Manual.first().size(), 1023);
+    // The longest line the project file holds is shown whole.
+    EXPECT_EQ(SplitProgramLines({"-" + QString(1024, 'x')}).Manual.first().size(), 1024);
 }
 
 TEST(ProgramLines, EveryMemoLineComesBackAsTypedAndInPlace) {

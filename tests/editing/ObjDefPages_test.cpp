@@ -17,6 +17,7 @@
 #include "editing/EditMakro.h"
 #include "editing/MacroText.h"
 #include "model/Owned.h"
+#include "model/ProjectMaint.h"
 #include "view/ClockInpE.h"
 
 namespace {
@@ -178,6 +179,54 @@ TEST_F(MakroPage, TextTheProjectFileCannotHoldIsRefusedAtItsLine) {
     EXPECT_EQ(SelectedText(page.AnwMBox), "Text:=\"\u2603\"");
     EXPECT_EQ(o->Pgm, QStringList{"-Lampe einschalten"});  // nothing stored, nothing lost
     EXPECT_EQ(page.MemoLines().size(), 3);
+}
+
+// The project file holds 1024 characters of a line after its marker: a memo line up to that
+// length is stored and shown again whole; a longer one is refused at its line, with the room it
+// has (one less for a line stored behind a guard blank), and nothing is stored.
+TEST_F(MakroPage, LinesBeyondWhatTheProjectFileHoldsAreRefusedAtTheirLine) {
+    TPSObj* o = add("Lang");
+    const auto statement = [](int length) { return "Text:=\"" + QString(length - 8, u'x') + '"'; };
+    struct Case {
+        QString line;
+        QString refusal;  // empty: stored
+    };
+    QList<Case> cases;
+    for (int length = 1017; length <= 1025; ++length)
+        cases.append({statement(length),
+                      length <= 1024 ? QString()
+                                     : QStringLiteral("Zeile 2 ist um %1 Zeichen zu lang: eine "
+                                                      "Makrozeile darf höchstens 1024 Zeichen "
+                                                      "lang sein.")
+                                           .arg(length - 1024)});
+    cases.append({"&" + QString(1022, u'x'), {}});
+    cases.append({"&" + QString(1023, u'x'),
+                  "Zeile 2 ist um 1 Zeichen zu lang: eine Makrozeile darf höchstens 1023 Zeichen "
+                  "lang sein."});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.size());
+        TestPort().Reset();
+        o->Pgm = QStringList{"-Lampe einschalten"};
+        page.ShowObject(o->Handle, 0, 0);
+        page.AnwMBox->setPlainText("Lampe einschalten\n" + c.line);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_FALSE(page.AcceptOK(*o));
+            EXPECT_EQ(TestPort().BoxTexts(), QStringList{c.refusal});
+            EXPECT_EQ(SelectedText(page.AnwMBox), c.line);
+            EXPECT_EQ(o->Pgm, QStringList{"-Lampe einschalten"});
+            continue;
+        }
+        EXPECT_TRUE(page.AcceptOK(*o));
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+        ASSERT_EQ(o->Pgm.size(), 2);
+        EXPECT_EQ(ManualLineText(o->Pgm.at(1)), c.line);
+        // Opened again, the memo shows the line whole, and OK stores it unchanged.
+        const QStringList stored = o->Pgm;
+        page.ShowObject(o->Handle, 0, 0);
+        EXPECT_EQ(page.MemoLines(), QStringList({"Lampe einschalten", c.line}));
+        EXPECT_TRUE(page.AcceptOK(*o));
+        EXPECT_EQ(o->Pgm, stored);
+    }
 }
 
 TEST_F(MakroPage, TheNameListHasTheThermostatsSevenMembers) {

@@ -11,6 +11,7 @@
 #include "model/Items.h"
 #include "model/ModelReset.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMaint.h"
 
 namespace {
 
@@ -184,6 +185,52 @@ TEST_F(ProjectEditsTest, RenamesAndDeletionsFollowEveryReference) {
     EXPECT_FALSE(lamp.Alive());
     EXPECT_EQ(ObjectList.Count(), 1);
     EXPECT_FALSE(ObjectNameTaken("Licht"));
+}
+
+}  // namespace
+
+namespace {
+
+// A rename makes every line that names the object longer by the difference of the names: a line
+// the project file could not hold whole is refused before anything changes.
+TEST_F(ProjectEditsTest, ARenameThatWouldMakeAMacroLineTooLongChangesNothing) {
+    const PPSObj lamp = CreateObject("Lampe");
+    const PPSObj other = CreateObject("Abend");
+    // The marker and 1019 characters: "Lampe" can grow by 5 before the line is 1025 long.
+    const QString longLine = "-Text:=\"" + QString(1001, u'x') + "\"; Lampe:=1";
+    ASSERT_EQ(longLine.size(), 1020);
+    const PPSObj macro = CreateObject("Nacht");
+    macro->Pgm = {"-Lampe:=0", longLine};
+    other->Pgm = {"-Lampe:=1"};
+    MakroTimeList.Add("Täglich;06:30:00;Lampe");
+    struct Case {
+        const char* newName;
+        bool renamed;
+    };
+    const Case cases[] = {{"Lampe_Flur", true}, {"Lampe_Flur1", false}, {"Licht", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        const QString before = lamp->ObjName;
+        const QStringList lines = macro->Pgm;
+        const QString refusal = RenameRefusal(before, c.newName);
+        EXPECT_EQ(RenameObject(*lamp, c.newName), c.renamed);
+        if (c.renamed) {
+            EXPECT_TRUE(refusal.isEmpty());
+            EXPECT_EQ(lamp->ObjName, c.newName);
+            EXPECT_EQ(other->Pgm, QStringList{"-" + QString(c.newName) + ":=1"});
+            EXPECT_LE(macro->Pgm.at(1).size(), 1 + kMaxProgramLine);
+            continue;
+        }
+        EXPECT_EQ(refusal,
+                  "Der neue Name macht eine Zeile des Makros Nacht zu lang.\r"
+                  "Zeile 2 ist um 1 Zeichen zu lang: eine Makrozeile darf höchstens "
+                  "1024 Zeichen lang sein.");
+        EXPECT_EQ(lamp->ObjName, before);
+        EXPECT_EQ(macro->Pgm, lines);
+        EXPECT_EQ(other->Pgm, QStringList{"-" + before + ":=1"});
+        EXPECT_EQ(MakroTimeList.Keys(), QStringList{"Täglich;06:30:00;" + before});
+        EXPECT_EQ(ObjectList.IndexOf(c.newName), -1);
+    }
 }
 
 }  // namespace

@@ -1011,4 +1011,64 @@ TEST_F(ProjectFileTest, AFreeRoomControllerChannelKeepsItsRecord) {
     EXPECT_EQ(loaded.TQWData()->ActualTemp, fresh.ActualTemp);
     EXPECT_EQ(loaded.TQWData()->Mode, fresh.Mode);
 }
+// The writer keeps a program line to 1024 characters after its marker, and the reader takes back
+// every line as long as it was written: a statement cut before its closing quote would stop the
+// next run in a line the user never changed.
+TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
+    // A statement whose last character is its closing quote, `length` characters long.
+    const auto statement = [](int length) { return "Text:=\"" + QString(length - 8, u'x') + '"'; };
+    struct Case {
+        int length;    // after the marker
+        int cameBack;  // the length read back
+    };
+    const Case cases[] = {{1017, 1017},
+                          {1018, 1018},
+                          {1019, 1019},
+                          {1020, 1020},
+                          {1021, 1021},
+                          {1022, 1022},
+                          {1023, 1023},
+                          {1024, 1024},
+                          // No editor lets such a line through; the writer's cut is logged.
+                          {1025, 1024}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        ResetProject();
+        ResetMessageLog();
+        DataDir = dir + "/";
+        TPSObj& o = makeObject("Lang");
+        const QString manual = statement(c.length);
+        const QString menu = "&" + statement(c.length - 1);  // a menu line: "&" is its own
+        o.Pgm = {"-" + manual, "-" + menu};
+        ASSERT_TRUE(SaveProject(path("Lang.SPG")));
+        // The file holds the line as it always did: key, "=", the line without its marker.
+        const QStringList written = plainLines(readProjectBytes(path("Lang.SPG")));
+        EXPECT_TRUE(written.contains(" *Pgm=" + manual.left(1024)));
+        ResetProject();
+        DataDir = dir + "/";
+        ASSERT_TRUE(LoadProject(path("Lang.SPG")));
+        EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
+        const QStringList back = ObjectList.Objects(0)->Pgm;
+        ASSERT_EQ(back.size(), 2);
+        EXPECT_EQ(back.at(0), "-" + manual.left(c.cameBack));
+        EXPECT_EQ(back.at(1), "-" + menu.left(c.cameBack));
+        const bool logged = MessageLines().join(u'\n').contains(
+            "Projektdatei: Zeile 1 des Makros Lang auf 1024 Zeichen gekürzt");
+        EXPECT_EQ(logged, c.cameBack < c.length);
+    }
+
+    // Every other line comes back as long as it was written too.
+    ResetProject();
+    DataDir = dir + "/";
+    TPSObj& o = makeObject("Bilder");
+    o.OZustInfo = "1Z:" + QString(3000, u'b');
+    o.VarDef = {QString(1500, u'v')};
+    AnwSimList.Add("Zeile;" + QString(2000, u'p'));
+    ASSERT_TRUE(roundTrip("Bilder.SPG"));
+    const TPSObj& back = *ObjectList.Objects(0);
+    EXPECT_EQ(back.OZustInfo, "1Z:" + QString(3000, u'b'));
+    EXPECT_EQ(back.VarDef, QStringList{QString(1500, u'v')});
+    EXPECT_EQ(AnwSimList.Keys(), QStringList{"Zeile;" + QString(2000, u'p')});
+}
+
 }  // namespace

@@ -184,6 +184,9 @@ TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
     const PPSModul m = module(553, "Wasser");
     module(553, "Keller");
     m->Devices[0]->DAdr = {4, 2, {255, 255, 255, 0}};
+    // A macro line that names the sensor and is as long as the project file holds: a longer
+    // name would make it longer.
+    CreateObject("Alarm")->Pgm = {"-Text:=\"" + QString(1005, u'x') + "\"; Wasser:=1"};
     struct Case {
         const char* field;
         const char* text;
@@ -194,6 +197,9 @@ TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
         {"AdressEdt", "vier", "Adresse muss zwischen 4 und 65535 liegen"},
         {"ObjNamEdt", "Keller", "Es gibt schon ein Objekt mit diesem Namen"},
         {"ModNamEdt", "KELLER", "Dieser Eintrag existiert schon"},
+        {"ObjNamEdt", "Wasserfall",
+         "Der neue Name macht eine Zeile des Makros Alarm zu lang.\rZeile 1 ist um 4 Zeichen zu "
+         "lang: eine Makrozeile darf höchstens 1024 Zeichen lang sein."},
     };
     for (const Case& c : cases) {
         TBin2SensorF form;

@@ -364,6 +364,44 @@ TEST_F(Settings, RenamingAnObjectMakesUmlautsPlainAndKeepsNamesUnique) {
     EXPECT_EQ(nacht->Pgm, QStringList({"-&Ausen:=0"}));
 }
 
+// A longer name makes every macro line that names the object longer: a rename that would take
+// one beyond what the project file holds is refused with the reason, from either list.
+TEST_F(Settings, ARenameThatWouldMakeAMacroLineTooLongIsRefusedWithItsReason) {
+    object("Licht");
+    object("Nacht", "Makro", kArtMacro);
+    TPSObj* abend = object("Abend", "Makro", kArtMacro);
+    // The marker and 1024 characters: the line is full.
+    const QString full = "-Text:=\"" + QString(996, u'x') + "\"; Licht:=0; Nacht:=1";
+    ASSERT_EQ(full.size(), 1025);
+    abend->Pgm = {full};
+    show();
+    struct Way {
+        const char* name;
+        QListWidget* list;
+        const char* item;
+        std::function<void()> rename;
+    };
+    const Way ways[] = {
+        {"object list", w->Objects->ObjLB, "Licht", [&] { w->Objects->RenameObjBtnClick(); }},
+        {"macro list", w->ExecEinst->MakroLB, "Nacht",
+         [&] { w->ExecEinst->RenameMakroBtnClick(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TestPort().Boxes.clear();
+        way.list->setCurrentItem(way.list->findItems(way.item, Qt::MatchExactly).value(0));
+        answers = {QString(way.item) + "2"};
+        way.rename();
+        EXPECT_EQ(TestPort().BoxTexts(),
+                  QStringList{"Der neue Name macht eine Zeile des Makros Abend zu lang.\r"
+                              "Zeile 1 ist um 1 Zeichen zu lang: eine Makrozeile darf "
+                              "höchstens 1024 Zeichen lang sein."});
+        EXPECT_EQ(abend->Pgm, QStringList{full});
+        EXPECT_GE(ObjectList.IndexOf(way.item), 0);
+        EXPECT_FALSE(way.list->findItems(way.item, Qt::MatchExactly).isEmpty());
+    }
+}
+
 TEST_F(Settings, NewMacrosAreNamedCheckedAndListed) {
     show();
     struct Case {

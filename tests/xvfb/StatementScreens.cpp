@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 #include "editing/BuildConnection.h"
@@ -17,6 +21,7 @@
 #include "editing/ObjAction.h"
 #include "editing/SelectMakro.h"
 #include "editing/SendEMail.h"
+#include "editing/StatementText.h"
 #include "editing/WennBed.h"
 #include "engine/EngineGlobals.h"
 #include "engine/MailServices.h"
@@ -24,6 +29,8 @@
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
+#include "model/UserPort.h"
+#include "shell/DesktopUserPort.h"
 
 namespace {
 
@@ -111,6 +118,35 @@ int main(int argc, char** argv) {
     TSendEmailF mail;
     mail.Setup(QStringLiteral("e-mail senden (\"haus@example.de,Alarm\x07im Keller\")"));
     shoot(mail, folder, QStringLiteral("SendEmailF"));
+
+    // A statement longer than its line may be, refused where it was typed: the box in front of
+    // the dialog, on the whole screen.
+    TDesktopUserPort desktop;
+    InstallUserPort(&desktop);
+    TSendEmailF tooLong;
+    tooLong.Room = StatementRoom(2);
+    tooLong.Setup(QString());
+    // With this address and the full text the statement has 1021 characters; two blocks deep its
+    // line leaves room for 1019.
+    tooLong.emailAdr->setText(QString(41, u'a') + QStringLiteral("@example.de"));
+    tooLong.MailTxtB->setPlainText(QString(950, u'x'));
+    tooLong.show();
+    QTest::qWaitForWindowExposed(&tooLong);
+    bool boxShown = false;
+    QTimer::singleShot(300, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        boxShown = box && box != &tooLong;
+        const QPixmap screen = tooLong.screen()->grabWindow(0);
+        if (!screen.save(folder.filePath(QStringLiteral("SendEmailF-zu-lang.png")))) ++failures;
+        if (box) box->close();
+    });
+    tooLong.OKBtn->click();
+    if (!boxShown || !tooLong.isVisible()) {
+        std::fprintf(stderr, "FAILED: the long statement is not refused with a box\n");
+        ++failures;
+    }
+    tooLong.hide();
+    InstallUserPort(nullptr);
 
     PhoneBook book;
     TBuildConnectionF dialup(nullptr, &book);
