@@ -78,7 +78,9 @@ void TMakroSelectFileF::Setup(uint8_t mode, const QString& oldStatement) {
     Filter = program ? QStringLiteral("Programm (*)")
                      : QStringLiteral("Audio-File (*.WAV *.wav *.MP3 *.mp3 *.Wav *.Mp3)");
     StartFolder = FileStartFolder(Mode);
-    DatNam->setText(oldStatement.isEmpty() ? QString() : FilePathOf(Mode, oldStatement));
+    OldStatement = oldStatement;
+    ShownPath = oldStatement.isEmpty() ? QString() : FilePathOf(Mode, oldStatement);
+    DatNam->setText(ShownPath);
 }
 
 void TMakroSelectFileF::SearchBtnClick() {
@@ -93,7 +95,10 @@ void TMakroSelectFileF::SearchBtnClick() {
 void TMakroSelectFileF::OKBtnClick() {
     Statement.clear();
     const QString path = DatNam->text();
-    if (!IsQuotableText(path)) {
+    // A statement typed by hand (a program with its arguments, blanks around its quotes) shows
+    // only in part as a path: confirmed without a change, it keeps its meaning.
+    const bool unchanged = !OldStatement.isEmpty() && path == ShownPath;
+    if (!unchanged && !IsQuotableText(path)) {
         ShowErrorBox(kBadCharacter);
         DatNam->setFocus();
         return;
@@ -106,6 +111,6 @@ void TMakroSelectFileF::OKBtnClick() {
             return;
         }
     }
-    Statement = BuildFileStatement(Mode, path);
+    Statement = unchanged ? OldStatement : BuildFileStatement(Mode, path);
     accept();
 }

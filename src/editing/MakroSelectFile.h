@@ -42,4 +42,7 @@ public:
 
 private:
     QString Filter;
+    // The statement opened and the path shown for it: confirmed unchanged, it stays as it was.
+    QString OldStatement;
+    QString ShownPath;
 };

@@ -187,6 +187,35 @@ TEST_F(SmallDialogs, GeneratedProgramPathsStartAsChosen) {
     }
 }
 
+// A program statement typed by hand, with arguments in any of the start forms, is opened in the
+// dialog and confirmed without a change: it stays the statement it was, rather than becoming the
+// start of one program named like the whole command. A changed path is written anew.
+TEST_F(SmallDialogs, AnUnchangedProgramStatementStaysAsItWas) {
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdYes); };
+    const QString typed[] = {
+        QStringLiteral("Starte Windows-Programm (\"/usr/bin/notify-send Hallo\")"),
+        QStringLiteral("Starte Windows-Programm (\",/usr/bin,notify-send,Hallo Welt\")"),
+        QStringLiteral("Starte Windows-Programm (\"\"\"/opt/Meine Programme/licht.sh\"\" an\")"),
+        QStringLiteral("Starte Windows-Programm ( \"/usr/bin/true\" )"),
+    };
+    for (const QString& old : typed) {
+        SCOPED_TRACE(old.toStdString());
+        EXPECT_EQ(compileStatement(old), 0);
+        TMakroSelectFileF d;
+        d.Setup(2, old);
+        d.OKBtn->click();
+        EXPECT_EQ(d.Statement, old);
+        EXPECT_FALSE(TestPort().BoxTexts().contains(kBadCharacter));
+        TestPort().Reset();
+        TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdYes); };
+    }
+    TMakroSelectFileF changed;
+    changed.Setup(2, typed[0]);
+    changed.DatNam->setText(QStringLiteral("/usr/bin/true"));
+    changed.OKBtn->click();
+    EXPECT_EQ(changed.Statement, QStringLiteral("Starte Windows-Programm (\"/usr/bin/true\")"));
+}
+
 TEST_F(SmallDialogs, MailStatementsRoundTrip) {
     struct Case {
         QString address;

@@ -434,6 +434,42 @@ TEST_F(LanServerPeers, EveryLengthByteDeliversOrSkipsOnlyItsOwnFrame) {
     EXPECT_FALSE(logged(QStringLiteral("Empfang LAN: Rahmen mit unzulässiger Länge")));
 }
 
+// Two units send at once, a byte per write and their bytes interleaved, so that every frame and
+// every impossible length byte is cut at each place a read can end: each unit's 10, 20 and 10
+// byte frames arrive whole and in order, and the bad start bytes cost nothing else.
+TEST_F(LanServerPeers, FramesCutIntoSingleBytesFromTwoUnitsArriveWhole) {
+    server->SetScrambling(false);
+    TLanUnitPeer one(QStringLiteral("127.0.0.2"), "geheim");
+    TLanUnitPeer two(QStringLiteral("127.0.0.3"), "abc");
+    ASSERT_TRUE(one.Connect(server->ListenPort()));
+    ASSERT_TRUE(two.Connect(server->ListenPort()));
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 2; }));
+    std::map<int, std::vector<std::string>> want;
+    QByteArray bursts[2];
+    for (int u = 0; u < 2; ++u) {
+        const uint8_t tag = uint8_t(0x10 * (u + 1));
+        const QByteArray frames[] = {frameOfLength(10, tag), frameOfLength(20, tag + 1),
+                                     frameOfLength(10, tag + 2)};
+        // A start byte whose length byte is a start byte, one too long, and a lone one.
+        bursts[u] = QByteArray::fromHex("8181") + frames[0] + QByteArray::fromHex("8115") +
+                    frames[1] + QByteArray::fromHex("81") + frames[2];
+        for (const QByteArray& f : frames) want[1001 + u].push_back(hexOf(entryTail(f)));
+    }
+    for (qsizetype i = 0; i < bursts[0].size(); ++i) {
+        one.SendRaw(bursts[0].mid(i, 1));
+        two.SendRaw(bursts[1].mid(i, 1));
+        QTest::qWait(1);
+    }
+    std::map<int, std::vector<std::string>> got;
+    for (int i = 0; i < 6; ++i) {
+        const auto [source, entry] = nextEntry();
+        ASSERT_FALSE(entry.isEmpty()) << i;
+        got[source].push_back(hexOf(entry.mid(1)));
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(comm->LanRxBuffer().Empty());
+}
+
 // Entries a full buffer throws away are logged with the number of telegrams lost.
 TEST_F(LanServerPeers, ALossIsLoggedWithItsCount) {
     TLanRxBuffer& lan = comm->LanRxBuffer();
