@@ -4,7 +4,6 @@
 #include "modules/ModuleTexts.h"
 
 #include <QHash>
-#include <QImage>
 #include <bitset>
 
 #include "model/Catalogue.h"
@@ -228,13 +227,7 @@ void applyDefaultPictures(TPSObj& o, int32_t typeCode) {
     DefaultPictureInfo(typeCode, o.OZustInfo);
     if (o.OZustInfo.isEmpty()) return;
     o.OTypInfo = GetTypeInfo(GetField(1, o.OZustInfo));
-    if (o.Plan.isEmpty()) return;  // a new object is on no view yet
-    QImage picture;
-    if (!LoadPictureBitmap(&picture, GetKeyValue("1B:", o.OZustInfo), 0)) return;
-    for (TPlan& plan : o.Plan) {
-        plan.Width = picture.width();
-        plan.Height = picture.height();
-    }
+    SizePlacementsToPicture(o.Plan, GetKeyValue("1B:", o.OZustInfo));
 }
 
 TDeviceAddress radioAddress(uint16_t houseCode, int byte) {
