@@ -162,6 +162,7 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
     // The time-table page decides by the object's kind and device whether its tab is shown.
     connect(TimeTabPg, &TObjDefTimePage::TabVisibilityChanged, this,
             [this](bool visible) { SetPageVisible(TimeTabPg, visible); });
+    connect(TimeTabPg, &TObjDefTimePage::WantsAttention, this, [this] { SelectPage(TimeTabPg); });
     HdwPg = new QWidget;
     HdwPg->setObjectName(QStringLiteral("HdwPg"));
     pageOrder_ = {AllgemeinPg, MakroPg, TimeTabPg, HdwPg};
