@@ -10,6 +10,7 @@
 #include "model/CatalogueText.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/NameKinds.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
 #include "model/RainCounters.h"
@@ -495,11 +496,11 @@ PPSModul AddCatalogModule(int row, const QString& name) {
 
 bool ModuleNameAccepted(const QString& name, const std::function<bool(const QString&)>& taken) {
     if (name.isEmpty()) {
-        ShowErrorBox(QString::fromUtf8(kNoName));
+        ShowErrorBox(NoNameText(kModuleNameKind));
         return false;
     }
     if (taken(name)) {
-        ShowErrorBox(QString::fromUtf8(kNameExists));
+        ShowErrorBox(QString::fromUtf8(kModuleNameExists));
         return false;
     }
     return true;

@@ -193,7 +193,7 @@ TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
         {"AdressEdt", "3", "Adresse muss zwischen 4 und 65535 liegen"},
         {"AdressEdt", "vier", "Adresse muss zwischen 4 und 65535 liegen"},
         {"ObjNamEdt", "Keller", "Es gibt schon ein Objekt mit diesem Namen"},
-        {"ModNamEdt", "KELLER", "Dieser Eintrag existiert schon"},
+        {"ModNamEdt", "KELLER", "Dieser Modulname existiert schon"},
     };
     for (const Case& c : cases) {
         TBin2SensorF form;
