@@ -13,6 +13,7 @@
 #include <QStatusBar>
 
 #include "model/Globals.h"
+#include "model/NameKinds.h"
 #include "model/ObjTypes.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
@@ -21,10 +22,8 @@
 #include "view/Named.h"
 
 namespace {
-constexpr char kNoName[] = "Kein Name eingegeben";
 constexpr char kNoType[] = "Es muss ein Typ ausgewählt werden";
 constexpr char kNameTaken[] = "Es gibt schon ein Objekt mit diesem Namen";
-constexpr char kBadNameChar[] = "Ungültiges Zeichen für Objektname";
 constexpr char kHint[] = "Wennn keine Bezeichnung ein-\ngegeben wird, wird der Name\nverwendet.";
 constexpr int kNameLength = 32;
 constexpr unsigned char kNameMode = 1;  // a letter first, then letters, digits and blanks
@@ -87,7 +86,7 @@ TNewObjF::TNewObjF(QWidget* parent) : QDialog(parent) {
     grid->addWidget(ObjTypBox, 1, 1, 5, 1);
     Stack(new QVBoxLayout(this), {grid, buttons, StatusBar});
 
-    ShowRefusalsIn(ObjNam, StatusBar, QString::fromUtf8(kBadNameChar));
+    ShowRefusalsIn(ObjNam, StatusBar, InvalidNameCharText(kObjectNameKind));
     ConnectClicks(this, {{OkBtn, &TNewObjF::OkBtnClick}, {BitBtn1, &QDialog::reject}});
 }
 
@@ -113,7 +112,7 @@ void TNewObjF::OkBtnClick() {
     // 1 and 2. The name, and the two names of the start and stop macros.
     QString name = ObjNam->text().trimmed();
     if (name.isEmpty()) {
-        ShowErrorBox(QString::fromUtf8(kNoName));
+        ShowErrorBox(NoNameText(kObjectNameKind));
         return;
     }
     for (const SpecialName& s : kSpecialNames) {

@@ -163,6 +163,7 @@ TObjDefF::TObjDefF(QWidget* parent) : QDialog(parent) {
     connect(TimeTabPg, &TObjDefTimePage::TabVisibilityChanged, this,
             [this](bool visible) { SetPageVisible(TimeTabPg, visible); });
     connect(MakroPg, &TObjDefMakroPage::ShowRequested, this, [this] { SelectPage(MakroPg); });
+    connect(TimeTabPg, &TObjDefTimePage::WantsAttention, this, [this] { SelectPage(TimeTabPg); });
     HdwPg = new QWidget;
     HdwPg->setObjectName(QStringLiteral("HdwPg"));
     pageOrder_ = {AllgemeinPg, MakroPg, TimeTabPg, HdwPg};
@@ -816,14 +817,8 @@ void TObjDefF::GetSymBtnClick() {
         chooser.setWindowTitle(QString::fromUtf8(kChooserCaption).arg(obj.ObjName));
         if (chooser.exec() != QDialog::Rejected && !chooser.ResultEntry.isEmpty()) {
             obj.OZustInfo = DropFirstField(chooser.ResultEntry);
-            QImage first;
-            const QString firstRef = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
-            if (!firstRef.isEmpty() && LoadPictureBitmap(&first, firstRef) && !first.isNull())
-                for (TPlan& plan : obj.Plan)
-                    if (!plan.View.isEmpty()) {
-                        plan.Width = first.width();
-                        plan.Height = first.height();
-                    }
+            SizePlacementsToPicture(obj.Plan, GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo),
+                                    true);
             if (!obj.OZustInfo.isEmpty()) {
                 // A representation whose type is unknown keeps the object's type.
                 const QString info = GetTypeInfo(GetField(1, obj.OZustInfo));

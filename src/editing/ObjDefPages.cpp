@@ -2,6 +2,7 @@
 // declared variables, compile error) and time-table page (the checked rows of `*TimT`).
 #include "editing/ObjDefPages.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -568,6 +570,34 @@ int IndexOfTimeValue(const QStringList& items, const QString& value) {
     return -1;
 }
 
+std::optional<TIncompleteRow> IncompleteTimeRow(int row, const QStringList& cells,
+                                                bool valueColumn) {
+    // column, what is missing
+    static const std::pair<int, const char*> kNeeded[] = {
+        {0, "der Wert"}, {1, "der Tag"}, {2, "die Uhrzeit"}};
+    const auto filled = [&cells](int c) { return !cells.value(c).trimmed().isEmpty(); };
+    bool any = false;
+    for (int c = valueColumn ? 0 : 1; c < cells.size(); ++c) any = any || filled(c);
+    if (!any) return std::nullopt;
+    QStringList missing;
+    int first = -1;
+    for (const auto& [column, what] : kNeeded) {
+        if ((column == 0 && !valueColumn) || filled(column)) continue;
+        if (first < 0) first = column;
+        missing << QString::fromUtf8(what);
+    }
+    if (missing.isEmpty()) return std::nullopt;
+    const QString last = missing.takeLast();
+    const QString named = missing.isEmpty()
+                              ? last
+                              : missing.join(QStringLiteral(", ")) + QStringLiteral(" und ") + last;
+    const QString text =
+        QStringLiteral("Zeile %1 der Zeit-Tabelle ist unvollständig: Es %2 %3.")
+            .arg(row + 1)
+            .arg(missing.isEmpty() ? QStringLiteral("fehlt") : QStringLiteral("fehlen"), named);
+    return TIncompleteRow{row, first, text};
+}
+
 QString TimeTableLine(const QString& value, const QString& day, const QString& time,
                       const QString& duration, bool roomController) {
     if (day.isEmpty() || time.isEmpty()) return {};
@@ -609,11 +639,13 @@ TObjDefTimePage::TObjDefTimePage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(SteGrid, 1);
     layout->addLayout(buttons);
 
+    SteGrid->installEventFilter(this);
     connect(SteGrid, &QTableWidget::currentCellChanged, this,
             [this](int row, int column) { SteGridSelectCell(row, column); });
-    connect(SteGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (row == curRow_ && column == curCol_) SteGridSelectCell(row, column);
-    });
+    SteGrid->viewport()->installEventFilter(this);
+    // A value or day chosen from the list is the cell's at once.
+    for (QComboBox* box : {ValCB, TagCB})
+        connect(box, &QComboBox::activated, this, [this, box] { takeChoice(box); });
     connect(DelBtn, &QPushButton::clicked, this, &TObjDefTimePage::DelBtnClick);
     connect(DelAllBtn, &QPushButton::clicked, this, &TObjDefTimePage::DelAllBtnClick);
 }
@@ -629,14 +661,78 @@ void TObjDefTimePage::KindChanged(char kind) {
 bool TObjDefTimePage::AcceptOK(TPSObj& obj) {
     // An editor still open holds the last typed time: it is left (and checked) first.
     CommitOpenEditor();
-    if (tabVisible_) StoreTimeTable(obj);
+    if (!tabVisible_) return true;
+    if (!CheckRows()) return false;
+    StoreTimeTable(obj);
     return true;
 }
 
 void TObjDefTimePage::CommitOpenEditor() {
-    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
-                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)})
+    for (QWidget* editor : cellEditors())
         if (!editor->isHidden()) leaveEditor(editor, false, false);
+}
+
+QList<QWidget*> TObjDefTimePage::cellEditors() const {
+    return {ValCB, TagCB, ClockEdt, DauerEdt};
+}
+
+QWidget* TObjDefTimePage::editorOfColumn(int column) const {
+    const QList<QWidget*> editors = cellEditors();
+    return column >= 0 && column < editors.size() ? editors.at(column) : nullptr;
+}
+
+bool TObjDefTimePage::editingCell(int row, int column) const {
+    const QWidget* editor = editorOfColumn(column);
+    return row == curRow_ && column == curCol_ && editor && !editor->isHidden();
+}
+
+void TObjDefTimePage::hideEditor(QWidget* editor) {
+    // A focused control that is hidden hands the focus on along the tab chain, which ends at
+    // "Alle löschen": there a Return would ask to delete every row. The grid takes it instead.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == editor || editor->isAncestorOf(focus))) {
+        const bool wasLeaving = leaving_;
+        leaving_ = true;
+        SteGrid->setFocus(Qt::OtherFocusReason);
+        leaving_ = wasLeaving;
+    }
+    editor->hide();
+}
+
+void TObjDefTimePage::openList() {
+    for (QComboBox* box : {ValCB, TagCB})
+        if (!box->isHidden() && box->isEnabled()) box->showPopup();
+}
+
+void TObjDefTimePage::takeChoice(QComboBox* box) {
+    if (box->isHidden() || box->currentIndex() < 0) return;
+    if (box == ValCB) {
+        setCellText(SteGrid, curRow_, 0, ValCB->currentText());
+        if (ValCB->currentText() == u"aus" && SteGrid->columnCount() > 3)
+            setCellText(SteGrid, curRow_, 3, QString());
+    } else {
+        setCellText(SteGrid, curRow_, 1, TagCB->currentText());
+    }
+}
+
+std::optional<TIncompleteRow> TObjDefTimePage::FirstIncompleteRow() const {
+    for (int row = 0; row < SteGrid->rowCount(); ++row) {
+        QStringList cells;
+        for (int c = 0; c < SteGrid->columnCount(); ++c) cells << cellText(SteGrid, row, c);
+        const std::optional<TIncompleteRow> gap = IncompleteTimeRow(row, cells, !isMacro_);
+        if (gap) return gap;
+    }
+    return std::nullopt;
+}
+
+bool TObjDefTimePage::CheckRows() {
+    CommitOpenEditor();
+    const std::optional<TIncompleteRow> gap = FirstIncompleteRow();
+    if (!gap) return true;
+    Q_EMIT WantsAttention();
+    ShowErrorBox(gap->Text);
+    moveTo(gap->Row, gap->Column);
+    return false;
 }
 
 void TObjDefTimePage::setTabVisible(bool visible) {
@@ -746,9 +842,7 @@ void TObjDefTimePage::StoreTimeTable(TPSObj& obj) const {
 }
 
 void TObjDefTimePage::ResetTimeTableEditors() {
-    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
-                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)})
-        editor->hide();
+    for (QWidget* editor : cellEditors()) hideEditor(editor);
     curRow_ = 0;
     curCol_ = 0;
     const QSignalBlocker quiet(SteGrid);
@@ -767,10 +861,9 @@ void TObjDefTimePage::SteGridSelectCell(int row, int column) {
     if (leaving_ || row < 0 || column < 0) return;
     DelBtn->setEnabled(SteGrid->rowCount() >= 2);
     // An editor still open on another cell gives its text to that cell first.
-    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
-                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)}) {
+    for (QWidget* editor : cellEditors()) {
         if (!editor->isHidden()) leaveEditor(editor, false, false);
-        editor->hide();
+        hideEditor(editor);
     }
     if (isMacro_ && column == 0) {
         moveTo(row, 1);
@@ -789,13 +882,13 @@ void TObjDefTimePage::SteGridSelectCell(int row, int column) {
                     return items;
                 }(),
                 text);
-            ValCB->setCurrentIndex(at >= 0 ? at : 0);
+            // An empty cell (or a value the list lacks) shows no item: only a choice writes.
+            ValCB->setCurrentIndex(at);
             editor = ValCB;
             break;
         }
         case 1: {
-            const int at = TagCB->findText(text);
-            TagCB->setCurrentIndex(at >= 0 ? at : 0);
+            TagCB->setCurrentIndex(TagCB->findText(text));
             editor = TagCB;
             break;
         }
@@ -816,14 +909,19 @@ void TObjDefTimePage::SteGridSelectCell(int row, int column) {
             break;
     }
     if (!editor) return;
-    editor->setGeometry(SteGrid->visualRect(SteGrid->model()->index(row, column)));
-    editor->show();
-    editor->raise();
-    editor->setFocus();
     if (row == SteGrid->rowCount() - 1) {
         const QSignalBlocker quiet(SteGrid);
         SteGrid->setRowCount(row + 2);
     }
+    // Laid over the cell as it lies once the grid has scrolled it into sight.
+    const QModelIndex cell = SteGrid->model()->index(row, column);
+    SteGrid->scrollTo(cell);
+    editor->setGeometry(SteGrid->visualRect(cell));
+    editor->show();
+    editor->raise();
+    // The time inputs take the typing; a list is only shown, so that the arrow keys still move
+    // through the grid instead of changing its value. A click or Return drops it down.
+    if (editor == ClockEdt || editor == DauerEdt) editor->setFocus();
 }
 
 namespace {
@@ -842,7 +940,7 @@ std::optional<std::pair<int, int>> TObjDefTimePage::leaveTime(TClockInpE* edit, 
     const QString typed = edit->Text();
     const int row = curRow_;
     const int column = duration ? 3 : 2;
-    edit->hide();
+    hideEditor(edit);
     if (!duration && typed.startsWith(QStringLiteral("SA"))) {
         setCellText(SteGrid, row, column, kSunriseText);
     } else if (!duration && typed.startsWith(QStringLiteral("SU"))) {
@@ -873,16 +971,11 @@ void TObjDefTimePage::leaveEditor(QWidget* editor, bool byTab, bool moveOn) {
     leaving_ = true;
     const int row = curRow_;
     std::optional<std::pair<int, int>> next;
-    if (editor == ValCB) {
-        setCellText(SteGrid, row, 0, ValCB->currentText());
-        if (ValCB->currentText() == u"aus" && SteGrid->columnCount() > 3)
-            setCellText(SteGrid, row, 3, QString());
-        ValCB->hide();
-        if (byTab) next = std::pair{row, 1};
-    } else if (editor == TagCB) {
-        setCellText(SteGrid, row, 1, TagCB->currentText());
-        TagCB->hide();
-        if (byTab) next = std::pair{row, 2};
+    if (editor == ValCB || editor == TagCB) {
+        auto* box = static_cast<QComboBox*>(editor);
+        takeChoice(box);
+        hideEditor(box);
+        if (byTab) next = std::pair{row, editor == ValCB ? 1 : 2};
     } else {
         next = leaveTime(static_cast<TClockInpE*>(editor), editor == DauerEdt, byTab);
     }
@@ -890,7 +983,51 @@ void TObjDefTimePage::leaveEditor(QWidget* editor, bool byTab, bool moveOn) {
     if (moveOn && next && next->second < SteGrid->columnCount()) moveTo(next->first, next->second);
 }
 
+namespace {
+bool isReturn(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+}  // namespace
+
 bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SteGrid->viewport()) {
+        // The press on a cell chose it (the current cell changed); the release drops its list
+        // down. The cell is the current one, not the one under the release: the grid may have
+        // scrolled the chosen cell into sight in between. A click on the current cell whose edit
+        // was ended opens its editor again.
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            pressOnCell_ = mouse->button() == Qt::LeftButton &&
+                           SteGrid->indexAt(mouse->position().toPoint()).isValid();
+        } else if (event->type() == QEvent::MouseButtonRelease && pressOnCell_) {
+            pressOnCell_ = false;
+            const int row = SteGrid->currentRow(), column = SteGrid->currentColumn();
+            if (row >= 0 && column >= 0) {
+                if (!editingCell(row, column)) SteGridSelectCell(row, column);
+                if (editingCell(row, column)) openList();
+            }
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == SteGrid) {
+        // Return on the grid ends the edit of a list shown over the current cell, or else edits
+        // that cell (a list drops down); it never closes the window.
+        if (isReturn(event)) {
+            const int row = SteGrid->currentRow(), column = SteGrid->currentColumn();
+            if (editingCell(row, column)) {
+                leaveEditor(editorOfColumn(column), false, false);
+            } else if (row >= 0 && column >= 0) {
+                SteGridSelectCell(row, column);
+                openList();
+            }
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (!editor || !cellEditors().contains(editor)) return QWidget::eventFilter(watched, event);
     if (FormFeedMovesOn && watched == ValCB && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->text() == QString(QChar(12))) {
         leaveEditor(ValCB, true, true);
@@ -898,29 +1035,39 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
         // Tab moves on to the next cell instead of leaving the grid.
-        leaveEditor(static_cast<QWidget*>(watched), true, true);
+        leaveEditor(editor, true, true);
         return true;
     }
-    if (event->type() == QEvent::FocusOut) {
-        auto* focus = static_cast<QFocusEvent*>(event);
-        auto* editor = static_cast<QWidget*>(watched);
-        // A drop-down list opening takes the focus for a moment; that is no leaving.
-        if (focus->reason() != Qt::PopupFocusReason && !editor->isHidden())
-            leaveEditor(editor, focus->reason() == Qt::TabFocusReason, true);
+    if (isReturn(event)) {
+        // Return ends the cell's edit; the grid keeps the focus and the window stays open.
+        leaveEditor(editor, false, false);
+        SteGrid->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (event->type() == QEvent::FocusOut && !editor->isHidden()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A drop-down list opening, or the window losing its activation (a box, another
+        // program), takes the focus for a while; that is no leaving. A click elsewhere ends the
+        // edit where it is: the cell under that click is the one edited next.
+        const auto* box = qobject_cast<QComboBox*>(editor);
+        const bool listOpen = box && box->view()->isVisible();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && !listOpen)
+            leaveEditor(editor, false, false);
     }
     return QWidget::eventFilter(watched, event);
 }
 
 void TObjDefTimePage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    for (QWidget* editor : {static_cast<QWidget*>(ValCB), static_cast<QWidget*>(TagCB),
-                            static_cast<QWidget*>(ClockEdt), static_cast<QWidget*>(DauerEdt)})
-        editor->hide();
+    for (QWidget* editor : cellEditors()) editor->hide();
 }
 
 void TObjDefTimePage::DelBtnClick() {
     const int row = SteGrid->currentRow();
     if (row < 0 || row >= SteGrid->rowCount()) return;
+    // An open editor gives its cell its text first and closes: left open, it would write into
+    // the row that moves up under it.
+    CommitOpenEditor();
     const QSignalBlocker quiet(SteGrid);
     for (int r = row; r + 1 < SteGrid->rowCount(); ++r)
         for (int c = 0; c < SteGrid->columnCount(); ++c)

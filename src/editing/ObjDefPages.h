@@ -91,6 +91,14 @@ private:
     int comboRow_ = -1;  // the grid row the open drop-down list writes into
 };
 
+// A grid row that cannot be stored: its row (0 the first), the column of the first missing
+// field and the German message naming the row and what it lacks.
+struct TIncompleteRow {
+    int Row;
+    int Column;
+    QString Text;
+};
+
 class TObjDefTimePage : public QWidget {
     Q_OBJECT
 public:
@@ -128,16 +136,35 @@ public:
     void SteGridSelectCell(int row, int column);
     void DelBtnClick();
     void DelAllBtnClick();
+    // The first row that holds something but lacks its value (where the grid has a value
+    // column), its day or its time; such a row would be lost on storing.
+    std::optional<TIncompleteRow> FirstIncompleteRow() const;
+    // An incomplete row is told (which row, what it lacks) and its first empty cell chosen;
+    // false then, and nothing may be stored.
+    bool CheckRows();
 
 Q_SIGNALS:
     // The page is offered for the object's type or not.
     void TabVisibilityChanged(bool visible);
+    // The page has something to show the user (an incomplete row): its window brings it forward.
+    void WantsAttention();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The four cell editors in the order of their columns.
+    QList<QWidget*> cellEditors() const;
+    QWidget* editorOfColumn(int column) const;
+    // The cell's editor is open over it.
+    bool editingCell(int row, int column) const;
+    // Hides an editor; a focused one hands the focus to the grid.
+    void hideEditor(QWidget* editor);
+    // The open value or day list drops down.
+    void openList();
+    // The item chosen in a list becomes the current cell's text ("aus" empties the duration).
+    void takeChoice(QComboBox* box);
     // The editor's text into its cell; with `moveOn` the next cell follows: after a value or day
     // left by Tab the next column; after a time the next row when the table has no duration,
     // otherwise the duration when left by Tab; after a duration left by Tab the next row.
@@ -153,9 +180,15 @@ private:
     int curRow_ = -1;
     int curCol_ = 0;
     bool leaving_ = false;
+    bool pressOnCell_ = false;  // the left button went down on a cell of the grid
 };
 
 // ---- The time-table lines -----------------------------------------------------------------------
+
+// A row's cells (value, day, time[, duration]) checked: a row with any text needs its value
+// (when `valueColumn`), its day and its time; an empty row needs nothing.
+std::optional<TIncompleteRow> IncompleteTimeRow(int row, const QStringList& cells,
+                                                bool valueColumn);
 
 // The ten day names of a time-table row.
 const QStringList& TimeTableDays();

@@ -10,6 +10,8 @@
 #include "model/DeviceModels.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
+#include "model/NameKey.h"
+#include "model/NameKinds.h"
 #include "model/Settings.h"
 
 TViewNameCheck CheckViewName(const QString& typed, const QStringList& names, int self) {
@@ -110,14 +112,32 @@ bool ListedAsMacro(const TPSObj& obj) {
     return !obj.Pgm.isEmpty() || obj.OArt == kArtButton || obj.OArt == kArtMacro || obj.OArt == 'M';
 }
 
-QString PlainUmlauts(const QString& name) {
-    QString r = name;
-    static const struct {
-        char16_t from;
-        char16_t to;
-    } kPlain[] = {{u'ä', u'a'}, {u'ü', u'u'}, {u'ö', u'o'}, {u'Ä', u'A'},
-                  {u'Ü', u'U'}, {u'Ö', u'O'}, {u'ß', u's'}};
-    for (const auto& p : kPlain) r.replace(QChar(p.from), QChar(p.to));
+TObjectNameCheck CheckObjectRename(const QString& typed, const QString& kind, const TPSObj* self) {
+    TObjectNameCheck r;
+    const QString cut = TrimTrailingBlanks(typed).trimmed();
+    if (cut.isEmpty()) {
+        r.error = NoNameText(kind);
+        return r;
+    }
+    const auto plainLetter = [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    for (int i = 0; i < cut.size(); ++i) {
+        const QChar c = cut.at(i);
+        const bool taken =
+            plainLetter(c) || (i > 0 && (c.isDigit() && c.unicode() < 128)) || (i > 0 && c == u' ');
+        if (!taken) {
+            r.error = InvalidNameCharText(kind);
+            return r;
+        }
+    }
+    const QString name = BlanksToUnderscores(cut);
+    const bool own = self && SameName(self->ObjName, name);
+    if (!own && ObjectNameTaken(name)) {
+        r.error = QStringLiteral("Es gibt schon ein Objekt mit diesem Namen: ") + cut;
+        return r;
+    }
+    r.name = name;
     return r;
 }
 

@@ -68,8 +68,18 @@ bool ListedAsObject(const TPSObj& obj, bool hideUnused);
 // Whether the macros page lists an object: not internal, in use, and with program lines or of a
 // macro or button kind.
 bool ListedAsMacro(const TPSObj& obj);
-// A new object name with its umlauts made plain ("ä" -> "a" ... "ß" -> "s").
-QString PlainUmlauts(const QString& name);
+// A new name typed for an object or a macro (`kind`: the kind of name the refusals name),
+// checked against the project's objects; `self`, the object being renamed, may take its own name
+// in another letter case. On success `error` is empty and `name` is the code name (trailing
+// blanks cut, every blank "_"). Refused: an empty name ("Kein Objektname eingegeben"), a name
+// breaking the rule of object names (a letter first, then letters without national characters,
+// digits and blanks: "Ungültiges Zeichen für Objektname"), the name of another object ("Es gibt
+// schon ein Objekt mit diesem Namen: " + the name).
+struct TObjectNameCheck {
+    QString name;
+    QString error;
+};
+TObjectNameCheck CheckObjectRename(const QString& typed, const QString& kind, const TPSObj* self);
 // The code name of a new macro: "INIT" and "END" (any case) become "*INIT" and "*END", blanks "_".
 QString NewMacroCodeName(const QString& typed);
 

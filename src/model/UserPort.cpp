@@ -88,12 +88,13 @@ bool ConfirmYesNo(const QString& text, const QString& caption) {
 }
 
 bool AskUserText(const QString& caption, const QString& prompt, QString& value, int kind,
-                 int maxLen) {
+                 int maxLen, const QString& nameKind) {
     TUserPort* port = OnGuiThread() ? installed.load() : nullptr;
     if (!OnGuiThread())
         qWarning("user port: text input off the GUI thread refused: %s", qUtf8Printable(prompt));
     const std::optional<QString> typed =
-        port ? port->Text(TTextRequest{caption, prompt, value, kind, maxLen}) : std::nullopt;
+        port ? port->Text(TTextRequest{caption, prompt, value, kind, maxLen, nameKind})
+             : std::nullopt;
     value = typed ? withoutTrailingBlanks(*typed) : QString();
     return typed.has_value();
 }

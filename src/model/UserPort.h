@@ -47,6 +47,9 @@ struct TTextRequest {
     QString value;  // the text the field starts with
     int kind = 0;
     int maxLen = 0;
+    // The kind of name asked for ("Modulname"), which the field's refusals name; empty for a
+    // text that is no name.
+    QString nameKind;
 };
 
 struct TFileRequest {
@@ -102,7 +105,7 @@ bool ConfirmYesNo(const QString& text, const QString& caption = QString());
 // The text input. On OK `value` is the typed text without trailing blanks and the result true;
 // otherwise `value` is empty and the result false.
 bool AskUserText(const QString& caption, const QString& prompt, QString& value, int kind,
-                 int maxLen);
+                 int maxLen, const QString& nameKind = QString());
 // The file dialog; the chosen file or the empty text.
 QString ChooseFile(const TFileRequest& request);
 void SetStatusText(const QString& text);

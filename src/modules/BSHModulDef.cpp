@@ -14,6 +14,7 @@
 #include "model/Catalogue.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/NameKinds.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
 #include "model/UserPort.h"
@@ -262,7 +263,7 @@ void TBSHModulDefF::SelModulBtnClick() {
     };
     for (;;) {
         if (!AskUserText(QString::fromUtf8(kInputCaption), QString::fromUtf8(kNamePrompt), name,
-                         kModuleNameInputKind, kModuleNameLength))
+                         kModuleNameInputKind, kModuleNameLength, kModuleNameKind))
             return;
         name = name.trimmed();
         if (ModuleNameAccepted(name, taken)) break;

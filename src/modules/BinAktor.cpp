@@ -604,7 +604,11 @@ bool TBinAktorF::CheckAddress() {
 }
 
 bool TBinAktorF::CheckData() {
-    return CheckObjectName() && CheckAddress();
+    return CheckObjectName() && CheckAddress() && timeTableComplete();
+}
+
+bool TBinAktorF::timeTableComplete() {
+    return TimePage->isHidden() || TimePage->CheckRows();
 }
 
 bool TBinAktorF::StoreData() {
@@ -623,7 +627,7 @@ void TBinAktorF::AktChannelSEChange() {
     if (changing_) return;
     changing_ = true;
     const int next = AktChannelSE->value();
-    if (!CheckObjectName() || !CheckAddress()) {
+    if (!CheckObjectName() || !CheckAddress() || !timeTableComplete()) {
         const QSignalBlocker quiet(AktChannelSE);
         AktChannelSE->setValue(channel_ > 0 ? channel_ : 1);
         changing_ = false;
@@ -740,7 +744,7 @@ void TBinAktorF::PnlSelectClick() {
 
 void TBinAktorF::MakroBtnClick() {
     TPSObj* o = Obj.Get();
-    if (!o || !CheckObjectName() || !CheckAddress()) return;
+    if (!o || !CheckObjectName() || !CheckAddress() || !timeTableComplete()) return;
     StoreChannel();
     OpenObjectEditor(*o, 1, 0, 1);
     LoadData();

@@ -138,6 +138,8 @@ private:
     TDevice* device() const;
     void applyProtection();
     int channelCount() const;
+    // The timer table has no row that would be lost on storing (else it was told, and false).
+    bool timeTableComplete();
 
     QLabel* modNamLb_ = nullptr;  // the caption of `ModNamEdt`, hidden with it
     int devIndex_ = 0;

@@ -14,6 +14,7 @@
 
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/NameKinds.h"
 #include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "modules/ModuleCreation.h"
@@ -93,7 +94,7 @@ void MakeUniqueIRName(QString& name) {
 
 PPSModul CreateIRDeviceModule(const QString& name, const QList<TStateObj>& keys) {
     if (moduleNamed(name)) {
-        ShowErrorBox(QString::fromUtf8(kNameExists));
+        ShowErrorBox(QString::fromUtf8(kModuleNameExists));
         return {};
     }
     QString objName = name;
@@ -169,7 +170,7 @@ TIRDeviceDefF::TIRDeviceDefF(QWidget* parent) : QDialog(parent) {
 
     Stack(new QVBoxLayout(this), {new QLabel(QStringLiteral("Modulname"), this), ModNamEdt, keys,
                                   buttons, StatusBar = MakeStatusBar(this)});
-    ShowRefusalsIn(ModNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
+    ShowRefusalsIn(ModNamEdt, StatusBar, InvalidNameCharText(kModuleNameKind));
 
     DefaultName = ProposeIRModuleName();
     ModNamEdt->setText(DefaultName);

@@ -18,6 +18,7 @@
 
 #include "editing/EditingGlobals.h"
 #include "model/Globals.h"
+#include "model/NameKinds.h"
 #include "model/ProjectEdits.h"
 #include "modules/ModulAusw.h"
 #include "modules/ModuleDialogParts.h"
@@ -35,7 +36,7 @@ constexpr TModuleDialogForm kKWDFITForm = {"KWDFITF", "KWD FI-Trenner", "modu252
 
 TKWDFITF::TKWDFITF(QWidget* parent) : TModuleDialog(kKWDFITForm, parent) {
     makeSensorParts("RcvAdrBtn", QStringLiteral("&Adresse empfangen"));
-    invalidNameText_ = QString::fromUtf8(kInvalidObjectNameChar);
+    invalidNameText_ = InvalidNameCharText(kObjectNameKind);
     RcvAdrBtn = learnBtn_;
     // The description is the module's name here: no field of its own, no state panels.
     ModNamEdt->hide();

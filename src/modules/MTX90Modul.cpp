@@ -22,6 +22,7 @@
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/NameKinds.h"
 #include "model/ProjectEdits.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
@@ -199,7 +200,7 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : TModuleDialog(kMTX90Form, parent) 
     Stack(new QVBoxLayout(this),
           {BezLb, modulPnl, {PageControl1, 1}, ButtonRow, makeStatusBar({ModNamEdt})});
     for (const Page& p : Pages) {
-        ShowRefusalsIn(p.ObjNamEdt, StatusBar, QString::fromUtf8(kInvalidObjectNameChar));
+        ShowRefusalsIn(p.ObjNamEdt, StatusBar, InvalidNameCharText(kObjectNameKind));
         KeepStorableText(p.ObjBezEdt, StatusBar);
     }
 

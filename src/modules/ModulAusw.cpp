@@ -21,6 +21,7 @@
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/NameKinds.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
@@ -470,7 +471,7 @@ void TModulAuswF::GetModulBtnClick() {
     QString name = *proposal;
     for (;;) {
         if (!AskUserText(QString::fromUtf8(kInputCaption), QString::fromUtf8(kNamePrompt), name,
-                         kModuleNameInputKind, kModuleNameLength)) {
+                         kModuleNameInputKind, kModuleNameLength, kModuleNameKind)) {
             fillObjectList();
             return;
         }

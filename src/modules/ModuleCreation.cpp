@@ -4,13 +4,13 @@
 #include "modules/ModuleTexts.h"
 
 #include <QHash>
-#include <QImage>
 #include <bitset>
 
 #include "model/Catalogue.h"
 #include "model/CatalogueText.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/NameKinds.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
 #include "model/RainCounters.h"
@@ -228,13 +228,7 @@ void applyDefaultPictures(TPSObj& o, int32_t typeCode) {
     DefaultPictureInfo(typeCode, o.OZustInfo);
     if (o.OZustInfo.isEmpty()) return;
     o.OTypInfo = GetTypeInfo(GetField(1, o.OZustInfo));
-    if (o.Plan.isEmpty()) return;  // a new object is on no view yet
-    QImage picture;
-    if (!LoadPictureBitmap(&picture, GetKeyValue("1B:", o.OZustInfo), 0)) return;
-    for (TPlan& plan : o.Plan) {
-        plan.Width = picture.width();
-        plan.Height = picture.height();
-    }
+    SizePlacementsToPicture(o.Plan, GetKeyValue("1B:", o.OZustInfo));
 }
 
 TDeviceAddress radioAddress(uint16_t houseCode, int byte) {
@@ -502,11 +496,11 @@ PPSModul AddCatalogModule(int row, const QString& name) {
 
 bool ModuleNameAccepted(const QString& name, const std::function<bool(const QString&)>& taken) {
     if (name.isEmpty()) {
-        ShowErrorBox(QString::fromUtf8(kNoName));
+        ShowErrorBox(NoNameText(kModuleNameKind));
         return false;
     }
     if (taken(name)) {
-        ShowErrorBox(QString::fromUtf8(kNameExists));
+        ShowErrorBox(QString::fromUtf8(kModuleNameExists));
         return false;
     }
     return true;

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
-#include <QImage>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -155,14 +154,8 @@ std::optional<QString> AskObjectSymbol(QWidget* owner, const TPSObj& obj, const 
 
 void TakeChannelSymbol(TPSObj& obj, const QString& entry, TImage* image) {
     obj.OZustInfo = DropFirstField(entry);
-    const QString ref = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
-    if (!LoadPictureCode(ref, image)) image->Clear();
-    QImage picture;
-    if (LoadPictureBitmap(&picture, ref, 0))
-        for (TPlan& p : obj.Plan) {
-            p.Width = picture.width();
-            p.Height = picture.height();
-        }
+    ShowObjectSymbol(obj, image);
+    SizePlacementsToPicture(obj.Plan, GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo));
 }
 
 bool ChooseObjectSymbol(QWidget* owner, TPSObj& obj, const QString& nameField, int typeCode,
@@ -171,15 +164,7 @@ bool ChooseObjectSymbol(QWidget* owner, TPSObj& obj, const QString& nameField, i
         AskObjectSymbol(owner, obj, nameField, TSymbolList{typeCode, groupMask});
     if (!entry) return false;
     obj.ObjTypO = static_cast<int16_t>(GetKeyValue(QStringLiteral("OZ:"), *entry).toInt());
-    obj.OZustInfo = DropFirstField(*entry);
-    ShowObjectSymbol(obj, image);
-    QImage first;
-    const QString ref = GetKeyValue(QStringLiteral("1B:"), obj.OZustInfo);
-    if (!ref.isEmpty() && LoadPictureBitmap(&first, ref) && !first.isNull())
-        for (TPlan& plan : obj.Plan) {
-            plan.Width = first.width();
-            plan.Height = first.height();
-        }
+    TakeChannelSymbol(obj, *entry, image);
     return true;
 }
 

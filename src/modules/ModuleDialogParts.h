@@ -18,11 +18,10 @@ class QWidget;
 class TExtInpEdt;
 class TImage;
 
-// The box of a name that breaks the character rule, in its two wordings.
+// The box of a name that breaks the character rule.
 inline constexpr char kInvalidObjectNameText[] =
     "Der Objektname ist ungültig - Es sind nur Buchstaben (ohne Sonderzeichen), Zahlen und "
     "Leerzeichen erlaubt.\nDas erste Zeichen muss ein Buchstabe sein.";
-inline constexpr char kInvalidObjectNameChar[] = "Ungültiges Zeichen für Objektname";
 inline constexpr char kDuplicateObjectNameText[] = "Es gibt schon ein Objekt mit diesem Namen";
 // The status texts of a name field that refused a character or is full.
 inline constexpr char kObjectNameCharsText[] =

@@ -8,8 +8,9 @@
 #include "model/Items.h"
 
 inline constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
-inline constexpr char kNameExists[] = "Dieser Eintrag existiert schon";
-inline constexpr char kNoName[] = "Kein Name eingegeben";
+// A module name refused: the messages name the kind of name, since a module dialog shows the
+// module's name beside its object's.
+inline constexpr char kModuleNameExists[] = "Dieser Modulname existiert schon";
 inline constexpr char kNoObject[] = "Fehler bei Objekterstellung";
 inline constexpr char kTooManyWeatherSensors[] =
     "Mehr als zwei MTX90-Wettersensoren sind nicht zulässig";

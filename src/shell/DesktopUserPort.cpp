@@ -98,7 +98,8 @@ int TDesktopUserPort::Box(const TBoxRequest& request) {
 
 std::optional<QString> TDesktopUserPort::Text(const TTextRequest& request) {
     QString value = request.value;
-    if (!InputDialog(request.caption, request.prompt, value, request.kind, request.maxLen))
+    if (!InputDialog(request.caption, request.prompt, value, request.kind, request.maxLen,
+                     request.nameKind))
         return std::nullopt;
     return value;
 }

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "model/NameKinds.h"
 #include "view/ButtonRow.h"
 #include "view/ExtInpEdt.h"
 #include "view/FormParts.h"
@@ -188,8 +189,9 @@ void TEingabeF::WMInputError(int, int, int lParam) {
     // take it away before a word being typed is done ("Küche" ends as "Kche" without a word).
     // It stays until the next showing.
     if (lParam == 0) return;
-    StatusBar->showMessage(InputKind == 31 ? QStringLiteral("Ungültiges Zeichen für Objektname")
-                                           : QStringLiteral("Ungültiges Zeichen eingegeben"));
+    StatusBar->showMessage(!NameKind.isEmpty() ? InvalidNameCharText(NameKind)
+                           : InputKind == 31   ? InvalidNameCharText(kObjectNameKind)
+                                               : QStringLiteral("Ungültiges Zeichen eingegeben"));
 }
 
 void TEingabeF::WMShowInput() {
@@ -204,7 +206,7 @@ void TEingabeF::WMShowInput() {
 }
 
 bool InputDialog(const QString& caption, const QString& prompt, QString& value, int kind,
-                 int maxLen) {
+                 int maxLen, const QString& nameKind) {
     TEingabeF* dlg = EingabeF;
     if (!dlg) {
         value.clear();
@@ -225,6 +227,7 @@ bool InputDialog(const QString& caption, const QString& prompt, QString& value, 
             break;
     }
     dlg->InputText = value;
+    dlg->NameKind = nameKind;
     dlg->InputKind = static_cast<unsigned char>(kind);
     dlg->MaxLen = static_cast<short>(maxLen & 0xFF);
     // A modal answer belongs to this caller alone: the run view's last non-modal request must

@@ -40,6 +40,8 @@ public:
     QString InputText;
     QObject* OwnerWnd = nullptr;
     short CallerTag = 0;
+    // The kind of name asked for: a refused character is told as "Ungültiges Zeichen für " + it.
+    QString NameKind;
 
     void SetupEdit();
 
@@ -78,9 +80,9 @@ private:
 
 // The modal text input of the whole program. Kinds: 1 letters and digits (32 characters),
 // 2 an object name (32), 3 letters, digits and umlauts (up to maxLen), 5 a name with "-" and
-// "_" (up to maxLen); other kinds go to the dialog as they are. On OK the value is the text
-// without trailing blanks and the result true; otherwise the value is empty and false. It asks
-// through the program's instance (`EingabeF`); without one nothing is asked and the result is
-// false.
+// "_" (up to maxLen); other kinds go to the dialog as they are. `nameKind` names the kind of
+// name in the refusal of a character ("Modulname"). On OK the value is the text without trailing
+// blanks and the result true; otherwise the value is empty and false. It asks through the
+// program's instance (`EingabeF`); without one nothing is asked and the result is false.
 bool InputDialog(const QString& caption, const QString& prompt, QString& value, int kind,
-                 int maxLen);
+                 int maxLen, const QString& nameKind = QString());

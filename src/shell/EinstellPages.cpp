@@ -31,6 +31,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/NameKinds.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
@@ -326,7 +327,7 @@ void TEinstellViewPage::NewAnsBtnClick() {
     for (;;) {
         if (!AskUserText(QStringLiteral("Eingabe"),
                          QStringLiteral("Bezeichnung für neue Ansicht\r(z.B. Erdgeschoss):"), typed,
-                         2, 32))
+                         2, 32, kViewNameKind))
             break;
         const TViewNameCheck check = CheckViewName(typed, namesOf(AnsichtLB));
         if (!check.error.isEmpty()) {
@@ -354,7 +355,8 @@ void TEinstellViewPage::RenameBtnClick() {
     const QString oldName = AnsichtLB->item(row)->text();
     QString typed = UnderscoresToBlanks(oldName);
     if (!AskUserText(QStringLiteral("Eingabe"),
-                     QStringLiteral("Bitte geben Sie die neue Bezeichnung ein:"), typed, 2, 32))
+                     QStringLiteral("Bitte geben Sie die neue Bezeichnung ein:"), typed, 2, 32,
+                     kViewNameKind))
         return;
     const TViewNameCheck check = CheckViewName(typed, namesOf(AnsichtLB), row);
     if (!check.error.isEmpty()) {
@@ -652,14 +654,17 @@ void TEinstellObjectPage::RenameObjBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
+    // The field takes only what a code name holds (no umlauts; a blank is stored as "_"), so the
+    // name typed is the name stored; a refused name says why.
     QString typed = ObjLB->currentItem()->text();
-    if (AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Objektname:"), typed, 3, 32)) {
-        const QString newName = PlainUmlauts(typed.trimmed());
-        const bool taken = !newName.isEmpty() && ObjectNameTaken(newName) &&
-                           newName.compare(o->ObjName, Qt::CaseInsensitive) != 0;
+    if (AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Objektname:"), typed, 2, 32,
+                    kObjectNameKind)) {
+        const TObjectNameCheck check = CheckObjectRename(typed, kObjectNameKind, o);
+        if (!check.error.isEmpty())
+            ShowErrorBox(check.error);
         // A rename that would make a macro line too long is refused, with the reason.
-        if (!newName.isEmpty() && !taken && !RenameObject(*o, newName))
-            ShowErrorBox(RenameRefusal(o->ObjName, newName));
+        else if (check.name != o->ObjName && !RenameObject(*o, check.name))
+            ShowErrorBox(RenameRefusal(o->ObjName, check.name));
     }
     FillObjectList();
     Owner.ExecEinst->FillMacroList();
@@ -821,9 +826,13 @@ void TEinstellMacroPage::ExecEinstShow() {
 
 void TEinstellMacroPage::NewMakroBtnClick() {
     QString typed;
-    if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Name des Makros"), typed, 1, 32))
+    if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Name des Makros"), typed, 1, 32,
+                     kMacroNameKind))
         return;
-    if (typed.trimmed().isEmpty()) return;
+    if (typed.trimmed().isEmpty()) {
+        ShowErrorBox(NoNameText(kMacroNameKind));
+        return;
+    }
     if (typed.trimmed().compare(kPresenceName, Qt::CaseInsensitive) == 0) {
         ShowErrorBox(QStringLiteral(
             "Dieser Name ist für das System reserviert und kann nicht benutzt werden"));
@@ -857,16 +866,16 @@ void TEinstellMacroPage::RenameMakroBtnClick() {
         return;
     }
     QString typed = item->text();
-    if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Makroname:"), typed, 2, 32) ||
-        TrimTrailingBlanks(typed).isEmpty()) {
+    if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Makroname:"), typed, 2, 32,
+                     kMacroNameKind))
         return;
-    }
-    const QString newName = BlanksToUnderscores(TrimTrailingBlanks(typed));
     const QString oldName = item->data(kNameRole).toString();
     TPSObj* o = objectByCodeName(oldName);
-    const bool taken =
-        ObjectNameTaken(newName) && newName.compare(oldName, Qt::CaseInsensitive) != 0;
-    if (o && !taken) {
+    const TObjectNameCheck check = CheckObjectRename(typed, kMacroNameKind, o);
+    if (!check.error.isEmpty()) {
+        ShowErrorBox(check.error);
+    } else if (o && check.name != o->ObjName) {
+        const QString newName = check.name;
         if (!RenameObject(*o, newName)) {
             ShowErrorBox(RenameRefusal(oldName, newName));
             return;

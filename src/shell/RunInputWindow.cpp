@@ -16,6 +16,7 @@ void TRunInputWindow::Show(const TRunInputRequest& request) {
     TEingabeF* dialog = EingabeF;
     if (!dialog) return;
     dialog->InputKind = static_cast<unsigned char>(request.Kind);
+    dialog->NameKind.clear();  // a value asked for by a macro, no name
     dialog->Prompt = request.Caption;
     dialog->InputText = request.Text;
     dialog->MaxLen = static_cast<short>(request.MaxLen);

@@ -15,6 +15,7 @@
 #include <jerror.h>
 
 #include "model/Globals.h"
+#include "model/Items.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "resources/BuiltinPictures.h"
@@ -232,6 +233,18 @@ bool LoadPictureBitmap(QImage* bitmap, const QString& ref, int mode) {
 
 bool LoadPictureCode(const QString& ref, TImage* image) {
     return LoadPictureCodeIn(BmpDir, ref, image);
+}
+
+bool SizePlacementsToPicture(QList<TPlan>& plans, const QString& ref, bool placedOnly) {
+    QImage picture;
+    if (LoadPictureRef(ref, BmpDir, picture) != PictureLoad::Loaded || picture.isNull())
+        return false;
+    for (TPlan& plan : plans) {
+        if (placedOnly && plan.View.isEmpty()) continue;
+        plan.Width = picture.width();
+        plan.Height = picture.height();
+    }
+    return true;
 }
 
 // ---- Files the user chooses ---------------------------------------------------------------

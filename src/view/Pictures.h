@@ -4,10 +4,12 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <optional>
 
 class QLabel;
+struct TPlan;
 
 class TImage;
 
@@ -43,6 +45,12 @@ bool LoadPictureCodeIn(const QString& bmpDir, const QString& ref, TImage* image)
 // The loaders of the program, with the picture folder `BmpDir`.
 bool LoadPictureBitmap(QImage* bitmap, const QString& ref, int mode = 0);
 bool LoadPictureCode(const QString& ref, TImage* image);
+// Sizes placements from the picture a reference stands for (the first state's picture of a
+// representation). A reference without a picture (a representation that has none for state 1),
+// one that cannot be loaded and an empty picture leave every size as it was: a size of 0 x 0 would
+// make the object an invisible, unclickable control on its views. `placedOnly` leaves placements
+// on no view alone. True when the sizes were set.
+bool SizePlacementsToPicture(QList<TPlan>& plans, const QString& ref, bool placedOnly = false);
 // Shows the file of a picture reference in `label` (shortened in the middle, the whole name as its
 // hint); a built-in picture ("R...") leaves the label as it is.
 void ShowPictureFileName(QLabel* label, const QString& ref);

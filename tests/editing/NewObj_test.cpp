@@ -86,7 +86,7 @@ TEST_F(NewObj, RefusalsKeepTheDialogOpen) {
         QStringList boxes;
     };
     const Case cases[] = {
-        {"", "Zahl", {"Kein Name eingegeben"}},
+        {"", "Zahl", {"Kein Objektname eingegeben"}},
         {"Wert", nullptr, {"Es muss ein Typ ausgewählt werden"}},
         {"LAMPE",
          "Zahl",

@@ -3,6 +3,8 @@
 // unstorable text; the time table's value lists by device, its checked time cells, its rows.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -378,8 +380,14 @@ TEST_F(TimePage, TimesAreCheckedAndSunTimesTyped) {
     EXPECT_EQ(TestPort().BoxTexts(),
               QStringList{"Ausschalten für eine bestimmte Dauer wird nicht unterstützt"});
     EXPECT_FALSE(page.DauerEdt->isVisibleTo(&page));
+    // The "aus" row has neither day nor time: it is told, not dropped.
+    TestPort().Reset();
+    EXPECT_FALSE(page.AcceptOK(*o));
+    EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Zeile 2 der Zeit-Tabelle ist unvollständig: "
+                                                 "Es fehlen der Tag und die Uhrzeit."});
+    page.SteGrid->setCurrentCell(1, 0);
+    page.DelBtn->click();
     ASSERT_TRUE(page.AcceptOK(*o));
-    // The "aus" row has no time: it is not stored.
     EXPECT_EQ(*o->TimT, QStringList{"an;Täglich;Sonnenuntergang;00:15:00"});
 }
 
@@ -415,6 +423,141 @@ TEST_F(TimePage, TabMovesOnAndRowsAreDeleted) {
     typeTime(0, 2, "120000");
     ASSERT_TRUE(page.AcceptOK(*o));
     EXPECT_EQ(*o->TimT, QStringList{" ;Sonntag;12:00:00;"});
+}
+
+// The grid driven as a user does: a click edits the cell under it and drops its list down without
+// taking a value; a choice is the cell's, and the focus stays in the grid's editors (never on
+// "Alle löschen"); Return ends a cell's edit and opens the current cell's editor again.
+TEST_F(TimePage, ClicksAndKeysEditTheCellUnderThePointer) {
+    TPSObj* o = bound("Flurlicht", "Licht", 'U', 201);
+    o->OTypInfo = "Licht;1Z:aus;2Z:an";
+    o->TimT = QStringList{"an;Täglich;07:00:00;"};
+    page.resize(520, 360);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.ShowObject(*o);
+    const auto cellRect = [this](int row, int column) {
+        return page.SteGrid->visualRect(page.SteGrid->model()->index(row, column));
+    };
+    const auto focusIsOnDelete = [this] {
+        return QApplication::focusWidget() == page.DelAllBtn ||
+               QApplication::focusWidget() == page.DelBtn;
+    };
+
+    // Each cell clicked in turn gets its own editor, laid over it; an empty value cell keeps
+    // its emptiness until a value is chosen.
+    const std::pair<int, int> clicks[] = {{2, 0}, {3, 2}, {1, 1}, {2, 3}, {4, 2}, {2, 0}};
+    for (const auto& [row, column] : clicks) {
+        clickCell(row, column);
+        QWidget* editor =
+            QList<QWidget*>{page.ValCB, page.TagCB, page.ClockEdt, page.DauerEdt}[column];
+        if (auto* box = qobject_cast<QComboBox*>(editor)) {
+            EXPECT_TRUE(box->view()->isVisible()) << row << "," << column;  // the list is open
+            box->hidePopup();
+        }
+        EXPECT_TRUE(editor->isVisibleTo(&page)) << row << "," << column;
+        EXPECT_EQ(editor->geometry(), cellRect(row, column)) << row << "," << column;
+        EXPECT_EQ(page.SteGrid->currentRow(), row);
+        EXPECT_EQ(page.SteGrid->currentColumn(), column);
+    }
+    EXPECT_EQ(cell(2, 0), "");
+    EXPECT_EQ(cell(1, 1), "");
+
+    // A value chosen from the open list.
+    ASSERT_TRUE(page.ValCB->isVisibleTo(&page));
+    page.ValCB->showPopup();
+    QAbstractItemView* list = page.ValCB->view();
+    const int an = page.ValCB->findText("an");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(an, 0)).center());
+    EXPECT_EQ(cell(2, 0), "an");
+    EXPECT_FALSE(focusIsOnDelete());
+    // Return ends the edit: no question, nothing else changes, the grid keeps the focus.
+    TestPort().Reset();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    EXPECT_FALSE(page.ValCB->isVisibleTo(&page));
+    EXPECT_EQ(QApplication::focusWidget(), page.SteGrid);
+    EXPECT_EQ(cell(2, 0), "an");
+    // Return on the grid opens the current cell again, with its list.
+    QTest::keyClick(page.SteGrid, Qt::Key_Return);
+    EXPECT_TRUE(page.ValCB->isVisibleTo(&page));
+    EXPECT_TRUE(page.ValCB->view()->isVisible());
+    page.ValCB->hidePopup();
+
+    // A time typed and ended with Return is the cell's; the grid has the focus again.
+    clickCell(2, 2);
+    ASSERT_TRUE(page.ClockEdt->isVisibleTo(&page));
+    page.ClockEdt->SetText(QString());
+    page.ClockEdt->setCursorPosition(0);
+    QTest::keyClicks(page.ClockEdt, "063000");
+    QTest::keyClick(page.ClockEdt, Qt::Key_Return);
+    EXPECT_EQ(cell(2, 2), "06:30:00");
+    EXPECT_FALSE(page.ClockEdt->isVisibleTo(&page));
+    EXPECT_EQ(QApplication::focusWidget(), page.SteGrid);
+    EXPECT_TRUE(TestPort().Boxes.isEmpty());
+}
+
+// A row holding something but lacking what it needs is told by its number and what it lacks, and
+// nothing is stored; an empty row, and a macro object's rows (no value column), need no value.
+TEST(TimeTableRows, AnIncompleteRowIsNamedWithWhatItLacks) {
+    struct Case {
+        QStringList cells;
+        bool valueColumn;
+        const char* text;  // empty: complete or empty
+        int column;
+    };
+    const Case cases[] = {
+        {{"an", "Montag", "", ""},
+         true,
+         "Zeile 3 der Zeit-Tabelle ist unvollständig: Es fehlt die Uhrzeit.",
+         2},
+        {{"", "Täglich", "07:00:00", ""},
+         true,
+         "Zeile 3 der Zeit-Tabelle ist unvollständig: Es fehlt der Wert.",
+         0},
+        {{"", "", "", "00:10:00"},
+         true,
+         "Zeile 3 der Zeit-Tabelle ist unvollständig: Es fehlen der Wert, der Tag und die "
+         "Uhrzeit.",
+         0},
+        {{"aus", "", "", ""},
+         true,
+         "Zeile 3 der Zeit-Tabelle ist unvollständig: Es fehlen der Tag und die Uhrzeit.",
+         1},
+        {{"", "Sonntag", "12:00:00", ""}, false, "", -1},
+        {{"", "Sonntag", "", ""},
+         false,
+         "Zeile 3 der Zeit-Tabelle ist unvollständig: Es fehlt die Uhrzeit.",
+         2},
+        {{"", "", "", ""}, true, "", -1},
+        {{"an", "Montag", "Sonnenaufgang", ""}, true, "", -1},
+    };
+    for (const Case& c : cases) {
+        const std::optional<TIncompleteRow> gap = IncompleteTimeRow(2, c.cells, c.valueColumn);
+        EXPECT_EQ(gap ? gap->Text : QString(), QString::fromUtf8(c.text)) << c.cells.join('|').toStdString();
+        EXPECT_EQ(gap ? gap->Column : -1, c.column) << c.cells.join('|').toStdString();
+    }
+}
+
+// The object editor's OK with an incomplete row: the row is told and chosen, nothing is stored.
+TEST_F(TimePage, AnIncompleteRowKeepsTheEditorOpen) {
+    TPSObj* o = bound("Lampe3", "Licht", 'U', 201);
+    o->OTypInfo = "Licht;1Z:aus;2Z:an";
+    o->TimT = QStringList{"an;Täglich;07:00:00;"};
+    page.show();
+    page.ShowObject(*o);
+    page.SteGrid->setItem(1, 0, new QTableWidgetItem("aus"));
+    page.SteGrid->setItem(1, 1, new QTableWidgetItem("Montag"));
+    TestPort().Reset();
+    EXPECT_FALSE(page.AcceptOK(*o));
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList{"Zeile 2 der Zeit-Tabelle ist unvollständig: Es fehlt die Uhrzeit."});
+    EXPECT_EQ(*o->TimT, QStringList{"an;Täglich;07:00:00;"});
+    EXPECT_EQ(page.SteGrid->currentRow(), 1);
+    EXPECT_EQ(page.SteGrid->currentColumn(), 2);
+    EXPECT_TRUE(page.ClockEdt->isVisibleTo(&page));
 }
 
 }  // namespace

@@ -173,8 +173,7 @@ TEST(ObjectLists, MacrosAreUsedNonInternalObjectsWithLinesOrOfAMacroKind) {
     }
 }
 
-TEST(ObjectNames, UmlautsMadePlainAndStartStopMacrosMarked) {
-    EXPECT_EQ(PlainUmlauts("KüchenÖfchenßÄ"), "KuchenOfchensA");
+TEST(ObjectNames, StartStopMacrosMarked) {
     EXPECT_EQ(NewMacroCodeName("init"), "*INIT");
     EXPECT_EQ(NewMacroCodeName("End"), "*END");
     EXPECT_EQ(NewMacroCodeName("Licht aus"), "Licht_aus");

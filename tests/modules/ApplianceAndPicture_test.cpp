@@ -219,7 +219,7 @@ TEST_F(ApplianceTest, ATypeMakesAnUnboundModuleAndTheTypeIsRegisteredOnce) {
     // A name any module has is asked again.
     answerNames({"klimageraet", "Herd2"});
     QTest::mouseClick(form.SelModulBtn, Qt::LeftButton);
-    EXPECT_EQ(boxes(), QStringList{"Dieser Eintrag existiert schon"});
+    EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
     EXPECT_EQ(form.ModulBox->count(), 4);
     expectNoDanglingHandles();
 }

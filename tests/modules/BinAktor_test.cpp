@@ -1,5 +1,6 @@
 // The actor module dialog: its type table, load and store of each kind of actor, the shutter run
 // times, the channel picture panel, and "Einstellen" against the converter simulator.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -135,8 +136,20 @@ TEST_F(ActorDialog, ASwitchActorStoresItsChannelOnClose) {
     f.AdresseEdt->SetText("121314212223");
     f.Memo1->setPlainText("erste\nzweite");
     row(0, "an", "Montag", "06:30:00", "00:10:00");
-    row(1, "aus", "Täglich", "", "");       // no time: not stored
-    row(2, "", "Täglich", "07:00:00", "");  // no value: not stored
+    row(1, "aus", "Täglich", "", "");       // no time: told, not dropped
+    row(2, "", "Täglich", "07:00:00", "");  // no value: told, not dropped
+    f.OKBtn->click();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(boxes(),
+              QStringList{"Zeile 2 der Zeit-Tabelle ist unvollständig: Es fehlt die Uhrzeit."});
+    EXPECT_FALSE(channelObject(0).TimT && !channelObject(0).TimT->isEmpty());
+    answerBoxes({});
+    row(1, "", "", "", "");
+    f.OKBtn->click();
+    EXPECT_NE(f.result(), QDialog::Accepted);
+    EXPECT_EQ(boxes(),
+              QStringList{"Zeile 3 der Zeit-Tabelle ist unvollständig: Es fehlt der Wert."});
+    row(2, "", "", "", "");
     f.OKBtn->click();
     EXPECT_EQ(f.result(), QDialog::Accepted);
     const TPSObj& o = channelObject(0);
@@ -324,6 +337,67 @@ TEST_F(ActorDialog, TheTimeCellsPopupGivesTheSunsTimesAndCode12MovesOn) {
     EXPECT_EQ(f.SteGrid->currentColumn(), 1);
     EXPECT_TRUE(f.TagCB->isVisible());
     EXPECT_FALSE(f.ValCB->isVisible());
+}
+
+// Keys in the timer table end a cell's edit, never the dialog: Return in the time cell, and Return
+// after a value was chosen from the list (the focus stays off "Alle löschen"). An incomplete row
+// also keeps the channel from changing.
+TEST_F(ActorDialog, ReturnInTheTimerTableEndsTheCellNotTheDialog) {
+    TBinAktorF& f = open(205, "Vier");
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTableWidget* g = f.SteGrid;
+    const auto click = [g](int r, int c) {
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {},
+                          g->visualRect(g->model()->index(r, c)).center());
+    };
+    click(0, 0);
+    ASSERT_TRUE(f.ValCB->view()->isVisible());
+    QAbstractItemView* list = f.ValCB->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(f.ValCB->findText("an"), 0)).center());
+    EXPECT_NE(QApplication::focusWidget(), f.DelAllBtn);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(boxes().isEmpty());  // no "delete every row" question
+    EXPECT_TRUE(f.isVisible());
+
+    click(0, 1);
+    ASSERT_TRUE(f.TagCB->view()->isVisible());
+    list = f.TagCB->view();
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, {},
+        list->visualRect(list->model()->index(f.TagCB->findText("Montag"), 0)).center());
+    click(0, 2);
+    ASSERT_TRUE(f.ClockEdt->isVisible());
+    f.ClockEdt->SetText(QString());
+    f.ClockEdt->setCursorPosition(0);
+    QTest::keyClicks(f.ClockEdt, "0630");
+    QTest::keyClick(f.ClockEdt, Qt::Key_Return);  // half typed: refused, the dialog stays
+    EXPECT_EQ(boxes(), QStringList{"Ungültige Uhrzeit"});
+    EXPECT_TRUE(f.isVisible());
+    answerBoxes({});
+    click(0, 2);
+    f.ClockEdt->SetText(QString());
+    f.ClockEdt->setCursorPosition(0);
+    QTest::keyClicks(f.ClockEdt, "063000");
+    QTest::keyClick(f.ClockEdt, Qt::Key_Return);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(boxes().isEmpty());
+    EXPECT_EQ(g->item(0, 2)->text(), "06:30:00");
+
+    // A row with a value only: told when the channel is to change, which then stays.
+    click(1, 0);
+    list = f.ValCB->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(f.ValCB->findText("aus"), 0)).center());
+    f.AktChannelSE->setValue(2);
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    EXPECT_EQ(boxes(), QStringList{"Zeile 2 der Zeit-Tabelle ist unvollständig: Es fehlen der "
+                                   "Tag und die Uhrzeit."});
+    row(1, "", "", "", "");
+    f.AktChannelSE->setValue(2);
+    EXPECT_EQ(f.CurrentChannel(), 2);
+    EXPECT_EQ(*channelObject(0).TimT, QStringList{"an;Montag;06:30:00;"});
 }
 
 TEST_F(ActorDialog, LanIndexesAreStoredAndOneBeyondTheListIsKept) {

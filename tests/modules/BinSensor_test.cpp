@@ -339,7 +339,7 @@ TEST_F(SenderDialog, AModuleNameOfAnotherModuleIsRefused) {
     TBinSensorF& f = open(402);
     f.ModNamEdt->setText("flur");
     f.OKBtn->click();
-    EXPECT_EQ(boxes(), QStringList{"Dieser Eintrag existiert schon"});
+    EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
     EXPECT_EQ(module->MName, "Wand");
 }
 

@@ -272,12 +272,12 @@ TEST_F(IRDialogTest, CreationWithPresetKeysNamesAndRefusals) {
     second.ModNamEdt->clear();
     typeText(second.ModNamEdt, QString::fromUtf8("Küchenradio"));
     EXPECT_EQ(second.ModNamEdt->text(), "Kchenradio");
-    EXPECT_EQ(second.StatusBar->currentMessage(), "Ungültiges Zeichen für Objektname");
+    EXPECT_EQ(second.StatusBar->currentMessage(), "Ungültiges Zeichen für Modulname");
     second.ModNamEdt->setText("irgeraet");
     const int objects = ObjectList.Count();
     QTest::mouseClick(second.CreateDeviceBtn, Qt::LeftButton);
     EXPECT_FALSE(second.Created.Alive());
-    EXPECT_EQ(boxes(), QStringList{"Dieser Eintrag existiert schon"});
+    EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
     EXPECT_EQ(ObjectList.Count(), objects);
     EXPECT_EQ(ModuleList.Count(), 1);
 }

@@ -147,7 +147,7 @@ TEST_F(K8055DialogTest, EachChannelButtonOpensItsObjectAndTheModuleNameFollowsTh
     QTest::mouseClick(form.OKBtn, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(m->MName, "Karte");
-    EXPECT_EQ(boxes(), QStringList{"Dieser Eintrag existiert schon"});
+    EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
 }
 
 // The board driver of a run finds the board at the address the dialog gave, through the stand-in

@@ -205,7 +205,8 @@ TEST_F(ModulAuswTest, TheNameIsAskedAgainUntilItIsUsableOrCancelled) {
     EXPECT_EQ(asked[0].offered, "Schaltsteckdose1");
     EXPECT_EQ(asked[1].offered, "schaltsteckdose");  // the same text again
     EXPECT_EQ(asked[2].offered, "");                 // an empty field after an empty name
-    EXPECT_EQ(boxes(), (QStringList{"Dieser Eintrag existiert schon", "Kein Name eingegeben"}));
+    EXPECT_EQ(boxes(),
+              (QStringList{"Dieser Modulname existiert schon", "Kein Modulname eingegeben"}));
     EXPECT_EQ(texts(window->Modulbox), (QStringList{"Schaltsteckdose", QString(32, u'x')}));
 
     // Cancel creates nothing, but the settings window's object list is refreshed.
@@ -549,7 +550,8 @@ TEST_F(ModulAuswTest, AfterADialogTheListsFollowTheNewNames) {
     EXPECT_FALSE(StoreModuleName(*module, "  "));
     EXPECT_TRUE(StoreModuleName(*module, "flurLICHT"));
     EXPECT_EQ(module->MName, "flurLICHT");
-    EXPECT_EQ(boxes(), (QStringList{"Dieser Eintrag existiert schon", "Kein Name eingegeben"}));
+    EXPECT_EQ(boxes(),
+              (QStringList{"Dieser Modulname existiert schon", "Kein Modulname eingegeben"}));
 }
 
 TEST_F(ModulAuswTest, AModuleWithoutCatalogueRowOrWithAnApplianceRow) {
@@ -626,7 +628,7 @@ TEST_F(ModulAuswTest, AModuleMadeWhileTheWindowIsOpenIsNeitherProposedNorLost) {
     click(window->GetModulBtn);
     ASSERT_EQ(asked.size(), 3);
     EXPECT_EQ(asked[0].offered, "Schaltsteckdose1");
-    EXPECT_EQ(boxes(), QStringList{"Dieser Eintrag existiert schon"});
+    EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
     EXPECT_EQ(texts(window->Modulbox),
               (QStringList{"Garage", "Keller", "Schaltsteckdose", "Schaltsteckdose1"}));
     QStringList names = ModuleList.Keys();

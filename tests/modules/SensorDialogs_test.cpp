@@ -196,7 +196,7 @@ TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
         {"AdressEdt", "3", "Adresse muss zwischen 4 und 65535 liegen"},
         {"AdressEdt", "vier", "Adresse muss zwischen 4 und 65535 liegen"},
         {"ObjNamEdt", "Keller", "Es gibt schon ein Objekt mit diesem Namen"},
-        {"ModNamEdt", "KELLER", "Dieser Eintrag existiert schon"},
+        {"ModNamEdt", "KELLER", "Dieser Modulname existiert schon"},
         {"ObjNamEdt", "Wasserfall",
          "Der neue Name macht eine Zeile des Makros Alarm zu lang.\rZeile 1 ist um 4 Zeichen zu "
          "lang: eine Makrozeile darf höchstens 1024 Zeichen lang sein."},

@@ -196,6 +196,31 @@ TEST(InputDialog, KindsTranslateToDialogKinds) {
     }
 }
 
+// A name input says which kind of name refuses a character: module and view names are no
+// object names.
+TEST(InputDialog, ARefusedCharacterNamesTheKindOfName) {
+    TOwned<TEingabeF> input{EingabeF};
+    TEingabeF* dlg = input.Adopt(new TEingabeF);
+    const std::pair<QString, QString> cases[] = {
+        {"Modulname", "Ungültiges Zeichen für Modulname"},
+        {"Ansichtsname", "Ungültiges Zeichen für Ansichtsname"},
+        {"Makroname", "Ungültiges Zeichen für Makroname"},
+        {"Objektname", "Ungültiges Zeichen für Objektname"},
+    };
+    for (const auto& [kind, text] : cases) {
+        QString value;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            typeText(dlg->EingFeld, QString::fromUtf8("Küche"));
+            shown = dlg->StatusBar->currentMessage();
+            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+        });
+        EXPECT_TRUE(InputDialog("Eingabe", "?", value, 2, 32, kind));
+        EXPECT_EQ(shown, text);
+        EXPECT_EQ(value, "Kche");  // what the field shows is what the caller gets
+    }
+}
+
 TEST(InputDialog, ModalAnswerDoesNotReachTheRunView) {
     TOwned<TEingabeF> input{EingabeF};
     TEingabeF* dlg = input.Adopt(new TEingabeF);

@@ -336,32 +336,71 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     FreeDevice(dev->DevHandle);
 }
 
-TEST_F(Settings, RenamingAnObjectMakesUmlautsPlainAndKeepsNamesUnique) {
+// A rename that cannot happen says why, naming the kind of name; the field asked with takes only
+// what a code name holds (no umlauts), so nothing is stored otherwise than typed.
+TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
     object("Licht");
     object("Kuche");
-    TPSObj* nacht = object("Nacht", "Makro", kArtMacro);
-    nacht->Pgm = {"-&Licht:=0"};
+    object("Nacht", "Makro", kArtMacro)->Pgm = {"-&Licht:=0"};
+    object("Morgen", "Makro", kArtMacro);
     show();
-    struct Case {
-        const char* answer;
-        const char* listed;
-    } cases[] = {
-        {"KÜCHE", "Licht"},  // "KUCHE" names "Kuche": nothing changes, no message
-        {"Flurlicht", "Flurlicht"},
-        {"Außen", "Ausen"},
+    QList<TTextRequest> requests;
+    TestPort().AnswerText = [&](const TTextRequest& r) -> std::optional<QString> {
+        requests << r;
+        return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
     };
-    QString current = "Licht";
+    const auto select = [](QListWidget* list, const QString& name) {
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        list->setCurrentItem(found.first());
+    };
+    struct Case {
+        bool macro;  // the macros page, else the objects page
+        const char* current;
+        const char* answer;
+        const char* listed;  // the entry afterwards
+        const char* box;     // "" none
+    };
+    const Case cases[] = {
+        {false, "Licht", "KUCHE", "Licht", "Es gibt schon ein Objekt mit diesem Namen: KUCHE"},
+        {false, "Licht", "   ", "Licht", "Kein Objektname eingegeben"},
+        {false, "Licht", "Kellerlüfter", "Licht", "Ungültiges Zeichen für Objektname"},
+        {false, "Licht", "Flur Licht", "Flur Licht", ""},
+        {false, "Flur Licht", "flur licht", "flur licht", ""},  // its own name in another case
+        {true, "Morgen", "nacht", "Morgen", "Es gibt schon ein Objekt mit diesem Namen: nacht"},
+        {true, "Morgen", "", "Morgen", "Kein Makroname eingegeben"},
+        {true, "Morgen", "Früh", "Morgen", "Ungültiges Zeichen für Makroname"},
+        {true, "Morgen", "Fruh", "Fruh", ""},
+    };
     for (const Case& c : cases) {
-        w->Objects->ObjLB->setCurrentRow(
-            w->Objects->ObjLB->row(w->Objects->ObjLB->findItems(current, Qt::MatchExactly)[0]));
+        TestPort().Boxes.clear();
+        requests.clear();
+        QListWidget* list = c.macro ? w->ExecEinst->MakroLB : w->Objects->ObjLB;
+        select(list, c.current);
         answers = {QString::fromUtf8(c.answer)};
-        w->Objects->RenameObjBtnClick();
-        EXPECT_FALSE(w->Objects->ObjLB->findItems(c.listed, Qt::MatchExactly).isEmpty())
+        if (c.macro)
+            w->ExecEinst->RenameMakroBtnClick();
+        else
+            w->Objects->RenameObjBtnClick();
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].kind, 2) << c.answer;  // a letter first, letters, digits, blanks
+        EXPECT_EQ(requests[0].nameKind, c.macro ? "Makroname" : "Objektname");
+        EXPECT_FALSE(list->findItems(QString::fromUtf8(c.listed), Qt::MatchExactly).isEmpty())
             << c.answer;
-        current = c.listed;
+        EXPECT_EQ(TestPort().BoxTexts(),
+                  *c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList())
+            << c.answer;
     }
-    EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
-    EXPECT_EQ(nacht->Pgm, QStringList({"-&Ausen:=0"}));
+    EXPECT_GE(ObjectList.IndexOf("flur_licht"), 0);
+    EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf("Nacht"))->Pgm,
+              QStringList({"-&flur_licht:=0"}));
+
+    // The view names ask as view names.
+    requests.clear();
+    answers = {"Keller"};
+    w->ViewPage->NewAnsBtn->click();
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests[0].nameKind, "Ansichtsname");
 }
 
 // A longer name makes every macro line that names the object longer: a rename that would take
@@ -413,7 +452,7 @@ TEST_F(Settings, NewMacrosAreNamedCheckedAndListed) {
         {"anwesenheitssimulation", "",
          "Dieser Name ist für das System reserviert und kann nicht benutzt werden"},
         {"Licht aus", "Licht_aus", ""},
-        {"   ", "", ""},
+        {"   ", "", "Kein Makroname eingegeben"},
     };
     for (const Case& c : cases) {
         TestPort().Boxes.clear();

@@ -3,9 +3,13 @@
 // as a picture into the folder given as the first argument, so that captions, labels and buttons
 // can be looked at.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 #include <cstdio>
 
@@ -61,6 +65,30 @@ int main(int argc, char** argv) {
 
     for (int32_t code : {201, 205, 221, 251, 301, 711})
         shootModule<TBinAktorF>(code, QStringLiteral("Aktor %1").arg(code), folder);
+    // The actor's timer table as a user meets it: a value cell clicked drops its list down over
+    // the cell (the list is a window of its own, so the screen is taken).
+    {
+        const PPSModul m = AddCatalogModule(FindModuleRow(201), QStringLiteral("Zeitplan"));
+        TBinAktorF dialog;
+        dialog.Module = m;
+        dialog.SetupForType(false, 201);
+        dialog.show();
+        if (QTest::qWaitForWindowExposed(&dialog)) {
+            QTableWidget* grid = dialog.SteGrid;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              grid->visualRect(grid->model()->index(1, 0)).center());
+            QTest::qWait(200);
+            const QRect area = dialog.frameGeometry().adjusted(0, 0, 0, 120);
+            const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(
+                0, area.x(), area.y(), area.width(), area.height());
+            if (!screen.save(folder.filePath(QStringLiteral("BinAktorF-201-Wertliste.png")))) {
+                std::fprintf(stderr, "FAILED: the value list was not written\n");
+                ++failures;
+            }
+            dialog.ValCB->hidePopup();
+        }
+        dialog.hide();
+    }
     for (int32_t code : {401, 402, 404, 406, 410, 419})
         shootModule<TBinSensorF>(code, QStringLiteral("Sender %1").arg(code), folder);
 

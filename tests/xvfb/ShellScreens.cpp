@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,10 +19,12 @@
 #include "model/Items.h"
 #include "model/ObjTypes.h"
 #include "model/StartupDefs.h"
+#include "shell/Eingabe.h"
 #include "shell/Einstell.h"
 #include "shell/InfoStd.h"
 #include "shell/Usprtdlg.h"
 #include "view/Debug.h"
+#include "view/ExtInpEdt.h"
 #include "view/Extwin1.h"
 
 #include "Shots.h"
@@ -103,6 +106,24 @@ int main(int argc, char** argv) {
         }
         check(settings.PageControl1->count() == 6, QStringLiteral("six settings pages"));
         settings.close();
+    }
+    {
+        // The name input refusing an umlaut of a module name says which kind of name refused it.
+        TEingabeF input;
+        input.InputKind = 31;
+        input.NameKind = QStringLiteral("Modulname");
+        input.SetupEdit();
+        input.Prompt = QStringLiteral("Bezeichnung für das Modul");
+        input.InputText = QStringLiteral("Kche");
+        input.show();
+        check(QTest::qWaitForWindowExposed(&input), QStringLiteral("input is exposed"));
+        input.EingFeld->setCursorPosition(1);
+        input.EingFeld->insert(QString::fromUtf8("ü"));
+        check(input.StatusBar->currentMessage() ==
+                  QString::fromUtf8("Ungültiges Zeichen für Modulname"),
+              QStringLiteral("the refusal names the module name"));
+        shoot(input, folder, QStringLiteral("Eingabe-Modulname"));
+        input.hide();
     }
     std::fprintf(stderr, failures ? "%d failure(s)\n" : "passed\n", failures);
     return failures ? 1 : 0;
