@@ -290,8 +290,10 @@ QString RenameRefusal(const QString& oldName, const QString& newName) {
         const TPSObj* o = row.item.Get();
         if (!o) continue;
         for (int i = 0; i < o->Pgm.size(); ++i) {
+            // A line already too long (read whole from a file edited by hand) refuses only a
+            // rename that makes it longer still.
             const int excess = ProgramLineExcess(RenameInLine(o->Pgm.at(i), oldName, newName));
-            if (excess == 0) continue;
+            if (excess <= ProgramLineExcess(o->Pgm.at(i))) continue;
             return QStringLiteral("Der neue Name macht eine Zeile des Makros %1 zu lang.\r")
                        .arg(o->ObjName) +
                    LineTooLongText(kMaxProgramLine, excess, i + 1);

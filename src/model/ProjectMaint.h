@@ -52,7 +52,7 @@ int ProgramLineExcess(const QString& programLine);
 // names the line, 0 names none.
 QString LineTooLongText(int room, int excess, int lineNo = 0);
 
-// Empty when renaming `oldName` to `newName` leaves every program line within the limit;
+// Empty when renaming `oldName` to `newName` makes no program line grow beyond the limit;
 // otherwise the refusal, naming the macro and line that would grow too long.
 QString RenameRefusal(const QString& oldName, const QString& newName);
 // Replaces whole-word references to `oldName` in every program line, and the name in the

@@ -560,13 +560,12 @@ void TBinAktorF::StoreChannel() {
     if (!LanActive) d->DAdr.Type = kTargetRadio;
     o->Noti = Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(u'\n');
 
-    if (code != OldName) {
-        if (TrimTrailingBlanks(code).trimmed().isEmpty()) {
-            o->ObjName = OldName;
-            d->DNam = OldName;
-        } else {
-            RenameObjectRefs(OldName, code);
-        }
+    // An empty name, or one that would make a macro line naming the object too long (refused
+    // with its reason where the name is checked), keeps the old name.
+    if (code != OldName &&
+        (TrimTrailingBlanks(code).trimmed().isEmpty() || !RenameObjectRefs(OldName, code))) {
+        o->ObjName = OldName;
+        d->DNam = OldName;
     }
     if (at >= 0) ObjectList.SetString(at, o->ObjName);
     OldName = o->ObjName;

@@ -430,14 +430,12 @@ void TBinSensorF::StoreChannel() {
     }
     d->DAdr.Type = LanInterfaceOf(LANIdxCB);
     o->Noti = Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(u'\n');
-    if (code != OldName) {
-        if (code.trimmed().isEmpty()) {
-            o->ObjName = OldName;
-            d->DNam = OldName;
-            if (at >= 0) ObjectList.SetString(at, OldName);
-        } else {
-            RenameObjectRefs(OldName, code);
-        }
+    // An empty name, or one that would make a macro line naming the object too long (refused
+    // with its reason where the name is checked), keeps the old name.
+    if (code != OldName && (code.trimmed().isEmpty() || !RenameObjectRefs(OldName, code))) {
+        o->ObjName = OldName;
+        d->DNam = OldName;
+        if (at >= 0) ObjectList.SetString(at, OldName);
     }
     OldName = o->ObjName;
     if (ModNamEdt->isHidden())
@@ -554,8 +552,8 @@ void TBinSensorF::SteGridSelectCell(int column, int row) {
 }
 
 void TBinSensorF::ChannelModeCBClick() {
-    if (!CheckAddress()) {
-        // The mode stays until the channel's address can be stored.
+    if (!CheckObjectName() || !CheckAddress()) {
+        // The mode stays until the channel's name and address can be stored.
         const QSignalBlocker quiet(ChannelModeCB);
         ChannelModeCB->setChecked(!ChannelModeCB->isChecked());
         return;

@@ -234,3 +234,36 @@ TEST_F(ProjectEditsTest, ARenameThatWouldMakeAMacroLineTooLongChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line already beyond the limit (a project file edited by hand is read whole) is no reason to
+// refuse a rename that leaves it as it is or makes it no longer: the writer would cut it all the
+// same. Only a rename that makes such a line longer still is refused.
+TEST_F(ProjectEditsTest, ALineAlreadyTooLongRefusesOnlyARenameThatLengthensIt) {
+    const PPSObj lamp = CreateObject("Lampe");
+    const PPSObj fan = CreateObject("Luefter");
+    const PPSObj macro = CreateObject("Nacht");
+    macro->Pgm = {"-Lampe:=1", "-Text:=\"" + QString(2000, u'x') + "\"; Luefter:=1"};
+    struct Case {
+        PPSObj obj;
+        const char* newName;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {lamp, "Lampe_im_Flur", true},  // the long line does not name it
+        {fan, "Geblaes", true},         // same length
+        {fan, "Geb", true},             // shorter
+        {fan, "Geblaese_Keller", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newName);
+        const QString before = c.obj->ObjName;
+        EXPECT_EQ(RenameObject(*c.obj, c.newName), c.renamed);
+        EXPECT_EQ(c.obj->ObjName, c.renamed ? QString(c.newName) : before);
+    }
+    EXPECT_EQ(macro->Pgm.at(0), "-Lampe_im_Flur:=1");
+    EXPECT_TRUE(macro->Pgm.at(1).endsWith("\"; Geb:=1"));
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "model/Catalogue.h"
 #include "model/Owned.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMaint.h"
 #include "model/StartupDefs.h"
 #include "modules/BinSensor.h"
 #include "modules/IOHdw.h"
@@ -198,6 +199,27 @@ TEST_F(SenderDialog, NamesAreCheckedBeforeAnotherChannelIsShown) {
     EXPECT_EQ(channelObject(1).ObjName, "Flur_Taste");
     EXPECT_EQ(channelDevice(1).DNam, "Flur_Taste");
     EXPECT_GE(ObjectList.IndexOf("Flur_Taste"), 0);
+}
+
+// The channel mode box stores the channel shown: a name that would make a macro line too long
+// is refused there too, and the object, its list key and the macros naming it stay as they were.
+TEST_F(SenderDialog, TheChannelModeBoxRefusesARenameThatMakesAMacroLineTooLong) {
+    TBinSensorF& f = open(402);
+    const QString name = channelObject(0).ObjName;
+    const QString line = "-Text:=\"" + QString(1011 - name.size(), u'x') + "\"; " + name + ":=1";
+    ASSERT_EQ(line.size(), 1 + kMaxProgramLine);
+    const PPSObj alarm = CreateObject("Alarm");
+    alarm->Pgm = {line};
+    f.ObjNamEdt->setText(UnderscoresToBlanks(name) + "X");
+    f.ChannelModeCB->click();
+    EXPECT_EQ(boxes().value(0).section(u'\r', 0, 0),
+              "Der neue Name macht eine Zeile des Makros Alarm zu lang.");
+    EXPECT_FALSE(f.ChannelModeCB->isChecked());
+    EXPECT_EQ(f.GridRows(), 2);
+    EXPECT_EQ(channelObject(0).ObjName, name);
+    EXPECT_EQ(channelDevice(0).DNam, name);
+    EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf(name)).Get(), &channelObject(0));
+    EXPECT_EQ(alarm->Pgm, QStringList{line});
 }
 
 TEST_F(SenderDialog, TypedAddressesNeedTheBoxAndABadOneKeepsTheOldAddress) {
