@@ -320,11 +320,12 @@ void THdwInterfF::FormActivate() {
     {
         // Only a converter that does not answer its probe is "Keine Schnittstelle aktiv".
         const TLocalInterfaceUse local(transportLearning(), 0);
-        if (local.Open()) {
-            ShowInterfaceInfo();
+        // Without an interface the labels empty, so no firmware of an earlier one stays.
+        ShowInterfaceInfo();
+        if (local.Open())
             // A probe between runs has just read the unit's code.
             ZentrCodeEdt->setValue(std::max<int>(0, CommConF->ThermostatCentralCode()));
-        } else
+        else
             InterfNamLb->setText(kNoInterface);
     }
     TDeviceAddress a;

@@ -208,9 +208,13 @@ TEST_F(LearnOnConverter, AfterARunEndTheStoredConverterIsProbedForTheLearning) {
         simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
     });
     key.start();
-    QTimer::singleShot(8000, [] {
-        if (IOHdwF->isVisible()) IOHdwF->OKBtn->click();
+    // A wait that hears nothing is ended; the timer goes with the test.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (IOHdwF && IOHdwF->isVisible()) IOHdwF->OKBtn->click();
     });
+    giveUp.start(8000);
     seen.clear();
     const std::optional<TDeviceAddress> a = LearnDeviceAddress({d, "Warte", 0, 2, true});
     ASSERT_TRUE(a.has_value()) << boxes.join('\n').toStdString();
@@ -231,10 +235,13 @@ TEST_F(LearnOnConverter, AConverterThatDoesNotAnswerItsProbeIsSaidBeforeTheWait)
     ASSERT_TRUE(AddressLearningAllowed());
     const PDevice d = device(554);
     bool waitShown = false;
-    QTimer::singleShot(300, [&] {
-        waitShown = IOHdwF->isVisible();
-        if (waitShown) IOHdwF->OKBtn->click();
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        waitShown = waitShown || IOHdwF->isVisible();
+        if (IOHdwF->isVisible()) IOHdwF->OKBtn->click();
     });
+    look.start();
     EXPECT_FALSE(LearnDeviceAddress({d, "Warte", 0, 1, false}).has_value());
     EXPECT_EQ(boxes, QStringList{QString::fromUtf8(kLearnPortError)});
     EXPECT_FALSE(waitShown);
@@ -329,9 +336,13 @@ TEST_F(LearnOnLan, APausedRunThatPollsNothingLeavesTheStreamToTheLearning) {
         unit.SendFrame(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}), 7, 0x31);
     });
     key.start();
-    QTimer::singleShot(5000, [] {
-        if (IOHdwF->isVisible()) IOHdwF->OKBtn->click();
+    // A wait that hears nothing is ended; the timer goes with the test.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (IOHdwF && IOHdwF->isVisible()) IOHdwF->OKBtn->click();
     });
+    giveUp.start(5000);
     const std::optional<TDeviceAddress> a = LearnDeviceAddress({d, "Warte", 1, 1, true});
     ASSERT_TRUE(a.has_value());
     EXPECT_EQ(a->Type, kTargetLanRadio + 1);

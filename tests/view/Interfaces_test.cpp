@@ -276,6 +276,7 @@ TEST_F(InterfaceDialog, ReachesTheStoredConverterBetweenRuns) {
     dlg->close();
     dlg->show();
     EXPECT_EQ(dlg->InterfNamLb->text(), "Keine Schnittstelle aktiv");
+    EXPECT_EQ(dlg->SoftVersionLb->text(), "");  // nothing of the converter found before
     EXPECT_FALSE(ComActive);
 }
 
