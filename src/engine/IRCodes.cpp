@@ -58,7 +58,7 @@ bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString
 }
 
 void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values) {
-    if (!IRTransLink) return;
+    if (!IRTransLink || IRTransLink->Learning()) return;
     // Datagram by datagram, not split at the ";" of the text: a transceiver's text holding
     // ";@<address>," would otherwise pass for a key of another transceiver.
     const QList<TIRReceived> entries = IRTransLink->TakeReceived();
