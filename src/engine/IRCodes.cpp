@@ -10,6 +10,7 @@
 #include "model/Settings.h"
 
 bool IROutputOn = false;
+bool IRHeldOff = false;
 
 namespace {
 constexpr int kInputBit = 2;
@@ -57,7 +58,7 @@ bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString
 }
 
 void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values) {
-    if (!IRTransLink) return;
+    if (!IRTransLink || IRTransLink->Learning()) return;
     // Datagram by datagram, not split at the ";" of the text: a transceiver's text holding
     // ";@<address>," would otherwise pass for a key of another transceiver.
     const QList<TIRReceived> entries = IRTransLink->TakeReceived();
@@ -104,15 +105,25 @@ bool RunLinkInUse() {
 
 void StartInfraredRun(const TStrList<PPSObj>& objects) {
     IROutputOn = false;
+    IRHeldOff = false;
     bool any = false;
     for (int i = 0; i < objects.Count() && !any; ++i)
         if (const TPSObj* obj = RunObjectAt(objects, i)) any = infraredDevice(*obj) != nullptr;
-    if (!any || !IRTransLink) return;
+    if (!any) return;
+    // The transceivers are hardware on the network like the LAN units, which the switch keeps
+    // off as well; the user must not look for why the keys do nothing.
+    if (EinstData.CONHDW) {
+        IRHeldOff = true;
+        LogEvent(QStringLiteral(" Keine Verbindung mit Hardware: Infrarot aus"));
+        return;
+    }
+    if (!IRTransLink) return;
     if (IRTransLink->StartServer()) ESInfo.PortOpen = true;
     IROutputOn = true;
 }
 
 void EndInfraredRun() {
     IROutputOn = false;
+    IRHeldOff = false;
     if (IRTransLink) IRTransLink->StopServer();
 }

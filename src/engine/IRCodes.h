@@ -43,6 +43,7 @@ void SendIRCommand(TMacroMachine& values, TPSObj& obj);
 bool RunLinkInUse();
 
 // At run start: with infrared objects in the run, the transceiver link's server starts and the
-// output switch goes on. At run end both stop.
+// output switch goes on; with "Keine Verbindung mit Hardware herstellen" neither, and one log
+// line and the caption say so. At run end both stop.
 void StartInfraredRun(const TStrList<PPSObj>& objects);
 void EndInfraredRun();

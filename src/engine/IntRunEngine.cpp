@@ -210,9 +210,11 @@ void TIntRun::releaseStream() {
     streamOf_.clear();
 }
 
-// The run reads the stream exactly when its data signals refresh it.
+// The run reads the stream exactly when a refresh would poll it: a paused run without a link in
+// use ("Keine Verbindung mit Hardware herstellen" with LAN units connected) reads nothing, and the
+// learning must then read for itself.
 bool TIntRun::ReadsStream() const {
-    return ExecRunning;
+    return ExecRunning && Tick->RefreshReadsStream();
 }
 
 void TIntRun::ReadStreamNow() {

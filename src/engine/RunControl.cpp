@@ -110,7 +110,7 @@ int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
         // polling, nor load their driver a second time at the next start.
         if (!EinstData.CONHDW && CommK8055F && CommK8055F->OpenK8055Boards())
             ESInfo.InterfaceFound = true;
-        if (!EinstData.CONHDW) StartInfraredRun(run_.RunObjectList);
+        StartInfraredRun(run_.RunObjectList);
     }
     run_.View->UpdateCaption();
     if (result == kStartRunning) run_.RunState.Notify(TRunChange::Running);

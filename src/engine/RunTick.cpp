@@ -318,10 +318,14 @@ void TRunTick::RefreshNow() {
     // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
     const bool wasBusy = tickBusy_;
     tickBusy_ = true;
-    if (RunLinkInUse()) run_.Receive->PollInput();
+    if (RefreshReadsStream()) run_.Receive->PollInput();
     if (!run_.Macros->RunQueue.empty()) run_.Macros->ProcessRunQueue();
     ObjectTick();
     tickBusy_ = wasBusy;
+}
+
+bool TRunTick::RefreshReadsStream() const {
+    return MayRun(TRunWork::Refresh, run_.Macros->MacroRunning) && RunLinkInUse();
 }
 
 namespace {

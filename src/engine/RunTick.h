@@ -80,6 +80,8 @@ public:
     void TriggerScan();
     // Immediate refresh outside the timer (the USB unit's wake-up, clicks, input).
     void RefreshNow();
+    // Whether a refresh now would read the receive stream: the run uses a link and may refresh.
+    bool RefreshReadsStream() const;
     // Expires the reply waits, movements, WARTE, timed switches and shutter phases of every
     // object, lets the view follow the changes and hands what must be sent to the send loop.
     void ObjectTick();

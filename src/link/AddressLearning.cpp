@@ -74,7 +74,24 @@ void TAddressLearning::PurgeLocalUnit() {
 
 int TAddressLearning::SendSetAddress(const TDeviceAddress& target, int kind, int len,
                                      uint8_t data) {
+    const TLocalInterfaceUse local(this, target.Type);
     return comm_.SendTelegram(target, kind, len, std::span<const uint8_t>(&data, 1));
+}
+
+TLocalInterfaceUse::TLocalInterfaceUse(TAddressLearning* learning, int target) {
+    if (!learning || !IsLocalUnitTarget(target)) return;
+    comm_ = &learning->comm_;
+    if (LocalInterfaceOpen() || ExecRunning || !comm_->LocalInterfaceReachable()) return;
+    failed_ = !comm_->ReachLocalInterface();
+    closeAfter_ = !failed_ && ComActive;
+}
+
+TLocalInterfaceUse::~TLocalInterfaceUse() {
+    if (closeAfter_ && ComActive && !ExecRunning) comm_->CloseCom();
+}
+
+bool TLocalInterfaceUse::Open() const {
+    return LocalInterfaceOpen();
 }
 
 TAddressLearning* AddressLearning() {
@@ -83,6 +100,15 @@ TAddressLearning* AddressLearning() {
 
 bool LocalInterfaceOpen() {
     return UsbActive || ComActive;
+}
+
+bool LocalInterfaceReachable() {
+    if (LocalInterfaceOpen()) return true;
+    return CommConF && !ExecRunning && CommConF->LocalInterfaceReachable();
+}
+
+bool IsLocalUnitTarget(int target) {
+    return target == 0 || target == kTargetRadio || target == kTargetLocalUnit;
 }
 
 std::vector<int> ConnectedLanUnits() {

@@ -62,14 +62,39 @@ public:
     // The local unit's USB buffers emptied before a learning through it (when it is open).
     void PurgeLocalUnit();
     // The set-address frame to a device: the telegram kind of its type code, one data byte. The
-    // write's result as the transport's `SendTelegram` gives it.
+    // write's result as the transport's `SendTelegram` gives it. Between runs the local unit's
+    // interface is reached for it on demand.
     int SendSetAddress(const TDeviceAddress& target, int kind, int len, uint8_t data);
 
 private:
+    friend class TLocalInterfaceUse;
     TCommConF& comm_;
     TReceiveStreamReader* reader_ = nullptr;
     std::optional<TLearnFamily> lease_;
     std::deque<TReceivedTelegram> held_;
+};
+
+// One use of the local central unit's interface between runs (a learning, "Einstellen", the
+// interface dialog): the port of the serial converter is closed between runs, so the stored
+// converter is probed on demand with keep-open, as a run start does; a port this use opened is
+// closed again when it ends while still no run holds it, so the line stays free between runs.
+// During a run the run's own start has reached the interface: nothing is probed. A target above
+// the local unit's (a LAN unit) needs nothing.
+class TLocalInterfaceUse {
+public:
+    TLocalInterfaceUse(TAddressLearning* learning, int target);
+    ~TLocalInterfaceUse();
+    TLocalInterfaceUse(const TLocalInterfaceUse&) = delete;
+    TLocalInterfaceUse& operator=(const TLocalInterfaceUse&) = delete;
+    // The local unit's interface is open for the use.
+    bool Open() const;
+    // A stored interface was probed for this use and did not answer: the caller says so.
+    bool ProbeFailed() const { return failed_; }
+
+private:
+    TCommConF* comm_ = nullptr;
+    bool failed_ = false;
+    bool closeAfter_ = false;
 };
 
 // The learning service of the program's transport, or null while there is none.
@@ -78,4 +103,8 @@ TAddressLearning* AddressLearning();
 // serial converter is open), and the numbers of the LAN units connected now, in `WLIFList`
 // order.
 bool LocalInterfaceOpen();
+// The local unit's interface is open, or (between runs) a stored one can be probed on demand.
+bool LocalInterfaceReachable();
+// The target is the local central unit's (4 its radio, 201 or 0 the unit), not a LAN unit's.
+bool IsLocalUnitTarget(int target);
 std::vector<int> ConnectedLanUnits();

@@ -147,31 +147,41 @@ bool TCommConF::DropForLostLine() {
     return true;
 }
 
-bool TCommConF::ReopenInterfaceForRun() {
-    lostDropsLogged_ = false;
+std::optional<TCommConF::StoredInterface> TCommConF::storedInterface() const {
+    if (!lostName_.isEmpty() && lostUsb_) return StoredInterface{true, lostName_};
+    const bool converter = !lostName_.isEmpty() || IsSerialConverterKind(ESInfo.CONTID);
+    if (!converter) return std::nullopt;
+    // The stored port: the user may have named the converter's new one meanwhile.
+    const QString name = ESInfo.COMNAM.isEmpty() ? lostName_ : ESInfo.COMNAM;
+    if (name.isEmpty()) return std::nullopt;
+    return StoredInterface{false, name};
+}
+
+bool TCommConF::LocalInterfaceReachable() const {
     if (UsbActive || ComActive) return true;
-    const bool converter =
-        (!lostName_.isEmpty() && !lostUsb_) || IsSerialConverterKind(ESInfo.CONTID);
-    if (lostName_.isEmpty() && !converter) return false;  // nothing is stored to be opened
-    bool back = false;
-    QString name = lostName_;
-    if (!lostName_.isEmpty() && lostUsb_) {
-        back = OpenUsb();
-    } else {
-        // The stored port: the user may have named the converter's new one meanwhile.
-        name = ESInfo.COMNAM.isEmpty() ? lostName_ : ESInfo.COMNAM;
-        if (name.isEmpty()) return false;
-        back = ProbeSerialConverter(name, true);
-    }
-    if (!back) {
-        // The run must not show an interface that is not there.
-        ESInfo.InterfaceFound = false;
-        LogEvent(LinkText::NotReopened.arg(name));
-        return false;
-    }
-    if (!lostName_.isEmpty()) LogEvent(LinkText::LineBack.arg(name));
+    return !EinstData.CONHDW && storedInterface().has_value();
+}
+
+bool TCommConF::ReachLocalInterface() {
+    if (UsbActive || ComActive) return true;
+    if (EinstData.CONHDW) return false;
+    const std::optional<StoredInterface> stored = storedInterface();
+    if (!stored) return false;
+    if (!(stored->usb ? OpenUsb() : ProbeSerialConverter(stored->name, true))) return false;
+    if (!lostName_.isEmpty()) LogEvent(LinkText::LineBack.arg(stored->name));
     lostName_.clear();
     return true;
+}
+
+bool TCommConF::ReopenInterfaceForRun() {
+    lostDropsLogged_ = false;
+    if (ReachLocalInterface()) return true;
+    const std::optional<StoredInterface> stored = storedInterface();
+    if (!stored) return false;  // nothing is stored to be opened
+    // The run must not show an interface that is not there.
+    ESInfo.InterfaceFound = false;
+    LogEvent(LinkText::NotReopened.arg(stored->name));
+    return false;
 }
 
 int TCommConF::SendTelegram(const TDeviceAddress& target, int kind, int len,

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "link/AddressLearning.h"
@@ -173,6 +174,14 @@ public:
     // interface is open afterwards; when it was tried and is not, the interface no longer counts
     // as found and one line says so.
     bool ReopenInterfaceForRun();
+    // Between runs the converter's port is closed (other programs may use the line); what needs
+    // the local unit then reaches it on demand. True while its interface is open, or while one is
+    // stored that `ReachLocalInterface` may open: a lost USB unit, or the serial converter on its
+    // stored port. Never with "Keine Verbindung mit Hardware herstellen".
+    bool LocalInterfaceReachable() const;
+    // Opens the stored interface as a run start does: a lost USB unit again, the serial converter
+    // probed on its stored port with keep-open. True when the local unit's interface is open.
+    bool ReachLocalInterface();
     // A telegram for the local unit while its line is lost: true, and the first of the run is
     // logged. False while the line is not lost.
     bool DropForLostLine();
@@ -195,6 +204,13 @@ private:
     void recordThermostat(int iface, const TDeviceAddress& target, int len,
                           const QByteArray& frame);
     int sendToLan(int target, QByteArrayView frame);
+    // The local interface to open again: a lost USB unit by its description, else the serial
+    // converter (lost, or closed by a run's end) on the stored port; none when nothing is stored.
+    struct StoredInterface {
+        bool usb = false;
+        QString name;
+    };
+    std::optional<StoredInterface> storedInterface() const;
     TReceivedTelegram parse(int sourceId, std::span<const uint8_t> body, int len);
 
     TLanLink* lan_ = nullptr;

@@ -82,6 +82,10 @@ public:
     QList<TIRReceived> TakeReceived();
     void ClearReceiveText();
     bool ReceiveWaiting() const;
+    // While a learning waits for a transceiver's text, a run leaves the text to it: the run's
+    // poll would otherwise take the key the learning waits for.
+    void SetLearning(bool on) { learning_ = on; }
+    bool Learning() const { return learning_; }
     // One datagram as the server takes it (public for the benchmark and the tests of limits).
     void Take(const QString& sender, QByteArrayView datagram);
 
@@ -100,4 +104,5 @@ private:
     QString text_;
     QList<TIRReceived> received_;  // one per entry of text_
     bool fullLogged_ = false;
+    bool learning_ = false;
 };

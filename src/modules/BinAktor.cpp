@@ -342,7 +342,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     // FormCreate.
     ObjNamEdt->Setup(1, 32, 1, this);
     FillLanIndexBox(LANIdxCB);
-    SendAdrBtn->setEnabled(AddressInterfaceOpen());
+    SendAdrBtn->setEnabled(AddressInterfaceReachable());
     setToolTipDuration(EinstData.SHOWHINT ? -1 : 0);
 
     connect(ObjNamEdt, &TExtInpEdt::Notify, this, &TBinAktorF::ControlMessage);

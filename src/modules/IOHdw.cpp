@@ -180,8 +180,8 @@ int LearnTarget(int lanIndex) {
     return lanIndex > 0 ? kTargetLanRadio + lanIndex : kTargetRadio;
 }
 
-bool AddressInterfaceOpen() {
-    if (LocalInterfaceOpen()) return true;
+bool AddressInterfaceReachable() {
+    if (LocalInterfaceReachable()) return true;
     for (int i = 0; i < WLIFList.Count(); ++i) {
         const TSimpleClient* c = WLIFList.Objects(i).get();
         if (c && c->Connected) return true;
@@ -203,6 +203,13 @@ std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
     TAddressLearning* learning = AddressLearning();
     if (!learning) {
         if (request.CheckStart) ShowErrorBox(QString::fromUtf8(kLearnPortError));
+        return std::nullopt;
+    }
+    // Between runs the converter's port is closed: it is probed for this learning and closed
+    // again after the stop command.
+    const TLocalInterfaceUse local(learning, target);
+    if (local.ProbeFailed()) {
+        ShowErrorBox(QString::fromUtf8(kLearnPortError));
         return std::nullopt;
     }
     if (target == kTargetRadio) learning->PurgeLocalUnit();

@@ -86,7 +86,8 @@ struct TLearnRequest {
     // Command 150 is sent this often, 150 ms apart (the disconnector's dialog sends it once).
     int StartCommands = 2;
     // A failed first command 150 ends the learning with "Fehler bei Kommunikation mit der
-    // angegebenen Schnittstelle" (the sender dialog); otherwise the result is not looked at.
+    // angegebenen Schnittstelle" (the sender dialog); otherwise the result is not looked at. A
+    // stored converter that does not answer its probe ends every learning with that message.
     bool CheckStart = true;
 };
 constexpr char kLearnPortError[] = "Fehler bei Kommunikation mit der angegebenen Schnittstelle";
@@ -97,5 +98,5 @@ int LearnTarget(int lanIndex);
 // address taken (Type and bytes as the telegram's sender address), or none.
 std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request);
 // True when some interface could deliver an address: the USB central unit or the converter is
-// open, or a LAN central unit is connected.
-bool AddressInterfaceOpen();
+// open or (between runs) can be probed, or a LAN central unit is connected.
+bool AddressInterfaceReachable();

@@ -131,7 +131,7 @@ int32_t LanInterfaceOf(const QComboBox* box) {
 }
 
 bool AddressLearningAllowed() {
-    const bool anInterface = LocalInterfaceOpen() || !ConnectedLanUnits().empty();
+    const bool anInterface = LocalInterfaceReachable() || !ConnectedLanUnits().empty();
     return anInterface && !(ExecRunning && !ExecStopped);
 }
 

@@ -61,8 +61,9 @@ int32_t LanInterfaceOf(const QComboBox* box);
 // The chosen unit number (0 the local central unit).
 int LanIndexOf(const QComboBox* box);
 
-// True when an address can be learned now: an interface is open (USB, serial or a LAN unit is
-// connected) and no run is active unstopped (the wait would take the run's telegrams).
+// True when an address can be learned now: an interface is open or can be probed between runs
+// (USB, serial) or a LAN unit is connected, and no run is active unstopped (the wait would take
+// the run's telegrams).
 bool AddressLearningAllowed();
 
 // What the object editor can change of a channel object that a module dialog also shows. A dialog

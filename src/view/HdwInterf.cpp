@@ -58,6 +58,12 @@ const QString kNoInterface = QStringLiteral("Keine Schnittstelle aktiv");
 const QString kCodeChanged = QStringLiteral(
     "Der Zentralencode wurde geändert, alle TQW-Raumregler müssen neu angemeldet werden!");
 
+// The local unit for one action of the dialog: between runs the stored converter is probed for
+// it, and its port closed again afterwards.
+TAddressLearning* transportLearning() {
+    return CommConF ? &CommConF->Learning() : nullptr;
+}
+
 void warningBox(const QString& text) {
     AskUser({text, QString(), BoxButtons::Ok, BoxIcon::Warning});
 }
@@ -311,10 +317,17 @@ void THdwInterfF::FormShow() {
 }
 
 void THdwInterfF::FormActivate() {
-    if (localUnitOpen())
+    {
+        // Only a converter that does not answer its probe is "Keine Schnittstelle aktiv".
+        const TLocalInterfaceUse local(transportLearning(), 0);
+        // Without an interface the labels empty, so no firmware of an earlier one stays.
         ShowInterfaceInfo();
-    else
-        InterfNamLb->setText(kNoInterface);
+        if (local.Open())
+            // A probe between runs has just read the unit's code.
+            ZentrCodeEdt->setValue(std::max<int>(0, CommConF->ThermostatCentralCode()));
+        else
+            InterfNamLb->setText(kNoInterface);
+    }
     TDeviceAddress a;
     a.Type = kTargetRadio;
     a.Count = 3;
@@ -486,7 +499,10 @@ void THdwInterfF::USBInterfLbDblClick() {
 
 void THdwInterfF::ZentrCodeEdtExit() {
     const int code = ZentrCodeEdt->value();
-    if (!localUnitOpen() || !CommConF || code == CommConF->ThermostatCentralCode()) return;
+    if (!CommConF || code == CommConF->ThermostatCentralCode()) return;
+    // The probe between runs reads the unit's code afresh.
+    const TLocalInterfaceUse local(transportLearning(), 0);
+    if (!local.Open() || code == CommConF->ThermostatCentralCode()) return;
     const uint8_t byte = static_cast<uint8_t>(code);
     CommConF->WriteEeprom(0, 1, std::span<const uint8_t>(&byte, 1));
     warningBox(kCodeChanged);
@@ -512,7 +528,8 @@ void THdwInterfF::HauscodeEdtExit() {
 }
 
 void THdwInterfF::ResetBtnClick() {
-    if (localUnitOpen() && CommConF) CommConF->SendCommand(0, kCmdUnitReset);
+    const TLocalInterfaceUse local(transportLearning(), 0);
+    if (local.Open() && CommConF) CommConF->SendCommand(0, kCmdUnitReset);
 }
 
 void THdwInterfF::USBNotUsedCBClick() {

@@ -37,6 +37,15 @@ bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received) {
         if (received()) box.accept();
     });
     QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+    // The run's poll leaves the text to the wait meanwhile.
+    struct Lease {
+        Lease() {
+            if (IRTransLink) IRTransLink->SetLearning(true);
+        }
+        ~Lease() {
+            if (IRTransLink) IRTransLink->SetLearning(false);
+        }
+    } lease;
     poll.start(50);
     return box.exec() == QDialog::Accepted;
 }

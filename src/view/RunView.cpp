@@ -757,6 +757,7 @@ void TRunView::UpdateCaption() {
         caption += QStringLiteral(" [Ausführung gestoppt]");
     else if (!ESInfo.InterfaceFound)
         caption += QStringLiteral(" [keine Schnittstelle aktiv]");
+    if (IRHeldOff) caption += QStringLiteral(" [Infrarot aus]");
     form_.setWindowTitle(caption);
 }
 

@@ -24,7 +24,7 @@ protected:
         ResetLinkGlobals();
         ClearMessages();
         DataDir = dir.path();
-        const QString port = StartConverterPeer(socat, sim, dir.path());
+        port = StartConverterPeer(socat, sim, dir.path());
         ASSERT_FALSE(port.isEmpty());
         ASSERT_TRUE(waitFor("ready"));
         comm = std::make_unique<TCommConF>();
@@ -105,6 +105,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString port;  // the program's end of the pair, as a device path
     QProcess socat, sim;
     QStringList seen;
     std::unique_ptr<TCommConF> comm;

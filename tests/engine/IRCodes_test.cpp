@@ -8,6 +8,7 @@
 #include <QUdpSocket>
 
 #include "TransferFixture.h"
+#include "engine/EngineGlobals.h"
 #include "engine/IRCodes.h"
 #include "link/IRTrans.h"
 
@@ -77,6 +78,27 @@ TEST_F(IRCodesRun, AKeyFromAListedTransceiverSetsItsInputObjects) {
     EndInfraredRun();
     EXPECT_FALSE(link->Active());
     EXPECT_FALSE(IROutputOn);
+}
+
+// "Keine Verbindung mit Hardware herstellen" keeps the transceivers off as it keeps the radio
+// units and boards off, and says it in one log line; a run without infrared objects says nothing.
+TEST_F(IRCodesRun, TheHardwareSwitchKeepsInfraredOffAndSaysSoOnce) {
+    EinstData.CONHDW = true;
+    add("Nur");
+    compileRun();
+    StartInfraredRun(engine->RunObjectList);
+    EXPECT_FALSE(IRHeldOff);
+    EXPECT_TRUE(MessageLines().filter("Infrarot").isEmpty());
+
+    infrared("Fernseher", 2, "tv [127.0.0.1]", true);
+    compileRun();
+    StartInfraredRun(engine->RunObjectList);
+    EXPECT_FALSE(link->Active());
+    EXPECT_FALSE(IROutputOn);
+    EXPECT_TRUE(IRHeldOff);
+    EXPECT_EQ(MessageLines().filter("Keine Verbindung mit Hardware: Infrarot").size(), 1);
+    EndInfraredRun();
+    EXPECT_FALSE(IRHeldOff);
 }
 
 // The sender of a key is the datagram's source: a text that holds ";@<other address>,..." is one

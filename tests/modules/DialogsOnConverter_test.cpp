@@ -53,6 +53,26 @@ TEST_F(ActorOnConverter, EinstellenSendsTheAddressFrameOnlyForAWholeAddress) {
     EXPECT_EQ(boxes.size(), 1);  // the short text's own message
 }
 
+// Between runs the converter's port is closed: "Einstellen" stays offered, probes the stored
+// converter for its frame and leaves the port closed again.
+TEST_F(ActorOnConverter, EinstellenBetweenRunsProbesTheStoredConverter) {
+    comm->CloseCom();  // as a run's end leaves it
+    ESInfo.COMNAM = port;
+    ESInfo.CONTID = kConverterKindTavX4;
+    const PPSModul m = AddCatalogModule(FindModuleRow(201), "Licht");
+    ASSERT_TRUE(m.Alive());
+    TBinAktorF f;
+    f.Module = m;
+    f.SetupForType(false, 201);
+    ASSERT_TRUE(f.SendAdrBtn->isEnabled());
+    TestPort().Beeps.clear();
+    f.AdresseEdt->SetText("121314212223");
+    f.SendAdrBtn->click();
+    EXPECT_TRUE(waitFor("rx 81 09 04 B7 02 01 01 12 34 56 17")) << seen.join('\n').toStdString();
+    EXPECT_TRUE(TestPort().Beeps.isEmpty());
+    EXPECT_FALSE(ComActive);
+}
+
 TEST_F(ActorOnConverter, TheAlarmDialerGetsItsOwnFrame) {
     const PPSModul m = AddCatalogModule(FindModuleRow(711), "Waehler");
     ASSERT_TRUE(m.Alive());

@@ -2,12 +2,18 @@
 // serial converter simulator on a pseudo-terminal pair.
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 
 #include "../engine/ConverterRunFixture.h"
+#include "link/CommConLan.h"
+#include "model/GlobalDefs.h"
 #include "model/Owned.h"
+#include "model/SimpleClient.h"
 #include "modules/IOHdw.h"
+#include "modules/ModuleDialogParts.h"
+#include "peers/LanUnitPeer.h"
 
 namespace {
 
@@ -179,6 +185,69 @@ TEST_F(LearnOnConverter, DuringAPausedRunOnlyTheLearntTelegramIsKeptFromTheRun) 
     EXPECT_FALSE(comm->Learning().LeaseHeld());
 }
 
+// Between runs the converter's port is closed: the learning probes the stored converter, learns
+// through it without a search, and leaves the port closed again.
+TEST_F(LearnOnConverter, AfterARunEndTheStoredConverterIsProbedForTheLearning) {
+    bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1);
+    ESInfo.COMNAM = port;
+    ESInfo.CONTID = kConverterKindTavX4;
+    startRun();
+    engine->Control->StopExecution();
+    ASSERT_FALSE(ComActive);
+    ASSERT_TRUE(waitFor("cmd 151"));  // the run's end, after its start's commands
+    // "Adresse empfangen" is offered.
+    EXPECT_TRUE(AddressLearningAllowed());
+
+    const PDevice d = device(402);
+    // The key is pressed once the wait shows; a wait that never shows is ended.
+    QTimer key;
+    key.setInterval(20);
+    QObject::connect(&key, &QTimer::timeout, [&] {
+        if (!IOHdwF->isVisible()) return;
+        key.stop();
+        simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+    });
+    key.start();
+    // A wait that hears nothing is ended; the timer goes with the test.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (IOHdwF && IOHdwF->isVisible()) IOHdwF->OKBtn->click();
+    });
+    giveUp.start(8000);
+    seen.clear();
+    const std::optional<TDeviceAddress> a = LearnDeviceAddress({d, "Warte", 0, 2, true});
+    ASSERT_TRUE(a.has_value()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(a->Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    ASSERT_TRUE(waitFor("cmd 151"));
+    EXPECT_EQ(count("cmd 150"), 2);
+    EXPECT_FALSE(ComActive);  // free again for other programs
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// A stored converter that does not answer its probe is said before the wait, for the sender's
+// learning as for the sensors', which do not look at their start commands.
+TEST_F(LearnOnConverter, AConverterThatDoesNotAnswerItsProbeIsSaidBeforeTheWait) {
+    comm->CloseCom();  // as a run's end leaves it
+    ESInfo.COMNAM = port;
+    ESInfo.CONTID = kConverterKindTavX4;
+    EndByPid(sim);
+    ASSERT_TRUE(AddressLearningAllowed());
+    const PDevice d = device(554);
+    bool waitShown = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        waitShown = waitShown || IOHdwF->isVisible();
+        if (IOHdwF->isVisible()) IOHdwF->OKBtn->click();
+    });
+    look.start();
+    EXPECT_FALSE(LearnDeviceAddress({d, "Warte", 0, 1, false}).has_value());
+    EXPECT_EQ(boxes, QStringList{QString::fromUtf8(kLearnPortError)});
+    EXPECT_FALSE(waitShown);
+    EXPECT_FALSE(ComActive);
+}
+
 TEST_F(LearnOnConverter, AnInterfaceThatCannotBeReachedEndsBeforeTheWait) {
     const PDevice d = device(402);
     bool waitShown = false;
@@ -191,6 +260,93 @@ TEST_F(LearnOnConverter, AnInterfaceThatCannotBeReachedEndsBeforeTheWait) {
     EXPECT_FALSE(waitShown);
     QTest::qWait(350);
     EXPECT_FALSE(waitShown);
+}
+
+// ---- Through a LAN unit ---------------------------------------------------------------------
+
+quint16 FreeTcpPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    return probe.serverPort();
+}
+
+class LearnOnLan : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ResetSettings();
+        ResetLinkGlobals();
+        ClearMessages();
+        LanActive = true;
+        comm = std::make_unique<TCommConF>();
+        server = std::make_unique<TLanServer>(*comm);
+        auto u = std::make_shared<TSimpleClient>();
+        u->Index = 1;
+        u->Name = QStringLiteral("Flur");
+        u->IPAddress = QStringLiteral("127.0.0.2");
+        u->Password = QStringLiteral("geheim");
+        u->Info = QStringLiteral("LAN");
+        WLIFList.AddObject(LanUnitKey(*u), u);
+        EinstData.WLHOSTIP = QStringLiteral("127.0.0.1");
+        EinstData.WLHOSTPT = FreeTcpPort();
+        ASSERT_TRUE(server->StartLanServer());
+        ASSERT_TRUE(unit.Connect(server->ListenPort()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->ConnectedCount() == 1; }, 3000));
+        addressWait.Adopt(new TIOHdwF);
+    }
+    void TearDown() override {
+        if (engine && ExecRunning) engine->Control->StopExecution();
+        engine.reset();
+        addressWait.Free();
+        unit.Disconnect();
+        server.reset();
+        comm.reset();
+        WLIFList.Clear();
+        ResetLinkGlobals();
+        EngineTest::TearDown();
+    }
+    TOwned<TIOHdwF> addressWait{IOHdwF};
+    TLanUnitPeer unit{QStringLiteral("127.0.0.2"), "geheim"};
+    std::unique_ptr<TCommConF> comm;
+    std::unique_ptr<TLanServer> server;
+};
+
+// "Keine Verbindung mit Hardware herstellen" with a LAN unit connected: the paused run polls no
+// stream, so the learning reads it itself and hears the key.
+TEST_F(LearnOnLan, APausedRunThatPollsNothingLeavesTheStreamToTheLearning) {
+    EinstData.CONHDW = true;
+    add("Lampe", "Licht", 'U');
+    engine = std::make_unique<TIntRun>(SymbolTable);
+    engine->Services = &services;
+    engine->Comm = comm.get();
+    engine->AttachTransport(comm.get());
+    TCompileErrorRecord error;
+    ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
+    engine->Control->PauseExecution();
+    ASSERT_FALSE(ESInfo.InterfaceFound);
+    ASSERT_TRUE(AddressLearningAllowed());
+
+    PDevice d = CreateDevice();
+    d->DID = 402;
+    QTimer key;
+    key.setInterval(20);
+    QObject::connect(&key, &QTimer::timeout, [&] {
+        if (!IOHdwF->isVisible()) return;
+        key.stop();
+        unit.SendFrame(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}), 7, 0x31);
+    });
+    key.start();
+    // A wait that hears nothing is ended; the timer goes with the test.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (IOHdwF && IOHdwF->isVisible()) IOHdwF->OKBtn->click();
+    });
+    giveUp.start(5000);
+    const std::optional<TDeviceAddress> a = LearnDeviceAddress({d, "Warte", 1, 1, true});
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->Type, kTargetLanRadio + 1);
+    EXPECT_EQ(a->Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
 }
 
 }  // namespace

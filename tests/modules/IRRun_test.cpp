@@ -1,5 +1,7 @@
 // A key code learnt in the infrared device dialog from a loopback transceiver peer goes back out
 // to that peer when a macro presses the key during a run.
+#include <QApplication>
+#include <QDialog>
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QTableWidget>
@@ -77,6 +79,44 @@ TEST_F(IRRun, ALearntKeyIsSentToTheTransceiverWhenAMacroPressesIt) {
         },
         3000);
     EXPECT_EQ(got, QList<QByteArray>{"snd Wohnzimmer,vol_up_01"});
+}
+
+// A run with infrared objects polls the transceivers' text at every tick; while a code is learnt
+// the poll leaves the text to the learning, which hears the key.
+TEST_F(IRRun, ARunThatPollsTheTransceiversLeavesTheKeyToTheLearning) {
+    const PPSModul tv = CreateIRDeviceModule("Fernseher", IRPresetKeys(true, false, false));
+    compileRun();
+    StartInfraredRun(engine->RunObjectList);
+    ASSERT_TRUE(link->Active());
+    QTimer tick;  // the run's tick, polling the transceivers
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [this] { engine->Receive->PollInput(); });
+    tick.start();
+    QTimer giveUp;  // a wait that hears nothing is cancelled
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "WaitRcvDlg" && w->isVisible())
+                qobject_cast<QDialog*>(w)->reject();
+    });
+    giveUp.start(3000);
+    {
+        TIRModulF form;
+        form.Module = tv;
+        form.SetupForType(false, kIRModuleType);
+        form.show();
+        form.SteGrid->setCurrentCell(1, 1);  // "Laut"
+        QTimer::singleShot(150, [this] {
+            peer.writeDatagram("Wohnzimmer,vol_up_01\r\n",
+                               QHostAddress(QStringLiteral("127.0.0.1")),
+                               static_cast<quint16>(EinstData.IRTRANSPTE));
+        });
+        form.RcvCodeBtn->click();
+        form.OKBtn->click();
+    }
+    EXPECT_TRUE(tv->Devices[0]->ObjHandle->OTypInfo.contains("2V:Svol_up_01"))
+        << tv->Devices[0]->ObjHandle->OTypInfo.toStdString();
+    EXPECT_FALSE(link->Learning());
 }
 
 }  // namespace

@@ -219,6 +219,67 @@ TEST_F(InterfaceDialog, FindsASerialConverterOnATypedPort) {
     comm->CloseCom();
 }
 
+// Between runs the converter's port is closed: the dialog probes the stored converter for its
+// status, its reset and its central code, closes the port again after each, and says "Keine
+// Schnittstelle aktiv" only when the converter does not answer.
+TEST_F(InterfaceDialog, ReachesTheStoredConverterBetweenRuns) {
+    QTemporaryDir folder;
+    QProcess socat, sim;
+    const QString pty = StartConverterPeer(socat, sim, folder.path());
+    ASSERT_FALSE(pty.isEmpty());
+    struct Peer {
+        QProcess &socat, &sim;
+        ~Peer() {
+            EndByPid(sim);
+            EndByPid(socat);
+        }
+    } peer{socat, sim};
+    QStringList lines;
+    auto simSaid = [&](const QString& part) {
+        return QTest::qWaitFor(
+            [&] {
+                while (sim.canReadLine()) lines << QString::fromLatin1(sim.readLine()).trimmed();
+                for (const QString& l : lines)
+                    if (l.contains(part)) return true;
+                sim.waitForReadyRead(20);
+                return false;
+            },
+            5000);
+    };
+    ASSERT_TRUE(simSaid("ready"));
+    ESInfo.CONTID = kConverterKindTavX4;
+    ESInfo.COMNAM = pty;  // found at an earlier start; the last run's end closed the port
+    ASSERT_FALSE(ComActive);
+
+    dlg->close();
+    dlg->show();
+    EXPECT_EQ(dlg->InterfNamLb->text(), "TAV-X4");
+    EXPECT_EQ(dlg->SoftVersionLb->text(), "7.50");
+    EXPECT_EQ(dlg->ZentrCodeEdt->value(), 0x2A);
+    EXPECT_FALSE(ComActive);
+
+    lines.clear();
+    QTest::mouseClick(dlg->ResetBtn, Qt::LeftButton);
+    EXPECT_TRUE(simSaid("cmd 153")) << lines.join('\n').toStdString();
+    EXPECT_FALSE(ComActive);
+
+    lines.clear();
+    dlg->ZentrCodeEdt->setValue(7);
+    Q_EMIT dlg->ZentrCodeEdt->editingFinished();
+    // The EEPROM write of the central code reaches the converter (address 1, the code 7).
+    EXPECT_TRUE(simSaid("C9 01 83 07 01 01 07")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(simSaid("cmd 153"));
+    EXPECT_EQ(comm->ThermostatCentralCode(), 7);
+    EXPECT_FALSE(ComActive);
+
+    EndByPid(sim);  // the line is there, the converter does not answer
+    dlg->close();
+    dlg->show();
+    EXPECT_EQ(dlg->InterfNamLb->text(), "Keine Schnittstelle aktiv");
+    EXPECT_EQ(dlg->SoftVersionLb->text(), "");  // nothing of the converter found before
+    EXPECT_FALSE(ComActive);
+}
+
 TEST_F(InterfaceDialog, MarksShowConnectionsAndAClickOnOneIsUndoneWithABeep) {
     addUnit("10.0.0.2", 1, "Flur", "geheim");
     QListWidgetItem* line = dlg->WLANListBox->item(0);

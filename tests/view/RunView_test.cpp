@@ -529,6 +529,23 @@ TEST_F(RunView, CaptionTellsAPausedRun) {
     EXPECT_EQ(form.windowTitle(), "Haus [Ausführung gestoppt]");
 }
 
+// "Keine Verbindung mit Hardware herstellen" keeps a run's infrared transceivers off too: the
+// caption says so beside the radio side's text, running and paused.
+TEST_F(RunView, CaptionTellsInfraredKeptOffByTheHardwareSwitch) {
+    EinstData.CONHDW = true;
+    ESInfo.InterfaceFound = false;
+    TPSObj* tv = place("Fernseher", "Licht", 'U', QRect(5, 5, 80, 30));
+    PDevice d = CreateDevice();
+    d->DID = 30001;
+    d->DArt = 2;
+    d->DZInfo = QStringLiteral("tv [127.0.0.1]");
+    tv->DevHandle = d;
+    start();
+    EXPECT_EQ(form.windowTitle(), "Haus [keine Schnittstelle aktiv] [Infrarot aus]");
+    engine.Control->PauseExecution();
+    EXPECT_EQ(form.windowTitle(), "Haus [Ausführung gestoppt] [Infrarot aus]");
+}
+
 TEST_F(RunView, ActionMenuQueuesTheObjectsMacro) {
     place("Spur", "Zeichen", 'S', QRect(), QString());
     TPSObj* m = place("Licht_an", "Makro", ' ', QRect(), QString());
