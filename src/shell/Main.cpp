@@ -32,6 +32,7 @@
 #include "model/Convert.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
+#include "model/InstalledPort.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Password.h"
@@ -46,9 +47,9 @@
 #include "shell/ErrorTrap.h"
 #include "shell/InfoStd.h"
 #include "shell/Password.h"
-#include "model/InstalledPort.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Usprtdlg.h"
+#include "view/FormParts.h"
 #include "view/Intrun.h"
 #include "view/MediaWindows.h"
 #include "view/ModalOwner.h"
@@ -287,7 +288,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     StatusPanel0 = new QLabel(this);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel1 = new QLabel(this);
+    // The newest message line may be longer than this small window is wide.
+    StatusPanel1 = new TElidingLabel(this);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1, 1);
@@ -401,7 +403,8 @@ void TMainF::RecTimerTimer() {
             ProjectFile = kNewProjectName + QStringLiteral(".SPG");
             ProjectName = kNewProjectName;
             ProjNamLb->setText(ProjectName);
-            ShowModuleSelection();
+            // Placed as the menu entry places it: beside this window, never over it.
+            ModulAuswBtnClick();
         }
         StartState = 1;
         RecTimer->start();
@@ -644,15 +647,15 @@ void TMainF::closeRunWindow() {
 }
 
 void TMainF::setStayOnTop(bool on) {
-    // The run window is the one window not owned by this one (it stays when this one is
-    // minimised); it shares this window's layer, so that "always on top" never covers it. A change
-    // of window flags hides a window; it comes back as it was.
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(RunForm())}) {
-        if (!w || bool(w->windowFlags() & Qt::WindowStaysOnTopHint) == on) continue;
-        const bool visible = w->isVisible();
-        w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (visible) w->show();
-    }
+    // Only this window: "always on top" promises that its run commands stay within reach, also
+    // over a run window as large as the screen, which is the one window not owned by this one (it
+    // stays when this one is minimised) and so stays below it. The windows owned by this one are
+    // kept above it by the window manager and placed beside it. A change of window flags hides a
+    // window; it comes back as it was.
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) show();
 }
 
 void TMainF::Start2Click() {
