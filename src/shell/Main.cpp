@@ -403,8 +403,7 @@ void TMainF::RecTimerTimer() {
             ProjectFile = kNewProjectName + QStringLiteral(".SPG");
             ProjectName = kNewProjectName;
             ProjNamLb->setText(ProjectName);
-            // Placed as the menu entry places it: beside this window, never over it.
-            ModulAuswBtnClick();
+            showModuleSelectionBeside();
         }
         StartState = 1;
         RecTimer->start();
@@ -654,8 +653,13 @@ void TMainF::setStayOnTop(bool on) {
     // window; it comes back as it was.
     if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
     const bool visible = isVisible();
+    framedBefore_ = visible && frameGeometry() != geometry() ? frameGeometry() : QRect();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (visible) show();
+    if (!visible) return;
+    // Shown again, the window keeps its place; without the move the window manager would put the
+    // new frame's top where the old client area began, a title bar lower at every change.
+    show();
+    if (framedBefore_.isValid()) move(framedBefore_.topLeft());
 }
 
 void TMainF::Start2Click() {
@@ -861,6 +865,29 @@ void TMainF::ModulAuswBtnClick() {
     w->move(at);
     placeBeside(w, false);
     move(w->frameGeometry().left(), frameGeometry().top());
+}
+
+void TMainF::showModuleSelectionBeside() {
+    TModulAuswF* w = ModulAuswF;
+    if (!w || !screen()) return ModulAuswBtnClick();
+    if (!isVisible()) return ShowModuleSelection();
+    // Shown first: only then has it its size.
+    ShowModuleSelection();
+    const bool framed = frameGeometry() != geometry();
+    const QRect m = framed || !framedBefore_.isValid()
+                        ? frameGeometry()
+                        : QRect(framedBefore_.topLeft(), framedBefore_.size());
+    const QRect f = frameOf(w);
+    const QRect free = screen()->availableGeometry();
+    int top = m.bottom() + 1;
+    if (top + f.height() > free.bottom() + 1) top = m.top() - f.height();
+    if (top < free.top()) return ModulAuswBtnClick();
+    const int left =
+        std::clamp(m.left(), free.left(), std::max(free.left(), free.right() + 1 - f.width()));
+    // Not yet framed, the window is placed by its client area: the frame it will get goes around.
+    const QPoint frameToClient =
+        w->frameGeometry() == w->geometry() ? w->geometry().topLeft() - f.topLeft() : QPoint();
+    w->move(QPoint(left, top) + frameToClient);
 }
 
 void TMainF::HdwTBtnClick() {
