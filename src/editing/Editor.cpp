@@ -33,13 +33,12 @@ TFindReplaceDialog::TFindReplaceDialog(bool withReplace, QWidget* parent) : QDia
     setWindowTitle(withReplace ? QStringLiteral("Ersetzen") : QStringLiteral("Suchen"));
     setModal(false);
     auto* grid = new QGridLayout(this);
+    // Each caption leads to its field: Alt and the underlined letter put the cursor there.
     FindText = named(new QLineEdit(this), "FindText");
-    grid->addWidget(new QLabel(QStringLiteral("Suchen &nach:"), this), 0, 0);
-    grid->addWidget(FindText, 0, 1);
+    AddCaptionRow(grid, 0, QStringLiteral("Suchen &nach:"), FindText);
     if (withReplace) {
         ReplaceText = named(new QLineEdit(this), "ReplaceText");
-        grid->addWidget(new QLabel(QStringLiteral("Ersetzen &durch:"), this), 1, 0);
-        grid->addWidget(ReplaceText, 1, 1);
+        AddCaptionRow(grid, 1, QStringLiteral("Ersetzen &durch:"), ReplaceText);
     }
     WholeWordCB =
         named(new QCheckBox(QStringLiteral("Nur &ganzes Wort suchen"), this), "WholeWordCB");

@@ -261,7 +261,9 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
     Panel2 = picturePanel(this, "Panel2", "UseModImg", &UseModImg);
     ShowModulTypMB = named(new QPlainTextEdit(this), "ShowModulTypMB");
     ShowModulTypMB->setReadOnly(true);
-    ShowModulTypMB->setMaximumHeight(48);
+    // Its two lines, the model and its description, whole in the window's font.
+    ShowModulTypMB->setFixedHeight(TextLinesHeight(*ShowModulTypMB, 2));
+    ShowModulTypMB->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The window's buttons in a column at its right; Tab reaches them in the order they are made.
     auto* buttons = new TButtonRow(this, {}, Qt::Vertical);
@@ -357,6 +359,14 @@ void TModulAuswF::FillModulbox() {
             Modulbox->setCurrentRow(i);
     widenToEntries(Modulbox);
     listedFrom_ = ModuleListFingerprint();
+    // A module that went with the list (deleted, or its project replaced by a new or opened one)
+    // must not stay in the picture and the type lines.
+    if (!Modulbox->currentItem()) clearModulePreview();
+}
+
+void TModulAuswF::clearModulePreview() {
+    UseModImg->Clear();
+    ShowModulTypMB->clear();
 }
 
 void TModulAuswF::followModuleList() {
@@ -501,7 +511,10 @@ void TModulAuswF::ModulBoxClick() {
     }
     const PPSModul module = SelectedModule();
     const TPSModul* m = module.Get();
-    if (!m) return;
+    if (!m) {
+        clearModulePreview();
+        return;
+    }
     const ModuleSummary summary = SummarizeModule(*m);
     ShowModulTypMB->setPlainText(summary.Lines.join(u'\n'));
     EditModulBtn->setEnabled(summary.Editable);
@@ -570,10 +583,7 @@ void TModulAuswF::DelModulBtnClick() {
         if (!askYesNo(QString::fromUtf8(kAskDelete))) return;
         DeleteModule(module);
         FillModulbox();
-        if (Modulbox->count() == 0) {
-            UseModImg->Clear();
-            ShowModulTypMB->clear();
-        } else {
+        if (Modulbox->count() > 0) {
             const int before = index - 1;
             {
                 const QSignalBlocker quiet(Modulbox);
@@ -593,8 +603,7 @@ void TModulAuswF::DelAllModulBtnClick() {
         Modulbox->clear();
     }
     listedFrom_ = ModuleListFingerprint();
-    UseModImg->Clear();
-    ShowModulTypMB->clear();
+    clearModulePreview();
     // Unlike the form it comes from, deleting every module marks the project changed (the
     // project's edits do): otherwise closing without another change would keep every deleted
     // module in the file.

@@ -134,6 +134,8 @@ private:
     // the window stays active, also while the name dialog is open).
     void followModuleList();
     void fillObjectList();
+    // The right-hand picture and type lines emptied: no project module is selected.
+    void clearModulePreview();
     // The module list after a creation dialog, with the module it created, if any, selected.
     void showCreated(const PPSModul& created);
 

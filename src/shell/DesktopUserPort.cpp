@@ -6,12 +6,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QTreeView>
 #include <utility>
 
 #include "model/Globals.h"
@@ -22,6 +27,11 @@
 #include "view/ShowMes.h"
 
 namespace {
+// The room a file name has in the file dialog's list, in average letters.
+constexpr int kFileNameChars = 28;
+// The file list's column of the files' dates (after name, size and type).
+constexpr int kDateColumn = 3;
+
 // The standard buttons in the program's words, also where Qt's translations are missing.
 constexpr std::pair<QMessageBox::StandardButton, const char*> kGermanButtons[] = {
     {QMessageBox::Ok, "OK"},
@@ -87,6 +97,32 @@ void SetGermanButtonTexts(QDialogButtonBox& box) {
             b->setText(QString::fromUtf8(text));
 }
 
+void FitFileColumns(QFileDialog& dialog) {
+    // Qt's own dialog lists the files in a tree view with a name, size, type and date column;
+    // a platform's dialog has none and lays itself out.
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const QFontMetrics fm(list->font());
+    // The names keep room for kFileNameChars average letters; the other columns are as wide as
+    // their heading or their widest entry, the date column as a date with its time.
+    int columns = kFileNameChars * fm.averageCharWidth();
+    const QString date =
+        QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
+    const int itemMargins =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int c = 1; c < header->count(); ++c) {
+        header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+        const int entry = c == kDateColumn ? fm.horizontalAdvance(date) + itemMargins : 0;
+        columns += std::max(header->sectionSizeHint(c), entry);
+    }
+    const int chrome = 2 * list->frameWidth() +
+                       list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(columns + chrome);
+}
+
 int TDesktopUserPort::Box(const TBoxRequest& request) {
     const QString caption = request.caption.isEmpty() ? ProgramTitle() : request.caption;
     // The box belongs to the window the user works in, so that it shows above it.
@@ -116,6 +152,7 @@ QString TDesktopUserPort::File(const TFileRequest& request) {
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFile);
     }
+    FitFileColumns(dlg);
     return dlg.exec() == QDialog::Accepted ? dlg.selectedFiles().value(0) : QString();
 }
 

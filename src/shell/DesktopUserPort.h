@@ -7,12 +7,16 @@
 #include "model/UserPort.h"
 
 class QDialogButtonBox;
+class QFileDialog;
 class QMessageBox;
 
 // German texts on the standard buttons of a box or a dialog's button row ("&Ja", "&Nein",
 // "Abbrechen" ...), whatever translations the machine has.
 void SetGermanButtonTexts(QMessageBox& box);
 void SetGermanButtonTexts(QDialogButtonBox& box);
+// Qt's own file dialog at a width that shows its list's columns whole: every column as wide as
+// its heading and entries, the names with room to spare.
+void FitFileColumns(QFileDialog& dialog);
 
 class TDesktopUserPort : public TUserPort {
 public:

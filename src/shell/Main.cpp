@@ -32,6 +32,7 @@
 #include "model/Convert.h"
 #include "model/GlobalDefs.h"
 #include "model/Globals.h"
+#include "model/InstalledPort.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Password.h"
@@ -46,9 +47,9 @@
 #include "shell/ErrorTrap.h"
 #include "shell/InfoStd.h"
 #include "shell/Password.h"
-#include "model/InstalledPort.h"
 #include "shell/ShellGlobals.h"
 #include "shell/Usprtdlg.h"
+#include "view/FormParts.h"
 #include "view/Intrun.h"
 #include "view/MediaWindows.h"
 #include "view/ModalOwner.h"
@@ -287,7 +288,8 @@ TMainF::TMainF(QWidget* parent) : QMainWindow(parent) {
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     StatusPanel0 = new QLabel(this);
     StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    StatusPanel1 = new QLabel(this);
+    // The newest message line may be longer than this small window is wide.
+    StatusPanel1 = new TElidingLabel(this);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     statusBar()->addWidget(StatusPanel0);
     statusBar()->addWidget(StatusPanel1, 1);
@@ -401,7 +403,7 @@ void TMainF::RecTimerTimer() {
             ProjectFile = kNewProjectName + QStringLiteral(".SPG");
             ProjectName = kNewProjectName;
             ProjNamLb->setText(ProjectName);
-            ShowModuleSelection();
+            showModuleSelectionBeside();
         }
         StartState = 1;
         RecTimer->start();
@@ -644,15 +646,20 @@ void TMainF::closeRunWindow() {
 }
 
 void TMainF::setStayOnTop(bool on) {
-    // The run window is the one window not owned by this one (it stays when this one is
-    // minimised); it shares this window's layer, so that "always on top" never covers it. A change
-    // of window flags hides a window; it comes back as it was.
-    for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(RunForm())}) {
-        if (!w || bool(w->windowFlags() & Qt::WindowStaysOnTopHint) == on) continue;
-        const bool visible = w->isVisible();
-        w->setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (visible) w->show();
-    }
+    // Only this window: "always on top" promises that its run commands stay within reach, also
+    // over a run window as large as the screen, which is the one window not owned by this one (it
+    // stays when this one is minimised) and so stays below it. The windows owned by this one are
+    // kept above it by the window manager and placed beside it. A change of window flags hides a
+    // window; it comes back as it was.
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on) return;
+    const bool visible = isVisible();
+    framedBefore_ = visible && frameGeometry() != geometry() ? frameGeometry() : QRect();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (!visible) return;
+    // Shown again, the window keeps its place; without the move the window manager would put the
+    // new frame's top where the old client area began, a title bar lower at every change.
+    show();
+    if (framedBefore_.isValid()) move(framedBefore_.topLeft());
 }
 
 void TMainF::Start2Click() {
@@ -858,6 +865,29 @@ void TMainF::ModulAuswBtnClick() {
     w->move(at);
     placeBeside(w, false);
     move(w->frameGeometry().left(), frameGeometry().top());
+}
+
+void TMainF::showModuleSelectionBeside() {
+    TModulAuswF* w = ModulAuswF;
+    if (!w || !screen()) return ModulAuswBtnClick();
+    if (!isVisible()) return ShowModuleSelection();
+    // Shown first: only then has it its size.
+    ShowModuleSelection();
+    const bool framed = frameGeometry() != geometry();
+    const QRect m = framed || !framedBefore_.isValid()
+                        ? frameGeometry()
+                        : QRect(framedBefore_.topLeft(), framedBefore_.size());
+    const QRect f = frameOf(w);
+    const QRect free = screen()->availableGeometry();
+    int top = m.bottom() + 1;
+    if (top + f.height() > free.bottom() + 1) top = m.top() - f.height();
+    if (top < free.top()) return ModulAuswBtnClick();
+    const int left =
+        std::clamp(m.left(), free.left(), std::max(free.left(), free.right() + 1 - f.width()));
+    // Not yet framed, the window is placed by its client area: the frame it will get goes around.
+    const QPoint frameToClient =
+        w->frameGeometry() == w->geometry() ? w->geometry().topLeft() - f.topLeft() : QPoint();
+    w->move(QPoint(left, top) + frameToClient);
 }
 
 void TMainF::HdwTBtnClick() {

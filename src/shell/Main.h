@@ -203,6 +203,12 @@ private:
                            void (TMainF::*handler)());
     void setRunButtons(bool running);
     void placeBeside(QWidget* other, bool moveLeftToo);
+    // The module selection of a first start, below this window or else above it, this one staying
+    // where it was stored; where neither fits, placed as its menu entry places it.
+    void showModuleSelectionBeside();
+    // This window's frame as it was before a change of its flags hid it: shown again, it gets the
+    // same frame from the window manager, but only a moment later.
+    QRect framedBefore_;
     // The frame of another window, also before the window manager has given it one.
     QRect frameOf(const QWidget* w) const;
     void closeRunWindow();

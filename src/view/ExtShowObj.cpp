@@ -2,6 +2,7 @@
 // the state text.
 #include "view/ExtShowObj.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "model/Colors.h"
@@ -11,12 +12,25 @@
 
 namespace {
 constexpr int kNameGap = 3;  // pixels between the name's end and the picture or box
+constexpr int kBoxBevel = 1;            // the state box's raised edge
+constexpr int kLeastCaptionPoints = 6;  // a state text is never drawn smaller than this
 }  // namespace
+
+TWinFont TPnlPanel::CaptionFont() const {
+    // The box is a square beside the name: a state text wider than it is drawn smaller, as far as
+    // it stays legible, instead of losing its ends under the bevel.
+    TWinFont font = Font;
+    const int room = width() - 2 * (kBoxBevel + 1);
+    while (QFontMetrics(font.ToQFont()).horizontalAdvance(Caption) > room &&
+           font.Size() > kLeastCaptionPoints)
+        font.SetSize(font.Size() - 1);
+    return font;
+}
 
 void TPnlPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    DrawPanelBase(p, rect(), ColorFromBGR(Color), TBevel::Raised, TBevel::None, 1);
-    TCanvasText c(p, Font);
+    DrawPanelBase(p, rect(), ColorFromBGR(Color), TBevel::Raised, TBevel::None, kBoxBevel);
+    TCanvasText c(p, CaptionFont());
     c.TextOut((width() - c.TextWidth(Caption)) / 2, (height() - c.TextHeight()) / 2, Caption);
 }
 

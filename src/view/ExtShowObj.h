@@ -24,6 +24,9 @@ public:
     int32_t Color = 0x00FF00;  // Windows BGR
     TWinFont Font;
 
+    // `Font`, made smaller where the caption (a long state text) would not fit the square box.
+    TWinFont CaptionFont() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

@@ -4,9 +4,16 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTextDocument>
+#include <QToolTip>
+#include <cmath>
 
 #include "view/ButtonRow.h"
 #include "view/Named.h"
@@ -50,7 +57,49 @@ TButtonRow* MakeOkRow(QWidget* parent, QPushButton** ok, const QString& caption)
 QLabel* AddCaptionRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
                       int columns) {
     auto* label = new QLabel(caption, grid->parentWidget());
+    // A caption's "&" letter leads to its field; without a buddy the "&" would show.
+    label->setBuddy(field);
     grid->addWidget(label, row, 0);
     grid->addWidget(field, row, 1, 1, columns);
     return label;
+}
+
+QSize TElidingLabel::minimumSizeHint() const {
+    // Room for the "…" alone: the window keeps its width whatever the text.
+    const QMargins m = contentsMargins();
+    return {fontMetrics().horizontalAdvance(QStringLiteral("\u2026")) + m.left() + m.right() +
+                2 * margin(),
+            QLabel::minimumSizeHint().height()};
+}
+
+bool TElidingLabel::Elided() const {
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    return fontMetrics().horizontalAdvance(text()) > room.width();
+}
+
+void TElidingLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+    style()->drawItemText(&painter, room, QStyle::visualAlignment(layoutDirection(), alignment()),
+                          palette(), isEnabled(), shown, foregroundRole());
+}
+
+bool TElidingLabel::event(QEvent* event) {
+    // The whole text as the tip, only where the label had to cut it.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (Elided())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+int TextLinesHeight(const QPlainTextEdit& box, int lines) {
+    const int margin = static_cast<int>(std::ceil(box.document()->documentMargin()));
+    const QMargins frame = box.contentsMargins();
+    return lines * box.fontMetrics().lineSpacing() + 2 * margin + frame.top() + frame.bottom();
 }

@@ -4,13 +4,14 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QLabel>
 #include <QObject>
 
 #include <initializer_list>
 #include <type_traits>
 
 class QGridLayout;
-class QLabel;
+class QPlainTextEdit;
 class QStatusBar;
 
 // One part of a column or row: a widget or a nested layout with its stretch, or free room
@@ -75,6 +76,26 @@ TButtonRow* MakeOkRow(QWidget* parent, QPushButton** ok,
                       const QString& caption = QStringLiteral("OK"));
 
 // A captioned row of the grid that lays out a widget's form: the caption, a label of the grid's
-// widget, in the first column, and the field beside it over `columns` columns.
+// widget whose buddy is the field (Alt and the caption's "&" letter focus it), in the first
+// column, and the field beside it over `columns` columns.
 QLabel* AddCaptionRow(QGridLayout* grid, int row, const QString& caption, QWidget* field,
                       int columns = 1);
+
+// A one-line label for texts of any length, such as the newest message in a status bar: a text
+// longer than the label's room never widens its window; it is cut with "…" at the end and shown
+// whole as the tool tip. `text()` stays the whole text.
+class TElidingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override;
+    // True when the text does not fit the label's room as it is now.
+    bool Elided() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+};
+
+// The height that shows `lines` lines of a text box whole in its font: the lines, the document's
+// margins and the frame.
+int TextLinesHeight(const QPlainTextEdit& box, int lines);

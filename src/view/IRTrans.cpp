@@ -26,8 +26,11 @@
 bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received) {
     QDialog box(parent);
     box.setObjectName(QStringLiteral("WaitRcvDlg"));
-    box.setWindowTitle(QString());
-    auto* text = new QLabel(QStringLiteral("Warte auf Empfang"), &box);
+    // An empty title would be replaced by the program's file name, cut to its first and last
+    // letter in the narrow window: the wait names itself.
+    const QString waiting = QStringLiteral("Warte auf Empfang");
+    box.setWindowTitle(waiting);
+    auto* text = new QLabel(waiting, &box);
     auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), &box);
     auto* layout = new QVBoxLayout(&box);
     layout->addWidget(text);

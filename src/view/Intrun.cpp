@@ -13,6 +13,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/FormParts.h"
 #include "view/ShowMes.h"
 
 TIntRunF::TIntRunF(TIntRun& engine, QWidget* parent)
@@ -27,7 +28,8 @@ TIntRunF::TIntRunF(TIntRun& engine, QWidget* parent)
     layout->addStretch(1);
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusPanel1 = new QLabel(StatusBar1);
+    // A time-out names its object, which can make the line longer than the window.
+    StatusPanel1 = new TElidingLabel(StatusBar1);
     StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
     StatusBar1->addWidget(StatusPanel1, 1);
     layout->addWidget(StatusBar1);

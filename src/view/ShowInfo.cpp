@@ -88,6 +88,12 @@ void TShowInfoF::FollowRun(TIntRun* run) {
 }
 
 void TShowInfoF::RunStateChanged(TRunChange change) {
+    // A new run counts from nothing: the last source and target of an earlier run, perhaps of
+    // another project, would stand beside its counters of 0.
+    if (change == TRunChange::Running) {
+        LastReceiveDevLb->clear();
+        LastSendToDevLb->clear();
+    }
     if (!isVisible()) return;
     if (change == TRunChange::Figures)
         UpdateInfo();
@@ -111,7 +117,7 @@ void TShowInfoF::UpdateInfo() {
     if (Run) ActRunTimeLb->setText(RunTimeText(Run->Control->RunStartTime, Now()));
     SendCounterLb->setText(QString::number(SendStats.Count));
     ReceiveCounterLb->setText(QString::number(ReceiveStats.Count));
-    // Before anything arrived the labels keep what they showed.
+    // Before anything arrived in this run the labels keep what they showed.
     if (!ReceiveStats.LastName.isEmpty())
         LastReceiveDevLb->setText(ReceiveStats.LastName + u'-' + TimeToStr(ReceiveStats.Last));
     if (!SendStats.LastName.isEmpty())

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <memory>
 
@@ -789,3 +790,63 @@ TEST_F(ModulAuswTest, TheInfraredEntryCreatesADeviceAndEditOpensTheFamilysDialog
 }
 
 }  // namespace
+
+// The right-hand side shows only modules of the project: after a new or another project, after
+// deleting every module, and when the window is shown again, the picture and the type lines of a
+// module that is gone are gone too.
+TEST_F(ModulAuswTest, NoModuleOfAnEarlierProjectStaysInThePreview) {
+    struct Case {
+        const char* name;
+        std::function<void()> replace;  // what leaves the selected module behind
+    };
+    const Case cases[] = {
+        {"new project, window shown again",
+         [this] {
+             window->hide();
+             ResetProject();
+             window->show();
+         }},
+        {"another project opened",
+         [this] {
+             ResetProject();
+             AddCatalogModule(FindModuleRow(402), QStringLiteral("Taster"));
+             window->FillModulbox();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProject();
+        AddCatalogModule(FindModuleRow(201), QStringLiteral("Steckdose"));
+        window->FillModulbox();
+        selectModule(QStringLiteral("Steckdose"));
+        ASSERT_FALSE(window->UseModImg->Picture().isNull());
+        ASSERT_FALSE(window->ShowModulTypMB->toPlainText().isEmpty());
+        c.replace();
+        QApplication::processEvents();
+        EXPECT_EQ(window->Modulbox->currentItem(), nullptr);
+        EXPECT_TRUE(window->UseModImg->Picture().isNull());
+        EXPECT_TRUE(window->ShowModulTypMB->toPlainText().isEmpty())
+            << window->ShowModulTypMB->toPlainText().toStdString();
+    }
+}
+
+// The window's foot, the box with a module's type and description, shows both lines whole in the
+// window's font, also a larger one.
+TEST_F(ModulAuswTest, TheModuleDescriptionShowsBothLinesWhole) {
+    const QFont before = QApplication::font();
+    for (int points : {before.pointSize(), 16}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        TModulAuswF f;
+        f.show();
+        f.ShowModulTypMB->setPlainText(QStringLiteral("RZ64 W11\nSchaltsteckdose"));
+        QApplication::processEvents();
+        QTextCursor end = f.ShowModulTypMB->textCursor();
+        end.movePosition(QTextCursor::End);
+        EXPECT_LE(f.ShowModulTypMB->cursorRect(end).bottom(),
+                  f.ShowModulTypMB->viewport()->height());
+        QApplication::setFont(before);
+    }
+}

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -60,15 +61,11 @@ QList<WId> stackingOrder() {
     return ids;
 }
 
-// A window the program opened is owned (transient for its owner, the main window at the root of
-// the chain) and stands above `below` in the window manager's stack: the topmost window for a
-// modal one, above the main window for every other. The run window alone has no owner: it stays
-// when the main window is minimised. The manager takes a moment to stack a window.
-void expectOwnedAndAbove(QWidget* w, QWidget* below) {
+// `w` stands above `below` in the window manager's stack (the topmost window when `below` is
+// null). The manager takes a moment to stack a window.
+void expectAbove(QWidget* w, QWidget* below) {
     SCOPED_TRACE(w->objectName().toStdString());
-    QWindow* handle = w->windowHandle();
-    ASSERT_NE(handle, nullptr);
-    if (w != IntRunF) EXPECT_NE(handle->transientParent(), nullptr) << "has no owner";
+    ASSERT_NE(w->windowHandle(), nullptr);
     QElapsedTimer waited;
     waited.start();
     QList<WId> order;
@@ -84,7 +81,21 @@ void expectOwnedAndAbove(QWidget* w, QWidget* below) {
         return other >= 0 && self > other;
     };
     while (!placed() && waited.elapsed() < 3000) QTest::qWait(50);
-    EXPECT_TRUE(placed()) << (below ? "below the main window" : "not the topmost window");
+    EXPECT_TRUE(placed()) << (below ? "not above " + below->objectName().toStdString()
+                                    : std::string("not the topmost window"));
+}
+
+// A window the program opened is owned (transient for its owner, the main window at the root of
+// the chain) and stands above `below` in the window manager's stack: the topmost window for a
+// modal one, above the main window for every other. The run window alone has no owner: it stays
+// when the main window is minimised, and a main window "immer im Vordergrund" stays above it.
+void expectOwnedAndAbove(QWidget* w, QWidget* below) {
+    SCOPED_TRACE(w->objectName().toStdString());
+    QWindow* handle = w->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    if (w == IntRunF && below == MainF && EinstData.MAINF) return expectAbove(MainF, IntRunF);
+    if (w != IntRunF) EXPECT_NE(handle->transientParent(), nullptr) << "has no owner";
+    expectAbove(w, below);
 }
 
 // What the user can see of the program at one moment.
@@ -115,11 +126,13 @@ class MenuWalk : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
+        // As main() has it: the main window is up before its timer runs the start-up.
+        MainF->show();
+        realStack = underWindowManager();
+        if (realStack) EXPECT_TRUE(QTest::qWaitForWindowExposed(MainF));
         startUp();
         MainF->RecTimerTimer();
         TestPort().Reset();
-        MainF->show();
-        realStack = underWindowManager();
         // Modal windows are noted and closed as soon as they are up; under a window manager once
         // it has shown them where the user sees them.
         closer.setInterval(20);
@@ -269,6 +282,44 @@ TEST_F(MenuWalk, EveryEntryAndToolButtonDoesSomething) {
         EXPECT_EQ(effects.isEmpty(), !e.enabled) << "does nothing";
         std::printf("%-26s %s\n", qPrintable(e.name), qPrintable(effects.join("; ")));
     }
+}
+
+// "Hauptfenster immer im Vordergrund" keeps the main window and its run commands within reach:
+// at the first start the module selection opens beside it, not over it, and a run window as
+// large as the screen stays below it, also once the user has clicked into the run window.
+TEST_F(MenuWalk, TheMainWindowAlwaysOnTopStaysWithinReach) {
+    ASSERT_TRUE(EinstData.MAINF);
+    // The start-up found no project: it began a new one and opened the module selection.
+    ASSERT_TRUE(ModulAuswF->isVisible());
+    if (realStack) QTest::qWait(300);  // the frames as the manager placed them
+    EXPECT_FALSE(MainF->frameGeometry().intersects(ModulAuswF->frameGeometry()))
+        << "main " << MainF->frameGeometry().top() << "-" << MainF->frameGeometry().bottom()
+        << ", selection " << ModulAuswF->frameGeometry().top() << "-"
+        << ModulAuswF->frameGeometry().bottom();
+    ModulAuswF->hide();
+
+    const QRect screen = MainF->screen()->availableGeometry();
+    ExeWin.STATE = 0;
+    ExeWin.LEFT = static_cast<int32_t>(screen.left());
+    ExeWin.TOP = static_cast<int32_t>(screen.top());
+    ExeWin.WIDTH = static_cast<int32_t>(screen.width());
+    ExeWin.HEIGHT = static_cast<int32_t>(screen.height());
+    MainF->Start2->trigger();
+    ASSERT_TRUE(ExecRunning);
+    if (!IntRunF->isVisible()) MainF->ViewBtn->click();
+    ASSERT_TRUE(IntRunF->isVisible());
+    if (realStack) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(IntRunF));
+        EXPECT_TRUE(IntRunF->frameGeometry().contains(MainF->frameGeometry()));
+        expectAbove(MainF, IntRunF);
+        IntRunF->raise();
+        IntRunF->activateWindow();
+        QTest::qWait(300);
+        expectAbove(MainF, IntRunF);
+    }
+    TestPort().AnswerBox = [](const TBoxRequest&) { return IdYes; };
+    MainF->EndeTBtn->click();
+    EXPECT_FALSE(ExecRunning);
 }
 
 // The windows that live from the start-up to the program's end are all there once the start-up

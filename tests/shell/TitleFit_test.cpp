@@ -7,11 +7,13 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "modules/IOHdw.h"
 #include "shell/TitleFit.h"
+#include "view/IRTrans.h"
 
 namespace {
 
@@ -48,6 +50,26 @@ TEST(TitleFit, WindowsAreWideEnoughForTheirTitles) {
     narrow->setMaximumWidth(150);
     narrow->show();
     EXPECT_EQ(narrow->width(), 150);
+}
+
+// The wait for an infrared code names itself: an empty title would show the program's file name,
+// cut in the narrow window; and it is wide enough for the title it has.
+TEST(TitleFit, TheInfraredWaitNamesItselfAndFitsItsTitle) {
+    InstallTitleFit();
+    QString title;
+    int width = 0, needed = 0;
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* wait = QApplication::activeModalWidget();
+        if (!wait) return;
+        title = wait->windowTitle();
+        width = wait->width();
+        needed = TitleBarWidth(title, *wait);
+        looked = true;
+    });
+    EXPECT_TRUE(WaitForIRReceipt(nullptr, [&] { return looked; }));
+    EXPECT_EQ(title, "Warte auf Empfang");
+    EXPECT_GE(width, needed);
 }
 
 }  // namespace

@@ -136,3 +136,23 @@ TEST(TEObjPnl, ClicksOnTheChildReachTheFrameWithTheChildAsSender) {
     QTest::mouseClick(f.panel, Qt::RightButton, {}, {5, 5});
     EXPECT_EQ(clicks.count(), 2);
 }
+
+// The state box is a square beside the name: a short state text keeps the box's font, a longer
+// one ("Offen") is drawn smaller until it fits between the box's edges, in frames of both sizes.
+TEST(TEObjPnl, StateTextFitsItsSquareBox) {
+    for (int height : {45, 65}) {
+        SCOPED_TRACE(height);
+        Frame f(2, {200, height}, QStringLiteral("Tür"));
+        f.panel->StateList = QStringLiteral("Tuer;1Z:Zu;2Z:Offen");
+        TPnlPanel* box = f.panel->StateBox;
+        ASSERT_NE(box, nullptr);
+        f.panel->SetState(0);
+        EXPECT_EQ(box->CaptionFont().Height, box->Font.Height) << "Zu";
+        f.panel->SetState(1);
+        ASSERT_EQ(box->Caption, "Offen");
+        ASSERT_GT(QFontMetrics(box->Font.ToQFont()).horizontalAdvance(box->Caption),
+                  box->width() - 4);
+        const QFontMetrics fm(box->CaptionFont().ToQFont());
+        EXPECT_LE(fm.horizontalAdvance(box->Caption), box->width() - 4);
+    }
+}

@@ -76,6 +76,27 @@ TEST(RunInfoWindow, ShowsTheCountersKeepsOldNamesAndSwitchesTheInputLog) {
     ResetTransferGlobals();
 }
 
+// A new run, also one of another project, begins without the last source and target of the
+// run before; within the run a label keeps its text until something new arrives.
+TEST(RunInfoWindow, ANewRunForgetsTheLastSourceAndTargetOfTheRunBefore) {
+    ResetForViewTest();
+    TIntRun run(SymbolTable);
+    run.Control->RunStartTime = Now();
+    TShowInfoF f;
+    f.FollowRun(&run);
+    f.show();
+    f.LastReceiveDevLb->setText("Fenster-12:00:00");
+    f.LastSendToDevLb->setText("Lampe-12:00:01");
+    run.Notify(TRunChange::Started);  // resumed after a pause: the same run
+    EXPECT_EQ(f.LastReceiveDevLb->text(), "Fenster-12:00:00");
+    run.Notify(TRunChange::Running);
+    run.Notify(TRunChange::Figures);
+    EXPECT_EQ(f.LastReceiveDevLb->text(), "");
+    EXPECT_EQ(f.LastSendToDevLb->text(), "");
+    f.FollowRun(nullptr);
+    ResetTransferGlobals();
+}
+
 class InterfaceDialog : public ::testing::Test {
 protected:
     void SetUp() override {
