@@ -8,6 +8,11 @@
 #include <optional>
 #include <utility>
 
+// The sections of the store, in the order they are read and written. A section line naming
+// another is taken for a damaged one.
+inline constexpr const char* kSettingsSections[] = {"INITALL", "INTERFACES", "ASTRO",  "EMAIL",
+                                                    "EXEWIN",  "EDITFONT",   "SPEECH", "ZVKSPEC"};
+
 class TRegistryEx {
 public:
     // The store of the current user ("Talverk", "Vesmaro"), read from its file at once. The file

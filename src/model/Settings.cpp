@@ -135,9 +135,6 @@ constexpr Setting kSettings[] = {
 };
 // clang-format on
 
-constexpr const char* kSections[] = {"INITALL", "INTERFACES", "ASTRO",  "EMAIL",
-                                     "EXEWIN",  "EDITFONT",   "SPEECH", "ZVKSPEC"};
-
 // The four sun-time limits: written only when they hold a time, deleted otherwise.
 struct SunTime {
     const char* name;
@@ -322,7 +319,7 @@ void readEverything(Source& src, TRegistryEx* store) {
     applyFolders();
     if (store && !store->ValueExists(QStringLiteral("REL")))
         store->WriteString(QStringLiteral("REL"), ReleaseText());
-    for (const char* section : kSections) {
+    for (const char* section : kSettingsSections) {
         readSection(src, section);
         if (qstrcmp(section, "INITALL") == 0) readLoadFile(src);
         if (qstrcmp(section, "ASTRO") == 0) readAstroExtras(src);
@@ -456,7 +453,9 @@ QString IniSeedFileName() {
 
 bool LoadIniSeed() {
     TIniFile ini;
-    if (!ini.Load(IniSeedFileName())) return false;
+    QStringList sections = {QStringLiteral("RZ64"), QStringLiteral("K8055")};
+    for (const char* section : kSettingsSections) sections << QString::fromLatin1(section);
+    if (!ini.Load(IniSeedFileName(), sections)) return false;
     if (!ini.KeyExists(QStringLiteral("INITALL"), QStringLiteral("FIRSTRUN"))) return false;
     // The seed is meant for the first run only. A seed that cannot be changed (a read-only
     // installation) must not win over the user's own settings at every later start: it then
@@ -469,6 +468,8 @@ bool LoadIniSeed() {
         reg.WriteBool(QStringLiteral("FIRSTRUN"), false);
         reg.Flush();
     }
+    for (const QString& line : ini.UnreadLines())
+        LogEvent(QStringLiteral("Startdatei %1: Zeile %2 übergangen").arg(ini.FileName(), line));
     SeedSource src(ini);
     readEverything(src, nullptr);
     return true;
@@ -511,7 +512,7 @@ void LoadSettings() {
 
 bool SaveSettings() {
     TRegistryEx reg;
-    for (const char* section : kSections) {
+    for (const char* section : kSettingsSections) {
         reg.OpenKey(QString::fromLatin1(section), true);
         writeSectionExtras(reg, section);
         for (const Setting& s : kSettings)
