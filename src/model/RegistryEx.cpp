@@ -26,12 +26,6 @@ void narrowToOwner(const QString& fileName) {
         ::chmod(path.constData(), st.st_mode & 0700);
 }
 
-void logBadValue(const QString& section, const QString& name, const QString& text) {
-    LogEvent(
-        QStringLiteral("Ungültiger Wert der Einstellung %1\\%2: \"%3\" - Vorgabewert verwendet")
-            .arg(section, name, text));
-}
-
 // Names in the file: letters, digits, "_", "-" and "." as they are, "/" as "\\", every other
 // character as "%" and its hexadecimal code ("%U" and four digits beyond Latin-1).
 void appendName(QByteArray& out, const QString& name) {
@@ -415,6 +409,12 @@ QString TRegistryEx::FileName() const {
     return fileName_;
 }
 
+void LogBadSetting(const QString& section, const QString& name, const QString& text) {
+    LogEvent(
+        QStringLiteral("Ungültiger Wert der Einstellung %1\\%2: \"%3\" - Vorgabewert verwendet")
+            .arg(section, name, text));
+}
+
 std::optional<int> ParseStoredInteger(const QString& text) {
     int value = 0;
     if (!TryStrToInt(text.trimmed(), value)) return std::nullopt;
@@ -429,7 +429,7 @@ int ReadIntegerDef(const TRegistryEx& reg, const QString& name, int def) {
     const std::optional<QString> raw = reg.ReadRaw(name);
     if (!raw) return def;
     if (std::optional<int> v = ParseStoredInteger(*raw)) return *v;
-    logBadValue(reg.CurrentKey(), name, *raw);
+    LogBadSetting(reg.CurrentKey(), name, *raw);
     return def;
 }
 
@@ -440,6 +440,6 @@ bool ReadBoolDef(const TRegistryEx& reg, const QString& name, bool def) {
     // Written by hand or by an older tool as a word.
     if (raw->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (raw->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    logBadValue(reg.CurrentKey(), name, *raw);
+    LogBadSetting(reg.CurrentKey(), name, *raw);
     return def;
 }

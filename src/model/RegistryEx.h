@@ -78,6 +78,9 @@ QString ReadStringDef(const TRegistryEx& reg, const QString& name, const QString
 int ReadIntegerDef(const TRegistryEx& reg, const QString& name, int def);
 bool ReadBoolDef(const TRegistryEx& reg, const QString& name, bool def);
 
+// The log line of a stored value that does not convert or lies out of its range.
+void LogBadSetting(const QString& section, const QString& name, const QString& text);
+
 // Reads a whole number the way the stored integers are written ("-12", "$1F"); nothing when the
 // text is not one.
 std::optional<int> ParseStoredInteger(const QString& text);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "model/Astro1.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/IniFile.h"
@@ -148,6 +149,8 @@ const SunTime kSunTimes[] = {{"SUNRISEZ1", &AstroData.SUNRISEZ1},
 constexpr char kEmptyTimeMask[] = "  :  :  ";
 constexpr double kLastMinuteOfDay = 0.999306;  // 23:59, the end of a fetch window left open
 constexpr int kDefaultK8055Tick = 5;
+constexpr int kDefaultLongitude = 105;  // tenths of a degree
+constexpr int kDefaultLatitude = 515;
 constexpr ushort kPasswordMarker = 254;
 // The scrambling key is part of the stored format, not a secret.
 constexpr ushort kPasswordKey = 0x5A;
@@ -291,9 +294,18 @@ void readMailExtras(Source& src) {
     if (MailData.EndZt == MailData.StZt) MailData.EndZt = MailData.StZt + kLastMinuteOfDay;
 }
 
+// A stored coordinate in tenths of a degree; one beyond the earth (a damaged value) takes its
+// default with a log line, as a value that does not convert does.
+double readTenths(Source& src, const QString& name, int def, int limit) {
+    const int tenths = src.Integer(name, def);
+    if (tenths >= -limit && tenths <= limit) return tenths / 10.0;
+    LogBadSetting(QStringLiteral("ASTRO"), name, QString::number(tenths));
+    return def / 10.0;
+}
+
 void readAstroExtras(Source& src) {
-    AstroData.GeoLangDeg = src.Integer(QStringLiteral("GEOLANG"), 105) / 10.0;
-    AstroData.GeoBreitDeg = src.Integer(QStringLiteral("GEOBREIT"), 515) / 10.0;
+    AstroData.GeoLangDeg = readTenths(src, QStringLiteral("GEOLANG"), kDefaultLongitude, 1800);
+    AstroData.GeoBreitDeg = readTenths(src, QStringLiteral("GEOBREIT"), kDefaultLatitude, 900);
     for (const SunTime& t : kSunTimes)
         *t.field = src.Text(QString::fromLatin1(t.name)).value_or(QString()).left(8);
 }
@@ -383,10 +395,15 @@ void writeSectionExtras(TRegistryEx& reg, const char* section) {
         else
             reg.DeleteValue(QStringLiteral("LOADFILE"));
     } else if (qstrcmp(section, "ASTRO") == 0) {
-        reg.WriteInteger(QStringLiteral("GEOLANG"),
-                         static_cast<int>(Round(AstroData.GeoLangDeg * 10)));
-        reg.WriteInteger(QStringLiteral("GEOBREIT"),
-                         static_cast<int>(Round(AstroData.GeoBreitDeg * 10)));
+        // Every path that sets the place keeps it on the earth; a place that is not is never
+        // turned into an integer (it would be undefined), the defaults are written instead.
+        const bool valid = ValidSunPlace(AstroData.GeoLangDeg, AstroData.GeoBreitDeg);
+        reg.WriteInteger(
+            QStringLiteral("GEOLANG"),
+            valid ? static_cast<int>(Round(AstroData.GeoLangDeg * 10)) : kDefaultLongitude);
+        reg.WriteInteger(
+            QStringLiteral("GEOBREIT"),
+            valid ? static_cast<int>(Round(AstroData.GeoBreitDeg * 10)) : kDefaultLatitude);
         for (const SunTime& t : kSunTimes) {
             const QString name = QString::fromLatin1(t.name);
             if (holdsTime(*t.field))

@@ -1100,6 +1100,7 @@ void TEinstellGeneralPage::LoadGeoPositions() {
     QStringList items;
     items.reserve(lines.size());
     for (const QString& line : lines) items << PlaceItem(line);
+    LogRefusedPlaceLines(placeFile, lines);
     PLZBox->addItems(items);
     CountryCB->setVisible(false);
     PLZBox->setVisible(true);

@@ -614,6 +614,9 @@ TEST_F(SettingsStore, BadValueTakesItsDefaultAndLoadingGoesOn) {
         s.setValue("EMAIL/StZt", "0.5");  // written under a "." locale
         s.setValue("EMAIL/EndZt", "spät");
         s.setValue("EXEWIN/WIDTH", "1000");
+        // A place beyond the earth: each coordinate out of range takes its default.
+        s.setValue("ASTRO/GEOLANG", "-1801");
+        s.setValue("ASTRO/GEOBREIT", "2147483647");
     }
     LoadSettings();
     EXPECT_EQ(EinstData.WLHOSTPT, -1);
@@ -621,9 +624,22 @@ TEST_F(SettingsStore, BadValueTakesItsDefaultAndLoadingGoesOn) {
     EXPECT_EQ(ExeWin.WIDTH, 1000);
     EXPECT_DOUBLE_EQ(MailData.StZt, 0.5);
     EXPECT_DOUBLE_EQ(MailData.EndZt, 0);  // not a number: the value stays as it was
+    EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
     const QStringList log = MessageLines();
-    ASSERT_EQ(log.size(), 1);
+    ASSERT_EQ(log.size(), 3);
     EXPECT_TRUE(log[0].contains("WLHOSTPT")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].contains("ASTRO\\GEOLANG: \"-1801\"")) << log[1].toStdString();
+    EXPECT_TRUE(log[2].contains("ASTRO\\GEOBREIT")) << log[2].toStdString();
+    // The edges of the earth are kept.
+    {
+        QSettings s = rawStore();
+        s.setValue("ASTRO/GEOLANG", "-1800");
+        s.setValue("ASTRO/GEOBREIT", "900");
+    }
+    LoadSettings();
+    EXPECT_EQ(AstroData.GeoLangDeg, -180);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 90);
 }
 
 TEST_F(SettingsStore, SettingsFileIsReadableByItsOwnerOnly) {

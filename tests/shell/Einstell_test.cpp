@@ -578,6 +578,36 @@ TEST_F(Settings, BadPlaceLinesAndFilesGiveTheirMessagesAndChangeNothing) {
               QStringList({"Error reading GEO-Data line " + PlaceItem("Kaputt;7.1;xx")}));
     EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
     EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
+    // A place beyond the earth is refused the same way, and its file is logged once however
+    // often the list is filled; the place stays what it was across a save and a load.
+    TestPort().Reset();
+    ClearMessages();
+    writeFile(dir + "/GEOPOS.DAT", "Gut;7.1;50.7\nIrgendwo;1e300;50\nPol;10;90,5\n");
+    for (int shown = 0; shown < 2; ++shown) {
+        w->ShowSettings();
+        for (int i : {1, 2}) {
+            w->Allgemein->PLZBox->setCurrentIndex(i);
+            w->Allgemein->PLZBox->activated(i);
+        }
+    }
+    EXPECT_EQ(TestPort().BoxTexts().size(), 4);
+    EXPECT_EQ(TestPort().BoxTexts().value(0),
+              "Error reading GEO-Data line " + PlaceItem("Irgendwo;1e300;50"));
+    EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
+    EXPECT_EQ(MessageLines()
+                  .filter("Ortsdatei " + dir +
+                          "/GEOPOS.DAT: 2 Zeile(n) ohne gültige "
+                          "Koordinaten werden nicht übernommen, die erste ist Zeile 2: "
+                          "Irgendwo;1e300;50")
+                  .size(),
+              1);
+    ASSERT_TRUE(SaveSettings());
+    AstroData = TAstroData{};
+    AstroData.GeoLangDeg = 0;
+    LoadSettings();
+    EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
     // A single place shows no list.
     writeFile(dir + "/GEOPOS.DAT", "Allein;7.1;50.7\n");
     w->ShowSettings();
