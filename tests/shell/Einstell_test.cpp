@@ -1,6 +1,7 @@
 // The settings window driven offscreen: what each page shows for a project and the settings, and
 // what it stores; the views, objects and macros it creates, renames and deletes; the place data
 // and its files; the mail schedule and the folders.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -703,6 +704,7 @@ TEST_F(Settings, ChoosingAShippedCountryFillsThePlacesAndATownSetsTheCoordinates
         QFile::remove(UserPlaceFolder() + kPlaceFileName);
         w->ShowSettings();
         ASSERT_FALSE(w->Allgemein->CountryCB->isHidden());
+        EXPECT_EQ(w->Allgemein->CountryCB->itemText(1), "Österreich");
         w->Allgemein->CountryCB->setCurrentIndex(c.country);
         w->Allgemein->CountryCB->activated(c.country);
         EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
@@ -713,6 +715,15 @@ TEST_F(Settings, ChoosingAShippedCountryFillsThePlacesAndATownSetsTheCoordinates
             if (PlaceNameOf(w->Allgemein->PLZBox->itemText(i)) == QString::fromUtf8(c.town))
                 town = i;
         ASSERT_GE(town, 0) << c.town;
+        // The list shows the town's name alone, and opens with a few rows, not the screen's
+        // height.
+        EXPECT_EQ(w->Allgemein->PLZBox->itemText(town), QString::fromUtf8(c.town));
+        w->show();
+        w->Allgemein->PLZBox->showPopup();
+        const QWidget* popup = w->Allgemein->PLZBox->view()->window();
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_LT(popup->height(), 20 * w->Allgemein->PLZBox->height());
+        w->Allgemein->PLZBox->hidePopup();
         w->Allgemein->PLZBox->setCurrentIndex(town);
         w->Allgemein->PLZBox->activated(town);
         EXPECT_EQ(AstroData.GeoLangDeg, c.longitude);
