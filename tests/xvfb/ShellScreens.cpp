@@ -1,6 +1,7 @@
 // The debugger window, the print dialog with a printout, the about box and the six pages of the
-// settings window on a real (virtual) X display, photographed into the folder given as the first
-// argument; the printout is kept there as "Druck.pdf".
+// settings window (with its place and country lists open) on a real (virtual) X display,
+// photographed into the folder given as the first argument; the printout is kept there as
+// "Druck.pdf".
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
