@@ -16,27 +16,31 @@ constexpr int kHeaderLineLimit = 78;
 // Bytes of text in one encoded word: its line stays within 78 characters.
 constexpr int kEncodedWordBytes = 42;
 
-bool IsPlainAscii(const QString& text) {
+// Whether a header text can go out as it is and come back the very same: printable ASCII, no
+// blank at either end (a reader drops the one after the colon, and a server may drop those at a
+// line end), no two blanks together (each fold point is a single blank, which unfolding keeps),
+// and nothing a reader would take for an encoded word.
+bool TravelsPlain(const QString& text) {
     for (QChar c : text)
         if (c.unicode() < 32 || c.unicode() > 126) return false;
-    return true;
+    return !text.startsWith(u' ') && !text.endsWith(u' ') && !text.contains(QLatin1String("  ")) &&
+           !text.contains(QLatin1String("=?"));
 }
 
 // A header field folded as mail asks: no line longer than 78 characters, so that no server
-// refuses it (the hard limit is 998). Plain ASCII folds before its blanks; a text with other
-// characters, or with a word too long for a line, becomes encoded words (RFC 2047) of whole
-// characters, one per line. Either way a reader unfolds it to the very text.
+// refuses it (the hard limit is 998). A plain text folds before a single blank, which the reader
+// keeps when it unfolds; any other text, or one with a word too long for a line, becomes encoded
+// words (RFC 2047) of whole characters, one per line, which carry every blank inside them.
+// Either way a reader unfolds it to the very text.
 QByteArray FoldedHeader(const QByteArray& name, const QString& text) {
     QByteArray out = name + ": ";
-    if (IsPlainAscii(text)) {
+    if (TravelsPlain(text)) {
         qsizetype lineStart = 0;
         bool fits = true;
         const QList<QByteArray> words = text.toLatin1().split(' ');
         for (qsizetype i = 0; i < words.size() && fits; ++i) {
             const QByteArray piece = i == 0 ? words[i] : ' ' + words[i];
-            // A line is never only blanks: an empty word stays on the line before.
-            if (out.size() - lineStart + piece.size() > kHeaderLineLimit && !words[i].isEmpty() &&
-                i > 0) {
+            if (out.size() - lineStart + piece.size() > kHeaderLineLimit && i > 0) {
                 out += "\r\n";
                 lineStart = out.size();
             }
@@ -123,6 +127,14 @@ QString DecodeCharset(const QByteArray& bytes, const QByteArray& charset) {
     return decoder.decode(bytes);
 }
 
+// Raw header bytes: UTF-8 when they are (mail programs that send 8-bit headers use it),
+// otherwise Windows-1252.
+QString DecodeRawHeader(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QStringDecoder("windows-1252").decode(bytes) : text;
+}
+
 // Header text with its encoded words decoded; blanks between two encoded words go.
 QString DecodeHeaderText(const QByteArray& raw) {
     static const QRegularExpression word(
@@ -133,7 +145,7 @@ QString DecodeHeaderText(const QByteArray& raw) {
     auto it = word.globalMatch(text);
     while (it.hasNext()) {
         const auto m = it.next();
-        out += QStringDecoder("windows-1252").decode(raw.mid(from, m.capturedStart() - from));
+        out += DecodeRawHeader(raw.mid(from, m.capturedStart() - from));
         const QByteArray payload = m.captured(3).toLatin1();
         const bool base64 = m.captured(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
         const QByteArray bytes =
@@ -141,7 +153,7 @@ QString DecodeHeaderText(const QByteArray& raw) {
         out += DecodeCharset(bytes, m.captured(1).toLatin1());
         from = m.capturedEnd();
     }
-    out += QStringDecoder("windows-1252").decode(raw.mid(from));
+    out += DecodeRawHeader(raw.mid(from));
     return out;
 }
 
@@ -160,11 +172,16 @@ TPart SplitPart(const QByteArray& raw) {
     TPart part;
     qsizetype pos = 0;
     QByteArray current;
+    // The value keeps every blank of the field but those after the colon: a blank at its end or
+    // at a fold point may belong to the text (a subject that selects what a mail runs).
     const auto flush = [&] {
         const qsizetype colon = current.indexOf(':');
-        if (colon > 0)
-            part.headers.append(
-                {current.left(colon).trimmed().toLower(), current.mid(colon + 1).trimmed()});
+        if (colon > 0) {
+            qsizetype start = colon + 1;
+            while (start < current.size() && (current[start] == ' ' || current[start] == '\t'))
+                ++start;
+            part.headers.append({current.left(colon).trimmed().toLower(), current.mid(start)});
+        }
         current.clear();
     };
     while (pos < raw.size()) {
@@ -175,7 +192,7 @@ TPart SplitPart(const QByteArray& raw) {
         pos = end + 1;
         if (line.isEmpty()) break;
         if ((line[0] == ' ' || line[0] == '\t') && !current.isEmpty()) {
-            current += ' ' + line.trimmed();
+            current += line;  // unfolding takes out the line break only
         } else {
             flush();
             current = line;
@@ -232,11 +249,32 @@ std::optional<TPart> TextPart(const TPart& part, int depth = 0) {
     return std::nullopt;
 }
 
+// The address of a From field: the one in "<>", or the field without its comments in "()"
+// ("chef@example.org (Chef)"), as mail programs write it.
 QString AddressOf(const QString& from) {
     const qsizetype open = from.lastIndexOf(u'<');
     const qsizetype close = from.lastIndexOf(u'>');
     if (open >= 0 && close > open) return from.mid(open + 1, close - open - 1).trimmed();
-    return from.trimmed();
+    QString bare;
+    int depth = 0;
+    for (QChar c : from) {
+        if (c == u'(') ++depth;
+        if (depth == 0) bare += c;
+        if (c == u')' && depth > 0) --depth;
+    }
+    return bare.trimmed();
+}
+
+// The sender as a header: a name before "<address>" that is not plain ASCII goes as encoded
+// words, so that no server on the way changes or refuses it; the address stays as written.
+QByteArray FromHeader(const QString& sender) {
+    const QString s = WithoutControlCharacters(sender).trimmed();
+    const qsizetype open = s.lastIndexOf(u'<');
+    const QString name = open > 0 ? s.left(open).trimmed() : QString();
+    bool plain = true;
+    for (QChar c : name) plain = plain && c.unicode() >= 32 && c.unicode() <= 126;
+    if (name.isEmpty() || plain) return "From: " + s.toUtf8();
+    return FoldedHeader("From", name) + "\r\n " + s.mid(open).toUtf8();
 }
 }  // namespace
 
@@ -279,7 +317,7 @@ QByteArray MailDateHeader(const QDateTime& date) {
 QByteArray BuildMailMessage(const QString& sender, const QString& subject, const QStringList& lines,
                             const QDateTime& date) {
     QByteArray m;
-    m += "From: " + WithoutControlCharacters(sender).toUtf8() + "\r\n";
+    m += FromHeader(sender) + "\r\n";
     m += "Date: " + MailDateHeader(date) + "\r\n";
     m += FoldedHeader("Subject", WithoutControlCharacters(subject)) + "\r\n";
     m += "MIME-Version: 1.0\r\n";

@@ -131,7 +131,11 @@ std::optional<std::pair<double, double>> ReadSunPlace(const QString& longitude,
     if (!TryStrToFloatEitherSep(longitude.trimmed(), lon) ||
         !TryStrToFloatEitherSep(latitude.trimmed(), lat))
         return std::nullopt;
-    if (!std::isfinite(lon) || !std::isfinite(lat) || std::abs(lon) > 180 || std::abs(lat) > 90)
-        return std::nullopt;
+    if (!ValidSunPlace(lon, lat)) return std::nullopt;
     return std::make_pair(lon, lat);
+}
+
+bool ValidSunPlace(double longitude, double latitude) {
+    return std::isfinite(longitude) && std::isfinite(latitude) && std::abs(longitude) <= 180 &&
+           std::abs(latitude) <= 90;
 }

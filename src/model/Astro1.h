@@ -41,6 +41,11 @@ TSunPlace SunPlaceFromSettings();
 // read as a time of day give no limit.
 std::optional<TDateTime> SunLimitFromText(const QString& text);
 
+// Whether a place can be on the earth: both numbers finite, |longitude| <= 180 and
+// |latitude| <= 90. Every path that sets the coordinates (typed, chosen from the place list,
+// read from the settings) takes only such a place.
+bool ValidSunPlace(double longitude, double latitude);
+
 // The place typed in the sun-time settings: longitude and latitude read with "." or "," as the
 // decimal separator, each within its range (|longitude| <= 180, |latitude| <= 90); nothing when
 // either fails, so that a half-typed place is never stored.

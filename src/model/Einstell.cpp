@@ -4,12 +4,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 
+#include "model/Astro1.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
+#include "model/MsgLog.h"
 #include "model/NameKey.h"
 #include "model/NameKinds.h"
 #include "model/Settings.h"
@@ -73,7 +76,37 @@ std::optional<std::pair<double, double>> PlaceCoordinates(const QString& item) {
     double lat = 0;
     if (!TryStrToFloatEitherSep(GetField(2, item).trimmed(), lon)) return std::nullopt;
     if (!TryStrToFloatEitherSep(GetField(3, item).trimmed(), lat)) return std::nullopt;
+    if (!ValidSunPlace(lon, lat)) return std::nullopt;
     return std::make_pair(lon, lat);
+}
+
+namespace {
+// The files logged, each with its content: a file changed meanwhile is logged again.
+QSet<std::pair<QString, size_t>> loggedPlaceFiles;
+}  // namespace
+
+void LogRefusedPlaceLines(const QString& file, const QStringList& lines) {
+    const std::pair<QString, size_t> seen{file, qHash(lines)};
+    if (loggedPlaceFiles.contains(seen)) return;
+    int refused = 0;
+    int first = -1;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (PlaceCoordinates(PlaceItem(lines.at(i)))) continue;
+        if (first < 0) first = i;
+        ++refused;
+    }
+    loggedPlaceFiles.insert(seen);
+    if (refused == 0) return;
+    LogEvent(QStringLiteral("Ortsdatei %1: %2 Zeile(n) ohne gültige Koordinaten werden nicht "
+                            "übernommen, die erste ist Zeile %3: %4")
+                 .arg(file)
+                 .arg(refused)
+                 .arg(first + 1)
+                 .arg(lines.at(first).left(80)));
+}
+
+void ResetPlaceLog() {
+    loggedPlaceFiles.clear();
 }
 
 QString PlaceNameOf(const QString& item) {

@@ -48,8 +48,13 @@ inline const QStringList kBuiltinCountries = {
 // its first ";" on, at most 32 characters; field 1 is the name, fields 2 and 3 the numbers.
 QString PlaceItem(const QString& line);
 // Longitude and latitude of a place item: fields 2 and 3, each read on its own with "." or ","
-// as decimal separator and no group separators; nothing when either does not read.
+// as decimal separator and no group separators; nothing when either does not read or the place
+// cannot be on the earth (|longitude| > 180, |latitude| > 90).
 std::optional<std::pair<double, double>> PlaceCoordinates(const QString& item);
+// Logs the lines of a place file whose coordinates are refused, in one line, once per file (and
+// content) while the program runs: the list is read again at every showing of the window.
+void LogRefusedPlaceLines(const QString& file, const QStringList& lines);
+void ResetPlaceLog();
 // The stored place name of an item: field 1, trimmed, at most 64 characters.
 QString PlaceNameOf(const QString& item);
 // A country code names a place file only when it is 2 or 3 letters.

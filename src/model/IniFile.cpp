@@ -11,6 +11,30 @@
 namespace {
 bool readOnlyFiles = false;
 
+// The name of a section line as an INI file has it: "[name]", perhaps with a comment after it;
+// the name of printable ASCII without brackets, "=", quotes or ";". Nothing for any other line.
+std::optional<QString> sectionName(const QString& text) {
+    const qsizetype close = text.indexOf(u']');
+    if (!text.startsWith(u'[') || close < 0) return std::nullopt;
+    const QString after = text.mid(close + 1).trimmed();
+    if (!after.isEmpty() && !after.startsWith(u';')) return std::nullopt;
+    const QString name = text.mid(1, close - 1).trimmed();
+    for (QChar c : name)
+        if (c.unicode() < 32 || c.unicode() > 126 || QStringView(u"[]=\";").contains(c))
+            return std::nullopt;
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+}
+
+// Whether a line that is no good section line holds a damaged one (a byte changed, put in or
+// taken out, its own line end too): its brackets stand where a key line has none, before any
+// "=" or with no key before it. Values may hold brackets, so they do not count.
+bool holdsDamagedSection(const QString& text) {
+    const qsizetype eq = text.indexOf(u'=');
+    if (eq <= 0) return text.contains(u'[') || text.contains(u']');
+    return text.startsWith(u'[');
+}
+
 QString unquote(const QString& v) {
     if (v.size() >= 2) {
         const QChar first = v.front();
@@ -21,9 +45,10 @@ QString unquote(const QString& v) {
 }
 }  // namespace
 
-bool TIniFile::Load(const QString& fileName) {
+bool TIniFile::Load(const QString& fileName, const QStringList& sections) {
     fileName_ = fileName;
     lines_.clear();
+    unreadLines_.clear();
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray data = f.readAll();
@@ -31,19 +56,33 @@ bool TIniFile::Load(const QString& fileName) {
         data.contains("\r\n") || !data.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
 
     QString section;
+    // Below a damaged section line the keys belong to no section we can name: read on, they
+    // would count for the section before. They are passed over up to the next good one.
+    bool sectionLost = false;
+    int lineNo = 0;
+    const auto passOver = [&](const QString& text) {
+        unreadLines_ << QStringLiteral("%1: %2").arg(lineNo).arg(text.left(80));
+    };
     for (QByteArray raw : data.split('\n')) {
+        ++lineNo;
         if (raw.endsWith('\r')) raw.chop(1);
-        Line line{raw, QString(), QString(), QString()};
+        Line line{raw, QString(), QString(), QString(), false};
         const QString text = FromAnsi(raw).trimmed();
-        if (text.startsWith(QLatin1Char('['))) {
-            const int close = text.indexOf(QLatin1Char(']'));
-            section = text.mid(1, close < 0 ? -1 : close - 1).trimmed();
+        const std::optional<QString> name = sectionName(text);
+        if (name && (sections.isEmpty() || sections.contains(*name, Qt::CaseInsensitive))) {
+            section = *name;
+            sectionLost = false;
+        } else if (name || holdsDamagedSection(text)) {
+            sectionLost = true;
+            passOver(text);
         } else if (!text.isEmpty() && !text.startsWith(QLatin1Char(';'))) {
             const int eq = text.indexOf(QLatin1Char('='));
             if (eq > 0) {
                 line.key = text.left(eq).trimmed();
                 line.value = unquote(text.mid(eq + 1).trimmed());
             }
+            line.lost = sectionLost;
+            if (sectionLost) passOver(line.key.isEmpty() ? text : line.key + u'=');
         }
         line.section = section;
         lines_.append(line);
@@ -56,7 +95,7 @@ bool TIniFile::Load(const QString& fileName) {
 
 const TIniFile::Line* TIniFile::find(const QString& section, const QString& key) const {
     for (const Line& l : lines_)
-        if (!l.key.isEmpty() && l.section.compare(section, Qt::CaseInsensitive) == 0 &&
+        if (!l.key.isEmpty() && !l.lost && l.section.compare(section, Qt::CaseInsensitive) == 0 &&
             l.key.compare(key, Qt::CaseInsensitive) == 0)
             return &l;
     return nullptr;
@@ -64,7 +103,7 @@ const TIniFile::Line* TIniFile::find(const QString& section, const QString& key)
 
 bool TIniFile::SectionExists(const QString& section) const {
     for (const Line& l : lines_)
-        if (l.section.compare(section, Qt::CaseInsensitive) == 0) return true;
+        if (!l.lost && l.section.compare(section, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -94,7 +133,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 bool TIniFile::DeleteKey(const QString& section, const QString& key) {
     QList<Line> kept;
     for (const Line& l : lines_) {
-        const bool match = !l.key.isEmpty() &&
+        const bool match = !l.key.isEmpty() && !l.lost &&
                            l.section.compare(section, Qt::CaseInsensitive) == 0 &&
                            l.key.compare(key, Qt::CaseInsensitive) == 0;
         if (!match) kept.append(l);

@@ -6,12 +6,14 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class TIniFile {
 public:
-    // False when the file does not exist or cannot be read (the object is then empty).
-    bool Load(const QString& fileName);
+    // False when the file does not exist or cannot be read (the object is then empty). With
+    // `sections`, a section line naming another one counts as damaged.
+    bool Load(const QString& fileName, const QStringList& sections = {});
     const QString& FileName() const { return fileName_; }
 
     bool SectionExists(const QString& section) const;
@@ -24,6 +26,12 @@ public:
     int ReadInteger(const QString& section, const QString& key, int def) const;
     // Booleans are integers: 0 false, any other number true.
     bool ReadBool(const QString& section, const QString& key, bool def) const;
+
+    // The lines passed over: a damaged section line ("[name", "[na=me]", a name with bytes
+    // beyond ASCII, one not among the sections asked for) and every key line below it up to the
+    // next good section line, which belong to no section we can name. As "number: text", a value
+    // left out.
+    const QStringList& UnreadLines() const { return unreadLines_; }
 
     // Removes the key from the file on disk, which is written whole or not at all; false when
     // the file could not be rewritten (the file on disk is then unchanged).
@@ -38,10 +46,12 @@ private:
         QString section;  // the section it lies in
         QString key;      // empty for headers, comments and blank lines
         QString value;
+        bool lost;  // below a damaged section line: in no section
     };
     const Line* find(const QString& section, const QString& key) const;
 
     QString fileName_;
     QList<Line> lines_;
+    QStringList unreadLines_;
     QByteArray lineEnd_ = "\r\n";
 };

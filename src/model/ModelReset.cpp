@@ -7,6 +7,7 @@
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/DateTime.h"
+#include "model/Einstell.h"
 #include "model/Globals.h"
 #include "model/IniFile.h"
 #include "model/MsgLog.h"
@@ -56,6 +57,7 @@ void ResetModelGlobals() {
     ProgramDir.clear();
     ProgramPath.clear();
     ResetSettings();
+    ResetPlaceLog();
     ResetFmtSettings();
     ResetMessageLog();
     ResetRainRecords();

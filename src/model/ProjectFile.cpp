@@ -993,6 +993,9 @@ private:
     PDevice device_;
     bool skippingModule_ = false;  // the current module's name was taken: its lines are skipped
     bool skippingDevice_ = false;  // the same for the current device
+    // After a damaged tag line: the current object, module or device is not the one the
+    // following key lines belong to, so they are skipped up to a tag that starts anew.
+    bool lost_ = false;
     bool sawEnd_ = false;
     // The names of the objects that show the sun's times, looked for in every object's name.
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
@@ -1019,8 +1022,17 @@ bool ProjectReader::tagLine(const QString& raw) {
         return true;
     }
     if (tag.startsWith("@Object")) {
+        // "@Object=" starts an object and a bare "@Object" continues the current one; any other
+        // line so begun is a damaged "@Object=", and the keys below it are not the current
+        // object's.
+        if (tag.startsWith("@Object=")) {
+            lost_ = false;
+            newObject(raw.mid(8));
+        } else if (tag != u"@Object") {
+            lost_ = true;
+            return false;
+        }
         section_ = Section::Object;
-        if (tag.startsWith("@Object=")) newObject(raw.mid(8));
         return true;
     }
     if (tag.startsWith("@ContObj")) {
@@ -1044,10 +1056,18 @@ bool ProjectReader::tagLine(const QString& raw) {
     for (const TagRow& row : kTags) {
         if (tag == QLatin1String(row.tag)) {
             section_ = row.section;
+            // A module's devices and an object's placements belong to the item before them:
+            // after a damaged tag they are not the current item's either.
+            if (row.section != Section::Device && row.section != Section::Plan) lost_ = false;
             return true;
         }
     }
-    if (tag != u"@E") return false;
+    if (tag != u"@E") {
+        // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
+        // that was never started, and read on they would change the one before.
+        lost_ = true;
+        return false;
+    }
     sawEnd_ = true;
     return true;
 }
@@ -1060,8 +1080,15 @@ void ProjectReader::newObject(const QString& name) {
 }
 
 bool ProjectReader::keyLine(QByteArrayView line) {
+    const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
+                          section_ == Section::Device || section_ == Section::Plan ||
+                          section_ == Section::ExtTrans;
+    if (lost_ && ofAnItem) return false;
     switch (section_) {
         case Section::None:
+            // No writer puts key lines here: it is a damaged tag ("@Object=" without its "@")
+            // or worse, and a "@Plan" or "@Device" after it would continue the item before.
+            lost_ = true;
             return false;
         case Section::Ignored:
             return true;  // a section of old files that is read over on purpose
@@ -1076,7 +1103,12 @@ bool ProjectReader::keyLine(QByteArrayView line) {
     }
     QByteArrayView name;
     QByteArrayView bytes;
-    if (!splitNamed(line, name, bytes)) return false;
+    if (!splitNamed(line, name, bytes)) {
+        // Every key of these sections has its "=": this is a damaged line, perhaps a tag whose
+        // "@" went ("ModNext"), and the keys after it may not be the current item's.
+        lost_ = true;
+        return false;
+    }
     switch (section_) {
         case Section::Object:
             return objectKey(name, bytes);

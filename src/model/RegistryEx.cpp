@@ -26,12 +26,6 @@ void narrowToOwner(const QString& fileName) {
         ::chmod(path.constData(), st.st_mode & 0700);
 }
 
-void logBadValue(const QString& section, const QString& name, const QString& text) {
-    LogEvent(
-        QStringLiteral("Ungültiger Wert der Einstellung %1\\%2: \"%3\" - Vorgabewert verwendet")
-            .arg(section, name, text));
-}
-
 // Names in the file: letters, digits, "_", "-" and "." as they are, "/" as "\\", every other
 // character as "%" and its hexadecimal code ("%U" and four digits beyond Latin-1).
 void appendName(QByteArray& out, const QString& name) {
@@ -138,6 +132,75 @@ bool readableLine(QByteArrayView line) {
     }
 }
 
+// Name characters of the writer: letters, digits, "_", "-", ".", "%" and "\\".
+bool isNameByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == '%' || c == '\\';
+}
+
+bool isStoreSection(QByteArrayView name) {
+    return std::any_of(std::begin(kSettingsSections), std::end(kSettingsSections),
+                       [&](const char* known) {
+                           return name.compare(QByteArrayView(known), Qt::CaseInsensitive) == 0;
+                       });
+}
+
+// A section line as the writer makes it, "[name]", naming a section of the store.
+bool goodSectionLine(QByteArrayView t) {
+    if (t.size() < 3 || !t.startsWith('[') || !t.endsWith(']')) return false;
+    const QByteArrayView name = t.sliced(1, t.size() - 2);
+    return std::all_of(name.begin(), name.end(), isNameByte) && isStoreSection(name);
+}
+
+// Where the quoted text that opens at `open` ends (after its closing quote); -1 when it is
+// never closed.
+qsizetype quotedEnd(QByteArrayView t, qsizetype open) {
+    for (qsizetype i = open + 1; i < t.size(); i += t[i] == '\\' ? 2 : 1)
+        if (t[i] == '"') return i + 1;
+    return -1;
+}
+
+// Whether a bracket stands outside every closed quoted text (a quote never closed hides none).
+bool bracketOutsideQuotes(QByteArrayView t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == '[' || t[i] == ']') return true;
+        if (t[i] == '"') {
+            const qsizetype end = quotedEnd(t, i);
+            if (end < 0) return t.sliced(i).contains('[') || t.sliced(i).contains(']');
+            i = end - 1;
+        }
+    }
+    return false;
+}
+
+// Whether what follows the text of a value line, less at most one damaged byte, is "[…]": a
+// section line that lost the line end before it and joined this line.
+bool bracketedTail(QByteArrayView tail) {
+    tail = tail.trimmed();
+    if (!tail.isEmpty() && !tail.startsWith('[')) tail = tail.sliced(1).trimmed();
+    return tail.size() >= 2 && tail.startsWith('[') && tail.endsWith(']');
+}
+
+// Whether a line that is no good section line holds a damaged one, whatever byte was changed,
+// put in or taken out (the line end too, joining two lines). The writer makes only "[name]" and
+// "name=" with an empty or quoted text, and value names hold no brackets; so the brackets of a
+// section line stand where a damaged value line has none. Read on, the values below a damaged
+// section line would count for the section before.
+bool holdsDamagedSection(QByteArrayView t) {
+    const qsizetype eq = t.indexOf('=');
+    if (eq <= 0) return bracketOutsideQuotes(t);
+    const QByteArrayView name = t.first(eq);
+    const QByteArrayView value = t.sliced(eq + 1).trimmed();
+    if (name.startsWith('[')) {
+        // "[name=", "[na=me]", "[name]=next line" against a value line that gained a "[".
+        return name.contains(']') || isStoreSection(name.sliced(1)) ||
+               (!value.isEmpty() && !value.startsWith('"'));
+    }
+    qsizetype end = 0;  // where the value's text ends; an unclosed quote ends nowhere
+    if (value.startsWith('"')) end = std::max<qsizetype>(quotedEnd(value, 0), 0);
+    return bracketedTail(value.sliced(end));
+}
+
 // A line as the user is shown it: a password's value left out, long lines cut.
 QString shownLine(QByteArrayView line) {
     QString text = QString::fromUtf8(line.trimmed()).left(80);
@@ -159,18 +222,23 @@ TRegistryEx::TRegistryEx() {
     if (QFile f(fileName_); f.open(QIODevice::ReadOnly)) bytes = f.readAll();
     QByteArray kept;
     int lineNo = 0;
+    // Below a damaged section line (or one commented out, or naming no section of the store)
+    // every value is passed over up to the next good section line: those values belong to no
+    // section we can name.
     bool sectionLost = false;
     for (const QByteArray& line : bytes.split('\n')) {
         ++lineNo;
         const QByteArrayView t = QByteArrayView(line).trimmed();
-        const bool readable = readableLine(line);
-        const bool section = readable && t.startsWith('[');
-        // A section line that was damaged (or commented out): the values under it belong to no
-        // section we know, and read on they would count for the section before it.
-        const bool lostSection = !section && t.contains('[') && !t.contains('=');
-        if (section || lostSection) sectionLost = lostSection;
-        const bool valueLine = !section && !t.isEmpty() && !t.startsWith(';');
-        if (readable && !lostSection && !(sectionLost && valueLine)) {
+        bool keep = true;
+        if (goodSectionLine(t) && readableLine(line)) {
+            sectionLost = false;
+        } else if (holdsDamagedSection(t)) {
+            sectionLost = true;
+            keep = false;
+        } else if (!t.isEmpty() && !t.startsWith(';') && !t.startsWith('#')) {
+            keep = !sectionLost && readableLine(line);
+        }
+        if (keep) {
             kept += line + '\n';
             continue;
         }
@@ -341,6 +409,12 @@ QString TRegistryEx::FileName() const {
     return fileName_;
 }
 
+void LogBadSetting(const QString& section, const QString& name, const QString& text) {
+    LogEvent(
+        QStringLiteral("Ungültiger Wert der Einstellung %1\\%2: \"%3\" - Vorgabewert verwendet")
+            .arg(section, name, text));
+}
+
 std::optional<int> ParseStoredInteger(const QString& text) {
     int value = 0;
     if (!TryStrToInt(text.trimmed(), value)) return std::nullopt;
@@ -355,7 +429,7 @@ int ReadIntegerDef(const TRegistryEx& reg, const QString& name, int def) {
     const std::optional<QString> raw = reg.ReadRaw(name);
     if (!raw) return def;
     if (std::optional<int> v = ParseStoredInteger(*raw)) return *v;
-    logBadValue(reg.CurrentKey(), name, *raw);
+    LogBadSetting(reg.CurrentKey(), name, *raw);
     return def;
 }
 
@@ -366,6 +440,6 @@ bool ReadBoolDef(const TRegistryEx& reg, const QString& name, bool def) {
     // Written by hand or by an older tool as a word.
     if (raw->compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (raw->compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
-    logBadValue(reg.CurrentKey(), name, *raw);
+    LogBadSetting(reg.CurrentKey(), name, *raw);
     return def;
 }

@@ -8,6 +8,11 @@
 #include <optional>
 #include <utility>
 
+// The sections of the store, in the order they are read and written. A section line naming
+// another is taken for a damaged one.
+inline constexpr const char* kSettingsSections[] = {"INITALL", "INTERFACES", "ASTRO",  "EMAIL",
+                                                    "EXEWIN",  "EDITFONT",   "SPEECH", "ZVKSPEC"};
+
 class TRegistryEx {
 public:
     // The store of the current user ("Talverk", "Vesmaro"), read from its file at once. The file
@@ -72,6 +77,9 @@ private:
 QString ReadStringDef(const TRegistryEx& reg, const QString& name, const QString& def);
 int ReadIntegerDef(const TRegistryEx& reg, const QString& name, int def);
 bool ReadBoolDef(const TRegistryEx& reg, const QString& name, bool def);
+
+// The log line of a stored value that does not convert or lies out of its range.
+void LogBadSetting(const QString& section, const QString& name, const QString& text);
 
 // Reads a whole number the way the stored integers are written ("-12", "$1F"); nothing when the
 // text is not one.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "model/Astro1.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/IniFile.h"
@@ -135,9 +136,6 @@ constexpr Setting kSettings[] = {
 };
 // clang-format on
 
-constexpr const char* kSections[] = {"INITALL", "INTERFACES", "ASTRO",  "EMAIL",
-                                     "EXEWIN",  "EDITFONT",   "SPEECH", "ZVKSPEC"};
-
 // The four sun-time limits: written only when they hold a time, deleted otherwise.
 struct SunTime {
     const char* name;
@@ -151,6 +149,8 @@ const SunTime kSunTimes[] = {{"SUNRISEZ1", &AstroData.SUNRISEZ1},
 constexpr char kEmptyTimeMask[] = "  :  :  ";
 constexpr double kLastMinuteOfDay = 0.999306;  // 23:59, the end of a fetch window left open
 constexpr int kDefaultK8055Tick = 5;
+constexpr int kDefaultLongitude = 105;  // tenths of a degree
+constexpr int kDefaultLatitude = 515;
 constexpr ushort kPasswordMarker = 254;
 // The scrambling key is part of the stored format, not a secret.
 constexpr ushort kPasswordKey = 0x5A;
@@ -294,9 +294,18 @@ void readMailExtras(Source& src) {
     if (MailData.EndZt == MailData.StZt) MailData.EndZt = MailData.StZt + kLastMinuteOfDay;
 }
 
+// A stored coordinate in tenths of a degree; one beyond the earth (a damaged value) takes its
+// default with a log line, as a value that does not convert does.
+double readTenths(Source& src, const QString& name, int def, int limit) {
+    const int tenths = src.Integer(name, def);
+    if (tenths >= -limit && tenths <= limit) return tenths / 10.0;
+    LogBadSetting(QStringLiteral("ASTRO"), name, QString::number(tenths));
+    return def / 10.0;
+}
+
 void readAstroExtras(Source& src) {
-    AstroData.GeoLangDeg = src.Integer(QStringLiteral("GEOLANG"), 105) / 10.0;
-    AstroData.GeoBreitDeg = src.Integer(QStringLiteral("GEOBREIT"), 515) / 10.0;
+    AstroData.GeoLangDeg = readTenths(src, QStringLiteral("GEOLANG"), kDefaultLongitude, 1800);
+    AstroData.GeoBreitDeg = readTenths(src, QStringLiteral("GEOBREIT"), kDefaultLatitude, 900);
     for (const SunTime& t : kSunTimes)
         *t.field = src.Text(QString::fromLatin1(t.name)).value_or(QString()).left(8);
 }
@@ -322,7 +331,7 @@ void readEverything(Source& src, TRegistryEx* store) {
     applyFolders();
     if (store && !store->ValueExists(QStringLiteral("REL")))
         store->WriteString(QStringLiteral("REL"), ReleaseText());
-    for (const char* section : kSections) {
+    for (const char* section : kSettingsSections) {
         readSection(src, section);
         if (qstrcmp(section, "INITALL") == 0) readLoadFile(src);
         if (qstrcmp(section, "ASTRO") == 0) readAstroExtras(src);
@@ -386,10 +395,15 @@ void writeSectionExtras(TRegistryEx& reg, const char* section) {
         else
             reg.DeleteValue(QStringLiteral("LOADFILE"));
     } else if (qstrcmp(section, "ASTRO") == 0) {
-        reg.WriteInteger(QStringLiteral("GEOLANG"),
-                         static_cast<int>(Round(AstroData.GeoLangDeg * 10)));
-        reg.WriteInteger(QStringLiteral("GEOBREIT"),
-                         static_cast<int>(Round(AstroData.GeoBreitDeg * 10)));
+        // Every path that sets the place keeps it on the earth; a place that is not is never
+        // turned into an integer (it would be undefined), the defaults are written instead.
+        const bool valid = ValidSunPlace(AstroData.GeoLangDeg, AstroData.GeoBreitDeg);
+        reg.WriteInteger(
+            QStringLiteral("GEOLANG"),
+            valid ? static_cast<int>(Round(AstroData.GeoLangDeg * 10)) : kDefaultLongitude);
+        reg.WriteInteger(
+            QStringLiteral("GEOBREIT"),
+            valid ? static_cast<int>(Round(AstroData.GeoBreitDeg * 10)) : kDefaultLatitude);
         for (const SunTime& t : kSunTimes) {
             const QString name = QString::fromLatin1(t.name);
             if (holdsTime(*t.field))
@@ -456,7 +470,9 @@ QString IniSeedFileName() {
 
 bool LoadIniSeed() {
     TIniFile ini;
-    if (!ini.Load(IniSeedFileName())) return false;
+    QStringList sections = {QStringLiteral("RZ64"), QStringLiteral("K8055")};
+    for (const char* section : kSettingsSections) sections << QString::fromLatin1(section);
+    if (!ini.Load(IniSeedFileName(), sections)) return false;
     if (!ini.KeyExists(QStringLiteral("INITALL"), QStringLiteral("FIRSTRUN"))) return false;
     // The seed is meant for the first run only. A seed that cannot be changed (a read-only
     // installation) must not win over the user's own settings at every later start: it then
@@ -469,6 +485,8 @@ bool LoadIniSeed() {
         reg.WriteBool(QStringLiteral("FIRSTRUN"), false);
         reg.Flush();
     }
+    for (const QString& line : ini.UnreadLines())
+        LogEvent(QStringLiteral("Startdatei %1: Zeile %2 übergangen").arg(ini.FileName(), line));
     SeedSource src(ini);
     readEverything(src, nullptr);
     return true;
@@ -511,7 +529,7 @@ void LoadSettings() {
 
 bool SaveSettings() {
     TRegistryEx reg;
-    for (const char* section : kSections) {
+    for (const char* section : kSettingsSections) {
         reg.OpenKey(QString::fromLatin1(section), true);
         writeSectionExtras(reg, section);
         for (const Setting& s : kSettings)

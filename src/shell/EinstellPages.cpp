@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -913,6 +914,30 @@ void TEinstellMacroPage::MacroTimesBtnClick() {
 
 // General page ------------------------------------------------------------------------------------
 
+namespace {
+constexpr int kListRows = 15;  // rows of an open place or country list
+
+// The name of a line of the country file: field 1, without the blanks that pad it.
+QString countryName(const QString& line) {
+    return GetField(1, line).trimmed();
+}
+
+// Fills a drop-down in one insertion (thousands of towns): each item shows the name of its line
+// and carries the line as its data.
+void fillNamed(QComboBox* box, const QStringList& lines, QString (*name)(const QString&)) {
+    auto* model = qobject_cast<QStandardItemModel*>(box->model());
+    QList<QStandardItem*> items;
+    items.reserve(lines.size());
+    for (const QString& line : lines) {
+        auto* item = new QStandardItem(name(line));
+        item->setData(line, Qt::UserRole);
+        items << item;
+    }
+    box->clear();
+    model->invisibleRootItem()->appendRows(items);
+}
+}  // namespace
+
 TEinstellGeneralPage::TEinstellGeneralPage(TEinstellF& owner, QWidget* parent)
     : QWidget(parent), Owner(owner) {
     setObjectName(QStringLiteral("Allgemein"));
@@ -950,11 +975,16 @@ TEinstellGeneralPage::TEinstellGeneralPage(TEinstellF& owner, QWidget* parent)
     PLZBox->setToolTip(QStringLiteral(
         "Die Postleitzahl muss angegeben werden, damit der Sonnenaufgang und Sonnenuntergang "
         "moglichst genau berechnet werden kann"));
-    // The numbers of a place item stand 62 blanks behind its name, out of the box's sight.
     PLZBox->setFixedWidth(240);
-    PLZBox->setMaxVisibleItems(20);
     CountryCB = named(new QComboBox(this), "CountryCB");
-    CountryCB->addItems(kBuiltinCountries);
+    // The lists show names; the data lines behind them (a place's numbers, a country's code)
+    // are the items' data. A list of thousands of places opens with a few rows, not as tall as
+    // the screen, as the style's own drop-down would.
+    for (QComboBox* box : {PLZBox, CountryCB}) {
+        box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        box->setMaxVisibleItems(kListRows);
+    }
+    fillNamed(CountryCB, kBuiltinCountries, countryName);
     CountryCB->setCurrentIndex(-1);
     CountryCB->setVisible(false);
     GeoLLb = named(new QLabel(this), "GeoLLb");
@@ -1085,8 +1115,9 @@ void TEinstellGeneralPage::AnwSimBtnClick() {
 }
 
 void TEinstellGeneralPage::LoadGeoPositions() {
-    PLZBox->clear();
-    if (AstroData.PLZ == kUserDefinedPlace) PLZBox->addItem(kUserDefinedPlace);
+    QStringList items;
+    if (AstroData.PLZ == kUserDefinedPlace) items << kUserDefinedPlace;
+    fillNamed(PLZBox, items, PlaceNameOf);
     const QString placeFile = PlaceFilePath();
     if (placeFile.isEmpty()) {
         CountryCB->setVisible(true);
@@ -1097,8 +1128,7 @@ void TEinstellGeneralPage::LoadGeoPositions() {
             FromAnsi(countries.readAll())
                 .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
         if (lines.isEmpty()) return;
-        CountryCB->clear();
-        CountryCB->addItems(lines);
+        fillNamed(CountryCB, lines, countryName);
         CountryCB->setCurrentIndex(-1);
         return;
     }
@@ -1111,11 +1141,9 @@ void TEinstellGeneralPage::LoadGeoPositions() {
     const QStringList lines =
         FromAnsi(file.readAll())
             .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
-    // Thousands of towns: one insertion into the list instead of one per town.
-    QStringList items;
-    items.reserve(lines.size());
     for (const QString& line : lines) items << PlaceItem(line);
-    PLZBox->addItems(items);
+    LogRefusedPlaceLines(placeFile, lines);
+    fillNamed(PLZBox, items, PlaceNameOf);
     CountryCB->setVisible(false);
     PLZBox->setVisible(true);
     if (AstroData.PLZ == kUserDefinedPlace) PLZBox->setCurrentIndex(0);
@@ -1123,7 +1151,7 @@ void TEinstellGeneralPage::LoadGeoPositions() {
 }
 
 void TEinstellGeneralPage::CountryCBClick() {
-    const QString code = GetField(2, CountryCB->currentText()).trimmed();
+    const QString code = GetField(2, CountryCB->currentData().toString()).trimmed();
     const QString source = QStringLiteral("GEOPOS") + code + QStringLiteral(".DAT");
     const QString target = UserPlaceFolder() + kPlaceFileName;
     if (!ValidCountryCode(code) || QFileInfo::exists(target) ||
@@ -1148,7 +1176,7 @@ void TEinstellGeneralPage::PLZBoxChange() {
 void TEinstellGeneralPage::TakeGeoPosition() {
     const int i = PLZBox->currentIndex();
     if (i < 0) return;
-    const QString item = PLZBox->itemText(i);
+    const QString item = PLZBox->itemData(i).toString();
     if (i == 0 && item == kUserDefinedPlace) return;
     const auto coords = PlaceCoordinates(item);
     if (!coords) {

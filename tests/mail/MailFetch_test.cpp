@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "MailPeers.h"
+#include "MailSubjects.h"
 #include "engine/EMailCfg.h"
 #include "engine/HandlerFixture.h"
 
@@ -98,6 +99,44 @@ TEST_F(MailFetchTest, OnlyTheAllowedSendersMailIsTakenAndDeleted) {
     EXPECT_FALSE(commands().contains("geheim"));
     EXPECT_FALSE(service->Pop3Connected);
     EXPECT_TRUE(service->Activity.contains("Verbunden mit POP3-Server"));
+}
+
+// What a macro sends is what a fetch takes: each subject of the table goes out through the SMTP
+// server, comes back from the POP3 server as the server took it, and is accepted by the very
+// subject and sender it was sent with; its "Starte:" and other lines arrive as written.
+TEST_F(MailFetchTest, SubjectsAndLinesArriveThroughBothServersAsWritten) {
+    for (const QString& name : left()) QFile::remove(box + "/" + name);
+    const QString out = dir.path() + "/received.jsonl";
+    PeerProcess smtp("smtp_peer.py", {"--out", out}, dir.path());
+    MailData.SMTP = "127.0.0.1";
+    MailData.SMTPPort = smtp.port();
+    ASSERT_NE(MailData.SMTPPort, 0) << "the SMTP peer did not start";
+    MailData.MailAdr = "chef@example.org";
+    // One mail every few milliseconds instead of every 2 seconds: the order of the steps stays.
+    service->Timer1.setInterval(5);
+    const QStringList subjects = BlankSubjects();
+    const QStringList lines = {" Starte: Lampe, Dimmer1 ", ". Punkt", "Ende  ",
+                               QString("Wort ").repeated(30)};
+    for (const QString& subject : subjects)
+        service->QueueMail("ziel@example.org," + subject + QChar(7) + lines.join(QChar(7)));
+    service->StartSendQueue();
+    ASSERT_TRUE(WaitForFetch(
+        [&] { return ReceivedMails(out).size() == subjects.size() && !service->MailBusy(); },
+        60000));
+    const QList<QJsonObject> sent = ReceivedMails(out);
+
+    startServer();
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        SCOPED_TRACE(subjects[i].toStdString());
+        put("01", sent[i]["data"].toString().toUtf8());
+        MailData.SubOK = subjects[i];
+        const qsizetype sessions = commands().count("QUIT");
+        service->StartFetchMails();
+        ASSERT_TRUE(WaitForFetch(
+            [&] { return commands().count("QUIT") > sessions && !service->MailBusy(); }));
+        EXPECT_TRUE(left().isEmpty()) << "not accepted";
+        EXPECT_EQ(service->TakeMailCommandLines(), lines);
+    }
 }
 
 TEST_F(MailFetchTest, AnEmptySubjectAcceptsNothing) {

@@ -2,6 +2,7 @@
 // acceptance rules, the command lines, POP3 listings and the schedule of the automatic fetch.
 #include <gtest/gtest.h>
 
+#include "MailSubjects.h"
 #include "engine/MailText.h"
 #include "model/Settings.h"
 
@@ -64,6 +65,34 @@ TEST(MailText, LongSubjectsAreFoldedAndReadBackWhole) {
         EXPECT_EQ(back.Lines, QStringList{"Text"});
     }
     EXPECT_TRUE(BuildMailMessage("a@b.de", "Alarm", {}, date).contains("\r\nSubject: Alarm\r\n"));
+}
+
+// A subject selects what a fetched mail runs: it comes back with every blank, at its ends and
+// at every fold point; body lines come back as written; the sender is found for the check.
+TEST(MailText, SubjectsBodyLinesAndSenderComeBackAsWritten) {
+    const QDateTime date(QDate(2026, 12, 13), QTime(8, 0));
+    const QStringList lines = {" Starte: Lampe, Dimmer1 ",   "..", ". Punkt", "Ende  ", "",
+                               QString("Wort ").repeated(30)};
+    for (const QString& subject : BlankSubjects()) {
+        const QByteArray message =
+            BuildMailMessage("Haus Müller <haus@example.org>", subject, lines, date);
+        const QByteArray head = message.left(message.indexOf("\r\n\r\n"));
+        for (const QByteArray& line : head.split('\n'))
+            EXPECT_LE(line.size(), 79) << subject.toStdString() << ": " << line.data();
+        for (const char c : message) ASSERT_LT(static_cast<uint8_t>(c), 128);
+        const TMailMessage back = ParseMailMessage(message);
+        EXPECT_EQ(back.Subject, subject);
+        EXPECT_EQ(back.Lines, lines) << subject.toStdString();
+        EXPECT_EQ(back.From, "haus@example.org");
+    }
+    // Folded by another mail program: the line breaks go, every blank stays.
+    TMailMessage m = ParseMailMessage(
+        "From: chef@example.org (Chef im Haus)\r\nSubject: Licht\r\n  an \r\n\r\nText\r\n");
+    EXPECT_EQ(m.Subject, "Licht  an ");
+    EXPECT_EQ(m.From, "chef@example.org");
+    m = ParseMailMessage("From: \"Chef\"\r\n <chef@example.org>\r\nSubject: T\xC3\xBCr\r\n\r\n");
+    EXPECT_EQ(m.Subject, "Tür");
+    EXPECT_EQ(m.From, "chef@example.org");
 }
 
 TEST(MailText, FetchedMessagesAreDecoded) {

@@ -963,6 +963,55 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
 }  // namespace
 
 namespace {
+// A tag line damaged at any position (a byte with its top bit set, "=", a quote or a letter put
+// in or in place of one, or one taken out) never lets the key lines below it change the item
+// before it: the first object keeps its text, the first module its own device only.
+TEST_F(ProjectFileTest, DamagedTagLinesNeverMoveKeysToTheItemBefore) {
+    const QByteArray clean =
+        "@V=TLK20\r\n@Object=A\r\n OBez=Erstes\r\n@C\r\n@Object=B\r\n OBez=Zweites\r\n"
+        "@Plan\r\n Keller;1;2;3;4\r\n@C\r\n@Module\r\n MName=M1\r\n MID=2005\r\n@Device\r\n"
+        " DNam=M1_1\r\n@ModNext\r\n MName=M2\r\n MID=707\r\n@Device\r\n DNam=M2_1\r\n"
+        "@ModNext\r\n@C\r\n@E\r\n";
+    const QString f = path("T.SPG");
+    qsizetype lineStart = 0;
+    for (const QByteArray& line : clean.split('\n')) {
+        const qsizetype lineEnd = lineStart + line.size();
+        // The tags after the first object's and module's keys.
+        const bool tag = line.startsWith('@') && lineStart > clean.indexOf("@C");
+        for (qsizetype at = lineStart; tag && at < lineEnd - 1; ++at) {
+            for (const char b : {'\xE9', '=', '"', 'X', '\0'}) {
+                for (int removed : {0, 1}) {
+                    if (b == '\0' && removed == 0) continue;
+                    QByteArray bytes = clean;
+                    bytes.replace(at, removed, b == '\0' ? QByteArray() : QByteArray(1, b));
+                    SCOPED_TRACE(QStringLiteral("%1 at %2 becomes %3")
+                                     .arg(removed)
+                                     .arg(at)
+                                     .arg(int(static_cast<uint8_t>(b)))
+                                     .toStdString());
+                    ResetProject();
+                    TestPort().Boxes.clear();
+                    writeBytes(f, bytes);
+                    LoadProject(f);
+                    if (const int a = ObjectList.IndexOf("A"); a >= 0) {
+                        EXPECT_EQ(ObjectList.Objects(a)->OBez, "Erstes");
+                        EXPECT_TRUE(ObjectList.Objects(a)->Plan.isEmpty());
+                    }
+                    if (const int m = ModuleList.IndexOf("M1"); m >= 0) {
+                        const TPSModul& m1 = *ModuleList.Objects(m);
+                        EXPECT_EQ(m1.MID, 2005);
+                        ASSERT_LE(m1.Devices.size(), 1);
+                        if (!m1.Devices.isEmpty()) {
+                            EXPECT_EQ(m1.Devices[0]->DNam, "M1_1");
+                        }
+                    }
+                }
+            }
+        }
+        lineStart = lineEnd + 1;
+    }
+}
+
 // A second module or device of a name ("Bad" and "BAD") is not merged into the first: its lines
 // are read over and reported like any skipped line, and the first keeps its own values.
 TEST_F(ProjectFileTest, DuplicateModuleAndDeviceNamesAreReportedNotMerged) {

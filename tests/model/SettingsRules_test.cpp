@@ -61,6 +61,14 @@ TEST(PlaceData, CoordinatesReadTheSameWithPointOrCommaWhateverTheLocale) {
         {"Ort;7.1;", std::nullopt},        // both or nothing
         {"Ort;x;51", std::nullopt},
         {"Ort", std::nullopt},
+        // Beyond the earth, or no number at all: refused like a line that does not read.
+        {"Irgendwo;1e300;50", std::nullopt},
+        {"Ort;180.5;50", std::nullopt},
+        {"Ort;10;-90,1", std::nullopt},
+        {"Ort;nan;50", std::nullopt},
+        {"Ort;10;inf", std::nullopt},
+        {"Ort;;50", std::nullopt},
+        {"Rand;-180;90", std::make_pair(-180.0, 90.0)},
     };
     for (const char* locale : {"de_DE", "en_US"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
@@ -89,6 +97,7 @@ TEST(SunPlace, BothCoordinatesReadAndInRangeOrNothing) {
         {"181", "50", std::nullopt},
         {"7", "abc", std::nullopt},
         {"", "50", std::nullopt},
+        {"1e300", "50", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadSunPlace(c.lon, c.lat), c.expected) << c.lon << " " << c.lat;

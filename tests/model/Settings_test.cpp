@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -74,6 +76,11 @@ TEST_F(SettingsStore, DamagedFileKeepsItsReadableLinesAndACopy) {
         {"quote in a section line",
          "[INITALL]\nCONTID=125\n[EM\"AIL]\nMailUser=haus\n[INITALL]\nDIRDAT=/srv/daten\n", 125,
          "/srv/daten"},
+        // Its line end lost, a section line joins the value before it: what stood under it
+        // must not count for the section above.
+        {"section line joined to the value before",
+         "[INITALL]\nCONTID=125\nDIRDAT=\"/srv/daten\"=[EMAIL]\nCONTID=77\nMailUser=haus\n", 125,
+         ""},
         {"backslash at a line end",
          "[INITALL]\nCOMNAM=/dev/pts/1\\\r\nCONTID=125\nDIRDAT=/srv/daten\\\nX=1\n", 125, ""},
     };
@@ -111,16 +118,63 @@ TEST_F(SettingsStore, DamagedFileKeepsItsReadableLinesAndACopy) {
     }
 }
 
-// Damage at every position of a settings file as the program writes it: whatever byte is put
-// in, every value on another line still reads as it was, in its own section. Only the values
-// under a damaged section line may be missing (they belong to no known section then).
-TEST_F(SettingsStore, DamageAnywhereLosesOnlyTheDamagedLine) {
+// A value of a settings file as the program wrote it: its line (from 0), the line of its section,
+// and what the store reads for it.
+struct StoredValue {
+    int line;
+    int sectionLine;
+    QString section, name, text;
+};
+
+// The values of a clean settings file in `clean`, read through the store.
+QList<StoredValue> storedValues(const QByteArray& clean, QStringList& sections) {
+    QList<StoredValue> stored;
+    const TRegistryEx reg;
+    EXPECT_TRUE(reg.UnreadLines().isEmpty());
+    int sectionLine = -1;
+    const QList<QByteArray> lines = clean.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line.startsWith('[')) {
+            sectionLine = i;
+            sections << QString::fromLatin1(line.mid(1, line.indexOf(']') - 1));
+        } else if (const qsizetype eq = line.indexOf('='); eq > 0) {
+            TRegistryEx r;
+            EXPECT_TRUE(r.OpenKey(sections.last(), false));
+            const QString name = QString::fromLatin1(line.left(eq));
+            stored.append({i, sectionLine, sections.last(), name, r.ReadRaw(name).value_or("")});
+        }
+    }
+    return stored;
+}
+
+// Writes the settings file so that the settings library reads it anew.
+void writeSettingsFile(const QString& file, const QByteArray& bytes) {
+    static int stamp = 0;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.flush();
+    // The library keeps a file it has read while size and time stay the same.
+    ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000 + ++stamp),
+                              QFileDevice::FileModificationTime));
+}
+
+void fillSomeSettings() {
     EinstData.DIRDAT = "/srv/meine daten";
     EinstData.IRTRANSDEVS = "tv [10.0.0.7];radio [10.0.0.8];";
     ESInfo.COMNAM = "/dev/ttyUSB0";
     AstroData.PLZ = "Bad \"Ort\"";
     MailData.MailPassw = "ge;heim=\\";
     MailData.SubOK = "Licht an";
+    USBDevNam = "Zentrale [USB]";
+}
+
+// Damage at every position of a settings file as the program writes it: whatever byte is put
+// in, every value on another line still reads as it was, in its own section. Only the values
+// under a damaged section line may be missing (they belong to no known section then).
+TEST_F(SettingsStore, DamageAnywhereLosesOnlyTheDamagedLine) {
+    fillSomeSettings();
     ASSERT_TRUE(SaveSettings());
     const QString file = rawStore().fileName();
     // Every section line and blank line of the file, and a few values of each kind (quotes,
@@ -139,54 +193,20 @@ TEST_F(SettingsStore, DamageAnywhereLosesOnlyTheDamagedLine) {
             if (keep) clean += line + '\n';
         }
         clean.chop(1);
-        f.close();
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(clean);
     }
-    struct Stored {
-        int line;
-        int sectionLine;
-        QString section, name, text;
-    };
-    QList<Stored> stored;
+    writeSettingsFile(file, clean);
     QStringList sections;
-    {
-        const TRegistryEx reg;
-        ASSERT_TRUE(reg.UnreadLines().isEmpty());
-        int sectionLine = -1;
-        const QList<QByteArray> lines = clean.split('\n');
-        for (int i = 0; i < lines.size(); ++i) {
-            const QByteArray& line = lines[i];
-            if (line.startsWith('[')) {
-                sectionLine = i;
-                sections << QString::fromLatin1(line.mid(1, line.indexOf(']') - 1));
-            } else if (const qsizetype eq = line.indexOf('='); eq > 0) {
-                TRegistryEx r;
-                ASSERT_TRUE(r.OpenKey(sections.last(), false));
-                const QString name = QString::fromLatin1(line.left(eq));
-                stored.append({i, sectionLine, sections.last(), name, *r.ReadRaw(name)});
-            }
-        }
-    }
+    const QList<StoredValue> stored = storedValues(clean, sections);
     ASSERT_EQ(stored.size(), kept.size());
 
-    int stamp = 0;
     for (const char damage : {'"', '\\', '\r', ';', '['}) {
         for (qsizetype at = 0; at <= clean.size(); ++at) {
             QByteArray bytes = clean;
             bytes.insert(at, damage);
             const int damagedLine = static_cast<int>(clean.left(at).count('\n'));
-            {
-                QFile f(file);
-                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-                f.write(bytes);
-                f.flush();
-                // The library keeps a file it has read while size and time stay the same.
-                ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1'000'000 + ++stamp),
-                                          QFileDevice::FileModificationTime));
-            }
+            writeSettingsFile(file, bytes);
             TRegistryEx reg;
-            for (const Stored& v : stored) {
+            for (const StoredValue& v : stored) {
                 if (v.line == damagedLine) continue;
                 SCOPED_TRACE(QStringLiteral("byte %1 at %2: %3\\%4")
                                  .arg(int(damage))
@@ -196,11 +216,98 @@ TEST_F(SettingsStore, DamageAnywhereLosesOnlyTheDamagedLine) {
                 const bool mayBeGone = v.sectionLine == damagedLine;
                 std::optional<QString> text;
                 if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
-                if (!mayBeGone || text) ASSERT_EQ(text.value_or("(fehlt)"), v.text);
+                if (!mayBeGone || text) {
+                    ASSERT_EQ(text.value_or("(fehlt)"), v.text);
+                }
                 // Never read as a value of the section before its own.
                 const qsizetype own = sections.indexOf(v.section);
-                if (own > 0 && reg.OpenKey(sections[own - 1], false))
+                if (own > 0 && reg.OpenKey(sections[own - 1], false)) {
                     ASSERT_FALSE(reg.ReadRaw(v.name)) << sections[own - 1].toStdString();
+                }
+            }
+        }
+    }
+}
+
+// Every section line of a whole settings file damaged at every position, by every kind of
+// damage (a byte put in, changed or taken out; a byte with its top bit set, "=", a quote, a
+// letter, ";", a carriage return; the line end lost, so that the line joins the next): a value
+// below it is read in its own section as it was, or it is missing from every section and its
+// line is among the lines reported. It never counts for another section.
+TEST_F(SettingsStore, DamagedSectionLinesNeverMoveTheirValues) {
+    fillSomeSettings();
+    ASSERT_TRUE(SaveSettings());
+    const QString file = rawStore().fileName();
+    QByteArray clean;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        clean = f.readAll();
+    }
+    QStringList sections;
+    const QList<StoredValue> stored = storedValues(clean, sections);
+    ASSERT_GT(stored.size(), 60);
+    ASSERT_EQ(sections.size(), 8);
+    // Where a name stands in one section only, finding it in another shows a moved value.
+    QMultiHash<QString, QString> sectionsOf;
+    for (const StoredValue& v : stored) sectionsOf.insert(v.name.toUpper(), v.section);
+
+    struct Damage {
+        qsizetype at;
+        int removed;     // bytes taken out at `at`
+        QByteArray put;  // bytes put in their place
+    };
+    QList<Damage> damages;
+    qsizetype lineStart = 0;
+    for (const QByteArray& line : clean.split('\n')) {
+        const qsizetype lineEnd = lineStart + line.size();  // its "\n"
+        if (line.startsWith('[')) {
+            for (qsizetype at = lineStart; at <= lineEnd && at < clean.size(); ++at) {
+                damages.append({at, 1, {}});
+                for (const char b : {'\xC9', '=', '"', 'X', ';', '\r'}) {
+                    damages.append({at, 1, QByteArray(1, b)});
+                    damages.append({at, 0, QByteArray(1, b)});
+                }
+            }
+        }
+        lineStart = lineEnd + 1;
+    }
+
+    QList<qsizetype> lineStarts = {0};
+    for (qsizetype nl = clean.indexOf('\n'); nl >= 0; nl = clean.indexOf('\n', nl + 1))
+        lineStarts << nl + 1;
+    for (const Damage& d : damages) {
+        QByteArray bytes = clean;
+        bytes.replace(d.at, d.removed, d.put);
+        writeSettingsFile(file, bytes);
+        const int damagedLine = static_cast<int>(clean.left(d.at).count('\n'));
+        // The line end of the section line taken out or changed: the next line joins it.
+        const bool joined = d.removed == 1 && clean.at(d.at) == '\n';
+        TRegistryEx reg;
+        QSet<int> reported;  // line numbers from 1 in the damaged file
+        for (const QString& line : reg.UnreadLines())
+            reported.insert(line.section(u':', 0, 0).toInt());
+        for (const StoredValue& v : stored) {
+            if (v.line == damagedLine || (joined && v.line == damagedLine + 1)) continue;
+            SCOPED_TRACE(QStringLiteral("%1 byte(s) at %2 become \"%3\": %4\\%5")
+                             .arg(d.removed)
+                             .arg(d.at)
+                             .arg(QString::fromLatin1(d.put.toPercentEncoding()), v.section, v.name)
+                             .toStdString());
+            std::optional<QString> text;
+            if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+            if (text) {
+                ASSERT_EQ(*text, v.text);
+            } else {
+                // Missing only below the damaged section line, and then reported.
+                ASSERT_EQ(v.sectionLine, damagedLine);
+                const int lineNo = v.line + 1 - (joined ? 1 : 0);
+                ASSERT_TRUE(reported.contains(lineNo)) << "line " << lineNo << " not reported";
+            }
+            if (sectionsOf.count(v.name.toUpper()) != 1) continue;
+            for (const QString& other : sections) {
+                if (other == v.section || !reg.OpenKey(other, false)) continue;
+                ASSERT_FALSE(reg.ReadRaw(v.name)) << "read under " << other.toStdString();
             }
         }
     }
@@ -507,6 +614,9 @@ TEST_F(SettingsStore, BadValueTakesItsDefaultAndLoadingGoesOn) {
         s.setValue("EMAIL/StZt", "0.5");  // written under a "." locale
         s.setValue("EMAIL/EndZt", "spät");
         s.setValue("EXEWIN/WIDTH", "1000");
+        // A place beyond the earth: each coordinate out of range takes its default.
+        s.setValue("ASTRO/GEOLANG", "-1801");
+        s.setValue("ASTRO/GEOBREIT", "2147483647");
     }
     LoadSettings();
     EXPECT_EQ(EinstData.WLHOSTPT, -1);
@@ -514,9 +624,22 @@ TEST_F(SettingsStore, BadValueTakesItsDefaultAndLoadingGoesOn) {
     EXPECT_EQ(ExeWin.WIDTH, 1000);
     EXPECT_DOUBLE_EQ(MailData.StZt, 0.5);
     EXPECT_DOUBLE_EQ(MailData.EndZt, 0);  // not a number: the value stays as it was
+    EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
     const QStringList log = MessageLines();
-    ASSERT_EQ(log.size(), 1);
+    ASSERT_EQ(log.size(), 3);
     EXPECT_TRUE(log[0].contains("WLHOSTPT")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].contains("ASTRO\\GEOLANG: \"-1801\"")) << log[1].toStdString();
+    EXPECT_TRUE(log[2].contains("ASTRO\\GEOBREIT")) << log[2].toStdString();
+    // The edges of the earth are kept.
+    {
+        QSettings s = rawStore();
+        s.setValue("ASTRO/GEOLANG", "-1800");
+        s.setValue("ASTRO/GEOBREIT", "900");
+    }
+    LoadSettings();
+    EXPECT_EQ(AstroData.GeoLangDeg, -180);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 90);
 }
 
 TEST_F(SettingsStore, SettingsFileIsReadableByItsOwnerOnly) {
@@ -669,6 +792,92 @@ TEST_F(SettingsStore, UnchangeableSeedNeverOverridesTheUsersSettings) {
     EXPECT_FALSE(LoadIniSeed());
     LoadSettings();
     EXPECT_EQ(EinstData.WLHOSTPT, 21);
+}
+
+// The seed file's section lines damaged at every position (a byte put in, changed or taken out;
+// a byte with its top bit set, "=", a quote, ";", a carriage return; the line end lost): a key
+// below one reads in its own section as written, or in none and its line is reported. It
+// never counts for another section.
+TEST(IniFile, DamagedSectionLinesNeverMoveTheirKeys) {
+    QTemporaryDir dir;
+    const QString name = dir.filePath("seed.ini");
+    const QByteArray clean =
+        "[INITALL]\r\nFIRSTRUN=1\r\nCOMNAM=/dev/ttyS0\r\n"
+        "[INTERFACES]\r\nMAIN=1\r\nUSBDevNam=Zentrale [USB]\r\n"
+        "[EMAIL]\r\nMailUser=haus\r\nSubOK= Licht an\r\n"
+        "[RZ64]\r\nSTDHC=4660\r\n";
+    struct Key {
+        int line;  // from 0
+        QString section, key, value;
+    };
+    const QList<Key> keys = {
+        {1, "INITALL", "FIRSTRUN", "1"},  {2, "INITALL", "COMNAM", "/dev/ttyS0"},
+        {4, "INTERFACES", "MAIN", "1"},   {5, "INTERFACES", "USBDevNam", "Zentrale [USB]"},
+        {7, "EMAIL", "MailUser", "haus"}, {8, "EMAIL", "SubOK", "Licht an"},
+        {10, "RZ64", "STDHC", "4660"},
+    };
+    const QList<int> sectionLines = {0, 3, 6, 9};
+    const QList<QByteArray> lines = clean.split('\n');
+    qsizetype lineStart = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const qsizetype lineEnd = lineStart + lines[i].size();  // its "\n"
+        for (qsizetype at = lineStart; sectionLines.contains(i) && at <= lineEnd; ++at) {
+            for (const char b : {'\xC9', '=', '"', ';', '\r', '\0'}) {
+                for (int removed : {0, 1}) {
+                    QByteArray bytes = clean;
+                    if (b == '\0' && removed == 0) continue;
+                    bytes.replace(at, removed, b == '\0' ? QByteArray() : QByteArray(1, b));
+                    {
+                        QFile f(name);
+                        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                        f.write(bytes);
+                    }
+                    TIniFile ini;
+                    ASSERT_TRUE(ini.Load(name, {"INITALL", "INTERFACES", "EMAIL", "RZ64"}));
+                    QSet<int> reported;
+                    for (const QString& line : ini.UnreadLines())
+                        reported.insert(line.section(u':', 0, 0).toInt());
+                    const bool joined = removed == 1 && at == lineEnd;
+                    for (const Key& k : keys) {
+                        if (joined && k.line == i + 1) continue;
+                        SCOPED_TRACE(QStringLiteral("%1 byte(s) at %2 become %3: %4\\%5")
+                                         .arg(removed)
+                                         .arg(at)
+                                         .arg(int(static_cast<uint8_t>(b)))
+                                         .arg(k.section, k.key)
+                                         .toStdString());
+                        const std::optional<QString> v = ini.Value(k.section, k.key);
+                        if (v) {
+                            EXPECT_EQ(*v, k.value);
+                        } else {
+                            EXPECT_TRUE(k.line > i && k.line <= i + 2)
+                                << "missing although its section line is whole";
+                            EXPECT_TRUE(reported.contains(k.line + 1 - (joined ? 1 : 0)))
+                                << "missing and not reported";
+                        }
+                        for (const char* other : {"INITALL", "INTERFACES", "EMAIL", "RZ64"}) {
+                            if (k.section != other) {
+                                EXPECT_FALSE(ini.KeyExists(other, k.key));
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        lineStart = lineEnd + 1;
+    }
+}
+
+TEST_F(SettingsStore, SeedKeysBelowADamagedSectionLineAreLoggedNotTaken) {
+    writeSeed("[INITALL]\r\nFIRSTRUN=1\r\nCONTID=125\r\n[EXEWIN=\r\nCONTID=77\r\n");
+    ASSERT_TRUE(LoadIniSeed());
+    EXPECT_EQ(ESInfo.CONTID, 125);
+    const QString seed = IniSeedFileName();
+    EXPECT_EQ(MessageLines().filter("übergangen").size(), 2);
+    EXPECT_FALSE(
+        MessageLines().filter("Startdatei " + seed + ": Zeile 4: [EXEWIN= übergangen").isEmpty());
+    EXPECT_FALSE(
+        MessageLines().filter("Startdatei " + seed + ": Zeile 5: CONTID= übergangen").isEmpty());
 }
 
 TEST(IniFile, ReadsLikeTheWindowsProfileFunctions) {

@@ -1,6 +1,7 @@
 // The settings window driven offscreen: what each page shows for a project and the settings, and
 // what it stores; the views, objects and macros it creates, renames and deletes; the place data
 // and its files; the mail schedule and the folders.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -655,6 +656,36 @@ TEST_F(Settings, BadPlaceLinesAndFilesGiveTheirMessagesAndChangeNothing) {
               QStringList({"Error reading GEO-Data line " + PlaceItem("Kaputt;7.1;xx")}));
     EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
     EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
+    // A place beyond the earth is refused the same way, and its file is logged once however
+    // often the list is filled; the place stays what it was across a save and a load.
+    TestPort().Reset();
+    ClearMessages();
+    writeFile(dir + "/GEOPOS.DAT", "Gut;7.1;50.7\nIrgendwo;1e300;50\nPol;10;90,5\n");
+    for (int shown = 0; shown < 2; ++shown) {
+        w->ShowSettings();
+        for (int i : {1, 2}) {
+            w->Allgemein->PLZBox->setCurrentIndex(i);
+            w->Allgemein->PLZBox->activated(i);
+        }
+    }
+    EXPECT_EQ(TestPort().BoxTexts().size(), 4);
+    EXPECT_EQ(TestPort().BoxTexts().value(0),
+              "Error reading GEO-Data line " + PlaceItem("Irgendwo;1e300;50"));
+    EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
+    EXPECT_EQ(MessageLines()
+                  .filter("Ortsdatei " + dir +
+                          "/GEOPOS.DAT: 2 Zeile(n) ohne gültige "
+                          "Koordinaten werden nicht übernommen, die erste ist Zeile 2: "
+                          "Irgendwo;1e300;50")
+                  .size(),
+              1);
+    ASSERT_TRUE(SaveSettings());
+    AstroData = TAstroData{};
+    AstroData.GeoLangDeg = 0;
+    LoadSettings();
+    EXPECT_EQ(AstroData.GeoLangDeg, 10.5);
+    EXPECT_EQ(AstroData.GeoBreitDeg, 51.5);
     // A single place shows no list.
     writeFile(dir + "/GEOPOS.DAT", "Allein;7.1;50.7\n");
     w->ShowSettings();
@@ -750,6 +781,7 @@ TEST_F(Settings, ChoosingAShippedCountryFillsThePlacesAndATownSetsTheCoordinates
         QFile::remove(UserPlaceFolder() + kPlaceFileName);
         w->ShowSettings();
         ASSERT_FALSE(w->Allgemein->CountryCB->isHidden());
+        EXPECT_EQ(w->Allgemein->CountryCB->itemText(1), "Österreich");
         w->Allgemein->CountryCB->setCurrentIndex(c.country);
         w->Allgemein->CountryCB->activated(c.country);
         EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
@@ -760,6 +792,15 @@ TEST_F(Settings, ChoosingAShippedCountryFillsThePlacesAndATownSetsTheCoordinates
             if (PlaceNameOf(w->Allgemein->PLZBox->itemText(i)) == QString::fromUtf8(c.town))
                 town = i;
         ASSERT_GE(town, 0) << c.town;
+        // The list shows the town's name alone, and opens with a few rows, not the screen's
+        // height.
+        EXPECT_EQ(w->Allgemein->PLZBox->itemText(town), QString::fromUtf8(c.town));
+        w->show();
+        w->Allgemein->PLZBox->showPopup();
+        const QWidget* popup = w->Allgemein->PLZBox->view()->window();
+        EXPECT_TRUE(popup->isVisible());
+        EXPECT_LT(popup->height(), 20 * w->Allgemein->PLZBox->height());
+        w->Allgemein->PLZBox->hidePopup();
         w->Allgemein->PLZBox->setCurrentIndex(town);
         w->Allgemein->PLZBox->activated(town);
         EXPECT_EQ(AstroData.GeoLangDeg, c.longitude);

@@ -1,11 +1,15 @@
 // The debugger window, the print dialog with a printout, the about box and the six pages of the
-// settings window on a real (virtual) X display, photographed into the folder given as the first
-// argument; the printout is kept there as "Druck.pdf".
+// settings window (with its place and country lists open) on a real (virtual) X display,
+// photographed into the folder given as the first argument; the printout is kept there as
+// "Druck.pdf".
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,6 +33,23 @@
 
 #include "Shots.h"
 
+namespace {
+// Opens the list of a drop-down and photographs the screen around the window (the list is a
+// window of its own); the list may reach no further than the screen's middle.
+void shootPopup(QWidget& window, QComboBox& box, const QString& folder, const QString& name) {
+    box.showPopup();
+    QTest::qWait(300);
+    QWidget* popup = box.view()->window();
+    check(popup->isVisible(), name + " is open");
+    check(popup->height() < box.screen()->geometry().height() / 2, name + " is of ordinary height");
+    const QRect area = window.frameGeometry().united(popup->frameGeometry());
+    const QPixmap shot =
+        box.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    check(shot.save(folder + "/" + name + ".png"), name + " is written");
+    box.hidePopup();
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: shell_screens <folder>\n");
@@ -36,6 +57,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     InitProgramData();
     QApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -105,6 +127,15 @@ int main(int argc, char** argv) {
                   QStringLiteral("Einstell-") + settings.PageControl1->widget(page)->objectName());
         }
         check(settings.PageControl1->count() == 6, QStringLiteral("six settings pages"));
+        // The place and country lists opened: names only, in a list of ordinary height.
+        settings.PageControl1->setCurrentWidget(settings.Allgemein);
+        QComboBox* countries = settings.Allgemein->CountryCB;
+        shootPopup(settings, *countries, folder, QStringLiteral("Einstell-Laender"));
+        countries->setCurrentIndex(0);
+        Q_EMIT countries->activated(0);
+        QComboBox* places = settings.Allgemein->PLZBox;
+        check(places->isVisible() && places->count() > 1000, QStringLiteral("the German places"));
+        shootPopup(settings, *places, folder, QStringLiteral("Einstell-Orte"));
         settings.close();
     }
     {
