@@ -8,15 +8,18 @@
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
+#include <functional>
 
 #include "ModuleFixture.h"
 #include "link/IRTrans.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"
@@ -218,11 +221,47 @@ TEST_F(IRDialogTest, AnUnknownTransceiverIsTakenOnlyWhenTheUserAgrees) {
     });
     QTest::mouseClick(form.RcvCodeBtn, Qt::LeftButton);
     EXPECT_EQ(form.SteGrid->item(0, 1)->text(), "power_99");
+}
 
-    // The close box stores nothing of the grid.
-    form.close();
-    EXPECT_EQ(m->Devices[0]->ObjHandle->OTypInfo,
-              "IRModul;1Z:Power;1V:Spower;2Z:Laut;2V:Slaut;3Z:Leise;3V:Sleise;");
+// "&Schließen" is the dialog's only way out: Escape and the close box store a learnt code as it
+// does, and a name it refuses keeps the dialog open.
+TEST_F(IRDialogTest, EscapeAndTheCloseBoxKeepALearntCode) {
+    EinstData.IRTRANSDEVS = QStringLiteral("Wohnzimmer [127.0.0.1];");
+    const std::pair<const char*, std::function<void(TIRModulF&)>> ways[] = {
+        {"close box", [](TIRModulF& f) { f.close(); }},
+        {"Escape", [](TIRModulF& f) { QTest::keyClick(f.SteGrid, Qt::Key_Escape); }},
+    };
+    int n = 0;
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        const PPSModul m = device(QStringLiteral("Geraet%1").arg(++n));
+        TIRModulF form;
+        form.Module = m;
+        form.SetupForType(false, kIRModuleType);
+        form.show();
+        form.SteGrid->setCurrentCell(0, 1);
+        sendSoon("Wohnzimmer,power_07");
+        QTest::mouseClick(form.RcvCodeBtn, Qt::LeftButton);
+        ASSERT_EQ(form.SteGrid->item(0, 1)->text(), "power_07");
+        MarkProjectUnchanged();
+        {
+            const QSignalBlocker raw(form.ObjNamEdt);  // as if typed past the field's own checks
+            form.ObjNamEdt->setText("1 Fernseher");
+        }
+        leave(form);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(boxes().value(0).startsWith("Der Objektname ist ungültig"));
+        answerBoxes({});
+        form.ObjNamEdt->setText(QStringLiteral("Fernseher %1").arg(n));
+        leave(form);
+        EXPECT_FALSE(form.isVisible());
+        const TPSObj& o = *m->Devices[0]->ObjHandle;
+        EXPECT_EQ(o.OTypInfo, "IRGeraet;1Z:Power;1V:Spower_07;2Z:Laut;2V:Slaut;3Z:Leise;3V:Sleise;");
+        EXPECT_EQ(o.ObjName, QStringLiteral("Fernseher_%1").arg(n));
+        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_FALSE(link->Active());
+    }
 }
 
 TEST_F(IRDialogTest, CreationWithPresetKeysNamesAndRefusals) {

@@ -69,12 +69,15 @@ TEST_F(K8055DialogTest, TheAddressReachesAllChannelsAtOnceAndCancelKeepsNameAndI
     EXPECT_EQ(form.AdrCB->currentIndex(), 0);
     EXPECT_EQ(form.ATakt->value(), 3);
 
-    choose(form.AdrCB, 2);
-    form.ModNamEdt->setText("Andere");
-    form.ATakt->setValue(20);
     MarkProjectUnchanged();
     choose(form.AdrCB, 2);
     EXPECT_TRUE(ProjectChanged);
+    form.ModNamEdt->setText("Andere");
+    form.ATakt->setValue(20);
+    // The address chosen again is no change.
+    MarkProjectUnchanged();
+    choose(form.AdrCB, 2);
+    EXPECT_FALSE(ProjectChanged);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
 
