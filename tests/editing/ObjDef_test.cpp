@@ -194,6 +194,8 @@ TEST_F(ObjDef, OnlyAChangeStoredByOkMarksTheProject) {
     };
     for (int i = 0; i < ObjectList.Count(); ++i) {
         TPSObj& obj = *ObjectList.Objects(i);
+        // Made here without the type code the editor gives a type: stored once as it stores it.
+        ways[0].second(*open(obj));
         for (const auto& [way, leave] : ways) {
             SCOPED_TRACE(obj.ObjName.toStdString() + " " + way);
             MarkProjectUnchanged();

@@ -256,7 +256,8 @@ TEST_F(IRDialogTest, EscapeAndTheCloseBoxKeepALearntCode) {
         leave(form);
         EXPECT_FALSE(form.isVisible());
         const TPSObj& o = *m->Devices[0]->ObjHandle;
-        EXPECT_EQ(o.OTypInfo, "IRGeraet;1Z:Power;1V:Spower_07;2Z:Laut;2V:Slaut;3Z:Leise;3V:Sleise;");
+        EXPECT_EQ(o.OTypInfo,
+                  "IRGeraet;1Z:Power;1V:Spower_07;2Z:Laut;2V:Slaut;3Z:Leise;3V:Sleise;");
         EXPECT_EQ(o.ObjName, QStringLiteral("Fernseher_%1").arg(n));
         EXPECT_TRUE(ProjectChanged);
         EXPECT_TRUE(boxes().isEmpty());
@@ -319,6 +320,29 @@ TEST_F(IRDialogTest, CreationWithPresetKeysNamesAndRefusals) {
     EXPECT_EQ(boxes(), QStringList{"Dieser Eintrag existiert schon"});
     EXPECT_EQ(ObjectList.Count(), objects);
     EXPECT_EQ(ModuleList.Count(), 1);
+}
+
+// The creation dialog creates only by "Gerät &erstellen": its closing button, Escape and the close
+// box all leave without a device, whatever was typed or ticked.
+TEST_F(IRDialogTest, TheCreationDialogClosesAlikeOnEveryOtherWayOut) {
+    const std::pair<const char*, std::function<void(TIRDeviceDefF&)>> ways[] = {
+        {"Schließen", [](TIRDeviceDefF& f) { QTest::mouseClick(f.CloseBtn, Qt::LeftButton); }},
+        {"Escape", [](TIRDeviceDefF& f) { QTest::keyClick(f.ModNamEdt, Qt::Key_Escape); }},
+        {"close box", [](TIRDeviceDefF& f) { f.close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TIRDeviceDefF form;
+        form.show();
+        form.ModNamEdt->setText("Radio");
+        form.RecorderCB->setChecked(true);
+        leave(form);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_FALSE(form.Created.Alive());
+        EXPECT_EQ(ModuleList.Count(), 0);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 }  // namespace

@@ -78,10 +78,10 @@ TEST_F(UnchangedDialogTest, OnlyAChangeMarksTheProject) {
         const char* field;  // a text the dialog stores
     };
     const Family families[] = {
-        {201, "Licht", "ObjBezEdt"},    {402, "Wand", "ObjBezEdt"},
-        {551, "Fuehler", "ObjBezEdt"},  {553, "Tuer", "ObjBezEdt"},
-        {565, "Trenner", "ObjBezEdt"},  {707, "Wetter", "ModNamEdt"},
-        {1071, "Karte", "ModNamEdt"},   {kIRModuleType, "Fernseher", "ObjBezEdt"},
+        {201, "Licht", "ObjBezEdt"},   {402, "Wand", "ObjBezEdt"},
+        {551, "Fuehler", "ObjBezEdt"}, {553, "Tuer", "ObjBezEdt"},
+        {565, "Trenner", "ObjBezEdt"}, {707, "Wetter", "ModNamEdt"},
+        {1071, "Karte", "ModNamEdt"},  {kIRModuleType, "Fernseher", "ObjBezEdt"},
     };
     for (const Family& f : families) {
         if (f.code == kIRModuleType)

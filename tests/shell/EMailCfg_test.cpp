@@ -125,8 +125,8 @@ TEST_F(EMailCfgTest, ButtonsWithoutTheirPreconditionSayWhy) {
     TEMailCfgF& w = open();
     w.ConnectionsLB->clearSelection();
     w.SelConnectBtn->click();
-    MailData.RASCon.clear();
     w.close();
+    MailData.RASCon.clear();
     open();
     w.ConnectNowBtn->click();
     w.PageControl1->setCurrentIndex(3);

@@ -111,6 +111,30 @@ TEST_F(Passwords, SlotsStoreTrimmedTenCharactersAndTheRemovalClearsAll) {
     }
 }
 
+// The passwords are saved with the project: OK without a change, or a removal of passwords there
+// are none of, leaves nothing to save; a changed slot does.
+TEST_F(Passwords, OnlyAChangedSlotMarksTheProject) {
+    EinstData.UserPassword[0] = "chef";
+    EinstData.UserMask[0] = int(Rights::SettingsWindows);
+    MarkProjectUnchanged();
+    {
+        TSecurityF s;
+        s.OKBtnClick();
+        EXPECT_FALSE(ProjectChanged);
+    }
+    {
+        TSecurityF s;
+        s.TimeTablesCB->setChecked(true);
+        s.OKBtnClick();
+        EXPECT_TRUE(ProjectChanged);
+    }
+    for (QString& p : EinstData.UserPassword) p.clear();
+    MarkProjectUnchanged();
+    TSecurityF s;
+    s.DelBtnClick();
+    EXPECT_FALSE(ProjectChanged);
+}
+
 TEST_F(Passwords, ASavedProjectOpensLockedUntilThePasswordIsGiven) {
     EinstData.UserPassword[0] = "chef";
     EinstData.UserMask[0] = Rights::SettingsWindows | Rights::TimeTables;

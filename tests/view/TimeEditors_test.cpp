@@ -182,8 +182,7 @@ TEST_F(TimeEditors, EscapeAndTheCloseBoxWriteTheRowsAndOnlyAChangeMarks) {
             presence.SteGridSelectCell(0, 0);
             leave(presence);
             EXPECT_FALSE(presence.isVisible());
-            EXPECT_EQ(AnwSimList.Keys(),
-                      QStringList{"Täglich;18:00:00;;Lampe; einschalten;;"});
+            EXPECT_EQ(AnwSimList.Keys(), QStringList{"Täglich;18:00:00;;Lampe; einschalten;;"});
             EXPECT_FALSE(ProjectChanged);
         }
         TMakroTimesF times;
