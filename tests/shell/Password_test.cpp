@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
+#include "model/ProjectEdits.h"
 #include "model/Password.h"
 #include "shell/Password.h"
 #include "shell/Security.h"
