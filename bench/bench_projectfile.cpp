@@ -143,6 +143,13 @@ BENCHMARK(BM_BuildProjectBytes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// What a window's close costs to learn whether it changed the project: the saved form digested
+// without being kept.
+void BM_ProjectDigest(benchmark::State& state) {
+    buildLargeProject(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(ProjectDigest());
+}
+BENCHMARK(BM_ProjectDigest)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadProject(benchmark::State& state) {

@@ -286,7 +286,6 @@ void TLayoutF::Init() {
     }
     const TViewInfo* view = viewNamed(EditViewName);
     if (!view) return;
-    MarkProjectChanged();
     BgFile = view->Picture.trimmed().isEmpty() ? QString() : FindPictureFile(view->Picture, BmpDir);
     setWindowTitle(QStringLiteral("Ansicht bearbeiten") + QStringLiteral(" : ") + EditViewName);
     Canvas->update();
@@ -409,6 +408,7 @@ void TLayoutF::StorePlacements() {
     }
     // 3.
     BgBitmap = QImage();
+    changeWatch_.MarkIfChanged();
 }
 
 void TLayoutF::removeShapes(const QList<TExtShape*>& shapes) {
@@ -435,7 +435,7 @@ void TLayoutF::PlaceObject(int index, int x, int y) {
     plan.Width = size.width();
     plan.Height = size.height();
     obj.Plan.append(plan);
-    MarkProjectChanged();
+    changeWatch_.MarkIfChanged();
     LoadView();
     if (SelectObjF) SelectObjF->FillObjectList();
 }
@@ -623,7 +623,7 @@ void TLayoutF::RemoveObjClick() {
     Shapes.removeIf([](const TExtShape* s) { return s->Marked; });
     removeShapes(marked);
     for (int i = 0; i < Shapes.size(); ++i) Shapes[i]->ShapeIndex = static_cast<int16_t>(i);
-    MarkProjectChanged();
+    changeWatch_.MarkIfChanged();
     if (SelectObjF) SelectObjF->FillObjectList();
     Canvas->update();
 }

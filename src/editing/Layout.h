@@ -10,6 +10,8 @@
 #include <QRect>
 #include <vector>
 
+#include "model/ProjectEdits.h"
+
 class QMenu;
 class QMenuBar;
 class QScrollArea;
@@ -147,4 +149,7 @@ private:
     // A positioning mode (see `Mode`) waiting for its click, shown by its cursor.
     void beginMode(uint8_t mode, Qt::CursorShape cursor);
     void markAllShapes(bool marked);
+
+    // Opening the editor and closing it without a move leaves nothing to save.
+    TProjectChangeWatch changeWatch_;
 };

@@ -18,7 +18,6 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
-#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
@@ -407,7 +406,8 @@ void TObjActionF::OKBtnClick() {
         DauerEdtExit();
     }
     Incomplete = false;
-    MarkProjectChanged();
+    // The statement goes into the macro being edited; the window that stores that macro marks
+    // the project changed when it does.
     const int code = typeCode();
     if (UsesValuePanel(code)) {
         const QString name = BlanksToUnderscores(ObjZNamLb->text());

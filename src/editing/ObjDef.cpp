@@ -497,8 +497,7 @@ void TObjDefF::FormShow() {
     TPSObj& obj = *work_;
     loading_ = true;
 
-    // 1. Frame, font and hints.
-    MarkProjectChanged();
+    // 1. Frame, font and hints. The project counts as changed only when OK stores a change.
     if (!EinstData.SHOWHINT)
         for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(QString());
     ObjNamLb->setText(obj.ObjName);

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "model/Globals.h"
+#include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 
 namespace {
 std::vector<TProjectObserver*> projectObservers;
+// The watches of the windows open now.
+std::vector<TProjectChangeWatch*> changeWatches;
 
 void tellObservers(TProjectEdit edit, const QString& name) {
     // A copy: an observer may remove itself while it is told.
@@ -38,6 +41,10 @@ void MarkProjectChanged() {
 
 void MarkProjectUnchanged() {
     ProjectChanged = false;
+    if (!changeWatches.empty()) {
+        const QByteArray now = ProjectDigest();
+        for (TProjectChangeWatch* watch : changeWatches) watch->start_ = now;
+    }
     tellObservers(TProjectEdit::Unchanged, QString());
 }
 
@@ -45,52 +52,74 @@ void RestoreProjectChanged(bool changed) {
     ProjectChanged = changed;
 }
 
+TProjectChangeWatch::TProjectChangeWatch() : start_(ProjectDigest()) {
+    changeWatches.push_back(this);
+}
+
+TProjectChangeWatch::~TProjectChangeWatch() {
+    std::erase(changeWatches, this);
+}
+
+void TProjectChangeWatch::MarkIfChanged() {
+    QByteArray now = ProjectDigest();
+    if (now == start_) return;
+    start_ = std::move(now);
+    MarkProjectChanged();
+}
+
 void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
+    // An editor closed with OK but nothing changed leaves the project with nothing to save.
+    bool changed = false;
+    const auto take = [&changed](auto& field, const auto& value) {
+        if (field == value) return;
+        field = value;
+        changed = true;
+    };
     // The general page.
-    obj.OArt = edited.OArt;
-    obj.Typ = edited.Typ;
-    obj.OTypInfo = edited.OTypInfo;
-    obj.OZustInfo = edited.OZustInfo;
-    obj.ObjTypO = edited.ObjTypO;
-    obj.OBez = edited.OBez;
-    obj.SpCtrl = edited.SpCtrl;
-    obj.ObjIDNr = edited.ObjIDNr;
-    obj.StartVal = edited.StartVal;
-    obj.Used = edited.Used;
-    obj.Activ = edited.Activ;
-    obj.Visi = edited.Visi;
-    obj.InputExec = edited.InputExec;
-    obj.AutoSize = edited.AutoSize;
-    obj.Beep = edited.Beep;
-    obj.SpezSt = edited.SpezSt;
-    obj.Hist = edited.Hist;
-    obj.Stretch = edited.Stretch;
-    obj.GgeFrom = edited.GgeFrom;
-    obj.GgeTo = edited.GgeTo;
-    obj.GgeCol = edited.GgeCol;
-    obj.RGBoxI = edited.RGBoxI;
-    obj.WRTBoxI = edited.WRTBoxI;
-    obj.OBSInpRG = edited.OBSInpRG;
-    obj.NoPicMode = edited.NoPicMode;
-    obj.PnlViewIdx = edited.PnlViewIdx;
-    obj.GgeDirRB = edited.GgeDirRB;
-    obj.PanelRo = edited.PanelRo;
-    obj.PanelCh = edited.PanelCh;
+    take(obj.OArt, edited.OArt);
+    take(obj.Typ, edited.Typ);
+    take(obj.OTypInfo, edited.OTypInfo);
+    take(obj.OZustInfo, edited.OZustInfo);
+    take(obj.ObjTypO, edited.ObjTypO);
+    take(obj.OBez, edited.OBez);
+    take(obj.SpCtrl, edited.SpCtrl);
+    take(obj.ObjIDNr, edited.ObjIDNr);
+    take(obj.StartVal, edited.StartVal);
+    take(obj.Used, edited.Used);
+    take(obj.Activ, edited.Activ);
+    take(obj.Visi, edited.Visi);
+    take(obj.InputExec, edited.InputExec);
+    take(obj.AutoSize, edited.AutoSize);
+    take(obj.Beep, edited.Beep);
+    take(obj.SpezSt, edited.SpezSt);
+    take(obj.Hist, edited.Hist);
+    take(obj.Stretch, edited.Stretch);
+    take(obj.GgeFrom, edited.GgeFrom);
+    take(obj.GgeTo, edited.GgeTo);
+    take(obj.GgeCol, edited.GgeCol);
+    take(obj.RGBoxI, edited.RGBoxI);
+    take(obj.WRTBoxI, edited.WRTBoxI);
+    take(obj.OBSInpRG, edited.OBSInpRG);
+    take(obj.NoPicMode, edited.NoPicMode);
+    take(obj.PnlViewIdx, edited.PnlViewIdx);
+    take(obj.GgeDirRB, edited.GgeDirRB);
+    take(obj.PanelRo, edited.PanelRo);
+    take(obj.PanelCh, edited.PanelCh);
     // The macro page and the time table.
-    obj.PermTicks = edited.PermTicks;
-    obj.ExeRec = edited.ExeRec;
-    obj.SndZuw = edited.SndZuw;
-    obj.ACode = edited.ACode;
-    obj.Pgm = edited.Pgm;
-    obj.VarDef = edited.VarDef;
-    obj.TimT = edited.TimT;
+    take(obj.PermTicks, edited.PermTicks);
+    take(obj.ExeRec, edited.ExeRec);
+    take(obj.SndZuw, edited.SndZuw);
+    take(obj.ACode, edited.ACode);
+    take(obj.Pgm, edited.Pgm);
+    take(obj.VarDef, edited.VarDef);
+    take(obj.TimT, edited.TimT);
     // A chosen picture sizes the placements; where they are and the run's positions stay.
     const auto placements = std::min(obj.Plan.size(), edited.Plan.size());
     for (qsizetype i = 0; i < placements; ++i) {
-        obj.Plan[i].Width = edited.Plan[i].Width;
-        obj.Plan[i].Height = edited.Plan[i].Height;
+        take(obj.Plan[i].Width, edited.Plan[i].Width);
+        take(obj.Plan[i].Height, edited.Plan[i].Height);
     }
-    noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
+    if (changed) noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
 }
 
 bool RenameObject(TPSObj& obj, const QString& newName) {

@@ -3,6 +3,7 @@
 // `ProjectChanged`, and every edit is told to the observers through one port.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "model/Items.h"
@@ -38,9 +39,30 @@ void MarkProjectUnchanged();
 // be made): nothing is told, since nothing stayed changed.
 void RestoreProjectChanged(bool changed);
 
+// A window that stores what it shows, changed or not (a module dialog, the grid editors, the
+// view editor), marks the project through this: only where a save would now write something
+// else than when the watch began. Opening and closing such a window unchanged leaves nothing
+// to save, and quitting asks no question.
+class TProjectChangeWatch {
+public:
+    TProjectChangeWatch();  // begins with the project as it is now
+    ~TProjectChangeWatch();
+    TProjectChangeWatch(const TProjectChangeWatch&) = delete;
+    TProjectChangeWatch& operator=(const TProjectChangeWatch&) = delete;
+    // MarkProjectChanged when the project differs from the watch's start. The watch begins anew
+    // after it marked and whenever the project is saved or loaded, so that a save while the
+    // window stays open is not undone by its next look.
+    void MarkIfChanged();
+
+private:
+    friend void MarkProjectUnchanged();
+    QByteArray start_;
+};
+
 // The fields the object editor offers, from its working copy `edited` into `obj`: type, names,
 // options, display settings, the macro, its variables and trigger, the time table and the sizes
-// of the placements. Name, number, device and run-time fields stay the object's own.
+// of the placements. Name, number, device and run-time fields stay the object's own. The project
+// is marked changed only when one of them changed.
 void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
 // The object's code name and list key become `newName`, and every program line, presence row
 // and macro-time row that names it follows. The caller has checked the name, and the lines

@@ -2,6 +2,7 @@
 // section reader that fills the global lists again, the binding after loading, and the dialogs.
 #include "model/ProjectFile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -1391,8 +1392,8 @@ void bindItems(const QSet<const TDevice*>& unbound) {
         if (TPSModul* m = row.item.Get(); m && IsWeatherSensor(m->MID)) attachWeatherRecord(*m);
 }
 
-void writeProject(ProjectWriter& w) {
-    w.header();
+// Everything after the header, which holds random filler.
+void writeProjectBody(ProjectWriter& w) {
     writeViews(w);
     writePasswords(w);
     for (const auto& row : ObjectList)
@@ -1400,6 +1401,11 @@ void writeProject(ProjectWriter& w) {
     writeModules(w);
     writeLists(w);
     w.line("@E");
+}
+
+void writeProject(ProjectWriter& w) {
+    w.header();
+    writeProjectBody(w);
 }
 
 }  // namespace
@@ -1410,6 +1416,17 @@ QByteArray BuildProjectBytes(unsigned char key) {
     ProjectWriter w(key);
     writeProject(w);
     return w.take();
+}
+
+QByteArray ProjectDigest() {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    ProjectWriter w(0, [&hash](QByteArrayView chunk) {
+        hash.addData(chunk);
+        return true;
+    });
+    writeProjectBody(w);
+    w.finish();
+    return hash.result();
 }
 
 bool SaveProject(const QString& fileName) {

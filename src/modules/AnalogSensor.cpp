@@ -279,7 +279,7 @@ bool TAnalogSensorF::StoreChannel() {
         ShowErrorBox(kBadNumber);
     }
     o->GgeCol = static_cast<int16_t>(std::max(0, BalkenPnl->GgeFarbCBox->currentIndex()));
-    MarkProjectChanged();
+    markIfChanged();
     return true;
 }
 
@@ -384,6 +384,6 @@ void TAnalogSensorF::MakroBtnClick() {
 
 bool TAnalogSensorF::StoreData() {
     if (!storeModuleName() || !StoreChannel()) return false;
-    MarkProjectChanged();
+    markIfChanged();
     return true;
 }

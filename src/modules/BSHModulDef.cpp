@@ -339,7 +339,7 @@ void TBSHModulDefF::TransIDBtnClick() {
     if (!m || !appliance) return;
     m->SerNo = ApplianceSerialPart(appliance->text());
     m->MIDSTR = appliance->text().left(kIdLength);
-    MarkProjectChanged();
+    markIfChanged();
     ModulBoxClick();
 }
 

@@ -152,7 +152,7 @@ bool TBin2SensorF::StoreData() {
     storeCommon(address, {firstDevice()});
     TypeInfoFromSymbol(*o);
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
-    MarkProjectChanged();
+    markIfChanged();
     return true;
 }
 

@@ -513,10 +513,9 @@ void TBinAktorF::StoreChannel() {
     const int at = ObjectRowRekeyed(*o);
     const QString code = BlanksToUnderscores(ObjNamEdt->text());
     o->ObjName = code;
-    o->OBez = ObjBezEdt->text();
+    storeDescription(*o, d, ObjBezEdt->text());
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
     d->DNam = code;
-    d->DBez = o->OBez;
     d->DOrt = StandortEdt->text();
 
     // The address; an unreadable text keeps the device's address (after its message).
@@ -617,7 +616,7 @@ bool TBinAktorF::StoreData() {
         if (name != m->MName) StoreModuleName(*m, name);
     }
     StoreChannel();
-    MarkProjectChanged();
+    markIfChanged();
     return true;
 }
 

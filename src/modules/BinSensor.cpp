@@ -411,11 +411,10 @@ void TBinSensorF::StoreChannel() {
     const QString code = BlanksToUnderscores(ObjNamEdt->text());
     o->ObjName = code;
     if (at >= 0) ObjectList.SetString(at, code);
-    o->OBez = ObjBezEdt->text();
+    storeDescription(*o, d, ObjBezEdt->text());
     if (!o->OZustInfo.isEmpty()) o->OTypInfo = GetTypeInfo(GetField(1, o->OZustInfo));
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
     d->DNam = code;
-    d->DBez = o->OBez;
     d->DOrt = StandortEdt->text();
     if (lastRow_ > 0) {
         // The row of the channel being stored holds its address.
@@ -579,7 +578,7 @@ bool TBinSensorF::StoreData() {
         m->MMod = static_cast<int16_t>(singleKeys() ? 2 : 1);
     }
     StoreChannel();
-    MarkProjectChanged();
+    markIfChanged();
     return true;
 }
 

@@ -45,7 +45,9 @@
 namespace {
 
 constexpr char kUnknownTransceiver[] = "Unbekannte Infrarot-Schnittstelle %1 übernehmen?";
-constexpr TModuleDialogForm kIRModulForm = {"IRModulF", "Infrarot-Objekt", "irmodul", true, false};
+// "&Schließen" is the only way out and it stores: Escape and the close box close as it does, so a
+// key code learnt from a transceiver is never dropped without a word.
+constexpr TModuleDialogForm kIRModulForm = {"IRModulF", "Infrarot-Objekt", "irmodul", true, true};
 constexpr unsigned char kNameMode = 1;
 constexpr int kPictureRole = Qt::UserRole;       // column 0: the key's picture reference
 constexpr int kAcceptedRole = Qt::UserRole + 1;  // the cell's last text without ";"
@@ -463,11 +465,10 @@ bool TIRModulF::StoreData() {
     TPSObj* o = Obj.Get();
     if (!o) return true;
     const QString name = StoreObjectCodeName(*o, ObjNamEdt->text(), OldName);
-    o->OBez = ObjBezEdt->text();
+    storeDescription(*o, firstDevice(), ObjBezEdt->text());
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
     if (TDevice* dev = firstDevice()) {
         dev->DNam = name;
-        dev->DBez = o->OBez;
         dev->DOrt = StandortEdt->text();
         QString used;
         for (int i = 0; i < UsedIRBox->count(); ++i) used += UsedIRBox->item(i)->text() + u';';
@@ -476,15 +477,21 @@ bool TIRModulF::StoreData() {
     o->Noti = Memo1->toPlainText().split(u'\n');
     if (o->Noti == QStringList{QString()}) o->Noti.clear();
     OldName = name;
-    const QList<TStateObj> keys = GridKeys();
-    o->OTypInfo = IRKeysTypeInfo(o->Typ, keys);
-    o->OZustInfo = IRKeysStateInfo(o->Typ, keys);
+    // The key strings are written anew only when the keys changed: as the creation wrote them
+    // (under the type name "IRModul") they stay otherwise, so that closing unchanged changes
+    // nothing.
+    QList<TStateObj> keys = GridKeys();
+    keys.removeIf([](const TStateObj& key) { return key.Text.isEmpty(); });
+    if (keys != IRKeysOf(o->OTypInfo, o->OZustInfo)) {
+        o->OTypInfo = IRKeysTypeInfo(o->Typ, keys);
+        o->OZustInfo = IRKeysStateInfo(o->Typ, keys);
+    }
     if (TDevice* dev = o->DevHandle.Get()) {
         dev->DArt = (SendCB->isChecked() ? kSendBit : 0) | (RcvCB->isChecked() ? kReceiveBit : 0);
         o->HdwTyp = dev->DArt;
     }
     if (TPSModul* m = Module.Get(); m && m->MName != name) StoreModuleName(*m, name);
-    MarkProjectChanged();
+    markIfChanged();
     return true;
 }
 

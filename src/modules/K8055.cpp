@@ -151,7 +151,7 @@ void TK8055F::AdrCBChange(int index) {
     if (!m || index < 0) return;
     // Made at once: Cancel does not take it back.
     SetK8055BoardAddress(*m, index);
-    MarkProjectChanged();
+    markIfChanged();
 }
 
 bool TK8055F::StoreData() {

@@ -99,7 +99,7 @@ bool TKWDFITF::StoreData() {
     storeCommon(address, {firstDevice()});
     TypeInfoFromSymbol(*o);
     if (TDevice* dev = channelDevice()) dev->Data0 = PowerDownSecsSE->value();
-    MarkProjectChanged();
+    markIfChanged();
     return true;
 }
 

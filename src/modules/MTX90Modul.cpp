@@ -314,12 +314,9 @@ bool TMTX90ModulF::StoreData() {
         const PageDef& def = kPages[i];
         const QString name = StoreObjectCodeName(*o, p.ObjNamEdt->text(), p.OldName);
         p.OldName = name;
-        o->OBez = p.ObjBezEdt->text();
+        storeDescription(*o, channelDevice(i), p.ObjBezEdt->text());
         TypeInfoFromSymbol(*o);
-        if (TDevice* dev = channelDevice(i)) {
-            dev->DNam = name;
-            dev->DBez = o->OBez;
-        }
+        if (TDevice* dev = channelDevice(i)) dev->DNam = name;
         o->RGBoxI = static_cast<int16_t>(std::max(0, p.Display->ItemIndex()));
         if (p.Bar) {
             if (const auto bounds = p.Bar->Bounds()) {
@@ -357,7 +354,7 @@ bool TMTX90ModulF::StoreData() {
         }
         LoadedRainHist = HistRegenmengeCB->isChecked();
     }
-    MarkProjectChanged();
+    markIfChanged();
     return true;
 }
 

@@ -578,7 +578,7 @@ void TModulAuswF::DelModulBtnClick() {
         return;
     }
     const int index = Modulbox->currentRow();
-    MarkProjectChanged();
+    // The deletion marks the project changed; a refused or declined one leaves it as it was.
     if (CheckModuleUnused(module)) {
         if (!askYesNo(QString::fromUtf8(kAskDelete))) return;
         DeleteModule(module);

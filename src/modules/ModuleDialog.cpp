@@ -264,6 +264,11 @@ void TModuleDialog::reject() {
         QDialog::reject();
 }
 
+void TModuleDialog::done(int result) {
+    markIfChanged();
+    QDialog::done(result);
+}
+
 void TModuleDialog::GetSymBtnClick() {
     if (TPSObj* o = Obj.Get())
         ChooseObjectSymbol(this, *o, ObjNamEdt->text(), TypeCode, symbolGroups_, Image2);
@@ -353,15 +358,20 @@ bool TModuleDialog::checkCommon(TDeviceAddress& address) {
     return true;
 }
 
+void TModuleDialog::storeDescription(TPSObj& obj, TDevice* dev, const QString& text) {
+    if (obj.OBez == text) return;
+    obj.OBez = text;
+    if (dev) dev->DBez = text;
+}
+
 void TModuleDialog::storeCommon(const TDeviceAddress& address, const QList<TDevice*>& devices) {
     TPSObj* o = Obj.Get();
     if (!o) return;
     const QString name = StoreObjectCodeName(*o, ObjNamEdt->text(), OldName);
     OldName = name;
-    o->OBez = ObjBezEdt->text();
+    storeDescription(*o, channelDevice(), ObjBezEdt->text());
     if (TDevice* dev = channelDevice()) {
         dev->DNam = name;
-        dev->DBez = o->OBez;
         dev->DOrt = StandortEdt->text();
     }
     o->Noti = Memo1->toPlainText().split(u'\n');

@@ -14,6 +14,7 @@
 
 #include "model/DevAddr.h"
 #include "model/Items.h"
+#include "model/ProjectEdits.h"
 #include "view/ButtonRow.h"
 
 class QCheckBox;
@@ -97,8 +98,14 @@ public:
     virtual void DelSymBtnClick();
 
     void reject() override;
+    // Every close marks the project changed when the dialog changed it.
+    void done(int result) override;
 
 protected:
+    // After a store (also of a channel while the dialog stays open): the project is marked
+    // changed when a save would now write something else than when the dialog opened.
+    void markIfChanged() { changeWatch_.MarkIfChanged(); }
+
     TModuleDialog(const TModuleDialogForm& form, QWidget* parent);
 
     // ---- The parts, each made where the dialog wants it in the focus chain.
@@ -169,6 +176,10 @@ protected:
     // The common fields into the object and the channel device; the address and the interface
     // into `devices`.
     void storeCommon(const TDeviceAddress& address, const QList<TDevice*>& devices);
+    // The description into the object and, when it changed, into the channel's device: the
+    // device's own description (a new module's carries the object's name) stays as loaded
+    // otherwise, so that closing unchanged changes nothing.
+    static void storeDescription(TPSObj& obj, TDevice* dev, const QString& text);
     // `MName` from `ModNamEdt` under the module-name rule; false (after the box) when refused.
     bool storeModuleName();
     // The wait for the device's address telegram; the address learnt goes into `AdressEdt`.
@@ -192,6 +203,8 @@ protected:
 
 private:
     TModuleDialogForm form_;
+    // Begins before the dialog loads anything.
+    TProjectChangeWatch changeWatch_;
     uint32_t symbolGroups_ = 0;
     TDeviceAddress shownAddress_;
     void setPanel(QLabel* panel, bool on);

@@ -474,6 +474,10 @@ void TEMailCfgF::OKBtnClick() {
     hide();
 }
 
+void TEMailCfgF::reject() {
+    OKBtnClick();
+}
+
 void TEMailCfgF::HelpBtnClick() {
     const int page = PageControl1->currentIndex();
     if (page >= 0 && page < static_cast<int>(std::size(kHelpTopics)))

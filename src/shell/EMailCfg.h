@@ -91,6 +91,9 @@ public:
     void ListBoxDblClick();
     void OKBtnClick();
     void HelpBtnClick();
+    // OK is the window's only way out and it takes the settings over: Escape and the close box
+    // close as it does, so settings typed are never dropped without a word.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -133,6 +133,7 @@ void TEinstellF::closeEvent(QCloseEvent* event) {
     storePage(PageControl1->currentIndex());
     if (IntRunF && ExecRunning) IntRunF->RunView->RefreshView();
     ViewPage->ViewPageExit();
+    MarkIfChanged();
     hide();
     event->accept();
 }
@@ -214,10 +215,11 @@ void TEinstellF::storePage(int index) {
 }
 
 void TEinstellF::pageChanging(int newIndex) {
-    MarkProjectChanged();
     if (currentPage_ == 0) ViewPage->ViewPageExit();
     storePage(currentPage_);
     if (currentPage_ == 3) Allgemein->PLZBoxExit();
+    // Turning the pages changes nothing by itself.
+    MarkIfChanged();
     currentPage_ = newIndex;
     if (newIndex == 1) Objects->ObjectsShow();
     if (newIndex == 2) {

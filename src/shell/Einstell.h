@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "shell/EinstellPages.h"
 #include "shell/ShellGlobals.h"
@@ -74,6 +75,9 @@ public:
     void ShowSettings();
     // The general page left: its switches and those of the objects page stored.
     void AllgemeinExit();
+    // After a page stored something: the project is marked changed when a save would now write
+    // something else.
+    void MarkIfChanged() { changeWatch_.MarkIfChanged(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +91,7 @@ private:
     void pageChanging(int newIndex);
 
     int currentPage_ = 0;
+    TProjectChangeWatch changeWatch_;
 };
 
 // Help topics of the pages by component name.

@@ -427,7 +427,6 @@ void TEinstellViewPage::BitmapBtnClick() {
         return;
     }
     PreviewIm->SetPicture(picture);
-    MarkProjectChanged();
     const QFileInfo info(chosen);
     if (SameFolder(info.absolutePath(), Owner.Verzeichnisse->SysLibBMPEdt->text())) {
         v->Picture = info.fileName();
@@ -436,6 +435,7 @@ void TEinstellViewPage::BitmapBtnClick() {
         v->Picture = info.absoluteFilePath();
         v->PictureInBmpDir = false;
     }
+    Owner.MarkIfChanged();
     AnsichtLBClick();
 }
 
@@ -445,7 +445,7 @@ void TEinstellViewPage::DelBitMBtnClick() {
         v->PictureInBmpDir = false;
         ClearPreview();
         PreviewIm->repaint();
-        MarkProjectChanged();
+        Owner.MarkIfChanged();
     } else {
         ShowErrorBox(kNoViewSelected);
     }
@@ -469,7 +469,7 @@ void TEinstellViewPage::BKColorBtnClick() {
     }
     if (!chosen) return;
     v->Color = *chosen;
-    MarkProjectChanged();
+    Owner.MarkIfChanged();
     QPalette pal = ColorPnl->palette();
     pal.setColor(QPalette::Window, ColorFromBGR(v->Color));
     ColorPnl->setPalette(pal);
@@ -738,8 +738,8 @@ void TEinstellObjectPage::AnzSUCBClick() {
 }
 
 void TEinstellObjectPage::sunDisplayClick(QCheckBox* box, bool rise) {
+    // Making or deleting the object marks the project changed; a tick that keeps it does not.
     const QString name = rise ? QStringLiteral("AnzeigeSA") : QStringLiteral("AnzeigeSU");
-    MarkProjectChanged();
     (rise ? EinstData.SunRiseDisplay : EinstData.SunSetDisplay) = box->isChecked();
     TPSObj* existing = objectByCodeName(name);
     if (box->isChecked()) {
@@ -907,9 +907,9 @@ void TEinstellMacroPage::DelMakroBtnClick() {
 }
 
 void TEinstellMacroPage::MacroTimesBtnClick() {
+    // The editor marks the project changed when the times it writes differ.
     TMakroTimesF dialog(&Owner);
     dialog.exec();
-    MarkProjectChanged();
 }
 
 // General page ------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "model/Globals.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "shell/Security.h"
@@ -58,7 +59,11 @@ void TPasswordF::OKBtnClick() {
             PasswordEdt->setFocus();
             return;
         }
-        if (entry == FirstEntry) EinstData.UserPassword[0] = StoredPassword(entry);
+        if (entry == FirstEntry) {
+            // Saved with the project, whatever the security dialog does next.
+            EinstData.UserPassword[0] = StoredPassword(entry);
+            MarkProjectChanged();
+        }
     }
     TSecurityF security(this);
     security.exec();

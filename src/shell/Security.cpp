@@ -106,7 +106,7 @@ void TSecurityF::PWBoxChange() {
 void TSecurityF::OKBtnClick() {
     StoreSlot();
     UserRights = 0;
-    MarkProjectChanged();
+    changeWatch_.MarkIfChanged();
     accept();
 }
 
@@ -116,6 +116,6 @@ void TSecurityF::DelBtnClick() {
         EinstData.UserMask[i] = 0;
     }
     UserRights = 0;
-    MarkProjectChanged();
+    changeWatch_.MarkIfChanged();
     accept();
 }

@@ -12,7 +12,6 @@
 #include "engine/MakroTimes.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
-#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
 #include "view/CellGrid.h"
@@ -99,7 +98,6 @@ void TAnwSimF::SteGridSelectCell(int column, int row) {
     for (int c = Day; c <= MaxDuration; ++c)
         if (editorOf(c)->isVisible()) editorExit(editorOf(c));
     DelBtn->setEnabled(SteGrid->rowCount() >= 2);
-    MarkProjectChanged();
     hideEditors();
     EditColumn = column;
     EditRow = row;

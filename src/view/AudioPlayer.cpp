@@ -3,7 +3,6 @@
 #include "view/AudioPlayer.h"
 #include "view/Named.h"
 
-#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -566,9 +565,9 @@ void TAudioPlayerF::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void TAudioPlayerF::closeEvent(QCloseEvent* event) {
+void TAudioPlayerF::done(int result) {
     Timer1->stop();
     EinstData.PWTOP = frameGeometry().top();
     EinstData.PWLEFT = frameGeometry().left();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }

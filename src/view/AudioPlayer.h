@@ -106,7 +106,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // Every way out (Escape too) stops the display and keeps the window's place.
+    void done(int result) override;
 
 private:
     // Loads the source and waits until it is loaded or refused; true when it can play.

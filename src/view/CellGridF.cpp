@@ -32,3 +32,12 @@ void TCellGridF::FollowChoices() {
     ConnectClicks(this,
                   {{DelBtn, &TCellGridF::DelBtnClick}, {CloseBtn, &TCellGridF::CloseBtnClick}});
 }
+
+void TCellGridF::reject() {
+    CloseBtnClick();
+}
+
+void TCellGridF::done(int result) {
+    changeWatch_.MarkIfChanged();
+    QDialog::done(result);
+}

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "model/ProjectEdits.h"
+
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -27,6 +29,12 @@ public:
     virtual void DelBtnClick() = 0;
     virtual void CloseBtnClick() = 0;
 
+    // "&Schließen" is the only way out and it writes the rows: Escape and the close box close as
+    // it does, so rows typed or chosen are never dropped without a word.
+    void reject() override;
+    // The project counts as changed only when the rows written differ from the ones loaded.
+    void done(int result) override;
+
 protected:
     // The hint, the grid of the given columns and rows, the delete button (off until a row is
     // chosen) and a closing row of "&Schließen", made in this order.
@@ -37,4 +45,7 @@ protected:
 
     TButtonRow* Closing;  // the closing row, for a dialog's further buttons
     bool tabbed_ = false;
+
+private:
+    TProjectChangeWatch changeWatch_;
 };

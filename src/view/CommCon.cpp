@@ -159,10 +159,14 @@ void TLanHostF::WLANPortCBExit() {
 }
 
 void TLanHostF::OKBtnClick() {
+    close();
+}
+
+void TLanHostF::reject() {
     HostIPsExit();
     WLANPortCBExit();
     if (MainInterfaceChanged) MainInterfaceChanged();
-    close();
+    QDialog::reject();
 }
 
 void TLanHostF::Label4DblClick() {

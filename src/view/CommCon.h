@@ -57,6 +57,9 @@ public:
     void InitBtnClick();
     void WLANPortCBExit();
     void OKBtnClick();
+    // OK is the window's only way out and it takes the settings over: Escape and the close box
+    // close as it does.
+    void reject() override;
     void Label4DblClick();
 
 protected:

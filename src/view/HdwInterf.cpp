@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -287,9 +287,9 @@ void THdwInterfF::showEvent(QShowEvent* e) {
     FormActivate();
 }
 
-void THdwInterfF::closeEvent(QCloseEvent* e) {
+void THdwInterfF::done(int result) {
     FormClose();
-    QDialog::closeEvent(e);
+    QDialog::done(result);
 }
 
 bool THdwInterfF::localUnitOpen() const {

@@ -3,7 +3,7 @@
 #include "view/IRTrans.h"
 #include "view/Named.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -129,9 +129,9 @@ void TIRTRansConF::showEvent(QShowEvent* e) {
     FormShow();
 }
 
-void TIRTRansConF::closeEvent(QCloseEvent* e) {
+void TIRTRansConF::done(int result) {
     FormClose();
-    QDialog::closeEvent(e);
+    QDialog::done(result);
 }
 
 bool TIRTRansConF::eventFilter(QObject* watched, QEvent* e) {

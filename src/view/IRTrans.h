@@ -65,7 +65,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    // Every way out (the close button, Escape, the close box) writes back what the window shows.
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

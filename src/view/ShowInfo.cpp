@@ -3,7 +3,6 @@
 #include "view/ShowInfo.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,9 +100,9 @@ void TShowInfoF::RunStateChanged(TRunChange change) {
         close();
 }
 
-void TShowInfoF::closeEvent(QCloseEvent* e) {
+void TShowInfoF::done(int result) {
     FormClose();
-    QDialog::closeEvent(e);
+    QDialog::done(result);
 }
 
 void TShowInfoF::FormShow() {

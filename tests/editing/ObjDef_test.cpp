@@ -11,11 +11,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+#include <functional>
 
 #include "EditingFixture.h"
 #include "editing/ObjDef.h"
 #include "editing/ObjDefPages.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
@@ -176,6 +178,40 @@ TEST_F(ObjDef, CancelAndTheCloseBoxLeaveTheSavedProjectUnchanged) {
         }
     }
     EXPECT_EQ(projectBody(), before);
+}
+
+// Opening the editor changes nothing by itself: left unchanged by OK, Cancel or the close box it
+// leaves nothing to save, and quitting asks no question; a change stored by OK does.
+TEST_F(ObjDef, OnlyAChangeStoredByOkMarksTheProject) {
+    object("Lampe", "Licht", 'U');
+    object("Wert", "Zahl", 'Z');
+    object("Text", "Zeichen", 'S');
+    object("Ablauf", "Makro", ' ');
+    const std::pair<const char*, std::function<void(TObjDefF&)>> ways[] = {
+        {"OK", [](TObjDefF& e) { QTest::mouseClick(e.OKBtn, Qt::LeftButton); }},
+        {"Abbrechen", [](TObjDefF& e) { QTest::mouseClick(e.CancelBtn, Qt::LeftButton); }},
+        {"close box", [](TObjDefF& e) { e.close(); }},
+    };
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        TPSObj& obj = *ObjectList.Objects(i);
+        // Made here without the type code the editor gives a type: stored once as it stores it.
+        ways[0].second(*open(obj));
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(obj.ObjName.toStdString() + " " + way);
+            MarkProjectUnchanged();
+            const QByteArray before = projectBody();
+            auto editor = open(obj);
+            leave(*editor);
+            EXPECT_FALSE(editor->isVisible());
+            EXPECT_EQ(projectBody(), before);
+            EXPECT_FALSE(ProjectChanged);
+        }
+        MarkProjectUnchanged();
+        auto editor = open(obj);
+        editor->ObjBezEdt->setText("anders");
+        QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+        EXPECT_TRUE(ProjectChanged) << obj.ObjName.toStdString();
+    }
 }
 
 // A representation of its own survives opening and OK; another type chosen by the user brings

@@ -254,6 +254,10 @@ TEST_F(ApplianceTest, ActiveAppliancesArriveAfterTheNoticeAndBindToOneModule) {
     // Now bound: selecting it again refuses a new module for it.
     form.LBClick();
     EXPECT_FALSE(form.SelModulBtn->isEnabled());
+    // Binding it to the same id again changes nothing to save.
+    MarkProjectUnchanged();
+    QTest::mouseClick(form.TransIDBtn, Qt::LeftButton);
+    EXPECT_FALSE(ProjectChanged);
     QTest::mouseClick(form.ServiceBtn, Qt::LeftButton);
     EXPECT_EQ(server.calls.last(), "OpenServiceWindow 31001 airconditionEHS.BSH_AirConditioner.4711");
 

@@ -8,15 +8,18 @@
 #include <QNetworkDatagram>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUdpSocket>
+#include <functional>
 
 #include "ModuleFixture.h"
 #include "link/IRTrans.h"
 #include "model/ListHelpers.h"
+#include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"
@@ -218,11 +221,48 @@ TEST_F(IRDialogTest, AnUnknownTransceiverIsTakenOnlyWhenTheUserAgrees) {
     });
     QTest::mouseClick(form.RcvCodeBtn, Qt::LeftButton);
     EXPECT_EQ(form.SteGrid->item(0, 1)->text(), "power_99");
+}
 
-    // The close box stores nothing of the grid.
-    form.close();
-    EXPECT_EQ(m->Devices[0]->ObjHandle->OTypInfo,
-              "IRModul;1Z:Power;1V:Spower;2Z:Laut;2V:Slaut;3Z:Leise;3V:Sleise;");
+// "&Schließen" is the dialog's only way out: Escape and the close box store a learnt code as it
+// does, and a name it refuses keeps the dialog open.
+TEST_F(IRDialogTest, EscapeAndTheCloseBoxKeepALearntCode) {
+    EinstData.IRTRANSDEVS = QStringLiteral("Wohnzimmer [127.0.0.1];");
+    const std::pair<const char*, std::function<void(TIRModulF&)>> ways[] = {
+        {"close box", [](TIRModulF& f) { f.close(); }},
+        {"Escape", [](TIRModulF& f) { QTest::keyClick(f.SteGrid, Qt::Key_Escape); }},
+    };
+    int n = 0;
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        const PPSModul m = device(QStringLiteral("Geraet%1").arg(++n));
+        TIRModulF form;
+        form.Module = m;
+        form.SetupForType(false, kIRModuleType);
+        form.show();
+        form.SteGrid->setCurrentCell(0, 1);
+        sendSoon("Wohnzimmer,power_07");
+        QTest::mouseClick(form.RcvCodeBtn, Qt::LeftButton);
+        ASSERT_EQ(form.SteGrid->item(0, 1)->text(), "power_07");
+        MarkProjectUnchanged();
+        {
+            const QSignalBlocker raw(form.ObjNamEdt);  // as if typed past the field's own checks
+            form.ObjNamEdt->setText("1 Fernseher");
+        }
+        leave(form);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(boxes().value(0).startsWith("Der Objektname ist ungültig"));
+        answerBoxes({});
+        form.ObjNamEdt->setText(QStringLiteral("Fernseher %1").arg(n));
+        leave(form);
+        EXPECT_FALSE(form.isVisible());
+        const TPSObj& o = *m->Devices[0]->ObjHandle;
+        EXPECT_EQ(o.OTypInfo,
+                  "IRGeraet;1Z:Power;1V:Spower_07;2Z:Laut;2V:Slaut;3Z:Leise;3V:Sleise;");
+        EXPECT_EQ(o.ObjName, QStringLiteral("Fernseher_%1").arg(n));
+        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_FALSE(link->Active());
+    }
 }
 
 TEST_F(IRDialogTest, CreationWithPresetKeysNamesAndRefusals) {
@@ -280,6 +320,29 @@ TEST_F(IRDialogTest, CreationWithPresetKeysNamesAndRefusals) {
     EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
     EXPECT_EQ(ObjectList.Count(), objects);
     EXPECT_EQ(ModuleList.Count(), 1);
+}
+
+// The creation dialog creates only by "Gerät &erstellen": its closing button, Escape and the close
+// box all leave without a device, whatever was typed or ticked.
+TEST_F(IRDialogTest, TheCreationDialogClosesAlikeOnEveryOtherWayOut) {
+    const std::pair<const char*, std::function<void(TIRDeviceDefF&)>> ways[] = {
+        {"Schließen", [](TIRDeviceDefF& f) { QTest::mouseClick(f.CloseBtn, Qt::LeftButton); }},
+        {"Escape", [](TIRDeviceDefF& f) { QTest::keyClick(f.ModNamEdt, Qt::Key_Escape); }},
+        {"close box", [](TIRDeviceDefF& f) { f.close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TIRDeviceDefF form;
+        form.show();
+        form.ModNamEdt->setText("Radio");
+        form.RecorderCB->setChecked(true);
+        leave(form);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_FALSE(form.Created.Alive());
+        EXPECT_EQ(ModuleList.Count(), 0);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "ModuleFixture.h"
 #include "editing/ObjDef.h"
@@ -69,12 +70,15 @@ TEST_F(K8055DialogTest, TheAddressReachesAllChannelsAtOnceAndCancelKeepsNameAndI
     EXPECT_EQ(form.AdrCB->currentIndex(), 0);
     EXPECT_EQ(form.ATakt->value(), 3);
 
-    choose(form.AdrCB, 2);
-    form.ModNamEdt->setText("Andere");
-    form.ATakt->setValue(20);
     MarkProjectUnchanged();
     choose(form.AdrCB, 2);
     EXPECT_TRUE(ProjectChanged);
+    form.ModNamEdt->setText("Andere");
+    form.ATakt->setValue(20);
+    // The address chosen again is no change.
+    MarkProjectUnchanged();
+    choose(form.AdrCB, 2);
+    EXPECT_FALSE(ProjectChanged);
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
 
@@ -91,6 +95,34 @@ TEST_F(K8055DialogTest, TheAddressReachesAllChannelsAtOnceAndCancelKeepsNameAndI
     EXPECT_EQ(m->MName, "Werkbank");
     EXPECT_EQ(K8055TIC, 20);
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The dialog has its "Abbrechen": Escape and the close box cancel as it does, keeping the name and
+// the interval as they were; nothing is left to save.
+TEST_F(K8055DialogTest, EscapeAndTheCloseBoxCancelAsAbbrechenDoes) {
+    const PPSModul m = board("Karte", 1);
+    K8055TIC = 3;
+    const std::pair<const char*, std::function<void(TK8055F&)>> ways[] = {
+        {"Abbrechen", [](TK8055F& f) { QTest::mouseClick(f.BitBtn1, Qt::LeftButton); }},
+        {"Escape", [](TK8055F& f) { QTest::keyClick(f.ModNamEdt, Qt::Key_Escape); }},
+        {"close box", [](TK8055F& f) { f.close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TK8055F form;
+        form.Module = m;
+        form.show();
+        MarkProjectUnchanged();
+        form.ModNamEdt->setText("Werkbank");
+        form.ATakt->setValue(20);
+        leave(form);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_EQ(m->MName, "Karte");
+        EXPECT_EQ(K8055TIC, 3);
+        EXPECT_FALSE(ProjectChanged);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
 }
 
 TEST_F(K8055DialogTest, AnAddressUsedTwiceIsAskedAboutAtEveryClose) {

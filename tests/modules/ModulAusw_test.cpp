@@ -381,6 +381,16 @@ TEST_F(ModuleDeletionTest, ANameThatFirstAppearsInsideALongerWordStillKeepsTheMo
     EXPECT_EQ(seen.lines, QStringList{"Szene  :  Licht_Flurlampe:=1; Licht_Flur:=0"});
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_GE(ModuleList.IndexOf("Licht Flur"), 0);
+    EXPECT_FALSE(ProjectChanged);  // kept: nothing to save
+}
+
+TEST_F(ModuleDeletionTest, ADeletionDeclinedLeavesNothingToSave) {
+    selectModule("Licht Flur");
+    answerBoxes({IdNo});
+    click(window->DelModulBtn);
+    EXPECT_EQ(boxes(), QStringList{"Soll das Modul wirklich gelöscht werden?"});
+    EXPECT_GE(ModuleList.IndexOf("Licht Flur"), 0);
+    EXPECT_FALSE(ProjectChanged);
 }
 
 TEST_F(ModuleDeletionTest, AModuleAMacroUsesStaysUnlessTheUserInsists) {

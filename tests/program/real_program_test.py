@@ -93,14 +93,14 @@ def main():
             # is reached from the one above it, turned on and off again by its own key.
             keys(display, settings_window, "alt+g", "alt+l", "alt+l", "Tab", "space", "Escape")
             check(wait_gone(display, "^Einstellungen"), "Escape closes the settings window")
-        # Turning a page of the settings window counts as a change of the project, so the close
-        # asks whether to save it; "Nein" keeps the copy saved above.
+        # Turning the pages of the settings window and a switch kept in the settings change
+        # nothing of the project saved above: the close asks no question ("Nein" if it does).
         before = set(xdo(display, "search", "--onlyvisible", "--name", "^" + TITLE + "$").split())
         keys(display, main_window, "alt+p", "e")
         question = None
         if wait_for(lambda: program.poll() is not None or new_windows(display, before, TITLE), 10):
             question = (new_windows(display, before, TITLE) or [None])[-1]
-        check(question is not None, "the close asks to save the changed project")
+        check(question is None, "the close asks nothing after an unchanged settings window")
         if question:
             keys(display, question, "alt+n")
         try:

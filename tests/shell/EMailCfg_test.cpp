@@ -1,5 +1,5 @@
 // The mail settings window: opened by the settings window's e-mail page, edited on a copy that
-// only OK puts into effect, with the pages' rules for dial-up, ports and authentication.
+// its closing puts into effect, with the pages' rules for dial-up, ports and authentication.
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +9,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "engine/EMailCfg.h"
@@ -66,24 +67,36 @@ TEST_F(EMailCfgTest, OkStoresThePageShownAndTheNetworkChoice) {
     EXPECT_EQ(MailData.ConMode, 2);
 }
 
-TEST_F(EMailCfgTest, EditsClosedWithoutOkAreLostAndTheScheduleIsKept) {
-    TEMailCfgF& w = open();
-    w.PageControl1->setCurrentIndex(1);
-    w.POP3ServerEdt->setText("anders.example.de");
-    w.PageControl1->setCurrentIndex(2);  // leaving the page writes the copy only
-    EXPECT_EQ(MailData.POP3, "pop.example.de");
-    w.close();
-    open();
-    EXPECT_EQ(w.POP3ServerEdt->text(), "pop.example.de");
-
-    // The schedule is edited in the settings window meanwhile; OK here keeps it.
-    MailData.RCVMail = true;
-    MailData.Interv = 15;
-    w.OnlySubjectEdt->setText("Befehl");
-    w.OKBtn->click();
-    EXPECT_EQ(MailData.SubOK, "Befehl");
-    EXPECT_TRUE(MailData.RCVMail);
-    EXPECT_EQ(MailData.Interv, 15);
+// OK is the window's only way out: Escape and the close box take the edits over as it does. The
+// schedule, edited in the settings window meanwhile, is kept by each.
+TEST_F(EMailCfgTest, EveryWayOutTakesTheEditsOverAndKeepsTheSchedule) {
+    const std::pair<const char*, std::function<void(TEMailCfgF&)>> ways[] = {
+        {"OK", [](TEMailCfgF& w) { w.OKBtn->click(); }},
+        {"Escape", [](TEMailCfgF& w) { QTest::keyClick(w.POP3ServerEdt, Qt::Key_Escape); }},
+        {"close box", [](TEMailCfgF& w) { w.close(); }},
+    };
+    int n = 0;
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TEMailCfgF& w = open();
+        w.PageControl1->setCurrentIndex(1);
+        const QString server = QStringLiteral("server%1.example.de").arg(++n);
+        w.POP3ServerEdt->setText(server);
+        w.PageControl1->setCurrentIndex(2);  // leaving the page writes the copy only
+        EXPECT_NE(MailData.POP3, server);
+        w.OnlySubjectEdt->setText(QStringLiteral("Befehl %1").arg(n));
+        MailData.RCVMail = true;
+        MailData.Interv = 15 + n;
+        leave(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(MailData.POP3, server);
+        EXPECT_EQ(MailData.SubOK, QStringLiteral("Befehl %1").arg(n));
+        EXPECT_TRUE(MailData.RCVMail);
+        EXPECT_EQ(MailData.Interv, 15 + n);
+        open();
+        EXPECT_EQ(w.POP3ServerEdt->text(), server);
+        w.hide();
+    }
 }
 
 TEST_F(EMailCfgTest, SmtpAuthenticationHasItsOwnAccountWhenAsked) {
@@ -112,8 +125,8 @@ TEST_F(EMailCfgTest, ButtonsWithoutTheirPreconditionSayWhy) {
     TEMailCfgF& w = open();
     w.ConnectionsLB->clearSelection();
     w.SelConnectBtn->click();
-    MailData.RASCon.clear();
     w.close();
+    MailData.RASCon.clear();
     open();
     w.ConnectNowBtn->click();
     w.PageControl1->setCurrentIndex(3);

@@ -213,12 +213,25 @@ TEST_F(Settings, RunStateAndProtectionLockTheViewButtons) {
     EXPECT_TRUE(w->Objects->NewObjBtn->isEnabled());
 }
 
-TEST_F(Settings, PageChangesMarkTheProjectAndHelpFollowsThePage) {
+// Turning the pages and closing the window stores them, which changes nothing by itself: quitting
+// asks no question. A view's colour chosen on the way does mark the project.
+TEST_F(Settings, OnlyAChangeOnAPageMarksTheProjectAndHelpFollowsThePage) {
     writeFile(ProgramDir + BaseName + ".chm", "Hilfe");
+    auto v = std::make_shared<TViewInfo>();
+    v->Name = "Flur";
+    ViewList.AddObject("Flur", v);
     show();
     MarkProjectUnchanged();
-    w->PageControl1->setCurrentWidget(w->Email);
+    for (int page = w->PageControl1->count() - 1; page >= 0; --page)
+        w->PageControl1->setCurrentIndex(page);
+    w->close();
+    EXPECT_FALSE(ProjectChanged);
+    show();
+    w->ViewPage->AnsichtLB->setCurrentRow(0);
+    w->ViewPage->ChooseColor = [](int32_t) { return std::optional<int32_t>(0x00FF00); };
+    w->ViewPage->BKColorBtn->click();
     EXPECT_TRUE(ProjectChanged);
+    w->PageControl1->setCurrentWidget(w->Email);
     w->HelpBtn1->click();
     ASSERT_EQ(TestPort().HelpAddresses.size(), 1);
     EXPECT_TRUE(TestPort().HelpAddresses[0].toString().contains("eins34q4"));
@@ -551,6 +564,15 @@ TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
     lampe->Plan = {plan};
     show();
     w->ViewPage->AnsichtLB->setCurrentRow(0);
+    // Opened and closed without a move, the editor leaves nothing to save.
+    MarkProjectUnchanged();
+    onModal([](QWidget* dialog) {
+        auto* editor = qobject_cast<TLayoutF*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        editor->Ende1->trigger();
+    });
+    w->ViewPage->LayOutBtn->click();
+    EXPECT_FALSE(ProjectChanged);
     QString caption;
     onModal([&caption](QWidget* dialog) {
         auto* editor = qobject_cast<TLayoutF*>(dialog);

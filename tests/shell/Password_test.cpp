@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
+#include "model/ProjectEdits.h"
 #include "model/Password.h"
 #include "shell/Password.h"
 #include "shell/Security.h"
@@ -109,6 +110,30 @@ TEST_F(Passwords, SlotsStoreTrimmedTenCharactersAndTheRemovalClearsAll) {
         EXPECT_TRUE(EinstData.UserPassword[i].isEmpty());
         EXPECT_EQ(EinstData.UserMask[i], 0);
     }
+}
+
+// The passwords are saved with the project: OK without a change, or a removal of passwords there
+// are none of, leaves nothing to save; a changed slot does.
+TEST_F(Passwords, OnlyAChangedSlotMarksTheProject) {
+    EinstData.UserPassword[0] = "chef";
+    EinstData.UserMask[0] = int(Rights::SettingsWindows);
+    MarkProjectUnchanged();
+    {
+        TSecurityF s;
+        s.OKBtnClick();
+        EXPECT_FALSE(ProjectChanged);
+    }
+    {
+        TSecurityF s;
+        s.TimeTablesCB->setChecked(true);
+        s.OKBtnClick();
+        EXPECT_TRUE(ProjectChanged);
+    }
+    for (QString& p : EinstData.UserPassword) p.clear();
+    MarkProjectUnchanged();
+    TSecurityF s;
+    s.DelBtnClick();
+    EXPECT_FALSE(ProjectChanged);
 }
 
 TEST_F(Passwords, ASavedProjectOpensLockedUntilThePasswordIsGiven) {

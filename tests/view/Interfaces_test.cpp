@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "../peers/ConverterPeer.h"
 #include "ScriptedUserPort.h"
@@ -380,6 +381,92 @@ TEST(InfraredDialog, ModulesAreEditedLearnedOnceAndRefuseSeparators) {
     EXPECT_EQ(EinstData.IRTRANSPT, 21000);  // not a port: the previous value stays
     EXPECT_EQ(EinstData.IRTRANSPTE, 20998);
     link.StopServer();
+}
+
+}  // namespace
+
+namespace {
+
+// The windows whose close button writes back what they show write it back on every way out:
+// Escape and the close box as well as the close button.
+using LeaveWindow = std::function<void(QDialog&)>;
+const std::pair<const char*, LeaveWindow> kWaysOut[] = {
+    {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+    {"close box", [](QDialog& d) { d.close(); }},
+};
+
+TEST(InfraredDialog, EveryWayOutKeepsTheModulesAndPorts) {
+    for (const auto& [way, leave] : kWaysOut) {
+        SCOPED_TRACE(way);
+        ResetForViewTest();
+        EinstData.IRTRANSDEVS = "Wohnzimmer [10.0.0.7];";
+        TIRTransLink link;
+        TIRTRansConF f(link);
+        f.LocalAddresses = [] { return QStringList{"127.0.0.1"}; };
+        f.show();
+        QTest::mouseClick(f.NewBtn, Qt::LeftButton);
+        f.NamEdt->setText("Küche");
+        f.IPEdt->setText("10.0.0.8");
+        QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+        f.PortEEdt->setText("20998");
+        leave(f);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(EinstData.IRTRANSDEVS, "Wohnzimmer [10.0.0.7];Küche [10.0.0.8];");
+        EXPECT_EQ(EinstData.IRTRANSPTE, 20998);
+    }
+}
+
+TEST_F(InterfaceDialog, EveryWayOutKeepsTheUnitsAndTheConverter) {
+    for (const auto& [way, leave] : kWaysOut) {
+        SCOPED_TRACE(way);
+        ESInfo.ModelName = "ZVK 620 PC";
+        WLIFList.Clear();
+        dlg->show();
+        addUnit("192.168.1.40", 1, QStringLiteral("Flur%1").arg(way[0]), "geheim");
+        dlg->ConvertCB->setFocus();
+        dlg->ConvertCB->setCurrentIndex(0);
+        QTest::keyClick(dlg->ConvertCB, Qt::Key_Down);
+        ASSERT_EQ(dlg->ConvertCB->currentText(), "ZVK 640 PC");
+        leave(*dlg);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(ESInfo.ModelName, "ZVK 640 PC");
+        EXPECT_EQ(WLIFList.Count(), 1);
+    }
+}
+
+TEST_F(InterfaceDialog, EveryWayOutOfTheLanHostSettingsTakesThemOver) {
+    for (const auto& [way, leave] : kWaysOut) {
+        SCOPED_TRACE(way);
+        TLanHostF host;
+        host.LocalAddresses = [] { return QStringList{"127.0.0.1", "192.168.1.5"}; };
+        EinstData.WLHOSTIP = "192.168.1.5";
+        EinstData.WLHOSTPT = 9099;
+        host.show();
+        host.HostIPs->item(1)->setCheckState(Qt::Unchecked);
+        host.HostIPs->item(0)->setCheckState(Qt::Checked);
+        host.WLANPortCB->setEditText("901");
+        bool refreshed = false;
+        host.MainInterfaceChanged = [&] { refreshed = true; };
+        leave(host);
+        EXPECT_FALSE(host.isVisible());
+        EXPECT_EQ(EinstData.WLHOSTIP, "127.0.0.1");
+        EXPECT_EQ(EinstData.WLHOSTPT, 901);
+        EXPECT_TRUE(refreshed);
+    }
+}
+
+TEST(RunInfoWindow, EveryWayOutKeepsItsPlace) {
+    for (const auto& [way, leave] : kWaysOut) {
+        SCOPED_TRACE(way);
+        ResetForViewTest();
+        TShowInfoF f;
+        f.show();
+        f.move(40, 50);
+        leave(f);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(EinstData.IWLEFT, f.x());
+        EXPECT_EQ(EinstData.IWTOP, f.y());
+    }
 }
 
 }  // namespace

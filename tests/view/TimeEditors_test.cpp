@@ -4,10 +4,12 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "engine/AnwSim.h"
 #include "engine/MakroTimes.h"
 #include "engine/RunFixture.h"
+#include "model/ProjectEdits.h"
 #include "model/StartupDefs.h"
 #include "view/AnwSim.h"
 #include "view/CellGrid.h"
@@ -147,6 +149,63 @@ TEST_F(TimeEditors, APresenceRowEditedHereSwitchesInARun) {
     ASSERT_EQ(changes.size(), 2) << changes.join(", ").toStdString();
     EXPECT_TRUE(changes[0].endsWith(" an"));
     EXPECT_TRUE(changes[1].endsWith(" aus"));
+}
+
+// "&Schließen" is the grid editors' only way out and it writes the rows: Escape and the close box
+// write them too, an open cell editor first. Left unchanged, they leave nothing to save.
+TEST_F(TimeEditors, EscapeAndTheCloseBoxWriteTheRowsAndOnlyAChangeMarks) {
+    macro("Morgen", "m", kACodeEventsOnly);
+    const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
+        {"Schließen", [](QDialog& d) { d.findChild<QPushButton*>("CloseBtn")->click(); }},
+        {"Escape",
+         [](QDialog& d) {
+             QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape);
+         }},
+        {"close box", [](QDialog& d) { d.close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        MakroTimeList.Clear();
+        MakroTimeList.Add("Montag;08:00:00;Morgen");
+        AnwSimList.Clear();
+        AnwSimList.Add("Täglich;18:00:00;;Lampe; einschalten;;");
+        MarkProjectUnchanged();
+        {
+            TMakroTimesF times;
+            times.show();
+            times.SteGridSelectCell(0, 0);  // an editor opened and left as it was
+            leave(times);
+            EXPECT_FALSE(times.isVisible());
+            EXPECT_EQ(MakroTimeList.Keys(), QStringList{"Montag;08:00:00;Morgen"});
+            TAnwSimF presence;
+            presence.show();
+            presence.SteGridSelectCell(0, 0);
+            leave(presence);
+            EXPECT_FALSE(presence.isVisible());
+            EXPECT_EQ(AnwSimList.Keys(), QStringList{"Täglich;18:00:00;;Lampe; einschalten;;"});
+            EXPECT_FALSE(ProjectChanged);
+        }
+        TMakroTimesF times;
+        times.show();
+        times.activateWindow();
+        choose(times, 0, 0, times.TagCB, "Täglich");  // still open when the dialog is left
+        times.TagCB->setFocus();
+        leave(times);
+        EXPECT_FALSE(times.isVisible());
+        EXPECT_EQ(MakroTimeList.Keys(), QStringList{"Täglich;08:00:00;Morgen"});
+        EXPECT_TRUE(ProjectChanged);
+        MarkProjectUnchanged();
+        TAnwSimF presence;
+        presence.show();
+        presence.activateWindow();
+        presence.SteGridSelectCell(1, 0);
+        type(presence.ClockVonEdt, "190000");
+        leave(presence);
+        EXPECT_FALSE(presence.isVisible());
+        EXPECT_EQ(AnwSimList.Keys(), QStringList{"Täglich;19:00:00;;Lampe; einschalten;;"});
+        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+    }
 }
 
 }  // namespace

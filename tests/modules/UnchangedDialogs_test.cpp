@@ -1,0 +1,119 @@
+// A module dialog marks the project changed only when it changed something a save writes: opened
+// from the module selection and left unchanged (by its closing button, Escape or the close box)
+// it leaves nothing to save; a changed field does.
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "../editing/ModalDriver.h"
+#include "ModuleFixture.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectFile.h"
+#include "modules/IRDeviceDef.h"
+#include "modules/IRModul.h"
+#include "modules/ModulAusw.h"
+#include "modules/ModuleCreation.h"
+
+namespace {
+
+class UnchangedDialogTest : public ModuleFixture {
+protected:
+    void SetUp() override {
+        ModuleFixture::SetUp();
+        InstallModuleSelectionPort(nullptr);
+    }
+    void TearDown() override {
+        window.reset();
+        ModuleFixture::TearDown();
+    }
+    // Opens the module through "&Bearbeiten" and runs `leave` on its dialog.
+    void edit(const QString& name, const std::function<void(QDialog&)>& leave) {
+        if (!window) {
+            window = std::make_unique<TModulAuswF>();
+            window->show();
+        }
+        window->FillModulbox();
+        const auto found = window->Modulbox->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        window->Modulbox->setCurrentItem(found.first());
+        bool driven = false;
+        OnModal<QDialog>([&](QDialog& d) {
+            driven = true;
+            leave(d);
+            // A dialog that refused to close would hang the test: it is ended here.
+            if (d.isVisible()) {
+                ADD_FAILURE() << "still open: " << d.objectName().toStdString();
+                d.QDialog::done(QDialog::Rejected);
+            }
+        });
+        QTest::mouseClick(window->EditModulBtn, Qt::LeftButton);
+        EXPECT_TRUE(driven) << name.toStdString();
+    }
+    // The saved project's lines, header left out; on a failure the lines that differ are told.
+    static QStringList savedLines() {
+        QStringList lines;
+        for (const QByteArray& line : BuildProjectBytes(0).split('\n').mid(1))
+            lines << QString::fromLatin1(line.trimmed());
+        return lines;
+    }
+    static std::string changedLines(const QStringList& before) {
+        QStringList changed;
+        const QStringList after = savedLines();
+        for (const QString& line : after)
+            if (!before.contains(line)) changed << "+" + line;
+        for (const QString& line : before)
+            if (!after.contains(line)) changed << "-" + line;
+        return changed.join(" | ").toStdString();
+    }
+    std::unique_ptr<TModulAuswF> window;
+};
+
+TEST_F(UnchangedDialogTest, OnlyAChangeMarksTheProject) {
+    struct Family {
+        int32_t code;
+        const char* name;
+        const char* field;  // a text the dialog stores
+    };
+    const Family families[] = {
+        {201, "Licht", "ObjBezEdt"},   {402, "Wand", "ObjBezEdt"},
+        {551, "Fuehler", "ObjBezEdt"}, {553, "Tuer", "ObjBezEdt"},
+        {565, "Trenner", "ObjBezEdt"}, {707, "Wetter", "ModNamEdt"},
+        {1071, "Karte", "ModNamEdt"},  {kIRModuleType, "Fernseher", "ObjBezEdt"},
+    };
+    for (const Family& f : families) {
+        if (f.code == kIRModuleType)
+            CreateIRDeviceModule(QString::fromUtf8(f.name), IRPresetKeys(true, false, false));
+        else
+            ASSERT_TRUE(AddCatalogModule(FindModuleRow(f.code), QString::fromUtf8(f.name)).Alive())
+                << f.code;
+    }
+    const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
+        {"Schließen", [](QDialog& d) { d.findChild<QPushButton*>("OKBtn")->click(); }},
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](QDialog& d) { d.close(); }},
+    };
+    for (const Family& f : families) {
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(std::to_string(f.code) + " " + way);
+            MarkProjectUnchanged();
+            const QStringList before = savedLines();
+            edit(QString::fromUtf8(f.name), leave);
+            EXPECT_FALSE(ProjectChanged) << changedLines(before);
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+        }
+        SCOPED_TRACE(std::to_string(f.code) + " changed");
+        MarkProjectUnchanged();
+        edit(QString::fromUtf8(f.name), [&f](QDialog& d) {
+            auto* field = d.findChild<QLineEdit*>(f.field);
+            ASSERT_TRUE(field);
+            field->setText(QStringLiteral("Neu") + QString::fromUtf8(f.name));
+            d.findChild<QPushButton*>("OKBtn")->click();
+        });
+        EXPECT_TRUE(ProjectChanged);
+    }
+}
+
+}  // namespace
