@@ -124,11 +124,11 @@ struct UsbRun {
     std::unique_ptr<TCommConF> comm;
     std::unique_ptr<TIntRun> engine;
     explicit UsbRun(bool radioSpacing, int objects = kObjects) {
+        BuildProject(objects);  // resets the link, the spacing too
         if (!radioSpacing) {
             SetLinkSleeper([](int) {});
             SetRadioSpacingDays(0);
         }
-        BuildProject(objects);
         auto p = std::make_unique<TFakeFtdiPort>();
         port = p.get();
         SetFtdiPort(std::move(p));
