@@ -26,6 +26,7 @@
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
+#include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkReset.h"
 #include "model/Catalogue.h"
@@ -115,14 +116,19 @@ void BuildProject(int objects) {
     ObjectList.Objects(ObjectList.Count() - 1)->ObjIDNr = 99;
 }
 
-// The project running on the USB unit of a fake chip; the clock is the real one.
+// The project running on the USB unit of a fake chip; the clock is the real one. Without the
+// radio spacing (the link's spacing set to 0, its pauses skipped) what is measured is the
+// program's own path: the 260 ms a frame keeps after the telegram that caused it would hide it.
 struct UsbRun {
     TFakeFtdiPort* port = nullptr;
     std::unique_ptr<TCommConF> comm;
     std::unique_ptr<TIntRun> engine;
     explicit UsbRun(bool radioSpacing, int objects = kObjects) {
-        if (!radioSpacing) SetLinkSleeper([](int) {});
-        BuildProject(objects);
+        BuildProject(objects);  // resets the link, the spacing too
+        if (!radioSpacing) {
+            SetLinkSleeper([](int) {});
+            SetRadioSpacingDays(0);
+        }
         auto p = std::make_unique<TFakeFtdiPort>();
         port = p.get();
         SetFtdiPort(std::move(p));
@@ -143,6 +149,7 @@ struct UsbRun {
         comm.reset();
         SetFtdiPort(nullptr);
         SetLinkSleeper({});
+        SetRadioSpacingDays(kRadioSpacingDays);
         ResetEngineGlobals();
         ResetModelGlobals();
         ResetLinkGlobals();

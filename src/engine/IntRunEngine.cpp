@@ -126,6 +126,7 @@ TRunTick::Run TIntRun::tickParts() {
             .Macros = Macros.get(),
             .Receive = this,
             .Send = this,
+            .Thermostats = this,
             .Ender = this,
             .Link = *this,
             .View = View,

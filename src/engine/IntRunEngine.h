@@ -147,6 +147,7 @@ private:
     void SendPendingTelegrams() override { Send->SendPendingTelegrams(); }
     bool DeviceAddressed(const TDevice& dev) override { return Send->DeviceAddressed(dev); }
     void ResetSendState() override { Send->ResetSendState(); }
+    void SendWaitingFrames() override { Send->SendWaitingFrames(); }
     void DecodeTQWMessage(int objIndex, const TReceivedTelegram& t) override {
         Thermostats->DecodeTQWMessage(objIndex, t);
     }
@@ -167,6 +168,7 @@ private:
     }
     void SendTQWPending(TPSObj& obj) override { Thermostats->SendTQWPending(obj); }
     void Timer4Timer() override { Thermostats->Timer4Timer(); }
+    void RunDeferredTimer() override { Thermostats->RunDeferredTimer(); }
     void RequestTQWStatus(const PPSObj& obj) override { Thermostats->RequestTQWStatus(obj); }
     bool ThermostatDataWaiting() override { return Thermostats->ThermostatDataWaiting(); }
     void ResetThermostatTraffic(TDateTime now) override {

@@ -11,7 +11,8 @@ enum class TRunWork : uint8_t {
     Tick,             // the 30-ms tick: trigger scan, clock second, object tick and send pass
     SpacedSend,       // the send pass that waited for the radio spacing
     ThermostatTimer,  // the 33-s thermostat timer
-    Refresh,          // receive, object tick and send at once: a unit's wake-up, a click
+    Refresh,          // receive and object tick at once: a unit's wake-up, a click
+    Send,             // the send pass of an object tick: objects, thermostats, infrared
     RunQueue,         // the drain of the macro run queue
 };
 
@@ -26,11 +27,15 @@ inline constexpr TRunWorkRule kRunWorkRules[] = {
     {TRunWork::Tick, false},
     // The pass waiting for the spacing is left to the tick's own, after the macro.
     {TRunWork::SpacedSend, false},
-    // The thermostat timer goes on: it sends, asks the units and only queues macros.
-    {TRunWork::ThermostatTimer, true},
-    // A wake-up or a click is answered at once: receive, object tick and send pass run inside
-    // the macro; the drain in it is refused by its own row.
+    // The thermostat timer sends and asks the units: a pass due inside the macro runs at the
+    // first tick after it.
+    {TRunWork::ThermostatTimer, false},
+    // A wake-up or a click is answered at once: receive and object tick (the view follows) run
+    // inside the macro; its send pass and drain are refused by their own rows.
     {TRunWork::Refresh, true},
+    // The macro may still be working on the values: an on/off pulse would send its "an", NOSEND
+    // would come too late. The first tick after the macro sends each once, with its last value.
+    {TRunWork::Send, false},
     // A macro never runs nested: what is queued waits for the next drain.
     {TRunWork::RunQueue, false},
 };

@@ -417,6 +417,8 @@ void TRunControl::PauseExecution() {
     run_.Paused = true;
     ExecStopped = true;
     run_.View->UpdateCaption();
+    // What the last tick switched leaves before the units hear the stop.
+    run_.Send->SendWaitingFrames();
     SendToLocalAndLan(kCmdStop, 0);
 }
 
@@ -451,11 +453,14 @@ bool TRunControl::StopExecution() {
         bool& flag;
         ~Done() { flag = false; }
     } done{stopping_};
-    // 1. The end macro, and what it switched goes out.
+    // 1. The end macro, and what it switched goes out: the frames that wait for the radio
+    // spacing too, with no tick to start their passes once the timers stop.
     if (run_.RunObjectList.IndexOf(kEndObject) >= 0) {
         RunNamedMacro(kEndObject);
         run_.Tick->ObjectTick();
     }
+    if (Timer2) Timer2->stop();
+    run_.Send->SendWaitingFrames();
     // 2. to 4.
     StopTimers();
     FreeRunTables();

@@ -66,6 +66,9 @@ public:
     virtual bool DeviceAddressed(const TDevice& dev) = 0;
     // Forgets the devices logged without address and a pass waiting for the spacing.
     virtual void ResetSendState() = 0;
+    // The run stops (an end, a pause): the frames still waiting for the radio spacing leave at
+    // it, before the units are told and the port is closed.
+    virtual void SendWaitingFrames() = 0;
 };
 
 // What the receive dispatch hands to the thermostat traffic.
@@ -101,6 +104,8 @@ public:
     virtual ~TThermostatControl() = default;
     // The 33-s pacing timer.
     virtual void Timer4Timer() = 0;
+    // The pass of the timer that fell inside a macro, if one did (the first tick after it).
+    virtual void RunDeferredTimer() = 0;
     virtual void RequestTQWStatus(const PPSObj& obj) = 0;
     // Thermostat telegrams of the local interface wait for transmit credit.
     virtual bool ThermostatDataWaiting() = 0;

@@ -116,6 +116,8 @@ void TRunTick::Timer2Timer() {
         SecondTick(now);
     }
     TriggerScan();
+    // A pass of the thermostat timer that fell inside a macro.
+    run_.Thermostats->RunDeferredTimer();
 }
 
 void TRunTick::SecondTick(TDateTime now) {
@@ -314,6 +316,7 @@ void TRunTick::TriggerScan() {
 }
 
 void TRunTick::RefreshNow() {
+    // Inside a macro this receives and redraws; its send pass waits for the tick after it.
     if (!MayRun(TRunWork::Refresh, run_.Macros->MacroRunning)) return;
     // Inside a tick (a macro lets the wake-up through) the tick stays busy afterwards.
     const bool wasBusy = tickBusy_;
@@ -386,7 +389,8 @@ void TRunTick::ObjectTick() {
         UpdateObjectDisplay(i);
     }
     ErrorObjectText.clear();
-    if (RunLinkInUse()) run_.Send->SendPendingTelegrams();
+    if (RunLinkInUse() && MayRun(TRunWork::Send, run_.Macros->MacroRunning))
+        run_.Send->SendPendingTelegrams();
 }
 
 void TRunTick::UpdateObjectDisplay(int objIndex) {

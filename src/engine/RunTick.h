@@ -33,6 +33,7 @@ public:
         TMacroMachine* Macros;
         TReceiveFace* Receive;
         TSendFace* Send;
+        TThermostatControl* Thermostats;
         TRunEnder* Ender;
         const TRunTransport& Link;
         TRunViewPort* const& View;

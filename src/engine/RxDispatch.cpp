@@ -208,7 +208,8 @@ void TReceiveDispatch::handleUnitReply(const TReceivedTelegram& t) {
         LogEvent(QStringLiteral(" Antwort einer unbekannten Zentrale %1 verworfen").arg(type));
         return;
     }
-    const int unitTarget = type > kTargetLanUnit ? type - 2000 : 0;
+    // The radio target of the unit that replied: the commands back to it go there.
+    const int unitTarget = type > kTargetLanUnit ? type - kTargetLanUnit + kTargetLanRadio : 0;
     const auto& P = t.Payload;
     // Both replies carry their value in P2: a reply cut before it says nothing.
     if ((P[0] == kReplyCredit || P[0] == kReplyTimeAccount) && t.PayloadLen < 3) {

@@ -15,6 +15,7 @@
 #include "engine/macro/MacroMachine.h"
 #include "link/CommCon.h"
 #include "link/Frames.h"
+#include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
@@ -33,9 +34,11 @@ constexpr int kSetTemperatureBytes = 2;
 // The send decision ------------------------------------------------------------------------------
 
 void SettleSendRequest(TPSObj& obj) {
-    if (!obj.Run.Changed || obj.Run.ChangedNoSend)
+    // Only a value that came from the device withdraws a request: a redraw without a change (a
+    // visibility, a position, a view switch) must not swallow SENDEWERT or a resent assignment.
+    if (obj.Run.ChangedNoSend)
         obj.Run.SendReq = 0;
-    else if (obj.HdwTyp == 1 || obj.HdwTyp == 3)
+    else if (obj.Run.Changed && (obj.HdwTyp == 1 || obj.HdwTyp == 3))
         obj.Run.SendReq = 1;
 }
 
@@ -83,9 +86,9 @@ void TSendLoop::spacedPass() {
 
 bool TSendLoop::DeviceAddressed(const TDevice& dev) {
     const TDeviceAddress& a = dev.DAdr;
-    const bool radio = a.Type == kTargetRadio || (a.Type > kTargetLanRadio && a.Type < 2000);
     // Every byte 0 is what a new device holds; only the four-group code can mean it.
-    if (!radio || dev.DAdrT == kAddrRz64 || a.Bytes != std::array<uint8_t, 4>{}) return true;
+    if (!IsRadioType(a.Type) || dev.DAdrT == kAddrRz64 || a.Bytes != std::array<uint8_t, 4>{})
+        return true;
     if (!unaddressedLogged_.contains(dev.DNam)) {
         unaddressedLogged_.insert(dev.DNam);
         LogEvent(
@@ -96,6 +99,29 @@ bool TSendLoop::DeviceAddressed(const TDevice& dev) {
 
 void TSendLoop::ResetSendState() {
     unaddressedLogged_.clear();
+    spacingTimer_.stop();
+}
+
+void TSendLoop::SendWaitingFrames() {
+    if (!spacingTimer_.isActive()) return;
+    // Each waiting frame needs one spacing; a telegram received meanwhile may restart one, so
+    // twice as much, and never longer than that.
+    int waiting = 0;
+    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+        const TPSObj* obj = run_.RunObject(i);
+        if (obj && (obj->Run.SendReq || obj->Run.TqwSendReq) &&
+            SendsOutput(*obj, obj->DevHandle.Get(), false))
+            ++waiting;
+    }
+    const TLinkDeadline deadline(2 * RadioSpacingDays() * (waiting + 1));
+    while (spacingTimer_.isActive() && !deadline.Passed()) {
+        const int left = spacingTimer_.remainingTime();
+        spacingTimer_.stop();
+        WaitKeepingEvents(left);
+        if (!RunLinkInUse()) break;
+        // Made by now if a wake-up refreshed the run meanwhile; this pass then finds nothing.
+        SendPendingTelegrams();
+    }
     spacingTimer_.stop();
 }
 

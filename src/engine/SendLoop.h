@@ -15,11 +15,12 @@
 //                temperature, the thermostat dialog
 // RedrawReq      the run start, whatever changes what   the display step          the display step
 //                an object shows
-// SendReq        the setter with send, a macro with     the display step, NOSEND, the send loop,
-//                SndZuw on every assignment, SENDEWERT, the run start, the        the thermostat
-//                SETZEALTENWERT, clicks on the run      receive side (a changed   traffic
-//                view, the display step (a changed      status answer), the
-//                output without ChangedNoSend)          thermostat traffic (a
+// SendReq        the setter with send, a macro with     the display step (only    the send loop,
+//                SndZuw on every assignment, SENDEWERT, with ChangedNoSend),       the thermostat
+//                SETZEALTENWERT, clicks on the run      NOSEND, the run start,    traffic
+//                view, the display step (a changed      the receive side (a
+//                output without ChangedNoSend)          changed status answer),
+//                                                       the thermostat traffic (a
 //                                                       set temperature sent with
 //                                                       the mode), the send loop
 // TqwSendReq     the setter of a room controller's      the thermostat traffic    the send loop
@@ -27,8 +28,10 @@
 //                the run window's slat buttons
 //
 // A setter records a request; `SettleSendRequest` (the display step) and `SendsOutput` (the send
-// loop) are the one decision what of it goes out. An object without display (unused, a macro) is
-// not settled: it keeps the request its setter left.
+// loop) are the one decision what of it goes out. A redraw without a change leaves the request
+// alone; only a value from the device (ChangedNoSend) withdraws it. An object without display
+// (unused, a macro) is not settled: it keeps the request its setter left. Inside a running macro
+// nothing is sent: its requests wait for the first tick after it (engine/MacroPump.h).
 #pragma once
 
 #include <QSet>
@@ -46,8 +49,8 @@ class TRunNotifier;
 enum class TRunChange;
 
 // The display step takes the change flags of a displayed object: a change becomes a send request
-// of an output (hardware types 1 and 3) unless it was made without send; a redraw without change
-// withdraws the request.
+// of an output (hardware types 1 and 3); a value from the device (ChangedNoSend) withdraws the
+// request; a redraw without change leaves it as it is.
 void SettleSendRequest(TPSObj& obj);
 // The send loop's object filter: a used, active output object (states, text or number, hardware
 // type odd) of a device; with `infraredOnly` only the infrared devices' objects.
@@ -87,6 +90,11 @@ public:
     // Forgets the devices logged without address and a pass waiting for the spacing (the run
     // start).
     void ResetSendState() override;
+    // The run stops (an end, a pause): the passes waiting for the radio spacing are made at it,
+    // without a busy wait, so that what the last tick and the end macro switched goes out
+    // before the units hear the stop and the port closes. The wait is bounded by the frames
+    // that wait.
+    void SendWaitingFrames() override;
 
 protected:
     const Run run_;

@@ -521,8 +521,17 @@ void TThermostatTraffic::ApplyTQWWeekProgram(int objIndex, TTQWData& rec) {
 // The 33-s timer
 // -------------------------------------------------------------------------------------
 
+void TThermostatTraffic::RunDeferredTimer() {
+    if (timerDeferred_) Timer4Timer();
+}
+
 void TThermostatTraffic::Timer4Timer() {
-    if (!ExecRunning || !MayRun(TRunWork::ThermostatTimer, run_.Macros->MacroRunning)) return;
+    if (!ExecRunning) return;
+    if (!MayRun(TRunWork::ThermostatTimer, run_.Macros->MacroRunning)) {
+        timerDeferred_ = true;
+        return;
+    }
+    timerDeferred_ = false;
     const TDateTime now = Now();
     if (timerLastAction_ != 0 && WholeSecondsBetween(timerLastAction_, now) <= kTimerActSeconds)
         return;
@@ -597,4 +606,5 @@ void TThermostatTraffic::ResetThermostatTraffic(TDateTime now) {
         ClearTQWQueue(sent_, i);
     }
     for (auto& q : pending_) q.clear();
+    timerDeferred_ = false;
 }

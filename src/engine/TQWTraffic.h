@@ -77,8 +77,10 @@ public:
     // The next pass of the 33-s timer acts, whenever the last one did.
     void ForgetTimerAction() { timerLastAction_ = 0; }
 
-    // The 33-s timer: queue, credit requests, give-up, time-outs.
+    // The 33-s timer: queue, credit requests, give-up, time-outs. Inside a macro its pass waits
+    // for `RunDeferredTimer`.
     void Timer4Timer() override;
+    void RunDeferredTimer() override;
     void RequestTQWStatus(const PPSObj& obj) override;
     // A thermostat telegram (code and value pairs) to the room controller of the object.
     void SendTQWTelegram(const PPSObj& obj, const QByteArray& data);
@@ -123,4 +125,5 @@ private:
     TQWSentTables sent_;
     TDateTime accountResetTime_ = 0;
     TDateTime timerLastAction_ = 0;
+    bool timerDeferred_ = false;  // a pass fell inside a macro
 };

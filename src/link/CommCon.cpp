@@ -75,11 +75,12 @@ void TCommConF::WMLanData() {
 // Sending ----------------------------------------------------------------------------------------
 
 int TCommConF::RadioSpacingLeftMs() const {
+    const double spacing = RadioSpacingDays();
     const double since = Now() - LastRadioTime;
-    if (since > kRadioSpacingDays) return 0;
+    if (since > spacing) return 0;
     // A last radio time in the future (the clock was set back) costs one full spacing, no more.
-    const double left = since < 0 ? kRadioSpacingDays : kRadioSpacingDays - since;
-    const int maxMs = static_cast<int>(std::ceil(kRadioSpacingDays * kMSecsPerDay));
+    const double left = since < 0 ? spacing : spacing - since;
+    const int maxMs = static_cast<int>(std::ceil(spacing * kMSecsPerDay));
     return std::min(maxMs, static_cast<int>(std::floor(left * kMSecsPerDay)) + 1);
 }
 
@@ -261,7 +262,7 @@ void LogCutDrops(const TCutReport& r, const char* source) {
 TReceivedTelegram TCommConF::parse(int sourceId, std::span<const uint8_t> body, int len) {
     TReceivedTelegram t =
         ParseFrame(sourceId, QByteArrayView(reinterpret_cast<const char*>(body.data()), len));
-    if (IsRadioSourceType(t.Source.Type)) LastRadioTime = Now();
+    if (IsRadioType(t.Source.Type)) LastRadioTime = Now();
     if (t.Result == -2)
         LogEvent(LinkText::DropChecksum.arg(
             sourceId > kTargetLanRadio ? QStringLiteral("LAN") : QStringLiteral("USB/COM")));

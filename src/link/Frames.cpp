@@ -226,8 +226,8 @@ int FirmwareVersionFromByte(uint8_t b) {
     return b;
 }
 
-bool IsRadioSourceType(int type) {
-    return type == kTargetRadio || (type > kTargetLanRadio && type <= 2000);
+bool IsRadioType(int type) {
+    return type == kTargetRadio || (type > kTargetLanRadio && type <= kTargetLanRadioLast);
 }
 
 TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
@@ -260,11 +260,11 @@ TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
     const int type = t.Source.Type;
 
     if (type == 1 || type == 199 || type == kTargetLocalUnit ||
-        (type > kTargetLanUnit && type <= 4000)) {
+        (type > kTargetLanUnit && type <= kTargetLanUnitLast)) {
         t.Routing.Bytes[0] = b[2];
         t.Source.Bytes[0] = b[3];
         appendPayload(4);
-    } else if (IsRadioSourceType(type)) {
+    } else if (IsRadioType(type)) {
         t.Routing.Count = 1;
         t.Routing.Bytes[0] = b[5];
         t.Source.Count = 3;

@@ -24,8 +24,10 @@ constexpr int kFrameHeader = 4;
 constexpr int kTargetRadio = 4;
 constexpr int kTargetLocalUnit = 201;
 constexpr int kTargetK8055 = 71;
-constexpr int kTargetLanRadio = 1000;  // + n: radio through LAN unit n
-constexpr int kTargetLanUnit = 3000;   // + n: LAN unit n itself
+constexpr int kTargetLanRadio = 1000;      // + n: radio through LAN unit n
+constexpr int kTargetLanRadioLast = 2000;  // the last type of the LAN units' radio range
+constexpr int kTargetLanUnit = 3000;       // + n: LAN unit n itself
+constexpr int kTargetLanUnitLast = 4000;   // the last type of the LAN units' own range
 constexpr int kLanUnits = 16;
 
 // The sum of the bytes modulo 256.
@@ -116,5 +118,6 @@ struct TReceivedTelegram {
 // short frame never decodes from an earlier one. `sourceId` is 0 for USB and serial frames, the
 // entry's source id for LAN frames.
 TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body);
-// Radio telegrams (through the local or a LAN central unit) restart the radio spacing.
-bool IsRadioSourceType(int type);
+// Radio telegrams: type 4 through the local central unit, 1001 to 2000 through a LAN central
+// unit. Received ones restart the radio spacing; a device at such a target has a radio address.
+bool IsRadioType(int type);

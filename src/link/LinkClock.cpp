@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "link/LinkGlobals.h"
+
 namespace {
 std::function<void(int)>& sleeper() {
     static std::function<void(int)> s;
     return s;
 }
+double radioSpacing = kRadioSpacingDays;
 constexpr int kWaitPollMs = 10;
 }  // namespace
 
@@ -47,6 +50,25 @@ void LinkSleep(int ms) {
 
 void SetLinkSleeper(std::function<void(int ms)> s) {
     sleeper() = std::move(s);
+}
+
+void WaitKeepingEvents(int ms) {
+    if (ms <= 0) return;
+    if (sleeper()) {
+        sleeper()(ms);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+double RadioSpacingDays() {
+    return radioSpacing;
+}
+
+void SetRadioSpacingDays(double days) {
+    radioSpacing = std::max(0.0, days);
 }
 
 bool WaitProcessingEvents(const std::function<bool()>& done, double days) {

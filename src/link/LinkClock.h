@@ -30,6 +30,17 @@ private:
 void LinkSleep(int ms);
 void SetLinkSleeper(std::function<void(int ms)> sleeper);
 
+// Waits `ms` while the event loop runs: timers, received data and repaints are handled, the
+// user's input waits until afterwards (a click must not start, resume or end the run that is
+// stopping). The frames that wait for the radio spacing when a run stops use it. A sleeper set
+// with `SetLinkSleeper` takes its place, so that a test's fixed clock moves on instead.
+void WaitKeepingEvents(int ms);
+
+// The span a radio frame keeps after the last radio telegram (`kRadioSpacingDays`). A benchmark
+// of the program's own path from a received telegram to the frame it causes sets it to 0.
+double RadioSpacingDays();
+void SetRadioSpacingDays(double days);
+
 // Runs a local event loop until `done` answers true or `days` have passed; timers, received data
 // and user input are handled meanwhile. True when `done` answered true.
 bool WaitProcessingEvents(const std::function<bool()>& done, double days);

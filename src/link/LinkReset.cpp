@@ -3,6 +3,7 @@
 #include "link/LinkReset.h"
 
 #include "link/FTDI_Interf.h"
+#include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "model/DateTime.h"
 #include "model/ModelReset.h"
@@ -11,6 +12,7 @@ void ResetLinkGlobals() {
     UsbActive = false;
     ComActive = false;
     LastRadioTime = Now();
+    SetRadioSpacingDays(kRadioSpacingDays);
     EepromKeyByte = 0;
     UnitReply = TReplyRecord{};
     ResetFtdiInterf();

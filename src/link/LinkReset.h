@@ -3,5 +3,6 @@
 #pragma once
 
 // The transport's program-wide values back to the start state (the objects are their owners'),
-// with the USB line's records and receive queue; LastRadioTime becomes now.
+// with the USB line's records and receive queue; LastRadioTime becomes now and the radio spacing
+// its own again.
 void ResetLinkGlobals();

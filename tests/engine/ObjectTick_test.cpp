@@ -104,7 +104,7 @@ TEST_F(ObjectTick, ChangeFlagsBecomeTheSendRequest) {
         {"input and output changed", 3, 1, 0, 0, 0, 1},
         {"value from the hardware", 1, 1, 1, 0, 1, 0},
         {"sensor changed keeps its request", 2, 1, 0, 0, 1, 1},
-        {"redraw only drops a pending send", 1, 0, 0, 1, 1, 0},
+        {"redraw only keeps a pending send", 1, 0, 0, 1, 1, 1},
         {"nothing to do", 1, 0, 0, 0, 1, 1},
     };
     for (const Case& c : cases) {

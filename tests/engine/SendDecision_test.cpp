@@ -24,7 +24,8 @@ TEST_F(SendDecisionTest, ChangeFlagsBecomeTheSendRequest) {
         {"a change without send withdraws", true, 1, 1, 0, 1, 1, 0},
         {"a changed sensor keeps a request", true, 1, 0, 0, 2, 1, 1},
         {"a changed sensor is not asked to send", true, 1, 0, 0, 2, 0, 0},
-        {"a redraw without change withdraws", true, 0, 0, 1, 1, 1, 0},
+        {"a redraw without change keeps the request", true, 0, 0, 1, 1, 1, 1},
+        {"a redraw after a value without send withdraws", true, 0, 1, 1, 1, 1, 0},
         {"nothing to show keeps the request", true, 0, 0, 0, 1, 1, 1},
         {"without display the setter's request stays", false, 1, 1, 0, 1, 1, 1},
     };

@@ -227,6 +227,20 @@ TEST_F(SendLoopTest, OutputLines) {
     EXPECT_EQ(ioLogLines(), QStringList({"Pumpe;->12", "Signal;->2"}));
 }
 
+// A radio device whose address was never set is sent nothing, through the local unit and to the
+// last type of the LAN units' radio range; the targets beyond it have no radio address to miss.
+TEST_F(SendLoopTest, UnaddressedRadioDevicesUpToTheLastLanType) {
+    compileRun();
+    const std::pair<int, bool> cases[] = {
+        {kTargetRadio, false}, {1001, false}, {2000, false}, {2001, true}, {3001, true}};
+    for (auto [type, addressed] : cases) {
+        TDevice dev;
+        dev.DNam = QStringLiteral("Neu%1").arg(type);
+        dev.DAdr.Type = type;
+        EXPECT_EQ(engine->Send->DeviceAddressed(dev), addressed) << type;
+    }
+}
+
 // The USB chip that notes when each frame was written, in real milliseconds.
 class TTimedPort : public TFakeFtdiPort {
 public:

@@ -235,6 +235,26 @@ TEST_F(TQWTest, GivesUpAfter90Minutes) {
     EXPECT_NE(written().find(hexOf(BuildUnitCommandFrame(kCmdPrepare))), std::string::npos);
 }
 
+// A pass of the 33-s timer that falls inside a macro sends nothing there: the first tick after the
+// macro makes it.
+TEST_F(TQWTest, TimerPassInsideAMacroWaitsForTheTickAfterIt) {
+    ExecRunning = true;
+    engine->Thermostats->SetCredit(0, 0);
+    send({65, 40});
+    ASSERT_EQ(pending().size(), 1u);
+    engine->Thermostats->SetCredit(0, 10);
+    clock->Advance(33000);
+    written();
+    engine->Macros->MacroRunning = true;
+    engine->Thermostats->Timer4Timer();
+    EXPECT_EQ(written(), "");
+    EXPECT_EQ(pending().size(), 1u);
+    engine->Macros->MacroRunning = false;
+    engine->Tick->Timer2Timer();
+    EXPECT_NE(written().find(frame("41 28")), std::string::npos);
+    EXPECT_TRUE(pending().empty());
+}
+
 // Reports of the room controller into its record and the object.
 TEST_F(TQWTest, ReportsIntoTheRecord) {
     tqw->ExeRec = true;

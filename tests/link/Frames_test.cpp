@@ -136,6 +136,18 @@ TEST(TelegramFrame, FirmwareVersionAndInterfaces) {
     for (auto [type, iface] : ifaces) EXPECT_EQ(InterfaceOfType(type), iface) << type;
 }
 
+// Radio telegrams come and go through the local unit (4) and the LAN units' range 1001 to 2000.
+TEST(TelegramFrame, RadioTypesEndAt2000) {
+    const std::pair<int, bool> types[] = {{4, true},     {201, false},  {1000, false},
+                                          {1001, true},  {2000, true},  {2001, false},
+                                          {3001, false}, {4000, false}, {0, false}};
+    for (auto [type, radio] : types) EXPECT_EQ(IsRadioType(type), radio) << type;
+    // A radio telegram from the last type of the range is taken apart as one.
+    const QByteArray body = hex("04 00 01 01 A0 01 12 34 56 00 11");
+    EXPECT_EQ(ParseFrame(2000, body).Source.Count, 3);
+    EXPECT_EQ(ParseFrame(2001, body).Source.Count, 1);
+}
+
 struct ParseCase {
     const char* what;
     int sourceId;

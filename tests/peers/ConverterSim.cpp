@@ -3,8 +3,10 @@
 // lines on standard input, it also sends any bytes the test asks for, whole or split.
 //
 // Input lines:  send HEX | split HEX CHUNK PAUSE_MS | model N | fw N | central N | key N |
-//               silent 0|1 | eeprom ADDR HEX | quit
+//               silent 0|1 | stamps 0|1 | eeprom ADDR HEX | quit
 // Output lines: ready | rx HEX | bad HEX | cmd N | eeprom-write ADDR HEX | refused | sent
+// With stamps on, every "rx" line ends in " @MS": when the frame arrived, in milliseconds of the
+// simulator's steady clock (the spacing between frames as the converter sees it).
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -27,6 +29,7 @@ using Bytes = std::vector<uint8_t>;
 
 int model = 1, firmware = 57, central = 0x2A, key = 0x3C;
 bool silent = false;
+bool stamps = false;
 std::array<uint8_t, 256> eeprom{};
 int port = -1;
 
@@ -119,7 +122,19 @@ void answer(const Bytes& f) {
     say("cmd " + std::to_string(p[2]));
 }
 
+// The time the bytes at hand arrived, as the suffix of an "rx" line.
+std::string arrivalStamp() {
+    if (!stamps) return {};
+    const double ms = std::chrono::duration<double, std::milli>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count();
+    char buf[40];
+    std::snprintf(buf, sizeof buf, " @%.3f", ms);
+    return buf;
+}
+
 void takeFrames(Bytes& in) {
+    const std::string arrival = arrivalStamp();
     for (;;) {
         size_t start = 0;
         while (start < in.size() && in[start] != 0x81) ++start;
@@ -133,7 +148,7 @@ void takeFrames(Bytes& in) {
             say("bad " + toHex(f));
             continue;
         }
-        say("rx " + toHex(f));
+        say("rx " + toHex(f) + arrival);
         answer(f);
     }
 }
@@ -175,6 +190,8 @@ bool command(const std::string& line) {
         key = std::stoi(rest);
     } else if (verb == "silent") {
         silent = std::stoi(rest) != 0;
+    } else if (verb == "stamps") {
+        stamps = std::stoi(rest) != 0;
     } else if (verb == "eeprom") {
         std::istringstream r(rest);
         int addr = 0;

@@ -1,0 +1,173 @@
+// What a run sends around its macros and its stops, against the serial converter simulator on a
+// real pseudo-terminal pair: the frames that wait for the radio spacing when a run ends or pauses
+// leave at the spacing before the stop command, and a macro woken in the middle of its work sends
+// nothing until it is done.
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <functional>
+
+#include "ConverterRunFixture.h"
+#include "engine/RunTick.h"
+
+namespace {
+
+// The frame of an actor at 0A 0B `device` switched to `command` (0x11 on, 0x00 off).
+QByteArray actorFrame(uint8_t device, uint8_t command) {
+    QByteArray f = hex("81 09 04 00 02 01 01 0A 0B");
+    f.append(static_cast<char>(device));
+    f.append(static_cast<char>(command));
+    SealFrame(f);
+    return f;
+}
+
+// An "rx" line of the simulator with its arrival stamp: the frame's hex and the milliseconds.
+struct Arrival {
+    QString hex;
+    double ms = 0;
+};
+std::vector<Arrival> arrivals(const QStringList& lines) {
+    std::vector<Arrival> out;
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1String("rx "))) continue;
+        const qsizetype at = line.lastIndexOf(QLatin1String(" @"));
+        if (at < 0) continue;
+        out.push_back({line.mid(3, at - 3), line.mid(at + 2).toDouble()});
+    }
+    return out;
+}
+
+// ---- A stop with frames waiting for the radio spacing ------------------------------------------
+
+struct StopCase {
+    const char* name;
+    bool endMacro;  // "*END" switches the actors; else a macro of the last tick does
+    bool pause;     // the run pauses rather than ends
+};
+
+class StopWithFramesWaiting : public ConverterRun,
+                              public ::testing::WithParamInterface<StopCase> {};
+
+// Three actors switched at once: only the first frame may leave at once. The other two leave at
+// the radio spacing as the converter sees them, in order, and the units hear the stop after them.
+TEST_P(StopWithFramesWaiting, TheFramesLeaveAtTheSpacingThenTheStop) {
+    const StopCase& c = GetParam();
+    QStringList expected;
+    QStringList lines;
+    for (uint8_t i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("Lampe%1").arg(i);
+        bound(name, "Licht", 'U', 201, {0x0A, 0x0B, i, 0}, 1);
+        lines << name + QStringLiteral(" einschalten");
+        expected << QString::fromStdString(hexOf(actorFrame(i, 0x11)));
+    }
+    add(c.endMacro ? "*END" : "Alle", "Makro", ' ', lines);
+    startRun();
+    ASSERT_TRUE(waitFor("cmd 150"));
+    tell("stamps 1");
+    if (!c.endMacro) {
+        // The last tick before the stop runs the macro and sends what it can.
+        engine->Macros->RunMacro(obj("Alle")->Handle);
+        engine->Tick->ObjectTick();
+    }
+    if (c.pause)
+        engine->Control->PauseExecution();
+    else
+        engine->Control->StopExecution();
+    ASSERT_TRUE(waitFor("cmd 151")) << seen.join('\n').toStdString();
+
+    std::vector<Arrival> actors;
+    for (const Arrival& a : arrivals(seen))
+        if (a.hex.startsWith(QLatin1String("81 09 04"))) actors.push_back(a);
+    QStringList order;
+    for (const Arrival& a : actors) order << a.hex;
+    EXPECT_EQ(order, expected) << seen.join('\n').toStdString();
+    const double spacingMs = kRadioSpacingDays * kMSecsPerDay;
+    for (size_t k = 1; k < actors.size(); ++k)
+        EXPECT_GE(actors[k].ms - actors[k - 1].ms, spacingMs) << "frame " << k;
+    // The stop comes after the last frame.
+    qsizetype lastFrame = -1;
+    for (qsizetype i = 0; i < seen.size(); ++i)
+        if (seen[i].startsWith(QLatin1String("rx 81 09 04"))) lastFrame = i;
+    EXPECT_GT(seen.indexOf(QStringLiteral("cmd 151")), lastFrame);
+    EXPECT_EQ(ExecRunning, c.pause);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunStopSends, StopWithFramesWaiting,
+                         ::testing::Values(StopCase{"EndMacro", true, false},
+                                           StopCase{"EndAfterTheLastTick", false, false},
+                                           StopCase{"PauseAfterTheLastTick", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A macro woken while it works ---------------------------------------------------------------
+
+// Wakes the run (as the transport's data signal does, queued) when the object's value changes:
+// the refresh then runs between two statements of the macro that changed it.
+struct WakeOnChange : TChangeNotifier {
+    std::function<void()> wake;
+    int objIndex = -1;
+    void NoteObjectChange(int index) override {
+        if (index != objIndex || !wake) return;
+        QMetaObject::invokeMethod(qApp, wake, Qt::QueuedConnection);
+        wake = nullptr;  // once
+    }
+};
+
+struct PumpCase {
+    const char* name;
+    QStringList lines;          // the lamp's change first; the wake-up comes after it
+    std::vector<uint8_t> sent;  // the commands the lamp's frames carry, in order
+};
+
+class MacroWokenWhileItWorks : public ConverterRun,
+                               public ::testing::WithParamInterface<PumpCase> {};
+
+TEST_P(MacroWokenWhileItWorks, SendsOnlyWhatItLeftAfterItsEnd) {
+    const PumpCase& c = GetParam();
+    TPSObj* lampe = bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x01, 0}, 1);
+    bound("Marke", "Licht", 'U', 201, {0x0A, 0x0B, 0x02, 0}, 1);
+    // The lamp's change, then a loop that lets the window messages through until the wake-up
+    // has come, then the rest.
+    QStringList lines{c.lines.first(), "Schleife:", "WENN w=0 DANN", "GEHEZU Schleife", "ENDEWENN"};
+    lines += c.lines.mid(1);
+    add("Makro", "Makro", ' ', lines)->VarDef << Var("w", "Zahl", "0");
+    startRun();
+    ASSERT_TRUE(waitFor("cmd 150"));
+    WakeOnChange waker;
+    waker.objIndex = engine->RunObjectList.IndexOf(QStringLiteral("Lampe"));
+    int refreshesInMacro = 0;
+    waker.wake = [&] {
+        if (engine->Macros->MacroRunning) ++refreshesInMacro;
+        engine->Tick->RefreshNow();
+        engine->Macros->SetVarValue(sym("MAKRO.W"), 1, 1, kNoQueueNoSend);
+    };
+    TChangeNotifier* before = engine->Notifier;
+    engine->Notifier = &waker;
+    // The line has been quiet: a frame could leave at once.
+    LastRadioTime = Now() - 2 * kRadioSpacingDays;
+
+    engine->Macros->RunMacro(obj("Makro")->Handle);
+    engine->Notifier = before;
+    QCoreApplication::processEvents();  // a wake-up the macro missed goes now, not later
+    EXPECT_EQ(refreshesInMacro, 1);
+    // The ticks after the macro, then a marker frame: whatever the lamp sends is in by then.
+    for (int i = 0; i < 3; ++i) engine->Tick->Timer2Timer();
+    engine->Macros->SetVarValue(obj("Marke")->Run.OwnSym, 1, 1, kQueueAndSend);
+    const QString marker = rxLine(actorFrame(0x02, 0x11));
+    ASSERT_TRUE(tickUntil(marker)) << seen.join('\n').toStdString();
+
+    std::vector<uint8_t> sent;
+    for (uint8_t command : {0x11, 0x00})
+        for (const QString& line : seen)
+            if (line == rxLine(actorFrame(0x01, command))) sent.push_back(command);
+    EXPECT_EQ(sent, c.sent) << seen.join('\n').toStdString();
+    EXPECT_EQ(lampe->Run.SendReq, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RunStopSends, MacroWokenWhileItWorks,
+                         ::testing::Values(
+                             // On and off again: only the last value leaves, once.
+                             PumpCase{"Pulse", {"Lampe einschalten", "Lampe ausschalten"}, {0x00}},
+                             // Switched, then told not to send: nothing leaves.
+                             PumpCase{"NoSend", {"Lampe einschalten", "NOSEND(Lampe)"}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
