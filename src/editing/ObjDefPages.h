@@ -163,6 +163,8 @@ private:
     void takeChoice(QComboBox* box);
     // The editor's text into its cell; `moveOn` goes on to the next cell as the Part's rules say.
     void leaveEditor(QWidget* editor, bool byTab, bool moveOn);
+    // A time input closed without giving its text to the cell (Escape).
+    void abandonTime(TClockInpE* edit);
     // The cell to go on to after a time input was left, if any.
     std::optional<std::pair<int, int>> leaveTime(TClockInpE* edit, bool duration, bool byTab);
     void moveTo(int row, int column);
