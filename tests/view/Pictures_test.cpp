@@ -226,9 +226,8 @@ TEST(Pictures, PlacementsAreSizedOnlyFromAPictureThatLoads) {
         bool sized;
     };
     const Case cases[] = {
-        {"Jfoto.jpg", true},      {"BLamp.BMP", true},   {"Jleer.jpg", false},
-        {"Bleer.bmp", false},     {"Jkaputt.jpg", false}, {"Bfehlt.bmp", false},
-        {"", false},              {"X", false},
+        {"Jfoto.jpg", true},    {"BLamp.BMP", true},   {"Jleer.jpg", false}, {"Bleer.bmp", false},
+        {"Jkaputt.jpg", false}, {"Bfehlt.bmp", false}, {"", false},          {"X", false},
     };
     for (const Case& c : cases) {
         QList<TPlan> plans(2);
