@@ -965,6 +965,16 @@ std::optional<std::pair<int, int>> TObjDefTimePage::leaveTime(TClockInpE* edit, 
     return std::nullopt;
 }
 
+void TObjDefTimePage::abandonTime(TClockInpE* edit) {
+    if (leaving_ || edit->isHidden()) return;
+    leaving_ = true;
+    edit->ClearError();
+    hideEditor(edit);
+    edit->SetText(QString());
+    leaving_ = false;
+    SteGrid->setFocus(Qt::OtherFocusReason);
+}
+
 void TObjDefTimePage::leaveEditor(QWidget* editor, bool byTab, bool moveOn) {
     if (leaving_ || editor->isHidden()) return;
     // Hiding the editor moves the focus, which must not leave it a second time.
@@ -1042,6 +1052,14 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
         // Return ends the cell's edit; the grid keeps the focus and the window stays open.
         leaveEditor(editor, false, false);
         SteGrid->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        (editor == ClockEdt || editor == DauerEdt)) {
+        // Escape gives up the time being typed: the cell keeps what it had. Passed on, it would
+        // close the whole window, and the object editor's Escape throws away the whole session.
+        abandonTime(static_cast<TClockInpE*>(editor));
         return true;
     }
     if (event->type() == QEvent::FocusOut && !editor->isHidden()) {

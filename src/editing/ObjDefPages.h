@@ -169,6 +169,8 @@ private:
     // left by Tab the next column; after a time the next row when the table has no duration,
     // otherwise the duration when left by Tab; after a duration left by Tab the next row.
     void leaveEditor(QWidget* editor, bool byTab, bool moveOn);
+    // A time input closed without giving its text to the cell (Escape).
+    void abandonTime(TClockInpE* edit);
     // The cell to go on to after a time input was left, if any.
     std::optional<std::pair<int, int>> leaveTime(TClockInpE* edit, bool duration, bool byTab);
     void moveTo(int row, int column);

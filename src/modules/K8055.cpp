@@ -23,6 +23,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
+#include "modules/ModuleTexts.h"
 #include "resources/BuiltinPictures.h"
 #include "view/FormParts.h"
 #include "view/Image.h"
@@ -78,6 +79,7 @@ QList<PPSModul> K8055AddressTwins(const TPSModul& module) {
 
 TK8055F::TK8055F(QWidget* parent) : TModuleDialog(kK8055Form, parent) {
     ModNamEdt = new QLineEdit(this);
+    ModNamEdt->setMaxLength(kModuleNameLength);
     KeepStorableText(ModNamEdt);
     ModNamEdt->setObjectName(QStringLiteral("ModNamEdt"));
     AdrCB = named(new QComboBox(this), "AdrCB");

@@ -96,6 +96,7 @@ std::optional<int> WeatherSlotOfByte(int byte) {
 TMTX90ModulF::TMTX90ModulF(QWidget* parent) : TModuleDialog(kMTX90Form, parent) {
     BezLb = MakeModuleTitle(this);
     ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
+    ModNamEdt->setMaxLength(kModuleNameLength);
     LANIdxCB = named(new QComboBox(this), "LANIdxCB");
     FillLanIndexBox(LANIdxCB);
     // A pick-only list: only the fourth bytes 1 and 2 name a slot of the weather-sensor table.

@@ -138,7 +138,7 @@ QFrame* TModuleDialog::makeFramedHead(QWidget* panel) {
 
 QLineEdit* TModuleDialog::makeModuleNameEdit(QWidget* panel) {
     ModNamEdt = named(new QLineEdit(panel), "ModNamEdt");
-    ModNamEdt->setMaxLength(32);
+    ModNamEdt->setMaxLength(kModuleNameLength);
     return ModNamEdt;
 }
 
@@ -166,6 +166,7 @@ void TModuleDialog::makeSensorParts(const char* learnName, const QString& learnC
     BezLb = MakeModuleTitle(this);
     ModTypLb = named(new QLabel(this), "ModTypLb");
     ModNamEdt = named(new QLineEdit(this), "ModNamEdt");
+    ModNamEdt->setMaxLength(kModuleNameLength);
     Image1 = MakeModulePicture(this);
     BattPnl = named(new QLabel(QStringLiteral("Batteriewarnung"), this), "BattPnl");
     TimeoutPnl = named(new QLabel(QStringLiteral("Zeitüberschreitung"), this), "TimeoutPnl");

@@ -35,6 +35,7 @@
 #include "modules/Bin2Sensor.h"
 #include "modules/BinAktor.h"
 #include "modules/BinSensor.h"
+#include "modules/K8055.h"
 #include "modules/KWDFIT.h"
 #include "modules/MTX90Modul.h"
 #include "modules/ModuleCreation.h"
@@ -512,6 +513,30 @@ TEST_F(SensorDialogTest, EveryModuleDialogTellsARefusedCharacterOfAName) {
             EXPECT_FALSE(bar->currentMessage().isEmpty()) << c.code;
         }
         ClearProject();
+    }
+}
+}  // namespace
+
+namespace {
+// A module name has at most 32 characters in every dialog that edits one: a 33rd typed is not
+// taken.
+TEST(ModuleNameField, TakesAtMostThirtyTwoCharacters) {
+    const std::pair<const char*, std::function<QDialog*()>> dialogs[] = {
+        {"Aktor", [] { return new TBinAktorF; }},
+        {"Binärsensor", [] { return new TBinSensorF; }},
+        {"Analogsensor", [] { return new TAnalogSensorF; }},
+        {"Zweikanal", [] { return new TBin2SensorF; }},
+        {"Wettersensor", [] { return new TMTX90ModulF; }},
+        {"K8055", [] { return new TK8055F; }},
+    };
+    const QString typed = QString(33, u'M');
+    for (const auto& [what, open] : dialogs) {
+        const std::unique_ptr<QDialog> d(open());
+        auto* name = d->findChild<QLineEdit*>("ModNamEdt");
+        ASSERT_NE(name, nullptr) << what;
+        name->clear();
+        QTest::keyClicks(name, typed);
+        EXPECT_EQ(name->text(), typed.left(32)) << what;
     }
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "model/Catalogue.h"
+#include "model/Items.h"
 #include "model/Settings.h"
 #include "resources/BuiltinPictures.h"
 #include "view/Image.h"
@@ -209,4 +210,37 @@ TEST(BuiltinPictures, EveryNameInTheTablesResolves) {
         EXPECT_FALSE(name.isEmpty());
         EXPECT_FALSE(BuiltinPicture(name).isNull()) << name.toStdString();
     }
+}
+
+// Placements take the size of a first-state picture only when it really loads: a JPEG sizes
+// them, a missing, empty or broken file and a reference without a picture keep every size.
+TEST(Pictures, PlacementsAreSizedOnlyFromAPictureThatLoads) {
+    PictureFolder folder;
+    folder.write("leer.jpg", QByteArray());
+    folder.write("leer.bmp", QByteArray());
+    folder.write("kaputt.jpg", folder.read("foto.jpg").left(40));
+    const QString saved = BmpDir;
+    BmpDir = folder.path() + "/";
+    struct Case {
+        QString ref;
+        bool sized;
+    };
+    const Case cases[] = {
+        {"Jfoto.jpg", true},    {"BLamp.BMP", true},   {"Jleer.jpg", false}, {"Bleer.bmp", false},
+        {"Jkaputt.jpg", false}, {"Bfehlt.bmp", false}, {"", false},          {"X", false},
+    };
+    for (const Case& c : cases) {
+        QList<TPlan> plans(2);
+        for (TPlan& p : plans) {
+            p.View = "EG";
+            p.Width = 64;
+            p.Height = 48;
+        }
+        plans[1].View.clear();
+        EXPECT_EQ(SizePlacementsToPicture(plans, c.ref, true), c.sized) << c.ref.toStdString();
+        EXPECT_EQ(plans[0].Width, c.sized ? 40 : 64) << c.ref.toStdString();
+        EXPECT_EQ(plans[0].Height, c.sized ? 30 : 48) << c.ref.toStdString();
+        EXPECT_EQ(plans[1].Width, 64) << c.ref.toStdString();  // on no view: left alone
+    }
+    BmpDir = saved;
 }
