@@ -362,6 +362,38 @@ TEST_F(MenuWalk, ModalWindowsOfTheRunWindowStandAboveTheMainWindowOnTop) {
     EXPECT_FALSE(ExecRunning);
 }
 
+// The flag switched off and on again during a run (as the settings window does): the main window
+// comes back in its place and above the run window as large as the screen.
+TEST_F(MenuWalk, TheFlagSwitchedOffAndOnDuringARunKeepsTheMainWindowOnTop) {
+    if (!realStack) GTEST_SKIP() << "needs a window manager";
+    ASSERT_TRUE(EinstData.MAINF);
+    ModulAuswF->hide();
+    const QRect screen = MainF->screen()->availableGeometry();
+    ExeWin.STATE = 0;
+    ExeWin.LEFT = static_cast<int32_t>(screen.left());
+    ExeWin.TOP = static_cast<int32_t>(screen.top());
+    ExeWin.WIDTH = static_cast<int32_t>(screen.width());
+    ExeWin.HEIGHT = static_cast<int32_t>(screen.height());
+    MainF->Start2->trigger();
+    ASSERT_TRUE(ExecRunning);
+    if (!IntRunF->isVisible()) MainF->ViewBtn->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(IntRunF));
+    QTest::qWait(300);
+    const QRect place = MainF->frameGeometry();
+    MainF->setStayOnTop(false);
+    QTest::qWait(300);
+    IntRunF->raise();
+    IntRunF->activateWindow();
+    QTest::qWait(300);
+    MainF->setStayOnTop(true);
+    QTest::qWait(300);
+    expectAbove(MainF, IntRunF);
+    EXPECT_EQ(MainF->frameGeometry().topLeft(), place.topLeft());
+    TestPort().AnswerBox = [](const TBoxRequest&) { return IdYes; };
+    MainF->EndeTBtn->click();
+    EXPECT_FALSE(ExecRunning);
+}
+
 // The windows that live from the start-up to the program's end are all there once the start-up
 // has run, before any entry is used.
 TEST_F(MenuWalk, TheLongLivedWindowsExistAfterTheStartUp) {
