@@ -351,7 +351,8 @@ TEST_F(MenuWalk, ModalWindowsOfTheRunWindowStandAboveTheMainWindowOnTop) {
 
     TDesktopUserPort desktop;
     const qsizetype before = modals.size();
-    desktop.Box({QStringLiteral("Meldung der Ausführung"), {}, BoxButtons::Ok, BoxIcon::Information});
+    desktop.Box(
+        {QStringLiteral("Meldung der Ausführung"), {}, BoxButtons::Ok, BoxIcon::Information});
     IntRunF->activateWindow();
     QTest::qWait(300);
     desktop.Text({QStringLiteral("Eingabe"), QStringLiteral("Wert:"), {}, 3, 20});
