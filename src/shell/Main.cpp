@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <cmath>
 
 #include "editing/MacroText.h"
@@ -662,6 +663,17 @@ void TMainF::setStayOnTop(bool on) {
     if (framedBefore_.isValid()) move(framedBefore_.topLeft());
 }
 
+void TMainF::shareStayOnTop(QWidget& modal) const {
+    // A modal window blocks this one, which "always on top" would keep above it where the window
+    // is not owned by this one (a box of the run window): it gets the same layer while it is up.
+    // The show event comes before the window is mapped, so the window manager takes the layer
+    // with the window; the widget's own flags stay as they are.
+    QWindow* handle = modal.windowHandle();
+    if (!handle) return;
+    const bool onTop = windowFlags() & Qt::WindowStaysOnTopHint;
+    handle->setFlags(modal.windowFlags() | (onTop ? Qt::WindowStaysOnTopHint : Qt::Widget));
+}
+
 void TMainF::Start2Click() {
     ToolBar1->setEnabled(false);
     if (!StartExecution()) return;
@@ -976,6 +988,9 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
         TabKeyPressed = false;
+    } else if (event->type() == QEvent::Show) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w != this && w->isWindow() && w->isModal()) shareStayOnTop(*w);
     } else if (event->type() == QEvent::ToolTip && !EinstData.SHOWHINT) {
         // Without "SHOWHINT" the main window shows no hints.
         auto* w = qobject_cast<QWidget*>(watched);

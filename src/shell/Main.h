@@ -203,6 +203,8 @@ private:
                            void (TMainF::*handler)());
     void setRunButtons(bool running);
     void placeBeside(QWidget* other, bool moveLeftToo);
+    // A modal window shown while this one is "immer im Vordergrund" shares its layer.
+    void shareStayOnTop(QWidget& modal) const;
     // The module selection of a first start, below this window or else above it, this one staying
     // where it was stored; where neither fits, placed as its menu entry places it.
     void showModuleSelectionBeside();

@@ -27,11 +27,20 @@ TWinFont TPnlPanel::CaptionFont() const {
     return font;
 }
 
+QString TPnlPanel::ShownCaption() const {
+    // Too long even at the least size: cut at the end with "…", not at both edges of the box.
+    const int room = width() - 2 * (kBoxBevel + 1);
+    return QFontMetrics(CaptionFont().ToQFont()).elidedText(Caption, Qt::ElideRight, room);
+}
+
 void TPnlPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     DrawPanelBase(p, rect(), ColorFromBGR(Color), TBevel::Raised, TBevel::None, kBoxBevel);
     TCanvasText c(p, CaptionFont());
-    c.TextOut((width() - c.TextWidth(Caption)) / 2, (height() - c.TextHeight()) / 2, Caption);
+    const QString shown = ShownCaption();
+    // The whole text as the box's tip where it had to be cut.
+    setToolTip(shown == Caption ? QString() : Caption);
+    c.TextOut((width() - c.TextWidth(shown)) / 2, (height() - c.TextHeight()) / 2, shown);
 }
 
 TEObjPnl::TEObjPnl(QWidget* parent) : TClickPanel(parent) {

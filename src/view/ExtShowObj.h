@@ -26,6 +26,9 @@ public:
 
     // `Font`, made smaller where the caption (a long state text) would not fit the square box.
     TWinFont CaptionFont() const;
+    // The caption as drawn in `CaptionFont()`: whole, or cut with "…" where not even the least
+    // size fits it.
+    QString ShownCaption() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

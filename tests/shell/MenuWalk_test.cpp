@@ -25,6 +25,7 @@
 #include "modules/IOHdw.h"
 #include "modules/ModulAusw.h"
 #include "shell/Cancel.h"
+#include "shell/DesktopUserPort.h"
 #include "shell/EMailCfg.h"
 #include "shell/Eingabe.h"
 #include "shell/Einstell.h"
@@ -317,6 +318,78 @@ TEST_F(MenuWalk, TheMainWindowAlwaysOnTopStaysWithinReach) {
         QTest::qWait(300);
         expectAbove(MainF, IntRunF);
     }
+    TestPort().AnswerBox = [](const TBoxRequest&) { return IdYes; };
+    MainF->EndeTBtn->click();
+    EXPECT_FALSE(ExecRunning);
+}
+
+// A modal window opened from the run window as large as the screen is never hidden under the main
+// window "immer im Vordergrund": a message box and the input of the run stand above it (the
+// closer checks that each modal window is the topmost one before it closes it).
+TEST_F(MenuWalk, ModalWindowsOfTheRunWindowStandAboveTheMainWindowOnTop) {
+    if (!realStack) GTEST_SKIP() << "needs a window manager";
+    ASSERT_TRUE(EinstData.MAINF);
+    ModulAuswF->hide();
+    const QRect screen = MainF->screen()->availableGeometry();
+    ExeWin.STATE = 0;
+    ExeWin.LEFT = static_cast<int32_t>(screen.left());
+    ExeWin.TOP = static_cast<int32_t>(screen.top());
+    ExeWin.WIDTH = static_cast<int32_t>(screen.width());
+    ExeWin.HEIGHT = static_cast<int32_t>(screen.height());
+    MainF->Start2->trigger();
+    ASSERT_TRUE(ExecRunning);
+    if (!IntRunF->isVisible()) MainF->ViewBtn->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(IntRunF));
+    IntRunF->raise();
+    IntRunF->activateWindow();
+    QTest::qWait(300);
+    ASSERT_EQ(QApplication::activeWindow(), IntRunF);
+    // Above the main window's place, where the box would be hidden if it stayed in the run
+    // window's layer.
+    MainF->move(screen.center() - QPoint(MainF->width() / 2, MainF->height() / 2));
+    QTest::qWait(300);
+
+    TDesktopUserPort desktop;
+    const qsizetype before = modals.size();
+    desktop.Box(
+        {QStringLiteral("Meldung der Ausführung"), {}, BoxButtons::Ok, BoxIcon::Information});
+    IntRunF->activateWindow();
+    QTest::qWait(300);
+    desktop.Text({QStringLiteral("Eingabe"), QStringLiteral("Wert:"), {}, 3, 20});
+    EXPECT_EQ(modals.size(), before + 2) << modals.join(", ").toStdString();
+
+    TestPort().AnswerBox = [](const TBoxRequest&) { return IdYes; };
+    MainF->EndeTBtn->click();
+    EXPECT_FALSE(ExecRunning);
+}
+
+// The flag switched off and on again during a run (as the settings window does): the main window
+// comes back in its place and above the run window as large as the screen.
+TEST_F(MenuWalk, TheFlagSwitchedOffAndOnDuringARunKeepsTheMainWindowOnTop) {
+    if (!realStack) GTEST_SKIP() << "needs a window manager";
+    ASSERT_TRUE(EinstData.MAINF);
+    ModulAuswF->hide();
+    const QRect screen = MainF->screen()->availableGeometry();
+    ExeWin.STATE = 0;
+    ExeWin.LEFT = static_cast<int32_t>(screen.left());
+    ExeWin.TOP = static_cast<int32_t>(screen.top());
+    ExeWin.WIDTH = static_cast<int32_t>(screen.width());
+    ExeWin.HEIGHT = static_cast<int32_t>(screen.height());
+    MainF->Start2->trigger();
+    ASSERT_TRUE(ExecRunning);
+    if (!IntRunF->isVisible()) MainF->ViewBtn->click();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(IntRunF));
+    QTest::qWait(300);
+    const QRect place = MainF->frameGeometry();
+    MainF->setStayOnTop(false);
+    QTest::qWait(300);
+    IntRunF->raise();
+    IntRunF->activateWindow();
+    QTest::qWait(300);
+    MainF->setStayOnTop(true);
+    QTest::qWait(300);
+    expectAbove(MainF, IntRunF);
+    EXPECT_EQ(MainF->frameGeometry().topLeft(), place.topLeft());
     TestPort().AnswerBox = [](const TBoxRequest&) { return IdYes; };
     MainF->EndeTBtn->click();
     EXPECT_FALSE(ExecRunning);

@@ -156,3 +156,25 @@ TEST(TEObjPnl, StateTextFitsItsSquareBox) {
         EXPECT_LE(fm.horizontalAdvance(box->Caption), box->width() - 4);
     }
 }
+
+// A state text too long for the box even at the least size is cut at its end with "…" and shown
+// whole as the box's tip, not cut at both edges.
+TEST(TEObjPnl, StateTextTooLongEvenAtTheLeastSizeEndsWithAnEllipsis) {
+    Frame f(2, {200, 45}, QStringLiteral("Tor"));
+    f.panel->StateList = QStringLiteral("Tor;1Z:Zu;2Z:Geschlossen und verriegelt");
+    TPnlPanel* box = f.panel->StateBox;
+    ASSERT_NE(box, nullptr);
+    f.panel->SetState(1);
+    ASSERT_EQ(box->Caption, "Geschlossen und verriegelt");
+    const QString shown = box->ShownCaption();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(QStringLiteral("Geschlossen und verriegelt").startsWith(shown.chopped(1)));
+    EXPECT_LE(QFontMetrics(box->CaptionFont().ToQFont()).horizontalAdvance(shown),
+              box->width() - 4);
+    box->grab();  // painted: the tip holds the whole text
+    EXPECT_EQ(box->toolTip(), box->Caption);
+    f.panel->SetState(0);
+    EXPECT_EQ(box->ShownCaption(), "Zu");
+    box->grab();
+    EXPECT_TRUE(box->toolTip().isEmpty());
+}
