@@ -10,6 +10,9 @@
 
 namespace {
 constexpr int kStartCommandSpacingMs = 150;
+// A use's probe lets window messages through (the countdown's cancel button): a second click
+// meanwhile must not use the port in the middle of the probe.
+bool reaching = false;
 constexpr int kFamilyCodeMask = 0x3F;
 }  // namespace
 
@@ -75,14 +78,18 @@ void TAddressLearning::PurgeLocalUnit() {
 int TAddressLearning::SendSetAddress(const TDeviceAddress& target, int kind, int len,
                                      uint8_t data) {
     const TLocalInterfaceUse local(this, target.Type);
+    if (local.Busy()) return -1;
     return comm_.SendTelegram(target, kind, len, std::span<const uint8_t>(&data, 1));
 }
 
 TLocalInterfaceUse::TLocalInterfaceUse(TAddressLearning* learning, int target) {
     if (!learning || !IsLocalUnitTarget(target)) return;
     comm_ = &learning->comm_;
-    if (LocalInterfaceOpen() || ExecRunning || !comm_->LocalInterfaceReachable()) return;
+    busy_ = reaching;
+    if (busy_ || LocalInterfaceOpen() || ExecRunning || !comm_->LocalInterfaceReachable()) return;
+    reaching = true;
     failed_ = !comm_->ReachLocalInterface();
+    reaching = false;
     closeAfter_ = !failed_ && ComActive;
 }
 
@@ -91,7 +98,7 @@ TLocalInterfaceUse::~TLocalInterfaceUse() {
 }
 
 bool TLocalInterfaceUse::Open() const {
-    return LocalInterfaceOpen();
+    return !busy_ && LocalInterfaceOpen();
 }
 
 TAddressLearning* AddressLearning() {

@@ -88,6 +88,9 @@ public:
     TLocalInterfaceUse& operator=(const TLocalInterfaceUse&) = delete;
     // The local unit's interface is open for the use.
     bool Open() const;
+    // Another use's probe is under way (this one came from a click it let through): the port is
+    // not this use's, and the caller does nothing with it.
+    bool Busy() const { return busy_; }
     // A stored interface was probed for this use and did not answer: the caller says so.
     bool ProbeFailed() const { return failed_; }
 
@@ -95,6 +98,7 @@ private:
     TCommConF* comm_ = nullptr;
     bool failed_ = false;
     bool closeAfter_ = false;
+    bool busy_ = false;
 };
 
 // The learning service of the program's transport, or null while there is none.

@@ -192,6 +192,17 @@ bool AddressInterfaceReachable() {
 std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
     TIOHdwF* wait = IOHdwF;
     if (!wait) return std::nullopt;
+    // The probe between runs lets window messages through: the second click of a double click
+    // must not start a learning inside the first one, which would take its key and its reply.
+    static bool underWay = false;
+    if (underWay) {
+        MessageBeep(kBeepHand);
+        return std::nullopt;
+    }
+    underWay = true;
+    const struct Done {
+        ~Done() { underWay = false; }
+    } done;
     wait->Device = request.Device;
     wait->OKBtn->setText(QString::fromUtf8(kLearnButtonCaption));
     wait->MsgTxt->setText(request.Prompt);

@@ -73,6 +73,36 @@ TEST_F(ActorOnConverter, EinstellenBetweenRunsProbesTheStoredConverter) {
     EXPECT_FALSE(ComActive);
 }
 
+// A second click that the probe between runs lets through sends nothing in the middle of the
+// probe: one frame leaves, and the second click beeps.
+TEST_F(ActorOnConverter, ASecondEinstellenDuringTheProbeSendsNothing) {
+    comm->CloseCom();  // as a run's end leaves it
+    ESInfo.COMNAM = port;
+    ESInfo.CONTID = kConverterKindTavX4;
+    const PPSModul m = AddCatalogModule(FindModuleRow(201), "Licht");
+    ASSERT_TRUE(m.Alive());
+    TBinAktorF f;
+    f.Module = m;
+    f.SetupForType(false, 201);
+    f.AdresseEdt->SetText("121314212223");
+    TestPort().Beeps.clear();
+    bool duringProbe = false;
+    QTimer::singleShot(0, [&] {
+        duringProbe = ComActive;
+        f.SendAdrBtn->click();
+    });
+    seen.clear();
+    f.SendAdrBtn->click();
+    EXPECT_TRUE(duringProbe);
+    const QString frame = QStringLiteral("rx 81 09 04 B7 02 01 01 12 34 56 17");
+    EXPECT_TRUE(waitFor(frame)) << seen.join('\n').toStdString();
+    QTest::qWait(300);  // a second frame would follow at once
+    readLines();
+    EXPECT_EQ(seen.count(frame), 1) << seen.join('\n').toStdString();
+    EXPECT_EQ(TestPort().Beeps.size(), 1);
+    EXPECT_FALSE(ComActive);
+}
+
 TEST_F(ActorOnConverter, TheAlarmDialerGetsItsOwnFrame) {
     const PPSModul m = AddCatalogModule(FindModuleRow(711), "Waehler");
     ASSERT_TRUE(m.Alive());

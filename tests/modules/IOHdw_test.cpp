@@ -225,6 +225,53 @@ TEST_F(LearnOnConverter, AfterARunEndTheStoredConverterIsProbedForTheLearning) {
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+// The probe between runs lets window messages through: a second click on "Adresse empfangen"
+// (the second half of a double click) arrives inside it and must not start a learning of its own
+// in the middle of the first one, which then still learns the key once.
+TEST_F(LearnOnConverter, ASecondClickDuringTheProbeStartsNoSecondLearning) {
+    comm->CloseCom();  // as a run's end leaves it
+    ESInfo.COMNAM = port;
+    ESInfo.CONTID = kConverterKindTavX4;
+    const PDevice d = device(402);
+    std::optional<std::optional<TDeviceAddress>> inner;
+    bool duringProbe = false;
+    QTimer::singleShot(0, [&] {
+        duringProbe = ComActive && !IOHdwF->isVisible();
+        inner = LearnDeviceAddress({d, "Warte", 0, 2, true});
+    });
+    int shown = 0;
+    bool wasVisible = false;
+    QTimer key;
+    key.setInterval(20);
+    QObject::connect(&key, &QTimer::timeout, [&] {
+        const bool visible = IOHdwF->isVisible();
+        if (visible && !wasVisible) {
+            ++shown;
+            simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17}));
+        }
+        wasVisible = visible;
+    });
+    key.start();
+    QTimer giveUp;  // a wait that hears nothing is ended; the timer goes with the test
+    giveUp.setInterval(4000);
+    QObject::connect(&giveUp, &QTimer::timeout, [] {
+        if (IOHdwF && IOHdwF->isVisible()) IOHdwF->OKBtn->click();
+    });
+    giveUp.start();
+    seen.clear();
+    const std::optional<TDeviceAddress> a = LearnDeviceAddress({d, "Warte", 0, 2, true});
+    ASSERT_TRUE(inner.has_value());
+    EXPECT_TRUE(duringProbe);
+    EXPECT_FALSE(inner->has_value());
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0}));
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(waitFor("cmd 151"));
+    EXPECT_EQ(count("cmd 150"), 2);
+    EXPECT_EQ(count("cmd 151"), 1);
+    EXPECT_FALSE(ComActive);
+}
+
 // A stored converter that does not answer its probe is said before the wait, for the sender's
 // learning as for the sensors', which do not look at their start commands.
 TEST_F(LearnOnConverter, AConverterThatDoesNotAnswerItsProbeIsSaidBeforeTheWait) {
