@@ -312,7 +312,8 @@ void TEMailCfgF::PageControl1Change() {
         Service.SetDialUpConnected(true);
         setStatus(QStringLiteral("Verbindung aufgebaut zu ") + Work.RASCon);
     }
-    AuthentPanl->hide();
+    // The panel's "OK" is its only way out: an account typed there is not dropped.
+    if (!AuthentPanl->isHidden()) AuthentOKBtnClick();
 }
 
 void TEMailCfgF::leavePage(int index) {
@@ -345,6 +346,7 @@ void TEMailCfgF::ServerPageExit() {
     Work.SMTPPort = static_cast<uint16_t>(SMTPServerPortSE->value());
     Work.MailUser = MailUserEdt->text();
     Work.MailPassw = MailPasswEdt->text();
+    if (!AuthentPanl->isHidden()) AuthentOKBtnClick();
 }
 
 void TEMailCfgF::SecPageExit() {

@@ -141,7 +141,7 @@ bool TAnwSimF::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TAnwSimF::editorExit(QWidget* editor) {
+bool TAnwSimF::editorExit(QWidget* editor) {
     const int row = EditRow;
     const int column = EditColumn;
     if (auto* clock = qobject_cast<TClockInpE*>(editor)) {
@@ -152,7 +152,7 @@ void TAnwSimF::editorExit(QWidget* editor) {
         } else if (clock->Check() < 0 || text.contains(u' ')) {
             clock->hide();
             AskUser(kBadTime, QString(), BoxButtons::Ok, BoxIcon::Error);
-            return;
+            return false;
         } else {
             SetCellText(SteGrid, row, column, text);
         }
@@ -170,13 +170,14 @@ void TAnwSimF::editorExit(QWidget* editor) {
         SetCellText(SteGrid, row, column, box->currentText());
     }
     editor->hide();
-    if (!tabbed_) return;
+    if (!tabbed_) return true;
     tabbed_ = false;
     if (column == MaxDuration) {
         if (row + 1 < SteGrid->rowCount()) SteGrid->setCurrentCell(row + 1, Day);
     } else {
         SteGrid->setCurrentCell(row, column + 1);
     }
+    return true;
 }
 
 void TAnwSimF::DelBtnClick() {
@@ -186,8 +187,15 @@ void TAnwSimF::DelBtnClick() {
 }
 
 void TAnwSimF::CloseBtnClick() {
-    for (int c = Day; c <= MaxDuration; ++c)
-        if (editorOf(c)->isVisible()) editorExit(editorOf(c));
+    for (int c = Day; c <= MaxDuration; ++c) {
+        QWidget* editor = editorOf(c);
+        if (editor->isVisible() && !editorExit(editor)) {
+            // A refused time keeps the window open with the time as typed, to be put right.
+            editor->show();
+            editor->setFocus();
+            return;
+        }
+    }
     AnwSimList.Clear();
     for (const QString& line : AnwSimLines(GridTexts(SteGrid))) AnwSimList.Add(line);
     accept();

@@ -31,7 +31,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void editorExit(QWidget* editor);
+    // False when a time input refuses its text (after "Ungültige Uhrzeit"): the cell keeps its
+    // text.
+    bool editorExit(QWidget* editor);
     void hideEditors();
     QWidget* editorOf(int column) const;
     QString enteredDevice_;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -288,8 +289,18 @@ void THdwInterfF::showEvent(QShowEvent* e) {
 }
 
 void THdwInterfF::done(int result) {
+    if (WLIFInpPnl->isVisible()) CancelBtnClick();
     FormClose();
     QDialog::done(result);
+}
+
+void THdwInterfF::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier &&
+        WLIFInpPnl->isVisible()) {
+        CancelBtnClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool THdwInterfF::localUnitOpen() const {

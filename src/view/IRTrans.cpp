@@ -4,6 +4,7 @@
 #include "view/Named.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -130,8 +131,17 @@ void TIRTRansConF::showEvent(QShowEvent* e) {
 }
 
 void TIRTRansConF::done(int result) {
+    if (EditPnl->isVisible()) CancelBtnClick();
     FormClose();
     QDialog::done(result);
+}
+
+void TIRTRansConF::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && EditPnl->isVisible()) {
+        CancelBtnClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 bool TIRTRansConF::eventFilter(QObject* watched, QEvent* e) {

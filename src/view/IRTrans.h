@@ -65,8 +65,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // Every way out (the close button, Escape, the close box) writes back what the window shows.
+    // Every way out (the close button, Escape, the close box) writes back what the window shows;
+    // an entry panel still open is cancelled, so that it is not found open at the next showing.
     void done(int result) override;
+    // Escape in an open entry panel is the panel's "Abbrechen"; the window stays.
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

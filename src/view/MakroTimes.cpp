@@ -130,7 +130,7 @@ void TMakroTimesF::MakroCBExit() {
     moveOn(0, EditRow + 1);
 }
 
-void TMakroTimesF::ClockEdtExit() {
+bool TMakroTimesF::ClockEdtExit() {
     ClockEdt->ClearError();
     const QString text = ClockEdt->Text();
     if (text.startsWith(QStringLiteral("SA"), Qt::CaseInsensitive)) {
@@ -142,13 +142,14 @@ void TMakroTimesF::ClockEdtExit() {
     } else if (ClockEdt->Check() < 0 || CheckClockText(text, 3) < 0 || text.contains(u' ')) {
         ClockEdt->hide();
         AskUser(kBadTime, QString(), BoxButtons::Ok, BoxIcon::Error);
-        return;
+        return false;
     } else {
         SetCellText(SteGrid, EditRow, EditColumn, text);
     }
     ClockEdt->SetText(QString());
     ClockEdt->hide();
     moveOn(EditColumn + 1, EditRow);
+    return true;
 }
 
 void TMakroTimesF::DelBtnClick() {
@@ -162,7 +163,12 @@ void TMakroTimesF::DelBtnClick() {
 void TMakroTimesF::CloseBtnClick() {
     // An editor still open writes its cell first, as leaving it would.
     if (TagCB->isVisible()) TagCBExit();
-    if (ClockEdt->isVisible()) ClockEdtExit();
+    if (ClockEdt->isVisible() && !ClockEdtExit()) {
+        // A refused time keeps the window open with the time as typed, to be put right.
+        ClockEdt->show();
+        ClockEdt->setFocus();
+        return;
+    }
     if (MakroCB->isVisible()) MakroCBExit();
     MakroTimeList.Clear();
     for (const QString& line : MakroTimeLines(GridTexts(SteGrid))) MakroTimeList.Add(line);

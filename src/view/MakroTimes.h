@@ -23,7 +23,8 @@ public:
 
     void SteGridSelectCell(int column, int row) override;
     void TagCBExit();
-    void ClockEdtExit();
+    // False when the time is refused (after "Ungültige Uhrzeit"): the cell keeps its text.
+    bool ClockEdtExit();
     void MakroCBExit();
     void DelBtnClick() override;
     void CloseBtnClick() override;

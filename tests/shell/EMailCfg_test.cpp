@@ -121,6 +121,39 @@ TEST_F(EMailCfgTest, SmtpAuthenticationHasItsOwnAccountWhenAsked) {
     EXPECT_EQ(MailData.SMTPPassw, "pw2");
 }
 
+// The outgoing account panel has only its "OK": an account typed there is taken over however the
+// panel goes, also when the window is left or the page turned with the panel still open.
+TEST_F(EMailCfgTest, AnOpenAccountPanelIsTakenOverOnEveryWayOut) {
+    const std::pair<const char*, std::function<void(TEMailCfgF&)>> ways[] = {
+        {"OK", [](TEMailCfgF& w) { w.OKBtn->click(); }},
+        {"Escape", [](TEMailCfgF& w) { QTest::keyClick(w.SMTPKontoEdt, Qt::Key_Escape); }},
+        {"close box", [](TEMailCfgF& w) { w.close(); }},
+        {"page turned",
+         [](TEMailCfgF& w) {
+             w.PageControl1->setCurrentIndex(2);
+             w.OKBtn->click();
+         }},
+    };
+    int n = 0;
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TEMailCfgF& w = open();
+        w.PageControl1->setCurrentIndex(1);
+        if (!w.AuthentCB->isChecked()) w.AuthentCB->click();
+        w.SMTPAuthBtn->click();
+        ASSERT_TRUE(w.AuthentPanl->isVisible());
+        if (w.SMTPSameAsPOP3CB->isChecked()) w.SMTPSameAsPOP3CB->click();
+        const QString account = QStringLiteral("versand%1").arg(++n);
+        w.SMTPKontoEdt->setText(account);
+        w.SMTPPasswEdt->setText("pw2");
+        leave(w);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(MailData.SMTPAuthD);
+        EXPECT_EQ(MailData.SMTPAcc, account);
+        EXPECT_EQ(MailData.SMTPPassw, "pw2");
+    }
+}
+
 TEST_F(EMailCfgTest, ButtonsWithoutTheirPreconditionSayWhy) {
     TEMailCfgF& w = open();
     w.ConnectionsLB->clearSelection();

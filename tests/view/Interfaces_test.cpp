@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <string_view>
 
 #include "../peers/ConverterPeer.h"
 #include "ScriptedUserPort.h"
@@ -452,6 +453,54 @@ TEST_F(InterfaceDialog, EveryWayOutOfTheLanHostSettingsTakesThemOver) {
         EXPECT_EQ(EinstData.WLHOSTIP, "127.0.0.1");
         EXPECT_EQ(EinstData.WLHOSTPT, 901);
         EXPECT_TRUE(refreshed);
+    }
+}
+
+// An entry panel with its own "Abbrechen" keeps Escape as its cancel: the panel closes, the window
+// stays. The close box closes the window as "&Schließen" does, and the panel is gone when the
+// window is shown again.
+TEST_F(InterfaceDialog, EscapeCancelsAnOpenUnitPanelAndTheCloseBoxLeavesNoneOpen) {
+    dlg->show();
+    addUnit("10.0.0.2", 1, "Flur", "geheim");
+    for (const auto& [way, leave] : kWaysOut) {
+        SCOPED_TRACE(way);
+        dlg->show();
+        dlg->WLANListBox->setCurrentRow(0);
+        QTest::mouseClick(dlg->ChgWLIFBtn, Qt::LeftButton);
+        ASSERT_TRUE(dlg->WLIFInpPnl->isVisible());
+        dlg->WLIFNameEdt->setText("Keller");
+        leave(*dlg);
+        if (std::string_view(way) == "Escape") {
+            EXPECT_TRUE(dlg->isVisible());
+            dlg->close();
+        }
+        dlg->show();
+        EXPECT_FALSE(dlg->WLIFInpPnl->isVisible());
+        EXPECT_TRUE(dlg->WLANListBox->isEnabled());
+        EXPECT_EQ(WLIFList.Strings(0), "1:Flur [ 10.0.0.2 ],WLAN");
+        dlg->close();
+    }
+}
+
+TEST(InfraredDialog, EscapeCancelsAnOpenEntryPanelAndTheCloseBoxLeavesNoneOpen) {
+    for (const auto& [way, leave] : kWaysOut) {
+        SCOPED_TRACE(way);
+        ResetForViewTest();
+        EinstData.IRTRANSDEVS = "Wohnzimmer [10.0.0.7];";
+        TIRTransLink link;
+        TIRTRansConF f(link);
+        f.LocalAddresses = [] { return QStringList{"127.0.0.1"}; };
+        f.show();
+        QTest::mouseClick(f.NewBtn, Qt::LeftButton);
+        f.NamEdt->setText("Küche");
+        leave(f);
+        if (std::string_view(way) == "Escape") {
+            EXPECT_TRUE(f.isVisible());
+            f.close();
+        }
+        f.show();
+        EXPECT_FALSE(f.EditPnl->isVisible());
+        EXPECT_EQ(EinstData.IRTRANSDEVS, "Wohnzimmer [10.0.0.7];");
     }
 }
 

@@ -208,4 +208,57 @@ TEST_F(TimeEditors, EscapeAndTheCloseBoxWriteTheRowsAndOnlyAChangeMarks) {
     }
 }
 
+// A time the open cell editor refuses keeps the editor dialog open on every way out, with the
+// message and the rows as they were: the user corrects it instead of losing it behind the box.
+TEST_F(TimeEditors, ARefusedTimeKeepsTheEditorOpenOnEveryWayOut) {
+    macro("Morgen", "m", kACodeEventsOnly);
+    const std::pair<const char*, std::function<void(QDialog&, QWidget*)>> ways[] = {
+        {"Schließen",
+         [](QDialog& d, QWidget*) { d.findChild<QPushButton*>("CloseBtn")->click(); }},
+        {"Escape", [](QDialog&, QWidget* input) { QTest::keyClick(input, Qt::Key_Escape); }},
+        {"close box", [](QDialog& d, QWidget*) { d.close(); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        TestPort().Boxes.clear();
+        MakroTimeList.Clear();
+        MakroTimeList.Add("Montag;08:00:00;Morgen");
+        AnwSimList.Clear();
+        AnwSimList.Add("Täglich;18:00:00;;Lampe; einschalten;;");
+        TMakroTimesF times;
+        times.show();
+        times.SteGridSelectCell(1, 0);
+        type(times.ClockEdt, "2561");  // an incomplete time: the input takes only a part of it
+        const QString typed = times.ClockEdt->Text();
+        leave(times, times.ClockEdt);
+        EXPECT_TRUE(times.isVisible());
+        EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Ungültige Uhrzeit"});
+        EXPECT_EQ(MakroTimeList.Keys(), QStringList{"Montag;08:00:00;Morgen"});
+        EXPECT_EQ(times.ClockEdt->Text(), typed);  // left to be put right
+        TestPort().Boxes.clear();
+        times.SteGridSelectCell(1, 0);
+        type(times.ClockEdt, "091500");
+        leave(times, times.ClockEdt);
+        EXPECT_FALSE(times.isVisible());
+        EXPECT_EQ(MakroTimeList.Keys(), QStringList{"Montag;09:15:00;Morgen"});
+
+        TAnwSimF presence;
+        presence.show();
+        presence.SteGridSelectCell(1, 0);
+        type(presence.ClockVonEdt, "2561");
+        const QString typedFrom = presence.ClockVonEdt->Text();
+        leave(presence, presence.ClockVonEdt);
+        EXPECT_TRUE(presence.isVisible());
+        EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Ungültige Uhrzeit"});
+        EXPECT_EQ(AnwSimList.Keys(), QStringList{"Täglich;18:00:00;;Lampe; einschalten;;"});
+        EXPECT_EQ(presence.ClockVonEdt->Text(), typedFrom);
+        TestPort().Boxes.clear();
+        presence.SteGridSelectCell(1, 0);
+        type(presence.ClockVonEdt, "190000");
+        leave(presence, presence.ClockVonEdt);
+        EXPECT_FALSE(presence.isVisible());
+        EXPECT_EQ(AnwSimList.Keys(), QStringList{"Täglich;19:00:00;;Lampe; einschalten;;"});
+    }
+}
+
 }  // namespace
