@@ -67,7 +67,9 @@ bool TIniFile::Load(const QString& fileName, const QStringList& sections) {
         ++lineNo;
         if (raw.endsWith('\r')) raw.chop(1);
         Line line{raw, QString(), QString(), QString(), false};
-        const QString text = FromAnsi(raw).trimmed();
+        // An editor may put a byte order mark before the first line.
+        const bool marked = lineNo == 1 && raw.startsWith("\xEF\xBB\xBF");
+        const QString text = FromAnsi(marked ? raw.mid(3) : raw).trimmed();
         const std::optional<QString> name = sectionName(text);
         if (name && (sections.isEmpty() || sections.contains(*name, Qt::CaseInsensitive))) {
             section = *name;
