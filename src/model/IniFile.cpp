@@ -30,6 +30,12 @@ std::optional<QString> sectionName(const QString& text) {
 // taken out, its own line end too): its brackets stand where a key line has none, before any
 // "=" or with no key before it. Values may hold brackets, so they do not count.
 bool holdsDamagedSection(const QString& text) {
+    if (text.startsWith(u';')) {
+        // A comment may hold brackets in its text; it is a section line only with its ";" put
+        // before the "[" or in its place.
+        const QString rest = text.mid(1).trimmed();
+        return rest.startsWith(u'[') || (rest.contains(u']') && !rest.contains(u'['));
+    }
     const qsizetype eq = text.indexOf(u'=');
     if (eq <= 0) return text.contains(u'[') || text.contains(u']');
     return text.startsWith(u'[');

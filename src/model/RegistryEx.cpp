@@ -191,6 +191,12 @@ bool bracketedTail(QByteArrayView tail, bool quoted) {
 // section line stand where a damaged value line has none. Read on, the values below a damaged
 // section line would count for the section before.
 bool holdsDamagedSection(QByteArrayView t) {
+    if ((t.startsWith(';') || t.startsWith('#')) && !t.contains('\r')) {
+        // A comment, written by hand (the writer makes none), may hold brackets in its text; it
+        // is a section line only with its mark put before the "[" or in its place.
+        const QByteArrayView rest = t.sliced(1).trimmed();
+        return rest.startsWith('[') || (rest.contains(']') && !rest.contains('['));
+    }
     const qsizetype eq = t.indexOf('=');
     if (eq <= 0) return bracketOutsideQuotes(t);
     const QByteArrayView name = t.first(eq);

@@ -177,6 +177,9 @@ TEST_F(SettingsStore, OlderAndEditedFilesReadWhole) {
                                        "[EMAIL]\nSubOK=X[Licht an]\nMailUser=haus\n"},
         {"a word before brackets", "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
                                    "[EMAIL]\nSubOK=a [Licht an]\nMailUser=haus\n"},
+        {"comments with brackets",
+         "; Einstellungen [alt]\n[INITALL]\n# Zentrale [USB]\nCONTID=125\nDIRDAT=/srv/daten\n"
+         "[EMAIL]\n; siehe [Hilfe] unten\nSubOK=\"[Licht an]\"\nMailUser=haus\n"},
         {"a section twice", "[EMAIL]\nSubOK=\"[Licht an]\"\n[INITALL]\nCONTID=125\n"
                             "[EMAIL]\nMailUser=haus\n[INITALL]\nDIRDAT=/srv/daten\n"},
     };
@@ -195,11 +198,19 @@ TEST_F(SettingsStore, OlderAndEditedFilesReadWhole) {
     }
 }
 
-TEST_F(SettingsStore, SeedWithAByteOrderMarkIsRead) {
-    writeSeed("\xEF\xBB\xBF[INITALL]\r\nFIRSTRUN=1\r\nCONTID=125\r\n");
-    ASSERT_TRUE(LoadIniSeed());
-    EXPECT_EQ(ESInfo.CONTID, 125);
-    EXPECT_TRUE(MessageLines().filter("übergangen").isEmpty());
+TEST_F(SettingsStore, SeedWithAByteOrderMarkOrCommentsWithBracketsIsReadWhole) {
+    for (const QByteArray& seed : {
+             QByteArray("\xEF\xBB\xBF[INITALL]\r\nFIRSTRUN=1\r\nCONTID=125\r\n"),
+             QByteArray("[INITALL]\r\nFIRSTRUN=1\r\n; Zentrale [USB]\r\nCONTID=125\r\n"),
+         }) {
+        SCOPED_TRACE(seed.toStdString());
+        ESInfo.CONTID = 0;
+        ClearMessages();
+        writeSeed(seed);
+        ASSERT_TRUE(LoadIniSeed());
+        EXPECT_EQ(ESInfo.CONTID, 125);
+        EXPECT_TRUE(MessageLines().filter("übergangen").isEmpty());
+    }
 }
 
 void fillSomeSettings() {
