@@ -249,19 +249,28 @@ std::optional<TPart> TextPart(const TPart& part, int depth = 0) {
     return std::nullopt;
 }
 
-// The address of a From field: the one in "<>", or the field without its comments in "()"
-// ("chef@example.org (Chef)"), as mail programs write it.
+// The address of a From field, as mail programs write it: the field without its comments in
+// "()" ("chef@example.org (Chef)"; a comment may hold an address of its own, which is not the
+// sender's), then the one in "<>" or what is left. Quoted names keep their brackets.
 QString AddressOf(const QString& from) {
-    const qsizetype open = from.lastIndexOf(u'<');
-    const qsizetype close = from.lastIndexOf(u'>');
-    if (open >= 0 && close > open) return from.mid(open + 1, close - open - 1).trimmed();
     QString bare;
     int depth = 0;
-    for (QChar c : from) {
-        if (c == u'(') ++depth;
+    bool quoted = false;
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        const QChar c = from.at(i);
+        if (c == u'\\' && (quoted || depth > 0)) {
+            if (depth == 0) bare += from.mid(i, 2);
+            ++i;
+            continue;
+        }
+        if (depth == 0 && c == u'"') quoted = !quoted;
+        if (!quoted && c == u'(') ++depth;
         if (depth == 0) bare += c;
-        if (c == u')' && depth > 0) --depth;
+        if (!quoted && c == u')' && depth > 0) --depth;
     }
+    const qsizetype open = bare.lastIndexOf(u'<');
+    const qsizetype close = bare.lastIndexOf(u'>');
+    if (open >= 0 && close > open) return bare.mid(open + 1, close - open - 1).trimmed();
     return bare.trimmed();
 }
 

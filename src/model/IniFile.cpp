@@ -30,6 +30,12 @@ std::optional<QString> sectionName(const QString& text) {
 // taken out, its own line end too): its brackets stand where a key line has none, before any
 // "=" or with no key before it. Values may hold brackets, so they do not count.
 bool holdsDamagedSection(const QString& text) {
+    if (text.startsWith(u';')) {
+        // A comment may hold brackets in its text; it is a section line only with its ";" put
+        // before the "[" or in its place.
+        const QString rest = text.mid(1).trimmed();
+        return rest.startsWith(u'[') || (rest.contains(u']') && !rest.contains(u'['));
+    }
     const qsizetype eq = text.indexOf(u'=');
     if (eq <= 0) return text.contains(u'[') || text.contains(u']');
     return text.startsWith(u'[');
@@ -67,7 +73,9 @@ bool TIniFile::Load(const QString& fileName, const QStringList& sections) {
         ++lineNo;
         if (raw.endsWith('\r')) raw.chop(1);
         Line line{raw, QString(), QString(), QString(), false};
-        const QString text = FromAnsi(raw).trimmed();
+        // An editor may put a byte order mark before the first line.
+        const bool marked = lineNo == 1 && raw.startsWith("\xEF\xBB\xBF");
+        const QString text = FromAnsi(marked ? raw.mid(3) : raw).trimmed();
         const std::optional<QString> name = sectionName(text);
         if (name && (sections.isEmpty() || sections.contains(*name, Qt::CaseInsensitive))) {
             section = *name;

@@ -132,6 +132,8 @@ bool readableLine(QByteArrayView line) {
     }
 }
 
+constexpr QByteArrayView kByteOrderMark = "\xEF\xBB\xBF";
+
 // Name characters of the writer: letters, digits, "_", "-", ".", "%" and "\\".
 bool isNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -174,11 +176,13 @@ bool bracketOutsideQuotes(QByteArrayView t) {
 }
 
 // Whether what follows the text of a value line, less at most one damaged byte, is "[…]": a
-// section line that lost the line end before it and joined this line.
-bool bracketedTail(QByteArrayView tail) {
+// section line that lost the line end before it and joined this line. After a text without
+// quotes (older versions wrote them so, "[Alarm]" among them) only a section of the store counts.
+bool bracketedTail(QByteArrayView tail, bool quoted) {
     tail = tail.trimmed();
     if (!tail.isEmpty() && !tail.startsWith('[')) tail = tail.sliced(1).trimmed();
-    return tail.size() >= 2 && tail.startsWith('[') && tail.endsWith(']');
+    if (tail.size() < 2 || !tail.startsWith('[') || !tail.endsWith(']')) return false;
+    return quoted || isStoreSection(tail.sliced(1, tail.size() - 2));
 }
 
 // Whether a line that is no good section line holds a damaged one, whatever byte was changed,
@@ -187,6 +191,12 @@ bool bracketedTail(QByteArrayView tail) {
 // section line stand where a damaged value line has none. Read on, the values below a damaged
 // section line would count for the section before.
 bool holdsDamagedSection(QByteArrayView t) {
+    if ((t.startsWith(';') || t.startsWith('#')) && !t.contains('\r')) {
+        // A comment, written by hand (the writer makes none), may hold brackets in its text; it
+        // is a section line only with its mark put before the "[" or in its place.
+        const QByteArrayView rest = t.sliced(1).trimmed();
+        return rest.startsWith('[') || (rest.contains(']') && !rest.contains('['));
+    }
     const qsizetype eq = t.indexOf('=');
     if (eq <= 0) return bracketOutsideQuotes(t);
     const QByteArrayView name = t.first(eq);
@@ -198,7 +208,7 @@ bool holdsDamagedSection(QByteArrayView t) {
     }
     qsizetype end = 0;  // where the value's text ends; an unclosed quote ends nowhere
     if (value.startsWith('"')) end = std::max<qsizetype>(quotedEnd(value, 0), 0);
-    return bracketedTail(value.sliced(end));
+    return bracketedTail(value.sliced(end), value.startsWith('"'));
 }
 
 // A line as the user is shown it: a password's value left out, long lines cut.
@@ -228,15 +238,18 @@ TRegistryEx::TRegistryEx() {
     bool sectionLost = false;
     for (const QByteArray& line : bytes.split('\n')) {
         ++lineNo;
-        const QByteArrayView t = QByteArrayView(line).trimmed();
+        // An editor may put a byte order mark before the first line; the library skips it.
+        QByteArrayView text = line;
+        if (lineNo == 1 && text.startsWith(kByteOrderMark)) text = text.sliced(3);
+        const QByteArrayView t = text.trimmed();
         bool keep = true;
-        if (goodSectionLine(t) && readableLine(line)) {
+        if (goodSectionLine(t) && readableLine(text)) {
             sectionLost = false;
         } else if (holdsDamagedSection(t)) {
             sectionLost = true;
             keep = false;
         } else if (!t.isEmpty() && !t.startsWith(';') && !t.startsWith('#')) {
-            keep = !sectionLost && readableLine(line);
+            keep = !sectionLost && readableLine(text);
         }
         if (keep) {
             kept += line + '\n';

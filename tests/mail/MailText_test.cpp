@@ -134,6 +134,40 @@ TEST(MailText, FetchedMessagesAreDecoded) {
     EXPECT_TRUE(m.Lines.isEmpty());
 }
 
+// Subjects and senders as other mail programs write them: encoded words in either encoding and
+// case, folded between encoded words with a blank or a tab, next to plain words, raw 8-bit
+// bytes; senders with comments (which may hold brackets) and encoded names.
+TEST(MailText, HeadersOfOtherMailProgramsAreRead) {
+    struct Case {
+        QByteArray from, subject;
+        QString address, text;
+    };
+    const Case cases[] = {
+        {"chef@example.org", "=?iso-8859-1?q?T=FCr_auf?=", "chef@example.org", "Tür auf"},
+        {"chef@example.org", "=?UTF-8?B?VMO8cg==?=\r\n =?UTF-8?Q?_auf?=", "chef@example.org",
+         "Tür auf"},
+        {"chef@example.org", "=?UTF-8?B?VMO8cg==?=\r\n\t=?UTF-8?Q?_auf?=", "chef@example.org",
+         "Tür auf"},
+        {"chef@example.org", "=?UTF-8?Q?T=C3=BCr?= auf", "chef@example.org", "Tür auf"},
+        {"chef@example.org", "Licht =?UTF-8?Q?=E2=82=AC?=", "chef@example.org", "Licht €"},
+        {"chef@example.org", "T\xC3\xBCr auf \xE2\x82\xAC", "chef@example.org", "Tür auf €"},
+        {"chef@example.org", "T\xFCr auf \x80", "chef@example.org", "Tür auf €"},
+        {"chef@example.org (Chef)", "x", "chef@example.org", "x"},
+        {"chef@example.org (Chef <alt@example.org>)", "x", "chef@example.org", "x"},
+        {"=?UTF-8?Q?M=C3=BCller?= <m@example.org>", "x", "m@example.org", "x"},
+        {"\"M\xC3\xBCller, Hans\" <m@example.org> (Haus)", "x", "m@example.org", "x"},
+        {"\"Haus (Keller) <k@example.org>\" <m@example.org>", "x", "m@example.org", "x"},
+        {"m@example.org (Chef (alt) <a@b.de>)", "x", "m@example.org", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from.toStdString() + " / " + c.subject.toStdString());
+        const TMailMessage m =
+            ParseMailMessage("From: " + c.from + "\r\nSubject: " + c.subject + "\r\n\r\nText\r\n");
+        EXPECT_EQ(m.From, c.address);
+        EXPECT_EQ(m.Subject, c.text);
+    }
+}
+
 TEST(MailText, AcceptanceNeedsTheSubjectAndTheSender) {
     struct Case {
         QString subject, from, subOK, sndAdrOK;

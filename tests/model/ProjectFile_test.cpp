@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -256,6 +257,26 @@ TEST_F(ProjectFileTest, FixtureSurvivesSaveAndLoadInBothForms) {
     // The scrambled form hides the texts.
     EXPECT_FALSE(saved.contains("Heizung"));
     EXPECT_TRUE(saved.startsWith(".@V=TLK20"));
+}
+
+// The project file shipped with the tests, as an earlier version saved it: it loads without a
+// line skipped and is saved again as it was (its scrambling key and header filler aside).
+TEST_F(ProjectFileTest, ShippedProjectLoadsAndSavesUnchanged) {
+    const QString shipped =
+        QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../fixtures/program/Haus.SPG");
+    const QByteArray original = readProjectBytes(shipped);
+    ASSERT_FALSE(original.isEmpty());
+    writeBytes(path("Haus.SPG"), original);
+    ASSERT_TRUE(LoadProject(path("Haus.SPG")));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
+    ASSERT_TRUE(SaveProject(path("Neu.SPG")));
+    // Objects numbered below 100 are numbered anew on loading.
+    const auto renumbered = [](QStringList lines) {
+        lines.replaceInStrings(QRegularExpression("^ ObjNr=\\d+$"), " ObjNr=#");
+        return lines;
+    };
+    EXPECT_EQ(renumbered(plainLines(readProjectBytes(path("Neu.SPG")))),
+              renumbered(plainLines(original)));
 }
 
 TEST_F(ProjectFileTest, LoadingBindsObjectsDevicesAndModules) {

@@ -160,6 +160,59 @@ void writeSettingsFile(const QString& file, const QByteArray& bytes) {
                               QFileDevice::FileModificationTime));
 }
 
+// Settings files the program must read whole, with nothing reported: as older versions wrote
+// them (values without quotes, brackets in a value), as an editor saves them (a byte order mark,
+// CRLF) and with a section twice.
+TEST_F(SettingsStore, OlderAndEditedFilesReadWhole) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"byte order mark", "\xEF\xBB\xBF[INITALL]\r\nCONTID=125\r\nDIRDAT=\"/srv/daten\"\r\n"
+                            "[EMAIL]\r\nSubOK=\"[Licht an]\"\r\nMailUser=haus\r\n"},
+        {"older unquoted values", "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
+                                  "[EMAIL]\nSubOK=[Licht an]\nMailUser=haus\n"},
+        {"one letter before brackets", "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
+                                       "[EMAIL]\nSubOK=X[Licht an]\nMailUser=haus\n"},
+        {"a word before brackets", "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
+                                   "[EMAIL]\nSubOK=a [Licht an]\nMailUser=haus\n"},
+        {"comments with brackets",
+         "; Einstellungen [alt]\n[INITALL]\n# Zentrale [USB]\nCONTID=125\nDIRDAT=/srv/daten\n"
+         "[EMAIL]\n; siehe [Hilfe] unten\nSubOK=\"[Licht an]\"\nMailUser=haus\n"},
+        {"a section twice", "[EMAIL]\nSubOK=\"[Licht an]\"\n[INITALL]\nCONTID=125\n"
+                            "[EMAIL]\nMailUser=haus\n[INITALL]\nDIRDAT=/srv/daten\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(QFileInfo(rawStore().fileName()).absolutePath());
+        writeSettingsFile(rawStore().fileName(), c.bytes);
+        TRegistryEx reg;
+        EXPECT_EQ(reg.UnreadLines(), QStringList());
+        EXPECT_TRUE(reg.OpenKey("INITALL", false));
+        EXPECT_EQ(reg.ReadRaw("CONTID").value_or("(fehlt)"), "125");
+        EXPECT_EQ(reg.ReadRaw("DIRDAT").value_or("(fehlt)"), "/srv/daten");
+        EXPECT_TRUE(reg.OpenKey("EMAIL", false));
+        EXPECT_TRUE(reg.ReadRaw("SubOK").value_or("").endsWith("[Licht an]"));
+        EXPECT_EQ(reg.ReadRaw("MailUser").value_or("(fehlt)"), "haus");
+    }
+}
+
+TEST_F(SettingsStore, SeedWithAByteOrderMarkOrCommentsWithBracketsIsReadWhole) {
+    for (const QByteArray& seed : {
+             QByteArray("\xEF\xBB\xBF[INITALL]\r\nFIRSTRUN=1\r\nCONTID=125\r\n"),
+             QByteArray("[INITALL]\r\nFIRSTRUN=1\r\n; Zentrale [USB]\r\nCONTID=125\r\n"),
+         }) {
+        SCOPED_TRACE(seed.toStdString());
+        ESInfo.CONTID = 0;
+        ClearMessages();
+        writeSeed(seed);
+        ASSERT_TRUE(LoadIniSeed());
+        EXPECT_EQ(ESInfo.CONTID, 125);
+        EXPECT_TRUE(MessageLines().filter("übergangen").isEmpty());
+    }
+}
+
 void fillSomeSettings() {
     EinstData.DIRDAT = "/srv/meine daten";
     EinstData.IRTRANSDEVS = "tv [10.0.0.7];radio [10.0.0.8];";
