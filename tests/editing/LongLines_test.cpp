@@ -20,8 +20,8 @@
 
 namespace {
 
-const QString kCond = QStringLiteral("wenn Lampe eingeschaltet dann");
-const QString kEnd = QStringLiteral("wenn-Block-Ende");
+const QString kWennLine = QStringLiteral("wenn Lampe eingeschaltet dann");
+const QString kBlockEndLine = QStringLiteral("wenn-Block-Ende");
 
 QString tooLong(int room, int excess) {
     return QStringLiteral(
@@ -101,7 +101,7 @@ TEST_F(LongLines, TextStatementsAroundTheLimitThroughTheMenuEditorASaveAndALoad)
     };
     const Place places[] = {
         {"top", {"-&" + shortOne}, 0, "", 1023},
-        {"in a block", {"-&" + kCond, "-&  " + shortOne, "-&" + kEnd}, 1, "  ", 1021},
+        {"in a block", {"-&" + kWennLine, "-&  " + shortOne, "-&" + kBlockEndLine}, 1, "  ", 1021},
     };
     for (const Place& p : places)
         for (int length = 1017; length <= 1025; ++length) {
@@ -132,7 +132,7 @@ TEST_F(LongLines, TextStatementsAroundTheLimitThroughTheMenuEditorASaveAndALoad)
 // The e-mail statement keeps to its own 1021 characters; in a deeper block the line leaves less.
 TEST_F(LongLines, MailStatementsThroughTheMenuEditorASaveAndALoad) {
     const QString text(950, u'x');  // as much as the text field takes
-    const QString deep = "-&  " + kCond;
+    const QString deep = "-&  " + kWennLine;
     struct Case {
         int length;
         int depth;
@@ -148,7 +148,7 @@ TEST_F(LongLines, MailStatementsThroughTheMenuEditorASaveAndALoad) {
         if (c.depth == 0)
             open({}, -1);
         else
-            open({"-&" + kCond, deep, "-&  " + kEnd, "-&" + kEnd}, 1);
+            open({"-&" + kWennLine, deep, "-&  " + kBlockEndLine, "-&" + kBlockEndLine}, 1);
         const QString bare = BuildMailStatement("@b.de", {text});
         const QString address = QString(c.length - bare.size(), u'a') + "@b.de";
         const QString statement = BuildMailStatement(address, {text});
@@ -200,16 +200,16 @@ TEST_F(LongLines, BlocksAndInPlaceEditsDoNotPushALineBeyondTheLimit) {
 
     // Moved up into a block.
     TestPort().Reset();
-    open({"-&" + kCond, "-&" + kEnd, "-&" + full}, 2);
+    open({"-&" + kWennLine, "-&" + kBlockEndLine, "-&" + full}, 2);
     editor->MoveUpBtnClick();
     EXPECT_EQ(TestPort().BoxTexts(), QStringList{tooLong(1021, 2)});
-    EXPECT_EQ(editor->Entries(), QStringList({kCond, kEnd, full}));
+    EXPECT_EQ(editor->Entries(), QStringList({kWennLine, kBlockEndLine, full}));
     EXPECT_EQ(editor->AnwBox->currentRow(), 2);
 
     // Typed in place: the edit stays open with the text until it fits.
     TestPort().Reset();
     EinstData.MENMAKROMAN = true;
-    open({"-&" + kCond, "-&" + kEnd}, 1);
+    open({"-&" + kWennLine, "-&" + kBlockEndLine}, 1);
     editor->show();
     editor->InsertAnwClick();
     ASSERT_TRUE(editor->NewAnwEdt->isVisible());
@@ -221,21 +221,21 @@ TEST_F(LongLines, BlocksAndInPlaceEditsDoNotPushALineBeyondTheLimit) {
     editor->NewAnwEdt->setText(full.left(1020) + u'"');
     editor->NewAnwEdtExit();
     EXPECT_FALSE(editor->NewAnwEdt->isVisible());
-    EXPECT_EQ(editor->Entries(), QStringList({kCond, "  " + full.left(1020) + u'"', kEnd}));
+    EXPECT_EQ(editor->Entries(), QStringList({kWennLine, "  " + full.left(1020) + u'"', kBlockEndLine}));
     editor->hide();
 }
 
 // The condition dialog refuses a condition longer than the room of its line, and keeps it.
 TEST_F(LongLines, TheConditionDialogRefusesAConditionBeyondItsRoom) {
-    for (const int room : {static_cast<int>(kCond.size()), static_cast<int>(kCond.size()) - 1}) {
+    for (const int room : {static_cast<int>(kWennLine.size()), static_cast<int>(kWennLine.size()) - 1}) {
         TestPort().Reset();
         TWennBedF d;
         d.Room = room;
-        d.Setup(kCond);
+        d.Setup(kWennLine);
         d.show();
         d.OKBtn->click();
-        if (room >= kCond.size()) {
-            EXPECT_EQ(d.Condition, kCond);
+        if (room >= kWennLine.size()) {
+            EXPECT_EQ(d.Condition, kWennLine);
             EXPECT_FALSE(d.isVisible());
         } else {
             EXPECT_TRUE(d.Condition.isEmpty());
