@@ -669,7 +669,6 @@ void TEinstellObjectPage::RenameObjBtnClick() {
     }
     FillObjectList();
     Owner.ExecEinst->FillMacroList();
-    MarkProjectChanged();
 }
 
 void TEinstellObjectPage::DeleteObjBtnClick() {

@@ -186,7 +186,7 @@ TEST_F(LongLines, BlocksAndInPlaceEditsDoNotPushALineBeyondTheLimit) {
     // Wrapped: refused before the condition is asked for.
     open({"-&" + full, "-&warte 5 Sekunden"}, 0);
     bool asked = false;
-    OnModal<TWennBedF>([&asked](TWennBedF& d) {
+    const QPointer<QTimer> driver = OnModal<TWennBedF>([&asked](TWennBedF& d) {
         asked = true;
         d.CancelBtn->click();
     });
@@ -196,7 +196,7 @@ TEST_F(LongLines, BlocksAndInPlaceEditsDoNotPushALineBeyondTheLimit) {
               QStringList{"Zeile 1 ist um 2 Zeichen zu lang: eine Makrozeile darf höchstens "
                           "1021 Zeichen lang sein."});
     EXPECT_EQ(editor->Entries(), QStringList({full, "warte 5 Sekunden"}));
-    QApplication::processEvents();  // the unused driver gives up
+    delete driver.data();  // no dialog came: the driver ends with this test
 
     // Moved up into a block.
     TestPort().Reset();

@@ -3,14 +3,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
 // Runs `drive` on the modal dialog of type D that the next step opens, once it is shown; gives
-// up after a few hundred turns of the event loop.
+// up after a few hundred turns of the event loop. A test that expects no dialog deletes the
+// returned driver before it ends, so that it cannot drive another test's dialog.
 template <class D>
-void OnModal(std::function<void(D&)> drive) {
+QPointer<QTimer> OnModal(std::function<void(D&)> drive) {
     auto* timer = new QTimer;
     auto turns = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, drive, turns] {
@@ -21,4 +23,5 @@ void OnModal(std::function<void(D&)> drive) {
         if (d) drive(*d);
     });
     timer->start(1);
+    return timer;
 }

@@ -409,6 +409,17 @@ TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
     EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf("Nacht"))->Pgm,
               QStringList({"-&flur_licht:=0"}));
 
+    // A rename given up or refused leaves nothing to save; one that is done marks the project.
+    const std::pair<const char*, bool> marks[] = {
+        {nullptr, false}, {"KUCHE", false}, {"Diele", true}};
+    for (const auto& [answer, marked] : marks) {
+        MarkProjectUnchanged();
+        select(w->Objects->ObjLB, "flur licht");
+        answers = answer ? QStringList{QString::fromUtf8(answer)} : QStringList{};
+        w->Objects->RenameObjBtnClick();
+        EXPECT_EQ(ProjectChanged, marked) << (answer ? answer : "given up");
+    }
+
     // The view names ask as view names.
     requests.clear();
     answers = {"Keller"};
