@@ -12,6 +12,10 @@
 #   <layer> <header>     a header of a guarded layer that every file of the layer may include
 #   <file> <header>      the same for one file (its path under the source folder)
 # An entry that no file uses is a fault too: the list stays what the code needs.
+# A list holds only if nothing hands on past it: a header on a layer's list may include of the
+# guarded layers only headers on the same list, and a header of a listed layer may include only
+# what its whole layer may (a file entry for a header would hand the inside on to every file that
+# includes it).
 cmake_minimum_required(VERSION 3.25)
 
 set(root "")
@@ -91,7 +95,11 @@ foreach(rule ${rules})
         elseif(isGuarded GREATER -1 AND isListed GREATER -1 AND NOT target STREQUAL name)
           list(FIND entries "${shown}=${header}" byFile)
           list(FIND entries "${name}=${header}" byLayer)
-          if(byFile GREATER -1)
+          if(byFile GREATER -1 AND shown MATCHES "\\.h$" AND byLayer EQUAL -1)
+            string(APPEND faults "${shown}: hands on ${header} to every file that includes it\n")
+            math(EXPR count "${count} + 1")
+            list(APPEND usedEntries "${shown}=${header}")
+          elseif(byFile GREATER -1)
             list(APPEND usedEntries "${shown}=${header}")
           elseif(byLayer GREATER -1)
             list(APPEND usedEntries "${name}=${header}")
@@ -109,6 +117,33 @@ foreach(rule ${rules})
         endif()
       endif()
     endforeach()
+  endforeach()
+endforeach()
+
+# What a header on a layer's list includes of the guarded layers comes with it.
+foreach(entry ${entries})
+  string(REPLACE "=" ";" pair "${entry}")
+  list(GET pair 0 holder)
+  list(GET pair 1 face)
+  list(FIND listed "${holder}" holderIsLayer)
+  if(holderIsLayer EQUAL -1 OR NOT EXISTS "${root}/${face}")
+    continue()
+  endif()
+  file(STRINGS "${root}/${face}" faceIncludes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${faceIncludes})
+    if(line MATCHES "include[ \t]*\"([A-Za-z_]+)/([^\"]+)\"")
+      set(header "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+      list(FIND guarded "${CMAKE_MATCH_1}" isGuarded)
+      if(isGuarded GREATER -1)
+        list(FIND entries "${holder}=${header}" handed)
+        if(handed EQUAL -1)
+          string(APPEND faults "${face}: hands on ${header}; not on the ${holder} list\n")
+          math(EXPR count "${count} + 1")
+        else()
+          list(APPEND usedEntries "${holder}=${header}")
+        endif()
+      endif()
+    endif()
   endforeach()
 endforeach()
 

@@ -47,6 +47,7 @@ TIntRun::TIntRun(TSymbolTable& symbols)
     Receive = std::make_unique<TReceiveDispatch>(ReceiveParts());
     Send = std::make_unique<TSendLoop>(SendParts());
     Thermostats = std::make_unique<TThermostatTraffic>(ThermostatParts());
+    bookTransport();
 }
 
 TRunStatements::Run TIntRun::statementParts() {
@@ -178,17 +179,19 @@ void TIntRun::EndRequestedRun() {
 }
 
 TCommConF* TIntRun::Transport() const {
-    TCommConF* comm = Comm ? Comm : CommConF;
+    return Comm ? Comm : CommConF;
+}
+
+void TIntRun::bookTransport() {
     // Whatever the run sends through, its thermostat telegrams are booked by its traffic.
-    if (Thermostats) Thermostats->BookSendsOf(comm);
-    return comm;
+    if (Thermostats) Thermostats->BookSendsOf(Transport());
 }
 
 void TIntRun::AttachTransport(TCommConF* comm) {
     transportLink_.reset();
     releaseStream();
     Comm = comm;
-    Transport();  // the thermostat telegrams of every sender on it are booked from now on
+    bookTransport();  // the thermostat telegrams of every sender on it are booked from now on
     if (!comm) return;
     comm->Learning().SetStreamReader(this);
     streamOf_ = comm;

@@ -42,6 +42,7 @@ class TCommConF;
 class TIntRun : public TRunTransport,
                 public TRunNotifier,
                 public TRunCommands,
+                public TConfirmLogSwitch,
                 private TReceiveFace,
                 private TSendFace,
                 private TThermostatReports,
@@ -109,8 +110,9 @@ public:
 
     // The object of an index of RunObjectList, or null.
     TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
-    // The transport the run talks through: `Comm`, else the program's one, else null. The
-    // thermostat telegrams sent through it are booked by this run's thermostat traffic.
+    // The transport the run talks through: `Comm`, else the program's one, else null. Only a
+    // look-up: the run's thermostat traffic books the telegrams sent through the transport when the
+    // engine is made and whenever one is attached.
     TCommConF* Transport() const override;
     // Talks through `comm` (null: the program's one) and follows its wake-up: when the USB unit
     // delivers bytes during a run, the run refreshes at once instead of at its next tick. While
@@ -122,6 +124,12 @@ public:
         return Control->StartExecution(error);
     }
     void PauseExecution() override { Control->PauseExecution(); }
+
+    // The thermostat traffic's confirmation log, switched by the interface window.
+    bool ConfirmLogOn() const override { return Thermostats && Thermostats->ConfirmLog; }
+    void ToggleConfirmLog() override {
+        if (Thermostats) Thermostats->ConfirmLog = !Thermostats->ConfirmLog;
+    }
     bool QueryEndExecution() override { return Control->QueryEndExecution(); }
     bool ConfirmEndWithThermostatData() override { return Control->ConfirmEndWithThermostatData(); }
     void StopExecution() override { Control->StopExecution(); }
@@ -183,6 +191,8 @@ private:
     bool ReadsStream() const override;
     void ReadStreamNow() override;
     void releaseStream();
+    // The thermostat traffic books the sends of the transport the run talks through now.
+    void bookTransport();
 
     // The context of the subscription to the transport's data signal; replaced to end it.
     std::unique_ptr<QObject> transportLink_;

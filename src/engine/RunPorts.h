@@ -102,6 +102,15 @@ public:
     virtual void RunStateChanged(TRunChange change) = 0;
 };
 
+// The switch of the run's log of thermostat confirmations, which the interface window shows and
+// turns over.
+class TConfirmLogSwitch {
+public:
+    virtual ~TConfirmLogSwitch() = default;
+    virtual bool ConfirmLogOn() const = 0;
+    virtual void ToggleConfirmLog() = 0;
+};
+
 // What a run component tells of the run's state; the engine passes it to its observers.
 class TRunNotifier {
 public:

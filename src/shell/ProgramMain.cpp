@@ -157,6 +157,7 @@ void createInterfaceWindows(TProgramObjects& objects) {
     ShowInfoF->FollowRun(objects.Engine.Run.get());
     objects.Printout.AdoptOr([] { return new TUsPrtDlgF(MainF); });
     objects.Interfaces.AdoptOr([] { return new THdwInterfF(MainF); });
+    HdwInterfF->ConfirmLog = objects.Engine.Run.get();
     auto* lanHost = new TLanHostF(HdwInterfF);
     lanHost->MainInterfaceChanged = [] { HdwInterfF->UpdateMainInterface(); };
     HdwInterfF->ShowLanHost = [lanHost] {

@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engine/RunPorts.h"
 #include "engine/Transfer.h"
 #include "link/CommCon.h"
 #include "link/CommConLan.h"
@@ -39,19 +40,10 @@
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
 #include "view/FormParts.h"
-#include "view/Intrun.h"
 #include "view/SortedList.h"
 #include "view/ZBKSpezInp.h"
 
 namespace {
-// The confirmation log's switch belongs to the program's run engine.
-TThermostatTraffic* confirmLogOwner() {
-    return IntRunF ? IntRunF->Engine.Thermostats.get() : nullptr;
-}
-bool confirmLogOn() {
-    const TThermostatTraffic* t = confirmLogOwner();
-    return t && t->ConfirmLog;
-}
 constexpr uint8_t kCmdUnitReset = 153;
 constexpr int kShowUnitsDelayMs = 200;
 const QString kNoSelection = QStringLiteral("Kein Eintrag ausgewählt");
@@ -324,7 +316,8 @@ void THdwInterfF::FormShow() {
     StePnl->setVisible(serialChosen());
     fillUnitList();
     USBInterfLb->setStyleSheet(EinstData.TIMEAC ? QStringLiteral("color: red") : QString());
-    TQWLogLb->setText(confirmLogOn() ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
+    TQWLogLb->setText((ConfirmLog && ConfirmLog->ConfirmLogOn()) ? QStringLiteral("Aktiv: *")
+                                                                 : QStringLiteral("Aktiv:"));
 }
 
 void THdwInterfF::FormActivate() {
@@ -522,8 +515,9 @@ void THdwInterfF::ZentrCodeEdtExit() {
 }
 
 void THdwInterfF::ZentrCodeEdtDblClick() {
-    if (TThermostatTraffic* t = confirmLogOwner()) t->ConfirmLog = !t->ConfirmLog;
-    TQWLogLb->setText(confirmLogOn() ? QStringLiteral("Aktiv: *") : QStringLiteral("Aktiv:"));
+    if (ConfirmLog) ConfirmLog->ToggleConfirmLog();
+    TQWLogLb->setText((ConfirmLog && ConfirmLog->ConfirmLogOn()) ? QStringLiteral("Aktiv: *")
+                                                                 : QStringLiteral("Aktiv:"));
 }
 
 void THdwInterfF::HauscodeEdtEnter() {

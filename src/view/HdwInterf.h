@@ -21,6 +21,7 @@ class QRadioButton;
 class QButtonGroup;
 class QSpinBox;
 class QGroupBox;
+class TConfirmLogSwitch;
 class TSimpleClient;
 class TZBKSpezInp;
 
@@ -42,6 +43,10 @@ class THdwInterfF : public QDialog {
     Q_OBJECT
 public:
     explicit THdwInterfF(QWidget* parent = nullptr);  // FormCreate
+
+    // The run's confirmation log, which the thermostat page shows and switches; null: no run
+    // engine, the log shows off and the switch does nothing.
+    TConfirmLogSwitch* ConfirmLog = nullptr;
 
     QLabel* Label7;
     TZBKSpezInp* HauscodeEdt;

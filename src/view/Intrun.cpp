@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"

@@ -13,11 +13,16 @@
 #include <memory>
 
 #include "engine/EngineHooks.h"
-#include "engine/IntRunEngine.h"
+#include "engine/RunPorts.h"
 #include "view/MediaServices.h"
 #include "view/RunInput.h"
 #include "view/RunView.h"
 #include "view/ViewGlobals.h"
+
+// The engine is known here by name only: a header that included it would hand the whole engine
+// on to every window that includes this one.
+class TIntRun;
+class TPSObj;
 
 class TIntRunF : public QWidget, public TEngineServices, public TRunStateObserver {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "engine/IntRunEngine.h"
 #include "model/Convert.h"
 #include "model/DateTime.h"
 #include "model/Globals.h"

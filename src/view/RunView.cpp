@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
 #include "model/Colors.h"
 #include "model/Convert.h"
 #include "model/Globals.h"

@@ -1,15 +1,12 @@
-// The view layer's one reset: the shared windows freed and the main window forgotten, joined to
-// the program's reset.
+// The view layer's one reset: the main window forgotten, joined to the program's reset. The run
+// window is the program's owner's, which frees it and clears its name.
 #include "view/ViewReset.h"
 
 #include "model/ModelReset.h"
-#include "view/Intrun.h"
 #include "view/ViewGlobals.h"
 
 void ResetViewGlobals() {
     MainWindow = nullptr;
-    delete IntRunF;
-    IntRunF = nullptr;
 }
 
 // The layer's reset joins ResetProgramState. The layer's link options name this flag, so that

@@ -59,7 +59,7 @@ protected:
     void startRun() {
         engine = std::make_unique<TIntRun>(SymbolTable);
         engine->Services = &services;
-        engine->Comm = comm.get();
+        engine->AttachTransport(comm.get());
         TCompileErrorRecord error;
         ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
         engine->Control->Timer2->stop();  // the test ticks by hand, in real time

@@ -152,7 +152,7 @@ TEST_F(IRCodesRun, ARunWithoutARadioUnitHearsAndSendsInfrared) {
     engine = std::make_unique<TIntRun>(SymbolTable);
     engine->Services = &services;
     comm = std::make_unique<TCommConF>();
-    engine->Comm = comm.get();
+    engine->AttachTransport(comm.get());
     TCompileErrorRecord error;
     ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
     engine->Control->Timer2->stop();  // the test ticks by hand

@@ -75,7 +75,7 @@ TEST_F(RunQueue, SendRawValueSendsOneOrTwoBytes) {
     auto comm = std::make_unique<TCommConF>();
     USBDevNam = QStringLiteral("ZBK ZVK 620 PC");
     ASSERT_TRUE(comm->OpenUsb());
-    engine->Comm = comm.get();
+    engine->AttachTransport(comm.get());
 
     TPSObj* target = add("Geraet", "Zahl", 'Z');
     add("Wert", "Zahl", 'Z');

@@ -18,7 +18,7 @@ protected:
         USBDevNam = QStringLiteral("ZBK ZVK 620 PC");
         ASSERT_TRUE(comm->OpenUsb());
         port->ClearWritten();
-        engine->Comm = comm.get();
+        engine->AttachTransport(comm.get());
         ESInfo.InterfaceFound = false;
     }
     void TearDown() override {

@@ -274,7 +274,7 @@ TEST_F(SendLoopTest, TenActorsLeaveAtTheSpacingWhileTheTickRuns) {
     ASSERT_TRUE(comm->OpenUsb());
     timed->ClearWritten();
     timed->writtenAt.clear();
-    engine->Comm = comm.get();
+    engine->AttachTransport(comm.get());
     ESInfo.PortOpen = true;
     ESInfo.InterfaceFound = true;
     ExecRunning = true;

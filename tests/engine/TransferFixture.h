@@ -119,7 +119,7 @@ protected:
         USBDevNam = QStringLiteral("ZBK ZVK 620 PC");
         ASSERT_TRUE(comm->OpenUsb());
         port->ClearWritten();
-        engine->Comm = comm.get();
+        engine->AttachTransport(comm.get());
         ESInfo.PortOpen = true;
     }
     // A pass of the send loop and the passes that follow it at the radio spacing, the clock

@@ -21,6 +21,7 @@
 #include "shell/Eingabe.h"
 #include "shell/RunInputWindow.h"
 #include "view/ExtInpEdt.h"
+#include "engine/IntRunEngine.h"
 #include "view/Intrun.h"
 
 namespace {

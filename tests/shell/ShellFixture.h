@@ -30,6 +30,7 @@
 #include "shell/ProgramMain.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellReset.h"
+#include "engine/IntRunEngine.h"
 #include "view/Intrun.h"
 
 // The program's windows with the entries a test sets in place of their own.

@@ -18,6 +18,7 @@
 #include "model/ModelReset.h"
 #include "view/Debug.h"
 #include "view/Extwin1.h"
+#include "engine/IntRunEngine.h"
 #include "view/Intrun.h"
 
 namespace {

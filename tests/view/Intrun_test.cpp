@@ -18,6 +18,7 @@
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
+#include "engine/IntRunEngine.h"
 #include "view/Intrun.h"
 
 namespace {

@@ -29,6 +29,7 @@
 #include "model/Settings.h"
 #include "model/TimeSlots.h"
 #include "view/ExtShowObj.h"
+#include "engine/IntRunEngine.h"
 #include "view/Intrun.h"
 #include "view/TQW25Obj.h"
 #include "view/TQWWin.h"

@@ -21,6 +21,7 @@
 #include "shell/Main.h"
 #include "shell/ProgramMain.h"
 #include "view/ExtShowObj.h"
+#include "engine/IntRunEngine.h"
 #include "view/Intrun.h"
 
 namespace {
