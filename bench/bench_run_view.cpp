@@ -7,6 +7,7 @@
 
 #include "engine/EngineGlobals.h"
 #include "engine/EngineReset.h"
+#include "engine/IntRunEngine.h"
 #include "link/LinkClock.h"
 #include "model/Catalogue.h"
 #include "model/Globals.h"
