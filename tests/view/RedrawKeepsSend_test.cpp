@@ -8,15 +8,6 @@
 
 namespace {
 
-// The frame of an actor at 0A 0B `device` switched to `command`.
-QByteArray actorFrame(uint8_t device, uint8_t command) {
-    QByteArray f = hex("81 09 04 00 02 01 01 0A 0B");
-    f.append(static_cast<char>(device));
-    f.append(static_cast<char>(command));
-    SealFrame(f);
-    return f;
-}
-
 struct RedrawCase {
     const char* name;
     QStringList lines;
