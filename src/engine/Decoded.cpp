@@ -369,8 +369,17 @@ private:
         else if (in.count >= 3 && t[0].kind == '(' && t[in.count - 1].kind == ')' &&
                  IsFlat(t + 1, in.count - 2))
             in.form = DecodedForm::FlatInParens;
-        if (in.form != DecodedForm::General && IsIntSum(in.target, t, in.count))
+        if (in.form != DecodedForm::General && IsIntSum(in.target, t, in.count)) {
+            in.op = DecodedOp::AssignIntSum;
             in.form = DecodedForm::IntSum;
+            const TDecodedToken* x = t[0].kind == '(' ? t + 1 : t;
+            if (in.count == (x == t ? 3u : 5u)) {
+                in.form = DecodedForm::IntPair;
+                in.operand = x[0].sym;
+                in.source = x[2].sym;
+                in.value = x[1].kind == '-' ? -1 : 1;
+            }
+        }
         in.next = out_.NextFrom(p);
     }
 

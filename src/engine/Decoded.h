@@ -124,6 +124,9 @@ enum class DecodedOp : uint8_t {
     Jump,        // GEHEZU and the jump of SONST: on at `next`
     Condition,   // WENN over number and state comparisons: `next` when true, `alt` when false
     AssignExpr,  // number or state := RECHNE(...): tokens `first` .. `first + count`
+    // integer := a sum of integers (an AssignExpr of the form IntSum or IntPair), taken straight
+    // to its own path; AssignExpr's arithmetic when a symbol is no longer an integer
+    AssignIntSum,
     AssignCopy,  // integer or state := integer or state variable `source`
     // integer, real or state := a value known when decoding (on, off, a state's name): `value`;
     // a state's name holds for a declared state variable of the type `typeNames[source]` only
@@ -182,6 +185,10 @@ enum class DecodedForm : uint8_t {
     // variable ("n:=n+1"), added up in 64 bits: every double the arithmetic makes on the way is
     // a whole number far below 2^53, so both ways give the same result.
     IntSum,
+    // AssignExpr: an IntSum of two operands ("n:=n+1", "n:=a-b"), the counter users write most:
+    // the operands are in the instruction (`operand`, `source`), `value` is +1 for a sum and -1
+    // for a difference.
+    IntPair,
     // Condition: a single comparison of two operands ("n>a"), no NICHT, UND, ODER or ZWISCHEN.
     Compare,
 };
@@ -191,6 +198,7 @@ struct TDecodedInstr {
     DecodedForm form = DecodedForm::General;
     uint16_t target = 0;
     uint16_t source = 0;
+    uint16_t operand = 0;  // IntPair: the first operand
     uint32_t first = 0;  // tokens of an expression or condition
     uint32_t count = 0;
     int32_t pos = 0;    // the statement's code byte

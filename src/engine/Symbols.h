@@ -303,6 +303,10 @@ public:
         return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)].item
                                                          : nullptr;
     }
+    // The entry of an index that was in the table at the generation the caller checked: rows are
+    // only added until the table is cleared, which starts a new generation. For the decoded
+    // macros, which check the generation before every statement.
+    TVariable& Known(int index) { return rows_[static_cast<size_t>(index)].item; }
     // The name and entry together, or null for an index outside the table.
     Row* FindRow(int index) {
         return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)]

@@ -309,6 +309,28 @@ TEST_F(DecodedTest, IntegerSumsEndAsInTheByteInterpreter) {
     }
 }
 
+// A sum or difference of two integers ("n:=n+1") is decoded with both operands in the
+// instruction: at the edges of the 32-bit range, in either order and into an object's value, it
+// ends as the byte interpreter's doubles do.
+TEST_F(DecodedTest, IntegerPairsAtTheLimitsEndAsInTheByteInterpreter) {
+    SetFixedNow(EncodeDate(2024, 3, 1) + 0.5);
+    gen->VarDef << Var("m", "Zahl", "2147483647") << Var("l", "Zahl", "-2147483648")
+                << Var("e", "Zahl", "1");
+    const QStringList cases[] = {
+        {"n:=m+e", "a:=e+m", "b:=l-e", "c:=e-l"},                      // beyond the range: 0
+        {"n:=m-l", "a:=l+l", "b:=m+l"},                                // beyond, and back in
+        {"n:=m-e", "n:=n+e", "a:=l+e", "a:=a-e", "m:=m+e", "l:=l-e"},  // to the edge, beyond
+        {"Zaehler:=m+Zaehler", "Zaehler:=Zaehler+e", "Zaehler:=Zaehler-l"},
+    };
+    for (const QStringList& lines : cases) {
+        ASSERT_TRUE(compiles(lines)) << lines.join('\n').toStdString();
+        ASSERT_EQ(SymbolTable.As<TVarInt>(sym("GEN.L"))->Value, INT32_MIN);
+        const QStringList bytes = runBothTimes(lines, false);
+        const QStringList decoded = runBothTimes(lines, true);
+        ASSERT_EQ(decoded, bytes) << lines.join('\n').toStdString();
+    }
+}
+
 // The decoded form is made once and made again when the code changes under it.
 TEST_F(DecodedTest, ChangedCodeIsDecodedAgain) {
     const QStringList lines{"n:=n+1", "a:=n"};

@@ -204,12 +204,12 @@ bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
 // Inlined into both loops: what is rare (the time-out, a new millisecond, an abort, the debugger)
 // is one predicted branch each.
 inline bool TMacroInterp::BeforeStatement(TMacroExec& exec, bool decoded) {
-    changeClockMs_ = -1;  // the window messages below may change objects at any later time
     // The time-out and the window messages go by the clock: they are looked at when it is read.
     // A test's macro clock is read before every statement, as it may count the readings.
     if (clockSkips_ > 0) {
         --clockSkips_;
     } else {
+        changeClockMs_ = -1;  // the window messages below may change objects at any later time
         const int64_t nowMs = ClockMs();
         statementMs_ = nowMs;
         clockSkips_ = decoded && !macroClockOverride ? kClockSkips : 0;
@@ -220,12 +220,22 @@ inline bool TMacroInterp::BeforeStatement(TMacroExec& exec, bool decoded) {
             lastPumpMs_ = nowMs;
             stampClockMs_ = -1;  // the messages may have replaced the clock
         }
+        // The decoded assignments wait for nothing: the changes they make up to the next reading
+        // are made at this one. A test's macro clock need not move with the wall clock: its
+        // readings keep no stamp.
+        if (decoded && !macroClockOverride) changeClockMs_ = nowMs;
     }
     if (AbortMacro) [[unlikely]] {
         CurrentMacroObj = PPSObj();
         return false;
     }
-    return !run_.DebugMode || DebugStep(exec);
+    if (run_.DebugMode) [[unlikely]] {
+        const int64_t changeClockMs = changeClockMs_;
+        changeClockMs_ = -1;  // the debugger's window processes messages
+        if (!DebugStep(exec)) return false;
+        changeClockMs_ = changeClockMs;
+    }
+    return true;
 }
 
 bool TMacroInterp::RunBytes(TMacroExec& exec) {
@@ -246,8 +256,8 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
     // The skipped clock readings count on across the macros of one chain: a call and the
     // caller's resumption wait for nothing, so they are statements like any other.
     int32_t ip = decoded->NextFrom(exec.pos);
-    // A test's macro clock need not move with the wall clock: its readings keep no stamp.
-    bool keepStamps = !macroClockOverride;
+    // The clock's last reading holds for the changes until the next one (see BeforeStatement).
+    if (!macroClockOverride) changeClockMs_ = statementMs_;
     struct StampsEnd {  // also when a statement throws
         int64_t& clockMs;
         ~StampsEnd() { clockMs = -1; }
@@ -262,8 +272,6 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
             // only).
             const DecodedOp op =
                 decoded->symbolGeneration == run_.Symbols.Generation() ? in.op : DecodedOp::Bytes;
-            // The decoded assignments wait for nothing: their changes are made at this reading.
-            if (keepStamps) changeClockMs_ = statementMs_;
             switch (op) {
                 case DecodedOp::Jump:
                     ip = in.next;
@@ -274,12 +282,14 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
                     ip = result ? in.next : in.alt;
                     continue;
                 }
-                case DecodedOp::AssignExpr:
-                    if (in.form == DecodedForm::IntSum && DecodedIntSum(*decoded, in)) {
+                case DecodedOp::AssignIntSum:
+                    if (DecodedIntSum(*decoded, in)) {
                         RunErrorCode = 0;
                         ip = in.next;
                         continue;
                     }
+                    [[fallthrough]];  // a symbol is no longer an integer
+                case DecodedOp::AssignExpr:
                     if (!DecodedAssignExpr(*decoded, in)) break;
                     RunErrorCode = 0;
                     ip = in.next;
@@ -303,7 +313,6 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
                     if (!run_.RunObjectList.InRange(in.source)) break;
                     RequestCall(exec, in.source, in.pos + kCallResumeOffset);
                     if (!EnterCalled(exec, decoded)) return true;
-                    keepStamps = !macroClockOverride;
                     ip = decoded->NextFrom(exec.pos);
                     continue;
                 case DecodedOp::Bytes:
@@ -317,7 +326,6 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
             ip = decoded->NextFrom(exec.pos);
         }
         if (!ResumeCaller(exec, decoded)) return true;
-        keepStamps = !macroClockOverride;
         ip = decoded->NextFrom(exec.pos);
     }
 }
@@ -685,30 +693,34 @@ double TMacroInterp::NestedExpr(const TDecodedToken* t, const TDecodedToken* end
     return outer.sum;
 }
 
-inline bool TMacroInterp::DecodedIntSum(const TDecodedMacro& decoded, const TDecodedInstr& in) {
-    auto* v = std::get_if<TVarInt>(run_.Symbols.Find(in.target));
+// The loop checked the generation of the symbols before the statement: the decoder found every
+// symbol of the sum in the table, so they are read without a bounds test.
+[[gnu::always_inline]] inline bool TMacroInterp::DecodedIntSum(const TDecodedMacro& decoded,
+                                                               const TDecodedInstr& in) {
+    TSymbolTable& symbols = run_.Symbols;
+    auto* v = std::get_if<TVarInt>(&symbols.Known(in.target));
     if (!v) return false;
-    const TDecodedToken* t = decoded.tokens.data() + in.first;
-    const bool parens = t[0].kind == '(';
     int64_t sum = 0;
-    char op = '+';
-    const TDecodedToken* const end = t + in.count - (parens ? 1 : 0);
-    if (parens) ++t;
-    if (end - t == 3) {  // the counter's shape, "n+1": the two operands without the loop
-        const auto* x = std::get_if<TVarInt>(run_.Symbols.Find(t[0].sym));
-        const auto* y = std::get_if<TVarInt>(run_.Symbols.Find(t[2].sym));
+    if (in.form == DecodedForm::IntPair) {
+        const auto* x = std::get_if<TVarInt>(&symbols.Known(in.operand));
+        const auto* y = std::get_if<TVarInt>(&symbols.Known(in.source));
         if (!x || !y) return false;
-        sum = t[1].kind == '+' ? int64_t{x->Value} + y->Value : int64_t{x->Value} - y->Value;
-        t = end;
-    }
-    for (; t != end; ++t) {
-        if (t->kind != '&') {
-            op = static_cast<char>(t->kind);
-            continue;
+        sum = in.value < 0 ? int64_t{x->Value} - y->Value : int64_t{x->Value} + y->Value;
+    } else {
+        const TDecodedToken* t = decoded.tokens.data() + in.first;
+        const bool parens = t[0].kind == '(';
+        const TDecodedToken* const end = t + in.count - (parens ? 1 : 0);
+        if (parens) ++t;
+        char op = '+';
+        for (; t != end; ++t) {
+            if (t->kind != '&') {
+                op = static_cast<char>(t->kind);
+                continue;
+            }
+            const auto* x = std::get_if<TVarInt>(&symbols.Known(t->sym));
+            if (!x) return false;  // no longer an integer: the arithmetic reads it as it is now
+            sum = op == '+' ? sum + x->Value : sum - x->Value;
         }
-        const auto* x = std::get_if<TVarInt>(run_.Symbols.Find(t->sym));
-        if (!x) return false;  // no longer an integer: the arithmetic reads it as it is now
-        sum = op == '+' ? sum + x->Value : sum - x->Value;
     }
     // As the rounding of the double result: a whole number beyond 32 bits gives 0.
     const int32_t value = sum < INT32_MIN || sum > INT32_MAX ? 0 : static_cast<int32_t>(sum);
@@ -733,6 +745,7 @@ bool TMacroInterp::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecode
             break;
         case DecodedForm::FlatInParens:
         case DecodedForm::IntSum:
+        case DecodedForm::IntPair:
             if (!parens) {
                 r = FlatExpr(t, in.count);
                 break;
@@ -765,20 +778,20 @@ bool TMacroInterp::DecodedAssignExpr(const TDecodedMacro& decoded, const TDecode
 }
 
 bool TMacroInterp::DecodedAssignCopy(const TDecodedInstr& in) {
-    // Decoded for an integer or state target: one of another class now takes the byte path.
-    const TVariable* target = run_.Symbols.Find(in.target);
-    if (!target ||
-        !(std::holds_alternative<TVarInt>(*target) || std::holds_alternative<TVarUser>(*target)))
+    // Decoded for an integer or state target: one of another class now takes the byte path. The
+    // decoder found both symbols in the table of the generation the loop checked.
+    TVariable& target = run_.Symbols.Known(in.target);
+    if (!(std::holds_alternative<TVarInt>(target) || std::holds_alternative<TVarUser>(target)))
         return false;
-    const TVariable* src = run_.Symbols.Find(in.source);
+    const TVariable& src = run_.Symbols.Known(in.source);
     int32_t value;
-    if (const auto* n = src ? std::get_if<TVarInt>(src) : nullptr)
+    if (const auto* n = std::get_if<TVarInt>(&src))
         value = n->Value;
-    else if (const auto* u = src ? std::get_if<TVarUser>(src) : nullptr)
+    else if (const auto* u = std::get_if<TVarUser>(&src))
         value = u->State;
     else
         return false;
-    if (auto* v = run_.Symbols.As<TVarInt>(in.target); v && v->ObjIdx < 0 && v->Value == value)
+    if (auto* v = std::get_if<TVarInt>(&target); v && v->ObjIdx < 0 && v->Value == value)
         return true;
     SetVarValue(in.target, value, value, kQueueAndSend);
     return true;
@@ -786,8 +799,8 @@ bool TMacroInterp::DecodedAssignCopy(const TDecodedInstr& in) {
 
 inline bool TMacroInterp::DecodedAssignConst(const TDecodedMacro& decoded,
                                              const TDecodedInstr& in) {
-    TVariable* target = run_.Symbols.Find(in.target);
-    if (!target) return false;
+    // A target the decoder found in the table of the generation the loop checked.
+    TVariable* target = &run_.Symbols.Known(in.target);
     const int32_t value = in.value;
     if (auto* state = std::get_if<TVarUser>(target)) {
         if (in.source != TDecodedInstr::kNoTypeName &&

@@ -100,8 +100,8 @@ protected:
     // statement's byte executor must run instead.
     bool DecodedCondition(const TDecodedMacro& decoded, const TDecodedInstr& in, bool& result);
     bool DecodedAssignExpr(const TDecodedMacro& decoded, const TDecodedInstr& in);
-    // An integer sum into an integer variable (`DecodedForm::IntSum`); false when a symbol is no
-    // longer an integer, and the general arithmetic must run.
+    // An integer sum into an integer variable (`DecodedForm::IntSum`, `IntPair`); false when a
+    // symbol is no longer an integer, and the general arithmetic must run.
     bool DecodedIntSum(const TDecodedMacro& decoded, const TDecodedInstr& in);
     // The arithmetic of a decoded expression: the same steps of `TArithLevel` as the byte
     // evaluator's, on one level held in registers or on the level stack.

@@ -62,6 +62,13 @@ struct TMacroRun {
             return nullptr;
         return RunObjectList.begin()[objIndex].item.Get();
     }
+    // The same for the setters, which change the object's run fields only: the object index,
+    // which watches names and numbers, is not told that the object was reached.
+    TPSObj* RunObjectForValue(int objIndex) const {
+        if (static_cast<unsigned>(objIndex) >= static_cast<unsigned>(RunObjectList.Count()))
+            return nullptr;
+        return RunObjectList.begin()[objIndex].item.Peek();
+    }
     // The transport the run talks through: `Comm`, else the program's one, else null.
     TCommConF* Transport() const;
 };

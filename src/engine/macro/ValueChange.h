@@ -9,9 +9,9 @@
 [[gnu::always_inline]] inline bool TMacroValues::SendOnAssignment(int objIdx, TSetFlags flags) {
     // A macro whose object has `SndZuw` sends every assignment, changed or not.
     if (objIdx < 0 || !flags.send) return false;
-    const TPSObj* macro = Machine().CurrentMacroObj.Get();
+    const TPSObj* macro = Machine().CurrentMacroObj.Peek();
     if (!macro || !macro->SndZuw) return false;
-    TPSObj* target = run_.RunObject(objIdx);
+    TPSObj* target = run_.RunObjectForValue(objIdx);
     if (!target) return false;
     target->Run.SendReq = 1;
     return true;
@@ -28,7 +28,7 @@
 
 [[gnu::always_inline]] inline void TMacroValues::WriteHistoryIfOpen(int objIdx) {
     if (!run_.HistoryOpen) return;
-    const TPSObj* obj = run_.RunObject(objIdx);
+    const TPSObj* obj = run_.RunObjectForValue(objIdx);
     if (obj && obj->Hist) run_.History->WriteHistoryRecord(objIdx);
 }
 
@@ -55,7 +55,7 @@ inline TDateTime TMacroValues::ChangeStamp() {
     // Taken at every change of every object: from the coarse clock, which costs nanoseconds.
     SetVarTimeStamp(obj.Run.CtSym, ChangeStamp());
     if (flags.queue && obj.ExeRec && (obj.HdwTyp & 2) == 0) Machine().QueueObjectRun(objIndex);
-    if (TPSObj* main = obj.MainObjHandle.Get()) main->Run.Changed = 1;
+    if (TPSObj* main = obj.MainObjHandle.Peek()) main->Run.Changed = 1;
     if (mayWatch && run_.Notifier->Watching()) run_.Notifier->NoteObjectChange(objIndex);
 }
 
@@ -74,6 +74,7 @@ inline TDateTime TMacroValues::ChangeStamp() {
     MarkVarChange(sym, v.Notify, flags);
     if (v.Notify > 1 && flags.queue) Machine().QueueObjectRun(v.OwnerIdx);
     if (v.ObjIdx < 0) return;
-    if (TPSObj* obj = run_.RunObject(v.ObjIdx)) ObjectChanged(*obj, v.ObjIdx, flags, watching);
+    if (TPSObj* obj = run_.RunObjectForValue(v.ObjIdx))
+        ObjectChanged(*obj, v.ObjIdx, flags, watching);
     WriteHistoryIfOpen(v.ObjIdx);
 }

@@ -94,7 +94,7 @@ int TMacroValues::SetVarValue(int sym, int32_t intValue, double realValue, TSetF
             if (v->ObjIdx >= 0) {
                 MarkObjectChanged(v->ObjIdx, flags);
                 remembered = v->ObjIdx;
-                const TPSObj* obj = run_.RunObject(v->ObjIdx);
+                const TPSObj* obj = run_.RunObjectForValue(v->ObjIdx);
                 if (obj && IsRoomController(obj->ModType)) {
                     if (TTQWData* rec = ThermostatRecord(v->ObjIdx))
                         rec->SetTempState = TQWState::Sent;
@@ -106,7 +106,7 @@ int TMacroValues::SetVarValue(int sym, int32_t intValue, double realValue, TSetF
         SetIntVar(sym, *v, intValue, flags);
         return VarKind::Integer;
     } else if (auto* v = std::get_if<TVarUser>(&var)) {
-        TPSObj* obj = v->ObjIdx >= 0 ? run_.RunObject(v->ObjIdx) : nullptr;
+        TPSObj* obj = v->ObjIdx >= 0 ? run_.RunObjectForValue(v->ObjIdx) : nullptr;
         int32_t value = intValue;
         if (value <= -10) {
             if (obj && obj->ObjTypO == kMovingObjectType && value == -10) {
@@ -189,7 +189,7 @@ int TMacroValues::SetPseudo(const TVarSpz& v, int32_t intValue, double realValue
 }
 
 void TMacroValues::MarkObjectChanged(int objIndex, TSetFlags flags) {
-    if (TPSObj* obj = run_.RunObject(objIndex)) ObjectChanged(*obj, objIndex, flags, true);
+    if (TPSObj* obj = run_.RunObjectForValue(objIndex)) ObjectChanged(*obj, objIndex, flags, true);
 }
 
 void TMacroValues::BoundText(int sym, QString& text, const QString& stored) {
