@@ -437,7 +437,6 @@ void TLayoutF::PlaceObject(int index, int x, int y) {
     obj.Plan.append(plan);
     changeWatch_.MarkIfChanged();
     LoadView();
-    if (SelectObjF) SelectObjF->FillObjectList();
 }
 
 void TLayoutF::PlaceObjectMsg(int index) {
@@ -624,14 +623,11 @@ void TLayoutF::RemoveObjClick() {
     removeShapes(marked);
     for (int i = 0; i < Shapes.size(); ++i) Shapes[i]->ShapeIndex = static_cast<int16_t>(i);
     changeWatch_.MarkIfChanged();
-    if (SelectObjF) SelectObjF->FillObjectList();
     Canvas->update();
 }
 
 void TLayoutF::Objektliste1Click() {
-    SelectObjF->OwnerHandle = this;
-    SelectObjF->ListViewName = EditViewName;
-    SelectObjF->FillObjectList();
+    SelectObjF->OfferFor(this, EditViewName);
     const QRect g = frameGeometry();
     SelectObjF->move(std::max(0, g.left() - SelectObjF->frameGeometry().width()), g.top());
     SelectObjF->show();

@@ -56,15 +56,36 @@ TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
     connect(LayObjLB, &QListWidget::itemClicked, this, [this] { LayObjLBClick(); });
     connect(LayObjLB, &QListWidget::currentRowChanged, this, [this] { LayObjLBClick(); });
     connect(LayObjLB, &QListWidget::itemDoubleClicked, this, [this] { SelectBtnClick(); });
+    AddProjectObserver(this);
+}
+
+TSelectObjF::~TSelectObjF() {
+    RemoveProjectObserver(this);
+}
+
+void TSelectObjF::ProjectEdited(TProjectEdit, const QString&) {
+    // Hidden, it is filled when shown; shown, only a changed offer is refilled, so that an edit
+    // which changes nothing here leaves the list where the user scrolled it.
+    if (!isVisible()) return;
+    std::vector<std::pair<int, QString>> listed;
+    for (int i = 0; i < LayObjLB->count(); ++i)
+        listed.emplace_back(ObjectIndexOf(LayObjLB->item(i)), LayObjLB->item(i)->text());
+    std::ranges::sort(listed);
+    if (listed != offeredObjects()) FillObjectList();
+}
+
+void TSelectObjF::OfferFor(QObject* owner, const QString& viewName) {
+    OwnerHandle = owner;
+    ListViewName = viewName;
+    if (isVisible()) FillObjectList();
 }
 
 int TSelectObjF::ObjectIndexOf(const QListWidgetItem* item) {
     return item ? item->data(Qt::UserRole).toInt() : -1;
 }
 
-void TSelectObjF::FillObjectList() {
-    const int selected = LayObjLB->currentRow();
-    LayObjLB->clear();
+std::vector<std::pair<int, QString>> TSelectObjF::offeredObjects() const {
+    std::vector<std::pair<int, QString>> offered;
     for (int i = 0; i < ObjectList.Count(); ++i) {
         const TPSObj* obj = ObjectList.Objects(i).Get();
         if (!obj) continue;
@@ -72,8 +93,17 @@ void TSelectObjF::FillObjectList() {
         for (const TPlan& p : obj->Plan) placed = placed || p.View == ListViewName;
         if (placed || !obj->Used) continue;
         if (obj->OArt == kArtMacro && obj->Typ != QLatin1String("Knopf")) continue;
-        auto* item = new QListWidgetItem(obj->ObjName);
-        item->setData(Qt::UserRole, i);
+        offered.emplace_back(i, obj->ObjName);
+    }
+    return offered;
+}
+
+void TSelectObjF::FillObjectList() {
+    const int selected = LayObjLB->currentRow();
+    LayObjLB->clear();
+    for (const auto& [index, name] : offeredObjects()) {
+        auto* item = new QListWidgetItem(name);
+        item->setData(Qt::UserRole, index);
         LayObjLB->addItem(item);
     }
     SortListItems(LayObjLB);

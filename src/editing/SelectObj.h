@@ -5,15 +5,26 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QString>
+#include <utility>
+#include <vector>
+
+#include "model/ProjectEdits.h"
 
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class TSelectObjF : public QDialog {
+// While shown, the list follows the project through the edit port: an object placed or taken
+// off the view, renamed, deleted or made unused elsewhere shows at once.
+class TSelectObjF : public QDialog, public TProjectObserver {
     Q_OBJECT
 public:
     explicit TSelectObjF(QWidget* parent = nullptr);
+    ~TSelectObjF() override;
+
+    // The list is offered to `owner` for the view `viewName`; shown, it is refilled for them.
+    void OfferFor(QObject* owner, const QString& viewName);
 
     // The receiver of the place request (its slot PlaceObjectMsg(int)) and the edited view.
     QPointer<QObject> OwnerHandle;
@@ -32,6 +43,9 @@ public:
     static int ObjectIndexOf(const class QListWidgetItem* item);
 
 protected:
+    void ProjectEdited(TProjectEdit edit, const QString& name) override;
+    // The objects the list offers now: their places in `ObjectList` and names, in list order.
+    std::vector<std::pair<int, QString>> offeredObjects() const;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

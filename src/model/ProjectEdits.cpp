@@ -52,6 +52,10 @@ void RestoreProjectChanged(bool changed) {
     ProjectChanged = changed;
 }
 
+void TellClientEdit() {
+    tellObservers(TProjectEdit::ClientEdit, QString());
+}
+
 TProjectChangeWatch::TProjectChangeWatch() : start_(ProjectDigest()) {
     changeWatches.push_back(this);
 }

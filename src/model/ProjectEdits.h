@@ -18,6 +18,7 @@ enum class TProjectEdit {
     ModuleDeleted,  // freed with its devices and objects, its row gone (every module: no name)
     ViewRenamed,    // a view's name and the placements on it
     ViewDeleted,    // the placements on a view emptied
+    ClientEdit,     // objects or a module made or removed at an automation client's request
     Unchanged,      // saved, loaded or emptied: nothing is left to save
 };
 
@@ -38,6 +39,9 @@ void MarkProjectUnchanged();
 // The flag as it was before a change that was taken back whole (a module whose objects could not
 // be made): nothing is told, since nothing stayed changed.
 void RestoreProjectChanged(bool changed);
+// The lists changed by a client's request over automation: the observers are told, the flag is
+// left to what the request did (making an object marks it, removing a list entry does not).
+void TellClientEdit();
 
 // A window that stores what it shows, changed or not (a module dialog, the grid editors, the
 // view editor), marks the project through this: only where a save would now write something

@@ -538,5 +538,7 @@ std::optional<int> HandleAutomationRequest(const QString& objectName, const QStr
     const RequestRow* row = FindRequest(objectName);
     if (!row) return std::nullopt;
     if (ExecRunning) return -1;
-    return row->handler(request);
+    const int result = row->handler(request);
+    if (result > 0) TellClientEdit();
+    return result;
 }

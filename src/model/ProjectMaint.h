@@ -94,7 +94,8 @@ int CreateModuleFromRequest(const QString& request);
 int CreateObjectFromRequest(const QString& request);
 int RemoveObjectEntry(const QString& request);
 // A value set on one of the names "*CREATEMODULE", "*CREATEOBJECT", "*DELETEOBJECT": -1 while a
-// run is active, else the request's result. No value for any other name.
+// run is active, else the request's result. No value for any other name. A request that changed
+// the lists is told to the project's observers.
 std::optional<int> HandleAutomationRequest(const QString& objectName, const QString& request);
 // True for the three request names (letter case ignored).
 bool IsAutomationRequest(const QString& objectName);

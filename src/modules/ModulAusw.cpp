@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -65,11 +66,13 @@ constexpr int16_t kHighestOfferedFamily = 50;
 constexpr uint16_t kWeatherFirmware = 140;  // first interface firmware that passes it on
 constexpr int kListSlack = 8;               // the item's own margins
 
-// The modules of `ModuleList` and their keys, in any order: equal values mean the same list.
+// The modules of `ModuleList` and their keys, in any order: equal values mean the same list. By
+// the handles' cells, which are never reused: a module of another project opened since may sit
+// where a freed one was.
 size_t ModuleListFingerprint() {
     size_t fp = static_cast<size_t>(ModuleList.Count());
     for (const auto& row : ModuleList)
-        fp += qHash(reinterpret_cast<quintptr>(row.item.Get())) * 31u + qHash(row.key);
+        fp += qHash(reinterpret_cast<quintptr>(row.item.Identity())) * 31u + qHash(row.key);
     return fp;
 }
 
@@ -311,9 +314,11 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
     // Only with an appliance server to talk to; none is installed in this program.
     BSHBtn->setVisible(ApplianceActive && BSHComServer());
     connect(BSHBtn, &QPushButton::clicked, this, &TModulAuswF::BSHBtnClick);
+    AddProjectObserver(this);
 }
 
 TModulAuswF::~TModulAuswF() {
+    RemoveProjectObserver(this);
     const QSignalBlocker quiet(Modulbox);
     Modulbox->clear();
     ModuleSelectionWindows().RepaintRunView();
@@ -371,6 +376,16 @@ void TModulAuswF::clearModulePreview() {
 
 void TModulAuswF::followModuleList() {
     if (listedFrom_ != ModuleListFingerprint()) FillModulbox();
+}
+
+void TModulAuswF::ProjectEdited(TProjectEdit edit, const QString&) {
+    // What changes the module list: a project opened, new or emptied, a module renamed or
+    // deleted, an automation client's module. A plain mark (a module made by a creation dialog of
+    // this window) is listed by the handler that made it.
+    constexpr TProjectEdit kFollowed[] = {TProjectEdit::Unchanged, TProjectEdit::ModuleRenamed,
+                                          TProjectEdit::ModuleDeleted, TProjectEdit::ClientEdit};
+    if (!listingOwnEdit_ && std::ranges::find(kFollowed, edit) != std::end(kFollowed))
+        followModuleList();
 }
 
 void TModulAuswF::insertModuleItem(const PPSModul& module) {
@@ -537,6 +552,8 @@ void TModulAuswF::EditModulBtnClick() {
         const QString listed = Modulbox->currentItem()->text();
         const int32_t typeCode = module->MID;
         const ModuleDialog dialog = DialogForModuleType(typeCode);
+        // The list follows a rename when the dialog is closed, below.
+        const QScopedValueRollback own(listingOwnEdit_, true);
         if (dialog != ModuleDialog::None)
             ModuleSelectionWindows().OpenModuleDialog(dialog, this, module, typeCode);
         renamed = module.Alive() && module->MName != listed;
@@ -581,7 +598,10 @@ void TModulAuswF::DelModulBtnClick() {
     // The deletion marks the project changed; a refused or declined one leaves it as it was.
     if (CheckModuleUnused(module)) {
         if (!askYesNo(QString::fromUtf8(kAskDelete))) return;
-        DeleteModule(module);
+        {
+            const QScopedValueRollback own(listingOwnEdit_, true);
+            DeleteModule(module);
+        }
         FillModulbox();
         if (Modulbox->count() > 0) {
             const int before = index - 1;
@@ -597,6 +617,7 @@ void TModulAuswF::DelModulBtnClick() {
 
 void TModulAuswF::DelAllModulBtnClick() {
     if (!askYesNo(QString::fromUtf8(kAskDeleteAll))) return;
+    const QScopedValueRollback own(listingOwnEdit_, true);
     DeleteAllModules();
     {
         const QSignalBlocker quiet(Modulbox);

@@ -15,6 +15,7 @@
 
 #include "model/DeviceModels.h"
 #include "model/Items.h"
+#include "model/ProjectEdits.h"
 #include "modules/ModulesGlobals.h"
 
 class QComboBox;
@@ -75,9 +76,14 @@ public:
 TModuleSelectionPort& ModuleSelectionWindows();
 void InstallModuleSelectionPort(TModuleSelectionPort* port);
 
-class TModulAuswF : public QDialog {
+// The list of used modules follows the project through the edit port: an edit of the module list
+// made elsewhere (a project opened, an automation client's module) refills it at once, shown or
+// hidden. Its own edits the window lists itself, as each handler says.
+class TModulAuswF : public QDialog, public TProjectObserver {
     Q_OBJECT
 public:
+    void ProjectEdited(TProjectEdit edit, const QString& name) override;
+
     explicit TModulAuswF(QWidget* parent = nullptr);
     ~TModulAuswF() override;
 
@@ -141,6 +147,9 @@ private:
 
     // What `Modulbox` was last filled from (see ModuleListFingerprint); none before the first fill.
     std::optional<size_t> listedFrom_;
+    // Set while a handler edits the modules and lists the result itself: the edit port's news of
+    // it would refill the list before the handler's own step (behind its dialog, or twice).
+    bool listingOwnEdit_ = false;
 };
 
 // What the main window's "Modulauswahl" and the start-up of a new project call: shows the

@@ -528,7 +528,6 @@ void TMainF::StartUp() {
         LoadProject(ProjectFile);
         ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
         ProjNamLb->setText(ProjectName);
-        if (ModulAuswF) ModulAuswF->FillModulbox();
     }
     // 14. and 15.
     if (ObjectList.IsEmpty()) CreateDefaultObjects();
@@ -589,8 +588,6 @@ bool TMainF::OpenProject() {
     LoadProject(ProjectFile);
     ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
     ProjNamLb->setText(ProjectName);
-    if (ModulAuswF) ModulAuswF->FillModulbox();
-    MainWindows().FillObjectList();
     MarkProjectUnchanged();
     return true;
 }

@@ -29,8 +29,7 @@ public:
     virtual ~TMainWindowPort() = default;
     // The settings window (shown non-modally, placed beside the main window) and its set-up.
     virtual QWidget* SettingsWindow() { return nullptr; }
-    virtual void ShowSettings() {}    // controls from the settings
-    virtual void FillObjectList() {}  // its object list from ObjectList
+    virtual void ShowSettings() {}  // controls from the settings
     virtual void SunDisplayBoxes(bool rise, bool set) {}
     virtual void LoadMailData() {}  // the mail window from MailData
     virtual void ShowInterfaceWindow() {}

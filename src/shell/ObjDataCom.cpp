@@ -9,7 +9,6 @@
 #include <exception>
 
 #include "model/StartupDefs.h"
-#include "modules/ModulAusw.h"
 
 namespace {
 // The arguments of one call, read in order; the signature has been checked before.
@@ -270,9 +269,4 @@ void TObjDataCom::ChangeSignal(int index, int kind) {
 
 bool TObjDataCom::ModalWindowOpen() {
     return QApplication::activeModalWidget() != nullptr;
-}
-
-void TObjDataCom::ProjectChangedByClient() {
-    ModuleSelectionWindows().FillObjectList();
-    if (ModulAuswF) ModulAuswF->FillModulbox();
 }

@@ -47,7 +47,6 @@ public:
     // TAutomationPort
     void ChangeSignal(int index, int kind) override;
     bool ModalWindowOpen() override;
-    void ProjectChangedByClient() override;
 
     TAutomation& BackEnd;
 

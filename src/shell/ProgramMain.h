@@ -50,7 +50,6 @@ public:
     // The main window's.
     QWidget* SettingsWindow() override;
     void ShowSettings() override;
-    void FillObjectList() override;  // also the module selection's
     void SunDisplayBoxes(bool rise, bool set) override;
     void LoadMailData() override;
     void ShowInterfaceWindow() override;
@@ -69,6 +68,7 @@ public:
     void EditView(QWidget* owner, const QString& viewName) override;
     void ShowMailConfig() override;
     // The module selection's.
+    void FillObjectList() override;
     void RefreshRunView() override;
     void RepaintRunView() override;
 };

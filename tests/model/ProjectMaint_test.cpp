@@ -388,6 +388,47 @@ TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {
     EXPECT_EQ(HandleAutomationRequest("*DELETEOBJECT", "Neu"), 1);
 }
 
+// A client's request that made or removed something is told to the project's observers, so that
+// the windows showing the lists follow it; a request refused, or a name that is no request, is
+// told nothing. Telling marks nothing: a removed entry leaves the modified flag as it was.
+TEST_F(ProjectMaintTest, AClientsRequestIsToldToTheObservers) {
+    struct Counting : TProjectObserver {
+        void ProjectEdited(TProjectEdit edit, const QString&) override {
+            if (edit == TProjectEdit::ClientEdit) ++told;
+        }
+        int told = 0;
+    } observer;
+    AddProjectObserver(&observer);
+    struct Case {
+        QString name, request;
+        bool told;
+    };
+    const Case cases[] = {
+        {"*CREATEOBJECT", "Neu;Exec=1", true},
+        {"*CREATEOBJECT", "Neu;Exec=1", false},  // the name is taken
+        {"*DELETEOBJECT", "Neu", true},
+        {"*DELETEOBJECT", "Neu", false},  // nothing of that name left
+        {"*CREATEMODULE", "Bad;Object=Licht_Bad,", true},
+        {"*CREATEMODULE", "Bad;Object=Licht_Bad2,", false},  // the module name is taken
+        {"Licht", "x", false},
+    };
+    const auto tells = [&observer](const QString& name, const QString& request) {
+        observer.told = 0;
+        HandleAutomationRequest(name, request);
+        return observer.told == 1;
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tells(c.name, c.request), c.told) << (c.name + u' ' + c.request).toStdString();
+    ExecRunning = true;  // refused while a run is active
+    EXPECT_FALSE(tells("*CREATEMODULE", "Keller;Object=Licht_Keller,"));
+    ExecRunning = false;
+
+    MarkProjectUnchanged();
+    EXPECT_TRUE(tells("*DELETEOBJECT", "Licht_Bad"));
+    EXPECT_FALSE(ProjectChanged);
+    RemoveProjectObserver(&observer);
+}
+
 TEST_F(ProjectMaintTest, ReferenceScanFindsWholeWordsOutsideCommentsAndQuotes) {
     struct Line {
         const char* text;
