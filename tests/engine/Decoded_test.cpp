@@ -1,6 +1,9 @@
 // The decoded form of macros against the byte interpreter, its reference: generated macros run
 // both ways from the same start end with the same values, flags, errors, log lines, status texts
 // and boxes. (The whole engine test program also runs once more through the byte interpreter.)
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
 #include <functional>
 #include <random>
 
@@ -329,6 +332,108 @@ TEST_F(DecodedTest, IntegerPairsAtTheLimitsEndAsInTheByteInterpreter) {
         const QStringList decoded = runBothTimes(lines, true);
         ASSERT_EQ(decoded, bytes) << lines.join('\n').toStdString();
     }
+}
+
+// A counter of two operands reads each of them as it is now: an operand or a target that holds
+// another class of value since the decode (a real, a state, a text, a time) ends as in the byte
+// interpreter, in either order and into an object's value.
+TEST_F(DecodedTest, IntegerPairsOfAnotherClassEndAsInTheByteInterpreter) {
+    SetFixedNow(EncodeDate(2024, 3, 1) + 0.5);
+    const QStringList lines{"n:=n+a", "b:=a-b", "c:=(c-c)", "Zaehler:=Zaehler+a", "a:=b+a"};
+    ASSERT_TRUE(compiles(lines));
+    const std::function<TVariable(int32_t)> classes[] = {
+        [](int32_t i) -> TVariable {
+            return TVarReal{.Value = i + 0.5, .Decimals = 1, .ObjIdx = -1};
+        },
+        [](int32_t i) -> TVariable {
+            return TVarUser{.TypeName = "Licht", .MaxState = 1, .State = i & 1, .ObjIdx = -1};
+        },
+        [](int32_t) -> TVariable { return TVarStr{.TypeName = "Z", .Value = "7", .ObjIdx = -1}; },
+        [](int32_t) -> TVariable { return TVarTime{.TypeName = "Uhr", .Value = 0.25}; },
+    };
+    for (const char* name : {"GEN.N", "GEN.A", "GEN.B", "GEN.C"}) {
+        for (const auto& make : classes) {
+            betweenRuns = [&] {
+                double r = 0;
+                int32_t i = 0;
+                engine->Macros->GetVarValue(sym(name), r, i);
+                SymbolTable.Objects(sym(name)) = make(i);
+            };
+            const QStringList bytes = runBothTimes(lines, false);
+            const QStringList decoded = runBothTimes(lines, true);
+            ASSERT_EQ(decoded, bytes) << name << " as " << SymbolTable.Objects(sym(name)).index();
+        }
+    }
+}
+
+// The decoded changes share a stamp while the macro clock reads the same, but not across window
+// messages: a change after them, within the same run of statements between two clock readings,
+// is stamped anew. Both loops, with the wall clock and the macro clock as they are.
+TEST_F(DecodedTest, ChangesAfterWindowMessagesAreStampedAnew) {
+    ResetClock();
+    SetMacroClock({});
+    gen->VarDef << Var("w", "Zahl", "0");
+    gen->Pgm = QStringList{"-Zaehler:=Zaehler+1", "-Start:",       "-n:=n+1",
+                           "-WENN w=0 DANN",      "-GEHEZU Start", "-ENDEWENN",
+                           "-Zaehler:=Zaehler+1"};
+    compile();
+    TPSObj* zaehler = obj("Zaehler");
+    const auto stamp = [&] { return engine->Macros->GetVarAsTime(zaehler->Run.CtSym); };
+    for (const bool decodedRun : {false, true}) {
+        engine->Macros->UseDecodedCode = decodedRun;
+        engine->Macros->ProcessEventsBetweenStatements = true;
+        engine->Macros->SetVarValue(sym("ZAEHLER.ZAEHLER"), 0, 0, kNoQueueNoSend);
+        engine->Macros->SetVarValue(sym("GEN.W"), 0, 0, kNoQueueNoSend);
+        services = RecordingServices();
+        // Posted again until the macro's first change is made; then it waits for the coarse clock's
+        // next tick and lets the macro go on.
+        TDateTime first = 0, later = 0;
+        std::function<void()> post = [&] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&] {
+                    if (engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")) == 0) return post();
+                    first = stamp();
+                    while ((later = CoarseNow()) <= first) QThread::usleep(100);
+                    engine->Macros->SetVarValue(sym("GEN.W"), 1, 1, kNoQueueNoSend);
+                },
+                Qt::QueuedConnection);
+        };
+        post();
+        run("Gen");
+        EXPECT_EQ(services.statusTexts, QStringList{}) << decodedRun;  // no time-out
+        EXPECT_EQ(engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")), 2) << decodedRun;
+        EXPECT_GT(first, 0) << decodedRun;
+        EXPECT_GE(stamp(), later) << decodedRun;
+        EXPECT_LE(stamp(), Now()) << decodedRun;
+    }
+}
+
+// The table grows under a running decoded macro (the message processing compiles and adds
+// constants): its rows move, and the counters after it read and write the symbols the decoder
+// found at their new place.
+TEST_F(DecodedTest, TableGrownUnderARunningMacroIsReadWhereItIsNow) {
+    SetMacroClock({});
+    gen->VarDef << Var("w", "Zahl", "0");
+    gen->Pgm = QStringList{"-Start:",   "-n:=n+1", "-WENN w=0 DANN",      "-GEHEZU Start",
+                           "-ENDEWENN", "-a:=a+b", "-Zaehler:=Zaehler-c", "-b:=(w+b)",
+                           "-c:=a-c"};
+    compile();
+    const int before = SymbolTable.Count();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            for (int i = 0; i < 4 * before + 64; ++i) SymbolTable.AddIntConst(1000000 + i);
+            engine->Macros->SetVarValue(sym("GEN.W"), 1, 1, kNoQueueNoSend);
+        },
+        Qt::QueuedConnection);
+    run("Gen");
+    EXPECT_EQ(services.statusTexts, QStringList{});  // no time-out
+    EXPECT_GT(SymbolTable.Count(), 4 * before);
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("GEN.A")), 3);
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")), 3);
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("GEN.B")), 3);
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("GEN.C")), 6);
 }
 
 // The decoded form is made once and made again when the code changes under it.
