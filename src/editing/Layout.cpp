@@ -319,7 +319,7 @@ void TLayoutF::LoadView() {
         if (obj && Ed[static_cast<size_t>(i)].EdOnView && obj->Typ != QLatin1String("Makro"))
             AddObjectShape(*obj, i);
     }
-    // 4.
+    // 4. The canvas grows to the shapes; nothing is selected.
     fitCanvas();
     Canvas->update();
     CurShape = nullptr;
@@ -327,7 +327,7 @@ void TLayoutF::LoadView() {
 
 void TLayoutF::AddObjectShape(TPSObj& obj, int index) {
     const TEdPlace& e = Ed[static_cast<size_t>(index)];
-    // 1.
+    // 1. The shape, at the placement, with the object's caption and name.
     auto* s = new TExtShape(Canvas);
     s->setObjectName(QStringLiteral("Shape_") + obj.ObjName);
     s->setProperty("Tag", index);
@@ -336,13 +336,13 @@ void TLayoutF::AddObjectShape(TPSObj& obj, int index) {
     const TDevice* device = obj.DevHandle.Get();
     s->TypeCode = static_cast<int16_t>(device ? device->DID : 0);
     s->ObjName = UnderscoresToBlanks(obj.ObjName);
-    // 2.
+    // 2. Its mouse events.
     connect(s, &TExtShape::OnRightDown, this, &TLayoutF::ShapeRightClick);
     connect(s, &TExtShape::OnShiftClick, this, &TLayoutF::ShapeToObj);
     connect(s, &TExtShape::OnDblClick, this, &TLayoutF::ShapeToObj);
     connect(s, &TExtShape::OnHover, this, &TLayoutF::ShapeHover);
     s->Stretch = true;
-    // 3.
+    // 3. Into the shape list, as a plain shape for now.
     // The newest child of the canvas is already drawn above the others.
     Shapes.append(s);
     s->show();
@@ -364,7 +364,7 @@ void TLayoutF::AddObjectShape(TPSObj& obj, int index) {
             }
         }
     }
-    // 5.
+    // 5. Otherwise a button for a "Knopf", else a panel.
     if (s->Kind == ' ') {
         s->Kind = obj.Typ == QLatin1String("Knopf") ? 'B' : 'P';
         if (s->Kind == 'P') {
@@ -372,7 +372,7 @@ void TLayoutF::AddObjectShape(TPSObj& obj, int index) {
             s->GgeDirRB = obj.GgeDirRB;
         }
     }
-    // 6.
+    // 6. Its least size, never smaller than the shape shows.
     s->UseMinSize = true;
     s->InitShape();
     if (obj.Typ == QLatin1String("TQW25k-Raumregler") && !s->HasBitmap)
@@ -406,7 +406,7 @@ void TLayoutF::StorePlacements() {
         }
         e.EdOnView = false;
     }
-    // 3.
+    // 3. The background picture is let go.
     BgBitmap = QImage();
     changeWatch_.MarkIfChanged();
 }

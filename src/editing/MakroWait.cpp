@@ -22,11 +22,6 @@ QString WaitWord() {
 }  // "warte"
 }  // namespace
 
-QString BuildWaitStatement(const QString& clockText) {
-    const QString words = DurationWords(clockText);
-    return words.isEmpty() ? QString() : WaitWord() + u' ' + words;
-}
-
 QString WaitDurationOf(const QString& statement) {
     const QString head = WaitWord() + u' ';
     if (!statement.startsWith(head)) return {};

@@ -11,8 +11,6 @@ class QPushButton;
 class QStatusBar;
 class TClockInpE;
 
-// "warte" + " " + the duration words of a time input's text; empty for no duration.
-QString BuildWaitStatement(const QString& clockText);
 // The duration words of a wait statement (its text after "warte" and one blank, at most 64).
 QString WaitDurationOf(const QString& statement);
 

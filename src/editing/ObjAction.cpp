@@ -18,6 +18,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ObjTypes.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
@@ -44,20 +45,20 @@ const QString kIsEqual = QStringLiteral(" ist gleich ");
 // Codes whose statement sets a value in the value panel: dimmers, room controllers, sensors
 // and counters, alarm dialers.
 bool IsDimmerOrController(int code) {
-    return code == 51 || code == 52;
+    return code == kDimmerObjectType || code == kRoomControllerObjectType;
 }
 
 }  // namespace
 
 QStringList ObjectActions(int typeCode, bool hasStates) {
     switch (typeCode) {
-        case 1:
+        case kSwitchObjectType:
             return {kOn, kOff, kToggle, kSwitch, kSameAs};
-        case 2:
+        case kSenderChannelObjectType:
             return {kOn, kOff, kSwitch, kSameAs};
-        case 9:
+        case kAlarmSwitchObjectType:
             return {kOn, kOff};
-        case 20:
+        case kMovingObjectType:
             return hasStates ? QStringList{kClose, kOpen, kMoveTo, kSameAs}
                              : QStringList{kClose, kOpen, kSameAs};
         default:
@@ -67,15 +68,15 @@ QStringList ObjectActions(int typeCode, bool hasStates) {
 
 int ValueActionStartOf(int typeCode, bool) {
     switch (typeCode) {
-        case 1:
+        case kSwitchObjectType:
             return 4;
         // A sender channel that follows another needs that other channel, as a switch does.
-        case 2:
+        case kSenderChannelObjectType:
             return 3;
-        case 9:
-        case 20:
+        case kAlarmSwitchObjectType:
+        case kMovingObjectType:
             return 2;
-        case 30:
+        case kTextObjectType:
             return 1;
         default:
             return 0;
@@ -95,13 +96,13 @@ QString ClockOfDurationPhrase(const QString& rest) {
 
 bool UsesValuePanel(int typeCode) {
     switch (typeCode) {
-        case 51:
-        case 52:
-        case 53:
-        case 61:
-        case 103:
-        case 104:
-        case 711:
+        case kDimmerObjectType:
+        case kRoomControllerObjectType:
+        case kClimateSensorObjectType:
+        case kLightSensorObjectType:
+        case kWindSensorObjectType:
+        case kRainAmountObjectType:
+        case kAlarmDialerObjectType:
             return true;
         default:
             return false;
@@ -216,7 +217,7 @@ void TObjActionF::Setup(const PPSObj& makroObj, const PPSObj& targetObj,
     const int code = typeCode();
     const bool hasStates = !TargetObj->OTypInfo.isEmpty();
     ValueActionStart = static_cast<int16_t>(ValueActionStartOf(code, hasStates));
-    if (code == 30) {
+    if (code == kTextObjectType) {
         NewValCB->hide();
         AktionTxtLb->hide();
         AktionCB->hide();
@@ -228,28 +229,28 @@ void TObjActionF::Setup(const PPSObj& makroObj, const PPSObj& targetObj,
         Panel2->show();
         ObjZNamLb->setText(name);
         InputKind = 4;
-        if (code == 51) {
+        if (code == kDimmerObjectType) {
             for (int i = 0; i <= 16; ++i) NewZValCB->addItem(StepWord() + QString::number(i));
             NewZValCB->addItems({LoadStr(64854), LoadStr(64855), LoadStr(64856)});
             ListSameTypeObjects(NewZValCB);
             GeschwCB->addItem(QString());
             for (int i = 1; i <= 30; ++i) GeschwCB->addItem(QString::number(i));
             GeschwCB->setCurrentIndex(0);
-        } else if (code == 52 && name.endsWith(ModeSuffix())) {
+        } else if (code == kRoomControllerObjectType && name.endsWith(ModeSuffix())) {
             NewZValCB->addItems({LoadStr(64817), LoadStr(64816)});
             ListSameTypeObjects(NewZValCB, ModeSuffix());
-        } else if (code == 52) {
+        } else if (code == kRoomControllerObjectType) {
             // One decimal and a decimal comma, whatever the locale.
             for (int t = 60; t <= 300; t += 5)
                 NewZValCB->addItem(QString::number(t / 10) + u',' + QString::number(t % 10));
             ListSameTypeObjects(NewZValCB);
-        } else if (code == 711) {
+        } else if (code == kAlarmDialerObjectType) {
             for (int i = 1; i <= 3; ++i)
                 NewZValCB->addItem(QStringLiteral("Meldung ") + QString::number(i));
         } else {
             ListSameTypeObjects(NewZValCB);
         }
-        NewZValCB->setEditable(!IsDimmerOrController(code) && code != 711);
+        NewZValCB->setEditable(!IsDimmerOrController(code) && code != kAlarmDialerObjectType);
         NewZValCB->setCurrentIndex(-1);
     } else {
         Panel2->hide();
@@ -269,7 +270,7 @@ void TObjActionF::TakeApart() {
         TakeApartSetTo();
         return;
     }
-    if (code == 30) {
+    if (code == kTextObjectType) {
         const QString head = kSetTo + QStringLiteral(" \"");
         const qsizetype p = s.indexOf(head);
         if (p < 0) return;
@@ -325,13 +326,13 @@ void TObjActionF::TakeApartSetTo() {
     if (p < 0) return;
     QString value = s.mid(p + kSetTo.size() + 1);
     const qsizetype speed = value.indexOf(SpeedWord());
-    if (code == 51 && speed >= 0) {
+    if (code == kDimmerObjectType && speed >= 0) {
         const QString pace = value.mid(speed + SpeedWord().size() + 1).trimmed();
         value = value.left(speed).trimmed();
         GeschwCB->setCurrentIndex(GeschwCB->findText(pace));
     }
     value = TrimTrailingBlanks(value);
-    if (code == 711) {
+    if (code == kAlarmDialerObjectType) {
         NewZValCB->setCurrentIndex(value.toInt() - 1);
         return;
     }
@@ -356,17 +357,17 @@ void TObjActionF::AktionCBClick() {
     ValueSource = 0;
     const int code = typeCode();
     const QString action = AktionCB->currentText();
-    if ((code == 1 || code == 2) && action == kSameAs) {
+    if ((code == kSwitchObjectType || code == kSenderChannelObjectType) && action == kSameAs) {
         ListSameTypeObjects(NewValCB);
         ValueSource = 1;
-    } else if (code == 1 && AktionCB->currentIndex() == 0) {
+    } else if (code == kSwitchObjectType && AktionCB->currentIndex() == 0) {
         DauerTxtLb->show();
         DauerEdt->show();
         NewValLb->setText(ForWord());
-    } else if (code == 20 && action == kMoveTo) {
+    } else if (code == kMovingObjectType && action == kMoveTo) {
         ListStateTexts();
         ValueSource = 2;
-    } else if (code == 20 && action == kSameAs) {
+    } else if (code == kMovingObjectType && action == kSameAs) {
         ListSameTypeObjects(NewValCB);
         ValueSource = 1;
     }
@@ -382,7 +383,7 @@ void TObjActionF::NewValCBClick() {
 
 void TObjActionF::NewZValCBChange() {
     const QString v = NewZValCB->currentText();
-    const bool speed = typeCode() == 51 &&
+    const bool speed = typeCode() == kDimmerObjectType &&
                        (v == LoadStr(64854) || v == LoadStr(64855) || v.startsWith(StepWord()));
     GeschwLb->setVisible(speed);
     GeschwCB->setVisible(speed);
@@ -417,12 +418,12 @@ void TObjActionF::OKBtnClick() {
         double number = 0;
         // A typed value must be a number: anything else would not compile as a value.
         const bool valid = !value.isEmpty() && (chosen || TryStrToFloat(value, number));
-        if (!valid || (code == 711 && !chosen)) {
+        if (!valid || (code == kAlarmDialerObjectType && !chosen)) {
             Incomplete = true;
             ShowErrorBox(kBadNumber);
             return;
         }
-        if (code == 711)
+        if (code == kAlarmDialerObjectType)
             value = QString::number(NewZValCB->currentIndex() + 1);
         else if (!value.startsWith(StepWord()) && value != QStringLiteral("steuern"))
             value = BlanksToUnderscores(value);
@@ -433,7 +434,7 @@ void TObjActionF::OKBtnClick() {
         return;
     }
     const QString name = BlanksToUnderscores(ObjNamLb->text());
-    if (code == 30) {
+    if (code == kTextObjectType) {
         // Quotes and control characters would end the quoted text early.
         QStringList lines;
         if (!Memo->toPlainText().isEmpty()) lines = Memo->toPlainText().split(u'\n');

@@ -80,6 +80,5 @@ private:
     void TakeApart();
     void TakeApartSetTo();
     void RestoreValue(const QString& value);
-    bool FinishClose();
     bool closing_ = false;
 };

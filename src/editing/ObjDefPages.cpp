@@ -522,10 +522,6 @@ int deviceType(const TPSObj& obj) {
 }
 }  // namespace
 
-const QStringList& TimeTableDays() {
-    return kDays;
-}
-
 QString TimeValueShown(const QString& stored, bool roomController) {
     QString value = stored;
     if (roomController) value.replace(u',', u'.');

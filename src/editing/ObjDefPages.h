@@ -192,8 +192,6 @@ private:
 std::optional<TIncompleteRow> IncompleteTimeRow(int row, const QStringList& cells,
                                                 bool valueColumn);
 
-// The ten day names of a time-table row.
-const QStringList& TimeTableDays();
 // A stored line's value as the grid shows it ("5.5" as "OFF", "30.5" as "ON", "," as ".").
 QString TimeValueShown(const QString& stored, bool roomController);
 // A grid value as stored ("OFF" as "5.5" with the decimal separator; empty as one blank).

@@ -300,68 +300,45 @@ int EmittedSize(QByteArrayView tokens) {
 
 // --- structural check ---------------------------------------------------------------------------
 
-StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable& labels,
-                               std::span<const TLineRow> rows) {
-    codeLen = std::min<int>(codeLen, static_cast<int>(code.size()));
-    // One detach before the reader takes the bytes: the patches below go through `d` and the
-    // reader sees them.
-    char* const d = code.data();
-    const TCodeReader r(code, codeLen);
-    std::array<int, kMaxWennDepth + 2> wennOperand{};
-    std::array<int, kMaxWennDepth + 2> sonstOperand{};
-    int pos = 0;
-    int depth = 0;
-    int error = 0;
-    bool inCondition = false;
-    int conditionStart = 0;  // the WENN statement whose condition is being read
-    const ByteSet* allowed = &StmtStart;
+namespace {
 
-    auto write16 = [&](int at, int value) {
-        if (at < 0 || at + 1 >= codeLen) return;
-        d[at] = static_cast<char>(value & 0xFF);
-        d[at + 1] = static_cast<char>((value >> 8) & 0xFF);
-    };
-    auto fail = [&](int code_) { error = code_; };
+// The check of one object's code: every byte must be one the byte before allows, each statement
+// must have the operands its layout names, and the conditional blocks must nest. The targets of
+// WENN, SONST, ENDEWENN and GEHEZU are written in as their blocks close. Each step reads the
+// byte at `pos_` with its operands and leaves `pos_` on the last byte it read; a step that fails
+// leaves the error and `pos_` where the check stopped.
+class TStructureCheck {
+public:
+    TStructureCheck(QByteArray& code, int codeLen, const TLabelTable& labels,
+                    std::span<const TLineRow> rows)
+        : codeLen_(std::min<int>(codeLen, static_cast<int>(code.size()))),
+          // One detach before the reader takes the bytes: the patches go through `d_` and the
+          // reader sees them.
+          d_(code.data()),
+          r_(code, codeLen_),
+          labels_(labels),
+          rows_(rows) {}
 
-    // The statement whose operands are being read: the allowed bytes after a symbol depend on it.
-    const StatementDef* last = nullptr;
-    while (pos < codeLen && error == 0) {
-        const char c = d[pos];
+    StructureResult Run() {
+        while (pos_ < codeLen_ && step()) ++pos_;
+        if (error_ == 0 && depth_ != 0) error_ = CompileError::EndeWennMissing;
+        return {error_, pos_};
+    }
+
+private:
+    bool step() {
+        const char c = d_[pos_];
         // A statement inside a condition: DANN is missing. None of the condition's sets admits
         // the statement token, so without this test the more helpful -94 would read as a plain
         // syntax error.
-        if (c == Tok::Statement && inCondition) {
-            depth = 0;
-            pos = conditionStart;  // the error belongs to the WENN line, not the one after
-            fail(CompileError::DannMissing);
-            break;
-        }
-        if (!(*allowed)[u8(c)] && c != Tok::Sonst && c != Tok::EndeWenn) {
-            fail(CompileError::Syntax);
-            break;
-        }
+        if (c == Tok::Statement && inCondition_) return dannMissing();
+        if (!(*allowed_)[u8(c)] && c != Tok::Sonst && c != Tok::EndeWenn)
+            return fail(CompileError::Syntax);
         switch (c) {
             case '%':
-                if (!r.Has(pos, 3) || !r.Is(pos + 3, ')')) {
-                    fail(CompileError::Syntax);
-                    continue;
-                }
-                pos += 3;
-                allowed = inCondition ? &AfterObjInCond : &StmtStart;
-                break;
+                return objectOperand();
             case '&':
-                if (!r.Has(pos, 3)) {
-                    fail(CompileError::Syntax);
-                    continue;
-                }
-                pos += 2;
-                if (last && (last->layout == Layout::Assign || last->layout == Layout::Speed))
-                    allowed = &AfterAssignOperand;
-                else if (last && last->layout == Layout::TextArg)
-                    allowed = &AfterTextArg;
-                else
-                    allowed = &AfterOperand;
-                break;
+                return symbolOperand();
             case '<':
             case '=':
             case '>':
@@ -373,233 +350,262 @@ StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable&
             case Tok::EqualHash:
             case Tok::EqualPlus:
             case Tok::Zwischen:
-                allowed = &AfterOperator;
-                break;
-            case '|': {
-                const auto next = r.Byte(pos + 1);
-                const StateTestDef* test = next ? FindStateTest(*next) : nullptr;
-                if (test && !test->objectArg) {
-                    pos += 1;
-                    allowed = &AfterFlagTest;
-                } else if (((test && test->objectArg) || r.Is(pos + 1, Tok::Expression)) &&
-                           r.Is(pos + 2, '(')) {
-                    pos += 2;
-                    allowed = &AfterObjTest;
-                } else {
-                    fail(CompileError::Syntax);
-                    continue;
-                }
-                break;
-            }
+                allowed_ = &AfterOperator;
+                return true;
+            case '|':
+                return stateTest();
             case Tok::Expression:
-                if (!r.Is(pos + 1, '(')) {
-                    fail(CompileError::Syntax);
-                    continue;
-                }
-                pos += 2;
-                allowed = &InExpression;
-                break;
+                return expression();
             case Tok::Dann:
-                if (!inCondition) {
-                    depth = 0;
-                    fail(CompileError::DannWithoutWenn);
-                    continue;
-                } else {
-                    write16(wennOperand[depth], pos + 1);
-                    inCondition = false;
-                }
-                allowed = &StmtStart;
-                last = nullptr;
-                break;
-            case Tok::Sonst:  // becomes a jump over the ELSE part
-                if (depth < 1) {
-                    depth = 0;
-                    fail(CompileError::SonstWithoutWenn);
-                    continue;
-                } else if (sonstOperand[depth] >= 0) {
-                    // A second SONST would leave the first one's jump without a target, and the
-                    // THEN part would end the macro instead of continuing after the block.
-                    fail(CompileError::SonstWithoutDann);
-                    continue;
-                } else if (!r.Has(pos, 4) || d[pos + 1] != kUnpatched || d[pos + 2] != kUnpatched ||
-                           d[pos + 3] != kUnpatched) {
-                    fail(CompileError::Syntax);
-                    continue;
-                } else {
-                    d[pos] = Tok::Statement;
-                    d[pos + 1] = Tok::GeheZu;
-                    sonstOperand[depth] = pos + 2;
-                    write16(wennOperand[depth] + 2, pos + 4);
-                    pos += 3;
-                }
-                allowed = &StmtStart;
-                last = nullptr;
-                break;
+                return closeCondition();
+            case Tok::Sonst:
+                return elsePart();
             case Tok::EndeWenn:
-                if (depth < 1) {
-                    depth = 0;
-                    fail(CompileError::EndeWennWithoutWenn);
-                    continue;
-                } else {
-                    const int target = pos + 1;
-                    if (sonstOperand[depth] >= 0)
-                        write16(sonstOperand[depth], target);
-                    else
-                        write16(wennOperand[depth] + 2, target);
-                    --depth;
-                }
-                allowed = &StmtStart;
-                last = nullptr;
-                break;
-            case Tok::Statement: {
-                last = nullptr;
-                const int statementStart = pos;
-                ++pos;
-                if (inCondition) {
-                    depth = 0;
-                    pos = conditionStart;
-                    fail(CompileError::DannMissing);
-                    continue;
-                }
-                const auto k = r.Byte(pos);
-                const StatementDef* def = k ? FindStatement(*k) : nullptr;
-                if (!def) {
-                    fail(CompileError::Syntax);
-                    continue;
-                }
-                int end = pos;
-                switch (def->layout) {
-                    case Layout::Wenn:
-                        if (depth >= kMaxWennDepth) {
-                            fail(CompileError::TooManyWenn);
-                            continue;
-                        }
-                        if (!r.Has(pos + 1, 4)) {
-                            fail(CompileError::Syntax);
-                            continue;
-                        }
-                        ++depth;
-                        wennOperand[depth] = pos + 1;
-                        sonstOperand[depth] = -1;
-                        for (int b = 1; b <= 4; ++b) d[pos + b] = kUnpatched;
-                        pos += 4;
-                        inCondition = true;
-                        conditionStart = statementStart;
-                        allowed = &CondStart;
-                        last = def;
-                        break;
-                    case Layout::Jump: {
-                        const auto line = r.U16(pos + 1);
-                        if (!line || !labels.HasLine(*line)) {
-                            fail(CompileError::Syntax);
-                            continue;
-                        }
-                        // The object's rows come in line order: the first not below the label's
-                        // line is found by halving.
-                        const auto found = std::lower_bound(
-                            rows.begin(), rows.end(), int{*line},
-                            [](const TLineRow& row, int l) { return row.line < l; });
-                        const TLineRow* target = found == rows.end() ? nullptr : &*found;
-                        if (target)
-                            write16(pos + 1, target->offset1 - 1);
-                        else
-                            d[pos] = Tok::Verlassen;  // label after the last code: end
-                        pos += 2;
-                        allowed = &StmtStart;
-                        break;
-                    }
-                    case Layout::Sym:
-                    case Layout::SymSym:
-                    case Layout::ObjSym:
-                    case Layout::ObjSymSym:
-                        if (!MatchPattern(r, pos + 1, PatternOf(def->layout), end)) {
-                            fail(CompileError::Syntax);
-                            continue;
-                        }
-                        pos = end;
-                        allowed = &StmtStart;
-                        break;
-                    case Layout::Script:
-                        // The first operand byte is always 1 (the kind of a PHP block).
-                        if (!MatchPattern(r, pos + 1, PatternOf(def->layout), end) ||
-                            u8(d[pos + 1]) != 1) {
-                            fail(CompileError::Syntax);
-                            continue;
-                        }
-                        pos = end;
-                        allowed = &StmtStart;
-                        break;
-                    case Layout::Obj:
-                        if (!r.Is(pos + 1, '(')) {
-                            fail(CompileError::Syntax);
-                            continue;
-                        }
-                        pos += 1;
-                        allowed = &ObjArg;
-                        break;
-                    case Layout::Dim:
-                        if (!r.Is(pos + 1, '(')) {
-                            fail(CompileError::Syntax);
-                            continue;
-                        }
-                        pos += 1;
-                        if (r.Is(pos + PatternBytes(PatternOf(def->layout)), '(')) {
-                            if (!MatchPattern(
-                                    r, pos,
-                                    std::string(PatternOf(def->layout)) + std::string(kArgPattern),
-                                    end)) {
-                                fail(CompileError::Syntax);
-                                continue;
-                            }
-                            pos = end;
-                            allowed = &StmtStart;
-                        } else {
-                            allowed = &ObjArg;
-                        }
-                        break;
-                    case Layout::Assign:
-                    case Layout::Speed:
-                        allowed = &SymArg;
-                        last = def;
-                        break;
-                    case Layout::TextArg:
-                        if (!r.Is(pos + 1, '(')) {
-                            fail(CompileError::Syntax);
-                            continue;
-                        }
-                        last = def;
-                        pos += 1;
-                        allowed = &SymArg;
-                        break;
-                    case Layout::Player: {
-                        ++pos;
-                        const auto sub = r.Byte(pos);
-                        const SubCommandDef* command =
-                            sub ? FindSubCommand(def->code, *sub) : nullptr;
-                        if (!command) {
-                            fail(CompileError::Syntax);
-                            continue;
-                        }
-                        allowed = &StmtStart;
-                        if (command->withArg) {
-                            if (!MatchPattern(r, pos + 1, kArgPattern, end)) {
-                                fail(CompileError::Syntax);
-                                continue;
-                            }
-                            pos = end;
-                        }
-                        break;
-                    }
-                    case Layout::None:
-                        break;
-                }
-                break;
-            }
+                return closeBlock();
+            case Tok::Statement:
+                return statement();
             default:
-                break;
+                return true;
         }
-        ++pos;
     }
-    if (error == 0 && depth != 0) error = CompileError::EndeWennMissing;
-    return {error, pos};
+
+    bool fail(int code) {
+        error_ = code;
+        return false;
+    }
+    // The error belongs to the WENN line, not the one after.
+    bool dannMissing() {
+        pos_ = conditionStart_;
+        return fail(CompileError::DannMissing);
+    }
+    void write16(int at, int value) {
+        if (at < 0 || at + 1 >= codeLen_) return;
+        d_[at] = static_cast<char>(value & 0xFF);
+        d_[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+    }
+    // The end of a block: the next byte starts a statement, with no statement's operands read.
+    bool statementEnds() {
+        allowed_ = &StmtStart;
+        last_ = nullptr;
+        return true;
+    }
+
+    // Operands and condition terms -------------------------------------------------------------
+
+    bool objectOperand() {
+        if (!r_.Has(pos_, 3) || !r_.Is(pos_ + 3, ')')) return fail(CompileError::Syntax);
+        pos_ += 3;
+        allowed_ = inCondition_ ? &AfterObjInCond : &StmtStart;
+        return true;
+    }
+    // After a symbol, what may follow depends on the statement whose operands are being read.
+    bool symbolOperand() {
+        if (!r_.Has(pos_, 3)) return fail(CompileError::Syntax);
+        pos_ += 2;
+        if (last_ && (last_->layout == Layout::Assign || last_->layout == Layout::Speed))
+            allowed_ = &AfterAssignOperand;
+        else if (last_ && last_->layout == Layout::TextArg)
+            allowed_ = &AfterTextArg;
+        else
+            allowed_ = &AfterOperand;
+        return true;
+    }
+    bool stateTest() {
+        const auto next = r_.Byte(pos_ + 1);
+        const StateTestDef* test = next ? FindStateTest(*next) : nullptr;
+        if (test && !test->objectArg) {
+            pos_ += 1;
+            allowed_ = &AfterFlagTest;
+            return true;
+        }
+        if (((test && test->objectArg) || r_.Is(pos_ + 1, Tok::Expression)) &&
+            r_.Is(pos_ + 2, '(')) {
+            pos_ += 2;
+            allowed_ = &AfterObjTest;
+            return true;
+        }
+        return fail(CompileError::Syntax);
+    }
+    bool expression() {
+        if (!r_.Is(pos_ + 1, '(')) return fail(CompileError::Syntax);
+        pos_ += 2;
+        allowed_ = &InExpression;
+        return true;
+    }
+
+    // The conditional blocks ---------------------------------------------------------------------
+
+    bool closeCondition() {
+        if (!inCondition_) return fail(CompileError::DannWithoutWenn);
+        write16(wennOperand_[depth_], pos_ + 1);
+        inCondition_ = false;
+        return statementEnds();
+    }
+    // SONST becomes a jump over the ELSE part.
+    bool elsePart() {
+        if (depth_ < 1) return fail(CompileError::SonstWithoutWenn);
+        // A second SONST would leave the first one's jump without a target, and the THEN part
+        // would end the macro instead of continuing after the block.
+        if (sonstOperand_[depth_] >= 0) return fail(CompileError::SonstWithoutDann);
+        if (!r_.Has(pos_, 4) || d_[pos_ + 1] != kUnpatched || d_[pos_ + 2] != kUnpatched ||
+            d_[pos_ + 3] != kUnpatched)
+            return fail(CompileError::Syntax);
+        d_[pos_] = Tok::Statement;
+        d_[pos_ + 1] = Tok::GeheZu;
+        sonstOperand_[depth_] = pos_ + 2;
+        write16(wennOperand_[depth_] + 2, pos_ + 4);
+        pos_ += 3;
+        return statementEnds();
+    }
+    bool closeBlock() {
+        if (depth_ < 1) return fail(CompileError::EndeWennWithoutWenn);
+        const int target = pos_ + 1;
+        if (sonstOperand_[depth_] >= 0)
+            write16(sonstOperand_[depth_], target);
+        else
+            write16(wennOperand_[depth_] + 2, target);
+        --depth_;
+        return statementEnds();
+    }
+
+    // Statements ---------------------------------------------------------------------------------
+
+    bool statement() {
+        last_ = nullptr;
+        const int statementStart = pos_;
+        ++pos_;
+        const auto k = r_.Byte(pos_);
+        const StatementDef* def = k ? FindStatement(*k) : nullptr;
+        if (!def) return fail(CompileError::Syntax);
+        switch (def->layout) {
+            case Layout::Wenn:
+                return openCondition(*def, statementStart);
+            case Layout::Jump:
+                return jump();
+            case Layout::Sym:
+            case Layout::SymSym:
+            case Layout::ObjSym:
+            case Layout::ObjSymSym:
+                return fixedOperands(*def);
+            case Layout::Script:
+                // The first operand byte is always 1 (the kind of a PHP block).
+                if (r_.Has(pos_ + 1) && u8(d_[pos_ + 1]) != 1) return fail(CompileError::Syntax);
+                return fixedOperands(*def);
+            case Layout::Obj:
+                return bracketOperands(ObjArg, nullptr);
+            case Layout::Dim:
+                return dim(*def);
+            case Layout::Assign:
+            case Layout::Speed:
+                allowed_ = &SymArg;
+                last_ = def;
+                return true;
+            case Layout::TextArg:
+                return bracketOperands(SymArg, def);
+            case Layout::Player:
+                return playerCommand(*def);
+            case Layout::None:
+                return true;
+        }
+        return true;
+    }
+    bool openCondition(const StatementDef& def, int statementStart) {
+        if (depth_ >= kMaxWennDepth) return fail(CompileError::TooManyWenn);
+        if (!r_.Has(pos_ + 1, 4)) return fail(CompileError::Syntax);
+        ++depth_;
+        wennOperand_[depth_] = pos_ + 1;
+        sonstOperand_[depth_] = -1;
+        for (int b = 1; b <= 4; ++b) d_[pos_ + b] = kUnpatched;
+        pos_ += 4;
+        inCondition_ = true;
+        conditionStart_ = statementStart;
+        allowed_ = &CondStart;
+        last_ = &def;
+        return true;
+    }
+    // GEHEZU: the label's line becomes the code offset of the first row not below it.
+    bool jump() {
+        const auto line = r_.U16(pos_ + 1);
+        if (!line || !labels_.HasLine(*line)) return fail(CompileError::Syntax);
+        // The object's rows come in line order: the first not below the label's line is found
+        // by halving.
+        const auto found =
+            std::lower_bound(rows_.begin(), rows_.end(), int{*line},
+                             [](const TLineRow& row, int l) { return row.line < l; });
+        if (found != rows_.end())
+            write16(pos_ + 1, found->offset1 - 1);
+        else
+            d_[pos_] = Tok::Verlassen;  // label after the last code: end
+        pos_ += 2;
+        allowed_ = &StmtStart;
+        return true;
+    }
+    // Operands in brackets, read byte by byte: `next` starts them, `reading` (when a statement)
+    // decides what may follow its symbols.
+    bool bracketOperands(const ByteSet& next, const StatementDef* reading) {
+        if (!r_.Is(pos_ + 1, '(')) return fail(CompileError::Syntax);
+        last_ = reading;
+        pos_ += 1;
+        allowed_ = &next;
+        return true;
+    }
+    bool fixedOperands(const StatementDef& def) {
+        int end = pos_;
+        if (!MatchPattern(r_, pos_ + 1, PatternOf(def.layout), end))
+            return fail(CompileError::Syntax);
+        pos_ = end;
+        allowed_ = &StmtStart;
+        return true;
+    }
+    // DIMMEN(object) alone, or with its arguments in a second pair of brackets.
+    bool dim(const StatementDef& def) {
+        if (!r_.Is(pos_ + 1, '(')) return fail(CompileError::Syntax);
+        pos_ += 1;
+        if (!r_.Is(pos_ + PatternBytes(PatternOf(def.layout)), '(')) {
+            allowed_ = &ObjArg;
+            return true;
+        }
+        int end = pos_;
+        if (!MatchPattern(r_, pos_, std::string(PatternOf(def.layout)) + std::string(kArgPattern),
+                          end))
+            return fail(CompileError::Syntax);
+        pos_ = end;
+        allowed_ = &StmtStart;
+        return true;
+    }
+    bool playerCommand(const StatementDef& def) {
+        ++pos_;
+        const auto sub = r_.Byte(pos_);
+        const SubCommandDef* command = sub ? FindSubCommand(def.code, *sub) : nullptr;
+        if (!command) return fail(CompileError::Syntax);
+        allowed_ = &StmtStart;
+        if (!command->withArg) return true;
+        int end = pos_;
+        if (!MatchPattern(r_, pos_ + 1, kArgPattern, end)) return fail(CompileError::Syntax);
+        pos_ = end;
+        return true;
+    }
+
+    const int codeLen_;
+    char* const d_;
+    const TCodeReader r_;
+    const TLabelTable& labels_;
+    const std::span<const TLineRow> rows_;
+    std::array<int, kMaxWennDepth + 2> wennOperand_{};
+    std::array<int, kMaxWennDepth + 2> sonstOperand_{};
+    int pos_ = 0;
+    int depth_ = 0;
+    int error_ = 0;
+    bool inCondition_ = false;
+    int conditionStart_ = 0;  // the WENN statement whose condition is being read
+    const ByteSet* allowed_ = &StmtStart;
+    // The statement whose operands are being read: the allowed bytes after a symbol depend on it.
+    const StatementDef* last_ = nullptr;
+};
+
+}  // namespace
+
+StructureResult CheckStructure(QByteArray& code, int codeLen, const TLabelTable& labels,
+                               std::span<const TLineRow> rows) {
+    return TStructureCheck(code, codeLen, labels, rows).Run();
 }

@@ -181,7 +181,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
         return static_cast<int16_t>(compiled.Object);
     }
 
-    // 8. and 9.
+    // 8. and 9. The error texts of the start; the views and the debug settings.
     ErrorModuleText = QStringLiteral("Exec-Engine");
     ErrorObjectText = QStringLiteral("Initialization");
     run_.View->PrepareViews();
@@ -213,7 +213,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
                                      kQueueAndSend);
     }
 
-    // 13. and 14.
+    // 13. and 14. A pause, then the objects are prepared.
     LinkSleep(kBeforeObjectsPauseMs);
     PrepareObjects();
 
@@ -226,7 +226,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
             QStringLiteral("PHP-Schnittstelle php4App.dll nicht gefunden.\r"
                            "PHP-Scripts können nicht ausgeführt werden."));
 
-    // 17. to 19.
+    // 17. to 19. The input and output log, the background and the full screen; the timers start.
     run_.IOLogOpen = false;
     if (EinstData.IOLOG) OpenIOLog();
     run_.View->PaintBackground();
@@ -279,7 +279,7 @@ void TRunControl::PrepareObjects() {
                                       obj->SpCtrl.isEmpty() ? obj->ObjName : obj->SpCtrl);
     }
 
-    // 4. and 5.
+    // 4. and 5. The run state from the start; the first view.
     ResetRunState();
     run_.View->ShowFirstView();
 
@@ -299,7 +299,7 @@ void TRunControl::PrepareObjects() {
     run_.Macros->TraceActive = run_.DebugMode;
     if (run_.DebugMode) run_.View->CreateDebugger(run_.DebugHints);
 
-    // 8. and 9.
+    // 8. and 9. No end asked for; the thermostats' pace and the rain counters.
     run_.EndRequested = false;
     run_.Macros->AbortMacro = false;
     run_.Thermostats->StartPacing(now);
@@ -461,7 +461,7 @@ bool TRunControl::StopExecution() {
     }
     if (Timer2) Timer2->stop();
     run_.Send->SendWaitingFrames();
-    // 2. to 4.
+    // 2. to 4. The timers stop and the run's tables go.
     StopTimers();
     FreeRunTables();
     if (!ScriptList.IsEmpty()) FreePhpLibrary();
@@ -470,7 +470,7 @@ bool TRunControl::StopExecution() {
     run_.Macros->TraceList.clear();
     LineTable.Clear();
     // 5. The serial converter's stop command has no known target: nothing is sent.
-    // 6.
+    // 6. The serial converter's port is closed.
     if (ComActive)
         if (TCommConF* comm = run_.Transport()) comm->CloseCom();
     // 7. The symbol table keeps its values until the next compilation replaces it, so that
@@ -480,13 +480,13 @@ bool TRunControl::StopExecution() {
     run_.View->EndViews();
     if (run_.DebugMode) run_.View->FreeDebugger();
     run_.View->FreeBackground();
-    // 11. to 13.
+    // 11. to 13. The rain counters, the K8055 boards and the infrared link.
     SaveRainCounters();
     if (CommK8055F) CommK8055F->CloseK8055Boards();
     EndInfraredRun();
     run_.RunState.Notify(TRunChange::Figures);
     LogEvent(QStringLiteral(" Ausführung beendet"));
-    // 14. and 15.
+    // 14. and 15. The history and the input and output log close.
     run_.RunState.Notify(TRunChange::Ending);
     if (run_.HistoryOpen) CloseHistory();
     CloseIOLog();

@@ -384,7 +384,7 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
         }
     }
 
-    // 6.
+    // 6. The received line into the input and output log.
     if (logLine) run_.Control->WriteIOLog(line);
     rxLogActive_ = false;
 }

@@ -152,7 +152,7 @@ void TSendLoop::SendPendingTelegrams() {
             if (thermostatWrites(*obj) && holdForSpacing(*comm, *obj)) break;
             run_.Thermostats->SendTQWPending(*obj);
         }
-        // 3.
+        // 3. Objects with a send request only; a device that does not send drops it.
         if (!obj->Run.SendReq) continue;
         if ((dev->DArt & 1) == 0) {
             obj->Run.SendReq = 0;
@@ -164,7 +164,7 @@ void TSendLoop::SendPendingTelegrams() {
         if (framed && (!IsRoomController(obj->ModType) || thermostatWrites(*obj)) &&
             holdForSpacing(*comm, *obj))
             break;
-        // 4.
+        // 4. The object counts as heard from; its hardware error ends.
         obj->Run.LastContact = Now();
         if (obj->Run.HdwError && run_.ObjErrorCount > 0) --run_.ObjErrorCount;
         obj->Run.HdwError = 0;
@@ -177,7 +177,7 @@ void TSendLoop::SendPendingTelegrams() {
             const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
             const QString sentText = logLine ? run_.Macros->GetVarText(obj->Run.OwnSym) : QString();
             const int E = buildSendData(*obj, *dev, data);
-            // 8.
+            // 8. The telegram goes out; its result is counted, logged or told.
             if (E >= 0) {
                 const int result = comm->SendTelegram(obj->RunAdr, obj->ModType, E + 5, data);
                 if (result > 0) {
@@ -202,7 +202,7 @@ void TSendLoop::SendPendingTelegrams() {
                 }
             }
         }
-        // 9.
+        // 9. The send request is done.
         obj->Run.SendReq = 0;
     }
     ErrorObjectText.clear();

@@ -249,7 +249,3 @@ void TSpeechVoice::Speak(const QString& text) {
     queue_->Append(Synthesize(text));
     if (sink_->state() != QAudio::ActiveState) sink_->start(queue_.get());
 }
-
-int TSpeechVoice::PendingMs() const {
-    return static_cast<int>(queue_->Pending() * 1000 / 2 / std::max(1, sampleRate_));
-}

@@ -56,8 +56,6 @@ public:
     int SampleRate() const { return sampleRate_; }
     // Synthesises the text and queues it behind what is still being spoken; returns at once.
     void Speak(const QString& text);
-    // Milliseconds of sound queued and not yet handed to the audio device.
-    int PendingMs() const;
 
 private:
     std::vector<TVoiceToken> voices_;

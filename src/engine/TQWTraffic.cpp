@@ -572,7 +572,7 @@ void TThermostatTraffic::Timer4Timer() {
         }
         ExpireTQWQueue(sent_, i);
     }
-    // 2.
+    // 2. The time of this pass.
     timerLastAction_ = now;
 
     // 3. Room controllers that have not told everything are asked again; silent objects.

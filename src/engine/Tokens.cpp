@@ -196,10 +196,6 @@ qsizetype FindExact(QByteArrayView text, QByteArrayView needle, qsizetype from) 
     return -1;
 }
 
-uint8_t UpperAnsiByte(uint8_t b) {
-    return kUpper[b];
-}
-
 QByteArray UpperAnsi(QByteArrayView text) {
     QByteArray out(text.size(), Qt::Uninitialized);
     char* d = out.data();
@@ -446,10 +442,6 @@ bool MoveWordToEnd(QByteArray& line, const QByteArray& word) {
     return true;
 }
 }  // namespace
-
-void MovePhraseToEnd(QByteArray& line, QByteArrayView phrase) {
-    MoveWordToEnd(line, LeadingWord(phrase));
-}
 
 namespace {
 

@@ -17,9 +17,6 @@
 
 // The token bytes (`Tok`), the statement codes and the state tests are in engine/Statements.h.
 
-// Windows-1252 upper case by one byte table: a-z and à-þ (except ÷) lose 0x20, every other
-// byte stays. Used for whole lines and for every case-insensitive phrase comparison.
-uint8_t UpperAnsiByte(uint8_t b);
 QByteArray UpperAnsi(QByteArrayView text);
 // The compiler's identity of a name in macro text (an object, a variable, "OBJ.VAR"): its bytes
 // through the upper-case table, blanks kept. Stored names are matched against macro text in this
@@ -233,7 +230,6 @@ void CollectLabels(const QList<QByteArray>& statementTexts, TLabelTable& table);
 void NormalizeWait(QByteArray& line);
 void DurationToTime(QByteArray& text);
 void NormalizePhrases(QByteArray& line);
-void MovePhraseToEnd(QByteArray& line, QByteArrayView phrase);
 void ReplaceKeyword(QByteArray& line, QByteArrayView keyword, QByteArrayView token, bool objectArg);
 // Steps 8 to 12 need no symbols; exposed for tests of the rewrites alone.
 void ReplacePhrases(QByteArray& line);

@@ -68,7 +68,7 @@ QString ValueStorePath(bool recovery) {
 }
 
 bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenNames) {
-    // 1. and 2.
+    // 1. and 2. The file and the mode; the names asked for.
     const QString path = ValueStorePath(mode < 0);
     mode = std::abs(mode);
     if (mode != 1 && mode != 2) return false;
@@ -171,6 +171,6 @@ bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenName
     // 6. Names not yet in the file are appended in their order.
     for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
         records.push_back(MakeStoreRecord(name, valueOf(name)));
-    // 7.
+    // 7. The file is written whole.
     return WriteWholeFile(path, StoreRecordBytes(records));
 }

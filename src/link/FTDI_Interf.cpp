@@ -46,10 +46,6 @@ void FtdiSetDescription(const QString& d) {
     description = d.left(kMaxDescription);
 }
 
-QString FtdiDescription() {
-    return description;
-}
-
 int FtdiDeviceCount() {
     int n = 0;
     if (FtdiPort().DeviceCount(n) != kFtOk) return -1;

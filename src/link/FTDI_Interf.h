@@ -32,7 +32,6 @@ TFtdiPort& FtdiPort();
 
 // The description of the device to open, at most 49 characters.
 void FtdiSetDescription(const QString& description);
-QString FtdiDescription();
 
 int FtdiDeviceCount();                                              // -1 on error
 QString FtdiDeviceDescription(int index);                           // empty on error

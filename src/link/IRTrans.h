@@ -1,6 +1,7 @@
-// The infrared transceiver link: the list of transceiver modules, the UDP server that collects
-// the transceivers' messages into the program-wide receive text, and text commands sent to a
-// module. The dialog that edits the list is a window above this layer (view/IRTrans.h).
+// The infrared transceiver link: the UDP server that collects the transceivers' messages into the
+// program-wide receive text, and text commands sent to a module (the module list's entries are in
+// link/IRModuleList.h). The dialog that edits the list is a window above this layer
+// (view/IRTrans.h); a key's code is learnt through link/IRLearning.h.
 #pragma once
 
 #include <QByteArrayView>
@@ -9,8 +10,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <optional>
 
+#include "link/IRModuleList.h"
 #include "link/LinkGlobals.h"
 
 class QUdpSocket;
@@ -20,7 +21,6 @@ namespace IRText {
 inline const QString Started = QStringLiteral(" IRTrans-Server gestartet");
 inline const QString NotStarted = QStringLiteral(" IRTrans-Server nicht gestartet");
 inline const QString Dropped = QStringLiteral(" IRTrans: Meldung von %1 verworfen (%2)");
-inline const QString BadChar = QStringLiteral("Ungültiges Zeichen eingegeben");
 }  // namespace IRText
 
 // The receive text holds at most this many characters; datagrams arriving beyond are dropped.
@@ -39,21 +39,6 @@ struct TIRReceived {
 // The entry a datagram adds to the receive text: "@" + sender + "," + the bytes above 13 as
 // characters + ";".
 QString IRReceiveEntry(const QString& sender, QByteArrayView datagram);
-// A module of the list: name + " [" + address + "]".
-QString IRModuleEntry(const QString& name, const QString& address);
-// The name (text before " [") and address (between "[" and the final "]") of a list entry.
-void SplitIRModuleEntry(const QString& entry, QString& name, QString& address);
-// The address that commands go to: the text after " [" without the closing "]", at most 31
-// characters; empty when the entry has none.
-QString IRModuleAddress(const QString& entry);
-// The entries of "IRTRANSDEVS" up to the first empty field, and the setting made of a list.
-QStringList IRModulesFromSetting(const QString& setting);
-QString IRModulesToSetting(const QStringList& modules);
-// The module a receive text teaches: after the first "@", the address up to the first ",", the
-// name up to the next ","; nothing when the text holds no such entry.
-std::optional<QString> LearnedIRModule(const QString& receiveText);
-// A name or address that would break the ";"-list of modules.
-bool IRFieldRefused(const QString& text);
 // A port field: a number from 1 to 65535, else `previous`.
 int32_t IRPortFromText(const QString& text, int32_t previous);
 

@@ -230,7 +230,3 @@ int ComRead(uint8_t* bytes, int count, int timeoutMs) {
     }
     return done;
 }
-
-QSerialPort* ComPort() {
-    return port.get();
-}

@@ -60,6 +60,3 @@ int ComRead(uint8_t* bytes, int count, int timeoutMs);
 int ComInQueue();
 // Waits up to `ms` for further bytes; true when more arrived.
 bool ComWaitForBytes(int ms);
-
-// The port itself, for the data-ready notification of the transport.
-QSerialPort* ComPort();

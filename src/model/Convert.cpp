@@ -201,7 +201,6 @@ struct MaskShape {
     bool thousands = false;
     bool hasPoint = false;
     bool scientific = false;
-    bool anyPlace() const { return intPlaces + decimals > 0; }
 };
 
 MaskShape shapeOf(const QString& s) {

@@ -109,12 +109,6 @@ const TIniFile::Line* TIniFile::find(const QString& section, const QString& key)
     return nullptr;
 }
 
-bool TIniFile::SectionExists(const QString& section) const {
-    for (const Line& l : lines_)
-        if (!l.lost && l.section.compare(section, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
 bool TIniFile::KeyExists(const QString& section, const QString& key) const {
     return find(section, key) != nullptr;
 }

@@ -16,7 +16,6 @@ public:
     bool Load(const QString& fileName, const QStringList& sections = {});
     const QString& FileName() const { return fileName_; }
 
-    bool SectionExists(const QString& section) const;
     bool KeyExists(const QString& section, const QString& key) const;
     // The value with blanks around it removed and one pair of enclosing quotes dropped.
     std::optional<QString> Value(const QString& section, const QString& key) const;

@@ -82,10 +82,6 @@ bool MsgFileIsOpen() {
     return msgFile != nullptr;
 }
 
-QString MsgFileName() {
-    return JoinPath(DataDir, kMsgFileName);
-}
-
 void ResetMessageLog() {
     QMutexLocker lock(&MessageListLock);
     MessageList.Clear();

@@ -25,7 +25,6 @@ void ClearMessages();
 // Flushes and closes "Msgfile.txt" when it is open (at program end).
 void CloseMsgFile();
 bool MsgFileIsOpen();
-QString MsgFileName();
 // Forget the list, the open file, an earlier write failure and the help file.
 void ResetMessageLog();
 

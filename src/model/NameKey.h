@@ -10,9 +10,6 @@
 #include "model/FoldedKey.h"
 
 QString NameKey(const QString& name);
-// True when `name` has the key `key` (a NameKey). Plain ASCII names, by far the most, are compared
-// in place without building their key: every new object is checked against every other.
-bool HasNameKey(const QString& name, const QString& key);
 // True when the two names name the same object.
 inline bool SameName(const QString& a, const QString& b) {
     return NameKey(a) == NameKey(b);

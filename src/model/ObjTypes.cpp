@@ -29,18 +29,25 @@ struct TypeCodeDef {
 };
 // clang-format off
 constexpr TypeCodeDef kTypeCodes[] = {
-    {T_EAGeraet, 1},   {T_Schalter, 1},  {T_Licht, 1},  {T_Taster, 1},  {T_SSensor, 1},
-    {T_Dimmer, 51},
-    {T_ASensor, 4},
-    {T_Rolllade, 20},  {T_Rolllade2, 20},  {T_Markise, 20},
-    {T_TempSensor, 53},  {T_Feuchtesensor, 53},
-    {T_Lichtsensor, 61},
-    {T_Zeichen, 0},
-    {T_TQW25kRaumregler, 52},
-    {T_ASchalter, 9},
-    {T_Windsensor, 103},
-    {T_Regenmenge, 104},
-    {T_QX17, 711},
+    {T_EAGeraet,          kSwitchObjectType},
+    {T_Schalter,          kSwitchObjectType},
+    {T_Licht,             kSwitchObjectType},
+    {T_Taster,            kSwitchObjectType},
+    {T_SSensor,           kSwitchObjectType},
+    {T_Dimmer,            kDimmerObjectType},
+    {T_ASensor,           kAlarmSensorObjectType},
+    {T_Rolllade,          kMovingObjectType},
+    {T_Rolllade2,         kMovingObjectType},
+    {T_Markise,           kMovingObjectType},
+    {T_TempSensor,        kClimateSensorObjectType},
+    {T_Feuchtesensor,     kClimateSensorObjectType},
+    {T_Lichtsensor,       kLightSensorObjectType},
+    {T_Zeichen,           0},
+    {T_TQW25kRaumregler,  kRoomControllerObjectType},
+    {T_ASchalter,         kAlarmSwitchObjectType},
+    {T_Windsensor,        kWindSensorObjectType},
+    {T_Regenmenge,        kRainAmountObjectType},
+    {T_QX17,              kAlarmDialerObjectType},
 };
 // clang-format on
 

@@ -7,8 +7,21 @@
 
 struct TZustInfoRec;
 
+// Object type codes (`ObjTypO`): what a statement can do with an object follows from them.
+inline constexpr int16_t kSwitchObjectType = 1;         // lights, devices, switches, buttons
+inline constexpr int16_t kSenderChannelObjectType = 2;  // sender channels in double-channel mode
+inline constexpr int16_t kAlarmSensorObjectType = 4;
+inline constexpr int16_t kAlarmSwitchObjectType = 9;  // "ASchalter"
 // The object type of moving objects (shutters, awnings): a state of -10 is their stop request.
 inline constexpr int16_t kMovingObjectType = 20;
+inline constexpr int16_t kTextObjectType = 30;
+inline constexpr int16_t kDimmerObjectType = 51;
+inline constexpr int16_t kRoomControllerObjectType = 52;
+inline constexpr int16_t kClimateSensorObjectType = 53;  // temperature and humidity
+inline constexpr int16_t kLightSensorObjectType = 61;
+inline constexpr int16_t kWindSensorObjectType = 103;
+inline constexpr int16_t kRainAmountObjectType = 104;
+inline constexpr int16_t kAlarmDialerObjectType = 711;
 
 // The type-info string of a type: "Name;1Z:text;1V:code;2Z:...", from the built-in descriptor
 // in BaseTypeList, else the text TypDefList holds, else empty.

@@ -47,10 +47,6 @@ void InstallUserPort(TUserPort* port) {
     installed = port;
 }
 
-TUserPort* InstalledUserPort() {
-    return installed;
-}
-
 bool OnGuiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return !app || QThread::currentThread() == app->thread();

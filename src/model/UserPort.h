@@ -88,7 +88,6 @@ public:
 
 // The port that the calls below reach; null uninstalls. The caller keeps ownership.
 void InstallUserPort(TUserPort* port);
-TUserPort* InstalledUserPort();
 // True on the thread that may build windows (or when no application object exists).
 bool OnGuiThread();
 

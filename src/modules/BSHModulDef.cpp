@@ -48,10 +48,6 @@ qsizetype idSplit(const QString& id) {
 
 }  // namespace
 
-void InstallBSHComServer(IBSHComObj* server) {
-    installedServer = server;
-}
-
 IBSHComObj* BSHComServer() {
     return installedServer;
 }

@@ -27,9 +27,7 @@ public:
     virtual int32_t GetTypeSysVars(int32_t typeCode, QString& vars) = 0;
     virtual int32_t OpenServiceWindow(int x, int y, int32_t typeCode, const QString& id) = 0;
 };
-// The server the dialog talks to; none is installed in this program (null uninstalls; the
-// caller keeps ownership).
-void InstallBSHComServer(IBSHComObj* server);
+// The server the dialog talks to; none is installed in this program.
 IBSHComObj* BSHComServer();
 
 constexpr int16_t kApplianceFamily = 31000;

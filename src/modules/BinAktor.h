@@ -128,7 +128,6 @@ public:
 
     // The channel shown (1-based; -1 before the first) and the device index.
     int CurrentChannel() const { return channel_; }
-    TPSObj* CurrentObject() const { return Obj.Get(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

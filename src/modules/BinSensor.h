@@ -106,7 +106,6 @@ public:
     void ControlMessage(int message, int wParam, int lParam);
 
     int CurrentChannel() const { return channel_; }
-    TPSObj* CurrentObject() const { return Obj.Get(); }
     bool ShiftOn() const { return shift_; }
     int GridRows() const;
 

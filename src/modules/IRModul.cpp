@@ -1,5 +1,5 @@
 // The infrared device module dialog: keys with their codes and pictures, the assigned
-// transceivers, and learning a key's code from a transceiver's datagram.
+// transceivers, and a key's code learnt from a transceiver through the infrared learning.
 #include "modules/IRModul.h"
 
 #include <QCheckBox>
@@ -21,7 +21,8 @@
 #include <QVBoxLayout>
 
 #include "editing/EditingGlobals.h"
-#include "link/IRTrans.h"
+#include "link/IRLearning.h"
+#include "link/IRModuleList.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -91,32 +92,10 @@ QString IRKeysStateInfo(const QString& typ, const QList<TStateObj>& keys) {
     return info;
 }
 
-std::optional<TIRReceipt> ParseIRReceipt(const QString& receiveText) {
-    const qsizetype at = receiveText.indexOf(u'@');
-    if (at < 0) return std::nullopt;
-    QString entry = receiveText.mid(at + 1);
-    const qsizetype end = entry.indexOf(u';');
-    if (end < 0) return std::nullopt;
-    entry.truncate(end);
-    const qsizetype c1 = entry.indexOf(u',');
-    const qsizetype c2 = c1 < 0 ? -1 : entry.indexOf(u',', c1 + 1);
-    if (c2 < 0) return std::nullopt;
-    TIRReceipt r{entry.left(c1), entry.mid(c1 + 1, c2 - c1 - 1), entry.mid(c2 + 1)};
-    if (r.Address.isEmpty() || r.Name.isEmpty() || IRFieldRefused(r.Name) ||
-        IRFieldRefused(r.Code) || IRFieldRefused(r.Address))
-        return std::nullopt;
-    return r;
-}
-
-bool IRAddressListed(const QString& list, const QString& address) {
-    for (const QString& entry : IRModulesFromSetting(list))
-        if (IRModuleAddress(entry) == address) return true;
-    return false;
-}
-
 // The window --------------------------------------------------------------------------------------
 
-TIRModulF::TIRModulF(QWidget* parent) : TModuleDialog(kIRModulForm, parent) {
+TIRModulF::TIRModulF(QWidget* parent)
+    : TModuleDialog(kIRModulForm, parent), learning_(std::make_unique<TIRCodeLearning>()) {
     ObjNamEdt = named(new TExtInpEdt(this), "ObjNamEdt");
     ObjNamEdt->Setup(1, kNameLength, kNameMode, this);
     ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
@@ -418,24 +397,22 @@ void TIRModulF::DeIRComBtnClick() {
 
 void TIRModulF::RcvCodeBtnClick() {
     TDevice* dev = firstDevice();
-    if (!dev || !IRTransLink) return;
-    if (!ServerStarted && !IRTransLink->StartServer()) {
-        MessageBeep(kBeepHand);
-        return;
-    }
-    ServerStarted = true;
-    IRTransLink->ClearReceiveText();
+    if (!dev) return;
     // The wait is modal: nothing of this dialog runs (or closes it) until it ends.
-    const bool got = WaitForIRReceipt(this, [] { return IRTransLink->ReceiveWaiting(); });
-    const QList<TIRReceived> received = IRTransLink->TakeReceived();
-    if (!got || received.isEmpty()) return;
-    MessageBeep(kBeepExclamation);
-    // The first datagram alone: a ";" the transceiver sent is part of its code, never the end of
-    // an entry (such a code could not stand in the type's ";"-list and is not taken).
-    const TIRReceived& first = received.first();
-    if (first.Text.contains(u';')) return;
-    const std::optional<TIRReceipt> r =
-        ParseIRReceipt(u'@' + first.Sender + u',' + first.Text + u';');
+    const TIRCodeLearning::Result learnt = learning_->Learn(
+        [this](const std::function<bool()>& arrived) { return WaitForIRReceipt(this, arrived); });
+    switch (learnt.Kind) {
+        case TIRCodeLearning::Outcome::ServerFailed:
+            MessageBeep(kBeepHand);
+            return;
+        case TIRCodeLearning::Outcome::Received:
+            MessageBeep(kBeepExclamation);
+            break;
+        case TIRCodeLearning::Outcome::NoLink:
+        case TIRCodeLearning::Outcome::NothingReceived:
+            return;
+    }
+    const std::optional<TIRReceipt>& r = learnt.Receipt;
     if (!r) return;
     const QString entry = IRModuleEntry(r->Name, r->Address);
     // Only transceivers the user listed set codes unasked.
@@ -504,8 +481,6 @@ void TIRModulF::MakroBtnClick() {
 }
 
 void TIRModulF::done(int result) {
-    // During a run the link goes on serving the run's infrared objects.
-    if (ServerStarted && !ExecRunning && IRTransLink) IRTransLink->StopServer();
-    ServerStarted = false;
+    learning_->End();
     TModuleDialog::done(result);
 }

@@ -1,17 +1,18 @@
 // TIRModulF: "Infrarot-Objekt", the dialog of an infrared device module: the object's names and
 // notes, its keys (text, infrared code, picture) in a grid, the transceivers assigned to the
-// device, and the learning of a key's code from a transceiver over UDP.
+// device, and the learning of a key's code from a transceiver through the infrared learning.
 #pragma once
 
 #include <QList>
 #include <QString>
-#include <optional>
+#include <memory>
 
 #include "model/Items.h"
 #include "modules/ModuleDialog.h"
 
 class QListWidget;
 class QTableWidget;
+class TIRCodeLearning;
 
 constexpr int32_t kIRModuleType = 30001;
 
@@ -32,18 +33,6 @@ QList<TStateObj> IRKeysOf(const QString& typeInfo, const QString& stateInfo);
 QString IRKeysTypeInfo(const QString& typ, const QList<TStateObj>& keys);
 QString IRKeysStateInfo(const QString& typ, const QList<TStateObj>& keys);
 
-// The first entry of a transceiver receive text "@" address "," name "," code ";": anything
-// after its ";" (repeats of a held key) is not part of it. No value for a text without such an
-// entry, or whose name or code holds ";", "[" or "]".
-struct TIRReceipt {
-    QString Address;
-    QString Name;
-    QString Code;
-};
-std::optional<TIRReceipt> ParseIRReceipt(const QString& receiveText);
-// True when `address` is that of an entry ("name [address]") of the ";"-list.
-bool IRAddressListed(const QString& list, const QString& address);
-
 class TIRModulF : public TModuleDialog {
     Q_OBJECT
 public:
@@ -52,7 +41,6 @@ public:
 
     int16_t LastCol = 0;
     int16_t LastRow = 1;
-    bool ServerStarted = false;
 
     QFrame* NotizPnl;
     QTableWidget* SteGrid;
@@ -108,4 +96,6 @@ private:
     void showRowPicture(int row);
     void cellEdited(int row, int column);
     bool filling_ = false;
+    // The learning of key codes; the link's server it started ends with the dialog.
+    std::unique_ptr<TIRCodeLearning> learning_;
 };

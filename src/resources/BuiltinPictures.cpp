@@ -835,13 +835,11 @@ QImage renderDevice(const char* label, Body body) {
 
 struct Index {
     QHash<QString, std::function<QImage()>> makers;  // key: upper-cased name
-    QStringList names;
     QHash<QString, QImage> cache;
     QMutex lock;
 
     void add(const QString& name, std::function<QImage()> make) {
         makers.insert(name.toUpper(), std::move(make));
-        names.append(name);
     }
 };
 
@@ -909,8 +907,4 @@ QImage BuiltinPicture(const QString& name) {
 
 bool HasBuiltinPicture(const QString& name) {
     return index().makers.contains(name.toUpper());
-}
-
-QStringList BuiltinPictureNames() {
-    return index().names;
 }

@@ -11,4 +11,3 @@
 // drawn on pure blue, the transparent colour.
 QImage BuiltinPicture(const QString& name);
 bool HasBuiltinPicture(const QString& name);
-QStringList BuiltinPictureNames();

@@ -27,7 +27,6 @@ const QHash<int, QString>& stringIndex() {
 }  // namespace
 
 QString LoadStr(int id) { return stringIndex().value(id); }
-bool HasStr(int id) { return stringIndex().contains(id); }
 
 // For the test that no id is given twice.
 int StringTableRowCount() { return static_cast<int>(std::size(kRows)); }

@@ -10,4 +10,3 @@ struct StringRow {
 
 // The text of an id, or an empty text when the table has no such id.
 QString LoadStr(int id);
-bool HasStr(int id);

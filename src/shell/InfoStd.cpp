@@ -84,10 +84,6 @@ constexpr TLibraryNotice kNotices[] = {
 
 }  // namespace
 
-std::span<const TLibraryNotice> LibraryNotices() {
-    return kNotices;
-}
-
 QStringList LoadedLibraries() {
     QStringList names;
     dl_iterate_phdr(

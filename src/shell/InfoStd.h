@@ -18,8 +18,6 @@ struct TLibraryNotice {
     const char* soname;
     const char* notice;
 };
-// Every library the program may link or load, with its notice.
-std::span<const TLibraryNotice> LibraryNotices();
 // The file names of the shared objects loaded in this process.
 QStringList LoadedLibraries();
 // The notices of the libraries among `loaded`, in table order, separated by blank lines.

@@ -335,7 +335,7 @@ QToolButton* TMainF::addButton(const char* name, int image, const QString& hint,
 }
 
 void TMainF::FormCreate() {
-    // 1. and 2.
+    // 1. and 2. The program's paths and its title.
     if (ProgramDir.isEmpty()) InitProgramPaths();
     // The title is not made the application's display name: the platform would append it to
     // the caption of every other window, and the captions are the windows' own.
@@ -355,7 +355,7 @@ void TMainF::FormCreate() {
         if (i > 0) EinstData.UserPassword[i].clear();
         EinstData.UserMask[i] = 0;
     }
-    // 4. and 5.
+    // 4. and 5. The start state and the status bar.
     StartState = 0;
     StatusPanel1->setText(QStringLiteral("Bitte warten"));
     StatusPanel0->setFixedWidth(
@@ -363,7 +363,7 @@ void TMainF::FormCreate() {
     // 6. The error trap.
     SetExceptionHandler([this](const TTrappedException& e) { AppException(e); });
     ErrorModuleText = QStringLiteral("Definitions");
-    // 8. and 9.
+    // 8. and 9. The start time and the record timer.
     ProgramStartTime = Now();
     RecTimer->start();
     // 10. Entries of this configuration that never show.
@@ -519,7 +519,7 @@ void TMainF::StartUp() {
     // 11. The presence-simulation object.
     AnwSimObject = PPSObj();
     if (!AnwSimList.IsEmpty()) EnsureAnwSimObject();
-    // 12.
+    // 12. The settings and the mail data.
     MainWindows().ShowSettings();
     MainWindows().LoadMailData();
     // 13. The last project.
@@ -529,7 +529,7 @@ void TMainF::StartUp() {
         ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
         ProjNamLb->setText(ProjectName);
     }
-    // 14. and 15.
+    // 14. and 15. The default objects of an empty project; the sun times.
     if (ObjectList.IsEmpty()) CreateDefaultObjects();
     MainWindows().SunDisplayBoxes(EinstData.SunRiseDisplay, EinstData.SunSetDisplay);
     // 16. Ready for work.
@@ -539,7 +539,7 @@ void TMainF::StartUp() {
     for (QMenu* m : {Programmierung2, Execute, Projekt}) m->setEnabled(true);
     for (QToolButton* b : {RunTBtn, ModulAuswBtn, EinstellBtn, Hdw2Btn}) b->setEnabled(true);
     MenHdw->setEnabled(true);
-    // 17. and 18.
+    // 17. and 18. The main window on top when set; the project unchanged.
     if (EinstData.MAINF) setStayOnTop(true);
     MarkProjectUnchanged();
     // 19. Protection of the master password.

@@ -320,11 +320,11 @@ void TPrintout::Print(std::optional<QFont>& printFont) {
     else
         printFont = p_.font();
     page_ = 1;
-    // 2.
+    // 2. The heading font; the line height and the first line.
     HeadingOn(3);
     u_ = textHeight(QStringLiteral("W"));
     y_ = 2 * u_;
-    // 3.
+    // 3. The title, the rule under it and the modules or objects chosen.
     textOut(x_, y_,
             choice_.modulePage ? QStringLiteral("Liste Module") : QStringLiteral("Liste Objekte"));
     y_ += textHeight(QStringLiteral("W"));
@@ -337,9 +337,9 @@ void TPrintout::Print(std::optional<QFont>& printFont) {
         for (const PPSObj& o : choice_.objects)
             if (const TPSObj* obj = o.Get()) PrintObject(*obj, 1);
     }
-    // 4.
+    // 4. The presence simulation, when chosen.
     if (choice_.presence) PrintPresence();
-    // 5.
+    // 5. The last page's number.
     writePageNumber();
 }
 

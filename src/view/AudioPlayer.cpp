@@ -210,12 +210,12 @@ TAudioPlayerF::~TAudioPlayerF() {
 // -----------------------------------------------------------------------------------------------
 
 bool TAudioPlayerF::PlayFile(const QString& path) {
-    // 1.
+    // 1. A missing file: a beep and nothing more.
     if (!QFileInfo(path).isFile()) {
         MessageBeep(kBeepHand);
         return false;
     }
-    // 2.
+    // 2. The file open before is closed; the new one's title tag is shown and it plays.
     if (open_) closeFile();
     TitlePnl->hide();
     if (QFileInfo(path).suffix().toUpper() == QLatin1String("MP3")) {
@@ -326,16 +326,16 @@ int TAudioPlayerF::GetVolume() const {
 }
 
 bool TAudioPlayerF::AdvanceTitle() {
-    // 1.
+    // 1. Nothing open: nothing follows.
     if (!open_) return false;
-    // 2.
+    // 2. The next title of the playlist, when there is one.
     const int next = PlayList->currentRow() + 1;
     if (PlayList->count() > 0 && next < PlayList->count()) {
         PlayList->setCurrentRow(next);
         PlayIndex(next);
         return true;
     }
-    // 3.
+    // 3. At the end of the list the player closes and stops.
     closeFile();
     Timer1->stop();
     MediaPlayer->setEnabled(false);
@@ -345,7 +345,7 @@ bool TAudioPlayerF::AdvanceTitle() {
 void TAudioPlayerF::Timer1Timer() {
     TMediaStream* player = MediaPlayer->Player;
     const qint64 length = lengthMs();
-    // 1.
+    // 1. A track bar moved by the user and left alone a moment: play from there.
     if (TrackBar->hasFocus() && lastTrackMove_ >= 0 &&
         clock_.elapsed() - lastTrackMove_ > kTrackSettleMs && open_) {
         lastTrackMove_ = -1;

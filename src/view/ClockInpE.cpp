@@ -41,17 +41,17 @@ TClockCorrection CorrectClockText(const QString& text, unsigned flags) {
     // 2. Blank texts and sun times stay as typed.
     if (t == kBlankClock || t.startsWith(u'S')) return c;
     const bool hours = flags & ClockCheck::Hours;
-    // 3.
+    // 3. Hours up to 23.
     if (hours) {
         clampAbove(t, 0, u'2', c.caret);
         if (t.at(0) == u'2') clampAbove(t, 1, u'3', c.caret);
     }
-    // 4.
+    // 4. Minutes and seconds up to 59.
     if (hours || (flags & ClockCheck::MinSec)) {
         clampAbove(t, 3, u'5', c.caret);
         clampAbove(t, 6, u'5', c.caret);
     }
-    // 5.
+    // 5. Seconds in steps of five.
     if (flags & ClockCheck::Seconds) {
         const QChar s = t.at(7);
         if (s != u' ' && s != u'0' && s != u'5') {
@@ -65,21 +65,21 @@ TClockCorrection CorrectClockText(const QString& text, unsigned flags) {
 TClockCorrection CorrectClockInpText(const QString& text) {
     TClockCorrection c{fixedForm(text), -1};
     QString& t = c.text;
-    // 1.
+    // 1. A blank text stays as it is.
     if (t == kBlankClock) return c;
-    // 2. and 3.
+    // 2. and 3. Hours from 0 to 2, or a sun time's letter after the "S".
     if (t.at(0) != u'S') {
         clampAbove(t, 0, u'2', c.caret);
     } else if (t.at(1) != u'A' && t.at(1) != u'U' && t.at(1) != u' ') {
         t = QStringLiteral("S ") + t.mid(2);
         c.caret = 1;
     }
-    // 4.
+    // 4. Hours up to 23.
     if (t.at(0) == u'2') clampAbove(t, 1, u'3', c.caret);
-    // 5.
+    // 5. Minutes and seconds up to 59.
     clampAbove(t, 3, u'5', c.caret);
     clampAbove(t, 6, u'5', c.caret);
-    // 6.
+    // 6. Seconds in steps of five.
     const QChar s = t.at(7);
     if (s != u' ' && s != u'0' && s != u'5') {
         t[7] = u'0';
@@ -177,9 +177,9 @@ int TClockInpE::Check() const {
 
 void TClockInpE::TextChanged() {
     if (correcting_) return;
-    // 1.
+    // 1. An error shown before goes.
     ClearError();
-    // 2. to 5.
+    // 2. to 5. The text corrected as the input's checks ask.
     const TClockCorrection c = CorrectClockText(Text(), flags());
     if (c.caret < 0) return;
     // 6. No beep: the owner tells the user.

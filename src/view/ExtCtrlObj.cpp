@@ -99,13 +99,6 @@ void TEActPanel::SetBitmap(const QImage& bitmap) {
     for (TShapeInfo& info : Buttons) info.Shape->raise();
 }
 
-void TEActPanel::SetBgColor(int32_t bgr) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ColorFromBGR(bgr));
-    setPalette(pal);
-    setAutoFillBackground(true);
-}
-
 int TEActPanel::AddShapeBtn(const TShapeBtnRec& rec) {
     TShapeInfo info;
     info.Rec = rec;
@@ -192,9 +185,6 @@ void TEActPanel::SetShapeBtnColorID(int id, int32_t bgr) {
 void TEActPanel::BlinkShapeBtnID(int id, int ticks) {
     BlinkShapeBtn(IndexOfId(id), ticks);
 }
-void TEActPanel::ResetShapeBtnID(int id) {
-    ResetShapeBtn(IndexOfId(id));
-}
 void TEActPanel::ActivateShapeBtnID(int id, bool enabled) {
     ActivateShapeBtn(IndexOfId(id), enabled);
 }
@@ -207,12 +197,6 @@ void TEActPanel::HideShapeBtns() {
 void TEActPanel::ShowShapeBtns() {
     Hidden = false;
     for (TShapeInfo& info : Buttons) info.Shape->setVisible(true);
-}
-
-void TEActPanel::DeleteBitMap() {
-    delete Image;
-    Image = nullptr;
-    HasImage = false;
 }
 
 void TEActPanel::shapeDown(TShape* shape) {

@@ -110,8 +110,6 @@ public:
 
     // The picture; blue ($FF0000) is transparent. The panel keeps its own copy.
     void SetBitmap(const QImage& bitmap);
-    // The panel colour (a BGR value).
-    void SetBgColor(int32_t bgr);
     int16_t ShapeCount() const { return static_cast<int16_t>(Buttons.size()); }
 
     // Adds a button; its list index (also its id when the record's is 0).
@@ -126,12 +124,10 @@ public:
     void BlinkShapeBtn(int index, int ticks);
     void BlinkShapeBtnID(int id, int ticks);
     void ResetShapeBtn(int index);
-    void ResetShapeBtnID(int id);
     void ActivateShapeBtn(int index, bool enabled);
     void ActivateShapeBtnID(int id, bool enabled);
     void HideShapeBtns();
     void ShowShapeBtns();
-    void DeleteBitMap();
 
     // A button is lit (set or blinking) now.
     bool IsLit(int index) const;

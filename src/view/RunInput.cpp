@@ -138,7 +138,7 @@ void TRunInput::TrackValueChanged(int varIndex, double value) {
 // ---- The input dialog --------------------------------------------------------------------------
 
 void TRunInput::InputVar(const QString& caption, int sym) {
-    // 1.
+    // 1. A symbol out of range is refused.
     if (sym < 0 || sym >= engine_.Symbols.Count()) {
         ShowErrorBox(QStringLiteral("Falsche Parameter bei Anweisung >Eingabe<"));
         return;
@@ -170,7 +170,7 @@ void TRunInput::InputVar(const QString& caption, int sym) {
     } else {
         return;
     }
-    // 3.
+    // 3. The caption, the symbol and the longest input.
     request.Caption = caption;
     request.Symbol = sym;
     request.MaxLen = 64;
@@ -182,7 +182,7 @@ void TRunInput::InputVar(const QString& caption, int sym) {
         request.Pos = shown.PaintBox->mapToGlobal(QPoint(o->Run.PosX, o->Run.PosY));
     else
         request.Pos = form_.mapToGlobal(QPoint(0, 0));
-    // 5.
+    // 5. The input is shown.
     showInput(request);
 }
 

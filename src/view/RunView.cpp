@@ -253,9 +253,9 @@ void TRunView::placeControl(TPSObj& obj, TObjView& view, QWidget* control, TObjC
 
 void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal) {
     TObjView* view = PlacedOf(obj.Run.ObjIndex);
-    // 1.
+    // 1. Only placed objects in use get a control.
     if (!view || !view->OnView || !obj.Used) return;
-    // 2.
+    // 2. The control's place; a control made before is let go.
     obj.Run.PosX = static_cast<int16_t>(view->Cur.left());
     obj.Run.PosY = static_cast<int16_t>(view->Cur.top());
     if (view->Ctrl) {
@@ -370,7 +370,7 @@ void TRunView::CreateObjectControl(TPSObj& obj, bool keepValue, bool horizontal)
     } else if (obj.PnlViewIdx == 1) {
         CreateObjPanelControl(obj);
     }
-    // 9.
+    // 9. The new control is drawn at the next refresh.
     obj.Run.RedrawReq = 1;
 }
 
@@ -468,7 +468,7 @@ void TRunView::updateControl(TPSObj& obj, TObjView& view) {
 
 void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
     if (button != Qt::RightButton) return;
-    // 1.
+    // 1. Only objects with an output.
     TPSObj* obj = engine_.RunObject(ObjIndexOf(sender));
     if (!obj || (obj->HdwTyp != 1 && obj->HdwTyp != 3)) return;
     TObjView* view = PlacedOf(obj->Run.ObjIndex);
@@ -490,7 +490,7 @@ void TRunView::ControlMouseDown(QWidget* sender, Qt::MouseButton button) {
         }
         return;
     }
-    // 3.
+    // 3. A panel sends its value again.
     if (kind == CtrlKind::Panel) obj->Run.SendReq = 1;
 }
 
@@ -574,7 +574,7 @@ void TRunView::ShowView(const QString& name, bool rebuild) {
     const int index = RunViewList.IndexOf(name);
     const TViewInfo* view = index >= 0 ? RunViewList.Objects(index).get() : nullptr;
     if (view) {
-        // 2. to 3.
+        // 2. to 3. The view's background; the controls built anew when asked.
         loadBackground(*view);
         if (rebuild) RemoveAllObjects();
         if (Placed.size() != static_cast<size_t>(engine_.RunObjectList.Count()))
@@ -614,17 +614,17 @@ void TRunView::ShowView(const QString& name, bool rebuild) {
                 obj->Run.RedrawReq = 1;
             }
         }
-        // 6.
+        // 6. The view's colour.
         viewColor_ = view->Color;
     }
-    // 7. and 8.
+    // 7. and 8. The paint box fits the view and is drawn; the caption.
     fitPaintBox();
     PaintBox->update();
     UpdateCaption();
 }
 
 void TRunView::LayoutFrameView(int size) {
-    // 1.
+    // 1. Both scroll bars always shown.
     ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ScrollBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // 3. and 4. The counting pass measures the names.
@@ -642,7 +642,7 @@ void TRunView::LayoutFrameView(int size) {
         if (obj->Typ == kThermostatType) w = std::max(w, 150);
         widest = std::max(widest, w);
     }
-    // 5.
+    // 5. Columns and rows that fit the names.
     const TFrameGrid grid = FrameGrid(size, count, widest, form_.width());
     // 6. The placing pass.
     int x = 10, y = 10, inColumn = 0;
@@ -766,7 +766,7 @@ void TRunView::ToggleFullScreen() {
     const bool wasVisible = form_.isVisible();
     togglingFullScreen_ = true;
     if (ExeWin.FULL) {
-        // 1.
+        // 1. The window's bounds are kept; it fills the screen without border and menu.
         SavedLeft = static_cast<int16_t>(form_.geometry().x());
         SavedTop = static_cast<int16_t>(form_.geometry().y());
         SavedWidth = static_cast<int16_t>(form_.width());
@@ -790,12 +790,12 @@ void TRunView::ToggleFullScreen() {
         MainMenu1->show();
     }
     togglingFullScreen_ = false;
-    // 3.
+    // 3. Objects in error are drawn again.
     for (size_t i = 0; i < Placed.size(); ++i) {
         TPSObj* obj = engine_.RunObject(static_cast<int>(i));
         if (obj && Placed[i].OnView && obj->Run.CError) obj->Run.RedrawReq = 1;
     }
-    // 4.
+    // 4. An open input closes.
     form_.RunInput->CloseDialog(false);
 }
 
@@ -833,13 +833,13 @@ void TRunView::FormShow() {
             form_.setWindowState(ExeWin.STATE == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
         }
     }
-    // 2.
+    // 2. Objects in error are drawn again.
     for (int i = 0; i < engine_.RunObjectList.Count(); ++i)
         if (TPSObj* obj = engine_.RunObject(i); obj && obj->Run.CError) obj->Run.RedrawReq = 1;
 }
 
 void TRunView::FormClose() {
-    // 1.
+    // 1. A minimised main window comes back.
     if (EinstData.MINIMAIN && MainWindow) MainWindow->showNormal();
     // 2. A maximised window keeps its normal bounds unstored.
     if (form_.isMaximized()) {
@@ -851,7 +851,7 @@ void TRunView::FormClose() {
         ExeWin.LEFT = form_.geometry().x();
         ExeWin.STATE = 0;
     }
-    // 3.
+    // 3. The owner is told.
     Q_EMIT form_.WindowClosed();
 }
 

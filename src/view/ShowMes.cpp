@@ -78,10 +78,6 @@ bool TShowMesF::ShowMesModal(const QString& text, uint16_t ticks) {
     return okPressed_;
 }
 
-void TShowMesF::JumpToHelp(const QString& topic) {
-    ShowHelpTopic(topic);
-}
-
 void TShowMesF::Timer1Timer() {
     ++tickCount_;
     if (tickCount_ <= tickLimit_) return;

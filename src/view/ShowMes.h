@@ -22,8 +22,6 @@ public:
     void ShowMes(const QString& text, int16_t okFlag, bool log, uint16_t ticks);
     // Shows the text modally with OK; true only when OK was pressed before the ticks ran out.
     bool ShowMesModal(const QString& text, uint16_t ticks);
-    // The help topic "html/" + topic of the program's help file.
-    void JumpToHelp(const QString& topic);
 
     // Handlers, public so that tests can drive the count without waiting.
     void Timer1Timer();

@@ -73,12 +73,12 @@ void TZBKSpezInp::TextChanged() {
     if (correcting_) return;
     const QString digits = Text();
     if (digits.isEmpty()) return;
-    // 1.
+    // 1. An error shown before is taken back.
     if (ErrorShown) {
         ErrorShown = false;
         Send(0);
     }
-    // 2.
+    // 2. Only the address kinds with digits to check.
     if (!Kind1 && !Kind4) return;
     const TAddrCorrection c = CorrectAddressDigits(digits);
     if (c.index < 0) return;

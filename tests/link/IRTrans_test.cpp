@@ -1,13 +1,15 @@
 // The infrared transceiver link against a UDP peer on loopback: the receive text with its control
-// characters dropped and its bounds, the greeting of listed modules, commands sent, and the module
-// list's entries.
+// characters dropped and its bounds, the greeting of listed modules, commands sent, the module
+// list's entries, and a key's code learnt from the first datagram.
 #include <gtest/gtest.h>
 
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
 
+#include "link/IRLearning.h"
 #include "link/IRTrans.h"
+#include "model/Globals.h"
 #include "model/MsgLog.h"
 #include "model/Settings.h"
 
@@ -116,6 +118,103 @@ TEST_F(IRTransPeer, ABadPortIsLoggedAndNothingStarts) {
     EXPECT_FALSE(link->Active());
     EXPECT_TRUE(
         MessageLines().join('\n').contains("IRTrans-Server nicht gestartet/Ungültiger Port"));
+}
+
+// The learning of a key's code over the same peer.
+class IRLearningPeer : public IRTransPeer {
+protected:
+    void TearDown() override {
+        ExecRunning = false;
+        IRTransPeer::TearDown();
+    }
+    // A wait that has the peer send `datagrams` and waits until something arrived; it notes
+    // whether the link was left to the learning meanwhile.
+    TIRCodeLearning::Wait sending(QList<QByteArray> datagrams) {
+        return [this, datagrams](const std::function<bool()>& arrived) {
+            for (const QByteArray& d : datagrams) send(d);
+            leasedDuringWait = link->Learning();
+            return QTest::qWaitFor(arrived, 3000);
+        };
+    }
+    bool leasedDuringWait = false;
+};
+
+TEST_F(IRLearningPeer, TheFirstDatagramTeachesTheCodeWhileTheLinkIsLeftToTheLearning) {
+    struct Case {
+        QList<QByteArray> datagrams;
+        const char* code;  // nullptr: received, but no code a key can take
+    };
+    const Case cases[] = {
+        {{"Wohnzimmer,vol_up_01\r\n"}, "vol_up_01"},
+        {{"Wohnzimmer,power", "Wohnzimmer,vol_up_01"}, "power"},  // a held key repeats
+        {{"Wohnzimmer,vol,0,1"}, "vol,0,1"},
+        {{"Wohnzimmer,power;@10.9.9.9,tv,play"}, nullptr},  // ";" belongs to the code
+        {{"Wohn[zimmer],power"}, nullptr},
+        {{"ohne_Code"}, nullptr},
+    };
+    TIRCodeLearning learning;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datagrams.first().toStdString());
+        leasedDuringWait = false;
+        const TIRCodeLearning::Result r = learning.Learn(sending(c.datagrams));
+        EXPECT_TRUE(leasedDuringWait);
+        EXPECT_FALSE(link->Learning());
+        EXPECT_TRUE(learning.ServerStarted());
+        ASSERT_EQ(r.Kind, TIRCodeLearning::Outcome::Received);
+        if (!c.code) {
+            EXPECT_FALSE(r.Receipt);
+            continue;
+        }
+        ASSERT_TRUE(r.Receipt);
+        EXPECT_EQ(r.Receipt->Address, "127.0.0.1");
+        EXPECT_EQ(r.Receipt->Name, "Wohnzimmer");
+        EXPECT_EQ(r.Receipt->Code, c.code);
+        // What the peer sent after the first datagram is not left for the next learning.
+        QTest::qWait(50);
+    }
+}
+
+TEST_F(IRLearningPeer, ACancelledWaitLearnsNothingAndLeavesNothingBehind) {
+    TIRCodeLearning learning;
+    const auto cancel = [](const std::function<bool()>&) { return false; };
+    EXPECT_EQ(learning.Learn(cancel).Kind, TIRCodeLearning::Outcome::NothingReceived);
+    EXPECT_FALSE(link->Learning());
+    link->Take("127.0.0.1", "Wohnzimmer,power");  // arrived after the wait was cancelled
+    EXPECT_EQ(learning.Learn(cancel).Kind, TIRCodeLearning::Outcome::NothingReceived);
+    EXPECT_FALSE(link->ReceiveWaiting());
+}
+
+TEST_F(IRLearningPeer, WithoutALinkOrAServerNothingIsWaitedFor) {
+    bool waited = false;
+    const auto wait = [&](const std::function<bool()>&) { return waited = true; };
+    TIRCodeLearning learning;
+    EinstData.IRTRANSPTE = 70000;
+    EXPECT_EQ(learning.Learn(wait).Kind, TIRCodeLearning::Outcome::ServerFailed);
+    EXPECT_FALSE(learning.ServerStarted());
+    link.reset();
+    EXPECT_EQ(learning.Learn(wait).Kind, TIRCodeLearning::Outcome::NoLink);
+    EXPECT_FALSE(waited);
+}
+
+TEST_F(IRLearningPeer, TheServerTheLearningStartedEndsWithItUnlessARunUsesIt) {
+    const auto cancel = [](const std::function<bool()>&) { return false; };
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "during a run" : "between runs");
+        TIRCodeLearning learning;
+        learning.Learn(cancel);
+        ASSERT_TRUE(link->Active());
+        ExecRunning = running;
+        learning.End();
+        EXPECT_EQ(link->Active(), running);
+        EXPECT_FALSE(learning.ServerStarted());
+        ExecRunning = false;
+        link->StopServer();
+    }
+    // A server someone else started is not this learning's to end.
+    ASSERT_TRUE(link->StartServer());
+    TIRCodeLearning unused;
+    unused.End();
+    EXPECT_TRUE(link->Active());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "ModuleFixture.h"
+#include "link/IRLearning.h"
 #include "link/IRTrans.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectEdits.h"

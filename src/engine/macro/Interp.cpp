@@ -68,11 +68,6 @@ void TMacroExec::RestartTimeout() {
     startMs = MacroClockMs();
 }
 
-bool IsTableStatement(uint8_t code) {
-    const StatementDef* def = FindStatement(code);
-    return def && def->exec == Exec::Handler;
-}
-
 // Interpreter
 // --------------------------------------------------------------------------------------
 

@@ -42,10 +42,6 @@ struct TMacroExec {
 int64_t MacroClockMs();
 void SetMacroClock(std::function<int64_t()> clock);
 
-// True for the statements handed on to their handlers (all others the interpreter executes
-// itself).
-bool IsTableStatement(uint8_t code);
-
 constexpr int kCallStackSize = 5;
 constexpr int kMacroTimeoutMs = 2300;
 
