@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <functional>
 #include <QString>
 
 #include "model/Items.h"
+
+class TModuleEdit;
 
 // What an edit did; the name is that of the item after the edit (empty where none applies).
 enum class TProjectEdit {
@@ -15,6 +18,8 @@ enum class TProjectEdit {
     ObjectRenamed,  // an object's code name, its list key and the references to it
     ObjectDeleted,  // taken out of the object list and freed
     ModuleRenamed,  // a module's name and its list key
+    ModuleEdited,   // a module dialog's copy applied to the module, its devices and objects
+    ModuleAdded,    // a module made whole with its devices and objects, its row added
     ModuleDeleted,  // freed with its devices and objects, its row gone (every module: no name)
     ViewRenamed,    // a view's name and the placements on it
     ViewDeleted,    // the placements on a view emptied
@@ -74,6 +79,16 @@ void DeleteObject(const PPSObj& obj);
 // The module's name and its list key become `newName`; nothing else names a module. The caller
 // has checked the name.
 void RenameModule(TPSModul& module, const QString& newName);
+// A module dialog's copy into the live records (model/ModuleEdit.h): only what the dialog changed;
+// true when a live record changed, and only then is the project marked and the observers told.
+bool ApplyModuleEdit(TModuleEdit& edit);
+// A module made whole, with its devices and objects, gets its row under `name`.
+void AddModule(const QString& name, const PPSModul& module);
+// A new module made whole or not at all: `make` gives it its devices and objects; when it fails,
+// all it made is freed and the project's flag is as it was before, and nothing is told.
+// Otherwise the module gets its row under `name` (`AddModule`).
+bool AddModuleWhole(const QString& name, const PPSModul& module,
+                    const std::function<bool()>& make);
 // The module freed with its devices and objects and its row removed, found by identity: a name
 // shared by two modules must not free the other one.
 void DeleteModule(const PPSModul& module);
