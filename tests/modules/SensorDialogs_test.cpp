@@ -184,6 +184,47 @@ TEST_F(SensorDialogTest, BarBoundsAreCorrectedAndTheAddressIsSharedByBothChannel
     EXPECT_TRUE(ProjectChanged);
 }
 
+// A new module name beside an address that is refused: the OK applies nothing, the module keeps
+// its name and the project has nothing to save.
+TEST_F(SensorDialogTest, ARefusedOkLeavesTheModuleNameAsItWas) {
+    struct Case {
+        int32_t code;
+        std::function<TModuleDialog*(const PPSModul&)> open;
+    };
+    const Case cases[] = {
+        {551,
+         [](const PPSModul& m) {
+             auto* f = new TAnalogSensorF;
+             f->Module = m;
+             f->SetupForType(false, 551);
+             return f;
+         }},
+        {553,
+         [](const PPSModul& m) {
+             auto* f = new TBin2SensorF;
+             f->Module = m;
+             f->SetupForType(false, 553);
+             return f;
+         }},
+    };
+    for (const Case& c : cases) {
+        const PPSModul m = module(c.code, "Raum" + QString::number(c.code));
+        const QString name = m->MName;
+        MarkProjectUnchanged();
+        const std::unique_ptr<TModuleDialog> form(c.open(m));
+        form->show();
+        answerBoxes({});
+        form->ModNamEdt->setText("Anders");
+        form->AdressEditCB->click();
+        form->AdressEdt->setText("3");
+        QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible()) << c.code;
+        EXPECT_EQ(m->MName, name) << c.code;
+        EXPECT_EQ(ModuleList.IndexOf("Anders"), -1) << c.code;
+        EXPECT_FALSE(ProjectChanged) << c.code;
+    }
+}
+
 TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
     const PPSModul m = module(553, "Wasser");
     module(553, "Keller");
