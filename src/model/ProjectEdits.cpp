@@ -9,6 +9,7 @@
 #include "model/ModuleEdit.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/Settings.h"
 
 namespace {
 std::vector<TProjectObserver*> projectObservers;
@@ -333,6 +334,37 @@ void DeleteViewPlacements(const QString& name) {
             for (TPlan& p : o->Plan)
                 if (p.View == name) p.View.clear();
     noteEdit(TProjectEdit::ViewDeleted, name);
+}
+
+void SetMasterPassword(const QString& stored) {
+    EinstData.UserPassword[0] = stored;
+    noteEdit(TProjectEdit::Changed, QString());
+}
+
+void DebugWatchAdded(const QString& line) {
+    noteEdit(TProjectEdit::Changed, line);
+}
+
+void ChangePictureEntry(TStrObj& entry, const QString& text) {
+    if (entry.Text == text) return;
+    entry.Text = text;
+    if (text.startsWith(u'U')) noteEdit(TProjectEdit::Changed, QString());
+}
+
+void AddPictureEntry(const QString& name, const std::shared_ptr<TStrObj>& entry) {
+    PictureDefList.AddObject(name, entry);
+    noteEdit(TProjectEdit::Changed, name);
+}
+
+void DeletePictureEntry(int index) {
+    if (index < 0 || index >= PictureDefList.Count()) return;
+    const QString name = PictureDefList.Strings(index);
+    PictureDefList.Delete(index);
+    noteEdit(TProjectEdit::Changed, name);
+}
+
+void ProjectAsOpened() {
+    MarkProjectUnchanged();
 }
 
 void ResetProjectEdits() {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <memory>
 #include <QString>
 
 #include "model/Items.h"
@@ -89,6 +90,18 @@ void AddModule(const QString& name, const PPSModul& module);
 // Otherwise the module gets its row under `name` (`AddModule`).
 bool AddModuleWhole(const QString& name, const PPSModul& module,
                     const std::function<bool()>& make);
+// The master password, as stored (`StoredPassword`): it is saved with the project.
+void SetMasterPassword(const QString& stored);
+// The debugger's watch list took a variable (`line`); the list is saved with the project.
+void DebugWatchAdded(const QString& line);
+// The picture list's entries: a user's own entry (text "U...") is saved with the project, the
+// program's own are not. The entry's text becomes `text`.
+void ChangePictureEntry(TStrObj& entry, const QString& text);
+// A user's own entry added under `name`, and the entry at `index` taken out.
+void AddPictureEntry(const QString& name, const std::shared_ptr<TStrObj>& entry);
+void DeletePictureEntry(int index);
+// What the program holds at its start is the project as saved, or none: nothing to save.
+void ProjectAsOpened();
 // The module freed with its devices and objects and its row removed, found by identity: a name
 // shared by two modules must not free the other one.
 void DeleteModule(const PPSModul& module);

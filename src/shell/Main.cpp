@@ -350,7 +350,7 @@ void TMainF::FormCreate() {
     ESInfo.COMNAM.clear();
     MailData = TMailData();
     ProjectFile.clear();
-    MarkProjectUnchanged();
+    ProjectAsOpened();
     for (int i = 0; i < 4; ++i) {
         if (i > 0) EinstData.UserPassword[i].clear();
         EinstData.UserMask[i] = 0;
@@ -542,7 +542,7 @@ void TMainF::StartUp() {
     MenHdw->setEnabled(true);
     // 17. and 18.
     if (EinstData.MAINF) setStayOnTop(true);
-    MarkProjectUnchanged();
+    ProjectAsOpened();
     // 19. Protection of the master password.
     if (!EinstData.UserPassword[0].isEmpty()) {
         UserRights = static_cast<uint32_t>(EinstData.UserMask[0]);
@@ -591,7 +591,6 @@ bool TMainF::OpenProject() {
     ProjNamLb->setText(ProjectName);
     if (ModulAuswF) ModulAuswF->FillModulbox();
     MainWindows().FillObjectList();
-    MarkProjectUnchanged();
     return true;
 }
 
