@@ -83,8 +83,7 @@ PDevice TModuleEdit::LiveDevice(const PDevice& handle) const {
 bool TModuleEdit::ObjectNameTaken(const QString& name, const TPSObj* self) const {
     for (const Part<TPSObj>& o : objects_) {
         const TPSObj* copy = o.copy.Get();
-        if (copy && copy != self && SameName(copy->ObjName, name))
-            return true;
+        if (copy && copy != self && SameName(copy->ObjName, name)) return true;
     }
     return false;
 }

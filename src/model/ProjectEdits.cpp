@@ -216,8 +216,8 @@ bool ApplyModuleEdit(TModuleEdit& edit) {
                 refusedNames << after->ObjName;
         }
         eachModuleObjectField(take, *live, part.before, *after);
-        const auto placements = std::min({live->Plan.size(), part.before.Plan.size(),
-                                          after->Plan.size()});
+        const auto placements =
+            std::min({live->Plan.size(), part.before.Plan.size(), after->Plan.size()});
         for (qsizetype i = 0; i < placements; ++i) {
             take(live->Plan[i].Width, part.before.Plan[i].Width, after->Plan[i].Width);
             take(live->Plan[i].Height, part.before.Plan[i].Height, after->Plan[i].Height);
@@ -231,8 +231,8 @@ bool ApplyModuleEdit(TModuleEdit& edit) {
         // A device carries its object's code name: a rename the program lines refused leaves
         // both as they were.
         if (!refusedNames.contains(after->DNam)) {
-            const bool keyed = !sameValue(after->DNam, part.before.DNam) &&
-                               !sameValue(live->DNam, after->DNam);
+            const bool keyed =
+                !sameValue(after->DNam, part.before.DNam) && !sameValue(live->DNam, after->DNam);
             take(live->DNam, part.before.DNam, after->DNam);
             if (keyed) {
                 // By identity: the key may still be an older name.

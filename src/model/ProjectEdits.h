@@ -4,9 +4,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <functional>
 #include <memory>
-#include <QString>
 
 #include "model/Items.h"
 
@@ -88,8 +88,7 @@ void AddModule(const QString& name, const PPSModul& module);
 // A new module made whole or not at all: `make` gives it its devices and objects; when it fails,
 // all it made is freed and the project's flag is as it was before, and nothing is told.
 // Otherwise the module gets its row under `name` (`AddModule`).
-bool AddModuleWhole(const QString& name, const PPSModul& module,
-                    const std::function<bool()>& make);
+bool AddModuleWhole(const QString& name, const PPSModul& module, const std::function<bool()>& make);
 // The master password, as stored (`StoredPassword`): it is saved with the project.
 void SetMasterPassword(const QString& stored);
 // The debugger's watch list took a variable (`line`); the list is saved with the project.

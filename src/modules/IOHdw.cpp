@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 
 #include "link/AddressLearning.h"
-#include "model/ModuleEdit.h"
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
+#include "model/ModuleEdit.h"
 #include "model/SimpleClient.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"

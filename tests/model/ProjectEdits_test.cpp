@@ -316,11 +316,10 @@ TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
     EXPECT_EQ(ObjectList.Keys(), QStringList{"Licht"});
     EXPECT_EQ(DeviceList.Keys(), QStringList{"Licht"});
     EXPECT_EQ(ModuleList.Keys(), QStringList{"Taster"});
-    EXPECT_EQ(observer.seen,
-              (std::vector<std::pair<TProjectEdit, QString>>{
-                  {TProjectEdit::ObjectRenamed, "Licht"},
-                  {TProjectEdit::ModuleRenamed, "Taster"},
-                  {TProjectEdit::ModuleEdited, "Taster"}}));
+    EXPECT_EQ(observer.seen, (std::vector<std::pair<TProjectEdit, QString>>{
+                                 {TProjectEdit::ObjectRenamed, "Licht"},
+                                 {TProjectEdit::ModuleRenamed, "Taster"},
+                                 {TProjectEdit::ModuleEdited, "Taster"}}));
 
     // Applied once: a second apply finds nothing new.
     MarkProjectUnchanged();
