@@ -173,7 +173,9 @@ void TK8055F::OpenObjDefs(int channel) {
     if (!m || channel < 1 || channel > m->Devices.size()) return;
     const PDevice& d = m->Devices[channel - 1];
     if (!d.Alive() || !d->ObjHandle.Alive()) return;
-    EditObjectModal(this, *d->ObjHandle);
+    // The object editor's OK is its own edit, made at once as before: Cancel here does not take
+    // it back.
+    if (EditObjectModal(this, *d->ObjHandle) == QDialog::Accepted) applyEdit();
 }
 
 void TK8055F::done(int result) {
