@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "model/Globals.h"
+#include "model/ModuleEdit.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
+#include "model/Settings.h"
 
 namespace {
 std::vector<TProjectObserver*> projectObservers;
@@ -23,6 +25,109 @@ void tellObservers(TProjectEdit edit, const QString& name) {
 void noteEdit(TProjectEdit edit, const QString& name) {
     ProjectChanged = true;
     tellObservers(edit, name);
+}
+bool sameValue(const TDeviceAddress& a, const TDeviceAddress& b) {
+    return a.Type == b.Type && a.Count == b.Count && a.Bytes == b.Bytes;
+}
+// A time table without rows is saved as none.
+bool sameValue(const std::optional<QStringList>& a, const std::optional<QStringList>& b) {
+    return a.value_or(QStringList()) == b.value_or(QStringList());
+}
+template <typename T>
+bool sameValue(const T& a, const T& b) {
+    return a == b;
+}
+
+// The fields the object editor offers, each handed to `f` from every record given: the general
+// page, the macro page and the time table.
+template <typename F, typename... O>
+void eachEditorField(F&& f, O&... o) {
+    f(o.OArt...);
+    f(o.Typ...);
+    f(o.OTypInfo...);
+    f(o.OZustInfo...);
+    f(o.ObjTypO...);
+    f(o.OBez...);
+    f(o.SpCtrl...);
+    f(o.ObjIDNr...);
+    f(o.StartVal...);
+    f(o.Used...);
+    f(o.Activ...);
+    f(o.Visi...);
+    f(o.InputExec...);
+    f(o.AutoSize...);
+    f(o.Beep...);
+    f(o.SpezSt...);
+    f(o.Hist...);
+    f(o.Stretch...);
+    f(o.GgeFrom...);
+    f(o.GgeTo...);
+    f(o.GgeCol...);
+    f(o.RGBoxI...);
+    f(o.WRTBoxI...);
+    f(o.OBSInpRG...);
+    f(o.NoPicMode...);
+    f(o.PnlViewIdx...);
+    f(o.GgeDirRB...);
+    f(o.PanelRo...);
+    f(o.PanelCh...);
+    f(o.PermTicks...);
+    f(o.ExeRec...);
+    f(o.SndZuw...);
+    f(o.ACode...);
+    f(o.Pgm...);
+    f(o.VarDef...);
+    f(o.TimT...);
+}
+
+// What a module dialog may change of an object beyond the editor's fields (its name aside): the
+// stored fields that are not its identity, number or binding.
+template <typename F, typename... O>
+void eachModuleObjectField(F&& f, O&... o) {
+    eachEditorField(f, o...);
+    f(o.Noti...);
+    f(o.HdwTyp...);
+    f(o.OEdtPg...);
+    f(o.InternObj...);
+    f(o.Bestg...);
+    f(o.OSysVars...);
+    f(o.StatQ...);
+    f(o.AutoVisu...);
+    f(o.DimS...);
+    f(o.ExtTrans...);
+    f(o.ExtTransList...);
+}
+
+// The stored fields of a device other than its name, number, module type and binding.
+template <typename F, typename... D>
+void eachDeviceField(F&& f, D&... d) {
+    f(d.DArt...);
+    f(d.DAdrT...);
+    f(d.DForm...);
+    f(d.DBez...);
+    f(d.DOrt...);
+    f(d.DZInfo...);
+    f(d.DAdr...);
+    f(d.DTyp...);
+    f(d.DSndS...);
+    f(d.Data0...);
+    f(d.Data1...);
+}
+
+// The stored fields of a module other than its name.
+template <typename F, typename... M>
+void eachModuleField(F&& f, M&... m) {
+    f(m.MTyp...);
+    f(m.MResNam...);
+    f(m.MAnzDev...);
+    f(m.MTabIdx...);
+    f(m.MID...);
+    f(m.MIDSTR...);
+    f(m.MMod...);
+    f(m.MSysT...);
+    f(m.MAdr...);
+    f(m.ZInfo...);
+    f(m.SerNo...);
 }
 }  // namespace
 
@@ -79,51 +184,97 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
         field = value;
         changed = true;
     };
-    // The general page.
-    take(obj.OArt, edited.OArt);
-    take(obj.Typ, edited.Typ);
-    take(obj.OTypInfo, edited.OTypInfo);
-    take(obj.OZustInfo, edited.OZustInfo);
-    take(obj.ObjTypO, edited.ObjTypO);
-    take(obj.OBez, edited.OBez);
-    take(obj.SpCtrl, edited.SpCtrl);
-    take(obj.ObjIDNr, edited.ObjIDNr);
-    take(obj.StartVal, edited.StartVal);
-    take(obj.Used, edited.Used);
-    take(obj.Activ, edited.Activ);
-    take(obj.Visi, edited.Visi);
-    take(obj.InputExec, edited.InputExec);
-    take(obj.AutoSize, edited.AutoSize);
-    take(obj.Beep, edited.Beep);
-    take(obj.SpezSt, edited.SpezSt);
-    take(obj.Hist, edited.Hist);
-    take(obj.Stretch, edited.Stretch);
-    take(obj.GgeFrom, edited.GgeFrom);
-    take(obj.GgeTo, edited.GgeTo);
-    take(obj.GgeCol, edited.GgeCol);
-    take(obj.RGBoxI, edited.RGBoxI);
-    take(obj.WRTBoxI, edited.WRTBoxI);
-    take(obj.OBSInpRG, edited.OBSInpRG);
-    take(obj.NoPicMode, edited.NoPicMode);
-    take(obj.PnlViewIdx, edited.PnlViewIdx);
-    take(obj.GgeDirRB, edited.GgeDirRB);
-    take(obj.PanelRo, edited.PanelRo);
-    take(obj.PanelCh, edited.PanelCh);
-    // The macro page and the time table.
-    take(obj.PermTicks, edited.PermTicks);
-    take(obj.ExeRec, edited.ExeRec);
-    take(obj.SndZuw, edited.SndZuw);
-    take(obj.ACode, edited.ACode);
-    take(obj.Pgm, edited.Pgm);
-    take(obj.VarDef, edited.VarDef);
-    take(obj.TimT, edited.TimT);
+    eachEditorField(take, obj, edited);
     // A chosen picture sizes the placements; where they are and the run's positions stay.
     const auto placements = std::min(obj.Plan.size(), edited.Plan.size());
     for (qsizetype i = 0; i < placements; ++i) {
         take(obj.Plan[i].Width, edited.Plan[i].Width);
         take(obj.Plan[i].Height, edited.Plan[i].Height);
     }
-    if (changed) noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
+    // A module dialog's copy reaches the project with the rest of the dialog's edit.
+    if (changed && !IsModuleEditCopy(obj)) noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
+}
+
+bool ApplyModuleEdit(TModuleEdit& edit) {
+    TPSModul* module = edit.live_.Get();
+    const TPSModul* copy = edit.copy_.Get();
+    if (!module || !copy) return false;
+    bool changed = false;
+    // A field takes the copy's value where the dialog changed it and the live record does not
+    // hold that value already.
+    const auto take = [&changed](auto& live, const auto& before, const auto& after) {
+        if (sameValue(after, before) || sameValue(live, after)) return;
+        live = after;
+        changed = true;
+    };
+    bool renamed = false;
+    QList<QString> refusedNames;
+    for (TModuleEdit::Part<TPSObj>& part : edit.objects_) {
+        TPSObj* live = part.live.Get();
+        const TPSObj* after = part.copy.Get();
+        if (!live || !after) continue;
+        if (after->ObjName != part.before.ObjName && after->ObjName != live->ObjName) {
+            if (RenameObject(*live, after->ObjName))
+                renamed = true;
+            else
+                refusedNames << after->ObjName;
+        }
+        eachModuleObjectField(take, *live, part.before, *after);
+        const auto placements =
+            std::min({live->Plan.size(), part.before.Plan.size(), after->Plan.size()});
+        for (qsizetype i = 0; i < placements; ++i) {
+            take(live->Plan[i].Width, part.before.Plan[i].Width, after->Plan[i].Width);
+            take(live->Plan[i].Height, part.before.Plan[i].Height, after->Plan[i].Height);
+        }
+        part.before = *after;
+    }
+    for (TModuleEdit::Part<TDevice>& part : edit.devices_) {
+        TDevice* live = part.live.Get();
+        const TDevice* after = part.copy.Get();
+        if (!live || !after) continue;
+        // A device carries its object's code name: a rename the program lines refused leaves
+        // both as they were.
+        if (!refusedNames.contains(after->DNam)) {
+            const bool keyed =
+                !sameValue(after->DNam, part.before.DNam) && !sameValue(live->DNam, after->DNam);
+            take(live->DNam, part.before.DNam, after->DNam);
+            if (keyed) {
+                // By identity: the key may still be an older name.
+                const int at = DeviceList.IndexOfObject(part.live);
+                if (at >= 0) DeviceList.SetString(at, live->DNam);
+            }
+        }
+        eachDeviceField(take, *live, part.before, *after);
+        part.before = *after;
+    }
+    eachModuleField(take, *module, edit.before_, *copy);
+    if (copy->MName != edit.before_.MName && copy->MName != module->MName) {
+        RenameModule(*module, copy->MName);
+        renamed = true;
+    }
+    edit.before_ = *copy;
+    if (changed) noteEdit(TProjectEdit::ModuleEdited, module->MName);
+    return changed || renamed;
+}
+
+void AddModule(const QString& name, const PPSModul& module) {
+    ModuleList.AddObject(name, module);
+    noteEdit(TProjectEdit::ModuleAdded, name);
+}
+
+bool AddModuleWhole(const QString& name, const PPSModul& module,
+                    const std::function<bool()>& make) {
+    const bool changed = ProjectChanged;
+    if (make()) {
+        AddModule(name, module);
+        return true;
+    }
+    // Freed as a module of the list is, its devices and objects with it.
+    const int at = ModuleList.AddObject(module->MName, module);
+    FreeModuleAt(at);
+    ModuleList.Delete(at);
+    RestoreProjectChanged(changed);
+    return false;
 }
 
 bool RenameObject(TPSObj& obj, const QString& newName) {
@@ -187,6 +338,37 @@ void DeleteViewPlacements(const QString& name) {
             for (TPlan& p : o->Plan)
                 if (p.View == name) p.View.clear();
     noteEdit(TProjectEdit::ViewDeleted, name);
+}
+
+void SetMasterPassword(const QString& stored) {
+    EinstData.UserPassword[0] = stored;
+    noteEdit(TProjectEdit::Changed, QString());
+}
+
+void DebugWatchAdded(const QString& line) {
+    noteEdit(TProjectEdit::Changed, line);
+}
+
+void ChangePictureEntry(TStrObj& entry, const QString& text) {
+    if (entry.Text == text) return;
+    entry.Text = text;
+    if (text.startsWith(u'U')) noteEdit(TProjectEdit::Changed, QString());
+}
+
+void AddPictureEntry(const QString& name, const std::shared_ptr<TStrObj>& entry) {
+    PictureDefList.AddObject(name, entry);
+    noteEdit(TProjectEdit::Changed, name);
+}
+
+void DeletePictureEntry(int index) {
+    if (index < 0 || index >= PictureDefList.Count()) return;
+    const QString name = PictureDefList.Strings(index);
+    PictureDefList.Delete(index);
+    noteEdit(TProjectEdit::Changed, name);
+}
+
+void ProjectAsOpened() {
+    MarkProjectUnchanged();
 }
 
 void ResetProjectEdits() {

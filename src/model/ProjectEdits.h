@@ -5,8 +5,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "model/Items.h"
+
+class TModuleEdit;
 
 // What an edit did; the name is that of the item after the edit (empty where none applies).
 enum class TProjectEdit {
@@ -15,6 +19,8 @@ enum class TProjectEdit {
     ObjectRenamed,  // an object's code name, its list key and the references to it
     ObjectDeleted,  // taken out of the object list and freed
     ModuleRenamed,  // a module's name and its list key
+    ModuleEdited,   // a module dialog's copy applied to the module, its devices and objects
+    ModuleAdded,    // a module made whole with its devices and objects, its row added
     ModuleDeleted,  // freed with its devices and objects, its row gone (every module: no name)
     ViewRenamed,    // a view's name and the placements on it
     ViewDeleted,    // the placements on a view emptied
@@ -78,6 +84,27 @@ void DeleteObject(const PPSObj& obj);
 // The module's name and its list key become `newName`; nothing else names a module. The caller
 // has checked the name.
 void RenameModule(TPSModul& module, const QString& newName);
+// A module dialog's copy into the live records (model/ModuleEdit.h): only what the dialog changed;
+// true when a live record changed, and only then is the project marked and the observers told.
+bool ApplyModuleEdit(TModuleEdit& edit);
+// A module made whole, with its devices and objects, gets its row under `name`.
+void AddModule(const QString& name, const PPSModul& module);
+// A new module made whole or not at all: `make` gives it its devices and objects; when it fails,
+// all it made is freed and the project's flag is as it was before, and nothing is told.
+// Otherwise the module gets its row under `name` (`AddModule`).
+bool AddModuleWhole(const QString& name, const PPSModul& module, const std::function<bool()>& make);
+// The master password, as stored (`StoredPassword`): it is saved with the project.
+void SetMasterPassword(const QString& stored);
+// The debugger's watch list took a variable (`line`); the list is saved with the project.
+void DebugWatchAdded(const QString& line);
+// The picture list's entries: a user's own entry (text "U...") is saved with the project, the
+// program's own are not. The entry's text becomes `text`.
+void ChangePictureEntry(TStrObj& entry, const QString& text);
+// A user's own entry added under `name`, and the entry at `index` taken out.
+void AddPictureEntry(const QString& name, const std::shared_ptr<TStrObj>& entry);
+void DeletePictureEntry(int index);
+// What the program holds at its start is the project as saved, or none: nothing to save.
+void ProjectAsOpened();
 // The module freed with its devices and objects and its row removed, found by identity: a name
 // shared by two modules must not free the other one.
 void DeleteModule(const PPSModul& module);

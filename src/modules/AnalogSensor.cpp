@@ -266,7 +266,7 @@ bool TAnalogSensorF::StoreChannel() {
     TDeviceAddress address;
     if (!checkCommon(address)) return false;
     QList<TDevice*> devices{firstDevice()};
-    if (Module.Alive() && Module->Devices.size() > 1) devices << Module->Devices[1].Get();
+    if (edited().Alive() && edited()->Devices.size() > 1) devices << edited()->Devices[1].Get();
     storeCommon(address, devices);
     TypeInfoFromSymbol(*o);
     o->RGBoxI = static_cast<int16_t>(std::max(0, Darstellungsart->ItemIndex()));
@@ -279,7 +279,6 @@ bool TAnalogSensorF::StoreChannel() {
         ShowErrorBox(kBadNumber);
     }
     o->GgeCol = static_cast<int16_t>(std::max(0, BalkenPnl->GgeFarbCBox->currentIndex()));
-    markIfChanged();
     return true;
 }
 
@@ -383,7 +382,6 @@ void TAnalogSensorF::MakroBtnClick() {
 }
 
 bool TAnalogSensorF::StoreData() {
-    if (!storeModuleName() || !StoreChannel()) return false;
-    markIfChanged();
-    return true;
+    // The channel's checks before the name goes into the copy: a refused OK applies nothing.
+    return StoreChannel() && storeModuleName();
 }

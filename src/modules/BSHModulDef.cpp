@@ -320,8 +320,7 @@ void TBSHModulDefF::SelModulBtnClick() {
     ComServer.GetTypeSysVars(module->MID, vars);
     obj->OSysVars = vars;
 
-    ModuleList.AddObject(objName, module);
-    MarkProjectChanged();
+    AddModule(objName, module);
     Created = module;
     ListApplianceModules();
     for (int i = 0; i < ModulBox->count(); ++i)
@@ -330,12 +329,13 @@ void TBSHModulDefF::SelModulBtnClick() {
 }
 
 void TBSHModulDefF::TransIDBtnClick() {
-    TPSModul* m = SelectedModule().Get();
     const QListWidgetItem* appliance = LB->currentItem();
+    TModuleEdit edit(SelectedModule());
+    TPSModul* m = edit.Copy().Get();
     if (!m || !appliance) return;
     m->SerNo = ApplianceSerialPart(appliance->text());
     m->MIDSTR = appliance->text().left(kIdLength);
-    markIfChanged();
+    ApplyModuleEdit(edit);
     ModulBoxClick();
 }
 

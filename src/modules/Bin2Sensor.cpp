@@ -144,15 +144,15 @@ void TBin2SensorF::LoadData() {
 }
 
 bool TBin2SensorF::StoreData() {
+    // The checks before anything goes into the copy: a refused OK applies nothing.
+    TDeviceAddress address;
+    if (Obj.Alive() && !checkCommon(address)) return false;
     if (!storeModuleName()) return false;
     TPSObj* o = Obj.Get();
     if (!o) return true;
-    TDeviceAddress address;
-    if (!checkCommon(address)) return false;
     storeCommon(address, {firstDevice()});
     TypeInfoFromSymbol(*o);
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
-    markIfChanged();
     return true;
 }
 

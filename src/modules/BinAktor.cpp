@@ -365,13 +365,13 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
 TBinAktorF::~TBinAktorF() = default;
 
 TDevice* TBinAktorF::device() const {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     if (!m || devIndex_ < 0 || devIndex_ >= m->Devices.size()) return nullptr;
     return m->Devices[devIndex_].Get();
 }
 
 int TBinAktorF::channelCount() const {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     return m ? static_cast<int>(m->Devices.size()) : 0;
 }
 
@@ -384,7 +384,7 @@ void TBinAktorF::SetupForType(bool readOnly, int32_t typeCode) {
     LoadModulePicture();
     channel_ = -1;
     devIndex_ = 0;
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     ModNamEdt->setText(m ? m->MName : QString());
     BezLb->setText(ModNamEdt->text());
     ModTypLb->setText(ModuleModelName(typeCode));
@@ -510,7 +510,6 @@ void TBinAktorF::StoreChannel() {
     TPSObj* o = Obj.Get();
     if (!d || !o) return;
     TimePage->CommitOpenEditor();
-    const int at = ObjectRowRekeyed(*o);
     const QString code = BlanksToUnderscores(ObjNamEdt->text());
     o->ObjName = code;
     storeDescription(*o, d, ObjBezEdt->text());
@@ -559,14 +558,13 @@ void TBinAktorF::StoreChannel() {
     if (!LanActive) d->DAdr.Type = kTargetRadio;
     o->Noti = Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(u'\n');
 
-    // An empty name, or one that would make a macro line naming the object too long (refused
-    // with its reason where the name is checked), keeps the old name.
-    if (code != OldName &&
-        (TrimTrailingBlanks(code).trimmed().isEmpty() || !RenameObjectRefs(OldName, code))) {
+    // An empty name keeps the old name. Applying the edit carries a new one into the macros; one
+    // that would make a macro line too long (refused with its reason where the name is checked)
+    // leaves the object its old name then.
+    if (code != OldName && TrimTrailingBlanks(code).trimmed().isEmpty()) {
         o->ObjName = OldName;
         d->DNam = OldName;
     }
-    if (at >= 0) ObjectList.SetString(at, o->ObjName);
     OldName = o->ObjName;
 
     if (ActorTypeSetup(t).TimerTable) {
@@ -610,13 +608,12 @@ bool TBinAktorF::timeTableComplete() {
 }
 
 bool TBinAktorF::StoreData() {
-    if (TPSModul* m = Module.Get()) {
+    if (TPSModul* m = edited().Get()) {
         const QString name =
             !ModNamEdt->isHidden() ? ModNamEdt->text() : UnderscoresToBlanks(ObjNamEdt->text());
         if (name != m->MName) StoreModuleName(*m, name);
     }
     StoreChannel();
-    markIfChanged();
     return true;
 }
 

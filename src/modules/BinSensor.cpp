@@ -275,12 +275,12 @@ TBinSensorF::TBinSensorF(QWidget* parent) : TModuleDialog(kBinSensorForm, parent
 TBinSensorF::~TBinSensorF() = default;
 
 int TBinSensorF::deviceCount() const {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     return m ? static_cast<int>(m->Devices.size()) : 0;
 }
 
 TDevice* TBinSensorF::deviceAt(int channel) const {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     if (!m || channel < 0 || channel >= m->Devices.size()) return nullptr;
     return m->Devices[channel].Get();
 }
@@ -316,7 +316,7 @@ void TBinSensorF::SetupForType(bool readOnly, int32_t typeCode) {
     }
     TypeCode = typeCode;
     AdrInp->Setup(1, 1, this);
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     ModNamEdt->setText(m ? m->MName : QString());
     BezLb->setText(ModNamEdt->text());
     ModTypLb->setText(ModuleModelName(typeCode));
@@ -407,10 +407,8 @@ void TBinSensorF::StoreChannel() {
     TDevice* d = deviceAt(channel_);
     TPSObj* o = Obj.Get();
     if (!d || !o) return;
-    const int at = ObjectRowRekeyed(*o);
     const QString code = BlanksToUnderscores(ObjNamEdt->text());
     o->ObjName = code;
-    if (at >= 0) ObjectList.SetString(at, code);
     storeDescription(*o, d, ObjBezEdt->text());
     if (!o->OZustInfo.isEmpty()) o->OTypInfo = GetTypeInfo(GetField(1, o->OZustInfo));
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
@@ -429,16 +427,16 @@ void TBinSensorF::StoreChannel() {
     }
     d->DAdr.Type = LanInterfaceOf(LANIdxCB);
     o->Noti = Memo1->toPlainText().isEmpty() ? QStringList() : Memo1->toPlainText().split(u'\n');
-    // An empty name, or one that would make a macro line naming the object too long (refused
-    // with its reason where the name is checked), keeps the old name.
-    if (code != OldName && (code.trimmed().isEmpty() || !RenameObjectRefs(OldName, code))) {
+    // An empty name keeps the old name. Applying the edit carries a new one into the macros; one
+    // that would make a macro line too long (refused with its reason where the name is checked)
+    // leaves the object its old name then.
+    if (code != OldName && code.trimmed().isEmpty()) {
         o->ObjName = OldName;
         d->DNam = OldName;
-        if (at >= 0) ObjectList.SetString(at, OldName);
     }
     OldName = o->ObjName;
     if (ModNamEdt->isHidden())
-        if (TPSModul* m = Module.Get()) StoreModuleName(*m, o->ObjName);
+        if (TPSModul* m = edited().Get()) StoreModuleName(*m, o->ObjName);
 }
 
 bool TBinSensorF::CheckObjectName() {
@@ -572,13 +570,12 @@ bool TBinSensorF::CheckData() {
 }
 
 bool TBinSensorF::StoreData() {
-    if (TPSModul* m = Module.Get()) {
+    if (TPSModul* m = edited().Get()) {
         if (!ModNamEdt->isHidden() && ModNamEdt->text() != m->MName)
             StoreModuleName(*m, ModNamEdt->text());
         m->MMod = static_cast<int16_t>(singleKeys() ? 2 : 1);
     }
     StoreChannel();
-    markIfChanged();
     return true;
 }
 

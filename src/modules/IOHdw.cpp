@@ -13,6 +13,7 @@
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
+#include "model/ModuleEdit.h"
 #include "model/SimpleClient.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
@@ -203,7 +204,8 @@ std::optional<TDeviceAddress> LearnDeviceAddress(const TLearnRequest& request) {
     const struct Done {
         ~Done() { underWay = false; }
     } done;
-    wait->Device = request.Device;
+    // A dialog asks for its copy of the device: the wait tells the live one.
+    wait->Device = LiveDeviceOf(request.Device);
     wait->OKBtn->setText(QString::fromUtf8(kLearnButtonCaption));
     wait->MsgTxt->setText(request.Prompt);
     wait->CancelAllowed = 1;

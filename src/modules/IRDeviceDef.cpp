@@ -137,8 +137,7 @@ PPSModul CreateIRDeviceModule(const QString& name, const QList<TStateObj>& keys)
     obj->OTypInfo = IRKeysTypeInfo(QString::fromUtf8(kTypeInfoName), keys);
     obj->OZustInfo = IRKeysStateInfo(QString::fromUtf8(kTypeInfoName), keys);
 
-    ModuleList.AddObject(name, module);
-    MarkProjectChanged();
+    AddModule(name, module);
     return module;
 }
 

@@ -467,8 +467,7 @@ bool TIRModulF::StoreData() {
         dev->DArt = (SendCB->isChecked() ? kSendBit : 0) | (RcvCB->isChecked() ? kReceiveBit : 0);
         o->HdwTyp = dev->DArt;
     }
-    if (TPSModul* m = Module.Get(); m && m->MName != name) StoreModuleName(*m, name);
-    markIfChanged();
+    if (TPSModul* m = edited().Get(); m && m->MName != name) StoreModuleName(*m, name);
     return true;
 }
 

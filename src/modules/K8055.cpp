@@ -141,7 +141,7 @@ void TK8055F::showEvent(QShowEvent* event) {
 }
 
 void TK8055F::FormShow() {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     if (!m) return;
     ModNamEdt->setText(m->MName);
     ATakt->setValue(K8055TIC);
@@ -149,15 +149,15 @@ void TK8055F::FormShow() {
 }
 
 void TK8055F::AdrCBChange(int index) {
-    TPSModul* m = Module.Get();
+    TPSModul* m = edited().Get();
     if (!m || index < 0) return;
     // Made at once: Cancel does not take it back.
     SetK8055BoardAddress(*m, index);
-    markIfChanged();
+    applyEdit();
 }
 
 bool TK8055F::StoreData() {
-    TPSModul* m = Module.Get();
+    TPSModul* m = edited().Get();
     if (m && ModNamEdt->text() != m->MName && !StoreModuleName(*m, ModNamEdt->text())) {
         ModNamEdt->setFocus();
         return false;
@@ -169,14 +169,17 @@ bool TK8055F::StoreData() {
 }
 
 void TK8055F::OpenObjDefs(int channel) {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     if (!m || channel < 1 || channel > m->Devices.size()) return;
     const PDevice& d = m->Devices[channel - 1];
     if (!d.Alive() || !d->ObjHandle.Alive()) return;
-    EditObjectModal(this, *d->ObjHandle);
+    // The object editor's OK is its own edit, made at once as before: Cancel here does not take
+    // it back.
+    if (EditObjectModal(this, *d->ObjHandle) == QDialog::Accepted) applyEdit();
 }
 
 void TK8055F::done(int result) {
+    // The live module: the list holds it, and OK has applied the edit before.
     if (const TPSModul* m = Module.Get())
         for (qsizetype n = K8055AddressTwins(*m).size(); n > 0; --n)
             if (AskUser(QString::fromUtf8(kAddressTwice), QString(), BoxButtons::YesNo,

@@ -87,7 +87,7 @@ void TKWDFITF::LoadData() {
 
 bool TKWDFITF::StoreData() {
     TPSObj* o = Obj.Get();
-    TPSModul* m = Module.Get();
+    TPSModul* m = edited().Get();
     if (!o || !m) return true;
     TDeviceAddress address;
     if (!checkCommon(address)) return false;
@@ -99,7 +99,6 @@ bool TKWDFITF::StoreData() {
     storeCommon(address, {firstDevice()});
     TypeInfoFromSymbol(*o);
     if (TDevice* dev = channelDevice()) dev->Data0 = PowerDownSecsSE->value();
-    markIfChanged();
     return true;
 }
 

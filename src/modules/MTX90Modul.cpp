@@ -213,14 +213,14 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : TModuleDialog(kMTX90Form, parent) 
 }
 
 TDevice* TMTX90ModulF::channelDevice(int channel) const {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     return m && channel >= 0 && channel < m->Devices.size() ? m->Devices[channel].Get() : nullptr;
 }
 
 void TMTX90ModulF::Setup(bool readOnly) {
     ModNamEdt->setReadOnly(readOnly);
     TempObjNamEdt->setReadOnly(readOnly);
-    if (const TPSModul* m = Module.Get()) {
+    if (const TPSModul* m = edited().Get()) {
         ::LoadModulePicture(*m, Image1);
         ModNamEdt->setText(m->MName);
         BezLb->setText(m->MName);
@@ -282,7 +282,7 @@ bool TMTX90ModulF::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TMTX90ModulF::StoreData() {
-    TPSModul* m = Module.Get();
+    TPSModul* m = edited().Get();
     TDevice* amount = channelDevice(kRainAmountPage);
     if (!m || !amount) return true;
     // Everything that can be refused first, so that a refusal leaves nothing half stored.
@@ -348,14 +348,13 @@ bool TMTX90ModulF::StoreData() {
         if (slot) RainRecords[*slot] = record;
         const bool histChanged = HistRegenmengeCB->isChecked() != LoadedRainHist;
         for (const PPSObj& obj : rainObjects(*record)) {
-            TPSObj* o = obj.Get();
+            TPSObj* o = editedObject(obj).Get();
             if (!o) continue;
             if (TDevice* dev = o->DevHandle.Get()) dev->DAdr = amount->DAdr;
             if (histChanged) o->Hist = HistRegenmengeCB->isChecked();
         }
         LoadedRainHist = HistRegenmengeCB->isChecked();
     }
-    markIfChanged();
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "model/CatalogueText.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
+#include "model/ModuleEdit.h"
 #include "model/MsgLog.h"
 #include "model/NameKinds.h"
 #include "model/ObjTypes.h"
@@ -224,20 +225,18 @@ ModuleSummary SummarizeModule(const TPSModul& module) {
 
 bool StoreModuleName(TPSModul& module, const QString& newName) {
     const QString name = newName.trimmed();
-    const auto anotherModuleNamed = [&module](const QString& n) {
+    // `module` is a dialog's copy: the list holds the module it stands for.
+    const PPSModul self = LiveModuleOf(module);
+    const auto anotherModuleNamed = [&self](const QString& n) {
         for (const auto& row : ModuleList) {
             const TPSModul* other = row.item.Get();
-            if (other && other != &module && other->MName.compare(n, Qt::CaseInsensitive) == 0)
+            if (other && row.item != self && other->MName.compare(n, Qt::CaseInsensitive) == 0)
                 return true;
         }
         return false;
     };
     if (!ModuleNameAccepted(name, anotherModuleNamed)) return false;
-    // The dialogs mark the project changed with the rest of what they store; the name alone
-    // leaves the flag as it was.
-    const bool changed = ProjectChanged;
-    RenameModule(module, name);
-    RestoreProjectChanged(changed);
+    module.MName = name;
     return true;
 }
 
@@ -557,7 +556,6 @@ void TModulAuswF::EditModulBtnClick() {
         if (dialog != ModuleDialog::None)
             ModuleSelectionWindows().OpenModuleDialog(dialog, this, module, typeCode);
         renamed = module.Alive() && module->MName != listed;
-        if (renamed && typeCode == DeviceCode::UsbBoard) MarkProjectChanged();
     }
     // The dialogs rename objects, devices and modules: the keys follow the names again.
     RekeyObjectList();

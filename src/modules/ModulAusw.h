@@ -57,7 +57,7 @@ ModuleSummary SummarizeModule(const TPSModul& module);
 // Stores a new name for a module from a dialog's name field: refused with "Kein Modulname
 // eingegeben" for an empty name and "Dieser Modulname existiert schon" for another module's name
 // (letter case ignored); the old name stays then. True when the name is the module's now. The
-// project's changed flag is left to the dialog, which marks it with the rest of what it stores.
+// module is the dialog's copy (model/ModuleEdit.h): the edit applied renames the live module.
 bool StoreModuleName(TPSModul& module, const QString& newName);
 
 // The windows of other parts that the module selection keeps up to date. By default a part that

@@ -283,12 +283,6 @@ void reportNoRadioAddress() {
 }
 
 // Drops a module that is not in `ModuleList` yet with its devices and objects.
-void discardModule(const PPSModul& module) {
-    const int at = ModuleList.AddObject(module->MName, module);
-    FreeModuleAt(at);
-    ModuleList.Delete(at);
-}
-
 }  // namespace
 
 PPSModul CreateModuleRecord(int row, const QString& name) {
@@ -479,18 +473,15 @@ bool CreateWeatherObjects(const PPSModul& module) {
 PPSModul AddCatalogModule(int row, const QString& name) {
     if (row < 0 || row >= kModuleRows) return {};
     const uint16_t houseCode = EinstData.STDHC;
-    const bool changed = ProjectChanged;
     const PPSModul module = CreateModuleRecord(row, name);
-    const bool made =
-        IsWeatherSensor(module->MID) ? CreateWeatherObjects(module) : CreateChannelObjects(module);
+    const bool made = AddModuleWhole(name, module, [&module] {
+        return IsWeatherSensor(module->MID) ? CreateWeatherObjects(module)
+                                            : CreateChannelObjects(module);
+    });
     if (!made) {
-        discardModule(module);
         EinstData.STDHC = houseCode;
-        RestoreProjectChanged(changed);
         return {};
     }
-    ModuleList.AddObject(name, module);
-    MarkProjectChanged();
     return module;
 }
 

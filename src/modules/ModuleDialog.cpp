@@ -153,7 +153,7 @@ QFrame* TModuleDialog::makeNamesForm() {
 }
 
 void TModuleDialog::LoadModulePicture() {
-    if (const TPSModul* m = Module.Get())
+    if (const TPSModul* m = edited().Get())
         ::LoadModulePicture(*m, Image1);
     else
         Image1->Clear();
@@ -255,7 +255,23 @@ QGroupBox* TModuleDialog::fieldsPanel(QWidget* besideSymbol) {
 
 void TModuleDialog::OKBtnClick() {
     if (!CheckData() || !StoreData()) return;
+    applyEdit();
     done(QDialog::Accepted);
+}
+
+const PPSModul& TModuleDialog::edited() const {
+    if (!edit_ || !(edit_->Live() == Module)) edit_ = std::make_unique<TModuleEdit>(Module);
+    return edit_->Copy();
+}
+
+PPSObj TModuleDialog::editedObject(const PPSObj& live) const {
+    edited();
+    return edit_->CopyObject(live);
+}
+
+bool TModuleDialog::applyEdit() {
+    edited();
+    return ApplyModuleEdit(*edit_);
 }
 
 void TModuleDialog::reject() {
@@ -263,11 +279,6 @@ void TModuleDialog::reject() {
         OKBtnClick();
     else
         QDialog::reject();
-}
-
-void TModuleDialog::done(int result) {
-    markIfChanged();
-    QDialog::done(result);
 }
 
 void TModuleDialog::GetSymBtnClick() {
@@ -298,19 +309,19 @@ void TModuleDialog::setPanel(QLabel* panel, bool on) {
 }
 
 TDevice* TModuleDialog::firstDevice() const {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     return m && !m->Devices.isEmpty() ? m->Devices.first().Get() : nullptr;
 }
 
 TDevice* TModuleDialog::channelDevice() const {
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     return m && Channel >= 0 && Channel < m->Devices.size() ? m->Devices[Channel].Get() : nullptr;
 }
 
 void TModuleDialog::setupHead(bool readOnly) {
     ModNamEdt->setReadOnly(readOnly);
     ObjNamEdt->setReadOnly(readOnly);
-    const TPSModul* m = Module.Get();
+    const TPSModul* m = edited().Get();
     if (!m) return;
     ::LoadModulePicture(*m, Image1);
     ModNamEdt->setText(m->MName);
@@ -386,7 +397,7 @@ void TModuleDialog::storeCommon(const TDeviceAddress& address, const QList<TDevi
 }
 
 bool TModuleDialog::storeModuleName() {
-    TPSModul* m = Module.Get();
+    TPSModul* m = edited().Get();
     if (!m || ModNamEdt->text() == m->MName) return true;
     if (StoreModuleName(*m, ModNamEdt->text())) return true;
     ModNamEdt->setText(m->MName);

@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 #include "model/DevAddr.h"
 #include "model/Items.h"
-#include "model/ProjectEdits.h"
+#include "model/ModuleEdit.h"
 #include "view/ButtonRow.h"
 
 class QCheckBox;
@@ -45,10 +46,10 @@ struct TModuleDialogForm {
 class TModuleDialog : public QDialog {
     Q_OBJECT
 public:
-    PPSModul Module;  // set by the opener before the set-up
+    PPSModul Module;  // set by the opener before the set-up; the dialog edits a copy of it
     int32_t TypeCode = 0;
     int Channel = 0;  // the current channel (0 the module's first device)
-    PPSObj Obj;       // the current channel's object
+    PPSObj Obj;       // the current channel's object (the edit's copy)
     QString OldName;  // its code name as loaded
 
     // The module head.
@@ -78,6 +79,9 @@ public:
     QPushButton* HelpBtn = nullptr;
     QStatusBar* StatusBar = nullptr;
 
+    // The copy of `Module` that the dialog shows and stores into (see `edited`).
+    const PPSModul& EditedModule() const { return edited(); }
+
     // The hooks of the close: `CheckData` refuses what cannot be stored (its box said why, the
     // focus is back on the field); `StoreData` stores what the dialog shows, false when
     // something was refused on the way.
@@ -85,7 +89,8 @@ public:
     virtual bool CheckData() { return true; }
     virtual bool StoreData() { return true; }
 
-    // "&Schließen": the checks and the store, then the dialog ends with result 1.
+    // "&Schließen": the checks, the store into the copy, the copy applied to the project whole,
+    // then the dialog ends with result 1. A refused check leaves the project as it was.
     void OKBtnClick();
     void HelpBtnClick();
     void ModNamEdtExit();
@@ -98,13 +103,18 @@ public:
     virtual void DelSymBtnClick();
 
     void reject() override;
-    // Every close marks the project changed when the dialog changed it.
-    void done(int result) override;
 
 protected:
-    // After a store (also of a channel while the dialog stays open): the project is marked
-    // changed when a save would now write something else than when the dialog opened.
-    void markIfChanged() { changeWatch_.MarkIfChanged(); }
+    // The copy of `Module` that the dialog shows and stores into: its devices and their objects
+    // are copies too, so no live record changes before the edit is applied. A new `Module`
+    // gets a new copy.
+    const PPSModul& edited() const;
+    // The copy into the project now, as on OK; true when a record changed. For what a dialog
+    // makes at once, which Cancel does not take back.
+    bool applyEdit();
+    // The edit's copy of a live object of the module (as a shared record names it); any other
+    // object as it is.
+    PPSObj editedObject(const PPSObj& live) const;
 
     TModuleDialog(const TModuleDialogForm& form, QWidget* parent);
 
@@ -203,8 +213,8 @@ protected:
 
 private:
     TModuleDialogForm form_;
-    // Begins before the dialog loads anything.
-    TProjectChangeWatch changeWatch_;
+    // Made when the dialog first reaches its module.
+    mutable std::unique_ptr<TModuleEdit> edit_;
     uint32_t symbolGroups_ = 0;
     TDeviceAddress shownAddress_;
     void setPanel(QLabel* panel, bool on);

@@ -12,6 +12,7 @@
 #include "model/Colors.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ModuleEdit.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
@@ -57,8 +58,13 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
         field->setFocus();
         return false;
     }
-    const int at = ObjectList.IndexOf(codeNameOf(field->text()));
-    if (at >= 0 && ObjectList.Objects(at).Get() != current) {
+    // `current` is a module dialog's copy: the list holds the object it stands for, and another
+    // channel of the same dialog may already carry the name.
+    const QString code = codeNameOf(field->text());
+    const int at = ObjectList.IndexOf(code);
+    const PPSObj self = current ? LiveObjectOf(*current) : PPSObj();
+    if ((at >= 0 && !(ObjectList.Objects(at) == self)) ||
+        (current && NameTakenInModuleEdit(*current, code))) {
         ShowErrorBox(QString::fromUtf8(kDuplicateObjectNameText));
         field->selectAll();
         field->setFocus();
@@ -86,15 +92,8 @@ QString AddressRefusalText(int kind) {
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName) {
     QString name = codeNameOf(fieldText);
     if (name.isEmpty()) name = loadedName;
-    if (name != loadedName) {
-        // `CheckObjectName` has refused a rename that would make a macro line too long.
-        if (RenameObject(obj, name)) return name;
-        return loadedName;
-    }
+    // Into the copy: applying the edit carries a new name into the list and the program lines.
     obj.ObjName = name;
-    // By identity: the key may still be an older name.
-    const int at = ObjectList.IndexOfObject(obj.Handle);
-    if (at >= 0) ObjectList.SetString(at, name);
     return name;
 }
 

@@ -36,15 +36,15 @@ QString InputReportText(int message, int lParam);
 // The name field of a channel object when it is left or before the channel is stored:
 // - a name that breaks the field's rule: `invalidText` (error box), false;
 // - an empty field is refilled with the loaded name (blanks for "_", trailing blanks cut), true;
-// - the name of another object of `ObjectList`: "Es gibt schon ein Objekt mit diesem Namen", the
-//   text selected, false.
+// - the name of another object of `ObjectList`, or of another channel of the same module dialog:
+//   "Es gibt schon ein Objekt mit diesem Namen", the text selected, false.
 // On false the field has the focus again.
 bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& loadedName,
                      const QString& invalidText = QString::fromUtf8(kInvalidObjectNameText));
 
-// The code name from a name field (blanks as "_", trailing blanks cut) stored into the object and
-// its `ObjectList` key; references in macros follow a changed name. A blank field keeps the
-// loaded name. Returns the code name the object has now.
+// The code name from a name field (blanks as "_", trailing blanks cut) stored into the dialog's
+// copy of the object; applying the edit makes the key and the macros follow. A blank field keeps
+// the loaded name. Returns the code name the copy has now.
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName);
 
 // The object's row in `ObjectList` by its code name, -1 when it is not there; a list whose keys

@@ -7,6 +7,7 @@
 #include "link/Frames.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ModuleEdit.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "view/ClockInpE.h"
@@ -15,7 +16,7 @@
 
 void WarnAddressInUse(const TDeviceAddress& address, const PDevice& own) {
     QString owner;
-    FindAddressOwner(address, own, owner);
+    FindAddressOwner(address, LiveDeviceOf(own), owner);
     if (owner.isEmpty()) return;
     AskUser(QString::fromUtf8(kAddressTakenText).arg(owner), QString(), BoxButtons::Ok,
             BoxIcon::Warning);

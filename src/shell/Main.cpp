@@ -350,7 +350,7 @@ void TMainF::FormCreate() {
     ESInfo.COMNAM.clear();
     MailData = TMailData();
     ProjectFile.clear();
-    MarkProjectUnchanged();
+    ProjectAsOpened();
     for (int i = 0; i < 4; ++i) {
         if (i > 0) EinstData.UserPassword[i].clear();
         EinstData.UserMask[i] = 0;
@@ -541,7 +541,7 @@ void TMainF::StartUp() {
     MenHdw->setEnabled(true);
     // 17. and 18. The main window on top when set; the project unchanged.
     if (EinstData.MAINF) setStayOnTop(true);
-    MarkProjectUnchanged();
+    ProjectAsOpened();
     // 19. Protection of the master password.
     if (!EinstData.UserPassword[0].isEmpty()) {
         UserRights = static_cast<uint32_t>(EinstData.UserMask[0]);
@@ -588,7 +588,6 @@ bool TMainF::OpenProject() {
     LoadProject(ProjectFile);
     ProjectName = StripExtension(QFileInfo(NormalizeStoredPath(ProjectFile)).fileName());
     ProjNamLb->setText(ProjectName);
-    MarkProjectUnchanged();
     return true;
 }
 

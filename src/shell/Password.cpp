@@ -61,8 +61,7 @@ void TPasswordF::OKBtnClick() {
         }
         if (entry == FirstEntry) {
             // Saved with the project, whatever the security dialog does next.
-            EinstData.UserPassword[0] = StoredPassword(entry);
-            MarkProjectChanged();
+            SetMasterPassword(StoredPassword(entry));
         }
     }
     TSecurityF security(this);

@@ -249,7 +249,7 @@ void TDebugF::DebVarBtnClick() {
     }
     if (!line.isEmpty()) {
         DebVarLBox->addItem(line);
-        MarkProjectChanged();
+        DebugWatchAdded(line);
     }
     DebugMBox->setFocus();
 }

@@ -269,10 +269,7 @@ void TGetBitmapF::ChgBMPClick() {
     if (!ref) return;
     QString text = entry->Text;
     SetKeyValue(stateKey(ZustLB->currentRow() + 1), *ref, text);
-    if (text != entry->Text) {
-        entry->Text = text;
-        if (entryKind(text) == u'U') MarkProjectChanged();
-    }
+    ChangePictureEntry(*entry, text);
     ZustLBClick();
 }
 
@@ -300,8 +297,7 @@ void TGetBitmapF::NewTypViewBtnClick() {
     const QString text = QStringLiteral("U") + QString::number(AllGroups) + u';' + name + u';' +
                          DropFirstField(DropFirstField(source));
     auto copy = std::make_shared<TStrObj>(TStrObj{text, 2});
-    PictureDefList.AddObject(name, copy);
-    MarkProjectChanged();
+    AddPictureEntry(name, copy);
     addEntry(name, copy);
     TypPictLB->setCurrentRow(TypPictLB->count() - 1);
     TypPictLBClick();
@@ -319,10 +315,7 @@ void TGetBitmapF::DelTypViewBtnClick() {
     }
     Image->Clear();
     const int at = PictureDefList.IndexOf(TypPictLB->item(row)->text());
-    if (at >= 0) {
-        PictureDefList.Delete(at);
-        MarkProjectChanged();
-    }
+    DeletePictureEntry(at);
     delete TypPictLB->takeItem(row);
     entries_.erase(entries_.begin() + row);
     ZustLB->clear();

@@ -10,6 +10,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ModelReset.h"
+#include "model/ModuleEdit.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 
@@ -264,6 +265,68 @@ TEST_F(ProjectEditsTest, ALineAlreadyTooLongRefusesOnlyARenameThatLengthensIt) {
     }
     EXPECT_EQ(macro->Pgm.at(0), "-Lampe_im_Flur:=1");
     EXPECT_TRUE(macro->Pgm.at(1).endsWith("\"; Geb:=1"));
+}
+
+// A module dialog's copy: nothing reaches the project before it is applied; applying it takes
+// only what the copy changed, keeps what others changed meanwhile, and tells it once; an
+// unchanged copy marks nothing.
+TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
+    const PPSObj lamp = CreateObject("Lampe");
+    const PDevice device = CreateDevice();
+    device->DNam = "Lampe";
+    device->ObjHandle = lamp;
+    lamp->DevHandle = device;
+    DeviceList.AddObject("Lampe", device);
+    const PPSModul module = CreateModule();
+    module->MName = "Schalter";
+    module->Devices = {device};
+    device->ModHandle = module;
+    ModuleList.AddObject("Schalter", module);
+    MarkProjectUnchanged();
+    observer.seen.clear();
+
+    TModuleEdit edit(module);
+    EXPECT_FALSE(ApplyModuleEdit(edit));
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_TRUE(observer.seen.empty());
+
+    TDevice& d = *edit.Copy()->Devices[0];
+    TPSObj& o = *d.ObjHandle;
+    EXPECT_EQ(LiveObjectOf(o), lamp);
+    EXPECT_TRUE(IsModuleEditCopy(o));
+    o.ObjName = "Licht";
+    d.DNam = "Licht";
+    o.OBez = "Stehlampe";
+    d.DAdr.Bytes = {1, 2, 3, 0};
+    edit.Copy()->MName = "Taster";
+    // Meanwhile another window changes a field the dialog left alone.
+    lamp->Pgm = {"-Lampe:=1"};
+    EXPECT_EQ(lamp->OBez, "Lampe");
+    EXPECT_EQ(module->MName, "Schalter");
+    EXPECT_FALSE(ProjectChanged);
+
+    EXPECT_TRUE(ApplyModuleEdit(edit));
+    EXPECT_TRUE(ProjectChanged);
+    EXPECT_EQ(lamp->ObjName, "Licht");
+    EXPECT_EQ(lamp->OBez, "Stehlampe");
+    EXPECT_EQ(lamp->Pgm, QStringList{"-Licht:=1"});  // the rename reached the macro
+    EXPECT_EQ(device->DNam, "Licht");
+    EXPECT_EQ(device->DAdr.Bytes, (std::array<uint8_t, 4>{1, 2, 3, 0}));
+    EXPECT_EQ(module->MName, "Taster");
+    EXPECT_EQ(ObjectList.Keys(), QStringList{"Licht"});
+    EXPECT_EQ(DeviceList.Keys(), QStringList{"Licht"});
+    EXPECT_EQ(ModuleList.Keys(), QStringList{"Taster"});
+    EXPECT_EQ(observer.seen, (std::vector<std::pair<TProjectEdit, QString>>{
+                                 {TProjectEdit::ObjectRenamed, "Licht"},
+                                 {TProjectEdit::ModuleRenamed, "Taster"},
+                                 {TProjectEdit::ModuleEdited, "Taster"}}));
+
+    // Applied once: a second apply finds nothing new.
+    MarkProjectUnchanged();
+    observer.seen.clear();
+    EXPECT_FALSE(ApplyModuleEdit(edit));
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_TRUE(observer.seen.empty());
 }
 
 }  // namespace

@@ -112,8 +112,12 @@ protected:
         dialog->show();
         return *dialog;
     }
-    TPSObj& channelObject(int c) { return *module->Devices[c]->ObjHandle; }
-    TDevice& channelDevice(int c) { return *module->Devices[c]; }
+    // While the dialog is open, what it has stored is its copy; after it closed, the project.
+    const PPSModul& shown() const {
+        return dialog && dialog->isVisible() ? dialog->EditedModule() : module;
+    }
+    TPSObj& channelObject(int c) { return *shown()->Devices[c]->ObjHandle; }
+    TDevice& channelDevice(int c) { return *shown()->Devices[c]; }
     void row(int r, const QString& value, const QString& day, const QString& time,
              const QString& duration = {}) {
         QTableWidget* g = dialog->SteGrid;
@@ -253,7 +257,7 @@ TEST_F(ActorDialog, TheRoomControllerStoresOffOnAndDecimalCommas) {
 
 TEST_F(ActorDialog, AShutterKeepsItsRunTimesInTheTypeInfo) {
     TBinAktorF& f = open(251, "Rollo");
-    TPSObj& o = channelObject(0);
+    TPSObj& o = *module->Devices[0]->ObjHandle;
     EXPECT_FALSE(f.RolloPnl->isHidden());
     o.OTypInfo = "Rolllade;1Z:offen;2Z:zu;3Z:halb;4Z:Spalt";
     TBinAktorF& g = open(251);

@@ -108,8 +108,12 @@ protected:
         dialog->show();
         return *dialog;
     }
-    TPSObj& channelObject(int c) { return *module->Devices[c]->ObjHandle; }
-    TDevice& channelDevice(int c) { return *module->Devices[c]; }
+    // While the dialog is open, what it has stored is its copy; after it closed, the project.
+    const PPSModul& shown() const {
+        return dialog && dialog->isVisible() ? dialog->EditedModule() : module;
+    }
+    TPSObj& channelObject(int c) { return *shown()->Devices[c]->ObjHandle; }
+    TDevice& channelDevice(int c) { return *shown()->Devices[c]; }
     QString cellText(int row, int column) {
         const QTableWidgetItem* item = dialog->SteGrid->item(row - 1, column);
         return item ? item->text() : QString();
@@ -196,6 +200,7 @@ TEST_F(SenderDialog, NamesAreCheckedBeforeAnotherChannelIsShown) {
     f.ObjNamEdt->setText("Tür Taste");
     f.ObjNamEdt->setText("Flur Taste");
     select(1, 1);
+    f.OKBtn->click();
     EXPECT_EQ(channelObject(1).ObjName, "Flur_Taste");
     EXPECT_EQ(channelDevice(1).DNam, "Flur_Taste");
     EXPECT_GE(ObjectList.IndexOf("Flur_Taste"), 0);
@@ -218,7 +223,7 @@ TEST_F(SenderDialog, TheChannelModeBoxRefusesARenameThatMakesAMacroLineTooLong) 
     EXPECT_EQ(f.GridRows(), 2);
     EXPECT_EQ(channelObject(0).ObjName, name);
     EXPECT_EQ(channelDevice(0).DNam, name);
-    EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf(name)).Get(), &channelObject(0));
+    EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf(name)), module->Devices[0]->ObjHandle);
     EXPECT_EQ(alarm->Pgm, QStringList{line});
 }
 

@@ -89,6 +89,8 @@ TEST_F(ChannelSymbol, OnlyALoadedFirstPictureSizesThePlacements) {
                 ASSERT_FALSE(dialog->Image2->Picture().isNull()) << d.code;
                 chooseOnModal(QString::fromLatin1(c.copy));
                 QTest::mouseClick(dialog->GetSymBtn, Qt::LeftButton);
+                // What the dialog has stored, in its copy of the object.
+                const TPSObj& o = *dialog->EditedModule()->Devices[0]->ObjHandle;
                 const std::string what = std::to_string(d.code) + " " + c.copy;
                 EXPECT_EQ(GetField(1, o.OZustInfo), "Licht") << what;
                 EXPECT_EQ(GetKeyValue("2B:", o.OZustInfo), "R" + second) << what;

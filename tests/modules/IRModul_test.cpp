@@ -205,13 +205,14 @@ TEST_F(IRDialogTest, AnUnknownTransceiverIsTakenOnlyWhenTheUserAgrees) {
                                    "übernehmen?"});
     EXPECT_EQ(form.SteGrid->item(0, 1)->text(), "power");
     EXPECT_EQ(form.UsedIRBox->count(), 0);
-    EXPECT_TRUE(m->Devices[0]->DZInfo.isEmpty());
+    // What the dialog has stored, in its copy of the module.
+    EXPECT_TRUE(form.EditedModule()->Devices[0]->DZInfo.isEmpty());
 
     answerBoxes({IdYes});
     sendSoon("Fremd,power_99");
     QTest::mouseClick(form.RcvCodeBtn, Qt::LeftButton);
     EXPECT_EQ(form.SteGrid->item(0, 1)->text(), "power_99");
-    EXPECT_EQ(m->Devices[0]->DZInfo, "Fremd [127.0.0.1];");
+    EXPECT_EQ(form.EditedModule()->Devices[0]->DZInfo, "Fremd [127.0.0.1];");
 
     // "Abbruch" changes nothing.
     QTimer::singleShot(100, [] {

@@ -21,6 +21,7 @@
 #include "link/LinkGlobals.h"
 #include "link/LinkReset.h"
 #include "model/DeviceModels.h"
+#include "model/ModuleEdit.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "modules/K8055.h"
@@ -172,7 +173,8 @@ TEST_F(K8055DialogTest, EachChannelButtonOpensItsObjectAndTheModuleNameFollowsTh
             editor->reject();
         });
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(edited, m->Devices[channel - 1]->ObjHandle.Get()) << name;
+        ASSERT_TRUE(edited) << name;
+        EXPECT_EQ(LiveObjectOf(*edited), m->Devices[channel - 1]->ObjHandle) << name;
     }
     // Another module's name is refused: the dialog stays, the name too.
     form.ModNamEdt->setText("WERK");

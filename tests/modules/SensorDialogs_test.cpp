@@ -108,28 +108,30 @@ TEST_F(SensorDialogTest, RangesAreListedSortedAndANewRangeWritesItsSection) {
     form.Module = m;
     form.SetupForType(false, 552);
     form.show();
+    // What the dialog shows and stores: its copy of the object.
+    TPSObj& shown = *form.EditedModule()->Devices[0]->ObjHandle;
     EXPECT_EQ(grid(form.SteGrid), (QStringList{"-10,0|99,0", "5,0|99,0", "30,0|99,0", "|"}));
     EXPECT_TRUE(form.ChannelCB->isHidden());
 
-    o.Pgm.clear();
+    shown.Pgm.clear();
     form.LoadRanges();
     form.FloatInpVon->setText("20");
     form.FloatInpBis->setText("25.5");  // the test locale's separator
     confirmEditor({"Lampe einschalten"});
     QTest::mouseClick(form.NewRangeBtn, Qt::LeftButton);
-    ASSERT_EQ(o.Pgm.size(), 5);
-    EXPECT_EQ(o.Pgm[0], "-&%SA;VW:20,0;BW:25,5");
-    EXPECT_EQ(o.Pgm[1], "-#WENN " + o.ObjName + " ZWISCHEN 20,0 UND 25,5 DANN");
-    EXPECT_EQ(o.Pgm[2], "-&Lampe einschalten");
-    EXPECT_EQ(o.Pgm[3], "-#ENDEWENN");
-    EXPECT_EQ(o.Pgm[4], "-&%E");
+    ASSERT_EQ(shown.Pgm.size(), 5);
+    EXPECT_EQ(shown.Pgm[0], "-&%SA;VW:20,0;BW:25,5");
+    EXPECT_EQ(shown.Pgm[1], "-#WENN " + shown.ObjName + " ZWISCHEN 20,0 UND 25,5 DANN");
+    EXPECT_EQ(shown.Pgm[2], "-&Lampe einschalten");
+    EXPECT_EQ(shown.Pgm[3], "-#ENDEWENN");
+    EXPECT_EQ(shown.Pgm[4], "-&%E");
     EXPECT_EQ(grid(form.SteGrid), (QStringList{"20,0|25,5", "|"}));
     EXPECT_TRUE(form.FloatInpVon->text().isEmpty());
 
     // Deleting the only range leaves one empty row and no section.
     form.SteGrid->setCurrentCell(0, 0);
     QTest::mouseClick(form.DelRangeBtn, Qt::LeftButton);
-    EXPECT_TRUE(o.Pgm.isEmpty());
+    EXPECT_TRUE(shown.Pgm.isEmpty());
     EXPECT_EQ(grid(form.SteGrid), QStringList{"|"});
 }
 
@@ -170,8 +172,9 @@ TEST_F(SensorDialogTest, BarBoundsAreCorrectedAndTheAddressIsSharedByBothChannel
     form.ChannelCB->setCurrentIndex(1);
     Q_EMIT form.ChannelCB->activated(1);
     EXPECT_EQ(form.EinheitLb->text(), "%");
-    EXPECT_EQ(channel(m, 0).RGBoxI, 1);  // the temperature channel was stored on the change
-    EXPECT_EQ(channel(m, 0).GgeFrom, 49);
+    // the temperature channel was stored on the change, into the dialog's copy
+    EXPECT_EQ(channel(form.EditedModule(), 0).RGBoxI, 1);
+    EXPECT_EQ(channel(form.EditedModule(), 0).GgeFrom, 49);
     form.AdressEditCB->click();
     form.AdressEdt->setText("4660");
     QTest::mouseClick(form.OKBtn, Qt::LeftButton);
@@ -179,6 +182,47 @@ TEST_F(SensorDialogTest, BarBoundsAreCorrectedAndTheAddressIsSharedByBothChannel
     for (const PDevice& d : m->Devices)
         EXPECT_EQ(d->DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0, 0}));
     EXPECT_TRUE(ProjectChanged);
+}
+
+// A new module name beside an address that is refused: the OK applies nothing, the module keeps
+// its name and the project has nothing to save.
+TEST_F(SensorDialogTest, ARefusedOkLeavesTheModuleNameAsItWas) {
+    struct Case {
+        int32_t code;
+        std::function<TModuleDialog*(const PPSModul&)> open;
+    };
+    const Case cases[] = {
+        {551,
+         [](const PPSModul& m) {
+             auto* f = new TAnalogSensorF;
+             f->Module = m;
+             f->SetupForType(false, 551);
+             return f;
+         }},
+        {553,
+         [](const PPSModul& m) {
+             auto* f = new TBin2SensorF;
+             f->Module = m;
+             f->SetupForType(false, 553);
+             return f;
+         }},
+    };
+    for (const Case& c : cases) {
+        const PPSModul m = module(c.code, "Raum" + QString::number(c.code));
+        const QString name = m->MName;
+        MarkProjectUnchanged();
+        const std::unique_ptr<TModuleDialog> form(c.open(m));
+        form->show();
+        answerBoxes({});
+        form->ModNamEdt->setText("Anders");
+        form->AdressEditCB->click();
+        form->AdressEdt->setText("3");
+        QTest::mouseClick(form->OKBtn, Qt::LeftButton);
+        EXPECT_TRUE(form->isVisible()) << c.code;
+        EXPECT_EQ(m->MName, name) << c.code;
+        EXPECT_EQ(ModuleList.IndexOf("Anders"), -1) << c.code;
+        EXPECT_FALSE(ProjectChanged) << c.code;
+    }
 }
 
 TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
@@ -312,19 +356,21 @@ TEST_F(SensorDialogTest, AlarmSectionMarkersFollowTheProgramLines) {
     form.Module = m;
     form.SetupForType(false, 555);
     form.show();
+    // What the dialog shows and stores: its copy of the object.
+    TPSObj& shown = *form.EditedModule()->Devices[0]->ObjHandle;
     EXPECT_TRUE(form.AEMakroExistsPnl->isVisible());
     EXPECT_FALSE(form.ABMakroExistsPnl->isVisible());
 
     confirmEditor({"Lampe einschalten"});
     QTest::mouseClick(form.MakroAlarmBtn, Qt::LeftButton);
     EXPECT_TRUE(form.ABMakroExistsPnl->isVisible());
-    EXPECT_TRUE(o.Pgm.contains("-&%SB;AB"));
+    EXPECT_TRUE(shown.Pgm.contains("-&%SB;AB"));
 
     // Cancelled: the lines stay as they are.
-    const QStringList before = o.Pgm;
+    const QStringList before = shown.Pgm;
     OnModal<TEditMakroF>([](TEditMakroF& e) { e.CancelBtn->click(); });
     QTest::mouseClick(form.MakroAEBtn, Qt::LeftButton);
-    EXPECT_EQ(o.Pgm, before);
+    EXPECT_EQ(shown.Pgm, before);
     EXPECT_TRUE(form.AEMakroExistsPnl->isVisible());
 
     // Confirmed without statements: the section goes, and its marker.
@@ -336,7 +382,7 @@ TEST_F(SensorDialogTest, AlarmSectionMarkersFollowTheProgramLines) {
         e.OKBtn->click();
     });
     QTest::mouseClick(form.MakroAEBtn, Qt::LeftButton);
-    EXPECT_FALSE(o.Pgm.contains("-&%SB;AE"));
+    EXPECT_FALSE(shown.Pgm.contains("-&%SB;AE"));
     EXPECT_FALSE(form.AEMakroExistsPnl->isVisible());
     EXPECT_TRUE(form.ABMakroExistsPnl->isVisible());
 }
