@@ -142,6 +142,14 @@ void DeleteObject(const PPSObj& obj) {
     noteEdit(TProjectEdit::ObjectDeleted, name);
 }
 
+PPSObj CreateMacro(const QString& codeName) {
+    PPSObj h = CreateObject(codeName);
+    if (!h.Alive()) return h;
+    h->OArt = kArtMacro;
+    noteEdit(TProjectEdit::Changed, codeName);
+    return h;
+}
+
 void RenameModule(TPSModul& module, const QString& newName) {
     // By identity: the key may still be an older name.
     const int i = ModuleList.IndexOfObject(module.Handle);
@@ -183,6 +191,14 @@ void DeleteViewPlacements(const QString& name) {
             for (TPlan& p : o->Plan)
                 if (p.View == name) p.View.clear();
     noteEdit(TProjectEdit::ViewDeleted, name);
+}
+
+std::shared_ptr<TViewInfo> AddView(const QString& name) {
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = name;
+    ViewList.AddObject(name, view);
+    noteEdit(TProjectEdit::Changed, name);
+    return view;
 }
 
 void ResetProjectEdits() {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 
 #include "model/Items.h"
 
@@ -71,6 +72,9 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
 bool RenameObject(TPSObj& obj, const QString& newName);
 // The object out of the object list and freed; its handles read as nil from then on.
 void DeleteObject(const PPSObj& obj);
+// A new macro under `codeName` (the caller has checked and formed it), listed in the object list;
+// nil when an object already has the name.
+PPSObj CreateMacro(const QString& codeName);
 // The module's name and its list key become `newName`; nothing else names a module. The caller
 // has checked the name.
 void RenameModule(TPSModul& module, const QString& newName);
@@ -84,6 +88,9 @@ void RenameView(TViewInfo& view, const QString& newName);
 // Every placement on the view `name` emptied (an empty placement is not written); the view's own
 // record belongs to the caller's list.
 void DeleteViewPlacements(const QString& name);
+// A new view `name`, white and without a picture, appended to `ViewList`. The caller has checked
+// the name (unique without letter case, blanks as "_").
+std::shared_ptr<TViewInfo> AddView(const QString& name);
 
 // Back to the start: unchanged, no observers.
 void ResetProjectEdits();

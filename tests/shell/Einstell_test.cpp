@@ -520,6 +520,78 @@ TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
     EXPECT_EQ(items(w->ExecEinst->MakroLB), QStringList({"Abend", "Start"}));
 }
 
+// Coming back to the window shows what was edited elsewhere through the project's edit port, and
+// leaves lists untouched when nothing was: a list of thousands of objects is not filled again on
+// every activation. Either way the selection is the one a fresh fill gives.
+TEST_F(Settings, ComingBackShowsEditsMadeElsewhereAndRefillsNothingElse) {
+    TPSObj* licht = object("Licht");
+    object("Abend", "Makro", kArtMacro);
+    const PPSObj morgen = object("Morgen", "Makro", kArtMacro)->Handle;
+    show();
+    QListWidget* objects = w->Objects->ObjLB;
+    QListWidget* macros = w->ExecEinst->MakroLB;
+    // Items of a fill carry no mark: a marked item seen again is the same item.
+    constexpr int kSeen = Qt::UserRole + 7;
+    const auto markAll = [&] {
+        for (QListWidget* list : {objects, macros})
+            for (int i = 0; i < list->count(); ++i) list->item(i)->setData(kSeen, true);
+    };
+    const auto unmarked = [&](QListWidget* list) {
+        int n = 0;
+        for (int i = 0; i < list->count(); ++i) n += !list->item(i)->data(kSeen).toBool();
+        return n;
+    };
+    markAll();
+    objects->setCurrentRow(2);
+    macros->setCurrentRow(1);
+    w->FormActivate();
+    EXPECT_EQ(unmarked(objects), 0);
+    EXPECT_EQ(unmarked(macros), 0);
+    EXPECT_EQ(objects->currentRow(), 0);
+    EXPECT_EQ(macros->currentRow(), -1);
+
+    // Renamed and deleted while the window is in the background: shown on coming back.
+    ASSERT_TRUE(RenameObject(*licht, "Lampe"));
+    DeleteObject(morgen);
+    EXPECT_EQ(items(objects), QStringList({"Abend", "Licht", "Morgen"}));
+    w->FormActivate();
+    EXPECT_EQ(items(objects), QStringList({"Abend", "Lampe"}));
+    EXPECT_EQ(items(macros), QStringList({"Abend"}));
+
+    // An object the new-object dialog makes shows too.
+    markAll();
+    object("Zimmer");
+    w->FormActivate();
+    EXPECT_EQ(items(objects), QStringList({"Abend", "Lampe", "Zimmer"}));
+}
+
+// A view or macro made on its page is told to the edit port by its name once it is in the project,
+// so that whoever lists views or macros sees it.
+TEST_F(Settings, NewViewsAndMacrosAreToldByNameOnceTheyAreInTheProject) {
+    struct Recorder : TProjectObserver {
+        QStringList told;  // the edits told with a name: kind, name, whether it is there yet
+        void ProjectEdited(TProjectEdit edit, const QString& name) override {
+            if (name.isEmpty()) return;
+            const bool there = ViewList.IndexOf(name) >= 0 || ObjectList.IndexOf(name) >= 0;
+            told << QStringLiteral("%1 %2 %3")
+                        .arg(static_cast<int>(edit))
+                        .arg(name, there ? QStringLiteral("da") : QStringLiteral("fehlt"));
+        }
+    } recorder;
+    show();
+    AddProjectObserver(&recorder);
+    answers = {"Keller"};
+    w->ViewPage->NewAnsBtnClick();
+    answers = {"Licht aus"};
+    w->ExecEinst->NewMakroBtnClick();
+    answers = {"Licht aus"};  // taken: nothing made, nothing told
+    w->ExecEinst->NewMakroBtnClick();
+    RemoveProjectObserver(&recorder);
+    const QString changed = QString::number(static_cast<int>(TProjectEdit::Changed));
+    EXPECT_EQ(recorder.told, QStringList({changed + " Keller da", changed + " Licht_aus da"}));
+    EXPECT_TRUE(ProjectChanged);
+}
+
 TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     object("Nacht", "Makro", kArtMacro);
     int opened = 0;
