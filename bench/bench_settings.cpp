@@ -52,49 +52,27 @@ std::unique_ptr<TEinstellF> OpenSettings() {
     return window;
 }
 
-void Report(benchmark::State& state, const TEinstellF& window, int objects) {
-    state.counters["listed"] = window.Objects->ObjLB->count() + window.ExecEinst->MakroLB->count();
-    state.SetComplexityN(objects);
-}
-
+// Arguments: the number of objects, and whether something was edited before each activation.
 void BM_SettingsComeBack(benchmark::State& state) {
     const int objects = static_cast<int>(state.range(0));
+    const bool edited = state.range(1) != 0;
     BuildProject(objects);
     auto window = OpenSettings();
     for (auto _ : state) {
+        if (edited) MarkProjectChanged();
         window->FormActivate();
         benchmark::DoNotOptimize(window->Objects->ObjLB->currentRow());
     }
-    Report(state, *window, objects);
+    state.counters["listed"] =
+        window->Objects->ObjLB->count() + window->ExecEinst->MakroLB->count();
+    state.SetLabel(edited ? "after an edit (filled again)" : "nothing edited");
     window.reset();
     ResetModelGlobals();
 }
 BENCHMARK(BM_SettingsComeBack)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
-
-void BM_SettingsComeBackAfterAnEdit(benchmark::State& state) {
-    const int objects = static_cast<int>(state.range(0));
-    BuildProject(objects);
-    auto window = OpenSettings();
-    for (auto _ : state) {
-        MarkProjectChanged();
-        window->FormActivate();
-        benchmark::DoNotOptimize(window->Objects->ObjLB->currentRow());
-    }
-    Report(state, *window, objects);
-    window.reset();
-    ResetModelGlobals();
-}
-BENCHMARK(BM_SettingsComeBackAfterAnEdit)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Arg(20000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+    ->ArgsProduct({{500, 5000, 20000}, {0, 1}})
+    ->ArgNames({"objects", "edited"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

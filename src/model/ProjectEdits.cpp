@@ -150,6 +150,22 @@ PPSObj CreateMacro(const QString& codeName) {
     return h;
 }
 
+PPSObj CreateSunTimeDisplay(const QString& name, bool rise) {
+    PPSObj h = CreateObject(name);
+    if (!h.Alive()) return h;
+    h->OBez = rise ? QStringLiteral("Sonnenaufgang") : QStringLiteral("Sonnenuntergang");
+    h->Typ = QStringLiteral("Zeichen");
+    h->Pgm = {QStringLiteral("-&") + name + QStringLiteral(":=") +
+              (rise ? QStringLiteral("SONNENAUFGANG") : QStringLiteral("SONNENUNTERGANG"))};
+    h->OArt = kArtText;
+    h->ObjTypO = 0;
+    h->ACode = kACodeDayChange;
+    h->OBSInpRG = 2;
+    h->InternObj = 2;
+    noteEdit(TProjectEdit::Changed, name);
+    return h;
+}
+
 void RenameModule(TPSModul& module, const QString& newName) {
     // By identity: the key may still be an older name.
     const int i = ModuleList.IndexOfObject(module.Handle);
@@ -199,6 +215,19 @@ std::shared_ptr<TViewInfo> AddView(const QString& name) {
     ViewList.AddObject(name, view);
     noteEdit(TProjectEdit::Changed, name);
     return view;
+}
+
+void SetViewPicture(TViewInfo& view, const QString& picture, bool inBmpDir) {
+    if (view.Picture == picture && view.PictureInBmpDir == inBmpDir) return;
+    view.Picture = picture;
+    view.PictureInBmpDir = inBmpDir;
+    noteEdit(TProjectEdit::Changed, view.Name);
+}
+
+void SetViewColor(TViewInfo& view, int32_t color) {
+    if (view.Color == color) return;
+    view.Color = color;
+    noteEdit(TProjectEdit::Changed, view.Name);
 }
 
 void ResetProjectEdits() {

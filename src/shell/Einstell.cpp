@@ -90,7 +90,6 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     for (TEinstellPage* page : pages_) {
         connect(page, &TEinstellPage::ProtectionWanted, this, &TEinstellF::ApplyProtection);
         connect(page, &TEinstellPage::RunStateWanted, this, &TEinstellF::UpdateRunState);
-        connect(page, &TEinstellPage::ProjectMayHaveChanged, this, &TEinstellF::MarkIfChanged);
         connect(page, &TEinstellPage::ObjectsEdited, this, [this, page] {
             forEachPage([page](TEinstellPage* other) {
                 if (other != page) other->RefillList();
@@ -167,7 +166,9 @@ void TEinstellF::FormActivate() {
     setWindowTitle(kSettingsCaption);
     forEachPage([](TEinstellPage* page) { page->ActivatePage(); });
     UpdateRunState();
-    forEachPage([](TEinstellPage* page) { page->LockForRun(); });
+    forEachPage([](TEinstellPage* page) {
+        for (QPushButton* b : page->MakeAndDeleteButtons()) b->setEnabled(!ExecRunning);
+    });
     ApplyProtection();
 }
 

@@ -28,11 +28,11 @@ public:
     // The directory selection's answer; tests answer it.
     std::function<QString(const QString& start)> ChooseDirectory;
 
-    void ShowSettings() override { ShowFolders(); }
-    void StorePage() override { StoreDirectories(); }
-
+    // The folders as the settings hold them, and back.
     void ShowFolders();
     void StoreDirectories();
+    void ShowSettings() override { ShowFolders(); }
+    void StorePage() override { StoreDirectories(); }
     void SearchBMPBtnClick();
     void SearchDatBtnClick();
 

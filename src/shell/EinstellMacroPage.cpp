@@ -84,9 +84,8 @@ void TEinstellMacroPage::ShowRunState() {
         b->setEnabled(true);
 }
 
-void TEinstellMacroPage::LockForRun() {
-    NewMakroBtn->setEnabled(!ExecRunning);
-    DelMakroBtn->setEnabled(!ExecRunning);
+std::vector<QPushButton*> TEinstellMacroPage::MakeAndDeleteButtons() const {
+    return {NewMakroBtn, DelMakroBtn};
 }
 
 void TEinstellMacroPage::ApplyRights() {

@@ -2,6 +2,8 @@
 // execution times.
 #pragma once
 
+#include <vector>
+
 #include "shell/EinstellPage.h"
 
 class QListWidget;
@@ -24,10 +26,10 @@ public:
     // selection and scrolling as a fill leaves them either way.
     void ActivatePage() override;
     void EnterPage() override;
-    void ShowRunState() override;
-    void LockForRun() override;
-    void ApplyRights() override;
     void RefillList() override { FillMacroList(); }
+    void ShowRunState() override;
+    void ApplyRights() override;
+    std::vector<QPushButton*> MakeAndDeleteButtons() const override;
 
     void FillMacroList();
     void ExecEinstEnter();

@@ -56,12 +56,16 @@ TEinstellMailPage::TEinstellMailPage(QWidget* parent) : TEinstellPage(parent) {
         daysLayout->addWidget(this->*day.box);
     }
     auto* time = named(new QGroupBox(QStringLiteral("Uhrzeit"), this), "UhrzeitGB");
-    StartZeitEdt = named(new TClockInpE(time), "StartZeitEdt");
-    StartZeitEdt->setToolTip(QStringLiteral("Beginn des Zeitraums"));
-    StartZeitEdt->SetText(QStringLiteral("00:00:00"));
-    EndZeitEdt = named(new TClockInpE(time), "EndZeitEdt");
-    EndZeitEdt->setToolTip(QStringLiteral("Ende des Zeitraums"));
-    EndZeitEdt->SetText(QStringLiteral("23:59:00"));
+    const auto clock = [time](const char* name, const QString& hint, const QString& text) {
+        auto* edit = named(new TClockInpE(time), name);
+        edit->setToolTip(hint);
+        edit->SetText(text);
+        return edit;
+    };
+    StartZeitEdt =
+        clock("StartZeitEdt", QStringLiteral("Beginn des Zeitraums"), QStringLiteral("00:00:00"));
+    EndZeitEdt =
+        clock("EndZeitEdt", QStringLiteral("Ende des Zeitraums"), QStringLiteral("23:59:00"));
     auto* timeLayout = new QFormLayout(time);
     timeLayout->addRow(QStringLiteral("von"), StartZeitEdt);
     timeLayout->addRow(QStringLiteral("bis"), EndZeitEdt);

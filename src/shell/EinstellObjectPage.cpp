@@ -134,11 +134,6 @@ void TEinstellObjectPage::ShowRunState() {
     }
 }
 
-void TEinstellObjectPage::LockForRun() {
-    NewObjBtn->setEnabled(!ExecRunning);
-    DeleteObjBtn->setEnabled(!ExecRunning);
-}
-
 void TEinstellObjectPage::ApplyRights() {
     if (IsLocked(Rights::Macros))
         for (QPushButton* b : {NewObjBtn, ObjBearbBtn, RenameObjBtn, DeleteObjBtn, TypDefBtn})
@@ -318,18 +313,7 @@ void TEinstellObjectPage::sunDisplayClick(QCheckBox* box, bool rise) {
     (rise ? EinstData.SunRiseDisplay : EinstData.SunSetDisplay) = box->isChecked();
     TPSObj* existing = objectByCodeName(name);
     if (box->isChecked()) {
-        if (existing) return;
-        PPSObj h = CreateObject(name);
-        if (!h.Alive()) return;
-        h->OBez = rise ? QStringLiteral("Sonnenaufgang") : QStringLiteral("Sonnenuntergang");
-        h->Typ = QStringLiteral("Zeichen");
-        h->Pgm = {QStringLiteral("-&") + name + QStringLiteral(":=") +
-                  (rise ? QStringLiteral("SONNENAUFGANG") : QStringLiteral("SONNENUNTERGANG"))};
-        h->OArt = kArtText;
-        h->ObjTypO = 0;
-        h->ACode = kACodeDayChange;
-        h->OBSInpRG = 2;
-        h->InternObj = 2;
+        if (!existing) CreateSunTimeDisplay(name, rise);
         return;
     }
     if (!existing) return;

@@ -47,7 +47,9 @@ public:
     void ActivatePage() override;
     void EnterPage() override { ObjectsShow(); }
     void ShowRunState() override;
-    void LockForRun() override;
+    std::vector<QPushButton*> MakeAndDeleteButtons() const override {
+        return {NewObjBtn, DeleteObjBtn};
+    }
     void ApplyRights() override;
     void RefillList() override { FillObjectList(); }
 

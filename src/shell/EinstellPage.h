@@ -48,8 +48,9 @@ public:
     virtual void ClosePage() {}
     // The buttons as the run state allows them.
     virtual void ShowRunState() {}
-    // The window was activated: the buttons that make and delete items follow the run.
-    virtual void LockForRun() {}
+    // The buttons that make and delete the page's items: locked during a run each time the window
+    // is activated, unlocked otherwise.
+    virtual std::vector<QPushButton*> MakeAndDeleteButtons() const { return {}; }
     // The buttons the user's rights lock, disabled.
     virtual void ApplyRights() {}
     // Another page made, renamed or deleted objects: the page's list of them filled again.
@@ -60,8 +61,6 @@ Q_SIGNALS:
     void ProtectionWanted();
     // The buttons of every page as the run state allows them.
     void RunStateWanted();
-    // Something the page changed may give a save something new to write.
-    void ProjectMayHaveChanged();
     // The page made, renamed or deleted objects: the other lists of objects follow at once.
     void ObjectsEdited();
 };

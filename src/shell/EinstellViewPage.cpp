@@ -329,24 +329,16 @@ void TEinstellViewPage::BitmapBtnClick() {
     }
     PreviewIm->SetPicture(picture);
     const QFileInfo info(chosen);
-    if (SameFolder(info.absolutePath(), typedPictureFolder())) {
-        v->Picture = info.fileName();
-        v->PictureInBmpDir = true;
-    } else {
-        v->Picture = info.absoluteFilePath();
-        v->PictureInBmpDir = false;
-    }
-    Q_EMIT ProjectMayHaveChanged();
+    const bool inBmpDir = SameFolder(info.absolutePath(), typedPictureFolder());
+    SetViewPicture(*v, inBmpDir ? info.fileName() : info.absoluteFilePath(), inBmpDir);
     AnsichtLBClick();
 }
 
 void TEinstellViewPage::DelBitMBtnClick() {
     if (TViewInfo* v = selectedView()) {
-        v->Picture.clear();
-        v->PictureInBmpDir = false;
+        SetViewPicture(*v, QString(), false);
         ClearPreview();
         PreviewIm->repaint();
-        Q_EMIT ProjectMayHaveChanged();
     } else {
         ShowErrorBox(kNoViewSelected);
     }
@@ -369,8 +361,7 @@ void TEinstellViewPage::BKColorBtnClick() {
         if (dialog.exec() == QDialog::Accepted) chosen = BGRFromColor(dialog.selectedColor());
     }
     if (!chosen) return;
-    v->Color = *chosen;
-    Q_EMIT ProjectMayHaveChanged();
+    SetViewColor(*v, *chosen);
     QPalette pal = ColorPnl->palette();
     pal.setColor(QPalette::Window, ColorFromBGR(v->Color));
     ColorPnl->setPalette(pal);

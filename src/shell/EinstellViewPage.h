@@ -46,12 +46,13 @@ public:
     // directories page's), not yet stored.
     void ReadPictureFolderFrom(const QLineEdit* edit) { pictureFolderEdit_ = edit; }
 
-    void ShowPage() override { FillViewList(); }
-    void ActivatePage() override { SelectFirstView(); }
-    void LeavePage() override { ViewPageExit(); }
-    void ClosePage() override { ViewPageExit(); }
     void ShowRunState() override;
     void ApplyRights() override;
+    void ShowPage() override { FillViewList(); }
+    void ActivatePage() override { SelectFirstView(); }
+    // The list box is the newer copy of the views until the page is left or the window closes.
+    void LeavePage() override { ViewPageExit(); }
+    void ClosePage() override { ViewPageExit(); }
 
     // The view list box from `ViewList`, and back.
     void FillViewList();

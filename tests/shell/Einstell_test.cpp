@@ -565,31 +565,63 @@ TEST_F(Settings, ComingBackShowsEditsMadeElsewhereAndRefillsNothingElse) {
     EXPECT_EQ(items(objects), QStringList({"Abend", "Lampe", "Zimmer"}));
 }
 
-// A view or macro made on its page is told to the edit port by its name once it is in the project,
-// so that whoever lists views or macros sees it.
-TEST_F(Settings, NewViewsAndMacrosAreToldByNameOnceTheyAreInTheProject) {
+// What the pages make or change in the project is told to the edit port by the item's name once
+// it is made, so that whoever lists views or objects sees it; what changes nothing is not told.
+TEST_F(Settings, PageEditsAreToldByNameOnceMadeAndOnlyWhenSomethingChanged) {
     struct Recorder : TProjectObserver {
-        QStringList told;  // the edits told with a name: kind, name, whether it is there yet
+        QStringList told;  // the edits told with a name, and whether the item is there yet
         void ProjectEdited(TProjectEdit edit, const QString& name) override {
-            if (name.isEmpty()) return;
+            if (name.isEmpty() || edit != TProjectEdit::Changed) return;
             const bool there = ViewList.IndexOf(name) >= 0 || ObjectList.IndexOf(name) >= 0;
-            told << QStringLiteral("%1 %2 %3")
-                        .arg(static_cast<int>(edit))
-                        .arg(name, there ? QStringLiteral("da") : QStringLiteral("fehlt"));
+            told << name + (there ? QStringLiteral(" da") : QStringLiteral(" fehlt"));
         }
     } recorder;
     show();
-    AddProjectObserver(&recorder);
-    answers = {"Keller"};
-    w->ViewPage->NewAnsBtnClick();
-    answers = {"Licht aus"};
-    w->ExecEinst->NewMakroBtnClick();
-    answers = {"Licht aus"};  // taken: nothing made, nothing told
-    w->ExecEinst->NewMakroBtnClick();
-    RemoveProjectObserver(&recorder);
-    const QString changed = QString::number(static_cast<int>(TProjectEdit::Changed));
-    EXPECT_EQ(recorder.told, QStringList({changed + " Keller da", changed + " Licht_aus da"}));
-    EXPECT_TRUE(ProjectChanged);
+    w->ViewPage->ChooseColor = [](int32_t) { return std::optional<int32_t>(0x00FF00); };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QStringList told;
+    } cases[] = {
+        {"new view",
+         [&] {
+             answers = {"Keller"};
+             w->ViewPage->NewAnsBtnClick();
+         },
+         {"Keller da"}},
+        {"new macro",
+         [&] {
+             answers = {"Licht aus"};
+             w->ExecEinst->NewMakroBtnClick();
+         },
+         {"Licht_aus da"}},
+        {"macro name taken",
+         [&] {
+             answers = {"Licht aus"};
+             w->ExecEinst->NewMakroBtnClick();
+         },
+         {}},
+        {"colour",
+         [&] {
+             w->ViewPage->AnsichtLB->setCurrentRow(0);
+             w->ViewPage->BKColorBtnClick();
+         },
+         {"Keller da"}},
+        {"same colour", [&] { w->ViewPage->BKColorBtnClick(); }, {}},
+        {"no picture to remove", [&] { w->ViewPage->DelBitMBtnClick(); }, {}},
+        {"sunrise shown", [&] { w->Objects->AnzSACB->setChecked(true); }, {"AnzeigeSA da"}},
+    };
+    for (const auto& c : cases) {
+        recorder.told.clear();
+        AddProjectObserver(&recorder);
+        c.act();
+        RemoveProjectObserver(&recorder);
+        EXPECT_EQ(recorder.told, c.told) << c.what;
+    }
+    TPSObj* sun = ObjectList.Objects(ObjectList.IndexOf("AnzeigeSA")).Get();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->Pgm, QStringList({"-&AnzeigeSA:=SONNENAUFGANG"}));
+    EXPECT_EQ(sun->ACode, kACodeDayChange);
 }
 
 TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
