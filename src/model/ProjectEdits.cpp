@@ -297,6 +297,30 @@ void DeleteObject(const PPSObj& obj) {
     noteEdit(TProjectEdit::ObjectDeleted, name);
 }
 
+PPSObj CreateMacro(const QString& codeName) {
+    PPSObj h = CreateObject(codeName);
+    if (!h.Alive()) return h;
+    h->OArt = kArtMacro;
+    noteEdit(TProjectEdit::Changed, codeName);
+    return h;
+}
+
+PPSObj CreateSunTimeDisplay(const QString& name, bool rise) {
+    PPSObj h = CreateObject(name);
+    if (!h.Alive()) return h;
+    h->OBez = rise ? QStringLiteral("Sonnenaufgang") : QStringLiteral("Sonnenuntergang");
+    h->Typ = QStringLiteral("Zeichen");
+    h->Pgm = {QStringLiteral("-&") + name + QStringLiteral(":=") +
+              (rise ? QStringLiteral("SONNENAUFGANG") : QStringLiteral("SONNENUNTERGANG"))};
+    h->OArt = kArtText;
+    h->ObjTypO = 0;
+    h->ACode = kACodeDayChange;
+    h->OBSInpRG = 2;
+    h->InternObj = 2;
+    noteEdit(TProjectEdit::Changed, name);
+    return h;
+}
+
 void RenameModule(TPSModul& module, const QString& newName) {
     // By identity: the key may still be an older name.
     const int i = ModuleList.IndexOfObject(module.Handle);
@@ -369,6 +393,27 @@ void DeletePictureEntry(int index) {
 
 void ProjectAsOpened() {
     MarkProjectUnchanged();
+}
+
+std::shared_ptr<TViewInfo> AddView(const QString& name) {
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = name;
+    ViewList.AddObject(name, view);
+    noteEdit(TProjectEdit::Changed, name);
+    return view;
+}
+
+void SetViewPicture(TViewInfo& view, const QString& picture, bool inBmpDir) {
+    if (view.Picture == picture && view.PictureInBmpDir == inBmpDir) return;
+    view.Picture = picture;
+    view.PictureInBmpDir = inBmpDir;
+    noteEdit(TProjectEdit::Changed, view.Name);
+}
+
+void SetViewColor(TViewInfo& view, int32_t color) {
+    if (view.Color == color) return;
+    view.Color = color;
+    noteEdit(TProjectEdit::Changed, view.Name);
 }
 
 void ResetProjectEdits() {

@@ -81,6 +81,12 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
 bool RenameObject(TPSObj& obj, const QString& newName);
 // The object out of the object list and freed; its handles read as nil from then on.
 void DeleteObject(const PPSObj& obj);
+// A new macro under `codeName` (the caller has checked and formed it), listed in the object list;
+// nil when an object already has the name.
+PPSObj CreateMacro(const QString& codeName);
+// The text object `name` that shows the time of sunrise (`rise`) or of sunset, set by its own
+// macro at each change of day; nil when an object already has the name.
+PPSObj CreateSunTimeDisplay(const QString& name, bool rise);
 // The module's name and its list key become `newName`; nothing else names a module. The caller
 // has checked the name.
 void RenameModule(TPSModul& module, const QString& newName);
@@ -115,6 +121,14 @@ void RenameView(TViewInfo& view, const QString& newName);
 // Every placement on the view `name` emptied (an empty placement is not written); the view's own
 // record belongs to the caller's list.
 void DeleteViewPlacements(const QString& name);
+// A new view `name`, white and without a picture, appended to `ViewList`. The caller has checked
+// the name (unique without letter case, blanks as "_").
+std::shared_ptr<TViewInfo> AddView(const QString& name);
+// The view's background picture: a bare file name when `inBmpDir` (it lies in the picture
+// folder), else a full path; empty for none. Told only when it changed.
+void SetViewPicture(TViewInfo& view, const QString& picture, bool inBmpDir);
+// The view's background colour (Windows BGR); told only when it changed.
+void SetViewColor(TViewInfo& view, int32_t color);
 
 // Back to the start: unchanged, no observers.
 void ResetProjectEdits();

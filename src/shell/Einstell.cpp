@@ -1,5 +1,5 @@
-// The settings window TEinstellF: its page control with the six pages, the button row, and what
-// happens when a page is left, the window is shown, activated or closed.
+// The settings window TEinstellF: its page control with the six pages, the button row, and the
+// steps every page takes when it is left, the window is shown, activated or closed.
 #include "shell/Einstell.h"
 #include "view/Named.h"
 
@@ -11,10 +11,10 @@
 
 #include "engine/EngineGlobals.h"
 #include "model/Globals.h"
+#include "model/InstalledPort.h"
 #include "model/MsgLog.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
-#include "model/InstalledPort.h"
 #include "view/ButtonRow.h"
 #include "view/ClockInpE.h"
 #include "view/FormParts.h"
@@ -65,18 +65,20 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
         this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schliessen"), "CloseBtn", &CloseBtn},
                {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn1", &HelpBtn1}});
     buttons->KeepCreationOrder();
-    ViewPage = new TEinstellViewPage(*this, PageControl1);
-    PageControl1->addTab(ViewPage, QStringLiteral("&Ansichten"));
-    Objects = new TEinstellObjectPage(*this, PageControl1);
-    PageControl1->addTab(Objects, QStringLiteral("&Objekte"));
-    ExecEinst = new TEinstellMacroPage(*this, PageControl1);
-    PageControl1->addTab(ExecEinst, QStringLiteral("&Makros"));
-    Allgemein = new TEinstellGeneralPage(*this, PageControl1);
-    PageControl1->addTab(Allgemein, QStringLiteral("All&gemein"));
-    Email = new TEinstellMailPage(PageControl1);
-    PageControl1->addTab(Email, QStringLiteral("&e-mail"));
-    Verzeichnisse = new TEinstellFolderPage(*this, PageControl1);
-    PageControl1->addTab(Verzeichnisse, QStringLiteral("&Verzeichnisse"));
+    const auto addPage = [this](auto* page, const QString& caption) {
+        PageControl1->addTab(page, caption);
+        pages_.push_back(page);
+        return page;
+    };
+    ViewPage = addPage(new TEinstellViewPage(PageControl1), QStringLiteral("&Ansichten"));
+    Objects = addPage(new TEinstellObjectPage(PageControl1), QStringLiteral("&Objekte"));
+    ExecEinst = addPage(new TEinstellMacroPage(PageControl1), QStringLiteral("&Makros"));
+    Allgemein =
+        addPage(new TEinstellGeneralPage(Media, PageControl1), QStringLiteral("All&gemein"));
+    Email = addPage(new TEinstellMailPage(PageControl1), QStringLiteral("&e-mail"));
+    Verzeichnisse =
+        addPage(new TEinstellFolderPage(PageControl1), QStringLiteral("&Verzeichnisse"));
+    currentPage_ = ViewPage;
 
     Stack(new QVBoxLayout(this), {PageControl1, buttons});
     resize(701, 444);
@@ -84,6 +86,19 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
     ConnectClicks(this,
                   {{CloseBtn, &TEinstellF::CloseBtnClick}, {HelpBtn1, &TEinstellF::HelpBtn1Click}});
     connect(PageControl1, &QTabWidget::currentChanged, this, &TEinstellF::pageChanging);
+    // What a page asks of the window and of its sibling pages.
+    for (TEinstellPage* page : pages_) {
+        connect(page, &TEinstellPage::ProtectionWanted, this, &TEinstellF::ApplyProtection);
+        connect(page, &TEinstellPage::RunStateWanted, this, &TEinstellF::UpdateRunState);
+        connect(page, &TEinstellPage::ObjectsEdited, this, [this, page] {
+            forEachPage([page](TEinstellPage* other) {
+                if (other != page) other->RefillList();
+            });
+        });
+    }
+    ViewPage->ReadPictureFolderFrom(Verzeichnisse->SysLibBMPEdt);
+    connect(Allgemein, &TEinstellGeneralPage::SwitchesStored, Objects,
+            &TEinstellObjectPage::StoreSwitches);
 
     // FormCreate.
     Email->StartZeitEdt->Setup(1, 3, this);
@@ -130,9 +145,9 @@ void TEinstellF::reject() {
 
 void TEinstellF::closeEvent(QCloseEvent* event) {
     // FormClose: the page being left stores what it holds, the run view shows view changes.
-    storePage(PageControl1->currentIndex());
+    currentPage_->StorePage();
     if (IntRunF && ExecRunning) IntRunF->RunView->RefreshView();
-    ViewPage->ViewPageExit();
+    forEachPage([](TEinstellPage* page) { page->ClosePage(); });
     MarkIfChanged();
     hide();
     event->accept();
@@ -142,31 +157,23 @@ void TEinstellF::FormShow() {
     PageControl1->blockSignals(true);
     PageControl1->setCurrentWidget(Objects);
     PageControl1->blockSignals(false);
-    currentPage_ = PageControl1->currentIndex();
-    Email->FillEmailPage();
-    ViewPage->FillViewList();
-    Allgemein->ShowEditorFont();
+    currentPage_ = Objects;
     ShowSettings();
-    Email->ShowTimes();
-    Objects->ObjectsShow();
+    forEachPage([](TEinstellPage* page) { page->ShowPage(); });
 }
 
 void TEinstellF::FormActivate() {
     setWindowTitle(kSettingsCaption);
-    ViewPage->SelectFirstView();
-    ExecEinst->FillMacroList();
-    Objects->FillObjectList();
+    forEachPage([](TEinstellPage* page) { page->ActivatePage(); });
     UpdateRunState();
-    for (QPushButton* b : {Objects->NewObjBtn, Objects->DeleteObjBtn, ExecEinst->NewMakroBtn,
-                           ExecEinst->DelMakroBtn})
-        b->setEnabled(!ExecRunning);
+    forEachPage([](TEinstellPage* page) {
+        for (QPushButton* b : page->MakeAndDeleteButtons()) b->setEnabled(!ExecRunning);
+    });
     ApplyProtection();
 }
 
 void TEinstellF::UpdateRunState() {
-    Objects->ShowRunState();
-    ExecEinst->ShowRunState();
-    ViewPage->ShowRunState();
+    forEachPage([](TEinstellPage* page) { page->ShowRunState(); });
     if (ExecRunning)
         setWindowTitle(kSettingsCaption + QStringLiteral(" - ") +
                        (ExecStopped ? QStringLiteral(" [Ausführung gestoppt]")
@@ -176,56 +183,33 @@ void TEinstellF::UpdateRunState() {
 
 void TEinstellF::ApplyProtection() {
     if (UserRights == 0) return;
-    ViewPage->ApplyRights();
-    Objects->ApplyRights();
-    ExecEinst->ApplyRights();
-    Allgemein->ApplyRights();
+    forEachPage([](TEinstellPage* page) { page->ApplyRights(); });
 }
 
 void TEinstellF::ShowSettings() {
-    Verzeichnisse->ShowFolders();
     // Setting a box runs its handler when its state changes, as a click would; the values of
-    // both pages are all read before the first box is set.
-    std::vector<TSettingSwitch> shown = Allgemein->Switches();
-    for (const TSettingSwitch& s : Objects->ShownSwitches()) shown.push_back(s);
+    // all pages are read before the first box is set.
+    std::vector<TSettingSwitch> shown;
+    forEachPage([&shown](TEinstellPage* page) {
+        for (const TSettingSwitch& s : page->Switches()) shown.push_back(s);
+    });
     std::vector<bool> values;
     for (const TSettingSwitch& s : shown) values.push_back(*s.setting);
     for (size_t i = 0; i < shown.size(); ++i) shown[i].box->setChecked(values[i]);
-    Allgemein->ShowPlace();
-    Objects->ShowTrace();
+    forEachPage([](TEinstellPage* page) { page->ShowSettings(); });
 }
 
 void TEinstellF::AllgemeinExit() {
+    // The objects page's switches are stored with the general page's.
     Allgemein->StoreSwitches();
-    Objects->StoreSwitches();
-}
-
-void TEinstellF::storePage(int index) {
-    switch (index) {
-        case 3:
-            AllgemeinExit();
-            break;
-        case 4:
-            Email->EmailExit();
-            break;
-        case 5:
-            Verzeichnisse->StoreDirectories();
-            break;
-    }
 }
 
 void TEinstellF::pageChanging(int newIndex) {
-    if (currentPage_ == 0) ViewPage->ViewPageExit();
-    storePage(currentPage_);
-    if (currentPage_ == 3) Allgemein->PLZBoxExit();
+    currentPage_->LeavePage();
     // Turning the pages changes nothing by itself.
     MarkIfChanged();
-    currentPage_ = newIndex;
-    if (newIndex == 1) Objects->ObjectsShow();
-    if (newIndex == 2) {
-        ExecEinst->ExecEinstShow();
-        ExecEinst->ExecEinstEnter();
-    }
+    currentPage_ = pages_.at(static_cast<size_t>(newIndex));
+    currentPage_->EnterPage();
 }
 
 void TEinstellF::HelpBtn1Click() {

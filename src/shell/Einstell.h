@@ -1,45 +1,28 @@
-// TEinstellF: the settings window. It holds the page control with the six pages (EinstellPages.h:
-// views, objects, macros, general switches with the place of the sun times, the mail schedule and
-// the folders) and the button row; every change takes effect at once, the settings store writes
-// them at program exit.
+// TEinstellF: the settings window. It holds the page control with the six pages (views, objects,
+// macros, general switches with the place of the sun times, the mail schedule and the folders),
+// each a `TEinstellPage` it drives alike, and the button row; every change takes effect at once,
+// the settings store writes them at program exit.
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <vector>
 
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
-#include "shell/EinstellPages.h"
+#include "shell/EinstellFolderPage.h"
+#include "shell/EinstellGeneralPage.h"
+#include "shell/EinstellMacroPage.h"
+#include "shell/EinstellMailPage.h"
+#include "shell/EinstellObjectPage.h"
+#include "shell/EinstellViewPage.h"
+#include "shell/EinstellWindows.h"
 #include "shell/ShellGlobals.h"
 
 class QPushButton;
 class QTabWidget;
 class QWidget;
-class TPSObj;
 class TMediaWindows;
-
-// The windows of other parts that the settings window opens. Without them (the defaults) the
-// entry does nothing (the references check then names the refusal in an error box).
-class TEinstellWindowPort {
-public:
-    virtual ~TEinstellWindowPort() = default;
-    // The object editor on one object, on the macro page when `macroPage`; modal.
-    virtual void EditObject(QWidget* owner, TPSObj& obj, bool macroPage) {}
-    // The new-object dialog; the code name of the object made, empty after a cancel.
-    virtual QString NewObject(QWidget* owner) { return {}; }
-    virtual void TypeDefinitions(QWidget* owner) {}
-    // The list of macro lines that name an object, shown modally under a caption; false when
-    // there is no such list.
-    virtual bool ShowReferences(QWidget* owner, const QString& caption, const QString& objectName) {
-        return false;
-    }
-    // The view editor on one view; modal.
-    virtual void EditView(QWidget* owner, const QString& viewName) {}
-    virtual void ShowMailConfig() {}
-};
-// The installed port, or one that does nothing; null installs the one that does nothing.
-TEinstellWindowPort& EinstellWindows();
-void InstallEinstellWindowPort(TEinstellWindowPort* port);
 
 class TEinstellF : public QDialog, public TProjectWindowPort {
     Q_OBJECT
@@ -86,11 +69,15 @@ protected:
     void reject() override;                        // Escape closes like the close box
 
 private:
-    // The general, e-mail and directories pages store what they hold when they are left.
-    void storePage(int index);
     void pageChanging(int newIndex);
+    // `step` taken for every page, in the order of the tabs.
+    template <class Step>
+    void forEachPage(Step step) const {
+        for (TEinstellPage* page : pages_) step(page);
+    }
 
-    int currentPage_ = 0;
+    std::vector<TEinstellPage*> pages_;  // in the order of the tabs
+    TEinstellPage* currentPage_ = nullptr;
     TProjectChangeWatch changeWatch_;
 };
 

@@ -520,6 +520,110 @@ TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
     EXPECT_EQ(items(w->ExecEinst->MakroLB), QStringList({"Abend", "Start"}));
 }
 
+// Coming back to the window shows what was edited elsewhere through the project's edit port, and
+// leaves lists untouched when nothing was: a list of thousands of objects is not filled again on
+// every activation. Either way the selection is the one a fresh fill gives.
+TEST_F(Settings, ComingBackShowsEditsMadeElsewhereAndRefillsNothingElse) {
+    TPSObj* licht = object("Licht");
+    object("Abend", "Makro", kArtMacro);
+    const PPSObj morgen = object("Morgen", "Makro", kArtMacro)->Handle;
+    show();
+    QListWidget* objects = w->Objects->ObjLB;
+    QListWidget* macros = w->ExecEinst->MakroLB;
+    // Items of a fill carry no mark: a marked item seen again is the same item.
+    constexpr int kSeen = Qt::UserRole + 7;
+    const auto markAll = [&] {
+        for (QListWidget* list : {objects, macros})
+            for (int i = 0; i < list->count(); ++i) list->item(i)->setData(kSeen, true);
+    };
+    const auto unmarked = [&](QListWidget* list) {
+        int n = 0;
+        for (int i = 0; i < list->count(); ++i) n += !list->item(i)->data(kSeen).toBool();
+        return n;
+    };
+    markAll();
+    objects->setCurrentRow(2);
+    macros->setCurrentRow(1);
+    w->FormActivate();
+    EXPECT_EQ(unmarked(objects), 0);
+    EXPECT_EQ(unmarked(macros), 0);
+    EXPECT_EQ(objects->currentRow(), 0);
+    EXPECT_EQ(macros->currentRow(), -1);
+
+    // Renamed and deleted while the window is in the background: shown on coming back.
+    ASSERT_TRUE(RenameObject(*licht, "Lampe"));
+    DeleteObject(morgen);
+    EXPECT_EQ(items(objects), QStringList({"Abend", "Licht", "Morgen"}));
+    w->FormActivate();
+    EXPECT_EQ(items(objects), QStringList({"Abend", "Lampe"}));
+    EXPECT_EQ(items(macros), QStringList({"Abend"}));
+
+    // An object the new-object dialog makes shows too.
+    markAll();
+    object("Zimmer");
+    w->FormActivate();
+    EXPECT_EQ(items(objects), QStringList({"Abend", "Lampe", "Zimmer"}));
+}
+
+// What the pages make or change in the project is told to the edit port by the item's name once
+// it is made, so that whoever lists views or objects sees it; what changes nothing is not told.
+TEST_F(Settings, PageEditsAreToldByNameOnceMadeAndOnlyWhenSomethingChanged) {
+    struct Recorder : TProjectObserver {
+        QStringList told;  // the edits told with a name, and whether the item is there yet
+        void ProjectEdited(TProjectEdit edit, const QString& name) override {
+            if (name.isEmpty() || edit != TProjectEdit::Changed) return;
+            const bool there = ViewList.IndexOf(name) >= 0 || ObjectList.IndexOf(name) >= 0;
+            told << name + (there ? QStringLiteral(" da") : QStringLiteral(" fehlt"));
+        }
+    } recorder;
+    show();
+    w->ViewPage->ChooseColor = [](int32_t) { return std::optional<int32_t>(0x00FF00); };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        QStringList told;
+    } cases[] = {
+        {"new view",
+         [&] {
+             answers = {"Keller"};
+             w->ViewPage->NewAnsBtnClick();
+         },
+         {"Keller da"}},
+        {"new macro",
+         [&] {
+             answers = {"Licht aus"};
+             w->ExecEinst->NewMakroBtnClick();
+         },
+         {"Licht_aus da"}},
+        {"macro name taken",
+         [&] {
+             answers = {"Licht aus"};
+             w->ExecEinst->NewMakroBtnClick();
+         },
+         {}},
+        {"colour",
+         [&] {
+             w->ViewPage->AnsichtLB->setCurrentRow(0);
+             w->ViewPage->BKColorBtnClick();
+         },
+         {"Keller da"}},
+        {"same colour", [&] { w->ViewPage->BKColorBtnClick(); }, {}},
+        {"no picture to remove", [&] { w->ViewPage->DelBitMBtnClick(); }, {}},
+        {"sunrise shown", [&] { w->Objects->AnzSACB->setChecked(true); }, {"AnzeigeSA da"}},
+    };
+    for (const auto& c : cases) {
+        recorder.told.clear();
+        AddProjectObserver(&recorder);
+        c.act();
+        RemoveProjectObserver(&recorder);
+        EXPECT_EQ(recorder.told, c.told) << c.what;
+    }
+    TPSObj* sun = ObjectList.Objects(ObjectList.IndexOf("AnzeigeSA")).Get();
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->Pgm, QStringList({"-&AnzeigeSA:=SONNENAUFGANG"}));
+    EXPECT_EQ(sun->ACode, kACodeDayChange);
+}
+
 TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     object("Nacht", "Makro", kArtMacro);
     int opened = 0;

@@ -1,0 +1,190 @@
+// The settings window's macros page: the project's macros, made, renamed and deleted here, and
+// the editor of their execution times.
+#include "shell/EinstellMacroPage.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "engine/EngineGlobals.h"
+#include "model/Einstell.h"
+#include "model/Globals.h"
+#include "model/ListHelpers.h"
+#include "model/NameKinds.h"
+#include "model/Password.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectMaint.h"
+#include "model/UserPort.h"
+#include "shell/EinstellWindows.h"
+#include "view/FormParts.h"
+#include "view/MakroTimes.h"
+#include "view/Named.h"
+#include "view/SortedList.h"
+
+using namespace EinstellParts;
+
+namespace {
+const QString kMacroUsed =
+    QStringLiteral("Das Makro wird verwendet und kann daher nicht gelöscht werden");
+const QString kPresenceName = QStringLiteral("Anwesenheitssimulation");
+}  // namespace
+
+TEinstellMacroPage::TEinstellMacroPage(QWidget* parent) : TEinstellPage(parent) {
+    setObjectName(QStringLiteral("ExecEinst"));
+    MakroLB = named(new QListWidget(this), "MakroLB");
+    MakroLB->setToolTip(QStringLiteral("Liste der erstellten Makros"));
+    NewMakroBtn = button(this, "NewMakroBtn", QStringLiteral("&Neues Makro"),
+                         QStringLiteral("Neues Makro anlegen"));
+    EditMakroBtn = button(this, "EditMakroBtn", QStringLiteral("Makro &bearbeiten"),
+                          QStringLiteral("ausgewahltes Makro bearbeiten"));
+    RenameMakroBtn = button(this, "RenameMakroBtn", QStringLiteral("Makro &umbenennen"));
+    DelMakroBtn = button(this, "DelMakroBtn", QStringLiteral("Makro &löschen"),
+                         QStringLiteral("ausgewahltes Makro löschen"));
+    MacroTimesBtn = button(this, "MacroTimesBtn", QStringLiteral("Ausführungs&zeiten"),
+                           QStringLiteral("Ausführungszeiten fur Makro festlegen"));
+    auto* right = Stack(new QVBoxLayout, {NewMakroBtn, EditMakroBtn, RenameMakroBtn, DelMakroBtn});
+    right->addSpacing(20);
+    AddParts(right, {MacroTimesBtn, TPart::Room(0)});
+    Stack(new QHBoxLayout(this), {{MakroLB, 1}, right});
+
+    ConnectClicks(this, {{NewMakroBtn, &TEinstellMacroPage::NewMakroBtnClick},
+                         {EditMakroBtn, &TEinstellMacroPage::EditMakroBtnClick},
+                         {RenameMakroBtn, &TEinstellMacroPage::RenameMakroBtnClick},
+                         {DelMakroBtn, &TEinstellMacroPage::DelMakroBtnClick},
+                         {MacroTimesBtn, &TEinstellMacroPage::MacroTimesBtnClick}});
+    connect(MakroLB, &QListWidget::itemDoubleClicked, this, [this] { EditMakroBtnClick(); });
+}
+
+void TEinstellMacroPage::FillMacroList() {
+    MakroLB->clear();
+    for (const auto& row : ObjectList)
+        if (const TPSObj* o = row.item.Get(); o && ListedAsMacro(*o)) addObjectItem(MakroLB, *o);
+    SortListItems(MakroLB);
+    listWatch_.Filled();
+}
+
+void TEinstellMacroPage::ActivatePage() {
+    if (listWatch_.Stale()) {
+        FillMacroList();
+        return;
+    }
+    // A fill leaves no macro chosen and the list at its top.
+    MakroLB->setCurrentRow(-1);
+    MakroLB->scrollToTop();
+}
+
+void TEinstellMacroPage::EnterPage() {
+    ExecEinstShow();
+    ExecEinstEnter();
+}
+
+void TEinstellMacroPage::ShowRunState() {
+    for (QPushButton* b : {NewMakroBtn, EditMakroBtn, RenameMakroBtn, DelMakroBtn, MacroTimesBtn})
+        b->setEnabled(true);
+}
+
+std::vector<QPushButton*> TEinstellMacroPage::MakeAndDeleteButtons() const {
+    return {NewMakroBtn, DelMakroBtn};
+}
+
+void TEinstellMacroPage::ApplyRights() {
+    if (IsLocked(Rights::Macros))
+        for (QPushButton* b : {NewMakroBtn, EditMakroBtn, RenameMakroBtn, DelMakroBtn})
+            b->setEnabled(false);
+    if (IsLocked(Rights::TimeTables)) MacroTimesBtn->setEnabled(false);
+}
+
+void TEinstellMacroPage::ExecEinstEnter() {
+    if (ExecRunning) MacroTimesBtn->setEnabled(false);
+}
+
+void TEinstellMacroPage::ExecEinstShow() {
+    const bool any = MakroLB->count() > 0;
+    for (QPushButton* b : {EditMakroBtn, RenameMakroBtn, DelMakroBtn}) b->setEnabled(any);
+    Q_EMIT ProtectionWanted();
+}
+
+void TEinstellMacroPage::NewMakroBtnClick() {
+    QString typed;
+    if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Name des Makros"), typed, 1, 32,
+                     kMacroNameKind))
+        return;
+    if (typed.trimmed().isEmpty()) {
+        ShowErrorBox(NoNameText(kMacroNameKind));
+        return;
+    }
+    if (typed.trimmed().compare(kPresenceName, Qt::CaseInsensitive) == 0) {
+        ShowErrorBox(QStringLiteral(
+            "Dieser Name ist für das System reserviert und kann nicht benutzt werden"));
+        return;
+    }
+    if (!CreateMacro(NewMacroCodeName(typed)).Alive()) return;
+    FillMacroList();
+    Q_EMIT ObjectsEdited();
+    ExecEinstShow();
+    MakroLB->setCurrentRow(-1);
+}
+
+void TEinstellMacroPage::EditMakroBtnClick() {
+    if (IsLocked(Rights::Macros)) return;
+    if (MakroLB->currentRow() < 0 && MakroLB->count() > 0) MakroLB->setCurrentRow(0);
+    TPSObj* o = objectOfItem(MakroLB, MakroLB->currentRow());
+    if (!o) {
+        ShowErrorBox(kNoEntry);
+        return;
+    }
+    EinstellWindows().EditObject(window(), *o, true);
+}
+
+void TEinstellMacroPage::RenameMakroBtnClick() {
+    QListWidgetItem* item = MakroLB->currentItem();
+    if (!item) {
+        ShowErrorBox(kNoEntry);
+        return;
+    }
+    QString typed = item->text();
+    if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Makroname:"), typed, 2, 32,
+                     kMacroNameKind))
+        return;
+    const QString oldName = item->data(kNameRole).toString();
+    TPSObj* o = objectByCodeName(oldName);
+    const TObjectNameCheck check = CheckObjectRename(typed, kMacroNameKind, o);
+    if (!check.error.isEmpty()) {
+        ShowErrorBox(check.error);
+    } else if (o && check.name != o->ObjName) {
+        const QString newName = check.name;
+        if (!RenameObject(*o, newName)) {
+            ShowErrorBox(RenameRefusal(oldName, newName));
+            return;
+        }
+        item->setText(UnderscoresToBlanks(newName));
+        item->setData(kNameRole, newName);
+        SortListItems(MakroLB);
+    }
+    Q_EMIT ObjectsEdited();
+}
+
+void TEinstellMacroPage::DelMakroBtnClick() {
+    QListWidgetItem* item = MakroLB->currentItem();
+    if (!item) {
+        ShowErrorBox(kNoEntry);
+        return;
+    }
+    TPSObj* o = objectByCodeName(item->data(kNameRole).toString());
+    if (!o || o->HdwTyp != 0) return;
+    const QString name = o->ObjName;
+    if (!unreferenced(window(), name, kMacroUsed)) return;
+    DeleteMakroTimesOf(name);
+    DeleteObject(o->Handle);
+    Q_EMIT ObjectsEdited();
+    FillMacroList();
+    ExecEinstShow();
+    if (MakroLB->count() > 0) MakroLB->setCurrentRow(0);
+}
+
+void TEinstellMacroPage::MacroTimesBtnClick() {
+    // The editor marks the project changed when the times it writes differ.
+    TMakroTimesF dialog(window());
+    dialog.exec();
+}
