@@ -16,6 +16,7 @@
 #include "engine/MailText.h"
 #include "engine/RunPorts.h"
 #include "engine/SendLoop.h"
+#include "engine/TxBuild.h"
 #include "engine/macro/MacroMachine.h"
 #include "link/AddressLearning.h"
 #include "link/CommCon.h"

@@ -12,7 +12,7 @@
 #include "engine/RunTick.h"
 #include "engine/Transfer.h"
 #include "engine/TxBuild.h"
-#include "engine/macro/MacroMachine.h"
+#include "engine/ValueSink.h"
 #include "link/CommCon.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
@@ -78,7 +78,7 @@ void TSendLoop::spacedPass() {
     // A pass the tick would not make (paused, ended, or inside the tick's own work) is left to
     // the next tick.
     if (!ExecRunning || run_.Paused || run_.Tick->TickBusy() ||
-        !MayRun(TRunWork::SpacedSend, run_.Macros->MacroRunning))
+        !MayRun(TRunWork::SpacedSend, run_.Macros->MacroRuns()))
         return;
     if (!RunLinkInUse()) return;
     SendPendingTelegrams();

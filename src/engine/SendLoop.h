@@ -42,7 +42,7 @@
 
 #include "engine/RunFaces.h"
 
-class TMacroMachine;
+class TValueFace;
 class TRunTick;
 class TEngineServices;
 class TRunNotifier;
@@ -61,7 +61,7 @@ public:
     // The parts of the run that the send loop reaches.
     struct Run {
         const TStrList<PPSObj>& RunObjectList;
-        TMacroMachine* Macros;
+        TValueFace* Macros;
         TThermostatSends* Thermostats;
         TIOLog* Control;
         const TRunTick* Tick;

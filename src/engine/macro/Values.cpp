@@ -43,12 +43,6 @@ bool ParseCarryingTime(const QString& text, TDateTime& out) {
 }
 }  // namespace
 
-int32_t RoundToInt32(double v) {
-    if (!std::isfinite(v)) return 0;
-    const int64_t r = Round(v);
-    return r < INT32_MIN || r > INT32_MAX ? 0 : static_cast<int32_t>(r);
-}
-
 bool ReadTimeText(const QString& text, TDateTime& out) {
     return ParseCarryingTime(text, out) || TryStrToTime(text, out);
 }
