@@ -9,7 +9,6 @@
 #include "engine/IRCodes.h"
 #include "engine/MacroPump.h"
 #include "engine/RunPorts.h"
-#include "engine/RunTick.h"
 #include "engine/Transfer.h"
 #include "engine/TxBuild.h"
 #include "engine/ValueSink.h"
@@ -174,7 +173,7 @@ void TSendLoop::SendPendingTelegrams() {
         if (framed && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
-            const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
+            const bool logLine = EinstData.IOLOG && run_.Control->IOLogOpen();
             const QString sentText = logLine ? run_.Macros->GetVarText(obj->Run.OwnSym) : QString();
             const int E = buildSendData(*obj, *dev, data);
             // 8.

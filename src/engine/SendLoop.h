@@ -43,7 +43,6 @@
 #include "engine/RunFaces.h"
 
 class TValueFace;
-class TRunTick;
 class TEngineServices;
 class TRunNotifier;
 enum class TRunChange;
@@ -64,12 +63,11 @@ public:
         TValueFace* Macros;
         TThermostatSends* Thermostats;
         TIOLog* Control;
-        const TRunTick* Tick;
+        const TTickState* Tick;
         const TRunTransport& Link;
         TEngineServices* const& Services;
         TRunNotifier& RunState;
         const bool& Paused;
-        const bool& IOLogOpen;
         int32_t& ObjErrorCount;
         TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
         TCommConF* Transport() const { return Link.Transport(); }

@@ -15,6 +15,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/TimeSlots.h"
 
 namespace {
 
@@ -45,14 +46,6 @@ bool ParseCarryingTime(const QString& text, TDateTime& out) {
 
 bool ReadTimeText(const QString& text, TDateTime& out) {
     return ParseCarryingTime(text, out) || TryStrToTime(text, out);
-}
-
-TTQWData ResetTQWRecord() {
-    TTQWData r;
-    r.Mode = -1;
-    r.ActualTemp = -999;
-    r.ValvePos = -1;
-    return r;
 }
 
 const TTQWData* TMacroValues::ThermostatRecord(int objIndex) const {

@@ -15,9 +15,6 @@
 
 class TMacroMachine;
 
-// The thermostat record of a room controller that has none: what readers see.
-TTQWData ResetTQWRecord();
-
 // Sun-time kinds of `SunTimes`.
 constexpr int kSunKindRise = 1;
 constexpr int kSunKindSet = 2;
