@@ -10,7 +10,7 @@
 #include "engine/RunControl.h"
 #include "engine/RunTick.h"
 #include "engine/Symbols.h"
-#include "engine/macro/MacroMachine.h"
+#include "engine/ValueSink.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"

@@ -11,7 +11,7 @@
 #include "engine/RunFaces.h"
 
 class TChangedNames;
-class TMacroMachine;
+class TValueFace;
 class TRunTick;
 class TSymbolTable;
 struct TRunValues;
@@ -68,7 +68,7 @@ public:
     struct Run {
         TStrList<PPSObj>& RunObjectList;
         TSymbolTable& Symbols;
-        TMacroMachine* Macros;
+        TValueFace* Macros;
         TRunTick* Tick;
         TChangedNames& ChangedNames;
         bool& SilentSet;

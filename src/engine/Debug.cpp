@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "engine/Symbols.h"
-#include "engine/macro/Values.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/ObjTypes.h"
+#include "model/TimeSlots.h"
 #include "resources/StringTable.h"
 
 namespace {

@@ -673,6 +673,10 @@ TStatementHandler StatementHandlerOf(uint8_t code) {
     return handlerSlots[code];
 }
 
+TRunValues TRunStatements::Run::Values() const {
+    return {RunObjectList, Symbols, Macros.get(), SilentSet};
+}
+
 void TRunStatements::RunStatement(uint8_t code, TMacroExec& exec) {
     if (TStatementHandler handler = StatementHandlerOf(code)) {
         handler(run_, exec);

@@ -45,7 +45,7 @@ public:
         int32_t& ErrorMacroIdx;
         TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
         // The values as texts (the value store, SCRIPT).
-        TRunValues Values() const { return {RunObjectList, Symbols, Macros.get(), SilentSet}; }
+        TRunValues Values() const;
     };
     explicit TRunStatements(const Run& run) : run_(run) {}
     void RunStatement(uint8_t code, TMacroExec& exec) override;

@@ -10,7 +10,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/RunFaces.h"
 #include "engine/RunTick.h"
-#include "engine/macro/MacroMachine.h"
+#include "engine/ValueSink.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
@@ -34,7 +34,7 @@ uint8_t PutShortString(char (&chars)[N], const QByteArray& bytes) {
 // The data file of a run and the record being written.
 class THistoryFile : public THistorySink {
 public:
-    THistoryFile(const TStrList<PPSObj>& objects, const TRunTick& tick, TMacroMachine& values,
+    THistoryFile(const TStrList<PPSObj>& objects, const TRunTick& tick, TValueFace& values,
                  const QString& path)
         : objects_(objects), tick_(tick), values_(values), file_(path) {}
     bool Open() {
@@ -58,7 +58,7 @@ private:
     void Write(int objIndex, uint8_t kind, uint8_t recordType);
     const TStrList<PPSObj>& objects_;
     const TRunTick& tick_;
-    TMacroMachine& values_;
+    TValueFace& values_;
     QFile file_;
 };
 
@@ -135,7 +135,7 @@ THistoryHeader MakeHistoryHeader(const TPSObj& obj) {
 }
 
 std::unique_ptr<THistorySink> OpenHistoryFiles(const TStrList<PPSObj>& objects,
-                                               const TRunTick& tick, TMacroMachine& values) {
+                                               const TRunTick& tick, TValueFace& values) {
     // 1. to 3. The header file, whole or not at all.
     QByteArray header;
     for (int i = 0; i < objects.Count(); ++i) {

@@ -11,7 +11,7 @@
 #include "model/Items.h"
 #include "model/StrList.h"
 
-class TMacroMachine;
+class TValueFace;
 class TRunTick;
 class THistorySink;
 
@@ -64,6 +64,6 @@ THistoryHeader MakeHistoryHeader(const TPSObj& obj);
 // Records carry the run's date as the tick keeps it and the object's value as the macro machine
 // gives it.
 std::unique_ptr<THistorySink> OpenHistoryFiles(const TStrList<PPSObj>& objects,
-                                               const TRunTick& tick, TMacroMachine& values);
+                                               const TRunTick& tick, TValueFace& values);
 // Closes the data file of a sink `OpenHistoryFiles` made.
 void CloseHistoryFile(THistorySink& sink);

@@ -3,7 +3,7 @@
 #include "engine/IRCodes.h"
 
 #include "engine/RunFaces.h"
-#include "engine/macro/MacroMachine.h"
+#include "engine/ValueSink.h"
 #include "link/IRTrans.h"
 #include "model/Items.h"
 #include "model/MsgLog.h"
@@ -87,7 +87,7 @@ void MatchIRInput(const TStrList<PPSObj>& objects, TValueSink& values, const TIR
     }
 }
 
-void SendIRCommand(TMacroMachine& values, TPSObj& obj) {
+void SendIRCommand(TValueFace& values, TPSObj& obj) {
     const TDevice* dev = obj.DevHandle.Get();
     if (!IROutputOn || !dev || !IRTransLink) return;
     double r = 0;

@@ -13,7 +13,7 @@
 #include "model/StrList.h"
 
 class TPSObj;
-class TMacroMachine;
+class TValueFace;
 class TValueSink;
 
 // The family and device type code of infrared modules.
@@ -36,7 +36,7 @@ void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values);
 // matching input objects.
 void MatchIRInput(const TStrList<PPSObj>& objects, TValueSink& values, const TIRReceived& entry);
 // The object's state as its transceiver command to every transceiver of its device.
-void SendIRCommand(TMacroMachine& values, TPSObj& obj);
+void SendIRCommand(TValueFace& values, TPSObj& obj);
 
 // A run sends and receives while a radio interface is found, and also while its infrared
 // transceivers are its only link.

@@ -17,11 +17,8 @@ TEngineServices noServices;
 }  // namespace
 
 TIntRun::TIntRun(TSymbolTable& symbols)
-    : Symbols(symbols),
-      History(&noHistory),
-      Notifier(&noNotifier),
-      Debugger(&noDebugger),
-      Services(&noServices) {
+    : Symbols(symbols), Notifier(&noNotifier), Debugger(&noDebugger), Services(&noServices) {
+    History = &noHistory;
     // Made in the order in which they reach one another directly; the calls between the receive
     // dispatch, the send loop and the thermostat traffic go through the engine's faces.
     Macros = std::make_unique<TMacroMachine>(TMacroRun{.Symbols = Symbols,
@@ -39,7 +36,7 @@ TIntRun::TIntRun(TSymbolTable& symbols)
                                                        .Debugger = Debugger,
                                                        .Services = Services,
                                                        .Mail = Mail,
-                                                       .Send = Send,
+                                                       .Send = *this,
                                                        .Comm = Comm},
                                              std::make_unique<TRunStatements>(statementParts()));
     Tick = std::make_unique<TRunTick>(tickParts());
@@ -91,7 +88,6 @@ TReceiveDispatch::Run TIntRun::ReceiveParts() {
             .Link = *this,
             .Services = Services,
             .RunState = *this,
-            .IOLogOpen = IOLogOpen,
             .ObjErrorCount = ObjErrorCount,
             .LastErrorObjIdx = LastErrorObjIdx,
             .ErrorMacroIdx = ErrorMacroIdx};
@@ -107,7 +103,6 @@ TSendLoop::Run TIntRun::SendParts() {
             .Services = Services,
             .RunState = *this,
             .Paused = Paused,
-            .IOLogOpen = IOLogOpen,
             .ObjErrorCount = ObjErrorCount};
 }
 
@@ -154,20 +149,7 @@ TRunControl::Run TIntRun::controlParts() {
             .RunState = *this,
             .Mail = Mail,
             .Services = Services,
-            .History = History,
-            .Paused = Paused,
-            .EndRequested = EndRequested,
-            .DebugMode = DebugMode,
-            .DebugHints = DebugHints,
-            .SilentSet = SilentSet,
-            .HistoryOpen = HistoryOpen,
-            .IOLogOpen = IOLogOpen,
-            .StepSecond = StepSecond,
-            .StepTimeText = StepTimeText,
-            .StepTime = StepTime,
-            .ObjErrorCount = ObjErrorCount,
-            .LastErrorObjIdx = LastErrorObjIdx,
-            .ErrorMacroIdx = ErrorMacroIdx};
+            .State = *this};
 }
 
 TIntRun::~TIntRun() {
@@ -175,7 +157,7 @@ TIntRun::~TIntRun() {
 }
 
 void TIntRun::EndRequestedRun() {
-    Shell->EndExecution(*Control);
+    Shell->EndExecution(*this);
 }
 
 TCommConF* TIntRun::Transport() const {

@@ -39,7 +39,8 @@ class TCommConF;
 // The engine hands the calls between the receive dispatch, the send loop and the thermostat
 // traffic to the component in place: those three call one another both ways, and a test may put
 // its own in place of any of them after the engine was made.
-class TIntRun : public TRunTransport,
+class TIntRun : public TRunWideState,
+                public TRunTransport,
                 public TRunNotifier,
                 public TRunCommands,
                 public TConfirmLogSwitch,
@@ -60,24 +61,8 @@ public:
     TSymbolTable& Symbols;
     TStrList<PPSObj> RunObjectList;  // the run's copy of ObjectList; positions are object indexes
 
-    // Run-wide state that more than one component reads ----------------------------------------
-    bool Paused = false;
-    bool EndRequested = false;
-    bool DebugMode = false;
-    bool DebugHints = false;
-    bool SilentSet = false;
-    bool HistoryOpen = false;
-    bool IOLogOpen = false;
-    // The clock of the current 5-second step.
-    int16_t StepSecond = 99;
-    QString StepTimeText = QStringLiteral("99:99:99");
-    TDateTime StepTime = 0;
-    // Error statistics of the receive side: objects in error and the last one (-1 none).
-    int32_t ObjErrorCount = 0;
-    int32_t LastErrorObjIdx = -1;
-    // The macro that the receive dispatch queues when a device reports an error (FEHLERBEHANDLUNG);
-    // -1 none. Cleared at every run start.
-    int32_t ErrorMacroIdx = -1;
+    // The run-wide state that more than one component reads is the engine's `TRunWideState`; the
+    // input/output log is run control's (`Control->IOLogOpen()`).
 
     // The windows that follow the run: each hears every change of the run's state until it stops
     // observing (before it goes).
@@ -85,8 +70,7 @@ public:
     void StopObserving(TRunStateObserver* observer);
     void Notify(TRunChange change) override;
 
-    // Ports; never null (defaults do nothing) ---------------------------------------------------
-    THistorySink* History;
+    // Ports; never null (defaults do nothing; `History` is the run-wide state's) -----------------
     TChangeNotifier* Notifier;
     TDebugHook* Debugger;
     TEngineServices* Services;

@@ -3,7 +3,7 @@
 #include "engine/ObjValues.h"
 
 #include "engine/Symbols.h"
-#include "engine/macro/MacroMachine.h"
+#include "engine/ValueSink.h"
 
 #include "model/Convert.h"
 #include "model/Globals.h"

@@ -7,15 +7,14 @@
 #include "engine/RunFaces.h"
 #include "engine/ValueSink.h"
 
-class TMacroMachine;
 class TSymbolTable;
 
-// What the value texts reach of a run: its objects and symbols, the macro machine that reads and
-// sets the values, and the switch that keeps a client's silent change off the change list.
+// What the value texts reach of a run: its objects and symbols, the macro machine's values that
+// they read and set, and the switch that keeps a client's silent change off the change list.
 struct TRunValues {
     const TStrList<PPSObj>& RunObjectList;
     TSymbolTable& Symbols;
-    TMacroMachine* Macros;
+    TValueFace* Macros;
     bool& SilentSet;
     TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
 };

@@ -96,7 +96,7 @@ void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
 
 int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
     run_.RunState.Notify(TRunChange::Starting);
-    if (run_.Paused && !run_.EndRequested) {
+    if (run_.State.Paused && !run_.State.EndRequested) {
         // A paused run goes on: nothing is compiled again.
         StartTimers();
         run_.View->UpdateCaption();
@@ -131,7 +131,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     // Lines of mails accepted before the run start nothing in it.
     run_.Mail->TakeMailCommandLines();
     run_.Tick->ResetForStart();
-    run_.ErrorMacroIdx = -1;
+    run_.State.ErrorMacroIdx = -1;
     RunStartTime = now;
     run_.Receive->ResetTransferState();
 
@@ -185,8 +185,8 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     ErrorModuleText = QStringLiteral("Exec-Engine");
     ErrorObjectText = QStringLiteral("Initialization");
     run_.View->PrepareViews();
-    run_.DebugMode = EinstData.DEBUG;
-    run_.DebugHints = EinstData.SHOWHINT;
+    run_.State.DebugMode = EinstData.DEBUG;
+    run_.State.DebugHints = EinstData.SHOWHINT;
 
     // 10. The units learn that a run is being prepared.
     if (ESInfo.InterfaceFound) SendToLocalAndLan(kCmdPrepare, kCommandPauseMs);
@@ -227,7 +227,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
                            "PHP-Scripts können nicht ausgeführt werden."));
 
     // 17. to 19. The input and output log, the background and the full screen; the timers start.
-    run_.IOLogOpen = false;
+    ioLog_.reset();
     if (EinstData.IOLOG) OpenIOLog();
     run_.View->PaintBackground();
     if (ExeWin.FULL) run_.View->ToggleFullScreen();
@@ -296,37 +296,37 @@ void TRunControl::PrepareObjects() {
     }
 
     // 7. The debugger.
-    run_.Macros->TraceActive = run_.DebugMode;
-    if (run_.DebugMode) run_.View->CreateDebugger(run_.DebugHints);
+    run_.Macros->TraceActive = run_.State.DebugMode;
+    if (run_.State.DebugMode) run_.View->CreateDebugger(run_.State.DebugHints);
 
     // 8. and 9. No end asked for; the thermostats' pace and the rain counters.
-    run_.EndRequested = false;
+    run_.State.EndRequested = false;
     run_.Macros->AbortMacro = false;
     run_.Thermostats->StartPacing(now);
     if (RainCountersInUse()) LoadRainCounters();
 }
 
 void TRunControl::ResetRunState() {
-    run_.EndRequested = true;
-    run_.Paused = true;
+    run_.State.EndRequested = true;
+    run_.State.Paused = true;
     ExecRunning = false;
-    run_.SilentSet = false;
+    run_.State.SilentSet = false;
     ExecStopped = false;
     run_.Macros->ResetMacroState();
-    run_.ObjErrorCount = 0;
-    run_.LastErrorObjIdx = -1;
-    run_.StepSecond = 99;
-    run_.StepTimeText = QStringLiteral("99:99:99");
+    run_.State.ObjErrorCount = 0;
+    run_.State.LastErrorObjIdx = -1;
+    run_.State.StepSecond = 99;
+    run_.State.StepTimeText = QStringLiteral("99:99:99");
 }
 
 void TRunControl::StartTimers() {
     run_.View->ClearStatusPanel();
     run_.Macros->MacroRunning = false;
-    run_.EndRequested = false;
-    run_.Paused = false;
+    run_.State.EndRequested = false;
+    run_.State.Paused = false;
     run_.Macros->AbortMacro = false;
     ExecStopped = false;
-    run_.SilentSet = false;
+    run_.State.SilentSet = false;
     ExecRunning = true;
 
     StartTick();
@@ -380,16 +380,9 @@ void TRunControl::StartTimers() {
 }
 
 void TRunControl::StartTick() {
-    const TDateTime now = Now();
-    int hour, minute, second, ms;
-    DecodeTime(now, hour, minute, second, ms);
-
     // 1. and 3. The clock fields of the run; the tick's first scan runs no trigger class unless
     // the first second step raises the level.
-    run_.Tick->StartClock(now);
-    run_.StepSecond = static_cast<int16_t>(second);
-    run_.StepTime = EncodeTime(hour, minute, second);
-    run_.StepTimeText = TimeToStr(run_.StepTime).left(8);
+    run_.Tick->StartClock(Now());
 
     // 2. The start macros, in this order.
     RunNamedMacro(kInitObject);
@@ -412,9 +405,9 @@ void TRunControl::StartTick() {
 
 void TRunControl::PauseExecution() {
     // Only a running run pauses: a "paused" state without a prepared run would resume nothing.
-    if (!ExecRunning || run_.Paused) return;
+    if (!ExecRunning || run_.State.Paused) return;
     if (Timer2) Timer2->stop();
-    run_.Paused = true;
+    run_.State.Paused = true;
     ExecStopped = true;
     run_.View->UpdateCaption();
     // What the last tick switched leaves before the units hear the stop.
@@ -435,7 +428,7 @@ bool TRunControl::QueryEndExecution() {
     if (!ConfirmEndWithThermostatData()) {
         // The run really goes on: an end statement that asked must not ask again at the next
         // tick.
-        run_.EndRequested = false;
+        run_.State.EndRequested = false;
         run_.Macros->AbortMacro = false;
         return false;
     }
@@ -478,7 +471,7 @@ bool TRunControl::StopExecution() {
     // 8. to 10. The run view.
     run_.View->RemoveAllObjects();
     run_.View->EndViews();
-    if (run_.DebugMode) run_.View->FreeDebugger();
+    if (run_.State.DebugMode) run_.View->FreeDebugger();
     run_.View->FreeBackground();
     // 11. to 13. The rain counters, the K8055 boards and the infrared link.
     SaveRainCounters();
@@ -488,7 +481,7 @@ bool TRunControl::StopExecution() {
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15. The history and the input and output log close.
     run_.RunState.Notify(TRunChange::Ending);
-    if (run_.HistoryOpen) CloseHistory();
+    if (run_.State.HistoryOpen) CloseHistory();
     CloseIOLog();
     run_.RunState.Notify(TRunChange::Ended);
     return true;
@@ -497,7 +490,7 @@ bool TRunControl::StopExecution() {
 void TRunControl::StopTimers() {
     if (Timer2) Timer2->stop();
     if (Timer4) Timer4->stop();
-    run_.EndRequested = true;
+    run_.State.EndRequested = true;
     run_.Macros->AbortMacro = true;
     ExecRunning = false;
     ExecStopped = true;
@@ -508,13 +501,13 @@ void TRunControl::StopTimers() {
 }
 
 void TRunControl::Einzelschritt1Click() {
-    if (run_.DebugMode) run_.Macros->TraceActive = true;
+    if (run_.State.DebugMode) run_.Macros->TraceActive = true;
 }
 
 // "IOLog.txt" -----------------------------------------------------------------------------------
 
 void TRunControl::OpenIOLog() {
-    if (run_.IOLogOpen) return;
+    if (ioLog_) return;
     const QString path = JoinPath(DataDir, kIOLogName);
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
@@ -522,28 +515,23 @@ void TRunControl::OpenIOLog() {
         return;
     }
     ioLog_ = std::move(file);
-    run_.IOLogOpen = true;
 }
 
 void TRunControl::CloseIOLog() {
-    if (!run_.IOLogOpen) return;
-    if (ioLog_) {
-        ioLog_->flush();
-        ioLog_->close();
-        ioLog_.reset();
-    }
-    run_.IOLogOpen = false;
+    if (!ioLog_) return;
+    ioLog_->flush();
+    ioLog_->close();
+    ioLog_.reset();
 }
 
 void TRunControl::WriteIOLog(const QString& line) {
-    if (!run_.IOLogOpen || !ioLog_) return;
+    if (!ioLog_) return;
     // Each line reaches the file at once: the log is read while the run goes on. A file that
     // cannot take a line (a full disk) is reported once and closed, rather than once for every
     // telegram of the run.
     if (!AppendWholeLine(*ioLog_, ToAnsi(line) + "\r\n")) {
         ioLog_->close();
         ioLog_.reset();
-        run_.IOLogOpen = false;
         LogEvent(QStringLiteral(" Fehler beim Schreiben der Datei ") + QStringLiteral(" ") +
                  kIOLogName);
     }
@@ -580,21 +568,21 @@ QString TRunControl::PlaceholderValue(const QString& name) {
 
 void TRunControl::OpenHistory() {
     if (historyFile_) CloseHistory();
-    run_.HistoryOpen = false;
+    run_.State.HistoryOpen = false;
     std::unique_ptr<THistorySink> file =
         OpenHistoryFiles(run_.RunObjectList, *run_.Tick, *run_.Macros);
     if (!file) return;
-    historyBefore_ = run_.History;
-    run_.History = file.get();
+    historyBefore_ = run_.State.History;
+    run_.State.History = file.get();
     historyFile_ = std::move(file);
-    run_.HistoryOpen = true;
+    run_.State.HistoryOpen = true;
 }
 
 void TRunControl::CloseHistory() {
-    run_.HistoryOpen = false;
+    run_.State.HistoryOpen = false;
     if (!historyFile_) return;
     CloseHistoryFile(*historyFile_);
-    if (run_.History == historyFile_.get()) run_.History = historyBefore_;
+    if (run_.State.History == historyFile_.get()) run_.State.History = historyBefore_;
     historyFile_.reset();
 }
 

@@ -69,21 +69,9 @@ public:
         TRunNotifier& RunState;
         TMailServices* const& Mail;
         TEngineServices* const& Services;
-        // Run control puts the history file in place of the sink while the history is open.
-        THistorySink*& History;
-        bool& Paused;
-        bool& EndRequested;
-        bool& DebugMode;
-        bool& DebugHints;
-        bool& SilentSet;
-        bool& HistoryOpen;
-        bool& IOLogOpen;
-        int16_t& StepSecond;
-        QString& StepTimeText;
-        TDateTime& StepTime;
-        int32_t& ObjErrorCount;
-        int32_t& LastErrorObjIdx;
-        int32_t& ErrorMacroIdx;
+        // The run-wide state that a run's start, pause and end set; run control puts the
+        // history file in place of the history sink while the history is open.
+        TRunWideState& State;
         TCommConF* Transport() const { return Link.Transport(); }
     };
     explicit TRunControl(const Run& run);
@@ -116,6 +104,7 @@ public:
     void Einzelschritt1Click();
     void OpenIOLog();
     void CloseIOLog();
+    bool IOLogOpen() const override { return ioLog_ != nullptr; }
     // Appends one line to "IOLog.txt" while it is open; a write error is logged.
     void WriteIOLog(const QString& line) override;
     // "%<name>" placeholders replaced by the values they name (at most 32 per call).
@@ -134,7 +123,7 @@ private:
     const Run run_;
     void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
     void RunNamedMacro(const QString& name);
-    std::unique_ptr<QFile> ioLog_;
+    std::unique_ptr<QFile> ioLog_;  // open from the run start with "IOLOG" until the run ends
     std::unique_ptr<THistorySink> historyFile_;
     THistorySink* historyBefore_ = nullptr;
     bool stopping_ = false;

@@ -12,12 +12,37 @@
 #include "model/StrList.h"
 
 class TCommConF;
+class THistorySink;
 struct TReceivedTelegram;
 
 // The object at a position of the run's object list, or null.
 inline TPSObj* RunObjectAt(const TStrList<PPSObj>& list, int objIndex) {
     return list.InRange(objIndex) ? list.Objects(objIndex).Get() : nullptr;
 }
+
+// The run-wide state that the engine keeps for all its components: run control starts, pauses and
+// ends a run through it, and each component reads or keeps its own fields of it.
+struct TRunWideState {
+    bool Paused = false;
+    bool EndRequested = false;
+    bool DebugMode = false;
+    bool DebugHints = false;
+    bool SilentSet = false;
+    // The history records go to `History`: run control puts the history files in place of the
+    // installed sink while they are open.
+    bool HistoryOpen = false;
+    THistorySink* History = nullptr;
+    // The clock of the current 5-second step.
+    int16_t StepSecond = 99;
+    QString StepTimeText = QStringLiteral("99:99:99");
+    TDateTime StepTime = 0;
+    // Error statistics of the receive side: objects in error and the last one (-1 none).
+    int32_t ObjErrorCount = 0;
+    int32_t LastErrorObjIdx = -1;
+    // The macro that the receive dispatch queues when a device reports an error (FEHLERBEHANDLUNG);
+    // -1 none. Cleared at every run start.
+    int32_t ErrorMacroIdx = -1;
+};
 
 // The transport the run talks through, or null.
 class TRunTransport {
@@ -30,6 +55,9 @@ public:
 class TIOLog {
 public:
     virtual ~TIOLog() = default;
+    // The log is open: from the run start with the setting "IOLOG" until the run ends or a line
+    // cannot be written.
+    virtual bool IOLogOpen() const = 0;
     // Appends one line while the log is open.
     virtual void WriteIOLog(const QString& line) = 0;
 };
@@ -116,6 +144,13 @@ public:
     virtual void NoteCreditRequest(int iface) = 0;
     // The pacing starts at the run start.
     virtual void StartPacing(TDateTime now) = 0;
+};
+
+// The tick as the send loop asks it: while it is busy no spaced send pass starts.
+class TTickState {
+public:
+    virtual ~TTickState() = default;
+    virtual bool TickBusy() const = 0;
 };
 
 // An end statement asked for the end of the run: the main window ends it (or, without one, the

@@ -3,7 +3,6 @@
 #include "engine/RunPorts.h"
 
 #include "engine/Compile.h"
-#include "engine/RunControl.h"
 
 TCompileOutcome CompileProjectMacros() {
     TMacroCompiler compiler;
@@ -11,8 +10,8 @@ TCompileOutcome CompileProjectMacros() {
     return {compiler.ErrorCode, compiler.ErrorObject, compiler.ErrorLine, compiler.ErrorPos};
 }
 
-void TRunShellPort::EndExecution(TRunControl& control) {
-    control.QueryEndExecution();
+void TRunShellPort::EndExecution(TRunCommands& run) {
+    run.QueryEndExecution();
 }
 
 TRunViewPort* DefaultRunView() {

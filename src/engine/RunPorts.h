@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-class TRunControl;
+class TRunCommands;
 class TPSObj;
 
 // What one compilation of the project left: a negative code on error, with the object (its index
@@ -119,11 +119,11 @@ public:
 };
 
 // The main window's end of execution ("Ausführung beenden"), asked for by the tick after an end
-// statement. Without a main window the run's control asks its own question.
+// statement. Without a main window the run's own commands ask the question.
 class TRunShellPort {
 public:
     virtual ~TRunShellPort() = default;
-    virtual void EndExecution(TRunControl& control);
+    virtual void EndExecution(TRunCommands& run);
 };
 
 // The run commands of the main window and its error trap, as the engine carries them out. All

@@ -16,6 +16,7 @@
 #include "engine/MailText.h"
 #include "engine/RunPorts.h"
 #include "engine/SendLoop.h"
+#include "engine/TxBuild.h"
 #include "engine/macro/MacroMachine.h"
 #include "link/AddressLearning.h"
 #include "link/CommCon.h"
@@ -89,6 +90,9 @@ void TRunTick::StartClock(TDateTime now) {
     lastMinute_ = minute;
     lastHour_ = hour;
     pendingLevel_ = 0;
+    run_.StepSecond = static_cast<int16_t>(second);
+    run_.StepTime = EncodeTime(hour, minute, second);
+    run_.StepTimeText = TimeToStr(run_.StepTime).left(8);
 }
 
 // The tick ----------------------------------------------------------------------------------------

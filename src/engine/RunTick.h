@@ -25,7 +25,7 @@ std::array<uint8_t, 6> ClockTelegramData(TDateTime now, bool leapYearCorrection)
 constexpr int kTickIntervalMs = 30;
 constexpr int kPacingIntervalMs = 33000;
 
-class TRunTick {
+class TRunTick : public TTickState {
 public:
     // The parts of the run that the tick reaches.
     struct Run {
@@ -55,14 +55,14 @@ public:
 
     // A run starts: the mail fetch schedule is forgotten. Called once per run, not on a resume.
     void ResetForStart();
-    // The run starts or resumes at `now`: the tick cycle begins again, the clock second and the
-    // date are now's, and the first scan runs no trigger class unless the first 5-second step
-    // raises the level.
+    // The run starts or resumes at `now`: the tick cycle begins again, the clock second, the
+    // date and the step clock are now's, and the first scan runs no trigger class unless the
+    // first 5-second step raises the level.
     void StartClock(TDateTime now);
 
     // While the tick is busy (a tick or a refresh under way, a client reading the values) no
     // other tick, and no spaced send pass, starts.
-    bool TickBusy() const { return tickBusy_; }
+    bool TickBusy() const override { return tickBusy_; }
     void SetTickBusy(bool busy) { tickBusy_ = busy; }
     // The position in the 30-tick cycle of the trigger dividers.
     int16_t TickCounter() const { return tickCounter_; }

@@ -329,7 +329,7 @@ void TReceiveDispatch::dispatchToObject(int objIndex, const TReceivedTelegram& t
         ReceiveStats.LastName = obj.ObjName.left(kNameRoom);
         run_.RunState.Notify(TRunChange::Figures);
     }
-    const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
+    const bool logLine = EinstData.IOLOG && run_.Control->IOLogOpen();
     QString& line = rxLogLine_;
     rxLogActive_ = logLine;
     line.clear();

@@ -29,7 +29,6 @@ public:
         const TRunTransport& Link;
         TEngineServices* const& Services;
         TRunNotifier& RunState;
-        const bool& IOLogOpen;
         // Objects in error and the last one; the macro queued on a device's error report.
         int32_t& ObjErrorCount;
         int32_t& LastErrorObjIdx;

@@ -9,10 +9,9 @@
 #include "engine/IRCodes.h"
 #include "engine/MacroPump.h"
 #include "engine/RunPorts.h"
-#include "engine/RunTick.h"
 #include "engine/Transfer.h"
 #include "engine/TxBuild.h"
-#include "engine/macro/MacroMachine.h"
+#include "engine/ValueSink.h"
 #include "link/CommCon.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
@@ -78,7 +77,7 @@ void TSendLoop::spacedPass() {
     // A pass the tick would not make (paused, ended, or inside the tick's own work) is left to
     // the next tick.
     if (!ExecRunning || run_.Paused || run_.Tick->TickBusy() ||
-        !MayRun(TRunWork::SpacedSend, run_.Macros->MacroRunning))
+        !MayRun(TRunWork::SpacedSend, run_.Macros->MacroRuns()))
         return;
     if (!RunLinkInUse()) return;
     SendPendingTelegrams();
@@ -174,7 +173,7 @@ void TSendLoop::SendPendingTelegrams() {
         if (framed && DeviceAddressed(*dev)) {
             // 7. One-shot objects fall back while their telegram is built: the log shows what
             // was sent.
-            const bool logLine = EinstData.IOLOG && run_.IOLogOpen;
+            const bool logLine = EinstData.IOLOG && run_.Control->IOLogOpen();
             const QString sentText = logLine ? run_.Macros->GetVarText(obj->Run.OwnSym) : QString();
             const int E = buildSendData(*obj, *dev, data);
             // 8. The telegram goes out; its result is counted, logged or told.

@@ -42,8 +42,7 @@
 
 #include "engine/RunFaces.h"
 
-class TMacroMachine;
-class TRunTick;
+class TValueFace;
 class TEngineServices;
 class TRunNotifier;
 enum class TRunChange;
@@ -61,15 +60,14 @@ public:
     // The parts of the run that the send loop reaches.
     struct Run {
         const TStrList<PPSObj>& RunObjectList;
-        TMacroMachine* Macros;
+        TValueFace* Macros;
         TThermostatSends* Thermostats;
         TIOLog* Control;
-        const TRunTick* Tick;
+        const TTickState* Tick;
         const TRunTransport& Link;
         TEngineServices* const& Services;
         TRunNotifier& RunState;
         const bool& Paused;
-        const bool& IOLogOpen;
         int32_t& ObjErrorCount;
         TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
         TCommConF* Transport() const { return Link.Transport(); }

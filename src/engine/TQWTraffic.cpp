@@ -12,7 +12,7 @@
 #include "engine/MacroPump.h"
 #include "engine/RunTick.h"
 #include "engine/Transfer.h"
-#include "engine/macro/MacroMachine.h"
+#include "engine/ValueSink.h"
 #include "link/AddressLearning.h"
 #include "link/CommCon.h"
 #include "link/LinkGlobals.h"
@@ -527,7 +527,7 @@ void TThermostatTraffic::RunDeferredTimer() {
 
 void TThermostatTraffic::Timer4Timer() {
     if (!ExecRunning) return;
-    if (!MayRun(TRunWork::ThermostatTimer, run_.Macros->MacroRunning)) {
+    if (!MayRun(TRunWork::ThermostatTimer, run_.Macros->MacroRuns())) {
         timerDeferred_ = true;
         return;
     }

@@ -20,7 +20,7 @@
 #include "model/Items.h"
 #include "model/TQWQueue.h"
 
-class TMacroMachine;
+class TValueFace;
 class TEngineServices;
 class THistorySink;
 
@@ -32,7 +32,7 @@ public:
     // The parts of the run that the thermostat traffic reaches.
     struct Run {
         const TStrList<PPSObj>& RunObjectList;
-        TMacroMachine* Macros;
+        TValueFace* Macros;
         TReceiveFace* Receive;
         TSendFace* Send;
         const TRunTransport& Link;

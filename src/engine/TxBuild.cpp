@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/macro/MacroMachine.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
 #include "model/Items.h"
@@ -159,6 +158,15 @@ TSendData stateData(const TSendSource& s, TDateTime now) {
     return sending({lo(f), 0}, 0);
 }
 }  // namespace
+
+uint16_t SecondsToTimeCode(int seconds) {
+    if (seconds <= 0) return 0;
+    const int64_t q = 4LL * seconds;
+    for (int e = 0; e <= 12; ++e)
+        for (int m = 0; m <= 15; ++m)
+            if ((int64_t{m} << e) >= q) return static_cast<uint16_t>(e * 16 + m);
+    return 0xCF;
+}
 
 TSendData BuildSendData(const TSendSource& source, TDateTime now) {
     if (source.kind == kArtText) return textData(source);

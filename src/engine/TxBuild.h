@@ -12,6 +12,11 @@
 
 #include "model/DateTime.h"
 
+// The one-byte time code in which a telegram carries a run time or a dimming speed: e*16+m for
+// the first m*2^e quarter seconds that reach the seconds; 0 seconds give 0, more than 15 360 s
+// give 0xCF.
+uint16_t SecondsToTimeCode(int seconds);
+
 // What the building reads of the object and its device.
 struct TSendSource {
     int32_t type = 0;  // the hardware type code (`ModType`)

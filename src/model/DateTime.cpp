@@ -170,6 +170,12 @@ int64_t Round(double v) {
     return static_cast<int64_t>(r);
 }
 
+int32_t RoundToInt32(double v) {
+    if (!std::isfinite(v)) return 0;
+    const int64_t r = Round(v);
+    return r < INT32_MIN || r > INT32_MAX ? 0 : static_cast<int32_t>(r);
+}
+
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }

@@ -35,6 +35,8 @@ double Trunc(double v);
 double Frac(double v);
 // Rounds halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int64_t Round(double v);
+// A real rounded (halves to even) into a 32-bit number; 0 when the result does not fit.
+int32_t RoundToInt32(double v);
 
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int min, int sec, int msec = 0);

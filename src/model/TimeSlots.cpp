@@ -39,6 +39,14 @@ void ResetTQWData(TTQWData& d) {
     d.LastReport = d.LastRequest;
 }
 
+TTQWData ResetTQWRecord() {
+    TTQWData r;
+    r.Mode = -1;
+    r.ActualTemp = -999;
+    r.ValvePos = -1;
+    return r;
+}
+
 void SecondsToTimeParts(int16_t& hours, uint16_t& minutes, uint16_t& seconds) {
     hours = 0;
     minutes = 0;

@@ -20,6 +20,8 @@ TDateTime SlotToTime(int slot);
 // Puts a room controller's record into its state of nothing known; the set temperature and the
 // pending low byte of the measured temperature stay.
 void ResetTQWData(TTQWData& data);
+// The thermostat record of a room controller that has none: what readers see.
+TTQWData ResetTQWRecord();
 
 // Splits seconds into hours, minutes and the seconds left over.
 void SecondsToTimeParts(int16_t& hours, uint16_t& minutes, uint16_t& seconds);

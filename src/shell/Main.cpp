@@ -784,7 +784,7 @@ void TMainF::Visualisierung1Click() {
     ViewBtn->setIcon(ToolBarPicture(ViewBtnImage));
 }
 
-void TMainF::EndExecution(TRunControl&) {
+void TMainF::EndExecution(TRunCommands&) {
     Ende1Click();
 }
 

@@ -172,7 +172,7 @@ public:
     bool QuerySaveChanges();
 
     // TRunShellPort: the end of execution the run engine asks for.
-    void EndExecution(TRunControl& control) override;
+    void EndExecution(TRunCommands& run) override;
     // TRunStateObserver: the run-information entries, the view button, the interface dialog and
     // the speech window follow the run.
     void RunStateChanged(TRunChange change) override;

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "engine/TxBuild.h"
 
 namespace {
 

@@ -342,7 +342,7 @@ TEST_F(RunEngine, IOLogAppendsAndAFolderThatFailsIsLogged) {
     QTemporaryDir dir;
     DataDir = dir.path() + "/";
     engine->Control->OpenIOLog();
-    ASSERT_TRUE(engine->IOLogOpen);
+    ASSERT_TRUE(engine->Control->IOLogOpen());
     engine->Control->WriteIOLog("eins");
     engine->Control->CloseIOLog();
     engine->Control->OpenIOLog();
@@ -354,7 +354,7 @@ TEST_F(RunEngine, IOLogAppendsAndAFolderThatFailsIsLogged) {
 
     DataDir = dir.filePath("fehlt") + "/";
     engine->Control->OpenIOLog();
-    EXPECT_FALSE(engine->IOLogOpen);
+    EXPECT_FALSE(engine->Control->IOLogOpen());
     EXPECT_TRUE(MessageLines().last().endsWith(" >Log-Datei konnte nicht geöffnet werden " +
                                                dir.filePath("fehlt") + "/IOLog.txt"));
 }
@@ -367,13 +367,13 @@ TEST_F(RunEngine, IOLogThatCannotBeWrittenIsReportedOnceAndClosed) {
     const QString path = dir.filePath("IOLog.txt");
     ASSERT_TRUE(QFile::link("/dev/full", path));
     engine->Control->OpenIOLog();
-    ASSERT_TRUE(engine->IOLogOpen);
+    ASSERT_TRUE(engine->Control->IOLogOpen());
     ClearMessages();
     for (int i = 0; i < 3; ++i) engine->Control->WriteIOLog("Zeile");
     EXPECT_EQ(MessageLines().size(), 1);
     EXPECT_TRUE(MessageLines().value(0).endsWith(" > Fehler beim Schreiben der Datei  IOLog.txt"))
         << MessageLines().value(0).toStdString();
-    EXPECT_FALSE(engine->IOLogOpen);
+    EXPECT_FALSE(engine->Control->IOLogOpen());
 }
 
 }  // namespace

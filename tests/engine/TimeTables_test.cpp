@@ -1,6 +1,7 @@
 // Time tables, macro times and the presence simulation through a simulated day: the clock steps
 // a quarter second per tick, and what switched when is read from the objects' values.
 #include "RunFixture.h"
+#include "engine/TxBuild.h"
 #include "model/StartupDefs.h"
 
 namespace {

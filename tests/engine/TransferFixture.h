@@ -15,6 +15,7 @@
 #include "link/LinkTestSupport.h"
 #include "model/Settings.h"
 #include "model/TQWQueue.h"
+#include "model/TimeSlots.h"
 #include "model/UserPort.h"
 
 // A radio frame as a central unit delivers it: 81 L 04 S, kind byte, family, P0, routing byte,

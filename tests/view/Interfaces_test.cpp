@@ -68,9 +68,9 @@ TEST(RunInfoWindow, ShowsTheCountersKeepsOldNamesAndSwitchesTheInputLog) {
     EXPECT_TRUE(f.ActRunTimeLb->text().startsWith("30,0"));
     QTest::mouseClick(f.LogFileCB, Qt::LeftButton);
     EXPECT_TRUE(EinstData.IOLOG);
-    EXPECT_TRUE(run.IOLogOpen);
+    EXPECT_TRUE(run.Control->IOLogOpen());
     QTest::mouseClick(f.LogFileCB, Qt::LeftButton);
-    EXPECT_FALSE(run.IOLogOpen);
+    EXPECT_FALSE(run.Control->IOLogOpen());
     f.move(40, 50);
     QTest::mouseClick(f.OBBtn, Qt::LeftButton);
     EXPECT_FALSE(f.isVisible());

@@ -9,6 +9,7 @@
 #include "engine/Decoded.h"
 #include "engine/EngineHooks.h"
 #include "engine/MailServices.h"
+#include "engine/TxBuild.h"
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
 #include "model/ObjTypes.h"
@@ -41,15 +42,6 @@ bool TextAsInteger(const QString& text, int32_t& out) {
 }
 
 }  // namespace
-
-uint16_t SecondsToTimeCode(int seconds) {
-    if (seconds <= 0) return 0;
-    const int64_t q = 4LL * seconds;
-    for (int e = 0; e <= 12; ++e)
-        for (int m = 0; m <= 15; ++m)
-            if ((int64_t{m} << e) >= q) return static_cast<uint16_t>(e * 16 + m);
-    return 0xCF;
-}
 
 int TMacroAssign::EvalArithmetic(const TCodeReader& code, int& pos, double& result) {
     // `pos` is the expression token; reading stops at the statement that follows.

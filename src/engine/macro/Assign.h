@@ -13,10 +13,6 @@ constexpr int NoValidSource = -13;
 constexpr int TargetBeyondTable = -99;
 }  // namespace AssignError
 
-// The one-byte time code of a number of seconds: e*16+m for the first m*2^e quarter seconds that
-// reach it; 0 seconds give 0, more than 15 360 s give 0xCF.
-uint16_t SecondsToTimeCode(int seconds);
-
 class TMacroAssign : public TMacroConditions {
 public:
     // `pos` is the statement's code byte; on return it is the first byte not read.

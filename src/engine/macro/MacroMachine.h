@@ -11,7 +11,7 @@
 #include "engine/ValueSink.h"
 #include "engine/macro/RunQueue.h"
 
-class TMacroMachine final : public TMacroRunQueue, public TValueSink {
+class TMacroMachine final : public TMacroRunQueue, public TValueFace {
 public:
     TMacroMachine(const TMacroRun& run, std::unique_ptr<TStatementPort> statements);
 
@@ -28,6 +28,16 @@ public:
     }
     int16_t GetVarInt(int sym) override { return TMacroValues::GetVarInt(sym); }
     void QueueObjectRun(int objIndex) override { TMacroRunQueue::QueueObjectRun(objIndex); }
+    // What the send loop, the thermostat traffic, the automation back end, the value texts and
+    // the infrared codes call besides.
+    int GetVarValue(int sym, double& realValue, int32_t& intValue) override {
+        return TMacroValues::GetVarValue(sym, realValue, intValue);
+    }
+    QString GetVarText(int sym) override { return TMacroValues::GetVarText(sym); }
+    int SetVarTimeStamp(int sym, TDateTime value) override {
+        return TMacroValues::SetVarTimeStamp(sym, value);
+    }
+    bool MacroRuns() const override { return MacroRunning; }
 };
 
 inline TMacroMachine& TMacroValues::Machine() {

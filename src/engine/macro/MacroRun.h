@@ -18,7 +18,7 @@ class TDebugHook;
 class TEngineServices;
 class THistorySink;
 class TMailServices;
-class TSendLoop;
+class TSendFace;
 class TSymbolTable;
 struct TMacroExec;
 
@@ -50,8 +50,9 @@ struct TMacroRun {
     TDebugHook* const& Debugger;
     TEngineServices* const& Services;
     TMailServices* const& Mail;
-    // SENDEHDWWERT: whether a device has an address, asked of the send loop, and the transport.
-    const std::unique_ptr<TSendLoop>& Send;
+    // SENDEHDWWERT: whether a device has an address, asked of the send loop in place, and the
+    // transport.
+    TSendFace& Send;
     TCommConF* const& Comm;
 
     // The object of an index of RunObjectList, or null.

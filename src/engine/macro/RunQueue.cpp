@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/MacroPump.h"
-#include "engine/SendLoop.h"
+#include "engine/RunFaces.h"
 #include "link/CommCon.h"
 #include "model/MsgLog.h"
 
@@ -99,7 +99,7 @@ void TMacroRunQueue::SendRawValue(uint16_t objIndex, uint16_t sym) {
     const TPSObj* obj = run_.RunObject(objIndex);
     TCommConF* comm = run_.Transport();
     if (!obj || !comm) return;
-    if (const TDevice* dev = obj->DevHandle.Get(); dev && !run_.Send->DeviceAddressed(*dev)) return;
+    if (const TDevice* dev = obj->DevHandle.Get(); dev && !run_.Send.DeviceAddressed(*dev)) return;
     const int16_t v = GetVarInt(sym);
     uint8_t data[2];
     int len = 5;

@@ -15,6 +15,7 @@
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/ObjTypes.h"
+#include "model/TimeSlots.h"
 
 namespace {
 
@@ -43,22 +44,8 @@ bool ParseCarryingTime(const QString& text, TDateTime& out) {
 }
 }  // namespace
 
-int32_t RoundToInt32(double v) {
-    if (!std::isfinite(v)) return 0;
-    const int64_t r = Round(v);
-    return r < INT32_MIN || r > INT32_MAX ? 0 : static_cast<int32_t>(r);
-}
-
 bool ReadTimeText(const QString& text, TDateTime& out) {
     return ParseCarryingTime(text, out) || TryStrToTime(text, out);
-}
-
-TTQWData ResetTQWRecord() {
-    TTQWData r;
-    r.Mode = -1;
-    r.ActualTemp = -999;
-    r.ValvePos = -1;
-    return r;
 }
 
 const TTQWData* TMacroValues::ThermostatRecord(int objIndex) const {

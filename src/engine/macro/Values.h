@@ -15,21 +15,6 @@
 
 class TMacroMachine;
 
-// Value kinds returned by `GetVarValue`.
-namespace VarKind {
-constexpr int State = 1;
-constexpr int Integer = 2;
-constexpr int Real = 3;
-constexpr int Text = 4;  // also a thermostat pseudo value
-constexpr int Time = 6;
-constexpr int System = 9;
-constexpr int NoSymbol = -1;
-constexpr int NoValue = -2;
-}  // namespace VarKind
-
-// The thermostat record of a room controller that has none: what readers see.
-TTQWData ResetTQWRecord();
-
 // Sun-time kinds of `SunTimes`.
 constexpr int kSunKindRise = 1;
 constexpr int kSunKindSet = 2;
@@ -38,8 +23,6 @@ constexpr int kSunKindSet = 2;
 // here (with one log line), so that no macro can exhaust the memory of the program.
 constexpr qsizetype kMaxTextLength = 1 << 20;
 
-// A real rounded (halves to even) into a 32-bit number; 0 when the result does not fit.
-int32_t RoundToInt32(double v);
 // A time of day or a duration as macro texts write them: fields of any width, minutes and
 // seconds of 60 and more carry into the next field. Falls back to the formatted time reader.
 bool ReadTimeText(const QString& text, TDateTime& out);
