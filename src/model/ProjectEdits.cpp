@@ -119,7 +119,11 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
         take(obj.Plan[i].Width, edited.Plan[i].Width);
         take(obj.Plan[i].Height, edited.Plan[i].Height);
     }
-    if (changed) noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
+    if (!changed) return;
+    noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
+    // An edit can make a running object an output or a display: both passes look at it again.
+    ObjectTickWork.Mark(obj.Run.ObjIndex);
+    SendPassWork.Mark(obj.Run.ObjIndex);
 }
 
 bool RenameObject(TPSObj& obj, const QString& newName) {
