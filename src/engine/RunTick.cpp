@@ -402,7 +402,8 @@ void TRunTick::ObjectTick() {
         // 5. The display, and for a changed output the send request.
         UpdateObjectDisplay(i);
         // Marked again by the flag that sets it waiting again.
-        if (!WaitsForObjectTick(*obj)) ObjectTickWork.Unmark(i);
+        if (const TPSObj* after = run_.RunObject(i); !after || !WaitsForObjectTick(*after))
+            ObjectTickWork.Unmark(i);
     }
     ErrorObjectText.clear();
     if (RunLinkInUse() && MayRun(TRunWork::Send, run_.Macros->MacroRunning))
