@@ -389,6 +389,11 @@ void BM_TelegramSwitchesActor(benchmark::State& state) {
     const TReceivedTelegram telegrams[2] = {ParseFrame(0, QByteArrayView(on).sliced(2)),
                                             ParseFrame(0, QByteArrayView(off).sliced(2))};
     for (int i = 0; i < 4; ++i) run.engine->Tick->Timer2Timer();  // the start's redraws are done
+    // The receive index is built by the first telegram after the start, once per run: one goes
+    // ahead of those measured.
+    run.engine->Receive->DispatchTelegram(telegrams[1]);
+    run.engine->Macros->ProcessRunQueue();
+    run.engine->Tick->ObjectTick();
     int k = 0;
     int64_t frames = 0;
     for (auto _ : state) {
