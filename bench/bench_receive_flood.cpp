@@ -7,7 +7,9 @@
 //   without the radio spacing;
 // - one telegram handed to the receive dispatch of a 1,350- and a 5,400-object run, as the poll
 //   hands it on: a sender's command, a value by exchange id, and a sender the project does not
-//   know; the growth between the two sizes is fitted.
+//   know; the growth between the two sizes is fitted;
+// - one telegram that switches the actor at 500, 5,000 and 20,000 objects, from its hand-over to
+//   the dispatch to the actor's frame written (for instruction counts: `OneActorTelegram`).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "../tests/link/LinkTestSupport.h"
@@ -94,7 +97,7 @@ void Bind(const PPSObj& obj, int32_t did, std::array<uint8_t, 3> adr, int16_t hd
 // 1,000 senders whose macros count (sender 0 toggles the actor "Lampe"), the actor, a counter and
 // number objects up to `objects` that count themselves on events; the last one takes values by
 // the exchange id 0x99.
-void BuildProject(int objects) {
+void BuildProject(int objects, int senders = kSenders) {
     ResetModelGlobals();
     ResetEngineGlobals();
     ResetSettings();
@@ -104,15 +107,23 @@ void BuildProject(int objects) {
     InitStatementWords();
     AddObject("Zaehler", "Zahl", 'Z', QString());
     Bind(AddObject("Lampe", "Licht", 'U', QString()), 201, {0x0A, 0x0B, 0x0C}, 1);
-    for (int i = 0; i < kSenders; ++i) {
+    for (int i = 0; i < senders; ++i) {
         const QString line =
             i == 0 ? QStringLiteral("Lampe umschalten") : QStringLiteral("Zaehler:=Zaehler+1");
         PPSObj s = AddObject(QStringLiteral("S%1").arg(i), "Licht", 'U', line);
         s->ExeRec = true;
         Bind(s, 401, SenderAddress(i), 2);
     }
-    for (int i = ObjectList.Count(); i < objects; ++i)
-        AddObject(QStringLiteral("N%1").arg(i), "Zahl", 'Z', QStringLiteral("N%1:=N%1+1").arg(i));
+    // A run holds at most 16,385 values, three for each object with a type: a larger project
+    // carries the objects beyond these as objects without a type, which hold no value.
+    constexpr int kMostTyped = 5400;
+    for (int i = ObjectList.Count(); i < objects; ++i) {
+        if (i < kMostTyped)
+            AddObject(QStringLiteral("N%1").arg(i), "Zahl", 'Z',
+                      QStringLiteral("N%1:=N%1+1").arg(i));
+        else
+            AddObject(QStringLiteral("N%1").arg(i), "Undefiniert", ' ', QString());
+    }
     ObjectList.Objects(ObjectList.Count() - 1)->ObjIDNr = 99;
 }
 
@@ -123,8 +134,8 @@ struct UsbRun {
     TFakeFtdiPort* port = nullptr;
     std::unique_ptr<TCommConF> comm;
     std::unique_ptr<TIntRun> engine;
-    explicit UsbRun(bool radioSpacing, int objects = kObjects) {
-        BuildProject(objects);  // resets the link, the spacing too
+    explicit UsbRun(bool radioSpacing, int objects = kObjects, int senders = kSenders) {
+        BuildProject(objects, senders);  // resets the link, the spacing too
         if (!radioSpacing) {
             SetLinkSleeper([](int) {});
             SetRadioSpacingDays(0);
@@ -357,6 +368,50 @@ BENCHMARK(BM_DispatchUnknownSender)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 
+// Calls of `OneActorTelegram`, for dividing an instruction count.
+int64_t actorTelegrams = 0;
+
+// Sender 0's telegram handed to the dispatch, its macro run from the run queue, and the object
+// pass after it: the actor is drawn and its frame built and written.
+[[gnu::noinline]] void OneActorTelegram(TIntRun& engine, const TReceivedTelegram& t) {
+    ++actorTelegrams;
+    engine.Receive->DispatchTelegram(t);
+    engine.Macros->ProcessRunQueue();
+    engine.Tick->ObjectTick();
+}
+
+// One telegram that switches the actor, in a project of range(0) objects of which a fifth are
+// senders; without the radio spacing every telegram's frame is written.
+void BM_TelegramSwitchesActor(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    UsbRun run(false, objects, objects / 5);
+    const QByteArray on = SenderFrame(0, true), off = SenderFrame(0, false);
+    const TReceivedTelegram telegrams[2] = {ParseFrame(0, QByteArrayView(on).sliced(2)),
+                                            ParseFrame(0, QByteArrayView(off).sliced(2))};
+    for (int i = 0; i < 4; ++i) run.engine->Tick->Timer2Timer();  // the start's redraws are done
+    // The receive index is built by the first telegram after the start, once per run: one goes
+    // ahead of those measured.
+    run.engine->Receive->DispatchTelegram(telegrams[1]);
+    run.engine->Macros->ProcessRunQueue();
+    run.engine->Tick->ObjectTick();
+    int k = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        run.port->ClearWritten();
+        OneActorTelegram(*run.engine, telegrams[k]);
+        k ^= 1;
+        frames += run.port->Written().isEmpty() ? 0 : 1;
+    }
+    state.counters["frames_per_telegram"] =
+        state.iterations() ? static_cast<double>(frames) / state.iterations() : 0;
+    state.SetComplexityN(objects);
+}
+BENCHMARK(BM_TelegramSwitchesActor)
+    ->Arg(500)
+    ->Arg(kObjects)
+    ->Arg(20000)
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -364,5 +419,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (actorTelegrams > 0)
+        fprintf(stderr, "OneActorTelegram calls: %lld\n", static_cast<long long>(actorTelegrams));
     return 0;
 }

@@ -1,6 +1,7 @@
 // The run engine's tick over a 5,000-object project of mixed trigger classes: an idle tick (nothing
-// due), a tick at the 5-second step with 500 due macros, and a whole simulated day of ticks through
-// the clock seam, with the resident memory before and after.
+// due; also at 500 and 20,000 objects, beside a lean pass over the same objects), a tick at the
+// 5-second step with 500 due macros, and a whole simulated day of ticks through the clock seam,
+// with the resident memory before and after.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -43,7 +44,11 @@ uint8_t ClassOf(int i) {
     return pattern[i % 20];
 }
 
-void BuildProject() {
+// A run holds at most 16,385 values, three for each object with a type: a larger project carries
+// the objects beyond these as objects without a type ("Undefiniert"), which hold no value.
+constexpr int kMostTyped = 5000;
+
+void BuildProject(int objects) {
     ResetModelGlobals();
     ResetEngineGlobals();
     ResetSettings();
@@ -51,14 +56,18 @@ void BuildProject() {
     FillBaseTypeList();
     InitStatementWords();
     // Straight into the list: the name check of CreateObject compares every earlier name.
-    for (int i = 0; i < kObjects; ++i) {
+    for (int i = 0; i < objects; ++i) {
         auto obj = std::make_unique<TPSObj>();
         obj->ObjName = QString("N%1").arg(i);
-        obj->Typ = "Zahl";
-        obj->OArt = 'Z';
-        obj->ACode = ClassOf(i);
-        obj->PermTicks = 30;
-        obj->Pgm = QStringList{QString("-%1:=%1+1").arg(obj->ObjName)};
+        if (i < kMostTyped) {
+            obj->Typ = "Zahl";
+            obj->OArt = 'Z';
+            obj->ACode = ClassOf(i);
+            obj->PermTicks = 30;
+            obj->Pgm = QStringList{QString("-%1:=%1+1").arg(obj->ObjName)};
+        } else {
+            obj->Typ = "Undefiniert";
+        }
         PPSObj h = PPSObj::Make(std::move(obj));
         h->Handle = h;
         ObjectList.AddObject(h->ObjName, h);
@@ -76,13 +85,14 @@ long ResidentBytes() {
 struct Run {
     TDateTime now;
     std::unique_ptr<TIntRun> engine;
-    explicit Run(TDateTime start) : now(start) {
+    explicit Run(TDateTime start, int objects = kObjects) : now(start) {
         SetLinkSleeper([](int) {});
-        BuildProject();
+        BuildProject(objects);
         SetFixedNow(now);
         engine = std::make_unique<TIntRun>(SymbolTable);
         TCompileErrorRecord error;
-        if (engine->Control->StartExecution(error) != kStartRunning) qFatal("the run did not start");
+        if (const int16_t r = engine->Control->StartExecution(error); r != kStartRunning)
+            qFatal("the run did not start: %d (kind %d, code %d)", r, error.Kind, error.Code);
         engine->Control->Timer2->stop();  // the benchmark drives the ticks
         engine->Control->Timer4->stop();
     }
@@ -102,7 +112,7 @@ struct Run {
 };
 
 void BM_IdleTick(benchmark::State& state) {
-    Run run(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 1));
+    Run run(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 1), static_cast<int>(state.range(0)));
     for (int i = 0; i < 40; ++i) run.tick();  // the first changes are drawn and sent
     for (auto _ : state) {
         // Within one clock second and away from the divider's tick: nothing is due.
@@ -110,7 +120,29 @@ void BM_IdleTick(benchmark::State& state) {
         run.engine->Tick->Timer2Timer();
     }
 }
-BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleTick)->Arg(500)->Arg(kObjects)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// What the idle tick is held against: one plain loop over the same run's objects that reads the
+// fields a tick looks at (trigger class, activity and the flags of waiting work) and does nothing.
+void BM_LeanObjectPass(benchmark::State& state) {
+    Run run(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 1), static_cast<int>(state.range(0)));
+    for (int i = 0; i < 40; ++i) run.tick();
+    const TIntRun& engine = *run.engine;
+    for (auto _ : state) {
+        unsigned seen = 0;
+        const int count = engine.RunObjectList.Count();
+        for (int i = 0; i < count; ++i) {
+            const TPSObj* obj = engine.RunObject(i);
+            if (!obj) continue;
+            const TPSObjRun& r = obj->Run;
+            seen += obj->ACode + r.RunActiv + r.SendReq + r.TqwSendReq + r.Changed + r.RedrawReq +
+                    r.QueryPending + r.Waiting + r.ForActive + r.MoveTimer + r.Dimming +
+                    r.AutoResetReq;
+        }
+        benchmark::DoNotOptimize(seen);
+    }
+}
+BENCHMARK(BM_LeanObjectPass)->Arg(500)->Arg(kObjects)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 void BM_FiveSecondStepTick(benchmark::State& state) {
     Run run(EncodeDate(2024, 3, 1) + EncodeTime(12, 0, 1));

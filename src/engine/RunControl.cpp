@@ -15,6 +15,7 @@
 #include "engine/MailServices.h"
 #include "engine/RunPorts.h"
 #include "engine/RunTick.h"
+#include "engine/SendLoop.h"
 #include "engine/Symbols.h"
 #include "engine/Tokens.h"
 #include "engine/macro/MacroMachine.h"
@@ -37,6 +38,7 @@
 #include "model/TimeSlots.h"
 #include "model/UserPort.h"
 #include "model/WholeFile.h"
+#include "model/WorkLists.h"
 
 namespace {
 constexpr int32_t kZeitKontoStart = 700;
@@ -69,6 +71,19 @@ TSimpleClient* lanUnit(int index) {
 
 bool localUnitOpen() {
     return UsbActive || ComActive;
+}
+
+// The work lists of the object tick and the send pass as exactly the objects of the run that wait
+// for them, by their positions in the run's list.
+void ListWaitingObjects(const TStrList<PPSObj>& objects) {
+    ObjectTickWork.Clear();
+    SendPassWork.Clear();
+    for (int i = 0; i < objects.Count(); ++i) {
+        const TPSObj* obj = RunObjectAt(objects, i);
+        if (!obj) continue;
+        if (WaitsForObjectTick(*obj)) ObjectTickWork.Mark(i);
+        if (WaitsForSendPass(*obj)) SendPassWork.Mark(i);
+    }
 }
 }  // namespace
 
@@ -279,6 +294,10 @@ void TRunControl::PrepareObjects() {
                                       obj->SpCtrl.isEmpty() ? obj->ObjName : obj->SpCtrl);
     }
 
+    // The work lists hold what waits as the run starts: the first drawing of every display, and
+    // what was left to a thermostat by the last run.
+    ListWaitingObjects(run_.RunObjectList);
+
     // 4. and 5. The run state from the start; the first view.
     ResetRunState();
     run_.View->ShowFirstView();
@@ -484,6 +503,9 @@ bool TRunControl::StopExecution() {
     if (run_.State.HistoryOpen) CloseHistory();
     CloseIOLog();
     run_.RunState.Notify(TRunChange::Ended);
+    // Nothing waits for the passes of an ended run; the next run lists its own.
+    ObjectTickWork.Clear();
+    SendPassWork.Clear();
     return true;
 }
 

@@ -30,6 +30,7 @@
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "model/WorkLists.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -350,13 +351,26 @@ bool HasDisplay(const TPSObj& obj) {
 }
 }  // namespace
 
+bool WaitsForObjectTick(const TPSObj& obj) {
+    const TPSObjRun& r = obj.Run;
+    if (r.QueryPending || r.Dimming || r.Waiting || r.ForActive || r.MoveTimer) return true;
+    // A display settles its change flags; an object without one keeps them and is not visited
+    // for them.
+    return HasDisplay(obj) && (r.Changed || r.RedrawReq || (obj.AutoVisu && r.AutoResetReq));
+}
+
 void TRunTick::ObjectTick() {
     ErrorObjectText = QStringLiteral("Showing");
     const TDateTime now = Now();
-    const int count = run_.RunObjectList.Count();
-    for (int i = 0; i < count; ++i) {
+    // The objects that wait, in the order of the object list: one marked during the pass behind
+    // the object at hand waits for the next pass, one marked ahead of it is visited in this one,
+    // as a walk over the whole list would do.
+    for (int i = ObjectTickWork.NextFrom(0); i >= 0; i = ObjectTickWork.NextFrom(i + 1)) {
         TPSObj* obj = run_.RunObject(i);
-        if (!obj) continue;
+        if (!obj) {
+            ObjectTickWork.Unmark(i);
+            continue;
+        }
         // 1. A status query without reply.
         if (obj->Run.QueryPending &&
             WholeSecondsBetween(obj->Run.LastContact, now) > kReplyTimeoutSeconds) {
@@ -391,6 +405,9 @@ void TRunTick::ObjectTick() {
         }
         // 5. The display, and for a changed output the send request.
         UpdateObjectDisplay(i);
+        // Marked again by the flag that sets it waiting again.
+        if (const TPSObj* after = run_.RunObject(i); !after || !WaitsForObjectTick(*after))
+            ObjectTickWork.Unmark(i);
     }
     ErrorObjectText.clear();
     if (RunLinkInUse() && MayRun(TRunWork::Send, run_.Macros->MacroRunning))

@@ -22,6 +22,9 @@ class TEngineServices;
 // leap-year correction on, the years whose calendar the thermostats get wrong after February are
 // sent as years with the same calendar.
 std::array<uint8_t, 6> ClockTelegramData(TDateTime now, bool leapYearCorrection);
+// Whether the object tick has something to do with the object: a flag of run work that the tick
+// handles is set. An object that does not wait leaves the tick's work list.
+bool WaitsForObjectTick(const TPSObj& obj);
 constexpr int kTickIntervalMs = 30;
 constexpr int kPacingIntervalMs = 33000;
 

@@ -24,6 +24,7 @@
 #include "model/Settings.h"
 #include "model/Text1252.h"
 #include "model/UserPort.h"
+#include "model/WorkLists.h"
 
 namespace {
 constexpr int kSentNameRoom = 64;
@@ -47,6 +48,15 @@ bool SendsOutput(const TPSObj& obj, const TDevice* dev, bool infraredOnly) {
     if ((obj.HdwTyp & 1) == 0) return false;
     const TPSModul* mod = dev->ModHandle.Get();
     return !infraredOnly || (mod && mod->MSysT == DeviceFamily::Infrared);
+}
+
+bool WaitsForSendPass(const TPSObj& obj) {
+    if (!obj.Run.SendReq && !obj.Run.TqwSendReq) return false;
+    // What a run cannot change: an object that is no output keeps its request unsent. Activity
+    // and the infrared-only run can change, so those objects wait.
+    if (!obj.DevHandle.Get() || !obj.Used) return false;
+    if (obj.OArt != kArtStates && obj.OArt != kArtText && obj.OArt != kArtNumber) return false;
+    return (obj.HdwTyp & 1) != 0;
 }
 
 // The loop ---------------------------------------------------------------------------------------
@@ -106,7 +116,7 @@ void TSendLoop::SendWaitingFrames() {
     // Each waiting frame needs one spacing; a telegram received meanwhile may restart one, so
     // twice as much, and never longer than that.
     int waiting = 0;
-    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+    for (int i = SendPassWork.NextFrom(0); i >= 0; i = SendPassWork.NextFrom(i + 1)) {
         const TPSObj* obj = run_.RunObject(i);
         if (obj && (obj->Run.SendReq || obj->Run.TqwSendReq) &&
             SendsOutput(*obj, obj->DevHandle.Get(), false))
@@ -138,8 +148,18 @@ void TSendLoop::SendPendingTelegrams() {
     const bool infraredOnly = IROutputOn && !ESInfo.InterfaceFound;
     std::vector<uint8_t> data;
     data.reserve(64);
-    for (int i = 0; i < run_.RunObjectList.Count(); ++i) {
+    // The objects that wait, in the order of the object list (see `TRunTick::ObjectTick`). An
+    // object leaves the list when it no longer waits, after its visit, whichever way that ends.
+    struct Visit {
+        const int index;
+        const TPSObj* obj;
+        ~Visit() {
+            if (!obj || !WaitsForSendPass(*obj)) SendPassWork.Unmark(index);
+        }
+    };
+    for (int i = SendPassWork.NextFrom(0); i >= 0; i = SendPassWork.NextFrom(i + 1)) {
         TPSObj* obj = run_.RunObject(i);
+        const Visit visit{i, obj};
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         // 1. Output objects only.
         if (!obj || !SendsOutput(*obj, dev, infraredOnly)) continue;

@@ -54,6 +54,9 @@ void SettleSendRequest(TPSObj& obj);
 // The send loop's object filter: a used, active output object (states, text or number, hardware
 // type odd) of a device; with `infraredOnly` only the infrared devices' objects.
 bool SendsOutput(const TPSObj& obj, const TDevice* dev, bool infraredOnly);
+// Whether the send pass has something to do with the object: a send request on an object that can
+// be an output during the run. An object that does not wait leaves the send pass's work list.
+bool WaitsForSendPass(const TPSObj& obj);
 
 class TSendLoop : public TSendFace {
 public:

@@ -13,11 +13,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <variant>
 
 #include "model/DateTime.h"
 #include "model/DevAddr.h"
 #include "model/Handle.h"
+#include "model/WorkLists.h"
 
 class TPSObj;
 class TPSModul;
@@ -128,17 +130,57 @@ constexpr uint8_t kACodeDayChange = 16;
 constexpr uint8_t kACodeEventsOnly = 254;
 constexpr uint8_t kACodeStartStop = 255;
 
+// A flag of run work. Setting it puts its object on the work list of the pass that takes it
+// (model/WorkLists.h): whoever sets it, a setter, a handler, a window or a test, the pass finds
+// the object without walking the others. It reads as the byte it is.
+template <class Field, TWorkList List>
+class TWorkFlag {
+public:
+    TWorkFlag() = default;
+    TWorkFlag(const TWorkFlag&) = default;
+    TWorkFlag& operator=(const TWorkFlag& other) { return *this = other.value_; }
+    TWorkFlag& operator=(int value);
+    operator uint8_t() const { return value_; }
+
+private:
+    uint8_t value_ = 0;
+};
+
+// Each flag of run work is the one member of a base of `TPSObjRun`, which is how a write reaches
+// the object index of the record it belongs to.
+#define ARVENT_WORK_FLAG(Name, List)                    \
+    struct T##Name##Flag {                              \
+        TWorkFlag<T##Name##Flag, TWorkList::List> Name; \
+    };
+ARVENT_WORK_FLAG(SendReq, SendPass)
+ARVENT_WORK_FLAG(TqwSendReq, SendPass)
+ARVENT_WORK_FLAG(RedrawReq, ObjectTick)
+ARVENT_WORK_FLAG(Changed, ObjectTick)
+ARVENT_WORK_FLAG(QueryPending, ObjectTick)
+ARVENT_WORK_FLAG(Waiting, ObjectTick)
+ARVENT_WORK_FLAG(ForActive, ObjectTick)
+ARVENT_WORK_FLAG(MoveTimer, ObjectTick)
+ARVENT_WORK_FLAG(Dimming, ObjectTick)
+ARVENT_WORK_FLAG(AutoResetReq, ObjectTick)
+#undef ARVENT_WORK_FLAG
+
 // The run-time fields of a project object, set when a run is prepared and while it lasts; never
-// stored in the project file, and no edit of the project changes them.
-struct TPSObjRun {
+// stored in the project file, and no edit of the project changes them. The flags of run work are
+// its bases: SendReq and TqwSendReq for the send pass; RedrawReq, Changed, QueryPending, Waiting,
+// ForActive, MoveTimer, Dimming and AutoResetReq for the object tick.
+struct TPSObjRun : TSendReqFlag,
+                   TTqwSendReqFlag,
+                   TRedrawReqFlag,
+                   TChangedFlag,
+                   TQueryPendingFlag,
+                   TWaitingFlag,
+                   TForActiveFlag,
+                   TMoveTimerFlag,
+                   TDimmingFlag,
+                   TAutoResetReqFlag {
     uint8_t RunActiv = 0;
     uint8_t RunVisi = 0;
-    uint8_t SendReq = 0;
-    uint8_t TqwSendReq = 0;
     uint8_t Switched = 0;
-    uint8_t RedrawReq = 0;
-    uint8_t Changed = 0;
-    uint8_t QueryPending = 0;
     uint8_t CError = 0;
     uint8_t ChangedNoSend = 0;
     int16_t PosX = 0;
@@ -155,13 +197,8 @@ struct TPSObjRun {
     TDateTime WaitUntil = 0;
     TDateTime ForUntil = 0;
     int16_t ForValue = 0;
-    uint8_t Waiting = 0;
     uint8_t Resume = 0;
-    uint8_t ForActive = 0;
-    uint8_t MoveTimer = 0;
     uint8_t DimReq = 0;
-    uint8_t Dimming = 0;
-    uint8_t AutoResetReq = 0;
     // Set by a module-failure report of the object's central unit; cleared when the object is
     // sent again. `HdwError` counts in OBJFEHLANZ.
     uint8_t HdwError = 0;
@@ -174,6 +211,18 @@ struct TPSObjRun {
     uint16_t CodeStart = 0;  // always 0: code offsets count from the start of `Code`
     uint16_t CodeLen = 0;    // valid bytes of `Code`
 };
+
+template <class Field, TWorkList List>
+TWorkFlag<Field, List>& TWorkFlag<Field, List>::operator=(int value) {
+    static_assert(std::is_standard_layout_v<Field> && sizeof(Field) == sizeof(TWorkFlag));
+    value_ = static_cast<uint8_t>(value);
+    if (value_ != 0) {
+        // The flag is the first and only member of its field: they share their address.
+        const Field& field = *reinterpret_cast<const Field*>(this);
+        WorkListOf(List).Mark(static_cast<const TPSObjRun&>(field).ObjIndex);
+    }
+    return *this;
+}
 
 // The project object: a device channel, sensor, value holder, text, button or macro.
 // Stored fields carry the project-file key of the same name unless noted.

@@ -16,6 +16,7 @@
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
+#include "model/WorkLists.h"
 
 namespace {
 // Constant-initialised, so registrations from other units' static initialisers find it ready.
@@ -39,6 +40,8 @@ void ResetModelGlobals() {
     FreeProjectLists();
     InitPSALLDEF();
     ResetProjectEdits();
+    ObjectTickWork.Clear();
+    SendPassWork.Clear();
     ExecRunning = false;
     ExecStopped = false;
     UserRights = 0;

@@ -192,7 +192,11 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
         take(obj.Plan[i].Height, edited.Plan[i].Height);
     }
     // A module dialog's copy reaches the project with the rest of the dialog's edit.
-    if (changed && !IsModuleEditCopy(obj)) noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
+    if (!changed || IsModuleEditCopy(obj)) return;
+    noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
+    // An edit can make a running object an output or a display: both passes look at it again.
+    ObjectTickWork.Mark(obj.Run.ObjIndex);
+    SendPassWork.Mark(obj.Run.ObjIndex);
 }
 
 bool ApplyModuleEdit(TModuleEdit& edit) {
@@ -220,6 +224,9 @@ bool ApplyModuleEdit(TModuleEdit& edit) {
                 refusedNames << after->ObjName;
         }
         eachModuleObjectField(take, *live, part.before, *after);
+        // As with the object editor's edit: a running object is looked at again by both passes.
+        ObjectTickWork.Mark(live->Run.ObjIndex);
+        SendPassWork.Mark(live->Run.ObjIndex);
         const auto placements =
             std::min({live->Plan.size(), part.before.Plan.size(), after->Plan.size()});
         for (qsizetype i = 0; i < placements; ++i) {

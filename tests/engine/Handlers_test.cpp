@@ -106,8 +106,21 @@ TEST_F(HandlerTest, MailFetchAndSendRequestsReachTheEngine) {
 }
 
 TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {
-    // Each statement on a lamp whose field holds the opposite value first.
-    using Field = uint8_t TPSObjRun::*;
+    // Each statement on a lamp whose field holds the opposite value first. The flags of run work
+    // are members of their own bases, so a field is reached through a function of its member.
+    struct Field {
+        uint8_t (*get)(const TPSObjRun&);
+        void (*set)(TPSObjRun&, uint8_t);
+    };
+    const auto field = []<auto member>() {
+        return Field{[](const TPSObjRun& r) -> uint8_t { return r.*member; },
+                     [](TPSObjRun& r, uint8_t v) { r.*member = v; }};
+    };
+    const Field runVisi = field.operator()<&TPSObjRun::RunVisi>();
+    const Field runActiv = field.operator()<&TPSObjRun::RunActiv>();
+    const Field sendReq = field.operator()<&TPSObjRun::SendReq>();
+    const Field changedNoSend = field.operator()<&TPSObjRun::ChangedNoSend>();
+    const Field switched = field.operator()<&TPSObjRun::Switched>();
     struct Case {
         const char* line;
         Field field;
@@ -115,21 +128,21 @@ TEST_F(HandlerTest, ObjectStatementsSetTheirFields) {
         uint8_t after;
     };
     const Case cases[] = {
-        {"SICHTBAR(Lampe)", &TPSObjRun::RunVisi, 0, 1},
-        {"UNSICHTBAR(Lampe)", &TPSObjRun::RunVisi, 1, 0},
-        {"AKTIVIEREN(Lampe)", &TPSObjRun::RunActiv, 0, 1},
-        {"DEAKTIVIEREN(Lampe)", &TPSObjRun::RunActiv, 1, 0},
-        {"NOSEND(Lampe)", &TPSObjRun::SendReq, 1, 0},
-        {"NOSEND(Lampe)", &TPSObjRun::ChangedNoSend, 0, 1},
-        {"ERLEDIGT(Lampe)", &TPSObjRun::Switched, 1, 0},
-        {"SENDEWERT(Lampe)", &TPSObjRun::SendReq, 0, 1},
-        {"STEUERN(Lampe)", &TPSObjRun::SendReq, 0, 0},
+        {"SICHTBAR(Lampe)", runVisi, 0, 1},
+        {"UNSICHTBAR(Lampe)", runVisi, 1, 0},
+        {"AKTIVIEREN(Lampe)", runActiv, 0, 1},
+        {"DEAKTIVIEREN(Lampe)", runActiv, 1, 0},
+        {"NOSEND(Lampe)", sendReq, 1, 0},
+        {"NOSEND(Lampe)", changedNoSend, 0, 1},
+        {"ERLEDIGT(Lampe)", switched, 1, 0},
+        {"SENDEWERT(Lampe)", sendReq, 0, 1},
+        {"STEUERN(Lampe)", sendReq, 0, 0},
     };
     for (const Case& c : cases) {
         build({c.line});
-        lampe->Run.*c.field = c.before;
+        c.field.set(lampe->Run, c.before);
         runM();
-        EXPECT_EQ(lampe->Run.*c.field, c.after) << c.line;
+        EXPECT_EQ(c.field.get(lampe->Run), c.after) << c.line;
     }
     for (const auto& [line, lock] :
          {std::pair{"EINGABESPERREN(Lampe)", 2}, std::pair{"EINGABEFREIGEBEN(Lampe)", 0}}) {
