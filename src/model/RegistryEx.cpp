@@ -248,7 +248,9 @@ TRegistryEx::TRegistryEx() {
         } else if (holdsDamagedSection(t)) {
             sectionLost = true;
             keep = false;
-        } else if (!t.isEmpty() && !t.startsWith(';') && !t.startsWith('#')) {
+        } else if (!t.isEmpty()) {
+            // Comments too: the library reads a "#" line as a value, so one with an open quote
+            // or a closing backslash would take the lines after it along.
             keep = !sectionLost && readableLine(text);
         }
         if (keep) {

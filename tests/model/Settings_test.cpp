@@ -1000,3 +1000,91 @@ TEST_F(SettingsStore, StoredTextsReadBackAsWritten) {
     }
 }
 }  // namespace
+
+namespace {
+// The bytes of the settings file as a load and a save leave it, so that another load and save
+// give them again (the house code drawn, the end of the fetch window set).
+QByteArray savedSettingsFile() {
+    fillSomeSettings();
+    EXPECT_TRUE(SaveSettings());
+    LoadSettings();
+    EXPECT_TRUE(SaveSettings());
+    QFile f(rawStore().fileName());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The settings library reads a "#" line as a value: one with an open quote or a closing
+// backslash would run over the lines after it. Such a comment is passed over and reported, every
+// value after it reads as it was, and the first write keeps the old file.
+TEST_F(SettingsStore, CommentLinesThatWouldRunOnArePassedOver) {
+    const QByteArray clean = savedSettingsFile();
+    QStringList sections;
+    const QList<StoredValue> stored = storedValues(clean, sections);
+    const QList<QByteArray> lines = clean.split('\n');
+    struct Case {
+        QByteArray comment;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"# alt: MailUser=\"haus", true},
+        {"#\"", true},
+        {"# Pfad C:\\Daten\\", true},
+        {"# Zeile\\\r", true},
+        {"#x=\"a\" und \"b", true},
+        {"; alt: MailUser=\"haus", false},  // read by the library as a comment up to its end
+        {"; Pfad C:\\Daten\\", false},
+        {"# Zentrale \"USB\" \\ Mitte", false},
+    };
+    for (const Case& c : cases) {
+        // Below each section line in turn, and at the end of the file.
+        for (int at = 0; at <= lines.size(); ++at) {
+            if (at < lines.size() && (at == 0 || !lines[at - 1].startsWith('['))) continue;
+            QList<QByteArray> damaged = lines;
+            damaged.insert(at, c.comment);
+            const QByteArray bytes = damaged.join('\n');
+            SCOPED_TRACE(QStringLiteral("%1 at line %2")
+                             .arg(QString::fromLatin1(c.comment.toPercentEncoding()))
+                             .arg(at + 1)
+                             .toStdString());
+            writeSettingsFile(rawStore().fileName(), bytes);
+            TRegistryEx reg;
+            const QStringList expected = c.reported
+                                             ? QStringList{QStringLiteral("%1: %2").arg(at + 1).arg(
+                                                   QString::fromUtf8(c.comment.trimmed()))}
+                                             : QStringList();
+            ASSERT_EQ(reg.UnreadLines(), expected);
+            for (const StoredValue& v : stored) {
+                std::optional<QString> text;
+                if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+                ASSERT_EQ(text.value_or("(fehlt)"), v.text)
+                    << v.section.toStdString() << "\\" << v.name.toStdString();
+            }
+        }
+        if (!c.reported) continue;
+        // Loaded and written once: every value is still in the file, and the old one is kept.
+        SCOPED_TRACE(c.comment.toStdString());
+        QList<QByteArray> damaged = lines;
+        damaged.insert(1, c.comment);
+        const QByteArray bytes = damaged.join('\n');
+        writeSettingsFile(rawStore().fileName(), bytes);
+        QFile::remove(rawStore().fileName() + ".beschaedigt");
+        ResetSettings();
+        TestPort().Boxes.clear();
+        LoadSettings();
+        EXPECT_EQ(TestPort().Boxes.size(), 1);
+        ASSERT_TRUE(SaveSettings());
+        QFile copy(rawStore().fileName() + ".beschaedigt");
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), bytes);
+        TRegistryEx reg;
+        EXPECT_TRUE(reg.UnreadLines().isEmpty());
+        for (const StoredValue& v : stored) {
+            std::optional<QString> text;
+            if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+            EXPECT_EQ(text.value_or("(fehlt)"), v.text) << v.name.toStdString();
+        }
+    }
+}
+
+}  // namespace
