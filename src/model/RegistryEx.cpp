@@ -49,15 +49,16 @@ bool isHexDigit(char16_t c) {
 }
 
 // A text in the file: always in quotes, so that ",", ";", "=" and blanks at either end stay
-// text; quote and backslash escaped, control characters as escapes (a hexadecimal escape takes
-// every hexadecimal digit after it, so a digit that follows one is escaped too), everything
-// else in UTF-8. A text that begins with "@" gets a second one, which the reader drops.
+// text, and an empty text too: the writer makes no line with "[" before an unquoted value, so
+// such a line is a damaged section line. Quote and backslash escaped, control characters as
+// escapes (a hexadecimal escape takes every hexadecimal digit after it, so a digit that follows
+// one is escaped too), everything else in UTF-8. A text that begins with "@" gets a second one,
+// which the reader drops.
 void appendText(QByteArray& out, const QString& text) {
     static constexpr std::pair<char16_t, char> kNamed[] = {
         {u'\a', 'a'}, {u'\b', 'b'}, {u'\f', 'f'}, {u'\n', 'n'},  {u'\r', 'r'},
         {u'\t', 't'}, {u'\v', 'v'}, {u'"', '"'},  {u'\\', '\\'},
     };
-    if (text.isEmpty()) return;
     out += '"';
     if (text.startsWith(u'@')) out += '@';
     bool afterHex = false;
@@ -202,9 +203,10 @@ bool holdsDamagedSection(QByteArrayView t) {
     const QByteArrayView name = t.first(eq);
     const QByteArrayView value = t.sliced(eq + 1).trimmed();
     if (name.startsWith('[')) {
-        // "[name=", "[na=me]", "[name]=next line" against a value line that gained a "[".
-        return name.contains(']') || isStoreSection(name.sliced(1)) ||
-               (!value.isEmpty() && !value.startsWith('"'));
+        // "[name=", "[na=me]", "[name]=next line", "[a0 =" against a value line that gained a
+        // "[": the writer quotes every text, the empty one too, and the library takes a line
+        // that opens with "[" for a section whatever follows.
+        return name.contains(']') || isStoreSection(name.sliced(1)) || !value.startsWith('"');
     }
     qsizetype end = 0;  // where the value's text ends; an unclosed quote ends nowhere
     if (value.startsWith('"')) end = std::max<qsizetype>(quotedEnd(value, 0), 0);

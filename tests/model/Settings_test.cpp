@@ -1087,4 +1087,52 @@ TEST_F(SettingsStore, CommentLinesThatWouldRunOnArePassedOver) {
     }
 }
 
+// A section line damaged into something that looks like a value line of no section ("[", a name,
+// "=" and an empty or unquoted value): its values are passed over and reported, never read into
+// the section before. Every section line of a saved file in turn, several such forms.
+TEST_F(SettingsStore, SectionLinesDamagedIntoValueLinesMoveNoValues) {
+    const QByteArray clean = savedSettingsFile();
+    QStringList sections;
+    const QList<StoredValue> stored = storedValues(clean, sections);
+    QMultiHash<QString, QString> sectionsOf;
+    for (const StoredValue& v : stored) sectionsOf.insert(v.name.toUpper(), v.section);
+    const QList<QByteArray> lines = clean.split('\n');
+    const char* const forms[] = {"[%1=", "[%1 =", "[%1=  ", "[a0 =", "[%1=x", "[%1\t="};
+    for (int at = 0; at < lines.size(); ++at) {
+        if (!lines[at].startsWith('[')) continue;
+        const QByteArray name = lines[at].mid(1, lines[at].indexOf(']') - 1);
+        for (const char* form : forms) {
+            // The name less its last letter, as "[INITAL=", and whole, as "[EMAIL =".
+            for (const QByteArray& n : {name.chopped(1), name}) {
+                if (QByteArray(form).contains("%1") == false && n == name) continue;
+                QList<QByteArray> damaged = lines;
+                damaged[at] = QByteArray(form).replace("%1", n);
+                SCOPED_TRACE(damaged[at].toStdString());
+                writeSettingsFile(rawStore().fileName(), damaged.join('\n'));
+                TRegistryEx reg;
+                QSet<int> reported;
+                for (const QString& line : reg.UnreadLines())
+                    reported.insert(line.section(u':', 0, 0).toInt());
+                ASSERT_TRUE(reported.contains(at + 1));
+                for (const StoredValue& v : stored) {
+                    SCOPED_TRACE(v.section.toStdString() + "\\" + v.name.toStdString());
+                    std::optional<QString> text;
+                    if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+                    if (v.sectionLine == at) {
+                        ASSERT_FALSE(text);
+                        ASSERT_TRUE(reported.contains(v.line + 1));
+                    } else {
+                        ASSERT_EQ(text.value_or("(fehlt)"), v.text);
+                    }
+                    if (sectionsOf.count(v.name.toUpper()) != 1) continue;
+                    for (const QString& other : sections) {
+                        if (other == v.section || !reg.OpenKey(other, false)) continue;
+                        ASSERT_FALSE(reg.ReadRaw(v.name)) << "read under " << other.toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
