@@ -48,12 +48,20 @@ bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+// Characters the library's reader would not give back from their UTF-8 bytes: it drops a
+// zero-width no-break space (a byte order mark) that opens a run of plain characters, and a
+// half of a surrogate pair has no UTF-8 form at all.
+bool needsHexEscape(char16_t c, bool pairedSurrogate) {
+    if (c < 0x20 || c == 0x7F || c == 0xFEFF) return true;
+    return QChar::isSurrogate(c) && !pairedSurrogate;
+}
+
 // A text in the file: always in quotes, so that ",", ";", "=" and blanks at either end stay
 // text, and an empty text too: the writer makes no line with "[" before an unquoted value, so
-// such a line is a damaged section line. Quote and backslash escaped, control characters as
-// escapes (a hexadecimal escape takes every hexadecimal digit after it, so a digit that follows
-// one is escaped too), everything else in UTF-8. A text that begins with "@" gets a second one,
-// which the reader drops.
+// such a line is a damaged section line. Quote and backslash escaped, control characters and
+// those the reader would drop as escapes (a hexadecimal escape takes every hexadecimal digit
+// after it, so a digit that follows one is escaped too), everything else in UTF-8. A text that
+// begins with "@" gets a second one, which the reader drops.
 void appendText(QByteArray& out, const QString& text) {
     static constexpr std::pair<char16_t, char> kNamed[] = {
         {u'\a', 'a'}, {u'\b', 'b'}, {u'\f', 'f'}, {u'\n', 'n'},  {u'\r', 'r'},
@@ -70,11 +78,15 @@ void appendText(QByteArray& out, const QString& text) {
             out += '\\';
             out += named->second;
             afterHex = false;
-        } else if (c < 0x20 || c == 0x7F || (afterHex && isHexDigit(c))) {
+            continue;
+        }
+        const bool paired = QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                            QChar::isLowSurrogate(text.at(i + 1).unicode());
+        if (needsHexEscape(c, paired) || (afterHex && isHexDigit(c))) {
             out += "\\x" + QByteArray::number(c, 16);
             afterHex = true;
         } else {
-            const qsizetype n = QChar::isHighSurrogate(c) && i + 1 < text.size() ? 2 : 1;
+            const qsizetype n = paired ? 2 : 1;
             out += text.mid(i, n).toUtf8();
             i += n - 1;
             afterHex = false;

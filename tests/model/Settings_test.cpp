@@ -982,6 +982,16 @@ TEST_F(SettingsStore, StoredTextsReadBackAsWritten) {
         QString(QChar(1)) + "1F" + QChar(0x7F) + "a",
         "äöü ß € 日本",
         "[INITALL] #; Kommentar",
+        // A zero-width no-break space, as text pasted from a file with a byte order mark brings
+        // it: at the start, after an escape, before a hexadecimal digit, twice, alone.
+        QString(QChar(0xFEFF)) + "Bad",
+        QString("Tab\t") + QChar(0xFEFF) + "Flur",
+        QString("a") + QChar(0xFEFF) + "b" + QChar(0xFEFF) + QChar(0xFEFF),
+        QString(QChar(0xFEFF)),
+        // Other zero-width and special characters, and a half of a surrogate pair.
+        QString("a") + QChar(0x200B) + QChar(0x200D) + QChar(0x2060) + QChar(0xFFFE) + "b",
+        QString("x") + QChar(0xD800) + "y" + QChar(0xDC00),
+        QString::fromUtf8("\xF0\x9F\x92\xA1 Licht"),
     };
     {
         TRegistryEx reg;
