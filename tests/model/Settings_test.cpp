@@ -1145,4 +1145,79 @@ TEST_F(SettingsStore, SectionLinesDamagedIntoValueLinesMoveNoValues) {
     }
 }
 
+// A stored number outside the range of its field is a bad value: the field keeps its default,
+// one log line names the value, and it is never cut to the field's width.
+TEST_F(SettingsStore, NumbersOutOfTheirFieldsRangeKeepTheDefault) {
+    struct Case {
+        const char* key;  // section/name
+        const char* text;
+        std::function<int64_t()> field;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"EMAIL/POPPort", "70000", [] { return MailData.POPPort; }, 110},
+        {"EMAIL/SMTPPort", "65561", [] { return MailData.SMTPPort; }, 25},
+        {"EMAIL/SMTPPort", "0", [] { return MailData.SMTPPort; }, 25},
+        {"EMAIL/SMTPPort", "-25", [] { return MailData.SMTPPort; }, 25},
+        {"INITALL/IRTRANSPT", "86536", [] { return EinstData.IRTRANSPT; }, 21000},
+        {"INITALL/IRTRANSPTE", "0", [] { return EinstData.IRTRANSPTE; }, 20999},
+        {"INITALL/WLHOSTPT", "65536", [] { return EinstData.WLHOSTPT; }, -1},
+        {"INITALL/WLHOSTPT", "0", [] { return EinstData.WLHOSTPT; }, -1},
+        {"INITALL/RTG", "-60", [] { return OperatingHours; }, 0},
+        {"INTERFACES/MAIN", "65537", [] { return EinstData.MAIN; }, 0},
+        {"INTERFACES/USBIndex", "32768", [] { return USBIndex; }, -1},
+        {"EMAIL/ConMode", "65537", [] { return MailData.ConMode; }, 0},
+        {"EMAIL/Days", "-1", [] { return MailData.Days; }, 0},
+        {"EMAIL/Interv", "$10000", [] { return MailData.Interv; }, 0},
+        {"EMAIL/ConTO", "-30", [] { return MailData.ConTO; }, 0},
+        {"EDITFONT/SIZE", "65546", [] { return EinstData.EditFontSize; }, 10},
+        {"SPEECH/VOLUME", "-100", [] { return SpeechData.VOLUME; }, 100},
+        {"SPEECH/RATE", "32768", [] { return SpeechData.RATE; }, 1},
+        {"EXEWIN/STATE", "258", [] { return ExeWin.STATE; }, 0},
+        {"ZVKSPEC/K8055TIC", "65541", [] { return K8055TIC; }, 5},
+        // Wrapped, these would be house code 1 and a fetch window far beyond any day.
+        {"ZVKSPEC/STDHC", "65537", [] { return EinstData.STDHC == 1 ? 1 : 0; }, 0},
+        {"EMAIL/StZt", "1e300", [] { return MailData.StZt == 0 ? 0 : 1; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1=%2").arg(c.key, c.text).toStdString());
+        ResetModelGlobals();
+        ClearMessages();
+        {
+            QSettings s = rawStore();
+            s.clear();
+            s.setValue(c.key, c.text);
+        }
+        LoadSettings();
+        EXPECT_EQ(c.field(), c.expected);
+        const QString name = QString::fromLatin1(c.key).section(u'/', 1);
+        EXPECT_EQ(MessageLines().filter("Ungültiger Wert").size(), 1);
+        EXPECT_EQ(MessageLines().filter(name + ": \"" + c.text + "\"").size(), 1)
+            << MessageLines().join('\n').toStdString();
+    }
+    // The edges of the ranges are taken.
+    ResetModelGlobals();
+    ClearMessages();
+    {
+        QSettings s = rawStore();
+        s.clear();
+        s.setValue("EMAIL/POPPort", "65535");
+        s.setValue("EMAIL/SMTPPort", "1");
+        s.setValue("INITALL/WLHOSTPT", "-1");
+        s.setValue("INITALL/IRTRANSPT", "65535");
+        s.setValue("INTERFACES/MAIN", "65535");
+        s.setValue("INTERFACES/USBIndex", "-32768");
+        s.setValue("EXEWIN/STATE", "255");
+    }
+    LoadSettings();
+    EXPECT_TRUE(MessageLines().filter("Ungültiger Wert").isEmpty());
+    EXPECT_EQ(MailData.POPPort, 65535);
+    EXPECT_EQ(MailData.SMTPPort, 1);
+    EXPECT_EQ(EinstData.WLHOSTPT, -1);
+    EXPECT_EQ(EinstData.IRTRANSPT, 65535);
+    EXPECT_EQ(EinstData.MAIN, 65535);
+    EXPECT_EQ(USBIndex, -32768);
+    EXPECT_EQ(ExeWin.STATE, 255);
+}
+
 }  // namespace
