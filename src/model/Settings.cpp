@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <algorithm>
@@ -158,6 +159,19 @@ constexpr int kDefaultK8055Tick = 5;
 constexpr int kDefaultLongitude = 105;  // tenths of a degree
 constexpr int kDefaultLatitude = 515;
 
+// The place for sunrise and sunset: the stored tenths of a degree, which older versions read, and
+// beside them the degrees as chosen ("11.57549"), so that a place keeps its precision.
+struct Coordinate {
+    const char* tenthsName;
+    const char* degreesName;
+    double TAstroData::*field;
+    int def;    // tenths
+    int limit;  // tenths either side of 0
+};
+constexpr Coordinate kCoordinates[] = {
+    {"GEOLANG", "GEOLANGDEG", &TAstroData::GeoLangDeg, kDefaultLongitude, 1800},
+    {"GEOBREIT", "GEOBREITDEG", &TAstroData::GeoBreitDeg, kDefaultLatitude, 900},
+};
 constexpr ushort kPasswordMarker = 254;
 // The scrambling key is part of the stored format, not a secret.
 constexpr ushort kPasswordKey = 0x5A;
@@ -329,14 +343,22 @@ void readMailExtras(Source& src) {
 }
 
 // A stored coordinate in tenths of a degree; one beyond the earth (a damaged value) takes its
-// default with a log line, as a value that does not convert does.
-double readTenths(Source& src, const QString& name, int def, int limit) {
-    return readInRange(src, "ASTRO", name, def, -limit, limit) / 10.0;
+// default with a log line, as a value that does not convert does. The degrees as the user chose
+// them, kept beside the tenths, win when they round to the same tenths: a program that knows
+// only the tenths may have changed the place since.
+double readCoordinate(Source& src, const Coordinate& c) {
+    const QString name = QString::fromLatin1(c.tenthsName);
+    const int tenths = readInRange(src, "ASTRO", name, c.def, -c.limit, c.limit);
+    const QString text = src.Text(QString::fromLatin1(c.degreesName)).value_or(QString());
+    double degrees = 0;
+    if (TryStrToFloatEitherSep(text.trimmed(), degrees) && std::isfinite(degrees) &&
+        std::abs(degrees) * 10 <= c.limit && Round(degrees * 10) == tenths)
+        return degrees;
+    return tenths / 10.0;
 }
 
 void readAstroExtras(Source& src) {
-    AstroData.GeoLangDeg = readTenths(src, QStringLiteral("GEOLANG"), kDefaultLongitude, 1800);
-    AstroData.GeoBreitDeg = readTenths(src, QStringLiteral("GEOBREIT"), kDefaultLatitude, 900);
+    for (const Coordinate& c : kCoordinates) AstroData.*c.field = readCoordinate(src, c);
     for (const SunTime& t : kSunTimes)
         *t.field = src.Text(QString::fromLatin1(t.name)).value_or(QString()).left(8);
 }
@@ -433,12 +455,14 @@ void writeSectionExtras(TRegistryEx& reg, const char* section) {
         // Every path that sets the place keeps it on the earth; a place that is not is never
         // turned into an integer (it would be undefined), the defaults are written instead.
         const bool valid = ValidSunPlace(AstroData.GeoLangDeg, AstroData.GeoBreitDeg);
-        reg.WriteInteger(
-            QStringLiteral("GEOLANG"),
-            valid ? static_cast<int>(Round(AstroData.GeoLangDeg * 10)) : kDefaultLongitude);
-        reg.WriteInteger(
-            QStringLiteral("GEOBREIT"),
-            valid ? static_cast<int>(Round(AstroData.GeoBreitDeg * 10)) : kDefaultLatitude);
+        for (const Coordinate& c : kCoordinates) {
+            const double degrees = valid ? AstroData.*c.field : c.def / 10.0;
+            reg.WriteInteger(QString::fromLatin1(c.tenthsName),
+                             valid ? static_cast<int>(Round(degrees * 10)) : c.def);
+            // Shortest text that reads back to the same number, with "." whatever the locale.
+            reg.WriteString(QString::fromLatin1(c.degreesName),
+                            QString::number(degrees, 'f', QLocale::FloatingPointShortest));
+        }
         for (const SunTime& t : kSunTimes) {
             const QString name = QString::fromLatin1(t.name);
             if (holdsTime(*t.field))

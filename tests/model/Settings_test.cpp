@@ -1220,4 +1220,28 @@ TEST_F(SettingsStore, NumbersOutOfTheirFieldsRangeKeepTheDefault) {
     EXPECT_EQ(ExeWin.STATE, 255);
 }
 
+// The place keeps the precision it was chosen with; the tenths stay in the file for older
+// versions, and a place an older version changed since (its tenths no longer fit the degrees
+// beside them) is taken from the tenths.
+TEST_F(SettingsStore, PlaceKeepsItsPrecisionAndFollowsAnOlderVersionsChange) {
+    AstroData.GeoLangDeg = 11.57549;
+    AstroData.GeoBreitDeg = -48.13743;
+    ASSERT_TRUE(SaveSettings());
+    {
+        QSettings s = rawStore();
+        EXPECT_EQ(s.value("ASTRO/GEOLANG").toString(), "116");
+        EXPECT_EQ(s.value("ASTRO/GEOBREIT").toString(), "-481");
+    }
+    AstroData = TAstroData{};
+    LoadSettings();
+    EXPECT_EQ(AstroData.GeoLangDeg, 11.57549);
+    EXPECT_EQ(AstroData.GeoBreitDeg, -48.13743);
+    {
+        QSettings s = rawStore();
+        s.setValue("ASTRO/GEOLANG", "71");  // set by a version that knows only the tenths
+    }
+    LoadSettings();
+    EXPECT_EQ(AstroData.GeoLangDeg, 7.1);
+    EXPECT_EQ(AstroData.GeoBreitDeg, -48.13743);
+}
 }  // namespace
