@@ -48,16 +48,25 @@ bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
+// Characters the library's reader would not give back from their UTF-8 bytes: it drops a
+// zero-width no-break space (a byte order mark) that opens a run of plain characters, and a
+// half of a surrogate pair has no UTF-8 form at all.
+bool needsHexEscape(char16_t c, bool pairedSurrogate) {
+    if (c < 0x20 || c == 0x7F || c == 0xFEFF) return true;
+    return QChar::isSurrogate(c) && !pairedSurrogate;
+}
+
 // A text in the file: always in quotes, so that ",", ";", "=" and blanks at either end stay
-// text; quote and backslash escaped, control characters as escapes (a hexadecimal escape takes
-// every hexadecimal digit after it, so a digit that follows one is escaped too), everything
-// else in UTF-8. A text that begins with "@" gets a second one, which the reader drops.
+// text, and an empty text too: the writer makes no line with "[" before an unquoted value, so
+// such a line is a damaged section line. Quote and backslash escaped, control characters and
+// those the reader would drop as escapes (a hexadecimal escape takes every hexadecimal digit
+// after it, so a digit that follows one is escaped too), everything else in UTF-8. A text that
+// begins with "@" gets a second one, which the reader drops.
 void appendText(QByteArray& out, const QString& text) {
     static constexpr std::pair<char16_t, char> kNamed[] = {
         {u'\a', 'a'}, {u'\b', 'b'}, {u'\f', 'f'}, {u'\n', 'n'},  {u'\r', 'r'},
         {u'\t', 't'}, {u'\v', 'v'}, {u'"', '"'},  {u'\\', '\\'},
     };
-    if (text.isEmpty()) return;
     out += '"';
     if (text.startsWith(u'@')) out += '@';
     bool afterHex = false;
@@ -69,11 +78,15 @@ void appendText(QByteArray& out, const QString& text) {
             out += '\\';
             out += named->second;
             afterHex = false;
-        } else if (c < 0x20 || c == 0x7F || (afterHex && isHexDigit(c))) {
+            continue;
+        }
+        const bool paired = QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+                            QChar::isLowSurrogate(text.at(i + 1).unicode());
+        if (needsHexEscape(c, paired) || (afterHex && isHexDigit(c))) {
             out += "\\x" + QByteArray::number(c, 16);
             afterHex = true;
         } else {
-            const qsizetype n = QChar::isHighSurrogate(c) && i + 1 < text.size() ? 2 : 1;
+            const qsizetype n = paired ? 2 : 1;
             out += text.mid(i, n).toUtf8();
             i += n - 1;
             afterHex = false;
@@ -202,9 +215,10 @@ bool holdsDamagedSection(QByteArrayView t) {
     const QByteArrayView name = t.first(eq);
     const QByteArrayView value = t.sliced(eq + 1).trimmed();
     if (name.startsWith('[')) {
-        // "[name=", "[na=me]", "[name]=next line" against a value line that gained a "[".
-        return name.contains(']') || isStoreSection(name.sliced(1)) ||
-               (!value.isEmpty() && !value.startsWith('"'));
+        // "[name=", "[na=me]", "[name]=next line", "[a0 =" against a value line that gained a
+        // "[": the writer quotes every text, the empty one too, and the library takes a line
+        // that opens with "[" for a section whatever follows.
+        return name.contains(']') || isStoreSection(name.sliced(1)) || !value.startsWith('"');
     }
     qsizetype end = 0;  // where the value's text ends; an unclosed quote ends nowhere
     if (value.startsWith('"')) end = std::max<qsizetype>(quotedEnd(value, 0), 0);
@@ -248,7 +262,9 @@ TRegistryEx::TRegistryEx() {
         } else if (holdsDamagedSection(t)) {
             sectionLost = true;
             keep = false;
-        } else if (!t.isEmpty() && !t.startsWith(';') && !t.startsWith('#')) {
+        } else if (!t.isEmpty()) {
+            // Comments too: the library reads a "#" line as a value, so one with an open quote
+            // or a closing backslash would take the lines after it along.
             keep = !sectionLost && readableLine(text);
         }
         if (keep) {

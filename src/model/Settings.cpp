@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <variant>
 
 #include "model/Astro1.h"
@@ -49,6 +52,10 @@ enum Rule : unsigned {
     DeleteWhenEmpty = 2,  // an empty text leaves no value in the store
     DeleteWhenNegative = 4,
     DeleteWhenDefault = 8,  // the default leaves no value in the store
+    // Narrower ranges than the field's own; a number outside is a bad value, never wrapped.
+    Port = 16,        // 1 ... 65535
+    PortOrNone = 32,  // a port, or -1 for none
+    Count = 64,       // 0 ... the field's largest
 };
 
 struct Setting {
@@ -65,10 +72,10 @@ struct Setting {
 constexpr Setting kSettings[] = {
 //   section       name             field                       def    text           len rules
     {"INITALL",    "WLHOSTIP",      &EinstData.WLHOSTIP,      0,     "",            15, None},
-    {"INITALL",    "WLHOSTPT",      &EinstData.WLHOSTPT,      -1,    "",            0,  None},
+    {"INITALL",    "WLHOSTPT",      &EinstData.WLHOSTPT,      -1,    "",            0,  PortOrNone},
     {"INITALL",    "IRTRANSHOSTIP", &EinstData.IRTRANSHOSTIP, 0,     "",            15, None},
-    {"INITALL",    "IRTRANSPT",     &EinstData.IRTRANSPT,     21000, "",            0,  None},
-    {"INITALL",    "IRTRANSPTE",    &EinstData.IRTRANSPTE,    20999, "",            0,  None},
+    {"INITALL",    "IRTRANSPT",     &EinstData.IRTRANSPT,     21000, "",            0,  Port},
+    {"INITALL",    "IRTRANSPTE",    &EinstData.IRTRANSPTE,    20999, "",            0,  Port},
     {"INITALL",    "IRTRANSDEVS",   &EinstData.IRTRANSDEVS,   0,     "",            0,  None},
     {"INITALL",    "COMNAM",        &ESInfo.COMNAM,           0,     "",            0,  None},
     {"INITALL",    "CONTID",        &ESInfo.CONTID,           2,     "",            0,  None},
@@ -98,7 +105,7 @@ constexpr Setting kSettings[] = {
     {"INITALL",    "PWLEFT",        &EinstData.PWLEFT,        -1,    "",            0,  None},
     {"INITALL",    "IOLOG",         &EinstData.IOLOG,         0,     "",            0,  None},
     {"INITALL",    "PAINTPATH",     &EinstData.PAINTPATH,     0,     "",            0,  DeleteWhenEmpty},
-    {"INITALL",    "RTG",           &OperatingHours,          0,     "",            0,  None},
+    {"INITALL",    "RTG",           &OperatingHours,          0,     "",            0,  Count},
     {"INTERFACES", "USBIndex",      &USBIndex,                -1,    "",            0,  DeleteWhenNegative},
     {"INTERFACES", "USBDevNam",     &USBDevNam,               0,     "",            0,  DeleteWhenEmpty},
     {"INTERFACES", "MAIN",          &EinstData.MAIN,          0,     "",            0,  None},
@@ -108,9 +115,9 @@ constexpr Setting kSettings[] = {
     {"EMAIL",      "RASCon",        &MailData.RASCon,         0,     "",            0,  DeleteWhenEmpty},
     {"EMAIL",      "MailUser",      &MailData.MailUser,       0,     "",            0,  None},
     {"EMAIL",      "POP3",          &MailData.POP3,           0,     "",            0,  None},
-    {"EMAIL",      "POPPort",       &MailData.POPPort,        110,   "",            0,  DeleteWhenDefault},
+    {"EMAIL",      "POPPort",       &MailData.POPPort,        110,   "",            0,  DeleteWhenDefault | Port},
     {"EMAIL",      "SMTP",          &MailData.SMTP,           0,     "",            0,  None},
-    {"EMAIL",      "SMTPPort",      &MailData.SMTPPort,       25,    "",            0,  DeleteWhenDefault},
+    {"EMAIL",      "SMTPPort",      &MailData.SMTPPort,       25,    "",            0,  DeleteWhenDefault | Port},
     {"EMAIL",      "SMTPAcc",       &MailData.SMTPAcc,        0,     "",            0,  None},
     {"EMAIL",      "MailAdr",       &MailData.MailAdr,        0,     "",            0,  None},
     {"EMAIL",      "SndAdrOK",      &MailData.SndAdrOK,       0,     "",            0,  None},
@@ -119,19 +126,19 @@ constexpr Setting kSettings[] = {
     {"EMAIL",      "RCVMail",       &MailData.RCVMail,        0,     "",            0,  None},
     {"EMAIL",      "SMTPAuth",      &MailData.SMTPAuth,       0,     "",            0,  None},
     {"EMAIL",      "SMTPAuthD",     &MailData.SMTPAuthD,      1,     "",            0,  None},
-    {"EMAIL",      "Days",          &MailData.Days,           0,     "",            0,  None},
-    {"EMAIL",      "Interv",        &MailData.Interv,         0,     "",            0,  None},
-    {"EMAIL",      "ConTO",         &MailData.ConTO,          0,     "",            0,  None},
+    {"EMAIL",      "Days",          &MailData.Days,           0,     "",            0,  Count},
+    {"EMAIL",      "Interv",        &MailData.Interv,         0,     "",            0,  Count},
+    {"EMAIL",      "ConTO",         &MailData.ConTO,          0,     "",            0,  Count},
     {"EXEWIN",     "WIDTH",         &ExeWin.WIDTH,            540,   "",            0,  None},
     {"EXEWIN",     "HEIGHT",        &ExeWin.HEIGHT,           380,   "",            0,  None},
     {"EXEWIN",     "TOP",           &ExeWin.TOP,              100,   "",            0,  None},
     {"EXEWIN",     "LEFT",          &ExeWin.LEFT,             100,   "",            0,  None},
     {"EXEWIN",     "FULL",          &ExeWin.FULL,             0,     "",            0,  None},
     {"EDITFONT",   "NAME",          &EinstData.EditFontName,  0,     "Courier New", 0,  None},
-    {"EDITFONT",   "SIZE",          &EinstData.EditFontSize,  10,    "",            0,  None},
+    {"EDITFONT",   "SIZE",          &EinstData.EditFontSize,  10,    "",            0,  Count},
     {"EDITFONT",   "COLOR",         &EinstData.EditFontColor, 0,     "",            0,  None},
-    {"SPEECH",     "SPKIDX",        &SpeechData.SPKIDX,       0,     "",            0,  None},
-    {"SPEECH",     "VOLUME",        &SpeechData.VOLUME,       100,   "",            0,  None},
+    {"SPEECH",     "SPKIDX",        &SpeechData.SPKIDX,       0,     "",            0,  Count},
+    {"SPEECH",     "VOLUME",        &SpeechData.VOLUME,       100,   "",            0,  Count},
     {"SPEECH",     "RATE",          &SpeechData.RATE,         1,     "",            0,  None},
 };
 // clang-format on
@@ -151,6 +158,20 @@ constexpr double kLastMinuteOfDay = 0.999306;  // 23:59, the end of a fetch wind
 constexpr int kDefaultK8055Tick = 5;
 constexpr int kDefaultLongitude = 105;  // tenths of a degree
 constexpr int kDefaultLatitude = 515;
+
+// The place for sunrise and sunset: the stored tenths of a degree, which older versions read, and
+// beside them the degrees as chosen ("11.57549"), so that a place keeps its precision.
+struct Coordinate {
+    const char* tenthsName;
+    const char* degreesName;
+    double TAstroData::*field;
+    int def;    // tenths
+    int limit;  // tenths either side of 0
+};
+constexpr Coordinate kCoordinates[] = {
+    {"GEOLANG", "GEOLANGDEG", &TAstroData::GeoLangDeg, kDefaultLongitude, 1800},
+    {"GEOBREIT", "GEOBREITDEG", &TAstroData::GeoBreitDeg, kDefaultLatitude, 900},
+};
 constexpr ushort kPasswordMarker = 254;
 // The scrambling key is part of the stored format, not a secret.
 constexpr ushort kPasswordKey = 0x5A;
@@ -217,13 +238,34 @@ struct Overload : F... {
 template <class... F>
 Overload(F...) -> Overload<F...>;
 
+// A stored number for a field that holds `lo` ... `hi` (and -1 for none when `noneAllowed`): one
+// outside is a bad value that keeps its default, never cut to the field's width, where 70000
+// would become port 4464.
+int readInRange(Source& src, const char* section, const QString& name, int def, int64_t lo,
+                int64_t hi, bool noneAllowed = false) {
+    const int v = src.Integer(name, def);
+    if ((v >= lo && v <= hi) || (noneAllowed && v == -1)) return v;
+    LogBadSetting(QString::fromLatin1(section), name,
+                  src.Text(name).value_or(QString::number(v)).trimmed());
+    return def;
+}
+
+template <class T>
+T readField(Source& src, const Setting& s, const QString& name) {
+    int64_t lo = std::numeric_limits<T>::min();
+    const int64_t hi = s.rules & (Port | PortOrNone) ? 65535 : std::numeric_limits<T>::max();
+    if (s.rules & (Port | PortOrNone)) lo = 1;
+    if (s.rules & Count) lo = 0;
+    return static_cast<T>(readInRange(src, s.section, name, s.def, lo, hi, s.rules & PortOrNone));
+}
+
 void readSetting(Source& src, const Setting& s) {
     const QString name = QString::fromLatin1(s.name);
     std::visit(Overload{
                    [&](bool* f) { *f = src.Boolean(name, s.def != 0); },
-                   [&](int16_t* f) { *f = static_cast<int16_t>(src.Integer(name, s.def)); },
-                   [&](uint16_t* f) { *f = static_cast<uint16_t>(src.Integer(name, s.def)); },
-                   [&](int32_t* f) { *f = src.Integer(name, s.def); },
+                   [&](int16_t* f) { *f = readField<int16_t>(src, s, name); },
+                   [&](uint16_t* f) { *f = readField<uint16_t>(src, s, name); },
+                   [&](int32_t* f) { *f = readField<int32_t>(src, s, name); },
                    [&](QString* f) {
                        QString v = src.Text(name).value_or(QString::fromUtf8(s.textDef));
                        *f = s.maxLen > 0 ? v.left(s.maxLen) : v;
@@ -277,11 +319,17 @@ void readLoadFile(Source& src) {
 }
 
 // A time of day stored as a number; both decimal separators are taken, so a start under another
-// locale keeps the fetch window. A text that is no number leaves the value as it was.
+// locale keeps the fetch window. A text that is no number leaves the value as it was; a number
+// outside the day and the one after it (an end of a window left open runs into it) is a bad value
+// and leaves it too.
 void readDayFraction(Source& src, const QString& name, TDateTime& field) {
     const QString text = src.Text(name).value_or(QStringLiteral("0")).trimmed();
     double v = 0;
-    if (TryStrToFloat(text, v) || TryStrToFloatEitherSep(text, v)) field = v;
+    if (!TryStrToFloat(text, v) && !TryStrToFloatEitherSep(text, v)) return;
+    if (std::isfinite(v) && v >= 0 && v < 2)
+        field = v;
+    else
+        LogBadSetting(QStringLiteral("EMAIL"), name, text);
 }
 
 void readMailExtras(Source& src) {
@@ -295,17 +343,22 @@ void readMailExtras(Source& src) {
 }
 
 // A stored coordinate in tenths of a degree; one beyond the earth (a damaged value) takes its
-// default with a log line, as a value that does not convert does.
-double readTenths(Source& src, const QString& name, int def, int limit) {
-    const int tenths = src.Integer(name, def);
-    if (tenths >= -limit && tenths <= limit) return tenths / 10.0;
-    LogBadSetting(QStringLiteral("ASTRO"), name, QString::number(tenths));
-    return def / 10.0;
+// default with a log line, as a value that does not convert does. The degrees as the user chose
+// them, kept beside the tenths, win when they round to the same tenths: a program that knows
+// only the tenths may have changed the place since.
+double readCoordinate(Source& src, const Coordinate& c) {
+    const QString name = QString::fromLatin1(c.tenthsName);
+    const int tenths = readInRange(src, "ASTRO", name, c.def, -c.limit, c.limit);
+    const QString text = src.Text(QString::fromLatin1(c.degreesName)).value_or(QString());
+    double degrees = 0;
+    if (TryStrToFloatEitherSep(text.trimmed(), degrees) && std::isfinite(degrees) &&
+        std::abs(degrees) * 10 <= c.limit && Round(degrees * 10) == tenths)
+        return degrees;
+    return tenths / 10.0;
 }
 
 void readAstroExtras(Source& src) {
-    AstroData.GeoLangDeg = readTenths(src, QStringLiteral("GEOLANG"), kDefaultLongitude, 1800);
-    AstroData.GeoBreitDeg = readTenths(src, QStringLiteral("GEOBREIT"), kDefaultLatitude, 900);
+    for (const Coordinate& c : kCoordinates) AstroData.*c.field = readCoordinate(src, c);
     for (const SunTime& t : kSunTimes)
         *t.field = src.Text(QString::fromLatin1(t.name)).value_or(QString()).left(8);
 }
@@ -313,14 +366,17 @@ void readAstroExtras(Source& src) {
 // 0 or absent gives a fresh random house code, so that new installations do not share one.
 void readHouseCode(Source& src) {
     if (src.IsSeed()) src.OpenSection(QStringLiteral("RZ64"));
-    EinstData.STDHC = static_cast<uint16_t>(src.Integer(QStringLiteral("STDHC"), 0));
+    EinstData.STDHC = static_cast<uint16_t>(
+        readInRange(src, "ZVKSPEC", QStringLiteral("STDHC"), 0, 0, UINT16_MAX));
     if (EinstData.STDHC == 0)
         EinstData.STDHC = static_cast<uint16_t>(QRandomGenerator::global()->bounded(1, 32000));
     if (src.IsSeed()) {
         src.OpenSection(QStringLiteral("K8055"));
-        K8055TIC = static_cast<int16_t>(src.Integer(QStringLiteral("ATAKT"), kDefaultK8055Tick));
+        K8055TIC = static_cast<int16_t>(
+            readInRange(src, "K8055", QStringLiteral("ATAKT"), kDefaultK8055Tick, 0, INT16_MAX));
     } else {
-        K8055TIC = static_cast<int16_t>(src.Integer(QStringLiteral("K8055TIC"), kDefaultK8055Tick));
+        K8055TIC = static_cast<int16_t>(readInRange(src, "ZVKSPEC", QStringLiteral("K8055TIC"),
+                                                    kDefaultK8055Tick, 0, INT16_MAX));
     }
 }
 
@@ -337,7 +393,8 @@ void readEverything(Source& src, TRegistryEx* store) {
         if (qstrcmp(section, "ASTRO") == 0) readAstroExtras(src);
         if (qstrcmp(section, "EMAIL") == 0) readMailExtras(src);
         if (qstrcmp(section, "EXEWIN") == 0)
-            ExeWin.STATE = static_cast<uint8_t>(src.Integer(QStringLiteral("STATE"), 0));
+            ExeWin.STATE = static_cast<uint8_t>(
+                readInRange(src, "EXEWIN", QStringLiteral("STATE"), 0, 0, UINT8_MAX));
         if (qstrcmp(section, "ZVKSPEC") == 0) readHouseCode(src);
     }
 }
@@ -398,12 +455,14 @@ void writeSectionExtras(TRegistryEx& reg, const char* section) {
         // Every path that sets the place keeps it on the earth; a place that is not is never
         // turned into an integer (it would be undefined), the defaults are written instead.
         const bool valid = ValidSunPlace(AstroData.GeoLangDeg, AstroData.GeoBreitDeg);
-        reg.WriteInteger(
-            QStringLiteral("GEOLANG"),
-            valid ? static_cast<int>(Round(AstroData.GeoLangDeg * 10)) : kDefaultLongitude);
-        reg.WriteInteger(
-            QStringLiteral("GEOBREIT"),
-            valid ? static_cast<int>(Round(AstroData.GeoBreitDeg * 10)) : kDefaultLatitude);
+        for (const Coordinate& c : kCoordinates) {
+            const double degrees = valid ? AstroData.*c.field : c.def / 10.0;
+            reg.WriteInteger(QString::fromLatin1(c.tenthsName),
+                             valid ? static_cast<int>(Round(degrees * 10)) : c.def);
+            // Shortest text that reads back to the same number, with "." whatever the locale.
+            reg.WriteString(QString::fromLatin1(c.degreesName),
+                            QString::number(degrees, 'f', QLocale::FloatingPointShortest));
+        }
         for (const SunTime& t : kSunTimes) {
             const QString name = QString::fromLatin1(t.name);
             if (holdsTime(*t.field))

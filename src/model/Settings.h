@@ -110,8 +110,8 @@ struct TExeWin {
     bool FULL = false;
 };
 
-// The place for sunrise and sunset (section "ASTRO"). The store keeps tenths of a degree; the
-// program holds degrees.
+// The place for sunrise and sunset (section "ASTRO"). The store keeps tenths of a degree, and
+// beside them the degrees as chosen; the program holds degrees.
 struct TAstroData {
     QString PLZ;  // the chosen place, up to 64 characters
     double GeoLangDeg = 10.5;

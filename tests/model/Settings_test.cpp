@@ -982,6 +982,16 @@ TEST_F(SettingsStore, StoredTextsReadBackAsWritten) {
         QString(QChar(1)) + "1F" + QChar(0x7F) + "a",
         "äöü ß € 日本",
         "[INITALL] #; Kommentar",
+        // A zero-width no-break space, as text pasted from a file with a byte order mark brings
+        // it: at the start, after an escape, before a hexadecimal digit, twice, alone.
+        QString(QChar(0xFEFF)) + "Bad",
+        QString("Tab\t") + QChar(0xFEFF) + "Flur",
+        QString("a") + QChar(0xFEFF) + "b" + QChar(0xFEFF) + QChar(0xFEFF),
+        QString(QChar(0xFEFF)),
+        // Other zero-width and special characters, and a half of a surrogate pair.
+        QString("a") + QChar(0x200B) + QChar(0x200D) + QChar(0x2060) + QChar(0xFFFE) + "b",
+        QString("x") + QChar(0xD800) + "y" + QChar(0xDC00),
+        QString::fromUtf8("\xF0\x9F\x92\xA1 Licht"),
     };
     {
         TRegistryEx reg;
@@ -998,5 +1008,240 @@ TEST_F(SettingsStore, StoredTextsReadBackAsWritten) {
         EXPECT_EQ(s.value(QString("INITALL/Text%1").arg(i)).toString(), texts[i]);
         EXPECT_EQ(again.ReadRaw(QString("text%1").arg(i)), texts[i]);
     }
+}
+}  // namespace
+
+namespace {
+// The bytes of the settings file as a load and a save leave it, so that another load and save
+// give them again (the house code drawn, the end of the fetch window set).
+QByteArray savedSettingsFile() {
+    fillSomeSettings();
+    EXPECT_TRUE(SaveSettings());
+    LoadSettings();
+    EXPECT_TRUE(SaveSettings());
+    QFile f(rawStore().fileName());
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The settings library reads a "#" line as a value: one with an open quote or a closing
+// backslash would run over the lines after it. Such a comment is passed over and reported, every
+// value after it reads as it was, and the first write keeps the old file.
+TEST_F(SettingsStore, CommentLinesThatWouldRunOnArePassedOver) {
+    const QByteArray clean = savedSettingsFile();
+    QStringList sections;
+    const QList<StoredValue> stored = storedValues(clean, sections);
+    const QList<QByteArray> lines = clean.split('\n');
+    struct Case {
+        QByteArray comment;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"# alt: MailUser=\"haus", true},
+        {"#\"", true},
+        {"# Pfad C:\\Daten\\", true},
+        {"# Zeile\\\r", true},
+        {"#x=\"a\" und \"b", true},
+        {"; alt: MailUser=\"haus", false},  // read by the library as a comment up to its end
+        {"; Pfad C:\\Daten\\", false},
+        {"# Zentrale \"USB\" \\ Mitte", false},
+    };
+    for (const Case& c : cases) {
+        // Below each section line in turn, and at the end of the file.
+        for (int at = 0; at <= lines.size(); ++at) {
+            if (at < lines.size() && (at == 0 || !lines[at - 1].startsWith('['))) continue;
+            QList<QByteArray> damaged = lines;
+            damaged.insert(at, c.comment);
+            const QByteArray bytes = damaged.join('\n');
+            SCOPED_TRACE(QStringLiteral("%1 at line %2")
+                             .arg(QString::fromLatin1(c.comment.toPercentEncoding()))
+                             .arg(at + 1)
+                             .toStdString());
+            writeSettingsFile(rawStore().fileName(), bytes);
+            TRegistryEx reg;
+            const QStringList expected = c.reported
+                                             ? QStringList{QStringLiteral("%1: %2").arg(at + 1).arg(
+                                                   QString::fromUtf8(c.comment.trimmed()))}
+                                             : QStringList();
+            ASSERT_EQ(reg.UnreadLines(), expected);
+            for (const StoredValue& v : stored) {
+                std::optional<QString> text;
+                if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+                ASSERT_EQ(text.value_or("(fehlt)"), v.text)
+                    << v.section.toStdString() << "\\" << v.name.toStdString();
+            }
+        }
+        if (!c.reported) continue;
+        // Loaded and written once: every value is still in the file, and the old one is kept.
+        SCOPED_TRACE(c.comment.toStdString());
+        QList<QByteArray> damaged = lines;
+        damaged.insert(1, c.comment);
+        const QByteArray bytes = damaged.join('\n');
+        writeSettingsFile(rawStore().fileName(), bytes);
+        QFile::remove(rawStore().fileName() + ".beschaedigt");
+        ResetSettings();
+        TestPort().Boxes.clear();
+        LoadSettings();
+        EXPECT_EQ(TestPort().Boxes.size(), 1);
+        ASSERT_TRUE(SaveSettings());
+        QFile copy(rawStore().fileName() + ".beschaedigt");
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), bytes);
+        TRegistryEx reg;
+        EXPECT_TRUE(reg.UnreadLines().isEmpty());
+        for (const StoredValue& v : stored) {
+            std::optional<QString> text;
+            if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+            EXPECT_EQ(text.value_or("(fehlt)"), v.text) << v.name.toStdString();
+        }
+    }
+}
+
+// A section line damaged into something that looks like a value line of no section ("[", a name,
+// "=" and an empty or unquoted value): its values are passed over and reported, never read into
+// the section before. Every section line of a saved file in turn, several such forms.
+TEST_F(SettingsStore, SectionLinesDamagedIntoValueLinesMoveNoValues) {
+    const QByteArray clean = savedSettingsFile();
+    QStringList sections;
+    const QList<StoredValue> stored = storedValues(clean, sections);
+    QMultiHash<QString, QString> sectionsOf;
+    for (const StoredValue& v : stored) sectionsOf.insert(v.name.toUpper(), v.section);
+    const QList<QByteArray> lines = clean.split('\n');
+    const char* const forms[] = {"[%1=", "[%1 =", "[%1=  ", "[a0 =", "[%1=x", "[%1\t="};
+    for (int at = 0; at < lines.size(); ++at) {
+        if (!lines[at].startsWith('[')) continue;
+        const QByteArray name = lines[at].mid(1, lines[at].indexOf(']') - 1);
+        for (const char* form : forms) {
+            // The name less its last letter, as "[INITAL=", and whole, as "[EMAIL =".
+            for (const QByteArray& n : {name.chopped(1), name}) {
+                if (QByteArray(form).contains("%1") == false && n == name) continue;
+                QList<QByteArray> damaged = lines;
+                damaged[at] = QByteArray(form).replace("%1", n);
+                SCOPED_TRACE(damaged[at].toStdString());
+                writeSettingsFile(rawStore().fileName(), damaged.join('\n'));
+                TRegistryEx reg;
+                QSet<int> reported;
+                for (const QString& line : reg.UnreadLines())
+                    reported.insert(line.section(u':', 0, 0).toInt());
+                ASSERT_TRUE(reported.contains(at + 1));
+                for (const StoredValue& v : stored) {
+                    SCOPED_TRACE(v.section.toStdString() + "\\" + v.name.toStdString());
+                    std::optional<QString> text;
+                    if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+                    if (v.sectionLine == at) {
+                        ASSERT_FALSE(text);
+                        ASSERT_TRUE(reported.contains(v.line + 1));
+                    } else {
+                        ASSERT_EQ(text.value_or("(fehlt)"), v.text);
+                    }
+                    if (sectionsOf.count(v.name.toUpper()) != 1) continue;
+                    for (const QString& other : sections) {
+                        if (other == v.section || !reg.OpenKey(other, false)) continue;
+                        ASSERT_FALSE(reg.ReadRaw(v.name)) << "read under " << other.toStdString();
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A stored number outside the range of its field is a bad value: the field keeps its default,
+// one log line names the value, and it is never cut to the field's width.
+TEST_F(SettingsStore, NumbersOutOfTheirFieldsRangeKeepTheDefault) {
+    struct Case {
+        const char* key;  // section/name
+        const char* text;
+        std::function<int64_t()> field;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"EMAIL/POPPort", "70000", [] { return MailData.POPPort; }, 110},
+        {"EMAIL/SMTPPort", "65561", [] { return MailData.SMTPPort; }, 25},
+        {"EMAIL/SMTPPort", "0", [] { return MailData.SMTPPort; }, 25},
+        {"EMAIL/SMTPPort", "-25", [] { return MailData.SMTPPort; }, 25},
+        {"INITALL/IRTRANSPT", "86536", [] { return EinstData.IRTRANSPT; }, 21000},
+        {"INITALL/IRTRANSPTE", "0", [] { return EinstData.IRTRANSPTE; }, 20999},
+        {"INITALL/WLHOSTPT", "65536", [] { return EinstData.WLHOSTPT; }, -1},
+        {"INITALL/WLHOSTPT", "0", [] { return EinstData.WLHOSTPT; }, -1},
+        {"INITALL/RTG", "-60", [] { return OperatingHours; }, 0},
+        {"INTERFACES/MAIN", "65537", [] { return EinstData.MAIN; }, 0},
+        {"INTERFACES/USBIndex", "32768", [] { return USBIndex; }, -1},
+        {"EMAIL/ConMode", "65537", [] { return MailData.ConMode; }, 0},
+        {"EMAIL/Days", "-1", [] { return MailData.Days; }, 0},
+        {"EMAIL/Interv", "$10000", [] { return MailData.Interv; }, 0},
+        {"EMAIL/ConTO", "-30", [] { return MailData.ConTO; }, 0},
+        {"EDITFONT/SIZE", "65546", [] { return EinstData.EditFontSize; }, 10},
+        {"SPEECH/VOLUME", "-100", [] { return SpeechData.VOLUME; }, 100},
+        {"SPEECH/RATE", "32768", [] { return SpeechData.RATE; }, 1},
+        {"EXEWIN/STATE", "258", [] { return ExeWin.STATE; }, 0},
+        {"ZVKSPEC/K8055TIC", "65541", [] { return K8055TIC; }, 5},
+        // Wrapped, these would be house code 1 and a fetch window far beyond any day.
+        {"ZVKSPEC/STDHC", "65537", [] { return EinstData.STDHC == 1 ? 1 : 0; }, 0},
+        {"EMAIL/StZt", "1e300", [] { return MailData.StZt == 0 ? 0 : 1; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1=%2").arg(c.key, c.text).toStdString());
+        ResetModelGlobals();
+        ClearMessages();
+        {
+            QSettings s = rawStore();
+            s.clear();
+            s.setValue(c.key, c.text);
+        }
+        LoadSettings();
+        EXPECT_EQ(c.field(), c.expected);
+        const QString name = QString::fromLatin1(c.key).section(u'/', 1);
+        EXPECT_EQ(MessageLines().filter("Ungültiger Wert").size(), 1);
+        EXPECT_EQ(MessageLines().filter(name + ": \"" + c.text + "\"").size(), 1)
+            << MessageLines().join('\n').toStdString();
+    }
+    // The edges of the ranges are taken.
+    ResetModelGlobals();
+    ClearMessages();
+    {
+        QSettings s = rawStore();
+        s.clear();
+        s.setValue("EMAIL/POPPort", "65535");
+        s.setValue("EMAIL/SMTPPort", "1");
+        s.setValue("INITALL/WLHOSTPT", "-1");
+        s.setValue("INITALL/IRTRANSPT", "65535");
+        s.setValue("INTERFACES/MAIN", "65535");
+        s.setValue("INTERFACES/USBIndex", "-32768");
+        s.setValue("EXEWIN/STATE", "255");
+    }
+    LoadSettings();
+    EXPECT_TRUE(MessageLines().filter("Ungültiger Wert").isEmpty());
+    EXPECT_EQ(MailData.POPPort, 65535);
+    EXPECT_EQ(MailData.SMTPPort, 1);
+    EXPECT_EQ(EinstData.WLHOSTPT, -1);
+    EXPECT_EQ(EinstData.IRTRANSPT, 65535);
+    EXPECT_EQ(EinstData.MAIN, 65535);
+    EXPECT_EQ(USBIndex, -32768);
+    EXPECT_EQ(ExeWin.STATE, 255);
+}
+
+// The place keeps the precision it was chosen with; the tenths stay in the file for older
+// versions, and a place an older version changed since (its tenths no longer fit the degrees
+// beside them) is taken from the tenths.
+TEST_F(SettingsStore, PlaceKeepsItsPrecisionAndFollowsAnOlderVersionsChange) {
+    AstroData.GeoLangDeg = 11.57549;
+    AstroData.GeoBreitDeg = -48.13743;
+    ASSERT_TRUE(SaveSettings());
+    {
+        QSettings s = rawStore();
+        EXPECT_EQ(s.value("ASTRO/GEOLANG").toString(), "116");
+        EXPECT_EQ(s.value("ASTRO/GEOBREIT").toString(), "-481");
+    }
+    AstroData = TAstroData{};
+    LoadSettings();
+    EXPECT_EQ(AstroData.GeoLangDeg, 11.57549);
+    EXPECT_EQ(AstroData.GeoBreitDeg, -48.13743);
+    {
+        QSettings s = rawStore();
+        s.setValue("ASTRO/GEOLANG", "71");  // set by a version that knows only the tenths
+    }
+    LoadSettings();
+    EXPECT_EQ(AstroData.GeoLangDeg, 7.1);
+    EXPECT_EQ(AstroData.GeoBreitDeg, -48.13743);
 }
 }  // namespace

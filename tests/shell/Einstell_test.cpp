@@ -784,6 +784,26 @@ TEST_F(Settings, APlaceGivesTheSameCoordinatesAndSunTimesUnderAnyLocale) {
     EXPECT_EQ(times[0].first, TimeToStr(SunTimes(kSunrise, EncodeDate(2024, 6, 21), bonn)));
 }
 
+// A place chosen from the list shows the same coordinates after a save and a load, not the
+// tenths of a degree the settings file has always held.
+TEST_F(Settings, AChosenPlaceKeepsItsCoordinatesAfterASaveAndALoad) {
+    writeFile(dir + "/GEOPOS.DAT", "Berlin;13,4;52,5\r\nFreising;11,57549;48,13743\r\n");
+    show();
+    w->Allgemein->PLZBox->setCurrentIndex(1);
+    w->Allgemein->PLZBox->activated(1);
+    EXPECT_EQ(w->Allgemein->GeoLLb->text(), "11,57549");
+    EXPECT_EQ(w->Allgemein->GeoBLb->text(), "48,13743");
+    w->CloseBtn->click();
+    ASSERT_TRUE(SaveSettings());
+    AstroData = TAstroData{};
+    LoadSettings();
+    show();
+    EXPECT_EQ(PlaceNameOf(w->Allgemein->PLZBox->currentText()), "Freising");
+    EXPECT_EQ(w->Allgemein->GeoLLb->text(), "11,57549");
+    EXPECT_EQ(w->Allgemein->GeoBLb->text(), "48,13743");
+    w->CloseBtn->click();
+}
+
 TEST_F(Settings, BadPlaceLinesAndFilesGiveTheirMessagesAndChangeNothing) {
     writeFile(dir + "/GEOPOS.DAT", "Gut;7.1;50.7\nKaputt;7.1;xx\n");
     w->ShowSettings();
