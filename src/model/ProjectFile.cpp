@@ -949,7 +949,8 @@ public:
     // (an unknown tag or key, a key line outside any section) is skipped as the format wants,
     // and the caller reports it.
     bool tagLine(const QString& raw);
-    bool keyLine(QByteArrayView line);
+    // `blankLead`: the line's dropped first character was the writer's blank.
+    bool keyLine(QByteArrayView line, bool blankLead = true);
     bool sawEnd() const { return sawEnd_; }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
@@ -980,6 +981,9 @@ private:
     template <typename View>
     void addPlacement(const std::array<View, 5>& fields);
     void newObject(const QString& name);
+    // Files of the old version are read as they come; a file of this version is the writer's,
+    // whose order tells a damaged start line.
+    bool checksStarts() const { return header_.version != 110; }
 
     Header header_;
     QSet<TListKey> modules_;  // names in ModuleList, DeviceList and ViewList
@@ -994,9 +998,20 @@ private:
     PDevice device_;
     bool skippingModule_ = false;  // the current module's name was taken: its lines are skipped
     bool skippingDevice_ = false;  // the same for the current device
-    // After a damaged tag line: the current object, module or device is not the one the
-    // following key lines belong to, so they are skipped up to a tag that starts anew.
-    bool lost_ = false;
+    // After a damaged line that started something: the current object, module or device is
+    // not the one the following key lines belong to, so they are skipped up to the next start.
+    // A damaged tag loses everything up to a tag that starts anew; a damaged device start only
+    // that device, up to the next " DNam=".
+    enum class Lost : uint8_t { Nothing, Item, Device };
+    Lost lost_ = Lost::Nothing;
+    // The writer starts every module and device with its name line, right after "@Module",
+    // "@ModNext" and "@Device" or after the last key of the device before it, and writes the
+    // keys of an item in the order of its table. So the first key line after those tags must be
+    // the name line, and after an unknown key line (`doubtful_`) a key that goes back in the
+    // table is the next device's: its name line was damaged.
+    bool startDue_ = false;
+    bool doubtful_ = false;
+    qsizetype lastRow_ = -1;  // the table row of the last key read into the current device
     bool sawEnd_ = false;
     // The names of the objects that show the sun's times, looked for in every object's name.
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
@@ -1005,6 +1020,11 @@ private:
 
 bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
+    // The writer's password lines are "@XTP" or "@XTC", the slot's letter and "="; any other
+    // line so begun is damaged, and its value may be a password where a mask belongs.
+    if (tag.startsWith("@XT") && checksStarts() &&
+        (tag.size() < 6 || tag.at(5) != u'=' || (tag.at(3) != u'P' && tag.at(3) != u'C')))
+        return false;
     if (tag.startsWith("@XTP")) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
@@ -1026,17 +1046,19 @@ bool ProjectReader::tagLine(const QString& raw) {
         // "@Object=" starts an object and a bare "@Object" continues the current one; any other
         // line so begun is a damaged "@Object=", and the keys below it are not the current
         // object's.
+        startDue_ = false;
         if (tag.startsWith("@Object=")) {
-            lost_ = false;
+            lost_ = Lost::Nothing;
             newObject(raw.mid(8));
         } else if (tag != u"@Object") {
-            lost_ = true;
+            lost_ = Lost::Item;
             return false;
         }
         section_ = Section::Object;
         return true;
     }
     if (tag.startsWith("@ContObj")) {
+        startDue_ = false;
         section_ = Section::Object;
         return true;
     }
@@ -1057,16 +1079,21 @@ bool ProjectReader::tagLine(const QString& raw) {
     for (const TagRow& row : kTags) {
         if (tag == QLatin1String(row.tag)) {
             section_ = row.section;
-            // A module's devices and an object's placements belong to the item before them:
-            // after a damaged tag they are not the current item's either.
-            if (row.section != Section::Device && row.section != Section::Plan) lost_ = false;
+            // A module's devices, an object's transmission list and its placements belong to
+            // the item before them: after a damaged start they are not the current item's either.
+            if (row.section != Section::Device && row.section != Section::Plan &&
+                row.section != Section::ExtTrans)
+                lost_ = Lost::Nothing;
+            startDue_ = checksStarts() &&
+                        (row.section == Section::Module || row.section == Section::Device);
             return true;
         }
     }
     if (tag != u"@E") {
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
         // that was never started, and read on they would change the one before.
-        lost_ = true;
+        lost_ = Lost::Item;
+        startDue_ = false;
         return false;
     }
     sawEnd_ = true;
@@ -1080,19 +1107,30 @@ void ProjectReader::newObject(const QString& name) {
     if (name == sunRiseDisplay_) EinstData.SunRiseDisplay = true;
 }
 
-bool ProjectReader::keyLine(QByteArrayView line) {
+bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
                           section_ == Section::Device || section_ == Section::Plan ||
                           section_ == Section::ExtTrans;
-    if (lost_ && ofAnItem) return false;
+    if (lost_ == Lost::Item && ofAnItem) return false;
     switch (section_) {
         case Section::None:
             // No writer puts key lines here: it is a damaged tag ("@Object=" without its "@")
             // or worse, and a "@Plan" or "@Device" after it would continue the item before.
-            lost_ = true;
+            lost_ = Lost::Item;
             return false;
         case Section::Ignored:
             return true;  // a section of old files that is read over on purpose
+        default:
+            break;
+    }
+    // Placements and transmission entries are free text without a key; the writer's blank in
+    // front is all that tells them from a tag that lost its "@" ("XC", "Plan").
+    if (!blankLead && checksStarts() &&
+        (section_ == Section::Plan || section_ == Section::ExtTrans)) {
+        lost_ = Lost::Item;
+        return false;
+    }
+    switch (section_) {
         case Section::Plan:
             placement(line);
             return true;
@@ -1106,8 +1144,13 @@ bool ProjectReader::keyLine(QByteArrayView line) {
     QByteArrayView bytes;
     if (!splitNamed(line, name, bytes)) {
         // Every key of these sections has its "=": this is a damaged line, perhaps a tag whose
-        // "@" went ("ModNext"), and the keys after it may not be the current item's.
-        lost_ = true;
+        // "@" went ("ModNext"), and the keys after it may not be the current item's. Among the
+        // devices it may be a device's name line that lost its "=": the next " DNam=" starts
+        // anew, and a module key before it shows a lost "@ModNext".
+        if (section_ == Section::Device && lost_ == Lost::Nothing)
+            lost_ = Lost::Device;
+        else
+            lost_ = Lost::Item;
         return false;
     }
     switch (section_) {
@@ -1144,6 +1187,7 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
 
 bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "MName") {
+        startDue_ = false;
         const QString value = valueText(bytes);
         // A second module of a name (in any case) would overwrite the first one's keys and take
         // its devices: it is read over, and its lines are reported as skipped.
@@ -1153,6 +1197,11 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
         module_->MName = value;
         ModuleList.AddObject(value, module_);
         return true;
+    }
+    if (startDue_) {
+        // The module's name line is damaged: its keys are not the module's before it.
+        lost_ = Lost::Item;
+        return false;
     }
     if (skippingModule_) return false;
     const Key<TPSModul>* k = findKey(kModuleKeys, name);
@@ -1165,6 +1214,10 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     if (skippingModule_) return false;
     if (name == "DNam") {
         TPSModul& m = module();
+        lost_ = Lost::Nothing;
+        startDue_ = false;
+        doubtful_ = false;
+        lastRow_ = 0;
         const QString value = valueText(bytes);
         skippingDevice_ = !addedNew(devices_, value);
         if (skippingDevice_) return false;
@@ -1175,9 +1228,29 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         DeviceList.AddObject(value, device_);
         return true;
     }
+    if (checksStarts() && findKey(kModuleKeys, name)) {
+        // A module's key among the devices: "@ModNext" was damaged, and everything up to the
+        // next module's end belongs to a module that was never started.
+        lost_ = Lost::Item;
+        return false;
+    }
+    if (lost_ == Lost::Device) return false;
+    if (startDue_) {
+        lost_ = Lost::Device;
+        return false;
+    }
     if (skippingDevice_) return false;
     const Key<TDevice>* k = findKey(kDeviceKeys, name);
-    if (!k) return false;
+    if (!k) {
+        doubtful_ = checksStarts();
+        return false;
+    }
+    const qsizetype row = k - std::begin(kDeviceKeys);
+    if (doubtful_ && row <= lastRow_) {
+        lost_ = Lost::Device;
+        return false;
+    }
+    lastRow_ = row;
     readValue(device(), *k, bytes, context_);
     return true;
 }
@@ -1520,8 +1593,9 @@ bool LoadProject(const QString& fileName) {
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
-            const bool known = bytes.startsWith('@') ? reader.tagLine(decodeLine(content()))
-                                                     : reader.keyLine(content());
+            const bool known = bytes.startsWith('@')
+                                   ? reader.tagLine(decodeLine(content()))
+                                   : reader.keyLine(content(), bytes.startsWith(' '));
             if (!known) skipped.add(lineNo + 1, current());
         }
         // Every file this version writes ends with "@E"; without it the file was cut short.

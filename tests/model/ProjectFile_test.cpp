@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
@@ -1141,4 +1143,130 @@ TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
     EXPECT_EQ(AnwSimList.Keys(), QStringList{"Zeile;" + QString(2000, u'p')});
 }
 
+}  // namespace
+
+namespace {
+// An item of a saved file: its lines, and the lines whose damage may take it (its own start, the
+// tags and items it hangs on). Any other damage must leave it as it was.
+struct FileItem {
+    QStringList lines;
+    QSet<int> owners;
+};
+
+// The items of a plain project file, by kind and name: views, password lines, objects, modules
+// (up to their "@Device"), devices and the rows of the lists.
+QMap<QString, FileItem> itemsOf(const QStringList& lines) {
+    QMap<QString, FileItem> items;
+    QHash<QString, int> objectStart;
+    QHash<QString, QString> refersTo;  // item -> the object its "DONam=" or "OMainObj=" names
+    int sectionTag = -1;
+    QSet<int> moduleOwners;
+    QString device;
+    int slotA = -1;
+    const auto range = [](int from, int to) {
+        QSet<int> s;
+        for (int i = from; i <= to; ++i) s.insert(i);
+        return s;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& l = lines.at(i);
+        if (l.startsWith("@Object=")) {
+            const QString id = "Objekt " + l.mid(8);
+            int end = i;
+            while (lines.at(end) != "@C") ++end;
+            for (int j = i; j <= end; ++j)
+                if (lines.at(j).startsWith(" OMainObj=")) refersTo[id] = lines.at(j).mid(10);
+            items[id] = {lines.mid(i, end - i + 1), range(i, end)};
+            objectStart[l.mid(8)] = i;
+            i = end;
+            device.clear();
+        } else if (l.startsWith("@XT")) {
+            // Without slot A's password no slot is written.
+            if (l.startsWith("@XTPA")) slotA = i;
+            items[l.left(5)] = {{l}, {i, slotA}};
+        } else if (l == "@Module" || l == "@ModNext") {
+            sectionTag = i;
+            device.clear();
+        } else if (l.startsWith(" MName=")) {
+            int end = i;
+            while (lines.at(end) != "@Device") ++end;
+            moduleOwners = range(i, end) + QSet<int>{sectionTag};
+            items["Modul " + l.mid(7)] = {lines.mid(i, end - i + 1), moduleOwners};
+            i = end;
+        } else if (l.startsWith(" DNam=")) {
+            device = "Gerät " + l.mid(6);
+            items[device] = {{l}, moduleOwners + QSet<int>{i}};
+        } else if (!device.isEmpty() && l.startsWith(' ')) {
+            items[device].lines << l;
+            items[device].owners << i;
+            if (l.startsWith(" DONam=")) refersTo[device] = l.mid(7);
+        } else if (l.startsWith('@')) {
+            sectionTag = i;
+            device.clear();
+        } else {
+            items["Zeile " + l] = {{l}, {sectionTag, i}};
+        }
+    }
+    // An item that names an object goes with it: a device bound to a lost object is free.
+    for (auto it = refersTo.cbegin(); it != refersTo.cend(); ++it)
+        if (objectStart.contains(*it)) items[it.key()].owners << objectStart.value(*it);
+    return items;
+}
+
+// Every line that starts an item or a section of a real saved project, damaged in turn in each
+// byte of its tag or key: the items below it may be skipped (and are reported), but every other
+// item comes back byte for byte, after the load and in the next save. A device's name line
+// damaged must not hand its keys to the device before it, a module's not to the module before,
+// an object's neither its transmission list nor its placements to the object before.
+TEST_F(ProjectFileTest, EveryDamagedStartLineLeavesEveryOtherItemAsItWas) {
+    buildFixture();
+    TPSObj& uhr = *ObjectList.Objects(ObjectList.IndexOf("Uhr"));
+    uhr.HdwTyp = 2;
+    PDevice second = addDevice(ModuleList.Objects(0), uhr, "Uhr_Bad");
+    second->DID = 2005;
+    second->DAdr = TDeviceAddress{4, 3, {9, 8, 7, 6}};
+    ModuleList.Objects(0)->MAnzDev = 2;
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    ASSERT_TRUE(before.contains("Gerät Uhr_Bad"));
+    const QString f = path("Schaden.SPG");
+
+    for (int i = 0; i < clean.size(); ++i) {
+        const QString& line = clean.at(i);
+        // The end line damaged reads as a file cut short, which is refused as a whole.
+        const bool start = (line.startsWith('@') && line != "@E") || line.startsWith(" MName=") ||
+                           line.startsWith(" DNam=");
+        if (!start) continue;
+        const qsizetype eq = line.indexOf(u'=');
+        const qsizetype last = eq < 0 ? line.size() - 1 : eq;
+        for (qsizetype at = line.startsWith('@') ? 0 : 1; at <= last; ++at) {
+            for (const QChar b : {QChar(u'X'), QChar(u'é')}) {
+                QStringList damaged = clean;
+                damaged[i][at] = damaged[i][at] == b ? QChar(u'Y') : b;
+                SCOPED_TRACE(damaged.at(i).toStdString());
+                ResetProject();
+                ResetSettings();
+                DataDir = dir + "/";
+                TestPort().Boxes.clear();
+                QByteArray bytes = "@V=TLK20\r\n";
+                for (const QString& l : damaged) bytes += ToAnsi(l) + "\r\n";
+                writeBytes(f, bytes);
+                if (!LoadProject(f)) {
+                    ADD_FAILURE() << "refused";
+                    continue;
+                }
+                EXPECT_FALSE(errors().isEmpty());
+                const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0x80)));
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    if (it->owners.contains(i)) continue;
+                    EXPECT_TRUE(after.contains(it.key())) << it.key().toStdString();
+                    if (after.contains(it.key()))
+                        EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
+                }
+                for (const QString& id : after.keys())
+                    EXPECT_TRUE(before.contains(id)) << id.toStdString();
+            }
+        }
+    }
+}
 }  // namespace
