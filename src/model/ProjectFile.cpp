@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <array>
 #include <cerrno>
@@ -67,6 +68,16 @@ constexpr char kSkippedOne[] =
 constexpr char kSkippedMany[] =
     "Die Datei %1 enthält %2 unbekannte Zeilen; sie wurden übersprungen.\r"
     "Die erste ist Zeile %3: %4";
+// Order numbers that disagree with the objects the devices name.
+constexpr char kOrdNoHead[] =
+    "In der Datei %1 passen Ordnungsnummern nicht zu den Geräten, die sie verbinden:";
+constexpr char kOrdNoRestored[] =
+    "Objekt %1 trug die Nummer %2; es erhält wieder die Nummer %3 seines Geräts %4.";
+constexpr char kOrdNoDiffers[] = "Gerät %1 nennt das Objekt %2, das die Nummer %3 trägt, nicht %4.";
+constexpr char kOrdNoRepeated[] = "Die Nummer %1 tragen mehrere Objekte: %2.";
+constexpr char kOrdNoMore[] = "… und %1 weitere (siehe Meldungsliste).";
+constexpr char kOrdNoFoot[] =
+    "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt.";
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
 // A program line beyond the limit, which no editor lets through, is still cut to what the file
 // holds: the log keeps the trace.
@@ -816,6 +827,7 @@ QString currentTypeName(const QString& typ) {
 struct ReadContext {
     const Header& header;
     QSet<const TDevice*>& unbound;
+    QHash<const TDevice*, QString>& named;  // the object each bound device names
     QMultiHash<size_t, QString> shared;
 
     // The text as read before, when it was: one copy for all the items that hold it.
@@ -911,10 +923,13 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
             // would give every unbound channel the same empty name, and the next load would
             // fold them into one.
             if constexpr (std::is_same_v<Item, TDevice>) {
-                if (value.isEmpty())
+                if (value.isEmpty()) {
                     c.unbound.insert(&item);
-                else
+                    c.named.remove(&item);
+                } else {
                     c.unbound.remove(&item);
+                    c.named.insert(&item, value);
+                }
             }
             return;
     }
@@ -954,6 +969,8 @@ public:
     bool sawEnd() const { return sawEnd_; }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
+    // The object name each bound device's "DONam" gave.
+    const QHash<const TDevice*, QString>& namedObjects() const { return named_; }
 
 private:
     TPSObj& object() {
@@ -990,7 +1007,8 @@ private:
     QSet<TListKey> devices_;
     QSet<TListKey> views_;
     QSet<const TDevice*> unbound_;
-    ReadContext context_{header_, unbound_, {}};
+    QHash<const TDevice*, QString> named_;
+    ReadContext context_{header_, unbound_, named_, {}};
     QStringList recentViews_;  // shared view names by place in the last objects' lists
     Section section_ = Section::None;
     PPSObj object_;
@@ -1388,16 +1406,26 @@ void attachWeatherRecord(TPSModul& m) {
     if (slot == 1 || slot == 2) RainRecords[slot - 1] = rec;
 }
 
-// Objects and devices meet by order number. A device saved as bound to nothing stays so: its
-// order number is often the 0 that every plain object has too.
-void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
+// Objects and devices meet by order number, which is unique among the objects of a project. A
+// device saved as bound to nothing stays so: its order number is often the 0 that every plain
+// object has too. A device also names its object ("DONam"): where the numbers say otherwise (a
+// number repeated or changed by damage), the device stays with the object it names, an object
+// whose number no other object holds takes its device's number back, and each such case is
+// returned as a line for the user.
+void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
+                           const QHash<const TDevice*, QString>& named, QStringList& report) {
     QHash<uint16_t, PDevice> lastDevice;
     for (const auto& row : DeviceList)
         if (const TDevice* d = row.item.Get(); d && !unbound.contains(d))
             lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
     QHash<uint16_t, PPSObj> lastObject;
-    for (const auto& row : ObjectList)
-        if (const TPSObj* o = row.item.Get()) lastObject.insert(o->OrdNo, row.item);
+    QHash<TListKey, PPSObj> byName;
+    for (const auto& row : ObjectList) {
+        if (const TPSObj* o = row.item.Get()) {
+            lastObject.insert(o->OrdNo, row.item);
+            if (!named.isEmpty()) byName.insert(TListKey(row.key), row.item);
+        }
+    }
 
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
@@ -1412,11 +1440,51 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
         // that binding an object to it later finds the record in place.
         if (IsRoomController(d->DID)) d->Data = freshRoomControllerRecord();
         if (unbound.contains(d)) continue;
-        auto it = lastObject.constFind(static_cast<uint16_t>(d->DOrdNo));
-        if (it == lastObject.constEnd()) continue;
-        d->ObjHandle = *it;
-        d->DArt = static_cast<uint8_t>((*it)->HdwTyp & 0xFF);
+        const auto number = static_cast<uint16_t>(d->DOrdNo);
+        PPSObj object = byName.value(TListKey(named.value(d)));
+        if (!object.Alive()) object = lastObject.value(number);
+        if (!object.Alive()) continue;
+        if (object->OrdNo != number) {
+            if (!lastObject.contains(number)) {
+                report << QString::fromUtf8(kOrdNoRestored)
+                              .arg(object->ObjName)
+                              .arg(object->OrdNo)
+                              .arg(number)
+                              .arg(d->DNam);
+                object->OrdNo = number;
+                lastObject.insert(number, object);
+            } else {
+                report << QString::fromUtf8(kOrdNoDiffers)
+                              .arg(d->DNam, object->ObjName)
+                              .arg(object->OrdNo)
+                              .arg(number);
+            }
+        }
+        object->DevHandle = row.item;
+        d->ObjHandle = object;
+        d->DArt = static_cast<uint8_t>(object->HdwTyp & 0xFF);
     }
+    // A number that a device carries and several objects hold binds by name only.
+    QMap<uint16_t, QStringList> holders;
+    for (const auto& row : ObjectList)
+        if (const TPSObj* o = row.item.Get(); o && lastDevice.contains(o->OrdNo))
+            holders[o->OrdNo] << o->ObjName;
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+        if (it->size() > 1)
+            report << QString::fromUtf8(kOrdNoRepeated).arg(it.key()).arg(it->join(", "));
+}
+
+// The lines of bindObjectsAndDevices, logged each and shown in one box.
+void reportOrderNumbers(const QString& file, const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
+    constexpr qsizetype kShown = 10;
+    QString text = QString::fromUtf8(kOrdNoHead).arg(file);
+    for (const QString& line : lines.mid(0, kShown)) text += u'\r' + line;
+    if (lines.size() > kShown)
+        text += u'\r' + QString::fromUtf8(kOrdNoMore).arg(lines.size() - kShown);
+    text += u'\r' + QString::fromUtf8(kOrdNoFoot);
+    AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
 void bindMainObjects() {
@@ -1441,10 +1509,11 @@ void bindMainObjects() {
     }
 }
 
-void bindItems(const QSet<const TDevice*>& unbound) {
+void bindItems(const QSet<const TDevice*>& unbound, const QHash<const TDevice*, QString>& named,
+               QStringList& report) {
     const int anwSim = ObjectList.IndexOf(LoadStr(CatalogueText::X_AnwSimObjectName));
     if (anwSim >= 0) AnwSimObject = ObjectList.Objects(anwSim);
-    bindObjectsAndDevices(unbound);
+    bindObjectsAndDevices(unbound, named, report);
     // Old numbers below 100 get the next free one, as NextObjectNumber gives it after each.
     uint16_t highest = 0;
     for (const auto& row : ObjectList)
@@ -1619,12 +1688,14 @@ bool LoadProject(const QString& fileName) {
         }
         return false;
     }
+    QStringList numbers;
     try {
-        bindItems(reader.unboundDevices());
+        bindItems(reader.unboundDevices(), reader.namedObjects(), numbers);
     } catch (const std::exception&) {
         // Binding errors end the binding; what was bound so far stays.
     }
     MarkProjectUnchanged();
     skipped.report();
+    reportOrderNumbers(fileName, numbers);
     return true;
 }

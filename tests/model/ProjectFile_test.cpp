@@ -1213,12 +1213,8 @@ QMap<QString, FileItem> itemsOf(const QStringList& lines) {
     return items;
 }
 
-// Every line that starts an item or a section of a real saved project, damaged in turn in each
-// byte of its tag or key: the items below it may be skipped (and are reported), but every other
-// item comes back byte for byte, after the load and in the next save. A device's name line
-// damaged must not hand its keys to the device before it, a module's not to the module before,
-// an object's neither its transmission list nor its placements to the object before.
-TEST_F(ProjectFileTest, EveryDamagedStartLineLeavesEveryOtherItemAsItWas) {
+// The fixture with a second device in the first module, so that a device has one before it.
+void buildFixtureWithTwoDevices() {
     buildFixture();
     TPSObj& uhr = *ObjectList.Objects(ObjectList.IndexOf("Uhr"));
     uhr.HdwTyp = 2;
@@ -1226,6 +1222,15 @@ TEST_F(ProjectFileTest, EveryDamagedStartLineLeavesEveryOtherItemAsItWas) {
     second->DID = 2005;
     second->DAdr = TDeviceAddress{4, 3, {9, 8, 7, 6}};
     ModuleList.Objects(0)->MAnzDev = 2;
+}
+
+// Every line that starts an item or a section of a real saved project, damaged in turn in each
+// byte of its tag or key: the items below it may be skipped (and are reported), but every other
+// item comes back byte for byte, after the load and in the next save. A device's name line
+// damaged must not hand its keys to the device before it, a module's not to the module before,
+// an object's neither its transmission list nor its placements to the object before.
+TEST_F(ProjectFileTest, EveryDamagedStartLineLeavesEveryOtherItemAsItWas) {
+    buildFixtureWithTwoDevices();
     const QStringList clean = plainLines(BuildProjectBytes(0x80));
     const QMap<QString, FileItem> before = itemsOf(clean);
     ASSERT_TRUE(before.contains("Gerät Uhr_Bad"));
@@ -1265,6 +1270,54 @@ TEST_F(ProjectFileTest, EveryDamagedStartLineLeavesEveryOtherItemAsItWas) {
                 }
                 for (const QString& id : after.keys())
                     EXPECT_TRUE(before.contains(id)) << id.toStdString();
+            }
+        }
+    }
+}
+
+// Each object's order number set to another object's, as one damaged byte can: the load says so,
+// every device stays with the object its "DONam=" names, and the next save writes every other
+// item as it was; an object with a device takes its device's number back.
+TEST_F(ProjectFileTest, ARepeatedOrderNumberIsReportedAndDevicesStayWithTheirObjects) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    QMap<QString, int> numberLine;  // object -> the line of its order number
+    QMap<QString, QString> deviceObject;
+    QString object;
+    for (int i = 0; i < clean.size(); ++i) {
+        if (clean[i].startsWith("@Object=")) object = clean[i].mid(8);
+        if (clean[i].startsWith(" OrdNo=")) numberLine[object] = i;
+    }
+    for (const auto& row : DeviceList) deviceObject[row.key] = row.item->ObjHandle->ObjName;
+    const QString f = path("Nummer.SPG");
+    for (auto damaged = numberLine.cbegin(); damaged != numberLine.cend(); ++damaged) {
+        for (auto other = numberLine.cbegin(); other != numberLine.cend(); ++other) {
+            if (other == damaged) continue;
+            QStringList lines = clean;
+            lines[*damaged] = clean[*other];
+            SCOPED_TRACE((damaged.key() + " takes " + clean[*other]).toStdString());
+            ResetProject();
+            ResetSettings();
+            DataDir = dir + "/";
+            TestPort().Boxes.clear();
+            QByteArray bytes = "@V=TLK20\r\n";
+            for (const QString& l : lines) bytes += ToAnsi(l) + "\r\n";
+            writeBytes(f, bytes);
+            ASSERT_TRUE(LoadProject(f));
+            ASSERT_EQ(errors().size(), 1);
+            EXPECT_TRUE(errors()[0].startsWith("In der Datei " + f +
+                                               " passen Ordnungsnummern nicht zu den Geräten"))
+                << errors()[0].toStdString();
+            for (const auto& row : DeviceList) {
+                EXPECT_EQ(row.item->ObjHandle->ObjName, deviceObject.value(row.key));
+                EXPECT_TRUE(row.item->ObjHandle->DevHandle == row.item);
+            }
+            const bool hasDevice = deviceObject.values().contains(damaged.key());
+            const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0x80)));
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (it.key() == "Objekt " + damaged.key() && !hasDevice) continue;
+                EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
             }
         }
     }
