@@ -75,13 +75,26 @@ constexpr char kOrdNoRestored[] =
     "Objekt %1 trug die Nummer %2; es erhält wieder die Nummer %3 seines Geräts %4.";
 constexpr char kOrdNoDiffers[] = "Gerät %1 nennt das Objekt %2, das die Nummer %3 trägt, nicht %4.";
 constexpr char kOrdNoRepeated[] = "Die Nummer %1 tragen mehrere Objekte: %2.";
-constexpr char kOrdNoMore[] = "… und %1 weitere (siehe Meldungsliste).";
 constexpr char kOrdNoFoot[] =
     "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt.";
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
-// A program line beyond the limit, which no editor lets through, is still cut to what the file
-// holds: the log keeps the trace.
+// A program line beyond the limit, which no editor lets through, comes only from a file written
+// by hand: the load names it, and the save that would cut it asks first. The log keeps the trace
+// of every cut.
 constexpr char kLineCut[] = "Projektdatei: Zeile %1 des Makros %2 auf %3 Zeichen gekürzt";
+constexpr char kLongLine[] = "Makro %1: %2";
+constexpr char kLongLinesLoaded[] =
+    "Die Datei %1 enthält Makrozeilen, die länger sind, als eine Projektdatei sie speichern "
+    "kann:";
+constexpr char kLongLinesLoadedFoot[] =
+    "Bitte kürzen Sie diese Zeilen vor dem nächsten Speichern; sonst werden sie dabei gekürzt.";
+constexpr char kLongLinesSaved[] =
+    "Diese Makrozeilen sind länger, als eine Projektdatei sie speichern kann:";
+constexpr char kLongLinesSavedFoot[] =
+    "Beim Speichern werden sie auf %1 Zeichen gekürzt und laufen dann womöglich nicht mehr.\r"
+    "Trotzdem speichern? (Nein: die Zeilen bleiben im Programm ganz erhalten, und Sie können "
+    "sie kürzen.)";
+constexpr char kLongLinesMore[] = "… und %1 weitere";
 // The messages show this much of a damaged line; the reader itself takes every line whole.
 constexpr int kShownLine = 1023;
 
@@ -1474,17 +1487,23 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
             report << QString::fromUtf8(kOrdNoRepeated).arg(it.key()).arg(it->join(", "));
 }
 
+// A box text: the head, the first lines, how many more, the foot.
+QString listedText(const QString& head, const QStringList& lines, const QString& foot) {
+    constexpr qsizetype kShown = 10;
+    QString text = head;
+    for (const QString& line : lines.mid(0, kShown)) text += u'\r' + line;
+    if (lines.size() > kShown)
+        text += u'\r' + QString::fromUtf8(kLongLinesMore).arg(lines.size() - kShown);
+    return text + u'\r' + foot;
+}
+
 // The lines of bindObjectsAndDevices, logged each and shown in one box.
 void reportOrderNumbers(const QString& file, const QStringList& lines) {
     if (lines.isEmpty()) return;
     for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
-    constexpr qsizetype kShown = 10;
-    QString text = QString::fromUtf8(kOrdNoHead).arg(file);
-    for (const QString& line : lines.mid(0, kShown)) text += u'\r' + line;
-    if (lines.size() > kShown)
-        text += u'\r' + QString::fromUtf8(kOrdNoMore).arg(lines.size() - kShown);
-    text += u'\r' + QString::fromUtf8(kOrdNoFoot);
-    AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
+    AskUser(
+        listedText(QString::fromUtf8(kOrdNoHead).arg(file), lines, QString::fromUtf8(kOrdNoFoot)),
+        QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
 void bindMainObjects() {
@@ -1552,6 +1571,20 @@ void writeProject(ProjectWriter& w) {
 
 }  // namespace
 
+// Program lines the writer would cut, named as the editors name a line too long.
+QStringList overlongProgramLines() {
+    QStringList lines;
+    for (const auto& row : ObjectList) {
+        const TPSObj* o = row.item.Get();
+        if (!o) continue;
+        for (qsizetype i = 0; i < o->Pgm.size(); ++i)
+            if (const int excess = ProgramLineExcess(o->Pgm.at(i)); excess > 0)
+                lines << QString::fromUtf8(kLongLine).arg(
+                    o->ObjName, LineTooLongText(kMaxProgramLine, excess, static_cast<int>(i) + 1));
+    }
+    return lines;
+}
+
 // ---- Public ---------------------------------------------------------------------------------
 
 QByteArray BuildProjectBytes(unsigned char key) {
@@ -1585,6 +1618,14 @@ bool SaveProject(const QString& fileName) {
         ShowErrorBox(WithCause(QString::fromUtf8(kBadFileName) + ": \r" + name, error));
         return false;
     };
+    // A line the file cannot hold whole is cut only when the user says so.
+    if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
+        for (const QString& line : overlong) LogEvent("Projektdatei " + path + ": " + line);
+        const QString text =
+            listedText(QString::fromUtf8(kLongLinesSaved), overlong,
+                       QString::fromUtf8(kLongLinesSavedFoot).arg(kMaxProgramLine));
+        if (AskUser(text, QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes) return false;
+    }
     const QFileInfo old(path);
     // A file the user made read-only is not replaced, and its backup stays as it was.
     if (old.exists() && !old.isWritable()) return fail(path, EACCES);
@@ -1697,5 +1738,11 @@ bool LoadProject(const QString& fileName) {
     MarkProjectUnchanged();
     skipped.report();
     reportOrderNumbers(fileName, numbers);
+    if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
+        for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);
+        AskUser(listedText(QString::fromUtf8(kLongLinesLoaded).arg(fileName), overlong,
+                           QString::fromUtf8(kLongLinesLoadedFoot)),
+                QString(), BoxButtons::Ok, BoxIcon::Warning);
+    }
     return true;
 }

@@ -1112,7 +1112,10 @@ TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
         const QString manual = statement(c.length);
         const QString menu = "&" + statement(c.length - 1);  // a menu line: "&" is its own
         o.Pgm = {"-" + manual, "-" + menu};
+        // A line the file cannot hold is cut only after the user said yes.
+        TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdYes); };
         ASSERT_TRUE(SaveProject(path("Lang.SPG")));
+        TestPort().Reset();
         // The file holds the line as it always did: key, "=", the line without its marker.
         const QStringList written = plainLines(readProjectBytes(path("Lang.SPG")));
         EXPECT_TRUE(written.contains(" *Pgm=" + manual.left(1024)));
@@ -1320,6 +1323,57 @@ TEST_F(ProjectFileTest, ARepeatedOrderNumberIsReportedAndDevicesStayWithTheirObj
                 EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
             }
         }
+    }
+}
+
+// A program line from a file written by hand may be longer than the writer's limit. The load
+// names it as the editors do and keeps it whole; a save asks before it cuts, and "No" writes
+// nothing, so that the user can shorten the line.
+TEST_F(ProjectFileTest, AHandWrittenLongProgramLineIsNamedAtLoadAndCutOnlyWhenTheUserSaysSo) {
+    const QString longLine = "Text:=\"" + QString(1500, u'x') + '"';
+    const QByteArray file =
+        "@V=TLK20\r\n@Object=Lang\r\n *Pgm=x:=1\r\n *Pgm=" + longLine.toLatin1() +
+        "\r\n@C\r\n@E\r\n";
+    const QString named =
+        "Makro Lang: Zeile 2 ist um 484 Zeichen zu lang: eine Makrozeile darf höchstens 1024 "
+        "Zeichen lang sein.";
+    struct Case {
+        int answer;
+        bool saved;
+    };
+    for (const Case c : {Case{IdNo, false}, Case{IdYes, true}}) {
+        SCOPED_TRACE(c.answer);
+        ResetProject();
+        ResetMessageLog();
+        DataDir = dir + "/";
+        const QString f = path("Hand.SPG");
+        writeBytes(f, file);
+        ASSERT_TRUE(LoadProject(f));
+        EXPECT_EQ(errors(),
+                  QStringList{"Die Datei " + f +
+                              " enthält Makrozeilen, die länger sind, als eine Projektdatei sie "
+                              "speichern kann:\r" +
+                              named +
+                              "\rBitte kürzen Sie diese Zeilen vor dem nächsten Speichern; "
+                              "sonst werden sie dabei gekürzt."});
+        ASSERT_EQ(ObjectList.Objects(0)->Pgm.value(1), "-" + longLine);
+
+        TestPort().Reset();
+        TestPort().AnswerBox = [&c](const TBoxRequest&) { return c.answer; };
+        EXPECT_EQ(SaveProject(f), c.saved);
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_TRUE(errors()[0].contains(named)) << errors()[0].toStdString();
+        EXPECT_EQ(ObjectList.Objects(0)->Pgm.value(1), "-" + longLine);
+        const QStringList written = plainLines(readProjectBytes(f));
+        if (c.saved) {
+            EXPECT_TRUE(written.contains(" *Pgm=" + longLine.left(1024)));
+            EXPECT_TRUE(QFileInfo::exists(path("Hand.SPB")));
+        } else {
+            EXPECT_EQ(readProjectBytes(f), file);
+            EXPECT_FALSE(QFileInfo::exists(path("Hand.SPB")));
+        }
+        TestPort().Reset();
+        QFile::remove(path("Hand.SPB"));
     }
 }
 }  // namespace
