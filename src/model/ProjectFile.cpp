@@ -1259,7 +1259,8 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         DeviceList.AddObject(value, device_);
         return true;
     }
-    if (checksStarts() && findKey(kModuleKeys, name)) {
+    const Key<TDevice>* k = findKey(kDeviceKeys, name);
+    if (!k && checksStarts() && findKey(kModuleKeys, name)) {
         // A module's key among the devices: "@ModNext" was damaged, and everything up to the
         // next module's end belongs to a module that was never started.
         lost_ = Lost::Item;
@@ -1271,7 +1272,6 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         return false;
     }
     if (skippingDevice_) return false;
-    const Key<TDevice>* k = findKey(kDeviceKeys, name);
     if (!k) {
         doubtful_ = checksStarts();
         return false;
