@@ -20,6 +20,7 @@
 #include "view/ExtInpEdt.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
+#include "view/StorableText.h"
 
 namespace {
 constexpr char kNoType[] = "Es muss ein Typ ausgewählt werden";
@@ -87,6 +88,8 @@ TNewObjF::TNewObjF(QWidget* parent) : QDialog(parent) {
     Stack(new QVBoxLayout(this), {grid, buttons, StatusBar});
 
     ShowRefusalsIn(ObjNam, StatusBar, InvalidNameCharText(kObjectNameKind));
+    // The display name goes into the project file as typed: only what Windows-1252 holds.
+    KeepStorableText(ObjBez, StatusBar);
     ConnectClicks(this, {{OkBtn, &TNewObjF::OkBtnClick}, {BitBtn1, &QDialog::reject}});
 }
 

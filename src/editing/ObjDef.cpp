@@ -632,6 +632,9 @@ bool TObjDefF::isStartStopMacro() const {
 void TObjDefF::setStartBoxStyle(int style) {
     StartObjCBox->clear();
     StartObjCBox->setEditable(style != kPickList);
+    // A typed start value goes into the project file; the box makes a new field each time it
+    // becomes editable.
+    if (StartObjCBox->isEditable()) KeepStorableText(StartObjCBox->lineEdit());
     StartObjCBox->setProperty("startStyle", style);
 }
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <array>
 #include <cerrno>
@@ -67,10 +68,33 @@ constexpr char kSkippedOne[] =
 constexpr char kSkippedMany[] =
     "Die Datei %1 enthält %2 unbekannte Zeilen; sie wurden übersprungen.\r"
     "Die erste ist Zeile %3: %4";
+// Order numbers that disagree with the objects the devices name.
+constexpr char kOrdNoHead[] =
+    "In der Datei %1 passen Ordnungsnummern nicht zu den Geräten, die sie verbinden:";
+constexpr char kOrdNoRestored[] =
+    "Objekt %1 trug die Nummer %2; es erhält wieder die Nummer %3 seines Geräts %4.";
+constexpr char kOrdNoDiffers[] = "Gerät %1 nennt das Objekt %2, das die Nummer %3 trägt, nicht %4.";
+constexpr char kOrdNoRepeated[] = "Die Nummer %1 tragen mehrere Objekte: %2.";
+constexpr char kOrdNoFoot[] =
+    "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt.";
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
-// A program line beyond the limit, which no editor lets through, is still cut to what the file
-// holds: the log keeps the trace.
+// A program line beyond the limit, which no editor lets through, comes only from a file written
+// by hand: the load names it, and the save that would cut it asks first. The log keeps the trace
+// of every cut.
 constexpr char kLineCut[] = "Projektdatei: Zeile %1 des Makros %2 auf %3 Zeichen gekürzt";
+constexpr char kLongLine[] = "Makro %1: %2";
+constexpr char kLongLinesLoaded[] =
+    "Die Datei %1 enthält Makrozeilen, die länger sind, als eine Projektdatei sie speichern "
+    "kann:";
+constexpr char kLongLinesLoadedFoot[] =
+    "Bitte kürzen Sie diese Zeilen vor dem nächsten Speichern; sonst werden sie dabei gekürzt.";
+constexpr char kLongLinesSaved[] =
+    "Diese Makrozeilen sind länger, als eine Projektdatei sie speichern kann:";
+constexpr char kLongLinesSavedFoot[] =
+    "Beim Speichern werden sie auf %1 Zeichen gekürzt und laufen dann womöglich nicht mehr.\r"
+    "Trotzdem speichern? (Nein: die Zeilen bleiben im Programm ganz erhalten, und Sie können "
+    "sie kürzen.)";
+constexpr char kLongLinesMore[] = "… und %1 weitere";
 // The messages show this much of a damaged line; the reader itself takes every line whole.
 constexpr int kShownLine = 1023;
 
@@ -816,6 +840,7 @@ QString currentTypeName(const QString& typ) {
 struct ReadContext {
     const Header& header;
     QSet<const TDevice*>& unbound;
+    QHash<const TDevice*, QString>& named;  // the object each bound device names
     QMultiHash<size_t, QString> shared;
 
     // The text as read before, when it was: one copy for all the items that hold it.
@@ -911,10 +936,13 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
             // would give every unbound channel the same empty name, and the next load would
             // fold them into one.
             if constexpr (std::is_same_v<Item, TDevice>) {
-                if (value.isEmpty())
+                if (value.isEmpty()) {
                     c.unbound.insert(&item);
-                else
+                    c.named.remove(&item);
+                } else {
                     c.unbound.remove(&item);
+                    c.named.insert(&item, value);
+                }
             }
             return;
     }
@@ -949,10 +977,13 @@ public:
     // (an unknown tag or key, a key line outside any section) is skipped as the format wants,
     // and the caller reports it.
     bool tagLine(const QString& raw);
-    bool keyLine(QByteArrayView line);
+    // `blankLead`: the line's dropped first character was the writer's blank.
+    bool keyLine(QByteArrayView line, bool blankLead = true);
     bool sawEnd() const { return sawEnd_; }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
+    // The object name each bound device's "DONam" gave.
+    const QHash<const TDevice*, QString>& namedObjects() const { return named_; }
 
 private:
     TPSObj& object() {
@@ -980,13 +1011,17 @@ private:
     template <typename View>
     void addPlacement(const std::array<View, 5>& fields);
     void newObject(const QString& name);
+    // Files of the old version are read as they come; a file of this version is the writer's,
+    // whose order tells a damaged start line.
+    bool checksStarts() const { return header_.version != 110; }
 
     Header header_;
     QSet<TListKey> modules_;  // names in ModuleList, DeviceList and ViewList
     QSet<TListKey> devices_;
     QSet<TListKey> views_;
     QSet<const TDevice*> unbound_;
-    ReadContext context_{header_, unbound_, {}};
+    QHash<const TDevice*, QString> named_;
+    ReadContext context_{header_, unbound_, named_, {}};
     QStringList recentViews_;  // shared view names by place in the last objects' lists
     Section section_ = Section::None;
     PPSObj object_;
@@ -994,9 +1029,20 @@ private:
     PDevice device_;
     bool skippingModule_ = false;  // the current module's name was taken: its lines are skipped
     bool skippingDevice_ = false;  // the same for the current device
-    // After a damaged tag line: the current object, module or device is not the one the
-    // following key lines belong to, so they are skipped up to a tag that starts anew.
-    bool lost_ = false;
+    // After a damaged line that started something: the current object, module or device is
+    // not the one the following key lines belong to, so they are skipped up to the next start.
+    // A damaged tag loses everything up to a tag that starts anew; a damaged device start only
+    // that device, up to the next " DNam=".
+    enum class Lost : uint8_t { Nothing, Item, Device };
+    Lost lost_ = Lost::Nothing;
+    // The writer starts every module and device with its name line, right after "@Module",
+    // "@ModNext" and "@Device" or after the last key of the device before it, and writes the
+    // keys of an item in the order of its table. So the first key line after those tags must be
+    // the name line, and after an unknown key line (`doubtful_`) a key that goes back in the
+    // table is the next device's: its name line was damaged.
+    bool startDue_ = false;
+    bool doubtful_ = false;
+    qsizetype lastRow_ = -1;  // the table row of the last key read into the current device
     bool sawEnd_ = false;
     // The names of the objects that show the sun's times, looked for in every object's name.
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
@@ -1005,6 +1051,11 @@ private:
 
 bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
+    // The writer's password lines are "@XTP" or "@XTC", the slot's letter and "="; any other
+    // line so begun is damaged, and its value may be a password where a mask belongs.
+    if (tag.startsWith("@XT") && checksStarts() &&
+        (tag.size() < 6 || tag.at(5) != u'=' || (tag.at(3) != u'P' && tag.at(3) != u'C')))
+        return false;
     if (tag.startsWith("@XTP")) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
@@ -1026,17 +1077,19 @@ bool ProjectReader::tagLine(const QString& raw) {
         // "@Object=" starts an object and a bare "@Object" continues the current one; any other
         // line so begun is a damaged "@Object=", and the keys below it are not the current
         // object's.
+        startDue_ = false;
         if (tag.startsWith("@Object=")) {
-            lost_ = false;
+            lost_ = Lost::Nothing;
             newObject(raw.mid(8));
         } else if (tag != u"@Object") {
-            lost_ = true;
+            lost_ = Lost::Item;
             return false;
         }
         section_ = Section::Object;
         return true;
     }
     if (tag.startsWith("@ContObj")) {
+        startDue_ = false;
         section_ = Section::Object;
         return true;
     }
@@ -1057,16 +1110,21 @@ bool ProjectReader::tagLine(const QString& raw) {
     for (const TagRow& row : kTags) {
         if (tag == QLatin1String(row.tag)) {
             section_ = row.section;
-            // A module's devices and an object's placements belong to the item before them:
-            // after a damaged tag they are not the current item's either.
-            if (row.section != Section::Device && row.section != Section::Plan) lost_ = false;
+            // A module's devices, an object's transmission list and its placements belong to
+            // the item before them: after a damaged start they are not the current item's either.
+            if (row.section != Section::Device && row.section != Section::Plan &&
+                row.section != Section::ExtTrans)
+                lost_ = Lost::Nothing;
+            startDue_ = checksStarts() &&
+                        (row.section == Section::Module || row.section == Section::Device);
             return true;
         }
     }
     if (tag != u"@E") {
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
         // that was never started, and read on they would change the one before.
-        lost_ = true;
+        lost_ = Lost::Item;
+        startDue_ = false;
         return false;
     }
     sawEnd_ = true;
@@ -1080,19 +1138,30 @@ void ProjectReader::newObject(const QString& name) {
     if (name == sunRiseDisplay_) EinstData.SunRiseDisplay = true;
 }
 
-bool ProjectReader::keyLine(QByteArrayView line) {
+bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
                           section_ == Section::Device || section_ == Section::Plan ||
                           section_ == Section::ExtTrans;
-    if (lost_ && ofAnItem) return false;
+    if (lost_ == Lost::Item && ofAnItem) return false;
     switch (section_) {
         case Section::None:
             // No writer puts key lines here: it is a damaged tag ("@Object=" without its "@")
             // or worse, and a "@Plan" or "@Device" after it would continue the item before.
-            lost_ = true;
+            lost_ = Lost::Item;
             return false;
         case Section::Ignored:
             return true;  // a section of old files that is read over on purpose
+        default:
+            break;
+    }
+    // Placements and transmission entries are free text without a key; the writer's blank in
+    // front is all that tells them from a tag that lost its "@" ("XC", "Plan").
+    if (!blankLead && checksStarts() &&
+        (section_ == Section::Plan || section_ == Section::ExtTrans)) {
+        lost_ = Lost::Item;
+        return false;
+    }
+    switch (section_) {
         case Section::Plan:
             placement(line);
             return true;
@@ -1106,8 +1175,13 @@ bool ProjectReader::keyLine(QByteArrayView line) {
     QByteArrayView bytes;
     if (!splitNamed(line, name, bytes)) {
         // Every key of these sections has its "=": this is a damaged line, perhaps a tag whose
-        // "@" went ("ModNext"), and the keys after it may not be the current item's.
-        lost_ = true;
+        // "@" went ("ModNext"), and the keys after it may not be the current item's. Among the
+        // devices it may be a device's name line that lost its "=": the next " DNam=" starts
+        // anew, and a module key before it shows a lost "@ModNext".
+        if (section_ == Section::Device && lost_ == Lost::Nothing)
+            lost_ = Lost::Device;
+        else
+            lost_ = Lost::Item;
         return false;
     }
     switch (section_) {
@@ -1144,6 +1218,7 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
 
 bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "MName") {
+        startDue_ = false;
         const QString value = valueText(bytes);
         // A second module of a name (in any case) would overwrite the first one's keys and take
         // its devices: it is read over, and its lines are reported as skipped.
@@ -1153,6 +1228,11 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
         module_->MName = value;
         ModuleList.AddObject(value, module_);
         return true;
+    }
+    if (startDue_) {
+        // The module's name line is damaged: its keys are not the module's before it.
+        lost_ = Lost::Item;
+        return false;
     }
     if (skippingModule_) return false;
     const Key<TPSModul>* k = findKey(kModuleKeys, name);
@@ -1165,6 +1245,10 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     if (skippingModule_) return false;
     if (name == "DNam") {
         TPSModul& m = module();
+        lost_ = Lost::Nothing;
+        startDue_ = false;
+        doubtful_ = false;
+        lastRow_ = 0;
         const QString value = valueText(bytes);
         skippingDevice_ = !addedNew(devices_, value);
         if (skippingDevice_) return false;
@@ -1175,9 +1259,29 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         DeviceList.AddObject(value, device_);
         return true;
     }
-    if (skippingDevice_) return false;
     const Key<TDevice>* k = findKey(kDeviceKeys, name);
-    if (!k) return false;
+    if (!k && checksStarts() && findKey(kModuleKeys, name)) {
+        // A module's key among the devices: "@ModNext" was damaged, and everything up to the
+        // next module's end belongs to a module that was never started.
+        lost_ = Lost::Item;
+        return false;
+    }
+    if (lost_ == Lost::Device) return false;
+    if (startDue_) {
+        lost_ = Lost::Device;
+        return false;
+    }
+    if (skippingDevice_) return false;
+    if (!k) {
+        doubtful_ = checksStarts();
+        return false;
+    }
+    const qsizetype row = k - std::begin(kDeviceKeys);
+    if (doubtful_ && row <= lastRow_) {
+        lost_ = Lost::Device;
+        return false;
+    }
+    lastRow_ = row;
     readValue(device(), *k, bytes, context_);
     return true;
 }
@@ -1315,16 +1419,26 @@ void attachWeatherRecord(TPSModul& m) {
     if (slot == 1 || slot == 2) RainRecords[slot - 1] = rec;
 }
 
-// Objects and devices meet by order number. A device saved as bound to nothing stays so: its
-// order number is often the 0 that every plain object has too.
-void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
+// Objects and devices meet by order number, which is unique among the objects of a project. A
+// device saved as bound to nothing stays so: its order number is often the 0 that every plain
+// object has too. A device also names its object ("DONam"): where the numbers say otherwise (a
+// number repeated or changed by damage), the device stays with the object it names, an object
+// whose number no other object holds takes its device's number back, and each such case is
+// returned as a line for the user.
+void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
+                           const QHash<const TDevice*, QString>& named, QStringList& report) {
     QHash<uint16_t, PDevice> lastDevice;
     for (const auto& row : DeviceList)
         if (const TDevice* d = row.item.Get(); d && !unbound.contains(d))
             lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
     QHash<uint16_t, PPSObj> lastObject;
-    for (const auto& row : ObjectList)
-        if (const TPSObj* o = row.item.Get()) lastObject.insert(o->OrdNo, row.item);
+    QHash<TListKey, PPSObj> byName;
+    for (const auto& row : ObjectList) {
+        if (const TPSObj* o = row.item.Get()) {
+            lastObject.insert(o->OrdNo, row.item);
+            if (!named.isEmpty()) byName.insert(TListKey(row.key), row.item);
+        }
+    }
 
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
@@ -1339,11 +1453,57 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound) {
         // that binding an object to it later finds the record in place.
         if (IsRoomController(d->DID)) d->Data = freshRoomControllerRecord();
         if (unbound.contains(d)) continue;
-        auto it = lastObject.constFind(static_cast<uint16_t>(d->DOrdNo));
-        if (it == lastObject.constEnd()) continue;
-        d->ObjHandle = *it;
-        d->DArt = static_cast<uint8_t>((*it)->HdwTyp & 0xFF);
+        const auto number = static_cast<uint16_t>(d->DOrdNo);
+        PPSObj object = byName.value(TListKey(named.value(d)));
+        if (!object.Alive()) object = lastObject.value(number);
+        if (!object.Alive()) continue;
+        if (object->OrdNo != number) {
+            if (!lastObject.contains(number)) {
+                report << QString::fromUtf8(kOrdNoRestored)
+                              .arg(object->ObjName)
+                              .arg(object->OrdNo)
+                              .arg(number)
+                              .arg(d->DNam);
+                object->OrdNo = number;
+                lastObject.insert(number, object);
+            } else {
+                report << QString::fromUtf8(kOrdNoDiffers)
+                              .arg(d->DNam, object->ObjName)
+                              .arg(object->OrdNo)
+                              .arg(number);
+            }
+        }
+        object->DevHandle = row.item;
+        d->ObjHandle = object;
+        d->DArt = static_cast<uint8_t>(object->HdwTyp & 0xFF);
     }
+    // A number that a device carries and several objects hold binds by name only.
+    QMap<uint16_t, QStringList> holders;
+    for (const auto& row : ObjectList)
+        if (const TPSObj* o = row.item.Get(); o && lastDevice.contains(o->OrdNo))
+            holders[o->OrdNo] << o->ObjName;
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+        if (it->size() > 1)
+            report << QString::fromUtf8(kOrdNoRepeated).arg(it.key()).arg(it->join(", "));
+}
+
+// A box text: the head, the first lines, how many more, the foot.
+QString listedText(const QString& head, const QStringList& lines, const QString& foot) {
+    constexpr qsizetype kShown = 10;
+    QString text = head;
+    for (const QString& line : lines.mid(0, kShown)) text += u'\r' + line;
+    if (lines.size() > kShown)
+        text += u'\r' + QString::fromUtf8(kLongLinesMore).arg(lines.size() - kShown);
+    return text + u'\r' + foot;
+}
+
+// The lines of bindObjectsAndDevices, logged each and shown in one box.
+void reportOrderNumbers(const QString& file, const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
+    AskUser(
+        listedText(QString::fromUtf8(kOrdNoHead).arg(file), lines, QString::fromUtf8(kOrdNoFoot)),
+        QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
 void bindMainObjects() {
@@ -1368,10 +1528,11 @@ void bindMainObjects() {
     }
 }
 
-void bindItems(const QSet<const TDevice*>& unbound) {
+void bindItems(const QSet<const TDevice*>& unbound, const QHash<const TDevice*, QString>& named,
+               QStringList& report) {
     const int anwSim = ObjectList.IndexOf(LoadStr(CatalogueText::X_AnwSimObjectName));
     if (anwSim >= 0) AnwSimObject = ObjectList.Objects(anwSim);
-    bindObjectsAndDevices(unbound);
+    bindObjectsAndDevices(unbound, named, report);
     // Old numbers below 100 get the next free one, as NextObjectNumber gives it after each.
     uint16_t highest = 0;
     for (const auto& row : ObjectList)
@@ -1410,6 +1571,20 @@ void writeProject(ProjectWriter& w) {
 
 }  // namespace
 
+// Program lines the writer would cut, named as the editors name a line too long.
+QStringList overlongProgramLines() {
+    QStringList lines;
+    for (const auto& row : ObjectList) {
+        const TPSObj* o = row.item.Get();
+        if (!o) continue;
+        for (qsizetype i = 0; i < o->Pgm.size(); ++i)
+            if (const int excess = ProgramLineExcess(o->Pgm.at(i)); excess > 0)
+                lines << QString::fromUtf8(kLongLine).arg(
+                    o->ObjName, LineTooLongText(kMaxProgramLine, excess, static_cast<int>(i) + 1));
+    }
+    return lines;
+}
+
 // ---- Public ---------------------------------------------------------------------------------
 
 QByteArray BuildProjectBytes(unsigned char key) {
@@ -1443,6 +1618,14 @@ bool SaveProject(const QString& fileName) {
         ShowErrorBox(WithCause(QString::fromUtf8(kBadFileName) + ": \r" + name, error));
         return false;
     };
+    // A line the file cannot hold whole is cut only when the user says so.
+    if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
+        for (const QString& line : overlong) LogEvent("Projektdatei " + path + ": " + line);
+        const QString text =
+            listedText(QString::fromUtf8(kLongLinesSaved), overlong,
+                       QString::fromUtf8(kLongLinesSavedFoot).arg(kMaxProgramLine));
+        if (AskUser(text, QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes) return false;
+    }
     const QFileInfo old(path);
     // A file the user made read-only is not replaced, and its backup stays as it was.
     if (old.exists() && !old.isWritable()) return fail(path, EACCES);
@@ -1520,8 +1703,9 @@ bool LoadProject(const QString& fileName) {
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
-            const bool known = bytes.startsWith('@') ? reader.tagLine(decodeLine(content()))
-                                                     : reader.keyLine(content());
+            const bool known = bytes.startsWith('@')
+                                   ? reader.tagLine(decodeLine(content()))
+                                   : reader.keyLine(content(), bytes.startsWith(' '));
             if (!known) skipped.add(lineNo + 1, current());
         }
         // Every file this version writes ends with "@E"; without it the file was cut short.
@@ -1545,12 +1729,20 @@ bool LoadProject(const QString& fileName) {
         }
         return false;
     }
+    QStringList numbers;
     try {
-        bindItems(reader.unboundDevices());
+        bindItems(reader.unboundDevices(), reader.namedObjects(), numbers);
     } catch (const std::exception&) {
         // Binding errors end the binding; what was bound so far stays.
     }
     MarkProjectUnchanged();
     skipped.report();
+    reportOrderNumbers(fileName, numbers);
+    if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
+        for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);
+        AskUser(listedText(QString::fromUtf8(kLongLinesLoaded).arg(fileName), overlong,
+                           QString::fromUtf8(kLongLinesLoadedFoot)),
+                QString(), BoxButtons::Ok, BoxIcon::Warning);
+    }
     return true;
 }

@@ -19,6 +19,7 @@
 #include "model/ProjectText.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
+#include "model/Text1252.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
 
@@ -60,13 +61,13 @@ bool validObjectName(const QString& name) {
     return true;
 }
 
-// Texts that reach a line of the project file must not carry control characters (C0, DEL or
-// C1): they would not come back as they went in (a line end becomes a blank, others vanish at
-// a value's end).
-bool hasControlCharacter(const QString& text) {
+// Texts that reach a line of the project file must come back as they went in: no control
+// characters (C0, DEL or C1: a line end becomes a blank, others vanish at a value's end), and
+// no character without a Windows-1252 byte (it becomes "?", and "Ωmega" and "Σmega" one name).
+bool unstorable(const QString& text) {
     for (QChar c : text)
         if (c.category() == QChar::Other_Control) return true;
-    return false;
+    return !IsAnsiText(text);
 }
 
 // The value of "key=" in a ","-terminated request field, up to the next ","; no value when the
@@ -423,7 +424,7 @@ void BindObjectAddress(TPSObj& obj) {
 
 int CreateModuleFromRequest(const QString& request) {
     const QString moduleName = GetField(1, request).trimmed();
-    if (moduleName.isEmpty() || hasControlCharacter(moduleName)) return 0;
+    if (moduleName.isEmpty() || unstorable(moduleName)) return 0;
     // The project file keys modules by name: a second module of the same name would have its
     // devices merged into the first one at the next load.
     if (ModuleList.IndexOf(moduleName) >= 0) return 0;
@@ -438,7 +439,7 @@ int CreateModuleFromRequest(const QString& request) {
     for (const QString& field : channels) {
         const QString name = requestValue(field, "Object=").value_or(QString());
         if (name.isEmpty()) continue;
-        if (!validObjectName(name) || hasControlCharacter(field)) return 0;
+        if (!validObjectName(name) || unstorable(field)) return 0;
         if (ObjectNameTaken(name) || names.contains(NameKey(name))) {
             reportNameTaken(name);
             return 0;
@@ -484,7 +485,7 @@ int CreateObjectFromRequest(const QString& request) {
     QString keys = GetField(2, request).trimmed();
     if (!validObjectName(name) || ObjectList.IndexOf(name) >= 0 || keys.isEmpty()) return 0;
     keys += u',';
-    if (hasControlCharacter(keys)) return 0;
+    if (unstorable(keys)) return 0;
     const std::optional<QString> desc = requestValue(keys, "Desc=");
     const std::optional<int> hardware = hardwareValue(keys);
 

@@ -18,6 +18,7 @@
 #include "view/ButtonRow.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
+#include "view/StorableText.h"
 
 namespace {
 // bit  box            caption
@@ -47,6 +48,9 @@ TSecurityF::TSecurityF(QWidget* parent) : QDialog(parent) {
     PasswEdt->setEchoMode(QLineEdit::Password);
     PasswEdt->setMaxLength(kPasswordLength);
     PasswEdt->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));  // "#"
+    // A password goes into the project file: a character Windows-1252 has no byte for would come
+    // back as "?", and the password typed as before would never match again.
+    KeepStorableText(PasswEdt);
     AdMinLb = named(new QLabel(QStringLiteral("Administrator-Kennwort"), this), "AdMinLb");
     auto* boxes = new QGridLayout;
     boxes->addWidget(new QLabel(QStringLiteral("Geschützt:"), this), 0, 0, 1, 2);

@@ -129,6 +129,23 @@ TEST_F(NewObj, NameInputRefusesCharactersAndLength) {
     EXPECT_EQ(d->ObjNam->text(), QString(32, u'a'));
 }
 
+// The display name keeps to what the project file holds: a character without a Windows-1252
+// byte is refused as it is typed or pasted, and told in the status bar.
+TEST_F(NewObj, TheDisplayNameRefusesWhatTheProjectFileCannotHold) {
+    auto d = open();
+    typeText(d->ObjNam, "Licht");
+    typeText(d->ObjBez, QString::fromUtf8("Bad \u03a9 oben €"));
+    EXPECT_EQ(d->ObjBez->text(), QString::fromUtf8("Bad  oben €"));
+    EXPECT_EQ(d->StatusBar->currentMessage(), "Ungültiges Zeichen eingegeben");
+    d->ObjBez->insert(QString::fromUtf8("\u03a3"));  // as pasted
+    EXPECT_EQ(d->ObjBez->text(), QString::fromUtf8("Bad  oben €"));
+    pick(*d, "Zahl");
+    QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    const int at = ObjectList.IndexOf("Licht");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(ObjectList.Objects(at)->OBez, QString::fromUtf8("Bad  oben €"));
+}
+
 // The type list: the defined types in their order, then the four kinds of their own.
 TEST_F(NewObj, TypeListEndsWithTheFourKinds) {
     auto d = open();

@@ -287,6 +287,18 @@ TEST_F(ObjDef, TheDisplayNameRefusesWhatTheProjectFileCannotHold) {
     EXPECT_EQ(a->OBez, QString::fromUtf8("Küche  €"));
 }
 
+// A typed start value goes into the project file as well: the same refusal.
+TEST_F(ObjDef, TheStartValueRefusesWhatTheProjectFileCannotHold) {
+    PPSObj a = object("Text_A", "Zeichen", 'S');
+    auto e = open(*a);
+    ASSERT_TRUE(e->StartObjCBox->isEditable());
+    e->StartObjCBox->lineEdit()->clear();
+    typeText(e->StartObjCBox->lineEdit(), QString::fromUtf8("Kü\u03a9che €"));
+    EXPECT_EQ(e->StartObjCBox->currentText(), QString::fromUtf8("Küche €"));
+    QTest::mouseClick(e->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(a->StartVal, QString::fromUtf8("Küche €"));
+}
+
 // Stored gauge bounds load as they are; the user's edits are corrected with a beep.
 TEST_F(ObjDef, GaugeBoundsAreCorrectedOnlyWhenEdited) {
     PPSObj o = object("Pegel", "Zahl", 'Z');

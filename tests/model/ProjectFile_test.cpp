@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
@@ -1110,7 +1112,10 @@ TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
         const QString manual = statement(c.length);
         const QString menu = "&" + statement(c.length - 1);  // a menu line: "&" is its own
         o.Pgm = {"-" + manual, "-" + menu};
+        // A line the file cannot hold is cut only after the user said yes.
+        TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdYes); };
         ASSERT_TRUE(SaveProject(path("Lang.SPG")));
+        TestPort().Reset();
         // The file holds the line as it always did: key, "=", the line without its marker.
         const QStringList written = plainLines(readProjectBytes(path("Lang.SPG")));
         EXPECT_TRUE(written.contains(" *Pgm=" + manual.left(1024)));
@@ -1141,4 +1146,234 @@ TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
     EXPECT_EQ(AnwSimList.Keys(), QStringList{"Zeile;" + QString(2000, u'p')});
 }
 
+}  // namespace
+
+namespace {
+// An item of a saved file: its lines, and the lines whose damage may take it (its own start, the
+// tags and items it hangs on). Any other damage must leave it as it was.
+struct FileItem {
+    QStringList lines;
+    QSet<int> owners;
+};
+
+// The items of a plain project file, by kind and name: views, password lines, objects, modules
+// (up to their "@Device"), devices and the rows of the lists.
+QMap<QString, FileItem> itemsOf(const QStringList& lines) {
+    QMap<QString, FileItem> items;
+    QHash<QString, int> objectStart;
+    QHash<QString, QString> refersTo;  // item -> the object its "DONam=" or "OMainObj=" names
+    int sectionTag = -1;
+    QSet<int> moduleOwners;
+    QString device;
+    int slotA = -1;
+    const auto range = [](int from, int to) {
+        QSet<int> s;
+        for (int i = from; i <= to; ++i) s.insert(i);
+        return s;
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& l = lines.at(i);
+        if (l.startsWith("@Object=")) {
+            const QString id = "Objekt " + l.mid(8);
+            int end = i;
+            while (lines.at(end) != "@C") ++end;
+            for (int j = i; j <= end; ++j)
+                if (lines.at(j).startsWith(" OMainObj=")) refersTo[id] = lines.at(j).mid(10);
+            items[id] = {lines.mid(i, end - i + 1), range(i, end)};
+            objectStart[l.mid(8)] = i;
+            i = end;
+            device.clear();
+        } else if (l.startsWith("@XT")) {
+            // Without slot A's password no slot is written.
+            if (l.startsWith("@XTPA")) slotA = i;
+            items[l.left(5)] = {{l}, {i, slotA}};
+        } else if (l == "@Module" || l == "@ModNext") {
+            sectionTag = i;
+            device.clear();
+        } else if (l.startsWith(" MName=")) {
+            int end = i;
+            while (lines.at(end) != "@Device") ++end;
+            moduleOwners = range(i, end) + QSet<int>{sectionTag};
+            items["Modul " + l.mid(7)] = {lines.mid(i, end - i + 1), moduleOwners};
+            i = end;
+        } else if (l.startsWith(" DNam=")) {
+            device = "Gerät " + l.mid(6);
+            items[device] = {{l}, moduleOwners + QSet<int>{i}};
+        } else if (!device.isEmpty() && l.startsWith(' ')) {
+            items[device].lines << l;
+            items[device].owners << i;
+            if (l.startsWith(" DONam=")) refersTo[device] = l.mid(7);
+        } else if (l.startsWith('@')) {
+            sectionTag = i;
+            device.clear();
+        } else {
+            items["Zeile " + l] = {{l}, {sectionTag, i}};
+        }
+    }
+    // An item that names an object goes with it: a device bound to a lost object is free.
+    for (auto it = refersTo.cbegin(); it != refersTo.cend(); ++it)
+        if (objectStart.contains(*it)) items[it.key()].owners << objectStart.value(*it);
+    return items;
+}
+
+// The fixture with a second device in the first module, so that a device has one before it.
+void buildFixtureWithTwoDevices() {
+    buildFixture();
+    TPSObj& uhr = *ObjectList.Objects(ObjectList.IndexOf("Uhr"));
+    uhr.HdwTyp = 2;
+    PDevice second = addDevice(ModuleList.Objects(0), uhr, "Uhr_Bad");
+    second->DID = 2005;
+    second->DAdr = TDeviceAddress{4, 3, {9, 8, 7, 6}};
+    ModuleList.Objects(0)->MAnzDev = 2;
+}
+
+// Every line that starts an item or a section of a real saved project, damaged in turn in each
+// byte of its tag or key: the items below it may be skipped (and are reported), but every other
+// item comes back byte for byte, after the load and in the next save. A device's name line
+// damaged must not hand its keys to the device before it, a module's not to the module before,
+// an object's neither its transmission list nor its placements to the object before.
+TEST_F(ProjectFileTest, EveryDamagedStartLineLeavesEveryOtherItemAsItWas) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    ASSERT_TRUE(before.contains("Gerät Uhr_Bad"));
+    const QString f = path("Schaden.SPG");
+
+    for (int i = 0; i < clean.size(); ++i) {
+        const QString& line = clean.at(i);
+        // The end line damaged reads as a file cut short, which is refused as a whole.
+        const bool start = (line.startsWith('@') && line != "@E") || line.startsWith(" MName=") ||
+                           line.startsWith(" DNam=");
+        if (!start) continue;
+        const qsizetype eq = line.indexOf(u'=');
+        const qsizetype last = eq < 0 ? line.size() - 1 : eq;
+        for (qsizetype at = line.startsWith('@') ? 0 : 1; at <= last; ++at) {
+            for (const QChar b : {QChar(u'X'), QChar(u'é')}) {
+                QStringList damaged = clean;
+                damaged[i][at] = damaged[i][at] == b ? QChar(u'Y') : b;
+                SCOPED_TRACE(damaged.at(i).toStdString());
+                ResetProject();
+                ResetSettings();
+                DataDir = dir + "/";
+                TestPort().Boxes.clear();
+                QByteArray bytes = "@V=TLK20\r\n";
+                for (const QString& l : damaged) bytes += ToAnsi(l) + "\r\n";
+                writeBytes(f, bytes);
+                if (!LoadProject(f)) {
+                    ADD_FAILURE() << "refused";
+                    continue;
+                }
+                EXPECT_FALSE(errors().isEmpty());
+                const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0x80)));
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    if (it->owners.contains(i)) continue;
+                    EXPECT_TRUE(after.contains(it.key())) << it.key().toStdString();
+                    if (after.contains(it.key()))
+                        EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
+                }
+                for (const QString& id : after.keys())
+                    EXPECT_TRUE(before.contains(id)) << id.toStdString();
+            }
+        }
+    }
+}
+
+// Each object's order number set to another object's, as one damaged byte can: the load says so,
+// every device stays with the object its "DONam=" names, and the next save writes every other
+// item as it was; an object with a device takes its device's number back.
+TEST_F(ProjectFileTest, ARepeatedOrderNumberIsReportedAndDevicesStayWithTheirObjects) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    QMap<QString, int> numberLine;  // object -> the line of its order number
+    QMap<QString, QString> deviceObject;
+    QString object;
+    for (int i = 0; i < clean.size(); ++i) {
+        if (clean[i].startsWith("@Object=")) object = clean[i].mid(8);
+        if (clean[i].startsWith(" OrdNo=")) numberLine[object] = i;
+    }
+    for (const auto& row : DeviceList) deviceObject[row.key] = row.item->ObjHandle->ObjName;
+    const QString f = path("Nummer.SPG");
+    for (auto damaged = numberLine.cbegin(); damaged != numberLine.cend(); ++damaged) {
+        for (auto other = numberLine.cbegin(); other != numberLine.cend(); ++other) {
+            if (other == damaged) continue;
+            QStringList lines = clean;
+            lines[*damaged] = clean[*other];
+            SCOPED_TRACE((damaged.key() + " takes " + clean[*other]).toStdString());
+            ResetProject();
+            ResetSettings();
+            DataDir = dir + "/";
+            TestPort().Boxes.clear();
+            QByteArray bytes = "@V=TLK20\r\n";
+            for (const QString& l : lines) bytes += ToAnsi(l) + "\r\n";
+            writeBytes(f, bytes);
+            ASSERT_TRUE(LoadProject(f));
+            ASSERT_EQ(errors().size(), 1);
+            EXPECT_TRUE(errors()[0].startsWith("In der Datei " + f +
+                                               " passen Ordnungsnummern nicht zu den Geräten"))
+                << errors()[0].toStdString();
+            for (const auto& row : DeviceList) {
+                EXPECT_EQ(row.item->ObjHandle->ObjName, deviceObject.value(row.key));
+                EXPECT_TRUE(row.item->ObjHandle->DevHandle == row.item);
+            }
+            const bool hasDevice = deviceObject.values().contains(damaged.key());
+            const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0x80)));
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (it.key() == "Objekt " + damaged.key() && !hasDevice) continue;
+                EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
+            }
+        }
+    }
+}
+
+// A program line from a file written by hand may be longer than the writer's limit. The load
+// names it as the editors do and keeps it whole; a save asks before it cuts, and "No" writes
+// nothing, so that the user can shorten the line.
+TEST_F(ProjectFileTest, AHandWrittenLongProgramLineIsNamedAtLoadAndCutOnlyWhenTheUserSaysSo) {
+    const QString longLine = "Text:=\"" + QString(1500, u'x') + '"';
+    const QByteArray file =
+        "@V=TLK20\r\n@Object=Lang\r\n *Pgm=x:=1\r\n *Pgm=" + longLine.toLatin1() +
+        "\r\n@C\r\n@E\r\n";
+    const QString named =
+        "Makro Lang: Zeile 2 ist um 484 Zeichen zu lang: eine Makrozeile darf höchstens 1024 "
+        "Zeichen lang sein.";
+    struct Case {
+        int answer;
+        bool saved;
+    };
+    for (const Case c : {Case{IdNo, false}, Case{IdYes, true}}) {
+        SCOPED_TRACE(c.answer);
+        ResetProject();
+        ResetMessageLog();
+        DataDir = dir + "/";
+        const QString f = path("Hand.SPG");
+        writeBytes(f, file);
+        ASSERT_TRUE(LoadProject(f));
+        EXPECT_EQ(errors(),
+                  QStringList{"Die Datei " + f +
+                              " enthält Makrozeilen, die länger sind, als eine Projektdatei sie "
+                              "speichern kann:\r" +
+                              named +
+                              "\rBitte kürzen Sie diese Zeilen vor dem nächsten Speichern; "
+                              "sonst werden sie dabei gekürzt."});
+        ASSERT_EQ(ObjectList.Objects(0)->Pgm.value(1), "-" + longLine);
+
+        TestPort().Reset();
+        TestPort().AnswerBox = [&c](const TBoxRequest&) { return c.answer; };
+        EXPECT_EQ(SaveProject(f), c.saved);
+        ASSERT_EQ(errors().size(), 1);
+        EXPECT_TRUE(errors()[0].contains(named)) << errors()[0].toStdString();
+        EXPECT_EQ(ObjectList.Objects(0)->Pgm.value(1), "-" + longLine);
+        const QStringList written = plainLines(readProjectBytes(f));
+        if (c.saved) {
+            EXPECT_TRUE(written.contains(" *Pgm=" + longLine.left(1024)));
+            EXPECT_TRUE(QFileInfo::exists(path("Hand.SPB")));
+        } else {
+            EXPECT_EQ(readProjectBytes(f), file);
+            EXPECT_FALSE(QFileInfo::exists(path("Hand.SPB")));
+        }
+        TestPort().Reset();
+        QFile::remove(path("Hand.SPB"));
+    }
+}
 }  // namespace

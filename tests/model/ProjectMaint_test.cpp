@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "ScriptedUserPort.h"
+#include "TestSupport.h"
 #include "model/BackgroundRelease.h"
 #include "model/Convert.h"
 #include "model/Globals.h"
@@ -338,6 +341,49 @@ TEST_F(ProjectMaintTest, CreateModuleRequestRefusesATakenModuleName) {
     EXPECT_EQ(CreateModuleFromRequest("BAD;Object=Licht_Bad_Zwei,"), 0);
     EXPECT_EQ(ModuleList.Count(), 1);
     EXPECT_EQ(ObjectList.IndexOf("Licht_Bad_Zwei"), -1);
+}
+
+// A client's text that the project file cannot hold is refused whole: "Ωmega" and "Σmega" would
+// both be saved as "?mega", and the next load would drop the second module with its devices.
+// What the file holds ("€", umlauts) is made and comes back from a save and a load as sent.
+TEST_F(ProjectMaintTest, CreateRequestsRefuseTextsTheProjectFileCannotHold) {
+    struct Case {
+        const char* request;
+        std::optional<int> (*send)(const QString&);
+    };
+    const auto sendModule = [](const QString& r) {
+        return HandleAutomationRequest("*CREATEMODULE", r);
+    };
+    const auto sendObject = [](const QString& r) {
+        return HandleAutomationRequest("*CREATEOBJECT", r);
+    };
+    const Case refused[] = {
+        {"Ωmega;Object=A,", sendModule},
+        {"Σmega;Object=B,", sendModule},
+        {"Bad;Object=C,ObjTyp=Licht Ω,", sendModule},
+        {"Bad;Object=D,;Object=E,ObjKind=Z😀,", sendModule},
+        {"F;Desc=Bad Ω oben", sendObject},
+        {"G;ObjTyp=Σchalter", sendObject},
+        {"H;Desc=\U0001F600", sendObject},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(c.send(QString::fromUtf8(c.request)), 0) << c.request;
+        EXPECT_TRUE(ModuleList.IsEmpty()) << c.request;
+        EXPECT_TRUE(ObjectList.IsEmpty()) << c.request;
+    }
+
+    ASSERT_EQ(sendModule(QString::fromUtf8("Küche €;Object=K,ObjTyp=Licht €,")), 1);
+    ASSERT_EQ(sendObject(QString::fromUtf8("L;Desc=Bad € oben")), 1);
+    const QString dir = TestRoot() + "/maint_unstorable";
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    ASSERT_TRUE(SaveProject(dir + "/A.SPG"));
+    ResetProject();
+    ASSERT_TRUE(LoadProject(dir + "/A.SPG"));
+    ASSERT_EQ(ModuleList.Count(), 1);
+    EXPECT_EQ(ModuleList.Objects(0)->MName, QString::fromUtf8("Küche €"));
+    EXPECT_EQ(object("K").Typ, QString::fromUtf8("Licht €"));
+    EXPECT_EQ(object("L").OBez, QString::fromUtf8("Bad € oben"));
 }
 
 TEST_F(ProjectMaintTest, CreateAndDeleteObjectRequests) {

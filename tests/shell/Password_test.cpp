@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
-#include "model/ProjectEdits.h"
 #include "model/Password.h"
+#include "model/ProjectEdits.h"
 #include "shell/Password.h"
 #include "shell/Security.h"
 
@@ -110,6 +110,18 @@ TEST_F(Passwords, SlotsStoreTrimmedTenCharactersAndTheRemovalClearsAll) {
         EXPECT_TRUE(EinstData.UserPassword[i].isEmpty());
         EXPECT_EQ(EinstData.UserMask[i], 0);
     }
+}
+
+// A password is saved in the project file: a character without a Windows-1252 byte is refused as
+// it is typed, so that the password read back is the one the user types.
+TEST_F(Passwords, APasswordHoldsOnlyWhatTheProjectFileHolds) {
+    TSecurityF s;
+    typeText(s.PasswEdt, QString::fromUtf8("ge\u03a9heim€"));
+    EXPECT_EQ(s.PasswEdt->text(), QString::fromUtf8("geheim€"));
+    s.PasswEdt->insert(QString::fromUtf8("\u03a3"));  // as pasted
+    EXPECT_EQ(s.PasswEdt->text(), QString::fromUtf8("geheim€"));
+    s.OKBtnClick();
+    EXPECT_EQ(EinstData.UserPassword[0], QString::fromUtf8("geheim€"));
 }
 
 // The passwords are saved with the project: OK without a change, or a removal of passwords there
