@@ -280,7 +280,7 @@ int TCommConF::ReceiveTelegram(TReceivedTelegram& telegram) {
                 return telegram.Result;
             }
         }
-    } else if (ComActive && !converter_->Gone() && ComInQueue() > 0) {
+    } else if (ComActive && !converter_->Gone() && converter_->Waiting() > 0) {
         const int n = converter_->ReadComFrame(body);
         if (n > 0) {
             telegram = parse(0, body, n);
