@@ -208,7 +208,15 @@ int TSerialConverter::ReadComFrame(std::span<uint8_t> out) {
 
 bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
     ClearCancelRequest();
+    yielded_ = false;
+    const int mine = ++lastProbe_;
     if (Open(portName) < 0) return false;
+    ++probesUnderWay_;
+    const struct Done {
+        int& count;
+        ~Done() { --count; }
+    } done{probesUnderWay_};
+    const auto takenOver = [&] { return lastProbe_ != mine; };
 
     TDeviceAddress target;
     target.Type = kTargetLocalUnit;
@@ -223,6 +231,10 @@ bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
         LinkSleep(5);
         if (con_.SendTelegram(target, 900, 6, request) < 1) MessageBeep(kBeepDefault);
         ProcessPendingEvents();
+        if (takenOver()) {
+            yielded_ = true;
+            return false;
+        }
         LinkSleep(5);
         TLinkDeadline deadline(kProbeReplyDays);
         for (;;) {
@@ -257,6 +269,7 @@ bool TSerialConverter::Find(QString& portName, QString* openError) {
     bool found = false;
     if (!named.isEmpty()) {
         found = Probe(named, true);
+        if (yielded_) return false;
         if (!found && openError) *openError = ComOpenError();
     }
     if (found) return true;
@@ -264,7 +277,8 @@ bool TSerialConverter::Find(QString& portName, QString* openError) {
     const int32_t kind = ESInfo.CONTID;
     ESInfo.CONTID = kKindProbing;
     for (const QString& port : ComPortNames()) {
-        if (found || CancelRequested()) break;
+        // A probe of another use took the port over: the search ends with it.
+        if (found || CancelRequested() || yielded_) break;
         if (port == named || ComDevicePath(named) == port) continue;
         portName = port;
         found = Probe(portName, true);

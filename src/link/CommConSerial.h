@@ -36,7 +36,12 @@ public:
     int Waiting() const;
     // Empties the port's input queue and what the reader took back.
     void PurgeInput();
+    // Sends the status request on the port and reads the reply. The wait lets events through;
+    // a probe started meanwhile (a run start needing the converter) takes the port over, and
+    // this one then yields: it answers false and leaves the port alone.
     bool Probe(const QString& portName, bool keepOpen);
+    // A probe has the port open and waits for its reply; the port is nobody's yet.
+    bool ProbeUnderWay() const { return probesUnderWay_ > 0; }
     // Probes the named port, then the machine's serial ports; `portName` holds the last port
     // tried. Why the named port could not be opened goes to `openError`.
     bool Find(QString& portName, QString* openError = nullptr);
@@ -54,6 +59,9 @@ private:
 
     TCommConF& con_;
     QByteArray takenBack_;  // begins with a start byte, or is empty
+    int probesUnderWay_ = 0;
+    int lastProbe_ = 0;     // counts probes: one that finds a later number has been taken over
+    bool yielded_ = false;  // the last probe was taken over
     int lastOpen_ = -1;
     QString portName_;  // as the last open of the converter's port named it
 };
