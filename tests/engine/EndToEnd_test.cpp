@@ -137,6 +137,31 @@ TEST_F(EndToEnd, EveryRunStartProbesTheConverterAgain) {
     EXPECT_EQ(MessageLines().filter("nicht gefunden: Ausführung ohne Schnittstelle").size(), 1);
 }
 
+// A start that fails on a macro that does not compile leaves the converter's port as it found it:
+// closed, like every run end leaves it, so that another program may use the line. The next start
+// that compiles probes it again.
+TEST_F(EndToEnd, StartFailingToCompileClosesThePortItOpened) {
+    TPSObj* taster = bound("Taster", "Licht", 'U', 401, {0x12, 0x34, 0x56, 0}, 2);
+    taster->Pgm = QStringList{"-Foo:=1"};
+    bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1);
+    ESInfo.COMNAM = QFileInfo(dir.filePath("program")).canonicalFilePath();
+    ESInfo.CONTID = kConverterKindTavX4;
+    comm->CloseCom();
+    engine = std::make_unique<TIntRun>(SymbolTable);
+    engine->Services = &services;
+    engine->AttachTransport(comm.get());
+    TCompileErrorRecord error;
+    ASSERT_EQ(engine->Control->StartExecution(error), taster->Run.ObjIndex);
+    EXPECT_EQ(error.Kind, kErrorKindCompile);
+    EXPECT_FALSE(ComActive);
+    EXPECT_FALSE(ComIsOpen());
+
+    taster->Pgm = QStringList{"-Lampe einschalten"};
+    startRun();
+    EXPECT_TRUE(ComActive);
+    EXPECT_TRUE(waitFor("cmd 150"));
+}
+
 // A run started by hand while the interface dialog probes another port (there a converter that
 // does not answer): the probe yields, and the run probes its stored converter and holds that
 // port, which the failed probe must not close under it.
