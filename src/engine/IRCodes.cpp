@@ -59,6 +59,12 @@ bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString
 
 void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values) {
     if (!IRTransLink || IRTransLink->Learning()) return;
+    // Under the hardware switch a learning during the run may start the server; what it receives
+    // beyond its own key is no input of the run.
+    if (IRHeldOff) {
+        IRTransLink->ClearReceiveText();
+        return;
+    }
     // Datagram by datagram, not split at the ";" of the text: a transceiver's text holding
     // ";@<address>," would otherwise pass for a key of another transceiver.
     const QList<TIRReceived> entries = IRTransLink->TakeReceived();
@@ -115,6 +121,12 @@ void StartInfraredRun(const TStrList<PPSObj>& objects) {
     if (EinstData.CONHDW) {
         IRHeldOff = true;
         LogEvent(QStringLiteral(" Keine Verbindung mit Hardware: Infrarot aus"));
+        // A learning may have left the server running, with keys it received: neither reaches
+        // the run.
+        if (IRTransLink) {
+            IRTransLink->StopServer();
+            IRTransLink->ClearReceiveText();
+        }
         return;
     }
     if (!IRTransLink) return;

@@ -180,8 +180,9 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
 
     // 6. The interface. The end of the last run closed the converter's port, and a device may
     // have gone away during it: both are looked for again.
-    if (TCommConF* comm = run_.Transport(); comm && !EinstData.CONHDW)
-        comm->ReopenInterfaceForRun();
+    TCommConF* const comm = run_.Transport();
+    const bool comWasHeld = comm && comm->ConverterPortHeld();
+    if (comm && !EinstData.CONHDW) comm->ReopenInterfaceForRun();
     if (UsbActive || ComActive || !WLIFList.IsEmpty()) ESInfo.InterfaceFound = !EinstData.CONHDW;
 
     // 7. Compilation; a macro that does not compile stops the start here.
@@ -189,6 +190,8 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
     ChangedNames.clear();
     const TCompileOutcome compiled = run_.View->CompileMacros();
     if (compiled.Code < 0) {
+        // No run follows: the port goes back to how the start found it, as a run end leaves it.
+        if (comm && ComActive && !comWasHeld) comm->CloseCom();
         error.Kind = kErrorKindCompile;
         error.Code = static_cast<int16_t>(compiled.Code);
         error.Line = compiled.Line;

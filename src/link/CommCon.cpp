@@ -164,14 +164,23 @@ bool TCommConF::LocalInterfaceReachable() const {
 }
 
 bool TCommConF::ReachLocalInterface() {
-    if (UsbActive || ComActive) return true;
+    // A port that a probe has open while it waits for its reply is nobody's yet: taking it as
+    // it is would leave the port to the probe, which closes it when nothing answers.
+    const bool halfProbed = ComActive && !ConverterPortHeld();
+    if (UsbActive || ConverterPortHeld()) return true;
     if (EinstData.CONHDW) return false;
     const std::optional<StoredInterface> stored = storedInterface();
     if (!stored) return false;
+    // That probe yields: the stored interface is probed afresh for this use.
+    if (halfProbed && !stored->usb) CloseCom();
     if (!(stored->usb ? OpenUsb() : ProbeSerialConverter(stored->name, true))) return false;
     if (!lostName_.isEmpty()) LogEvent(LinkText::LineBack.arg(stored->name));
     lostName_.clear();
     return true;
+}
+
+bool TCommConF::ConverterPortHeld() const {
+    return ComActive && !converter_->ProbeUnderWay();
 }
 
 bool TCommConF::ReopenInterfaceForRun() {
@@ -280,7 +289,7 @@ int TCommConF::ReceiveTelegram(TReceivedTelegram& telegram) {
                 return telegram.Result;
             }
         }
-    } else if (ComActive && !converter_->Gone() && ComInQueue() > 0) {
+    } else if (ComActive && !converter_->Gone() && converter_->Waiting() > 0) {
         const int n = converter_->ReadComFrame(body);
         if (n > 0) {
             telegram = parse(0, body, n);

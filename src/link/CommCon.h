@@ -182,6 +182,8 @@ public:
     // Opens the stored interface as a run start does: a lost USB unit again, the serial converter
     // probed on its stored port with keep-open. True when the local unit's interface is open.
     bool ReachLocalInterface();
+    // The converter's port is open for a use, not half-way through a probe that may yet close it.
+    bool ConverterPortHeld() const;
     // A telegram for the local unit while its line is lost: true, and the first of the run is
     // logged. False while the line is not lost.
     bool DropForLostLine();

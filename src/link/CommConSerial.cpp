@@ -4,8 +4,11 @@
 #include "link/CommConSerial.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "link/CommCon.h"
+#include "link/Frames.h"
 #include "link/LinkClock.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkTexts.h"
@@ -75,6 +78,7 @@ void TSerialConverter::Close() {
     ComClose();
     ComActive = false;
     ESInfo.PortOpen = false;
+    takenBack_.clear();
 }
 
 int TSerialConverter::SendComFrame(QByteArrayView frame) {
@@ -113,60 +117,106 @@ int TSerialConverter::SendComFrame(QByteArrayView frame) {
     return result;
 }
 
+bool TSerialConverter::takeByte(uint8_t& b, int waitMs) {
+    return takeBytes(&b, 1, waitMs) == 1;
+}
+
+int TSerialConverter::takeBytes(uint8_t* out, int count, int waitMs) {
+    const int held = std::min<int>(count, static_cast<int>(takenBack_.size()));
+    std::memcpy(out, takenBack_.constData(), static_cast<size_t>(held));
+    takenBack_.remove(0, held);
+    if (held == count) return held;
+    const int got = ComRead(out + held, count - held, waitMs);
+    return held + std::max(got, 0);
+}
+
+int TSerialConverter::giveBack(QByteArrayView bytes) {
+    const qsizetype start = bytes.indexOf(static_cast<char>(kFrameStart));
+    const int noise = static_cast<int>(start < 0 ? bytes.size() : start);
+    if (start >= 0) takenBack_.prepend(bytes.sliced(start));
+    return noise;
+}
+
+int TSerialConverter::Waiting() const {
+    return static_cast<int>(takenBack_.size()) + (ComActive ? ComInQueue() : 0);
+}
+
+void TSerialConverter::PurgeInput() {
+    takenBack_.clear();
+    ComPurge(kComPurgeInput);
+}
+
 int TSerialConverter::ReadComFrame(std::span<uint8_t> out) {
     TLinkDeadline total(kComFrameDays);
+    const QString source = QStringLiteral("COM");
     // The start byte; anything before it is noise.
     int noise = 0;
     uint8_t b = 0;
     for (;;) {
-        if (ComRead(&b, 1, kByteWaitMs) == 1) {
+        if (takeByte(b, kByteWaitMs)) {
             if (b == kFrameStart) break;
             ++noise;
         }
         if (total.Passed()) {
-            if (noise > 0) LogEvent(LinkText::DropNoise.arg(QStringLiteral("COM")).arg(noise));
+            if (noise > 0) LogEvent(LinkText::DropNoise.arg(source).arg(noise));
             return 0;
         }
     }
-    if (noise > 0) LogEvent(LinkText::DropNoise.arg(QStringLiteral("COM")).arg(noise));
+    if (noise > 0) LogEvent(LinkText::DropNoise.arg(source).arg(noise));
     // The length byte may still be on the line when the start byte is read alone.
     uint8_t L = 0;
-    if (ComRead(&L, 1, kByteWaitMs) != 1) {
-        LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
+    if (!takeByte(L, kByteWaitMs)) {
+        LogEvent(LinkText::DropCut.arg(source));
         return 0;
     }
     // An impossible length is refused at once instead of waiting for bytes it cannot use.
     if (L < 2 || L >= 254) {
         MessageBeep(kBeepHand);
-        LogEvent(LinkText::DropLength.arg(QStringLiteral("COM")).arg(L));
+        LogEvent(LinkText::DropLength.arg(source).arg(L));
         return -99;
     }
+    // A frame that never completes may be a stray start byte: its length byte is searched again.
+    auto giveUp = [&](QByteArrayView taken) {
+        MessageBeep(kBeepHand);
+        LogEvent(LinkText::DropCut.arg(source));
+        giveBack(taken);
+        return 0;
+    };
     TLinkDeadline wait(kComFrameDays);
-    int waiting = ComInQueue();
+    int waiting = Waiting();
     while (waiting < L) {
-        if (wait.Passed()) {
-            MessageBeep(kBeepHand);
-            LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
-            return 0;
-        }
+        if (wait.Passed()) return giveUp(QByteArrayView(&L, 1));
         ComWaitForBytes(std::clamp(wait.RemainingMs(), 1, 50));
-        const int now = ComInQueue();
+        const int now = Waiting();
         if (now != waiting) wait.Restart();  // the line is still delivering
         waiting = now;
     }
-    const int got =
-        ComRead(out.data(), std::min<int>(L, static_cast<int>(out.size())), kFrameReadMs);
-    if (got < L) {
-        MessageBeep(kBeepHand);
-        LogEvent(LinkText::DropCut.arg(QStringLiteral("COM")));
-        return 0;
+    std::array<uint8_t, 256> taken{};
+    taken[0] = L;
+    const int got = takeBytes(taken.data() + 1, L, kFrameReadMs);
+    if (got < L) return giveUp(QByteArrayView(taken.data(), got + 1));
+    const QByteArrayView body(taken.data() + 1, L);
+    std::memcpy(out.data(), body.data(), std::min(out.size(), static_cast<size_t>(L)));
+    if (!FrameSumHolds(body)) {
+        // Taken for a frame behind a stray start byte, these bytes may hold the good frames that
+        // follow it; the parse reports this one as failed.
+        if (const int dropped = giveBack(body); dropped > 0)
+            LogEvent(LinkText::DropNoise.arg(source).arg(dropped));
     }
     return L;
 }
 
 bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
     ClearCancelRequest();
+    yielded_ = false;
+    const int mine = ++lastProbe_;
     if (Open(portName) < 0) return false;
+    ++probesUnderWay_;
+    const struct Done {
+        int& count;
+        ~Done() { --count; }
+    } done{probesUnderWay_};
+    const auto takenOver = [&] { return lastProbe_ != mine; };
 
     TDeviceAddress target;
     target.Type = kTargetLocalUnit;
@@ -177,10 +227,14 @@ bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {
     TReceivedTelegram reply;
     int r = -1;
     for (int attempt = 0; attempt < kProbeTries; ++attempt) {
-        ComPurge(kComPurgeInput);
+        PurgeInput();
         LinkSleep(5);
         if (con_.SendTelegram(target, 900, 6, request) < 1) MessageBeep(kBeepDefault);
         ProcessPendingEvents();
+        if (takenOver()) {
+            yielded_ = true;
+            return false;
+        }
         LinkSleep(5);
         TLinkDeadline deadline(kProbeReplyDays);
         for (;;) {
@@ -215,6 +269,7 @@ bool TSerialConverter::Find(QString& portName, QString* openError) {
     bool found = false;
     if (!named.isEmpty()) {
         found = Probe(named, true);
+        if (yielded_) return false;
         if (!found && openError) *openError = ComOpenError();
     }
     if (found) return true;
@@ -222,7 +277,8 @@ bool TSerialConverter::Find(QString& portName, QString* openError) {
     const int32_t kind = ESInfo.CONTID;
     ESInfo.CONTID = kKindProbing;
     for (const QString& port : ComPortNames()) {
-        if (found || CancelRequested()) break;
+        // A probe of another use took the port over: the search ends with it.
+        if (found || CancelRequested() || yielded_) break;
         if (port == named || ComDevicePath(named) == port) continue;
         portName = port;
         found = Probe(portName, true);

@@ -3,6 +3,7 @@
 // converter by the status reply to a probe.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
@@ -27,9 +28,20 @@ public:
     // The frame length, -3 when the handshake lines do not allow sending, -23 when the port took
     // only part of the frame.
     int SendComFrame(QByteArrayView frame);
-    // The L bytes after the length byte go to `out`; the result is L, 0 or -99.
+    // The L bytes after the length byte go to `out`; the result is L, 0 or -99. A frame whose
+    // checksum fails is still delivered (the parse reports it), but only its start byte is
+    // spent: its other bytes are searched again for the next frame.
     int ReadComFrame(std::span<uint8_t> out);
+    // Bytes the reader can work on: those it took back from a failed frame and the port's queue.
+    int Waiting() const;
+    // Empties the port's input queue and what the reader took back.
+    void PurgeInput();
+    // Sends the status request on the port and reads the reply. The wait lets events through;
+    // a probe started meanwhile (a run start needing the converter) takes the port over, and
+    // this one then yields: it answers false and leaves the port alone.
     bool Probe(const QString& portName, bool keepOpen);
+    // A probe has the port open and waits for its reply; the port is nobody's yet.
+    bool ProbeUnderWay() const { return probesUnderWay_ > 0; }
     // Probes the named port, then the machine's serial ports; `portName` holds the last port
     // tried. Why the named port could not be opened goes to `openError`.
     bool Find(QString& portName, QString* openError = nullptr);
@@ -39,7 +51,17 @@ public:
     bool Gone();
 
 private:
+    bool takeByte(uint8_t& b, int waitMs);
+    int takeBytes(uint8_t* out, int count, int waitMs);
+    // Keeps `bytes` (taken from the port after a start byte) for the next read, from their first
+    // start byte on; the bytes before it are noise, and their number is the result.
+    int giveBack(QByteArrayView bytes);
+
     TCommConF& con_;
+    QByteArray takenBack_;  // begins with a start byte, or is empty
+    int probesUnderWay_ = 0;
+    int lastProbe_ = 0;     // counts probes: one that finds a later number has been taken over
+    bool yielded_ = false;  // the last probe was taken over
     int lastOpen_ = -1;
     QString portName_;  // as the last open of the converter's port named it
 };

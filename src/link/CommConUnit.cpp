@@ -178,7 +178,7 @@ bool TUnitRequests::pollLocalReply(int kind, TReceivedTelegram& reply) {
         return false;
     }
     // On USB, bytes already moved into the reassembly buffer count as waiting too.
-    const auto waiting = usb ? FtdiQueueLength() + con_.Usb().Buffered() : ComInQueue();
+    const auto waiting = usb ? FtdiQueueLength() + con_.Usb().Buffered() : con_.Converter().Waiting();
     if (waiting <= 3) return false;
     LinkSleep(kRawReplyPauseMs);
     std::array<uint8_t, kPayloadRoom> raw{};

@@ -256,7 +256,6 @@ TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
     if (t.Source.Type == 1 || t.Source.Type == kTargetLocalUnit)
         t.Routing.Count = t.Source.Count = 1;
 
-    const uint8_t sum = L > 2 ? FrameChecksum(QByteArrayView(body).sliced(2, L - 2)) : 0;
     const int type = t.Source.Type;
 
     if (type == 1 || type == 199 || type == kTargetLocalUnit ||
@@ -314,6 +313,11 @@ TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
         }
     }
 
-    t.Result = (b[1] == 0 || b[1] == sum) ? L : -2;
+    t.Result = FrameSumHolds(body.first(L)) ? L : -2;
     return t;
+}
+
+bool FrameSumHolds(QByteArrayView body) {
+    if (body.size() < 2 || body[1] == 0) return true;
+    return static_cast<uint8_t>(body[1]) == FrameChecksum(body.sliced(2));
 }

@@ -118,6 +118,11 @@ struct TReceivedTelegram {
 // short frame never decodes from an earlier one. `sourceId` is 0 for USB and serial frames, the
 // entry's source id for LAN frames.
 TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body);
+// Whether the checksum of a frame holds: `body` is the L bytes after the length byte (type,
+// checksum, payload); a checksum byte of 0 means "unchecked". A reader that cut a frame whose
+// sum fails has taken a stray start byte for a frame: only that byte is spent, and the search
+// for the next frame goes on in the bytes behind it.
+bool FrameSumHolds(QByteArrayView body);
 // Radio telegrams: type 4 through the local central unit, 1001 to 2000 through a LAN central
 // unit. Received ones restart the radio spacing; a device at such a target has a radio address.
 bool IsRadioType(int type);

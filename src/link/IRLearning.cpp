@@ -32,7 +32,9 @@ bool IRAddressListed(const QString& list, const QString& address) {
 TIRCodeLearning::Result TIRCodeLearning::Learn(const Wait& wait) {
     TIRTransLink* link = IRTransLink;
     if (!link) return {Outcome::NoLink, std::nullopt};
-    if (!serverStarted_ && !link->StartServer()) return {Outcome::ServerFailed, std::nullopt};
+    // A run under the hardware switch may have ended the server this use started.
+    if ((!serverStarted_ || !link->Active()) && !link->StartServer())
+        return {Outcome::ServerFailed, std::nullopt};
     serverStarted_ = true;
     link->ClearReceiveText();
     // The run's poll leaves the text to the learning while it waits.

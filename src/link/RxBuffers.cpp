@@ -48,6 +48,14 @@ int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report) {
     const int L = buf_[1];
     if (count_ < L + 2) return -1;
     std::memcpy(out.data(), buf_.data() + 2, static_cast<size_t>(std::min<int>(L, out.size())));
+    if (!FrameSumHolds(QByteArrayView(buf_.data() + 2, L))) {
+        // Delivered as failed, but only its start byte is spent: a stray start byte makes a
+        // "frame" of the good frames behind it, which the next cut finds again. What comes
+        // before the next start byte is noise and goes now, not as stale bytes later.
+        dropFront(1);
+        report.noiseDropped += resync(buf_.data(), count_);
+        return L;
+    }
     dropFront(L + 2);
     // A few bytes after a frame are the rest of something broken, not the start of the next one.
     if (count_ >= 1 && count_ <= kTailDrop) {

@@ -21,7 +21,8 @@ struct TCutReport {
 
 // The USB stream: 2048 bytes, cut frame by frame. Bytes before a start byte are dropped, a frame
 // is cut only when it is complete. A length byte of 20 or more cannot be a frame: its start byte
-// is dropped at once and the search goes on, so that the frames behind it are still cut.
+// is dropped at once and the search goes on, so that the frames behind it are still cut. A frame
+// whose checksum fails is delivered (the parse reports it) with only its start byte spent.
 class TUsbRxBuffer {
 public:
     static constexpr int kSize = 2048;

@@ -810,6 +810,10 @@ void TMainF::RunStateChanged(TRunChange change) {
         case TRunChange::Ending:
             if (Media) Media->CloseSpeech();
             break;
+        case TRunChange::Ended:
+            // Only now is the run's port closed: the interface dialog shows what is left.
+            MainWindows().RefreshInterfaceDialog();
+            break;
         default:
             break;
     }

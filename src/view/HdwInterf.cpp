@@ -320,18 +320,20 @@ void THdwInterfF::FormShow() {
                                                                  : QStringLiteral("Aktiv:"));
 }
 
+void THdwInterfF::showLocalInterface() {
+    // Only a converter that does not answer its probe is "Keine Schnittstelle aktiv".
+    const TLocalInterfaceUse local(transportLearning(), 0);
+    // Without an interface the labels empty, so no firmware of an earlier one stays.
+    ShowInterfaceInfo();
+    if (local.Open())
+        // A probe between runs has just read the unit's code.
+        ZentrCodeEdt->setValue(std::max<int>(0, CommConF->ThermostatCentralCode()));
+    else
+        InterfNamLb->setText(kNoInterface);
+}
+
 void THdwInterfF::FormActivate() {
-    {
-        // Only a converter that does not answer its probe is "Keine Schnittstelle aktiv".
-        const TLocalInterfaceUse local(transportLearning(), 0);
-        // Without an interface the labels empty, so no firmware of an earlier one stays.
-        ShowInterfaceInfo();
-        if (local.Open())
-            // A probe between runs has just read the unit's code.
-            ZentrCodeEdt->setValue(std::max<int>(0, CommConF->ThermostatCentralCode()));
-        else
-            InterfNamLb->setText(kNoInterface);
-    }
+    showLocalInterface();
     TDeviceAddress a;
     a.Type = kTargetRadio;
     a.Count = 3;
@@ -339,7 +341,7 @@ void THdwInterfF::FormActivate() {
                static_cast<uint8_t>(EinstData.STDHC & 0xFF), 0, 0};
     HauscodeEdt->SetText(CompactAddressText(FormatDeviceAddress(kAddrRz64, a)).left(8));
     houseCodeEntered_ = false;
-    UpdateRunState();
+    showRunState();
     ShowLanUnits();
 }
 
@@ -570,6 +572,13 @@ void THdwInterfF::ExternCBClick() {
 }
 
 void THdwInterfF::UpdateRunState() {
+    showRunState();
+    // The interface panel shows again after a run: with what is reachable now, not with what the
+    // run had open (the run's end closes the converter's port, and a unit may have gone).
+    if (!ExecRunning && isVisible()) showLocalInterface();
+}
+
+void THdwInterfF::showRunState() {
     const bool running = ExecRunning;
     ExternCB->setEnabled(!running);
     for (QWidget* w :

@@ -147,6 +147,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The local unit's name, firmware and central code, probing the stored converter between
+    // runs; "Keine Schnittstelle aktiv" when nothing answers.
+    void showLocalInterface();
+    // What a run hides of the window, or shows again.
+    void showRunState();
     void fillUnitList();
     void setMark(QListWidgetItem* item, bool on);
     void takeListIntoWLIFList();

@@ -2,6 +2,8 @@
 // sender telegram from the simulator starts the sender's macro, which switches an actor whose
 // frame reaches the simulator byte for byte; a thermostat setting waits for credit, goes out after
 // the simulator's credit reply and is confirmed.
+#include <QTimer>
+
 #include "ConverterRunFixture.h"
 
 namespace {
@@ -135,6 +137,68 @@ TEST_F(EndToEnd, EveryRunStartProbesTheConverterAgain) {
     EXPECT_EQ(MessageLines().filter("nicht gefunden: Ausführung ohne Schnittstelle").size(), 1);
 }
 
+// A start that fails on a macro that does not compile leaves the converter's port as it found it:
+// closed, like every run end leaves it, so that another program may use the line. The next start
+// that compiles probes it again.
+TEST_F(EndToEnd, StartFailingToCompileClosesThePortItOpened) {
+    TPSObj* taster = bound("Taster", "Licht", 'U', 401, {0x12, 0x34, 0x56, 0}, 2);
+    taster->Pgm = QStringList{"-Foo:=1"};
+    bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1);
+    ESInfo.COMNAM = QFileInfo(dir.filePath("program")).canonicalFilePath();
+    ESInfo.CONTID = kConverterKindTavX4;
+    comm->CloseCom();
+    engine = std::make_unique<TIntRun>(SymbolTable);
+    engine->Services = &services;
+    engine->AttachTransport(comm.get());
+    TCompileErrorRecord error;
+    ASSERT_EQ(engine->Control->StartExecution(error), taster->Run.ObjIndex);
+    EXPECT_EQ(error.Kind, kErrorKindCompile);
+    EXPECT_FALSE(ComActive);
+    EXPECT_FALSE(ComIsOpen());
+
+    taster->Pgm = QStringList{"-Lampe einschalten"};
+    startRun();
+    EXPECT_TRUE(ComActive);
+    EXPECT_TRUE(waitFor("cmd 150"));
+}
+
+// A run started by hand while the interface dialog probes another port (there a converter that
+// does not answer): the probe yields, and the run probes its stored converter and holds that
+// port, which the failed probe must not close under it.
+TEST_F(EndToEnd, ARunStartedDuringAProbeHoldsItsOwnPort) {
+    bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1);
+    ESInfo.COMNAM = port;
+    ESInfo.CONTID = kConverterKindTavX4;
+    comm->CloseCom();
+    QTemporaryDir otherDir;
+    QProcess otherSocat, otherSim;
+    const QString other = StartConverterPeer(otherSocat, otherSim, otherDir.path());
+    struct Peer {
+        QProcess &socat, &sim;
+        ~Peer() {
+            EndByPid(sim);
+            EndByPid(socat);
+        }
+    } otherPeer{otherSocat, otherSim};
+    ASSERT_FALSE(other.isEmpty());
+    ASSERT_TRUE(otherSim.waitForReadyRead(5000));
+    otherSim.write("silent 1\n");
+    otherSim.waitForBytesWritten(1000);
+
+    bool started = false;
+    QTimer::singleShot(0, [&] {
+        startRun();
+        started = true;
+    });
+    EXPECT_FALSE(comm->ProbeSerialConverter(other, true));
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(ExecRunning);
+    EXPECT_TRUE(ComActive);
+    EXPECT_TRUE(ESInfo.InterfaceFound);
+    EXPECT_EQ(ESInfo.COMNAM, port);
+    EXPECT_TRUE(waitFor("cmd 150")) << seen.join('\n').toStdString();
+}
+
 // A line lost during a run: what is sent to it in the same run, a switched actor or a room
 // controller's setting, is dropped with one log line, not held unseen until the next run.
 struct LostLineCase {
@@ -173,8 +237,8 @@ TEST_P(LostLine, SendsInTheSameRunAreDroppedAndLogged) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, LostLine,
                          ::testing::Values(LostLineCase{"Lampe", "Licht", 'U', 201, 1, 0},
-                                           LostLineCase{"Heizung", "TQW25k-Raumregler", 'Z', 301,
-                                                        3, 20.5}),
+                                           LostLineCase{"Heizung", "TQW25k-Raumregler", 'Z', 301, 3,
+                                                        20.5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

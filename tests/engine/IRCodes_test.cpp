@@ -10,6 +10,7 @@
 #include "TransferFixture.h"
 #include "engine/EngineGlobals.h"
 #include "engine/IRCodes.h"
+#include "link/IRLearning.h"
 #include "link/IRTrans.h"
 
 namespace {
@@ -99,6 +100,39 @@ TEST_F(IRCodesRun, TheHardwareSwitchKeepsInfraredOffAndSaysSoOnce) {
     EXPECT_EQ(MessageLines().filter("Keine Verbindung mit Hardware: Infrarot").size(), 1);
     EndInfraredRun();
     EXPECT_FALSE(IRHeldOff);
+}
+
+// A learning left the server running with a key it received; a run under the hardware switch ends
+// that server and acts on no key, neither the old one nor one that comes after a learning during
+// the run started the server again.
+TEST_F(IRCodesRun, TheHardwareSwitchEndsAServerALearningLeftRunning) {
+    infrared("Fernseher", 2, "tv [127.0.0.1]", true);
+    TIRCodeLearning learning;
+    const auto sendKey = [&] {
+        peer.writeDatagram("tv,play", QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
+    };
+    const TIRCodeLearning::Wait cancelled = [](const std::function<bool()>&) { return false; };
+    learning.Learn(cancelled);
+    ASSERT_TRUE(link->Active());
+    sendKey();  // after the learning's wait: it stays in the link
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveWaiting(); }, 10000));
+
+    EinstData.CONHDW = true;
+    compileRun();
+    StartInfraredRun(engine->RunObjectList);
+    EXPECT_FALSE(link->Active());
+    engine->Receive->PollInput();
+    EXPECT_EQ(value("Fernseher"), 0);
+
+    // A learning during the run starts the server again; a key after it is still no input.
+    learning.Learn(cancelled);
+    ASSERT_TRUE(link->Active());
+    sendKey();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveWaiting(); }, 10000));
+    engine->Receive->PollInput();
+    EXPECT_EQ(value("Fernseher"), 0);
+    EXPECT_FALSE(queued("Fernseher"));
+    EXPECT_FALSE(link->ReceiveWaiting());
 }
 
 // The sender of a key is the datagram's source: a text that holds ";@<other address>,..." is one

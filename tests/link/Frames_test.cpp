@@ -249,6 +249,11 @@ TEST(UsbStream, CutsResynchronisesAndDrops) {
         {"length 20 and nothing after it", "81 14 04 00 01 02 03 04 05 06 07 08 09 0A 0B 0C", "",
          15, 0, true},
         {"cut-off end waits", "81 0A 04 00 01 02", "", 0, 0, false},
+        // The stray frame's checksum (05) fails: it is delivered as such, and only its start
+        // byte is spent, so the two frames it overlaps are cut after it.
+        {"stray start byte and length 6 before two frames",
+         "81 06 81 05 C9 00 01 02 03 81 0D 04 00 01 02 03 04 05 06 07 08 09 0A 0B",
+         "81 05 C9 00 01 02|C9 00 01 02 03|04 00 01 02 03 04 05 06 07 08 09 0A 0B", 1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

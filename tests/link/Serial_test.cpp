@@ -14,6 +14,7 @@
 #include "LinkTestSupport.h"
 #include "ScriptedUserPort.h"
 #include "link/CommCon.h"
+#include "link/CommConSerial.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkReset.h"
 #include "link/comm32ps.h"
@@ -156,6 +157,50 @@ TEST_F(SerialConverter, FramesWholeSplitDamagedAndNoisy) {
     EXPECT_GE(e.elapsed(), 3000);
     EXPECT_EQ(MessageLines().filter("Empfang COM: unvollständiger Rahmen verworfen").size(), 1);
     ASSERT_EQ(receive(clean, t), 11);
+}
+
+// A stray start byte with any length byte after it, then five good telegrams in one burst: the
+// reader takes the good frames' bytes for the stray frame, whose checksum then fails. At most the
+// frame it overlaps may be lost; the clock runs fast, so that a stray frame that never completes
+// is given up in milliseconds.
+TEST_F(SerialConverter, StrayStartByteCostsNoFrameBehindIt) {
+    ASSERT_TRUE(probe());
+    QString good;
+    for (int k = 1; k <= 5; ++k)
+        good += QStringLiteral(" 81 0B 04 %1 01 01 05 01 11 22 %2 00 07")
+                    .arg(0x42 + 0x30 + k, 2, 16, QChar('0'))
+                    .arg(0x30 + k, 2, 16, QChar('0'));
+    const TDateTime base = Now();
+    QElapsedTimer real;
+    real.start();
+    SetClock([&] { return base + real.elapsed() * 100 / kMSecsPerDay; });
+    const struct ClockBack {
+        ~ClockBack() { ResetClock(); }
+    } clockBack;
+    // Every length whose frame ends inside the five telegrams (65 bytes), and some beyond, which
+    // wait for bytes that never come (0x81 is itself a start byte).
+    std::vector<int> lengths;
+    for (int L = 2; L <= 66; ++L) lengths.push_back(L);
+    lengths.insert(lengths.end(), {100, 0x81, 200, 248, 253});
+    for (const int L : lengths) {
+        SCOPED_TRACE(L);
+        tell(QStringLiteral("send 81 %1").arg(L, 2, 16, QChar('0')) + good);
+        ASSERT_EQ(line("sent"), "sent");
+        QElapsedTimer e;
+        e.start();
+        while (ComInQueue() < 67 && e.elapsed() < 3000) QThread::msleep(1);
+        std::vector<int> delivered;  // the last source byte of each good telegram
+        TReceivedTelegram t;
+        for (int reads = 0; comm->Converter().Waiting() > 0 && reads < 20; ++reads) {
+            const int r = comm->ReceiveTelegram(t);
+            ASSERT_TRUE(r == -1 || r == -2 || r == 11) << r;
+            if (r == 11) delivered.push_back(t.Source.Bytes[2] - 0x30);
+        }
+        EXPECT_EQ(comm->Converter().Waiting(), 0);
+        ASSERT_GE(delivered.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(delivered.begin(), delivered.end()));
+        EXPECT_EQ(delivered.back(), 5);
+    }
 }
 
 TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {

@@ -303,6 +303,53 @@ TEST_F(InterfaceDialog, ReachesTheStoredConverterBetweenRuns) {
     EXPECT_FALSE(ComActive);
 }
 
+// Open through a run, the dialog shows after the run's end what is reachable then: the stored
+// converter probed again (its port closed after), or nothing when it went away during the run.
+TEST_F(InterfaceDialog, AfterARunShowsWhatIsReachableNow) {
+    QTemporaryDir folder;
+    QProcess socat, sim;
+    const QString pty = StartConverterPeer(socat, sim, folder.path());
+    ASSERT_FALSE(pty.isEmpty());
+    struct Peer {
+        QProcess &socat, &sim;
+        ~Peer() {
+            EndByPid(sim);
+            EndByPid(socat);
+        }
+    } peer{socat, sim};
+    ASSERT_TRUE(sim.waitForReadyRead(5000));  // "ready"
+    ESInfo.CONTID = kConverterKindTavX4;
+    ESInfo.COMNAM = pty;
+    dlg->close();
+    dlg->show();
+    ASSERT_EQ(dlg->InterfNamLb->text(), "TAV-X4");
+    struct Case {
+        const char* what;
+        bool converterStays;
+        const char* name;
+        const char* version;
+    };
+    for (const Case c :
+         {Case{"the converter stays", true, "TAV-X4", "7.50"},
+          Case{"the converter goes during the run", false, "Keine Schnittstelle aktiv", ""}}) {
+        SCOPED_TRACE(c.what);
+        // The run's start opens the port and the engine tells the dialog.
+        ASSERT_TRUE(comm->ProbeSerialConverter(pty, true));
+        ExecRunning = true;
+        dlg->UpdateRunState();
+        EXPECT_TRUE(dlg->InterfPnl->isHidden());
+        if (!c.converterStays) EndByPid(sim);
+        // The run's end closes the port, then the engine tells the dialog again.
+        comm->CloseCom();
+        ExecRunning = false;
+        dlg->UpdateRunState();
+        EXPECT_FALSE(dlg->InterfPnl->isHidden());
+        EXPECT_EQ(dlg->InterfNamLb->text(), c.name);
+        EXPECT_EQ(dlg->SoftVersionLb->text(), c.version);
+        EXPECT_FALSE(ComActive);
+    }
+}
+
 TEST_F(InterfaceDialog, MarksShowConnectionsAndAClickOnOneIsUndoneWithABeep) {
     addUnit("10.0.0.2", 1, "Flur", "geheim");
     QListWidgetItem* line = dlg->WLANListBox->item(0);
