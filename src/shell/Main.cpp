@@ -446,14 +446,9 @@ void TMainF::RecTimerTimer() {
 }
 
 void TMainF::StartUp() {
-    // 1. Help file.
-    if (!SetupHelpFile()) {
-        if (ShowMesF)
-            ShowMesF->ShowMes(QStringLiteral("Hilfe-Datei nicht gefunden"), 0, true, kMessageTicks);
-        else
-            LogEvent(QStringLiteral("Hilfe-Datei nicht gefunden"));
-        Pause(1000);
-    }
+    // 1. Help file. A missing one is said when help is asked for, not at every start: a box that
+    // comes and goes by itself before the user has done anything tells nothing they can act on.
+    SetupHelpFile();
     // 2. Settings.
     if (!LoadIniSeed()) LoadSettings();
     // The data folder is where projects, logs and the definitions go; a first start makes it.
