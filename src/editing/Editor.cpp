@@ -177,8 +177,11 @@ void TEditorF::OKBtnClick() {
         accept();
         return;
     }
-    QTextCursor c(AnwMBox->document()->findBlockByNumber(bad));
-    c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    const QTextBlock block = AnwMBox->document()->findBlockByNumber(bad);
+    const TLineSpan excess = OverlongPart(lines, bad);
+    QTextCursor c(block);
+    c.setPosition(block.position() + excess.from);
+    c.setPosition(block.position() + excess.to, QTextCursor::KeepAnchor);
     AnwMBox->setTextCursor(c);
     AnwMBox->setFocus();
     ShowErrorBox(OverlongLineText(lines, bad));

@@ -118,6 +118,14 @@ QString OverlongLineText(const QStringList& memoLines, int line) {
     return LineTooLongText(static_cast<int>(text.size()) - excess, excess, line + 1);
 }
 
+TLineSpan OverlongPart(const QStringList& memoLines, int line) {
+    if (line < 0 || line >= memoLines.size()) return {};
+    // Trailing blanks are dropped when the line is stored: they are no part of the excess.
+    const int end = static_cast<int>(TrimTrailingBlanks(memoLines.at(line)).size());
+    const int excess = ProgramLineExcess(ManualProgramLine(TrimTrailingBlanks(memoLines.at(line))));
+    return {end - excess, end};
+}
+
 TVarDef ParseVarDef(const QString& line) {
     const auto field = [&](int n) {
         return TrimTrailingBlanks(line.mid(n * kVarFieldWidth, kVarFieldWidth));

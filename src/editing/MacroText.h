@@ -55,6 +55,14 @@ int FirstUnstorableLine(const QStringList& memoLines);
 // (`kMaxProgramLine`), or -1; and the refusal that names it, with the room a memo line has.
 int FirstOverlongLine(const QStringList& memoLines);
 QString OverlongLineText(const QStringList& memoLines, int line);
+// The characters of memo line `line` beyond that room, as positions within the line: what the
+// editor selects after the refusal, so that one BackSpace takes the excess and not the line.
+// Empty (from == to) for a line that fits.
+struct TLineSpan {
+    int from = 0;
+    int to = 0;
+};
+TLineSpan OverlongPart(const QStringList& memoLines, int line);
 
 // ---- Declared variables -------------------------------------------------------------------------
 

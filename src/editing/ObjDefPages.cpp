@@ -252,19 +252,23 @@ bool TObjDefMakroPage::AcceptOK(TPSObj& obj) {
     const QStringList memo = MemoLines();
     // The project file holds Windows-1252 text: a line it cannot hold is shown, not mangled.
     // The refused line is shown where it was typed, with the page in front.
-    const auto refuse = [this](int line, const QString& text) {
-        Q_EMIT ShowRequested();
-        SelectMemoLine(line);
+    const auto refuse = [this](const QString& text) {
         ShowErrorBox(text);
         return false;
     };
-    if (const int bad = FirstUnstorableLine(memo); bad >= 0)
-        return refuse(bad, QStringLiteral("Zeile %1 des Makros enthält ein Steuerzeichen oder ein "
-                                          "Zeichen, das nicht gespeichert werden kann.")
-                               .arg(bad + 1));
+    if (const int bad = FirstUnstorableLine(memo); bad >= 0) {
+        Q_EMIT ShowRequested();
+        SelectMemoLine(bad);
+        return refuse(QStringLiteral("Zeile %1 des Makros enthält ein Steuerzeichen oder ein "
+                                     "Zeichen, das nicht gespeichert werden kann.")
+                          .arg(bad + 1));
+    }
     // A line longer than the project file holds would come back cut after the next save.
-    if (const int bad = FirstOverlongLine(memo); bad >= 0)
-        return refuse(bad, OverlongLineText(memo, bad));
+    if (const int bad = FirstOverlongLine(memo); bad >= 0) {
+        Q_EMIT ShowRequested();
+        SelectOverlongPart(memo, bad);
+        return refuse(OverlongLineText(memo, bad));
+    }
     ProgLB->clear();
     // With no tick rate chosen the object keeps its own.
     if (PermTicksCB->currentIndex() >= 0)
@@ -309,6 +313,18 @@ void TObjDefMakroPage::SelectMemoLine(int line) {
     if (line < 0 || !block.isValid()) return;
     QTextCursor c(block);
     c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    AnwMBox->setTextCursor(c);
+    AnwMBox->ensureCursorVisible();
+}
+
+void TObjDefMakroPage::SelectOverlongPart(const QStringList& memo, int line) {
+    AnwMBox->setFocus();
+    const QTextBlock block = AnwMBox->document()->findBlockByNumber(line);
+    if (line < 0 || !block.isValid()) return;
+    const TLineSpan excess = OverlongPart(memo, line);
+    QTextCursor c(block);
+    c.setPosition(block.position() + excess.from);
+    c.setPosition(block.position() + excess.to, QTextCursor::KeepAnchor);
     AnwMBox->setTextCursor(c);
     AnwMBox->ensureCursorVisible();
 }

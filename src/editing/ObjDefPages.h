@@ -63,6 +63,8 @@ public:
     QStringList MemoLines() const;
     // Selects a whole memo line (none for -1) and gives the memo the focus.
     void SelectMemoLine(int line);
+    // Selects only the characters of memo line `line` that make it too long.
+    void SelectOverlongPart(const QStringList& memo, int line);
 
     void AutoToManBtnClick();
     void MakroMenBtnClick();

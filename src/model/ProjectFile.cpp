@@ -45,7 +45,6 @@ namespace {
 using namespace ProjectFormat;
 
 constexpr char kInvalidName[] = "Ungültiger Name";
-constexpr char kBadFileName[] = "Fehlerhafter Verzeichnis- oder Dateiname";
 constexpr char kNotFound[] = "Datei %1 nicht gefunden";
 constexpr char kLoadError[] = "Fehler beim Dateiladen in Zeile ";
 // What is wrong with the line a load stopped at, shown below it.
@@ -1615,7 +1614,7 @@ bool SaveProject(const QString& fileName) {
     // The text names the file; what really went wrong (a read-only folder, a full disk) stands
     // below it, as the name alone never tells.
     const auto fail = [](const QString& name, int error = LastWriteError()) {
-        ShowErrorBox(WithCause(QString::fromUtf8(kBadFileName) + ": \r" + name, error));
+        ShowErrorBox(SaveFailedText(name, error));
         return false;
     };
     // A line the file cannot hold whole is cut only when the user says so.

@@ -2,8 +2,10 @@
 // line never mixes the program's German with the system's English.
 #include "model/SystemErrorText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 namespace {
 struct ErrorText {
@@ -56,4 +58,17 @@ QString SystemErrorText(int error) {
 QString WithCause(const QString& message, int error) {
     if (error == 0) return message;
     return message + QStringLiteral("\rUrsache: ") + SystemErrorText(error);
+}
+
+namespace {
+// Causes that lie in the name itself or in the folders it names.
+constexpr int kNameFaults[] = {ENOENT, ENOTDIR, EISDIR, ENAMETOOLONG, ELOOP, EINVAL};
+}  // namespace
+
+QString SaveFailedText(const QString& path, int error) {
+    const bool nameFault =
+        std::find(std::begin(kNameFaults), std::end(kNameFaults), error) != std::end(kNameFaults);
+    const QString what = nameFault ? QStringLiteral("Fehlerhafter Verzeichnis- oder Dateiname")
+                                   : QStringLiteral("Fehler beim Speichern der Datei");
+    return WithCause(what + QStringLiteral(": \r") + path, error);
 }

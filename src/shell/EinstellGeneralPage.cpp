@@ -27,6 +27,7 @@
 #include "model/Settings.h"
 #include "model/Text1252.h"
 #include "model/UserPort.h"
+#include "model/WholeFile.h"
 #include "shell/Main.h"
 #include "view/Astro1.h"
 #include "view/FormParts.h"
@@ -288,9 +289,14 @@ void TEinstellGeneralPage::CountryCBClick() {
         ShowErrorBox(QStringLiteral("Datei %1 nicht gefunden").arg(source));
         return;
     }
-    if (!QDir().mkpath(UserPlaceFolder()) || !QFile::copy(ProgramDir + source, target)) {
-        QFile::remove(target);
+    if (!QDir().mkpath(UserPlaceFolder())) {
         ShowErrorBox(kFolderNotWritable.arg(UserPlaceFolder()));
+        return;
+    }
+    // A copy that fails in the folder made above says why (a full disk, a quota), not that the
+    // folder could not be written; written whole or not at all.
+    if (!CopyWholeFile(ProgramDir + source, target)) {
+        ShowErrorBox(WriteErrorText(target));
         return;
     }
     CountryCB->setVisible(false);

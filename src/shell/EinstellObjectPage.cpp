@@ -23,6 +23,7 @@
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
 #include "shell/EinstellWindows.h"
+#include "shell/Main.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
 #include "view/SortedList.h"
@@ -281,6 +282,9 @@ void TEinstellObjectPage::RelObjBtnClick() {
 
 void TEinstellObjectPage::ModulSelBtnClick() {
     ShowModuleSelection(window()->frameGeometry().topLeft());
+    // Opened over this window, the module selection may reach over the main window, which is
+    // kept clear of the program's own windows as its entries keep it.
+    if (MainF && ModulAuswF) MainF->KeepClearOf(ModulAuswF);
     FillObjectList();
 }
 

@@ -446,14 +446,9 @@ void TMainF::RecTimerTimer() {
 }
 
 void TMainF::StartUp() {
-    // 1. Help file.
-    if (!SetupHelpFile()) {
-        if (ShowMesF)
-            ShowMesF->ShowMes(QStringLiteral("Hilfe-Datei nicht gefunden"), 0, true, kMessageTicks);
-        else
-            LogEvent(QStringLiteral("Hilfe-Datei nicht gefunden"));
-        Pause(1000);
-    }
+    // 1. Help file. A missing one is said when help is asked for, not at every start: a box that
+    // comes and goes by itself before the user has done anything tells nothing they can act on.
+    SetupHelpFile();
     // 2. Settings.
     if (!LoadIniSeed()) LoadSettings();
     // The data folder is where projects, logs and the definitions go; a first start makes it.
@@ -833,10 +828,18 @@ QRect TMainF::frameOf(const QWidget* w) const {
 
 void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {
     const QRect m = frameGeometry();
-    const QRect o = frameOf(w);
-    if (!OverlapsAlong(m.top(), m.height(), o.top(), o.height()) ||
-        !OverlapsAlong(m.left(), m.width(), o.left(), o.width()))
-        return;
+    QRect o = frameOf(w);
+    // The settings window and the module selection opened from it stand together: the place
+    // found must be clear of both, or the one not looked at covers this window.
+    for (QWidget* other : {MainWindows().SettingsWindow(), static_cast<QWidget*>(ModulAuswF)})
+        if (other && other != w && other->isVisible()) o |= frameOf(other);
+    // A window lying within this one's width or height covers it as well as one reaching
+    // beyond it.
+    const bool overlaps = (OverlapsAlong(m.top(), m.height(), o.top(), o.height()) ||
+                           (o.top() >= m.top() && o.top() < m.bottom())) &&
+                          (OverlapsAlong(m.left(), m.width(), o.left(), o.width()) ||
+                           (o.left() >= m.left() && o.left() < m.right()));
+    if (!overlaps) return;
     const int desktopHeight = screen() ? screen()->availableGeometry().height() : 768;
     int top = 0;
     int left = moveLeftToo ? o.left() : m.left();
@@ -850,10 +853,28 @@ void TMainF::placeBeside(QWidget* w, bool moveLeftToo) {
     move(left, top);
 }
 
+void TMainF::keepOnScreen(QWidget* w) const {
+    if (!screen()) return;
+    const QRect free = screen()->availableGeometry();
+    const QRect f = frameOf(w);
+    QPoint at = w->pos();
+    at.ry() += std::max(free.top() - f.top(), std::min(0, free.bottom() - f.bottom()));
+    at.rx() += std::max(free.left() - f.left(), std::min(0, free.right() - f.right()));
+    w->move(at);
+}
+
+void TMainF::KeepClearOf(QWidget* w) {
+    keepOnScreen(w);
+    placeBeside(w, false);
+}
+
 void TMainF::Einstellungen1Click() {
     QWidget* w = MainWindows().SettingsWindow();
     if (!w) return;
     w->show();
+    // Pushed into the screen first, as the window manager would push it a moment later: the place
+    // beside it is found from where it will stay.
+    keepOnScreen(w);
     placeBeside(w, true);
 }
 
@@ -867,14 +888,7 @@ void TMainF::ModulAuswBtnClick() {
     ShowModuleSelection();
     // Where it was shown it stays, inside the screen: shown again, a dialog would be centred on
     // this window anew, and a window manager pushes one centred half off the screen back in later.
-    QPoint at = w->pos();
-    if (!placed && screen()) {
-        const QRect free = screen()->availableGeometry();
-        const QRect f = frameOf(w);
-        at.ry() += std::max(free.top() - f.top(), std::min(0, free.bottom() - f.bottom()));
-        at.rx() += std::max(free.left() - f.left(), std::min(0, free.right() - f.right()));
-    }
-    w->move(at);
+    if (!placed) keepOnScreen(w);
     placeBeside(w, false);
     move(w->frameGeometry().left(), frameGeometry().top());
 }

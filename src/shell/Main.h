@@ -192,6 +192,9 @@ public:
     // "Hauptfenster immer im Vordergrund": this window, and the run window with it, above the
     // windows of other programs.
     void setStayOnTop(bool on);
+    // Moves this window out from under `w`, one of its own windows shown elsewhere than through
+    // this window's entries (the module selection opened from the settings window).
+    void KeepClearOf(QWidget* w);
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
@@ -202,6 +205,9 @@ private:
                            void (TMainF::*handler)());
     void setRunButtons(bool running);
     void placeBeside(QWidget* other, bool moveLeftToo);
+    // Moves a window just shown into the free part of the screen, where a window manager would
+    // push it a moment later: one centred on this window half off the screen.
+    void keepOnScreen(QWidget* w) const;
     // A modal window shown while this one is "immer im Vordergrund" shares its layer.
     void shareStayOnTop(QWidget& modal) const;
     // The module selection of a first start, below this window or else above it, this one staying

@@ -15,6 +15,7 @@
 #include "model/DateTime.h"
 #include "model/Paths.h"
 #include "model/Settings.h"
+#include "model/SystemErrorText.h"
 #include "model/UserPort.h"
 #include "model/WholeFile.h"
 #include "view/FormParts.h"
@@ -538,8 +539,7 @@ void TAudioPlayerF::SaveListBtnClick() {
                 QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
         return;
     if (!WritePlaylistFile(file, PlaylistPaths())) {
-        ShowErrorBox(
-            WithWriteCause(QStringLiteral("Fehlerhafter Verzeichnis- oder Dateiname: \r") + file));
+        ShowErrorBox(SaveFailedText(file, LastWriteError()));
         return;
     }
     PlaylistFileName = file;

@@ -11,7 +11,7 @@
 #include "view/Pictures.h"
 
 namespace {
-constexpr int kNameGap = 3;  // pixels between the name's end and the picture or box
+constexpr int kNameGap = 3;             // pixels between the name's end and the picture or box
 constexpr int kBoxBevel = 1;            // the state box's raised edge
 constexpr int kLeastCaptionPoints = 6;  // a state text is never drawn smaller than this
 }  // namespace
@@ -41,6 +41,19 @@ void TPnlPanel::paintEvent(QPaintEvent*) {
     // The whole text as the box's tip where it had to be cut.
     setToolTip(shown == Caption ? QString() : Caption);
     c.TextOut((width() - c.TextWidth(shown)) / 2, (height() - c.TextHeight()) / 2, shown);
+}
+
+TPnlValueBox::TPnlValueBox(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ValueBox"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TPnlValueBox::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor blue = ColorFromBGR(kBlue);
+    p.fillRect(rect(), blue);
+    TCanvasText c(p, Font);
+    c.TextOut(TextLeft, 0, Text, &blue);
 }
 
 TEObjPnl::TEObjPnl(QWidget* parent) : TClickPanel(parent) {
@@ -77,6 +90,10 @@ void TEObjPnl::AddStateControl(int16_t textWidth, int16_t textHeight, uint8_t ki
         StateImage->SetTransparent(true);
         StateImage->ObjIndex = ObjIndex;
         connect(StateImage, &TPnlImage::Click, this, relay);
+        // Made after the picture, and so above it; placed by the paint, which knows the font.
+        ValueBox = new TPnlValueBox(this);
+        ValueBox->setGeometry(0, 0, 0, 0);
+        ValueBox->show();
     } else {
         StateBox->Font.Height = height() / 3;
         StateBox->Font.Bold = true;
@@ -155,14 +172,17 @@ void TEObjPnl::paintEvent(QPaintEvent*) {
         }
     }
     c.TextOut(th, (height() - th) / 3 - 3, Title);
-    // 6. The state text in a blue box under a picture.
-    if (StateKind == 1) {
+    // 6. The state text in a blue box under a picture, above the picture.
+    if (StateKind == 1 && ValueBox) {
         const int w = c.TextWidth(StateText.size() > 3 ? StateText : QStringLiteral("2222"));
         const int left = (width() - w) / 2, top = height() - th - th / 2;
-        const QColor blue = ColorFromBGR(kBlue);
-        FillRectangle(p, left, top, left + w + 6, top + th + 3, blue);
-        c.Font().Color = Qt::white;
-        c.TextOut(left + 3 + (w - c.TextWidth(StateText)) / 2, top, StateText, &blue);
+        ValueBox->Text = StateText;
+        ValueBox->Font = c.Font();
+        ValueBox->Font.Color = Qt::white;
+        ValueBox->TextLeft = 3 + (w - c.TextWidth(StateText)) / 2;
+        ValueBox->setGeometry(left, top, w + 6, th + 3);
+        ValueBox->raise();
+        ValueBox->update();
     }
     // 7. The value style stays on the canvas.
     c.Font().Bold = ValueBold;

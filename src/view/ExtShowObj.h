@@ -34,6 +34,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The state text in its blue box under a picture. A child of the frame of its own, kept above
+// the picture: a symbol as high as the frame reaches down into the box, and drawn on the frame
+// itself the box would lie under the picture and the state ("Power") would be hidden. Clicks pass
+// through it to the picture or the frame below.
+class TPnlValueBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPnlValueBox(QWidget* parent);
+    QString Text;
+    TWinFont Font;     // white, as the frame's name font after its shrinking
+    int TextLeft = 0;  // where the text starts in the box
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class TEObjPnl : public TClickPanel, public TObjControl {
     Q_OBJECT
 public:
@@ -47,6 +63,7 @@ public:
     int16_t StateIndex = 0;
     TPnlImage* StateImage = nullptr;
     TPnlPanel* StateBox = nullptr;
+    TPnlValueBox* ValueBox = nullptr;  // with the picture only
     int32_t ValueColor = 0;
     bool ValueBold = false;
     uint8_t StateKind = 0;  // 0 none yet, 1 picture, 2 box

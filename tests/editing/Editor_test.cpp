@@ -186,8 +186,9 @@ TEST_F(EditorTest, OpensAtTheGivenLineAndGivesTheLinesBack) {
     EXPECT_TRUE(editor->Lines().isEmpty());
 }
 
-// OK takes lines up to what a macro line may hold; a longer one is refused, selected, and the
-// editor stays open with the text as typed.
+// OK takes lines up to what a macro line may hold; a longer one is refused and the editor stays
+// open with the text as typed. Only the characters beyond the limit are selected: one BackSpace
+// takes them, and OK then takes the line.
 TEST_F(EditorTest, OKRefusesALineLongerThanAMacroLineMayBe) {
     for (int length = 1017; length <= 1025; ++length) {
         SCOPED_TRACE(length);
@@ -208,7 +209,13 @@ TEST_F(EditorTest, OKRefusesALineLongerThanAMacroLineMayBe) {
                   QStringList{QStringLiteral("Zeile 2 ist um %1 Zeichen zu lang: eine Makrozeile "
                                              "darf höchstens 1024 Zeichen lang sein.")
                                   .arg(length - 1024)});
-        EXPECT_EQ(SelectedText(editor->AnwMBox), line);
+        EXPECT_EQ(SelectedText(editor->AnwMBox), line.right(length - 1024));
+        QTest::keyClick(editor->AnwMBox, Qt::Key_Backspace);
+        EXPECT_EQ(editor->Lines(), (QStringList{"a:=1", line.left(1024), "b:=2"}));
+        TestPort().Reset();
+        editor->OKBtn->click();
+        EXPECT_EQ(editor->result(), QDialog::Accepted);
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
     }
 }
 

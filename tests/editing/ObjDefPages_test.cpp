@@ -18,6 +18,7 @@
 #include "ModalDriver.h"
 #include "editing/EditMakro.h"
 #include "editing/MacroText.h"
+#include "model/ListHelpers.h"
 #include "model/Owned.h"
 #include "model/ProjectMaint.h"
 #include "view/ClockInpE.h"
@@ -185,13 +186,15 @@ TEST_F(MakroPage, TextTheProjectFileCannotHoldIsRefusedAtItsLine) {
 
 // The project file holds 1024 characters of a line after its marker: a memo line up to that
 // length is stored and shown again whole; a longer one is refused at its line, with the room it
-// has (one less for a line stored behind a guard blank), and nothing is stored.
+// has (one less for a line stored behind a guard blank), and nothing is stored. Only the
+// characters beyond the room are selected, so that one BackSpace makes the line fit.
 TEST_F(MakroPage, LinesBeyondWhatTheProjectFileHoldsAreRefusedAtTheirLine) {
     TPSObj* o = add("Lang");
     const auto statement = [](int length) { return "Text:=\"" + QString(length - 8, u'x') + '"'; };
     struct Case {
         QString line;
         QString refusal;  // empty: stored
+        int excess = 0;
     };
     QList<Case> cases;
     for (int length = 1017; length <= 1025; ++length)
@@ -200,11 +203,18 @@ TEST_F(MakroPage, LinesBeyondWhatTheProjectFileHoldsAreRefusedAtTheirLine) {
                                      : QStringLiteral("Zeile 2 ist um %1 Zeichen zu lang: eine "
                                                       "Makrozeile darf höchstens 1024 Zeichen "
                                                       "lang sein.")
-                                           .arg(length - 1024)});
+                                           .arg(length - 1024),
+                      std::max(length - 1024, 0)});
     cases.append({"&" + QString(1022, u'x'), {}});
     cases.append({"&" + QString(1023, u'x'),
                   "Zeile 2 ist um 1 Zeichen zu lang: eine Makrozeile darf höchstens 1023 Zeichen "
-                  "lang sein."});
+                  "lang sein.",
+                  1});
+    // Trailing blanks are not stored: they are no part of what is too long.
+    cases.append({statement(1026) + "   ",
+                  "Zeile 2 ist um 2 Zeichen zu lang: eine Makrozeile darf höchstens 1024 Zeichen "
+                  "lang sein.",
+                  2});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.size());
         TestPort().Reset();
@@ -214,8 +224,15 @@ TEST_F(MakroPage, LinesBeyondWhatTheProjectFileHoldsAreRefusedAtTheirLine) {
         if (!c.refusal.isEmpty()) {
             EXPECT_FALSE(page.AcceptOK(*o));
             EXPECT_EQ(TestPort().BoxTexts(), QStringList{c.refusal});
-            EXPECT_EQ(SelectedText(page.AnwMBox), c.line);
+            const QString fitting = TrimTrailingBlanks(c.line).chopped(c.excess);
+            EXPECT_EQ(SelectedText(page.AnwMBox), TrimTrailingBlanks(c.line).right(c.excess));
             EXPECT_EQ(o->Pgm, QStringList{"-Lampe einschalten"});
+            QTest::keyClick(page.AnwMBox, Qt::Key_Backspace);
+            TestPort().Reset();
+            EXPECT_TRUE(page.AcceptOK(*o));
+            EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+            EXPECT_EQ(page.MemoLines().value(1),
+                      fitting + c.line.mid(TrimTrailingBlanks(c.line).size()));
             continue;
         }
         EXPECT_TRUE(page.AcceptOK(*o));
@@ -536,7 +553,8 @@ TEST(TimeTableRows, AnIncompleteRowIsNamedWithWhatItLacks) {
     };
     for (const Case& c : cases) {
         const std::optional<TIncompleteRow> gap = IncompleteTimeRow(2, c.cells, c.valueColumn);
-        EXPECT_EQ(gap ? gap->Text : QString(), QString::fromUtf8(c.text)) << c.cells.join('|').toStdString();
+        EXPECT_EQ(gap ? gap->Text : QString(), QString::fromUtf8(c.text))
+            << c.cells.join('|').toStdString();
         EXPECT_EQ(gap ? gap->Column : -1, c.column) << c.cells.join('|').toStdString();
     }
 }

@@ -224,19 +224,18 @@ protected:
     };
     QList<Row> rows() {
         QList<Row> r;
-        r.append(
-            {"project",
-             [this] {
-                 CreateObject("Licht");
-                 ASSERT_TRUE(SaveProject(dir + "/Haus.SPG"));
-                 ASSERT_TRUE(SaveProject(dir + "/Haus.SPG"));  // makes the backup
-                 for (int i = 0; i < 40; ++i) CreateObject(QString("Lampe_%1").arg(i));
-             },
-             [this] { return SaveProject(dir + "/Haus.SPG"); },
-             [this] { return dir + "/Haus.SPG"; },
-             [this] { return "Fehlerhafter Verzeichnis- oder Dateiname: \r" + dir + "/Haus.SPG"; },
-             {"Haus.SPG", "Haus.SPB"},
-             "nicht geschrieben"});
+        r.append({"project",
+                  [this] {
+                      CreateObject("Licht");
+                      ASSERT_TRUE(SaveProject(dir + "/Haus.SPG"));
+                      ASSERT_TRUE(SaveProject(dir + "/Haus.SPG"));  // makes the backup
+                      for (int i = 0; i < 40; ++i) CreateObject(QString("Lampe_%1").arg(i));
+                  },
+                  [this] { return SaveProject(dir + "/Haus.SPG"); },
+                  [this] { return dir + "/Haus.SPG"; },
+                  [this] { return "Fehler beim Speichern der Datei: \r" + dir + "/Haus.SPG"; },
+                  {"Haus.SPG", "Haus.SPB"},
+                  "nicht geschrieben"});
         r.append(
             {"definitions",
              [this] {
@@ -355,27 +354,33 @@ TEST_F(FullDisk, EveryFileKeepsItsOldContentAndTheUserIsTold) {
     }
 }
 
-// Whatever step fails, the box keeps its text and says the real cause below it: a read-only data
-// folder is not a wrong name.
+// Whatever step fails, the box says what failed and the real cause below it: a read-only data
+// folder or a full disk is a failed save, not a wrong name; only a cause in the name itself or
+// its folders blames the name.
 TEST_F(FullDisk, AFailedSaveNamesItsCause) {
     const QString project = dir + "/Haus.SPG";
     CreateObject("Licht");
     ASSERT_TRUE(SaveProject(project));
     ASSERT_TRUE(SaveProject(project));
+    const QString save = "Fehler beim Speichern der Datei: \r";
+    const QString name = "Fehlerhafter Verzeichnis- oder Dateiname: \r";
     struct Case {
         const char* name;
         WriteStep step;
         QString target;
         int error;
+        QString what;
         const char* cause;
     };
     const Case cases[] = {
-        {"read-only folder", WriteStep::Create, project, EROFS, "Dateisystem ist nur lesbar"},
-        {"no permission", WriteStep::Rename, project, EACCES, "Keine Berechtigung"},
-        {"quota", WriteStep::Sync, project, EDQUOT,
+        {"read-only folder", WriteStep::Create, project, EROFS, save, "Dateisystem ist nur lesbar"},
+        {"no permission", WriteStep::Rename, project, EACCES, save, "Keine Berechtigung"},
+        {"quota", WriteStep::Sync, project, EDQUOT, save,
          "Der zugewiesene Plattenplatz (Quota) ist überschritten"},
-        {"backup on a full disk", WriteStep::Write, dir + "/Haus.SPB", ENOSPC,
+        {"backup on a full disk", WriteStep::Write, dir + "/Haus.SPB", ENOSPC, save,
          "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+        {"name too long", WriteStep::Create, project, ENAMETOOLONG, name, "Dateiname zu lang"},
+        {"folder is a file", WriteStep::Create, project, ENOTDIR, name, "Ist kein Verzeichnis"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,8 +390,8 @@ TEST_F(FullDisk, AFailedSaveNamesItsCause) {
         });
         EXPECT_FALSE(SaveProject(project));
         SetWholeFileFault({});
-        EXPECT_EQ(boxes(), QStringList{"Fehlerhafter Verzeichnis- oder Dateiname: \r" + c.target +
-                                       "\rUrsache: " + QString::fromUtf8(c.cause)});
+        EXPECT_EQ(boxes(),
+                  QStringList{c.what + c.target + "\rUrsache: " + QString::fromUtf8(c.cause)});
     }
 }
 

@@ -29,6 +29,7 @@
 #include "shell/EMailCfg.h"
 #include "shell/Eingabe.h"
 #include "shell/Einstell.h"
+#include "shell/EinstellObjectPage.h"
 #include "shell/NoBreakMess.h"
 #include "shell/Usprtdlg.h"
 #include "view/HdwInterf.h"
@@ -393,6 +394,57 @@ TEST_F(MenuWalk, TheFlagSwitchedOffAndOnDuringARunKeepsTheMainWindowOnTop) {
     TestPort().AnswerBox = [](const TBoxRequest&) { return IdYes; };
     MainF->EndeTBtn->click();
     EXPECT_FALSE(ExecRunning);
+}
+
+// "Hauptfenster immer im Vordergrund" keeps the main window in front of its own windows too: the
+// settings window, and the module selection opened from it, stand beside the main window and
+// never cover it, also when the settings window is opened again afterwards.
+TEST_F(MenuWalk, TheMainWindowOnTopIsNotCoveredByTheSettingsAndTheModuleSelection) {
+    if (!realStack) GTEST_SKIP() << "needs a window manager";
+    ASSERT_TRUE(EinstData.MAINF);
+    ModulAuswF->hide();
+    // The windows that stand above the main window and cover some of it.
+    const auto covering = [] {
+        QTest::qWait(300);  // the frames as the manager placed them
+        const QList<WId> order = stackingOrder();
+        const qsizetype main = order.indexOf(MainF->windowHandle()->winId());
+        QStringList found;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == MainF || !w->isVisible() || !w->windowHandle()) continue;
+            if (order.indexOf(w->windowHandle()->winId()) > main &&
+                w->frameGeometry().intersects(MainF->frameGeometry()))
+                found << w->objectName();
+        }
+        return found;
+    };
+    const QRect screen = MainF->screen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint mainAt;  // where the user left the main window
+    };
+    const Case cases[] = {
+        {"main window top left", screen.topLeft()},
+        {"main window in the middle", screen.center() - QPoint(MainF->width() / 2, 0)},
+        {"main window low", QPoint(screen.left() + 40, screen.bottom() - MainF->height() - 80)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != MainF && w->isVisible()) w->hide();
+        MainF->move(c.mainAt);
+        QTest::qWait(300);
+        MainF->EinstellBtn->click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(EinstellF));
+        EXPECT_EQ(covering(), QStringList());
+        EinstellF->Objects->ModulSelBtn->click();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ModulAuswF));
+        EXPECT_EQ(covering(), QStringList());
+        // The settings window brought to the front again, by its entry.
+        MainF->EinstellBtn->click();
+        EXPECT_EQ(covering(), QStringList());
+        ModulAuswF->hide();
+        EinstellF->hide();
+    }
 }
 
 // The windows that live from the start-up to the program's end are all there once the start-up

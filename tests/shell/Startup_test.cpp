@@ -17,7 +17,7 @@ namespace {
 using StartUp = ShellTest;
 
 // With nothing stored the start-up begins the project "NEU" and opens the module selection;
-// the help file is missing beside the program, which is reported and waited for.
+// the help file is missing beside the program, which is said only once help is asked for.
 TEST_F(StartUp, WithoutStoredProjectBeginsNeuAndOpensModuleSelection) {
     EXPECT_EQ(MainF->StatusPanel1->text(), "Bitte warten");
     EXPECT_FALSE(MainF->Projekt->isEnabled());
@@ -33,9 +33,10 @@ TEST_F(StartUp, WithoutStoredProjectBeginsNeuAndOpensModuleSelection) {
     ASSERT_NE(ModulAuswF, nullptr);
     EXPECT_TRUE(ModulAuswF->isVisible());
     EXPECT_GE(ObjectList.IndexOf("Uhr"), 0);
-    EXPECT_TRUE(MessageLines().join("\n").contains("Hilfe-Datei nicht gefunden"));
+    EXPECT_FALSE(MessageLines().join("\n").contains("Hilfe-Datei nicht gefunden"));
+    EXPECT_FALSE(ShowMesF->isVisible());
     ASSERT_FALSE(pauses.isEmpty());
-    EXPECT_EQ(pauses.first(), 1000);
+    EXPECT_FALSE(pauses.contains(1000));
     EXPECT_TRUE(pauses.contains(100));
     EXPECT_EQ(MainF->StatusPanel1->text(), "");
     EXPECT_TRUE(MainF->Projekt->isEnabled());
@@ -52,6 +53,12 @@ TEST_F(StartUp, WithoutStoredProjectBeginsNeuAndOpensModuleSelection) {
     EXPECT_EQ(MainF->StartState, 2);
     EXPECT_FALSE(MainF->RecTimer->isActive());
     EXPECT_FALSE(ExecRunning);
+
+    // Help asked for: now the missing file is said.
+    TestPort().Reset();
+    MainF->Hilfetexte1->trigger();
+    ASSERT_EQ(TestPort().Boxes.size(), 1);
+    EXPECT_EQ(TestPort().Boxes[0].text, "Hilfe-Datei nicht gefunden");
 }
 
 TEST_F(StartUp, HelpFileBesideTheProgramIsTakenWithoutMessage) {
@@ -294,7 +301,8 @@ TEST_F(StartUp, AutomaticStartWaitsForTheLanUnits) {
         });
         MainF->RecTimerTimer();
         ASSERT_TRUE(ExecRunning);
-        EXPECT_EQ(WholeSecondsBetween(ProgramStartTime, ProgramEngine()->Control->RunStartTime), c.startedAt);
+        EXPECT_EQ(WholeSecondsBetween(ProgramStartTime, ProgramEngine()->Control->RunStartTime),
+                  c.startedAt);
         ProgramEngine()->Control->StopExecution();
         WLIFList.Clear();
     }

@@ -6,14 +6,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 #include "ScriptedUserPort.h"
 #include "ViewTestReset.h"
 #include "engine/AudioPlayer.h"
 #include "engine/Symbols.h"
+#include "model/WholeFile.h"
 #include "view/AudioPlayer.h"
 #include "view/MediaServices.h"
 #include "view/MediaWindows.h"
@@ -303,6 +306,20 @@ TEST_F(AudioPlayerTest, PlaylistFilesThatCannotBeOpenedOrWritten) {
     player().SaveListBtnClick();
     EXPECT_EQ(boxes, QStringList({"Fehlerhafter Verzeichnis- oder Dateiname: \r/gibt/es/nicht/x.cpl"
                                   "\rUrsache: Datei oder Verzeichnis nicht gefunden"}));
+    EXPECT_TRUE(player().PlaylistChanged);
+    // A full disk is a failed save of that file, not a wrong name.
+    boxes.clear();
+    QTemporaryDir full;
+    const QString onFullDisk = full.filePath("voll.cpl");
+    TestPort().AnswerFile = [onFullDisk](const TFileRequest&) { return onFullDisk; };
+    SetWholeFileFault(
+        [](WriteStep step, const QString&) { return step == WriteStep::Write ? ENOSPC : 0; });
+    player().SaveListBtnClick();
+    SetWholeFileFault({});
+    EXPECT_EQ(boxes, QStringList({"Fehler beim Speichern der Datei: \r" + onFullDisk +
+                                  "\rUrsache: Auf dem Gerät ist kein Speicherplatz mehr "
+                                  "verfügbar"}));
+    EXPECT_FALSE(QFileInfo::exists(onFullDisk));
     EXPECT_TRUE(player().PlaylistChanged);
     // An existing file is replaced only after Yes.
     QTemporaryDir dir;

@@ -178,3 +178,60 @@ TEST(TEObjPnl, StateTextTooLongEvenAtTheLeastSizeEndsWithAnEllipsis) {
     box->grab();
     EXPECT_TRUE(box->toolTip().isEmpty());
 }
+
+// The state text's box under a picture is never covered by the picture: an infrared symbol as
+// high as the frame reaches down into the box, and "Power" must still read whole. Every pixel of
+// the box is its blue, its white text or a blend of the two, whatever picture the frame shows.
+TEST(TEObjPnl, ThePictureNeverCoversTheStateTextBox) {
+    struct Case {
+        const char* name;
+        QSize frame;
+        QImage picture;  // null: the state's own picture reference
+    };
+    QImage solid(64, 64, QImage::Format_RGB32);
+    solid.fill(Qt::red);
+    QImage small(24, 24, QImage::Format_RGB32);
+    small.fill(Qt::darkGreen);
+    const Case cases[] = {
+        {"the state's symbol", {40, 80}, QImage()},
+        {"a picture larger than the image, scaled", {40, 80}, solid},
+        {"a small picture, centred", {40, 60}, small},
+        {"a wide frame", {220, 80}, solid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame f(1, c.frame, QStringLiteral("TV"));
+        f.panel->StateList = QStringLiteral("IR;1Z:Power;2Z:Aus");
+        f.panel->SetState(0);
+        if (!c.picture.isNull()) {
+            f.panel->StateImage->SetPicture(c.picture);
+            f.panel->StateImage->SetStretch(c.picture.width() > f.panel->StateImage->width());
+        }
+        Render(*f.panel);
+        const QImage img = Render(*f.panel);
+        // The box as the frame draws it: the name's font, as wide as the state text.
+        const int h = f.panel->height();
+        TWinFont font;
+        font.Height = h / 3 - 3;
+        font.Bold = true;
+        QFontMetrics fm(font.ToQFont());
+        while (fm.horizontalAdvance(QStringLiteral("TV")) > f.panel->width() - h &&
+               font.Height > 8) {
+            font.Height -= 1;
+            fm = QFontMetrics(font.ToQFont());
+        }
+        const int w = fm.horizontalAdvance(QStringLiteral("Power"));
+        const QRect box((f.panel->width() - w) / 2, h - fm.height() - fm.height() / 2, w + 6,
+                        fm.height() + 3);
+        ASSERT_TRUE(box.intersects(f.panel->StateImage->geometry()));
+        int foreign = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor p = img.pixelColor(x, y);
+                if (p.blue() < 200 || std::abs(p.red() - p.green()) > 16) ++foreign;
+            }
+        EXPECT_EQ(foreign, 0);
+        // The text is there: white pixels in the box.
+        EXPECT_GT(CountColor(img, box, Qt::white), 0);
+    }
+}

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
 #include "model/Globals.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
@@ -21,7 +22,6 @@
 #include "shell/Main.h"
 #include "shell/ProgramMain.h"
 #include "view/ExtShowObj.h"
-#include "engine/IntRunEngine.h"
 #include "view/Intrun.h"
 
 namespace {
@@ -80,6 +80,11 @@ void BuildFixtureProject() {
         button->OTypInfo = lamp->OTypInfo;
         button->PnlViewIdx = 1;
     }
+    // An infrared sender whose symbol reaches down into its state text box: "Power" stays whole.
+    TPSObj* tv = place("TV", "IR-Sender", 'U', {310, 200, 60, 60});
+    tv->OTypInfo = QStringLiteral("IR;1Z:Power;2Z:Power");
+    tv->OZustInfo = QStringLiteral("IR;1B:RUB_Z_Power;2B:RUB_Z_Power;OZ:1");
+    tv->PnlViewIdx = 1;
 }
 
 }  // namespace
