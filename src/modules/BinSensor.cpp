@@ -576,6 +576,14 @@ bool TBinSensorF::StoreData() {
             ModNamEdt->setFocus();
             return false;
         }
+        // Without its own field the module is named by its object (the master-slave sensor):
+        // that name obeys the module names' rule too, before anything of the channel is stored.
+        const QString code = BlanksToUnderscores(ObjNamEdt->text());
+        if (ModNamEdt->isHidden() && !code.trimmed().isEmpty() && code != m->MName &&
+            !StoreModuleName(*m, code)) {
+            ObjNamEdt->setFocus();
+            return false;
+        }
         m->MMod = static_cast<int16_t>(singleKeys() ? 2 : 1);
     }
     StoreChannel();

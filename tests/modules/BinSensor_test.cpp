@@ -484,6 +484,20 @@ TEST_F(SenderDialog, AModuleNameOfAnotherModuleIsRefused) {
     EXPECT_EQ(module->MName, "Wand");
 }
 
+// The master-slave sensor has no module name field: its object names the module, and a name
+// another module holds keeps the dialog open with the module's and the object's names as they were.
+TEST_F(SenderDialog, AnObjectThatNamesItsModuleCannotTakeAnotherModulesName) {
+    AddCatalogModule(FindModuleRow(402), "Flur");
+    TBinSensorF& f = open(421, "Melder");
+    ASSERT_TRUE(f.ModNamEdt->isHidden());
+    f.ObjNamEdt->setText("FLUR");
+    f.OKBtn->click();
+    EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(module->MName, "Melder");
+    EXPECT_EQ(module->Devices[0]->ObjHandle->ObjName, "Melder");
+}
+
 TEST_F(SenderDialog, ALanIndexBeyondTheListIsKept) {
     ASSERT_EQ(MaxInterfaceIdx, 15);
     module = AddCatalogModule(FindModuleRow(402), "Wand");
