@@ -5,6 +5,7 @@
 #include <QHash>
 #include <memory>
 
+#include "model/Globals.h"
 #include "model/NameKey.h"
 
 namespace {
@@ -81,11 +82,39 @@ PDevice TModuleEdit::LiveDevice(const PDevice& handle) const {
 }
 
 bool TModuleEdit::ObjectNameTaken(const QString& name, const TPSObj* self) const {
+    bool ownRow = false;
+    const int at = ObjectList.IndexOf(name);
     for (const Part<TPSObj>& o : objects_) {
         const TPSObj* copy = o.copy.Get();
         if (copy && copy != self && SameName(copy->ObjName, name)) return true;
+        if (at >= 0 && ObjectList.Objects(at) == o.live) ownRow = true;
     }
-    return false;
+    // An object of this edit answers with its copy's name, checked above.
+    return at >= 0 && !ownRow;
+}
+
+QList<TNameChange> TModuleEdit::Renames(const TPSObj* self, const QString& pending) const {
+    QList<TNameChange> renames;
+    for (const Part<TPSObj>& o : objects_) {
+        const TPSObj* live = o.live.Get();
+        const TPSObj* copy = o.copy.Get();
+        if (!live || !copy) continue;
+        const QString& name = copy == self ? pending : copy->ObjName;
+        if (name != o.before.ObjName && name != live->ObjName)
+            renames.append({live->ObjName, name});
+    }
+    return renames;
+}
+
+QString TModuleEdit::Refusal() const {
+    for (const Part<TPSObj>& o : objects_) {
+        const TPSObj* copy = o.copy.Get();
+        // A name the object keeps is its own, even where a file gave another object it too.
+        if (copy && o.live.Alive() && !SameName(copy->ObjName, o.live->ObjName) &&
+            ObjectNameTaken(copy->ObjName, copy))
+            return QString::fromUtf8(kObjectNameTakenText) + QStringLiteral(": ") + copy->ObjName;
+    }
+    return RenameRefusal(Renames());
 }
 
 bool IsModuleEditCopy(const TPSObj& obj) {
@@ -107,7 +136,15 @@ PPSModul LiveModuleOf(const TPSModul& module) {
     return edit ? edit->Live() : module.Handle;
 }
 
-bool NameTakenInModuleEdit(const TPSObj& obj, const QString& name) {
-    const TModuleEdit* edit = copies().value(obj.Handle.Identity());
-    return edit && edit->ObjectNameTaken(name, &obj);
+bool ObjectNameTakenBesides(const TPSObj& obj, const QString& name) {
+    if (const TModuleEdit* edit = copies().value(obj.Handle.Identity()))
+        return edit->ObjectNameTaken(name, &obj);
+    const int at = ObjectList.IndexOf(name);
+    return at >= 0 && !(ObjectList.Objects(at) == obj.Handle);
+}
+
+QString ObjectRenameRefusal(const TPSObj& obj, const QString& oldName, const QString& newName) {
+    if (const TModuleEdit* edit = copies().value(obj.Handle.Identity()))
+        return RenameRefusal(edit->Renames(&obj, newName));
+    return RenameRefusal(oldName, newName);
 }

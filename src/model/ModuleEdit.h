@@ -7,6 +7,10 @@
 #include <QString>
 
 #include "model/Items.h"
+#include "model/ProjectMaint.h"
+
+// The refusal of a name another object has.
+inline constexpr char kObjectNameTakenText[] = "Es gibt schon ein Objekt mit diesem Namen";
 
 class TModuleEdit {
 public:
@@ -24,9 +28,17 @@ public:
     PDevice LiveDevice(const PDevice& handle) const;
     // The copy of a live object of the module; any other handle as it is.
     PPSObj CopyObject(const PPSObj& live) const;
-    // True when the copy's object other than `self` carries the code name `name` (another
-    // channel renamed to it in this edit).
+    // True when `name` names an object other than the copy `self` in the project as this edit
+    // would leave it: a name an object of the edit gives up is free, a name another copy took is
+    // taken, and every other object keeps its own.
     bool ObjectNameTaken(const QString& name, const TPSObj* self) const;
+    // The renames the edit makes, live name to the copy's name; with `self` given, that copy's
+    // name as `pending` (a name typed but not yet stored).
+    QList<TNameChange> Renames(const TPSObj* self = nullptr,
+                               const QString& pending = QString()) const;
+    // Why the edit cannot be applied, empty when it can: two objects under one name, or a macro
+    // line that its renames, made together, would make too long (the message names the line).
+    QString Refusal() const;
 
 private:
     friend bool ApplyModuleEdit(TModuleEdit& edit);
@@ -53,13 +65,17 @@ bool IsModuleEditCopy(const TPSObj& obj);
 PPSObj LiveObjectOf(const TPSObj& obj);
 PDevice LiveDeviceOf(const PDevice& device);
 PPSModul LiveModuleOf(const TPSModul& module);
-// True when another object copy of the edit that copied `obj` carries the code name `name`.
-bool NameTakenInModuleEdit(const TPSObj& obj, const QString& name);
+// True when `name` names another object than `obj` in the project: for an edit's copy, the
+// project as that edit would leave it (`TModuleEdit::ObjectNameTaken`).
+bool ObjectNameTakenBesides(const TPSObj& obj, const QString& name);
+// Why renaming `obj` from `oldName` to `newName` would make a macro line too long, empty when it
+// would not; for an edit's copy, measured with the edit's other renames made at the same time.
+QString ObjectRenameRefusal(const TPSObj& obj, const QString& oldName, const QString& newName);
 
 // The copy's changes into the live records: each field the dialog changed takes its new value,
-// what others changed meanwhile (the object editor, a run) stays. An object's new name is carried
-// into the program lines that name it (`RenameObject`); a name they cannot take leaves the object
-// and its device their old name. The project is marked changed and the observers are told only
+// what others changed meanwhile (the object editor, a run) stays. The objects' new names are
+// made as one edit and carried into the program lines that name them. An edit with a `Refusal`
+// applies nothing and gives false. The project is marked changed and the observers are told only
 // when a live record changed; the result says whether one did. The copy then counts as applied:
 // a second call applies only what changed since.
 bool ApplyModuleEdit(TModuleEdit& edit);

@@ -202,7 +202,7 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
 bool ApplyModuleEdit(TModuleEdit& edit) {
     TPSModul* module = edit.live_.Get();
     const TPSModul* copy = edit.copy_.Get();
-    if (!module || !copy) return false;
+    if (!module || !copy || !edit.Refusal().isEmpty()) return false;
     bool changed = false;
     // A field takes the copy's value where the dialog changed it and the live record does not
     // hold that value already.
@@ -211,17 +211,19 @@ bool ApplyModuleEdit(TModuleEdit& edit) {
         live = after;
         changed = true;
     };
-    bool renamed = false;
-    QList<QString> refusedNames;
+    // The renames as one: the references follow all of them at once, then each object and its
+    // list row take the new name (rows by identity, so no name is ever held twice on the way).
+    const QList<TNameChange> renames = edit.Renames();
+    RenameObjectRefs(renames);
     for (TModuleEdit::Part<TPSObj>& part : edit.objects_) {
         TPSObj* live = part.live.Get();
         const TPSObj* after = part.copy.Get();
         if (!live || !after) continue;
         if (after->ObjName != part.before.ObjName && after->ObjName != live->ObjName) {
-            if (RenameObject(*live, after->ObjName))
-                renamed = true;
-            else
-                refusedNames << after->ObjName;
+            const int at = ObjectList.IndexOfObject(part.live);
+            if (at >= 0) ObjectList.SetString(at, after->ObjName);
+            live->ObjName = after->ObjName;
+            noteEdit(TProjectEdit::ObjectRenamed, live->ObjName);
         }
         eachModuleObjectField(take, *live, part.before, *after);
         // As with the object editor's edit: a running object is looked at again by both passes.
@@ -239,22 +241,19 @@ bool ApplyModuleEdit(TModuleEdit& edit) {
         TDevice* live = part.live.Get();
         const TDevice* after = part.copy.Get();
         if (!live || !after) continue;
-        // A device carries its object's code name: a rename the program lines refused leaves
-        // both as they were.
-        if (!refusedNames.contains(after->DNam)) {
-            const bool keyed =
-                !sameValue(after->DNam, part.before.DNam) && !sameValue(live->DNam, after->DNam);
-            take(live->DNam, part.before.DNam, after->DNam);
-            if (keyed) {
-                // By identity: the key may still be an older name.
-                const int at = DeviceList.IndexOfObject(part.live);
-                if (at >= 0) DeviceList.SetString(at, live->DNam);
-            }
+        const bool keyed =
+            !sameValue(after->DNam, part.before.DNam) && !sameValue(live->DNam, after->DNam);
+        take(live->DNam, part.before.DNam, after->DNam);
+        if (keyed) {
+            // By identity: the key may still be an older name.
+            const int at = DeviceList.IndexOfObject(part.live);
+            if (at >= 0) DeviceList.SetString(at, live->DNam);
         }
         eachDeviceField(take, *live, part.before, *after);
         part.before = *after;
     }
     eachModuleField(take, *module, edit.before_, *copy);
+    bool renamed = !renames.isEmpty();
     if (copy->MName != edit.before_.MName && copy->MName != module->MName) {
         RenameModule(*module, copy->MName);
         renamed = true;

@@ -90,8 +90,9 @@ PPSObj CreateSunTimeDisplay(const QString& name, bool rise);
 // The module's name and its list key become `newName`; nothing else names a module. The caller
 // has checked the name.
 void RenameModule(TPSModul& module, const QString& newName);
-// A module dialog's copy into the live records (model/ModuleEdit.h): only what the dialog changed;
-// true when a live record changed, and only then is the project marked and the observers told.
+// A module dialog's copy into the live records (model/ModuleEdit.h): only what the dialog changed,
+// its renames as one edit, nothing when the edit has a refusal; true when a live record changed,
+// and only then is the project marked and the observers told.
 bool ApplyModuleEdit(TModuleEdit& edit);
 // A module made whole, with its devices and objects, gets its row under `name`.
 void AddModule(const QString& name, const PPSModul& module);

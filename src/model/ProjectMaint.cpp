@@ -252,23 +252,41 @@ void RekeyModuleList() {
 }
 
 QString RenameInLine(const QString& line, const QString& oldName, const QString& newName) {
-    if (oldName.isEmpty() || line.indexOf(oldName, 1, Qt::CaseInsensitive) < 0) return line;
+    return RenameInLine(line, QList<TNameChange>{{oldName, newName}});
+}
+
+QString RenameInLine(const QString& line, const QList<TNameChange>& renames) {
+    const auto named = [&line](const TNameChange& r) {
+        return !r.oldName.isEmpty() && line.indexOf(r.oldName, 1, Qt::CaseInsensitive) >= 0;
+    };
+    if (std::ranges::none_of(renames, named)) return line;
     // The rename also counts "," as a boundary, so that arguments such as STARTE(a,b) follow.
     const auto boundary = [](QChar c) { return c == u',' || NameDelimChars.Contains(c); };
-    QString text = line + u' ';
-    qsizetype from = 1;
-    for (;;) {
-        const qsizetype at = text.indexOf(oldName, from, Qt::CaseInsensitive);
-        if (at < 0) break;
-        const qsizetype after = at + oldName.size();
-        if (after < text.size() && boundary(text.at(at - 1)) && boundary(text.at(after))) {
-            text.replace(at, oldName.size(), newName);
-            from = at + newName.size();
+    const QString text = line + u' ';
+    QString out = text.left(1);
+    qsizetype at = 1;
+    while (at < text.size()) {
+        const TNameChange* match = nullptr;
+        if (boundary(text.at(at - 1))) {
+            for (const TNameChange& r : renames) {
+                const qsizetype after = at + r.oldName.size();
+                if (r.oldName.isEmpty() || after >= text.size() || !boundary(text.at(after)) ||
+                    QStringView(text)
+                            .mid(at, r.oldName.size())
+                            .compare(r.oldName, Qt::CaseInsensitive) != 0)
+                    continue;
+                match = &r;
+                break;
+            }
+        }
+        if (match) {
+            out += match->newName;
+            at += match->oldName.size();
         } else {
-            from = after;
+            out += text.at(at++);
         }
     }
-    return TrimTrailingBlanks(text);
+    return TrimTrailingBlanks(out);
 }
 
 int ProgramLineExcess(const QString& programLine) {
@@ -287,13 +305,18 @@ QString LineTooLongText(int room, int excess, int lineNo) {
 }
 
 QString RenameRefusal(const QString& oldName, const QString& newName) {
+    return RenameRefusal(QList<TNameChange>{{oldName, newName}});
+}
+
+QString RenameRefusal(const QList<TNameChange>& renames) {
+    if (renames.isEmpty()) return {};
     for (const auto& row : ObjectList) {
         const TPSObj* o = row.item.Get();
         if (!o) continue;
         for (int i = 0; i < o->Pgm.size(); ++i) {
             // A line already too long (read whole from a file edited by hand) refuses only a
             // rename that makes it longer still.
-            const int excess = ProgramLineExcess(RenameInLine(o->Pgm.at(i), oldName, newName));
+            const int excess = ProgramLineExcess(RenameInLine(o->Pgm.at(i), renames));
             if (excess <= ProgramLineExcess(o->Pgm.at(i))) continue;
             return QStringLiteral("Der neue Name macht eine Zeile des Makros %1 zu lang.\r")
                        .arg(o->ObjName) +
@@ -304,16 +327,28 @@ QString RenameRefusal(const QString& oldName, const QString& newName) {
 }
 
 bool RenameObjectRefs(const QString& oldName, const QString& newName) {
-    if (!RenameRefusal(oldName, newName).isEmpty()) return false;
+    return RenameObjectRefs(QList<TNameChange>{{oldName, newName}});
+}
+
+bool RenameObjectRefs(const QList<TNameChange>& renames) {
+    if (!RenameRefusal(renames).isEmpty()) return false;
     for (auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o) continue;
-        for (QString& line : o->Pgm) line = RenameInLine(line, oldName, newName);
+        for (QString& line : o->Pgm) line = RenameInLine(line, renames);
     }
-    for (auto& row : AnwSimList)
-        if (GetField(4, row.key) == oldName) row.key = replaceField(4, row.key, newName);
-    for (auto& row : MakroTimeList)
-        if (GetField(3, row.key) == oldName) row.key = replaceField(3, row.key, newName);
+    // A row names one object in one field: it takes the new name of the first rename of its
+    // old name, once.
+    const auto follow = [&renames](QString& key, int field) {
+        const QString name = GetField(field, key);
+        for (const TNameChange& r : renames)
+            if (name == r.oldName) {
+                key = replaceField(field, key, r.newName);
+                return;
+            }
+    };
+    for (auto& row : AnwSimList) follow(row.key, 4);
+    for (auto& row : MakroTimeList) follow(row.key, 3);
     return true;
 }
 

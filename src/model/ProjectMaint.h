@@ -52,16 +52,28 @@ int ProgramLineExcess(const QString& programLine);
 // names the line, 0 names none.
 QString LineTooLongText(int room, int excess, int lineNo = 0);
 
+// One object's new name, as the references to it change.
+struct TNameChange {
+    QString oldName;
+    QString newName;
+};
+// Several renames made as one: every reference is read against the names as they were before
+// any of them, so that a chain (A to B, B to C) and a swap (A to B, B to A) come out right.
+
 // Empty when renaming `oldName` to `newName` makes no program line grow beyond the limit;
 // otherwise the refusal, naming the macro and line that would grow too long.
 QString RenameRefusal(const QString& oldName, const QString& newName);
+// The same for renames made together: a line is measured with all of them applied.
+QString RenameRefusal(const QList<TNameChange>& renames);
 // Replaces whole-word references to `oldName` in every program line, and the name in the
 // presence-simulation and macro-time rows. All or nothing: when a line would grow beyond the
 // limit (`RenameRefusal`), nothing changes and the result is false.
 bool RenameObjectRefs(const QString& oldName, const QString& newName);
+bool RenameObjectRefs(const QList<TNameChange>& renames);
 // The occurrences of `oldName` in one program line replaced (the rename's word rule); the line
 // unchanged when it does not contain the name after its first character.
 QString RenameInLine(const QString& line, const QString& oldName, const QString& newName);
+QString RenameInLine(const QString& line, const QList<TNameChange>& renames);
 
 // A manual program line and the text the macro editors show for it. A text beginning with "#"
 // is stored with "§" in its place, so that it is not read as a generated condition line; a text

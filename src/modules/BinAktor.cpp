@@ -611,7 +611,10 @@ bool TBinAktorF::StoreData() {
     if (TPSModul* m = edited().Get()) {
         const QString name =
             !ModNamEdt->isHidden() ? ModNamEdt->text() : UnderscoresToBlanks(ObjNamEdt->text());
-        if (name != m->MName) StoreModuleName(*m, name);
+        if (name != m->MName && !StoreModuleName(*m, name)) {
+            (ModNamEdt->isHidden() ? static_cast<QWidget*>(ObjNamEdt) : ModNamEdt)->setFocus();
+            return false;
+        }
     }
     StoreChannel();
     return true;
@@ -640,17 +643,19 @@ void TBinAktorF::AktChannelSEChange() {
     changing_ = false;
 }
 
-void TBinAktorF::ObjNamEdtExit() {
-    if (!CheckObjectName()) ObjNamEdt->setFocus();
+bool TBinAktorF::ObjNamEdtExit() {
+    if (CheckObjectName()) return true;
+    ObjNamEdt->setFocus();
+    return false;
 }
 
-void TBinAktorF::AdresseEdtExit() {
+bool TBinAktorF::AdresseEdtExit() {
     const TDevice* d = device();
-    if (!d) return;
+    if (!d) return true;
     const bool rc = IsRoomController(d->DID);
     const std::optional<TDeviceAddress> a =
         ParseDeviceAddress(rc ? kAddrThermostat : kAddrRz64, kTargetRadio, AdresseEdt->Text());
-    if (a && a->Count > 0) WarnAddressInUse(*a, d->Handle);
+    return !(a && a->Count > 0) || !WarnAddressInUse(*a, d->Handle);
 }
 
 void TBinAktorF::SendAdrBtnClick() {
@@ -761,6 +766,6 @@ void TBinAktorF::showEvent(QShowEvent* event) {
 }
 
 bool TBinAktorF::eventFilter(QObject* watched, QEvent* event) {
-    exitLeftField(watched, event, AdresseEdt, [this] { AdresseEdtExit(); });
+    exitLeftField(watched, event, AdresseEdt, [this] { return AdresseEdtExit(); });
     return QDialog::eventFilter(watched, event);
 }

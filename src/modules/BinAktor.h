@@ -113,8 +113,9 @@ public:
     void HideCellEditors();
 
     void AktChannelSEChange();
-    void ObjNamEdtExit() override;
-    void AdresseEdtExit();
+    bool ObjNamEdtExit() override;
+    // False when it warned of an address another object has.
+    bool AdresseEdtExit();
     void SendAdrBtnClick();
     void GetSymBtnClick() override;
     void TrackbarViewCBClick();

@@ -571,16 +571,29 @@ bool TBinSensorF::CheckData() {
 
 bool TBinSensorF::StoreData() {
     if (TPSModul* m = edited().Get()) {
-        if (!ModNamEdt->isHidden() && ModNamEdt->text() != m->MName)
-            StoreModuleName(*m, ModNamEdt->text());
+        if (!ModNamEdt->isHidden() && ModNamEdt->text() != m->MName &&
+            !StoreModuleName(*m, ModNamEdt->text())) {
+            ModNamEdt->setFocus();
+            return false;
+        }
+        // Without its own field the module is named by its object (the master-slave sensor):
+        // that name obeys the module names' rule too, before anything of the channel is stored.
+        const QString code = BlanksToUnderscores(ObjNamEdt->text());
+        if (ModNamEdt->isHidden() && !code.trimmed().isEmpty() && code != m->MName &&
+            !StoreModuleName(*m, code)) {
+            ObjNamEdt->setFocus();
+            return false;
+        }
         m->MMod = static_cast<int16_t>(singleKeys() ? 2 : 1);
     }
     StoreChannel();
     return true;
 }
 
-void TBinSensorF::ObjNamEdtExit() {
-    if (!CheckObjectName()) ObjNamEdt->setFocus();
+bool TBinSensorF::ObjNamEdtExit() {
+    if (CheckObjectName()) return true;
+    ObjNamEdt->setFocus();
+    return false;
 }
 
 void TBinSensorF::WorkMakroClick() {
@@ -713,6 +726,9 @@ void TBinSensorF::ControlMessage(int message, int wParam, int lParam) {
 
 bool TBinSensorF::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched == AdrInp) AdrInpEnter();
-    exitLeftField(watched, event, AdrInp, [this] { AdrInpExit(); });
+    exitLeftField(watched, event, AdrInp, [this] {
+        AdrInpExit();
+        return true;
+    });
     return QDialog::eventFilter(watched, event);
 }

@@ -90,7 +90,7 @@ public:
     void ShowChannelOnPanel();
     void LabelChannelGrid();
 
-    void ObjNamEdtExit() override;
+    bool ObjNamEdtExit() override;
     void SteGridSelectCell(int column, int row);  // row 1 is the first channel
     void ChannelModeCBClick();
     void WorkMakroClick();

@@ -467,7 +467,11 @@ bool TIRModulF::StoreData() {
         dev->DArt = (SendCB->isChecked() ? kSendBit : 0) | (RcvCB->isChecked() ? kReceiveBit : 0);
         o->HdwTyp = dev->DArt;
     }
-    if (TPSModul* m = edited().Get(); m && m->MName != name) StoreModuleName(*m, name);
+    // The module is named by its object: a name another module holds keeps the dialog open.
+    if (TPSModul* m = edited().Get(); m && m->MName != name && !StoreModuleName(*m, name)) {
+        ObjNamEdt->setFocus();
+        return false;
+    }
     return true;
 }
 

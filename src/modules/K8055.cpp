@@ -70,7 +70,8 @@ QList<PPSModul> K8055AddressTwins(const TPSModul& module) {
     QList<PPSModul> twins;
     for (const auto& row : ModuleList) {
         const TPSModul* m = row.item.Get();
-        if (m && m != &module && m->MID == DeviceCode::UsbBoard && m->MName != module.MName &&
+        if (m && m != &module && !(row.item == LiveModuleOf(module)) &&
+            m->MID == DeviceCode::UsbBoard && m->MName != module.MName &&
             m->MAdr.Bytes[0] == module.MAdr.Bytes[0])
             twins << row.item;
     }
@@ -179,8 +180,8 @@ void TK8055F::OpenObjDefs(int channel) {
 }
 
 void TK8055F::done(int result) {
-    // The live module: the list holds it, and OK has applied the edit before.
-    if (const TPSModul* m = Module.Get())
+    // The copy: OK has applied it before, and the address is made at once.
+    if (const TPSModul* m = edited().Get())
         for (qsizetype n = K8055AddressTwins(*m).size(); n > 0; --n)
             if (AskUser(QString::fromUtf8(kAddressTwice), QString(), BoxButtons::YesNo,
                         BoxIcon::Warning) != IdYes)

@@ -276,7 +276,7 @@ bool TMTX90ModulF::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
             for (int i = 0; i < kWeatherPages; ++i)
                 if (watched == Pages[i].ObjNamEdt && !Pages[i].ObjNamEdt->isReadOnly())
-                    checkName(i);
+                    checkOnLeave(Pages[i].ObjNamEdt, [this, i] { return checkName(i); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -93,7 +93,7 @@ void widenToEntries(QListWidget* list) {
 template <typename Form>
 void showForType(QWidget* owner, const PPSModul& module, int32_t typeCode) {
     Form form(owner);
-    form.Module = module;
+    form.SetModule(module);
     form.SetupForType(false, typeCode);
     form.exec();
 }
@@ -101,14 +101,14 @@ void showForType(QWidget* owner, const PPSModul& module, int32_t typeCode) {
 // The K8055 board's dialog reads its module itself.
 void showK8055(QWidget* owner, const PPSModul& module, int32_t) {
     TK8055F form(owner);
-    form.Module = module;
+    form.SetModule(module);
     form.exec();
 }
 
 // The weather station's dialog is the same for every type code.
 void showWeatherSensor(QWidget* owner, const PPSModul& module, int32_t) {
     TMTX90ModulF form(owner);
-    form.Module = module;
+    form.SetModule(module);
     form.Setup(false);
     form.exec();
 }

@@ -18,6 +18,7 @@
 #include "model/TimeSlots.h"
 #include "model/UserPort.h"
 #include "resources/StringTable.h"
+#include "view/ExtInpEdt.h"
 #include "view/Pictures.h"
 
 using namespace CatalogueText;
@@ -485,9 +486,18 @@ PPSModul AddCatalogModule(int row, const QString& name) {
     return module;
 }
 
+bool ModuleNameFollowsRule(const QString& name) {
+    return name.size() <= kModuleNameLength &&
+           CheckInputText(UnderscoresToBlanks(name), kModuleNameMode).kind == InputCheck::Accepted;
+}
+
 bool ModuleNameAccepted(const QString& name, const std::function<bool(const QString&)>& taken) {
     if (name.isEmpty()) {
         ShowErrorBox(NoNameText(kModuleNameKind));
+        return false;
+    }
+    if (!ModuleNameFollowsRule(name)) {
+        ShowErrorBox(QString::fromUtf8(kInvalidModuleNameText));
         return false;
     }
     if (taken(name)) {

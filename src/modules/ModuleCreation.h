@@ -55,6 +55,11 @@ PPSModul AddCatalogModule(int row, const QString& name);
 // The name proposed for a new module of a catalogue row: the base name, then base + 1 ... 999,
 // the first one that none of `names` equals in any letter case; no value when all 1000 are taken.
 std::optional<QString> ProposeModuleName(const QString& base, const QStringList& names);
+// True when `name` keeps the rule of module names wherever they are typed: at most 32 characters,
+// a letter first, then letters without national characters, digits and blanks ("_" counts as a
+// blank, as in an object's code name that names its module).
+bool ModuleNameFollowsRule(const QString& name);
 // A module name the user gave is refused with its box when it is empty ("Kein Modulname
-// eingegeben") or `taken` ("Dieser Modulname existiert schon"); true when it can be used.
+// eingegeben"), breaks the rule (`ModuleNameFollowsRule`) or is `taken` ("Dieser Modulname
+// existiert schon"); true when it can be used.
 bool ModuleNameAccepted(const QString& name, const std::function<bool(const QString&)>& taken);

@@ -255,12 +255,22 @@ QGroupBox* TModuleDialog::fieldsPanel(QWidget* besideSymbol) {
 
 void TModuleDialog::OKBtnClick() {
     if (!CheckData() || !StoreData()) return;
+    // The renames of all channels together: a refusal keeps the dialog open, nothing applied.
+    edited();
+    if (const QString refusal = edit_->Refusal(); !refusal.isEmpty()) {
+        ShowErrorBox(refusal);
+        return;
+    }
     applyEdit();
     done(QDialog::Accepted);
 }
 
+void TModuleDialog::SetModule(const PPSModul& module) {
+    if (!edit_ || !(edit_->Live() == module)) edit_ = std::make_unique<TModuleEdit>(module);
+}
+
 const PPSModul& TModuleDialog::edited() const {
-    if (!edit_ || !(edit_->Live() == Module)) edit_ = std::make_unique<TModuleEdit>(Module);
+    if (!edit_) edit_ = std::make_unique<TModuleEdit>(PPSModul());
     return edit_->Copy();
 }
 
@@ -409,8 +419,8 @@ bool TModuleDialog::CheckObjectName() {
     return ::CheckObjectName(ObjNamEdt, Obj.Get(), OldName, invalidNameText_);
 }
 
-void TModuleDialog::ObjNamEdtExit() {
-    CheckObjectName();
+bool TModuleDialog::ObjNamEdtExit() {
+    return CheckObjectName();
 }
 
 void TModuleDialog::ModNamEdtExit() {
@@ -445,16 +455,28 @@ void TModuleDialog::relearn(const QString& prompt, int startCommands) {
 }
 
 void TModuleDialog::exitLeftField(QObject* watched, QEvent* event, QObject* field,
-                                  const std::function<void()>& exit) {
-    if (event->type() != QEvent::FocusOut ||
-        static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
-        return;
+                                  const std::function<bool()>& exit) {
+    if (event->type() != QEvent::FocusOut) return;
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return;
     if (watched == ObjNamEdt)
-        ObjNamEdtExit();
+        checkOnLeave(ObjNamEdt, [this] { return ObjNamEdtExit(); });
     else if (watched == field)
-        exit();
+        checkOnLeave(qobject_cast<QLineEdit*>(field), exit);
     else if (watched == ModNamEdt)
         ModNamEdtExit();
+}
+
+void TModuleDialog::checkOnLeave(QLineEdit* field, const std::function<bool()>& check) {
+    if (!field) {
+        check();
+        return;
+    }
+    if (toldOnLeave_.contains(field)) return;
+    if (check()) return;
+    // Told: not again until the field changes (also by code, as when another channel loads).
+    toldOnLeave_.insert(field, connect(field, &QLineEdit::textChanged, this,
+                                       [this, field] { disconnect(toldOnLeave_.take(field)); }));
 }
 
 bool TModuleDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -462,7 +484,7 @@ bool TModuleDialog::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool left = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
         if (left && watched == ObjNamEdt && ObjNamEdt->isEnabled() && !ObjNamEdt->isReadOnly())
-            ObjNamEdtExit();
+            checkOnLeave(ObjNamEdt, [this] { return ObjNamEdtExit(); });
         if (left && watched == ModNamEdt) ModNamEdtExit();
     }
     return QDialog::eventFilter(watched, event);

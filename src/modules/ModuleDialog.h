@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -46,7 +47,6 @@ struct TModuleDialogForm {
 class TModuleDialog : public QDialog {
     Q_OBJECT
 public:
-    PPSModul Module;  // set by the opener before the set-up; the dialog edits a copy of it
     int32_t TypeCode = 0;
     int Channel = 0;  // the current channel (0 the module's first device)
     PPSObj Obj;       // the current channel's object (the edit's copy)
@@ -79,7 +79,11 @@ public:
     QPushButton* HelpBtn = nullptr;
     QStatusBar* StatusBar = nullptr;
 
-    // The copy of `Module` that the dialog shows and stores into (see `edited`).
+    // The module to edit, given by the opener before the set-up. The dialog keeps only a copy of
+    // it (see `edited`); the module itself changes when the copy is applied. Another module gets
+    // a new copy; the same one keeps the copy and what it holds.
+    void SetModule(const PPSModul& module);
+    // The copy that the dialog shows and stores into (see `edited`).
     const PPSModul& EditedModule() const { return edited(); }
 
     // The hooks of the close: `CheckData` refuses what cannot be stored (its box said why, the
@@ -90,13 +94,16 @@ public:
     virtual bool StoreData() { return true; }
 
     // "&Schließen": the checks, the store into the copy, the copy applied to the project whole,
-    // then the dialog ends with result 1. A refused check leaves the project as it was.
+    // then the dialog ends with result 1. A refused check, or an edit whose renames together
+    // are refused (a name held twice, a macro line too long), leaves the project as it was and
+    // the dialog open.
     void OKBtnClick();
     void HelpBtnClick();
     void ModNamEdtExit();
     // The name check of the name field (also when it is left); false keeps the focus there.
     virtual bool CheckObjectName();
-    virtual void ObjNamEdtExit();
+    // True when the name passed; false after its box, the focus back in the field.
+    virtual bool ObjNamEdtExit();
     void AdressEditCBClick();
     void WMTextInputCheck(int message, int wParam, int lParam);
     virtual void GetSymBtnClick();
@@ -105,9 +112,9 @@ public:
     void reject() override;
 
 protected:
-    // The copy of `Module` that the dialog shows and stores into: its devices and their objects
-    // are copies too, so no live record changes before the edit is applied. A new `Module`
-    // gets a new copy.
+    // The copy of the module that the dialog shows and stores into: its devices and their
+    // objects are copies too, so no live record changes before the edit is applied. Empty until
+    // a module is given.
     const PPSModul& edited() const;
     // The copy into the project now, as on OK; true when a record changed. For what a dialog
     // makes at once, which Cancel does not take back.
@@ -198,10 +205,15 @@ protected:
     // decimal text holds only its first two bytes).
     void showAddress(const TDeviceAddress& address);
 
-    // A field left other than for a popup runs its exit: the object's and the module's name
-    // fields their own, `field` the dialog's `exit`.
+    // A field left other than for a popup or another window (a box opening is not leaving it)
+    // runs its exit: the object's and the module's name fields their own, `field` the dialog's
+    // `exit`, which is false when it told the user something.
     void exitLeftField(QObject* watched, QEvent* event, QObject* field,
-                       const std::function<void()>& exit);
+                       const std::function<bool()>& exit);
+    // Runs `check`, the check of leaving `field`, so that its box shows once per change of the
+    // field: left again unchanged (Tab pressed again, the focus coming back after the box), the
+    // check does not run. `check` is false when it told something.
+    void checkOnLeave(QLineEdit* field, const std::function<bool()>& check);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -213,9 +225,11 @@ protected:
 
 private:
     TModuleDialogForm form_;
-    // Made when the dialog first reaches its module.
+    // Made when the module is given; an empty edit before.
     mutable std::unique_ptr<TModuleEdit> edit_;
     uint32_t symbolGroups_ = 0;
+    // The fields whose check told the user something on leaving, each until its next change.
+    QHash<const QLineEdit*, QMetaObject::Connection> toldOnLeave_;
     TDeviceAddress shownAddress_;
     void setPanel(QLabel* panel, bool on);
 };

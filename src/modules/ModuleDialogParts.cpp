@@ -58,22 +58,22 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
         field->setFocus();
         return false;
     }
-    // `current` is a module dialog's copy: the list holds the object it stands for, and another
-    // channel of the same dialog may already carry the name.
+    // `current` is a module dialog's copy: the name is checked against the project as the
+    // dialog's edit would leave it, where names its other channels gave up are free.
     const QString code = codeNameOf(field->text());
-    const int at = ObjectList.IndexOf(code);
-    const PPSObj self = current ? LiveObjectOf(*current) : PPSObj();
-    if ((at >= 0 && !(ObjectList.Objects(at) == self)) ||
-        (current && NameTakenInModuleEdit(*current, code))) {
+    const bool taken =
+        current ? ObjectNameTakenBesides(*current, code) : ObjectList.IndexOf(code) >= 0;
+    if (taken) {
         ShowErrorBox(QString::fromUtf8(kDuplicateObjectNameText));
         field->selectAll();
         field->setFocus();
         return false;
     }
-    // The macros that name the object follow the rename; a longer name must not make one of
-    // their lines longer than the project file holds.
-    if (const QString refusal = RenameRefusal(loadedName, codeNameOf(field->text()));
-        !refusal.isEmpty()) {
+    // The macros that name the object follow the rename, with the edit's other renames; a
+    // longer name must not make one of their lines longer than the project file holds.
+    const QString refusal =
+        current ? ObjectRenameRefusal(*current, loadedName, code) : RenameRefusal(loadedName, code);
+    if (!refusal.isEmpty()) {
         ShowErrorBox(refusal);
         field->selectAll();
         field->setFocus();

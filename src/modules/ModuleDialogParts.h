@@ -11,6 +11,7 @@
 
 #include "model/DevAddr.h"
 #include "model/Items.h"
+#include "model/ModuleEdit.h"
 
 class QComboBox;
 class QLabel;
@@ -22,7 +23,7 @@ class TImage;
 inline constexpr char kInvalidObjectNameText[] =
     "Der Objektname ist ungültig - Es sind nur Buchstaben (ohne Sonderzeichen), Zahlen und "
     "Leerzeichen erlaubt.\nDas erste Zeichen muss ein Buchstabe sein.";
-inline constexpr char kDuplicateObjectNameText[] = "Es gibt schon ein Objekt mit diesem Namen";
+inline constexpr const char* kDuplicateObjectNameText = kObjectNameTakenText;
 // The status texts of a name field that refused a character or is full.
 inline constexpr char kObjectNameCharsText[] =
     "Objektnamen können aus Buchstaben (ohne landesspezifische Sonderzeichen), Zahlen und "
@@ -36,8 +37,10 @@ QString InputReportText(int message, int lParam);
 // The name field of a channel object when it is left or before the channel is stored:
 // - a name that breaks the field's rule: `invalidText` (error box), false;
 // - an empty field is refilled with the loaded name (blanks for "_", trailing blanks cut), true;
-// - the name of another object of `ObjectList`, or of another channel of the same module dialog:
-//   "Es gibt schon ein Objekt mit diesem Namen", the text selected, false.
+// - the name of another object in the project as the dialog's edit would leave it (a name
+//   another channel gave up is free, one it took is taken): "Es gibt schon ein Objekt mit diesem
+//   Namen", the text selected, false;
+// - a name that, with the edit's other renames, makes a macro line too long: that refusal, false.
 // On false the field has the focus again.
 bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& loadedName,
                      const QString& invalidText = QString::fromUtf8(kInvalidObjectNameText));

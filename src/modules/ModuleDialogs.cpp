@@ -14,12 +14,13 @@
 #include "view/ExtInpEdt.h"
 #include "view/ZBKSpezInp.h"
 
-void WarnAddressInUse(const TDeviceAddress& address, const PDevice& own) {
+bool WarnAddressInUse(const TDeviceAddress& address, const PDevice& own) {
     QString owner;
     FindAddressOwner(address, LiveDeviceOf(own), owner);
-    if (owner.isEmpty()) return;
+    if (owner.isEmpty()) return false;
     AskUser(QString::fromUtf8(kAddressTakenText).arg(owner), QString(), BoxButtons::Ok,
             BoxIcon::Warning);
+    return true;
 }
 
 QString ControlReportText(int message, int lParam) {

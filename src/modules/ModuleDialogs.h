@@ -15,8 +15,8 @@ constexpr char kTimeCorrectedText[] =
     "Diese Eingabe entspricht keiner gültigen Zeit und wurde automatisch verändert";
 
 // The warning box when another object's device already has `address` (taken as Type 4); the
-// address is kept anyway.
-void WarnAddressInUse(const TDeviceAddress& address, const PDevice& own);
+// address is kept anyway. True when it warned.
+bool WarnAddressInUse(const TDeviceAddress& address, const PDevice& own);
 
 // The status texts of the dialogs' inputs (address 2934, time 2935, name 2936): the text for a
 // report, or the empty text that clears the bar.

@@ -11,6 +11,9 @@ inline constexpr char kNothingSelected[] = "Kein Eintrag ausgewählt";
 // A module name refused: the messages name the kind of name, since a module dialog shows the
 // module's name beside its object's.
 inline constexpr char kModuleNameExists[] = "Dieser Modulname existiert schon";
+inline constexpr char kInvalidModuleNameText[] =
+    "Der Modulname ist ungültig - Es sind nur Buchstaben (ohne Sonderzeichen), Zahlen und "
+    "Leerzeichen erlaubt.\nDas erste Zeichen muss ein Buchstabe sein.";
 inline constexpr char kNoObject[] = "Fehler bei Objekterstellung";
 inline constexpr char kTooManyWeatherSensors[] =
     "Mehr als zwei MTX90-Wettersensoren sind nicht zulässig";
@@ -19,6 +22,9 @@ inline constexpr char kNamePrompt[] = "Bezeichnung für das Modul";
 inline constexpr char kInputCaption[] = "Eingabe";
 inline constexpr int kModuleNameInputKind = 2;
 inline constexpr int kModuleNameLength = 32;
+// The character mode of a module name, as of an object name: a letter first, then letters
+// without national characters, digits and blanks.
+inline constexpr unsigned char kModuleNameMode = 1;
 // Longest name of a module's object.
 inline constexpr int kNameLength = 32;
 // The highest number tried when a free name is proposed.

@@ -107,7 +107,7 @@ protected:
         EXPECT_TRUE(module.Alive()) << code;
         MarkProjectUnchanged();  // set by the module's creation
         dialog = std::make_unique<TBinAktorF>();
-        dialog->Module = module;
+        dialog->SetModule(module);
         dialog->SetupForType(false, code);
         dialog->show();
         return *dialog;
@@ -508,12 +508,12 @@ TEST_F(ActorDialog, EveryCatalogueModuleOfBothFamiliesRoundTripsThroughItsDialog
         }
         if (kind == ModuleDialog::Actor) {
             TBinAktorF f;
-            f.Module = m;
+            f.SetModule(m);
             f.SetupForType(false, code);
             f.OKBtn->click();
         } else {
             TBinSensorF f;
-            f.Module = m;
+            f.SetModule(m);
             f.SetupForType(false, code);
             const TSenderModel* model = FindSenderModel(code);
             ASSERT_NE(model, nullptr) << code;

@@ -1,9 +1,11 @@
 // The sender module dialog: its key grid and picture panel as tables, the dialog's load and store,
 // the macro buttons, and a whole learning and run against the converter simulator.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -103,7 +105,7 @@ protected:
         EXPECT_TRUE(module.Alive());
         MarkProjectUnchanged();  // set by the module's creation
         dialog = std::make_unique<TBinSensorF>();
-        dialog->Module = module;
+        dialog->SetModule(module);
         dialog->SetupForType(false, code);
         dialog->show();
         return *dialog;
@@ -225,6 +227,118 @@ TEST_F(SenderDialog, TheChannelModeBoxRefusesARenameThatMakesAMacroLineTooLong) 
     EXPECT_EQ(channelDevice(0).DNam, name);
     EXPECT_EQ(ObjectList.Objects(ObjectList.IndexOf(name)), module->Devices[0]->ObjHandle);
     EXPECT_EQ(alarm->Pgm, QStringList{line});
+}
+
+// The renames of one "&Schliessen" are one edit: a name is checked against the project as the
+// dialog would leave it, and the macros follow all renames at once. A macro line names both
+// channels and has room for one character more.
+TEST_F(SenderDialog, TheRenamesOfOneCloseAreOneEdit) {
+    struct Case {
+        const char* what;
+        QList<std::pair<int, QString>> typed;  // grid row, then the name typed there
+        QStringList boxes;
+        QStringList names;  // of channels 1 and 2 after the close
+    };
+    const QString tooLong =
+        "Der neue Name macht eine Zeile des Makros Alarm zu lang.\rZeile 1 ist um 1 Zeichen zu "
+        "lang: eine Makrozeile darf höchstens 1024 Zeichen lang sein.";
+    const Case cases[] = {
+        {"a chain: channel 2 takes the name channel 1 gave up",
+         {{1, "Flur"}, {2, "Wand1"}, {1, "Flur"}},
+         {},
+         {"Flur", "Wand1"}},
+        {"a swap through a name in between",
+         {{1, "Tmp"}, {2, "Wand1"}, {1, "Wand2"}},
+         {},
+         {"Wand2", "Wand1"}},
+        {"two renames that make the line too long only together",
+         {{1, "Wand1X"}, {2, "Wand2X"}},
+         {tooLong},
+         {"Wand1", "Wand2"}},
+        {"a name an object of another module holds",
+         {{1, "Flur1"}},
+         {"Es gibt schon ein Objekt mit diesem Namen"},
+         {"Wand1", "Wand2"}},
+    };
+    for (const Case& c : cases) {
+        AddCatalogModule(FindModuleRow(402), "Flur");
+        const QString calls = "; Wand1:=1; Wand2:=0";
+        const QString line =
+            "-Text:=\"" + QString(kMaxProgramLine - 9 - calls.size(), u'x') + "\"" + calls;
+        ASSERT_EQ(line.size(), kMaxProgramLine) << c.what;
+        const PPSObj alarm = CreateObject("Alarm");
+        alarm->Pgm = {line};
+        TBinSensorF& f = open(402);
+        answerBoxes({});
+        for (const auto& [row, name] : c.typed) {
+            if (f.CurrentChannel() != row - 1) select(row, 1);
+            f.ObjNamEdt->setText(name);
+        }
+        f.OKBtn->click();
+        EXPECT_EQ(boxes(), c.boxes) << c.what;
+        EXPECT_EQ(f.isVisible(), !c.boxes.isEmpty()) << c.what;
+        const QStringList now{module->Devices[0]->ObjHandle->ObjName,
+                              module->Devices[1]->ObjHandle->ObjName};
+        EXPECT_EQ(now, c.names) << c.what;
+        for (int ch = 0; ch < 2; ++ch) {
+            EXPECT_EQ(module->Devices[ch]->DNam, c.names[ch]) << c.what;
+            EXPECT_TRUE(ObjectList.Objects(ObjectList.IndexOf(c.names[ch])) ==
+                        module->Devices[ch]->ObjHandle)
+                << c.what;
+            EXPECT_TRUE(DeviceList.Objects(DeviceList.IndexOf(c.names[ch])) == module->Devices[ch])
+                << c.what;
+        }
+        QString expected = line;
+        expected.replace("Wand1:=", "@1:=").replace("Wand2:=", "@2:=");
+        expected.replace("@1", c.names[0]).replace("@2", c.names[1]);
+        EXPECT_EQ(alarm->Pgm, QStringList{expected}) << c.what;
+        dialog.reset();
+        ClearProject();
+    }
+}
+
+// A name refused on leaving its field is told once per change of the field: neither the focus
+// coming back when the box is dismissed with Return nor Tab pressed again brings the box back,
+// so a keyboard user can go on. The box here is a real one, a window that takes the focus.
+TEST_F(SenderDialog, ARefusalOnLeavingTheNameIsToldOncePerChange) {
+    TBinSensorF& f = open(402);
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    int shown = 0;
+    TestPort().AnswerBox = [&](const TBoxRequest& r) {
+        // A box that keeps coming back is counted, not answered for ever.
+        if (++shown > 4) return static_cast<int>(IdOk);
+        QMessageBox box(QMessageBox::Critical, QString(), r.text, QMessageBox::Ok, &f);
+        QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+        box.exec();
+        // The window manager gives the dialog back its activation.
+        QApplication::setActiveWindow(&f);
+        return static_cast<int>(IdOk);
+    };
+    f.ObjNamEdt->setFocus();
+    f.ObjNamEdt->selectAll();
+    QTest::keyClicks(f.ObjNamEdt, "Wand2");
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    // Unchanged, the field is left without a word.
+    f.ObjNamEdt->setFocus();
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(f.ObjNamEdt->hasFocus());
+    // Changed, it is checked again.
+    f.ObjNamEdt->setFocus();
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_End);
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_Backspace);
+    QTest::keyClicks(f.ObjNamEdt, "2");
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(shown, 2);
+    // Close still refuses the name.
+    f.OKBtn->click();
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(f.isVisible());
 }
 
 TEST_F(SenderDialog, TypedAddressesNeedTheBoxAndABadOneKeepsTheOldAddress) {
@@ -370,12 +484,26 @@ TEST_F(SenderDialog, AModuleNameOfAnotherModuleIsRefused) {
     EXPECT_EQ(module->MName, "Wand");
 }
 
+// The master-slave sensor has no module name field: its object names the module, and a name
+// another module holds keeps the dialog open with the module's and the object's names as they were.
+TEST_F(SenderDialog, AnObjectThatNamesItsModuleCannotTakeAnotherModulesName) {
+    AddCatalogModule(FindModuleRow(402), "Flur");
+    TBinSensorF& f = open(421, "Melder");
+    ASSERT_TRUE(f.ModNamEdt->isHidden());
+    f.ObjNamEdt->setText("FLUR");
+    f.OKBtn->click();
+    EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(module->MName, "Melder");
+    EXPECT_EQ(module->Devices[0]->ObjHandle->ObjName, "Melder");
+}
+
 TEST_F(SenderDialog, ALanIndexBeyondTheListIsKept) {
     ASSERT_EQ(MaxInterfaceIdx, 15);
     module = AddCatalogModule(FindModuleRow(402), "Wand");
     module->Devices[0]->DAdr.Type = 1020;
     dialog = std::make_unique<TBinSensorF>();
-    dialog->Module = module;
+    dialog->SetModule(module);
     dialog->SetupForType(false, 402);
     EXPECT_EQ(dialog->LANIdxCB->currentText(), "20");
     dialog->OKBtn->click();

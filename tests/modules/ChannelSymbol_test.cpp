@@ -78,7 +78,7 @@ TEST_F(ChannelSymbol, OnlyALoadedFirstPictureSizesThePlacements) {
             o.OZustInfo = QStringLiteral("Licht;1B:R") + first;
             {
                 const std::unique_ptr<TModuleDialog> dialog(d.make());
-                dialog->Module = m;
+                dialog->SetModule(m);
                 if (auto* a = qobject_cast<TBinAktorF*>(dialog.get()))
                     a->SetupForType(false, d.code);
                 else if (auto* s = qobject_cast<TBinSensorF*>(dialog.get()))

@@ -29,7 +29,7 @@ TEST_F(ActorOnConverter, EinstellenSendsTheAddressFrameOnlyForAWholeAddress) {
     const PPSModul m = AddCatalogModule(FindModuleRow(201), "Licht");
     ASSERT_TRUE(m.Alive());
     TBinAktorF f;
-    f.Module = m;
+    f.SetModule(m);
     f.SetupForType(false, 201);
     ASSERT_TRUE(f.SendAdrBtn->isEnabled());
     TestPort().Beeps.clear();
@@ -62,7 +62,7 @@ TEST_F(ActorOnConverter, EinstellenBetweenRunsProbesTheStoredConverter) {
     const PPSModul m = AddCatalogModule(FindModuleRow(201), "Licht");
     ASSERT_TRUE(m.Alive());
     TBinAktorF f;
-    f.Module = m;
+    f.SetModule(m);
     f.SetupForType(false, 201);
     ASSERT_TRUE(f.SendAdrBtn->isEnabled());
     TestPort().Beeps.clear();
@@ -82,7 +82,7 @@ TEST_F(ActorOnConverter, ASecondEinstellenDuringTheProbeSendsNothing) {
     const PPSModul m = AddCatalogModule(FindModuleRow(201), "Licht");
     ASSERT_TRUE(m.Alive());
     TBinAktorF f;
-    f.Module = m;
+    f.SetModule(m);
     f.SetupForType(false, 201);
     f.AdresseEdt->SetText("121314212223");
     TestPort().Beeps.clear();
@@ -107,7 +107,7 @@ TEST_F(ActorOnConverter, TheAlarmDialerGetsItsOwnFrame) {
     const PPSModul m = AddCatalogModule(FindModuleRow(711), "Waehler");
     ASSERT_TRUE(m.Alive());
     TBinAktorF f;
-    f.Module = m;
+    f.SetModule(m);
     f.SetupForType(false, 711);
     EXPECT_TRUE(f.AdresseEdt->isHidden());
     f.AdrBit8SE->setValue(0x42);
@@ -144,7 +144,7 @@ TEST_F(SenderOnConverter, ALearntKeyWithAChosenMacroSwitchesTheActorInARun) {
     ASSERT_TRUE(m.Alive());
     {
         TBinSensorF f;
-        f.Module = m;
+        f.SetModule(m);
         f.SetupForType(false, 402);
         f.show();
         ASSERT_TRUE(f.RecAdrBtn->isEnabled());
@@ -183,7 +183,7 @@ TEST_F(SenderOnConverter, ALearntAddressInUseIsWarnedAboutAndStillShown) {
     bound("Alt", "Licht", 'U', 402, {0x12, 0x34, 0x56, 0}, 2)->DevHandle->DNam = "Alt";
     const PPSModul m = AddCatalogModule(FindModuleRow(402), "Wand");
     TBinSensorF f;
-    f.Module = m;
+    f.SetModule(m);
     f.SetupForType(false, 402);
     QTimer::singleShot(300, [this] { simSends(radioFrame(1, 160, {0x12, 0x34, 0x56}, {17})); });
     f.RecAdrBtn->click();

@@ -116,7 +116,7 @@ protected:
 TEST_F(IRDialogTest, NewKeysAreInsertedAtTheCursorAndEmptyOnesAreNotStored) {
     const PPSModul m = device();
     TIRModulF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, kIRModuleType);
     form.show();
     EXPECT_EQ(keyTexts(form), (QStringList{"Power", "Laut", "Leise"}));
@@ -147,7 +147,7 @@ TEST_F(IRDialogTest, NewKeysAreInsertedAtTheCursorAndEmptyOnesAreNotStored) {
 
     // Loaded again, every key is back.
     TIRModulF again;
-    again.Module = m;
+    again.SetModule(m);
     again.SetupForType(false, kIRModuleType);
     EXPECT_EQ(keyTexts(again), (QStringList{"Laut", "Power", "Leise"}));
 }
@@ -156,7 +156,7 @@ TEST_F(IRDialogTest, AKeyCodeIsLearntFromAListedTransceiverOverUdp) {
     EinstData.IRTRANSDEVS = QStringLiteral("Wohnzimmer [127.0.0.1];");
     const PPSModul m = device();
     TIRModulF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, kIRModuleType);
     form.show();
     form.SteGrid->setCurrentCell(1, 1);
@@ -194,7 +194,7 @@ TEST_F(IRDialogTest, AKeyCodeIsLearntFromAListedTransceiverOverUdp) {
 TEST_F(IRDialogTest, AnUnknownTransceiverIsTakenOnlyWhenTheUserAgrees) {
     const PPSModul m = device();
     TIRModulF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, kIRModuleType);
     form.show();
     form.SteGrid->setCurrentCell(0, 1);
@@ -238,7 +238,7 @@ TEST_F(IRDialogTest, EscapeAndTheCloseBoxKeepALearntCode) {
         SCOPED_TRACE(way);
         const PPSModul m = device(QStringLiteral("Geraet%1").arg(++n));
         TIRModulF form;
-        form.Module = m;
+        form.SetModule(m);
         form.SetupForType(false, kIRModuleType);
         form.show();
         form.SteGrid->setCurrentCell(0, 1);

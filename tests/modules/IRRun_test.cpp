@@ -46,7 +46,7 @@ TEST_F(IRRun, ALearntKeyIsSentToTheTransceiverWhenAMacroPressesIt) {
     const PPSModul tv = CreateIRDeviceModule("Fernseher", IRPresetKeys(true, false, false));
     {
         TIRModulF form;
-        form.Module = tv;
+        form.SetModule(tv);
         form.SetupForType(false, kIRModuleType);
         form.show();
         form.SteGrid->setCurrentCell(1, 1);  // "Laut"
@@ -102,7 +102,7 @@ TEST_F(IRRun, ARunThatPollsTheTransceiversLeavesTheKeyToTheLearning) {
     giveUp.start(3000);
     {
         TIRModulF form;
-        form.Module = tv;
+        form.SetModule(tv);
         form.SetupForType(false, kIRModuleType);
         form.show();
         form.SteGrid->setCurrentCell(1, 1);  // "Laut"

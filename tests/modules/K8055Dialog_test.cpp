@@ -65,7 +65,7 @@ TEST_F(K8055DialogTest, TheAddressReachesAllChannelsAtOnceAndCancelKeepsNameAndI
     const PPSModul m = board("Karte", 0);
     K8055TIC = 3;
     TK8055F form;
-    form.Module = m;
+    form.SetModule(m);
     form.show();
     EXPECT_EQ(form.ModNamEdt->text(), "Karte");
     EXPECT_EQ(form.AdrCB->currentIndex(), 0);
@@ -111,7 +111,7 @@ TEST_F(K8055DialogTest, EscapeAndTheCloseBoxCancelAsAbbrechenDoes) {
     for (const auto& [way, leave] : ways) {
         SCOPED_TRACE(way);
         TK8055F form;
-        form.Module = m;
+        form.SetModule(m);
         form.show();
         MarkProjectUnchanged();
         form.ModNamEdt->setText("Werkbank");
@@ -132,7 +132,7 @@ TEST_F(K8055DialogTest, AnAddressUsedTwiceIsAskedAboutAtEveryClose) {
     board("Drei", 3);
     answerBoxes({IdNo});
     TK8055F form;
-    form.Module = first;
+    form.SetModule(first);
     form.show();
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_TRUE(form.isVisible());
@@ -158,7 +158,7 @@ TEST_F(K8055DialogTest, EachChannelButtonOpensItsObjectAndTheModuleNameFollowsTh
     const PPSModul m = board("Karte", 0);
     board("Werk", 1);
     TK8055F form;
-    form.Module = m;
+    form.SetModule(m);
     form.show();
     const std::pair<const char*, int> buttons[] = {
         {"DO1Btn", 1}, {"D06Btn", 6}, {"AA2Btn", 10}, {"DI1Btn", 11}, {"AI2Btn", 17}};
@@ -201,7 +201,7 @@ TEST_F(K8055DialogTest, TheStandInDriverDrivesTheBoardAtTheDialogsAddress) {
     const PPSModul m = board("Karte", 0);
     {
         TK8055F form;
-        form.Module = m;
+        form.SetModule(m);
         form.show();
         choose(form.AdrCB, 2);
         form.ATakt->setValue(4);

@@ -220,6 +220,18 @@ TEST_F(ModulAuswTest, TheNameIsAskedAgainUntilItIsUsableOrCancelled) {
     EXPECT_EQ(objectListFills, fills + 1);
 }
 
+// The name of a new module keeps the same rule as a module dialog's name field: a pasted or
+// answered name with national characters or a leading digit is refused and asked again.
+TEST_F(ModulAuswTest, ANewModulesNameKeepsTheModuleNameRule) {
+    answerNames({"Kellerlüfter", "2 Keller", "Keller Nord"});
+    click(window->GetModulBtn);
+    const QString invalid = QString::fromUtf8(
+        "Der Modulname ist ungültig - Es sind nur Buchstaben (ohne Sonderzeichen), Zahlen und "
+        "Leerzeichen erlaubt.\nDas erste Zeichen muss ein Buchstabe sein.");
+    EXPECT_EQ(boxes(), (QStringList{invalid, invalid}));
+    EXPECT_EQ(ModuleList.Keys(), QStringList{"Keller Nord"});
+}
+
 TEST_F(ModulAuswTest, UsedModulesAreListedInGermanOrderAlsoWhenOneIsAdded) {
     for (const char* name : {"Zimmer", "Ärger", "bad"}) AddCatalogModule(0, name);
     window->FillModulbox();

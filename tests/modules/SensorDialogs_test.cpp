@@ -40,6 +40,7 @@
 #include "modules/MTX90Modul.h"
 #include "modules/ModuleCreation.h"
 #include "modules/ModuleDialogParts.h"
+#include "modules/ModuleTexts.h"
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
 #include "view/RadioGroup.h"
@@ -92,8 +93,8 @@ TEST(RangeBounds, BothSeparatorsReadAndRowsSortByTheirLowerBound) {
     for (const char* bad : {"", "abc", "1,2,3"}) EXPECT_FALSE(ReadBound(bad)) << bad;
     QList<QStringList> rows{{"30,0", "40,0"}, {"5,0", "6,0"}, {"-10,0", "0,0"}, {"", ""}};
     SortRangeRows(rows);
-    EXPECT_EQ(rows, (QList<QStringList>{{"-10,0", "0,0"}, {"5,0", "6,0"}, {"30,0", "40,0"},
-                                        {"", ""}}));
+    EXPECT_EQ(rows,
+              (QList<QStringList>{{"-10,0", "0,0"}, {"5,0", "6,0"}, {"30,0", "40,0"}, {"", ""}}));
     EXPECT_TRUE(IsRangeHeader("-&%SA;VW:1,0;BW:2,0"));
     EXPECT_TRUE(IsStateSectionHeader("-&%SB;AE", "AE"));
     EXPECT_FALSE(IsStateSectionHeader("-&%SB;AE", "AB"));
@@ -105,7 +106,7 @@ TEST_F(SensorDialogTest, RangesAreListedSortedAndANewRangeWritesItsSection) {
     for (const char* from : {"30,0", "5,0", "-10,0"})
         o.Pgm << SectionLines(o.ObjName, 3, QString(), from, "99,0", {"Lampe einschalten"});
     TAnalogSensorF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, 552);
     form.show();
     // What the dialog shows and stores: its copy of the object.
@@ -138,7 +139,7 @@ TEST_F(SensorDialogTest, RangesAreListedSortedAndANewRangeWritesItsSection) {
 TEST_F(SensorDialogTest, BoundsThatDoNotReadOpenNoEditorAndLeaveNoRow) {
     const PPSModul m = module(552, "Keller");
     TAnalogSensorF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, 552);
     form.show();
     for (const auto& [from, to, message] :
@@ -157,7 +158,7 @@ TEST_F(SensorDialogTest, BoundsThatDoNotReadOpenNoEditorAndLeaveNoRow) {
 TEST_F(SensorDialogTest, BarBoundsAreCorrectedAndTheAddressIsSharedByBothChannels) {
     const PPSModul m = module(551, "Bad");
     TAnalogSensorF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, 551);
     form.show();
     EXPECT_FALSE(form.ChannelCB->isHidden());
@@ -195,14 +196,14 @@ TEST_F(SensorDialogTest, ARefusedOkLeavesTheModuleNameAsItWas) {
         {551,
          [](const PPSModul& m) {
              auto* f = new TAnalogSensorF;
-             f->Module = m;
+             f->SetModule(m);
              f->SetupForType(false, 551);
              return f;
          }},
         {553,
          [](const PPSModul& m) {
              auto* f = new TBin2SensorF;
-             f->Module = m;
+             f->SetModule(m);
              f->SetupForType(false, 553);
              return f;
          }},
@@ -248,7 +249,7 @@ TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
     };
     for (const Case& c : cases) {
         TBin2SensorF form;
-        form.Module = m;
+        form.SetModule(m);
         form.SetupForType(false, 553);
         form.show();
         answerBoxes({});
@@ -264,7 +265,7 @@ TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
     }
     // The unchanged address text keeps all four bytes of a learnt address.
     TBin2SensorF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, 553);
     form.show();
     EXPECT_EQ(form.AdressEdt->text(), "65535");
@@ -282,7 +283,7 @@ TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
         QLineEdit* description;
     };
     const auto sensor = [](auto* form, const PPSModul& m, int16_t code) {
-        form->Module = m;
+        form->SetModule(m);
         form->SetupForType(false, code);
         return Fields{std::unique_ptr<QDialog>(form), form->ObjNamEdt, form->ObjBezEdt};
     };
@@ -297,7 +298,7 @@ TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
         {707,
          [](const PPSModul& m) {
              auto* form = new TMTX90ModulF;
-             form->Module = m;
+             form->SetModule(m);
              form->Setup(false);
              return Fields{std::unique_ptr<QDialog>(form), form->Pages[0].ObjNamEdt,
                            form->Pages[0].ObjBezEdt};
@@ -340,7 +341,7 @@ TEST_F(SensorDialogTest, ALanUnitBeyondTheListIsKept) {
     const PPSModul m = module(554, "Rauch");
     m->Devices[0]->DAdr.Type = 1020;
     TBin2SensorF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, 554);
     form.show();
     EXPECT_EQ(form.LANIdxCB->currentText(), "20");
@@ -353,7 +354,7 @@ TEST_F(SensorDialogTest, AlarmSectionMarkersFollowTheProgramLines) {
     TPSObj& o = channel(m, 0);
     o.Pgm << SectionLines(o.ObjName, 2, "AE", QString(), QString(), {"Lampe ausschalten"});
     TBin2SensorF form;
-    form.Module = m;
+    form.SetModule(m);
     form.SetupForType(false, 555);
     form.show();
     // What the dialog shows and stores: its copy of the object.
@@ -391,12 +392,12 @@ TEST_F(SensorDialogTest, TheGasSensorAndTheProtectionMask) {
     const PPSModul gas = module(557, "Gas");
     UserRights = 0x10 | 0x04;
     TBin2SensorF form;
-    form.Module = gas;
+    form.SetModule(gas);
     form.SetupForType(false, 557);
     EXPECT_EQ(form.NewBattBtn->text(), "Adresse &vergeben");
-    for (QWidget* w : std::initializer_list<QWidget*>{form.MakroAlarmBtn, form.MakroAEBtn,
-                                                      form.MakroBtn, form.ObjNamEdt,
-                                                      form.GetSymBtn, form.ObjBezEdt})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{form.MakroAlarmBtn, form.MakroAEBtn, form.MakroBtn,
+                                         form.ObjNamEdt, form.GetSymBtn, form.ObjBezEdt})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(form.StandortEdt->isEnabled());
     UserRights = 0;
@@ -406,7 +407,7 @@ TEST_F(SensorDialogTest, TheDisconnectorsDelayIsKeptAndSavedAndItsDescriptionNam
     const PPSModul m = module(565, "FI");
     {
         TKWDFITF form;
-        form.Module = m;
+        form.SetModule(m);
         form.SetupForType(false, 565);
         form.show();
         EXPECT_EQ(form.PowerDownSecsSE->value(), 0);
@@ -435,7 +436,7 @@ TEST_F(SensorDialogTest, TheWeatherSensorsAddressSlotPagesAndRainObjects) {
     const PPSModul first = module(707, "Wetter");
     const PPSModul second = module(707, "Dach");
     TMTX90ModulF form;
-    form.Module = first;
+    form.SetModule(first);
     form.Setup(false);
     form.show();
     EXPECT_EQ(form.AdressCB->currentText(), "1");
@@ -462,7 +463,8 @@ TEST_F(SensorDialogTest, TheWeatherSensorsAddressSlotPagesAndRainObjects) {
     EXPECT_EQ(boxes(), QStringList{"Ungültige Zahleneingabe-Temperatursensor"});
     EXPECT_FALSE(form.isVisible());
     for (const PDevice& d : first->Devices)
-        EXPECT_EQ(d->DAdr.Bytes, (std::array<uint8_t, 4>{255, 255, 255, 1})) << d->DNam.toStdString();
+        EXPECT_EQ(d->DAdr.Bytes, (std::array<uint8_t, 4>{255, 255, 255, 1}))
+            << d->DNam.toStdString();
     const auto record = RainRecords[0].lock();
     ASSERT_TRUE(record);
     EXPECT_TRUE(RainRecords[1].expired());
@@ -487,7 +489,7 @@ TEST_F(SensorDialogTest, EditingTheMacroKeepsEntriesNotYetStored) {
     InstallObjectEditorPort(&port);
     const PPSModul alarm = module(553, "Wasser");
     TBin2SensorF bin2;
-    bin2.Module = alarm;
+    bin2.SetModule(alarm);
     bin2.SetupForType(false, 553);
     bin2.show();
     bin2.StandortEdt->setText("Keller");
@@ -499,7 +501,7 @@ TEST_F(SensorDialogTest, EditingTheMacroKeepsEntriesNotYetStored) {
 
     const PPSModul weather = module(707, "Wetter");
     TMTX90ModulF mtx;
-    mtx.Module = weather;
+    mtx.SetModule(weather);
     mtx.Setup(false);
     mtx.show();
     mtx.Pages[1].ObjNamEdt->setText("Feuchte Dach");
@@ -523,7 +525,7 @@ TEST_F(SensorDialogTest, EveryModuleDialogTellsARefusedCharacterOfAName) {
         std::function<std::unique_ptr<QDialog>(const PPSModul&, int32_t)> open;
     };
     const auto typed = [](auto* d, const PPSModul& m, int32_t code) {
-        d->Module = m;
+        d->SetModule(m);
         d->SetupForType(false, code);
         return std::unique_ptr<QDialog>(d);
     };
@@ -537,7 +539,7 @@ TEST_F(SensorDialogTest, EveryModuleDialogTellsARefusedCharacterOfAName) {
         {707, "TempObjNamEdt",
          [](const PPSModul& m, int32_t) {
              auto* d = new TMTX90ModulF;
-             d->Module = m;
+             d->SetModule(m);
              d->Setup(false);
              return std::unique_ptr<QDialog>(d);
          }},
@@ -597,7 +599,7 @@ TEST_F(SensorDialogTest, ModuleDialogTextsRefuseWhatTheProjectFileCannotHold) {
         QStringList fields;
     };
     const auto typed = [](auto* d, const PPSModul& m, int32_t code) {
-        d->Module = m;
+        d->SetModule(m);
         d->SetupForType(false, code);
         return static_cast<QDialog*>(d);
     };
@@ -614,7 +616,7 @@ TEST_F(SensorDialogTest, ModuleDialogTextsRefuseWhatTheProjectFileCannotHold) {
         {707,
          [](const PPSModul& m, int32_t) {
              auto* d = new TMTX90ModulF;
-             d->Module = m;
+             d->SetModule(m);
              d->Setup(false);
              return static_cast<QDialog*>(d);
          },
@@ -639,6 +641,74 @@ TEST_F(SensorDialogTest, ModuleDialogTextsRefuseWhatTheProjectFileCannotHold) {
             }
         }
         ClearProject();
+    }
+}
+}  // namespace
+
+namespace {
+// A module name typed in a module dialog keeps the rule of the name asked for a new module
+// ("Kellerlüfter" is refused there): a refused name keeps the dialog open and the module its
+// name. The disconnector's description names its module and obeys the same rule.
+TEST_F(SensorDialogTest, OneRuleForModuleNamesInEveryDialogThatTypesOne) {
+    struct Place {
+        int32_t code;
+        const char* field;
+        std::function<QDialog*(const PPSModul&)> open;
+    };
+    const auto typed = [](auto* d, const PPSModul& m, int32_t code) -> QDialog* {
+        d->SetModule(m);
+        d->SetupForType(false, code);
+        return d;
+    };
+    const Place places[] = {
+        {205, "ModNamEdt", [&](const PPSModul& m) { return typed(new TBinAktorF, m, 205); }},
+        {402, "ModNamEdt", [&](const PPSModul& m) { return typed(new TBinSensorF, m, 402); }},
+        {552, "ModNamEdt", [&](const PPSModul& m) { return typed(new TAnalogSensorF, m, 552); }},
+        {553, "ModNamEdt", [&](const PPSModul& m) { return typed(new TBin2SensorF, m, 553); }},
+        {565, "ObjBezEdt", [&](const PPSModul& m) { return typed(new TKWDFITF, m, 565); }},
+        {707, "ModNamEdt",
+         [](const PPSModul& m) -> QDialog* {
+             auto* d = new TMTX90ModulF;
+             d->SetModule(m);
+             d->Setup(false);
+             return d;
+         }},
+    };
+    struct Name {
+        const char* typed;
+        const char* box;  // nullptr: taken
+    };
+    const Name names[] = {
+        {"Türtaster", kInvalidModuleNameText},
+        {"Kellerlüfter", kInvalidModuleNameText},
+        {"2 Keller", kInvalidModuleNameText},
+        {"Keller-Nord", kInvalidModuleNameText},
+        {"FLUR", "Dieser Modulname existiert schon"},
+        {"   ", "Kein Modulname eingegeben"},
+        {"Keller Nord 2", nullptr},
+    };
+    for (const Place& p : places) {
+        for (const Name& n : names) {
+            module(402, "Flur");
+            const PPSModul m = module(p.code, "Raum");
+            const QString before = m->MName;
+            const std::unique_ptr<QDialog> d(p.open(m));
+            d->show();
+            answerBoxes({});
+            d->findChild<QLineEdit*>(p.field)->setText(QString::fromUtf8(n.typed));
+            QTest::mouseClick(d->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+            const std::string where = std::to_string(p.code) + " " + n.typed;
+            if (n.box) {
+                EXPECT_EQ(boxes(), QStringList{QString::fromUtf8(n.box)}) << where;
+                EXPECT_TRUE(d->isVisible()) << where;
+                EXPECT_EQ(m->MName, before) << where;
+            } else {
+                EXPECT_EQ(boxes(), QStringList()) << where;
+                EXPECT_FALSE(d->isVisible()) << where;
+                EXPECT_EQ(m->MName, QString::fromUtf8(n.typed)) << where;
+            }
+            ClearProject();
+        }
     }
 }
 }  // namespace

@@ -51,7 +51,7 @@ TEST_F(SensorRun, RangeAndAlarmSectionsBuiltInTheDialogsRunOnReadings) {
 
     {
         TAnalogSensorF form;
-        form.Module = keller;
+        form.SetModule(keller);
         form.SetupForType(false, 552);
         form.show();
         form.FloatInpVon->setText("20");
@@ -62,7 +62,7 @@ TEST_F(SensorRun, RangeAndAlarmSectionsBuiltInTheDialogsRunOnReadings) {
     }
     {
         TBin2SensorF form;
-        form.Module = wasser;
+        form.SetModule(wasser);
         form.SetupForType(false, 553);
         form.show();
         confirmEditor("Pumpe einschalten");
@@ -143,7 +143,7 @@ TEST_F(WeatherRun, TheWeatherSensorsEightObjectsFollowItsTelegrams) {
     ASSERT_TRUE(wetter.Alive());
     {
         TMTX90ModulF form;
-        form.Module = wetter;
+        form.SetModule(wetter);
         form.Setup(false);
         form.show();
         form.AdressCB->setCurrentIndex(0);  // the first sensor

@@ -118,7 +118,7 @@ TEST_F(LabelBuddies, EveryWindowsMarkedCaptionsLeadToFields) {
     };
     const auto moduleDialog = [module]<class Dialog>(int32_t code) {
         auto d = std::make_unique<Dialog>();
-        d->Module = module(code);
+        d->SetModule(module(code));
         d->SetupForType(false, code);
         return std::unique_ptr<QWidget>(std::move(d));
     };
@@ -149,7 +149,7 @@ TEST_F(LabelBuddies, EveryWindowsMarkedCaptionsLeadToFields) {
         [=] { return moduleDialog.operator()<TKWDFITF>(565); },
         [=] {
             auto d = std::make_unique<TMTX90ModulF>();
-            d->Module = module(707);
+            d->SetModule(module(707));
             d->Setup(false);
             return std::unique_ptr<QWidget>(std::move(d));
         },

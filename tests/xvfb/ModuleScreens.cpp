@@ -47,7 +47,7 @@ void shootModule(int32_t code, const QString& name, const QDir& folder) {
         return;
     }
     D dialog;
-    dialog.Module = m;
+    dialog.SetModule(m);
     dialog.SetupForType(false, code);
     shoot(dialog, folder, QStringLiteral("%1-%2").arg(dialog.objectName()).arg(code));
 }
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     {
         const PPSModul m = AddCatalogModule(FindModuleRow(201), QStringLiteral("Zeitplan"));
         TBinAktorF dialog;
-        dialog.Module = m;
+        dialog.SetModule(m);
         dialog.SetupForType(false, 201);
         dialog.show();
         if (QTest::qWaitForWindowExposed(&dialog)) {

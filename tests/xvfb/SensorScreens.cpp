@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
 
     {
         TK8055F form;
-        form.Module = k8055Module();
+        form.SetModule(k8055Module());
         shoot(form, folder, QStringLiteral("K8055F"));
     }
     {
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                                                  IRPresetKeys(true, true, false));
         tv->Devices[0]->DZInfo = QStringLiteral("Wohnzimmer [192.168.1.40];");
         TIRModulF form;
-        form.Module = tv;
+        form.SetModule(tv);
         form.SetupForType(false, kIRModuleType);
         shoot(form, folder, QStringLiteral("IRModulF"));
     }
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         o.Pgm << SectionLines(o.ObjName, 3, QString(), QStringLiteral("-10,0"),
                               QStringLiteral("5,0"), {QStringLiteral("Heizung einschalten")});
         TAnalogSensorF form;
-        form.Module = m;
+        form.SetModule(m);
         form.SetupForType(false, 551);
         shoot(form, folder, QStringLiteral("AnalogSensorF"));
     }
@@ -122,19 +122,19 @@ int main(int argc, char** argv) {
         o.Pgm << SectionLines(o.ObjName, 2, QStringLiteral("AB"), QString(), QString(),
                               {QStringLiteral("Heizung ausschalten")});
         TBin2SensorF form;
-        form.Module = m;
+        form.SetModule(m);
         form.SetupForType(false, 557);
         shoot(form, folder, QStringLiteral("Bin2SensorF"));
     }
     {
         TKWDFITF form;
-        form.Module = AddCatalogModule(FindModuleRow(565), QStringLiteral("FI"));
+        form.SetModule(AddCatalogModule(FindModuleRow(565), QStringLiteral("FI")));
         form.SetupForType(false, 565);
         shoot(form, folder, QStringLiteral("KWDFITF"));
     }
     {
         TMTX90ModulF form;
-        form.Module = AddCatalogModule(FindModuleRow(707), QStringLiteral("Wetter"));
+        form.SetModule(AddCatalogModule(FindModuleRow(707), QStringLiteral("Wetter")));
         form.Setup(false);
         shoot(form, folder, QStringLiteral("MTX90ModulF"));
         form.PageControl1->setCurrentIndex(0);
