@@ -64,8 +64,8 @@ void SetMacroClock(std::function<int64_t()> clock) {
     macroClockOverride = std::move(clock);
 }
 
-void TMacroExec::RestartTimeout() {
-    startMs = MacroClockMs();
+void TMacroExec::LeaveOutSince(int64_t beganMs) {
+    startMs += std::max<int64_t>(MacroClockMs() - beganMs, 0);
 }
 
 // Interpreter
@@ -186,7 +186,7 @@ bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
     const TDecodedMacro* decoded =
         UseDecodedCode && !run_.DebugMode ? DecodedOf(obj, codeLen) : nullptr;
     const bool finished = decoded ? RunDecoded(exec, *decoded) : RunBytes(exec);
-    chainStartMs_ = exec.startMs;  // SCHREIBEDATEI and SCRIPT may have restarted it
+    chainStartMs_ = exec.startMs;  // SCHREIBEDATEI and SCRIPT may have moved it on
     if (!finished) return true;
     if (!exec.timedOut) callRequest = exec.callRequest;
     // After Cancel in an earlier box the chain is being left: no second box for the same error.

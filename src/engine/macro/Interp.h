@@ -31,9 +31,10 @@ struct TMacroExec {
     bool timedOut = false;  // more than 2300 ms: the macro ends after the current statement
     int64_t startMs = 0;    // `MacroClockMs` when this execution started
     int callRequest = -1;   // object index of an AUFRUFEN, or -1
-    // Statements that wait on the outside world (writing a file, a script) restart the time-out
-    // when they finish, so that their own duration does not count.
-    void RestartTimeout();
+    // A statement that waits on the outside world (writing a file, a script) does not count its
+    // own duration: the start moves on by the time since `beganMs`. Setting it to now instead
+    // would let a loop over such a statement run for ever.
+    void LeaveOutSince(int64_t beganMs);
 };
 
 // The clock of the macro time-out and of the message processing between statements: milliseconds
