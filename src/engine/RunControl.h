@@ -98,7 +98,11 @@ public:
     bool QueryEndExecution();
     // True when no thermostat data wait to be sent, or the user ends anyway.
     bool ConfirmEndWithThermostatData();
+    // Asked while a macro runs (from the window messages between its statements), the end aborts
+    // that macro and waits until the machine has left it; the end macro then runs on its own.
     bool StopExecution();
+    // The macro machine has left its outermost macro: an end that waited for it is made now.
+    void MacroLeft();
     void StopTimers();
     // The run view's "&Einzelschritt".
     void Einzelschritt1Click();
@@ -121,10 +125,13 @@ public:
 
 private:
     const Run run_;
+    int16_t StartRun(TCompileErrorRecord& error);
     void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
     void RunNamedMacro(const QString& name);
     std::unique_ptr<QFile> ioLog_;  // open from the run start with "IOLOG" until the run ends
     std::unique_ptr<THistorySink> historyFile_;
     THistorySink* historyBefore_ = nullptr;
     bool stopping_ = false;
+    bool stopAfterMacro_ = false;  // an end waits for the running macro to be left
+    bool starting_ = false;        // the start macros run: an end waits for the start's end
 };

@@ -4,9 +4,12 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <map>
+#include <stdexcept>
 
 #include "RunFixture.h"
 #include "engine/EngineReset.h"
+#include "engine/Handlers.h"
+#include "engine/Statements.h"
 #include "model/ModelReset.h"
 
 namespace {
@@ -267,6 +270,43 @@ TEST_F(RunEngine, StartRefusals) {
     EXPECT_EQ(start(), kStartNoObjects);
     EXPECT_EQ(boxes, QStringList{"Keine Objekte definiert"});
     EXPECT_FALSE(ExecRunning);
+}
+
+// An end macro that fails still lets the run end: the timers stop and the run is over, and an
+// exception it throws reaches the caller (the error trap) after the end.
+TEST_F(RunEngine, EndMacroThatFailsStillEndsTheRun) {
+    struct Case {
+        const char* name;
+        QStringList end;
+        bool throws;
+    };
+    const QString deepSum = "Zaehler:=" + QString(15, '(') + "1+1" + QString(15, ')');
+    const Case cases[] = {
+        {"throws", {mark("a"), "NOSEND(Zaehler)", mark("b")}, true},
+        {"cancel in the error box", {mark("a"), deepSum}, false},
+        {"abort", {mark("a"), "ABBRUCH", mark("b")}, false},
+    };
+    add("Zaehler", "Zahl", 'Z');
+    TPSObj* end = add("*END");
+    boxAnswer = IdCancel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        end->Pgm.clear();
+        for (const QString& l : c.end) end->Pgm << "-" + l;
+        ASSERT_EQ(start(), kStartRunning);
+        SetStatementHandler(Stmt::NoSend, [](const TRunStatements::Run&, TMacroExec&) {
+            throw std::runtime_error("Fehler im Ende-Makro");
+        });
+        if (c.throws)
+            EXPECT_THROW(engine->Control->StopExecution(), std::runtime_error);
+        else
+            engine->Control->StopExecution();
+        SetStatementHandler(Stmt::NoSend, StatementHandlerTable()[Stmt::NoSend]);
+        EXPECT_FALSE(ExecRunning);
+        EXPECT_FALSE(engine->Control->Timer2->isActive());
+        EXPECT_EQ(trace(), "a");
+        EXPECT_TRUE(MessageLines().last().endsWith("Ausführung beendet"));
+    }
 }
 
 TEST_F(RunEngine, StatusTextGoesAwayTenToFifteenSecondsAfterItAppeared) {

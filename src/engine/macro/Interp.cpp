@@ -13,6 +13,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/MacroPump.h"
 #include "engine/MailServices.h"
+#include "engine/RunFaces.h"
 #include "engine/macro/MacroMachine.h"
 #include "engine/macro/ValueChange.h"
 #include "model/Convert.h"
@@ -90,6 +91,11 @@ bool TMacroInterp::NextStatement(TMacroExec& exec) {
 }
 
 void TMacroInterp::RunMacro(const PPSObj& handle) {
+    RunChain(handle);
+    if (executingMacros_ == 0) run_.Exit.MacroLeft();
+}
+
+void TMacroInterp::RunChain(const PPSObj& handle) {
     TPSObj* start = handle.Get();
     if (!start) return;
     if (MacroRunning) {

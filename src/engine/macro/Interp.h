@@ -67,7 +67,11 @@ public:
     // ARVENT_BYTE_INTERPRETER).
     bool UseDecodedCode = !qEnvironmentVariableIsSet("ARVENT_BYTE_INTERPRETER");
 
+    // Runs the macro and its calls; when the outermost macro has been left, the run is told
+    // (`TMacroExit`), also when the macro was not run at all.
     void RunMacro(const PPSObj& obj);
+    // A macro executes: the window messages between its statements are being handled.
+    bool InMacro() const { return executingMacros_ > 0; }
     // False when the time ran out: the whole chain of calls ends.
     bool ExecMacroCode(TPSObj& obj, int& callRequest);
     // Moves `exec.pos` to the next statement's code byte; false (and `exec.end`) at the end.
@@ -77,6 +81,7 @@ protected:
     using TMacroAssign::TMacroAssign;
     ~TMacroInterp() = default;
     void Dispatch(TMacroExec& exec);
+    void RunChain(const PPSObj& handle);
     // The two ways through one macro; false when the execution must return at once (an abort,
     // the debugger's stop) without its error report.
     bool RunBytes(TMacroExec& exec);
