@@ -150,6 +150,13 @@ int16_t TRunControl::StartRun(TCompileErrorRecord& error) {
 }
 
 int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
+    if (ObjectList.Count() > kMaxRunObjects) {
+        ShowErrorBox(QStringLiteral("Das Projekt hat %1 Objekte. Ausgeführt werden können "
+                                    "höchstens %2 Objekte.")
+                         .arg(ObjectList.Count())
+                         .arg(kMaxRunObjects));
+        return kStartTooManyObjects;
+    }
     // A new run replaces the one whose end waited for a macro.
     stopAfterMacro_ = false;
     // 1. The run's own copy of the object list.

@@ -28,6 +28,11 @@ class TEngineServices;
 // Results of a run start.
 constexpr int16_t kStartRunning = -1;
 constexpr int16_t kStartNoObjects = 30001;
+constexpr int16_t kStartTooManyObjects = 30002;
+// The most objects a run holds. Its places are 16 bits wide (an object's own index, the symbols'
+// object links, the run queue), and a start result names a macro that did not compile by its
+// place below 30000: a project with more objects is refused whole, never run in part.
+constexpr int kMaxRunObjects = 30000;
 
 // The names changed since the automation client last asked, each once, in the order of their
 // first change; noting a name costs the same however many are noted.
@@ -86,7 +91,7 @@ public:
     std::unique_ptr<QTimer> Timer4;
 
     // -1 the run started or resumed; 0 ... 29999 the index of the object that did not compile
-    // (`error` filled); 30001 nothing to run.
+    // (`error` filled); 30001 nothing to run; 30002 more objects than a run holds.
     int16_t StartExecution(TCompileErrorRecord& error);
     int16_t PrepareExecution(TCompileErrorRecord& error);
     void ResetRunState();

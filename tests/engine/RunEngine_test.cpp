@@ -309,6 +309,29 @@ TEST_F(RunEngine, EndMacroThatFailsStillEndsTheRun) {
     }
 }
 
+// A project with more objects than a run has places is refused whole with the limit named; one
+// at the limit runs, its last object too.
+TEST_F(RunEngine, ProjectBeyondTheLastPlaceIsRefused) {
+    // Objects of no type declare no symbols, so the symbol table does not limit them first.
+    for (int i = 0; ObjectList.Count() < kMaxRunObjects - 1; ++i)
+        add(QStringLiteral("O%1").arg(i), "Undefiniert", ' ');
+    add("Letztes", "Makro", ' ', {"PROGRAMMENDE"});
+    ASSERT_EQ(start(), kStartRunning);
+    EXPECT_TRUE(boxes.isEmpty());
+    TPSObj* last = obj("Letztes");
+    EXPECT_EQ(last->Run.ObjIndex, kMaxRunObjects - 1);
+    engine->Macros->RunMacro(last->Handle);
+    EXPECT_TRUE(engine->EndRequested);  // the last place runs
+    engine->Control->StopExecution();
+
+    add("Zuviel", "Undefiniert", ' ');
+    ASSERT_EQ(start(), kStartTooManyObjects);
+    EXPECT_EQ(boxes, QStringList{"Das Projekt hat 30001 Objekte. Ausgeführt werden können "
+                                 "höchstens 30000 Objekte."});
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(engine->RunObjectList.Count(), kMaxRunObjects);  // the last run's, untouched
+}
+
 TEST_F(RunEngine, StatusTextGoesAwayTenToFifteenSecondsAfterItAppeared) {
     // Status texts of the engine land in the panel that the 5-second step reads, as in the window.
     struct PanelServices : RecordingServices {
