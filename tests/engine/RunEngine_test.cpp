@@ -220,6 +220,25 @@ TEST_F(RunEngine, AnEndWhileAScanMacroRunsEndsThatScanToo) {
     EXPECT_EQ(rec().receive->polls, pollsAtEnd);
 }
 
+// An end asked before the first statement of a queued macro is made once that macro is left:
+// the end macro runs, and neither the rest of that macro nor the macros queued behind it.
+TEST_F(RunEngine, AnEndInsideADrainedMacroEndsTheDrainToo) {
+    TPSObj* first = add("Erst", "Makro", ' ', {mark("a"), "Schleife:", "GEHEZU Schleife"});
+    first->ACode = kACodeEveryTick;
+    TPSObj* second = macro("Zweit", "b", kACodeEveryTick);
+    add("*END", "Makro", ' ', {mark("e")});
+    ASSERT_EQ(start(), kStartRunning);
+    static int64_t ms;
+    ms = 0;
+    SetMacroClock([] { return ms += 1; });
+    QTimer::singleShot(0, [&] { engine->Control->QueryEndExecution(); });
+    engine->Macros->QueueObjectRun(first->Run.ObjIndex);
+    engine->Macros->QueueObjectRun(second->Run.ObjIndex);
+    engine->Macros->ProcessRunQueue();
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(trace(), "e");
+}
+
 TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
     macro("Jeder", "E", 1);
     TPSObj* ender = add("Ender", "Makro", ' ', {mark("x"), "PROGRAMMENDE"});

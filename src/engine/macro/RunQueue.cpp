@@ -8,7 +8,6 @@
 #include "engine/MacroPump.h"
 #include "engine/RunFaces.h"
 #include "link/CommCon.h"
-#include "model/Globals.h"
 #include "model/MsgLog.h"
 
 namespace {
@@ -63,11 +62,7 @@ void TMacroRunQueue::ProcessRunQueue() {
     RunQueue.swap(drainSpare_);
     RunQueue.clear();
     if (RunQueue.capacity() < kRunQueueStart) RunQueue.reserve(kRunQueueStart);
-    const bool wasRunning = ExecRunning;
     for (int16_t index : waiting) {
-        // A macro ended the run (an end asked between its statements is made once it is left):
-        // the rest belong to the ended run.
-        if (wasRunning && !ExecRunning) break;
         if (run_.RunObjectList.InRange(index))
             RunMacro(std::as_const(run_.RunObjectList).Objects(index));
     }
