@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QTimer>
-#include <exception>
 #include <utility>
 
 #include "engine/EngineGlobals.h"
@@ -504,15 +503,17 @@ bool TRunControl::StopExecution() {
     // 1. The end macro, and what it switched goes out: the frames that wait for the radio
     // spacing too, with no tick to start their passes once the timers stop. It runs however the
     // run ends: an ABBRUCH or Cancel in the error box stopped the macro that was running, not
-    // this one. An end macro that throws still lets the run end; its error follows the end.
-    std::exception_ptr endMacroFailure;
+    // this one. An end macro that throws still lets the run end, with one log line: the end is
+    // often made by the error trap itself, which must not be reached again from within.
     if (run_.RunObjectList.IndexOf(kEndObject) >= 0) {
         run_.Macros->AbortMacro = false;
         try {
             RunNamedMacro(kEndObject);
             run_.Tick->ObjectTick();
+        } catch (const std::exception& e) {
+            LogEvent(QStringLiteral(" Fehler im Makro *END: ") + QString::fromUtf8(e.what()));
         } catch (...) {
-            endMacroFailure = std::current_exception();
+            LogEvent(QStringLiteral(" Fehler im Makro *END: Unbekannte Ausnahme"));
         }
     }
     if (Timer2) Timer2->stop();
@@ -550,7 +551,6 @@ bool TRunControl::StopExecution() {
     // Nothing waits for the passes of an ended run; the next run lists its own.
     ObjectTickWork.Clear();
     SendPassWork.Clear();
-    if (endMacroFailure) std::rethrow_exception(endMacroFailure);
     return true;
 }
 

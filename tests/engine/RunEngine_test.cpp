@@ -291,8 +291,8 @@ TEST_F(RunEngine, StartRefusals) {
     EXPECT_FALSE(ExecRunning);
 }
 
-// An end macro that fails still lets the run end: the timers stop and the run is over, and an
-// exception it throws reaches the caller (the error trap) after the end.
+// An end macro that fails still lets the run end: the timers stop and the run is over; an
+// exception it throws is logged, as the end is often made by the error trap itself.
 TEST_F(RunEngine, EndMacroThatFailsStillEndsTheRun) {
     struct Case {
         const char* name;
@@ -312,19 +312,19 @@ TEST_F(RunEngine, EndMacroThatFailsStillEndsTheRun) {
         SCOPED_TRACE(c.name);
         end->Pgm.clear();
         for (const QString& l : c.end) end->Pgm << "-" + l;
+        ClearMessages();
         ASSERT_EQ(start(), kStartRunning);
         SetStatementHandler(Stmt::NoSend, [](const TRunStatements::Run&, TMacroExec&) {
             throw std::runtime_error("Fehler im Ende-Makro");
         });
-        if (c.throws)
-            EXPECT_THROW(engine->Control->StopExecution(), std::runtime_error);
-        else
-            engine->Control->StopExecution();
+        EXPECT_NO_THROW(engine->Control->StopExecution());
         SetStatementHandler(Stmt::NoSend, StatementHandlerTable()[Stmt::NoSend]);
         EXPECT_FALSE(ExecRunning);
         EXPECT_FALSE(engine->Control->Timer2->isActive());
         EXPECT_EQ(trace(), "a");
         EXPECT_TRUE(MessageLines().last().endsWith("Ausführung beendet"));
+        EXPECT_EQ(MessageLines().filter(" Fehler im Makro *END: Fehler im Ende-Makro").size(),
+                  c.throws ? 1 : 0);
     }
 }
 
