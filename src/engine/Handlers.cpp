@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <bitset>
 
 #include "engine/EngineGlobals.h"
 #include "engine/EngineHooks.h"
@@ -408,7 +409,6 @@ void execWriteFile(const HandlerRun& run, TMacroExec& exec) {
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Append))
         file.write(ToAnsi(run.Placeholders.ExpandPlaceholders(*line)) + "\r\n");
-    exec.RestartTimeout();
 }
 
 // Services
@@ -602,67 +602,78 @@ void execScript(const HandlerRun& run, TMacroExec& exec) {
         run.Services->ShowStatusText(text);
         LogEvent(text);
     }
-    exec.RestartTimeout();
 }
 
 // The table
 // ----------------------------------------------------------------------------------------------
 
+// Whether a statement's own duration counts towards the macro's 2300 ms. Writing a file and a
+// script wait on the outside world, which a macro cannot help; every other statement counts.
+enum class OwnTime : uint8_t { Counts, LeftOut };
 struct HandlerRow {
     uint8_t code;
     TStatementHandler handler;
+    OwnTime ownTime;
 };
 // clang-format off
 constexpr HandlerRow kHandlers[] = {
-    // code                      handler
-    {Stmt::SendEmail,          &execSendMail},
-    {Stmt::HoleMail,           &execFetchMail},
-    {Stmt::Player,             &execPlayer},
-    {Stmt::Playlist,           &execPlayer},
-    {Stmt::Ansicht,            &execView},
-    {Stmt::Display,            &execDisplay},
-    {Stmt::Sichern,            &execSave},
-    {Stmt::Laden,              &execSave},
-    {Stmt::SchreibeDatei,      &execWriteFile},
-    {Stmt::Script,             &execScript},
-    {Stmt::NoSend,             &execNoSend},
-    {Stmt::LamellenStellen,    &execLamellen},
-    {Stmt::Steuern,            &execNothing},
-    {Stmt::RaufDimmen,         &execDim},
-    {Stmt::RunterDimmen,       &execDim},
-    {Stmt::Dimmen,             &execDimmen},
-    {Stmt::StartUhr,           &execStartUhr},
-    {Stmt::Eingabe,            &execInput},
-    {Stmt::Play,               &execPlay},
-    {Stmt::Laut,               &execBeep},
-    {Stmt::Sichtbar,           &execVisible},
-    {Stmt::Unsichtbar,         &execVisible},
-    {Stmt::Aktivieren,         &execActivate},
-    {Stmt::Deaktivieren,       &execActivate},
-    {Stmt::EingabeSperren,     &execInputLock},
-    {Stmt::EingabeFreigeben,   &execInputLock},
-    {Stmt::StoppDimmer,        &execStopDimmer},
-    {Stmt::SetzePosition,      &execSetPosition},
-    {Stmt::HolePosition,       &execGetPosition},
-    {Stmt::Balkenfarbe,        &execBarColor},
-    {Stmt::Erledigt,           &execDone},
-    {Stmt::Starte,             &execStart},
-    {Stmt::Abfrage,            &execQuery},
-    {Stmt::Fehlerbehandlung,   &execErrorMacro},
-    {Stmt::SendeWert,          &execSendValue},
-    {Stmt::SetzeAltenWert,     &execOldValue},
-    {Stmt::SendeHdwWert,       &execSendRaw},
-    {Stmt::StartWin,           &execStartWin},
-    {Stmt::VerbindungsAufbau,  &execDialUp},
-    {Stmt::VerbindungsEnde,    &execHangUp},
-    {Stmt::Sprachausgabe,      &execSpeak},
-    {Stmt::Photo,              &execNothing},
-    {Stmt::Filme,              &execNothing},
+    // code                    handler               own duration
+    {Stmt::SendEmail,          &execSendMail,         OwnTime::Counts},
+    {Stmt::HoleMail,           &execFetchMail,        OwnTime::Counts},
+    {Stmt::Player,             &execPlayer,           OwnTime::Counts},
+    {Stmt::Playlist,           &execPlayer,           OwnTime::Counts},
+    {Stmt::Ansicht,            &execView,             OwnTime::Counts},
+    {Stmt::Display,            &execDisplay,          OwnTime::Counts},
+    {Stmt::Sichern,            &execSave,             OwnTime::Counts},
+    {Stmt::Laden,              &execSave,             OwnTime::Counts},
+    {Stmt::SchreibeDatei,      &execWriteFile,        OwnTime::LeftOut},
+    {Stmt::Script,             &execScript,           OwnTime::LeftOut},
+    {Stmt::NoSend,             &execNoSend,           OwnTime::Counts},
+    {Stmt::LamellenStellen,    &execLamellen,         OwnTime::Counts},
+    {Stmt::Steuern,            &execNothing,          OwnTime::Counts},
+    {Stmt::RaufDimmen,         &execDim,              OwnTime::Counts},
+    {Stmt::RunterDimmen,       &execDim,              OwnTime::Counts},
+    {Stmt::Dimmen,             &execDimmen,           OwnTime::Counts},
+    {Stmt::StartUhr,           &execStartUhr,         OwnTime::Counts},
+    {Stmt::Eingabe,            &execInput,            OwnTime::Counts},
+    {Stmt::Play,               &execPlay,             OwnTime::Counts},
+    {Stmt::Laut,               &execBeep,             OwnTime::Counts},
+    {Stmt::Sichtbar,           &execVisible,          OwnTime::Counts},
+    {Stmt::Unsichtbar,         &execVisible,          OwnTime::Counts},
+    {Stmt::Aktivieren,         &execActivate,         OwnTime::Counts},
+    {Stmt::Deaktivieren,       &execActivate,         OwnTime::Counts},
+    {Stmt::EingabeSperren,     &execInputLock,        OwnTime::Counts},
+    {Stmt::EingabeFreigeben,   &execInputLock,        OwnTime::Counts},
+    {Stmt::StoppDimmer,        &execStopDimmer,       OwnTime::Counts},
+    {Stmt::SetzePosition,      &execSetPosition,      OwnTime::Counts},
+    {Stmt::HolePosition,       &execGetPosition,      OwnTime::Counts},
+    {Stmt::Balkenfarbe,        &execBarColor,         OwnTime::Counts},
+    {Stmt::Erledigt,           &execDone,             OwnTime::Counts},
+    {Stmt::Starte,             &execStart,            OwnTime::Counts},
+    {Stmt::Abfrage,            &execQuery,            OwnTime::Counts},
+    {Stmt::Fehlerbehandlung,   &execErrorMacro,       OwnTime::Counts},
+    {Stmt::SendeWert,          &execSendValue,        OwnTime::Counts},
+    {Stmt::SetzeAltenWert,     &execOldValue,         OwnTime::Counts},
+    {Stmt::SendeHdwWert,       &execSendRaw,          OwnTime::Counts},
+    {Stmt::StartWin,           &execStartWin,         OwnTime::Counts},
+    {Stmt::VerbindungsAufbau,  &execDialUp,           OwnTime::Counts},
+    {Stmt::VerbindungsEnde,    &execHangUp,           OwnTime::Counts},
+    {Stmt::Sprachausgabe,      &execSpeak,            OwnTime::Counts},
+    {Stmt::Photo,              &execNothing,          OwnTime::Counts},
+    {Stmt::Filme,              &execNothing,          OwnTime::Counts},
 };
 // clang-format on
 
 // The slots the macro machine's statements are run from; a test may put its own handler in one.
 std::array<TStatementHandler, 256> handlerSlots = StatementHandlerTable();
+
+std::bitset<256> OwnTimeLeftOutCodes() {
+    std::bitset<256> codes;
+    for (const HandlerRow& row : kHandlers)
+        if (row.ownTime == OwnTime::LeftOut) codes.set(row.code);
+    return codes;
+}
+const std::bitset<256> ownTimeLeftOut = OwnTimeLeftOutCodes();
 }  // namespace
 
 void SetStatementHandler(uint8_t code, TStatementHandler handler) {
@@ -679,7 +690,13 @@ TRunValues TRunStatements::Run::Values() const {
 
 void TRunStatements::RunStatement(uint8_t code, TMacroExec& exec) {
     if (TStatementHandler handler = StatementHandlerOf(code)) {
+        if (!ownTimeLeftOut.test(code)) {
+            handler(run_, exec);
+            return;
+        }
+        const int64_t began = MacroClockMs();
         handler(run_, exec);
+        exec.LeaveOutSince(began);
         return;
     }
     if (UnhandledStatementsLogged.test(code)) return;

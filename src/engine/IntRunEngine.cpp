@@ -37,7 +37,8 @@ TIntRun::TIntRun(TSymbolTable& symbols)
                                                        .Services = Services,
                                                        .Mail = Mail,
                                                        .Send = *this,
-                                                       .Comm = Comm},
+                                                       .Comm = Comm,
+                                                       .Exit = *this},
                                              std::make_unique<TRunStatements>(statementParts()));
     Tick = std::make_unique<TRunTick>(tickParts());
     Control = std::make_unique<TRunControl>(controlParts());

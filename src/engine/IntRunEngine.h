@@ -50,6 +50,7 @@ class TIntRun : public TRunWideState,
                 private TThermostatSends,
                 private TThermostatControl,
                 private TRunEnder,
+                private TMacroExit,
                 private TPlaceholderText,
                 private TReceiveStreamReader {
 public:
@@ -169,6 +170,9 @@ private:
     void NoteCreditRequest(int iface) override { Thermostats->NoteCreditRequest(iface); }
     void StartPacing(TDateTime now) override { Thermostats->StartPacing(now); }
     void EndRequestedRun() override;
+    void MacroLeft() override {
+        if (Control) Control->MacroLeft();
+    }
     QString ExpandPlaceholders(const QString& text) override {
         return Control->ExpandPlaceholders(text);
     }

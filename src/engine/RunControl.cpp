@@ -110,6 +110,22 @@ void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
 // Start ------------------------------------------------------------------------------------------
 
 int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
+    // An end asked for while the start macros run is made when the whole start is done.
+    if (starting_) return StartRun(error);
+    int16_t result;
+    {
+        starting_ = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{starting_};
+        result = StartRun(error);
+    }
+    if (stopAfterMacro_ && !run_.Macros->InMacro()) StopExecution();
+    return result;
+}
+
+int16_t TRunControl::StartRun(TCompileErrorRecord& error) {
     run_.RunState.Notify(TRunChange::Starting);
     if (run_.State.Paused && !run_.State.EndRequested) {
         // A paused run goes on: nothing is compiled again.
@@ -133,6 +149,15 @@ int16_t TRunControl::StartExecution(TCompileErrorRecord& error) {
 }
 
 int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
+    if (ObjectList.Count() > kMaxRunObjects) {
+        ShowErrorBox(QStringLiteral("Das Projekt hat %1 Objekte. Ausgeführt werden können "
+                                    "höchstens %2 Objekte.")
+                         .arg(ObjectList.Count())
+                         .arg(kMaxRunObjects));
+        return kStartTooManyObjects;
+    }
+    // A new run replaces the one whose end waited for a macro.
+    stopAfterMacro_ = false;
     // 1. The run's own copy of the object list.
     run_.Macros->MacroRunning = false;
     run_.RunObjectList = ObjectList;
@@ -463,16 +488,36 @@ bool TRunControl::StopExecution() {
     // An end asked for again while the end macro runs (its window messages let a click through)
     // does not end the run twice.
     if (!ExecRunning || stopping_) return true;
+    // Asked from the window messages between two statements ("Beenden", the error trap): the
+    // running macro stops at once, and the end is made when the machine has left it, so that
+    // the end macro runs on its own rather than nested in that macro or queued behind it.
+    if (run_.Macros->InMacro()) {
+        run_.Macros->AbortMacro = true;
+        run_.State.EndRequested = true;
+        stopAfterMacro_ = true;
+        return true;
+    }
+    stopAfterMacro_ = false;
     stopping_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{stopping_};
     // 1. The end macro, and what it switched goes out: the frames that wait for the radio
-    // spacing too, with no tick to start their passes once the timers stop.
+    // spacing too, with no tick to start their passes once the timers stop. It runs however the
+    // run ends: an ABBRUCH or Cancel in the error box stopped the macro that was running, not
+    // this one. An end macro that throws still lets the run end, with one log line: the end is
+    // often made by the error trap itself, which must not be reached again from within.
     if (run_.RunObjectList.IndexOf(kEndObject) >= 0) {
-        RunNamedMacro(kEndObject);
-        run_.Tick->ObjectTick();
+        run_.Macros->AbortMacro = false;
+        try {
+            RunNamedMacro(kEndObject);
+            run_.Tick->ObjectTick();
+        } catch (const std::exception& e) {
+            LogEvent(QStringLiteral(" Fehler im Makro *END: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            LogEvent(QStringLiteral(" Fehler im Makro *END: Unbekannte Ausnahme"));
+        }
     }
     if (Timer2) Timer2->stop();
     run_.Send->SendWaitingFrames();
@@ -510,6 +555,11 @@ bool TRunControl::StopExecution() {
     ObjectTickWork.Clear();
     SendPassWork.Clear();
     return true;
+}
+
+void TRunControl::MacroLeft() {
+    if (!stopAfterMacro_ || starting_ || stopping_) return;
+    StopExecution();
 }
 
 void TRunControl::StopTimers() {

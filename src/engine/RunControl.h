@@ -28,6 +28,11 @@ class TEngineServices;
 // Results of a run start.
 constexpr int16_t kStartRunning = -1;
 constexpr int16_t kStartNoObjects = 30001;
+constexpr int16_t kStartTooManyObjects = 30002;
+// The most objects a run holds. Its places are 16 bits wide (an object's own index, the symbols'
+// object links, the run queue), and a start result names a macro that did not compile by its
+// place below 30000: a project with more objects is refused whole, never run in part.
+constexpr int kMaxRunObjects = 30000;
 
 // The names changed since the automation client last asked, each once, in the order of their
 // first change; noting a name costs the same however many are noted.
@@ -86,7 +91,7 @@ public:
     std::unique_ptr<QTimer> Timer4;
 
     // -1 the run started or resumed; 0 ... 29999 the index of the object that did not compile
-    // (`error` filled); 30001 nothing to run.
+    // (`error` filled); 30001 nothing to run; 30002 more objects than a run holds.
     int16_t StartExecution(TCompileErrorRecord& error);
     int16_t PrepareExecution(TCompileErrorRecord& error);
     void ResetRunState();
@@ -98,7 +103,11 @@ public:
     bool QueryEndExecution();
     // True when no thermostat data wait to be sent, or the user ends anyway.
     bool ConfirmEndWithThermostatData();
+    // Asked while a macro runs (from the window messages between its statements), the end aborts
+    // that macro and waits until the machine has left it; the end macro then runs on its own.
     bool StopExecution();
+    // The macro machine has left its outermost macro: an end that waited for it is made now.
+    void MacroLeft();
     void StopTimers();
     // The run view's "&Einzelschritt".
     void Einzelschritt1Click();
@@ -121,10 +130,13 @@ public:
 
 private:
     const Run run_;
+    int16_t StartRun(TCompileErrorRecord& error);
     void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
     void RunNamedMacro(const QString& name);
     std::unique_ptr<QFile> ioLog_;  // open from the run start with "IOLOG" until the run ends
     std::unique_ptr<THistorySink> historyFile_;
     THistorySink* historyBefore_ = nullptr;
     bool stopping_ = false;
+    bool stopAfterMacro_ = false;  // an end waits for the running macro to be left
+    bool starting_ = false;        // the start macros run: an end waits for the start's end
 };

@@ -153,6 +153,14 @@ public:
     virtual bool TickBusy() const = 0;
 };
 
+// The macro machine has left its outermost macro: an end of the run asked for from the window
+// messages between two statements is carried out now, outside every macro.
+class TMacroExit {
+public:
+    virtual ~TMacroExit() = default;
+    virtual void MacroLeft() = 0;
+};
+
 // An end statement asked for the end of the run: the main window ends it (or, without one, the
 // engine asks its own question).
 class TRunEnder {

@@ -48,6 +48,10 @@ void writeToFile(const QString& text) {
 void LogMessage(const QString& text) {
     QMutexLocker lock(&MessageListLock);
     MessageList.Add(text);
+    // A macro that fails at every tick for months must not fill the memory: the list keeps its
+    // newest lines, dropping the oldest in a batch so that a line costs no shift of the rest.
+    if (MessageList.Count() > kMessageListBound)
+        MessageList.DeleteRange(0, MessageList.Count() - kMessageListBound + kMessageListDropBatch);
     if (EinstData.WRITEMSGFILE) writeToFile(text);
 }
 

@@ -9,6 +9,11 @@
 #include "model/Globals.h"
 #include "model/StrList.h"
 
+// The most lines MessageList holds: beyond it the oldest go, a batch at a time ("Msgfile.txt"
+// keeps every line).
+constexpr int kMessageListBound = 10000;
+constexpr int kMessageListDropBatch = 1000;
+
 // Appends the finished line to MessageList and, while "WRITEMSGFILE" is on, to "Msgfile.txt" in
 // the data folder, flushed at once. Safe from any thread; never throws: when the file cannot be
 // written the line stays in the list, the list tells so once and the file is left alone.

@@ -71,6 +71,15 @@ public:
         rows_.erase(rows_.begin() + index);
         keysMoved();
     }
+    // The rows first .. first + count - 1, as far as they exist, at once.
+    void DeleteRange(int first, int count) {
+        first = std::max(first, 0);
+        count = std::min(count, Count() - first);
+        if (count <= 0) return;
+        ++version_;
+        rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+        keysMoved();
+    }
     void Clear() {
         ++version_;
         rows_.clear();

@@ -517,6 +517,61 @@ TEST(HandlerHelpers, StripHtml) {
 
 namespace {
 
+// A loop over a statement that waits on the outside world times out like any other loop: the
+// statement's own duration is left out, the rest of the loop counts. Every reading of the macro
+// clock moves it on by one millisecond; a loop still running after a simulated minute is broken
+// off, so that a loop that never times out fails here instead of hanging.
+TEST_F(HandlerTest, LoopsOverWaitingStatementsTimeOut) {
+    struct Case {
+        const char* name;
+        QStringList body;  // between "Start:" and "GEHEZU Start"
+    };
+    const Case cases[] = {
+        {"write", {"SCHREIBEDATEI(t,u)"}},    {"failing script", {"<?PHP", "echo \"x\";", "?>"}},
+        {"script", {"<?PHP", "$a=1;", "?>"}}, {"speech", {"SPRACHAUSGABE(u)"}},
+        {"mail", {"SENDEMAIL(u)"}},           {"player", {"PLAYER.SPIELE(u)"}},
+    };
+    EinstData.SPEECHOUT = true;
+    int64_t ms = 0;
+    bool brokenOff = false;
+    SetMacroClock([&] {
+        if (++ms > 60000 && !brokenOff) {
+            brokenOff = true;
+            engine->Macros->AbortMacro = true;
+        }
+        return ms;
+    });
+    for (const Case& c : cases) {
+        for (const bool decoded : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (decoded ? " decoded" : " bytes"));
+            QStringList lines{"Start:"};
+            lines << c.body << "GEHEZU Start";
+            build(lines);
+            engine->Macros->UseDecodedCode = decoded;
+            setText("t", "schleife.txt");
+            setText("u", "Zeile");
+            macros.php = {std::string(c.name) == "failing script" ? 0 : 1, {}, "Fehler"};
+            ms = 0;
+            brokenOff = false;
+            services.statusTexts.clear();
+            services.beeps = 0;
+            ClearMessages();
+            runM();
+            EXPECT_FALSE(brokenOff);
+            EXPECT_EQ(services.statusTexts.filter("Zeitüberschreitung").size(), 1);
+            EXPECT_TRUE(services.statusTexts.contains("Zeitüberschreitung bei Makro M"));
+            EXPECT_EQ(services.beeps, 1);
+            const QStringList timeOuts = MessageLines().filter("Zeitüberschreitung");
+            ASSERT_EQ(timeOuts.size(), 1);
+            EXPECT_TRUE(timeOuts[0].endsWith(" >Zeitüberschreitung bei Makro M"));
+            // Most of the loop's time counts: it ends well before twice the limit.
+            EXPECT_LT(ms, 2 * 2300);
+            engine->Macros->AbortMacro = false;
+        }
+    }
+    SetMacroClock({});
+}
+
 // The real program start: a detached process with an argument list, so that shell syntax in a
 // command stays text.
 TEST(ProgramStart, ArgumentsReachTheProgramLiterally) {

@@ -4,9 +4,12 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <map>
+#include <stdexcept>
 
 #include "RunFixture.h"
 #include "engine/EngineReset.h"
+#include "engine/Handlers.h"
+#include "engine/Statements.h"
 #include "model/ModelReset.h"
 
 namespace {
@@ -217,6 +220,25 @@ TEST_F(RunEngine, AnEndWhileAScanMacroRunsEndsThatScanToo) {
     EXPECT_EQ(rec().receive->polls, pollsAtEnd);
 }
 
+// An end asked before the first statement of a queued macro is made once that macro is left:
+// the end macro runs, and neither the rest of that macro nor the macros queued behind it.
+TEST_F(RunEngine, AnEndInsideADrainedMacroEndsTheDrainToo) {
+    TPSObj* first = add("Erst", "Makro", ' ', {mark("a"), "Schleife:", "GEHEZU Schleife"});
+    first->ACode = kACodeEveryTick;
+    TPSObj* second = macro("Zweit", "b", kACodeEveryTick);
+    add("*END", "Makro", ' ', {mark("e")});
+    ASSERT_EQ(start(), kStartRunning);
+    static int64_t ms;
+    ms = 0;
+    SetMacroClock([] { return ms += 1; });
+    QTimer::singleShot(0, [&] { engine->Control->QueryEndExecution(); });
+    engine->Macros->QueueObjectRun(first->Run.ObjIndex);
+    engine->Macros->QueueObjectRun(second->Run.ObjIndex);
+    engine->Macros->ProcessRunQueue();
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(trace(), "e");
+}
+
 TEST_F(RunEngine, EndQuestionAnsweredNoKeepsTheRunGoing) {
     macro("Jeder", "E", 1);
     TPSObj* ender = add("Ender", "Makro", ' ', {mark("x"), "PROGRAMMENDE"});
@@ -267,6 +289,66 @@ TEST_F(RunEngine, StartRefusals) {
     EXPECT_EQ(start(), kStartNoObjects);
     EXPECT_EQ(boxes, QStringList{"Keine Objekte definiert"});
     EXPECT_FALSE(ExecRunning);
+}
+
+// An end macro that fails still lets the run end: the timers stop and the run is over; an
+// exception it throws is logged, as the end is often made by the error trap itself.
+TEST_F(RunEngine, EndMacroThatFailsStillEndsTheRun) {
+    struct Case {
+        const char* name;
+        QStringList end;
+        bool throws;
+    };
+    const QString deepSum = "Zaehler:=" + QString(15, '(') + "1+1" + QString(15, ')');
+    const Case cases[] = {
+        {"throws", {mark("a"), "NOSEND(Zaehler)", mark("b")}, true},
+        {"cancel in the error box", {mark("a"), deepSum}, false},
+        {"abort", {mark("a"), "ABBRUCH", mark("b")}, false},
+    };
+    add("Zaehler", "Zahl", 'Z');
+    TPSObj* end = add("*END");
+    boxAnswer = IdCancel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        end->Pgm.clear();
+        for (const QString& l : c.end) end->Pgm << "-" + l;
+        ClearMessages();
+        ASSERT_EQ(start(), kStartRunning);
+        SetStatementHandler(Stmt::NoSend, [](const TRunStatements::Run&, TMacroExec&) {
+            throw std::runtime_error("Fehler im Ende-Makro");
+        });
+        EXPECT_NO_THROW(engine->Control->StopExecution());
+        SetStatementHandler(Stmt::NoSend, StatementHandlerTable()[Stmt::NoSend]);
+        EXPECT_FALSE(ExecRunning);
+        EXPECT_FALSE(engine->Control->Timer2->isActive());
+        EXPECT_EQ(trace(), "a");
+        EXPECT_TRUE(MessageLines().last().endsWith("Ausführung beendet"));
+        EXPECT_EQ(MessageLines().filter(" Fehler im Makro *END: Fehler im Ende-Makro").size(),
+                  c.throws ? 1 : 0);
+    }
+}
+
+// A project with more objects than a run has places is refused whole with the limit named; one
+// at the limit runs, its last object too.
+TEST_F(RunEngine, ProjectBeyondTheLastPlaceIsRefused) {
+    // Objects of no type declare no symbols, so the symbol table does not limit them first.
+    for (int i = 0; ObjectList.Count() < kMaxRunObjects - 1; ++i)
+        add(QStringLiteral("O%1").arg(i), "Undefiniert", ' ');
+    add("Letztes", "Makro", ' ', {"PROGRAMMENDE"});
+    ASSERT_EQ(start(), kStartRunning);
+    EXPECT_TRUE(boxes.isEmpty());
+    TPSObj* last = obj("Letztes");
+    EXPECT_EQ(last->Run.ObjIndex, kMaxRunObjects - 1);
+    engine->Macros->RunMacro(last->Handle);
+    EXPECT_TRUE(engine->EndRequested);  // the last place runs
+    engine->Control->StopExecution();
+
+    add("Zuviel", "Undefiniert", ' ');
+    ASSERT_EQ(start(), kStartTooManyObjects);
+    EXPECT_EQ(boxes, QStringList{"Das Projekt hat 30001 Objekte. Ausgeführt werden können "
+                                 "höchstens 30000 Objekte."});
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(engine->RunObjectList.Count(), kMaxRunObjects);  // the last run's, untouched
 }
 
 TEST_F(RunEngine, StatusTextGoesAwayTenToFifteenSecondsAfterItAppeared) {

@@ -5,9 +5,12 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <functional>
+#include <stdexcept>
 
 #include "ConverterRunFixture.h"
+#include "engine/Handlers.h"
 #include "engine/RunTick.h"
+#include "engine/Statements.h"
 
 namespace {
 
@@ -28,6 +31,26 @@ std::vector<Arrival> arrivals(const QStringList& lines) {
 }
 
 // ---- A stop with frames waiting for the radio spacing ------------------------------------------
+
+// The actor frames the simulator received before the first stop command are `expected`, in
+// order and at least the radio spacing apart; the stop comes after the last of them.
+void ExpectFramesAtTheSpacingThenTheStop(const QStringList& seen, const QStringList& expected) {
+    const qsizetype stop = seen.indexOf(QStringLiteral("cmd 151"));
+    ASSERT_GE(stop, 0);
+    const QStringList beforeStop = seen.mid(0, stop);
+    std::vector<Arrival> actors;
+    for (const Arrival& a : arrivals(beforeStop))
+        if (a.hex.startsWith(QLatin1String("81 09 04"))) actors.push_back(a);
+    QStringList order;
+    for (const Arrival& a : actors) order << a.hex;
+    EXPECT_EQ(order, expected) << seen.join('\n').toStdString();
+    const double spacingMs = kRadioSpacingDays * kMSecsPerDay;
+    for (size_t k = 1; k < actors.size(); ++k)
+        EXPECT_GE(actors[k].ms - actors[k - 1].ms, spacingMs) << "frame " << k;
+    // No frame of the end comes after the stop.
+    for (qsizetype i = stop; i < seen.size(); ++i)
+        EXPECT_FALSE(seen[i].startsWith(QLatin1String("rx 81 09 04"))) << seen[i].toStdString();
+}
 
 struct StopCase {
     const char* name;
@@ -65,20 +88,7 @@ TEST_P(StopWithFramesWaiting, TheFramesLeaveAtTheSpacingThenTheStop) {
         engine->Control->StopExecution();
     ASSERT_TRUE(waitFor("cmd 151")) << seen.join('\n').toStdString();
 
-    std::vector<Arrival> actors;
-    for (const Arrival& a : arrivals(seen))
-        if (a.hex.startsWith(QLatin1String("81 09 04"))) actors.push_back(a);
-    QStringList order;
-    for (const Arrival& a : actors) order << a.hex;
-    EXPECT_EQ(order, expected) << seen.join('\n').toStdString();
-    const double spacingMs = kRadioSpacingDays * kMSecsPerDay;
-    for (size_t k = 1; k < actors.size(); ++k)
-        EXPECT_GE(actors[k].ms - actors[k - 1].ms, spacingMs) << "frame " << k;
-    // The stop comes after the last frame.
-    qsizetype lastFrame = -1;
-    for (qsizetype i = 0; i < seen.size(); ++i)
-        if (seen[i].startsWith(QLatin1String("rx 81 09 04"))) lastFrame = i;
-    EXPECT_GT(seen.indexOf(QStringLiteral("cmd 151")), lastFrame);
+    ExpectFramesAtTheSpacingThenTheStop(seen, expected);
     EXPECT_EQ(ExecRunning, c.pause);
 }
 
@@ -87,6 +97,86 @@ INSTANTIATE_TEST_SUITE_P(RunStopSends, StopWithFramesWaiting,
                                            StopCase{"EndAfterTheLastTick", false, false},
                                            StopCase{"PauseAfterTheLastTick", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The end macro on every way a run ends -----------------------------------------------------
+
+enum class EndWay { Own, ProgramEnd, Abort, CancelInErrorBox, EndInLoopingMacro, ErrorTrapRestart };
+
+struct EndWayCase {
+    const char* name;
+    EndWay way;
+    QStringList macro;  // the macro "Ablauf" that runs before the end; empty: none
+};
+
+class EndMacroOnEveryEnd : public ConverterRun, public ::testing::WithParamInterface<EndWayCase> {};
+
+// However the run ends, "*END" runs on its own after the running macro was left, and the three
+// actors it switches leave at the radio spacing before the units hear the stop.
+TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
+    const EndWayCase& c = GetParam();
+    QStringList expected;
+    QStringList lines;
+    for (uint8_t i = 1; i <= 3; ++i) {
+        const QString name = QStringLiteral("Lampe%1").arg(i);
+        bound(name, "Licht", 'U', 201, {0x0A, 0x0B, i, 0}, 1);
+        lines << name + QStringLiteral(" einschalten");
+        expected << QString::fromStdString(hexOf(actorFrame(i, 0x11)));
+    }
+    add("*END", "Makro", ' ', lines);
+    if (!c.macro.isEmpty()) add("Ablauf", "Makro", ' ', c.macro)->VarDef << Var("z", "Zahl", "0");
+    startRun();
+    ASSERT_TRUE(waitFor("cmd 150"));
+    tell("stamps 1");
+    const auto runAblauf = [&] { engine->Macros->RunMacro(obj("Ablauf")->Handle); };
+    switch (c.way) {
+        case EndWay::Own:
+            engine->Control->QueryEndExecution();
+            break;
+        case EndWay::ProgramEnd:
+        case EndWay::Abort:
+        case EndWay::CancelInErrorBox:
+            boxAnswer = IdCancel;
+            runAblauf();
+            engine->Tick->Timer2Timer();  // the tick after it asks for the end
+            break;
+        case EndWay::EndInLoopingMacro:
+            // "Beenden" clicked while the macro loops: handled between two of its statements.
+            QMetaObject::invokeMethod(
+                qApp, [&] { engine->Shell->EndExecution(*engine); }, Qt::QueuedConnection);
+            runAblauf();
+            break;
+        case EndWay::ErrorTrapRestart: {
+            // A statement throws in the tick; the error trap ends the run and starts it again.
+            SetStatementHandler(Stmt::NoSend, [](const TRunStatements::Run&, TMacroExec&) {
+                throw std::runtime_error("Fehler im Timer");
+            });
+            EXPECT_ANY_THROW(runAblauf());
+            SetStatementHandler(Stmt::NoSend, StatementHandlerTable()[Stmt::NoSend]);
+            EXPECT_TRUE(engine->Control->QueryEndExecution());
+            TCompileErrorRecord error;
+            EXPECT_EQ(engine->Control->StartExecution(error), kStartRunning);
+            break;
+        }
+    }
+    ASSERT_TRUE(waitFor("cmd 151")) << seen.join('\n').toStdString();
+    ExpectFramesAtTheSpacingThenTheStop(seen, expected);
+    EXPECT_EQ(ExecRunning, c.way == EndWay::ErrorTrapRestart);
+    EXPECT_FALSE(engine->Macros->InMacro());
+}
+
+const QString kDeepSum = "z:=" + QString(15, '(') + "1+1" + QString(15, ')');  // an error
+
+INSTANTIATE_TEST_SUITE_P(
+    RunStopSends, EndMacroOnEveryEnd,
+    ::testing::Values(EndWayCase{"OwnEnd", EndWay::Own, {}},
+                      EndWayCase{"Programmende", EndWay::ProgramEnd, {"PROGRAMMENDE", "z:=1"}},
+                      EndWayCase{"Abbruch", EndWay::Abort, {"ABBRUCH", "z:=1"}},
+                      EndWayCase{"CancelInErrorBox", EndWay::CancelInErrorBox, {kDeepSum}},
+                      EndWayCase{"BeendenInLoopingMacro",
+                                 EndWay::EndInLoopingMacro,
+                                 {"Schleife:", "z:=z+1", "GEHEZU Schleife"}},
+                      EndWayCase{"ErrorTrapRestart", EndWay::ErrorTrapRestart, {"NOSEND(Lampe1)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A macro woken while it works ---------------------------------------------------------------
 

@@ -96,6 +96,22 @@ TEST_F(MessageLog, TwoThreadsLogWholeLinesOnceEach) {
     }
 }
 
+// A program that logs a line at every tick for months keeps only the newest lines in memory;
+// the file keeps them all.
+TEST_F(MessageLog, ListKeepsTheNewestLinesAndTheFileKeepsAll) {
+    EinstData.WRITEMSGFILE = true;
+    const int total = kMessageListBound * 2 + 1500;
+    for (int i = 0; i < total; ++i) LogMessage(QString::number(i));
+    const QStringList lines = MessageLines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_LE(lines.size(), kMessageListBound);
+    EXPECT_GE(lines.size(), kMessageListBound - kMessageListDropBatch);
+    // The newest lines, in order and without a gap.
+    for (int k = 0; k < lines.size(); ++k)
+        ASSERT_EQ(lines[k], QString::number(total - lines.size() + k));
+    EXPECT_EQ(fileBytes().count('\n'), total);
+}
+
 TEST(HelpTopic, JumpsIntoTheHelpFileOrSaysItIsMissing) {
     QTemporaryDir dir;
     InitSystemDefaults();

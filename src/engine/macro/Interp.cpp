@@ -13,6 +13,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/MacroPump.h"
 #include "engine/MailServices.h"
+#include "engine/RunFaces.h"
 #include "engine/macro/MacroMachine.h"
 #include "engine/macro/ValueChange.h"
 #include "model/Convert.h"
@@ -64,8 +65,8 @@ void SetMacroClock(std::function<int64_t()> clock) {
     macroClockOverride = std::move(clock);
 }
 
-void TMacroExec::RestartTimeout() {
-    startMs = MacroClockMs();
+void TMacroExec::LeaveOutSince(int64_t beganMs) {
+    startMs += std::max<int64_t>(MacroClockMs() - beganMs, 0);
 }
 
 // Interpreter
@@ -90,6 +91,11 @@ bool TMacroInterp::NextStatement(TMacroExec& exec) {
 }
 
 void TMacroInterp::RunMacro(const PPSObj& handle) {
+    RunChain(handle);
+    if (executingMacros_ == 0) run_.Exit.MacroLeft();
+}
+
+void TMacroInterp::RunChain(const PPSObj& handle) {
     TPSObj* start = handle.Get();
     if (!start) return;
     if (MacroRunning) {
@@ -186,7 +192,7 @@ bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
     const TDecodedMacro* decoded =
         UseDecodedCode && !run_.DebugMode ? DecodedOf(obj, codeLen) : nullptr;
     const bool finished = decoded ? RunDecoded(exec, *decoded) : RunBytes(exec);
-    chainStartMs_ = exec.startMs;  // SCHREIBEDATEI and SCRIPT may have restarted it
+    chainStartMs_ = exec.startMs;  // SCHREIBEDATEI and SCRIPT may have moved it on
     if (!finished) return true;
     if (!exec.timedOut) callRequest = exec.callRequest;
     // After Cancel in an earlier box the chain is being left: no second box for the same error.

@@ -31,9 +31,10 @@ struct TMacroExec {
     bool timedOut = false;  // more than 2300 ms: the macro ends after the current statement
     int64_t startMs = 0;    // `MacroClockMs` when this execution started
     int callRequest = -1;   // object index of an AUFRUFEN, or -1
-    // Statements that wait on the outside world (writing a file, a script) restart the time-out
-    // when they finish, so that their own duration does not count.
-    void RestartTimeout();
+    // A statement that waits on the outside world (writing a file, a script) does not count its
+    // own duration: the start moves on by the time since `beganMs`. Setting it to now instead
+    // would let a loop over such a statement run for ever.
+    void LeaveOutSince(int64_t beganMs);
 };
 
 // The clock of the macro time-out and of the message processing between statements: milliseconds
@@ -66,7 +67,11 @@ public:
     // ARVENT_BYTE_INTERPRETER).
     bool UseDecodedCode = !qEnvironmentVariableIsSet("ARVENT_BYTE_INTERPRETER");
 
+    // Runs the macro and its calls; when the outermost macro has been left, the run is told
+    // (`TMacroExit`), also when the macro was not run at all.
     void RunMacro(const PPSObj& obj);
+    // A macro executes: the window messages between its statements are being handled.
+    bool InMacro() const { return executingMacros_ > 0; }
     // False when the time ran out: the whole chain of calls ends.
     bool ExecMacroCode(TPSObj& obj, int& callRequest);
     // Moves `exec.pos` to the next statement's code byte; false (and `exec.end`) at the end.
@@ -76,6 +81,7 @@ protected:
     using TMacroAssign::TMacroAssign;
     ~TMacroInterp() = default;
     void Dispatch(TMacroExec& exec);
+    void RunChain(const PPSObj& handle);
     // The two ways through one macro; false when the execution must return at once (an abort,
     // the debugger's stop) without its error report.
     bool RunBytes(TMacroExec& exec);

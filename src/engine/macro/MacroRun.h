@@ -18,6 +18,7 @@ class TDebugHook;
 class TEngineServices;
 class THistorySink;
 class TMailServices;
+class TMacroExit;
 class TSendFace;
 class TSymbolTable;
 struct TMacroExec;
@@ -54,6 +55,8 @@ struct TMacroRun {
     // transport.
     TSendFace& Send;
     TCommConF* const& Comm;
+    // Told when the outermost macro has been left.
+    TMacroExit& Exit;
 
     // The object of an index of RunObjectList, or null.
     TPSObj* RunObject(int objIndex) const {
