@@ -44,9 +44,13 @@ void ExpectFramesAtTheSpacingThenTheStop(const QStringList& seen, const QStringL
     QStringList order;
     for (const Arrival& a : actors) order << a.hex;
     EXPECT_EQ(order, expected) << seen.join('\n').toStdString();
+    // The simulator stamps a frame when it gets to read it: on a busy machine it may read one
+    // frame late and the next at once, which shortens that gap by its own delay. Frames sent
+    // without the spacing arrive within a few milliseconds of each other, far below this margin.
     const double spacingMs = kRadioSpacingDays * kMSecsPerDay;
+    constexpr double kReaderDelayMs = 100;
     for (size_t k = 1; k < actors.size(); ++k)
-        EXPECT_GE(actors[k].ms - actors[k - 1].ms, spacingMs) << "frame " << k;
+        EXPECT_GE(actors[k].ms - actors[k - 1].ms, spacingMs - kReaderDelayMs) << "frame " << k;
     // No frame of the end comes after the stop.
     for (qsizetype i = stop; i < seen.size(); ++i)
         EXPECT_FALSE(seen[i].startsWith(QLatin1String("rx 81 09 04"))) << seen[i].toStdString();
