@@ -705,6 +705,7 @@ void TObjDefTimePage::openList() {
 
 void TObjDefTimePage::takeChoice(QComboBox* box) {
     if (box->isHidden() || box->currentIndex() < 0) return;
+    listChosen_ = true;
     if (box == ValCB) {
         setCellText(SteGrid, curRow_, 0, ValCB->currentText());
         if (ValCB->currentText() == u"aus" && SteGrid->columnCount() > 3)
@@ -870,6 +871,7 @@ void TObjDefTimePage::SteGridSelectCell(int row, int column) {
     }
     curRow_ = row;
     curCol_ = column;
+    listChosen_ = false;
     QWidget* editor = nullptr;
     const QString text = cellText(SteGrid, row, column);
     switch (column) {
@@ -1028,8 +1030,13 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == SteGrid) {
         // Return, F4, Alt+Down or Space on the grid edit the current cell: its list drops down,
-        // its time input takes the typing. Return never closes the window.
+        // its time input takes the typing; Return after a choice in the list ends the edit.
+        // Return never closes the window.
         const int row = SteGrid->currentRow(), column = SteGrid->currentColumn();
+        if (isReturn(event) && editingCell(row, column) && listChosen_) {
+            leaveEditor(editorOfColumn(column), false, false);
+            return true;
+        }
         if (OpensList(event)) {
             if (row >= 0 && column >= 0) {
                 if (!editingCell(row, column)) SteGridSelectCell(row, column);
