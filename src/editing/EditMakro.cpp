@@ -256,6 +256,7 @@ TEditMakroF::TEditMakroF(QWidget* parent) : QDialog(parent) {
     InsertAnw = button("InsertAnw", "Anweisung &einfügen", "Zeile einfügen");
     EditBtn = button("EditBtn", "&Anweisung ändern", "vorhandene Anweisung verändern");
     DelBtn = button("DelBtn", "Anweisung &löschen", "Anweisung löschen");
+    DelBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     Stack(new QVBoxLayout(AktionPnl),
           {ObjOptionBtn, new QLabel(QStringLiteral("Objekt schalten/steuern"), AktionPnl), ObjektCB,
            new QLabel(QStringLiteral("Anweisungen"), AktionPnl), AnwCB, ifBtn,

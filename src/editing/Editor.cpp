@@ -77,7 +77,7 @@ TEditorF::TEditorF(QWidget* parent) : QDialog(parent) {
     setSizeGripEnabled(true);
     resize(720, 480);
 
-    AnwMBox = named(new QPlainTextEdit(this), "AnwMBox");
+    AnwMBox = MakeTextBox(this, "AnwMBox");
     AnwMBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     AnwMBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AnwMBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

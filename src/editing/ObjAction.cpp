@@ -127,7 +127,7 @@ TObjActionF::TObjActionF(QWidget* owner) : TStatementDialog(owner) {
     DauerEdt->Setup(1, ClockCheck::MinSec, this);
     NewValCB = named(new QComboBox(Panel1), "NewValCB");
     NewValCB->setMinimumWidth(160);
-    Memo = named(new QPlainTextEdit(Panel1), "Memo");
+    Memo = MakeTextBox(Panel1, "Memo");
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->installEventFilter(this);
     auto* g1 = new QGridLayout(Panel1);
@@ -492,12 +492,14 @@ void TObjActionF::closeEvent(QCloseEvent* event) {
 }
 
 bool TObjActionF::eventFilter(QObject* watched, QEvent* event) {
-    // Typed control characters become blanks in the text lines; editing keys work as usual.
+    // Typed control characters become blanks in the text lines; editing keys work as usual, and
+    // Tab moves on to the next field.
     if (watched == Memo && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
+        const bool moves = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (text.size() == 1 && text[0].unicode() < 32 && text[0] != u'\r' && text[0] != u'\n' &&
-            text[0] != u'\b' && key->key() != Qt::Key_Escape) {
+            text[0] != u'\b' && key->key() != Qt::Key_Escape && !moves) {
             Memo->insertPlainText(QStringLiteral(" "));
             return true;
         }

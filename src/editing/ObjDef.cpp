@@ -233,7 +233,7 @@ void TObjDefF::buildGeneralPage() {
     ObjvisibleCB =
         MakeCheckBox(CBPanel, "ObjvisibleCB", QStringLiteral("&Unsichtbar beim Start"),
                      QStringLiteral("Das Objekt ist beim Start am Bikldschirm unsichtbar"));
-    InputAktCB = MakeCheckBox(CBPanel, "InputAktCB", QStringLiteral("&Ausführen bei Eingabe"),
+    InputAktCB = MakeCheckBox(CBPanel, "InputAktCB", QStringLiteral("Ausführen bei Ein&gabe"),
                               QStringLiteral("Das Objektprogramm wird ausgeführt wenn der Zustand "
                                              "des Objekts am Bildschirm verändert wird"));
     AutoSizeCB =
@@ -268,7 +268,7 @@ void TObjDefF::buildGeneralPage() {
 
     BSInputRG = radioGroup(
         p, "BSInputRG", QStringLiteral("Bildschirmeingabe"),
-        {QStringLiteral("&Umschalten bei Maus-Klick"), QStringLiteral("Wert&menü bei Maus-Klick"),
+        {QStringLiteral("Umschalten bei Maus-Kl&ick"), QStringLiteral("Wert&menü bei Maus-Klick"),
          QStringLiteral("Keine Bildschi&rmeingabe")});
 
     HdwPnl = panel(p, "HdwPnl");
@@ -342,6 +342,7 @@ void TObjDefF::buildGeneralPage() {
         QStringLiteral("Auswahl eines Bitmaps für den im Listfenster markierten Zustand"));
     BitMapDelBtn =
         named(new QPushButton(QStringLiteral("&Entfernen"), BitMapPanel), "BitMapDelBtn");
+    BitMapDelBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     BitMapDelBtn->setToolTip(QStringLiteral("Bitmap für den Zustand entfernen"));
     GetSymBtn = named(new QPushButton(QStringLiteral("Bild&symbole"), BitMapPanel), "GetSymBtn");
     BitmapFileLb = named(new QLabel(BitMapPanel), "BitmapFileLb");

@@ -36,6 +36,7 @@
 #include "model/ListHelpers.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
+#include "view/CellGrid.h"
 #include "view/ClockInpE.h"
 #include "view/FormParts.h"
 #include "view/ModalOwner.h"
@@ -120,7 +121,7 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     AutoToManBtn->setToolTip(QStringLiteral(
         "Die automatisch erstellten Anweisungen in manuell zu bearbeitende Anweisungen "
         "Umwandeln in Programm-Anweisungen umwandeln"));
-    AnwMBox = named(new QPlainTextEdit(this), "AnwMBox");
+    AnwMBox = MakeTextBox(this, "AnwMBox");
     AnwMBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     AnwMBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     AnwMBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -128,8 +129,8 @@ TObjDefMakroPage::TObjDefMakroPage(TObjDefF& owner, QWidget* parent)
     AnwMBox->viewport()->installEventFilter(this);
 
     MakroMenBtn = MakePlainButton(this, "MakroMenBtn", QStringLiteral("Menü-Makro &bearbeiten"));
-    ProgObjBtn = MakePlainButton(this, "ProgObjBtn", QStringLiteral("&Objekte/Variablen"));
-    ProgAnwBtn = MakePlainButton(this, "ProgAnwBtn", QStringLiteral("&Anweisung"));
+    ProgObjBtn = MakePlainButton(this, "ProgObjBtn", QStringLiteral("Ob&jekte/Variablen"));
+    ProgAnwBtn = MakePlainButton(this, "ProgAnwBtn", QStringLiteral("A&nweisung"));
     EditBtn = MakePlainButton(this, "EditBtn", QStringLiteral("&Editor"));
     MakePickLists(this);
 
@@ -641,8 +642,10 @@ TObjDefTimePage::TObjDefTimePage(QWidget* parent) : QWidget(parent) {
         editor->hide();
         editor->installEventFilter(this);
     }
-    DelAllBtn = named(new QPushButton(QStringLiteral("&Alle löschen"), this), "DelAllBtn");
-    DelBtn = named(new QPushButton(QStringLiteral("Eintrag &löschen"), this), "DelBtn");
+    // Neither is ever the window's default button, nor made one by the focus: a Return meant for
+    // a cell or for OK must not delete rows.
+    DelAllBtn = MakePlainButton(this, "DelAllBtn", QStringLiteral("Alle lös&chen"));
+    DelBtn = MakePlainButton(this, "DelBtn", QStringLiteral("E&intrag löschen"));
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(DelBtn);
     buttons->addWidget(DelAllBtn);
@@ -718,6 +721,7 @@ void TObjDefTimePage::openList() {
 
 void TObjDefTimePage::takeChoice(QComboBox* box) {
     if (box->isHidden() || box->currentIndex() < 0) return;
+    listChosen_ = true;
     if (box == ValCB) {
         setCellText(SteGrid, curRow_, 0, ValCB->currentText());
         if (ValCB->currentText() == u"aus" && SteGrid->columnCount() > 3)
@@ -883,6 +887,7 @@ void TObjDefTimePage::SteGridSelectCell(int row, int column) {
     }
     curRow_ = row;
     curCol_ = column;
+    listChosen_ = false;
     QWidget* editor = nullptr;
     const QString text = cellText(SteGrid, row, column);
     switch (column) {
@@ -1002,6 +1007,12 @@ void TObjDefTimePage::leaveEditor(QWidget* editor, bool byTab, bool moveOn) {
         next = leaveTime(static_cast<TClockInpE*>(editor), editor == DauerEdt, byTab);
     }
     leaving_ = false;
+    // Tab from the last cell of a row without a time leaves the grid (the grid grows an empty row
+    // below the last, so Tab would never leave it otherwise).
+    if (moveOn && byTab && next && next->first > row && cellText(SteGrid, row, 2).isEmpty()) {
+        FocusAfterGrid(SteGrid);
+        return;
+    }
     if (moveOn && next && next->second < SteGrid->columnCount()) moveTo(next->first, next->second);
 }
 
@@ -1034,16 +1045,37 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
         return QWidget::eventFilter(watched, event);
     }
     if (watched == SteGrid) {
-        // Return on the grid ends the edit of a list shown over the current cell, or else edits
-        // that cell (a list drops down); it never closes the window.
-        if (isReturn(event)) {
-            const int row = SteGrid->currentRow(), column = SteGrid->currentColumn();
-            if (editingCell(row, column)) {
-                leaveEditor(editorOfColumn(column), false, false);
-            } else if (row >= 0 && column >= 0) {
-                SteGridSelectCell(row, column);
+        // Return, F4, Alt+Down or Space on the grid edit the current cell: its list drops down,
+        // its time input takes the typing; Return after a choice in the list ends the edit.
+        // Return never closes the window.
+        const int row = SteGrid->currentRow(), column = SteGrid->currentColumn();
+        if (isReturn(event) && editingCell(row, column) && listChosen_) {
+            leaveEditor(editorOfColumn(column), false, false);
+            return true;
+        }
+        if (OpensList(event)) {
+            if (row >= 0 && column >= 0) {
+                if (!editingCell(row, column)) SteGridSelectCell(row, column);
                 openList();
             }
+            return true;
+        }
+        // Escape gives up the list shown over the cell before it would close the window.
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && editingCell(row, column) &&
+            qobject_cast<QComboBox*>(editorOfColumn(column))) {
+            hideEditor(editorOfColumn(column));
+            return true;
+        }
+        // A letter chooses in the list shown over the cell instead of moving the grid.
+        auto* box = qobject_cast<QComboBox*>(editorOfColumn(column));
+        if (event->type() == QEvent::KeyPress && box && editingCell(row, column) &&
+            static_cast<QKeyEvent*>(event)->text().trimmed().size() == 1 &&
+            static_cast<QKeyEvent*>(event)->text().at(0).isPrint() &&
+            !(static_cast<QKeyEvent*>(event)->modifiers() &
+              (Qt::AltModifier | Qt::ControlModifier))) {
+            openList();
+            QApplication::sendEvent(box->view(), event);
             return true;
         }
         return QWidget::eventFilter(watched, event);

@@ -185,6 +185,9 @@ private:
     int curCol_ = 0;
     bool leaving_ = false;
     bool pressOnCell_ = false;  // the left button went down on a cell of the grid
+    // A choice was made in the list over the current cell since it was laid there: Return then
+    // ends the edit; on a list only reached, Return drops it down.
+    bool listChosen_ = false;
 };
 
 // ---- The time-table lines -----------------------------------------------------------------------

@@ -82,7 +82,7 @@ TSendEmailF::TSendEmailF(QWidget* owner) : TStatementDialog(owner) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     emailAdr = named(new QLineEdit(this), "emailAdr");
     emailAdr->setMinimumWidth(320);
-    MailTxtB = named(new QPlainTextEdit(this), "MailTxtB");
+    MailTxtB = MakeTextBox(this, "MailTxtB");
     MailTxtB->setLineWrapMode(QPlainTextEdit::NoWrap);
     auto* buttons = new TButtonRow(
         this,

@@ -113,6 +113,7 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
                        QStringLiteral("Einen neuen Objekttyp erstellen"));
     DelTypBtn = button(this, "DelTypBtn", QStringLiteral("&Löschen"),
                        QStringLiteral("Markierten Objekttyp löschen"));
+    DelTypBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     TypZustLB = named(new TExtListBox(this), "TypZustLB");
     TypZustLB->SetAutoDrag(false);
     ZustPnl = named(new QWidget(this), "ZustPnl");
@@ -121,6 +122,7 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
                QStringLiteral("Einen neuen Zustand für den aktuellen Objekttyp erstellen"));
     DltZustBtn = button(ZustPnl, "DltZustBtn", QStringLiteral("Lö&schen"),
                         QStringLiteral("Den markierten Zustand löschen"));
+    DltZustBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     ZustUpBtn = named(new QToolButton(ZustPnl), "ZustUpBtn");
     ZustUpBtn->setArrowType(Qt::UpArrow);
     ZustUpBtn->setToolTip(QStringLiteral("Zustand hochschieben"));
@@ -131,6 +133,7 @@ TTypDefF::TTypDefF(QWidget* parent) : QDialog(parent) {
                         QStringLiteral("Das Standard-Bitmap für den markierten Zustand bestimmen"));
     ZustBitBtn->setEnabled(false);
     ZustBitDelBtn = button(this, "ZustBitDelBtn", QStringLiteral("En&tfernen"), QString());
+    ZustBitDelBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     ZustBitDelBtn->setEnabled(false);
     auto* imPanel = new QFrame(this);
     imPanel->setFrameShape(QFrame::Box);

@@ -256,7 +256,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     LANIdxLb = new QLabel(QStringLiteral("LAN-Index"), Panel1);
     LANIdxCB = named(new QComboBox(Panel1), "LANIdxCB");
     StandortEdt = named(new QLineEdit(Panel1), "StandortEdt");
-    Memo1 = named(new QPlainTextEdit(Panel1), "Memo1");
+    Memo1 = MakeTextBox(Panel1, "Memo1");
     Memo1->setFixedHeight(60);
     SendAdrBtn = named(new QPushButton(QStringLiteral("Einstellen"), Panel1), "SendAdrBtn");
     DimmerDarstRG =
@@ -269,8 +269,9 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     DarstPnl = namedPanel(Panel1, "DarstPnl");
     Image2 = named(new TImage(DarstPnl), "Image2");
     Image2->setFixedSize(48, 48);
-    GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), DarstPnl), "GetSymBtn");
+    GetSymBtn = named(new QPushButton(QStringLiteral("S&ymbol laden"), DarstPnl), "GetSymBtn");
     DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), DarstPnl), "DelSymBtn");
+    DelSymBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     TrackbarViewCB =
         named(new QCheckBox(QStringLiteral("Schieberegler"), Panel1), "TrackbarViewCB");
     TrackbarViewCB->hide();

@@ -184,13 +184,14 @@ TBinSensorF::TBinSensorF(QWidget* parent) : TModuleDialog(kBinSensorForm, parent
     LANIdxCB = named(new QComboBox(Panel1), "LANIdxCB");
     Image2 = named(new TImage(Panel1), "Image2");
     Image2->setFixedSize(48, 48);
-    GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), Panel1), "GetSymBtn");
+    GetSymBtn = named(new QPushButton(QStringLiteral("S&ymbol laden"), Panel1), "GetSymBtn");
     DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), Panel1), "DelSymBtn");
+    DelSymBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     PnlSelect = named(
         new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
                         {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, Panel1),
         "PnlSelect");
-    Memo1 = named(new QPlainTextEdit(Panel1), "Memo1");
+    Memo1 = MakeTextBox(Panel1, "Memo1");
     Memo1->setFixedHeight(60);
     auto* device = new QGridLayout(Panel1);
     auto* deviceForm = new QFormLayout;
@@ -222,8 +223,10 @@ TBinSensorF::TBinSensorF(QWidget* parent) : TModuleDialog(kBinSensorForm, parent
     SelectMakroBtn =
         named(new QPushButton(QStringLiteral("Makro &auswahlen"), this), "SelectMakroBtn");
     DelMakroBtn = named(new QPushButton(QStringLiteral("Makro lös&chen"), this), "DelMakroBtn");
+    DelMakroBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     RecAdrBtn = named(new QPushButton(QStringLiteral("Adresse &empfangen"), this), "RecAdrBtn");
     DelAdrBtn = named(new QPushButton(QStringLiteral("A&dresse löschen"), this), "DelAdrBtn");
+    DelAdrBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     DelAdrBtn->hide();
     AdressEditCB =
         named(new QCheckBox(QStringLiteral("Adressfelder freigeben"), this), "AdressEditCB");

@@ -101,9 +101,11 @@ TIRModulF::TIRModulF(QWidget* parent)
     ObjBezEdt = named(new QLineEdit(this), "ObjBezEdt");
     NotizPnl = namedPanel(this, "NotizPnl");
     StandortEdt = named(new QLineEdit(NotizPnl), "StandortEdt");
-    Memo1 = named(new QPlainTextEdit(NotizPnl), "Memo1");
+    Memo1 = MakeTextBox(NotizPnl, "Memo1");
     Memo1->setMaximumHeight(70);
     SteGrid = named(new QTableWidget(1, 2, this), "SteGrid");
+    // The arrow keys move through the keys; Tab goes on to the buttons beside them.
+    SteGrid->setTabKeyNavigation(false);
     SteGrid->setHorizontalHeaderLabels(
         {QStringLiteral("Taste"), QStringLiteral("Infrarot-ASCII-Code")});
     SteGrid->setColumnWidth(0, 103);
@@ -115,7 +117,7 @@ TIRModulF::TIRModulF(QWidget* parent)
     UpBtn = plainButton("UpBtn", QStringLiteral("▲"));
     DownBtn = plainButton("DownBtn", QStringLiteral("▼"));
     NewStateBtn = plainButton("NewStateBtn", QStringLiteral("&Neue Taste"));
-    DelStateBtn = plainButton("DelStateBtn", QStringLiteral("Taste lösc&hen"));
+    DelStateBtn = plainButton("DelStateBtn", QStringLiteral("Taste &löschen"));
     IconBtn = plainButton("IconBtn", QStringLiteral("&Icon"));
     Image2 = MakeSymbolImage(this);
     RcvCodeBtn = plainButton("RcvCodeBtn", QStringLiteral("Code &empfangen"));
@@ -127,8 +129,8 @@ TIRModulF::TIRModulF(QWidget* parent)
               "PnlSelect");
     UsedIRBox = named(new QListWidget(this), "UsedIRBox");
     UsedIRBox->setMaximumHeight(90);
-    NewIRComBtn = plainButton("NewIRComBtn", QStringLiteral("Schn&ittstelle zufügen"));
-    DeIRComBtn = plainButton("DeIRComBtn", QStringLiteral("Schnittstelle &entfernen"));
+    NewIRComBtn = plainButton("NewIRComBtn", QStringLiteral("Schnittstelle &zufügen"));
+    DeIRComBtn = plainButton("DeIRComBtn", QStringLiteral("Schnittstelle entfe&rnen"));
     InterfPnl = namedPanel(this, "InterfPnl");
     DevBox = named(new QListWidget(InterfPnl), "DevBox");
     DevBox->setMaximumHeight(90);

@@ -177,8 +177,9 @@ TMTX90ModulF::TMTX90ModulF(QWidget* parent) : TModuleDialog(kMTX90Form, parent) 
     QWidget* rainSheet = Pages[kRainSensorPage].Sheet;
     auto* visual = new QGroupBox(QStringLiteral("Visualisierungsdarstellung"), rainSheet);
     Image2 = MakeSymbolImage(visual);
-    GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), visual), "GetSymBtn");
+    GetSymBtn = named(new QPushButton(QStringLiteral("S&ymbol laden"), visual), "GetSymBtn");
     DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), visual), "DelSymBtn");
+    DelSymBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     auto* visualLayout = new QHBoxLayout(visual);
     visualLayout->addWidget(Image2);
     visualLayout->addWidget(GetSymBtn);

@@ -274,8 +274,10 @@ TModulAuswF::TModulAuswF(QWidget* parent) : QDialog(parent) {
     EditModulBtn->setToolTip(QStringLiteral("Ausgewähltes Modul bearbeiten"));
     EditModulBtn->setDefault(true);
     DelModulBtn = buttons->Make(QStringLiteral("Modul &löschen"), "DelModulBtn");
+    DelModulBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     DelModulBtn->setToolTip(QStringLiteral("ausgewähltes Modul löschen"));
     DelAllModulBtn = buttons->Make(QStringLiteral("&Alle Module löschen"), "DelAllModulBtn");
+    DelAllModulBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     CloseBtn = buttons->Make(QStringLiteral("&Schließen"), "CloseBtn");
     HelpBtn = buttons->Make(QStringLiteral("&Hilfe"), "HelpBtn");
     BSHBtn = buttons->Make(QStringLiteral("serve@home-Geräte"), "BSHBtn");

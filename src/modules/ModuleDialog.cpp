@@ -188,7 +188,7 @@ void TModuleDialog::makeSensorParts(const char* learnName, const QString& learnC
     learnBtn_->setAutoDefault(false);
     LANIdxCB = named(new QComboBox(this), "LANIdxCB");
     FillLanIndexBox(LANIdxCB);
-    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1 = MakeTextBox(this, "Memo1");
     Memo1->setMaximumHeight(64);
     makeCloseButton(QStringLiteral("&Schließen"));
     makeHelpButton()->setAutoDefault(false);
@@ -206,7 +206,7 @@ void TModuleDialog::makeSensorParts(const char* learnName, const QString& learnC
 void TModuleDialog::makeSymbolControls(uint32_t groupMask) {
     symbolGroups_ = groupMask;
     Image2 = MakeSymbolImage(this);
-    GetSymBtn = named(new QPushButton(QStringLiteral("&Symbol laden"), this), "GetSymBtn");
+    GetSymBtn = named(new QPushButton(QStringLiteral("S&ymbol laden"), this), "GetSymBtn");
     DelSymBtn = named(new QPushButton(QStringLiteral("Symbol &löschen"), this), "DelSymBtn");
     for (QPushButton* b : {GetSymBtn, DelSymBtn}) b->setAutoDefault(false);
     connect(GetSymBtn, &QPushButton::clicked, this, &TModuleDialog::GetSymBtnClick);

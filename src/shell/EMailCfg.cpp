@@ -130,7 +130,7 @@ void TEMailCfgF::buildConnectPage() {
     SelConnectBtn =
         named(new QPushButton(QStringLiteral("&Verbindung auswählen"), RASPanel), "SelConnectBtn");
     SelConnectBtn->setDefault(true);
-    ConnectNowBtn = named(new QPushButton(QStringLiteral("Verbindung jetzt &herstellen"), RASPanel),
+    ConnectNowBtn = named(new QPushButton(QStringLiteral("Verbindung je&tzt herstellen"), RASPanel),
                           "ConnectNowBtn");
     DisconnectBtn =
         named(new QPushButton(QStringLiteral("Verbindung &beenden"), RASPanel), "DisconnectBtn");
@@ -238,9 +238,10 @@ void TEMailCfgF::buildActivityPage() {
                        "ConnectBtn");
     ConnectBtn->setDefault(true);
     GetLastMail =
-        named(new QPushButton(QStringLiteral("Letzte Mail &holen"), MailBtnPnl), "GetLastMail");
+        named(new QPushButton(QStringLiteral("Letzte Mail h&olen"), MailBtnPnl), "GetLastMail");
     DeleteAktMail =
         named(new QPushButton(QStringLiteral("Diese Mail &löschen"), MailBtnPnl), "DeleteAktMail");
+    DeleteAktMail->setAutoDefault(false);  // Return never deletes, wherever the focus was
     ComputeMailBtn = named(new QPushButton(QStringLiteral("Diese Mail verarbeiten"), MailBtnPnl),
                            "ComputeMailBtn");
     DisconnectServerBtn = named(new QPushButton(QStringLiteral("Verbindung &beenden"), MailBtnPnl),

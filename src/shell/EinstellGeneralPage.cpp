@@ -68,7 +68,7 @@ TEinstellGeneralPage::TEinstellGeneralPage(TMediaWindows* const& media, QWidget*
     AutoStartCB =
         checkBox(this, "AutoStartCB", QStringLiteral("&Letztes Programm automatisch starten"),
                  QStringLiteral("Das letzte Programm wird beim Start automtisch ausgefuhrt"));
-    ShowHintCB = checkBox(this, "ShowHintCB", QStringLiteral("Hinweise am &Mauszeiger anzeigen"));
+    ShowHintCB = checkBox(this, "ShowHintCB", QStringLiteral("Hinweise am Mauszeiger an&zeigen"));
     HistoryCB = checkBox(this, "HistoryCB", QStringLiteral("Historydaten schreiben"));
     MainVorneCB = checkBox(this, "MainVorneCB",
                            QStringLiteral("Hauptfenster immer im Vordergrund vor allen Fenstern"));
@@ -88,7 +88,7 @@ TEinstellGeneralPage::TEinstellGeneralPage(TMediaWindows* const& media, QWidget*
     auto* speech = named(new QGroupBox(QStringLiteral("Sprachausgabe"), this), "SpeechGB");
     SpeechOutputReleasedCB =
         checkBox(speech, "SpeechOutputReleasedCB", QStringLiteral("Sprachausgabe aktivieren"));
-    DefSpeechBtn = button(speech, "DefSpeechBtn", QStringLiteral("Definition &S&prachausgabe"));
+    DefSpeechBtn = button(speech, "DefSpeechBtn", QStringLiteral("Definition S&prachausgabe"));
     SpeechHlpBtn = button(speech, "SpeechHlpBtn", QStringLiteral("&Info zur Sprachausgabe"));
     Stack(new QVBoxLayout(speech), {SpeechOutputReleasedCB, DefSpeechBtn, SpeechHlpBtn});
     AnwSimBtn = button(this, "AnwSimBtn", QStringLiteral("A&nwesenheitssimulation"),

@@ -41,6 +41,7 @@ TEinstellMacroPage::TEinstellMacroPage(QWidget* parent) : TEinstellPage(parent) 
     RenameMakroBtn = button(this, "RenameMakroBtn", QStringLiteral("Makro &umbenennen"));
     DelMakroBtn = button(this, "DelMakroBtn", QStringLiteral("Makro &löschen"),
                          QStringLiteral("ausgewahltes Makro löschen"));
+    DelMakroBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     MacroTimesBtn = button(this, "MacroTimesBtn", QStringLiteral("Ausführungs&zeiten"),
                            QStringLiteral("Ausführungszeiten fur Makro festlegen"));
     auto* right = Stack(new QVBoxLayout, {NewMakroBtn, EditMakroBtn, RenameMakroBtn, DelMakroBtn});

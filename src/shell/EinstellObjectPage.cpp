@@ -46,13 +46,14 @@ TEinstellObjectPage::TEinstellObjectPage(QWidget* parent) : TEinstellPage(parent
     ObjLB = named(new QListWidget(this), "ObjLB");
     ObjLB->setToolTip(QStringLiteral("Alle Objekte des Projekts"));
     RelObjBtn =
-        button(this, "RelObjBtn", QStringLiteral("&Be&züge anzeigen"),
+        button(this, "RelObjBtn", QStringLiteral("Be&züge anzeigen"),
                QStringLiteral("Zeigt an in welchen Makros das ausgewählte Objekt verwendet wird"));
     ObjProfPnl = named(new QFrame(this), "ObjProfPnl");
     NewObjBtn = button(ObjProfPnl, "NewObjBtn", QStringLiteral("&Neues Objekt"));
     ObjBearbBtn = button(ObjProfPnl, "ObjBearbBtn", QStringLiteral("&Bearbeiten"));
     RenameObjBtn = button(ObjProfPnl, "RenameObjBtn", QStringLiteral("Namen än&dern"));
     DeleteObjBtn = button(ObjProfPnl, "DeleteObjBtn", QStringLiteral("&Löschen"));
+    DeleteObjBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     TypDefBtn = button(ObjProfPnl, "TypDefBtn", QStringLiteral("&Typdefinition"));
     HideUnusedObjCB = checkBox(ObjProfPnl, "HideUnusedObjCB",
                                QStringLiteral("unbenutzte Objekte nicht anzeigen"));

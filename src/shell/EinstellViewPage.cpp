@@ -47,6 +47,7 @@ TEinstellViewPage::TEinstellViewPage(QWidget* parent) : TEinstellPage(parent) {
                        QStringLiteral("markierte Ansicht umbennenen"));
     AnsDelBtn = button(this, "AnsDelBtn", QStringLiteral("&Löschen"),
                        QStringLiteral("markierte Ansicht löschen"));
+    AnsDelBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     AnsichtLB = named(new TExtListBox(this), "AnsichtLB");
     AnsichtLB->setToolTip(QStringLiteral("Liste der selbst erstellten Ansichten"));
     AnsichtLB->SetAutoDrag(true);
@@ -66,6 +67,7 @@ TEinstellViewPage::TEinstellViewPage(QWidget* parent) : TEinstellPage(parent) {
                        QStringLiteral("Bitmap-Bild fur Ansicht aussuchen"));
     DelBitMBtn = button(this, "DelBitMBtn", QStringLiteral("Bild en&tfernen"),
                         QStringLiteral("Das aktuelle Bild entfernen"));
+    DelBitMBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     DelBitMBtn->setEnabled(false);
     DrawBtn =
         button(this, "DrawBtn", QStringLiteral("Bild &zeichnen"), QStringLiteral("Bild zeichnen"));
@@ -74,7 +76,7 @@ TEinstellViewPage::TEinstellViewPage(QWidget* parent) : TEinstellPage(parent) {
     ColorPnl->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ColorPnl->setAutoFillBackground(true);
     ColorPnl->setFixedSize(40, 24);
-    BKColorBtn = button(this, "BKColorBtn", QStringLiteral("Hinter&grundfarbe"),
+    BKColorBtn = button(this, "BKColorBtn", QStringLiteral("Hintergrund&farbe"),
                         QStringLiteral("Hintergrundfarbe fur die ausgewahlte Ansicht festlegen"));
     PictPath = named(new QLabel(this), "PictPath");
     PictPath->setMinimumWidth(300);

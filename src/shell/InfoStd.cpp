@@ -159,7 +159,7 @@ TInfoStdF::TInfoStdF(QWidget* parent) : QDialog(parent) {
     TalverkLinkLb->setToolTip(QStringLiteral("Talverk-homepage aufrufen"));
     TalverkLinkLb->installEventFilter(this);
 
-    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1 = MakeTextBox(this, "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

@@ -65,6 +65,7 @@ TSecurityF::TSecurityF(QWidget* parent) : QDialog(parent) {
     auto* row = MakeOkRow(this, &OKBtn);
     DelBtn =
         named(new QPushButton(QStringLiteral("Kennwortschutz komplett &löschen"), this), "DelBtn");
+    DelBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
 
     auto* slotRow = Stack(new QHBoxLayout, {PWBox, {PasswEdt, 1}});
     auto* buttons = Stack(new QHBoxLayout, {DelBtn, row});

@@ -383,7 +383,7 @@ TUsPrtDlgF::TUsPrtDlgF(QWidget* parent) : QDialog(parent) {
     // The printing buttons stand above the closing one at the foot of the side column.
     auto* buttons = new TButtonRow(
         this,
-        {{QDialogButtonBox::ActionRole, QStringLiteral("&Schriftart"), "FontBtn", &FontBtn},
+        {{QDialogButtonBox::ActionRole, QStringLiteral("Schrift&art"), "FontBtn", &FontBtn},
          {QDialogButtonBox::ActionRole, QStringLiteral("Drucker &einrichten"), "PrintersetupBtn",
           &PrintersetupBtn},
          {QDialogButtonBox::ActionRole, QStringLiteral("&Drucken"), "PrintBtn", &PrintBtn},

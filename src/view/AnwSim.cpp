@@ -129,16 +129,18 @@ int TAnwSimF::FillActions(int row) {
 }
 
 bool TAnwSimF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SteGrid) return TCellGridF::eventFilter(watched, event);
+    auto* w = static_cast<QWidget*>(watched);
+    if (HandleCellKey(w, event, [this, w] { return editorExit(w); })) return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab)
         tabbed_ = true;
-    if (event->type() == QEvent::FocusOut) {
-        auto* w = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::FocusOut && !keyLeaving_) {
         if (w->isVisible()) {
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) tabbed_ = true;
             editorExit(w);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TCellGridF::eventFilter(watched, event);
 }
 
 bool TAnwSimF::editorExit(QWidget* editor) {
@@ -173,7 +175,10 @@ bool TAnwSimF::editorExit(QWidget* editor) {
     if (!tabbed_) return true;
     tabbed_ = false;
     if (column == MaxDuration) {
-        if (row + 1 < SteGrid->rowCount()) SteGrid->setCurrentCell(row + 1, Day);
+        if (CellText(SteGrid, row, From).isEmpty())
+            FocusAfterGrid(SteGrid);
+        else if (row + 1 < SteGrid->rowCount())
+            SteGrid->setCurrentCell(row + 1, Day);
     } else {
         SteGrid->setCurrentCell(row, column + 1);
     }

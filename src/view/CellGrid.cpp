@@ -2,8 +2,10 @@
 // rows taken out, overlay controls laid over a cell.
 #include "view/CellGrid.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "engine/MakroTimes.h"
@@ -98,4 +100,46 @@ void GrowGridBelow(QTableWidget* grid, int row, int fields) {
 void SelectListText(QComboBox* box, const QString& text) {
     const int i = box->findText(text);
     box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
+}
+
+void FocusAfterGrid(QTableWidget* grid) {
+    for (QWidget* next = grid->nextInFocusChain(); next && next != grid;
+         next = next->nextInFocusChain()) {
+        if (grid->isAncestorOf(next) || next->window() != grid->window() || next->focusProxy())
+            continue;
+        if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool OpensList(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    switch (key->key()) {
+        case Qt::Key_F4:
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return !alt;
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+            return alt;
+        default:
+            return false;
+    }
+}
+
+TCellKey CellKeyOf(const QEvent* event, const QWidget* editor) {
+    if (event->type() != QEvent::KeyPress) return TCellKey::None;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Escape) return TCellKey::GiveUp;
+    if (const auto* box = qobject_cast<const QComboBox*>(editor)) {
+        // An open list takes its keys itself (its view has the focus).
+        if (box->view()->isVisible()) return TCellKey::None;
+        return OpensList(event) ? TCellKey::OpenList : TCellKey::None;
+    }
+    return key == Qt::Key_Return || key == Qt::Key_Enter ? TCellKey::EndEdit : TCellKey::None;
 }

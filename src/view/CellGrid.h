@@ -9,6 +9,7 @@
 #include <functional>
 
 class QComboBox;
+class QEvent;
 class QLabel;
 
 // A grid of `columns` text cells under a fixed header, `rows` rows at start.
@@ -34,3 +35,21 @@ void FollowCellChoice(QTableWidget* grid, QObject* owner,
 void GrowGridBelow(QTableWidget* grid, int row, int fields);
 // The list's entry of that text is chosen; a text it does not have chooses the first entry.
 void SelectListText(QComboBox* box, const QString& text);
+
+// What a key pressed in a cell's overlay control asks of the grid. Left to the window, Return
+// would press its default button and Escape close it, so neither may pass the overlay.
+enum class TCellKey {
+    None,      // the control's own key
+    EndEdit,   // Return in a text cell: the cell takes what was typed
+    GiveUp,    // Escape: the cell keeps what it had, the window stays open
+    OpenList,  // F4, Alt+Down, Alt+Up, Space or Return on a closed list: it drops down
+};
+TCellKey CellKeyOf(const QEvent* event, const QWidget* editor);
+// Tab from the last cell of a row without a time leaves the grid for the window's next field:
+// a row passed through without a time is not one being filled in, and the grid always grows an
+// empty row below, so Tab would otherwise never leave it.
+void FocusAfterGrid(QTableWidget* grid);
+
+// A key pressed on a grid whose current cell shows a closed list drops it down (F4, Alt+Down,
+// Alt+Up, Space, Return).
+bool OpensList(const QEvent* event);

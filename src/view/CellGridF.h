@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 #include "model/ProjectEdits.h"
 
 class QLabel;
@@ -43,8 +45,19 @@ protected:
     // From now on a chosen cell, the delete button and the close button run their handlers.
     void FollowChoices();
 
+    // Return, Space, F4 or Alt+Down on the grid open the current cell's control (a list drops
+    // down): the keyboard reaches every cell without the mouse.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The key pressed in the overlay `editor` handled as the grid's: true when it was.
+    // `endEdit` leaves the control as choosing another cell would; false when it refused the
+    // text, which then stays in the control to be put right.
+    bool HandleCellKey(QWidget* editor, QEvent* event, const std::function<bool()>& endEdit);
+
     TButtonRow* Closing;  // the closing row, for a dialog's further buttons
     bool tabbed_ = false;
+    // A cell's edit ended or given up by its key: the control losing the focus on the way is no
+    // leaving of its own.
+    bool keyLeaving_ = false;
 
 private:
     TProjectChangeWatch changeWatch_;

@@ -2,6 +2,8 @@
 // range check, the mask of the form layouts, and the two edits that apply them as text changes.
 #include "view/ClockInpE.h"
 
+#include <QFocusEvent>
+
 #include "model/UserPort.h"
 
 namespace {
@@ -125,6 +127,14 @@ QString TClockEdit::Text() const {
 
 void TClockEdit::SetText(const QString& text) {
     setText(text);
+    setCursorPosition(0);
+}
+
+void TClockEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason) return;
+    deselect();
+    setCursorPosition(0);
 }
 
 void TClockEdit::SetEditMask(const QString& delphiMask) {

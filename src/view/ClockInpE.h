@@ -39,11 +39,15 @@ public:
     explicit TClockEdit(QWidget* parent = nullptr);
     // The text in its fixed form: 8 characters, a blank at every unfilled place.
     QString Text() const;
+    // The text with the caret at the first place (a masked text would leave it at the end).
     void SetText(const QString& text);
     void SetEditMask(const QString& delphiMask);
     bool HasEditMask() const { return !inputMask().isEmpty(); }
 
 protected:
+    // Entered by Tab, an arrow key or a program's choice, the caret stands at the first place,
+    // so that typed digits fill the time from its start; a click leaves it where it was put.
+    void focusInEvent(QFocusEvent* event) override;
     // Puts a corrected text in place with the caret at `caret`.
     void applyCorrection(const TClockCorrection& c, int selectionLength);
     bool correcting_ = false;

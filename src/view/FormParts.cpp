@@ -41,6 +41,12 @@ QPushButton* MakePlainButton(QWidget* parent, const char* name, const QString& c
     return button;
 }
 
+QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name) {
+    auto* box = named(new QPlainTextEdit(parent), name);
+    box->setTabChangesFocus(true);
+    return box;
+}
+
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption,
                         const QString& hint) {
     auto* box = named(new QCheckBox(caption, parent), name);

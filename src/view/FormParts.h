@@ -64,6 +64,10 @@ class QPushButton;
 // presses it, so that Enter stays with the window's default button wherever the focus is.
 QPushButton* MakePlainButton(QWidget* parent, const char* name, const QString& caption);
 
+// A text box of several lines (a note, a mail's text) named for the tests: Tab leaves it for the
+// next field, as from every other field, instead of typing a tab character into it.
+QPlainTextEdit* MakeTextBox(QWidget* parent, const char* name);
+
 // A check box named for the tests, with its hint where it has one.
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption,
                         const QString& hint = QString());

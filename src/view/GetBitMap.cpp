@@ -115,6 +115,7 @@ TGetBitmapF::TGetBitmapF(QWidget* parent) : QDialog(parent) {
     NewTypViewBtn->setEnabled(false);
     DelTypViewBtn = button("DelTypViewBtn", QStringLiteral("Darstellungstyp &löschen"));
     DelTypViewBtn->setEnabled(false);
+    DelTypViewBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     auto* closing = new TButtonRow(
         this,
         {{QDialogButtonBox::AcceptRole, QStringLiteral("&OK"), "OKBtn", &OKBtn},
@@ -164,6 +165,7 @@ void TGetBitmapF::LoadTypeList(int code, uint32_t mask) {
     AllGroups = 0;
     ListCode = static_cast<int16_t>(code);
     DelTypViewBtn->setEnabled(false);
+    DelTypViewBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     TypPictLB->clear();
     entries_.clear();
 
@@ -229,6 +231,7 @@ void TGetBitmapF::TypPictLBClick() {
     ZustLB->clear();
     NewTypViewBtn->setEnabled(false);
     DelTypViewBtn->setEnabled(false);
+    DelTypViewBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     const QChar kind = entryKind(text);
     ChgBMP->setEnabled(kind != u'S');
 

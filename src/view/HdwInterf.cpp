@@ -8,11 +8,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,7 +117,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     connect(SelectUSBDevBtn, &QPushButton::clicked, this, &THdwInterfF::SelectUSBDevBtnClick);
 
     AutoDetectBtn =
-        named(new QPushButton(QStringLiteral("&Schnittstelle suchen"), this), "AutoDetectBtn");
+        named(new QPushButton(QStringLiteral("Schnittstelle s&uchen"), this), "AutoDetectBtn");
     connect(AutoDetectBtn, &QPushButton::clicked, this, &THdwInterfF::AutoDetectBtnClick);
     InterfPnl = namedPanel(this, "InterfPnl");
     InterfPnl->installEventFilter(this);
@@ -143,7 +143,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
                          "USBNotUsedCB");
     USBNotUsedCB->hide();
     connect(USBNotUsedCB, &QCheckBox::clicked, this, &THdwInterfF::USBNotUsedCBClick);
-    ResetBtn = named(new QPushButton(QStringLiteral("&Reset Schnittstelle"), this), "ResetBtn");
+    ResetBtn = named(new QPushButton(QStringLiteral("Rese&t Schnittstelle"), this), "ResetBtn");
     connect(ResetBtn, &QPushButton::clicked, this, &THdwInterfF::ResetBtnClick);
 
     auto* localBox = new QGroupBox(QStringLiteral("Lokale Schnittstelle"), this);
@@ -180,6 +180,7 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
     NewWLIFBtn = named(new QPushButton(QStringLiteral("&Neu"), WLANBtnPnl), "NewWLIFBtn");
     ChgWLIFBtn = named(new QPushButton(QStringLiteral("Änd&ern"), WLANBtnPnl), "ChgWLIFBtn");
     DelWLIFBtn = named(new QPushButton(QStringLiteral("&Löschen"), WLANBtnPnl), "DelWLIFBtn");
+    DelWLIFBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     Stack(new QVBoxLayout(WLANBtnPnl),
           {CheckAllClientsBtn, CheckClientBtn, NewWLIFBtn, ChgWLIFBtn, DelWLIFBtn, TPart::Room(0)})
         ->setContentsMargins(0, 0, 0, 0);
@@ -287,8 +288,7 @@ void THdwInterfF::done(int result) {
 }
 
 void THdwInterfF::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier &&
-        WLIFInpPnl->isVisible()) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && WLIFInpPnl->isVisible()) {
         CancelBtnClick();
         return;
     }

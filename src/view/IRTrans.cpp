@@ -4,10 +4,10 @@
 #include "view/Named.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,8 +66,9 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
     IRModule = named(new QWidget(Pages), "IRModule");
     DevBox = named(new QListWidget(IRModule), "DevBox");
     NewBtn = named(new QPushButton(QStringLiteral("&Neu"), IRModule), "NewBtn");
-    EditBtn = named(new QPushButton(QStringLiteral("Änd&ern"), IRModule), "EditBtn");
+    EditBtn = named(new QPushButton(QStringLiteral("Än&dern"), IRModule), "EditBtn");
     DeleteBtn = named(new QPushButton(QStringLiteral("&Löschen"), IRModule), "DeleteBtn");
+    DeleteBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     RcvBtn = named(new QPushButton(QStringLiteral("&Empfangen"), IRModule), "RcvBtn");
     EditPnl = named(new QFrame(IRModule), "EditPnl");
     EditPnl->setFrameShape(QFrame::StyledPanel);

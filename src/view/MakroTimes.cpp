@@ -100,15 +100,23 @@ void TMakroTimesF::SteGridSelectCell(int column, int row) {
 }
 
 bool TMakroTimesF::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SteGrid) return TCellGridF::eventFilter(watched, event);
+    const auto leave = [this, watched] {
+        if (watched == TagCB) TagCBExit();
+        if (watched == MakroCB) MakroCBExit();
+        return watched != ClockEdt || ClockEdtExit();
+    };
+    if (HandleCellKey(static_cast<QWidget*>(watched), event, leave)) return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab)
         tabbed_ = true;
-    if (event->type() == QEvent::FocusOut && static_cast<QWidget*>(watched)->isVisible()) {
+    if (event->type() == QEvent::FocusOut && !keyLeaving_ &&
+        static_cast<QWidget*>(watched)->isVisible()) {
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) tabbed_ = true;
         if (watched == TagCB) TagCBExit();
         if (watched == ClockEdt) ClockEdtExit();
         if (watched == MakroCB) MakroCBExit();
     }
-    return QDialog::eventFilter(watched, event);
+    return TCellGridF::eventFilter(watched, event);
 }
 
 void TMakroTimesF::moveOn(int column, int row) {
@@ -127,6 +135,11 @@ void TMakroTimesF::TagCBExit() {
 void TMakroTimesF::MakroCBExit() {
     SetCellText(SteGrid, EditRow, EditColumn, MakroCB->currentText());
     MakroCB->hide();
+    if (tabbed_ && CellText(SteGrid, EditRow, 1).isEmpty()) {
+        tabbed_ = false;
+        FocusAfterGrid(SteGrid);
+        return;
+    }
     moveOn(0, EditRow + 1);
 }
 

@@ -33,6 +33,7 @@ TMsgListF::TMsgListF(QWidget* parent) : QDialog(parent) {
     auto* row = new TButtonRow(
         this, {{QDialogButtonBox::AcceptRole, QStringLiteral("OK"), "OKBtn", &OKBtn}});
     DelBtn = named(new QPushButton(QStringLiteral("&Löschen"), this), "DelBtn");
+    DelBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
 
     Stack(new QVBoxLayout(this),
           {{ListBox1, 1}, Stack(new QHBoxLayout, {{MsgAuswCB, 1}, DelBtn, row})});

@@ -3,6 +3,7 @@
 // sends.
 #include "view/TQWWin.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -27,6 +28,7 @@
 #include "model/TimeSlots.h"
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
+#include "view/CellGrid.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
 
@@ -212,6 +214,8 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
     SteGrid->verticalHeader()->hide();
     SteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SteGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrow keys move through the week; Tab goes on to the window's next field.
+    SteGrid->setTabKeyNavigation(false);
     SteGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SteGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     more->addWidget(SteGrid);
@@ -249,6 +253,7 @@ TTQWWinF::TTQWWinF(TTQWWinHost& host, QWidget* parent)
                          {CancelKoffBtn, &TTQWWinF::CancelKoffBtnClick},
                          {OKBtn, &TTQWWinF::OKBtnClick},
                          {CancelBtn, &TTQWWinF::CancelBtnClick}});
+    SteGrid->installEventFilter(this);
     connect(SteGrid, &QTableWidget::cellClicked, this,
             [this](int row, int col) { SteGridSelectCell(col, row); });
     connect(HeatTimeCB, &QComboBox::activated, this, [this] {
@@ -411,9 +416,38 @@ void TTQWWinF::ReduceBtnClick() {
 // ---- Editing -------------------------------------------------------------------------------
 
 bool TTQWWinF::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-        leaveList(watched);
+    // The week table is edited from the keyboard as with the mouse: Return, Space, F4 or Alt+Down
+    // lay the list over the current cell and drop it down; Escape in the list gives the cell
+    // back as it was. Neither key reaches the window, where Return is OK and Escape cancel.
+    if (watched == SteGrid && OpensList(event)) {
+        SteGridSelectCell(SteGrid->currentColumn(), SteGrid->currentRow());
+        if (HeatTimeCB->isVisible()) HeatTimeCB->showPopup();
+        return true;
+    }
+    if (watched == HeatTimeCB) {
+        switch (CellKeyOf(event, HeatTimeCB)) {
+            case TCellKey::OpenList:
+                HeatTimeCB->showPopup();
+                return true;
+            case TCellKey::GiveUp:
+                // Leaving the list writes its choice; the cell's own text goes back after it.
+                SteGrid->setFocus(Qt::OtherFocusReason);
+                HeatTimeCB->hide();
+                if (QTableWidgetItem* cell = SteGrid->item(EditRow, EditCol))
+                    cell->setText(cellBeforeEdit_);
+                return true;
+            default:
+                break;
+        }
+    }
+    // A list dropping down, or the window losing its activation for a while, is no leaving.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const auto* list = qobject_cast<QComboBox*>(watched);
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+            !(list && list->view()->isVisible()))
+            leaveList(watched);
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -478,6 +512,7 @@ void TTQWWinF::SteGridSelectCell(int col, int row) {
     int index = HeatTimeCB->findText(SteGrid->item(row, col)->text());
     if (index < 0 && col >= 2) index = HeatTimeCB->findText(SteGrid->item(row, col - 1)->text());
     HeatTimeCB->setCurrentIndex(std::max(index, 0));
+    cellBeforeEdit_ = SteGrid->item(row, col)->text();
     EditCol = static_cast<int16_t>(col);
     EditRow = static_cast<int16_t>(row);
     HeatTimeCB->show();

@@ -125,6 +125,8 @@ private:
     void commitFocusedList();
     // Runs the exit handler of one of the dialog's lists; anything else is passed over.
     void leaveList(const QObject* list);
+    // The week table's cell as it was when its list was laid over it (Escape gives it back).
+    QString cellBeforeEdit_;
 };
 
 // What OK in the thermostat dialog leads to: the telegrams in their order (code and value pairs)

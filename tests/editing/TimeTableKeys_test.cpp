@@ -101,7 +101,7 @@ TEST_F(TimeKeys, ARowIsFilledByKeysAlone) {
         QTest::keyClick(box->view(), Qt::Key_Return);
         EXPECT_FALSE(box->view()->isVisible());
     };
-    key(Qt::Key_Return);  // ends the list shown over the cell, the next Return drops it down
+    key(Qt::Key_Return);  // drops the list shown over the cell down
     choose(page->ValCB, 1);
     EXPECT_EQ(cell(1, 0), "an");
     key(Qt::Key_Tab);

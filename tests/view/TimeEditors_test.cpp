@@ -157,10 +157,8 @@ TEST_F(TimeEditors, EscapeAndTheCloseBoxWriteTheRowsAndOnlyAChangeMarks) {
     macro("Morgen", "m", kACodeEventsOnly);
     const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
         {"Schließen", [](QDialog& d) { d.findChild<QPushButton*>("CloseBtn")->click(); }},
-        {"Escape",
-         [](QDialog& d) {
-             QTest::keyClick(d.focusWidget() ? d.focusWidget() : &d, Qt::Key_Escape);
-         }},
+        // Escape where the window takes it: in a cell's control it gives up only that cell.
+        {"Escape", [](QDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"close box", [](QDialog& d) { d.close(); }},
     };
     for (const auto& [way, leave] : ways) {
@@ -213,9 +211,9 @@ TEST_F(TimeEditors, EscapeAndTheCloseBoxWriteTheRowsAndOnlyAChangeMarks) {
 TEST_F(TimeEditors, ARefusedTimeKeepsTheEditorOpenOnEveryWayOut) {
     macro("Morgen", "m", kACodeEventsOnly);
     const std::pair<const char*, std::function<void(QDialog&, QWidget*)>> ways[] = {
-        {"Schließen",
-         [](QDialog& d, QWidget*) { d.findChild<QPushButton*>("CloseBtn")->click(); }},
-        {"Escape", [](QDialog&, QWidget* input) { QTest::keyClick(input, Qt::Key_Escape); }},
+        {"Schließen", [](QDialog& d, QWidget*) { d.findChild<QPushButton*>("CloseBtn")->click(); }},
+        // Escape where the window takes it: in the time input it gives up only that cell.
+        {"Escape", [](QDialog& d, QWidget*) { QTest::keyClick(&d, Qt::Key_Escape); }},
         {"close box", [](QDialog& d, QWidget*) { d.close(); }},
     };
     for (const auto& [way, leave] : ways) {
