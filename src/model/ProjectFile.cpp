@@ -1663,8 +1663,9 @@ bool SaveProjectAs() {
     if (QFileInfo::exists(chosen) && AskUser(QString::fromUtf8(kExists), QString(),
                                              BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
         return false;
+    // A save that did not happen (refused, or failed) leaves the project under its old name.
+    if (!SaveProject(chosen)) return false;
     ProjectFile = chosen;
-    if (!SaveProject(ProjectFile)) return false;
     ProjectName = StripExtension(QFileInfo(chosen).fileName());
     return true;
 }

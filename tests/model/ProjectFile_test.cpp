@@ -1432,4 +1432,19 @@ TEST_F(ProjectFileTest, ADeletedDoubledCutOrTwiceDamagedLineChangesOnlyItsOwnIte
         }
     }
 }
+
+// "Speichern unter" with a line the file cannot hold whole: after "No" the project keeps its
+// name and file, so that the next "Speichern" does not write under a name the user never saw
+// take effect.
+TEST_F(ProjectFileTest, ASaveAsRefusedForALongLineKeepsTheProjectFile) {
+    makeObject("Lang").Pgm = {"-x:=\"" + QString(1100, u'x') + '"'};
+    ProjectFile = path("Alt.SPG");
+    ProjectName = "Alt";
+    TestPort().AnswerFile = [this](const TFileRequest&) { return path("Neu.SPG"); };
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
+    EXPECT_FALSE(SaveProjectAs());
+    EXPECT_EQ(ProjectFile, path("Alt.SPG"));
+    EXPECT_EQ(ProjectName, "Alt");
+    EXPECT_FALSE(QFileInfo::exists(path("Neu.SPG")));
+}
 }  // namespace
