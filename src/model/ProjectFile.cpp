@@ -72,6 +72,8 @@ constexpr char kOrdNoHead[] =
     "In der Datei %1 passen Ordnungsnummern nicht zu den Geräten, die sie verbinden:";
 constexpr char kOrdNoRestored[] =
     "Objekt %1 trug die Nummer %2; es erhält wieder die Nummer %3 seines Geräts %4.";
+constexpr char kOrdNoDeviceRestored[] =
+    "Gerät %1 trug die Nummer %2; es erhält wieder die Nummer %3 seines Objekts %4.";
 constexpr char kOrdNoDiffers[] = "Gerät %1 nennt das Objekt %2, das die Nummer %3 trägt, nicht %4.";
 constexpr char kOrdNoRepeated[] = "Die Nummer %1 tragen mehrere Objekte: %2.";
 constexpr char kOrdNoFoot[] =
@@ -1036,11 +1038,10 @@ private:
     Lost lost_ = Lost::Nothing;
     // The writer starts every module and device with its name line, right after "@Module",
     // "@ModNext" and "@Device" or after the last key of the device before it, and writes the
-    // keys of an item in the order of its table. So the first key line after those tags must be
-    // the name line, and after an unknown key line (`doubtful_`) a key that goes back in the
-    // table is the next device's: its name line was damaged.
+    // keys of an item in the order of its table, each once. So the first key line after those
+    // tags must be the name line, and a key that goes back in the table is the next device's:
+    // its name line was damaged or lost.
     bool startDue_ = false;
-    bool doubtful_ = false;
     qsizetype lastRow_ = -1;  // the table row of the last key read into the current device
     bool sawEnd_ = false;
     // The names of the objects that show the sun's times, looked for in every object's name.
@@ -1246,7 +1247,6 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         TPSModul& m = module();
         lost_ = Lost::Nothing;
         startDue_ = false;
-        doubtful_ = false;
         lastRow_ = 0;
         const QString value = valueText(bytes);
         skippingDevice_ = !addedNew(devices_, value);
@@ -1271,12 +1271,9 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         return false;
     }
     if (skippingDevice_) return false;
-    if (!k) {
-        doubtful_ = checksStarts();
-        return false;
-    }
+    if (!k) return false;
     const qsizetype row = k - std::begin(kDeviceKeys);
-    if (doubtful_ && row <= lastRow_) {
+    if (checksStarts() && row <= lastRow_) {
         lost_ = Lost::Device;
         return false;
     }
@@ -1432,9 +1429,11 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
             lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
     QHash<uint16_t, PPSObj> lastObject;
     QHash<TListKey, PPSObj> byName;
+    QHash<uint16_t, int> sharing;  // how many objects hold each number
     for (const auto& row : ObjectList) {
         if (const TPSObj* o = row.item.Get()) {
             lastObject.insert(o->OrdNo, row.item);
+            ++sharing[o->OrdNo];
             if (!named.isEmpty()) byName.insert(TListKey(row.key), row.item);
         }
     }
@@ -1457,12 +1456,23 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
         if (!object.Alive()) object = lastObject.value(number);
         if (!object.Alive()) continue;
         if (object->OrdNo != number) {
-            if (!lastObject.contains(number)) {
+            if (sharing.value(object->OrdNo) == 1) {
+                // The object's number is its own: the device's was damaged (a lost line reads
+                // as 0), and the device takes the object's number back.
+                report << QString::fromUtf8(kOrdNoDeviceRestored)
+                              .arg(d->DNam)
+                              .arg(number)
+                              .arg(object->OrdNo)
+                              .arg(object->ObjName);
+                d->DOrdNo = static_cast<int16_t>(object->OrdNo);
+            } else if (!lastObject.contains(number)) {
                 report << QString::fromUtf8(kOrdNoRestored)
                               .arg(object->ObjName)
                               .arg(object->OrdNo)
                               .arg(number)
                               .arg(d->DNam);
+                --sharing[object->OrdNo];
+                ++sharing[number];
                 object->OrdNo = number;
                 lastObject.insert(number, object);
             } else {
@@ -1652,8 +1662,9 @@ bool SaveProjectAs() {
     if (QFileInfo::exists(chosen) && AskUser(QString::fromUtf8(kExists), QString(),
                                              BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
         return false;
+    // A save that did not happen (refused, or failed) leaves the project under its old name.
+    if (!SaveProject(chosen)) return false;
     ProjectFile = chosen;
-    if (!SaveProject(ProjectFile)) return false;
     ProjectName = StripExtension(QFileInfo(chosen).fileName());
     return true;
 }

@@ -21,6 +21,7 @@
 #include "model/Password.h"
 #include "model/Paths.h"
 #include "model/ProjectEdits.h"
+#include "model/Text1252.h"
 #include "model/UserPort.h"
 #include "shell/EinstellWindows.h"
 #include "view/Extwin1.h"
@@ -323,8 +324,9 @@ void TEinstellViewPage::BitmapBtnClick() {
     const QString chosen = ChooseFile(request);
     if (chosen.isEmpty()) return;
     QImage picture;
-    // A ";" would split the view's line in the project file.
-    if (chosen.contains(u';') ||
+    // A ";" would split the view's line in the project file, and a character without a
+    // Windows-1252 byte would come back as "?", naming a file that is not there.
+    if (chosen.contains(u';') || !IsAnsiText(chosen) ||
         LoadPictureRef(QStringLiteral("B") + chosen, BmpDir, picture) != PictureLoad::Loaded) {
         ShowErrorBox(kPictureFault.arg(chosen));
         return;

@@ -17,6 +17,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/Settings.h"
+#include "model/Text1252.h"
 #include "model/UserPort.h"
 #include "resources/BuiltinPictures.h"
 #include "view/Image.h"
@@ -270,7 +271,9 @@ std::optional<QString> PictureRefForFile(const QString& file, const QString& bmp
         if (error) *error = PictureFileError(file);
         return std::nullopt;
     };
-    if (file.isEmpty() || file.contains(u';')) return refuse();
+    // The reference goes into the project file, which holds neither a ";" in it nor a character
+    // without a Windows-1252 byte (it would come back as "?", naming a file that is not there).
+    if (file.isEmpty() || file.contains(u';') || !IsAnsiText(file)) return refuse();
     const QFileInfo info(file);
     const QString ext = info.suffix().toLower();
     QChar kind;

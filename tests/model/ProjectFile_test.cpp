@@ -1377,3 +1377,74 @@ TEST_F(ProjectFileTest, AHandWrittenLongProgramLineIsNamedAtLoadAndCutOnlyWhenTh
     }
 }
 }  // namespace
+
+namespace {
+// Other damage than one byte of a start line: any line of a saved project deleted, doubled, cut
+// in half or with two bytes changed. Only the items that line belongs to may change (a device
+// takes its kind from its object, so it goes with the object's lines), and no item appears that
+// the file did not hold.
+TEST_F(ProjectFileTest, ADeletedDoubledCutOrTwiceDamagedLineChangesOnlyItsOwnItem) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    QMap<QString, FileItem> before = itemsOf(clean);
+    for (auto it = before.begin(); it != before.end(); ++it)
+        for (const QString& l : it->lines)
+            if (l.startsWith(" DONam=")) it->owners += before.value("Objekt " + l.mid(7)).owners;
+    const QString f = path("Schaden.SPG");
+    struct Damage {
+        const char* name;
+        QStringList (*apply)(QStringList, int);
+        bool sameLines;  // no line of other content: every item found must have been there
+    };
+    static constexpr Damage kDamages[] = {
+        {"gelöscht", [](QStringList l, int i) { return l.removeAt(i), l; }, true},
+        {"doppelt", [](QStringList l, int i) { return l.insert(i, l.at(i)), l; }, true},
+        {"halbiert", [](QStringList l, int i) { return l[i].truncate(l.at(i).size() / 2), l; },
+         false},
+        {"zwei Bytes",
+         [](QStringList l, int i) {
+             for (int at : {1, 2})
+                 if (at < l.at(i).size()) l[i][at] = l.at(i).at(at) == u'X' ? u'Y' : u'X';
+             return l;
+         },
+         false},
+    };
+    for (int i = 0; i + 1 < clean.size(); ++i) {
+        for (const Damage& d : kDamages) {
+            const QStringList damaged = d.apply(clean, i);
+            if (damaged == clean) continue;
+            SCOPED_TRACE((QString::fromUtf8(d.name) + ": " + clean.at(i)).toStdString());
+            ResetProject();
+            ResetSettings();
+            DataDir = dir + "/";
+            TestPort().Boxes.clear();
+            QByteArray bytes = "@V=TLK20\r\n";
+            for (const QString& l : damaged) bytes += ToAnsi(l) + "\r\n";
+            writeBytes(f, bytes);
+            if (!LoadProject(f)) continue;  // refused as a whole: nothing moved
+            const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0x80)));
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (!it->owners.contains(i))
+                    EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
+            if (d.sameLines)
+                for (const QString& id : after.keys())
+                    EXPECT_TRUE(before.contains(id)) << id.toStdString();
+        }
+    }
+}
+
+// "Speichern unter" with a line the file cannot hold whole: after "No" the project keeps its
+// name and file, so that the next "Speichern" does not write under a name the user never saw
+// take effect.
+TEST_F(ProjectFileTest, ASaveAsRefusedForALongLineKeepsTheProjectFile) {
+    makeObject("Lang").Pgm = {"-x:=\"" + QString(1100, u'x') + '"'};
+    ProjectFile = path("Alt.SPG");
+    ProjectName = "Alt";
+    TestPort().AnswerFile = [this](const TFileRequest&) { return path("Neu.SPG"); };
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdNo); };
+    EXPECT_FALSE(SaveProjectAs());
+    EXPECT_EQ(ProjectFile, path("Alt.SPG"));
+    EXPECT_EQ(ProjectName, "Alt");
+    EXPECT_FALSE(QFileInfo::exists(path("Neu.SPG")));
+}
+}  // namespace

@@ -169,19 +169,24 @@ TEST_F(SettingsStore, OlderAndEditedFilesReadWhole) {
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"byte order mark", "\xEF\xBB\xBF[INITALL]\r\nCONTID=125\r\nDIRDAT=\"/srv/daten\"\r\n"
-                            "[EMAIL]\r\nSubOK=\"[Licht an]\"\r\nMailUser=haus\r\n"},
-        {"older unquoted values", "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
-                                  "[EMAIL]\nSubOK=[Licht an]\nMailUser=haus\n"},
-        {"one letter before brackets", "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
-                                       "[EMAIL]\nSubOK=X[Licht an]\nMailUser=haus\n"},
-        {"a word before brackets", "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
-                                   "[EMAIL]\nSubOK=a [Licht an]\nMailUser=haus\n"},
+        {"byte order mark",
+         "\xEF\xBB\xBF[INITALL]\r\nCONTID=125\r\nDIRDAT=\"/srv/daten\"\r\n"
+         "[EMAIL]\r\nSubOK=\"[Licht an]\"\r\nMailUser=haus\r\n"},
+        {"older unquoted values",
+         "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
+         "[EMAIL]\nSubOK=[Licht an]\nMailUser=haus\n"},
+        {"one letter before brackets",
+         "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
+         "[EMAIL]\nSubOK=X[Licht an]\nMailUser=haus\n"},
+        {"a word before brackets",
+         "[INITALL]\nCONTID=125\nDIRDAT=/srv/daten\n"
+         "[EMAIL]\nSubOK=a [Licht an]\nMailUser=haus\n"},
         {"comments with brackets",
          "; Einstellungen [alt]\n[INITALL]\n# Zentrale [USB]\nCONTID=125\nDIRDAT=/srv/daten\n"
          "[EMAIL]\n; siehe [Hilfe] unten\nSubOK=\"[Licht an]\"\nMailUser=haus\n"},
-        {"a section twice", "[EMAIL]\nSubOK=\"[Licht an]\"\n[INITALL]\nCONTID=125\n"
-                            "[EMAIL]\nMailUser=haus\n[INITALL]\nDIRDAT=/srv/daten\n"},
+        {"a section twice",
+         "[EMAIL]\nSubOK=\"[Licht an]\"\n[INITALL]\nCONTID=125\n"
+         "[EMAIL]\nMailUser=haus\n[INITALL]\nDIRDAT=/srv/daten\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1243,5 +1248,52 @@ TEST_F(SettingsStore, PlaceKeepsItsPrecisionAndFollowsAnOlderVersionsChange) {
     LoadSettings();
     EXPECT_EQ(AstroData.GeoLangDeg, 7.1);
     EXPECT_EQ(AstroData.GeoBreitDeg, -48.13743);
+}
+}  // namespace
+
+namespace {
+// Any line of a saved settings file deleted, doubled, cut in half or with two bytes changed:
+// a value of another line and another section reads as it was written, never replaced by a
+// value of the damaged part.
+TEST_F(SettingsStore, ADeletedDoubledCutOrTwiceDamagedLineLeavesOtherSectionsAsTheyWere) {
+    const QByteArray clean = savedSettingsFile();
+    QStringList sections;
+    const QList<StoredValue> stored = storedValues(clean, sections);
+    const QList<QByteArray> lines = clean.split('\n');
+    struct Damage {
+        const char* name;
+        QList<QByteArray> (*apply)(QList<QByteArray>, int);
+    };
+    static constexpr Damage kDamages[] = {
+        {"gelöscht", [](QList<QByteArray> l, int i) { return l.removeAt(i), l; }},
+        {"doppelt", [](QList<QByteArray> l, int i) { return l.insert(i, l.at(i)), l; }},
+        {"halbiert",
+         [](QList<QByteArray> l, int i) { return l[i].truncate(l.at(i).size() / 2), l; }},
+        {"zwei Bytes",
+         [](QList<QByteArray> l, int i) {
+             for (int at : {1, 2})
+                 if (at < l.at(i).size()) l[i][at] = l.at(i).at(at) == 'X' ? 'Y' : 'X';
+             return l;
+         }},
+    };
+    for (int i = 0; i < lines.size(); ++i) {
+        for (const Damage& d : kDamages) {
+            const QList<QByteArray> damaged = d.apply(lines, i);
+            if (damaged == lines) continue;
+            SCOPED_TRACE(QString::fromUtf8(d.name).toStdString() + ": " + lines[i].toStdString());
+            writeSettingsFile(rawStore().fileName(), damaged.join('\n'));
+            TRegistryEx reg;
+            for (const StoredValue& v : stored) {
+                if (v.line == i || v.sectionLine == i) continue;
+                std::optional<QString> text;
+                if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+                // The section the damaged line is in may lose values after it; another never.
+                const bool sameSection = i > v.sectionLine && i < v.line;
+                if (sameSection && !text) continue;
+                EXPECT_EQ(text.value_or("(fehlt)"), v.text)
+                    << v.section.toStdString() << "\\" << v.name.toStdString();
+            }
+        }
+    }
 }
 }  // namespace

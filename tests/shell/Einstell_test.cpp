@@ -149,6 +149,9 @@ TEST_F(Settings, APictureFromThePictureFolderIsStoredBareAnyOtherWithItsPath) {
     ASSERT_TRUE(image.save(pictures + "haus.bmp", "BMP"));
     ASSERT_TRUE(image.save(elsewhere + "garten.bmp", "BMP"));
     writeFile(elsewhere + "kaputt.bmp", "BM kein Bild");
+    // A name the project file cannot hold: it would come back as "?haus.bmp".
+    const QString greek = pictures + QString::fromUtf8("\u03A9haus.bmp");
+    ASSERT_TRUE(image.save(greek, "BMP"));
     auto v = std::make_shared<TViewInfo>();
     v->Name = "Flur";
     ViewList.AddObject("Flur", v);
@@ -167,6 +170,7 @@ TEST_F(Settings, APictureFromThePictureFolderIsStoredBareAnyOtherWithItsPath) {
          elsewhere + "garten.bmp",
          false,
          {kPictureFault.arg(elsewhere + "kaputt.bmp")}},
+        {greek, elsewhere + "garten.bmp", false, {kPictureFault.arg(greek)}},
     };
     for (const Case& c : cases) {
         TestPort().Reset();

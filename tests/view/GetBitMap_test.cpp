@@ -211,6 +211,28 @@ TEST_F(GetBitMap, ChangingAStatePicture) {
     EXPECT_FALSE(captions(d).contains("Meine"));
 }
 
+// A picture file whose name the project file cannot hold (it would come back with "?" and name
+// a file that is not there) is refused with the message of a faulty file.
+TEST_F(GetBitMap, APictureNameWithoutAWindows1252ByteIsRefused) {
+    auto copy = std::make_shared<TStrObj>(TStrObj{"U31;Meine;Tor;1B:Rx;2B:Ry;OZ:1", 2});
+    PictureDefList.AddObject("Meine", copy);
+    TypDefList.AddObject("Tor", std::make_shared<TStrObj>(TStrObj{"Tor;1Z:zu;2Z:auf", 2}));
+    const QString greek = dir + QString::fromUtf8("/\u03A9.jpeg");
+    ASSERT_TRUE(QFile::copy(dir + "/x.jpeg", greek));
+    TGetBitmapF d;
+    d.LoadTypeList(0, 31);
+    d.TypPictLB->setCurrentRow(static_cast<int>(captions(d).indexOf("Meine")));
+    d.TypPictLBClick();
+    d.ZustLB->setCurrentRow(1);
+    MarkProjectUnchanged();
+    TestPort().AnswerFile = [&](const TFileRequest&) { return greek; };
+    QTest::mouseClick(d.ChgBMP, Qt::LeftButton);
+    EXPECT_EQ(TestPort().BoxTexts(),
+              QStringList{"Die Datei " + greek + "\nist fehlerhaft oder nicht vorhanden"});
+    EXPECT_EQ(copy->Text, "U31;Meine;Tor;1B:Rx;2B:Ry;OZ:1");
+    EXPECT_FALSE(ProjectChanged);
+}
+
 // A representation whose type no longer exists says so.
 TEST_F(GetBitMap, UnknownTypeIsReported) {
     TGetBitmapF d;
