@@ -36,8 +36,3 @@ void TCellGridF::FollowChoices() {
 void TCellGridF::reject() {
     CloseBtnClick();
 }
-
-void TCellGridF::done(int result) {
-    changeWatch_.MarkIfChanged();
-    QDialog::done(result);
-}

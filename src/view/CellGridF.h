@@ -6,8 +6,6 @@
 #include <QList>
 #include <QStringList>
 
-#include "model/ProjectEdits.h"
-
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -32,8 +30,6 @@ public:
     // "&Schließen" is the only way out and it writes the rows: Escape and the close box close as
     // it does, so rows typed or chosen are never dropped without a word.
     void reject() override;
-    // The project counts as changed only when the rows written differ from the ones loaded.
-    void done(int result) override;
 
 protected:
     // The hint, the grid of the given columns and rows, the delete button (off until a row is
@@ -45,7 +41,4 @@ protected:
 
     TButtonRow* Closing;  // the closing row, for a dialog's further buttons
     bool tabbed_ = false;
-
-private:
-    TProjectChangeWatch changeWatch_;
 };
