@@ -1,23 +1,27 @@
 // The model at scale: creating objects one by one, emptying a project, saving and loading it (5,000
 // and 20,000 objects bound to devices of modules of four, each with a macro of 10 lines and
-// placements on all of 20 views), and a project of 100,000 views.
+// placements on all of 20 views), and a project of 100,000 views. Loading and saving are measured
+// alone, with the settings window in existence as in the running program, and beside a lean
+// reader of the same file that only splits its lines into keys and values: the floor of a load.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <chrono>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 
 #include "model/BackgroundRelease.h"
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
+#include "shell/Einstell.h"
 
 namespace {
 constexpr int kViews = 20;
@@ -117,8 +121,9 @@ void BM_EmptyProject(benchmark::State& state) {
         state.PauseTiming();
         const auto start = std::chrono::steady_clock::now();
         WaitForReleases();
-        releaseMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                         .count();
+        releaseMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         state.ResumeTiming();
     }
     state.counters["release_ms"] = releaseMs / static_cast<double>(state.iterations());
@@ -143,13 +148,6 @@ BENCHMARK(BM_BuildProjectBytes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// What a window's close costs to learn whether it changed the project: the saved form digested
-// without being kept.
-void BM_ProjectDigest(benchmark::State& state) {
-    buildLargeProject(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(ProjectDigest());
-}
-BENCHMARK(BM_ProjectDigest)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SaveProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadProject(benchmark::State& state) {
@@ -174,6 +172,77 @@ void BM_LoadProject(benchmark::State& state) {
     state.counters["empty_MiB"] = before / 1024.0;
 }
 BENCHMARK(BM_LoadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The least a load can cost: the file read, each line unscrambled and split at its first "=" into
+// a key and a value text, kept in a list.
+void BM_LeanReadProject(benchmark::State& state) {
+    buildLargeProject(static_cast<int>(state.range(0)));
+    const QString file = folder().path() + "/Gross.SPG";
+    SaveProject(file);
+    ResetProject();
+    WaitForReleases();
+    using namespace ProjectFormat;
+    struct KeyValue {
+        QString key;
+        QString value;
+    };
+    for (auto _ : state) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("no file");
+        const QByteArray all = f.readAll();
+        std::vector<KeyValue> rows;
+        const qsizetype firstEnd = all.indexOf('\n');
+        QByteArray first = all.first(firstEnd < 0 ? all.size() : firstEnd);
+        if (first.endsWith('\r')) first.chop(1);
+        const Header header = ParseHeader(first);
+        QByteArray line;
+        for (qsizetype at = firstEnd + 1; firstEnd >= 0 && at < all.size();) {
+            qsizetype end = all.indexOf('\n', at);
+            if (end < 0) end = all.size();
+            QByteArrayView raw(all.constData() + at, end - at);
+            if (raw.endsWith('\r')) raw.chop(1);
+            UnscrambleProjectLine(raw, line, header);
+            const qsizetype eq = line.indexOf('=');
+            rows.push_back({QString::fromLatin1(eq < 0 ? line : line.first(eq)),
+                            eq < 0 ? QString() : QString::fromLatin1(line.sliced(eq + 1))});
+            at = end + 1;
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_LeanReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Loading and saving as in the running program, where the settings window exists.
+void BM_LoadProjectWindowsOpen(benchmark::State& state) {
+    TEinstellF settings;
+    buildLargeProject(static_cast<int>(state.range(0)));
+    const QString file = folder().path() + "/Gross.SPG";
+    SaveProject(file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ResetProject();
+        WaitForReleases();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(LoadProject(file));
+    }
+}
+BENCHMARK(BM_LoadProjectWindowsOpen)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+void BM_SaveProjectWindowsOpen(benchmark::State& state) {
+    TEinstellF settings;
+    buildLargeProject(static_cast<int>(state.range(0)));
+    const QString file = folder().path() + "/Gross.SPG";
+    for (auto _ : state) benchmark::DoNotOptimize(SaveProject(file));
+}
+BENCHMARK(BM_SaveProjectWindowsOpen)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 // Each view line is checked against the views read before it: by an index, not by a search.
 void BM_LoadManyViews(benchmark::State& state) {
     ResetProject();
@@ -219,7 +288,8 @@ BENCHMARK(BM_LoadManyViews)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterati
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     InitProgramData();
     ResetSettings();
     DataDir = folder().path() + "/";

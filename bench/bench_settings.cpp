@@ -74,6 +74,34 @@ BENCHMARK(BM_SettingsComeBack)
     ->ArgNames({"objects", "edited"})
     ->Unit(benchmark::kMillisecond);
 
+// A turn from one page to the next, and closing the window, in a project of `objects`.
+void BM_SettingsPageTurn(benchmark::State& state) {
+    BuildProject(static_cast<int>(state.range(0)));
+    auto window = OpenSettings();
+    const int general = window->PageControl1->indexOf(window->Allgemein);
+    const int mail = window->PageControl1->indexOf(window->Email);
+    int turn = 0;
+    for (auto _ : state) window->PageControl1->setCurrentIndex(++turn % 2 ? mail : general);
+    window.reset();
+    ResetModelGlobals();
+}
+BENCHMARK(BM_SettingsPageTurn)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_SettingsClose(benchmark::State& state) {
+    BuildProject(static_cast<int>(state.range(0)));
+    auto window = OpenSettings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        window->close();
+    }
+    window.reset();
+    ResetModelGlobals();
+}
+BENCHMARK(BM_SettingsClose)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

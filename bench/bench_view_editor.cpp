@@ -7,6 +7,7 @@
 
 #include "editing/Layout.h"
 #include "model/Globals.h"
+#include "model/Items.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
@@ -34,6 +35,27 @@ void BuildProject() {
         PPSObj h = PPSObj::Make(std::move(obj));
         h->Handle = h;
         ObjectList.AddObject(h->ObjName, h);
+    }
+}
+
+// A project of `count` objects, the first 200 placed on the edited view, the rest on another.
+void BuildLargeProject(int count) {
+    ResetModelGlobals();
+    ResetSettings();
+    FillBaseTypeList();
+    for (const QString& name : {kView, QStringLiteral("Keller")}) {
+        auto view = std::make_shared<TViewInfo>();
+        view->Name = name;
+        ViewList.AddObject(name, view);
+    }
+    for (int i = 0; i < count; ++i) {
+        PPSObj h = CreateObject(QString("N%1").arg(i));
+        h->OBez = h->ObjName;
+        h->Typ = "Schalter";
+        h->OArt = 'U';
+        h->Pgm << QString("-WENN N%1 eingeschaltet DANN N%2:=1").arg(i).arg((i + 1) % count);
+        h->Plan << TPlan{i < 200 ? kView : QStringLiteral("Keller"), 10 + (i % 20) * 90,
+                         10 + (i / 20 % 10) * 50, 80, 40};
     }
 }
 
@@ -81,6 +103,21 @@ void BM_MoveOneAmong2000(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
+// The editor opened on a view and closed again without a change, as from the settings window.
+void BM_OpenCloseViewEditor(benchmark::State& state) {
+    BuildLargeProject(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TLayoutF form;
+        form.EditViewName = kView;
+        form.Init();
+        form.show();
+        QApplication::processEvents();
+        form.close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_OpenCloseViewEditor)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_MoveOneAmong2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,8 @@
 #   listed <layer>...    the layers held to their lists
 #   <layer> <header>     a header of a guarded layer that every file of the layer may include
 #   <file> <header>      the same for one file (its path under the source folder)
+#   unnamed <name>...    functions no file of a listed layer may name outside a comment: what
+#                        only the lower layers' own units may call (the model's project marks)
 # An entry that no file uses is a fault too: the list stays what the code needs.
 # A list holds only if nothing hands on past it: a header on a layer's list may include of the
 # guarded layers only headers on the same list, and a header of a listed layer may include only
@@ -47,6 +49,7 @@ set(files 0)
 set(guarded "")
 set(listed "")
 set(entries "")
+set(unnamed "")
 if(NOT FACES STREQUAL "")
   file(STRINGS "${FACES}" faceLines)
   foreach(line ${faceLines})
@@ -61,6 +64,8 @@ if(NOT FACES STREQUAL "")
       list(APPEND guarded ${words})
     elseif(first STREQUAL "listed")
       list(APPEND listed ${words})
+    elseif(first STREQUAL "unnamed")
+      list(APPEND unnamed ${words})
     else()
       foreach(header ${words})
         list(APPEND entries "${first}=${header}")
@@ -117,6 +122,22 @@ foreach(rule ${rules})
         endif()
       endif()
     endforeach()
+    # A name the listed layers may not use: a call written in a window file is refused whatever
+    # header brought the declaration.
+    list(FIND listed "${name}" isListed)
+    if(isListed GREATER -1 AND NOT unnamed STREQUAL "")
+      list(JOIN unnamed "|" unnamedAlternatives)
+      set(namePattern "(^|[^A-Za-z0-9_])(${unnamedAlternatives})([^A-Za-z0-9_]|$)")
+      file(STRINGS "${source}" named REGEX "${namePattern}")
+      foreach(line ${named})
+        string(REGEX REPLACE "//.*$" "" code "${line}")
+        if(code MATCHES "${namePattern}")
+          string(APPEND faults
+                 "${shown}: calls ${CMAKE_MATCH_2}; not for windows\n")
+          math(EXPR count "${count} + 1")
+        endif()
+      endforeach()
+    endif()
   endforeach()
 endforeach()
 

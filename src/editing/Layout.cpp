@@ -393,22 +393,18 @@ void TLayoutF::StorePlacements() {
     Shapes.clear();
     CurShape = nullptr;
     // 2. The working records into the placements.
+    std::vector<TPlacementBounds> placements;
     for (int i = 0; i < static_cast<int>(Ed.size()) && i < ObjectList.Count(); ++i) {
         TEdPlace& e = Ed[static_cast<size_t>(i)];
-        TPSObj* obj = ObjectList.Objects(i).Get();
-        if (!e.EdOnView || !obj) continue;
-        if (e.EdPlanIdx >= 0 && e.EdPlanIdx < obj->Plan.size()) {
-            TPlan& p = obj->Plan[e.EdPlanIdx];
-            p.Left = e.Cur.left();
-            p.Top = e.Cur.top();
-            p.Width = e.Cur.width();
-            p.Height = e.Cur.height();
-        }
+        const PPSObj& obj = ObjectList.Objects(i);
+        if (!e.EdOnView || !obj.Get()) continue;
+        placements.push_back(
+            {obj, e.EdPlanIdx, e.Cur.left(), e.Cur.top(), e.Cur.width(), e.Cur.height()});
         e.EdOnView = false;
     }
+    ::StorePlacements(EditViewName, placements);
     // 3. The background picture is let go.
     BgBitmap = QImage();
-    changeWatch_.MarkIfChanged();
 }
 
 void TLayoutF::removeShapes(const QList<TExtShape*>& shapes) {
@@ -434,8 +430,7 @@ void TLayoutF::PlaceObject(int index, int x, int y) {
     plan.Top = std::max(0, y);
     plan.Width = size.width();
     plan.Height = size.height();
-    obj.Plan.append(plan);
-    changeWatch_.MarkIfChanged();
+    PlaceObjectOnView(obj, plan);
     LoadView();
 }
 
@@ -608,21 +603,20 @@ void TLayoutF::SameHeigthClick() {
 
 void TLayoutF::RemoveObjClick() {
     const QList<TExtShape*> marked = markedShapes();
+    std::vector<PPSObj> takenOff;
     for (TExtShape* s : marked) {
         const int index = shapeTag(s);
         if (index >= 0 && index < ObjectList.Count() && ObjectList.Objects(index).Get()) {
-            // The emptied placement is dropped when the project is written.
-            for (TPlan& p : ObjectList.Objects(index)->Plan)
-                if (p.View == EditViewName) p.View.clear();
+            takenOff.push_back(ObjectList.Objects(index));
             if (index < static_cast<int>(Ed.size()))
                 Ed[static_cast<size_t>(index)].EdOnView = false;
         }
         if (CurShape == s) CurShape = nullptr;
     }
+    TakeObjectsOffView(EditViewName, takenOff);
     Shapes.removeIf([](const TExtShape* s) { return s->Marked; });
     removeShapes(marked);
     for (int i = 0; i < Shapes.size(); ++i) Shapes[i]->ShapeIndex = static_cast<int16_t>(i);
-    changeWatch_.MarkIfChanged();
     Canvas->update();
 }
 

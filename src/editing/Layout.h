@@ -1,6 +1,7 @@
 // TLayoutF: the view editor. It shows the objects placed on one view as shapes on the view's
 // background, lets the user move, resize, mark, align and remove them and place further objects
-// from its object list, and writes every placement back into the objects.
+// from its object list, and writes every placement back into the objects through the model's
+// placement operations, which mark the project only when a placement changed.
 #pragma once
 
 #include <QDialog>
@@ -9,8 +10,6 @@
 #include <QPointer>
 #include <QRect>
 #include <vector>
-
-#include "model/ProjectEdits.h"
 
 class QMenu;
 class QMenuBar;
@@ -149,7 +148,4 @@ private:
     // A positioning mode (see `Mode`) waiting for its click, shown by its cursor.
     void beginMode(uint8_t mode, Qt::CursorShape cursor);
     void markAllShapes(bool marked);
-
-    // Opening the editor and closing it without a move leaves nothing to save.
-    TProjectChangeWatch changeWatch_;
 };

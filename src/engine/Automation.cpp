@@ -130,9 +130,8 @@ int TAutomation::SetObjValName(const QString& objNam, const QString& objVal) {
         // A request while a dialog is open could free an object that the dialog holds.
         if (IsAutomationRequest(name) && Port->ModalWindowOpen()) return -1;
         const std::optional<int> result = HandleAutomationRequest(name, objVal);
-        if (!result) return 0;
-        if (*result > 0) Port->ProjectChangedByClient();
-        return *result;
+        // A request that made or removed objects is told to the project's observers by the model.
+        return result.value_or(0);
     }
     followObjectList();
     return ::SetObjValName(run_.Values(), objNam, objVal, kQueueAndSend);

@@ -31,11 +31,9 @@ public:
     virtual void ChangeSignal(int index, int kind) {}
     // A modal window of the program is open: project requests are refused meanwhile.
     virtual bool ModalWindowOpen() { return false; }
-    // A client's request created or removed objects: lists that show them are refilled.
-    virtual void ProjectChangedByClient() {}
 };
 
-// The port that does nothing: no signal, no modal window, nothing to refill.
+// The port that does nothing: no signal and no modal window.
 TAutomationPort* DefaultAutomationPort();
 
 // The eight descriptions of an object; each comes back as the client passed it unless the back

@@ -133,24 +133,34 @@ constexpr uint8_t kACodeStartStop = 255;
 // A flag of run work. Setting it puts its object on the work list of the pass that takes it
 // (model/WorkLists.h): whoever sets it, a setter, a handler, a window or a test, the pass finds
 // the object without walking the others. It reads as the byte it is.
+// Only its field makes one, and only `TPSObjRun` makes the field: a flag standing anywhere else
+// would take the bytes before it for an object index and list a stranger.
 template <class Field, TWorkList List>
 class TWorkFlag {
 public:
-    TWorkFlag() = default;
-    TWorkFlag(const TWorkFlag&) = default;
     TWorkFlag& operator=(const TWorkFlag& other) { return *this = other.value_; }
     TWorkFlag& operator=(int value);
     operator uint8_t() const { return value_; }
 
 private:
+    friend Field;
+    TWorkFlag() = default;
+    TWorkFlag(const TWorkFlag&) = default;
     uint8_t value_ = 0;
 };
 
 // Each flag of run work is the one member of a base of `TPSObjRun`, which is how a write reaches
 // the object index of the record it belongs to.
-#define ARVENT_WORK_FLAG(Name, List)                    \
-    struct T##Name##Flag {                              \
-        TWorkFlag<T##Name##Flag, TWorkList::List> Name; \
+#define ARVENT_WORK_FLAG(Name, List)                              \
+    class T##Name##Flag {                                         \
+    public:                                                       \
+        TWorkFlag<T##Name##Flag, TWorkList::List> Name;           \
+                                                                  \
+    private:                                                      \
+        friend struct TPSObjRun;                                  \
+        T##Name##Flag() = default;                                \
+        T##Name##Flag(const T##Name##Flag&) = default;            \
+        T##Name##Flag& operator=(const T##Name##Flag&) = default; \
     };
 ARVENT_WORK_FLAG(SendReq, SendPass)
 ARVENT_WORK_FLAG(TqwSendReq, SendPass)

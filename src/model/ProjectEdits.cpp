@@ -7,14 +7,13 @@
 
 #include "model/Globals.h"
 #include "model/ModuleEdit.h"
-#include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 
 namespace {
 std::vector<TProjectObserver*> projectObservers;
-// The watches of the windows open now.
-std::vector<TProjectChangeWatch*> changeWatches;
+// A new project holds only what it was made with: nothing in it is the user's work yet.
+bool untouchedNew = false;
 
 void tellObservers(TProjectEdit edit, const QString& name) {
     // A copy: an observer may remove itself while it is told.
@@ -24,6 +23,7 @@ void tellObservers(TProjectEdit edit, const QString& name) {
 
 void noteEdit(TProjectEdit edit, const QString& name) {
     ProjectChanged = true;
+    untouchedNew = false;
     tellObservers(edit, name);
 }
 bool sameValue(const TDeviceAddress& a, const TDeviceAddress& b) {
@@ -146,11 +146,16 @@ void MarkProjectChanged() {
 
 void MarkProjectUnchanged() {
     ProjectChanged = false;
-    if (!changeWatches.empty()) {
-        const QByteArray now = ProjectDigest();
-        for (TProjectChangeWatch* watch : changeWatches) watch->start_ = now;
-    }
+    untouchedNew = false;
     tellObservers(TProjectEdit::Unchanged, QString());
+}
+
+void ProjectMadeNew() {
+    untouchedNew = ProjectChanged;
+}
+
+bool UnsavedUserEdits() {
+    return ProjectChanged && !untouchedNew;
 }
 
 void RestoreProjectChanged(bool changed) {
@@ -159,21 +164,6 @@ void RestoreProjectChanged(bool changed) {
 
 void TellClientEdit() {
     tellObservers(TProjectEdit::ClientEdit, QString());
-}
-
-TProjectChangeWatch::TProjectChangeWatch() : start_(ProjectDigest()) {
-    changeWatches.push_back(this);
-}
-
-TProjectChangeWatch::~TProjectChangeWatch() {
-    std::erase(changeWatches, this);
-}
-
-void TProjectChangeWatch::MarkIfChanged() {
-    QByteArray now = ProjectDigest();
-    if (now == start_) return;
-    start_ = std::move(now);
-    MarkProjectChanged();
 }
 
 void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
@@ -422,7 +412,114 @@ void SetViewColor(TViewInfo& view, int32_t color) {
     noteEdit(TProjectEdit::Changed, view.Name);
 }
 
+bool StorePlacements(const QString& view, const std::vector<TPlacementBounds>& placements) {
+    bool changed = false;
+    const auto take = [&changed](int32_t& field, int value) {
+        if (field == value) return;
+        field = value;
+        changed = true;
+    };
+    for (const TPlacementBounds& b : placements) {
+        TPSObj* obj = b.obj.Get();
+        if (!obj || b.planIdx < 0 || b.planIdx >= obj->Plan.size()) continue;
+        TPlan& p = obj->Plan[b.planIdx];
+        take(p.Left, b.left);
+        take(p.Top, b.top);
+        take(p.Width, b.width);
+        take(p.Height, b.height);
+    }
+    if (changed) noteEdit(TProjectEdit::ViewPlacements, view);
+    return changed;
+}
+
+void PlaceObjectOnView(TPSObj& obj, const TPlan& plan) {
+    obj.Plan.append(plan);
+    noteEdit(TProjectEdit::ViewPlacements, plan.View);
+}
+
+bool TakeObjectsOffView(const QString& view, const std::vector<PPSObj>& objects) {
+    bool changed = false;
+    for (const PPSObj& h : objects)
+        if (TPSObj* obj = h.Get())
+            for (TPlan& p : obj->Plan)
+                if (p.View == view) {
+                    p.View.clear();
+                    changed = true;
+                }
+    if (changed) noteEdit(TProjectEdit::ViewPlacements, view);
+    return changed;
+}
+
+namespace {
+bool replaceRows(TStrings& list, const QStringList& rows, const QString& name) {
+    const QStringList before = list.Keys();
+    list.Clear();
+    for (const QString& row : rows) list.Add(row);
+    if (list.Keys() == before) return false;
+    noteEdit(TProjectEdit::RowsReplaced, name);
+    return true;
+}
+
+// The passwords as a save writes them: nothing without a master password.
+QStringList savedPasswords() {
+    QStringList saved;
+    if (EinstData.UserPassword[0].isEmpty()) return saved;
+    for (int slot = 0; slot < 4; ++slot)
+        saved << EinstData.UserPassword[slot].left(10) << QString::number(EinstData.UserMask[slot]);
+    return saved;
+}
+}  // namespace
+
+bool ReplaceMakroTimeRows(const QStringList& rows) {
+    return replaceRows(MakroTimeList, rows, QStringLiteral("MakroTimes"));
+}
+
+bool ReplaceAnwSimRows(const QStringList& rows) {
+    return replaceRows(AnwSimList, rows, QStringLiteral("AnwSim"));
+}
+
+void SetPasswordSlot(int slot, const QString& stored, int32_t mask) {
+    if (slot < 0 || slot >= 4) return;
+    const QStringList before = savedPasswords();
+    EinstData.UserPassword[slot] = stored;
+    EinstData.UserMask[slot] = mask;
+    if (savedPasswords() != before) noteEdit(TProjectEdit::PasswordsSet, QString());
+}
+
+void ClearPasswords() {
+    const QStringList before = savedPasswords();
+    for (int slot = 0; slot < 4; ++slot) {
+        EinstData.UserPassword[slot].clear();
+        EinstData.UserMask[slot] = 0;
+    }
+    if (savedPasswords() != before) noteEdit(TProjectEdit::PasswordsSet, QString());
+}
+
+void SetViewOrder(const std::vector<std::shared_ptr<TViewInfo>>& views) {
+    // What a save writes is the views' own names in the list's order: the keys are only kept
+    // in step with those names.
+    bool changed = static_cast<size_t>(ViewList.Count()) != views.size();
+    for (size_t i = 0; !changed && i < views.size(); ++i)
+        changed = ViewList.Objects(static_cast<int>(i)) != views[i];
+    ViewList.Clear();
+    for (const std::shared_ptr<TViewInfo>& v : views)
+        if (v) ViewList.AddObject(v->Name, v);
+    if (changed) noteEdit(TProjectEdit::Changed, QString());
+}
+
+void AddDebugEntry(const QString& name) {
+    DebugEntries.append(name);
+    noteEdit(TProjectEdit::Changed, name);
+}
+
+void DeleteDebugEntry(int index) {
+    if (index < 0 || index >= DebugEntries.size()) return;
+    const QString name = DebugEntries.takeAt(index);
+    noteEdit(TProjectEdit::Changed, name);
+}
+
 void ResetProjectEdits() {
     ProjectChanged = false;
+    untouchedNew = false;
     projectObservers.clear();
 }

@@ -3,10 +3,11 @@
 // `ProjectChanged`, and every edit is told to the observers through one port.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/Items.h"
 
@@ -14,18 +15,21 @@ class TModuleEdit;
 
 // What an edit did; the name is that of the item after the edit (empty where none applies).
 enum class TProjectEdit {
-    Changed,        // a record changed in a way the other kinds do not name
-    ObjectEdited,   // the object editor's copy applied to the object
-    ObjectRenamed,  // an object's code name, its list key and the references to it
-    ObjectDeleted,  // taken out of the object list and freed
-    ModuleRenamed,  // a module's name and its list key
-    ModuleEdited,   // a module dialog's copy applied to the module, its devices and objects
-    ModuleAdded,    // a module made whole with its devices and objects, its row added
-    ModuleDeleted,  // freed with its devices and objects, its row gone (every module: no name)
-    ViewRenamed,    // a view's name and the placements on it
-    ViewDeleted,    // the placements on a view emptied
-    ClientEdit,     // objects or a module made or removed at an automation client's request
-    Unchanged,      // saved, loaded or emptied: nothing is left to save
+    Changed,         // a record changed in a way the other kinds do not name
+    ObjectEdited,    // the object editor's copy applied to the object
+    ObjectRenamed,   // an object's code name, its list key and the references to it
+    ObjectDeleted,   // taken out of the object list and freed
+    ModuleRenamed,   // a module's name and its list key
+    ModuleEdited,    // a module dialog's copy applied to the module, its devices and objects
+    ModuleAdded,     // a module made whole with its devices and objects, its row added
+    ModuleDeleted,   // freed with its devices and objects, its row gone (every module: no name)
+    ViewRenamed,     // a view's name and the placements on it
+    ViewDeleted,     // the placements on a view emptied
+    ViewPlacements,  // objects placed on, moved on or taken off a view (the view's name)
+    RowsReplaced,    // the macro times or the presence rows replaced ("MakroTimes", "AnwSim")
+    PasswordsSet,    // the passwords and their rights, saved with the project
+    ClientEdit,      // objects or a module made or removed at an automation client's request
+    Unchanged,       // saved, loaded or emptied: nothing is left to save
 };
 
 // Told of every edit, after it is made. The model keeps the pointer; an observer removes itself
@@ -38,6 +42,9 @@ public:
 void AddProjectObserver(TProjectObserver* observer);
 void RemoveProjectObserver(TProjectObserver* observer);
 
+// The model's own marks, for the model's units alone (making an object, saving, loading and
+// emptying the project). A window changes the project through a named operation below, which
+// knows what it changed; the layer check refuses these names in the window layers.
 // Some record changed: the project has something to save.
 void MarkProjectChanged();
 // The project was saved, loaded or emptied.
@@ -45,29 +52,16 @@ void MarkProjectUnchanged();
 // The flag as it was before a change that was taken back whole (a module whose objects could not
 // be made): nothing is told, since nothing stayed changed.
 void RestoreProjectChanged(bool changed);
+// A new project was made with its default objects: it counts as changed, yet until the first
+// edit there is nothing of the user's to lose.
+void ProjectMadeNew();
+
+// The project holds edits of the user's that are not saved: changed, and not a new project as it
+// was made. Asking whether to save before it is left makes sense only then.
+bool UnsavedUserEdits();
 // The lists changed by a client's request over automation: the observers are told, the flag is
 // left to what the request did (making an object marks it, removing a list entry does not).
 void TellClientEdit();
-
-// A window that stores what it shows, changed or not (a module dialog, the grid editors, the
-// view editor), marks the project through this: only where a save would now write something
-// else than when the watch began. Opening and closing such a window unchanged leaves nothing
-// to save, and quitting asks no question.
-class TProjectChangeWatch {
-public:
-    TProjectChangeWatch();  // begins with the project as it is now
-    ~TProjectChangeWatch();
-    TProjectChangeWatch(const TProjectChangeWatch&) = delete;
-    TProjectChangeWatch& operator=(const TProjectChangeWatch&) = delete;
-    // MarkProjectChanged when the project differs from the watch's start. The watch begins anew
-    // after it marked and whenever the project is saved or loaded, so that a save while the
-    // window stays open is not undone by its next look.
-    void MarkIfChanged();
-
-private:
-    friend void MarkProjectUnchanged();
-    QByteArray start_;
-};
 
 // The fields the object editor offers, from its working copy `edited` into `obj`: type, names,
 // options, display settings, the macro, its variables and trigger, the time table and the sizes
@@ -96,9 +90,10 @@ void RenameModule(TPSModul& module, const QString& newName);
 bool ApplyModuleEdit(TModuleEdit& edit);
 // A module made whole, with its devices and objects, gets its row under `name`.
 void AddModule(const QString& name, const PPSModul& module);
-// A new module made whole or not at all: `make` gives it its devices and objects; when it fails,
-// all it made is freed and the project's flag is as it was before, and nothing is told.
-// Otherwise the module gets its row under `name` (`AddModule`).
+// A new module made whole or not at all: `make` gives it its devices and objects (each object
+// made marks the project and is told as it is made). When `make` fails, all it made is freed and
+// the project's flag is set back to what it was before; the observers, told of the objects made,
+// find them gone at their next look. Otherwise the module gets its row under `name` (`AddModule`).
 bool AddModuleWhole(const QString& name, const PPSModul& module, const std::function<bool()>& make);
 // The master password, as stored (`StoredPassword`): it is saved with the project.
 void SetMasterPassword(const QString& stored);
@@ -130,6 +125,43 @@ std::shared_ptr<TViewInfo> AddView(const QString& name);
 void SetViewPicture(TViewInfo& view, const QString& picture, bool inBmpDir);
 // The view's background colour (Windows BGR); told only when it changed.
 void SetViewColor(TViewInfo& view, int32_t color);
+
+// A placement of an object on a view as the view editor holds it: the object, the index of the
+// placement in its `Plan`, and where it is now.
+struct TPlacementBounds {
+    PPSObj obj;
+    int planIdx = -1;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+// The view editor's placements written back into their objects (a placement no longer there is
+// passed over); the project is marked and `view` told only when one of them moved or changed
+// its size. True when one did.
+bool StorePlacements(const QString& view, const std::vector<TPlacementBounds>& placements);
+// The object placed once more on its view (`plan.View`).
+void PlaceObjectOnView(TPSObj& obj, const TPlan& plan);
+// Every placement of the objects on `view` emptied: an empty placement is not written. True when
+// one of them was on the view.
+bool TakeObjectsOffView(const QString& view, const std::vector<PPSObj>& objects);
+// The rows of the macro times or of the presence simulation, as their windows store them whole:
+// the list holds `rows` (as its own order and rules keep them); told only when it changed.
+bool ReplaceMakroTimeRows(const QStringList& rows);
+bool ReplaceAnwSimRows(const QStringList& rows);
+// A slot of the passwords (0 is the master password) with the rights it grants, the password as
+// stored (`StoredPassword`); and every slot emptied. The passwords are saved with the project
+// only while there is a master password: the project is marked only when what a save writes of
+// them changed.
+void SetPasswordSlot(int slot, const QString& stored, int32_t mask);
+void ClearPasswords();
+// The views in the order the settings window lists them: `ViewList` becomes `views`, keyed by
+// their names. Told only when the views or their order changed.
+void SetViewOrder(const std::vector<std::shared_ptr<TViewInfo>>& views);
+// The traced objects' list (`DebugEntries`, saved with the project): an entry appended, and the
+// entry at `index` taken out.
+void AddDebugEntry(const QString& name);
+void DeleteDebugEntry(int index);
 
 // Back to the start: unchanged, no observers.
 void ResetProjectEdits();

@@ -2,7 +2,6 @@
 // section reader that fills the global lists again, the binding after loading, and the dialogs.
 #include "model/ProjectFile.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -1600,17 +1599,6 @@ QByteArray BuildProjectBytes(unsigned char key) {
     ProjectWriter w(key);
     writeProject(w);
     return w.take();
-}
-
-QByteArray ProjectDigest() {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    ProjectWriter w(0, [&hash](QByteArrayView chunk) {
-        hash.addData(chunk);
-        return true;
-    });
-    writeProjectBody(w);
-    w.finish();
-    return hash.result();
 }
 
 bool SaveProject(const QString& fileName) {

@@ -19,6 +19,3 @@ bool LoadProject(const QString& fileName);
 
 // The project as file bytes, header included, scrambled with `key` (DrawLineKey).
 QByteArray BuildProjectBytes(unsigned char key);
-// A digest of what a save would write now, the header's random filler left out: where two
-// digests are equal, a save in between has nothing new to write.
-QByteArray ProjectDigest();

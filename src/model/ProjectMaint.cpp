@@ -152,6 +152,7 @@ bool NewProject(const QString& reason) {
     if (ObjectList.IsEmpty()) CreateDefaultObjects();
     EinstData.UserPassword[0].clear();
     UserRights = 0;
+    ProjectMadeNew();
     return true;
 }
 

@@ -97,13 +97,6 @@ QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString
     return name;
 }
 
-int ObjectRowRekeyed(const TPSObj& obj) {
-    const int at = ObjectList.IndexOf(obj.ObjName);
-    if (at >= 0) return at;
-    RekeyObjectList();
-    return ObjectList.IndexOf(obj.ObjName);
-}
-
 void FillLanIndexBox(QComboBox* box) {
     box->clear();
     for (int n = 0; n <= MaxInterfaceIdx; ++n) box->addItem(QString::number(n));

@@ -50,10 +50,6 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
 // the loaded name. Returns the code name the copy has now.
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName);
 
-// The object's row in `ObjectList` by its code name, -1 when it is not there; a list whose keys
-// lag behind a renaming is keyed anew first.
-int ObjectRowRekeyed(const TPSObj& obj);
-
 // The LAN-index box: the entries 0 to `MaxInterfaceIdx`.
 void FillLanIndexBox(QComboBox* box);
 // Selects the entry of an interface index: 0 for the local unit (at most 1000), else

@@ -148,7 +148,6 @@ void TEinstellF::closeEvent(QCloseEvent* event) {
     currentPage_->StorePage();
     if (IntRunF && ExecRunning) IntRunF->RunView->RefreshView();
     forEachPage([](TEinstellPage* page) { page->ClosePage(); });
-    MarkIfChanged();
     hide();
     event->accept();
 }
@@ -199,15 +198,10 @@ void TEinstellF::ShowSettings() {
     forEachPage([](TEinstellPage* page) { page->ShowSettings(); });
 }
 
-void TEinstellF::AllgemeinExit() {
-    // The objects page's switches are stored with the general page's.
-    Allgemein->StoreSwitches();
-}
-
 void TEinstellF::pageChanging(int newIndex) {
+    // What the page stores of the project goes through the model's operations, which mark the
+    // project when they changed something: turning the pages changes nothing by itself.
     currentPage_->LeavePage();
-    // Turning the pages changes nothing by itself.
-    MarkIfChanged();
     currentPage_ = pages_.at(static_cast<size_t>(newIndex));
     currentPage_->EnterPage();
 }

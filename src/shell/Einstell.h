@@ -56,11 +56,6 @@ public:
     // The switches of the general and objects pages, the folders, the place and the traced
     // objects as the settings hold them.
     void ShowSettings();
-    // The general page left: its switches and those of the objects page stored.
-    void AllgemeinExit();
-    // After a page stored something: the project is marked changed when a save would now write
-    // something else.
-    void MarkIfChanged() { changeWatch_.MarkIfChanged(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,7 +73,6 @@ private:
 
     std::vector<TEinstellPage*> pages_;  // in the order of the tabs
     TEinstellPage* currentPage_ = nullptr;
-    TProjectChangeWatch changeWatch_;
 };
 
 // Help topics of the pages by component name.

@@ -292,7 +292,7 @@ void TEinstellObjectPage::ModulSelBtnClick() {
 void TEinstellObjectPage::ToDebugBoxBtnClick() {
     TPSObj* o = selectedObject();
     if (!o) return;
-    DebugEntries.append(o->ObjName);
+    AddDebugEntry(o->ObjName);
     DebugLBox->addItem(o->ObjName);
 }
 
@@ -300,7 +300,7 @@ void TEinstellObjectPage::DeleteDebugEntryBtnClick() {
     const int row = DebugLBox->currentRow();
     if (row < 0) return;
     delete DebugLBox->takeItem(row);
-    if (row < DebugEntries.size()) DebugEntries.removeAt(row);
+    DeleteDebugEntry(row);
     if (DebugLBox->count() > 0) DebugLBox->setCurrentRow(0);
 }
 

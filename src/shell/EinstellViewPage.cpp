@@ -156,9 +156,10 @@ bool TEinstellViewPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TEinstellViewPage::ViewPageExit() {
-    ViewList.Clear();
+    std::vector<std::shared_ptr<TViewInfo>> views;
     for (int row = 0; row < AnsichtLB->count(); ++row)
-        if (std::shared_ptr<TViewInfo> v = viewOf(row)) ViewList.AddObject(v->Name, v);
+        if (std::shared_ptr<TViewInfo> v = viewOf(row)) views.push_back(v);
+    SetViewOrder(views);
 }
 
 void TEinstellViewPage::FillViewList() {

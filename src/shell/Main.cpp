@@ -549,7 +549,7 @@ void TMainF::StartUp() {
 // Project commands ----------------------------------------------------------------------------
 
 bool TMainF::QuerySaveChanges() {
-    if (!ProjectChanged) return true;
+    if (!UnsavedUserEdits()) return true;
     switch (AskUser(kUnsavedQuestion, QString(), BoxButtons::YesNoCancel, BoxIcon::Warning)) {
         case IdYes:
             if (ProjectName != kNewProjectName) return SaveProject(ProjectFile);

@@ -99,8 +99,7 @@ void TSecurityF::StoreSlot() {
     CurMask = 0;
     for (int i = 0; i < 8; ++i)
         if (boxOfBit(i)->isChecked()) CurMask |= kMaskBoxes[i].bit;
-    EinstData.UserMask[CurSlot] = static_cast<int32_t>(CurMask);
-    EinstData.UserPassword[CurSlot] = StoredPassword(PasswEdt->text());
+    SetPasswordSlot(CurSlot, StoredPassword(PasswEdt->text()), static_cast<int32_t>(CurMask));
 }
 
 void TSecurityF::PWBoxChange() {
@@ -111,16 +110,11 @@ void TSecurityF::PWBoxChange() {
 void TSecurityF::OKBtnClick() {
     StoreSlot();
     UserRights = 0;
-    changeWatch_.MarkIfChanged();
     accept();
 }
 
 void TSecurityF::DelBtnClick() {
-    for (int i = 0; i < 4; ++i) {
-        EinstData.UserPassword[i].clear();
-        EinstData.UserMask[i] = 0;
-    }
+    ClearPasswords();
     UserRights = 0;
-    changeWatch_.MarkIfChanged();
     accept();
 }

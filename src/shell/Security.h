@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "model/ProjectEdits.h"
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -43,7 +41,5 @@ public:
     void DelBtnClick();
 
 private:
-    // The passwords are saved with the project: OK without a change leaves nothing to save.
-    TProjectChangeWatch changeWatch_;
     QCheckBox* boxOfBit(int bit) const;
 };

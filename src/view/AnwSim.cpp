@@ -12,6 +12,7 @@
 #include "engine/MakroTimes.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
 #include "view/CellGrid.h"
@@ -201,7 +202,6 @@ void TAnwSimF::CloseBtnClick() {
             return;
         }
     }
-    AnwSimList.Clear();
-    for (const QString& line : AnwSimLines(GridTexts(SteGrid))) AnwSimList.Add(line);
+    ReplaceAnwSimRows(AnwSimLines(GridTexts(SteGrid)));
     accept();
 }

@@ -42,11 +42,6 @@ void TCellGridF::reject() {
     CloseBtnClick();
 }
 
-void TCellGridF::done(int result) {
-    changeWatch_.MarkIfChanged();
-    QDialog::done(result);
-}
-
 bool TCellGridF::eventFilter(QObject* watched, QEvent* event) {
     if (watched != SteGrid) return QDialog::eventFilter(watched, event);
     const int row = SteGrid->currentRow(), column = SteGrid->currentColumn();

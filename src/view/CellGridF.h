@@ -8,8 +8,6 @@
 
 #include <functional>
 
-#include "model/ProjectEdits.h"
-
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -34,8 +32,6 @@ public:
     // "&Schließen" is the only way out and it writes the rows: Escape and the close box close as
     // it does, so rows typed or chosen are never dropped without a word.
     void reject() override;
-    // The project counts as changed only when the rows written differ from the ones loaded.
-    void done(int result) override;
 
 protected:
     // The hint, the grid of the given columns and rows, the delete button (off until a row is
@@ -58,7 +54,4 @@ protected:
     // A cell's edit ended or given up by its key: the control losing the focus on the way is no
     // leaving of its own.
     bool keyLeaving_ = false;
-
-private:
-    TProjectChangeWatch changeWatch_;
 };

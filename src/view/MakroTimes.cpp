@@ -12,6 +12,7 @@
 
 #include "engine/MakroTimes.h"
 #include "model/Globals.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
@@ -183,7 +184,6 @@ void TMakroTimesF::CloseBtnClick() {
         return;
     }
     if (MakroCB->isVisible()) MakroCBExit();
-    MakroTimeList.Clear();
-    for (const QString& line : MakroTimeLines(GridTexts(SteGrid))) MakroTimeList.Add(line);
+    ReplaceMakroTimeRows(MakroTimeLines(GridTexts(SteGrid)));
     accept();
 }

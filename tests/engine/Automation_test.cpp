@@ -13,10 +13,18 @@ namespace {
 struct RecordingPort : TAutomationPort {
     QList<std::pair<int, int>> signals_;
     bool modal = false;
-    int refills = 0;
     void ChangeSignal(int index, int kind) override { signals_.append({index, kind}); }
     bool ModalWindowOpen() override { return modal; }
-    void ProjectChangedByClient() override { ++refills; }
+};
+
+// The lists that show the project hear of a client's request through the model's observers.
+struct ClientEditCount : TProjectObserver {
+    int refills = 0;
+    ClientEditCount() { AddProjectObserver(this); }
+    ~ClientEditCount() override { RemoveProjectObserver(this); }
+    void ProjectEdited(TProjectEdit edit, const QString&) override {
+        if (edit == TProjectEdit::ClientEdit) ++refills;
+    }
 };
 
 class AutomationTest : public RunTest {
@@ -291,12 +299,13 @@ TEST_F(AutomationTest, MacroChangesReachAFollowingClient) {
 
 TEST_F(AutomationTest, ProjectRequestsOnlyOutsideARunAndWithoutAModalWindow) {
     const int before = ObjectList.Count();
+    ClientEditCount told;
     port.modal = true;
     EXPECT_EQ(auto_->SetObjValName("*CREATEOBJECT", "Heizstab;Desc=Stab"), -1);
     port.modal = false;
     EXPECT_EQ(auto_->SetObjValName("*createobject", "Heizstab;Desc=Stab"), 1);
     EXPECT_EQ(ObjectList.Count(), before + 1);
-    EXPECT_EQ(port.refills, 1);
+    EXPECT_EQ(told.refills, 1);
     EXPECT_EQ(auto_->GetObjCnt(), before + 1);
     EXPECT_EQ(auto_->SetObjValName("*DELETEOBJECT", "Heizstab"), 1);
     EXPECT_EQ(ObjectList.Count(), before);

@@ -6,12 +6,21 @@
 
 #include <random>
 #include <set>
+#include <type_traits>
 
 #include "TransferFixture.h"
 #include "engine/RunTick.h"
 #include "model/WorkLists.h"
 
 namespace {
+
+// A flag standing outside a run record would list whatever index the bytes before it hold.
+static_assert(!std::is_default_constructible_v<TSendReqFlag>);
+static_assert(!std::is_copy_constructible_v<TSendReqFlag>);
+static_assert(!std::is_default_constructible_v<TChangedFlag>);
+static_assert(!std::is_copy_constructible_v<TChangedFlag>);
+static_assert(std::is_default_constructible_v<TPSObjRun> &&
+              std::is_copy_constructible_v<TPSObjRun>);
 
 TEST(IndexSet, TakesTheMarksInAscendingOrderAsAnOrderedSetDoes) {
     std::mt19937 rng(7);

@@ -96,6 +96,78 @@ TEST_F(ProjectEditsTest, EachEditMarksTheProjectAndIsTold) {
     EXPECT_TRUE(observer.seen.empty());
 }
 
+// What the windows store whole (the view editor's placements, the grids' rows, the passwords, the
+// settings window's views) marks the project only when a save would write something else: each
+// store is made once as the project already holds it, then once changed.
+TEST_F(ProjectEditsTest, AStoreMarksTheProjectOnlyWhenItChangedSomething) {
+    auto keller = std::make_shared<TViewInfo>();
+    keller->Name = "Keller";
+    auto garten = std::make_shared<TViewInfo>();
+    garten->Name = "Garten";
+    ViewList.AddObject("Keller", keller);
+    ViewList.AddObject("Garten", garten);
+    const PPSObj lamp = CreateObject("Lampe");
+    lamp->Plan = {placement("Garten", 40), placement("Keller", 30)};
+    MakroTimeList.Add("Täglich;06:30:00;Lampe");
+    AnwSimList.Add("1;08:00;09:00;Lampe;");
+    EinstData.UserPassword[0] = "chef";
+    EinstData.UserMask[0] = 3;
+    const auto moved = [&](int left) {
+        return std::vector<TPlacementBounds>{{lamp, 1, left, 0, 30, 30}};
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> same;
+        std::function<void()> changed;
+        TProjectEdit told;
+        QString name;
+    };
+    const Case cases[] = {
+        {"placements", [&] { StorePlacements("Keller", moved(7)); },
+         [&] { StorePlacements("Keller", moved(9)); }, TProjectEdit::ViewPlacements, "Keller"},
+        {"taken off", [&] { TakeObjectsOffView("Dach", {lamp}); },
+         [&] { TakeObjectsOffView("Keller", {lamp}); }, TProjectEdit::ViewPlacements, "Keller"},
+        {"macro times", [] { ReplaceMakroTimeRows({"Täglich;06:30:00;Lampe"}); },
+         [] { ReplaceMakroTimeRows({"Täglich;07:30:00;Lampe"}); }, TProjectEdit::RowsReplaced,
+         "MakroTimes"},
+        {"presence", [] { ReplaceAnwSimRows({"1;08:00;09:00;Lampe;"}); },
+         [] { ReplaceAnwSimRows({}); }, TProjectEdit::RowsReplaced, "AnwSim"},
+        {"password", [] { SetPasswordSlot(0, "chef", 3); }, [] { SetPasswordSlot(2, "gast", 1); },
+         TProjectEdit::PasswordsSet, ""},
+        {"views",
+         [&] {
+             SetViewOrder({keller, garten});
+         },
+         [&] {
+             SetViewOrder({garten, keller});
+         },
+         TProjectEdit::Changed, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkProjectUnchanged();
+        observer.seen.clear();
+        c.same();
+        EXPECT_FALSE(ProjectChanged);
+        EXPECT_TRUE(observer.seen.empty());
+        c.changed();
+        EXPECT_TRUE(ProjectChanged);
+        ASSERT_EQ(observer.seen.size(), 1u);
+        EXPECT_EQ(observer.seen[0].first, c.told);
+        EXPECT_EQ(observer.seen[0].second, c.name);
+    }
+    EXPECT_EQ(lamp->Plan[1].View, "");
+    EXPECT_EQ(lamp->Plan[1].Left, 9);
+    EXPECT_EQ(ViewList.Strings(0), "Garten");
+
+    // Without a master password no password is saved: a slot set then leaves nothing to save.
+    for (int slot = 0; slot < 4; ++slot) EinstData.UserPassword[slot].clear();
+    MarkProjectUnchanged();
+    SetPasswordSlot(1, "gast", 1);
+    ClearPasswords();
+    EXPECT_FALSE(ProjectChanged);
+}
+
 // The editor's copy carries what the editor offers; the object keeps its identity, its device,
 // where it is placed and what the run holds in it.
 TEST_F(ProjectEditsTest, ApplyingAnObjectEditTakesOnlyTheEditedFields) {

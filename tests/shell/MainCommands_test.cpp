@@ -80,6 +80,32 @@ TEST_F(MainCommands, NewProjectTakesTheNameAndClosesTheModuleSelection) {
     EXPECT_FALSE(ModulAuswF->isVisible());
 }
 
+// A project just made holds nothing of the user's: opening another one, or quitting, asks no
+// question; the first edit in it brings the question back.
+TEST_F(MainCommands, AnUntouchedNewProjectIsLeftWithoutAQuestion) {
+    const QString path = storeLastProject("Haus.SPG", {"Lampe"});
+    store().remove("INITALL/LOADFILE");
+    started();
+    TestPort().AnswerText = [](const TTextRequest&) { return std::optional<QString>("Garten"); };
+    MainF->NewBtn->click();
+    ASSERT_EQ(ProjectName, "Garten");
+    TestPort().AnswerFile = [&](const TFileRequest&) { return path; };
+    MainF->OpenTBtn->click();
+    EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    EXPECT_EQ(ProjectName, "Haus");
+
+    MainF->NewBtn->click();
+    ASSERT_EQ(ProjectName, "Garten");
+    CreateMacro("Abend");
+    TestPort().AnswerBox = [](const TBoxRequest&) { return int(IdCancel); };
+    MainF->OpenTBtn->click();
+    ASSERT_EQ(TestPort().Boxes.size(), 1);
+    EXPECT_EQ(TestPort().Boxes.first().text,
+              "Die letzten Änderungen wurden noch nicht gespeichert.\n"
+              "Soll jetzt gespeichert werden ?");
+    EXPECT_EQ(ProjectName, "Garten");
+}
+
 // Menus and tool bar through start, pause, resume and end of a run.
 TEST_F(MainCommands, RunCommandsSwitchTheMenus) {
     storeLastProject("Lauf.SPG", {"A", "B", "C"});
