@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -162,6 +163,9 @@ private:
         std::shared_ptr<TSimpleClient> unit;
         int noise = 0, badLength = 0;
         qint64 lastDropLog = 0;
+        // The buffer up to here went out in a frame whose checksum failed; its bytes are searched
+        // again for frames, but no drop counts them a second time.
+        qsizetype delivered = 0;
     };
 
     static QString germanError(QAbstractSocket::SocketError e, const QString& text) {
@@ -244,48 +248,59 @@ private:
         Conn& c = it->second;
         c.buf.append(sock->readAll());
         qsizetype pos = 0;
+        const auto dropNoise = [&](qsizetype from, qsizetype to) {
+            from = std::max(from, c.delivered);
+            if (to <= from) return;
+            c.noise += static_cast<int>(to - from);
+            ++s_.framesDropped_;
+        };
         while (true) {
             const qsizetype start = c.buf.indexOf(static_cast<char>(kFrameStart), pos);
             if (start < 0) {
                 // A read that ended exactly after a frame leaves nothing behind: no drop.
-                if (c.buf.size() > pos) {
-                    c.noise += static_cast<int>(c.buf.size() - pos);
-                    ++s_.framesDropped_;
-                }
+                dropNoise(pos, c.buf.size());
                 pos = c.buf.size();
                 break;
             }
-            if (start > pos) {
-                c.noise += static_cast<int>(start - pos);
-                ++s_.framesDropped_;
-            }
+            dropNoise(pos, start);
             pos = start;
             if (c.buf.size() - pos < 2) break;
             const int M = static_cast<uint8_t>(c.buf[pos + 1]);
             if (M < TLanServer::kMinLength || M > TLanServer::kMaxLength) {
                 // Only the start byte is skipped: the impossible length byte may itself be the
                 // start of the next frame.
-                ++c.badLength;
-                ++s_.framesDropped_;
+                if (pos >= c.delivered) {
+                    ++c.badLength;
+                    ++s_.framesDropped_;
+                }
                 pos += 1;
                 continue;
             }
             if (c.buf.size() - pos < 2 + M) break;
-            frame(c, QByteArrayView(c.buf).sliced(pos + 2, M));
-            pos += 2 + M;
+            // A frame whose checksum fails may be a stray start byte before good frames: only
+            // that byte is spent, and the search goes on in the bytes it had taken.
+            if (frame(c, QByteArrayView(c.buf).sliced(pos + 2, M))) {
+                pos += 2 + M;
+            } else {
+                c.delivered = std::max(c.delivered, pos + 2 + M);
+                pos += 1;
+            }
         }
         c.buf.remove(0, pos);
+        c.delivered = std::max<qsizetype>(0, c.delivered - pos);
         flushDrops(c, false);
     }
 
-    void frame(Conn& c, QByteArrayView B) {
-        if (!c.unit || s_.LanConnectedCount < 1) return;
+    // Hands a frame to the LAN buffer (a failed one too: the parse reports it). False when its
+    // checksum fails.
+    bool frame(Conn& c, QByteArrayView B) {
+        if (!c.unit || s_.LanConnectedCount < 1) return true;
         s_.comm_.SetDataReady();
         QMutex& lock = s_.comm_.LanRxBuffer().Lock();
         if (!lock.tryLock(TLanServer::kFrameWaitMs)) {
             ++s_.framesDropped_;
             LogEvent(u' ' + LanText::ReceiveError + QStringLiteral(": ") + c.ip);
-            return;
+            return true;
         }
         QByteArray body;
         int n = 0;
@@ -295,7 +310,7 @@ private:
             n = unit.Index;
             if (s_.scramble_) {
                 const auto un = UnscrambleLanBody(B, LanPasswordBytes(unit.Password));
-                if (!un) return;
+                if (!un) return true;
                 unit.RollCounter = un->Counter;
                 unit.RxFlag = 0;
                 body = un->Body;
@@ -312,6 +327,7 @@ private:
         } else {
             ++s_.framesDropped_;
         }
+        return FrameSumHolds(body);
     }
 
     TLanServer& s_;

@@ -199,6 +199,34 @@ TEST_F(EndToEnd, ARunStartedDuringAProbeHoldsItsOwnPort) {
     EXPECT_TRUE(waitFor("cmd 150")) << seen.join('\n').toStdString();
 }
 
+// A run started while a probe waits on the run's own stored port, and one started and ended at
+// once there: the probe yields, the run holds the port while it lasts, and its end leaves the
+// port closed, not to the probe.
+TEST_F(EndToEnd, ARunDuringAProbeOfItsOwnPortHoldsItUntilItsEnd) {
+    bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1);
+    ESInfo.COMNAM = port;
+    ESInfo.CONTID = kConverterKindTavX4;
+    for (const bool endedAtOnce : {false, true}) {
+        SCOPED_TRACE(endedAtOnce ? "ended at once" : "running");
+        comm->CloseCom();
+        tell("silent 0");
+        bool started = false;
+        QTimer::singleShot(0, [&] {
+            startRun();
+            started = true;
+            if (endedAtOnce) engine->Control->StopExecution();
+        });
+        EXPECT_FALSE(comm->ProbeSerialConverter(port, true));
+        ASSERT_TRUE(started);
+        EXPECT_EQ(ExecRunning, !endedAtOnce);
+        EXPECT_EQ(ComActive, !endedAtOnce);
+        EXPECT_TRUE(waitFor("cmd 150")) << seen.join('\n').toStdString();
+        if (!endedAtOnce) engine->Control->StopExecution();
+        EXPECT_FALSE(ComActive);
+        EXPECT_FALSE(ComIsOpen());
+    }
+}
+
 // A line lost during a run: what is sent to it in the same run, a switched actor or a room
 // controller's setting, is dropped with one log line, not held unseen until the next run.
 struct LostLineCase {

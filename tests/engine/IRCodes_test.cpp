@@ -135,6 +135,30 @@ TEST_F(IRCodesRun, TheHardwareSwitchEndsAServerALearningLeftRunning) {
     EXPECT_FALSE(link->ReceiveWaiting());
 }
 
+// The hardware switch turned on and off between runs: each run under it keeps the server off and
+// acts on no key, each run without it acts on the transceiver's key again.
+TEST_F(IRCodesRun, TheHardwareSwitchToggledBetweenRunsHoldsOnlyTheRunsUnderIt) {
+    infrared("Fernseher", 2, "tv [127.0.0.1]", true);
+    for (const bool held : {true, false, true, false}) {
+        SCOPED_TRACE(held ? "under the switch" : "without it");
+        EinstData.CONHDW = held;
+        compileRun();
+        StartInfraredRun(engine->RunObjectList);
+        EXPECT_EQ(IRHeldOff, held);
+        ASSERT_EQ(link->Active(), !held);
+        if (!held) {
+            peer.writeDatagram("tv,play", QHostAddress(QStringLiteral("127.0.0.1")),
+                               link->LocalPort());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return link->ReceiveWaiting(); }, 10000));
+        }
+        engine->Receive->PollInput();
+        EXPECT_EQ(value("Fernseher"), held ? 0 : 1);
+        EXPECT_EQ(queued("Fernseher"), !held);
+        EndInfraredRun();
+        EXPECT_FALSE(link->Active());
+    }
+}
+
 // The sender of a key is the datagram's source: a text that holds ";@<other address>,..." is one
 // key of its own sender, never a key of the other transceiver.
 TEST_F(IRCodesRun, ASemicolonInADatagramIsPartOfItsKey) {

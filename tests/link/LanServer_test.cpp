@@ -470,6 +470,55 @@ TEST_F(LanServerPeers, FramesCutIntoSingleBytesFromTwoUnitsArriveWhole) {
     EXPECT_TRUE(comm->LanRxBuffer().Empty());
 }
 
+// A stray start byte whose length byte the server would take (6 to 20) makes a frame of the good
+// frames' bytes behind it. Its checksum fails, so only its start byte may be spent: every good
+// frame after it still arrives, in order, plain and scrambled; the stray frames come as failed.
+TEST_F(LanServerPeers, StrayStartBytesCostNoGoodFrameBehindThem) {
+    struct Case {
+        const char* what;
+        const char* before;   // sent ahead of the good frames
+        const char* between;  // sent between the first and the second good frame
+    };
+    const Case cases[] = {
+        {"one stray byte and a length", "81 06", ""},
+        {"the longest length", "81 14", ""},
+        {"several stray bytes", "81 81 81 07 81 09", ""},
+        {"garbage around a stray byte", "00 11 81 08 22", ""},
+        {"a stray byte between two frames", "", "81 0C"},
+        {"a frame cut short by the next one", "", "81 0A 04 5A 01 02"},
+    };
+    TLanUnitPeer one(QStringLiteral("127.0.0.2"), "geheim");
+    ASSERT_TRUE(one.Connect(server->ListenPort()));
+    ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 1; }));
+    uint8_t tag = 0x10;
+    for (const bool scrambled : {false, true}) {
+        server->SetScrambling(scrambled);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (scrambled ? ", scrambled" : ", plain"));
+            std::vector<QByteArray> frames;
+            for (const int L : {10, 8, 12}) frames.push_back(frameOfLength(L, tag++));
+            const auto wire = [&](const QByteArray& f) {
+                return scrambled ? one.Scramble(f, tag, 0x40 + tag) : f;
+            };
+            QByteArray burst = hex(c.before) + wire(frames[0]) + hex(c.between);
+            std::vector<std::string> want{hexOf(entryTail(frames[0]))};
+            for (size_t i = 1; i < frames.size(); ++i) {
+                burst += wire(frames[i]);
+                want.push_back(hexOf(entryTail(frames[i])));
+            }
+            one.SendRaw(burst);
+            std::vector<std::string> got;
+            while (got.size() < want.size()) {
+                const auto [source, entry] = nextEntry();
+                if (entry.isEmpty()) break;
+                // Entry and frame body differ only in the first byte, which no checksum covers.
+                if (FrameSumHolds(entry)) got.push_back(hexOf(entry.mid(1)));
+            }
+            EXPECT_EQ(got, want);
+        }
+    }
+}
+
 // Entries a full buffer throws away are logged with the number of telegrams lost.
 TEST_F(LanServerPeers, ALossIsLoggedWithItsCount) {
     TLanRxBuffer& lan = comm->LanRxBuffer();

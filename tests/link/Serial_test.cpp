@@ -203,6 +203,57 @@ TEST_F(SerialConverter, StrayStartByteCostsNoFrameBehindIt) {
     }
 }
 
+// Stray start bytes where the line puts them, sent whole and cut into small pieces with pauses:
+// every good telegram after the damage arrives, in order, and nothing is left waiting. The clock
+// runs fast, so that a stray frame that never completes is given up in milliseconds.
+TEST_F(SerialConverter, StrayBytesAnywhereCostOnlyTheFrameTheyHit) {
+    ASSERT_TRUE(probe());
+    const TDateTime base = Now();
+    QElapsedTimer real;
+    real.start();
+    SetClock([&] { return base + real.elapsed() * 100 / kMSecsPerDay; });
+    const struct ClockBack {
+        ~ClockBack() { ResetClock(); }
+    } clockBack;
+    const auto good = [](int k) {
+        return QStringLiteral(" 81 0B 04 %1 01 01 05 01 11 22 %2 00 07")
+            .arg(0x42 + 0x30 + k, 2, 16, QChar('0'))
+            .arg(0x30 + k, 2, 16, QChar('0'));
+    };
+    struct Case {
+        const char* what;
+        QString bytes;
+        std::vector<int> want;  // the good telegrams that must arrive
+    };
+    const Case cases[] = {
+        {"several stray bytes", " 81 81 06 81 0C" + good(1) + good(2) + good(3), {1, 2, 3}},
+        {"garbage, then a good frame", " 00 81 05 13 81 37 81" + good(1) + good(2), {1, 2}},
+        {"a stray byte inside a frame",
+         " 81 0B 04 75 01 81 01 05 01 11 22 33 00 07" + good(1) + good(2),
+         {1, 2}},
+        {"a frame cut short by the next",
+         " 81 0B 04 75 01 01" + good(1) + good(2) + good(3),
+         {1, 2, 3}},
+    };
+    for (const bool split : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (split ? ", split" : ", whole"));
+            tell(split ? QStringLiteral("split") + c.bytes + " 3 5" : "send" + c.bytes);
+            ASSERT_EQ(line("sent"), "sent");
+            std::vector<int> delivered;
+            TReceivedTelegram t;
+            QElapsedTimer e;
+            e.start();
+            while (delivered.size() < c.want.size() && e.elapsed() < 5000) {
+                if (comm->ReceiveTelegram(t) == 11) delivered.push_back(t.Source.Bytes[2] - 0x30);
+                QThread::msleep(1);
+            }
+            EXPECT_EQ(delivered, c.want);
+            EXPECT_EQ(comm->Converter().Waiting(), 0);
+        }
+    }
+}
+
 TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {
     tell("model 4");
     tell("fw 57");

@@ -1,10 +1,15 @@
+#include <QLabel>
+#include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
 
+#include "../peers/ConverterPeer.h"
 #include "ShellFixture.h"
+#include "link/CommCon.h"
 #include "model/ProjectEdits.h"
 #include "modules/ModulAusw.h"
 #include "shell/ErrorTrap.h"
@@ -159,6 +164,47 @@ TEST_F(MainCommands, RunCommandsSwitchTheMenus) {
     EXPECT_FALSE(IntRunF->isVisible());
     EXPECT_FALSE(MainF->ViewBtn->isEnabled());
     EXPECT_FALSE(MainF->Visualisierung1->isEnabled());
+}
+
+// The interface dialog open through two runs on a stored converter (a simulator on a pty pair),
+// started and ended with the toolbar: each run has the converter, and each end shows in the dialog
+// what is reachable then, probed afresh with its port closed after: the converter after the first
+// run, nothing after the second, during which the simulator went away.
+TEST_F(MainCommands, TheInterfaceDialogFollowsTwoRunsOnTheConverter) {
+    QTemporaryDir peerDir;
+    QProcess socat, sim;
+    const QString port = StartConverterPeer(socat, sim, peerDir.path());
+    struct Peer {
+        QProcess &socat, &sim;
+        ~Peer() {
+            EndByPid(sim);
+            EndByPid(socat);
+        }
+    } peer{socat, sim};
+    ASSERT_TRUE(port.startsWith("/dev/pts/")) << port.toStdString();
+    ASSERT_TRUE(sim.waitForReadyRead(5000));  // "ready"
+    ESInfo.CONTID = kConverterKindTavX4;
+    ESInfo.COMNAM = port;
+    storeLastProject("Lauf.SPG", {"A", "B", "C"});
+    started();
+    if (ComActive) CommConF->CloseCom();
+    MainWindows().ShowInterfaceWindow();
+    ASSERT_TRUE(HdwInterfF->isVisible());
+    for (const bool converterStays : {true, false}) {
+        SCOPED_TRACE(converterStays ? "the converter stays" : "the converter goes");
+        MainF->RunTBtn->click();
+        ASSERT_TRUE(ExecRunning);
+        EXPECT_TRUE(ComActive);
+        EXPECT_TRUE(ESInfo.InterfaceFound);
+        EXPECT_TRUE(HdwInterfF->InterfPnl->isHidden());
+        if (!converterStays) EndByPid(sim);
+        MainF->EndeTBtn->click();
+        ASSERT_FALSE(ExecRunning);
+        EXPECT_FALSE(HdwInterfF->InterfPnl->isHidden());
+        EXPECT_EQ(HdwInterfF->InterfNamLb->text(),
+                  converterStays ? "TAV-X4" : "Keine Schnittstelle aktiv");
+        EXPECT_FALSE(ComActive);
+    }
 }
 
 TEST_F(MainCommands, ViewButtonHidesAndShowsTheRunView) {
