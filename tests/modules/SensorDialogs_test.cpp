@@ -760,4 +760,39 @@ TEST_F(SensorDialogTest, TheWeatherSensorsPagesSwapNamesThroughAThirdName) {
     EXPECT_TRUE(ObjectList.Objects(ObjectList.IndexOf(firstCode)) == b);
     EXPECT_EQ(alarm->Pgm, QStringList{QString("-%1:=1; %2:=2").arg(secondCode, firstCode)});
 }
+// The temperature and humidity sensor's two channels swap names through a name in between, the
+// channel chosen with the keys in its box.
+TEST_F(SensorDialogTest, TheAnalogSensorsChannelsSwapNamesThroughAThirdName) {
+    const PPSModul m = module(551, "Bad");
+    TAnalogSensorF form;
+    form.SetModule(m);
+    form.SetupForType(false, 551);
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    const QString first = channel(m, 0).ObjName;
+    const QString second = channel(m, 1).ObjName;
+    MarkProjectUnchanged();
+    answerBoxes({});
+    const auto rename = [&form](int ch, const QString& name) {
+        form.ChannelCB->setFocus();
+        QTest::keyClick(form.ChannelCB, ch == 0 ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_EQ(form.ChannelCB->currentIndex(), ch);
+        QTest::mouseClick(form.ObjNamEdt, Qt::LeftButton);
+        QTest::keyClick(form.ObjNamEdt, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.ObjNamEdt, name);
+        QTest::keyClick(form.ObjNamEdt, Qt::Key_Tab);
+    };
+    rename(0, "Zwischen");
+    rename(1, first);
+    rename(0, second);
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(channel(m, 0).ObjName, second);
+    EXPECT_EQ(channel(m, 1).ObjName, first);
+    EXPECT_EQ(m->Devices[0]->DNam, second);
+    EXPECT_EQ(m->Devices[1]->DNam, first);
+    EXPECT_TRUE(ProjectChanged);
+}
 }  // namespace
