@@ -265,7 +265,12 @@ void TMTX90ModulF::SetPanels() {
 
 bool TMTX90ModulF::checkName(int page) {
     Page& p = Pages[page];
-    if (::CheckObjectName(p.ObjNamEdt, p.Obj.Get(), p.OldName)) return true;
+    if (::CheckObjectName(p.ObjNamEdt, p.Obj.Get(), p.OldName)) {
+        // Into the copy at once, as another dialog's channel is stored when another is chosen:
+        // the other pages then find this name taken and the one it gave up free.
+        if (TPSObj* o = p.Obj.Get()) StoreObjectCodeName(*o, p.ObjNamEdt->text(), p.OldName);
+        return true;
+    }
     PageControl1->setCurrentIndex(page);
     p.ObjNamEdt->setFocus();
     return false;

@@ -544,4 +544,53 @@ TEST_F(ActorDialog, EveryCatalogueModuleOfBothFamiliesRoundTripsThroughItsDialog
     EXPECT_GT(opened, 20);
 }
 
+// The four-channel switch: three channels pass their names round through a name in between,
+// chosen by clicks on the panel and typed with the keys, and the module is renamed in the same
+// close; the macro line naming the three follows, and the project is told once the edit is made.
+TEST_F(ActorDialog, ThreeChannelsPassTheirNamesRoundWithTheModulesRenameInOneClose) {
+    TBinAktorF& f = open(205, "Vier");
+    ASSERT_FALSE(f.ModNamEdt->isHidden());
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    QStringList names;
+    for (int ch = 0; ch < 3; ++ch) names << module->Devices[ch]->ObjHandle->ObjName;
+    const PPSObj alarm = CreateObject("Alarm");
+    alarm->Pgm = {QString("-%1:=1; %2:=2; %3:=3").arg(names[0], names[1], names[2])};
+    MarkProjectUnchanged();
+    answerBoxes({});
+    const auto type = [&f](QLineEdit* field, const QString& text) {
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    const auto rename = [&](int channel, const QString& name) {
+        QTest::mouseClick(f.ChannelPanel->Buttons[channel].Shape, Qt::LeftButton);
+        ASSERT_EQ(f.CurrentChannel(), channel + 1);
+        type(f.ObjNamEdt, name);
+    };
+    rename(0, "Zwischen");
+    rename(2, names[0]);
+    rename(1, names[2]);
+    rename(0, names[1]);
+    type(f.ModNamEdt, "Keller");
+    EXPECT_EQ(boxes(), QStringList{});
+    QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_FALSE(f.isVisible());
+    const QStringList after{names[1], names[2], names[0]};
+    for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_EQ(module->Devices[ch]->ObjHandle->ObjName, after[ch]) << ch;
+        EXPECT_EQ(module->Devices[ch]->DNam, after[ch]) << ch;
+        EXPECT_TRUE(ObjectList.Objects(ObjectList.IndexOf(after[ch])) ==
+                    module->Devices[ch]->ObjHandle)
+            << ch;
+    }
+    EXPECT_EQ(module->MName, "Keller");
+    EXPECT_TRUE(ModuleList.Objects(ModuleList.IndexOf("Keller")) == module);
+    EXPECT_EQ(alarm->Pgm,
+              QStringList{QString("-%1:=1; %2:=2; %3:=3").arg(after[0], after[1], after[2])});
+    EXPECT_TRUE(ProjectChanged);
+}
+
 }  // namespace

@@ -543,4 +543,221 @@ TEST_F(SenderDialog, EditingTheMacroKeepsEntriesNotYetStored) {
     EXPECT_EQ(channelObject(0).OBez, "Vom Editor");
 }
 
+// Renames typed as a user does (a click on the channel's row, the name typed, Tab) across three
+// channels of one dialog, closed with a click: the macro line names all three channels, and the
+// list rows, devices and program lines follow the renames as one edit.
+TEST_F(SenderDialog, RenamesTypedAcrossThreeChannelsAreOneEdit) {
+    struct Case {
+        const char* what;
+        QList<std::pair<int, QString>> typed;  // grid row, then the name typed there
+        QStringList boxes;
+        QStringList names;  // of channels 1 to 3 after the close
+    };
+    const QString taken = "Es gibt schon ein Objekt mit diesem Namen";
+    const Case cases[] = {
+        {"a chain of three",
+         {{1, "Neu"}, {2, "Wand1"}, {3, "Wand2"}},
+         {},
+         {"Neu", "Wand1", "Wand2"}},
+        {"a cycle of three through a name in between",
+         {{1, "Tmp"}, {3, "Wand1"}, {2, "Wand3"}, {1, "Wand2"}},
+         {},
+         {"Wand2", "Wand3", "Wand1"}},
+        {"a name and back", {{1, "Anders"}, {1, "Wand1"}}, {}, {"Wand1", "Wand2", "Wand3"}},
+        {"a new name that differs only in case from the old name another channel gave up",
+         {{1, "Licht"}, {2, "WAND1"}},
+         {},
+         {"Licht", "WAND1", "Wand3"}},
+        {"the name of a macro in another letter case",
+         {{1, "alarm"}},
+         {taken, taken},
+         {"Wand1", "Wand2", "Wand3"}},
+    };
+    for (const Case& c : cases) {
+        const PPSObj alarm = CreateObject("Alarm");
+        alarm->Pgm = {"-Wand1:=1; Wand2:=2; Wand3:=3"};
+        TBinSensorF& f = open(404);
+        ASSERT_GE(f.GridRows(), 3);
+        // Active, so that leaving a field is a focus change the dialog sees.
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        answerBoxes({});
+        int told = 0;
+        struct Counter : TProjectObserver {
+            int* n;
+            void ProjectEdited(TProjectEdit, const QString&) override { ++*n; }
+        } counter;
+        counter.n = &told;
+        AddProjectObserver(&counter);
+        for (const auto& [row, name] : c.typed) {
+            const QRect cell = f.SteGrid->visualRect(f.SteGrid->model()->index(row - 1, 1));
+            QTest::mouseClick(f.SteGrid->viewport(), Qt::LeftButton, {}, cell.center());
+            ASSERT_EQ(f.CurrentChannel(), row - 1) << c.what;
+            QTest::mouseClick(f.ObjNamEdt, Qt::LeftButton);
+            QTest::keyClick(f.ObjNamEdt, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(f.ObjNamEdt, name);
+            QTest::keyClick(f.ObjNamEdt, Qt::Key_Tab);
+        }
+        QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+        RemoveProjectObserver(&counter);
+        EXPECT_EQ(boxes(), c.boxes) << c.what;
+        EXPECT_EQ(f.isVisible(), !c.boxes.isEmpty()) << c.what;
+        QStringList now;
+        for (int ch = 0; ch < 3; ++ch) now << module->Devices[ch]->ObjHandle->ObjName;
+        EXPECT_EQ(now, c.names) << c.what;
+        const bool renamed = c.names != QStringList{"Wand1", "Wand2", "Wand3"};
+        EXPECT_EQ(ProjectChanged, renamed) << c.what;
+        EXPECT_EQ(told > 0, renamed) << c.what;
+        for (int ch = 0; ch < 3; ++ch) {
+            EXPECT_EQ(module->Devices[ch]->DNam, c.names[ch]) << c.what;
+            EXPECT_TRUE(ObjectList.Objects(ObjectList.IndexOf(c.names[ch])) ==
+                        module->Devices[ch]->ObjHandle)
+                << c.what;
+            EXPECT_TRUE(DeviceList.Objects(DeviceList.IndexOf(c.names[ch])) == module->Devices[ch])
+                << c.what;
+        }
+        EXPECT_EQ(
+            alarm->Pgm,
+            QStringList{QString("-%1:=1; %2:=2; %3:=3").arg(c.names[0], c.names[1], c.names[2])})
+            << c.what;
+        dialog.reset();
+        ClearProject();
+    }
+}
+
+// A refused close applies nothing: Escape (which closes as "&Schliessen" does) is refused alike,
+// the project stays unmarked and no observer hears of it; the corrected name then closes, once.
+TEST_F(SenderDialog, ARefusedCloseAppliesNothingUntilTheNameIsCorrected) {
+    AddCatalogModule(FindModuleRow(402), "Flur");
+    TBinSensorF& f = open(402);
+    int told = 0;
+    struct Counter : TProjectObserver {
+        int* n;
+        void ProjectEdited(TProjectEdit, const QString&) override { ++*n; }
+    } counter;
+    counter.n = &told;
+    AddProjectObserver(&counter);
+    answerBoxes({});
+    f.ObjNamEdt->setFocus();
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.ObjNamEdt, "Flur1");
+    QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(module->Devices[0]->ObjHandle->ObjName, "Wand1");
+    EXPECT_EQ(module->Devices[0]->DNam, "Wand1");
+    f.ObjNamEdt->setFocus();
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.ObjNamEdt, "Tor");
+    QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+    RemoveProjectObserver(&counter);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(ProjectChanged);
+    EXPECT_GT(told, 0);
+    EXPECT_EQ(module->Devices[0]->ObjHandle->ObjName, "Tor");
+    EXPECT_EQ(module->Devices[0]->DNam, "Tor");
+}
+
+// The box of a name refused on leaving its field, dismissed with Escape or with a click on its
+// button, does not come back when the field gets the focus again.
+TEST_F(SenderDialog, ARefusalBoxDismissedWithEscapeOrTheMouseStaysAway) {
+    for (const bool mouse : {false, true}) {
+        TBinSensorF& f = open(402);
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        int shown = 0;
+        TestPort().AnswerBox = [&](const TBoxRequest& r) {
+            if (++shown > 4) return static_cast<int>(IdOk);
+            QMessageBox box(QMessageBox::Critical, QString(), r.text, QMessageBox::Ok, &f);
+            QTimer::singleShot(0, &box, [&box, mouse] {
+                if (mouse)
+                    QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+                else
+                    QTest::keyClick(&box, Qt::Key_Escape);
+            });
+            box.exec();
+            QApplication::setActiveWindow(&f);
+            return static_cast<int>(IdOk);
+        };
+        f.ObjNamEdt->setFocus();
+        f.ObjNamEdt->selectAll();
+        QTest::keyClicks(f.ObjNamEdt, "Wand2");
+        QTest::keyClick(f.ObjNamEdt, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(shown, 1) << mouse;
+        EXPECT_TRUE(f.ObjNamEdt->hasFocus()) << mouse;
+        QTest::keyClick(f.ObjNamEdt, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(shown, 1) << mouse;
+        TestPort().AnswerBox = nullptr;
+        dialog.reset();
+        ClearProject();
+    }
+}
+
+// A module name obeys one rule wherever it is typed: a letter first, no national characters, at
+// most 32 characters; blanks at its ends are cut.
+TEST_F(SenderDialog, TheModuleNameFieldKeepsTheModuleNameRule) {
+    const QString invalid = QString::fromUtf8(
+        "Der Modulname ist ungültig - Es sind nur Buchstaben (ohne Sonderzeichen), Zahlen und "
+        "Leerzeichen erlaubt.\nDas erste Zeichen muss ein Buchstabe sein.");
+    struct Case {
+        QString typed;
+        QString stored;  // empty: refused
+    };
+    const Case cases[] = {
+        {"1Flur", {}},
+        {"Türtaster", {}},
+        {"  Flur 2  ", "Flur 2"},
+        {QString(32, u'A'), QString(32, u'A')},
+        {QString(33, u'B'), QString(32, u'B')},
+    };
+    for (const Case& c : cases) {
+        TBinSensorF& f = open(402);
+        ASSERT_FALSE(f.ModNamEdt->isHidden());
+        answerBoxes({});
+        f.ModNamEdt->setText(c.typed);
+        QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+        EXPECT_EQ(f.isVisible(), c.stored.isEmpty()) << c.typed.toStdString();
+        EXPECT_EQ(module->MName, c.stored.isEmpty() ? QString("Wand") : c.stored)
+            << c.typed.toStdString();
+        if (c.stored.isEmpty()) EXPECT_EQ(boxes(), QStringList{invalid}) << c.typed.toStdString();
+        dialog.reset();
+        ClearProject();
+    }
+}
+
+// A module named outside today's rule by an older project closes unchanged: the rule holds for
+// names typed, not for one only shown again.
+TEST_F(SenderDialog, AnOlderModuleNameOutsideTheRuleClosesUnchanged) {
+    for (const auto& [code, name] :
+         {std::pair{402, "Tür Melder"}, std::pair{421, "Tür_Melder"}, std::pair{402, "1 Melder"}}) {
+        module = AddCatalogModule(FindModuleRow(code), "Melder");
+        ASSERT_TRUE(module.Alive());
+        // As an older program wrote it: the module's name kept as it was typed then.
+        const int at = ModuleList.IndexOfObject(module);
+        module->MName = QString::fromUtf8(name);
+        ModuleList.SetString(at, module->MName);
+        if (code == 421) RenameObject(*module->Devices[0]->ObjHandle, "Melder");
+        const QString objectName = module->Devices[0]->ObjHandle->ObjName;
+        MarkProjectUnchanged();
+        dialog = std::make_unique<TBinSensorF>();
+        dialog->SetModule(module);
+        dialog->SetupForType(false, code);
+        dialog->show();
+        answerBoxes({});
+        QTest::mouseClick(dialog->OKBtn, Qt::LeftButton);
+        EXPECT_EQ(boxes(), QStringList{}) << name;
+        EXPECT_FALSE(dialog->isVisible()) << name;
+        EXPECT_EQ(module->Devices[0]->ObjHandle->ObjName, objectName) << name;
+        if (code != 421) {
+            EXPECT_EQ(module->MName, QString::fromUtf8(name)) << name;
+            EXPECT_FALSE(ProjectChanged) << name;
+        }
+        dialog.reset();
+        ClearProject();
+    }
+}
 }  // namespace

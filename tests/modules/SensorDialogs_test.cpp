@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
 #include "model/ModelReset.h"
+#include "model/ModuleEdit.h"
 #include "model/Owned.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
@@ -710,5 +712,87 @@ TEST_F(SensorDialogTest, OneRuleForModuleNamesInEveryDialogThatTypesOne) {
             ClearProject();
         }
     }
+}
+
+// The weather sensor shows every object's name on its own page: a name one page gave up is free
+// for another page before the close, so two objects swap names through a third name, typed with
+// the keys and each page opened with a click on its tab; the macro line follows both.
+TEST_F(SensorDialogTest, TheWeatherSensorsPagesSwapNamesThroughAThirdName) {
+    const PPSModul m = module(707, "Wetter");
+    TMTX90ModulF form;
+    form.SetModule(m);
+    form.Setup(false);
+    form.show();
+    // Active, so that leaving a field is a focus change the dialog sees.
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    const QString first = form.Pages[0].ObjNamEdt->text();  // shown with blanks for "_"
+    const QString second = form.Pages[1].ObjNamEdt->text();
+    const PPSObj a = LiveObjectOf(*form.Pages[0].Obj);
+    const PPSObj b = LiveObjectOf(*form.Pages[1].Obj);
+    const PPSObj alarm = CreateObject("Alarm");
+    const QString firstCode = BlanksToUnderscores(first);
+    const QString secondCode = BlanksToUnderscores(second);
+    alarm->Pgm = {QString("-%1:=1; %2:=2").arg(firstCode, secondCode)};
+    MarkProjectUnchanged();
+    answerBoxes({});
+    const auto type = [&form](int page, const QString& name) {
+        QTabBar* tabs = form.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QLineEdit* field = form.Pages[page].ObjNamEdt;
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, name);
+        QTest::keyClick(field, Qt::Key_Tab);
+    };
+    type(0, "Zwischen");
+    type(1, first);
+    type(0, second);
+    EXPECT_EQ(boxes(), QStringList{});
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(a->ObjName, secondCode);
+    EXPECT_EQ(b->ObjName, firstCode);
+    ASSERT_GE(ObjectList.IndexOf(secondCode), 0);
+    ASSERT_GE(ObjectList.IndexOf(firstCode), 0);
+    EXPECT_TRUE(ObjectList.Objects(ObjectList.IndexOf(secondCode)) == a);
+    EXPECT_TRUE(ObjectList.Objects(ObjectList.IndexOf(firstCode)) == b);
+    EXPECT_EQ(alarm->Pgm, QStringList{QString("-%1:=1; %2:=2").arg(secondCode, firstCode)});
+}
+// The temperature and humidity sensor's two channels swap names through a name in between, the
+// channel chosen with the keys in its box.
+TEST_F(SensorDialogTest, TheAnalogSensorsChannelsSwapNamesThroughAThirdName) {
+    const PPSModul m = module(551, "Bad");
+    TAnalogSensorF form;
+    form.SetModule(m);
+    form.SetupForType(false, 551);
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    const QString first = channel(m, 0).ObjName;
+    const QString second = channel(m, 1).ObjName;
+    MarkProjectUnchanged();
+    answerBoxes({});
+    const auto rename = [&form](int ch, const QString& name) {
+        form.ChannelCB->setFocus();
+        QTest::keyClick(form.ChannelCB, ch == 0 ? Qt::Key_Up : Qt::Key_Down);
+        ASSERT_EQ(form.ChannelCB->currentIndex(), ch);
+        QTest::mouseClick(form.ObjNamEdt, Qt::LeftButton);
+        QTest::keyClick(form.ObjNamEdt, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.ObjNamEdt, name);
+        QTest::keyClick(form.ObjNamEdt, Qt::Key_Tab);
+    };
+    rename(0, "Zwischen");
+    rename(1, first);
+    rename(0, second);
+    QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+    EXPECT_EQ(boxes(), QStringList{});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(channel(m, 0).ObjName, second);
+    EXPECT_EQ(channel(m, 1).ObjName, first);
+    EXPECT_EQ(m->Devices[0]->DNam, second);
+    EXPECT_EQ(m->Devices[1]->DNam, first);
+    EXPECT_TRUE(ProjectChanged);
 }
 }  // namespace
