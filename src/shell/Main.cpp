@@ -51,10 +51,12 @@
 #include "shell/ShellGlobals.h"
 #include "shell/Usprtdlg.h"
 #include "view/FormParts.h"
+#include "view/HdwInterf.h"
 #include "view/Intrun.h"
 #include "view/MediaWindows.h"
 #include "view/ModalOwner.h"
 #include "view/MsgList.h"
+#include "view/ShowInfo.h"
 #include "view/ShowMes.h"
 #include "view/ViewGlobals.h"
 
@@ -918,16 +920,19 @@ void TMainF::showModuleSelectionBeside() {
 
 void TMainF::HdwTBtnClick() {
     MainWindows().ShowInterfaceWindow();
+    if (HdwInterfF && HdwInterfF->isVisible()) KeepClearOf(HdwInterfF);
 }
 
 void TMainF::InfoBtnClick() {
     MainWindows().ShowRunInfo();
+    if (ShowInfoF && ShowInfoF->isVisible()) KeepClearOf(ShowInfoF);
 }
 
 void TMainF::Meldungen1Click() {
     if (!MsgListF) return;
     MsgListF->show();
     MsgListF->raise();
+    KeepClearOf(MsgListF);
 }
 
 void TMainF::Anwesenheitssimulation1Click() {

@@ -192,8 +192,8 @@ public:
     // "Hauptfenster immer im Vordergrund": this window, and the run window with it, above the
     // windows of other programs.
     void setStayOnTop(bool on);
-    // Moves this window out from under `w`, one of its own windows shown elsewhere than through
-    // this window's entries (the module selection opened from the settings window).
+    // Moves this window out from under `w`, one of its own windows just shown (the message list,
+    // the interface windows, the module selection opened from the settings window).
     void KeepClearOf(QWidget* w);
 
 protected:

@@ -171,13 +171,19 @@ void createInterfaceWindows(TProgramObjects& objects) {
     QObject::connect(HdwInterfF, &QObject::destroyed, further, [further] { delete further; });
     auto* infrared = new TIRTRansConF(*IRTransLink, further);
     further->ShowInfrared = [infrared] { infrared->show(); };
-    QObject::connect(MainF->AllInterfacesMnP, &QAction::triggered, further, &QWidget::show);
-    QObject::connect(MainF->Hdw2Btn, &QToolButton::clicked, further, &QWidget::show);
+    // Shown beside the main window, as every window of its entries, which they never cover.
+    const auto showFurther = [further] {
+        further->show();
+        MainF->KeepClearOf(further);
+    };
+    QObject::connect(MainF->AllInterfacesMnP, &QAction::triggered, further, showFurther);
+    QObject::connect(MainF->Hdw2Btn, &QToolButton::clicked, further, showFurther);
     // The audio player: made once by its (hidden) entry or a macro, kept, freed at exit.
     QObject::connect(MainF->AudioPlayerMn, &QAction::triggered, MainF, [&objects] {
         TAudioPlayerF* player = objects.Media.Player();
         player->show();
         player->raise();
+        MainF->KeepClearOf(player);
     });
 }
 }  // namespace

@@ -48,6 +48,22 @@ TPnlValueBox::TPnlValueBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void TPnlValueBox::Place(const QRect& bounds, const QString& text, const TWinFont& font,
+                         int textLeft) {
+    const bool changed = Text != text || TextLeft != textLeft || Font.Family != font.Family ||
+                         Font.Height != font.Height || Font.Bold != font.Bold ||
+                         Font.Color != font.Color;
+    Text = text;
+    Font = font;
+    TextLeft = textLeft;
+    // A move or resize paints the box by itself.
+    if (geometry() != bounds)
+        setGeometry(bounds);
+    else if (changed)
+        update();
+    raise();
+}
+
 void TPnlValueBox::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QColor blue = ColorFromBGR(kBlue);
@@ -176,13 +192,10 @@ void TEObjPnl::paintEvent(QPaintEvent*) {
     if (StateKind == 1 && ValueBox) {
         const int w = c.TextWidth(StateText.size() > 3 ? StateText : QStringLiteral("2222"));
         const int left = (width() - w) / 2, top = height() - th - th / 2;
-        ValueBox->Text = StateText;
-        ValueBox->Font = c.Font();
-        ValueBox->Font.Color = Qt::white;
-        ValueBox->TextLeft = 3 + (w - c.TextWidth(StateText)) / 2;
-        ValueBox->setGeometry(left, top, w + 6, th + 3);
-        ValueBox->raise();
-        ValueBox->update();
+        TWinFont white = c.Font();
+        white.Color = Qt::white;
+        ValueBox->Place(QRect(left, top, w + 6, th + 3), StateText, white,
+                        3 + (w - c.TextWidth(StateText)) / 2);
     }
     // 7. The value style stays on the canvas.
     c.Font().Bold = ValueBold;

@@ -46,6 +46,11 @@ public:
     TWinFont Font;     // white, as the frame's name font after its shrinking
     int TextLeft = 0;  // where the text starts in the box
 
+    // Places the box and its text as the frame's paint found them. Only a change is painted: the
+    // frame calls this from its own paint, and a box painted anew at every call would have the
+    // frame painted again below it, without end.
+    void Place(const QRect& bounds, const QString& text, const TWinFont& font, int textLeft);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 };

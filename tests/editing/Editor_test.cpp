@@ -12,6 +12,7 @@
 
 #include "MacroFixture.h"
 #include "editing/Editor.h"
+#include "model/ListHelpers.h"
 
 namespace {
 
@@ -212,6 +213,53 @@ TEST_F(EditorTest, OKRefusesALineLongerThanAMacroLineMayBe) {
         EXPECT_EQ(SelectedText(editor->AnwMBox), line.right(length - 1024));
         QTest::keyClick(editor->AnwMBox, Qt::Key_Backspace);
         EXPECT_EQ(editor->Lines(), (QStringList{"a:=1", line.left(1024), "b:=2"}));
+        TestPort().Reset();
+        editor->OKBtn->click();
+        EXPECT_EQ(editor->result(), QDialog::Accepted);
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+    }
+}
+
+// The characters beyond the limit are counted as the user sees them: an umlaut or a tab is one
+// character (the project file holds one byte for each), so a line one over the limit has its last
+// character selected, wherever the umlauts and tabs stand, and one BackSpace makes it fit.
+TEST_F(EditorTest, TheExcessSelectedCountsUmlautsAndTabsAsOneCharacter) {
+    struct Case {
+        const char* name;
+        QString line;
+        int excess;
+    };
+    const QString umlauts = QString::fromUtf8("äöüÄÖÜß€");
+    const auto filled = [&](int length) {
+        QString text;
+        while (text.size() < length) text += umlauts;
+        return text.left(length);
+    };
+    const Case cases[] = {
+        {"umlauts to the end, one over", "Text:=\"" + filled(1018), 1},
+        {"a tab inside, one over", "Text:=\"\t" + filled(1016) + "\t", 1},
+        {"behind a guard blank, one over", "&" + filled(1023), 1},
+        {"an umlaut and blanks at the end", "Text:=\"" + filled(1019) + "   ", 2},
+        {"fits exactly", "Text:=\"" + filled(1017), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPort().Reset();
+        editor = std::make_unique<TEditorF>();
+        editor->SetLines({"a:=1", c.line});
+        editor->OKBtn->click();
+        if (c.excess == 0) {
+            EXPECT_EQ(editor->result(), QDialog::Accepted);
+            EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(TestPort().BoxTexts().size(), 1);
+        EXPECT_TRUE(TestPort().BoxTexts()[0].startsWith(
+            QStringLiteral("Zeile 2 ist um %1 Zeichen zu lang").arg(c.excess)));
+        const QString typed = TrimTrailingBlanks(c.line);
+        EXPECT_EQ(SelectedText(editor->AnwMBox), typed.right(c.excess));
+        QTest::keyClick(editor->AnwMBox, Qt::Key_Backspace);
+        EXPECT_EQ(editor->Lines().value(1), typed.chopped(c.excess) + c.line.mid(typed.size()));
         TestPort().Reset();
         editor->OKBtn->click();
         EXPECT_EQ(editor->result(), QDialog::Accepted);

@@ -447,6 +447,36 @@ TEST_F(MenuWalk, TheMainWindowOnTopIsNotCoveredByTheSettingsAndTheModuleSelectio
     }
 }
 
+// The main window on top is covered by none of the windows its own entries show beside it: the
+// message list, the interface window, the audio player, the run information.
+TEST_F(MenuWalk, TheMainWindowOnTopIsNotCoveredByTheWindowsOfItsEntries) {
+    if (!realStack) GTEST_SKIP() << "needs a window manager";
+    ASSERT_TRUE(EinstData.MAINF);
+    ModulAuswF->hide();
+    TMainF& m = *MainF;
+    const QRect screen = MainF->screen()->availableGeometry();
+    for (QAction* entry : {m.Meldungen1, m.MenHdw, m.AudioPlayerMn, m.ExecInfoMnP}) {
+        for (const QPoint at : {screen.topLeft(), screen.center() - QPoint(m.width() / 2, 0)}) {
+            SCOPED_TRACE(entry->objectName().toStdString() + " main window at " +
+                         std::to_string(at.x()) + "," + std::to_string(at.y()));
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != MainF && w->isVisible()) w->hide();
+            MainF->move(at);
+            QTest::qWait(300);
+            entry->trigger();
+            QTest::qWait(300);  // the frames as the manager placed them
+            const QList<WId> order = stackingOrder();
+            const qsizetype main = order.indexOf(MainF->windowHandle()->winId());
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w == MainF || !w->isVisible() || !w->windowHandle() || w->isModal()) continue;
+                if (order.indexOf(w->windowHandle()->winId()) > main)
+                    EXPECT_FALSE(w->frameGeometry().intersects(MainF->frameGeometry()))
+                        << w->objectName().toStdString();
+            }
+        }
+    }
+}
+
 // The windows that live from the start-up to the program's end are all there once the start-up
 // has run, before any entry is used.
 TEST_F(MenuWalk, TheLongLivedWindowsExistAfterTheStartUp) {

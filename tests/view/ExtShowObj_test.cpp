@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "ControlPaint.h"
 #include "view/ExtShowObj.h"
@@ -233,5 +234,41 @@ TEST(TEObjPnl, ThePictureNeverCoversTheStateTextBox) {
         EXPECT_EQ(foreign, 0);
         // The text is there: white pixels in the box.
         EXPECT_GT(CountColor(img, box, Qt::white), 0);
+    }
+}
+
+// A frame showing a picture comes to rest once drawn: placing the state text's box must not ask
+// for another paint of the frame each time the frame is painted, which would redraw every picture
+// frame of a view without end. Also after a resize and with the state text changing.
+TEST(TEObjPnl, APictureFrameComesToRestAfterItsPaint) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    Frame f(1, {40, 80}, QStringLiteral("TV"));
+    f.panel->StateList = QStringLiteral("IR;1Z:Power;2Z:Aus");
+    f.panel->SetState(0);
+    settle();
+    PaintCounter counter;
+    f.panel->installEventFilter(&counter);
+    const std::function<void()> steps[] = {
+        [] {},
+        [&] { f.panel->resize(f.panel->width() + 30, f.panel->height() + 20); },
+        [&] { f.panel->SetState(1); },
+    };
+    for (const auto& step : steps) {
+        step();
+        settle();
+        counter.paints = 0;
+        settle();
+        EXPECT_EQ(counter.paints, 0);
+        ASSERT_TRUE(f.panel->ValueBox);
+        EXPECT_TRUE(f.panel->ValueBox->geometry().intersects(f.panel->rect()));
     }
 }
