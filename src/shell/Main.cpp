@@ -800,6 +800,7 @@ void TMainF::RunStateChanged(TRunChange change) {
             break;
         case TRunChange::UnitsTold:
             MainWindows().RefreshInterfaceDialog();
+            if (closeAfterRunEnd_) QTimer::singleShot(0, this, [this] { close(); });
             break;
         case TRunChange::WindowShown:
             UpdateViewButton();
@@ -1078,26 +1079,34 @@ void TMainF::WriteErrorLog(const QString& report) {
 
 // Shutdown ----------------------------------------------------------------------------------------
 
-void TMainF::closeEvent(QCloseEvent* event) {
-    // Both questions come first: a refused close leaves the run as it was.
+bool TMainF::CloseQuestionsAnswered() {
     if (ExecRunning &&
-        AskUser(kRunActiveQuestion, QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes) {
-        event->ignore();
-        return;
-    }
+        AskUser(kRunActiveQuestion, QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes)
+        return false;
     // Thermostat data still waiting to be sent would be lost without a word.
-    if (ExecRunning && Engine && !Engine->ConfirmEndWithThermostatData()) {
-        event->ignore();
-        return;
-    }
-    if (!QuerySaveChanges()) {
+    if (ExecRunning && Engine && !Engine->ConfirmEndWithThermostatData()) return false;
+    return QuerySaveChanges();
+}
+
+void TMainF::closeEvent(QCloseEvent* event) {
+    // The questions come first: a refused close leaves the run as it was. Asked again once the
+    // run has ended, the close was answered the first time.
+    if (!closeAfterRunEnd_ && !CloseQuestionsAnswered()) {
         event->ignore();
         return;
     }
     if (ExecRunning) {
         if (Engine) Engine->StopExecution();
+        // Asked between two statements of a macro, the end waits until that macro is left: the
+        // ports must stay open for the end macro's frames and the stop command.
+        if (ExecRunning) {
+            closeAfterRunEnd_ = true;
+            event->ignore();
+            return;
+        }
         closeRunWindow();
     }
+    closeAfterRunEnd_ = false;
     if (CommConF) {
         if (UsbActive) CommConF->CloseUsb();
         if (ComActive) CommConF->CloseCom();

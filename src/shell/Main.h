@@ -219,6 +219,8 @@ private:
     // The frame of another window, also before the window manager has given it one.
     QRect frameOf(const QWidget* w) const;
     void closeRunWindow();
+    // The run's question, the thermostat data and the unsaved changes; false when one refused.
+    bool CloseQuestionsAnswered();
     void WriteErrorLog(const QString& report);
     void FormDestroy();
     bool reportBoxOpen_ = false;
@@ -227,6 +229,9 @@ private:
     bool closeAccepted_ = false;  // the shutdown ran; nothing new starts  // the start-up has read
                                   // the settings and definitions
     bool destroyed_ = false;
+    // A close asked while a macro ran: its questions are answered, and the window closes once the
+    // run has ended (the end macro run, its frames sent, the units told) with the ports still open.
+    bool closeAfterRunEnd_ = false;
 };
 
 // The whole hours between two moments, fractions dropped (the operating-hours counter).

@@ -572,6 +572,73 @@ TEST_F(HandlerTest, LoopsOverWaitingStatementsTimeOut) {
     SetMacroClock({});
 }
 
+// What a statement takes is left out only for writing a file and a script, and only its own
+// time: one slow write does not time the macro out, a loop over slow writes still times out,
+// also through a called macro, and a slow mail counts. Each write or mail here takes five
+// simulated seconds; every other reading of the macro clock one millisecond.
+TEST_F(HandlerTest, SlowStatementsAndTheTimeOut) {
+    struct Case {
+        const char* name;
+        QStringList body;
+        QStringList called;  // the macro "Sub"
+        bool timesOut;
+    };
+    const Case cases[] = {
+        {"one slow write", {"SCHREIBEDATEI(t,u)", "n:=1"}, {}, false},
+        {"a loop of slow writes", {"Start:", "SCHREIBEDATEI(t,u)", "GEHEZU Start"}, {}, true},
+        {"a loop calling a slow write",
+         {"Start:", "AUFRUFEN(Sub)", "GEHEZU Start"},
+         {"SCHREIBEDATEI(t,u)"},
+         true},
+        {"one slow mail", {"SENDEMAIL(u)", "n:=1"}, {}, true},
+    };
+    static int64_t ms, readings;
+    static TStatementHandler write, mail;
+    write = StatementHandlerOf(Stmt::SchreibeDatei);
+    mail = StatementHandlerOf(Stmt::SendEmail);
+    SetStatementHandler(Stmt::SchreibeDatei, [](const TRunStatements::Run& r, TMacroExec& e) {
+        ms += 5000;
+        write(r, e);
+    });
+    SetStatementHandler(Stmt::SendEmail, [](const TRunStatements::Run& r, TMacroExec& e) {
+        ms += 5000;
+        mail(r, e);
+    });
+    // A loop still running after 100,000 readings is broken off rather than hanging the suite.
+    SetMacroClock([this] {
+        if (++readings == 100000) engine->Macros->AbortMacro = true;
+        return ++ms;
+    });
+    TPSObj* sub = add("Sub");
+    sub->VarDef << Var("t", "Zeichen", "") << Var("u", "Zeichen", "");
+    for (const Case& c : cases) {
+        for (const bool decoded : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (decoded ? " decoded" : " bytes"));
+            sub->Pgm.clear();
+            for (const QString& l : c.called) sub->Pgm << "-" + l;
+            build(c.body);
+            engine->Macros->UseDecodedCode = decoded;
+            setText("t", "schleife.txt");
+            setText("u", "Zeile");
+            engine->Macros->SetVarString(sym("Sub.t"), "aufruf.txt");
+            engine->Macros->SetVarString(sym("Sub.u"), "Zeile");
+            ms = readings = 0;
+            services.statusTexts.clear();
+            services.beeps = 0;
+            ClearMessages();
+            runM();
+            EXPECT_LT(readings, 100000);
+            EXPECT_EQ(services.statusTexts.filter("Zeitüberschreitung").size(), c.timesOut ? 1 : 0);
+            EXPECT_EQ(MessageLines().filter("Zeitüberschreitung").size(), c.timesOut ? 1 : 0);
+            EXPECT_EQ(services.beeps, c.timesOut ? 1 : 0);
+            engine->Macros->AbortMacro = false;
+        }
+    }
+    SetStatementHandler(Stmt::SchreibeDatei, write);
+    SetStatementHandler(Stmt::SendEmail, mail);
+    SetMacroClock({});
+}
+
 // The real program start: a detached process with an argument list, so that shell syntax in a
 // command stays text.
 TEST(ProgramStart, ArgumentsReachTheProgramLiterally) {

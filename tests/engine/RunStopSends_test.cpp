@@ -51,6 +51,13 @@ void ExpectFramesAtTheSpacingThenTheStop(const QStringList& seen, const QStringL
     constexpr double kReaderDelayMs = 100;
     for (size_t k = 1; k < actors.size(); ++k)
         EXPECT_GE(actors[k].ms - actors[k - 1].ms, spacingMs - kReaderDelayMs) << "frame " << k;
+    // A late read shortens the span from the first frame to the last by that read's delay only,
+    // so the span still holds every spacing: frames sent too close together cannot hide in the
+    // margin of each gap.
+    if (actors.size() > 1) {
+        EXPECT_GE(actors.back().ms - actors.front().ms,
+                  spacingMs * static_cast<double>(actors.size() - 1) - kReaderDelayMs);
+    }
     // No frame of the end comes after the stop.
     for (qsizetype i = stop; i < seen.size(); ++i)
         EXPECT_FALSE(seen[i].startsWith(QLatin1String("rx 81 09 04"))) << seen[i].toStdString();
@@ -104,7 +111,16 @@ INSTANTIATE_TEST_SUITE_P(RunStopSends, StopWithFramesWaiting,
 
 // ---- The end macro on every way a run ends -----------------------------------------------------
 
-enum class EndWay { Own, ProgramEnd, Abort, CancelInErrorBox, EndInLoopingMacro, ErrorTrapRestart };
+enum class EndWay {
+    Own,
+    PauseThenEnd,
+    ProgramEnd,
+    Abort,
+    CancelInErrorBox,
+    EndInLoopingMacro,
+    EndTwiceInLoopingMacro,
+    ErrorTrapRestart
+};
 
 struct EndWayCase {
     const char* name;
@@ -136,6 +152,13 @@ TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
         case EndWay::Own:
             engine->Control->QueryEndExecution();
             break;
+        case EndWay::PauseThenEnd:
+            // The pause tells the units of its own; what the end sends is seen after that.
+            engine->Control->PauseExecution();
+            ASSERT_TRUE(waitFor("cmd 151"));
+            tell("stamps 1");
+            engine->Control->QueryEndExecution();
+            break;
         case EndWay::ProgramEnd:
         case EndWay::Abort:
         case EndWay::CancelInErrorBox:
@@ -147,6 +170,13 @@ TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
             // "Beenden" clicked while the macro loops: handled between two of its statements.
             QMetaObject::invokeMethod(
                 qApp, [&] { engine->Shell->EndExecution(*engine); }, Qt::QueuedConnection);
+            runAblauf();
+            break;
+        case EndWay::EndTwiceInLoopingMacro:
+            // Clicked twice: the second click comes while the first end is being made.
+            for (int i = 0; i < 2; ++i)
+                QMetaObject::invokeMethod(
+                    qApp, [&] { engine->Shell->EndExecution(*engine); }, Qt::QueuedConnection);
             runAblauf();
             break;
         case EndWay::ErrorTrapRestart: {
@@ -173,11 +203,15 @@ const QString kDeepSum = "z:=" + QString(15, '(') + "1+1" + QString(15, ')');  /
 INSTANTIATE_TEST_SUITE_P(
     RunStopSends, EndMacroOnEveryEnd,
     ::testing::Values(EndWayCase{"OwnEnd", EndWay::Own, {}},
+                      EndWayCase{"PauseThenEnd", EndWay::PauseThenEnd, {}},
                       EndWayCase{"Programmende", EndWay::ProgramEnd, {"PROGRAMMENDE", "z:=1"}},
                       EndWayCase{"Abbruch", EndWay::Abort, {"ABBRUCH", "z:=1"}},
                       EndWayCase{"CancelInErrorBox", EndWay::CancelInErrorBox, {kDeepSum}},
                       EndWayCase{"BeendenInLoopingMacro",
                                  EndWay::EndInLoopingMacro,
+                                 {"Schleife:", "z:=z+1", "GEHEZU Schleife"}},
+                      EndWayCase{"BeendenTwiceInLoopingMacro",
+                                 EndWay::EndTwiceInLoopingMacro,
                                  {"Schleife:", "z:=z+1", "GEHEZU Schleife"}},
                       EndWayCase{"ErrorTrapRestart", EndWay::ErrorTrapRestart, {"NOSEND(Lampe1)"}}),
     [](const auto& info) { return std::string(info.param.name); });

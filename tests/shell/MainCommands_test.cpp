@@ -9,6 +9,8 @@
 
 #include "../peers/ConverterPeer.h"
 #include "ShellFixture.h"
+#include "engine/Handlers.h"
+#include "engine/Statements.h"
 #include "link/CommCon.h"
 #include "model/ProjectEdits.h"
 #include "modules/ModulAusw.h"
@@ -330,6 +332,40 @@ TEST_F(MainCommands, CloseAsksAndRefusesOrWritesTheSettings) {
     EXPECT_FALSE(QFileInfo::exists(DataDir + "Lauf.SPB"));
     EXPECT_EQ(store().value("INITALL/RTG").toInt(), 1);
     EXPECT_EQ(store().value("INITALL/MWTOP").toInt(), MainF->frameGeometry().top());
+}
+
+// Closed from the window messages between two statements of a macro, the run ends once that
+// macro is left, and the window closes only after that end: the end macro has run while the ports
+// were still open for its frames, and the questions were asked once.
+TEST_F(MainCommands, CloseDuringAMacroWaitsForTheEndMacro) {
+    started();
+    PPSObj counter = CreateObject("Zaehler");
+    counter->Typ = "Zahl";
+    counter->OArt = 'Z';
+    for (const char* name : {"Schliesser", "*END"}) {
+        PPSObj m = CreateObject(name);
+        m->Typ = "Makro";
+        m->Pgm = QStringList{"-NOSEND(Zaehler)"};
+    }
+    TestPort().AnswerBox = [](const TBoxRequest& r) {
+        return int(r.buttons == BoxButtons::YesNo ? IdYes : IdNo);
+    };
+    MainF->RunTBtn->click();
+    ASSERT_TRUE(ExecRunning);
+    // The first NOSEND is where the user closes the window; the end macro's is counted.
+    static int noSends;
+    noSends = 0;
+    SetStatementHandler(Stmt::NoSend, [](const TRunStatements::Run&, TMacroExec&) {
+        if (noSends++ == 0) MainF->close();
+    });
+    int noSendsAtClose = -1;
+    QObject::connect(MainF, &TMainF::Closed, [&] { noSendsAtClose = noSends; });
+    ProgramEngine()->Macros->RunMacro(ObjectList.Objects(ObjectList.IndexOf("Schliesser")));
+    for (int i = 0; i < 10 && noSendsAtClose < 0; ++i) QCoreApplication::processEvents();
+    SetStatementHandler(Stmt::NoSend, StatementHandlerTable()[Stmt::NoSend]);
+    EXPECT_EQ(noSendsAtClose, 2);  // the end macro's NOSEND came before the close
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(TestPort().BoxTexts().filter("Die Ausführung ist aktiviert").size(), 1);
 }
 
 TEST_F(MainCommands, FiftyNineMinutesAddNoOperatingHour) {
