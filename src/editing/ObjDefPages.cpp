@@ -966,6 +966,7 @@ std::optional<std::pair<int, int>> TObjDefTimePage::leaveTime(TClockInpE* edit, 
         setCellText(SteGrid, row, column, QString());
     } else if (edit->Check() != 0 || !fullyTyped(typed)) {
         // Out of range or half typed: the cell keeps what it had.
+        timeRefused_ = true;
         ShowErrorBox(QStringLiteral("Ungültige Uhrzeit"));
         return std::nullopt;
     } else {
@@ -1049,6 +1050,14 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
         // its time input takes the typing; Return after a choice in the list ends the edit.
         // Return never closes the window.
         const int row = SteGrid->currentRow(), column = SteGrid->currentColumn();
+        // Shift+Tab from the first cell leaves the grid backwards (the grid would wrap round to
+        // its last cell, so Shift+Tab would never leave it).
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backtab && row <= 0 &&
+            column <= (isMacro_ ? 1 : 0)) {
+            focusNextPrevChild(false);
+            return true;
+        }
         if (isReturn(event) && editingCell(row, column) && listChosen_) {
             leaveEditor(editorOfColumn(column), false, false);
             return true;
@@ -1093,8 +1102,16 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (isReturn(event)) {
-        // Return ends the cell's edit; the grid keeps the focus and the window stays open.
+        // Return ends the cell's edit; the grid keeps the focus and the window stays open. A
+        // refused time stays in its input to be put right, so that an Escape after the box gives
+        // up only that time and not the whole window.
+        timeRefused_ = false;
         leaveEditor(editor, false, false);
+        if (timeRefused_) {
+            editor->show();
+            editor->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
         SteGrid->setFocus(Qt::OtherFocusReason);
         return true;
     }
