@@ -1101,6 +1101,7 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
         leaveEditor(editor, true, true);
         return true;
     }
+    if (event->type() == QEvent::KeyPress) refusedKept_ = false;
     if (isReturn(event)) {
         // Return ends the cell's edit; the grid keeps the focus and the window stays open. A
         // refused time stays in its input to be put right, so that an Escape after the box gives
@@ -1108,6 +1109,7 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
         timeRefused_ = false;
         leaveEditor(editor, false, false);
         if (timeRefused_) {
+            refusedKept_ = true;
             editor->show();
             editor->setFocus(Qt::OtherFocusReason);
             return true;
@@ -1125,6 +1127,19 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusOut && !editor->isHidden()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (auto* time = qobject_cast<TClockInpE*>(editor); time && refusedKept_ &&
+                                                            reason != Qt::PopupFocusReason &&
+                                                            reason != Qt::ActiveWindowFocusReason) {
+            // The refused time was told once: left without a key it is given up, the cell
+            // keeps what it had.
+            refusedKept_ = false;
+            leaving_ = true;
+            time->ClearError();
+            time->hide();
+            time->SetText(QString());
+            leaving_ = false;
+            return QWidget::eventFilter(watched, event);
+        }
         // A drop-down list opening, or the window losing its activation (a box, another
         // program), takes the focus for a while; that is no leaving. A click elsewhere ends the
         // edit where it is: the cell under that click is the one edited next.

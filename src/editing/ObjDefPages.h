@@ -190,6 +190,9 @@ private:
     bool listChosen_ = false;
     // The time last left was refused ("Ungültige Uhrzeit"): the cell kept what it had.
     bool timeRefused_ = false;
+    // A refused time kept in its input by Return, not typed in since: leaving it without a key
+    // gives it up instead of refusing it a second time.
+    bool refusedKept_ = false;
 };
 
 // ---- The time-table lines -----------------------------------------------------------------------
