@@ -966,6 +966,7 @@ std::optional<std::pair<int, int>> TObjDefTimePage::leaveTime(TClockInpE* edit, 
         setCellText(SteGrid, row, column, QString());
     } else if (edit->Check() != 0 || !fullyTyped(typed)) {
         // Out of range or half typed: the cell keeps what it had.
+        timeRefused_ = true;
         ShowErrorBox(QStringLiteral("Ungültige Uhrzeit"));
         return std::nullopt;
     } else {
@@ -1049,6 +1050,14 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
         // its time input takes the typing; Return after a choice in the list ends the edit.
         // Return never closes the window.
         const int row = SteGrid->currentRow(), column = SteGrid->currentColumn();
+        // Shift+Tab from the first cell leaves the grid backwards (the grid would wrap round to
+        // its last cell, so Shift+Tab would never leave it).
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Backtab && row <= 0 &&
+            column <= (isMacro_ ? 1 : 0)) {
+            focusNextPrevChild(false);
+            return true;
+        }
         if (isReturn(event) && editingCell(row, column) && listChosen_) {
             leaveEditor(editorOfColumn(column), false, false);
             return true;
@@ -1092,9 +1101,19 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
         leaveEditor(editor, true, true);
         return true;
     }
+    if (event->type() == QEvent::KeyPress) refusedKept_ = false;
     if (isReturn(event)) {
-        // Return ends the cell's edit; the grid keeps the focus and the window stays open.
+        // Return ends the cell's edit; the grid keeps the focus and the window stays open. A
+        // refused time stays in its input to be put right, so that an Escape after the box gives
+        // up only that time and not the whole window.
+        timeRefused_ = false;
         leaveEditor(editor, false, false);
+        if (timeRefused_) {
+            refusedKept_ = true;
+            editor->show();
+            editor->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
         SteGrid->setFocus(Qt::OtherFocusReason);
         return true;
     }
@@ -1108,6 +1127,19 @@ bool TObjDefTimePage::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusOut && !editor->isHidden()) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (auto* time = qobject_cast<TClockInpE*>(editor); time && refusedKept_ &&
+                                                            reason != Qt::PopupFocusReason &&
+                                                            reason != Qt::ActiveWindowFocusReason) {
+            // The refused time was told once: left without a key it is given up, the cell
+            // keeps what it had.
+            refusedKept_ = false;
+            leaving_ = true;
+            time->ClearError();
+            time->hide();
+            time->SetText(QString());
+            leaving_ = false;
+            return QWidget::eventFilter(watched, event);
+        }
         // A drop-down list opening, or the window losing its activation (a box, another
         // program), takes the focus for a while; that is no leaving. A click elsewhere ends the
         // edit where it is: the cell under that click is the one edited next.

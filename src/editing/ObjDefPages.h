@@ -188,6 +188,11 @@ private:
     // A choice was made in the list over the current cell since it was laid there: Return then
     // ends the edit; on a list only reached, Return drops it down.
     bool listChosen_ = false;
+    // The time last left was refused ("Ungültige Uhrzeit"): the cell kept what it had.
+    bool timeRefused_ = false;
+    // A refused time kept in its input by Return, not typed in since: leaving it without a key
+    // gives it up instead of refusing it a second time.
+    bool refusedKept_ = false;
 };
 
 // ---- The time-table lines -----------------------------------------------------------------------

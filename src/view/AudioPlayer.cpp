@@ -119,7 +119,8 @@ TAudioPlayerF::TAudioPlayerF(QWidget* owner) : QDialog(owner) {
     SaveListBtn = button(ListPnl, "SaveListBtn", QStringLiteral("Liste speichern"));
     CloseListNtn = button(ListPnl, "CloseListNtn", QStringLiteral("Playlist schliessen"));
     NewSongBtn = button(ListPnl, "NewSongBtn", QStringLiteral("Titel hinzufügen"));
-    RemoveSonBtn = button(ListPnl, "RemoveSonBtn", QStringLiteral("Titel entfernen"));
+    // Never made the default button by the focus: a Return must not take a title off the list.
+    RemoveSonBtn = MakePlainButton(ListPnl, "RemoveSonBtn", QStringLiteral("Titel entfernen"));
     MoveUpBtn = button(ListPnl, "MoveUpBtn", QStringLiteral("Nach oben"));
     MoveDownBtn = button(ListPnl, "MoveDownBtn", QStringLiteral("Nach unten"));
     StartBtn = button(ListPnl, "StartBtn", QStringLiteral("Start"));

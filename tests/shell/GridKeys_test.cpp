@@ -159,41 +159,43 @@ protected:
 TEST_F(GridKeys, ReturnKeepsTheTypedTimeAndEscapeGivesUpOnlyTheCell) {
     for (const TGridWindow& w : windows()) {
         SCOPED_TRACE(w.name);
-        const std::unique_ptr<QDialog> d = w.open();
-        QTableWidget* grid = w.grid(*d);
-        const int column = w.timeColumns.first();
-        ASSERT_EQ(cellOf(grid, 0, column), w.storedTime);
-        QStringList before;
-        for (int c = 0; c < grid->columnCount(); ++c) before << cellOf(grid, 0, c);
+        [&] {  // an ASSERT ends only this window's case
+            const std::unique_ptr<QDialog> d = w.open();
+            QTableWidget* grid = w.grid(*d);
+            const int column = w.timeColumns.first();
+            ASSERT_EQ(cellOf(grid, 0, column), w.storedTime);
+            QStringList before;
+            for (int c = 0; c < grid->columnCount(); ++c) before << cellOf(grid, 0, c);
 
-        clickCell(grid, 0, column);
-        ASSERT_NE(focusedTimeInput(), nullptr);
-        QTest::keyClicks(QApplication::focusWidget(), "0630");
-        press(Qt::Key_Return);
-        EXPECT_TRUE(d->isVisible()) << "Return closed the window";
-        EXPECT_EQ(cellOf(grid, 0, column), "06:30:00");
-        QStringList after = before;
-        after[column] = QStringLiteral("06:30:00");
-        QStringList now;
-        for (int c = 0; c < grid->columnCount(); ++c) now << cellOf(grid, 0, c);
-        EXPECT_EQ(now, after);
+            clickCell(grid, 0, column);
+            ASSERT_NE(focusedTimeInput(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), "0630");
+            press(Qt::Key_Return);
+            EXPECT_TRUE(d->isVisible()) << "Return closed the window";
+            EXPECT_EQ(cellOf(grid, 0, column), "06:30:00");
+            QStringList after = before;
+            after[column] = QStringLiteral("06:30:00");
+            QStringList now;
+            for (int c = 0; c < grid->columnCount(); ++c) now << cellOf(grid, 0, c);
+            EXPECT_EQ(now, after);
 
-        clickCell(grid, 1, 0);
-        clickCell(grid, 0, column);
-        ASSERT_NE(focusedTimeInput(), nullptr);
-        QTest::keyClicks(QApplication::focusWidget(), "1145");
-        press(Qt::Key_Escape);
-        EXPECT_TRUE(d->isVisible()) << "Escape closed the window";
-        EXPECT_EQ(cellOf(grid, 0, column), "06:30:00");
-        EXPECT_EQ(QApplication::focusWidget(), grid);
-        EXPECT_TRUE(TestPort().Boxes.isEmpty());
+            clickCell(grid, 1, 0);
+            clickCell(grid, 0, column);
+            ASSERT_NE(focusedTimeInput(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), "1145");
+            press(Qt::Key_Escape);
+            EXPECT_TRUE(d->isVisible()) << "Escape closed the window";
+            EXPECT_EQ(cellOf(grid, 0, column), "06:30:00");
+            EXPECT_EQ(QApplication::focusWidget(), grid);
+            EXPECT_TRUE(TestPort().Boxes.isEmpty());
 
-        w.close(*d);
-        EXPECT_FALSE(d->isVisible());
-        const QStringList rows = w.stored();
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_TRUE(rows.first().contains(QStringLiteral("06:30:00")))
-            << rows.first().toStdString();
+            w.close(*d);
+            EXPECT_FALSE(d->isVisible());
+            const QStringList rows = w.stored();
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_TRUE(rows.first().contains(QStringLiteral("06:30:00")))
+                << rows.first().toStdString();
+        }();
     }
 }
 
@@ -240,6 +242,117 @@ TEST_F(GridKeys, TimeCellsTakeDigitsFromTheFirstPlaceHoweverEntered) {
     }
 }
 
+// In the empty row below the stored one, a time ended with Return stays in its cell and one given
+// up with Escape leaves the cell empty; the window stays open and the stored row is untouched.
+TEST_F(GridKeys, ReturnAndEscapeInANewRowTouchNeitherTheWindowNorTheStoredRow) {
+    for (const TGridWindow& w : windows()) {
+        SCOPED_TRACE(w.name);
+        [&] {  // an ASSERT ends only this window's case
+            const std::unique_ptr<QDialog> d = w.open();
+            QTableWidget* grid = w.grid(*d);
+            QStringList stored;
+            for (int c = 0; c < grid->columnCount(); ++c) stored << cellOf(grid, 0, c);
+            const int first = w.timeColumns.first(), last = w.timeColumns.last();
+
+            clickCell(grid, 1, first);
+            ASSERT_NE(focusedTimeInput(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), "063000");
+            press(Qt::Key_Return);
+            EXPECT_TRUE(d->isVisible()) << "Return closed the window";
+            EXPECT_EQ(cellOf(grid, 1, first), "06:30:00");
+
+            clickCell(grid, 1, last);
+            ASSERT_NE(focusedTimeInput(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), "1145");
+            press(Qt::Key_Escape);
+            EXPECT_TRUE(d->isVisible()) << "Escape closed the window";
+            if (last != first) EXPECT_EQ(cellOf(grid, 1, last), "");
+            EXPECT_EQ(QApplication::focusWidget(), grid);
+
+            QStringList now;
+            for (int c = 0; c < grid->columnCount(); ++c) now << cellOf(grid, 0, c);
+            EXPECT_EQ(now, stored);
+            EXPECT_TRUE(TestPort().Boxes.isEmpty());
+            TestPort().Reset();
+        }();
+    }
+}
+
+// A time out of range is refused with Return and stays in its input to be put right; Escape then
+// gives it up: the cell keeps the stored time, the window stays open and stores that time.
+TEST_F(GridKeys, EscapeAfterARefusedTimeKeepsTheStoredTime) {
+    for (const TGridWindow& w : windows()) {
+        SCOPED_TRACE(w.name);
+        [&] {  // an ASSERT ends only this window's case
+            const std::unique_ptr<QDialog> d = w.open();
+            QTableWidget* grid = w.grid(*d);
+            const int column = w.timeColumns.first();
+            clickCell(grid, 0, column);
+            ASSERT_NE(focusedTimeInput(), nullptr);
+            QTest::keyClicks(QApplication::focusWidget(), "250000");
+            press(Qt::Key_Return);
+            EXPECT_TRUE(d->isVisible()) << "Return closed the window";
+            EXPECT_FALSE(TestPort().Boxes.isEmpty()) << "the time was not refused";
+            TestPort().Reset();
+            press(Qt::Key_Escape);
+            EXPECT_TRUE(d->isVisible()) << "Escape closed the window";
+            EXPECT_EQ(cellOf(grid, 0, column), w.storedTime);
+            EXPECT_TRUE(TestPort().Boxes.isEmpty());
+            w.close(*d);
+            EXPECT_FALSE(d->isVisible());
+            const QStringList rows = w.stored();
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_TRUE(rows.first().contains(w.storedTime)) << rows.first().toStdString();
+        }();
+    }
+}
+
+// Tab from the stored row's first cell walks through the grid and out of it to the window's next
+// field; Shift+Tab from the grid's cell leaves it backwards. Neither key closes the window.
+TEST_F(GridKeys, TabAndShiftTabLeaveEveryGrid) {
+    const auto inGrid = [](QTableWidget* grid) {
+        QWidget* f = QApplication::focusWidget();
+        return f == grid || grid->isAncestorOf(f);
+    };
+    for (const TGridWindow& w : windows()) {
+        SCOPED_TRACE(w.name);
+        [&] {  // an ASSERT ends only this window's case
+            {
+                const std::unique_ptr<QDialog> d = w.open();
+                QTableWidget* grid = w.grid(*d);
+                clickCell(grid, 0, 0);
+                if (qobject_cast<QAbstractItemView*>(QApplication::focusWidget()))
+                    press(Qt::Key_Escape);  // the list a click dropped down
+                int steps = 0;
+                while (inGrid(grid) && steps < 4 * grid->columnCount()) {
+                    press(Qt::Key_Tab);
+                    ++steps;
+                }
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_FALSE(inGrid(grid)) << "Tab stays in the grid";
+                EXPECT_TRUE(d->isAncestorOf(QApplication::focusWidget()));
+                EXPECT_TRUE(TestPort().Boxes.isEmpty());
+                TestPort().Reset();
+            }
+            {
+                const std::unique_ptr<QDialog> d = w.open();
+                QTableWidget* grid = w.grid(*d);
+                grid->setFocus(Qt::TabFocusReason);
+                grid->setCurrentCell(0, 0);
+                int steps = 0;
+                while (inGrid(grid) && steps < 4 * grid->columnCount()) {
+                    press(Qt::Key_Backtab, Qt::ShiftModifier);
+                    ++steps;
+                }
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_FALSE(inGrid(grid)) << "Shift+Tab stays in the grid";
+                EXPECT_TRUE(TestPort().Boxes.isEmpty());
+                TestPort().Reset();
+            }
+        }();
+    }
+}
+
 // A room controller whose week table has a comfort time on Monday.
 struct TRoom : TTQWWinHost {
     PPSObj obj = PPSObj::Make(std::make_unique<TPSObj>());
@@ -268,33 +381,35 @@ TEST_F(GridKeys, TheWeekTableIsEditedFromTheKeyboard) {
                                                                {Qt::Key_Space, {}}};
     for (const auto& [key, modifiers] : opens) {
         SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
-        TRoom room;
-        TTQWWinF d(room);
-        d.LoadFromObject(room.obj);
-        d.ShowMoreBtnClick();
-        d.show();
-        QApplication::setActiveWindow(&d);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-        const QString before = cellOf(d.SteGrid, 1, 1);
-        d.SteGrid->setFocus();
-        d.SteGrid->setCurrentCell(1, 1);
-        press(key, modifiers);
-        ASSERT_TRUE(d.HeatTimeCB->view()->isVisible());
-        QTest::keyClick(d.HeatTimeCB->view(), Qt::Key_Down);
-        QTest::keyClick(d.HeatTimeCB->view(), Qt::Key_Return);
-        const QString chosen = cellOf(d.SteGrid, 1, 1);
-        EXPECT_NE(chosen, before);
-        ASSERT_EQ(QApplication::focusWidget(), d.HeatTimeCB);
-        press(Qt::Key_Return);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_TRUE(d.HeatTimeCB->view()->isVisible());
-        QTest::keyClick(d.HeatTimeCB->view(), Qt::Key_Escape);
-        EXPECT_EQ(cellOf(d.SteGrid, 1, 1), chosen);
-        press(Qt::Key_Escape);
-        EXPECT_TRUE(d.isVisible());
-        EXPECT_FALSE(d.HeatTimeCB->isVisible());
-        EXPECT_EQ(cellOf(d.SteGrid, 1, 1), before);
-        EXPECT_EQ(QApplication::focusWidget(), d.SteGrid);
+        [&, key = key, modifiers = modifiers] {  // an ASSERT ends only this key's case
+            TRoom room;
+            TTQWWinF d(room);
+            d.LoadFromObject(room.obj);
+            d.ShowMoreBtnClick();
+            d.show();
+            QApplication::setActiveWindow(&d);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            const QString before = cellOf(d.SteGrid, 1, 1);
+            d.SteGrid->setFocus();
+            d.SteGrid->setCurrentCell(1, 1);
+            press(key, modifiers);
+            ASSERT_TRUE(d.HeatTimeCB->view()->isVisible());
+            QTest::keyClick(d.HeatTimeCB->view(), Qt::Key_Down);
+            QTest::keyClick(d.HeatTimeCB->view(), Qt::Key_Return);
+            const QString chosen = cellOf(d.SteGrid, 1, 1);
+            EXPECT_NE(chosen, before);
+            ASSERT_EQ(QApplication::focusWidget(), d.HeatTimeCB);
+            press(Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(d.HeatTimeCB->view()->isVisible());
+            QTest::keyClick(d.HeatTimeCB->view(), Qt::Key_Escape);
+            EXPECT_EQ(cellOf(d.SteGrid, 1, 1), chosen);
+            press(Qt::Key_Escape);
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_FALSE(d.HeatTimeCB->isVisible());
+            EXPECT_EQ(cellOf(d.SteGrid, 1, 1), before);
+            EXPECT_EQ(QApplication::focusWidget(), d.SteGrid);
+        }();
     }
 }
 

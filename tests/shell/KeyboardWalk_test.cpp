@@ -23,11 +23,19 @@
 #include "ShellFixture.h"
 #include "editing/RelObj.h"
 #include "editing/SelectObj.h"
+#include "engine/EngineGlobals.h"
+#include "engine/IntRunEngine.h"
+#include "link/IRTrans.h"
 #include "model/Items.h"
 #include "model/TimeSlots.h"
 #include "modules/IRModul.h"
 #include "modules/K8055.h"
+#include "view/AudioPlayer.h"
+#include "view/CommCon.h"
+#include "view/Debug.h"
 #include "view/GetBitMap.h"
+#include "view/HdwInterf.h"
+#include "view/IRTrans.h"
 #include "view/TQWWin.h"
 
 namespace {
@@ -233,6 +241,33 @@ TEST_F(KeyboardWalk, EveryWindowIsFilledAndLeftWithTheKeyboard) {
     for (const TWindowMaker& make : made) {
         const std::unique_ptr<QWidget> w = make();
         walk.walk(*w);
+    }
+    // The windows made by the run, by the interface windows and by the media service.
+    {
+        TIntRun run(SymbolTable);
+        TDebugF debugger(run);
+        walk.walk(debugger);
+    }
+    {
+        TIRTransLink link;
+        TIRTRansConF infrared(link);
+        walk.walk(infrared);
+        // The module editor, open as its new-module button opens it.
+        infrared.findChild<QWidget*>(QStringLiteral("EditPnl"))->show();
+        walk.walk(infrared);
+    }
+    {
+        TLanHostF lanHost;
+        walk.walk(lanHost);
+        THdwInterfF interfaces;
+        // The LAN unit editor, open as its new-unit button opens it.
+        interfaces.findChild<QWidget*>(QStringLiteral("WLANPnl"))->show();
+        interfaces.findChild<QWidget*>(QStringLiteral("WLIFInpPnl"))->show();
+        walk.walk(interfaces);
+    }
+    {
+        TAudioPlayerF player;
+        walk.walk(player);
     }
     TRoom room;
     {
