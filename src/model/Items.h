@@ -130,7 +130,7 @@ constexpr uint8_t kACodeDayChange = 16;
 constexpr uint8_t kACodeEventsOnly = 254;
 constexpr uint8_t kACodeStartStop = 255;
 
-// A flag of run work. Setting it puts its object on the work list of the pass that takes it
+// A flag of run work. Raising it puts its object on the work list of the pass that takes it
 // (model/WorkLists.h): whoever sets it, a setter, a handler, a window or a test, the pass finds
 // the object without walking the others. It reads as the byte it is.
 // Only its field makes one, and only `TPSObjRun` makes the field: a flag standing anywhere else
@@ -146,6 +146,10 @@ private:
     friend Field;
     TWorkFlag() = default;
     TWorkFlag(const TWorkFlag&) = default;
+    // Out of the way of the writes that keep the flag set, which are most of them: a counter's
+    // path stays short and keeps its registers.
+    [[gnu::cold, gnu::noinline]] void listObject() const;
+
     uint8_t value_ = 0;
 };
 
@@ -225,13 +229,21 @@ struct TPSObjRun : TSendReqFlag,
 template <class Field, TWorkList List>
 TWorkFlag<Field, List>& TWorkFlag<Field, List>::operator=(int value) {
     static_assert(std::is_standard_layout_v<Field> && sizeof(Field) == sizeof(TWorkFlag));
+    // A flag that was set already listed its object when it was raised, and a pass lets go of an
+    // object only when none of its flags asks for the pass any more (or when the pass cannot serve
+    // it until an edit, which lists the object again): a write that keeps the flag set, as every
+    // change of a waiting counter does, has no list work to do.
+    const bool raised = value_ == 0 && static_cast<uint8_t>(value) != 0;
     value_ = static_cast<uint8_t>(value);
-    if (value_ != 0) {
-        // The flag is the first and only member of its field: they share their address.
-        const Field& field = *reinterpret_cast<const Field*>(this);
-        WorkListOf(List).Mark(static_cast<const TPSObjRun&>(field).ObjIndex);
-    }
+    if (raised) listObject();
     return *this;
+}
+
+template <class Field, TWorkList List>
+void TWorkFlag<Field, List>::listObject() const {
+    // The flag is the first and only member of its field: they share their address.
+    const Field& field = *reinterpret_cast<const Field*>(this);
+    WorkListOf(List).Mark(static_cast<const TPSObjRun&>(field).ObjIndex);
 }
 
 // The project object: a device channel, sensor, value holder, text, button or macro.

@@ -10,6 +10,7 @@
 
 #include "TransferFixture.h"
 #include "engine/RunTick.h"
+#include "model/Items.h"
 #include "model/WorkLists.h"
 
 namespace {
@@ -56,6 +57,36 @@ TEST(IndexSet, TakesTheMarksInAscendingOrderAsAnOrderedSetDoes) {
         set.Clear();
         EXPECT_EQ(set.NextFrom(0), -1);
     }
+}
+
+// A flag lists its object when it is raised. Written again while it is set, as every change of a
+// counter on a waiting object writes it, it leaves the list as it is: a pass that let go of the
+// object meanwhile (one it cannot serve while the flag stays set) is not handed it again.
+TEST(WorkFlag, ListsItsObjectWhenRaisedNotWhenWrittenAgain) {
+    TPSObjRun run;
+    run.ObjIndex = 5;
+    ObjectTickWork.Clear();
+    SendPassWork.Clear();
+    run.Changed = 1;
+    run.SendReq = 1;
+    EXPECT_TRUE(ObjectTickWork.Contains(5));
+    EXPECT_TRUE(SendPassWork.Contains(5));
+    ObjectTickWork.Unmark(5);
+    SendPassWork.Unmark(5);
+    run.Changed = 1;
+    run.SendReq = 2;
+    EXPECT_FALSE(ObjectTickWork.Contains(5));
+    EXPECT_FALSE(SendPassWork.Contains(5));
+    run.Changed = 0;
+    run.SendReq = 0;
+    EXPECT_FALSE(ObjectTickWork.Contains(5));
+    EXPECT_FALSE(SendPassWork.Contains(5));
+    run.Changed = 1;
+    run.SendReq = 1;
+    EXPECT_TRUE(ObjectTickWork.Contains(5));
+    EXPECT_TRUE(SendPassWork.Contains(5));
+    ObjectTickWork.Clear();
+    SendPassWork.Clear();
 }
 
 // Records the redraws in their order.
