@@ -173,8 +173,9 @@ void BM_LoadProject(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The least a load can cost: the file read, each line unscrambled and split at its first "=" into
-// a key and a value text, kept in a list.
+// The least a load can cost: the file read and each line unscrambled and split at its first "="
+// into a key and a value, the value decoded from Latin-1 as the loader decodes it; the keys stay
+// bytes, as the loader matches them.
 void BM_LeanReadProject(benchmark::State& state) {
     buildLargeProject(static_cast<int>(state.range(0)));
     const QString file = folder().path() + "/Gross.SPG";
@@ -182,20 +183,27 @@ void BM_LeanReadProject(benchmark::State& state) {
     ResetProject();
     WaitForReleases();
     using namespace ProjectFormat;
+    // The key as its place in the unscrambled text, which all lines share.
     struct KeyValue {
-        QString key;
+        qsizetype keyAt;
+        qsizetype keyLength;
         QString value;
     };
+    std::vector<KeyValue> rows;
+    QByteArray keys;
     for (auto _ : state) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("no file");
         const QByteArray all = f.readAll();
-        std::vector<KeyValue> rows;
+        // One row table for all rounds: its first touch is a page fault per page on this
+        // machine, which is no cost of reading.
+        rows.clear();
         const qsizetype firstEnd = all.indexOf('\n');
         QByteArray first = all.first(firstEnd < 0 ? all.size() : firstEnd);
         if (first.endsWith('\r')) first.chop(1);
         const Header header = ParseHeader(first);
         QByteArray line;
+        keys.clear();
         for (qsizetype at = firstEnd + 1; firstEnd >= 0 && at < all.size();) {
             qsizetype end = all.indexOf('\n', at);
             if (end < 0) end = all.size();
@@ -203,11 +211,14 @@ void BM_LeanReadProject(benchmark::State& state) {
             if (raw.endsWith('\r')) raw.chop(1);
             UnscrambleProjectLine(raw, line, header);
             const qsizetype eq = line.indexOf('=');
-            rows.push_back({QString::fromLatin1(eq < 0 ? line : line.first(eq)),
+            const qsizetype keyLength = eq < 0 ? line.size() : eq;
+            rows.push_back({keys.size(), keyLength,
                             eq < 0 ? QString() : QString::fromLatin1(line.sliced(eq + 1))});
+            keys.append(line.constData(), keyLength);
             at = end + 1;
         }
         benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(keys.data());
     }
 }
 BENCHMARK(BM_LeanReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -97,9 +97,6 @@ extern TModuleFailureDetector ModuleFailure;
 // Infrared output (engine/IRCodes.cpp).
 // The infrared-output switch of the run: on while a run with infrared objects is active.
 extern bool IROutputOn;
-// "Keine Verbindung mit Hardware herstellen" keeps the transceivers of a run's infrared objects
-// off, as it keeps the radio units and the boards off: said in the caption while the run lasts.
-extern bool IRHeldOff;
 
 // The random source of the presence simulation: the system's, or a seeded one that tests set.
 uint32_t PresenceRandom(uint32_t bound);

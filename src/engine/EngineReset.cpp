@@ -22,7 +22,6 @@ void ResetEngineGlobals() {
     ResetTransferGlobals();
     SetMacroClock({});
     IROutputOn = false;
-    IRHeldOff = false;
 }
 
 // The layer's reset joins ResetProgramState. The layer's link options name this flag, so that

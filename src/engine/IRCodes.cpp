@@ -10,7 +10,6 @@
 #include "model/Settings.h"
 
 bool IROutputOn = false;
-bool IRHeldOff = false;
 
 namespace {
 constexpr int kInputBit = 2;
@@ -57,11 +56,11 @@ bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString
     return false;
 }
 
-void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values) {
+void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values, bool heldOff) {
     if (!IRTransLink || IRTransLink->Learning()) return;
     // Under the hardware switch a learning during the run may start the server; what it receives
     // beyond its own key is no input of the run.
-    if (IRHeldOff) {
+    if (heldOff) {
         IRTransLink->ClearReceiveText();
         return;
     }
@@ -109,9 +108,9 @@ bool RunLinkInUse() {
     return ESInfo.InterfaceFound || IROutputOn;
 }
 
-void StartInfraredRun(const TStrList<PPSObj>& objects) {
+void StartInfraredRun(const TStrList<PPSObj>& objects, bool& heldOff) {
     IROutputOn = false;
-    IRHeldOff = false;
+    heldOff = false;
     bool any = false;
     for (int i = 0; i < objects.Count() && !any; ++i)
         if (const TPSObj* obj = RunObjectAt(objects, i)) any = infraredDevice(*obj) != nullptr;
@@ -119,7 +118,7 @@ void StartInfraredRun(const TStrList<PPSObj>& objects) {
     // The transceivers are hardware on the network like the LAN units, which the switch keeps
     // off as well; the user must not look for why the keys do nothing.
     if (EinstData.CONHDW) {
-        IRHeldOff = true;
+        heldOff = true;
         LogEvent(QStringLiteral(" Keine Verbindung mit Hardware: Infrarot aus"));
         // A learning may have left the server running, with keys it received: neither reaches
         // the run.
@@ -134,8 +133,8 @@ void StartInfraredRun(const TStrList<PPSObj>& objects) {
     IROutputOn = true;
 }
 
-void EndInfraredRun() {
+void EndInfraredRun(bool& heldOff) {
     IROutputOn = false;
-    IRHeldOff = false;
+    heldOff = false;
     if (IRTransLink) IRTransLink->StopServer();
 }

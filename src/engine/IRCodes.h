@@ -30,8 +30,9 @@ std::vector<std::pair<QString, QString>> IRTransceiversOf(const QString& dzInfo)
 // remote + " [" + address + "]".
 bool IRDeviceListens(const QString& dzInfo, const QString& remote, const QString& address);
 
-// Takes the received datagrams of the transceiver link and matches them one by one.
-void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values);
+// Takes the received datagrams of the transceiver link and matches them one by one; while the run
+// holds infrared off (`heldOff`) it drops them.
+void ProcessIRInput(const TStrList<PPSObj>& objects, TValueSink& values, bool heldOff);
 // One datagram "remote,command" from the transceiver at `entry.Sender` into the states of the
 // matching input objects.
 void MatchIRInput(const TStrList<PPSObj>& objects, TValueSink& values, const TIRReceived& entry);
@@ -44,6 +45,7 @@ bool RunLinkInUse();
 
 // At run start: with infrared objects in the run, the transceiver link's server starts and the
 // output switch goes on; with "Keine Verbindung mit Hardware herstellen" neither, and one log
-// line and the caption say so. At run end both stop.
-void StartInfraredRun(const TStrList<PPSObj>& objects);
-void EndInfraredRun();
+// line and the caption say so (`heldOff`, the run's `TRunWideState::IRHeldOff`). At run end both
+// stop.
+void StartInfraredRun(const TStrList<PPSObj>& objects, bool& heldOff);
+void EndInfraredRun(bool& heldOff);

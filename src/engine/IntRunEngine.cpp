@@ -19,6 +19,7 @@ TEngineServices noServices;
 TIntRun::TIntRun(TSymbolTable& symbols)
     : Symbols(symbols), Notifier(&noNotifier), Debugger(&noDebugger), Services(&noServices) {
     History = &noHistory;
+    InstallWorkLists(&WorkLists);
     // Made in the order in which they reach one another directly; the calls between the receive
     // dispatch, the send loop and the thermostat traffic go through the engine's faces.
     Macros = std::make_unique<TMacroMachine>(TMacroRun{.Symbols = Symbols,
@@ -91,7 +92,8 @@ TReceiveDispatch::Run TIntRun::ReceiveParts() {
             .RunState = *this,
             .ObjErrorCount = ObjErrorCount,
             .LastErrorObjIdx = LastErrorObjIdx,
-            .ErrorMacroIdx = ErrorMacroIdx};
+            .ErrorMacroIdx = ErrorMacroIdx,
+            .IRHeldOff = IRHeldOff};
 }
 
 TSendLoop::Run TIntRun::SendParts() {
@@ -104,7 +106,8 @@ TSendLoop::Run TIntRun::SendParts() {
             .Services = Services,
             .RunState = *this,
             .Paused = Paused,
-            .ObjErrorCount = ObjErrorCount};
+            .ObjErrorCount = ObjErrorCount,
+            .SendPassWork = WorkLists.SendPass};
 }
 
 TThermostatTraffic::Run TIntRun::ThermostatParts() {
@@ -134,7 +137,8 @@ TRunTick::Run TIntRun::tickParts() {
             .EndRequested = EndRequested,
             .StepSecond = StepSecond,
             .StepTime = StepTime,
-            .StepTimeText = StepTimeText};
+            .StepTimeText = StepTimeText,
+            .ObjectTickWork = WorkLists.ObjectTick};
 }
 
 TRunControl::Run TIntRun::controlParts() {
@@ -154,6 +158,7 @@ TRunControl::Run TIntRun::controlParts() {
 }
 
 TIntRun::~TIntRun() {
+    if (InstalledWorkLists() == &WorkLists) InstallWorkLists(nullptr);
     releaseStream();
 }
 

@@ -75,14 +75,13 @@ bool localUnitOpen() {
 
 // The work lists of the object tick and the send pass as exactly the objects of the run that wait
 // for them, by their positions in the run's list.
-void ListWaitingObjects(const TStrList<PPSObj>& objects) {
-    ObjectTickWork.Clear();
-    SendPassWork.Clear();
+void ListWaitingObjects(const TStrList<PPSObj>& objects, TRunWorkLists& lists) {
+    lists.Clear();
     for (int i = 0; i < objects.Count(); ++i) {
         const TPSObj* obj = RunObjectAt(objects, i);
         if (!obj) continue;
-        if (WaitsForObjectTick(*obj)) ObjectTickWork.Mark(i);
-        if (WaitsForSendPass(*obj)) SendPassWork.Mark(i);
+        if (WaitsForObjectTick(*obj)) lists.ObjectTick.Mark(i);
+        if (WaitsForSendPass(*obj)) lists.SendPass.Mark(i);
     }
 }
 }  // namespace
@@ -141,7 +140,7 @@ int16_t TRunControl::StartRun(TCompileErrorRecord& error) {
         // polling, nor load their driver a second time at the next start.
         if (!EinstData.CONHDW && CommK8055F && CommK8055F->OpenK8055Boards())
             ESInfo.InterfaceFound = true;
-        StartInfraredRun(run_.RunObjectList);
+        StartInfraredRun(run_.RunObjectList, run_.State.IRHeldOff);
     }
     run_.View->UpdateCaption();
     if (result == kStartRunning) run_.RunState.Notify(TRunChange::Running);
@@ -324,7 +323,7 @@ void TRunControl::PrepareObjects() {
 
     // The work lists hold what waits as the run starts: the first drawing of every display, and
     // what was left to a thermostat by the last run.
-    ListWaitingObjects(run_.RunObjectList);
+    ListWaitingObjects(run_.RunObjectList, run_.State.WorkLists);
 
     // 4. and 5. The run state from the start; the first view.
     ResetRunState();
@@ -543,7 +542,7 @@ bool TRunControl::StopExecution() {
     // 11. to 13. The rain counters, the K8055 boards and the infrared link.
     SaveRainCounters();
     if (CommK8055F) CommK8055F->CloseK8055Boards();
-    EndInfraredRun();
+    EndInfraredRun(run_.State.IRHeldOff);
     run_.RunState.Notify(TRunChange::Figures);
     LogEvent(QStringLiteral(" Ausführung beendet"));
     // 14. and 15. The history and the input and output log close.
@@ -552,8 +551,7 @@ bool TRunControl::StopExecution() {
     CloseIOLog();
     run_.RunState.Notify(TRunChange::Ended);
     // Nothing waits for the passes of an ended run; the next run lists its own.
-    ObjectTickWork.Clear();
-    SendPassWork.Clear();
+    run_.State.WorkLists.Clear();
     return true;
 }
 

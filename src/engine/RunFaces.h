@@ -42,6 +42,12 @@ struct TRunWideState {
     // The macro that the receive dispatch queues when a device reports an error (FEHLERBEHANDLUNG);
     // -1 none. Cleared at every run start.
     int32_t ErrorMacroIdx = -1;
+    // The objects that wait for the object tick and for the send pass; the engine installs them
+    // for the model's flags and edits while it lives.
+    TRunWorkLists WorkLists;
+    // The run started under the hardware switch with infrared objects: the transceivers stay off
+    // and what the link receives is no input of the run.
+    bool IRHeldOff = false;
 };
 
 // The transport the run talks through, or null.

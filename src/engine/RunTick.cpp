@@ -365,10 +365,10 @@ void TRunTick::ObjectTick() {
     // The objects that wait, in the order of the object list: one marked during the pass behind
     // the object at hand waits for the next pass, one marked ahead of it is visited in this one,
     // as a walk over the whole list would do.
-    for (int i = ObjectTickWork.NextFrom(0); i >= 0; i = ObjectTickWork.NextFrom(i + 1)) {
+    for (int i = run_.ObjectTickWork.NextFrom(0); i >= 0; i = run_.ObjectTickWork.NextFrom(i + 1)) {
         TPSObj* obj = run_.RunObject(i);
         if (!obj) {
-            ObjectTickWork.Unmark(i);
+            run_.ObjectTickWork.Unmark(i);
             continue;
         }
         // 1. A status query without reply.
@@ -407,7 +407,7 @@ void TRunTick::ObjectTick() {
         UpdateObjectDisplay(i);
         // Marked again by the flag that sets it waiting again.
         if (const TPSObj* after = run_.RunObject(i); !after || !WaitsForObjectTick(*after))
-            ObjectTickWork.Unmark(i);
+            run_.ObjectTickWork.Unmark(i);
     }
     ErrorObjectText.clear();
     if (RunLinkInUse() && MayRun(TRunWork::Send, run_.Macros->MacroRunning))

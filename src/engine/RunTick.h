@@ -49,6 +49,7 @@ public:
         int16_t& StepSecond;
         TDateTime& StepTime;
         QString& StepTimeText;
+        TIndexSet& ObjectTickWork;
         TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
         TCommConF* Transport() const { return Link.Transport(); }
     };

@@ -67,7 +67,7 @@ TReceiveDispatch::TReceiveDispatch(const Run& run) : run_(run) {}
 
 void TReceiveDispatch::PollInput() {
     if (IRTransLink && IRTransLink->ReceiveWaiting())
-        ProcessIRInput(run_.RunObjectList, *run_.Macros);
+        ProcessIRInput(run_.RunObjectList, *run_.Macros, run_.IRHeldOff);
     for (int i = 0; i < kPollBurst; ++i)
         if (!ReceiveTelegrams()) break;
 }

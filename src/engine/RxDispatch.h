@@ -33,6 +33,7 @@ public:
         int32_t& ObjErrorCount;
         int32_t& LastErrorObjIdx;
         const int32_t& ErrorMacroIdx;
+        const bool& IRHeldOff;
         TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
         TCommConF* Transport() const { return Link.Transport(); }
     };

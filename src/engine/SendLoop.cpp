@@ -116,7 +116,7 @@ void TSendLoop::SendWaitingFrames() {
     // Each waiting frame needs one spacing; a telegram received meanwhile may restart one, so
     // twice as much, and never longer than that.
     int waiting = 0;
-    for (int i = SendPassWork.NextFrom(0); i >= 0; i = SendPassWork.NextFrom(i + 1)) {
+    for (int i = run_.SendPassWork.NextFrom(0); i >= 0; i = run_.SendPassWork.NextFrom(i + 1)) {
         const TPSObj* obj = run_.RunObject(i);
         if (obj && (obj->Run.SendReq || obj->Run.TqwSendReq) &&
             SendsOutput(*obj, obj->DevHandle.Get(), false))
@@ -151,15 +151,16 @@ void TSendLoop::SendPendingTelegrams() {
     // The objects that wait, in the order of the object list (see `TRunTick::ObjectTick`). An
     // object leaves the list when it no longer waits, after its visit, whichever way that ends.
     struct Visit {
+        TIndexSet& list;
         const int index;
         const TPSObj* obj;
         ~Visit() {
-            if (!obj || !WaitsForSendPass(*obj)) SendPassWork.Unmark(index);
+            if (!obj || !WaitsForSendPass(*obj)) list.Unmark(index);
         }
     };
-    for (int i = SendPassWork.NextFrom(0); i >= 0; i = SendPassWork.NextFrom(i + 1)) {
+    for (int i = run_.SendPassWork.NextFrom(0); i >= 0; i = run_.SendPassWork.NextFrom(i + 1)) {
         TPSObj* obj = run_.RunObject(i);
-        const Visit visit{i, obj};
+        const Visit visit{run_.SendPassWork, i, obj};
         TDevice* dev = obj ? obj->DevHandle.Get() : nullptr;
         // 1. Output objects only.
         if (!obj || !SendsOutput(*obj, dev, infraredOnly)) continue;

@@ -72,6 +72,7 @@ public:
         TRunNotifier& RunState;
         const bool& Paused;
         int32_t& ObjErrorCount;
+        TIndexSet& SendPassWork;
         TPSObj* RunObject(int objIndex) const { return RunObjectAt(RunObjectList, objIndex); }
         TCommConF* Transport() const { return Link.Transport(); }
     };

@@ -243,7 +243,7 @@ template <class Field, TWorkList List>
 void TWorkFlag<Field, List>::listObject() const {
     // The flag is the first and only member of its field: they share their address.
     const Field& field = *reinterpret_cast<const Field*>(this);
-    WorkListOf(List).Mark(static_cast<const TPSObjRun&>(field).ObjIndex);
+    MarkRunWork(List, static_cast<const TPSObjRun&>(field).ObjIndex);
 }
 
 // The project object: a device channel, sensor, value holder, text, button or macro.

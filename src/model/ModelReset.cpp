@@ -40,8 +40,7 @@ void ResetModelGlobals() {
     FreeProjectLists();
     InitPSALLDEF();
     ResetProjectEdits();
-    ObjectTickWork.Clear();
-    SendPassWork.Clear();
+    if (TRunWorkLists* lists = InstalledWorkLists()) lists->Clear();
     ExecRunning = false;
     ExecStopped = false;
     UserRights = 0;

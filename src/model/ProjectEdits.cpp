@@ -185,8 +185,7 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
     if (!changed || IsModuleEditCopy(obj)) return;
     noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
     // An edit can make a running object an output or a display: both passes look at it again.
-    ObjectTickWork.Mark(obj.Run.ObjIndex);
-    SendPassWork.Mark(obj.Run.ObjIndex);
+    MarkRunWorkBoth(obj.Run.ObjIndex);
 }
 
 bool ApplyModuleEdit(TModuleEdit& edit) {
@@ -217,8 +216,7 @@ bool ApplyModuleEdit(TModuleEdit& edit) {
         }
         eachModuleObjectField(take, *live, part.before, *after);
         // As with the object editor's edit: a running object is looked at again by both passes.
-        ObjectTickWork.Mark(live->Run.ObjIndex);
-        SendPassWork.Mark(live->Run.ObjIndex);
+        MarkRunWorkBoth(live->Run.ObjIndex);
         const auto placements =
             std::min({live->Plan.size(), part.before.Plan.size(), after->Plan.size()});
         for (qsizetype i = 0; i < placements; ++i) {

@@ -1,11 +1,7 @@
-// The run's work lists: the index set behind them (marks, the ascending walk over the marks) and
-// the two program-wide lists.
+// The run's work lists: the index set behind them (marks, the ascending walk over the marks).
 #include "model/WorkLists.h"
 
 #include <bit>
-
-TIndexSet ObjectTickWork;
-TIndexSet SendPassWork;
 
 void TIndexSet::grow(size_t word) {
     words_.resize(word + 1, 0);

@@ -34,13 +34,40 @@ private:
 // Which pass a flag of run work asks for.
 enum class TWorkList : uint8_t { ObjectTick, SendPass };
 
-// The work lists of the run, by object index (`TPSObjRun::ObjIndex`, the position in the run's
-// object list). The flags of `TPSObjRun` mark their object when they are set; the passes take the
-// objects in index order and let go of those that no longer wait. Program-wide, as the run is: a
-// mark made between runs is harmless, and the run start lists everything that waits.
-extern TIndexSet ObjectTickWork;
-extern TIndexSet SendPassWork;
+// The work lists of a run, by object index (`TPSObjRun::ObjIndex`, the position in the run's
+// object list). The run engine owns them in its run-wide state; the flags of `TPSObjRun` and the
+// model's edits mark their object on the lists the engine installed; the passes take the objects
+// in index order and let go of those that no longer wait.
+struct TRunWorkLists {
+    TIndexSet ObjectTick;
+    TIndexSet SendPass;
+    TIndexSet& Of(TWorkList list) { return list == TWorkList::ObjectTick ? ObjectTick : SendPass; }
+    void Clear() {
+        ObjectTick.Clear();
+        SendPass.Clear();
+    }
+};
 
-inline TIndexSet& WorkListOf(TWorkList list) {
-    return list == TWorkList::ObjectTick ? ObjectTickWork : SendPassWork;
+namespace work_lists_detail {
+inline TRunWorkLists* installed = nullptr;
+}
+
+// The lists of the engine that lives, or null while none does. A mark made with no lists goes
+// nowhere: the run start lists every object that waits (the engine's `ListWaitingObjects`).
+inline TRunWorkLists* InstalledWorkLists() {
+    return work_lists_detail::installed;
+}
+// Installs the lists of an engine (null: none); the engine installs its own while it lives.
+inline void InstallWorkLists(TRunWorkLists* lists) {
+    work_lists_detail::installed = lists;
+}
+inline void MarkRunWork(TWorkList list, int index) {
+    if (TRunWorkLists* lists = InstalledWorkLists()) lists->Of(list).Mark(index);
+}
+// An edit of a running object: both passes look at it again.
+inline void MarkRunWorkBoth(int index) {
+    if (TRunWorkLists* lists = InstalledWorkLists()) {
+        lists->ObjectTick.Mark(index);
+        lists->SendPass.Mark(index);
+    }
 }

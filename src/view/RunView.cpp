@@ -758,7 +758,7 @@ void TRunView::UpdateCaption() {
         caption += QStringLiteral(" [Ausführung gestoppt]");
     else if (!ESInfo.InterfaceFound)
         caption += QStringLiteral(" [keine Schnittstelle aktiv]");
-    if (IRHeldOff) caption += QStringLiteral(" [Infrarot aus]");
+    if (engine_.IRHeldOff) caption += QStringLiteral(" [Infrarot aus]");
     form_.setWindowTitle(caption);
 }
 

@@ -43,7 +43,7 @@ protected:
         link = std::make_unique<TIRTransLink>();
     }
     void TearDown() override {
-        EndInfraredRun();
+        EndInfraredRun(engine->IRHeldOff);
         link.reset();
         TransferTest::TearDown();
     }
@@ -64,7 +64,7 @@ TEST_F(IRCodesRun, AKeyFromAListedTransceiverSetsItsInputObjects) {
     infrared("Fernseher", 2, "tv [127.0.0.1]", true);
     infrared("Anderer", 2, "xtv [127.0.0.1]");
     compileRun();
-    StartInfraredRun(engine->RunObjectList);
+    StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
     ASSERT_TRUE(IROutputOn);
     ASSERT_TRUE(link->Active());
     // Two entries of the same transceiver are handled in their order.
@@ -76,7 +76,7 @@ TEST_F(IRCodesRun, AKeyFromAListedTransceiverSetsItsInputObjects) {
     EXPECT_EQ(value("Anderer"), 0);
     EXPECT_TRUE(queued("Fernseher"));
     EXPECT_FALSE(link->ReceiveWaiting());
-    EndInfraredRun();
+    EndInfraredRun(engine->IRHeldOff);
     EXPECT_FALSE(link->Active());
     EXPECT_FALSE(IROutputOn);
 }
@@ -87,19 +87,19 @@ TEST_F(IRCodesRun, TheHardwareSwitchKeepsInfraredOffAndSaysSoOnce) {
     EinstData.CONHDW = true;
     add("Nur");
     compileRun();
-    StartInfraredRun(engine->RunObjectList);
-    EXPECT_FALSE(IRHeldOff);
+    StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
+    EXPECT_FALSE(engine->IRHeldOff);
     EXPECT_TRUE(MessageLines().filter("Infrarot").isEmpty());
 
     infrared("Fernseher", 2, "tv [127.0.0.1]", true);
     compileRun();
-    StartInfraredRun(engine->RunObjectList);
+    StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
     EXPECT_FALSE(link->Active());
     EXPECT_FALSE(IROutputOn);
-    EXPECT_TRUE(IRHeldOff);
+    EXPECT_TRUE(engine->IRHeldOff);
     EXPECT_EQ(MessageLines().filter("Keine Verbindung mit Hardware: Infrarot").size(), 1);
-    EndInfraredRun();
-    EXPECT_FALSE(IRHeldOff);
+    EndInfraredRun(engine->IRHeldOff);
+    EXPECT_FALSE(engine->IRHeldOff);
 }
 
 // A learning left the server running with a key it received; a run under the hardware switch ends
@@ -119,7 +119,7 @@ TEST_F(IRCodesRun, TheHardwareSwitchEndsAServerALearningLeftRunning) {
 
     EinstData.CONHDW = true;
     compileRun();
-    StartInfraredRun(engine->RunObjectList);
+    StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
     EXPECT_FALSE(link->Active());
     engine->Receive->PollInput();
     EXPECT_EQ(value("Fernseher"), 0);
@@ -165,7 +165,7 @@ TEST_F(IRCodesRun, ASemicolonInADatagramIsPartOfItsKey) {
     infrared("Fernseher", 2, "tv [127.0.0.1]");
     infrared("Nachbar", 2, "tv [10.9.9.9]");
     compileRun();
-    StartInfraredRun(engine->RunObjectList);
+    StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
     ASSERT_TRUE(link->Active());
     for (const char* key : {"tv,off;@10.9.9.9,tv,play", "tv,play;", "x;@10.9.9.9,tv,play"})
         peer.writeDatagram(key, QHostAddress(QStringLiteral("127.0.0.1")), link->LocalPort());
@@ -186,7 +186,7 @@ TEST_F(IRCodesRun, AStateChangeIsSentToEveryTransceiverOfTheDevice) {
     TPSObj* o = infrared("Verstaerker", 1, "amp [127.0.0.1];zweit [127.0.0.1]");
     compileRun();
     openUsb();
-    StartInfraredRun(engine->RunObjectList);
+    StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
     engine->Macros->SetVarValue(o->Run.OwnSym, 1, 1, kNoQueueNoSend);
     o->Run.SendReq = 1;
     engine->Send->SendPendingTelegrams();

@@ -63,30 +63,48 @@ TEST(IndexSet, TakesTheMarksInAscendingOrderAsAnOrderedSetDoes) {
 // counter on a waiting object writes it, it leaves the list as it is: a pass that let go of the
 // object meanwhile (one it cannot serve while the flag stays set) is not handed it again.
 TEST(WorkFlag, ListsItsObjectWhenRaisedNotWhenWrittenAgain) {
+    TRunWorkLists lists;
+    TRunWorkLists* const before = InstalledWorkLists();
+    InstallWorkLists(&lists);
     TPSObjRun run;
     run.ObjIndex = 5;
-    ObjectTickWork.Clear();
-    SendPassWork.Clear();
     run.Changed = 1;
     run.SendReq = 1;
-    EXPECT_TRUE(ObjectTickWork.Contains(5));
-    EXPECT_TRUE(SendPassWork.Contains(5));
-    ObjectTickWork.Unmark(5);
-    SendPassWork.Unmark(5);
+    EXPECT_TRUE(lists.ObjectTick.Contains(5));
+    EXPECT_TRUE(lists.SendPass.Contains(5));
+    lists.ObjectTick.Unmark(5);
+    lists.SendPass.Unmark(5);
     run.Changed = 1;
     run.SendReq = 2;
-    EXPECT_FALSE(ObjectTickWork.Contains(5));
-    EXPECT_FALSE(SendPassWork.Contains(5));
+    EXPECT_FALSE(lists.ObjectTick.Contains(5));
+    EXPECT_FALSE(lists.SendPass.Contains(5));
     run.Changed = 0;
     run.SendReq = 0;
-    EXPECT_FALSE(ObjectTickWork.Contains(5));
-    EXPECT_FALSE(SendPassWork.Contains(5));
+    EXPECT_FALSE(lists.ObjectTick.Contains(5));
+    EXPECT_FALSE(lists.SendPass.Contains(5));
     run.Changed = 1;
     run.SendReq = 1;
-    EXPECT_TRUE(ObjectTickWork.Contains(5));
-    EXPECT_TRUE(SendPassWork.Contains(5));
-    ObjectTickWork.Clear();
-    SendPassWork.Clear();
+    EXPECT_TRUE(lists.ObjectTick.Contains(5));
+    EXPECT_TRUE(lists.SendPass.Contains(5));
+    InstallWorkLists(before);
+}
+
+// The lists are the engine's: a raised flag lands on the lists of the engine that lives, and once
+// that engine is gone a flag raised meets no list of it (a freed one would be written here).
+TEST(WorkFlag, ListsOnTheLiveEngineOnly) {
+    TPSObjRun run;
+    run.ObjIndex = 3;
+    auto engine = std::make_unique<TIntRun>(SymbolTable);
+    run.Changed = 1;
+    run.SendReq = 1;
+    EXPECT_TRUE(engine->WorkLists.ObjectTick.Contains(3));
+    EXPECT_TRUE(engine->WorkLists.SendPass.Contains(3));
+    run.Changed = 0;
+    run.SendReq = 0;
+    engine.reset();
+    run.Changed = 1;
+    run.SendReq = 1;
+    EXPECT_EQ(InstalledWorkLists(), nullptr);
 }
 
 // Records the redraws in their order.
@@ -256,8 +274,8 @@ protected:
             clock->Advance(std::uniform_int_distribution<int>(0, 900)(rng));
             if (walk) {
                 for (int i = 0; i < engine->RunObjectList.Count(); ++i) {
-                    ObjectTickWork.Mark(i);
-                    SendPassWork.Mark(i);
+                    engine->WorkLists.ObjectTick.Mark(i);
+                    engine->WorkLists.SendPass.Mark(i);
                 }
             }
             engine->Tick->Timer2Timer();

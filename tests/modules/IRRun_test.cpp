@@ -33,7 +33,7 @@ protected:
         IRTransLink = link.get();
     }
     void TearDown() override {
-        EndInfraredRun();
+        EndInfraredRun(engine->IRHeldOff);
         IRTransLink = nullptr;
         link.reset();
         TransferTest::TearDown();
@@ -51,7 +51,8 @@ TEST_F(IRRun, ALearntKeyIsSentToTheTransceiverWhenAMacroPressesIt) {
         form.show();
         form.SteGrid->setCurrentCell(1, 1);  // "Laut"
         QTimer::singleShot(150, [this] {
-            peer.writeDatagram("Wohnzimmer,vol_up_01\r\n", QHostAddress(QStringLiteral("127.0.0.1")),
+            peer.writeDatagram("Wohnzimmer,vol_up_01\r\n",
+                               QHostAddress(QStringLiteral("127.0.0.1")),
                                static_cast<quint16>(EinstData.IRTRANSPTE));
         });
         form.RcvCodeBtn->click();
@@ -64,7 +65,7 @@ TEST_F(IRRun, ALearntKeyIsSentToTheTransceiverWhenAMacroPressesIt) {
 
     compileRun();
     openUsb();
-    StartInfraredRun(engine->RunObjectList);
+    StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
     ASSERT_TRUE(IROutputOn);
     run("Knopf");
     engine->Send->SendPendingTelegrams();
@@ -86,7 +87,7 @@ TEST_F(IRRun, ALearntKeyIsSentToTheTransceiverWhenAMacroPressesIt) {
 TEST_F(IRRun, ARunThatPollsTheTransceiversLeavesTheKeyToTheLearning) {
     const PPSModul tv = CreateIRDeviceModule("Fernseher", IRPresetKeys(true, false, false));
     compileRun();
-    StartInfraredRun(engine->RunObjectList);
+    StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
     ASSERT_TRUE(link->Active());
     QTimer tick;  // the run's tick, polling the transceivers
     tick.setInterval(10);
