@@ -143,8 +143,8 @@ TEST_F(IRCodesRun, TheHardwareSwitchToggledBetweenRunsHoldsOnlyTheRunsUnderIt) {
         SCOPED_TRACE(held ? "under the switch" : "without it");
         EinstData.CONHDW = held;
         compileRun();
-        StartInfraredRun(engine->RunObjectList);
-        EXPECT_EQ(IRHeldOff, held);
+        StartInfraredRun(engine->RunObjectList, engine->IRHeldOff);
+        EXPECT_EQ(engine->IRHeldOff, held);
         ASSERT_EQ(link->Active(), !held);
         if (!held) {
             peer.writeDatagram("tv,play", QHostAddress(QStringLiteral("127.0.0.1")),
@@ -154,7 +154,7 @@ TEST_F(IRCodesRun, TheHardwareSwitchToggledBetweenRunsHoldsOnlyTheRunsUnderIt) {
         engine->Receive->PollInput();
         EXPECT_EQ(value("Fernseher"), held ? 0 : 1);
         EXPECT_EQ(queued("Fernseher"), !held);
-        EndInfraredRun();
+        EndInfraredRun(engine->IRHeldOff);
         EXPECT_FALSE(link->Active());
     }
 }
