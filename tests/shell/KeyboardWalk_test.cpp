@@ -189,9 +189,15 @@ struct TWalk {
         SCOPED_TRACE(window.objectName().toStdString());
         for (const QString& c : altClashes(window)) clashes.insert(c);
         deleting << deletingDefaults(window);
-        window.show();
-        QApplication::setActiveWindow(&window);
-        if (!QTest::qWaitForWindowActive(&window)) {
+        // A loaded machine can be slow to activate a window, and a message window hides itself on
+        // its own timer: ask again before calling it a window that never becomes active.
+        bool active = false;
+        for (int attempt = 0; attempt < 3 && !active; ++attempt) {
+            window.show();
+            QApplication::setActiveWindow(&window);
+            active = QTest::qWaitForWindowActive(&window);
+        }
+        if (!active) {
             ADD_FAILURE() << "does not become active";
             return;
         }
