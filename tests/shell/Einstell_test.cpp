@@ -631,7 +631,10 @@ TEST_F(Settings, PageEditsAreToldByNameOnceMadeAndOnlyWhenSomethingChanged) {
 TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     object("Nacht", "Makro", kArtMacro);
     int opened = 0;
-    windows.editSettingsObject = [&](QWidget*, TPSObj&, bool macroPage) { opened += macroPage; };
+    fakeObjectEditor([&](QWidget*, TPSObj&, const TObjectEditorStart& start) {
+        opened += start.Page == 1;
+        return TObjectEditorResult::Cancelled;
+    });
     show();
     w->ExecEinst->MakroLB->setCurrentRow(0);
     UserRights = Rights::Macros;
@@ -640,6 +643,30 @@ TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     UserRights = 0;
     w->ExecEinst->EditMakroBtnClick();
     EXPECT_EQ(opened, 1);
+}
+
+// Locked object settings keep the object editor shut from the settings window as from every
+// other window: "Bearbeiten" on the objects page and on the macros page opens nothing.
+TEST_F(Settings, LockedObjectSettingsKeepTheEditorShut) {
+    object("Licht");
+    object("Nacht", "Makro", kArtMacro);
+    int opened = 0;
+    fakeObjectEditor([&](QWidget*, TPSObj&, const TObjectEditorStart&) {
+        ++opened;
+        return TObjectEditorResult::Cancelled;
+    });
+    show();
+    w->Objects->ObjLB->setCurrentRow(0);
+    w->ExecEinst->MakroLB->setCurrentRow(0);
+    UserRights = Rights::ObjectSettings;
+    w->Objects->ObjBearbBtnClick();
+    w->ExecEinst->EditMakroBtnClick();
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    UserRights = 0;
+    w->Objects->ObjBearbBtnClick();
+    w->ExecEinst->EditMakroBtnClick();
+    EXPECT_EQ(opened, 2);
 }
 
 TEST_F(Settings, SunDisplayBoxesMakeAndRemoveTheirObjects) {
