@@ -19,9 +19,8 @@ void InstallObjectEditorPort(TObjectEditorPort* port) {
 }
 
 TObjectEditorResult OpenObjectEditor(QWidget* owner, TPSObj& obj, const TObjectEditorStart& start) {
-    // These two keep the editor shut whoever opens it; the other bits hide or lock single pages
-    // in it.
-    if (IsLocked(Rights::Macros | Rights::ObjectSettings)) return TObjectEditorResult::Refused;
+    // The other bits hide or lock single pages in the editor itself.
+    if (IsLocked(start.LockedBy)) return TObjectEditorResult::Refused;
     TObjectEditorPort& port = objectEditorPort ? *objectEditorPort : ObjectEditorDialog();
     return port.ShowEditor(owner, obj, start);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/Password.h"
+
 class QWidget;
 class TPSObj;
 class TEditMakroF;
@@ -44,11 +46,15 @@ struct TObjectEditorStart {
     std::optional<uint8_t> Page;
     int16_t ErrCode = 0;  // 0, a negative compile error shown at ErrPos, or 1 (the line selected)
     uint16_t ErrPos = 0;
+    // The rights bits that keep the editor shut. The settings window's pages disable their own
+    // buttons under the macro lock and open the editor under the object-settings lock, where it
+    // shows without its general page.
+    uint32_t LockedBy = Rights::Macros | Rights::ObjectSettings;
 };
 
 // The program's one way into the object editor, for every window that opens it: refused, with
-// nothing shown, while the user's rights lock macros or object settings; otherwise the editor
-// shown modally over `owner` on `obj`.
+// nothing shown, while the user's rights lock any of `start.LockedBy` (macros or object
+// settings); otherwise the editor shown modally over `owner` on `obj`.
 TObjectEditorResult OpenObjectEditor(QWidget* owner, TPSObj& obj, const TObjectEditorStart& start);
 
 // What shows the editor once the rights let it open: the object editor itself unless a test

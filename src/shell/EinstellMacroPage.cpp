@@ -136,7 +136,8 @@ void TEinstellMacroPage::EditMakroBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
-    OpenObjectEditor(window(), *o, {.Page = 1});
+    OpenObjectEditor(window(), *o,
+                     {.Page = 1, .ErrCode = 0, .ErrPos = 0, .LockedBy = Rights::Macros});
 }
 
 void TEinstellMacroPage::RenameMakroBtnClick() {

@@ -221,7 +221,8 @@ void TEinstellObjectPage::ObjBearbBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
-    OpenObjectEditor(window(), *o, {});
+    OpenObjectEditor(window(), *o,
+                     {.Page = std::nullopt, .ErrCode = 0, .ErrPos = 0, .LockedBy = Rights::Macros});
 }
 
 void TEinstellObjectPage::RenameObjBtnClick() {

@@ -647,7 +647,9 @@ TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
 
 // Locked object settings keep the object editor shut from the settings window as from every
 // other window: "Bearbeiten" on the objects page and on the macros page opens nothing.
-TEST_F(Settings, LockedObjectSettingsKeepTheEditorShut) {
+// The settings window's buttons open the object editor under the object-settings lock (the
+// editor then hides its general page); only the macro lock keeps it shut.
+TEST_F(Settings, OnlyTheMacroLockKeepsTheEditorShut) {
     object("Licht");
     object("Nacht", "Makro", kArtMacro);
     int opened = 0;
@@ -658,15 +660,20 @@ TEST_F(Settings, LockedObjectSettingsKeepTheEditorShut) {
     show();
     w->Objects->ObjLB->setCurrentRow(0);
     w->ExecEinst->MakroLB->setCurrentRow(0);
-    UserRights = Rights::ObjectSettings;
-    w->Objects->ObjBearbBtnClick();
-    w->ExecEinst->EditMakroBtnClick();
-    EXPECT_EQ(opened, 0);
-    EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    const struct {
+        uint32_t rights;
+        int opened;
+    } cases[] = {{Rights::Macros, 0}, {Rights::ObjectSettings, 2}, {0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        opened = 0;
+        UserRights = c.rights;
+        w->Objects->ObjBearbBtnClick();
+        w->ExecEinst->EditMakroBtnClick();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    }
     UserRights = 0;
-    w->Objects->ObjBearbBtnClick();
-    w->ExecEinst->EditMakroBtnClick();
-    EXPECT_EQ(opened, 2);
 }
 
 TEST_F(Settings, SunDisplayBoxesMakeAndRemoveTheirObjects) {
