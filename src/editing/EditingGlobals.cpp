@@ -1,5 +1,9 @@
-// The editing layer's program-wide values and the installed way into the object editor.
+// The editing layer's program-wide values and the one way into the object editor, with the
+// rights that lock it.
 #include "editing/EditingGlobals.h"
+
+#include "editing/ObjDef.h"
+#include "model/Password.h"
 
 uint16_t LastObjDefPage = 0;
 TEditorBounds EditorBounds;
@@ -14,6 +18,9 @@ void InstallObjectEditorPort(TObjectEditorPort* port) {
     objectEditorPort = port;
 }
 
-bool OpenObjectEditor(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
-    return objectEditorPort && objectEditorPort->EditObject(obj, errCode, startPage, errPos);
+TObjectEditorResult OpenObjectEditor(QWidget* owner, TPSObj& obj, const TObjectEditorStart& start) {
+    // The other bits hide or lock single pages in the editor itself.
+    if (IsLocked(start.LockedBy)) return TObjectEditorResult::Refused;
+    TObjectEditorPort& port = objectEditorPort ? *objectEditorPort : ObjectEditorDialog();
+    return port.ShowEditor(owner, obj, start);
 }

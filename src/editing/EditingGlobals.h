@@ -1,9 +1,14 @@
 // Program-wide state of the editing layer (the object editor, the macro editors and their
-// statement dialogs). The layer's reset is editing/EditingReset.h.
+// statement dialogs), and the one way every window opens the object editor. The layer's reset is
+// editing/EditingReset.h.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "model/Password.h"
+
+class QWidget;
 class TPSObj;
 class TEditMakroF;
 
@@ -27,15 +32,43 @@ extern bool SendWarningShown;
 // windows; null without one, and then no section or macro is edited by menu.
 extern TEditMakroF* EditMakroF;
 
-// The program's one way into the object editor (the main window's entry, which checks the user's
-// rights first). The shell installs it; without one nothing opens.
+// How an opening of the object editor ended.
+enum class TObjectEditorResult {
+    Refused,    // the user's rights lock the editor: nothing was shown
+    Cancelled,  // shown and left without storing: the object is as it was
+    Accepted,   // shown and closed with OK: the edit is applied to the object
+};
+
+// Where the object editor opens.
+struct TObjectEditorStart {
+    // The tab index among the visible tabs (above 1: the "Makro" page); none: the page the
+    // editor was last closed on.
+    std::optional<uint8_t> Page;
+    int16_t ErrCode = 0;  // 0, a negative compile error shown at ErrPos, or 1 (the line selected)
+    uint16_t ErrPos = 0;
+    // The rights bits that keep the editor shut. The settings window's pages disable their own
+    // buttons under the macro lock and open the editor under the object-settings lock, where it
+    // shows without its general page.
+    uint32_t LockedBy = Rights::Macros | Rights::ObjectSettings;
+};
+
+// The program's one way into the object editor, for every window that opens it: refused, with
+// nothing shown, while the user's rights lock any of `start.LockedBy` (macros or object
+// settings); otherwise the editor shown modally over `owner` on `obj`.
+TObjectEditorResult OpenObjectEditor(QWidget* owner, TPSObj& obj, const TObjectEditorStart& start);
+
+// What shows the editor once the rights let it open: the object editor itself unless a test
+// installs another. Only OpenObjectEditor calls it, so no window opens the editor past the
+// rights.
 class TObjectEditorPort {
 public:
     virtual ~TObjectEditorPort() = default;
-    // Opens the editor on `obj`; false when it was refused.
-    virtual bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) = 0;
+
+private:
+    friend TObjectEditorResult OpenObjectEditor(QWidget*, TPSObj&, const TObjectEditorStart&);
+    virtual TObjectEditorResult ShowEditor(QWidget* owner, TPSObj& obj,
+                                           const TObjectEditorStart& start) = 0;
 };
-// The port the editing layer reaches (null uninstalls; the caller keeps ownership).
+// Installs `port` in place of the object editor (null: the editor again; the caller keeps
+// ownership).
 void InstallObjectEditorPort(TObjectEditorPort* port);
-// Opens the object editor through the installed port; false without one.
-bool OpenObjectEditor(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos);

@@ -1,5 +1,5 @@
-// The editing layer's one reset: its values at their start and the object editor port taken
-// away, joined to the program's reset.
+// The editing layer's one reset: its values at their start and a test's object editor port
+// taken away, joined to the program's reset.
 #include "editing/EditingReset.h"
 
 #include "editing/EditingGlobals.h"

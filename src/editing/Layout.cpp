@@ -450,7 +450,8 @@ void TLayoutF::ShapeToObj(TExtShape* shape) {
         MessageBeep(kBeepDefault);
     } else {
         TPSObj& obj = *ObjectList.Objects(index);
-        OpenObjectEditor(obj, 1, obj.HdwTyp == 2 ? 1 : 0, 0);
+        OpenObjectEditor(this, obj,
+                         {.Page = static_cast<uint8_t>(obj.HdwTyp == 2 ? 1 : 0), .ErrCode = 1});
         StorePlacements();
     }
     LoadView();

@@ -973,18 +973,25 @@ void TObjDefF::PageControlChange() {
 
 // ---- Opening -------------------------------------------------------------------------------
 
-int EditObjectModal(QWidget* owner, TPSObj& obj) {
-    TObjDefF editor(owner);
-    editor.EditedObj = &obj;
-    return editor.exec();
-}
+namespace {
 
-int EditObjectModal(QWidget* owner, TPSObj& obj, int16_t errCode, uint8_t startPage,
-                    uint16_t errPos) {
-    TObjDefF editor(owner);
-    editor.EditedObj = &obj;
-    editor.ErrCode = errCode;
-    editor.StartPage = startPage;
-    editor.ErrPos = errPos;
-    return editor.exec();
+struct TObjDefDialog : TObjectEditorPort {
+    TObjectEditorResult ShowEditor(QWidget* owner, TPSObj& obj,
+                                   const TObjectEditorStart& start) override {
+        TObjDefF editor(owner);
+        editor.EditedObj = &obj;
+        // Without a page the editor keeps the one it took from LastObjDefPage.
+        if (start.Page) editor.StartPage = *start.Page;
+        editor.ErrCode = start.ErrCode;
+        editor.ErrPos = start.ErrPos;
+        return editor.exec() == QDialog::Accepted ? TObjectEditorResult::Accepted
+                                                  : TObjectEditorResult::Cancelled;
+    }
+};
+
+}  // namespace
+
+TObjectEditorPort& ObjectEditorDialog() {
+    static TObjDefDialog dialog;
+    return dialog;
 }

@@ -22,6 +22,7 @@ class QTabWidget;
 class TImage;
 class TObjDefMakroPage;
 class TObjDefTimePage;
+class TObjectEditorPort;
 class TRadioGroup;
 
 // What the type box's name makes of an object (the type evaluation's table).
@@ -164,9 +165,6 @@ private:
     PPSObj work_;
 };
 
-// Opens the object editor on `obj` with `owner` as owner, modally; the modal result. The first
-// form takes its start page from LastObjDefPage (the settings window and the K8055 dialog open it
-// so); the second is the main window's entry with error code, start page and position.
-int EditObjectModal(QWidget* owner, TPSObj& obj);
-int EditObjectModal(QWidget* owner, TPSObj& obj, int16_t errCode, uint8_t startPage,
-                    uint16_t errPos);
+// The object editor shown modally over its owner and freed afterwards: what OpenObjectEditor
+// (editing/EditingGlobals.h) shows once the user's rights let the editor open.
+TObjectEditorPort& ObjectEditorDialog();

@@ -71,8 +71,8 @@ void TRelObjF::RelObjLBDblClick() {
     TPSObj* obj = ObjectOfRow(row).Get();
     if (!obj) return;
     // A menu editor's line (-1) reaches the editor as 65535: the last line of the macro.
-    const int16_t position = static_cast<int16_t>(HitPositions.value(row).toInt());
-    OpenObjectEditor(*obj, 1, 1, position);
+    const auto position = static_cast<uint16_t>(HitPositions.value(row).toInt());
+    OpenObjectEditor(this, *obj, {.Page = 1, .ErrCode = 1, .ErrPos = position});
     ScanReferences();
 }
 

@@ -11,7 +11,7 @@
 //       // RefCount < 0 now: the user double-clicked the heading, i.e. insists on deleting.
 //   }
 // A double click on a listed line opens that macro in the object editor at the line (through
-// the installed object editor port) and scans again afterwards.
+// OpenObjectEditor, which the user's rights may refuse) and scans again afterwards.
 #pragma once
 
 #include <QDialog>

@@ -377,7 +377,7 @@ void TAnalogSensorF::DelRangeBtnClick() {
 
 void TAnalogSensorF::MakroBtnClick() {
     if (!StoreChannel()) return;
-    if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
+    if (TPSObj* o = Obj.Get()) OpenObjectEditor(this, *o, {.Page = 1, .ErrCode = 1});
     LoadRanges();
 }
 

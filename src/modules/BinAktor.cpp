@@ -747,7 +747,7 @@ void TBinAktorF::MakroBtnClick() {
     TPSObj* o = Obj.Get();
     if (!o || !CheckObjectName() || !CheckAddress() || !timeTableComplete()) return;
     StoreChannel();
-    OpenObjectEditor(*o, 1, 0, 1);
+    OpenObjectEditor(this, *o, {.Page = 0, .ErrCode = 1, .ErrPos = 1});
     LoadData();
 }
 

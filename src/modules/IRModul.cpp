@@ -482,7 +482,7 @@ bool TIRModulF::CheckData() {
 }
 
 void TIRModulF::MakroBtnClick() {
-    if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
+    if (TPSObj* o = Obj.Get()) OpenObjectEditor(this, *o, {.Page = 1, .ErrCode = 1});
 }
 
 void TIRModulF::done(int result) {

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "editing/ObjDef.h"
+#include "editing/EditingGlobals.h"
 #include "link/CommK8055.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
@@ -175,8 +175,8 @@ void TK8055F::OpenObjDefs(int channel) {
     const PDevice& d = m->Devices[channel - 1];
     if (!d.Alive() || !d->ObjHandle.Alive()) return;
     // The object editor's OK is its own edit, made at once as before: Cancel here does not take
-    // it back.
-    if (EditObjectModal(this, *d->ObjHandle) == QDialog::Accepted) applyEdit();
+    // it back. A cancelled or refused editor changed nothing.
+    if (OpenObjectEditor(this, *d->ObjHandle, {}) == TObjectEditorResult::Accepted) applyEdit();
 }
 
 void TK8055F::done(int result) {

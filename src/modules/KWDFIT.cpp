@@ -111,7 +111,7 @@ void TKWDFITF::RcvAdrBtnClick() {
 }
 
 void TKWDFITF::MakroBtnClick() {
-    if (TPSObj* o = Obj.Get()) OpenObjectEditor(*o, 1, 1, 0);
+    if (TPSObj* o = Obj.Get()) OpenObjectEditor(this, *o, {.Page = 1, .ErrCode = 1});
 }
 
 bool TKWDFITF::eventFilter(QObject* watched, QEvent* event) {

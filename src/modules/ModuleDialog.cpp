@@ -104,7 +104,7 @@ void TModuleDialog::showControlReport(int message, int lParam) {
 
 void TModuleDialog::editObjectKeepingEntries(TPSObj& obj, TRadioGroup* frameChoice) {
     const TEditorFields before(obj);
-    OpenObjectEditor(obj, 1, 1, 0);
+    OpenObjectEditor(this, obj, {.Page = 1, .ErrCode = 1});
     const TEditorFields after(obj);
     if (after.OBez != before.OBez) ObjBezEdt->setText(obj.OBez);
     if (frameChoice && after.PnlViewIdx != before.PnlViewIdx)

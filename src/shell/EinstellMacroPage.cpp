@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editing/EditingGlobals.h"
 #include "engine/EngineGlobals.h"
 #include "model/Einstell.h"
 #include "model/Globals.h"
@@ -135,7 +136,8 @@ void TEinstellMacroPage::EditMakroBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
-    EinstellWindows().EditObject(window(), *o, true);
+    OpenObjectEditor(window(), *o,
+                     {.Page = 1, .ErrCode = 0, .ErrPos = 0, .LockedBy = Rights::Macros});
 }
 
 void TEinstellMacroPage::RenameMakroBtnClick() {

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editing/EditingGlobals.h"
 #include "engine/EngineGlobals.h"
 #include "model/Einstell.h"
 #include "model/Globals.h"
@@ -220,7 +221,8 @@ void TEinstellObjectPage::ObjBearbBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
-    EinstellWindows().EditObject(window(), *o, false);
+    OpenObjectEditor(window(), *o,
+                     {.Page = std::nullopt, .ErrCode = 0, .ErrPos = 0, .LockedBy = Rights::Macros});
 }
 
 void TEinstellObjectPage::RenameObjBtnClick() {

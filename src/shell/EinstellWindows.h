@@ -5,15 +5,12 @@
 #include <QString>
 
 class QWidget;
-class TPSObj;
 
 // The windows of other parts that the settings window opens. Without them (the defaults) the
 // entry does nothing (the references check then names the refusal in an error box).
 class TEinstellWindowPort {
 public:
     virtual ~TEinstellWindowPort() = default;
-    // The object editor on one object, on the macro page when `macroPage`; modal.
-    virtual void EditObject(QWidget* owner, TPSObj& obj, bool macroPage) {}
     // The new-object dialog; the code name of the object made, empty after a cancel.
     virtual QString NewObject(QWidget* owner) { return {}; }
     virtual void TypeDefinitions(QWidget* owner) {}

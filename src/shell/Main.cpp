@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "editing/EditingGlobals.h"
 #include "editing/MacroText.h"
 #include "engine/EngineGlobals.h"
 #include "link/CommCon.h"
@@ -375,7 +376,6 @@ void TMainF::FormCreate() {
         if (ToolBar1->widgetForAction(a) == Hdw2Btn) a->setVisible(false);
     Hdw2Btn->setVisible(false);
     QApplication::instance()->installEventFilter(this);
-    InstallObjectEditorPort(this);
 }
 
 void TMainF::FormDestroy() {
@@ -383,7 +383,6 @@ void TMainF::FormDestroy() {
     destroyed_ = true;
     if (QApplication::instance()) QApplication::instance()->removeEventFilter(this);
     SetExceptionHandler(nullptr);
-    InstallObjectEditorPort(nullptr);
     if (EinstData.WRITEMSGFILE) CloseMsgFile();
     ATimer->stop();
     RecTimer->stop();
@@ -699,7 +698,10 @@ bool TMainF::StartExecution() {
     const bool manual = line.size() < 2 || (line.at(1) != u'&' && line.at(1) != u'#');
     // The editor selects the failing line by its position in the macro's own text.
     const int position = EditorErrorPosition(obj->Pgm, error.Code, error.Line, error.Pos);
-    if (manual && EditObject(*obj, error.Code, 1, static_cast<int16_t>(position))) return false;
+    const TObjectEditorStart atError{
+        .Page = 1, .ErrCode = error.Code, .ErrPos = static_cast<uint16_t>(position)};
+    if (manual && OpenObjectEditor(this, *obj, atError) != TObjectEditorResult::Refused)
+        return false;
     ShowErrorBox(QStringLiteral("Fehler im Makro %1 Zeile %2 - Programm kann nicht ausgeführt "
                                 "werden.\nFehlercode %3\nAnweisung: %4 ")
                      .arg(obj->ObjName)
@@ -988,11 +990,6 @@ void TMainF::ApplyProtection() {
     }
     if (IsLocked(Rights::Print)) Drucken1->setEnabled(false);
     if (IsLocked(Rights::TimeTables)) Anwesenheitssimulation1->setEnabled(false);
-}
-
-bool TMainF::EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
-    if (IsLocked(Rights::Macros | Rights::ObjectSettings)) return false;
-    return MainWindows().EditObject(obj, errCode, startPage, errPos);
 }
 
 // Key hook: the Tab flag of the time-table cell editors, Esc leaves the run view's full screen.

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 
-#include "editing/EditingGlobals.h"
 #include "engine/RunPorts.h"
 #include "shell/ShellGlobals.h"
 
@@ -18,7 +17,6 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class TPSObj;
 class TMediaWindows;
 struct TTrappedException;
 
@@ -44,19 +42,12 @@ public:
     // The values of all objects and variables saved (-1, "*ALLV") or restored (-2, "*ALL") in
     // place of the run's recovery file; false leaves them to the recovery file.
     virtual bool SaveRestoreValues(int mode, const QString& names) { return false; }
-    // The object editor on one object; false when it is not there.
-    virtual bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
-        return false;
-    }
 };
 // The installed port, or one that does nothing; null installs the one that does nothing.
 TMainWindowPort& MainWindows();
 void InstallMainWindowPort(TMainWindowPort* port);
 
-class TMainF : public QMainWindow,
-               public TRunShellPort,
-               public TRunStateObserver,
-               public TObjectEditorPort {
+class TMainF : public QMainWindow, public TRunShellPort, public TRunStateObserver {
     Q_OBJECT
 public:
     explicit TMainF(QWidget* parent = nullptr);
@@ -162,8 +153,6 @@ public:
     void ATimerTimer();
     void Sicherheit1Click();
     void ApplyProtection();
-    // Opens the object editor; false when the user's rights or a missing editor refuse it.
-    bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) override;
 
     // The error trap's handler.
     void AppException(const TTrappedException& trapped);

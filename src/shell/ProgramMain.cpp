@@ -3,7 +3,6 @@
 #include "shell/ProgramMain.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -14,7 +13,6 @@
 #include "editing/EditMakro.h"
 #include "editing/Layout.h"
 #include "editing/NewObj.h"
-#include "editing/ObjDef.h"
 #include "editing/RelObj.h"
 #include "editing/TypDef.h"
 #include "engine/Automation.h"
@@ -341,22 +339,7 @@ bool TProgramWindows::StartLanServer() {
     return LanServer && LanServer->StartLanServer();
 }
 
-// The object editor: the main window's one entry for it, also on a compile error.
-bool TProgramWindows::EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) {
-    // Opened from a module dialog, the editor belongs to that dialog and shows above it.
-    QWidget* owner = QApplication::activeModalWidget();
-    EditObjectModal(owner ? owner : MainF, obj, errCode, startPage, static_cast<uint16_t>(errPos));
-    return true;
-}
-
 // The settings window's ------------------------------------------------------------------------
-
-void TProgramWindows::EditObject(QWidget* owner, TPSObj& obj, bool macroPage) {
-    if (macroPage)
-        EditObjectModal(owner, obj, 0, 1, 0);
-    else
-        EditObjectModal(owner, obj);
-}
 
 QString TProgramWindows::NewObject(QWidget* owner) {
     return NewObjectModal(owner);

@@ -59,9 +59,7 @@ public:
     void OpenPresenceEditor() override;
     void CloseAudioPlayer() override;
     bool StartLanServer() override;
-    bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) override;
     // The settings window's.
-    void EditObject(QWidget* owner, TPSObj& obj, bool macroPage) override;
     QString NewObject(QWidget* owner) override;
     void TypeDefinitions(QWidget* owner) override;
     bool ShowReferences(QWidget* owner, const QString& caption, const QString& objectName) override;

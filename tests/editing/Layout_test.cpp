@@ -349,10 +349,12 @@ TEST_F(ViewEditor, SwitchingViewsStoresAndLoads) {
 TEST_F(ViewEditor, ShiftClickOpensTheObjectEditorAndShowsItsChanges) {
     struct Port : TObjectEditorPort {
         QList<std::tuple<QString, int16_t, uint8_t, int16_t>> opened;
-        bool EditObject(TPSObj& obj, int16_t code, uint8_t page, int16_t pos) override {
-            opened.append({obj.ObjName, code, page, pos});
+        TObjectEditorResult ShowEditor(QWidget*, TPSObj& obj,
+                                       const TObjectEditorStart& start) override {
+            opened.append({obj.ObjName, start.ErrCode, start.Page.value_or(0),
+                           static_cast<int16_t>(start.ErrPos)});
             obj.OBez = "Neuer Name";
-            return true;
+            return TObjectEditorResult::Accepted;
         }
     } port;
     InstallObjectEditorPort(&port);

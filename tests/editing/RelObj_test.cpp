@@ -23,10 +23,12 @@ struct RecordingEditorPort : TObjectEditorPort {
     };
     QList<Opened> opened;
     std::function<void(TPSObj&)> edit;  // what the "user" does in the editor
-    bool EditObject(TPSObj& obj, int16_t code, uint8_t page, int16_t position) override {
-        opened.append({obj.ObjName, code, page, position});
+    TObjectEditorResult ShowEditor(QWidget*, TPSObj& obj,
+                                   const TObjectEditorStart& start) override {
+        opened.append({obj.ObjName, start.ErrCode, start.Page.value_or(0),
+                       static_cast<int16_t>(start.ErrPos)});
         if (edit) edit(obj);
-        return true;
+        return TObjectEditorResult::Accepted;
     }
 };
 

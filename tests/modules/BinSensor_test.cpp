@@ -514,10 +514,10 @@ TEST_F(SenderDialog, ALanIndexBeyondTheListIsKept) {
 // the address, location and name typed or learnt before it are still there to be stored.
 TEST_F(SenderDialog, EditingTheMacroKeepsEntriesNotYetStored) {
     struct EditorPort : TObjectEditorPort {
-        bool EditObject(TPSObj& obj, int16_t, uint8_t, int16_t) override {
+        TObjectEditorResult ShowEditor(QWidget*, TPSObj& obj, const TObjectEditorStart&) override {
             obj.OBez = "Vom Editor";
             obj.Pgm << "-&Licht_an:=1";
-            return true;
+            return TObjectEditorResult::Accepted;
         }
     } port;
     InstallObjectEditorPort(&port);

@@ -22,6 +22,7 @@
 #include "link/LinkReset.h"
 #include "model/DeviceModels.h"
 #include "model/ModuleEdit.h"
+#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "modules/K8055.h"
@@ -184,6 +185,52 @@ TEST_F(K8055DialogTest, EachChannelButtonOpensItsObjectAndTheModuleNameFollowsTh
     EXPECT_EQ(boxes(), QStringList{"Dieser Modulname existiert schon"});
 }
 
+// A channel button opens the object editor as every window does: OK applies what it changed to
+// the project, Cancel leaves the object as it was, and the rights that lock the editor refuse it
+// here too, showing nothing and changing nothing.
+TEST_F(K8055DialogTest, AChannelsEditorAppliesOnlyItsOKAndIsRefusedUnderTheLock) {
+    const PPSModul m = board("Karte", 0);
+    TK8055F form;
+    form.SetModule(m);
+    form.show();
+    struct Case {
+        const char* name;
+        uint32_t rights;
+        bool ok;       // the editor's button, once shown
+        bool applied;  // what the editor typed reached the project
+    };
+    const Case cases[] = {
+        {"OK", 0, true, true},
+        {"Abbrechen", 0, false, false},
+        {"macros locked", Rights::Macros, true, false},
+        {"object settings locked", Rights::ObjectSettings, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserRights = c.rights;
+        MarkProjectUnchanged();
+        const PPSObj live = m->Devices[0]->ObjHandle;
+        const QString before = live->OBez;
+        const QString typed = QString("Pumpe ") + c.name;
+        bool shown = false;
+        QTimer user;  // what the user does in the editor once it shows
+        user.setSingleShot(true);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* editor = qobject_cast<TObjDefF*>(QApplication::activeModalWidget());
+            if (!editor) return;
+            shown = true;
+            editor->ObjBezEdt->setText(typed);
+            QTest::mouseClick(c.ok ? editor->OKBtn : editor->CancelBtn, Qt::LeftButton);
+        });
+        user.start(0);
+        QTest::mouseClick(form.ChannelBtns.first(), Qt::LeftButton);
+        EXPECT_EQ(shown, c.rights == 0);
+        EXPECT_EQ(live->OBez, c.applied ? typed : before);
+        EXPECT_EQ(ProjectChanged, c.applied);
+    }
+    UserRights = 0;
+}
+
 // The board driver of a run finds the board at the address the dialog gave, through the stand-in
 // driver library loaded by absolute path from the program folder.
 TEST_F(K8055DialogTest, TheStandInDriverDrivesTheBoardAtTheDialogsAddress) {
@@ -213,7 +260,9 @@ TEST_F(K8055DialogTest, TheStandInDriverDrivesTheBoardAtTheDialogsAddress) {
     ASSERT_TRUE(boards.OpenK8055Boards());
     EXPECT_EQ(boards.Timer->interval(), 400);
     // Output 3 of the module: its device's address is the target.
-    ASSERT_EQ(comm.SendTelegram(m->Devices[2]->DAdr, DeviceCode::UsbBoard, 5, std::vector<uint8_t>{1}), 1);
+    ASSERT_EQ(
+        comm.SendTelegram(m->Devices[2]->DAdr, DeviceCode::UsbBoard, 5, std::vector<uint8_t>{1}),
+        1);
     EXPECT_EQ(digitalOut(2), 0b100);
     EXPECT_EQ(digitalOut(0), 0);
     // Input 2 of board 2 arrives from the address of the module's DI2 device.

@@ -482,10 +482,10 @@ TEST_F(SensorDialogTest, TheWeatherSensorsAddressSlotPagesAndRainObjects) {
 // not yet stored stay.
 TEST_F(SensorDialogTest, EditingTheMacroKeepsEntriesNotYetStored) {
     struct EditorPort : TObjectEditorPort {
-        bool EditObject(TPSObj& obj, int16_t, uint8_t, int16_t) override {
+        TObjectEditorResult ShowEditor(QWidget*, TPSObj& obj, const TObjectEditorStart&) override {
             obj.OBez = "Vom Editor";
             obj.Hist = !obj.Hist;
-            return true;
+            return TObjectEditorResult::Accepted;
         }
     } port;
     InstallObjectEditorPort(&port);

@@ -631,7 +631,10 @@ TEST_F(Settings, PageEditsAreToldByNameOnceMadeAndOnlyWhenSomethingChanged) {
 TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     object("Nacht", "Makro", kArtMacro);
     int opened = 0;
-    windows.editSettingsObject = [&](QWidget*, TPSObj&, bool macroPage) { opened += macroPage; };
+    fakeObjectEditor([&](QWidget*, TPSObj&, const TObjectEditorStart& start) {
+        opened += start.Page == 1;
+        return TObjectEditorResult::Cancelled;
+    });
     show();
     w->ExecEinst->MakroLB->setCurrentRow(0);
     UserRights = Rights::Macros;
@@ -640,6 +643,37 @@ TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     UserRights = 0;
     w->ExecEinst->EditMakroBtnClick();
     EXPECT_EQ(opened, 1);
+}
+
+// Locked object settings keep the object editor shut from the settings window as from every
+// other window: "Bearbeiten" on the objects page and on the macros page opens nothing.
+// The settings window's buttons open the object editor under the object-settings lock (the
+// editor then hides its general page); only the macro lock keeps it shut.
+TEST_F(Settings, OnlyTheMacroLockKeepsTheEditorShut) {
+    object("Licht");
+    object("Nacht", "Makro", kArtMacro);
+    int opened = 0;
+    fakeObjectEditor([&](QWidget*, TPSObj&, const TObjectEditorStart&) {
+        ++opened;
+        return TObjectEditorResult::Cancelled;
+    });
+    show();
+    w->Objects->ObjLB->setCurrentRow(0);
+    w->ExecEinst->MakroLB->setCurrentRow(0);
+    const struct {
+        uint32_t rights;
+        int opened;
+    } cases[] = {{Rights::Macros, 0}, {Rights::ObjectSettings, 2}, {0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        opened = 0;
+        UserRights = c.rights;
+        w->Objects->ObjBearbBtnClick();
+        w->ExecEinst->EditMakroBtnClick();
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    }
+    UserRights = 0;
 }
 
 TEST_F(Settings, SunDisplayBoxesMakeAndRemoveTheirObjects) {

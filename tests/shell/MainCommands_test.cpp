@@ -250,10 +250,13 @@ TEST_F(MainCommands, CompileErrorIsReportedAtItsObjectAndLine) {
         PPSObj a = CreateObject("A");
         a->Pgm = QStringList{"-**eins", "-**zwei", c.third};
         QStringList opened;
-        windows.editObject = [&](TPSObj& obj, int16_t code, uint8_t page, int16_t) {
-            opened << QString("%1 %2 %3").arg(obj.ObjName).arg(code < 0).arg(page);
-            return true;
-        };
+        fakeObjectEditor([&](QWidget*, TPSObj& obj, const TObjectEditorStart& start) {
+            opened << QString("%1 %2 %3")
+                          .arg(obj.ObjName)
+                          .arg(start.ErrCode < 0)
+                          .arg(start.Page.value_or(0));
+            return TObjectEditorResult::Cancelled;
+        });
         EXPECT_FALSE(MainF->StartExecution());
         EXPECT_FALSE(ExecRunning);
         EXPECT_FALSE(IntRunF->isVisible());
@@ -280,7 +283,10 @@ TEST_F(MainCommands, LockedEditorStillReportsTheCompileError) {
     PPSObj a = CreateObject("A");
     a->Pgm = QStringList{"-Unbekannt:=1"};
     bool opened = false;
-    windows.editObject = [&](TPSObj&, int16_t, uint8_t, int16_t) { return opened = true; };
+    fakeObjectEditor([&](QWidget*, TPSObj&, const TObjectEditorStart&) {
+        opened = true;
+        return TObjectEditorResult::Cancelled;
+    });
     UserRights = 0x20;
     EXPECT_FALSE(MainF->StartExecution());
     EXPECT_FALSE(opened);

@@ -10,8 +10,10 @@
 
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
+#include "editing/EditingGlobals.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineReset.h"
+#include "engine/IntRunEngine.h"
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkGlobals.h"
@@ -30,25 +32,14 @@
 #include "shell/ProgramMain.h"
 #include "shell/ShellGlobals.h"
 #include "shell/ShellReset.h"
-#include "engine/IntRunEngine.h"
 #include "view/Intrun.h"
 
 // The program's windows with the entries a test sets in place of their own.
 struct TTestWindows : TProgramWindows {
-    std::function<bool(TPSObj&, int16_t, uint8_t, int16_t)> editObject;
-    std::function<void(QWidget*, TPSObj&, bool)> editSettingsObject;
     std::function<void(QWidget*, const QString&, const QString&)> showReferences;
     std::function<void()> showSettings, openPresenceEditor;
     std::function<void(int, const QString&)> saveRestoreValues;
 
-    bool EditObject(TPSObj& obj, int16_t errCode, uint8_t startPage, int16_t errPos) override {
-        if (!editObject) return TProgramWindows::EditObject(obj, errCode, startPage, errPos);
-        return editObject(obj, errCode, startPage, errPos);
-    }
-    void EditObject(QWidget* owner, TPSObj& obj, bool macroPage) override {
-        if (!editSettingsObject) return TProgramWindows::EditObject(owner, obj, macroPage);
-        editSettingsObject(owner, obj, macroPage);
-    }
     bool ShowReferences(QWidget* owner, const QString& caption, const QString& name) override {
         if (!showReferences) return TProgramWindows::ShowReferences(owner, caption, name);
         showReferences(owner, caption, name);
@@ -69,9 +60,27 @@ struct TTestWindows : TProgramWindows {
     }
 };
 
+// The object editor in place of the real one, once a test says what it does.
+struct TTestObjectEditor : TObjectEditorPort {
+    std::function<TObjectEditorResult(QWidget*, TPSObj&, const TObjectEditorStart&)> show;
+    TObjectEditorResult ShowEditor(QWidget* owner, TPSObj& obj,
+                                   const TObjectEditorStart& start) override {
+        return show(owner, obj, start);
+    }
+};
+
 class ShellTest : public ::testing::Test {
 protected:
     TTestWindows windows;
+    TTestObjectEditor objectEditor;
+
+    // What the object editor does from now on, wherever it is opened from (after the check of the
+    // user's rights, which stays the program's).
+    void fakeObjectEditor(
+        std::function<TObjectEditorResult(QWidget*, TPSObj&, const TObjectEditorStart&)> show) {
+        objectEditor.show = std::move(show);
+        InstallObjectEditorPort(&objectEditor);
+    }
 
     void SetUp() override {
         QSettings(QSettings::NativeFormat, QSettings::UserScope, "Talverk", "Vesmaro").clear();
@@ -106,6 +115,7 @@ protected:
         MainF->PollSleep = [this](int ms) { clock->Advance(ms); };
     }
     void TearDown() override {
+        InstallObjectEditorPort(nullptr);
         if (ExecRunning && ProgramEngine()) ProgramEngine()->Control->StopExecution();
         FreeProgramWindows();
         clock.reset();

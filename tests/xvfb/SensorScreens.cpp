@@ -5,18 +5,21 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
+#include "editing/EditMakro.h"
+#include "editing/ObjDef.h"
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/Settings.h"
-#include "editing/EditMakro.h"
 #include "modules/AnalogSensor.h"
 #include "modules/BSHModulDef.h"
 #include "modules/Bin2Sensor.h"
@@ -84,13 +87,36 @@ int main(int argc, char** argv) {
         shoot(form, folder, QStringLiteral("K8055F"));
     }
     {
+        // A board with its channels, and the object editor that its first channel button opens
+        // above it.
+        TK8055F form;
+        form.SetModule(
+            AddCatalogModule(FindModuleRow(DeviceCode::UsbBoard), QStringLiteral("Karte")));
+        form.show();
+        QTest::qWait(150);
+        bool editorShown = false;
+        QTimer::singleShot(150, [&] {
+            auto* editor = qobject_cast<TObjDefF*>(QApplication::activeModalWidget());
+            if (!editor) return;
+            editorShown =
+                editor->grab().save(folder.filePath(QStringLiteral("K8055F-ObjDefF.png")));
+            editor->reject();
+        });
+        form.ChannelBtns.first()->click();
+        if (!editorShown) {
+            std::fprintf(stderr, "FAILED: the channel button showed no object editor\n");
+            ++failures;
+        }
+        shoot(form, folder, QStringLiteral("K8055F-Karte"));
+    }
+    {
         TIRDeviceDefF form;
         form.ButtonsCB->setChecked(true);
         shoot(form, folder, QStringLiteral("IRDeviceDefF"));
     }
     {
-        const PPSModul tv = CreateIRDeviceModule(QStringLiteral("Fernseher"),
-                                                 IRPresetKeys(true, true, false));
+        const PPSModul tv =
+            CreateIRDeviceModule(QStringLiteral("Fernseher"), IRPresetKeys(true, true, false));
         tv->Devices[0]->DZInfo = QStringLiteral("Wohnzimmer [192.168.1.40];");
         TIRModulF form;
         form.SetModule(tv);
