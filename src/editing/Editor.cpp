@@ -177,12 +177,7 @@ void TEditorF::OKBtnClick() {
         accept();
         return;
     }
-    const QTextBlock block = AnwMBox->document()->findBlockByNumber(bad);
-    const TLineSpan excess = OverlongPart(lines, bad);
-    QTextCursor c(block);
-    c.setPosition(block.position() + excess.from);
-    c.setPosition(block.position() + excess.to, QTextCursor::KeepAnchor);
-    AnwMBox->setTextCursor(c);
+    SelectOverlongPart(AnwMBox, lines, bad);
     AnwMBox->setFocus();
     ShowErrorBox(OverlongLineText(lines, bad));
 }
@@ -400,6 +395,17 @@ QStringList MemoLinesOf(const QPlainTextEdit* memo) {
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) lines << b.text();
     if (lines.size() == 1 && lines.first().isEmpty()) lines.clear();
     return lines;
+}
+
+bool SelectOverlongPart(QPlainTextEdit* memo, const QStringList& lines, int line) {
+    const QTextBlock block = memo->document()->findBlockByNumber(line);
+    if (line < 0 || !block.isValid()) return false;
+    const TLineSpan excess = OverlongPart(lines, line);
+    QTextCursor c(block);
+    c.setPosition(block.position() + excess.from);
+    c.setPosition(block.position() + excess.to, QTextCursor::KeepAnchor);
+    memo->setTextCursor(c);
+    return true;
 }
 
 void TEditorF::PopupMenu1Popup() {

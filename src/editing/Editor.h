@@ -71,6 +71,9 @@ private:
 void ApplyEditFont(QPlainTextEdit* memo);
 // The lines of a macro text; an empty text is no line at all, as in the memo.
 QStringList MemoLinesOf(const QPlainTextEdit* memo);
+// Selects the part of line `line` of the memo beyond the longest line a macro may have, as the
+// memo's `lines` measure it. False where the memo has no such line (nothing is selected).
+bool SelectOverlongPart(QPlainTextEdit* memo, const QStringList& lines, int line);
 
 class TEditorF : public QDialog, public TMacroPickLists {
     Q_OBJECT

@@ -320,14 +320,7 @@ void TObjDefMakroPage::SelectMemoLine(int line) {
 
 void TObjDefMakroPage::SelectOverlongPart(const QStringList& memo, int line) {
     AnwMBox->setFocus();
-    const QTextBlock block = AnwMBox->document()->findBlockByNumber(line);
-    if (line < 0 || !block.isValid()) return;
-    const TLineSpan excess = OverlongPart(memo, line);
-    QTextCursor c(block);
-    c.setPosition(block.position() + excess.from);
-    c.setPosition(block.position() + excess.to, QTextCursor::KeepAnchor);
-    AnwMBox->setTextCursor(c);
-    AnwMBox->ensureCursorVisible();
+    if (::SelectOverlongPart(AnwMBox, memo, line)) AnwMBox->ensureCursorVisible();
 }
 
 void TObjDefMakroPage::AutoToManBtnClick() {

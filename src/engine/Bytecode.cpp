@@ -98,7 +98,8 @@ static_assert(std::all_of(std::begin(kSystemValues), std::end(kSystemValues),
                           }),
               "every system value tag needs its shared text in TagOf");
 
-// TypeTag without a text of its own: null where TypeTag is empty.
+// The running type tag of a symbol operand, as a shared text: "R", "I", a state or time type
+// ("?" when empty), "Z"/"D" for the time and date system values; null where it has none.
 const QString* TagOf(const TSymbolTable& symbols, int index) {
     if (index >= kFirstSystemValue) {
         const SystemValueDef* v = FindSystemValue(index);
@@ -282,11 +283,6 @@ bool EmitTokensTo(QByteArrayView tokens, QByteArray* code, int& pos, TSymbolTabl
     return true;
 }
 }  // namespace
-
-QString TypeTag(const TSymbolTable& symbols, int index) {
-    const QString* tag = TagOf(symbols, index);
-    return tag ? *tag : QString();
-}
 
 bool EmitTokens(QByteArrayView tokens, QByteArray& code, int& writePos, TSymbolTable& symbols,
                 TagSeparators separators) {

@@ -67,10 +67,6 @@ struct TagSeparators {
     char date = '.';
 };
 
-// The running type tag of a symbol operand: "R", "I", a state or time type ("?" when empty),
-// "Z"/"D" for the time and date system values, else empty.
-QString TypeTag(const TSymbolTable& symbols, int index);
-
 // Appends the bytes of one token string to `code` at `writePos` (which advances). String
 // constants get the line's type tag. False when the tokens do not form code (an unresolved
 // GEHEZU label, a SCRIPT statement without numbers): the general error.

@@ -49,7 +49,6 @@ public:
     }
     qsizetype size() const { return names_.size(); }
     bool contains(const QString& name) const { return seen_.contains(name); }
-    const QStringList& Names() const { return names_; }
     auto begin() const { return names_.cbegin(); }
     auto end() const { return names_.cend(); }
 

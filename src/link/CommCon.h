@@ -82,10 +82,9 @@ public:
     TLanLink* LanLink() const { return lan_; }
     // The buffer that the LAN connection threads fill.
     TLanRxBuffer& LanRxBuffer() { return lanRx_; }
-    // The interfaces and the unit requests the transport is made of.
+    // The interfaces the transport is made of.
     TUsbUnit& Usb() { return *usb_; }
     TSerialConverter& Converter() { return *converter_; }
-    TUnitRequests& Requests() { return *requests_; }
     // What the windows use to learn a device's address through this transport.
     TAddressLearning& Learning() { return learning_; }
     // Who books the thermostat telegrams sent (not owned; nullptr: nobody).

@@ -61,14 +61,9 @@ public:
         std::unique_ptr<T> doomed = std::move(cell_->item);
     }
 
-    // Free without marking: for a caller that makes the watch's index forget everything next.
-    void FreeUnwatched() const {
-        if (!cell_) return;
-        std::unique_ptr<T> doomed = std::move(cell_->item);
-    }
-
-    // Takes the item out without marking it, as FreeUnwatched, but hands it to the caller to
-    // destroy: every copy of the handle reads as "no item" at once. Null for nil or freed.
+    // Takes the item out without marking it (for a caller that makes the watch's index forget
+    // everything next) and hands it to the caller to destroy: every copy of the handle reads as
+    // "no item" at once. Null for nil or freed.
     std::unique_ptr<T> TakeUnwatched() const {
         if (!cell_) return nullptr;
         return std::move(cell_->item);

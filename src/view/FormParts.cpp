@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -108,4 +109,26 @@ int TextLinesHeight(const QPlainTextEdit& box, int lines) {
     const int margin = static_cast<int>(std::ceil(box.document()->documentMargin()));
     const QMargins frame = box.contentsMargins();
     return lines * box.fontMetrics().lineSpacing() + 2 * margin + frame.top() + frame.bottom();
+}
+
+void TEntryPanelDialog::SetEntryPanel(QWidget* panel, std::function<void()> cancel,
+                                      std::function<void()> close) {
+    panel_ = panel;
+    cancel_ = std::move(cancel);
+    close_ = std::move(close);
+}
+
+void TEntryPanelDialog::done(int result) {
+    if (panel_ && panel_->isVisible()) cancel_();
+    if (close_) close_();
+    QDialog::done(result);
+}
+
+void TEntryPanelDialog::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && panel_ &&
+        panel_->isVisible()) {
+        cancel_();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

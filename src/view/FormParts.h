@@ -4,13 +4,16 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QLabel>
 #include <QObject>
 
+#include <functional>
 #include <initializer_list>
 #include <type_traits>
 
 class QGridLayout;
+class QKeyEvent;
 class QPlainTextEdit;
 class QStatusBar;
 
@@ -103,3 +106,23 @@ protected:
 // The height that shows `lines` lines of a text box whole in its font: the lines, the document's
 // margins and the frame.
 int TextLinesHeight(const QPlainTextEdit& box, int lines);
+
+// A window with an entry panel (a line being added or changed, with its own OK and "Abbrechen").
+// Every way out (the close button, Escape, the close box) cancels a panel still open, so that it
+// is not found open at the next showing, and then runs the window's closing (which writes back
+// what it shows); Escape in an open panel is the panel's "Abbrechen", and the window stays.
+class TEntryPanelDialog : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    // The panel, its "Abbrechen" and the window's closing; set once the panel exists.
+    void SetEntryPanel(QWidget* panel, std::function<void()> cancel, std::function<void()> close);
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QWidget* panel_ = nullptr;
+    std::function<void()> cancel_;
+    std::function<void()> close_;
+};

@@ -80,7 +80,7 @@ QString FirmwareText(int version) {
     return QString::number(version / 100.0, 'f', 2);
 }
 
-THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
+THdwInterfF::THdwInterfF(QWidget* parent) : TEntryPanelDialog(parent) {
     setObjectName(QStringLiteral("HdwInterfF"));
     setWindowTitle(QStringLiteral("Schnittstelle"));
 
@@ -195,6 +195,8 @@ THdwInterfF::THdwInterfF(QWidget* parent) : QDialog(parent) {
 
     // The unit editor.
     WLIFInpPnl = namedPanel(WLANPnl, "WLIFInpPnl");
+    SetEntryPanel(
+        WLIFInpPnl, [this] { CancelBtnClick(); }, [this] { FormClose(); });
     WLIFIPAdrEdt = named(new QLineEdit(WLIFInpPnl), "WLIFIPAdrEdt");
     WLIFIPAdrEdt->setMaxLength(15);
     LANIdxCB = named(new QComboBox(WLIFInpPnl), "LANIdxCB");
@@ -279,20 +281,6 @@ void THdwInterfF::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FormShow();
     FormActivate();
-}
-
-void THdwInterfF::done(int result) {
-    if (WLIFInpPnl->isVisible()) CancelBtnClick();
-    FormClose();
-    QDialog::done(result);
-}
-
-void THdwInterfF::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && WLIFInpPnl->isVisible()) {
-        CancelBtnClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 bool THdwInterfF::localUnitOpen() const {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 
+#include "view/FormParts.h"
 #include "view/ViewGlobals.h"
 
 class QCheckBox;
@@ -39,7 +40,7 @@ bool LanUnitFieldRefused(const QString& text);
 // The firmware version as shown: version / 100 with two decimals and "." ("1.40").
 QString FirmwareText(int version);
 
-class THdwInterfF : public QDialog {
+class THdwInterfF : public TEntryPanelDialog {
     Q_OBJECT
 public:
     explicit THdwInterfF(QWidget* parent = nullptr);  // FormCreate
@@ -139,11 +140,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // Every way out (the close button, Escape, the close box) writes back what the window shows;
-    // an entry panel still open is cancelled, so that it is not found open at the next showing.
-    void done(int result) override;
-    // Escape in an open entry panel is the panel's "Abbrechen"; the window stays.
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

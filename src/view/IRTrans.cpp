@@ -54,7 +54,8 @@ bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received) {
     return box.exec() == QDialog::Accepted;
 }
 
-TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent), link_(link) {
+TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent)
+    : TEntryPanelDialog(parent), link_(link) {
     setObjectName(QStringLiteral("IRTRansConF"));
     setWindowTitle(QStringLiteral("IRTrans Schnittstellen"));
     WaitForReceive = [this](const std::function<bool()>& received) {
@@ -71,6 +72,8 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
     DeleteBtn->setAutoDefault(false);  // Return never deletes, wherever the focus was
     RcvBtn = named(new QPushButton(QStringLiteral("&Empfangen"), IRModule), "RcvBtn");
     EditPnl = named(new QFrame(IRModule), "EditPnl");
+    SetEntryPanel(
+        EditPnl, [this] { CancelBtnClick(); }, [this] { FormClose(); });
     EditPnl->setFrameShape(QFrame::StyledPanel);
     NamEdt = named(new QLineEdit(EditPnl), "NamEdt");
     IPEdt = named(new QLineEdit(EditPnl), "IPEdt");
@@ -129,20 +132,6 @@ TIRTRansConF::TIRTRansConF(TIRTransLink& link, QWidget* parent) : QDialog(parent
 void TIRTRansConF::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     FormShow();
-}
-
-void TIRTRansConF::done(int result) {
-    if (EditPnl->isVisible()) CancelBtnClick();
-    FormClose();
-    QDialog::done(result);
-}
-
-void TIRTRansConF::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && EditPnl->isVisible()) {
-        CancelBtnClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 bool TIRTRansConF::eventFilter(QObject* watched, QEvent* e) {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "view/FormParts.h"
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -21,7 +23,7 @@ class TIRTransLink;
 // takes no input meanwhile.
 bool WaitForIRReceipt(QWidget* parent, const std::function<bool()>& received);
 
-class TIRTRansConF : public QDialog {
+class TIRTRansConF : public TEntryPanelDialog {
     Q_OBJECT
 public:
     explicit TIRTRansConF(TIRTransLink& link, QWidget* parent = nullptr);  // FormCreate
@@ -65,11 +67,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // Every way out (the close button, Escape, the close box) writes back what the window shows;
-    // an entry panel still open is cancelled, so that it is not found open at the next showing.
-    void done(int result) override;
-    // Escape in an open entry panel is the panel's "Abbrechen"; the window stays.
-    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:

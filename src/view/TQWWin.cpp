@@ -637,34 +637,31 @@ QByteArray Pair(int code, int value) {
     return pair;
 }
 
+// A temperature the dialog changed adds its code and doubled value to `telegram` and is then
+// sent; an unchanged one keeps the state the device's record has.
+void AddChangedTemp(QByteArray& telegram, int code, TTQWData& edited, const TTQWData& live,
+                    float TTQWData::*temp, uint8_t TTQWData::*state) {
+    if (edited.*temp != live.*temp) {
+        telegram += Pair(code, Doubled(edited.*temp));
+        edited.*state = TQWState::Sent;
+    } else {
+        edited.*state = live.*state;
+    }
+}
+
 }  // namespace
 
 TQWDialogOutcome ApplyTQWDialog(TTQWData& edited, const TTQWData& live, double newSetTemp) {
     TQWDialogOutcome out;
     // 1. Comfort and lowering temperatures in one telegram.
     QByteArray pair;
-    if (edited.ComfortTemp != live.ComfortTemp) {
-        pair += char(130);
-        pair += char(Doubled(edited.ComfortTemp));
-        edited.ComfortState = TQWState::Sent;
-    } else {
-        edited.ComfortState = live.ComfortState;
-    }
-    if (edited.LoweringTemp != live.LoweringTemp) {
-        pair += char(132);
-        pair += char(Doubled(edited.LoweringTemp));
-        edited.LoweringState = TQWState::Sent;
-    } else {
-        edited.LoweringState = live.LoweringState;
-    }
+    AddChangedTemp(pair, 130, edited, live, &TTQWData::ComfortTemp, &TTQWData::ComfortState);
+    AddChangedTemp(pair, 132, edited, live, &TTQWData::LoweringTemp, &TTQWData::LoweringState);
     if (!pair.isEmpty()) out.Telegrams.push_back(pair);
     // 2. The window-open temperature alone.
-    if (edited.WindowTemp != live.WindowTemp) {
-        out.Telegrams.push_back(Pair(138, Doubled(edited.WindowTemp)));
-        edited.WindowTempState = TQWState::Sent;
-    } else {
-        edited.WindowTempState = live.WindowTempState;
-    }
+    QByteArray window;
+    AddChangedTemp(window, 138, edited, live, &TTQWData::WindowTemp, &TTQWData::WindowTempState);
+    if (!window.isEmpty()) out.Telegrams.push_back(window);
     // 3. A changed set temperature becomes the object's value.
     const bool setChanged = edited.SetTempState == TQWState::Changed;
     if (setChanged) {
