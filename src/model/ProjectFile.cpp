@@ -1052,10 +1052,10 @@ bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
     // The writer's password lines are "@XTP" or "@XTC", the slot's letter and "="; any other
     // line so begun is damaged, and its value may be a password where a mask belongs.
-    if (tag.startsWith("@XT") && checksStarts() &&
+    if (tag.startsWith(u"@XT") && checksStarts() &&
         (tag.size() < 6 || tag.at(5) != u'=' || (tag.at(3) != u'P' && tag.at(3) != u'C')))
         return false;
-    if (tag.startsWith("@XTP")) {
+    if (tag.startsWith(u"@XTP")) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
         QString value = eq < 0 ? QString() : raw.mid(eq + 1, 255);
@@ -1064,7 +1064,7 @@ bool ProjectReader::tagLine(const QString& raw) {
         EinstData.UserPassword[slot] = value.left(10);
         return true;
     }
-    if (tag.startsWith("@XT")) {
+    if (tag.startsWith(u"@XT")) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
         const int mask = toInt(eq < 0 ? QString() : tag.mid(eq + 1));
@@ -1072,12 +1072,12 @@ bool ProjectReader::tagLine(const QString& raw) {
         EinstData.UserMask[slot] = mask;
         return true;
     }
-    if (tag.startsWith("@Object")) {
+    if (tag.startsWith(u"@Object")) {
         // "@Object=" starts an object and a bare "@Object" continues the current one; any other
         // line so begun is a damaged "@Object=", and the keys below it are not the current
         // object's.
         startDue_ = false;
-        if (tag.startsWith("@Object=")) {
+        if (tag.startsWith(u"@Object=")) {
             lost_ = Lost::Nothing;
             newObject(raw.mid(8));
         } else if (tag != u"@Object") {
@@ -1087,7 +1087,7 @@ bool ProjectReader::tagLine(const QString& raw) {
         section_ = Section::Object;
         return true;
     }
-    if (tag.startsWith("@ContObj")) {
+    if (tag.startsWith(u"@ContObj")) {
         startDue_ = false;
         section_ = Section::Object;
         return true;
