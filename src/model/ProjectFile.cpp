@@ -1023,6 +1023,7 @@ private:
     QHash<const TDevice*, QString> named_;
     ReadContext context_{header_, unbound_, named_, {}};
     QStringList recentViews_;  // shared view names by place in the last objects' lists
+    qsizetype lastPlans_ = 0;  // the placements of the object read last
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -1307,8 +1308,11 @@ template <typename View>
 void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
     TPSObj& o = object();
     TPlan p;
-    // The n-th placement of an object mostly names the view its predecessor's n-th named.
+    // The n-th placement of an object mostly names the view its predecessor's n-th named, and
+    // an object mostly has as many placements as its predecessor: its list is made that long at
+    // once rather than grown placement by placement.
     const qsizetype at = o.Plan.size();
+    if (at == 0) o.Plan.reserve(lastPlans_);
     if (at < recentViews_.size() && sameText(recentViews_[at], fields[0])) {
         p.View = recentViews_[at];
     } else {
@@ -1323,6 +1327,7 @@ void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
     p.Width = int16OrZero(fields[3]);
     p.Height = int16OrZero(fields[4]);
     o.Plan.append(std::move(p));
+    lastPlans_ = o.Plan.size();
 }
 
 bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
