@@ -359,6 +359,33 @@ const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name) {
     return nullptr;
 }
 
+// The same, searched from the row after the one found last: an item's keys come in the table's
+// order, so the next line's key is mostly the next row. Each name stands in its table once, so
+// the row found is the one a search from the top would find.
+template <typename Item, size_t N>
+const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name, size_t& next) {
+    size_t i = next < N ? next : 0;
+    for (size_t n = 0; n < N; ++n) {
+        const Key<Item>& k = keys[i];
+        if (++i == N) i = 0;
+        if (static_cast<qsizetype>(k.name.size()) == name.size() &&
+            memcmp(k.name.data(), name.data(), k.name.size()) == 0) {
+            next = i;
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Item, size_t N>
+constexpr bool namesOnce(const Key<Item> (&keys)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        for (size_t j = i + 1; j < N; ++j)
+            if (keys[i].name == keys[j].name) return false;
+    return true;
+}
+static_assert(namesOnce(kObjectKeys) && namesOnce(kModuleKeys) && namesOnce(kDeviceKeys));
+
 // ---- Writing --------------------------------------------------------------------------------
 
 // Lines go straight into one buffer: the text encoded to Windows-1252, then the line transform
@@ -1024,6 +1051,10 @@ private:
     ReadContext context_{header_, unbound_, named_, {}};
     QStringList recentViews_;  // shared view names by place in the last objects' lists
     qsizetype lastPlans_ = 0;  // the placements of the object read last
+    // Where the next key search in each table begins: after the row found last.
+    size_t nextObjectKey_ = 0;
+    size_t nextModuleKey_ = 0;
+    size_t nextDeviceKey_ = 0;
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -1235,7 +1266,7 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
         return false;
     }
     if (skippingModule_) return false;
-    const Key<TPSModul>* k = findKey(kModuleKeys, name);
+    const Key<TPSModul>* k = findKey(kModuleKeys, name, nextModuleKey_);
     if (!k) return false;
     readValue(module(), *k, bytes, context_);
     return true;
@@ -1258,7 +1289,7 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         DeviceList.AddObject(value, device_);
         return true;
     }
-    const Key<TDevice>* k = findKey(kDeviceKeys, name);
+    const Key<TDevice>* k = findKey(kDeviceKeys, name, nextDeviceKey_);
     if (!k && checksStarts() && findKey(kModuleKeys, name)) {
         // A module's key among the devices: "@ModNext" was damaged, and everything up to the
         // next module's end belongs to a module that was never started.
@@ -1332,7 +1363,7 @@ void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
 
 bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     TPSObj& o = object();
-    const Key<TPSObj>* k = findKey(kObjectKeys, name);
+    const Key<TPSObj>* k = findKey(kObjectKeys, name, nextObjectKey_);
     if (!k) return false;
     if (k->form == Form::ProgramLines)
         fieldOf<TPSObj, QStringList>(o, k->field).append(programLine(value));
