@@ -1521,10 +1521,13 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
         d->ObjHandle = object;
         d->DArt = static_cast<uint8_t>(object->HdwTyp & 0xFF);
     }
-    // A number that a device carries and several objects hold binds by name only.
+    // A number that a device carries and several objects hold binds by name only. `sharing`
+    // counts the holders of each number as the binding left them: only shared numbers are
+    // collected, not every object's.
     QMap<uint16_t, QStringList> holders;
     for (const auto& row : ObjectList)
-        if (const TPSObj* o = row.item.Get(); o && lastDevice.contains(o->OrdNo))
+        if (const TPSObj* o = row.item.Get();
+            o && sharing.value(o->OrdNo) > 1 && lastDevice.contains(o->OrdNo))
             holders[o->OrdNo] << o->ObjName;
     for (auto it = holders.cbegin(); it != holders.cend(); ++it)
         if (it->size() > 1)
