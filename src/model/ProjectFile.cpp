@@ -410,13 +410,13 @@ public:
     void line(const char* text) { line(QLatin1String(text)); }
     void line(QLatin1String text) {
         const qsizetype start = out_.size();
-        out_.append(text.data(), text.size());
+        put(text.data(), text.size());
         close(start);
     }
     void key(std::string_view name, QStringView value) {
         const qsizetype start = out_.size();
         out_ += ' ';
-        out_.append(name.data(), name.size());
+        put(name.data(), name.size());
         out_ += '=';
         append(value);
         close(start);
@@ -424,7 +424,7 @@ public:
     void key(std::string_view name, qint64 value) {
         const qsizetype start = out_.size();
         out_ += ' ';
-        out_.append(name.data(), name.size());
+        put(name.data(), name.size());
         out_ += '=';
         number(value);
         close(start);
@@ -448,10 +448,17 @@ public:
     }
 
 private:
+    // Bytes at the end of the buffer, copied plainly: QByteArray appends them the general way of
+    // an insertion, which costs more than the copy for the short pieces of a line.
+    void put(const char* bytes, qsizetype n) {
+        const qsizetype at = out_.size();
+        out_.resize(at + n);
+        memcpy(out_.data() + at, bytes, static_cast<size_t>(n));
+    }
     void number(qint64 value) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end - digits);
+        put(digits, end - digits);
     }
     // A line end inside a value would split the line and let the rest be read as a line of its
     // own, so it goes out as a blank. Characters of Latin-1 are their own byte; the rest (the
@@ -486,7 +493,7 @@ private:
     }
     void close(qsizetype start) {
         ScrambleBytes(out_.data() + start, out_.size() - start, key_);
-        out_ += "\r\n";
+        put("\r\n", 2);
         if (sink_ && out_.size() >= kChunk) flush();
     }
     // After a refused chunk the rest is dropped: the file is not written at all.
