@@ -256,21 +256,28 @@ bool leanKeep(const QString& file, LeanProject& p) {
     });
 }
 
-// Appends the text encoded to Windows-1252, a byte per character; a character outside Latin-1
-// is looked up (one without a byte becomes "?").
+// Appends the text encoded to Windows-1252, a byte per character; a text with a character
+// outside Latin-1 is looked up whole (one without a byte becomes "?").
 void leanEncode(QStringView text, QByteArray& out) {
-    const qsizetype start = out.size();
-    out.resize(start + text.size());
-    char* to = out.data() + start;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if ((u >= 0x80 && u < 0xA0) || u > 0xFF) {
-            out.truncate(start + i);
-            for (const QChar ch : text.sliced(i)) out += ToAnsi(QString(ch));
-            return;
-        }
-        to[i] = static_cast<char>(u);
+    const char16_t* from = text.utf16();
+    bool latin1 = true;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        latin1 &= from[i] < 0x80 || (from[i] >= 0xA0 && from[i] <= 0xFF);
+    if (!latin1) {
+        out += ToAnsi(text.toString());
+        return;
     }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) to[i] = static_cast<char>(from[i]);
+}
+
+// Bytes at the end of the buffer, copied plainly.
+void leanPut(QByteArray& out, const char* bytes, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    memcpy(out.data() + at, bytes, static_cast<size_t>(n));
 }
 
 bool leanWriteAll(int fd, QByteArrayView bytes) {
@@ -291,20 +298,20 @@ bool leanWrite(const QString& file, const LeanProject& p, QByteArray& chunk) {
     constexpr qsizetype kChunk = 256 * 1024;
     chunk.resize(0);
     chunk += p.header;
-    chunk += "\r\n";
+    leanPut(chunk, "\r\n", 2);
     bool ok = true;
     const QStringView text(p.text);
     for (const LeanRow& row : p.rows) {
         const qsizetype start = chunk.size();
         leanEncode(text.sliced(row.at, row.keyLength), chunk);
         if (row.keyLength < row.length) {
-            chunk += '=';
+            leanPut(chunk, "=", 1);
             leanEncode(text.sliced(row.at + row.keyLength + 1, row.length - row.keyLength - 1),
                        chunk);
         }
         if (p.format.scrambled)
             ProjectFormat::ScrambleBytes(chunk.data() + start, chunk.size() - start, p.format.key);
-        chunk += "\r\n";
+        leanPut(chunk, "\r\n", 2);
         if (chunk.size() >= kChunk) {
             ok = ok && leanWriteAll(fd, chunk);
             chunk.resize(0);
