@@ -2,7 +2,8 @@
 // and 20,000 objects bound to devices of modules of four, each with a macro of 10 lines and
 // placements on all of 20 views), and a project of 100,000 views. Loading and saving are measured
 // alone, with the settings window in existence as in the running program, and beside a lean
-// reader of the same file that only splits its lines into keys and values: the floor of a load.
+// reader of the same file that only splits its lines into keys and values (the floor of a load)
+// and a plain line reader that makes each key and value a text of its own.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -346,6 +347,34 @@ void BM_LeanReadProject(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_LeanReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A plain line reader of the same file: each line's key and value become texts of their own, as
+// a reader hands them to whatever uses them, and are dropped with the next line. Between the floor
+// above and a load, it shows what a line costs once its parts are texts, before any model.
+void BM_PlainReadProject(benchmark::State& state) {
+    buildLargeProject(static_cast<int>(state.range(0)));
+    const QString file = folder().path() + "/Gross.SPG";
+    SaveProject(file);
+    ResetProject();
+    WaitForReleases();
+    QByteArray header;
+    ProjectFormat::Header format;
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        lines = 0;
+        const bool read =
+            leanRead(file, header, format, [&lines](QStringView key, QStringView value) {
+                const QString k = key.toString();
+                const QString v = value.toString();
+                benchmark::DoNotOptimize(k.constData());
+                benchmark::DoNotOptimize(v.constData());
+                ++lines;
+            });
+        if (!read) state.SkipWithError("Datei nicht gelesen");
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_PlainReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The rows of the saved file written back: the bytes must be the file's, line key and all.
 void BM_LeanWriteProject(benchmark::State& state) {
