@@ -2,9 +2,11 @@
 // and 20,000 objects bound to devices of modules of four, each with a macro of 10 lines and
 // placements on all of 20 views), and a project of 100,000 views. Loading and saving are measured
 // alone, with the settings window in existence as in the running program, and beside a lean
-// reader of the same file that only splits its lines into keys and values: the floor of a load.
+// reader of the same file that only splits its lines into keys and values (the floor of a load)
+// and a plain line reader that makes each key and value a text of its own.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
+#include "model/Text1252.h"
 #include "shell/Einstell.h"
 
 namespace {
@@ -173,55 +176,229 @@ void BM_LoadProject(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The least a load can cost: the file read and each line unscrambled and split at its first "="
-// into a key and a value, the value decoded from Latin-1 as the loader decodes it; the keys stay
-// bytes, as the loader matches them.
+// The least a load and a save of the same file can cost, as a plain program would read and write
+// it. The reader reads the file in chunks, unscrambles each line, decodes it from Windows-1252
+// into one text that every line reuses and splits it at its first "=" into a key and a value,
+// which it hands on as views: no line costs a heap allocation of its own, and what is measured is
+// the reading, the decoding and the splitting that any load does before it stores a value. The
+// writer writes the same lines from memory: each key and value encoded, the line scrambled, the
+// file written whole or not at all (a temp file synced to the disk and renamed over the target),
+// without a backup copy.
+
+// Windows-1252 differs from Latin-1 only in 80h..9Fh, which nearly no line holds.
+bool leanHasWindowsLetters(QByteArrayView bytes) {
+    bool any = false;
+    for (const char c : bytes) any |= static_cast<unsigned char>(c) - 0x80u < 0x20u;
+    return any;
+}
+
+// The line decoded into `text`, which keeps its room from line to line.
+void leanDecode(QByteArrayView line, QString& text) {
+    if (leanHasWindowsLetters(line)) {
+        text = FromAnsi(line);
+        return;
+    }
+    text.resize(line.size());
+    char16_t* to = reinterpret_cast<char16_t*>(text.data());
+    const auto* from = reinterpret_cast<const unsigned char*>(line.data());
+    for (qsizetype i = 0; i < line.size(); ++i) to[i] = from[i];
+}
+
+// Calls `take(key, value)` for each line after the first; a line without "=" is all key. The
+// first line, the header, is given back with its form.
+template <typename Take>
+bool leanRead(const QString& file, QByteArray& header, ProjectFormat::Header& format, Take take) {
+    using namespace ProjectFormat;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return false;
+    TDeviceLines lines(f);
+    QByteArrayView first;
+    if (!lines.Next(first)) return false;
+    header = first.toByteArray();
+    format = ParseHeader(header);
+    QByteArray bytes;
+    QString text;
+    for (QByteArrayView raw; lines.Next(raw);) {
+        UnscrambleProjectLine(raw, bytes, format);
+        leanDecode(bytes, text);
+        const QStringView line(text);
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            take(line, QStringView());
+        else
+            take(line.first(eq), line.sliced(eq + 1));
+    }
+    return true;
+}
+
+// The lines of a file kept for the writer: one text, and each line's place in it.
+struct LeanRow {
+    qsizetype at;         // the line's first character in the shared text
+    qsizetype keyLength;  // the key, the first blank included; the whole line without a "="
+    qsizetype length;     // the whole line
+};
+
+struct LeanProject {
+    QByteArray header;  // the first line as read
+    ProjectFormat::Header format;
+    QString text;
+    std::vector<LeanRow> rows;
+};
+
+bool leanKeep(const QString& file, LeanProject& p) {
+    return leanRead(file, p.header, p.format, [&p](QStringView key, QStringView value) {
+        const qsizetype at = p.text.size();
+        p.text += key;
+        if (value.data()) {
+            p.text += u'=';
+            p.text += value;
+        }
+        p.rows.push_back({at, key.size(), p.text.size() - at});
+    });
+}
+
+// Appends the text encoded to Windows-1252, a byte per character; a text with a character
+// outside Latin-1 is looked up whole (one without a byte becomes "?").
+void leanEncode(QStringView text, QByteArray& out) {
+    const char16_t* from = text.utf16();
+    bool latin1 = true;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        latin1 &= from[i] < 0x80 || (from[i] >= 0xA0 && from[i] <= 0xFF);
+    if (!latin1) {
+        out += ToAnsi(text.toString());
+        return;
+    }
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* to = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) to[i] = static_cast<char>(from[i]);
+}
+
+// Bytes at the end of the buffer, copied plainly.
+void leanPut(QByteArray& out, const char* bytes, qsizetype n) {
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    memcpy(out.data() + at, bytes, static_cast<size_t>(n));
+}
+
+bool leanWriteAll(int fd, QByteArrayView bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n =
+            ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        if (n <= 0) return false;
+        done += n;
+    }
+    return true;
+}
+
+bool leanWrite(const QString& file, const LeanProject& p, QByteArray& chunk) {
+    const QByteArray target = QFile::encodeName(file);
+    const QByteArray temp = target + ".neu";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    constexpr qsizetype kChunk = 256 * 1024;
+    chunk.resize(0);
+    chunk += p.header;
+    leanPut(chunk, "\r\n", 2);
+    bool ok = true;
+    const QStringView text(p.text);
+    for (const LeanRow& row : p.rows) {
+        const qsizetype start = chunk.size();
+        leanEncode(text.sliced(row.at, row.keyLength), chunk);
+        if (row.keyLength < row.length) {
+            leanPut(chunk, "=", 1);
+            leanEncode(text.sliced(row.at + row.keyLength + 1, row.length - row.keyLength - 1),
+                       chunk);
+        }
+        if (p.format.scrambled)
+            ProjectFormat::ScrambleBytes(chunk.data() + start, chunk.size() - start, p.format.key);
+        leanPut(chunk, "\r\n", 2);
+        if (chunk.size() >= kChunk) {
+            ok = ok && leanWriteAll(fd, chunk);
+            chunk.resize(0);
+        }
+    }
+    ok = ok && leanWriteAll(fd, chunk) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), target.constData()) == 0;
+    if (!ok) ::unlink(temp.constData());
+    return ok;
+}
+
 void BM_LeanReadProject(benchmark::State& state) {
     buildLargeProject(static_cast<int>(state.range(0)));
     const QString file = folder().path() + "/Gross.SPG";
     SaveProject(file);
     ResetProject();
     WaitForReleases();
-    using namespace ProjectFormat;
-    // The key as its place in the unscrambled text, which all lines share.
-    struct KeyValue {
-        qsizetype keyAt;
-        qsizetype keyLength;
-        QString value;
-    };
-    std::vector<KeyValue> rows;
-    QByteArray keys;
+    QByteArray header;
+    ProjectFormat::Header format;
+    qsizetype lines = 0;
     for (auto _ : state) {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("no file");
-        const QByteArray all = f.readAll();
-        // One row table for all rounds: its first touch is a page fault per page on this
-        // machine, which is no cost of reading.
-        rows.clear();
-        const qsizetype firstEnd = all.indexOf('\n');
-        QByteArray first = all.first(firstEnd < 0 ? all.size() : firstEnd);
-        if (first.endsWith('\r')) first.chop(1);
-        const Header header = ParseHeader(first);
-        QByteArray line;
-        keys.clear();
-        for (qsizetype at = firstEnd + 1; firstEnd >= 0 && at < all.size();) {
-            qsizetype end = all.indexOf('\n', at);
-            if (end < 0) end = all.size();
-            QByteArrayView raw(all.constData() + at, end - at);
-            if (raw.endsWith('\r')) raw.chop(1);
-            UnscrambleProjectLine(raw, line, header);
-            const qsizetype eq = line.indexOf('=');
-            const qsizetype keyLength = eq < 0 ? line.size() : eq;
-            rows.push_back({keys.size(), keyLength,
-                            eq < 0 ? QString() : QString::fromLatin1(line.sliced(eq + 1))});
-            keys.append(line.constData(), keyLength);
-            at = end + 1;
-        }
-        benchmark::DoNotOptimize(rows.data());
-        benchmark::DoNotOptimize(keys.data());
+        lines = 0;
+        const bool read =
+            leanRead(file, header, format, [&lines](QStringView key, QStringView value) {
+                benchmark::DoNotOptimize(key.data());
+                benchmark::DoNotOptimize(value.size());
+                ++lines;
+            });
+        if (!read) state.SkipWithError("Datei nicht gelesen");
     }
+    state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_LeanReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A plain line reader of the same file: each line's key and value become texts of their own, as
+// a reader hands them to whatever uses them, and are dropped with the next line. Between the floor
+// above and a load, it shows what a line costs once its parts are texts, before any model.
+void BM_PlainReadProject(benchmark::State& state) {
+    buildLargeProject(static_cast<int>(state.range(0)));
+    const QString file = folder().path() + "/Gross.SPG";
+    SaveProject(file);
+    ResetProject();
+    WaitForReleases();
+    QByteArray header;
+    ProjectFormat::Header format;
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        lines = 0;
+        const bool read =
+            leanRead(file, header, format, [&lines](QStringView key, QStringView value) {
+                const QString k = key.toString();
+                const QString v = value.toString();
+                benchmark::DoNotOptimize(k.constData());
+                benchmark::DoNotOptimize(v.constData());
+                ++lines;
+            });
+        if (!read) state.SkipWithError("Datei nicht gelesen");
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_PlainReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rows of the saved file written back: the bytes must be the file's, line key and all.
+void BM_LeanWriteProject(benchmark::State& state) {
+    buildLargeProject(static_cast<int>(state.range(0)));
+    const QString file = folder().path() + "/Gross.SPG";
+    SaveProject(file);
+    ResetProject();
+    WaitForReleases();
+    LeanProject p;
+    if (!leanKeep(file, p)) state.SkipWithError("Datei nicht gelesen");
+    QFile original(file);
+    original.open(QIODevice::ReadOnly);
+    const QByteArray saved = original.readAll();
+    const QString copy = folder().path() + "/Schlank.SPG";
+    QByteArray chunk;
+    chunk.reserve(256 * 1024 + 4096);
+    for (auto _ : state)
+        if (!leanWrite(copy, p, chunk)) state.SkipWithError("Datei nicht geschrieben");
+    QFile written(copy);
+    written.open(QIODevice::ReadOnly);
+    if (written.readAll() != saved) state.SkipWithError("nicht die Bytes der Datei");
+    state.counters["bytes"] = static_cast<double>(saved.size());
+}
+BENCHMARK(BM_LeanWriteProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Loading and saving as in the running program, where the settings window exists.
 void BM_LoadProjectWindowsOpen(benchmark::State& state) {

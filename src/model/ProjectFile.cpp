@@ -359,6 +359,33 @@ const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name) {
     return nullptr;
 }
 
+// The same, searched from the row after the one found last: an item's keys come in the table's
+// order, so the next line's key is mostly the next row. Each name stands in its table once, so
+// the row found is the one a search from the top would find.
+template <typename Item, size_t N>
+const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name, size_t& next) {
+    size_t i = next < N ? next : 0;
+    for (size_t n = 0; n < N; ++n) {
+        const Key<Item>& k = keys[i];
+        if (++i == N) i = 0;
+        if (static_cast<qsizetype>(k.name.size()) == name.size() &&
+            memcmp(k.name.data(), name.data(), k.name.size()) == 0) {
+            next = i;
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Item, size_t N>
+constexpr bool namesOnce(const Key<Item> (&keys)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        for (size_t j = i + 1; j < N; ++j)
+            if (keys[i].name == keys[j].name) return false;
+    return true;
+}
+static_assert(namesOnce(kObjectKeys) && namesOnce(kModuleKeys) && namesOnce(kDeviceKeys));
+
 // ---- Writing --------------------------------------------------------------------------------
 
 // Lines go straight into one buffer: the text encoded to Windows-1252, then the line transform
@@ -383,13 +410,13 @@ public:
     void line(const char* text) { line(QLatin1String(text)); }
     void line(QLatin1String text) {
         const qsizetype start = out_.size();
-        out_.append(text.data(), text.size());
+        put(text.data(), text.size());
         close(start);
     }
     void key(std::string_view name, QStringView value) {
         const qsizetype start = out_.size();
         out_ += ' ';
-        out_.append(name.data(), name.size());
+        put(name.data(), name.size());
         out_ += '=';
         append(value);
         close(start);
@@ -397,7 +424,7 @@ public:
     void key(std::string_view name, qint64 value) {
         const qsizetype start = out_.size();
         out_ += ' ';
-        out_.append(name.data(), name.size());
+        put(name.data(), name.size());
         out_ += '=';
         number(value);
         close(start);
@@ -421,10 +448,17 @@ public:
     }
 
 private:
+    // Bytes at the end of the buffer, copied plainly: QByteArray appends them the general way of
+    // an insertion, which costs more than the copy for the short pieces of a line.
+    void put(const char* bytes, qsizetype n) {
+        const qsizetype at = out_.size();
+        out_.resize(at + n);
+        memcpy(out_.data() + at, bytes, static_cast<size_t>(n));
+    }
     void number(qint64 value) {
         char digits[24];
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end - digits);
+        put(digits, end - digits);
     }
     // A line end inside a value would split the line and let the rest be read as a line of its
     // own, so it goes out as a blank. Characters of Latin-1 are their own byte; the rest (the
@@ -459,7 +493,7 @@ private:
     }
     void close(qsizetype start) {
         ScrambleBytes(out_.data() + start, out_.size() - start, key_);
-        out_ += "\r\n";
+        put("\r\n", 2);
         if (sink_ && out_.size() >= kChunk) flush();
     }
     // After a refused chunk the rest is dropped: the file is not written at all.
@@ -1023,6 +1057,11 @@ private:
     QHash<const TDevice*, QString> named_;
     ReadContext context_{header_, unbound_, named_, {}};
     QStringList recentViews_;  // shared view names by place in the last objects' lists
+    qsizetype lastPlans_ = 0;  // the placements of the object read last
+    // Where the next key search in each table begins: after the row found last.
+    size_t nextObjectKey_ = 0;
+    size_t nextModuleKey_ = 0;
+    size_t nextDeviceKey_ = 0;
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -1052,10 +1091,10 @@ bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
     // The writer's password lines are "@XTP" or "@XTC", the slot's letter and "="; any other
     // line so begun is damaged, and its value may be a password where a mask belongs.
-    if (tag.startsWith("@XT") && checksStarts() &&
+    if (tag.startsWith(u"@XT") && checksStarts() &&
         (tag.size() < 6 || tag.at(5) != u'=' || (tag.at(3) != u'P' && tag.at(3) != u'C')))
         return false;
-    if (tag.startsWith("@XTP")) {
+    if (tag.startsWith(u"@XTP")) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
         QString value = eq < 0 ? QString() : raw.mid(eq + 1, 255);
@@ -1064,7 +1103,7 @@ bool ProjectReader::tagLine(const QString& raw) {
         EinstData.UserPassword[slot] = value.left(10);
         return true;
     }
-    if (tag.startsWith("@XT")) {
+    if (tag.startsWith(u"@XT")) {
         const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
         const qsizetype eq = tag.indexOf(u'=');
         const int mask = toInt(eq < 0 ? QString() : tag.mid(eq + 1));
@@ -1072,12 +1111,12 @@ bool ProjectReader::tagLine(const QString& raw) {
         EinstData.UserMask[slot] = mask;
         return true;
     }
-    if (tag.startsWith("@Object")) {
+    if (tag.startsWith(u"@Object")) {
         // "@Object=" starts an object and a bare "@Object" continues the current one; any other
         // line so begun is a damaged "@Object=", and the keys below it are not the current
         // object's.
         startDue_ = false;
-        if (tag.startsWith("@Object=")) {
+        if (tag.startsWith(u"@Object=")) {
             lost_ = Lost::Nothing;
             newObject(raw.mid(8));
         } else if (tag != u"@Object") {
@@ -1087,7 +1126,7 @@ bool ProjectReader::tagLine(const QString& raw) {
         section_ = Section::Object;
         return true;
     }
-    if (tag.startsWith("@ContObj")) {
+    if (tag.startsWith(u"@ContObj")) {
         startDue_ = false;
         section_ = Section::Object;
         return true;
@@ -1234,7 +1273,7 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
         return false;
     }
     if (skippingModule_) return false;
-    const Key<TPSModul>* k = findKey(kModuleKeys, name);
+    const Key<TPSModul>* k = findKey(kModuleKeys, name, nextModuleKey_);
     if (!k) return false;
     readValue(module(), *k, bytes, context_);
     return true;
@@ -1257,7 +1296,7 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         DeviceList.AddObject(value, device_);
         return true;
     }
-    const Key<TDevice>* k = findKey(kDeviceKeys, name);
+    const Key<TDevice>* k = findKey(kDeviceKeys, name, nextDeviceKey_);
     if (!k && checksStarts() && findKey(kModuleKeys, name)) {
         // A module's key among the devices: "@ModNext" was damaged, and everything up to the
         // next module's end belongs to a module that was never started.
@@ -1307,8 +1346,11 @@ template <typename View>
 void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
     TPSObj& o = object();
     TPlan p;
-    // The n-th placement of an object mostly names the view its predecessor's n-th named.
+    // The n-th placement of an object mostly names the view its predecessor's n-th named, and
+    // an object mostly has as many placements as its predecessor: its list is made that long at
+    // once rather than grown placement by placement.
     const qsizetype at = o.Plan.size();
+    if (at == 0) o.Plan.reserve(lastPlans_);
     if (at < recentViews_.size() && sameText(recentViews_[at], fields[0])) {
         p.View = recentViews_[at];
     } else {
@@ -1323,11 +1365,12 @@ void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
     p.Width = int16OrZero(fields[3]);
     p.Height = int16OrZero(fields[4]);
     o.Plan.append(std::move(p));
+    lastPlans_ = o.Plan.size();
 }
 
 bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     TPSObj& o = object();
-    const Key<TPSObj>* k = findKey(kObjectKeys, name);
+    const Key<TPSObj>* k = findKey(kObjectKeys, name, nextObjectKey_);
     if (!k) return false;
     if (k->form == Form::ProgramLines)
         fieldOf<TPSObj, QStringList>(o, k->field).append(programLine(value));
@@ -1485,10 +1528,13 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
         d->ObjHandle = object;
         d->DArt = static_cast<uint8_t>(object->HdwTyp & 0xFF);
     }
-    // A number that a device carries and several objects hold binds by name only.
+    // A number that a device carries and several objects hold binds by name only. `sharing`
+    // counts the holders of each number as the binding left them: only shared numbers are
+    // collected, not every object's.
     QMap<uint16_t, QStringList> holders;
     for (const auto& row : ObjectList)
-        if (const TPSObj* o = row.item.Get(); o && lastDevice.contains(o->OrdNo))
+        if (const TPSObj* o = row.item.Get();
+            o && sharing.value(o->OrdNo) > 1 && lastDevice.contains(o->OrdNo))
             holders[o->OrdNo] << o->ObjName;
     for (auto it = holders.cbegin(); it != holders.cend(); ++it)
         if (it->size() > 1)

@@ -1326,6 +1326,38 @@ TEST_F(ProjectFileTest, ARepeatedOrderNumberIsReportedAndDevicesStayWithTheirObj
     }
 }
 
+// Numbers several objects hold are named after loading where a device carries the number (the
+// device binds by its object's name then), and only there: counted as the binding left them.
+TEST_F(ProjectFileTest, ANumberSeveralObjectsHoldIsNamedWhereADeviceCarriesIt) {
+    const PPSModul module = addModule("Modul", 2005);
+    struct Held {
+        const char* object;
+        uint16_t number;
+        bool device;
+    };
+    for (const Held h : {Held{"A", 7, true}, Held{"B", 7, false}, Held{"C", 8, false},
+                         Held{"D", 8, false}, Held{"E", 9, true}, Held{"F", 10, true}}) {
+        TPSObj& o = makeObject(h.object);
+        o.OrdNo = h.number;
+        if (h.device) addDevice(module, o, QString(h.object) + "_Kanal");
+    }
+    ObjectList.Objects(ObjectList.IndexOf("F"))->OrdNo = 9;  // F's device says 10
+    module->MAnzDev = 3;
+    const QString f = path("Geteilt.SPG");
+    ASSERT_TRUE(SaveProject(f));
+    ResetProject();
+    TestPort().Boxes.clear();
+    ASSERT_TRUE(LoadProject(f));
+    ASSERT_EQ(errors().size(), 1);
+    const QString box = errors()[0];
+    EXPECT_TRUE(box.contains("Die Nummer 7 tragen mehrere Objekte: A, B.")) << box.toStdString();
+    EXPECT_FALSE(box.contains("Die Nummer 8")) << box.toStdString();
+    // F takes its device's number back: 9 is E's alone after the binding.
+    EXPECT_TRUE(box.contains("Objekt F trug die Nummer 9; es erhält wieder die Nummer 10"))
+        << box.toStdString();
+    EXPECT_FALSE(box.contains("Die Nummer 9")) << box.toStdString();
+}
+
 // A program line from a file written by hand may be longer than the writer's limit. The load
 // names it as the editors do and keeps it whole; a save asks before it cuts, and "No" writes
 // nothing, so that the user can shorten the line.
