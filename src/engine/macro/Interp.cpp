@@ -115,8 +115,8 @@ void TMacroInterp::RunChain(const PPSObj& handle) {
     ErrorObjectText = start->ObjName;
     chainStartMs_ = MacroClockMs();
     chainFirstName_ = start->ObjName;
-    clockSkips_ = 0;     // a chain starts with a reading of the clock
-    stampClockMs_ = -1;  // and with a stamp of its own
+    clockSkips_ = 0;           // a chain starts with a reading of the clock
+    stampClockMs_ = kNoStamp;  // and with a stamp of its own
     struct Clear {
         TMacroInterp& machine;
         ~Clear() {
@@ -219,7 +219,7 @@ inline bool TMacroInterp::BeforeStatement(TMacroExec& exec, bool decoded) {
         if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
             PumpMacroEvents();
             lastPumpMs_ = nowMs;
-            stampClockMs_ = -1;  // the messages may have replaced the clock
+            stampClockMs_ = kNoStamp;  // the messages may have replaced the clock
         }
         // The decoded assignments wait for nothing: the changes they make up to the next reading
         // are made at this one. A test's macro clock need not move with the wall clock: its
@@ -323,9 +323,9 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
                     // range test of its own.
                     __builtin_unreachable();
             }
-            changeClockMs_ = -1;  // a statement's own executor may wait for the user or a file
-            stampClockMs_ = -1;   // and may replace the clock meanwhile
-            clockSkips_ = 0;      // and the clock is read again after it
+            changeClockMs_ = -1;       // a statement's own executor may wait for the user or a file
+            stampClockMs_ = kNoStamp;  // and may replace the clock meanwhile
+            clockSkips_ = 0;           // and the clock is read again after it
             Dispatch(exec);
             if (exec.end) break;
             ip = decoded->NextFrom(exec.pos);

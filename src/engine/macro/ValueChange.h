@@ -35,7 +35,7 @@
 inline TDateTime TMacroValues::ChangeStamp() {
     // A stamp kept for this reading was taken from the wall clock as it is: a clock replaced
     // since could only have been replaced by the window messages, which drop the stamp kept.
-    if (changeClockMs_ >= 0 && changeClockMs_ == stampClockMs_) return stamp_;
+    if (changeClockMs_ == stampClockMs_) return stamp_;  // a stamp is kept for readings only
     if (changeClockMs_ < 0 || ClockReplaced()) return CoarseNow();
     stamp_ = CoarseNow();
     stampClockMs_ = changeClockMs_;
