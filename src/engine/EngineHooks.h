@@ -26,16 +26,19 @@ public:
     TChangeNotifier() = default;
     // `watching` says whether the notifier wants the calls at all; while it is false the setters
     // skip them, so that a change in a run nobody watches costs no call.
-    explicit TChangeNotifier(const bool* watching) : watching_(watching) {}
+    explicit TChangeNotifier(const bool* watching) : watching_(watching ? watching : &kAlways) {}
     virtual ~TChangeNotifier() = default;
     // A number or state symbol changed (own values too; the change list tells them apart).
     virtual void NoteVariableChange(int symIndex) {}
     // An object's value changed.
     virtual void NoteObjectChange(int objIndex) {}
-    bool Watching() const { return !watching_ || *watching_; }
+    bool Watching() const { return *watching_; }
 
 private:
-    const bool* watching_ = nullptr;  // null: always
+    // Never null, so that the question every change asks is one read: without a flag of its
+    // own, the notifier always watches.
+    static constexpr bool kAlways = true;
+    const bool* watching_ = &kAlways;
 };
 
 // The single-step debugger as the interpreter calls it.

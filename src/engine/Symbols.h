@@ -296,22 +296,17 @@ public:
     const TVariable& Objects(int index) const { return rows_.at(index).item; }
     // The entry, or null for an index outside the table: one bounds test for the hot paths.
     TVariable* Find(int index) {
-        return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)].item
-                                                         : nullptr;
+        return HasRow(index) ? &rows_[static_cast<size_t>(index)].item : nullptr;
     }
     const TVariable* Find(int index) const {
-        return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)].item
-                                                         : nullptr;
+        return HasRow(index) ? &rows_[static_cast<size_t>(index)].item : nullptr;
     }
     // The entry of an index that was in the table at the generation the caller checked: rows are
     // only added until the table is cleared, which starts a new generation. For the decoded
     // macros, which check the generation before every statement.
     TVariable& Known(int index) { return rows_[static_cast<size_t>(index)].item; }
     // The name and entry together, or null for an index outside the table.
-    Row* FindRow(int index) {
-        return static_cast<size_t>(index) < rows_.size() ? &rows_[static_cast<size_t>(index)]
-                                                         : nullptr;
-    }
+    Row* FindRow(int index) { return HasRow(index) ? &rows_[static_cast<size_t>(index)] : nullptr; }
     // The entry as that class, or null (also for an index outside the table).
     template <typename T>
     T* As(int index) {
@@ -359,6 +354,15 @@ private:
     static void MakeName(const Row& row);
 
     std::vector<Row, TTableAllocator<Row>> rows_;
+    // The bounds test of Find, in bytes: the number of rows would take a division by the size of
+    // a row, which every change of an object's time stamp paid. A negative index wraps to an
+    // offset far beyond any table.
+    bool HasRow(int index) const {
+        const size_t offset = static_cast<size_t>(index) * sizeof(Row);
+        return offset <
+               static_cast<size_t>(reinterpret_cast<const char*>(rows_.data() + rows_.size()) -
+                                   reinterpret_cast<const char*>(rows_.data()));
+    }
     TByteStore names_;      // the bytes of names declared upper case, until they are read
     TNameIndex byName_;     // upper-case Windows-1252 name -> first index
     TNameIndex strConsts_;  // literal bytes -> index

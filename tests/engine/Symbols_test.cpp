@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+
 #include "engine/Symbols.h"
 #include "model/Text1252.h"
 
@@ -33,6 +36,32 @@ TEST(SymbolTable, NamesAreFoundByTheirExactBytesFirstEntryFirst) {
     EXPECT_EQ(table.IndexOfUpper("OBJ7.WERT"), -1);
     EXPECT_EQ(table.AddObjectUpper("OBJ7.WERT", TVarInt{}), 0);
     EXPECT_EQ(table.IndexOfUpper("OBJ7.WERT"), 0);
+}
+
+// The hot paths' lookup by index finds exactly the rows there are: none below 0 (also the
+// indexes whose byte offset wraps), none from the count on, none in an empty or cleared table.
+TEST(SymbolTable, FindTakesOnlyTheRowsThereAre) {
+    TSymbolTable table;
+    const int outside[] = {-1, -2, INT_MIN, INT_MIN + 1, 0, 1, INT_MAX};
+    for (int index : outside) {
+        EXPECT_EQ(table.Find(index), nullptr) << index;
+        EXPECT_EQ(std::as_const(table).Find(index), nullptr) << index;
+        EXPECT_EQ(table.FindRow(index), nullptr) << index;
+    }
+    for (int i = 0; i < 1000; ++i) table.AddObject("V" + QString::number(i), TVarInt{.Value = i});
+    for (int index : {0, 1, 500, 999}) {
+        const TVariable* v = table.Find(index);
+        ASSERT_NE(v, nullptr) << index;
+        EXPECT_EQ(std::get<TVarInt>(*v).Value, index);
+        EXPECT_EQ(std::as_const(table).Find(index), v);
+        ASSERT_NE(table.FindRow(index), nullptr);
+        EXPECT_EQ(&table.FindRow(index)->item, v);
+    }
+    for (int index : {1000, 1001, 1 << 20, INT_MAX, -1, -1000, INT_MIN, INT_MIN + 999})
+        EXPECT_EQ(table.Find(index), nullptr) << index;
+    table.Clear();
+    EXPECT_EQ(table.Find(0), nullptr);
+    EXPECT_EQ(table.FindRow(0), nullptr);
 }
 
 TEST(SymbolTable, ConstantsAreFoundByClassAndValue) {

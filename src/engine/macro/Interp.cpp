@@ -115,8 +115,8 @@ void TMacroInterp::RunChain(const PPSObj& handle) {
     ErrorObjectText = start->ObjName;
     chainStartMs_ = MacroClockMs();
     chainFirstName_ = start->ObjName;
-    clockSkips_ = 0;     // a chain starts with a reading of the clock
-    stampClockMs_ = -1;  // and with a stamp of its own
+    clockSkips_ = 0;           // a chain starts with a reading of the clock
+    stampClockMs_ = kNoStamp;  // and with a stamp of its own
     struct Clear {
         TMacroInterp& machine;
         ~Clear() {
@@ -219,7 +219,7 @@ inline bool TMacroInterp::BeforeStatement(TMacroExec& exec, bool decoded) {
         if (pumpEvents_ && nowMs != lastPumpMs_) [[unlikely]] {
             PumpMacroEvents();
             lastPumpMs_ = nowMs;
-            stampClockMs_ = -1;  // the messages may have replaced the clock
+            stampClockMs_ = kNoStamp;  // the messages may have replaced the clock
         }
         // The decoded assignments wait for nothing: the changes they make up to the next reading
         // are made at this one. A test's macro clock need not move with the wall clock: its
@@ -318,10 +318,14 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
                     continue;
                 case DecodedOp::Bytes:
                     break;
+                default:
+                    // The decoder writes only the operations above: the jump table needs no
+                    // range test of its own.
+                    __builtin_unreachable();
             }
-            changeClockMs_ = -1;  // a statement's own executor may wait for the user or a file
-            stampClockMs_ = -1;   // and may replace the clock meanwhile
-            clockSkips_ = 0;      // and the clock is read again after it
+            changeClockMs_ = -1;       // a statement's own executor may wait for the user or a file
+            stampClockMs_ = kNoStamp;  // and may replace the clock meanwhile
+            clockSkips_ = 0;           // and the clock is read again after it
             Dispatch(exec);
             if (exec.end) break;
             ip = decoded->NextFrom(exec.pos);
@@ -701,13 +705,19 @@ double TMacroInterp::NestedExpr(const TDecodedToken* t, const TDecodedToken* end
     TSymbolTable& symbols = run_.Symbols;
     auto* v = std::get_if<TVarInt>(&symbols.Known(in.target));
     if (!v) return false;
-    int64_t sum = 0;
+    int32_t value;
     if (in.form == DecodedForm::IntPair) {
         const auto* x = std::get_if<TVarInt>(&symbols.Known(in.operand));
         const auto* y = std::get_if<TVarInt>(&symbols.Known(in.source));
         if (!x || !y) return false;
-        sum = in.value < 0 ? int64_t{x->Value} - y->Value : int64_t{x->Value} + y->Value;
+        // As the rounding of the double result: a whole number beyond 32 bits gives 0. Two 32-bit
+        // operands leave that range exactly when the 32-bit operation overflows.
+        const bool overflowed = in.value < 0 ? __builtin_sub_overflow(x->Value, y->Value, &value)
+                                             : __builtin_add_overflow(x->Value, y->Value, &value);
+        if (overflowed) [[unlikely]]
+            value = static_cast<int32_t>(OverflowedToZero());  // a branch, not a conditional move
     } else {
+        int64_t sum = 0;
         const TDecodedToken* t = decoded.tokens.data() + in.first;
         const bool parens = t[0].kind == '(';
         const TDecodedToken* const end = t + in.count - (parens ? 1 : 0);
@@ -722,9 +732,9 @@ double TMacroInterp::NestedExpr(const TDecodedToken* t, const TDecodedToken* end
             if (!x) return false;  // no longer an integer: the arithmetic reads it as it is now
             sum = op == '+' ? sum + x->Value : sum - x->Value;
         }
+        // As the rounding of the double result: a whole number beyond 32 bits gives 0.
+        value = sum < INT32_MIN || sum > INT32_MAX ? 0 : static_cast<int32_t>(sum);
     }
-    // As the rounding of the double result: a whole number beyond 32 bits gives 0.
-    const int32_t value = sum < INT32_MIN || sum > INT32_MAX ? 0 : static_cast<int32_t>(sum);
     if (v->ObjIdx < 0 && v->Value == value) return true;  // the setter would do nothing
     SetIntVar(in.target, *v, value, kQueueAndSend);
     return true;

@@ -35,7 +35,7 @@
 inline TDateTime TMacroValues::ChangeStamp() {
     // A stamp kept for this reading was taken from the wall clock as it is: a clock replaced
     // since could only have been replaced by the window messages, which drop the stamp kept.
-    if (changeClockMs_ >= 0 && changeClockMs_ == stampClockMs_) return stamp_;
+    if (changeClockMs_ == stampClockMs_) return stamp_;  // a stamp is kept for readings only
     if (changeClockMs_ < 0 || ClockReplaced()) return CoarseNow();
     stamp_ = CoarseNow();
     stampClockMs_ = changeClockMs_;
@@ -64,17 +64,20 @@ inline TDateTime TMacroValues::ChangeStamp() {
 // the watching; a note made may change it, so then it is asked again.
 [[gnu::always_inline]] inline void TMacroValues::SetIntVar(int sym, TVarInt& v, int32_t value,
                                                            TSetFlags flags) {
-    SendOnAssignment(v.ObjIdx, flags);
+    // Read once: the byte stores of the change marks may alias anything, which would make the
+    // compiler read the variable again after each of them.
+    const int objIdx = v.ObjIdx;
+    SendOnAssignment(objIdx, flags);
     if (value == v.Value) return;
     v.OldValue = v.Value;
     v.Value = value;
+    const uint8_t notify = v.Notify;
     const bool watching = run_.Notifier->Watching();
     if (watching) [[unlikely]]
         run_.Notifier->NoteVariableChange(sym);
-    MarkVarChange(sym, v.Notify, flags);
-    if (v.Notify > 1 && flags.queue) Machine().QueueObjectRun(v.OwnerIdx);
-    if (v.ObjIdx < 0) return;
-    if (TPSObj* obj = run_.RunObjectForValue(v.ObjIdx))
-        ObjectChanged(*obj, v.ObjIdx, flags, watching);
-    WriteHistoryIfOpen(v.ObjIdx);
+    MarkVarChange(sym, notify, flags);
+    if (notify > 1 && flags.queue) Machine().QueueObjectRun(v.OwnerIdx);
+    if (objIdx < 0) return;
+    if (TPSObj* obj = run_.RunObjectForValue(objIdx)) ObjectChanged(*obj, objIdx, flags, watching);
+    WriteHistoryIfOpen(objIdx);
 }

@@ -90,7 +90,10 @@ protected:
     // tick, so every change made while that reading stays the same gets the stamp that the first
     // one took, and the wall clock is read once per tick instead of once per change.
     int64_t changeClockMs_ = -1;
-    int64_t stampClockMs_ = -1;
+    // The reading the kept stamp was taken at, or kNoStamp: never a reading, nor the -1 of
+    // `changeClockMs_`, so that one comparison says whether the stamp kept holds.
+    static constexpr int64_t kNoStamp = INT64_MIN;
+    int64_t stampClockMs_ = kNoStamp;
     TDateTime stamp_ = 0;
     inline TDateTime ChangeStamp();
 };
