@@ -42,9 +42,11 @@ enum class TObjectEditorResult {
 // Where the object editor opens.
 struct TObjectEditorStart {
     // The tab index among the visible tabs (above 1: the "Makro" page); none: the page the
-    // editor was last closed on.
+    // editor was last closed on. With an error code, page 1 is the "Makro" page by name.
     std::optional<uint8_t> Page;
-    int16_t ErrCode = 0;  // 0, a negative compile error shown at ErrPos, or 1 (the line selected)
+    // 0, a negative compile error shown at ErrPos, or 1 (the line at ErrPos selected without an
+    // error text); the page shown is still `Page`.
+    int16_t ErrCode = 0;
     uint16_t ErrPos = 0;
     // The rights bits that keep the editor shut. The settings window's pages disable their own
     // buttons under the macro lock and open the editor under the object-settings lock, where it
