@@ -39,6 +39,10 @@ enum class TObjectEditorResult {
     Accepted,   // shown and closed with OK: the edit is applied to the object
 };
 
+// A start page that is the "Makro" page by name, wherever the tabs hidden by the user's rights
+// leave it (every page above 1 is).
+inline constexpr uint8_t kObjectEditorMacroPage = 2;
+
 // Where the object editor opens.
 struct TObjectEditorStart {
     // The tab index among the visible tabs (above 1: the "Makro" page); none: the page the
