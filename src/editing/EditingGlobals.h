@@ -39,12 +39,18 @@ enum class TObjectEditorResult {
     Accepted,   // shown and closed with OK: the edit is applied to the object
 };
 
+// A start page that is the "Makro" page by name, wherever the tabs hidden by the user's rights
+// leave it (every page above 1 is).
+inline constexpr uint8_t kObjectEditorMacroPage = 2;
+
 // Where the object editor opens.
 struct TObjectEditorStart {
     // The tab index among the visible tabs (above 1: the "Makro" page); none: the page the
-    // editor was last closed on.
+    // editor was last closed on. With an error code, page 1 is the "Makro" page by name.
     std::optional<uint8_t> Page;
-    int16_t ErrCode = 0;  // 0, a negative compile error shown at ErrPos, or 1 (the line selected)
+    // 0, a negative compile error shown at ErrPos, or 1 (the line at ErrPos selected without an
+    // error text); the page shown is still `Page`.
+    int16_t ErrCode = 0;
     uint16_t ErrPos = 0;
     // The rights bits that keep the editor shut. The settings window's pages disable their own
     // buttons under the macro lock and open the editor under the object-settings lock, where it

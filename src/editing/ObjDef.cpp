@@ -534,8 +534,10 @@ void TObjDefF::FormShow() {
         StartObjCBox->setEditText(obj.StartVal);
     }
 
-    // 10. Start page, or the macro page with the compile error.
-    if (ErrCode != 0) {
+    // 10. Start page. A compile error or a referencing line is shown on the macro page when the
+    // opener starts there (page 1, by name even when a hidden tab shifts the indexes); an opener
+    // that names page 0 (the view editor on an actor, the actor dialog) gets that page.
+    if (ErrCode != 0 && StartPage == 1) {
         SelectPage(MakroPg);
     } else if (StartPage <= 1) {
         if (StartPage < PageControl->count()) PageControl->setCurrentIndex(StartPage);

@@ -136,8 +136,10 @@ void TEinstellMacroPage::EditMakroBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
-    OpenObjectEditor(window(), *o,
-                     {.Page = 1, .ErrCode = 0, .ErrPos = 0, .LockedBy = Rights::Macros});
+    // On the macro page also where the object-settings lock hides the general page.
+    OpenObjectEditor(
+        window(), *o,
+        {.Page = kObjectEditorMacroPage, .ErrCode = 0, .ErrPos = 0, .LockedBy = Rights::Macros});
 }
 
 void TEinstellMacroPage::RenameMakroBtnClick() {

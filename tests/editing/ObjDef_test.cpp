@@ -2,21 +2,28 @@
 // stores, Cancel and the close box, protection and start pages, state pictures.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTimer>
 #include <QToolTip>
 #include <functional>
 
 #include "EditingFixture.h"
+#include "editing/EditingGlobals.h"
+#include "editing/Editor.h"
 #include "editing/ObjDef.h"
 #include "editing/ObjDefPages.h"
 #include "model/ListHelpers.h"
+#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "view/GetBitMap.h"
@@ -507,3 +514,103 @@ TEST_F(ObjDef, HardwarePageShowsTheBoundDevice) {
 }
 
 }  // namespace
+
+// The one way into the editor: where it opens (the start page, else the tab it was last closed
+// on), which line the macro page selects and with which error text, over which owner, and the
+// rights that keep it shut while the editor's own protection still hides pages.
+TEST_F(ObjDef, TheEntryOpensTheEditorAtItsStartOverItsOwner) {
+    PPSObj o = object("Lampe", "Licht", 'U');
+    o->Pgm = QStringList{"-A:=1", "-B:=2", "-C:=3"};
+    QDialog owner;
+    owner.show();
+    const uint16_t inThirdLine = 14;  // within the "C" line of the memo
+    struct Case {
+        const char* name;
+        uint32_t rights;
+        uint16_t lastPage;
+        TObjectEditorStart start;
+        QString page;  // the tab shown; empty: refused, nothing shown
+        int line;      // the memo line selected, -1 none
+        bool errorText;
+        bool ok;  // closed with OK, else with Abbrechen
+    };
+    const Case cases[] = {
+        {"no page: the last one", 0, 1, {}, "Makro", -1, false, true},
+        {"a view's lamp", 0, 1, {.Page = 0, .ErrCode = 1}, "Allgemein", 0, false, false},
+        {"a reference",
+         0,
+         0,
+         {.Page = 1, .ErrCode = 1, .ErrPos = inThirdLine},
+         "Makro",
+         2,
+         false,
+         false},
+        {"a compile error",
+         0,
+         0,
+         {.Page = 1, .ErrCode = -20, .ErrPos = inThirdLine},
+         "Makro",
+         2,
+         true,
+         false},
+        {"settings window, object settings locked",
+         Rights::ObjectSettings,
+         0,
+         {.Page = std::nullopt, .ErrCode = 0, .ErrPos = 0, .LockedBy = Rights::Macros},
+         "Makro",
+         -1,
+         false,
+         false},
+        {"object settings locked", Rights::ObjectSettings, 0, {}, "", -1, false, false},
+        {"macros locked", Rights::Macros, 0, {.Page = 1, .ErrCode = 1}, "", -1, false, false},
+        {"macros locked, settings window",
+         Rights::Macros,
+         0,
+         {.Page = std::nullopt, .ErrCode = 0, .ErrPos = 0, .LockedBy = Rights::Macros},
+         "",
+         -1,
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserRights = c.rights;
+        LastObjDefPage = c.lastPage;
+        QString page;
+        int line = -2;
+        QString errorText;
+        bool errorShown = false;
+        const QWidget* ownedBy = nullptr;
+        bool modal = false;
+        QTimer user;
+        user.setSingleShot(true);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* e = qobject_cast<TObjDefF*>(QApplication::activeModalWidget());
+            if (!e) return;
+            page = e->PageControl->tabText(e->PageControl->currentIndex());
+            const QTextCursor cursor = e->MakroPg->AnwMBox->textCursor();
+            line = cursor.hasSelection() ? cursor.block().blockNumber() : -1;
+            errorShown = !e->MakroPg->PgmErrPn->isHidden();
+            errorText = e->MakroPg->PgmErrLb->text();
+            ownedBy = e->parentWidget();
+            modal = e->isModal();
+            QTest::mouseClick(c.ok ? e->OKBtn : e->CancelBtn, Qt::LeftButton);
+        });
+        user.start(0);
+        const TObjectEditorResult result = OpenObjectEditor(&owner, *o, c.start);
+        user.stop();
+        if (c.page.isEmpty()) {
+            EXPECT_EQ(result, TObjectEditorResult::Refused);
+            EXPECT_TRUE(page.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(result, c.ok ? TObjectEditorResult::Accepted : TObjectEditorResult::Cancelled);
+        EXPECT_EQ(page, c.page);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(errorShown, c.start.ErrCode != 0);
+        EXPECT_EQ(!errorText.isEmpty(), c.errorText) << errorText.toStdString();
+        EXPECT_EQ(ownedBy, &owner);
+        EXPECT_TRUE(modal);
+    }
+    UserRights = 0;
+}

@@ -12,12 +12,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
+#include "editing/ObjDef.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
 #include "model/ListHelpers.h"
@@ -127,6 +129,27 @@ protected:
     PPSModul module;
     std::unique_ptr<TBinAktorF> dialog;
 };
+
+// "Makro": the channel is stored first, so that the object editor (above the dialog, on its
+// general page) shows what was typed; what the editor changed is shown afterwards.
+TEST_F(ActorDialog, TheMacroButtonStoresOpensTheEditorAboveAndReloads) {
+    TBinAktorF& f = open(201);
+    f.ObjBezEdt->setText("Vor dem Editor");
+    QString seen, page;
+    const QWidget* owner = nullptr;
+    OnModal<TObjDefF>([&](TObjDefF& e) {
+        seen = e.ObjBezEdt->text();
+        page = e.PageControl->tabText(e.PageControl->currentIndex());
+        owner = e.parentWidget();
+        e.ObjBezEdt->setText("Im Editor");
+        e.OKBtn->click();
+    });
+    f.MakroBtn->click();
+    EXPECT_EQ(seen, "Vor dem Editor");
+    EXPECT_EQ(page, "Allgemein");
+    EXPECT_EQ(owner, &f);
+    EXPECT_EQ(f.ObjBezEdt->text(), "Im Editor");
+}
 
 TEST_F(ActorDialog, ASwitchActorStoresItsChannelOnClose) {
     TBinAktorF& f = open(201);

@@ -632,7 +632,7 @@ TEST_F(Settings, MacroRightsStopEditingByDoubleClick) {
     object("Nacht", "Makro", kArtMacro);
     int opened = 0;
     fakeObjectEditor([&](QWidget*, TPSObj&, const TObjectEditorStart& start) {
-        opened += start.Page == 1;
+        opened += start.Page == kObjectEditorMacroPage;
         return TObjectEditorResult::Cancelled;
     });
     show();
@@ -672,6 +672,28 @@ TEST_F(Settings, OnlyTheMacroLockKeepsTheEditorShut) {
         w->ExecEinst->EditMakroBtnClick();
         EXPECT_EQ(opened, c.opened);
         EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    }
+    UserRights = 0;
+}
+
+// "Makro bearbeiten" opens the real object editor on its macro page, also under the
+// object-settings lock, where the hidden general page moves every tab one to the left.
+TEST_F(Settings, EditingAMacroOpensTheEditorOnItsMacroPage) {
+    object("Nacht", "Makro", kArtMacro);
+    show();
+    w->ExecEinst->MakroLB->setCurrentRow(0);
+    for (const uint32_t rights : {0u, uint32_t{Rights::ObjectSettings}}) {
+        SCOPED_TRACE(rights);
+        UserRights = rights;
+        LastObjDefPage = 0;
+        QString page;
+        onModal([&](QWidget* d) {
+            auto* e = qobject_cast<TObjDefF*>(d);
+            if (e) page = e->PageControl->tabText(e->PageControl->currentIndex());
+            static_cast<QDialog*>(d)->reject();
+        });
+        w->ExecEinst->EditMakroBtnClick();
+        EXPECT_EQ(page, "Makro");
     }
     UserRights = 0;
 }

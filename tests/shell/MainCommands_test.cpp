@@ -1,14 +1,20 @@
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
 
 #include "../peers/ConverterPeer.h"
 #include "ShellFixture.h"
+#include "editing/Editor.h"
+#include "editing/ObjDef.h"
+#include "editing/ObjDefPages.h"
 #include "engine/Handlers.h"
 #include "engine/Statements.h"
 #include "link/CommCon.h"
@@ -295,6 +301,54 @@ TEST_F(MainCommands, LockedEditorStillReportsTheCompileError) {
     // A manual line has one mark before its statement: the statement is shown whole.
     EXPECT_TRUE(TestPort().Boxes.first().text.endsWith("\nAnweisung: Unbekannt:=1 "))
         << TestPort().Boxes.first().text.toStdString();
+}
+
+// The real object editor at a compile error in a line written by hand: over the main window, on
+// the macro page with the faulty line selected and the error named; either rights lock refuses it
+// and the error box names the error instead.
+TEST_F(MainCommands, TheEditorShowsTheCompileErrorUnlessTheRightsLockIt) {
+    const struct {
+        uint32_t rights;
+        bool editor;
+    } cases[] = {{0, true}, {Rights::Macros, false}, {Rights::ObjectSettings, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rights);
+        TearDown();
+        SetUp();
+        started();
+        PPSObj a = CreateObject("A");
+        a->Pgm = QStringList{"-**eins", "-**zwei", "-Unbekannt:=1"};
+        UserRights = c.rights;
+        QString page, selected, error;
+        const QWidget* owner = nullptr;
+        QTimer user;
+        user.setSingleShot(true);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            auto* e = qobject_cast<TObjDefF*>(QApplication::activeModalWidget());
+            if (!e) return;
+            page = e->PageControl->tabText(e->PageControl->currentIndex());
+            selected = e->MakroPg->AnwMBox->textCursor().selectedText();
+            error = e->MakroPg->PgmErrLb->text();
+            owner = e->parentWidget();
+            e->CancelBtn->click();
+        });
+        user.start(0);
+        EXPECT_FALSE(MainF->StartExecution());
+        user.stop();
+        EXPECT_FALSE(ExecRunning);
+        if (c.editor) {
+            EXPECT_EQ(page, "Makro");
+            EXPECT_EQ(selected, "Unbekannt:=1");
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(owner, MainF);
+            EXPECT_TRUE(TestPort().Boxes.isEmpty());
+        } else {
+            EXPECT_TRUE(page.isEmpty());
+            ASSERT_EQ(TestPort().Boxes.size(), 1);
+            EXPECT_TRUE(TestPort().Boxes.first().text.startsWith("Fehler im Makro A Zeile 3"));
+        }
+        UserRights = 0;
+    }
 }
 
 // Closing: the run's question, then the unsaved changes; a refused close leaves everything as it
