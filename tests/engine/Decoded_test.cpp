@@ -416,6 +416,31 @@ TEST_F(DecodedTest, ChangesAfterWindowMessagesAreStampedAnew) {
     }
 }
 
+// A chain starts with a stamp of its own: a clock replaced between two chains (as a test or the
+// run's own clock does) stamps the next chain's first change, also within the same reading of
+// the macro clock as the last change of the chain before.
+TEST_F(DecodedTest, AChainStartsWithAStampOfItsOwn) {
+    ResetClock();
+    SetMacroClock({});
+    gen->Pgm = QStringList{"-Zaehler:=Zaehler+1"};
+    compile();
+    engine->Macros->UseDecodedCode = true;
+    engine->Macros->ProcessEventsBetweenStatements = false;
+    TPSObj* zaehler = obj("Zaehler");
+    const auto stamp = [&] { return engine->Macros->GetVarAsTime(zaehler->Run.CtSym); };
+    const TDateTime fixed = EncodeDate(2024, 3, 1) + 0.5;
+    for (int round = 0; round < 20; ++round) {
+        ResetClock();
+        run("Gen");
+        EXPECT_GT(stamp(), fixed) << round;  // the wall clock's
+        SetFixedNow(fixed);
+        run("Gen");
+        EXPECT_EQ(stamp(), fixed) << round;
+    }
+    ResetClock();
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")), 40);
+}
+
 // The table grows under a running decoded macro (the message processing compiles and adds
 // constants): its rows move, and the counters after it read and write the symbols the decoder
 // found at their new place.
