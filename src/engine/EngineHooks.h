@@ -28,7 +28,9 @@ public:
     // skip them, so that a change in a run nobody watches costs no call.
     explicit TChangeNotifier(const bool* watching) : watching_(watching ? watching : &kAlways) {}
     virtual ~TChangeNotifier() = default;
-    // A number or state symbol changed (own values too; the change list tells them apart).
+    // A number or state symbol changed (own values too; the change list tells them apart). A note
+    // leaves the symbols as they are (no rows added, no flags changed): the setter goes on with
+    // the row and the flags it read before the note. Anything more waits for the messages.
     virtual void NoteVariableChange(int symIndex) {}
     // An object's value changed.
     virtual void NoteObjectChange(int objIndex) {}

@@ -356,12 +356,13 @@ private:
     std::vector<Row, TTableAllocator<Row>> rows_;
     // The bounds test of Find, in bytes: the number of rows would take a division by the size of
     // a row, which every change of an object's time stamp paid. A negative index wraps to an
-    // offset far beyond any table.
+    // offset far beyond any table. The offset has 64 bits also where size_t has 32: there a
+    // negative index times the size of a row could wrap back into the table (INT_MIN to 0).
     bool HasRow(int index) const {
-        const size_t offset = static_cast<size_t>(index) * sizeof(Row);
+        const uint64_t offset = static_cast<uint64_t>(static_cast<int64_t>(index)) * sizeof(Row);
         return offset <
-               static_cast<size_t>(reinterpret_cast<const char*>(rows_.data() + rows_.size()) -
-                                   reinterpret_cast<const char*>(rows_.data()));
+               static_cast<uint64_t>(reinterpret_cast<const char*>(rows_.data() + rows_.size()) -
+                                     reinterpret_cast<const char*>(rows_.data()));
     }
     TByteStore names_;      // the bytes of names declared upper case, until they are read
     TNameIndex byName_;     // upper-case Windows-1252 name -> first index

@@ -324,6 +324,13 @@ TEST_F(DecodedTest, IntegerPairsAtTheLimitsEndAsInTheByteInterpreter) {
         {"n:=m-l", "a:=l+l", "b:=m+l"},                                // beyond, and back in
         {"n:=m-e", "n:=n+e", "a:=l+e", "a:=a-e", "m:=m+e", "l:=l-e"},  // to the edge, beyond
         {"Zaehler:=m+Zaehler", "Zaehler:=Zaehler+e", "Zaehler:=Zaehler-l"},
+        // Constants as the second operand, and 0 minus the edges (0 - l leaves the range).
+        {"n:=m+1", "a:=l-1", "b:=0-l", "c:=l-0", "Zaehler:=0-m"},
+        {"n:=0-m", "n:=n-1", "a:=n-1", "b:=n+m", "c:=m-m"},
+        // An overflow to 0 of a variable that holds 0 changes nothing; of an object it is sent.
+        {"n:=0", "n:=m+m", "Zaehler:=0", "Zaehler:=l+l"},
+        // A real in the sum takes the arithmetic's rounding at the edges.
+        {"n:=m+r", "a:=l-r", "b:=(m-r)", "c:=l+r"},
     };
     for (const QStringList& lines : cases) {
         ASSERT_TRUE(compiles(lines)) << lines.join('\n').toStdString();
@@ -407,6 +414,31 @@ TEST_F(DecodedTest, ChangesAfterWindowMessagesAreStampedAnew) {
         EXPECT_GE(stamp(), later) << decodedRun;
         EXPECT_LE(stamp(), Now()) << decodedRun;
     }
+}
+
+// A chain starts with a stamp of its own: a clock replaced between two chains (as a test or the
+// run's own clock does) stamps the next chain's first change, also within the same reading of
+// the macro clock as the last change of the chain before.
+TEST_F(DecodedTest, AChainStartsWithAStampOfItsOwn) {
+    ResetClock();
+    SetMacroClock({});
+    gen->Pgm = QStringList{"-Zaehler:=Zaehler+1"};
+    compile();
+    engine->Macros->UseDecodedCode = true;
+    engine->Macros->ProcessEventsBetweenStatements = false;
+    TPSObj* zaehler = obj("Zaehler");
+    const auto stamp = [&] { return engine->Macros->GetVarAsTime(zaehler->Run.CtSym); };
+    const TDateTime fixed = EncodeDate(2024, 3, 1) + 0.5;
+    for (int round = 0; round < 20; ++round) {
+        ResetClock();
+        run("Gen");
+        EXPECT_GT(stamp(), fixed) << round;  // the wall clock's
+        SetFixedNow(fixed);
+        run("Gen");
+        EXPECT_EQ(stamp(), fixed) << round;
+    }
+    ResetClock();
+    EXPECT_EQ(engine->Macros->GetVarInt(sym("ZAEHLER.ZAEHLER")), 40);
 }
 
 // The table grows under a running decoded macro (the message processing compiles and adds

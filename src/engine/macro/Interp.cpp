@@ -251,6 +251,12 @@ bool TMacroInterp::RunBytes(TMacroExec& exec) {
     return true;
 }
 
+// The switch over the decoded operations has a `default` that cannot be reached, so that its jump
+// table goes without a range test; a default also silences the warning for an operation without
+// a case, which would then run into it. An operation added later must get its case here: the
+// build fails until it has one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch-enum"
 bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
     // The form of the macro executing now: a call and a caller's resumption change it.
     const TDecodedMacro* decoded = &first;
@@ -319,8 +325,8 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
                 case DecodedOp::Bytes:
                     break;
                 default:
-                    // The decoder writes only the operations above: the jump table needs no
-                    // range test of its own.
+                    // The decoder writes only the operations above (see the pragma before the
+                    // loop): the jump table needs no range test of its own.
                     __builtin_unreachable();
             }
             changeClockMs_ = -1;       // a statement's own executor may wait for the user or a file
@@ -334,6 +340,7 @@ bool TMacroInterp::RunDecoded(TMacroExec& exec, const TDecodedMacro& first) {
         ip = decoded->NextFrom(exec.pos);
     }
 }
+#pragma GCC diagnostic pop
 
 // Entering a called macro and resuming its caller are done here as the chain's loop (RunMacro
 // and ExecMacroCode) does them, step for step: the call stack, the depth, the resume and wait
