@@ -325,7 +325,10 @@ bool leanWrite(const QString& file, const LeanProject& p, QByteArray& chunk) {
     return ok;
 }
 
-void BM_LeanReadProject(benchmark::State& state) {
+// Reads the saved file of a large project again and again, handing each line's key and value to
+// `take`.
+template <typename Take>
+void readSavedProject(benchmark::State& state, Take take) {
     buildLargeProject(static_cast<int>(state.range(0)));
     const QString file = folder().path() + "/Gross.SPG";
     SaveProject(file);
@@ -337,14 +340,20 @@ void BM_LeanReadProject(benchmark::State& state) {
     for (auto _ : state) {
         lines = 0;
         const bool read =
-            leanRead(file, header, format, [&lines](QStringView key, QStringView value) {
-                benchmark::DoNotOptimize(key.data());
-                benchmark::DoNotOptimize(value.size());
+            leanRead(file, header, format, [&lines, &take](QStringView key, QStringView value) {
+                take(key, value);
                 ++lines;
             });
         if (!read) state.SkipWithError("Datei nicht gelesen");
     }
     state.counters["lines"] = static_cast<double>(lines);
+}
+
+void BM_LeanReadProject(benchmark::State& state) {
+    readSavedProject(state, [](QStringView key, QStringView value) {
+        benchmark::DoNotOptimize(key.data());
+        benchmark::DoNotOptimize(value.size());
+    });
 }
 BENCHMARK(BM_LeanReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -352,27 +361,12 @@ BENCHMARK(BM_LeanReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMilliseco
 // a reader hands them to whatever uses them, and are dropped with the next line. Between the floor
 // above and a load, it shows what a line costs once its parts are texts, before any model.
 void BM_PlainReadProject(benchmark::State& state) {
-    buildLargeProject(static_cast<int>(state.range(0)));
-    const QString file = folder().path() + "/Gross.SPG";
-    SaveProject(file);
-    ResetProject();
-    WaitForReleases();
-    QByteArray header;
-    ProjectFormat::Header format;
-    qsizetype lines = 0;
-    for (auto _ : state) {
-        lines = 0;
-        const bool read =
-            leanRead(file, header, format, [&lines](QStringView key, QStringView value) {
-                const QString k = key.toString();
-                const QString v = value.toString();
-                benchmark::DoNotOptimize(k.constData());
-                benchmark::DoNotOptimize(v.constData());
-                ++lines;
-            });
-        if (!read) state.SkipWithError("Datei nicht gelesen");
-    }
-    state.counters["lines"] = static_cast<double>(lines);
+    readSavedProject(state, [](QStringView key, QStringView value) {
+        const QString k = key.toString();
+        const QString v = value.toString();
+        benchmark::DoNotOptimize(k.constData());
+        benchmark::DoNotOptimize(v.constData());
+    });
 }
 BENCHMARK(BM_PlainReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
