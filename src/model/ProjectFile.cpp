@@ -408,6 +408,13 @@ public:
         close(start);
     }
     void line(const char* text) { line(QLatin1String(text)); }
+    // A tag and its text ("@Object=" and the name), without a text made of the two.
+    void line(QLatin1StringView tag, QStringView text) {
+        const qsizetype start = out_.size();
+        put(tag.data(), tag.size());
+        append(text);
+        close(start);
+    }
     void line(QLatin1String text) {
         const qsizetype start = out_.size();
         put(text.data(), text.size());
@@ -557,9 +564,11 @@ void writeKey(ProjectWriter& w, const Item& item, const Key<Item>& k, int32_t mo
         case Form::SharedText:
             w.key(k.name, fieldOf<Item, QString>(item, k.field));
             return;
-        case Form::Char:
-            w.key(k.name, QString(QChar(static_cast<uchar>(fieldOf<Item, char>(item, k.field)))));
+        case Form::Char: {
+            const QChar letter(static_cast<uchar>(fieldOf<Item, char>(item, k.field)));
+            w.key(k.name, QStringView(&letter, 1));
             return;
+        }
         case Form::Number:
         case Form::Unsigned16: {
             const qint64 n = numberOf(item, k.field);
@@ -629,7 +638,7 @@ void writeKeys(ProjectWriter& w, const Item& item, const Key<Item> (&keys)[N],
 }
 
 void writeObject(ProjectWriter& w, const TPSObj& o) {
-    w.line("@Object=" + o.ObjName);
+    w.line(QLatin1StringView("@Object="), o.ObjName);
     writeKeys(w, o, kObjectKeys);
     if (!o.Plan.isEmpty()) {
         w.line("@Plan");
