@@ -1019,7 +1019,7 @@ public:
     // Each handles one line and says whether the line meant anything here; a line that did not
     // (an unknown tag or key, a key line outside any section) is skipped as the format wants,
     // and the caller reports it.
-    bool tagLine(const QString& raw);
+    bool tagLine(QByteArrayView raw);
     // `blankLead`: the line's dropped first character was the writer's blank.
     bool keyLine(QByteArrayView line, bool blankLead = true);
     bool sawEnd() const { return sawEnd_; }
@@ -1054,6 +1054,8 @@ private:
     template <typename View>
     void addPlacement(const std::array<View, 5>& fields);
     void newObject(const QString& name);
+    bool tagLine(const QString& raw);
+    bool enterSection(Section section);
     // Files of the old version are read as they come; a file of this version is the writer's,
     // whose order tells a damaged start line.
     bool checksStarts() const { return header_.version != 110; }
@@ -1095,6 +1097,48 @@ private:
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
     const QString sunRiseDisplay_ = LoadStr(ProjectText::P_SunRiseDisplay);
 };
+
+struct TagRow {
+    const char* tag;
+    Section section;
+};
+// tag            section the following key lines belong to
+constexpr TagRow kTags[] = {
+    {"@C", Section::None},           {"@InitSt", Section::Views},
+    {"@Init", Section::Views},       {"@InitList", Section::Ignored},
+    {"@Module", Section::Module},    {"@ModNext", Section::Module},
+    {"@Device", Section::Device},    {"@Plan", Section::Plan},
+    {"@UsrBMPDefs", Section::Lists}, {"@AnwSimStr", Section::Lists},
+    {"@MakroTimes", Section::Lists}, {"@Debug", Section::Lists},
+    {"@DebVars", Section::Lists},    {"@ExtTransList", Section::ExtTrans},
+};
+
+// Every object brings three tag lines: its start, "@Plan" and "@C". A tag as the writer wrote it
+// is read from the line's bytes, and only an object's name becomes a text; any other line, a
+// damaged one or one with trailing blanks or Windows letters, is decoded and read as text. No
+// row of kTags begins like the tags read first there, so both ways find the same.
+bool ProjectReader::tagLine(QByteArrayView raw) {
+    if (raw.startsWith("@Object=") && !hasWindowsLetters(raw)) {
+        startDue_ = false;
+        lost_ = Lost::Nothing;
+        newObject(QString::fromLatin1(raw.sliced(8)));
+        section_ = Section::Object;
+        return true;
+    }
+    for (const TagRow& row : kTags)
+        if (raw == QByteArrayView(row.tag)) return enterSection(row.section);
+    return tagLine(decodeLine(raw));
+}
+
+bool ProjectReader::enterSection(Section section) {
+    section_ = section;
+    // A module's devices, an object's transmission list and its placements belong to the item
+    // before them: after a damaged start they are not the current item's either.
+    if (section != Section::Device && section != Section::Plan && section != Section::ExtTrans)
+        lost_ = Lost::Nothing;
+    startDue_ = checksStarts() && (section == Section::Module || section == Section::Device);
+    return true;
+}
 
 bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
@@ -1140,33 +1184,8 @@ bool ProjectReader::tagLine(const QString& raw) {
         section_ = Section::Object;
         return true;
     }
-    struct TagRow {
-        const char* tag;
-        Section section;
-    };
-    // tag            section the following key lines belong to
-    static constexpr TagRow kTags[] = {
-        {"@C", Section::None},           {"@InitSt", Section::Views},
-        {"@Init", Section::Views},       {"@InitList", Section::Ignored},
-        {"@Module", Section::Module},    {"@ModNext", Section::Module},
-        {"@Device", Section::Device},    {"@Plan", Section::Plan},
-        {"@UsrBMPDefs", Section::Lists}, {"@AnwSimStr", Section::Lists},
-        {"@MakroTimes", Section::Lists}, {"@Debug", Section::Lists},
-        {"@DebVars", Section::Lists},    {"@ExtTransList", Section::ExtTrans},
-    };
-    for (const TagRow& row : kTags) {
-        if (tag == QLatin1String(row.tag)) {
-            section_ = row.section;
-            // A module's devices, an object's transmission list and its placements belong to
-            // the item before them: after a damaged start they are not the current item's either.
-            if (row.section != Section::Device && row.section != Section::Plan &&
-                row.section != Section::ExtTrans)
-                lost_ = Lost::Nothing;
-            startDue_ = checksStarts() &&
-                        (row.section == Section::Module || row.section == Section::Device);
-            return true;
-        }
-    }
+    for (const TagRow& row : kTags)
+        if (tag == QLatin1StringView(row.tag)) return enterSection(row.section);
     if (tag != u"@E") {
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
         // that was never started, and read on they would change the one before.
@@ -1757,7 +1776,7 @@ bool LoadProject(const QString& fileName) {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
             const bool known = bytes.startsWith('@')
-                                   ? reader.tagLine(decodeLine(content()))
+                                   ? reader.tagLine(content())
                                    : reader.keyLine(content(), bytes.startsWith(' '));
             if (!known) skipped.add(lineNo + 1, current());
         }
