@@ -95,6 +95,8 @@ constexpr char kLongLinesSavedFoot[] =
     "Trotzdem speichern? (Nein: die Zeilen bleiben im Programm ganz erhalten, und Sie können "
     "sie kürzen.)";
 constexpr char kLongLinesMore[] = "… und %1 weitere";
+// The most devices a module's list is made ready for before they are read.
+constexpr int kDevicesReserved = 64;
 // The messages show this much of a damaged line; the reader itself takes every line whole.
 constexpr int kShownLine = 1023;
 
@@ -766,9 +768,21 @@ bool splitNamed(QByteArrayView line, QByteArrayView& name, QByteArrayView& value
     return true;
 }
 
-// The value of a key line as splitNamed cut it.
+// The ASCII characters, each a text of one that needs no memory of its own.
+constexpr auto kAsciiChars = [] {
+    std::array<char16_t, 128> chars{};
+    for (size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<char16_t>(i);
+    return chars;
+}();
+
+// The value of a key line as splitNamed cut it. Most flags and letters are a single ASCII
+// character ("1", "0", "Z"): their text points into kAsciiChars instead of being allocated.
 QString valueText(QByteArrayView value) {
-    return value == ";" ? QString() : decodeLine(value);
+    if (value == ";") return QString();
+    if (value.size() == 1 && static_cast<unsigned char>(value[0]) < 0x80)
+        return QString::fromRawData(
+            reinterpret_cast<const QChar*>(&kAsciiChars[static_cast<unsigned char>(value[0])]), 1);
+    return decodeLine(value);
 }
 
 int toInt(const QString& value) {
@@ -870,12 +884,12 @@ QString textOf(QByteArrayView read) {
     return QString::fromLatin1(read);
 }
 
-// The old type names that earlier versions wrote.
-QString currentTypeName(const QString& typ) {
+// The current name of a type name that earlier versions wrote; nothing for any other name.
+std::optional<QString> renamedType(QStringView typ) {
     if (typ == u"Raumregler") return LoadStr(ProjectText::P_RoomController);
     if (typ == u"KWDFSensor") return QStringLiteral("Feuchtesensor");
     if (typ == u"KWDTSensor") return QStringLiteral("TempSensor");
-    return typ;
+    return std::nullopt;
 }
 
 // What reading a row needs beyond the item: the file's version, the devices saved as bound to
@@ -885,6 +899,21 @@ struct ReadContext {
     QSet<const TDevice*>& unbound;
     QHash<const TDevice*, QString>& named;  // the object each bound device names
     QMultiHash<size_t, QString> shared;
+    QString scratch;  // the last value decoded by `decoded`, its room kept from line to line
+
+    // A key line's value as text, decoded into `scratch`: valid up to the next call.
+    QStringView decoded(QByteArrayView value) {
+        if (value == ";") return {};
+        if (hasWindowsLetters(value)) {
+            scratch = FromAnsi(value);
+        } else {
+            scratch.resize(value.size());
+            char16_t* to = reinterpret_cast<char16_t*>(scratch.data());
+            for (qsizetype i = 0; i < value.size(); ++i)
+                to[i] = static_cast<unsigned char>(value[i]);
+        }
+        return scratch;
+    }
 
     // The text as read before, when it was: one copy for all the items that hold it.
     QString share(QStringView text, const QString* whole = nullptr) {
@@ -921,10 +950,11 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
         case Form::Text:
             fieldOf<Item, QString>(item, k.field) = value;
             return;
-        case Form::SharedText:
-            fieldOf<Item, QString>(item, k.field) =
-                c.share(k.quirk == Quirk::OldTypeName ? currentTypeName(value) : value);
+        case Form::SharedText: {
+            const auto renamed = k.quirk == Quirk::OldTypeName ? renamedType(value) : std::nullopt;
+            fieldOf<Item, QString>(item, k.field) = c.share(renamed ? *renamed : value);
             return;
+        }
         case Form::Char: {
             const char16_t first = value.isEmpty() ? u' ' : value.at(0).unicode();
             fieldOf<Item, char>(item, k.field) =
@@ -999,13 +1029,19 @@ bool addedNew(QSet<TListKey>& names, const QString& name) {
 }
 
 // A key line's value as its row reads it, kept as bytes until the key is known: a number is
-// read from them without a text.
+// read from them without a text, and a shared text is looked up by its decoded value, so that
+// only a text not read before is copied.
 template <typename Item>
 void readValue(Item& item, const Key<Item>& k, QByteArrayView value, ReadContext& c) {
-    if (k.form == Form::Number || k.form == Form::Unsigned16)
+    if (k.form == Form::Number || k.form == Form::Unsigned16) {
         readNumber(item, k, toInt(value), c);
-    else
+    } else if (k.form == Form::SharedText) {
+        const QStringView text = c.decoded(value);
+        const auto renamed = k.quirk == Quirk::OldTypeName ? renamedType(text) : std::nullopt;
+        fieldOf<Item, QString>(item, k.field) = renamed ? c.share(*renamed) : c.share(text);
+    } else {
         readKey(item, k, valueText(value), c);
+    }
 }
 
 class ProjectReader {
@@ -1066,9 +1102,10 @@ private:
     QSet<TListKey> views_;
     QSet<const TDevice*> unbound_;
     QHash<const TDevice*, QString> named_;
-    ReadContext context_{header_, unbound_, named_, {}};
-    QStringList recentViews_;  // shared view names by place in the last objects' lists
-    qsizetype lastPlans_ = 0;  // the placements of the object read last
+    ReadContext context_{header_, unbound_, named_, {}, {}};
+    QStringList recentViews_;    // shared view names by place in the last objects' lists
+    qsizetype lastPlans_ = 0;    // the placements of the object read last
+    qsizetype lastProgram_ = 0;  // the program lines of the object read last
     // Where the next key search in each table begins: after the row found last.
     size_t nextObjectKey_ = 0;
     size_t nextModuleKey_ = 0;
@@ -1320,6 +1357,10 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
+        // The module's count of devices, read before them, sizes its list once; a damaged
+        // count only makes the list grow as it goes.
+        if (m.Devices.isEmpty() && m.MAnzDev > 0 && m.MAnzDev <= kDevicesReserved)
+            m.Devices.reserve(m.MAnzDev);
         m.Devices.append(device_);
         DeviceList.AddObject(value, device_);
         return true;
@@ -1400,10 +1441,15 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     TPSObj& o = object();
     const Key<TPSObj>* k = findKey(kObjectKeys, name, nextObjectKey_);
     if (!k) return false;
-    if (k->form == Form::ProgramLines)
-        fieldOf<TPSObj, QStringList>(o, k->field).append(programLine(value));
-    else
+    if (k->form == Form::ProgramLines) {
+        // An object's macro is mostly as long as its predecessor's, as with the placements.
+        QStringList& lines = fieldOf<TPSObj, QStringList>(o, k->field);
+        if (lines.isEmpty()) lines.reserve(lastProgram_);
+        lines.append(programLine(value));
+        lastProgram_ = lines.size();
+    } else {
         readValue(o, *k, value, context_);
+    }
     return true;
 }
 
