@@ -1539,13 +1539,19 @@ void attachWeatherRecord(TPSModul& m) {
 // returned as a line for the user.
 void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
                            const QHash<const TDevice*, QString>& named, QStringList& report) {
+    // The tables are made as large as the lists at once: grown entry by entry, a large
+    // project's tables are moved to larger memory a dozen times each.
     QHash<uint16_t, PDevice> lastDevice;
+    lastDevice.reserve(DeviceList.Count());
     for (const auto& row : DeviceList)
         if (const TDevice* d = row.item.Get(); d && !unbound.contains(d))
             lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
     QHash<uint16_t, PPSObj> lastObject;
     QHash<TListKey, PPSObj> byName;
     QHash<uint16_t, int> sharing;  // how many objects hold each number
+    lastObject.reserve(ObjectList.Count());
+    sharing.reserve(ObjectList.Count());
+    if (!named.isEmpty()) byName.reserve(ObjectList.Count());
     for (const auto& row : ObjectList) {
         if (const TPSObj* o = row.item.Get()) {
             lastObject.insert(o->OrdNo, row.item);
