@@ -18,11 +18,13 @@
 #include "model/ProjectFile.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectText.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/TimeSlots.h"
+#include "resources/StringTable.h"
 
 namespace {
 
@@ -1033,6 +1035,44 @@ TEST_F(ProjectFileTest, DamagedTagLinesNeverMoveKeysToTheItemBefore) {
         }
         lineStart = lineEnd + 1;
     }
+}
+
+// A tag as the writer writes it is read from its bytes and any other tag as text, a one-letter
+// value needs no text of its own and a type text read before is shared: each way must give what
+// the text would. A one-letter text changed in one object stays as read in the other.
+TEST_F(ProjectFileTest, TagsAndShortValuesReadTheSameByEveryWay) {
+    const QByteArray file = ToAnsi(QStringLiteral(
+        "@V=TLK20\r\n"
+        "@Object=Zähler€\r\n StartVal=5\r\n OArt=Z\r\n Typ=Raumregler\r\n"
+        " OTypInfo=a;b\r\n Visi=0\r\n@Plan \r\n Keller;1;2;3;4\r\n@C\t\r\n"
+        "@Object=Zwei\r\n StartVal=5\r\n OArt=€\r\n Typ=Schalter\r\n OTypInfo=a;b\r\n"
+        " Visi=1\r\n@Plan\r\n Keller;5;6;7;8\r\n@C\r\n@E\r\n"));
+    writeBytes(path("T.SPG"), file);
+    ASSERT_TRUE(LoadProject(path("T.SPG")));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    ASSERT_EQ(ObjectList.Count(), 2);
+    TPSObj& first = *ObjectList.Objects(0);
+    TPSObj& second = *ObjectList.Objects(1);
+    EXPECT_EQ(first.ObjName, QStringLiteral("Zähler€"));
+    EXPECT_EQ(first.OArt, 'Z');
+    EXPECT_EQ(second.OArt, '\x80');
+    EXPECT_EQ(first.Typ, LoadStr(ProjectText::P_RoomController));
+    EXPECT_EQ(second.Typ, "Schalter");
+    EXPECT_EQ(first.OTypInfo, "a;b");
+    EXPECT_TRUE(first.OTypInfo.isSharedWith(second.OTypInfo));
+    EXPECT_FALSE(first.Visi);
+    EXPECT_TRUE(second.Visi);
+    ASSERT_EQ(first.Plan.size(), 1);
+    ASSERT_EQ(second.Plan.size(), 1);
+    EXPECT_EQ(first.Plan[0].Height, 4);
+    EXPECT_EQ(second.Plan[0].Left, 5);
+    first.StartVal += u"0";
+    EXPECT_EQ(first.StartVal, "50");
+    EXPECT_EQ(second.StartVal, "5");
+    ASSERT_TRUE(roundTrip("T.SPG"));
+    ASSERT_EQ(ObjectList.Count(), 2);
+    EXPECT_EQ(ObjectList.Objects(0)->StartVal, "50");
+    EXPECT_EQ(ObjectList.Objects(1)->StartVal, "5");
 }
 
 // A second module or device of a name ("Bad" and "BAD") is not merged into the first: its lines
