@@ -79,7 +79,9 @@ private:
             rebuild();
             return *this;
         }
-        std::vector<PPSObj> reached;
+        // The list is taken in one swap, and the two lists keep their room: objects are reached
+        // between any two creations, and a load creates thousands.
+        std::vector<PPSObj>& reached = looking_;
         {
             const std::lock_guard lock(reachedMutex_);
             reached.swap(reached_);
@@ -94,6 +96,7 @@ private:
             *it = look(o);
             count(*it, +1);
         }
+        reached.clear();
         return *this;
     }
     void rebuild() {
@@ -125,6 +128,7 @@ private:
     QHash<const void*, Look> seen_;
     std::mutex reachedMutex_;  // objects are reached on other threads too
     std::vector<PPSObj> reached_;
+    std::vector<PPSObj> looking_;  // the objects sync is looking at, taken from reached_
 };
 
 ObjectIndex& objectIndex() {

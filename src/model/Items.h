@@ -254,7 +254,7 @@ public:
     PPSObj MainObjHandle;  // main object, resolved after loading from `OMainObj`
     QString ObjName;       // code name ("@Object="), blanks as "_"
     QString OBez;          // display name
-    QString Typ = "Makro";
+    QString Typ = QStringLiteral("Makro");
     QString StartVal;
     QString SpCtrl;    // action-menu text when `SpezSt` is set
     QString OMainObj;  // main object's name as read from the file

@@ -2,6 +2,7 @@
 // edits the windows hand over, and the list of observers told of each.
 #include "model/ProjectEdits.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <vector>
 
@@ -16,8 +17,10 @@ std::vector<TProjectObserver*> projectObservers;
 bool untouchedNew = false;
 
 void tellObservers(TProjectEdit edit, const QString& name) {
-    // A copy: an observer may remove itself while it is told.
-    const std::vector<TProjectObserver*> observers = projectObservers;
+    // A copy: an observer may remove itself while it is told. A program has a few observers,
+    // and a load tells them of every object it creates: the copy stays off the heap.
+    const QVarLengthArray<TProjectObserver*, 16> observers(projectObservers.begin(),
+                                                           projectObservers.end());
     for (TProjectObserver* o : observers) o->ProjectEdited(edit, name);
 }
 

@@ -95,6 +95,8 @@ constexpr char kLongLinesSavedFoot[] =
     "Trotzdem speichern? (Nein: die Zeilen bleiben im Programm ganz erhalten, und Sie können "
     "sie kürzen.)";
 constexpr char kLongLinesMore[] = "… und %1 weitere";
+// The most devices a module's list is made ready for before they are read.
+constexpr int kDevicesReserved = 64;
 // The messages show this much of a damaged line; the reader itself takes every line whole.
 constexpr int kShownLine = 1023;
 
@@ -408,6 +410,13 @@ public:
         close(start);
     }
     void line(const char* text) { line(QLatin1String(text)); }
+    // A tag and its text ("@Object=" and the name), without a text made of the two.
+    void line(QLatin1StringView tag, QStringView text) {
+        const qsizetype start = out_.size();
+        put(tag.data(), tag.size());
+        append(text);
+        close(start);
+    }
     void line(QLatin1String text) {
         const qsizetype start = out_.size();
         put(text.data(), text.size());
@@ -557,9 +566,11 @@ void writeKey(ProjectWriter& w, const Item& item, const Key<Item>& k, int32_t mo
         case Form::SharedText:
             w.key(k.name, fieldOf<Item, QString>(item, k.field));
             return;
-        case Form::Char:
-            w.key(k.name, QString(QChar(static_cast<uchar>(fieldOf<Item, char>(item, k.field)))));
+        case Form::Char: {
+            const QChar letter(static_cast<uchar>(fieldOf<Item, char>(item, k.field)));
+            w.key(k.name, QStringView(&letter, 1));
             return;
+        }
         case Form::Number:
         case Form::Unsigned16: {
             const qint64 n = numberOf(item, k.field);
@@ -629,7 +640,7 @@ void writeKeys(ProjectWriter& w, const Item& item, const Key<Item> (&keys)[N],
 }
 
 void writeObject(ProjectWriter& w, const TPSObj& o) {
-    w.line("@Object=" + o.ObjName);
+    w.line(QLatin1StringView("@Object="), o.ObjName);
     writeKeys(w, o, kObjectKeys);
     if (!o.Plan.isEmpty()) {
         w.line("@Plan");
@@ -757,9 +768,21 @@ bool splitNamed(QByteArrayView line, QByteArrayView& name, QByteArrayView& value
     return true;
 }
 
-// The value of a key line as splitNamed cut it.
+// The ASCII characters, each a text of one that needs no memory of its own.
+constexpr auto kAsciiChars = [] {
+    std::array<char16_t, 128> chars{};
+    for (size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<char16_t>(i);
+    return chars;
+}();
+
+// The value of a key line as splitNamed cut it. Most flags and letters are a single ASCII
+// character ("1", "0", "Z"): their text points into kAsciiChars instead of being allocated.
 QString valueText(QByteArrayView value) {
-    return value == ";" ? QString() : decodeLine(value);
+    if (value == ";") return QString();
+    if (value.size() == 1 && static_cast<unsigned char>(value[0]) < 0x80)
+        return QString::fromRawData(
+            reinterpret_cast<const QChar*>(&kAsciiChars[static_cast<unsigned char>(value[0])]), 1);
+    return decodeLine(value);
 }
 
 int toInt(const QString& value) {
@@ -861,12 +884,12 @@ QString textOf(QByteArrayView read) {
     return QString::fromLatin1(read);
 }
 
-// The old type names that earlier versions wrote.
-QString currentTypeName(const QString& typ) {
+// The current name of a type name that earlier versions wrote; nothing for any other name.
+std::optional<QString> renamedType(QStringView typ) {
     if (typ == u"Raumregler") return LoadStr(ProjectText::P_RoomController);
     if (typ == u"KWDFSensor") return QStringLiteral("Feuchtesensor");
     if (typ == u"KWDTSensor") return QStringLiteral("TempSensor");
-    return typ;
+    return std::nullopt;
 }
 
 // What reading a row needs beyond the item: the file's version, the devices saved as bound to
@@ -876,6 +899,21 @@ struct ReadContext {
     QSet<const TDevice*>& unbound;
     QHash<const TDevice*, QString>& named;  // the object each bound device names
     QMultiHash<size_t, QString> shared;
+    QString scratch;  // the last value decoded by `decoded`, its room kept from line to line
+
+    // A key line's value as text, decoded into `scratch`: valid up to the next call.
+    QStringView decoded(QByteArrayView value) {
+        if (value == ";") return {};
+        if (hasWindowsLetters(value)) {
+            scratch = FromAnsi(value);
+        } else {
+            scratch.resize(value.size());
+            char16_t* to = reinterpret_cast<char16_t*>(scratch.data());
+            for (qsizetype i = 0; i < value.size(); ++i)
+                to[i] = static_cast<unsigned char>(value[i]);
+        }
+        return scratch;
+    }
 
     // The text as read before, when it was: one copy for all the items that hold it.
     QString share(QStringView text, const QString* whole = nullptr) {
@@ -912,10 +950,11 @@ void readKey(Item& item, const Key<Item>& k, const QString& value, ReadContext& 
         case Form::Text:
             fieldOf<Item, QString>(item, k.field) = value;
             return;
-        case Form::SharedText:
-            fieldOf<Item, QString>(item, k.field) =
-                c.share(k.quirk == Quirk::OldTypeName ? currentTypeName(value) : value);
+        case Form::SharedText: {
+            const auto renamed = k.quirk == Quirk::OldTypeName ? renamedType(value) : std::nullopt;
+            fieldOf<Item, QString>(item, k.field) = c.share(renamed ? *renamed : value);
             return;
+        }
         case Form::Char: {
             const char16_t first = value.isEmpty() ? u' ' : value.at(0).unicode();
             fieldOf<Item, char>(item, k.field) =
@@ -990,13 +1029,19 @@ bool addedNew(QSet<TListKey>& names, const QString& name) {
 }
 
 // A key line's value as its row reads it, kept as bytes until the key is known: a number is
-// read from them without a text.
+// read from them without a text, and a shared text is looked up by its decoded value, so that
+// only a text not read before is copied.
 template <typename Item>
 void readValue(Item& item, const Key<Item>& k, QByteArrayView value, ReadContext& c) {
-    if (k.form == Form::Number || k.form == Form::Unsigned16)
+    if (k.form == Form::Number || k.form == Form::Unsigned16) {
         readNumber(item, k, toInt(value), c);
-    else
+    } else if (k.form == Form::SharedText) {
+        const QStringView text = c.decoded(value);
+        const auto renamed = k.quirk == Quirk::OldTypeName ? renamedType(text) : std::nullopt;
+        fieldOf<Item, QString>(item, k.field) = renamed ? c.share(*renamed) : c.share(text);
+    } else {
         readKey(item, k, valueText(value), c);
+    }
 }
 
 class ProjectReader {
@@ -1010,7 +1055,7 @@ public:
     // Each handles one line and says whether the line meant anything here; a line that did not
     // (an unknown tag or key, a key line outside any section) is skipped as the format wants,
     // and the caller reports it.
-    bool tagLine(const QString& raw);
+    bool tagLine(QByteArrayView raw);
     // `blankLead`: the line's dropped first character was the writer's blank.
     bool keyLine(QByteArrayView line, bool blankLead = true);
     bool sawEnd() const { return sawEnd_; }
@@ -1045,6 +1090,8 @@ private:
     template <typename View>
     void addPlacement(const std::array<View, 5>& fields);
     void newObject(const QString& name);
+    bool tagLine(const QString& raw);
+    bool enterSection(Section section);
     // Files of the old version are read as they come; a file of this version is the writer's,
     // whose order tells a damaged start line.
     bool checksStarts() const { return header_.version != 110; }
@@ -1055,9 +1102,10 @@ private:
     QSet<TListKey> views_;
     QSet<const TDevice*> unbound_;
     QHash<const TDevice*, QString> named_;
-    ReadContext context_{header_, unbound_, named_, {}};
-    QStringList recentViews_;  // shared view names by place in the last objects' lists
-    qsizetype lastPlans_ = 0;  // the placements of the object read last
+    ReadContext context_{header_, unbound_, named_, {}, {}};
+    QStringList recentViews_;    // shared view names by place in the last objects' lists
+    qsizetype lastPlans_ = 0;    // the placements of the object read last
+    qsizetype lastProgram_ = 0;  // the program lines of the object read last
     // Where the next key search in each table begins: after the row found last.
     size_t nextObjectKey_ = 0;
     size_t nextModuleKey_ = 0;
@@ -1086,6 +1134,48 @@ private:
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
     const QString sunRiseDisplay_ = LoadStr(ProjectText::P_SunRiseDisplay);
 };
+
+struct TagRow {
+    const char* tag;
+    Section section;
+};
+// tag            section the following key lines belong to
+constexpr TagRow kTags[] = {
+    {"@C", Section::None},           {"@InitSt", Section::Views},
+    {"@Init", Section::Views},       {"@InitList", Section::Ignored},
+    {"@Module", Section::Module},    {"@ModNext", Section::Module},
+    {"@Device", Section::Device},    {"@Plan", Section::Plan},
+    {"@UsrBMPDefs", Section::Lists}, {"@AnwSimStr", Section::Lists},
+    {"@MakroTimes", Section::Lists}, {"@Debug", Section::Lists},
+    {"@DebVars", Section::Lists},    {"@ExtTransList", Section::ExtTrans},
+};
+
+// Every object brings three tag lines: its start, "@Plan" and "@C". A tag as the writer wrote it
+// is read from the line's bytes, and only an object's name becomes a text; any other line, a
+// damaged one or one with trailing blanks or Windows letters, is decoded and read as text. No
+// row of kTags begins like the tags read first there, so both ways find the same.
+bool ProjectReader::tagLine(QByteArrayView raw) {
+    if (raw.startsWith("@Object=") && !hasWindowsLetters(raw)) {
+        startDue_ = false;
+        lost_ = Lost::Nothing;
+        newObject(QString::fromLatin1(raw.sliced(8)));
+        section_ = Section::Object;
+        return true;
+    }
+    for (const TagRow& row : kTags)
+        if (raw == QByteArrayView(row.tag)) return enterSection(row.section);
+    return tagLine(decodeLine(raw));
+}
+
+bool ProjectReader::enterSection(Section section) {
+    section_ = section;
+    // A module's devices, an object's transmission list and its placements belong to the item
+    // before them: after a damaged start they are not the current item's either.
+    if (section != Section::Device && section != Section::Plan && section != Section::ExtTrans)
+        lost_ = Lost::Nothing;
+    startDue_ = checksStarts() && (section == Section::Module || section == Section::Device);
+    return true;
+}
 
 bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
@@ -1131,33 +1221,8 @@ bool ProjectReader::tagLine(const QString& raw) {
         section_ = Section::Object;
         return true;
     }
-    struct TagRow {
-        const char* tag;
-        Section section;
-    };
-    // tag            section the following key lines belong to
-    static constexpr TagRow kTags[] = {
-        {"@C", Section::None},           {"@InitSt", Section::Views},
-        {"@Init", Section::Views},       {"@InitList", Section::Ignored},
-        {"@Module", Section::Module},    {"@ModNext", Section::Module},
-        {"@Device", Section::Device},    {"@Plan", Section::Plan},
-        {"@UsrBMPDefs", Section::Lists}, {"@AnwSimStr", Section::Lists},
-        {"@MakroTimes", Section::Lists}, {"@Debug", Section::Lists},
-        {"@DebVars", Section::Lists},    {"@ExtTransList", Section::ExtTrans},
-    };
-    for (const TagRow& row : kTags) {
-        if (tag == QLatin1String(row.tag)) {
-            section_ = row.section;
-            // A module's devices, an object's transmission list and its placements belong to
-            // the item before them: after a damaged start they are not the current item's either.
-            if (row.section != Section::Device && row.section != Section::Plan &&
-                row.section != Section::ExtTrans)
-                lost_ = Lost::Nothing;
-            startDue_ = checksStarts() &&
-                        (row.section == Section::Module || row.section == Section::Device);
-            return true;
-        }
-    }
+    for (const TagRow& row : kTags)
+        if (tag == QLatin1StringView(row.tag)) return enterSection(row.section);
     if (tag != u"@E") {
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
         // that was never started, and read on they would change the one before.
@@ -1292,6 +1357,10 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
+        // The module's count of devices, read before them, sizes its list once; a damaged
+        // count only makes the list grow as it goes.
+        if (m.Devices.isEmpty() && m.MAnzDev > 0 && m.MAnzDev <= kDevicesReserved)
+            m.Devices.reserve(m.MAnzDev);
         m.Devices.append(device_);
         DeviceList.AddObject(value, device_);
         return true;
@@ -1372,10 +1441,15 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     TPSObj& o = object();
     const Key<TPSObj>* k = findKey(kObjectKeys, name, nextObjectKey_);
     if (!k) return false;
-    if (k->form == Form::ProgramLines)
-        fieldOf<TPSObj, QStringList>(o, k->field).append(programLine(value));
-    else
+    if (k->form == Form::ProgramLines) {
+        // An object's macro is mostly as long as its predecessor's, as with the placements.
+        QStringList& lines = fieldOf<TPSObj, QStringList>(o, k->field);
+        if (lines.isEmpty()) lines.reserve(lastProgram_);
+        lines.append(programLine(value));
+        lastProgram_ = lines.size();
+    } else {
         readValue(o, *k, value, context_);
+    }
     return true;
 }
 
@@ -1465,13 +1539,19 @@ void attachWeatherRecord(TPSModul& m) {
 // returned as a line for the user.
 void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
                            const QHash<const TDevice*, QString>& named, QStringList& report) {
+    // The tables are made as large as the lists at once: grown entry by entry, a large
+    // project's tables are moved to larger memory a dozen times each.
     QHash<uint16_t, PDevice> lastDevice;
+    lastDevice.reserve(DeviceList.Count());
     for (const auto& row : DeviceList)
         if (const TDevice* d = row.item.Get(); d && !unbound.contains(d))
             lastDevice.insert(static_cast<uint16_t>(d->DOrdNo), row.item);
     QHash<uint16_t, PPSObj> lastObject;
     QHash<TListKey, PPSObj> byName;
     QHash<uint16_t, int> sharing;  // how many objects hold each number
+    lastObject.reserve(ObjectList.Count());
+    sharing.reserve(ObjectList.Count());
+    if (!named.isEmpty()) byName.reserve(ObjectList.Count());
     for (const auto& row : ObjectList) {
         if (const TPSObj* o = row.item.Get()) {
             lastObject.insert(o->OrdNo, row.item);
@@ -1748,7 +1828,7 @@ bool LoadProject(const QString& fileName) {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
             const bool known = bytes.startsWith('@')
-                                   ? reader.tagLine(decodeLine(content()))
+                                   ? reader.tagLine(content())
                                    : reader.keyLine(content(), bytes.startsWith(' '));
             if (!known) skipped.add(lineNo + 1, current());
         }

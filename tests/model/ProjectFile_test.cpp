@@ -18,11 +18,13 @@
 #include "model/ProjectFile.h"
 #include "model/ProjectFormat.h"
 #include "model/ProjectMaint.h"
+#include "model/ProjectText.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/StartupDefs.h"
 #include "model/Text1252.h"
 #include "model/TimeSlots.h"
+#include "resources/StringTable.h"
 
 namespace {
 
@@ -1035,6 +1037,44 @@ TEST_F(ProjectFileTest, DamagedTagLinesNeverMoveKeysToTheItemBefore) {
     }
 }
 
+// A tag as the writer writes it is read from its bytes and any other tag as text, a one-letter
+// value needs no text of its own and a type text read before is shared: each way must give what
+// the text would. A one-letter text changed in one object stays as read in the other.
+TEST_F(ProjectFileTest, TagsAndShortValuesReadTheSameByEveryWay) {
+    const QByteArray file = ToAnsi(QStringLiteral(
+        "@V=TLK20\r\n"
+        "@Object=Zähler€\r\n StartVal=5\r\n OArt=Z\r\n Typ=Raumregler\r\n"
+        " OTypInfo=a;b\r\n Visi=0\r\n@Plan \r\n Keller;1;2;3;4\r\n@C\t\r\n"
+        "@Object=Zwei\r\n StartVal=5\r\n OArt=€\r\n Typ=Schalter\r\n OTypInfo=a;b\r\n"
+        " Visi=1\r\n@Plan\r\n Keller;5;6;7;8\r\n@C\r\n@E\r\n"));
+    writeBytes(path("T.SPG"), file);
+    ASSERT_TRUE(LoadProject(path("T.SPG")));
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+    ASSERT_EQ(ObjectList.Count(), 2);
+    TPSObj& first = *ObjectList.Objects(0);
+    TPSObj& second = *ObjectList.Objects(1);
+    EXPECT_EQ(first.ObjName, QStringLiteral("Zähler€"));
+    EXPECT_EQ(first.OArt, 'Z');
+    EXPECT_EQ(second.OArt, '\x80');
+    EXPECT_EQ(first.Typ, LoadStr(ProjectText::P_RoomController));
+    EXPECT_EQ(second.Typ, "Schalter");
+    EXPECT_EQ(first.OTypInfo, "a;b");
+    EXPECT_TRUE(first.OTypInfo.isSharedWith(second.OTypInfo));
+    EXPECT_FALSE(first.Visi);
+    EXPECT_TRUE(second.Visi);
+    ASSERT_EQ(first.Plan.size(), 1);
+    ASSERT_EQ(second.Plan.size(), 1);
+    EXPECT_EQ(first.Plan[0].Height, 4);
+    EXPECT_EQ(second.Plan[0].Left, 5);
+    first.StartVal += u"0";
+    EXPECT_EQ(first.StartVal, "50");
+    EXPECT_EQ(second.StartVal, "5");
+    ASSERT_TRUE(roundTrip("T.SPG"));
+    ASSERT_EQ(ObjectList.Count(), 2);
+    EXPECT_EQ(ObjectList.Objects(0)->StartVal, "50");
+    EXPECT_EQ(ObjectList.Objects(1)->StartVal, "5");
+}
+
 // A second module or device of a name ("Bad" and "BAD") is not merged into the first: its lines
 // are read over and reported like any skipped line, and the first keeps its own values.
 TEST_F(ProjectFileTest, DuplicateModuleAndDeviceNamesAreReportedNotMerged) {
@@ -1478,5 +1518,145 @@ TEST_F(ProjectFileTest, ASaveAsRefusedForALongLineKeepsTheProjectFile) {
     EXPECT_EQ(ProjectFile, path("Alt.SPG"));
     EXPECT_EQ(ProjectName, "Alt");
     EXPECT_FALSE(QFileInfo::exists(path("Neu.SPG")));
+}
+}  // namespace
+
+namespace {
+// What a load made of the project, one entry per item: name, display name, letter, type, start
+// value, placements and program lines of each object; name, id, count and devices of each module.
+QString loadedItems() {
+    QStringList out;
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        if (const PPSObj o = ObjectList.Objects(i); o.Alive())
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                       .arg(o->ObjName, o->OBez)
+                       .arg(int(static_cast<uint8_t>(o->OArt)))
+                       .arg(o->Typ, o->StartVal)
+                       .arg(o->Plan.size())
+                       .arg(o->Pgm.size());
+    }
+    for (int i = 0; i < ModuleList.Count(); ++i) {
+        if (const PPSModul m = ModuleList.Objects(i); m.Alive()) {
+            QStringList devices;
+            for (const PDevice& d : m->Devices) devices << d->DNam;
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(m->MName)
+                       .arg(m->MID)
+                       .arg(m->MAnzDev)
+                       .arg(devices.join(','));
+        }
+    }
+    return out.join(" / ");
+}
+
+// One line of a small project replaced by a variant of it: a trailing blank, tab or Windows
+// letter, lower case, its last character lost, given twice, left out, or (key lines) another
+// value. Tags as the writer writes them, one-letter values and shared type texts are each read
+// by a way of their own; whatever the way, the load gives what these rows say, loading the same
+// file a second time too.
+TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
+    const QList<QByteArray> clean = {
+        "@V=TLK20",      "@Object=A",  " OBez=Erstes",    " OArt=Z",    " Typ=Raumregler",
+        " StartVal=5",   "@Plan",      " Keller;1;2;3;4", "@C",         "@Object=B",
+        " OBez=Zweites", " OArt=U",    " Typ=Schalter",   " *Pgm=x:=1", "@C",
+        "@Module",       " MName=M1",  " MAnzDev=2",      " MID=2005",  "@Device",
+        " DNam=M1_1",    " DNam=M1_2", "@ModNext",        "@C",         "@E"};
+    const QString asClean = QStringLiteral(
+        "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2");
+    const auto variant = [](const QByteArray& l, QByteArrayView how) -> QList<QByteArray> {
+        const QByteArray key = l.left(l.indexOf('=') + 1);
+        if (how == "blank") return {l + " "};
+        if (how == "tab") return {l + "\t"};
+        if (how == "win") return {l + "\x80"};
+        if (how == "lower") return {l.toLower()};
+        if (how == "chop") return {l.chopped(1)};
+        if (how == "twice") return {l, l};
+        if (how == "del") return {};
+        if (how == "empty") return {key};
+        if (how == "semi") return {key + ";"};
+        if (how == "e9") return {key + "\xE9"};
+        if (how == "80") return {key + "\x80"};
+        return {key + how.toByteArray()};  // a number
+    };
+    struct Case {
+        int line;  // in `clean`
+        const char* how;
+        bool loads;
+        int logged;         // lines in the message log
+        const char* items;  // empty: as the clean file
+    };
+    const Case cases[] = {
+        {1, "blank", true, 1,
+         "A_|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {1, "tab", true, 1,
+         "A	|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / "
+         "M1|2005|2|M1_1,M1_2"},
+        {1, "win", true, 1,
+         "A€|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {1, "lower", true, 6, "B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {1, "chop", true, 1,
+         "|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {1, "twice", false, 0, "A|A|85|Makro||0|0"},
+        {3, "empty", true, 1,
+         "A|Erstes|32|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {3, "e9", true, 1,
+         "A|Erstes|233|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {3, "80", true, 1,
+         "A|Erstes|128|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {3, "semi", true, 1,
+         "A|Erstes|32|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {4, "blank", true, 1, ""},
+        {4, "win", true, 1,
+         "A|Erstes|90|Raumregler€|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {4, "twice", true, 1, ""},
+        {4, "semi", true, 1,
+         "A|Erstes|90||5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {5, "e9", true, 1,
+         "A|Erstes|90|TQW25k-Raumregler|é|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {5, "80", true, 1,
+         "A|Erstes|90|TQW25k-Raumregler|€|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {5, "0", true, 1,
+         "A|Erstes|90|TQW25k-Raumregler|0|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {6, "blank", true, 1, ""},
+        {6, "lower", true, 3,
+         "A|Erstes|90|TQW25k-Raumregler|5|0|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {6, "chop", true, 3,
+         "A|Erstes|90|TQW25k-Raumregler|5|0|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        {8, "blank", true, 1, ""},
+        {8, "tab", true, 1, ""},
+        {8, "win", true, 2, ""},
+        {8, "lower", true, 2, ""},
+        {8, "@Plan", true, 1, ""},
+        {17, "win", false, 0,
+         "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|0|0|"},
+        {17, "0", true, 1, ""},
+        {17, "-1", true, 1,
+         "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|-1|M1_1,M1_2"},
+        {17, "65535", true, 1,
+         "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|-1|M1_1,M1_2"},
+        {19, "blank", true, 1, ""},
+        {19, "lower", true, 3,
+         "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|"},
+        {22, "blank", true, 1, ""},
+        {22, "chop", true, 2, ""},
+        {24, "blank", true, 1, ""},
+        {24, "del", false, 0, ""},
+    };
+    const QString f = path("P.SPG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("line %1 %2").arg(c.line).arg(c.how).toStdString());
+        QList<QByteArray> lines = clean;
+        lines.removeAt(c.line);
+        const QList<QByteArray> replaced = variant(clean[c.line], c.how);
+        for (qsizetype j = 0; j < replaced.size(); ++j) lines.insert(c.line + j, replaced[j]);
+        writeBytes(f, lines.join("\r\n") + "\r\n");
+        for (int load = 0; load < 2; ++load) {
+            ResetProject();
+            ResetMessageLog();
+            EXPECT_EQ(LoadProject(f), c.loads);
+            EXPECT_EQ(MessageLines().size(), c.logged);
+            EXPECT_EQ(loadedItems(), *c.items ? QString::fromUtf8(c.items) : asClean);
+        }
+    }
 }
 }  // namespace
