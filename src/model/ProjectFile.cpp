@@ -458,7 +458,7 @@ public:
 
 private:
     // Bytes at the end of the buffer, copied plainly: QByteArray appends them the general way of
-    // an insertion, which costs more than the copy for the short pieces of a line.
+    // an insertion, which costs more than the copy for the short parts of a line.
     void put(const char* bytes, qsizetype n) {
         const qsizetype at = out_.size();
         out_.resize(at + n);
