@@ -97,6 +97,16 @@ QTemporaryDir& folder() {
     return dir;
 }
 
+// The file of a large project, saved and the project emptied again, its memory given back.
+QString savedLargeProject(int objects) {
+    buildLargeProject(objects);
+    const QString file = folder().path() + "/Gross.SPG";
+    SaveProject(file);
+    ResetProject();
+    WaitForReleases();
+    return file;
+}
+
 // Objects as the object editor makes them: one CreateObject after another.
 void BM_CreateObjects(benchmark::State& state) {
     for (auto _ : state) {
@@ -154,11 +164,7 @@ BENCHMARK(BM_BuildProjectBytes)
 BENCHMARK(BM_SaveProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_LoadProject(benchmark::State& state) {
-    buildLargeProject(static_cast<int>(state.range(0)));
-    const QString file = folder().path() + "/Gross.SPG";
-    SaveProject(file);
-    ResetProject();
-    WaitForReleases();
+    const QString file = savedLargeProject(static_cast<int>(state.range(0)));
     malloc_trim(0);  // give the generator's memory back, so the figures show the loaded project
     const long before = residentKiB();
     for (auto _ : state) {
@@ -329,11 +335,7 @@ bool leanWrite(const QString& file, const LeanProject& p, QByteArray& chunk) {
 // `take`.
 template <typename Take>
 void readSavedProject(benchmark::State& state, Take take) {
-    buildLargeProject(static_cast<int>(state.range(0)));
-    const QString file = folder().path() + "/Gross.SPG";
-    SaveProject(file);
-    ResetProject();
-    WaitForReleases();
+    const QString file = savedLargeProject(static_cast<int>(state.range(0)));
     QByteArray header;
     ProjectFormat::Header format;
     qsizetype lines = 0;
@@ -372,11 +374,7 @@ BENCHMARK(BM_PlainReadProject)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisec
 
 // The rows of the saved file written back: the bytes must be the file's, line key and all.
 void BM_LeanWriteProject(benchmark::State& state) {
-    buildLargeProject(static_cast<int>(state.range(0)));
-    const QString file = folder().path() + "/Gross.SPG";
-    SaveProject(file);
-    ResetProject();
-    WaitForReleases();
+    const QString file = savedLargeProject(static_cast<int>(state.range(0)));
     LeanProject p;
     if (!leanKeep(file, p)) state.SkipWithError("Datei nicht gelesen");
     QFile original(file);
