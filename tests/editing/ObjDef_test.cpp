@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "EditingFixture.h"
+#include "ModalDriver.h"
 #include "editing/EditingGlobals.h"
 #include "editing/Editor.h"
 #include "editing/ObjDef.h"
@@ -582,23 +583,18 @@ TEST_F(ObjDef, TheEntryOpensTheEditorAtItsStartOverItsOwner) {
         bool errorShown = false;
         const QWidget* ownedBy = nullptr;
         bool modal = false;
-        QTimer user;
-        user.setSingleShot(true);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* e = qobject_cast<TObjDefF*>(QApplication::activeModalWidget());
-            if (!e) return;
-            page = e->PageControl->tabText(e->PageControl->currentIndex());
-            const QTextCursor cursor = e->MakroPg->AnwMBox->textCursor();
+        const QPointer<QTimer> user = OnModal<TObjDefF>([&](TObjDefF& e) {
+            page = e.PageControl->tabText(e.PageControl->currentIndex());
+            const QTextCursor cursor = e.MakroPg->AnwMBox->textCursor();
             line = cursor.hasSelection() ? cursor.block().blockNumber() : -1;
-            errorShown = !e->MakroPg->PgmErrPn->isHidden();
-            errorText = e->MakroPg->PgmErrLb->text();
-            ownedBy = e->parentWidget();
-            modal = e->isModal();
-            QTest::mouseClick(c.ok ? e->OKBtn : e->CancelBtn, Qt::LeftButton);
+            errorShown = !e.MakroPg->PgmErrPn->isHidden();
+            errorText = e.MakroPg->PgmErrLb->text();
+            ownedBy = e.parentWidget();
+            modal = e.isModal();
+            QTest::mouseClick(c.ok ? e.OKBtn : e.CancelBtn, Qt::LeftButton);
         });
-        user.start(0);
         const TObjectEditorResult result = OpenObjectEditor(&owner, *o, c.start);
-        user.stop();
+        delete user.data();  // also where the editor was refused and never came
         if (c.page.isEmpty()) {
             EXPECT_EQ(result, TObjectEditorResult::Refused);
             EXPECT_TRUE(page.isEmpty());

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
 #include "editing/ObjDef.h"
 #include "link/CommCon.h"
@@ -213,17 +214,14 @@ TEST_F(K8055DialogTest, AChannelsEditorAppliesOnlyItsOKAndIsRefusedUnderTheLock)
         const QString before = live->OBez;
         const QString typed = QString("Pumpe ") + c.name;
         bool shown = false;
-        QTimer user;  // what the user does in the editor once it shows
-        user.setSingleShot(true);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* editor = qobject_cast<TObjDefF*>(QApplication::activeModalWidget());
-            if (!editor) return;
+        // What the user does in the editor once it shows.
+        const QPointer<QTimer> user = OnModal<TObjDefF>([&](TObjDefF& editor) {
             shown = true;
-            editor->ObjBezEdt->setText(typed);
-            QTest::mouseClick(c.ok ? editor->OKBtn : editor->CancelBtn, Qt::LeftButton);
+            editor.ObjBezEdt->setText(typed);
+            QTest::mouseClick(c.ok ? editor.OKBtn : editor.CancelBtn, Qt::LeftButton);
         });
-        user.start(0);
         QTest::mouseClick(form.ChannelBtns.first(), Qt::LeftButton);
+        delete user.data();  // also where the editor was refused and never came
         EXPECT_EQ(shown, c.rights == 0);
         EXPECT_EQ(live->OBez, c.applied ? typed : before);
         EXPECT_EQ(ProjectChanged, c.applied);

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "../editing/ModalDriver.h"
 #include "../peers/ConverterPeer.h"
 #include "ShellFixture.h"
 #include "editing/Editor.h"
@@ -321,20 +322,15 @@ TEST_F(MainCommands, TheEditorShowsTheCompileErrorUnlessTheRightsLockIt) {
         UserRights = c.rights;
         QString page, selected, error;
         const QWidget* owner = nullptr;
-        QTimer user;
-        user.setSingleShot(true);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            auto* e = qobject_cast<TObjDefF*>(QApplication::activeModalWidget());
-            if (!e) return;
-            page = e->PageControl->tabText(e->PageControl->currentIndex());
-            selected = e->MakroPg->AnwMBox->textCursor().selectedText();
-            error = e->MakroPg->PgmErrLb->text();
-            owner = e->parentWidget();
-            e->CancelBtn->click();
+        const QPointer<QTimer> user = OnModal<TObjDefF>([&](TObjDefF& e) {
+            page = e.PageControl->tabText(e.PageControl->currentIndex());
+            selected = e.MakroPg->AnwMBox->textCursor().selectedText();
+            error = e.MakroPg->PgmErrLb->text();
+            owner = e.parentWidget();
+            e.CancelBtn->click();
         });
-        user.start(0);
         EXPECT_FALSE(MainF->StartExecution());
-        user.stop();
+        delete user.data();  // also where the editor was refused and never came
         EXPECT_FALSE(ExecRunning);
         if (c.editor) {
             EXPECT_EQ(page, "Makro");
