@@ -1760,11 +1760,10 @@ bool SaveProject(const QString& fileName) {
                     [&writer](QByteArrayView chunk) { return writer.Append(chunk); });
     writeProject(w);
     if (!w.finish() || !writer.Finish()) return fail(path);
-    // Without its backup copy the old file is not replaced: the copy is the user's way back.
-    // It keeps the project's permission bits (a private project has a private backup) plus the
-    // owner's write bit, so that a copy of a read-only file never blocks the next save.
-    if (old.exists() && !CopyWholeFile(path, backupName(path), FileMode::LikeSource))
-        return fail(backupName(path));
+    // Without its backup the old file is not replaced: the backup is the user's way back. It
+    // keeps the project's permission bits (a private project has a private backup), and the
+    // owner may write it, so that it never blocks the next save.
+    if (old.exists() && !BackupWholeFile(path, backupName(path))) return fail(backupName(path));
     if (!writer.Commit()) return fail(path);
     MarkProjectUnchanged();
     return true;

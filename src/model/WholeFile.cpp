@@ -39,6 +39,8 @@ const char* stepName(WriteStep step) {
             return "Schließen";
         case WriteStep::Rename:
             return "Umbenennen";
+        case WriteStep::Link:
+            return "Verknüpfen";
     }
     return "";
 }
@@ -103,18 +105,30 @@ void removeStaleTemps(const QString& target) {
     }
 }
 
-// Creates a new, empty temp file beside `target`; -1 with errno set when none can be made.
-int createTemp(const QString& target, mode_t mode, QByteArray& tempName) {
+// Makes a new entry under a temp name beside `target` through `make` (true, or false with errno
+// set), trying other names while the one drawn exists; false with errno set when none is made.
+template <class Make>
+bool makeTemp(const QString& target, QByteArray& tempName, Make&& make) {
     const QFileInfo info(target);
     const QString base = info.absolutePath() + QStringLiteral("/.") + info.fileName() + u'.';
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempName = QFile::encodeName(
             base + QString::number(QRandomGenerator::global()->generate() & 0xFFFFFF, 36));
-        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (make(tempName.constData())) return true;
+        if (errno != EEXIST) return false;
     }
     errno = EEXIST;
-    return -1;
+    return false;
+}
+
+// Creates a new, empty temp file beside `target`; -1 with errno set when none can be made.
+int createTemp(const QString& target, mode_t mode, QByteArray& tempName) {
+    int fd = -1;
+    makeTemp(target, tempName, [&](const char* name) {
+        fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return fd >= 0;
+    });
+    return fd;
 }
 
 bool writeAll(StepRunner& steps, int fd, QByteArrayView bytes) {
@@ -269,6 +283,46 @@ bool CopyWholeFile(const QString& source, const QString& target, FileMode mode) 
         if (!writer.Append(QByteArrayView(buffer.constData(), got))) return false;
     }
     return writer.Finish() && writer.Commit();
+}
+
+namespace {
+// Gives the file `source` names a second name `backup`, through a temp name beside it so that an
+// old backup is replaced in one step; false, with nothing changed, where that cannot be done (a
+// file system without such names, another file system, a source that is not a plain file).
+// A refusal is not logged: the copy that follows says what fails.
+bool linkBackup(const QString& source, const QString& backup) {
+    const QByteArray from = QFile::encodeName(resolvedTarget(source));
+    struct stat st {};
+    // A copy gets the owner's write bit; a second name would have the source's bits unchanged.
+    if (::stat(from.constData(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
+        return false;
+    if (faultSeam && faultSeam(WriteStep::Link, backup)) return false;
+    // The bytes are on the disk before a second name for them is (a file already synced costs
+    // nothing here).
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return false;
+    const QString target = resolvedTarget(backup);
+    removeStaleTemps(target);
+    QByteArray tempName;
+    if (!makeTemp(target, tempName, [&](const char* name) {
+            return ::linkat(AT_FDCWD, from.constData(), AT_FDCWD, name, 0) == 0;
+        }))
+        return false;
+    if (::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::unlink(tempName.constData());
+        return false;
+    }
+    syncFolder(target);
+    return true;
+}
+}  // namespace
+
+bool BackupWholeFile(const QString& source, const QString& backup) {
+    lastWriteError = 0;
+    return linkBackup(source, backup) || CopyWholeFile(source, backup, FileMode::LikeSource);
 }
 
 bool AppendWholeLine(QFile& file, QByteArrayView line) {

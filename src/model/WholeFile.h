@@ -67,6 +67,13 @@ bool AppendWholeLine(QFile& file, QByteArrayView line);
 // Copies `source` over `target` whole (an existing target is replaced only on success).
 bool CopyWholeFile(const QString& source, const QString& target, FileMode mode = FileMode::Default);
 
+// Keeps `source` as it is now under the name `backup`, replacing an old backup only on success
+// and leaving `source` as it is. Where the file system allows, the backup is a second name of the
+// same file: nothing is copied, and a full disk needs no room for it. Else (another file system,
+// one without second names, a source without its owner's write bit) it is a whole copy with the
+// source's bits plus the owner's write bit (FileMode::LikeSource).
+bool BackupWholeFile(const QString& source, const QString& backup);
+
 // What the user is told when a file of the program could not be written, with the cause of the
 // failed write just before.
 QString WriteErrorText(const QString& path);
@@ -78,7 +85,8 @@ int LastWriteError();
 QString WithWriteCause(const QString& message);
 
 // The steps of a whole-file write.
-enum class WriteStep { Create, Write, Sync, Close, Rename };
+// Link is the second name of a backup: a refused one is followed by the copy, unlogged.
+enum class WriteStep { Create, Write, Sync, Close, Rename, Link };
 // Tests: asked before each step (before each write call of the Write step) with the target
 // path; a non-zero errno makes that step fail as if the system had returned it. An empty
 // function removes the seam.

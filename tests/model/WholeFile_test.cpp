@@ -385,7 +385,9 @@ TEST_F(FullDisk, AFailedSaveNamesItsCause) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestPort().Reset();
+        // A file system without second names: the backup is a copy, whose write can fail.
         SetWholeFileFault([&c](WriteStep step, const QString& path) {
+            if (step == WriteStep::Link) return EPERM;
             return step == c.step && path == c.target ? c.error : 0;
         });
         EXPECT_FALSE(SaveProject(project));
@@ -395,9 +397,9 @@ TEST_F(FullDisk, AFailedSaveNamesItsCause) {
     }
 }
 
-// A large project goes to the disk in chunks, and so does its backup: a write refused after
-// some chunks went through leaves the project and its backup as they were, and the next save
-// writes every chunk in order.
+// A large project goes to the disk in chunks, and so does its backup where it is a copy: a write
+// refused after some chunks went through leaves the project and its backup as they were, and the
+// next save writes every chunk in order.
 TEST_F(FullDisk, ALargeProjectRefusedPartWayKeepsItsFilesAndLoadsWholeLater) {
     const QString project = dir + "/Haus.SPG";
     const QString backup = dir + "/Haus.SPB";
@@ -412,6 +414,7 @@ TEST_F(FullDisk, ALargeProjectRefusedPartWayKeepsItsFilesAndLoadsWholeLater) {
         const QByteArray oldBackup = readWhole(backup);
         int writes = 0;
         SetWholeFileFault([&](WriteStep step, const QString& path) {
+            if (step == WriteStep::Link) return EXDEV;  // the backup on another file system
             return step == WriteStep::Write && path == target && ++writes == 3 ? ENOSPC : 0;
         });
         EXPECT_FALSE(SaveProject(project));
@@ -460,6 +463,101 @@ TEST_F(FullDisk, ABackupOfAReadOnlyProjectNeverBlocksTheNextSave) {
     EXPECT_EQ(readWhole(dir + "/Haus.SPB"), first);
     EXPECT_EQ(modeOf(dir + "/Haus.SPB"), 0644);  // the project's own bits
     ASSERT_TRUE(SaveProject(project));
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The backup is the old file itself under a second name where the file system allows: nothing
+// is copied, so a full disk does not stop the save; elsewhere it is a copy. Either way the backup
+// holds the project as it was before the save, and a save that fails keeps both files.
+TEST_F(FullDisk, TheBackupIsTheOldFileUnderASecondNameOrACopy) {
+    const QString project = dir + "/Haus.SPG";
+    const QString backup = dir + "/Haus.SPB";
+    CreateObject("Licht");
+    ASSERT_TRUE(SaveProject(project));
+    struct Case {
+        const char* name;
+        int linkError;  // what the file system says to a second name
+        bool sameFile;
+    };
+    const Case cases[] = {{"second name", 0, true},
+                          {"no second names", EPERM, false},
+                          {"backup on another file system", EXDEV, false}};
+    int lamps = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestPort().Reset();
+        const QByteArray before = readWhole(project);
+        const ino_t oldFile = inodeOf(project);
+        CreateObject(QString("Lampe_%1").arg(++lamps));
+        // The disk is full: only a copy would need room for the backup.
+        SetWholeFileFault([&c, &backup](WriteStep step, const QString& path) {
+            if (step == WriteStep::Link) return c.linkError;
+            return step == WriteStep::Write && path == backup ? ENOSPC : 0;
+        });
+        EXPECT_EQ(SaveProject(project), c.sameFile);
+        SetWholeFileFault({});
+        if (c.sameFile) {
+            EXPECT_EQ(readWhole(backup), before);
+            EXPECT_EQ(inodeOf(backup), oldFile);
+            EXPECT_NE(inodeOf(project), oldFile);
+            EXPECT_TRUE(boxes().isEmpty());
+        } else {
+            EXPECT_EQ(readWhole(project), before);
+            EXPECT_EQ(inodeOf(project), oldFile);
+            SetWholeFileFault([&c](WriteStep step, const QString&) {
+                return step == WriteStep::Link ? c.linkError : 0;
+            });
+            ASSERT_TRUE(SaveProject(project));
+            SetWholeFileFault({});
+            EXPECT_EQ(readWhole(backup), before);
+            EXPECT_NE(inodeOf(backup), oldFile);
+        }
+        for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+    }
+
+    // A save whose last step fails leaves the project as it was; the next one still keeps the
+    // version before it as the backup, not the file it replaces in place.
+    const QByteArray before = readWhole(project);
+    CreateObject("Rollo");
+    SetWholeFileFault([&project](WriteStep step, const QString& path) {
+        return step == WriteStep::Rename && path == project ? EACCES : 0;
+    });
+    EXPECT_FALSE(SaveProject(project));
+    SetWholeFileFault({});
+    EXPECT_EQ(readWhole(project), before);
+    ASSERT_TRUE(SaveProject(project));
+    const QByteArray saved = readWhole(project);
+    EXPECT_EQ(readWhole(backup), before);
+    ASSERT_TRUE(SaveProject(project));
+    EXPECT_EQ(readWhole(backup), saved);
+
+    // A project behind a symbolic link: the linked file is replaced, the backup stands beside
+    // the link.
+    QDir().mkpath(dir + "/ablage");
+    const QString linked = dir + "/ablage/Villa.SPG";
+    ASSERT_TRUE(SaveProject(linked));
+    ASSERT_TRUE(QFile::link(linked, dir + "/Villa.SPG"));
+    const QByteArray first = readWhole(linked);
+    CreateObject("Markise");
+    ASSERT_TRUE(SaveProject(dir + "/Villa.SPG"));
+    EXPECT_TRUE(QFileInfo(dir + "/Villa.SPG").isSymLink());
+    EXPECT_EQ(readWhole(dir + "/Villa.SPB"), first);
+    EXPECT_NE(readWhole(linked), first);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/ablage/Villa.SPB"));
+
+    // A project without its owner's write bit (only the superuser may save it) gets a backup the
+    // owner may write: a copy, as a second name would keep the bits.
+    if (::geteuid() == 0) {
+        ::chmod(QFile::encodeName(project).constData(), 0444);
+        const ino_t oldFile = inodeOf(project);
+        ASSERT_TRUE(SaveProject(project));
+        EXPECT_EQ(modeOf(backup), 0644);
+        EXPECT_NE(inodeOf(backup), oldFile);
+    }
 }
 
 // The backup keeps the project's permission bits: a private project (it may hold passwords) has
