@@ -149,7 +149,7 @@ void BM_SaveProject(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(SaveProject(file));
     state.counters["bytes"] = static_cast<double>(QFile(file).size());
 }
-// The file's bytes alone, without the disk: what the saving costs before the backup copy, the
+// The file's bytes alone, without the disk: what the saving costs before the backup, the
 // write and the sync to the disk.
 void BM_BuildProjectBytes(benchmark::State& state) {
     buildLargeProject(static_cast<int>(state.range(0)));

@@ -393,63 +393,67 @@ static_assert(namesOnce(kObjectKeys) && namesOnce(kModuleKeys) && namesOnce(kDev
 // Lines go straight into one buffer: the text encoded to Windows-1252, then the line transform
 // over the bytes just appended. Given a sink, the writer hands it the buffer whenever a chunk
 // is full and starts the next chunk in the same memory: a large project is never held whole.
+// The buffer is sized ahead and filled through a plain pointer (a line's parts are short, and a
+// QByteArray's resize or append for each of them costs more than the bytes): it grows only
+// for a line longer than its slack, or, without a sink, as the file grows.
 class ProjectWriter {
 public:
     using Sink = std::function<bool(QByteArrayView)>;
     explicit ProjectWriter(unsigned char key, Sink sink = {}) : key_(key), sink_(std::move(sink)) {
-        out_.reserve(kChunk + 4096);
+        out_.resize(kChunk + kSlack);
     }
 
     void header() {
-        out_ += BuildHeader(key_);
-        out_ += "\r\n";
+        const QByteArray head = BuildHeader(key_);
+        put(head.constData(), head.size());
+        put("\r\n", 2);
     }
     void line(QStringView text) {
-        const qsizetype start = out_.size();
+        const qsizetype start = used_;
         append(text);
         close(start);
     }
     void line(const char* text) { line(QLatin1String(text)); }
     // A tag and its text ("@Object=" and the name), without a text made of the two.
     void line(QLatin1StringView tag, QStringView text) {
-        const qsizetype start = out_.size();
+        const qsizetype start = used_;
         put(tag.data(), tag.size());
         append(text);
         close(start);
     }
     void line(QLatin1String text) {
-        const qsizetype start = out_.size();
+        const qsizetype start = used_;
         put(text.data(), text.size());
         close(start);
     }
     void key(std::string_view name, QStringView value) {
-        const qsizetype start = out_.size();
-        out_ += ' ';
-        put(name.data(), name.size());
-        out_ += '=';
+        const qsizetype start = used_;
+        keyStart(name);
         append(value);
         close(start);
     }
     void key(std::string_view name, qint64 value) {
-        const qsizetype start = out_.size();
-        out_ += ' ';
-        put(name.data(), name.size());
-        out_ += '=';
+        const qsizetype start = used_;
+        keyStart(name);
         number(value);
         close(start);
     }
     // A placement: " view;left;top;width;height", the view name joined as text.
     void placement(const TPlan& p) {
-        const qsizetype start = out_.size();
-        out_ += ' ';
+        const qsizetype start = used_;
+        *room(1) = ' ';
         append(p.View);
         for (int32_t n : {p.Left, p.Top, p.Width, p.Height}) {
-            out_ += ';';
+            *room(1) = ';';
             number(n);
         }
         close(start);
     }
-    QByteArray take() { return std::move(out_); }
+    QByteArray take() {
+        out_.truncate(used_);
+        used_ = 0;
+        return std::move(out_);
+    }
     // Hands the sink what is left; false when the sink refused a chunk.
     bool finish() {
         flush();
@@ -457,12 +461,21 @@ public:
     }
 
 private:
-    // Bytes at the end of the buffer, copied plainly: QByteArray appends them the general way of
-    // an insertion, which costs more than the copy for the short parts of a line.
-    void put(const char* bytes, qsizetype n) {
-        const qsizetype at = out_.size();
-        out_.resize(at + n);
-        memcpy(out_.data() + at, bytes, static_cast<size_t>(n));
+    // `n` bytes at the end of the buffer, to be filled by the caller.
+    char* room(qsizetype n) {
+        // Past the end the buffer's own growth applies: its room doubles, so a file held whole is
+        // moved only a few times.
+        if (used_ + n > out_.size()) out_.resize(used_ + n + kSlack);
+        char* at = out_.data() + used_;
+        used_ += n;
+        return at;
+    }
+    void put(const char* bytes, qsizetype n) { memcpy(room(n), bytes, static_cast<size_t>(n)); }
+    void keyStart(std::string_view name) {
+        char* to = room(static_cast<qsizetype>(name.size()) + 2);
+        to[0] = ' ';
+        memcpy(to + 1, name.data(), name.size());
+        to[name.size() + 1] = '=';
     }
     void number(qint64 value) {
         char digits[24];
@@ -473,9 +486,8 @@ private:
     // own, so it goes out as a blank. Characters of Latin-1 are their own byte; the rest (the
     // euro sign and its like) are encoded one by one.
     void append(QStringView text) {
-        const qsizetype start = out_.size();
-        out_.resize(start + text.size());
-        char* to = out_.data() + start;
+        const qsizetype start = used_;
+        char* to = room(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t u = text[i].unicode();
             if (u == u'\r' || u == u'\n') {
@@ -483,7 +495,7 @@ private:
             } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
                 to[i] = static_cast<char>(u);
             } else {
-                out_.truncate(start + i);
+                used_ = start + i;
                 appendEncoded(text.sliced(i));
                 return;
             }
@@ -492,30 +504,34 @@ private:
     void appendEncoded(QStringView text) {
         for (QChar ch : text) {
             const char16_t u = ch.unicode();
-            if (u == u'\r' || u == u'\n')
-                out_ += ' ';
-            else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-                out_ += static_cast<char>(u);
-            else
-                out_ += ToAnsi(QString(ch));
+            if (u == u'\r' || u == u'\n') {
+                *room(1) = ' ';
+            } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+                *room(1) = static_cast<char>(u);
+            } else {
+                const QByteArray encoded = ToAnsi(QString(ch));
+                put(encoded.constData(), encoded.size());
+            }
         }
     }
     void close(qsizetype start) {
-        ScrambleBytes(out_.data() + start, out_.size() - start, key_);
+        ScrambleBytes(out_.data() + start, used_ - start, key_);
         put("\r\n", 2);
-        if (sink_ && out_.size() >= kChunk) flush();
+        if (sink_ && used_ >= kChunk) flush();
     }
     // After a refused chunk the rest is dropped: the file is not written at all.
     void flush() {
-        if (sink_ && ok_ && !out_.isEmpty()) ok_ = sink_(out_);
-        out_.resize(0);
+        if (sink_ && ok_ && used_ > 0) ok_ = sink_(QByteArrayView(out_.constData(), used_));
+        if (sink_) used_ = 0;
     }
 
     static constexpr qsizetype kChunk = 256 * 1024;
+    static constexpr qsizetype kSlack = 4096;
     unsigned char key_;
     Sink sink_;
     bool ok_ = true;
-    QByteArray out_;
+    QByteArray out_;     // sized ahead; the bytes written so far are the first `used_`
+    qsizetype used_ = 0;
 };
 
 void writeViews(ProjectWriter& w) {

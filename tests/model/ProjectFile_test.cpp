@@ -1179,8 +1179,12 @@ TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
     o.OZustInfo = "1Z:" + QString(3000, u'b');
     o.VarDef = {QString(1500, u'v')};
     AnwSimList.Add("Zeile;" + QString(2000, u'p'));
+    // Longer than the pieces the file goes to the disk in, a character of a code of its own last.
+    const QString huge = "1Z:" + QString(300000, u'r') + u'€' + u's';
+    makeObject("Riesig").OZustInfo = huge;
     ASSERT_TRUE(roundTrip("Bilder.SPG"));
     const TPSObj& back = *ObjectList.Objects(0);
+    EXPECT_EQ(ObjectList.Objects(1)->OZustInfo, huge);
     EXPECT_EQ(back.OZustInfo, "1Z:" + QString(3000, u'b'));
     EXPECT_EQ(back.VarDef, QStringList{QString(1500, u'v')});
     EXPECT_EQ(AnwSimList.Keys(), QStringList{"Zeile;" + QString(2000, u'p')});
