@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "model/MsgLog.h"
@@ -27,22 +28,13 @@ thread_local int lastWriteError = 0;
 
 constexpr qsizetype kCopyChunk = 256 * 1024;
 
+// A step's name in the log, in the order of WriteStep.
+constexpr const char* kStepNames[] = {"Anlegen",   "Schreiben",  "Sichern",
+                                      "Schließen", "Umbenennen", "Verknüpfen"};
+static_assert(std::size(kStepNames) == static_cast<size_t>(WriteStep::Link) + 1);
+
 const char* stepName(WriteStep step) {
-    switch (step) {
-        case WriteStep::Create:
-            return "Anlegen";
-        case WriteStep::Write:
-            return "Schreiben";
-        case WriteStep::Sync:
-            return "Sichern";
-        case WriteStep::Close:
-            return "Schließen";
-        case WriteStep::Rename:
-            return "Umbenennen";
-        case WriteStep::Link:
-            return "Verknüpfen";
-    }
-    return "";
+    return kStepNames[static_cast<size_t>(step)];
 }
 
 // The error a step has: the seam's, when it gives one, else what the system call returned.
