@@ -560,6 +560,76 @@ TEST_F(FullDisk, TheBackupIsTheOldFileUnderASecondNameOrACopy) {
     }
 }
 
+void appendTo(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(bytes);
+}
+
+// The backup is a second name of the old file only where nothing else can change that file: a
+// project the user gave a name of its own elsewhere gets a copy, and a backup that already is the
+// project's file (a save whose last step failed leaves it so) stays, without a temp name left.
+TEST_F(FullDisk, ABackupNeverChangesThroughAnotherNameNorLeavesATempName) {
+    const QString project = dir + "/Haus.SPG";
+    const QString backup = dir + "/Haus.SPB";
+    const auto noTemps = [this] {
+        for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+    };
+    CreateObject("Licht");
+    ASSERT_TRUE(SaveProject(project));
+    ASSERT_TRUE(SaveProject(project));
+
+    const QByteArray before = readWhole(project);
+    CreateObject("Rollo");
+    SetWholeFileFault([&project](WriteStep step, const QString& path) {
+        return step == WriteStep::Rename && path == project ? EACCES : 0;
+    });
+    EXPECT_FALSE(SaveProject(project));
+    SetWholeFileFault({});
+    ASSERT_TRUE(SaveProject(project));
+    EXPECT_EQ(readWhole(backup), before);
+    noTemps();
+
+    QDir().mkpath(dir + "/ablage");
+    const QString other = dir + "/ablage/Haus.SPG";
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(other).constData()),
+              0);
+    const QByteArray saved = readWhole(project);
+    CreateObject("Markise");
+    ASSERT_TRUE(SaveProject(project));
+    appendTo(other, "@E\r\n");  // another program writes that name in place
+    EXPECT_EQ(readWhole(other), saved + "@E\r\n");
+    EXPECT_EQ(readWhole(backup), saved);
+    noTemps();
+}
+
+// A backup's temp name is a second name of the old file and has that file's time, however old:
+// a backup that another instance of the program is making at this moment keeps its temp name.
+// Once the file has no other name left (that save was killed, and the project since replaced),
+// the temp goes at the next write.
+TEST_F(WholeFileTest, ATempNameOfABackupBeingMadeIsNotTakenForAStaleOne) {
+    const QString project = dir + "/Haus.SPG";
+    const QString backup = dir + "/Haus.SPB";
+    const QString temp = dir + "/.Haus.SPB.k3x9q";
+    writeWhole(project, "alt");
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600),
+                                  QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(temp).constData()),
+              0);
+    ASSERT_TRUE(BackupWholeFile(project, backup));
+    EXPECT_TRUE(QFileInfo::exists(temp));
+    EXPECT_EQ(readWhole(backup), "alt");
+
+    ASSERT_TRUE(WriteWholeFile(project, "neu"));
+    ASSERT_TRUE(BackupWholeFile(project, backup));
+    EXPECT_EQ(readWhole(backup), "neu");
+    EXPECT_EQ(files(), (QStringList{"Haus.SPB", "Haus.SPG"}));
+}
+
 // The backup keeps the project's permission bits: a private project (it may hold passwords) has
 // a private backup; the owner may always write it, so that it never blocks the next save.
 TEST_F(FullDisk, TheBackupKeepsTheProjectsPermissions) {
