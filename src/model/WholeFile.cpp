@@ -1,5 +1,5 @@
 // Whole-file writing for every file the program keeps: temp file, checked writes, flush to the
-// disk, checked close, rename; the backup copy made the same way.
+// disk, checked close, rename; a backup as a second name of the old file or a copy.
 #include "model/WholeFile.h"
 
 #include <fcntl.h>
@@ -77,11 +77,14 @@ constexpr int kTempSuffixMax = 5;  // 24 random bits in base 36
 
 // The temp files of `target` that a killed write left behind: its name between "." and "." and
 // a short base-36 suffix, untouched for a minute (a write of this moment is never taken).
+// A backup's temp name is a second name of the old file and carries that file's time, however
+// old: while the file has other names too, the temp is as old as the last change of its names,
+// so that a backup another instance of the program is making at this moment keeps its temp.
 void removeStaleTemps(const QString& target) {
     const QFileInfo info(target);
     const QString prefix = QStringLiteral(".") + info.fileName() + u'.';
     const QDir dir = info.absoluteDir();
-    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-kStaleTempSeconds);
+    const qint64 limit = QDateTime::currentSecsSinceEpoch() - kStaleTempSeconds;
     const QStringList names =
         dir.entryList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
@@ -91,9 +94,13 @@ void removeStaleTemps(const QString& target) {
                 return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z');
             }))
             continue;
-        const QFileInfo temp(dir.filePath(name));
-        if (temp.isSymLink() || temp.lastModified().toUTC() > limit) continue;
-        QFile::remove(temp.filePath());
+        const QString temp = dir.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(temp).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const qint64 touched = st.st_nlink > 1 ? std::max(st.st_mtime, st.st_ctime) : st.st_mtime;
+        if (touched > limit) continue;
+        QFile::remove(temp);
     }
 }
 
@@ -280,14 +287,24 @@ bool CopyWholeFile(const QString& source, const QString& target, FileMode mode) 
 namespace {
 // Gives the file `source` names a second name `backup`, through a temp name beside it so that an
 // old backup is replaced in one step; false, with nothing changed, where that cannot be done (a
-// file system without such names, another file system, a source that is not a plain file).
+// file system without such names, another file system, a source that is not a plain file or
+// that has other names besides).
 // A refusal is not logged: the copy that follows says what fails.
 bool linkBackup(const QString& source, const QString& backup) {
     const QByteArray from = QFile::encodeName(resolvedTarget(source));
+    const QString target = resolvedTarget(backup);
     struct stat st {};
     // A copy gets the owner's write bit; a second name would have the source's bits unchanged.
     if (::stat(from.constData(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
         return false;
+    // The backup may already be the file itself (a save whose last step failed leaves it so); a
+    // rename between two names of one file does nothing, and would leave the temp name behind.
+    struct stat old {};
+    const bool already = ::stat(QFile::encodeName(target).constData(), &old) == 0 &&
+                         old.st_dev == st.st_dev && old.st_ino == st.st_ino;
+    // A file with a name the user gave it elsewhere can be changed through that name; the backup
+    // must not change with it, so it is a copy of its own.
+    if (st.st_nlink != (already ? 2 : 1)) return false;
     if (faultSeam && faultSeam(WriteStep::Link, backup)) return false;
     // The bytes are on the disk before a second name for them is (a file already synced costs
     // nothing here).
@@ -296,7 +313,7 @@ bool linkBackup(const QString& source, const QString& backup) {
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     if (!synced) return false;
-    const QString target = resolvedTarget(backup);
+    if (already) return true;
     removeStaleTemps(target);
     QByteArray tempName;
     if (!makeTemp(target, tempName, [&](const char* name) {

@@ -70,8 +70,9 @@ bool CopyWholeFile(const QString& source, const QString& target, FileMode mode =
 // Keeps `source` as it is now under the name `backup`, replacing an old backup only on success
 // and leaving `source` as it is. Where the file system allows, the backup is a second name of the
 // same file: nothing is copied, and a full disk needs no room for it. Else (another file system,
-// one without second names, a source without its owner's write bit) it is a whole copy with the
-// source's bits plus the owner's write bit (FileMode::LikeSource).
+// one without second names, a source without its owner's write bit, or one with other names
+// besides, through which it could change) it is a whole copy with the source's bits plus the
+// owner's write bit (FileMode::LikeSource).
 bool BackupWholeFile(const QString& source, const QString& backup);
 
 // What the user is told when a file of the program could not be written, with the cause of the

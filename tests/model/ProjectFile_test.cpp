@@ -1190,6 +1190,57 @@ TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
     EXPECT_EQ(AnwSimList.Keys(), QStringList{"Zeile;" + QString(2000, u'p')});
 }
 
+// Every character goes out as its byte of the code page, a line end inside a value as a blank,
+// wherever it stands in a line and however long the line: longer than the room the writer keeps
+// ahead, longer than the pieces the file goes to the disk in, or ending exactly where such a piece
+// is full. The file saved holds the bytes built whole.
+TEST_F(ProjectFileTest, EveryValueIsWrittenAsItsBytesWhereverItStandsInTheFile) {
+    constexpr qsizetype kPiece = 256 * 1024;
+    QStringList values = {QString(),
+                          "€",
+                          "a\r\nb",
+                          "\n",
+                          QString(5000, u'ä') + u'€',
+                          u'€' + QString(300000, u'r') + u'Œ'};
+    for (QChar odd : {QChar(u'€'), QChar(u'Ł'), QChar(u'\r'), QChar(0x80), QChar(0xFF)})
+        for (int at = 0; at < 8; ++at) {
+            QString v(8, u'x');
+            v[at] = odd;
+            values << v;
+        }
+    // The first value is sized so that its line ends where the first piece is full.
+    TPSObj& edge = makeObject("Rand");
+    edge.OBez = QString(1000, u'y');
+    const QByteArray probe = BuildProjectBytes(0);  // key 0 leaves the lines plain
+    const qsizetype end = probe.indexOf(" OBez=" + QByteArray(1000, 'y')) + 6 + 1000 + 2;
+    edge.OBez = QString(1000 + kPiece - end, u'y');
+    values.prepend(edge.OBez);
+    for (int i = 1; i < values.size(); ++i) makeObject(QString("Wert_%1").arg(i)).OBez = values[i];
+    ASSERT_EQ(BuildProjectBytes(0).indexOf(" OBez=" + QByteArray(edge.OBez.size(), 'y')) +
+                  edge.OBez.size() + 8,
+              kPiece);
+
+    ASSERT_TRUE(SaveProject(path("Werte.SPG")));
+    const QByteArray saved = readProjectBytes(path("Werte.SPG"));
+    QList<QByteArray> lines = ProjectFormat::SplitLines(saved);
+    const ProjectFormat::Header header = ProjectFormat::ParseHeader(lines.value(0));
+    const auto body = [](const QByteArray& b) { return b.mid(b.indexOf("\r\n")); };
+    EXPECT_EQ(body(saved), body(BuildProjectBytes(header.key)));
+    QList<QByteArray> written;
+    for (QByteArray& line : lines) {
+        ProjectFormat::UnscrambleProjectLine(line, header);
+        if (line.startsWith(" OBez=")) written << line.mid(6);
+    }
+    ASSERT_EQ(written.size(), values.size());
+    for (int i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The slow way: the whole text through the code page.
+        QString plain = values[i];
+        plain.replace(u'\r', u' ').replace(u'\n', u' ');
+        EXPECT_EQ(written[i], ToAnsi(plain));
+    }
+}
+
 }  // namespace
 
 namespace {

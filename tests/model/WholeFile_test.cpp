@@ -560,6 +560,179 @@ TEST_F(FullDisk, TheBackupIsTheOldFileUnderASecondNameOrACopy) {
     }
 }
 
+void appendTo(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(bytes);
+}
+
+// The backup is a second name of the old file only where nothing else can change that file: a
+// project the user gave a name of its own elsewhere gets a copy, and a backup that already is the
+// project's file (a save whose last step failed leaves it so) stays, without a temp name left.
+TEST_F(FullDisk, ABackupNeverChangesThroughAnotherNameNorLeavesATempName) {
+    const QString project = dir + "/Haus.SPG";
+    const QString backup = dir + "/Haus.SPB";
+    const auto noTemps = [this] {
+        for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+    };
+    CreateObject("Licht");
+    ASSERT_TRUE(SaveProject(project));
+    ASSERT_TRUE(SaveProject(project));
+
+    const QByteArray before = readWhole(project);
+    CreateObject("Rollo");
+    SetWholeFileFault([&project](WriteStep step, const QString& path) {
+        return step == WriteStep::Rename && path == project ? EACCES : 0;
+    });
+    EXPECT_FALSE(SaveProject(project));
+    SetWholeFileFault({});
+    ASSERT_TRUE(SaveProject(project));
+    EXPECT_EQ(readWhole(backup), before);
+    noTemps();
+
+    QDir().mkpath(dir + "/ablage");
+    const QString other = dir + "/ablage/Haus.SPG";
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(other).constData()),
+              0);
+    const QByteArray saved = readWhole(project);
+    CreateObject("Markise");
+    ASSERT_TRUE(SaveProject(project));
+    appendTo(other, "@E\r\n");  // another program writes that name in place
+    EXPECT_EQ(readWhole(other), saved + "@E\r\n");
+    EXPECT_EQ(readWhole(backup), saved);
+    noTemps();
+}
+
+// A backup's temp name is a second name of the old file and has that file's time, however old:
+// a backup that another instance of the program is making at this moment keeps its temp name.
+// Once the file has no other name left (that save was killed, and the project since replaced),
+// the temp goes at the next write.
+TEST_F(WholeFileTest, ATempNameOfABackupBeingMadeIsNotTakenForAStaleOne) {
+    const QString project = dir + "/Haus.SPG";
+    const QString backup = dir + "/Haus.SPB";
+    const QString temp = dir + "/.Haus.SPB.k3x9q";
+    writeWhole(project, "alt");
+    {
+        QFile f(project);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-600),
+                                  QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(::link(QFile::encodeName(project).constData(), QFile::encodeName(temp).constData()),
+              0);
+    ASSERT_TRUE(BackupWholeFile(project, backup));
+    EXPECT_TRUE(QFileInfo::exists(temp));
+    EXPECT_EQ(readWhole(backup), "alt");
+
+    ASSERT_TRUE(WriteWholeFile(project, "neu"));
+    ASSERT_TRUE(BackupWholeFile(project, backup));
+    EXPECT_EQ(readWhole(backup), "neu");
+    EXPECT_EQ(files(), (QStringList{"Haus.SPB", "Haus.SPG"}));
+}
+
+// The backup where the project or the backup name is a link into another file system (a copy
+// there), and where the backup's name cannot be replaced (a folder of that name): the backup
+// holds the project as it was before the save, or the save is refused and both stay.
+TEST_F(FullDisk, TheBackupThroughLinksAndAFolderInItsWay) {
+    const QString other = QStringLiteral("/dev/shm/arvent_") + QString::number(::getpid());
+    const bool otherFileSystem = QDir().mkpath(other);
+    struct Case {
+        const char* name;
+        bool needsOther;
+        std::function<void()> prepare;  // after a first save of Haus.SPG (or its link)
+        QString project;                // the name saved
+        QString backup;                 // where the backup's bytes are found
+        bool saved;
+    };
+    const Case cases[] = {
+        {"project linked into another file system", true,
+         [&] { ASSERT_TRUE(QFile::link(other + "/Haus.SPG", dir + "/Haus.SPG")); },
+         dir + "/Haus.SPG", dir + "/Haus.SPB", true},
+        {"backup linked into another file system", true,
+         [&] {
+             writeWhole(other + "/Haus.SPB", "alt");
+             ASSERT_TRUE(QFile::link(other + "/Haus.SPB", dir + "/Haus.SPB"));
+         },
+         dir + "/Haus.SPG", other + "/Haus.SPB", true},
+        {"a folder named as the backup", false, [&] { QDir().mkpath(dir + "/Haus.SPB"); },
+         dir + "/Haus.SPG", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsOther && !otherFileSystem) continue;
+        TearDown();
+        SetUp();
+        QDir(other).removeRecursively();
+        QDir().mkpath(other);
+        CreateObject("Licht");
+        // A linked project is first saved where the link points.
+        const QString first =
+            c.needsOther && c.backup.startsWith(dir) ? other + "/Haus.SPG" : c.project;
+        ASSERT_TRUE(SaveProject(first));
+        c.prepare();
+        const QByteArray before = readWhole(c.project);
+        CreateObject("Lampe");
+        EXPECT_EQ(SaveProject(c.project), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(readWhole(c.backup), before);
+            EXPECT_NE(readWhole(c.project), before);
+        } else {
+            EXPECT_EQ(readWhole(c.project), before);
+            EXPECT_TRUE(QFileInfo(dir + "/Haus.SPB").isDir());
+        }
+        for (const QString& f : files()) EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+        for (const QString& f : QDir(other).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(f.startsWith('.')) << f.toStdString();
+        EXPECT_TRUE(QFileInfo(dir + "/Haus.SPG").isSymLink() == (c.project != first));
+    }
+    QDir(other).removeRecursively();
+}
+
+// A user (not the superuser, whom no permission stops) with a private project: its backup stays
+// private, a full disk does not stop the save (the backup needs no room), and a read-only folder
+// refuses it with the cause, the project and its backup as they were.
+TEST_F(FullDisk, AUsersPrivateProjectOnAFullDiskAndInAReadOnlyFolder) {
+    const QString home = QStringLiteral("/tmp/arvent_user_") + QString::number(::getpid());
+    QDir(home).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(home));
+    const bool root = ::geteuid() == 0;
+    if (root) ASSERT_EQ(::chown(QFile::encodeName(home).constData(), 4242, 4242), 0);
+    const QString project = home + "/Haus.SPG";
+    const QString backup = home + "/Haus.SPB";
+    // The child reports the first check that failed, 0 when all held.
+    const int rc = inChildWithFileLimit(RLIM_INFINITY, [&] {
+        if (root && (::setgid(4242) != 0 || ::setuid(4242) != 0)) return 90;
+        if (!SaveProject(project)) return 1;
+        ::chmod(QFile::encodeName(project).constData(), 0600);
+        const QByteArray first = readWhole(project);
+        CreateObject("Licht");
+        if (!SaveProject(project)) return 2;
+        if (readWhole(backup) != first || modeOf(backup) != 0600 || modeOf(project) != 0600)
+            return 3;
+        const QByteArray second = readWhole(project);
+        CreateObject("Lampe");
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = static_cast<rlim_t>(BuildProjectBytes(0).size()) + 64;
+        setrlimit(RLIMIT_FSIZE, &r);
+        if (!SaveProject(project)) return 4;
+        if (readWhole(backup) != second) return 5;
+        const QByteArray third = readWhole(project);
+        ::chmod(QFile::encodeName(home).constData(), 0555);
+        TestPort().Reset();
+        CreateObject("Rollo");
+        if (SaveProject(project)) return 6;
+        if (boxes() != QStringList{"Fehler beim Speichern der Datei: \r" + project +
+                                   "\rUrsache: Keine Berechtigung"})
+            return 7;
+        if (readWhole(project) != third || readWhole(backup) != second) return 8;
+        const QStringList left = QDir(home).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return left == QStringList{"Haus.SPB", "Haus.SPG"} ? 0 : 9;
+    });
+    EXPECT_EQ(rc, 0);
+    QDir(home).removeRecursively();
+}
+
 // The backup keeps the project's permission bits: a private project (it may hold passwords) has
 // a private backup; the owner may always write it, so that it never blocks the next save.
 TEST_F(FullDisk, TheBackupKeepsTheProjectsPermissions) {
