@@ -38,7 +38,7 @@ QString InputReportText(int message, int lParam);
 // True while a name field shows the code name `loadedName` as the dialog put it there ("_" as
 // blanks). A name the user did not edit is kept as loaded, even one the field's rules would not
 // let a user type (from an older project: "Tür_Melder1", "Licht-Flur", a trailing "_", more than
-// 32 characters); the object, its device and a module named after it keep their names.
+// 32 characters); the object and a module named after it keep their names.
 bool NameUnedited(const QString& fieldText, const QString& loadedName);
 // The code name a name field stands for: the loaded one while unedited, else the text with blanks
 // as "_" (trailing blanks cut when `trimmed`).
