@@ -83,8 +83,9 @@ struct PageHelp {
     const char* page;
     const char* topic;
 };
+constexpr char kGeneralHelpTopic[] = "obje0rlc";
 constexpr PageHelp kPageHelp[] = {
-    {"AllgemeinPg", "obje0rlc"},
+    {"AllgemeinPg", kGeneralHelpTopic},
     {"MakroPg", "obje0e25"},
     {"TimeTabPg", "objTimeTab"},
     {"HdwPg", "obje9omv"},
@@ -956,13 +957,12 @@ void TObjDefF::CancelBtnClick() {
 }
 
 void TObjDefF::HelpBtnClick() {
-    const QWidget* page = PageControl->currentWidget();
-    if (!page) return;
-    for (const PageHelp& h : kPageHelp)
-        if (page->objectName() == QLatin1String(h.page)) {
-            ShowHelpTopic(QString::fromLatin1(h.topic));
-            return;
-        }
+    // Protection may hide every page; the editor's general topic then still answers "Hilfe".
+    const char* topic = kGeneralHelpTopic;
+    if (const QWidget* page = PageControl->currentWidget())
+        for (const PageHelp& h : kPageHelp)
+            if (page->objectName() == QLatin1String(h.page)) topic = h.topic;
+    ShowHelpTopic(QString::fromLatin1(topic));
 }
 
 void TObjDefF::PageControlChange() {

@@ -386,7 +386,7 @@ void TBinAktorF::SetupForType(bool readOnly, int32_t typeCode) {
     channel_ = -1;
     devIndex_ = 0;
     const TPSModul* m = edited().Get();
-    ModNamEdt->setText(m ? m->MName : QString());
+    ShowModuleName(ModNamEdt, m ? m->MName : QString());
     BezLb->setText(ModNamEdt->text());
     ModTypLb->setText(ModuleModelName(typeCode));
 
@@ -511,7 +511,7 @@ void TBinAktorF::StoreChannel() {
     TPSObj* o = Obj.Get();
     if (!d || !o) return;
     TimePage->CommitOpenEditor();
-    const QString code = BlanksToUnderscores(ObjNamEdt->text());
+    const QString code = CodeNameFromField(ObjNamEdt->text(), OldName, false);
     o->ObjName = code;
     storeDescription(*o, d, ObjBezEdt->text());
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
@@ -609,9 +609,11 @@ bool TBinAktorF::timeTableComplete() {
 }
 
 bool TBinAktorF::StoreData() {
-    if (TPSModul* m = edited().Get()) {
-        const QString name =
-            !ModNamEdt->isHidden() ? ModNamEdt->text() : UnderscoresToBlanks(ObjNamEdt->text());
+    // Without its own field the module is named by its object, when the user renamed that.
+    const bool byObject = ModNamEdt->isHidden();
+    TPSModul* m = edited().Get();
+    if (m && !(byObject && NameUnedited(ObjNamEdt->text(), OldName))) {
+        const QString name = !byObject ? ModNamEdt->text() : UnderscoresToBlanks(ObjNamEdt->text());
         if (name != m->MName && !StoreModuleName(*m, name)) {
             (ModNamEdt->isHidden() ? static_cast<QWidget*>(ObjNamEdt) : ModNamEdt)->setFocus();
             return false;

@@ -320,7 +320,7 @@ void TBinSensorF::SetupForType(bool readOnly, int32_t typeCode) {
     TypeCode = typeCode;
     AdrInp->Setup(1, 1, this);
     const TPSModul* m = edited().Get();
-    ModNamEdt->setText(m ? m->MName : QString());
+    ShowModuleName(ModNamEdt, m ? m->MName : QString());
     BezLb->setText(ModNamEdt->text());
     ModTypLb->setText(ModuleModelName(typeCode));
 
@@ -410,7 +410,7 @@ void TBinSensorF::StoreChannel() {
     TDevice* d = deviceAt(channel_);
     TPSObj* o = Obj.Get();
     if (!d || !o) return;
-    const QString code = BlanksToUnderscores(ObjNamEdt->text());
+    const QString code = CodeNameFromField(ObjNamEdt->text(), OldName, false);
     o->ObjName = code;
     storeDescription(*o, d, ObjBezEdt->text());
     if (!o->OZustInfo.isEmpty()) o->OTypInfo = GetTypeInfo(GetField(1, o->OZustInfo));
@@ -437,8 +437,10 @@ void TBinSensorF::StoreChannel() {
         o->ObjName = OldName;
         d->DNam = OldName;
     }
+    // Without its own field the module is named by its object, when the user renamed that.
+    const bool renamed = o->ObjName != OldName;
     OldName = o->ObjName;
-    if (ModNamEdt->isHidden())
+    if (ModNamEdt->isHidden() && renamed)
         if (TPSModul* m = edited().Get()) StoreModuleName(*m, o->ObjName);
 }
 
@@ -582,8 +584,8 @@ bool TBinSensorF::StoreData() {
         // Without its own field the module is named by its object (the master-slave sensor):
         // that name obeys the module names' rule too, before anything of the channel is stored.
         const QString code = BlanksToUnderscores(ObjNamEdt->text());
-        if (ModNamEdt->isHidden() && !code.trimmed().isEmpty() && code != m->MName &&
-            !StoreModuleName(*m, code)) {
+        if (ModNamEdt->isHidden() && !NameUnedited(ObjNamEdt->text(), OldName) &&
+            !code.trimmed().isEmpty() && code != m->MName && !StoreModuleName(*m, code)) {
             ObjNamEdt->setFocus();
             return false;
         }

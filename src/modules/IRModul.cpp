@@ -444,6 +444,7 @@ bool TIRModulF::StoreData() {
     TPSObj* o = Obj.Get();
     if (!o) return true;
     const QString name = StoreObjectCodeName(*o, ObjNamEdt->text(), OldName);
+    const bool renamed = name != OldName;
     storeDescription(*o, firstDevice(), ObjBezEdt->text());
     o->PnlViewIdx = static_cast<uint16_t>(std::max(0, PnlSelect->ItemIndex()));
     if (TDevice* dev = firstDevice()) {
@@ -469,8 +470,11 @@ bool TIRModulF::StoreData() {
         dev->DArt = (SendCB->isChecked() ? kSendBit : 0) | (RcvCB->isChecked() ? kReceiveBit : 0);
         o->HdwTyp = dev->DArt;
     }
-    // The module is named by its object: a name another module holds keeps the dialog open.
-    if (TPSModul* m = edited().Get(); m && m->MName != name && !StoreModuleName(*m, name)) {
+    // The module is named by its object when the user renamed that (a module made as "TV Flur"
+    // keeps its blank while its object is "TV_Flur"): a name another module holds keeps the
+    // dialog open.
+    if (TPSModul* m = edited().Get();
+        m && renamed && m->MName != name && !StoreModuleName(*m, name)) {
         ObjNamEdt->setFocus();
         return false;
     }

@@ -23,6 +23,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
+#include "modules/ModuleDialogParts.h"
 #include "modules/ModuleTexts.h"
 #include "resources/BuiltinPictures.h"
 #include "view/FormParts.h"
@@ -144,7 +145,7 @@ void TK8055F::showEvent(QShowEvent* event) {
 void TK8055F::FormShow() {
     const TPSModul* m = edited().Get();
     if (!m) return;
-    ModNamEdt->setText(m->MName);
+    ShowModuleName(ModNamEdt, m->MName);
     ATakt->setValue(K8055TIC);
     AdrCB->setCurrentIndex(std::min<int>(m->MAdr.Bytes[0], AdrCB->count() - 1));
 }

@@ -223,7 +223,7 @@ void TMTX90ModulF::Setup(bool readOnly) {
     TempObjNamEdt->setReadOnly(readOnly);
     if (const TPSModul* m = edited().Get()) {
         ::LoadModulePicture(*m, Image1);
-        ModNamEdt->setText(m->MName);
+        ShowModuleName(ModNamEdt, m->MName);
         BezLb->setText(m->MName);
     }
     LoadData();
@@ -310,7 +310,7 @@ bool TMTX90ModulF::StoreData() {
         }
     }
     if (ModNamEdt->text() != m->MName && !StoreModuleName(*m, ModNamEdt->text())) {
-        ModNamEdt->setText(m->MName);
+        ShowModuleName(ModNamEdt, m->MName);
         return false;
     }
 

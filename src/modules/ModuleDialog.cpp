@@ -334,7 +334,7 @@ void TModuleDialog::setupHead(bool readOnly) {
     const TPSModul* m = edited().Get();
     if (!m) return;
     ::LoadModulePicture(*m, Image1);
-    ModNamEdt->setText(m->MName);
+    ShowModuleName(ModNamEdt, m->MName);
     BezLb->setText(m->MName);
     ModTypLb->setText(ModuleModelName(TypeCode));
 }
@@ -410,7 +410,7 @@ bool TModuleDialog::storeModuleName() {
     TPSModul* m = edited().Get();
     if (!m || ModNamEdt->text() == m->MName) return true;
     if (StoreModuleName(*m, ModNamEdt->text())) return true;
-    ModNamEdt->setText(m->MName);
+    ShowModuleName(ModNamEdt, m->MName);
     return false;
 }
 

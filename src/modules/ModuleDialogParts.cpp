@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
+#include <algorithm>
 
 #include "link/AddressLearning.h"
 #include "model/Colors.h"
@@ -18,6 +20,7 @@
 #include "model/ProjectMaint.h"
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
+#include "modules/ModuleTexts.h"
 #include "view/ExtInpEdt.h"
 #include "view/FormParts.h"
 #include "view/GetBitMap.h"
@@ -30,10 +33,16 @@ constexpr char kChooserCaption[] = "Objektdarstellung für %1 auswählen";
 constexpr int32_t kLanBase = 1000;
 constexpr int32_t kLocalInterface = 4;
 
-QString codeNameOf(const QString& fieldText) {
-    return BlanksToUnderscores(TrimTrailingBlanks(fieldText));
-}
 }  // namespace
+
+bool NameUnedited(const QString& fieldText, const QString& loadedName) {
+    return fieldText == UnderscoresToBlanks(loadedName);
+}
+
+QString CodeNameFromField(const QString& fieldText, const QString& loadedName, bool trimmed) {
+    if (NameUnedited(fieldText, loadedName)) return loadedName;
+    return BlanksToUnderscores(trimmed ? TrimTrailingBlanks(fieldText) : fieldText);
+}
 
 QString InputReportText(int message, int code) {
     if (message != WM_TEXTINPUTCHECK) return QString();
@@ -53,14 +62,14 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
         field->setText(TrimTrailingBlanks(UnderscoresToBlanks(loadedName)));
         return true;
     }
-    if (!field->IsValid()) {
+    if (!NameUnedited(field->text(), loadedName) && !field->IsValid()) {
         ShowErrorBox(invalidText);
         field->setFocus();
         return false;
     }
     // `current` is a module dialog's copy: the name is checked against the project as the
     // dialog's edit would leave it, where names its other channels gave up are free.
-    const QString code = codeNameOf(field->text());
+    const QString code = CodeNameFromField(field->text(), loadedName);
     const bool taken =
         current ? ObjectNameTakenBesides(*current, code) : ObjectList.IndexOf(code) >= 0;
     if (taken) {
@@ -90,11 +99,16 @@ QString AddressRefusalText(int kind) {
 }
 
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName) {
-    QString name = codeNameOf(fieldText);
+    QString name = CodeNameFromField(fieldText, loadedName);
     if (name.isEmpty()) name = loadedName;
     // Into the copy: applying the edit carries a new name into the list and the program lines.
     obj.ObjName = name;
     return name;
+}
+
+void ShowModuleName(QLineEdit* field, const QString& name) {
+    field->setMaxLength(std::max<int>(kModuleNameLength, name.size()));
+    field->setText(name);
 }
 
 void FillLanIndexBox(QComboBox* box) {

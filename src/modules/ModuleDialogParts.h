@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QWidget;
 class TExtInpEdt;
 class TImage;
@@ -34,7 +35,17 @@ inline constexpr char kNameTooLongText[] = "maxinmale Anzahl Zeichen erreicht";
 // empty text clears the bar.
 QString InputReportText(int message, int lParam);
 
+// True while a name field shows the code name `loadedName` as the dialog put it there ("_" as
+// blanks). A name the user did not edit is kept as loaded, even one the field's rules would not
+// let a user type (from an older project: "Tür_Melder1", "Licht-Flur", a trailing "_", more than
+// 32 characters); the object and a module named after it keep their names.
+bool NameUnedited(const QString& fieldText, const QString& loadedName);
+// The code name a name field stands for: the loaded one while unedited, else the text with blanks
+// as "_" (trailing blanks cut when `trimmed`).
+QString CodeNameFromField(const QString& fieldText, const QString& loadedName, bool trimmed = true);
+
 // The name field of a channel object when it is left or before the channel is stored:
+// - the loaded name, unedited: passes the character rule (see `NameUnedited`);
 // - a name that breaks the field's rule: `invalidText` (error box), false;
 // - an empty field is refilled with the loaded name (blanks for "_", trailing blanks cut), true;
 // - the name of another object in the project as the dialog's edit would leave it (a name
@@ -45,10 +56,14 @@ QString InputReportText(int message, int lParam);
 bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& loadedName,
                      const QString& invalidText = QString::fromUtf8(kInvalidObjectNameText));
 
-// The code name from a name field (blanks as "_", trailing blanks cut) stored into the dialog's
-// copy of the object; applying the edit makes the key and the macros follow. A blank field keeps
-// the loaded name. Returns the code name the copy has now.
+// The code name from a name field (`CodeNameFromField`) stored into the dialog's copy of the
+// object; applying the edit makes the key and the macros follow. A blank field keeps the loaded
+// name. Returns the code name the copy has now.
 QString StoreObjectCodeName(TPSObj& obj, const QString& fieldText, const QString& loadedName);
+
+// Shows a module name in its field, which limits what is typed to `kModuleNameLength`
+// characters; a longer name from an older project is shown whole, not cut.
+void ShowModuleName(QLineEdit* field, const QString& name);
 
 // The LAN-index box: the entries 0 to `MaxInterfaceIdx`.
 void FillLanIndexBox(QComboBox* box);

@@ -76,8 +76,9 @@ InputCheck CheckInputText(const QString& text, int mode) {
 }
 
 TExtInpEdt::TExtInpEdt(QWidget* parent) : TCheckedInput(WM_TEXTINPUTCHECK, parent) {
-    // Like the change event of the classic edit, this also runs when code sets the text.
-    connect(this, &QLineEdit::textChanged, this, &TExtInpEdt::TextChanged);
+    // Only what the user types or pastes is checked: a text the program shows (a name from an
+    // older project the rules would cut) stays as it is, so that closing unchanged changes nothing.
+    connect(this, &QLineEdit::textEdited, this, &TExtInpEdt::TextChanged);
 }
 
 void TExtInpEdt::Setup(short tag, short maxLen, unsigned char mode, QObject* owner) {
@@ -91,6 +92,9 @@ void TExtInpEdt::removeAt(int pos) {
     QString t = text();
     t.remove(pos, 1);
     setText(t);
+    // The shortened text is checked again, as the change it makes would be by the classic edit:
+    // a pasted text loses every refused character, one per round.
+    TextChanged();
 }
 
 void TExtInpEdt::TextChanged() {
@@ -99,6 +103,7 @@ void TExtInpEdt::TextChanged() {
         Send(kInputTooLong);
         MessageBeep(kBeepHand);
         setText(text().left(MaxLen));
+        TextChanged();  // the cut text is checked as a change of its own
         setCursorPosition(MaxLen);
         ErrorShown = true;
         return;

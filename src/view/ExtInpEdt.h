@@ -1,5 +1,6 @@
 // TExtInpEdt: an edit that limits its length and refuses characters by mode as they are typed,
-// beeping and reporting every refusal to its owner (message WM_TEXTINPUTCHECK as a signal).
+// beeping and reporting every refusal to its owner (message WM_TEXTINPUTCHECK as a signal). A text
+// set by the program is taken as it is.
 #pragma once
 
 #include "view/CheckedInput.h"

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "editing/ObjDef.h"
 #include "editing/ObjDefPages.h"
 #include "model/ListHelpers.h"
+#include "model/MsgLog.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
@@ -390,6 +392,44 @@ TEST_F(ObjDef, ProtectionAndStartPagesCountVisibleTabs) {
     PPSObj init = CreateObject("*INIT");
     auto e = open(*init);
     EXPECT_EQ(e->PageControl->currentWidget(), e->MakroPg);
+}
+
+// "Hilfe" jumps to the topic of the page shown; with every page hidden by protection, to the
+// editor's general topic.
+TEST_F(ObjDef, HelpShowsThePageTopicOrTheGeneralOne) {
+    QTemporaryDir dir;
+    const QString programDir = ProgramDir;
+    SetProgramDir(dir.path());
+    QFile(dir.filePath(BaseName + ".chm")).open(QIODevice::WriteOnly);
+    PPSObj lamp = object("Lampe", "Licht", 'U');
+    PPSObj number = object("Wert", "Zahl", 'Z');
+    struct Case {
+        TPSObj* obj;
+        uint32_t rights;
+        int tab;  // the tab shown
+        int tabs;
+        const char* topic;
+    };
+    const Case cases[] = {
+        {lamp.Get(), 0, 0, 4, "obje0rlc"},       {lamp.Get(), 0, 1, 4, "obje0e25"},
+        {lamp.Get(), 0, 2, 4, "objTimeTab"},     {lamp.Get(), 0, 3, 4, "obje9omv"},
+        {number.Get(), 0x32, -1, 0, "obje0rlc"},  // no page left to show
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.topic) + " tab " + std::to_string(c.tab));
+        UserRights = c.rights;
+        auto e = open(*c.obj);
+        ASSERT_EQ(e->PageControl->count(), c.tabs);
+        e->PageControl->setCurrentIndex(c.tab);
+        TestPort().HelpAddresses.clear();
+        QTest::mouseClick(e->HelpBtn, Qt::LeftButton);
+        ASSERT_EQ(TestPort().HelpAddresses.size(), 1);
+        EXPECT_EQ(TestPort().HelpAddresses[0].fragment(), QStringLiteral("html/") + c.topic);
+        EXPECT_TRUE(TestPort().Boxes.isEmpty());
+    }
+    UserRights = 0;
+    SetProgramDir(programDir);
+    ResetMessageLog();
 }
 
 // State pictures chosen as files: their references, and the files that are refused.

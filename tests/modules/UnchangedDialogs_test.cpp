@@ -2,9 +2,11 @@
 // from the module selection and left unchanged (by its closing button, Escape or the close box)
 // it leaves nothing to save; a changed field does.
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -12,6 +14,8 @@
 #include "ModuleFixture.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
+#include "model/Text1252.h"
 #include "modules/IRDeviceDef.h"
 #include "modules/IRModul.h"
 #include "modules/ModulAusw.h"
@@ -113,6 +117,69 @@ TEST_F(UnchangedDialogTest, OnlyAChangeMarksTheProject) {
             d.findChild<QPushButton*>("OKBtn")->click();
         });
         EXPECT_TRUE(ProjectChanged);
+    }
+}
+
+// Names that the name fields would not let a user type: from an older project (a national
+// character, a sign, a trailing "_", a leading digit, more than 32 characters), or a module made
+// with a blank whose object has a "_". A dialog closed without editing them keeps every one: the
+// object's, its device's and the module's, also where the module is named after its object.
+TEST_F(UnchangedDialogTest, NamesTheUserDidNotEditStayAsLoaded) {
+    struct Family {
+        int32_t code;
+        const char* token;  // the module's name, in the forms below
+    };
+    const Family families[] = {
+        {201, "Qlicht"},   {402, "Qwand"},   {421, "Qmeister"},
+        {551, "Qfuehler"}, {553, "Qtuer"},   {565, "Qtrenner"},
+        {707, "Qwetter"},  {1071, "Qkarte"}, {kIRModuleType, "Qfern"},
+    };
+    struct Form {
+        const char* what;
+        const char* name;
+        bool older;  // written into a saved project, else given when the module is made
+    };
+    const Form forms[] = {
+        {"national character", "Tür_%1", true},
+        {"sign", "%1-Flur", true},
+        {"trailing underscore", "%1_", true},
+        {"leading digit", "2%1", true},
+        {"over 32 characters", "%1_aus_einem_sehr_alten_Projekt", true},
+        {"module made with a blank", "TV %1", false},
+    };
+    for (const Form& form : forms) {
+        const auto named = [&form](const Family& f) {
+            return QString::fromUtf8(form.name).arg(f.token);
+        };
+        ResetProject();
+        for (const Family& f : families) {
+            const QString name = form.older ? QString::fromUtf8(f.token) : named(f);
+            if (f.code == kIRModuleType)
+                CreateIRDeviceModule(name, IRPresetKeys(true, false, false));
+            else
+                ASSERT_TRUE(AddCatalogModule(FindModuleRow(f.code), name).Alive()) << f.code;
+        }
+        if (form.older) {
+            QByteArray bytes = BuildProjectBytes(0);
+            for (const Family& f : families) bytes.replace(f.token, ToAnsi(named(f)));
+            QTemporaryDir dir;
+            QFile file(dir.filePath("Alt.SPG"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            file.close();
+            ResetProject();
+            ASSERT_TRUE(LoadProject(file.fileName())) << form.what;
+        }
+        window.reset();
+        for (const Family& f : families) {
+            SCOPED_TRACE(std::string(form.what) + " " + std::to_string(f.code));
+            MarkProjectUnchanged();
+            const QStringList before = savedLines();
+            edit(named(f), [](QDialog& d) { d.findChild<QPushButton*>("OKBtn")->click(); });
+            EXPECT_FALSE(ProjectChanged) << changedLines(before);
+            EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+            answerBoxes({});
+        }
     }
 }
 

@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "ScriptedUserPort.h"
+#include "TestSupport.h"
 #include "view/ExtInp1.h"
 #include "view/ExtInpEdt.h"
-#include "TestSupport.h"
 
 namespace {
 // An owner that records the reports of one edit, and the beeps.
@@ -85,6 +85,21 @@ TEST(ExtInpEdt, RefusedCharacterLeavesCaretAtItsPlace) {
     typeText(&w.edit, " ");
     EXPECT_EQ(w.edit.text(), "abc");
     EXPECT_EQ(w.edit.cursorPosition(), 1);
+}
+
+TEST(ExtInpEdt, OnlyWhatTheUserEntersIsChecked) {
+    // A name the program shows, from an older project, stays whole: no beep, no report.
+    WatchedInput w(1, 32);
+    const QString older = QString::fromUtf8("Tür Melder-1 aus einem sehr alten Projekt");
+    w.edit.setText(older);
+    EXPECT_EQ(w.edit.text(), older);
+    EXPECT_TRUE(w.reports.isEmpty());
+    EXPECT_EQ(w.beeps(), 0);
+    // A pasted text loses every refused character, as typed ones do.
+    w.edit.clear();
+    w.edit.insert(QStringLiteral("a_b-c"));
+    EXPECT_EQ(w.edit.text(), "abc");
+    EXPECT_EQ(w.reports, QList<int>({1, 1}));
 }
 
 TEST(ExtInpEdt, IsValidOnObjectNames) {
