@@ -148,9 +148,12 @@ void TEinstellMacroPage::RenameMakroBtnClick() {
         ShowErrorBox(kNoEntry);
         return;
     }
-    QString typed = item->text();
+    // An OK on the name as shown renames nothing (a name from an older project stays as it is).
+    const QString shown = item->text();
+    QString typed = shown;
     if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Makroname:"), typed, 2, 32,
-                     kMacroNameKind))
+                     kMacroNameKind) ||
+        typed == shown)
         return;
     const QString oldName = item->data(kNameRole).toString();
     TPSObj* o = objectByCodeName(oldName);

@@ -233,9 +233,13 @@ void TEinstellObjectPage::RenameObjBtnClick() {
     }
     // The field takes only what a code name holds (no umlauts; a blank is stored as "_"), so the
     // name typed is the name stored; a refused name says why.
-    QString typed = ObjLB->currentItem()->text();
+    // An OK on the name as shown renames nothing: a name from an older project the rules would
+    // refuse stays as it is.
+    const QString shown = ObjLB->currentItem()->text();
+    QString typed = shown;
     if (AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Objektname:"), typed, 2, 32,
-                    kObjectNameKind)) {
+                    kObjectNameKind) &&
+        typed != shown) {
         const TObjectNameCheck check = CheckObjectRename(typed, kObjectNameKind, o);
         if (!check.error.isEmpty()) ShowErrorBox(check.error);
         // A rename that would make a macro line too long is refused, with the reason.

@@ -259,10 +259,13 @@ void TEinstellViewPage::RenameBtnClick() {
         return;
     }
     const QString oldName = AnsichtLB->item(row)->text();
-    QString typed = UnderscoresToBlanks(oldName);
+    // An OK on the name as shown renames nothing (a name from an older project stays as it is).
+    const QString shown = UnderscoresToBlanks(oldName);
+    QString typed = shown;
     if (!AskUserText(QStringLiteral("Eingabe"),
                      QStringLiteral("Bitte geben Sie die neue Bezeichnung ein:"), typed, 2, 32,
-                     kViewNameKind))
+                     kViewNameKind) ||
+        typed == shown)
         return;
     const TViewNameCheck check = CheckViewName(typed, namesOf(AnsichtLB), row);
     if (!check.error.isEmpty()) {

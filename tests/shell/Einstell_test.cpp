@@ -354,6 +354,54 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     FreeDevice(dev->DevHandle);
 }
 
+// Names from an older project that today's rules refuse: an OK on the name as it is shown renames
+// nothing and says nothing, on each of the three lists; a name typed anew is checked as ever.
+TEST_F(Settings, AnOKOnANameAsShownRenamesNothing) {
+    object("Tür_Melder");
+    object("Früh", "Makro", kArtMacro);
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = "Büro/Keller";
+    ViewList.AddObject(view->Name, view);
+    show();
+    QStringList asked;
+    TestPort().AnswerText = [&](const TTextRequest& r) -> std::optional<QString> {
+        asked << r.value;
+        return r.value;  // OK on the text as it came
+    };
+    const auto select = [](QListWidget* list, const QString& name) {
+        const auto found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        list->setCurrentItem(found.first());
+    };
+    struct Case {
+        const char* list;
+        QListWidget* widget;
+        const char* shown;
+        std::function<void()> rename;
+    };
+    const Case cases[] = {
+        {"objects", w->Objects->ObjLB, "Tür Melder", [&] { w->Objects->RenameObjBtnClick(); }},
+        {"macros", w->ExecEinst->MakroLB, "Früh", [&] { w->ExecEinst->RenameMakroBtnClick(); }},
+        {"views", w->ViewPage->AnsichtLB, "Büro/Keller", [&] { w->ViewPage->RenameBtn->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        TestPort().Boxes.clear();
+        asked.clear();
+        select(c.widget, QString::fromUtf8(c.shown));
+        MarkProjectUnchanged();
+        c.rename();
+        EXPECT_EQ(asked, QStringList{QString::fromUtf8(c.shown)});
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty())
+            << TestPort().BoxTexts().join('|').toStdString();
+        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(c.widget->findItems(QString::fromUtf8(c.shown), Qt::MatchExactly).isEmpty());
+    }
+    EXPECT_GE(ObjectList.IndexOf("Tür_Melder"), 0);
+    EXPECT_GE(ObjectList.IndexOf("Früh"), 0);
+    EXPECT_EQ(ViewList.Keys(), QStringList{"Büro/Keller"});
+}
+
 // A rename that cannot happen says why, naming the kind of name; the field asked with takes only
 // what a code name holds (no umlauts), so nothing is stored otherwise than typed.
 TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
