@@ -62,7 +62,10 @@ bool CheckObjectName(TExtInpEdt* field, const TPSObj* current, const QString& lo
         field->setText(TrimTrailingBlanks(UnderscoresToBlanks(loadedName)));
         return true;
     }
-    if (!NameUnedited(field->text(), loadedName) && !field->IsValid()) {
+    // An edited name obeys the rule as a whole: the field checks only what the user puts in, so a
+    // name shown from an older project and then edited may still hold a character it refuses.
+    if (!NameUnedited(field->text(), loadedName) &&
+        CheckInputText(field->text(), field->Mode).kind != InputCheck::Accepted) {
         ShowErrorBox(invalidText);
         field->setFocus();
         return false;

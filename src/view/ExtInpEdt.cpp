@@ -3,6 +3,7 @@
 #include "view/ExtInpEdt.h"
 
 #include <QStatusBar>
+#include <algorithm>
 
 #include "model/Text1252.h"
 #include "model/UserPort.h"
@@ -51,6 +52,14 @@ bool checkedMode(int mode) {
 bool demandsFirstLetter(int mode) {
     return mode == 1 || mode == 4 || mode == 5 || mode == 10;
 }
+// True when `text` at `pos` breaks the mode's rule for that place (the first place has its own).
+bool refusedAt(const QString& text, int pos, int mode) {
+    if (!checkedMode(mode)) return false;
+    const int c = AnsiCode(text[pos]);
+    if (pos == 0 && mode <= 5 && isDigit(c)) return true;
+    if (pos == 0 && demandsFirstLetter(mode)) return !isLetter(c);
+    return c < 0 || !allowed(c, mode);
+}
 }  // namespace
 
 int AnsiCode(QChar c) {
@@ -78,7 +87,70 @@ InputCheck CheckInputText(const QString& text, int mode) {
 TExtInpEdt::TExtInpEdt(QWidget* parent) : TCheckedInput(WM_TEXTINPUTCHECK, parent) {
     // Only what the user types or pastes is checked: a text the program shows (a name from an
     // older project the rules would cut) stays as it is, so that closing unchanged changes nothing.
-    connect(this, &QLineEdit::textEdited, this, &TExtInpEdt::TextChanged);
+    // The edit signal comes before the change signal, so `shown_` still holds the text the edit
+    // started from when it is checked.
+    connect(this, &QLineEdit::textEdited, this, &TExtInpEdt::userEdited);
+    connect(this, &QLineEdit::textChanged, this, [this] { shown_ = text(); });
+}
+
+bool TExtInpEdt::obeysRules(const QString& text) const {
+    return (MaxLen <= 0 || text.size() <= MaxLen) &&
+           CheckInputText(text, Mode).kind == InputCheck::Accepted;
+}
+
+void TExtInpEdt::userEdited() {
+    // A text that kept the rules is checked whole, as every change is; in a text the program showed
+    // against them, only what the user put in is checked, so that the rest stays as loaded and
+    // the caret stays where the user works.
+    if (obeysRules(shown_))
+        TextChanged();
+    else
+        checkInserted(shown_);
+}
+
+void TExtInpEdt::checkInserted(const QString& before) {
+    QString now = text();
+    const int common = static_cast<int>(std::min(before.size(), now.size()));
+    int from = 0;
+    while (from < common && before[from] == now[from]) ++from;
+    int tail = 0;
+    while (tail < common - from && before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
+        ++tail;
+    int end = static_cast<int>(now.size()) - tail;  // the user's characters are [from, end)
+
+    if (ErrorShown) Send(kInputCleared);
+    ErrorShown = false;
+    // The text may not grow past the limit, nor past a longer text it started as: what the user
+    // put in beyond that is cut.
+    const int limit = std::max<int>(MaxLen, static_cast<int>(before.size()));
+    if (MaxLen > 0 && now.size() > limit) {
+        const int excess = static_cast<int>(now.size()) - limit;
+        now.remove(end - excess, excess);
+        end -= excess;
+        setText(now);
+        setCursorPosition(end);
+        Send(kInputTooLong);
+        MessageBeep(kBeepHand);
+        ErrorShown = true;
+        return;
+    }
+    // Every refused character the user put in goes, each with its beep and report.
+    int caret = -1;
+    for (int pos = from; pos < end;) {
+        if (!refusedAt(now, pos, Mode)) {
+            ++pos;
+            continue;
+        }
+        const bool leadingDigit = pos == 0 && Mode <= 5 && isDigit(AnsiCode(now[pos]));
+        now.remove(pos, 1);
+        --end;
+        setText(now);
+        if (caret < 0) caret = pos;
+        MessageBeep(kBeepHand);
+        Send(kInputRefused);
+        if (!leadingDigit) ErrorShown = true;
+    }
+    if (caret >= 0) setCursorPosition(caret);
 }
 
 void TExtInpEdt::Setup(short tag, short maxLen, unsigned char mode, QObject* owner) {

@@ -48,7 +48,13 @@ public Q_SLOTS:
     void TextChanged();
 
 private:
+    // The check of what the user typed or pasted (see the constructor).
+    void userEdited();
+    void checkInserted(const QString& before);
+    bool obeysRules(const QString& text) const;
     void removeAt(int pos);
+
+    QString shown_;  // the text as it stood after the last change
 };
 
 // Shows `text` in `bar` whenever `field` refuses a character or cuts a text too long. The

@@ -330,7 +330,7 @@ TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
             EXPECT_EQ(boxes(), QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
             EXPECT_NE(o.OBez, description);
             answerBoxes({});
-            f.name->setText(name);
+            f.name->setText(UnderscoresToBlanks(name));  // the name back as the dialog shows it
             leave(*f.form, f.description);
             EXPECT_FALSE(f.form->isVisible());
             EXPECT_EQ(f.form->result(), 1);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -181,6 +182,94 @@ TEST_F(UnchangedDialogTest, NamesTheUserDidNotEditStayAsLoaded) {
             answerBoxes({});
         }
     }
+}
+
+// A name from an older project that the user edits is a new name: the field lets the user's own
+// characters pass only by the rule, but what stays of the old name is checked when the dialog
+// closes, with the box that says why. Edited back to what was shown, the name is the loaded one
+// again. In a dialog of several channels, a channel the user did not touch keeps its name while
+// another is renamed in the same OK.
+TEST_F(UnchangedDialogTest, AnEditedNameFromAnOlderProjectObeysTheRule) {
+    struct Family {
+        int32_t code;
+        const char* token;
+        const char* field;  // the name field of the object shown first
+        const char* refusal = "Der Objektname ist ungültig";
+    };
+    const Family families[] = {
+        {201, "Qlicht", "ObjNamEdt"},
+        {402, "Qwand", "ObjNamEdt"},
+        {421, "Qmeister", "ObjNamEdt"},
+        {553, "Qtuer", "ObjNamEdt"},
+        {565, "Qtrenner", "ObjNamEdt", "Ungültiges Zeichen für Objektname"},
+        {707, "Qwetter", "RegenSObjNamEdt"},
+        {kIRModuleType, "Qfern", "ObjNamEdt"},
+    };
+    const auto older = [](const char* token) { return QString::fromUtf8("Tür_") + token; };
+    ResetProject();
+    for (const Family& f : families) {
+        if (f.code == kIRModuleType)
+            CreateIRDeviceModule(QString::fromUtf8(f.token), IRPresetKeys(true, false, false));
+        else
+            ASSERT_TRUE(AddCatalogModule(FindModuleRow(f.code), f.token).Alive()) << f.code;
+    }
+    ASSERT_TRUE(AddCatalogModule(FindModuleRow(205), "Qvier").Alive());
+    QByteArray bytes = BuildProjectBytes(0);
+    for (const Family& f : families) bytes.replace(f.token, ToAnsi(older(f.token)));
+    bytes.replace("Qvier", ToAnsi(older("Qvier")));
+    QTemporaryDir dir;
+    QFile file(dir.filePath("Alt.SPG"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    ResetProject();
+    ASSERT_TRUE(LoadProject(file.fileName()));
+    window.reset();
+
+    for (const Family& f : families) {
+        SCOPED_TRACE(f.code);
+        MarkProjectUnchanged();
+        const QStringList before = savedLines();
+        edit(older(f.token), [this, &f](QDialog& d) {
+            auto* field = d.findChild<QLineEdit*>(f.field);
+            ASSERT_TRUE(field);
+            const QString shown = field->text();
+            ASSERT_TRUE(shown.startsWith(QString::fromUtf8("Tür "))) << shown.toStdString();
+            field->setCursorPosition(static_cast<int>(shown.size()));
+            QTest::keyClicks(field, "X");
+            EXPECT_EQ(field->text(), shown + "X");
+            d.findChild<QPushButton*>("OKBtn")->click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(boxes().value(0).startsWith(QString::fromUtf8(f.refusal)))
+                << boxes().join('|').toStdString();
+            answerBoxes({});
+            QTest::keyClick(field, Qt::Key_End);
+            QTest::keyClick(field, Qt::Key_Backspace);
+            d.findChild<QPushButton*>("OKBtn")->click();
+        });
+        EXPECT_FALSE(ProjectChanged) << changedLines(before);
+        EXPECT_EQ(savedLines(), before);
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+        answerBoxes({});
+    }
+
+    // Channel 1 seen and left as loaded, channel 2 renamed: one OK.
+    edit(older("Qvier"), [](QDialog& d) {
+        auto* field = d.findChild<QLineEdit*>("ObjNamEdt");
+        auto* channel = d.findChild<QSpinBox*>("AktChannelSE");
+        ASSERT_TRUE(field && channel);
+        EXPECT_EQ(field->text(), QString::fromUtf8("Tür Qvier1"));
+        channel->setValue(2);
+        EXPECT_EQ(field->text(), QString::fromUtf8("Tür Qvier2"));
+        field->selectAll();
+        QTest::keyClicks(field, "Flur Licht");
+        d.findChild<QPushButton*>("OKBtn")->click();
+    });
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+    EXPECT_GE(ObjectList.IndexOf(older("Qvier") + "1"), 0);
+    EXPECT_GE(ObjectList.IndexOf("Flur_Licht"), 0);
+    EXPECT_LT(ObjectList.IndexOf(older("Qvier") + "2"), 0);
+    EXPECT_GE(ObjectList.IndexOf(older("Qvier") + "3"), 0);
 }
 
 }  // namespace

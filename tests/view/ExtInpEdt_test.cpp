@@ -2,6 +2,8 @@
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
@@ -100,6 +102,81 @@ TEST(ExtInpEdt, OnlyWhatTheUserEntersIsChecked) {
     w.edit.insert(QStringLiteral("a_b-c"));
     EXPECT_EQ(w.edit.text(), "abc");
     EXPECT_EQ(w.reports, QList<int>({1, 1}));
+}
+
+// In a text the program showed against the rules (a name from an older project), what the user
+// types or pastes is checked as ever, while the rest stays as shown and the caret where the user
+// works; a text edited back to the shown one is the shown one again.
+TEST(ExtInpEdt, InAShownTextOnlyWhatTheUserPutsInIsChecked) {
+    const QString older = QString::fromUtf8("Tür Melder1");
+    const QString longer = QString::fromUtf8("Tür Melder-1 aus einem sehr alten Projekt");
+    const auto type = [](const char* text) {
+        return [text](TExtInpEdt& e) { typeText(&e, QString::fromUtf8(text)); };
+    };
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        return [k, mods](TExtInpEdt& e) { QTest::keyClick(&e, k, mods); };
+    };
+    const auto paste = [](const char* text) {
+        return [text](TExtInpEdt& e) { e.insert(QString::fromUtf8(text)); };
+    };
+    struct Case {
+        const char* what;
+        QString shown;
+        int caret;
+        std::vector<std::function<void(TExtInpEdt&)>> steps;
+        QString kept;
+        QList<int> reports;
+        int caretAfter;
+    };
+    const Case cases[] = {
+        {"an allowed character", older, 11, {type("2")}, older + "2", {}, 12},
+        {"a refused character", older, 11, {type("-")}, older, {1}, 11},
+        {"refused, then allowed", older, 11, {type("-x")}, older + "x", {1, 0}, 12},
+        {"in the middle", older, 4, {type("_X")}, QString::fromUtf8("Tür XMelder1"), {1, 0}, 5},
+        {"a paste", older, 11, {paste("a_b-c")}, older + "abc", {1, 1}, 12},
+        {"a leading digit", older, 0, {type("9")}, older, {1}, 0},
+        {"a deletion",
+         older,
+         11,
+         {key(Qt::Key_Backspace)},
+         QString::fromUtf8("Tür Melder"),
+         {},
+         10},
+        {"typed and deleted again", older, 11, {type("x"), key(Qt::Key_Backspace)}, older, {}, 11},
+        {"typed and undone",
+         older,
+         11,
+         {type("x"), key(Qt::Key_Z, Qt::ControlModifier)},
+         older,
+         {},
+         11},
+        {"past the limit", longer, 41, {type("x")}, longer, {2}, 41},
+        {"replacing within a longer text",
+         longer,
+         41,
+         {key(Qt::Key_Left, Qt::ShiftModifier), type("X")},
+         longer.chopped(1) + "X",
+         {},
+         41},
+        {"the rules kept again",
+         older,
+         2,
+         {key(Qt::Key_Backspace), key(Qt::Key_End), type("_")},
+         "Tr Melder1",
+         {1},
+         10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchedInput w(1, 32);
+        w.edit.setText(c.shown);
+        w.edit.setCursorPosition(c.caret);
+        for (const auto& step : c.steps) step(w.edit);
+        EXPECT_EQ(w.edit.text(), c.kept);
+        EXPECT_EQ(w.reports, c.reports);
+        EXPECT_EQ(w.beeps(), c.reports.count(1) + c.reports.count(2));
+        EXPECT_EQ(w.edit.cursorPosition(), c.caretAfter);
+    }
 }
 
 TEST(ExtInpEdt, IsValidOnObjectNames) {
