@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -253,23 +254,49 @@ TEST_F(UnchangedDialogTest, AnEditedNameFromAnOlderProjectObeysTheRule) {
         answerBoxes({});
     }
 
-    // Channel 1 seen and left as loaded, channel 2 renamed: one OK.
-    edit(older("Qvier"), [](QDialog& d) {
-        auto* field = d.findChild<QLineEdit*>("ObjNamEdt");
-        auto* channel = d.findChild<QSpinBox*>("AktChannelSE");
-        ASSERT_TRUE(field && channel);
-        EXPECT_EQ(field->text(), QString::fromUtf8("Tür Qvier1"));
-        channel->setValue(2);
-        EXPECT_EQ(field->text(), QString::fromUtf8("Tür Qvier2"));
-        field->selectAll();
-        QTest::keyClicks(field, "Flur Licht");
-        d.findChild<QPushButton*>("OKBtn")->click();
-    });
-    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
-    EXPECT_GE(ObjectList.IndexOf(older("Qvier") + "1"), 0);
-    EXPECT_GE(ObjectList.IndexOf("Flur_Licht"), 0);
-    EXPECT_LT(ObjectList.IndexOf(older("Qvier") + "2"), 0);
-    EXPECT_GE(ObjectList.IndexOf(older("Qvier") + "3"), 0);
+    // One object of the dialog renamed, the others seen or not and left as loaded: one OK.
+    struct Several {
+        const char* module;
+        const char* field;
+        std::function<void(QDialog&)> toSecond;  // shows the object to be renamed
+    };
+    const Several several[] = {
+        {"Qvier", "ObjNamEdt",
+         [](QDialog& d) { d.findChild<QSpinBox*>("AktChannelSE")->setValue(2); }},
+        {"Qwand", "ObjNamEdt",
+         [](QDialog& d) { d.findChild<QTableWidget*>("SteGrid")->setCurrentCell(1, 1); }},
+        {"Qwetter", "TempObjNamEdt", [](QDialog&) {}},
+    };
+    const auto olderNames = [] {
+        QStringList names;
+        for (int i = 0; i < ObjectList.Count(); ++i)
+            if (ObjectList.Strings(i).startsWith(QString::fromUtf8("Tür_")))
+                names << ObjectList.Strings(i);
+        return names;
+    };
+    int n = 0;
+    for (const Several& c : several) {
+        SCOPED_TRACE(c.module);
+        const QStringList before = olderNames();
+        const QString renamed = QStringLiteral("Flur Licht %1").arg(++n);
+        QString replaced;
+        edit(older(c.module), [&](QDialog& d) {
+            auto* field = d.findChild<QLineEdit*>(c.field);
+            ASSERT_TRUE(field);
+            c.toSecond(d);
+            replaced = BlanksToUnderscores(field->text());
+            field->selectAll();
+            QTest::keyClicks(field, renamed);
+            d.findChild<QPushButton*>("OKBtn")->click();
+        });
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+        EXPECT_TRUE(replaced.startsWith(QString::fromUtf8("Tür_"))) << replaced.toStdString();
+        QStringList expected = before;
+        expected.removeAll(replaced);
+        EXPECT_EQ(olderNames(), expected);
+        EXPECT_GE(ObjectList.IndexOf(BlanksToUnderscores(renamed)), 0);
+        answerBoxes({});
+    }
 }
 
 }  // namespace
