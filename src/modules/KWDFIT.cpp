@@ -91,8 +91,12 @@ bool TKWDFITF::StoreData() {
     if (!o || !m) return true;
     TDeviceAddress address;
     if (!checkCommon(address)) return false;
-    // The description names the module: it obeys the rule of module names.
-    if (ObjBezEdt->text().trimmed() != m->MName && !StoreModuleName(*m, ObjBezEdt->text())) {
+    // The description names the module when the user edited it (a module whose name and
+    // description differ, from the object editor or an older project, keeps its name on an
+    // unchanged close); it obeys the rule of module names. The copy still holds the loaded one.
+    const QString description = ObjBezEdt->text();
+    if (description != o->OBez && description.trimmed() != m->MName &&
+        !StoreModuleName(*m, description)) {
         ObjBezEdt->setFocus();
         return false;
     }

@@ -299,4 +299,30 @@ TEST_F(UnchangedDialogTest, AnEditedNameFromAnOlderProjectObeysTheRule) {
     }
 }
 
+// The residual-current disconnector's module is named by its object's description. Where the two
+// differ (the description edited in the object editor, or an older project), closing the dialog
+// unchanged keeps the module's name; a description the user edits here names the module.
+TEST_F(UnchangedDialogTest, AModuleNamedByItsDescriptionFollowsItOnlyWhenEdited) {
+    const PPSModul m = AddCatalogModule(FindModuleRow(565), "Trenner");
+    ASSERT_TRUE(m.Alive());
+    TPSObj& o = *m->Devices[0]->ObjHandle;
+    o.OBez = "FI Keller";
+    MarkProjectUnchanged();
+    const QStringList before = savedLines();
+    edit("Trenner", [](QDialog& d) { d.findChild<QPushButton*>("OKBtn")->click(); });
+    EXPECT_FALSE(ProjectChanged) << changedLines(before);
+    EXPECT_EQ(savedLines(), before);
+    EXPECT_EQ(m->MName, "Trenner");
+
+    edit("Trenner", [](QDialog& d) {
+        auto* description = d.findChild<QLineEdit*>("ObjBezEdt");
+        description->selectAll();
+        QTest::keyClicks(description, "FI Bad");
+        d.findChild<QPushButton*>("OKBtn")->click();
+    });
+    EXPECT_EQ(m->MName, "FI Bad");
+    EXPECT_EQ(o.OBez, "FI Bad");
+    EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
+}
+
 }  // namespace
