@@ -123,19 +123,19 @@ void TExtInpEdt::checkInserted(const QString& before) {
     // The text may not grow past the limit, nor past a longer text it started as: what the user
     // put in beyond that is cut.
     const int limit = std::max<int>(MaxLen, static_cast<int>(before.size()));
+    int caret = -1;
     if (MaxLen > 0 && now.size() > limit) {
         const int excess = static_cast<int>(now.size()) - limit;
         now.remove(end - excess, excess);
         end -= excess;
         setText(now);
-        setCursorPosition(end);
+        caret = end;
         Send(kInputTooLong);
         MessageBeep(kBeepHand);
         ErrorShown = true;
-        return;
     }
     // Every refused character the user put in goes, each with its beep and report.
-    int caret = -1;
+    bool refused = false;
     for (int pos = from; pos < end;) {
         if (!refusedAt(now, pos, Mode)) {
             ++pos;
@@ -145,7 +145,8 @@ void TExtInpEdt::checkInserted(const QString& before) {
         now.remove(pos, 1);
         --end;
         setText(now);
-        if (caret < 0) caret = pos;
+        if (!refused) caret = pos;
+        refused = true;
         MessageBeep(kBeepHand);
         Send(kInputRefused);
         if (!leadingDigit) ErrorShown = true;

@@ -116,8 +116,8 @@ TEST(ExtInpEdt, InAShownTextOnlyWhatTheUserPutsInIsChecked) {
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         return [k, mods](TExtInpEdt& e) { QTest::keyClick(&e, k, mods); };
     };
-    const auto paste = [](const char* text) {
-        return [text](TExtInpEdt& e) { e.insert(QString::fromUtf8(text)); };
+    const auto paste = [](const QString& text) {
+        return [text](TExtInpEdt& e) { e.insert(text); };
     };
     struct Case {
         const char* what;
@@ -151,6 +151,20 @@ TEST(ExtInpEdt, InAShownTextOnlyWhatTheUserPutsInIsChecked) {
          {},
          11},
         {"past the limit", longer, 41, {type("x")}, longer, {2}, 41},
+        {"a paste past the limit",
+         older,
+         11,
+         {paste(QString(30, u'a') + "-b")},
+         older + QString(21, u'a'),
+         {2},
+         32},
+        {"a paste past the limit with refused characters",
+         older,
+         11,
+         {paste("a-" + QString(30, u'b'))},
+         older + "a" + QString(19, u'b'),
+         {2, 1},
+         12},
         {"replacing within a longer text",
          longer,
          41,
