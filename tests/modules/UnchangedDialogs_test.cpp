@@ -179,6 +179,7 @@ TEST_F(UnchangedDialogTest, NamesTheUserDidNotEditStayAsLoaded) {
             const QStringList before = savedLines();
             edit(named(f), [](QDialog& d) { d.findChild<QPushButton*>("OKBtn")->click(); });
             EXPECT_FALSE(ProjectChanged) << changedLines(before);
+            EXPECT_EQ(savedLines(), before);
             EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
             answerBoxes({});
         }
