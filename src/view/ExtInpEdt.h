@@ -1,6 +1,7 @@
 // TExtInpEdt: an edit that limits its length and refuses characters by mode as they are typed,
 // beeping and reporting every refusal to its owner (message WM_TEXTINPUTCHECK as a signal). A text
-// set by the program is taken as it is.
+// set by the program is taken as it is; where it breaks the rules, only what the user puts into it
+// is checked.
 #pragma once
 
 #include "view/CheckedInput.h"
