@@ -361,20 +361,21 @@ const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name) {
     return nullptr;
 }
 
-// The same, searched from the row after the one found last: an item's keys come in the table's
-// order, so the next line's key is mostly the next row. Each name stands in its table once, so
-// the row found is the one a search from the top would find.
+// The same, searched from the row found last: an item's keys come in the table's order, and a
+// key of many lines (the program lines) repeats, so the next line's key is mostly that row or
+// the next. Each name stands in its table once, so the row found is the one a search from the
+// top would find.
 template <typename Item, size_t N>
-const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name, size_t& next) {
-    size_t i = next < N ? next : 0;
+const Key<Item>* findKey(const Key<Item> (&keys)[N], QByteArrayView name, size_t& last) {
+    size_t i = last < N ? last : 0;
     for (size_t n = 0; n < N; ++n) {
         const Key<Item>& k = keys[i];
-        if (++i == N) i = 0;
         if (static_cast<qsizetype>(k.name.size()) == name.size() &&
             memcmp(k.name.data(), name.data(), k.name.size()) == 0) {
-            next = i;
+            last = i;
             return &k;
         }
+        if (++i == N) i = 0;
     }
     return nullptr;
 }
@@ -751,10 +752,12 @@ QString decodeLine(QByteArrayView bytes) {
 QString programLine(QByteArrayView value) {
     if (value == ";") return QStringLiteral("-");
     if (hasWindowsLetters(value)) return u'-' + FromAnsi(value);
-    QString line;
-    line.reserve(value.size() + 1);
-    line.append(u'-');
-    line.append(QLatin1StringView(value.data(), value.size()));
+    // Made at its size and filled: every byte of such a line is its own character.
+    QString line(value.size() + 1, Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(line.data());
+    to[0] = u'-';
+    for (qsizetype i = 0; i < value.size(); ++i)
+        to[i + 1] = static_cast<unsigned char>(value[i]);
     return line;
 }
 
@@ -880,6 +883,17 @@ int16_t int16OrZero(QStringView text) {
 }
 // The same from the bytes of a line without Windows letters.
 int16_t int16OrZero(QByteArrayView bytes) {
+    // A placement's fields are a few plain digits nearly always.
+    if (!bytes.isEmpty() && bytes.size() <= 4) {
+        int n = 0;
+        qsizetype i = 0;
+        for (; i < bytes.size(); ++i) {
+            const unsigned digit = static_cast<unsigned char>(bytes[i]) - unsigned{'0'};
+            if (digit > 9) break;
+            n = n * 10 + static_cast<int>(digit);
+        }
+        if (i == bytes.size()) return static_cast<int16_t>(n);
+    }
     const auto n = plainDecimal(bytes);
     if (!n) return int16OrZero(QStringView(QString::fromLatin1(bytes)));
     return *n < INT16_MIN || *n > INT16_MAX ? 0 : static_cast<int16_t>(*n);
@@ -1122,10 +1136,10 @@ private:
     QStringList recentViews_;    // shared view names by place in the last objects' lists
     qsizetype lastPlans_ = 0;    // the placements of the object read last
     qsizetype lastProgram_ = 0;  // the program lines of the object read last
-    // Where the next key search in each table begins: after the row found last.
-    size_t nextObjectKey_ = 0;
-    size_t nextModuleKey_ = 0;
-    size_t nextDeviceKey_ = 0;
+    // Where the next key search in each table begins: at the row found last.
+    size_t lastObjectKey_ = 0;
+    size_t lastModuleKey_ = 0;
+    size_t lastDeviceKey_ = 0;
     Section section_ = Section::None;
     PPSObj object_;
     PPSModul module_;
@@ -1354,7 +1368,7 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
         return false;
     }
     if (skippingModule_) return false;
-    const Key<TPSModul>* k = findKey(kModuleKeys, name, nextModuleKey_);
+    const Key<TPSModul>* k = findKey(kModuleKeys, name, lastModuleKey_);
     if (!k) return false;
     readValue(module(), *k, bytes, context_);
     return true;
@@ -1381,7 +1395,7 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         DeviceList.AddObject(value, device_);
         return true;
     }
-    const Key<TDevice>* k = findKey(kDeviceKeys, name, nextDeviceKey_);
+    const Key<TDevice>* k = findKey(kDeviceKeys, name, lastDeviceKey_);
     if (!k && checksStarts() && findKey(kModuleKeys, name)) {
         // A module's key among the devices: "@ModNext" was damaged, and everything up to the
         // next module's end belongs to a module that was never started.
@@ -1455,7 +1469,7 @@ void ProjectReader::addPlacement(const std::array<View, 5>& fields) {
 
 bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     TPSObj& o = object();
-    const Key<TPSObj>* k = findKey(kObjectKeys, name, nextObjectKey_);
+    const Key<TPSObj>* k = findKey(kObjectKeys, name, lastObjectKey_);
     if (!k) return false;
     if (k->form == Form::ProgramLines) {
         // An object's macro is mostly as long as its predecessor's, as with the placements.
