@@ -531,7 +531,7 @@ private:
     unsigned char key_;
     Sink sink_;
     bool ok_ = true;
-    QByteArray out_;     // sized ahead; the bytes written so far are the first `used_`
+    QByteArray out_;  // sized ahead; the bytes written so far are the first `used_`
     qsizetype used_ = 0;
 };
 
@@ -756,8 +756,7 @@ QString programLine(QByteArrayView value) {
     QString line(value.size() + 1, Qt::Uninitialized);
     char16_t* to = reinterpret_cast<char16_t*>(line.data());
     to[0] = u'-';
-    for (qsizetype i = 0; i < value.size(); ++i)
-        to[i + 1] = static_cast<unsigned char>(value[i]);
+    for (qsizetype i = 0; i < value.size(); ++i) to[i + 1] = static_cast<unsigned char>(value[i]);
     return line;
 }
 
