@@ -24,6 +24,15 @@
 #include "modules/ModuleCreation.h"
 
 namespace {
+// The project emptied and loaded from `bytes` written as a file, as an older version left it.
+bool loadAsFile(const QByteArray& bytes) {
+    QTemporaryDir dir;
+    QFile file(dir.filePath("Alt.SPG"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return false;
+    file.close();
+    ResetProject();
+    return LoadProject(file.fileName());
+}
 
 class UnchangedDialogTest : public ModuleFixture {
 protected:
@@ -164,13 +173,7 @@ TEST_F(UnchangedDialogTest, NamesTheUserDidNotEditStayAsLoaded) {
         if (form.older) {
             QByteArray bytes = BuildProjectBytes(0);
             for (const Family& f : families) bytes.replace(f.token, ToAnsi(named(f)));
-            QTemporaryDir dir;
-            QFile file(dir.filePath("Alt.SPG"));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-            file.close();
-            ResetProject();
-            ASSERT_TRUE(LoadProject(file.fileName())) << form.what;
+            ASSERT_TRUE(loadAsFile(bytes)) << form.what;
         }
         window.reset();
         for (const Family& f : families) {
@@ -219,13 +222,7 @@ TEST_F(UnchangedDialogTest, AnEditedNameFromAnOlderProjectObeysTheRule) {
     QByteArray bytes = BuildProjectBytes(0);
     for (const Family& f : families) bytes.replace(f.token, ToAnsi(older(f.token)));
     bytes.replace("Qvier", ToAnsi(older("Qvier")));
-    QTemporaryDir dir;
-    QFile file(dir.filePath("Alt.SPG"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    ResetProject();
-    ASSERT_TRUE(LoadProject(file.fileName()));
+    ASSERT_TRUE(loadAsFile(bytes));
     window.reset();
 
     for (const Family& f : families) {
