@@ -39,12 +39,12 @@ QByteArray FoldedHeader(const QByteArray& name, const QString& text) {
         bool fits = true;
         const QList<QByteArray> words = text.toLatin1().split(' ');
         for (qsizetype i = 0; i < words.size() && fits; ++i) {
-            const QByteArray piece = i == 0 ? words[i] : ' ' + words[i];
-            if (out.size() - lineStart + piece.size() > kHeaderLineLimit && i > 0) {
+            const QByteArray word = i == 0 ? words[i] : ' ' + words[i];
+            if (out.size() - lineStart + word.size() > kHeaderLineLimit && i > 0) {
                 out += "\r\n";
                 lineStart = out.size();
             }
-            out += piece;
+            out += word;
             fits = out.size() - lineStart <= kHeaderLineLimit;
         }
         if (fits) return out;

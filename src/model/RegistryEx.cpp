@@ -98,8 +98,8 @@ void appendText(QByteArray& out, const QString& text) {
 // Whether the settings library reads a line of the file for what it is, and for nothing more.
 // The library's reader goes on past a line end while a quote is open (a quote counts anywhere,
 // before the "=" and in a section line too) and after a backslash that ends a line, so such a
-// line would take the lines after it along. An unquoted carriage return or ";" ends a piece of
-// the line for the library; every piece must be blank, a comment, a "[section]" or
+// line would take the lines after it along. An unquoted carriage return or ";" ends a part of
+// the line for the library; every part must be blank, a comment, a "[section]" or
 // "name=value".
 bool readableLine(QByteArrayView line) {
     if (line.indexOf('\0') >= 0) return false;
@@ -136,10 +136,10 @@ bool readableLine(QByteArrayView line) {
             }
         }
         if (quoted) return false;
-        const QByteArrayView piece = line.sliced(start, i - start).trimmed();
-        if (piece.startsWith('[')) {
-            if (!piece.endsWith(']')) return false;
-        } else if (!piece.startsWith('#') && eq <= start) {
+        const QByteArrayView part = line.sliced(start, i - start).trimmed();
+        if (part.startsWith('[')) {
+            if (!part.endsWith(']')) return false;
+        } else if (!part.startsWith('#') && eq <= start) {
             return false;
         }
     }

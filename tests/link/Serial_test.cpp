@@ -203,7 +203,7 @@ TEST_F(SerialConverter, StrayStartByteCostsNoFrameBehindIt) {
     }
 }
 
-// Stray start bytes where the line puts them, sent whole and cut into small pieces with pauses:
+// Stray start bytes where the line puts them, sent whole and cut into small parts with pauses:
 // every good telegram after the damage arrives, in order, and nothing is left waiting. The clock
 // runs fast, so that a stray frame that never completes is given up in milliseconds.
 TEST_F(SerialConverter, StrayBytesAnywhereCostOnlyTheFrameTheyHit) {

@@ -1179,7 +1179,7 @@ TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
     o.OZustInfo = "1Z:" + QString(3000, u'b');
     o.VarDef = {QString(1500, u'v')};
     AnwSimList.Add("Zeile;" + QString(2000, u'p'));
-    // Longer than the pieces the file goes to the disk in, a character of a code of its own last.
+    // Longer than the chunks the file goes to the disk in, a character of a code of its own last.
     const QString huge = "1Z:" + QString(300000, u'r') + u'€' + u's';
     makeObject("Riesig").OZustInfo = huge;
     ASSERT_TRUE(roundTrip("Bilder.SPG"));
@@ -1192,10 +1192,10 @@ TEST_F(ProjectFileTest, ProgramLinesUpToTheLimitComeBackWhole) {
 
 // Every character goes out as its byte of the code page, a line end inside a value as a blank,
 // wherever it stands in a line and however long the line: longer than the room the writer keeps
-// ahead, longer than the pieces the file goes to the disk in, or ending exactly where such a piece
+// ahead, longer than the chunks the file goes to the disk in, or ending exactly where such a chunk
 // is full. The file saved holds the bytes built whole.
 TEST_F(ProjectFileTest, EveryValueIsWrittenAsItsBytesWhereverItStandsInTheFile) {
-    constexpr qsizetype kPiece = 256 * 1024;
+    constexpr qsizetype kChunk = 256 * 1024;
     QStringList values = {QString(),
                           "€",
                           "a\r\nb",
@@ -1208,17 +1208,17 @@ TEST_F(ProjectFileTest, EveryValueIsWrittenAsItsBytesWhereverItStandsInTheFile) 
             v[at] = odd;
             values << v;
         }
-    // The first value is sized so that its line ends where the first piece is full.
+    // The first value is sized so that its line ends where the first chunk is full.
     TPSObj& edge = makeObject("Rand");
     edge.OBez = QString(1000, u'y');
     const QByteArray probe = BuildProjectBytes(0);  // key 0 leaves the lines plain
     const qsizetype end = probe.indexOf(" OBez=" + QByteArray(1000, 'y')) + 6 + 1000 + 2;
-    edge.OBez = QString(1000 + kPiece - end, u'y');
+    edge.OBez = QString(1000 + kChunk - end, u'y');
     values.prepend(edge.OBez);
     for (int i = 1; i < values.size(); ++i) makeObject(QString("Wert_%1").arg(i)).OBez = values[i];
     ASSERT_EQ(BuildProjectBytes(0).indexOf(" OBez=" + QByteArray(edge.OBez.size(), 'y')) +
                   edge.OBez.size() + 8,
-              kPiece);
+              kChunk);
 
     ASSERT_TRUE(SaveProject(path("Werte.SPG")));
     const QByteArray saved = readProjectBytes(path("Werte.SPG"));
