@@ -354,6 +354,13 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     FreeDevice(dev->DevHandle);
 }
 
+// Makes the entry `name` of `list` the current one; a missing entry fails the test.
+void selectItem(QListWidget* list, const QString& name) {
+    const auto found = list->findItems(name, Qt::MatchExactly);
+    ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+    list->setCurrentItem(found.first());
+}
+
 // Names from an older project that today's rules refuse: an OK on the name as it is shown renames
 // nothing and says nothing, on each of the three lists; a name typed anew is checked as ever.
 TEST_F(Settings, AnOKOnANameAsShownRenamesNothing) {
@@ -367,11 +374,6 @@ TEST_F(Settings, AnOKOnANameAsShownRenamesNothing) {
     TestPort().AnswerText = [&](const TTextRequest& r) -> std::optional<QString> {
         asked << r.value;
         return r.value;  // OK on the text as it came
-    };
-    const auto select = [](QListWidget* list, const QString& name) {
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-        list->setCurrentItem(found.first());
     };
     struct Case {
         const char* list;
@@ -388,7 +390,7 @@ TEST_F(Settings, AnOKOnANameAsShownRenamesNothing) {
         SCOPED_TRACE(c.list);
         TestPort().Boxes.clear();
         asked.clear();
-        select(c.widget, QString::fromUtf8(c.shown));
+        selectItem(c.widget, QString::fromUtf8(c.shown));
         MarkProjectUnchanged();
         c.rename();
         EXPECT_EQ(asked, QStringList{QString::fromUtf8(c.shown)});
@@ -415,11 +417,6 @@ TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
         requests << r;
         return answers.isEmpty() ? std::nullopt : std::optional<QString>(answers.takeFirst());
     };
-    const auto select = [](QListWidget* list, const QString& name) {
-        const auto found = list->findItems(name, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-        list->setCurrentItem(found.first());
-    };
     struct Case {
         bool macro;  // the macros page, else the objects page
         const char* current;
@@ -442,7 +439,7 @@ TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
         TestPort().Boxes.clear();
         requests.clear();
         QListWidget* list = c.macro ? w->ExecEinst->MakroLB : w->Objects->ObjLB;
-        select(list, c.current);
+        selectItem(list, c.current);
         answers = {QString::fromUtf8(c.answer)};
         if (c.macro)
             w->ExecEinst->RenameMakroBtnClick();
@@ -466,7 +463,7 @@ TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
         {nullptr, false}, {"KUCHE", false}, {"Diele", true}};
     for (const auto& [answer, marked] : marks) {
         MarkProjectUnchanged();
-        select(w->Objects->ObjLB, "flur licht");
+        selectItem(w->Objects->ObjLB, "flur licht");
         answers = answer ? QStringList{QString::fromUtf8(answer)} : QStringList{};
         w->Objects->RenameObjBtnClick();
         EXPECT_EQ(ProjectChanged, marked) << (answer ? answer : "given up");
