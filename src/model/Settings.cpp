@@ -556,11 +556,21 @@ QString IniSeedFileName() {
 
 // ----- Loading and saving -----
 
+namespace {
+// The seed keeps the house code and the K8055 tick in sections of their own.
+const char* seedSectionOf(QStringView key) {
+    if (key.compare(QLatin1StringView("STDHC"), Qt::CaseInsensitive) == 0) return "RZ64";
+    if (key.compare(QLatin1StringView("ATAKT"), Qt::CaseInsensitive) == 0) return "K8055";
+    if (key.compare(QLatin1StringView("K8055TIC"), Qt::CaseInsensitive) == 0) return nullptr;
+    return SettingsSectionOf(key);
+}
+}  // namespace
+
 bool LoadIniSeed() {
     TIniFile ini;
     QStringList sections = {QStringLiteral("RZ64"), QStringLiteral("K8055")};
     for (const char* section : kSettingsSections) sections << QString::fromLatin1(section);
-    if (!ini.Load(IniSeedFileName(), sections)) return false;
+    if (!ini.Load(IniSeedFileName(), sections, seedSectionOf)) return false;
     if (!ini.KeyExists(QStringLiteral("INITALL"), QStringLiteral("FIRSTRUN"))) return false;
     // The seed is meant for the first run only. A seed that cannot be changed (a read-only
     // installation) must not win over the user's own settings at every later start: it then

@@ -939,6 +939,67 @@ TEST_F(SettingsStore, SeedKeysBelowADamagedSectionLineAreLoggedNotTaken) {
         MessageLines().filter("Startdatei " + seed + ": Zeile 5: CONTID= übergangen").isEmpty());
 }
 
+// The seed file's section lines lost in every face (deleted, the brackets gone, replaced by "["
+// and a key, joined with the next line): a setting under it is read as written, or it keeps its
+// default and its line is logged; none is taken silently for the section before.
+TEST_F(SettingsStore, SeedKeysBelowALostSectionLineAreLoggedNotTaken) {
+    const QList<QByteArray> lines = {
+        "[INITALL]",  "FIRSTRUN=1", "CONTID=125", "[EMAIL]",    "MailUser=haus",
+        "POP3=pop",   "[EXEWIN]",   "WIDTH=640",  "HEIGHT=480", "[RZ64]",
+        "STDHC=4660", "[K8055]",    "ATAKT=7",
+    };
+    struct Field {
+        const char* key;
+        std::function<bool()> asWritten;
+    };
+    const Field fields[] = {
+        {"CONTID", [] { return ESInfo.CONTID == 125; }},
+        {"MailUser", [] { return MailData.MailUser == "haus"; }},
+        {"POP3", [] { return MailData.POP3 == "pop"; }},
+        {"WIDTH", [] { return ExeWin.WIDTH == 640; }},
+        {"HEIGHT", [] { return ExeWin.HEIGHT == 480; }},
+        {"STDHC", [] { return EinstData.STDHC == 4660; }},
+        {"ATAKT", [] { return K8055TIC == 7; }},
+    };
+    struct Face {
+        const char* what;
+        QList<QByteArray> (*apply)(QList<QByteArray>, int);
+    };
+    static constexpr Face kFaces[] = {
+        {"gelöscht", [](QList<QByteArray> l, int i) { return l.removeAt(i), l; }},
+        {"ohne Klammern",
+         [](QList<QByteArray> l, int i) { return l[i] = l.at(i).mid(1).chopped(1), l; }},
+        {"ersetzt durch [ und einen Schlüssel",
+         [](QList<QByteArray> l, int i) {
+             return l[i] =
+                        "[\xFF\xC6\xC6"
+                        "COMNAM=0",
+                    l;
+         }},
+        {"mit der nächsten Zeile verbunden",
+         [](QList<QByteArray> l, int i) { return l[i] += l.takeAt(i + 1), l; }},
+    };
+    for (int at = 3; at < lines.size(); ++at) {
+        if (!lines[at].startsWith('[')) continue;
+        for (const Face& face : kFaces) {
+            SCOPED_TRACE(QString::fromUtf8(face.what).toStdString() + ": " +
+                         lines[at].toStdString());
+            ResetSettings();
+            ClearMessages();
+            writeSeed(face.apply(lines, at).join("\r\n") + "\r\n");
+            ASSERT_TRUE(LoadIniSeed());
+            for (const Field& f : fields) {
+                if (f.asWritten()) continue;
+                const QRegularExpression logged(
+                    QStringLiteral("Zeile \\d+: (.*\\W)?%1=.* übergangen").arg(f.key));
+                EXPECT_FALSE(MessageLines().filter(logged).isEmpty())
+                    << f.key << " neither read nor logged:\n"
+                    << MessageLines().join('\n').toStdString();
+            }
+        }
+    }
+}
+
 TEST(IniFile, ReadsLikeTheWindowsProfileFunctions) {
     QTemporaryDir dir;
     const QString name = dir.filePath("t.ini");
