@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QStringList>
 #include <cstring>
 
 #include "engine/ObjValues.h"
@@ -27,6 +28,42 @@ void SetField(uint8_t& len, char* chars, const QString& text) {
 
 QString Upper(const QString& text) {
     return FromAnsi(UpperAnsi(ToAnsi(text)));
+}
+
+// The records of one save, and the names whose texts the file could not hold as they were: a
+// character without a Windows-1252 byte is stored as one "?". A text cut to its 64 characters
+// is no such change.
+class TRecordMaker {
+public:
+    TStoreRecord operator()(const QString& name, const QString& value) {
+        const TStoreRecord r = MakeStoreRecord(name, value);
+        if (!name.startsWith(StoreRecordName(r)) || !value.startsWith(StoreRecordValue(r)))
+            changed_ << StoreRecordName(r);
+        return r;
+    }
+    // One log line for the whole save, so that a save of every value stays readable.
+    void Tell(const QString& path) const {
+        constexpr int kNamed = 10;
+        if (changed_.isEmpty()) return;
+        QString names = changed_.mid(0, kNamed).join(QStringLiteral(", "));
+        if (changed_.size() > kNamed)
+            names += QStringLiteral(" und %1 weitere").arg(changed_.size() - kNamed);
+        LogEvent(QStringLiteral("Datei %1: %2 durch die Zeichenkodierung verändert (Zeichen "
+                                "ohne Windows-1252-Code als \"?\" gespeichert): %3")
+                     .arg(path,
+                          changed_.size() == 1 ? QStringLiteral("Wert") : QStringLiteral("Werte"),
+                          names));
+    }
+
+private:
+    QStringList changed_;
+};
+
+bool WriteRecords(const QString& path, const std::vector<TStoreRecord>& records,
+                  const TRecordMaker& made) {
+    if (!WriteWholeFile(path, StoreRecordBytes(records))) return false;
+    made.Tell(path);
+    return true;
 }
 }  // namespace
 
@@ -81,6 +118,7 @@ bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenName
         return value;
     };
 
+    TRecordMaker record;
     // 3. A full save replaces the file.
     if (mode == 1 && all) {
         std::vector<TStoreRecord> records;
@@ -90,16 +128,16 @@ bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenName
                 if (!obj || !obj->Used || obj->ObjName == QLatin1String("Uhr") ||
                     obj->Typ == QLatin1String("Makro"))
                     continue;
-                records.push_back(MakeStoreRecord(obj->ObjName, ObjectValueText(run, i, true)));
+                records.push_back(record(obj->ObjName, ObjectValueText(run, i, true)));
             }
         } else {
             for (int s = 0; s < run.Symbols.Count(); ++s) {
                 const QString& key = run.Symbols.Strings(s);
                 if (key == kConstName) continue;  // constants of the macro text hold no value
-                records.push_back(MakeStoreRecord(key, valueOf(key)));
+                records.push_back(record(key, valueOf(key)));
             }
         }
-        return WriteWholeFile(path, StoreRecordBytes(records));
+        return WriteRecords(path, records, record);
     }
 
     // 4. Every name between two ";".
@@ -158,7 +196,7 @@ bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenName
             restore(r);
         } else {
             // Rewritten in place: the bytes behind the new texts stay as they were.
-            const TStoreRecord fresh = MakeStoreRecord(name, valueOf(name));
+            const TStoreRecord fresh = record(name, valueOf(name));
             r.NameLen = fresh.NameLen;
             std::memcpy(r.Name, fresh.Name, fresh.NameLen);
             r.ValueLen = fresh.ValueLen;
@@ -170,7 +208,7 @@ bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenName
 
     // 6. Names not yet in the file are appended in their order.
     for (const QString& name : names.split(u';', Qt::SkipEmptyParts))
-        records.push_back(MakeStoreRecord(name, valueOf(name)));
+        records.push_back(record(name, valueOf(name)));
     // 7. The file is written whole.
-    return WriteWholeFile(path, StoreRecordBytes(records));
+    return WriteRecords(path, records, record);
 }

@@ -51,7 +51,8 @@ QString unquote(const QString& v) {
 }
 }  // namespace
 
-bool TIniFile::Load(const QString& fileName, const QStringList& sections) {
+bool TIniFile::Load(const QString& fileName, const QStringList& sections,
+                    const char* (*sectionOf)(QStringView key)) {
     fileName_ = fileName;
     lines_.clear();
     unreadLines_.clear();
@@ -62,43 +63,93 @@ bool TIniFile::Load(const QString& fileName, const QStringList& sections) {
         data.contains("\r\n") || !data.contains('\n') ? QByteArray("\r\n") : QByteArray("\n");
 
     QString section;
-    // Below a damaged section line the keys belong to no section we can name: read on, they
-    // would count for the section before. They are passed over up to the next good one.
-    bool sectionLost = false;
-    int lineNo = 0;
-    const auto passOver = [&](const QString& text) {
-        unreadLines_ << QStringLiteral("%1: %2").arg(lineNo).arg(text.left(80));
-    };
+    QList<LineKind> kinds;
+    QStringList shown;  // each line as it is reported when passed over
     for (QByteArray raw : data.split('\n')) {
-        ++lineNo;
         if (raw.endsWith('\r')) raw.chop(1);
         Line line{raw, QString(), QString(), QString(), false};
         // An editor may put a byte order mark before the first line.
-        const bool marked = lineNo == 1 && raw.startsWith("\xEF\xBB\xBF");
+        const bool marked = lines_.isEmpty() && raw.startsWith("\xEF\xBB\xBF");
         const QString text = FromAnsi(marked ? raw.mid(3) : raw).trimmed();
         const std::optional<QString> name = sectionName(text);
+        LineKind kind = LineKind::Other;
         if (name && (sections.isEmpty() || sections.contains(*name, Qt::CaseInsensitive))) {
             section = *name;
-            sectionLost = false;
+            kind = LineKind::GoodSection;
         } else if (name || holdsDamagedSection(text)) {
-            sectionLost = true;
-            passOver(text);
+            kind = LineKind::DamagedSection;
         } else if (!text.isEmpty() && !text.startsWith(QLatin1Char(';'))) {
             const int eq = text.indexOf(QLatin1Char('='));
             if (eq > 0) {
                 line.key = text.left(eq).trimmed();
                 line.value = unquote(text.mid(eq + 1).trimmed());
             }
-            line.lost = sectionLost;
-            if (sectionLost) passOver(line.key.isEmpty() ? text : line.key + u'=');
+            kind = eq > 0 ? LineKind::Key : LineKind::NoKey;
         }
         line.section = section;
         lines_.append(line);
+        kinds.append(kind);
+        shown.append((line.key.isEmpty() ? text : line.key + u'=').left(80));
     }
     // A final line end leaves one empty field behind; it is not a line of the file.
-    if (!lines_.isEmpty() && lines_.back().raw.isEmpty() && data.endsWith('\n'))
+    if (!lines_.isEmpty() && lines_.back().raw.isEmpty() && data.endsWith('\n')) {
         lines_.removeLast();
+        kinds.removeLast();
+    }
+    markLostKeys(kinds, sectionOf);
+    for (qsizetype i = 0; i < lines_.size(); ++i)
+        if (kinds[i] == LineKind::DamagedSection || lines_[i].lost)
+            unreadLines_ << QStringLiteral("%1: %2").arg(i + 1).arg(shown[i]);
     return true;
+}
+
+// Below a damaged section line the keys belong to no section we can name: read on, they would
+// count for the section before. They are passed over up to the next good one. A section line
+// lost without a trace (deleted, or its brackets gone) shows in the keys' names when each name
+// belongs to one section: keys of another section below a section line, with none of its own
+// after them, stand where the lost line left them. A single key of another section among the
+// section's own is a damaged key and goes alone.
+void TIniFile::markLostKeys(const QList<LineKind>& kinds, const char* (*sectionOf)(QStringView)) {
+    const qsizetype n = lines_.size();
+    const auto owner = [&](qsizetype i) -> const char* {
+        return sectionOf && kinds[i] == LineKind::Key ? sectionOf(lines_[i].key) : nullptr;
+    };
+    const auto foreign = [&](qsizetype i) {
+        const char* o = owner(i);
+        return o && lines_[i].section.compare(QLatin1StringView(o), Qt::CaseInsensitive) != 0;
+    };
+    QList<bool> ownAfter(n), otherAfter(n);
+    bool own = false, other = false;
+    for (qsizetype i = n - 1; i >= 0; --i) {
+        ownAfter[i] = own;
+        otherAfter[i] = other;
+        if (kinds[i] == LineKind::GoodSection || kinds[i] == LineKind::DamagedSection)
+            own = other = false;
+        else if (owner(i))
+            (foreign(i) ? other : own) = true;
+    }
+    bool sectionLost = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (kinds[i]) {
+            case LineKind::GoodSection:
+                sectionLost = false;
+                break;
+            case LineKind::DamagedSection:
+                sectionLost = true;
+                break;
+            case LineKind::Other:
+                break;
+            case LineKind::Key:
+            case LineKind::NoKey: {
+                const bool alien = foreign(i);
+                if ((alien || kinds[i] == LineKind::NoKey) && !ownAfter[i] &&
+                    (alien || otherAfter[i]))
+                    sectionLost = true;
+                lines_[i].lost = sectionLost || alien;
+                break;
+            }
+        }
+    }
 }
 
 const TIniFile::Line* TIniFile::find(const QString& section, const QString& key) const {

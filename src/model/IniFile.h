@@ -12,8 +12,11 @@
 class TIniFile {
 public:
     // False when the file does not exist or cannot be read (the object is then empty). With
-    // `sections`, a section line naming another one counts as damaged.
-    bool Load(const QString& fileName, const QStringList& sections = {});
+    // `sections`, a section line naming another one counts as damaged. With `sectionOf` (the
+    // section a key belongs to, nullptr for a key of no known section), keys of another section
+    // below a section line tell of a section line lost.
+    bool Load(const QString& fileName, const QStringList& sections = {},
+              const char* (*sectionOf)(QStringView key) = nullptr);
     const QString& FileName() const { return fileName_; }
 
     bool KeyExists(const QString& section, const QString& key) const;
@@ -27,9 +30,9 @@ public:
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
     // The lines passed over: a damaged section line ("[name", "[na=me]", a name with bytes
-    // beyond ASCII, one not among the sections asked for) and every key line below it up to the
-    // next good section line, which belong to no section we can name. As "number: text", a value
-    // left out.
+    // beyond ASCII, one not among the sections asked for, one lost as the keys below it show)
+    // and every key line below it up to the next good section line, which belong to no section
+    // we can name. As "number: text", a value left out.
     const QStringList& UnreadLines() const { return unreadLines_; }
 
     // Removes the key from the file on disk, which is written whole or not at all; false when
@@ -47,7 +50,9 @@ private:
         QString value;
         bool lost;  // below a damaged section line: in no section
     };
+    enum class LineKind { GoodSection, DamagedSection, Key, NoKey, Other };
     const Line* find(const QString& section, const QString& key) const;
+    void markLostKeys(const QList<LineKind>& kinds, const char* (*sectionOf)(QStringView));
 
     QString fileName_;
     QList<Line> lines_;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "model/Convert.h"
 #include "model/MsgLog.h"
@@ -225,6 +226,91 @@ bool holdsDamagedSection(QByteArrayView t) {
     return bracketedTail(value.sliced(end), value.startsWith('"'));
 }
 
+// A line of the file as the check sees it.
+struct CheckedLine {
+    bool blank = false;
+    bool goodSection = false;     // "[name]" of a section of the store
+    bool damagedSection = false;  // holds a damaged section line for sure
+    bool readable = true;         // read by the library for what it is
+    QByteArrayView section;       // the name of a good section line
+    const char* owner = nullptr;  // the section of the store its value name belongs to
+};
+
+CheckedLine checkLine(QByteArrayView text) {
+    CheckedLine c;
+    const QByteArrayView t = text.trimmed();
+    c.blank = t.isEmpty();
+    c.readable = readableLine(text);
+    c.goodSection = goodSectionLine(t) && c.readable;
+    if (c.goodSection) {
+        c.section = t.sliced(1, t.size() - 2);
+        return c;
+    }
+    c.damagedSection = !c.blank && holdsDamagedSection(t);
+    if (const qsizetype eq = t.indexOf('='); c.readable && eq > 0)
+        c.owner = SettingsSectionOf(QString::fromLatin1(t.first(eq).trimmed()));
+    return c;
+}
+
+bool sameSection(const char* owner, QByteArrayView section) {
+    return section.compare(QByteArrayView(owner), Qt::CaseInsensitive) == 0;
+}
+
+// Which lines of the file the library may read. Passed over: a line it would not read for what
+// it is, and a section line damaged in any way with the values under it up to the next good
+// section line, because those belong to no section we can name. A section line can be lost
+// without a trace of it (deleted, its brackets gone, replaced by a line like a value's); the
+// names tell then: each name belongs to one section, so values of another one below a section
+// line, with none of its own after them, stand where a lost section line left them. A single
+// name of another section among the section's own is a damaged value line and goes alone.
+std::vector<bool> keptLines(const QList<QByteArray>& lines) {
+    const auto n = static_cast<size_t>(lines.size());
+    std::vector<CheckedLine> checked(n);
+    std::vector<QByteArrayView> sectionOf(n);  // of the last good section line; empty before one
+    QByteArrayView section;
+    for (size_t i = 0; i < n; ++i) {
+        QByteArrayView text = lines[static_cast<qsizetype>(i)];
+        // An editor may put a byte order mark before the first line; the library skips it.
+        if (i == 0 && text.startsWith(kByteOrderMark)) text = text.sliced(kByteOrderMark.size());
+        checked[i] = checkLine(text);
+        if (checked[i].goodSection) section = checked[i].section;
+        sectionOf[i] = section;
+    }
+    // Whether a name of the line's own section, or of another, follows it before the next
+    // section line, good or damaged.
+    std::vector<bool> ownAfter(n), otherAfter(n);
+    bool own = false, other = false;
+    for (size_t i = n; i-- > 0;) {
+        ownAfter[i] = own;
+        otherAfter[i] = other;
+        const CheckedLine& c = checked[i];
+        if (c.goodSection || c.damagedSection) {
+            own = other = false;
+        } else if (c.owner) {
+            (sameSection(c.owner, sectionOf[i]) ? own : other) = true;
+        }
+    }
+    std::vector<bool> kept(n, true);
+    bool sectionLost = false;
+    for (size_t i = 0; i < n; ++i) {
+        const CheckedLine& c = checked[i];
+        if (c.goodSection) {
+            sectionLost = false;
+        } else if (c.damagedSection) {
+            sectionLost = true;
+            kept[i] = false;
+        } else if (!c.blank) {
+            const bool foreign = c.owner && !sameSection(c.owner, sectionOf[i]);
+            if ((foreign || !c.readable) && !ownAfter[i] && (foreign || otherAfter[i]))
+                sectionLost = true;
+            // Comments too: the library reads a "#" line as a value, so one with an open quote
+            // or a closing backslash would take the lines after it along.
+            kept[i] = !sectionLost && c.readable && !foreign;
+        }
+    }
+    return kept;
+}
+
 // A line as the user is shown it: a password's value left out, long lines cut.
 QString shownLine(QByteArrayView line) {
     QString text = QString::fromUtf8(line.trimmed()).left(80);
@@ -244,34 +330,14 @@ TRegistryEx::TRegistryEx() {
     // copy without those lines (owner-only, as it holds the passwords).
     QByteArray bytes;
     if (QFile f(fileName_); f.open(QIODevice::ReadOnly)) bytes = f.readAll();
-    QByteArray kept;
-    int lineNo = 0;
-    // Below a damaged section line (or one commented out, or naming no section of the store)
-    // every value is passed over up to the next good section line: those values belong to no
-    // section we can name.
-    bool sectionLost = false;
-    for (const QByteArray& line : bytes.split('\n')) {
-        ++lineNo;
-        // An editor may put a byte order mark before the first line; the library skips it.
-        QByteArrayView text = line;
-        if (lineNo == 1 && text.startsWith(kByteOrderMark)) text = text.sliced(3);
-        const QByteArrayView t = text.trimmed();
-        bool keep = true;
-        if (goodSectionLine(t) && readableLine(text)) {
-            sectionLost = false;
-        } else if (holdsDamagedSection(t)) {
-            sectionLost = true;
-            keep = false;
-        } else if (!t.isEmpty()) {
-            // Comments too: the library reads a "#" line as a value, so one with an open quote
-            // or a closing backslash would take the lines after it along.
-            keep = !sectionLost && readableLine(text);
-        }
-        if (keep) {
-            kept += line + '\n';
-            continue;
-        }
-        unreadLines_ << QStringLiteral("%1: %2").arg(lineNo).arg(shownLine(line));
+    const QList<QByteArray> lines = bytes.split('\n');
+    const std::vector<bool> kept = keptLines(lines);
+    QByteArray keptBytes;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (kept[static_cast<size_t>(i)])
+            keptBytes += lines[i] + '\n';
+        else
+            unreadLines_ << QStringLiteral("%1: %2").arg(i + 1).arg(shownLine(lines[i]));
     }
     QTemporaryDir cleanDir;
     std::unique_ptr<QSettings> cleaned;
@@ -280,7 +346,7 @@ TRegistryEx::TRegistryEx() {
         // A scratch copy, read once and removed with its folder: it needs no trip to the disk.
         QFile clean(cleanName);
         if (clean.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
-            clean.write(kept) == kept.size() && clean.flush()) {
+            clean.write(keptBytes) == keptBytes.size() && clean.flush()) {
             clean.close();
             cleaned = std::make_unique<QSettings>(cleanName, QSettings::IniFormat);
         }

@@ -12,6 +12,10 @@
 // another is taken for a damaged one.
 inline constexpr const char* kSettingsSections[] = {"INITALL", "INTERFACES", "ASTRO",  "EMAIL",
                                                     "EXEWIN",  "EDITFONT",   "SPEECH", "ZVKSPEC"};
+// The section of the store a value name belongs to (each name the program writes belongs to
+// one), or nullptr for a name it does not write. A name of another section below a section line
+// tells of a section line lost. Defined beside the table of the settings (model/Settings.cpp).
+const char* SettingsSectionOf(QStringView name);
 
 class TRegistryEx {
 public:

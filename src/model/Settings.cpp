@@ -172,6 +172,18 @@ constexpr Coordinate kCoordinates[] = {
     {"GEOLANG", "GEOLANGDEG", &TAstroData::GeoLangDeg, kDefaultLongitude, 1800},
     {"GEOBREIT", "GEOBREITDEG", &TAstroData::GeoBreitDeg, kDefaultLatitude, 900},
 };
+// The values written beside the table's, each with the section it is written to.
+struct ExtraName {
+    const char* section;
+    const char* name;
+};
+constexpr ExtraName kExtraNames[] = {
+    {"INITALL", "FIRSTRUN"}, {"INITALL", "DIRPGM"},  {"INITALL", "REL"},
+    {"INITALL", "DIRBMP"},   {"INITALL", "DIRDAT"},  {"INITALL", "LOADFILE"},
+    {"EMAIL", "MailPassw"},  {"EMAIL", "SMTPPassw"}, {"EMAIL", "StZt"},
+    {"EMAIL", "EndZt"},      {"EXEWIN", "STATE"},    {"ZVKSPEC", "STDHC"},
+    {"ZVKSPEC", "K8055TIC"},
+};
 constexpr ushort kPasswordMarker = 254;
 // The scrambling key is part of the stored format, not a secret.
 constexpr ushort kPasswordKey = 0x5A;
@@ -486,6 +498,23 @@ void writeSectionExtras(TRegistryEx& reg, const char* section) {
 
 }  // namespace
 
+// ----- The section of a stored name -----
+
+const char* SettingsSectionOf(QStringView name) {
+    const auto is = [&](const char* known) {
+        return name.compare(QLatin1StringView(known), Qt::CaseInsensitive) == 0;
+    };
+    for (const Setting& s : kSettings)
+        if (is(s.name)) return s.section;
+    for (const ExtraName& e : kExtraNames)
+        if (is(e.name)) return e.section;
+    for (const Coordinate& c : kCoordinates)
+        if (is(c.tenthsName) || is(c.degreesName)) return "ASTRO";
+    for (const SunTime& t : kSunTimes)
+        if (is(t.name)) return "ASTRO";
+    return nullptr;
+}
+
 // ----- Folders -----
 
 QString UserDataFolder() {
@@ -527,11 +556,21 @@ QString IniSeedFileName() {
 
 // ----- Loading and saving -----
 
+namespace {
+// The seed keeps the house code and the K8055 tick in sections of their own.
+const char* seedSectionOf(QStringView key) {
+    if (key.compare(QLatin1StringView("STDHC"), Qt::CaseInsensitive) == 0) return "RZ64";
+    if (key.compare(QLatin1StringView("ATAKT"), Qt::CaseInsensitive) == 0) return "K8055";
+    if (key.compare(QLatin1StringView("K8055TIC"), Qt::CaseInsensitive) == 0) return nullptr;
+    return SettingsSectionOf(key);
+}
+}  // namespace
+
 bool LoadIniSeed() {
     TIniFile ini;
     QStringList sections = {QStringLiteral("RZ64"), QStringLiteral("K8055")};
     for (const char* section : kSettingsSections) sections << QString::fromLatin1(section);
-    if (!ini.Load(IniSeedFileName(), sections)) return false;
+    if (!ini.Load(IniSeedFileName(), sections, seedSectionOf)) return false;
     if (!ini.KeyExists(QStringLiteral("INITALL"), QStringLiteral("FIRSTRUN"))) return false;
     // The seed is meant for the first run only. A seed that cannot be changed (a read-only
     // installation) must not win over the user's own settings at every later start: it then

@@ -125,6 +125,51 @@ TEST_F(ValueStoreTest, LongTextsAreCutAndUnknownNamesKeepTheirMark) {
     EXPECT_EQ(records[1], (std::pair<QString, QString>{"GIBTSNICHT", "###"}));
 }
 
+// A text with characters the file cannot hold, saved and loaded by a macro: each comes back as
+// one "?", a character beyond 16 bits too, and the save says in one log line whose value its
+// encoding changed. Texts the file holds whole, or only cut, are not told.
+TEST_F(ValueStoreTest, ATextTheFileCannotHoldComesBackWithOneMarkPerCharacterAndIsTold) {
+    build({"SICHERN(t)", "Text:=\"leer\"", "LADEN(t)"});
+    setText("t", "Text");
+    struct Case {
+        QString text;
+        QString back;
+        bool told;
+    };
+    const Case cases[] = {
+        {QString::fromUtf8("Bad Ω oben"), "Bad ? oben", true},
+        {QChar(0xFEFF) + QStringLiteral("Licht"), "?Licht", true},
+        {QString::fromUtf8("Note \U0001D11E!"), "Note ?!", true},
+        {QString(QChar(0xD800)) + "x", "?x", true},
+        {QString::fromUtf8("Grüße, 5 € „Haus“ ?"), QString::fromUtf8("Grüße, 5 € „Haus“ ?"), false},
+        {QString(64, u'a') + QString::fromUtf8("Ω"), QString(64, u'a'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ClearMessages();
+        engine->Macros->SetVarString(sym("TEXT.TEXT"), c.text);
+        runM();
+        EXPECT_EQ(text("TEXT.TEXT"), c.back);
+        const QStringList told = MessageLines().filter("Zeichenkodierung");
+        ASSERT_EQ(told.size(), c.told ? 1 : 0) << MessageLines().join('\n').toStdString();
+        if (c.told)
+            EXPECT_TRUE(
+                told[0].endsWith("SAVEVAL.CSY: Wert durch die Zeichenkodierung "
+                                 "verändert (Zeichen ohne Windows-1252-Code als "
+                                 "\"?\" gespeichert): TEXT"));
+    }
+    // A save of every value, as the error trap makes it, tells once for all the texts it changed.
+    engine->Macros->SetVarString(sym("TEXT.TEXT"), QString::fromUtf8("Ω"));
+    engine->Macros->SetVarString(sym("M.T"), QString::fromUtf8("Ω"));
+    ClearMessages();
+    ASSERT_TRUE(SaveRestoreValues(engine->ValueParts(), -1, "*ALLV"));
+    const QStringList told = MessageLines().filter("Zeichenkodierung");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains("SAVEVALI.CSY"));
+    EXPECT_TRUE(told[0].contains("TEXT.TEXT")) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains("M.T")) << told[0].toStdString();
+}
+
 TEST_F(ValueStoreTest, DamagedFilesRestoreWhatIsWholeAndNothingElse) {
     setNumber("DIMMER1.DIMMER1", 3);
     // A partial record alone: nothing is restored, the damage is logged.

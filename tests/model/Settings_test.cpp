@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMultiHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -938,6 +939,67 @@ TEST_F(SettingsStore, SeedKeysBelowADamagedSectionLineAreLoggedNotTaken) {
         MessageLines().filter("Startdatei " + seed + ": Zeile 5: CONTID= übergangen").isEmpty());
 }
 
+// The seed file's section lines lost in every face (deleted, the brackets gone, replaced by "["
+// and a key, joined with the next line): a setting under it is read as written, or it keeps its
+// default and its line is logged; none is taken silently for the section before.
+TEST_F(SettingsStore, SeedKeysBelowALostSectionLineAreLoggedNotTaken) {
+    const QList<QByteArray> lines = {
+        "[INITALL]",  "FIRSTRUN=1", "CONTID=125", "[EMAIL]",    "MailUser=haus",
+        "POP3=pop",   "[EXEWIN]",   "WIDTH=640",  "HEIGHT=480", "[RZ64]",
+        "STDHC=4660", "[K8055]",    "ATAKT=7",
+    };
+    struct Field {
+        const char* key;
+        std::function<bool()> asWritten;
+    };
+    const Field fields[] = {
+        {"CONTID", [] { return ESInfo.CONTID == 125; }},
+        {"MailUser", [] { return MailData.MailUser == "haus"; }},
+        {"POP3", [] { return MailData.POP3 == "pop"; }},
+        {"WIDTH", [] { return ExeWin.WIDTH == 640; }},
+        {"HEIGHT", [] { return ExeWin.HEIGHT == 480; }},
+        {"STDHC", [] { return EinstData.STDHC == 4660; }},
+        {"ATAKT", [] { return K8055TIC == 7; }},
+    };
+    struct Face {
+        const char* what;
+        QList<QByteArray> (*apply)(QList<QByteArray>, int);
+    };
+    static constexpr Face kFaces[] = {
+        {"gelöscht", [](QList<QByteArray> l, int i) { return l.removeAt(i), l; }},
+        {"ohne Klammern",
+         [](QList<QByteArray> l, int i) { return l[i] = l.at(i).mid(1).chopped(1), l; }},
+        {"ersetzt durch [ und einen Schlüssel",
+         [](QList<QByteArray> l, int i) {
+             return l[i] =
+                        "[\xFF\xC6\xC6"
+                        "COMNAM=0",
+                    l;
+         }},
+        {"mit der nächsten Zeile verbunden",
+         [](QList<QByteArray> l, int i) { return l[i] += l.takeAt(i + 1), l; }},
+    };
+    for (int at = 3; at < lines.size(); ++at) {
+        if (!lines[at].startsWith('[')) continue;
+        for (const Face& face : kFaces) {
+            SCOPED_TRACE(QString::fromUtf8(face.what).toStdString() + ": " +
+                         lines[at].toStdString());
+            ResetSettings();
+            ClearMessages();
+            writeSeed(face.apply(lines, at).join("\r\n") + "\r\n");
+            ASSERT_TRUE(LoadIniSeed());
+            for (const Field& f : fields) {
+                if (f.asWritten()) continue;
+                const QRegularExpression logged(
+                    QStringLiteral("Zeile \\d+: (.*\\W)?%1=.* übergangen").arg(f.key));
+                EXPECT_FALSE(MessageLines().filter(logged).isEmpty())
+                    << f.key << " neither read nor logged:\n"
+                    << MessageLines().join('\n').toStdString();
+            }
+        }
+    }
+}
+
 TEST(IniFile, ReadsLikeTheWindowsProfileFunctions) {
     QTemporaryDir dir;
     const QString name = dir.filePath("t.ini");
@@ -1293,6 +1355,127 @@ TEST_F(SettingsStore, ADeletedDoubledCutOrTwiceDamagedLineLeavesOtherSectionsAsT
                 EXPECT_EQ(text.value_or("(fehlt)"), v.text)
                     << v.section.toStdString() << "\\" << v.name.toStdString();
             }
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// Every face one damaged byte gives a section line of a saved settings file, each section in turn:
+// gone outright, its brackets lost, replaced by "[" and a quoted value, joined with the line after
+// it. A value under it reads in its own section as written, or it is missing everywhere and its
+// line is reported; it never counts for the section before. The load tells the user once, and
+// the first write keeps the damaged file as ".beschaedigt".
+TEST_F(SettingsStore, EveryFaceOfADamagedSectionLineKeepsValuesOutOfOtherSections) {
+    const QByteArray clean = savedSettingsFile();
+    QStringList sections;
+    const QList<StoredValue> stored = storedValues(clean, sections);
+    QMultiHash<QString, QString> sectionsOf;
+    for (const StoredValue& v : stored) sectionsOf.insert(v.name.toUpper(), v.section);
+    // The names tell a lost section line: each one the program writes is known in its section.
+    for (const StoredValue& v : stored)
+        EXPECT_EQ(QString::fromLatin1(SettingsSectionOf(v.name)), v.section)
+            << v.name.toStdString();
+    const QList<QByteArray> lines = clean.split('\n');
+    struct Face {
+        const char* what;
+        QList<QByteArray> (*apply)(QList<QByteArray>, int);
+        bool joinsNext;  // the first value line is part of the damaged one
+    };
+    static constexpr Face kFaces[] = {
+        {"gelöscht", [](QList<QByteArray> l, int i) { return l.removeAt(i), l; }, false},
+        {"ohne Klammern",
+         [](QList<QByteArray> l, int i) { return l[i] = l.at(i).mid(1).chopped(1), l; }, false},
+        {"ohne öffnende Klammer", [](QList<QByteArray> l, int i) { return l[i].remove(0, 1), l; },
+         false},
+        {"ersetzt durch [ und einen Wert",
+         [](QList<QByteArray> l, int i) {
+             return l[i] =
+                        "[\xFF\xC6\xC6"
+                        "COMNAM=\"0\"",
+                    l;
+         },
+         false},
+        {"mit der nächsten Zeile verbunden",
+         [](QList<QByteArray> l, int i) { return l[i] += l.takeAt(i + 1), l; }, true},
+        {"über ein beschädigtes Byte verbunden",
+         [](QList<QByteArray> l, int i) { return l[i] += "\xC6" + l.takeAt(i + 1), l; }, true},
+        {"Name beschädigt und verbunden",
+         [](QList<QByteArray> l, int i) { return l[i] = "[\xFF\xC6\xC6" + l.takeAt(i + 1), l; },
+         true},
+    };
+    const QString file = rawStore().fileName();
+    for (int at = 0; at < lines.size(); ++at) {
+        if (!lines[at].startsWith('[')) continue;
+        for (const Face& face : kFaces) {
+            const QByteArray bytes = face.apply(lines, at).join('\n');
+            SCOPED_TRACE(QString::fromUtf8(face.what).toStdString() + ": " +
+                         lines[at].toStdString());
+            writeSettingsFile(file, bytes);
+            {
+                TRegistryEx reg;
+                QStringList reported;  // the texts of the lines reported
+                for (const QString& line : reg.UnreadLines())
+                    reported << line.section(QStringLiteral(": "), 1);
+                for (const StoredValue& v : stored) {
+                    if (face.joinsNext && v.line == at + 1) continue;
+                    SCOPED_TRACE(v.section.toStdString() + "\\" + v.name.toStdString());
+                    std::optional<QString> text;
+                    if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+                    if (text) {
+                        EXPECT_EQ(*text, v.text);
+                    } else {
+                        EXPECT_EQ(v.sectionLine, at);
+                        EXPECT_FALSE(
+                            reported
+                                .filter(QRegularExpression(
+                                    "^" + v.name + "=", QRegularExpression::CaseInsensitiveOption))
+                                .isEmpty())
+                            << "not reported: " << reported.join(" | ").toStdString();
+                    }
+                    if (sectionsOf.count(v.name.toUpper()) != 1) continue;
+                    for (const QString& other : sections) {
+                        if (other == v.section || !reg.OpenKey(other, false)) continue;
+                        EXPECT_FALSE(reg.ReadRaw(v.name)) << "read under " << other.toStdString();
+                    }
+                }
+            }
+            // Through the program: told once at the load, kept whole at the first write.
+            QFile::remove(file + ".beschaedigt");
+            ResetSettings();
+            TestPort().Boxes.clear();
+            ClearMessages();
+            LoadSettings();
+            EXPECT_EQ(TestPort().Boxes.size(), 1);
+            EXPECT_FALSE(MessageLines().filter("übergangen").isEmpty());
+            EXPECT_TRUE(SaveSettings());
+            QFile copy(file + ".beschaedigt");
+            EXPECT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), bytes);
+        }
+    }
+}
+
+// A value name damaged into the name of another section's value ("MAINF" into "MAIN") is a
+// damaged value line, not a lost section line: it goes alone, every other value reads as written.
+TEST_F(SettingsStore, AValueNameDamagedIntoAnotherSectionsNameLosesOnlyItself) {
+    const QByteArray clean = savedSettingsFile();
+    QStringList sections;
+    const QList<StoredValue> stored = storedValues(clean, sections);
+    for (const auto& [from, to] : {std::pair{"MAINF=", "MAIN="}, std::pair{"MAIN=", "MAINF="}}) {
+        SCOPED_TRACE(from);
+        QByteArray bytes = clean;
+        const qsizetype at = bytes.indexOf(QByteArray("\n") + from);
+        ASSERT_GE(at, 0);
+        bytes.replace(at + 1, qstrlen(from), to);
+        writeSettingsFile(rawStore().fileName(), bytes);
+        TRegistryEx reg;
+        for (const StoredValue& v : stored) {
+            if (v.name + "=" == from) continue;
+            std::optional<QString> text;
+            if (reg.OpenKey(v.section, false)) text = reg.ReadRaw(v.name);
+            EXPECT_EQ(text.value_or("(fehlt)"), v.text)
+                << v.section.toStdString() << "\\" << v.name.toStdString();
         }
     }
 }
