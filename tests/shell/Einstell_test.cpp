@@ -1079,6 +1079,27 @@ TEST_F(Settings, ShippedPlaceFilesHoldOneReadablePlaceALineInsideItsCountry) {
     }
 }
 
+// The country list shows the same names, umlauts and all, whether it comes from the shipped
+// country file or, where that cannot be read, from the program's own list.
+TEST_F(Settings, TheCountriesReadTheSameWithAndWithoutTheCountryFile) {
+    QFile::remove(UserPlaceFolder() + kPlaceFileName);
+    for (const bool file : {false, true}) {
+        SCOPED_TRACE(file ? "shipped file" : "no file");
+        if (file)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(PLACE_DATA_DIR "/COUNTRIES.DAT"),
+                                    dir + "/COUNTRIES.DAT"));
+        w->ShowSettings();
+        ASSERT_FALSE(w->Allgemein->CountryCB->isHidden());
+        QStringList names, lines;
+        for (int i = 0; i < w->Allgemein->CountryCB->count(); ++i) {
+            names << w->Allgemein->CountryCB->itemText(i);
+            lines << w->Allgemein->CountryCB->itemData(i).toString();
+        }
+        EXPECT_EQ(names, QStringList({"Deutschland", "Österreich"}));
+        EXPECT_EQ(lines, shippedLines("COUNTRIES.DAT"));
+    }
+}
+
 TEST_F(Settings, ChoosingAShippedCountryFillsThePlacesAndATownSetsTheCoordinates) {
     struct Case {
         int country;
