@@ -227,8 +227,9 @@ TEST(FloatInp, KeepsOnlyNumbersOfTheProgramsNumberFormat) {
         {"12,5", "12,5"}, {"12,5x", "12,5"},      {"-", "-"},  {"a", ""}, {"1.500", "1"},
         {"12,", "12,"},   {"-3,25e2", "-3,25E2"}, {"1e", "1"},
     };
-    for (const QLocale machine : {QLocale(QLocale::German, QLocale::Germany),
-                                  QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+    for (const QLocale& machine :
+         {QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
         SCOPED_TRACE(machine.name().toStdString());
         QLocale::setDefault(machine);
         for (const Case& c : cases) {
