@@ -557,7 +557,15 @@ void TObjDefF::FormShow() {
 
     // 14. The preview's size rule.
     TypIm->SetStretch(BitmapSizeCB->isChecked());
+
+    // 16. Opened on the macro page, the editor takes typing into the macro text at once, whoever
+    // opened it and whether or not a line is to be shown.
+    focusMemoOnMacroPage();
     loading_ = false;
+}
+
+void TObjDefF::focusMemoOnMacroPage() {
+    if (PageControl->currentWidget() == MakroPg) MakroPg->AnwMBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TObjDefF::fillFromObject() {
@@ -971,6 +979,7 @@ void TObjDefF::PageControlChange() {
         SelectPage(MakroPg);
         loading_ = false;
     }
+    focusMemoOnMacroPage();
 }
 
 // ---- Opening -------------------------------------------------------------------------------

@@ -157,6 +157,8 @@ private:
     void setStartBoxStyle(int style);
     void storeObject();
     bool isStartStopMacro() const;
+    // The macro text takes the focus while the macro page is in front.
+    void focusMemoOnMacroPage();
 
     QList<QWidget*> pageOrder_;
     bool shownOnce_ = false;

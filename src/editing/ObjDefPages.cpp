@@ -519,11 +519,19 @@ const QString kSunriseText = QStringLiteral("Sonnenaufgang");
 const QString kSunset = QStringLiteral("Sonnenuntergang");
 
 std::optional<double> asNumber(const QString& text) {
-    QString t = text.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    double v = 0;
+    return TryStrToFloatEitherSep(text.trimmed(), v) ? std::optional<double>(v) : std::nullopt;
+}
+
+// A room controller's number as the program writes numbers: its digits as they stand, with the
+// decimal separator of the number format, whichever separator it came with (a file written
+// under another format). Anything else stays as it is.
+QString inNumberFormat(const QString& value) {
+    if (!asNumber(value)) return value;
+    QString v = value;
+    for (QChar& c : v)
+        if (c == u'.' || c == u',') c = FmtSettings.DecimalSeparator;
+    return v;
 }
 
 int deviceType(const TPSObj& obj) {
@@ -533,11 +541,17 @@ int deviceType(const TPSObj& obj) {
 }  // namespace
 
 QString TimeValueShown(const QString& stored, bool roomController) {
-    QString value = stored;
-    if (roomController) value.replace(u',', u'.');
-    if (value == u"5.5") return QStringLiteral("OFF");
-    if (value == u"30.5") return QStringLiteral("ON");
-    return value == u" " ? QString() : value;
+    if (roomController) {
+        // The cell shows a temperature as the value list does, also once it was stored and
+        // loaded again.
+        const std::optional<double> number = asNumber(stored);
+        if (number == 5.5) return QStringLiteral("OFF");
+        if (number == 30.5) return QStringLiteral("ON");
+        return inNumberFormat(stored);
+    }
+    if (stored == u"5.5") return QStringLiteral("OFF");
+    if (stored == u"30.5") return QStringLiteral("ON");
+    return stored == u" " ? QString() : stored;
 }
 
 QString TimeValueStored(const QString& shown, bool roomController) {
@@ -548,18 +562,13 @@ QString TimeValueStored(const QString& shown, bool roomController) {
         value = QStringLiteral("30.5");
     if (value.isEmpty()) return QStringLiteral(" ");
     // Only the room controller's numbers follow the decimal separator; state names stay.
-    if (roomController && FmtSettings.DecimalSeparator == u',' && asNumber(value))
-        value.replace(u'.', u',');
-    return value;
+    return roomController ? inNumberFormat(value) : value;
 }
 
 QStringList RoomControllerValues() {
     QStringList values{QStringLiteral("OFF")};
-    for (int half = 12; half <= 60; ++half) {
-        QString v = QString::number(half / 2.0, 'f', 1);
-        if (FmtSettings.DecimalSeparator == u',') v.replace(u'.', u',');
-        values << v;
-    }
+    for (int half = 12; half <= 60; ++half)
+        values << FloatToStrF(half / 2.0, TFloatFormat::Fixed, 15, 1);
     values << QStringLiteral("ON");
     return values;
 }

@@ -202,7 +202,8 @@ private:
 std::optional<TIncompleteRow> IncompleteTimeRow(int row, const QStringList& cells,
                                                 bool valueColumn);
 
-// A stored line's value as the grid shows it ("5.5" as "OFF", "30.5" as "ON", "," as ".").
+// A stored line's value as the grid shows it ("5.5" as "OFF", "30.5" as "ON"; a room
+// controller's number with the decimal separator of the number format, as its list shows it).
 QString TimeValueShown(const QString& stored, bool roomController);
 // A grid value as stored ("OFF" as "5.5" with the decimal separator; empty as one blank).
 QString TimeValueStored(const QString& shown, bool roomController);

@@ -40,9 +40,11 @@ QString ViewPicturePath(const QString& picture, bool inBmpDir, const QString& ty
 inline const QString kUserDefinedPlace = QStringLiteral("Benutzerdefiniert");
 inline const QString kPlaceFileName = QStringLiteral("GEOPOS.DAT");
 inline const QString kCountryFileName = QStringLiteral("COUNTRIES.DAT");
+// The countries offered when the country file cannot be read: its own lines, so that a country
+// reads the same with the file and without it.
 inline const QStringList kBuiltinCountries = {
     QStringLiteral("Deutschland                     ;DE"),
-    QStringLiteral("Osterreich                        ;AT")};
+    QStringLiteral("Österreich                      ;AT")};
 
 // A line of the place file as the place list shows it: the name, 62 blanks, then the line from
 // its first ";" on, at most 32 characters; field 1 is the name, fields 2 and 3 the numbers.

@@ -873,6 +873,21 @@ void TMainF::KeepClearOf(QWidget* w) {
     placeBeside(w, false);
 }
 
+bool TMainF::openedFromOwnWindow(const QWidget* w) const {
+    // Frames and dialogs only: a list's popup or a tool tip lies over its own window and goes
+    // again.
+    const Qt::WindowType type = w->windowType();
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) return false;
+    // The owner chain leads to this window through one of its own windows (the settings window,
+    // the module selection ...), as a window opened there and placed over it does. The windows
+    // of this window's own entries are placed by the entries; its own boxes stand over it.
+    const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    if (!owner || owner == this) return false;
+    for (const QWidget* o = owner; o; o = o->parentWidget() ? o->parentWidget()->window() : nullptr)
+        if (o == this) return true;
+    return false;
+}
+
 void TMainF::Einstellungen1Click() {
     QWidget* w = MainWindows().SettingsWindow();
     if (!w) return;
@@ -1007,7 +1022,10 @@ bool TMainF::eventFilter(QObject* watched, QEvent* event) {
         TabKeyPressed = false;
     } else if (event->type() == QEvent::Show) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w != this && w->isWindow() && w->isModal()) shareStayOnTop(*w);
+        if (w && w != this && w->isWindow()) {
+            if (w->isModal()) shareStayOnTop(*w);
+            if (!event->spontaneous() && isVisible() && openedFromOwnWindow(w)) KeepClearOf(w);
+        }
     } else if (event->type() == QEvent::ToolTip && !EinstData.SHOWHINT) {
         // Without "SHOWHINT" the main window shows no hints.
         auto* w = qobject_cast<QWidget*>(watched);

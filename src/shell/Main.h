@@ -199,6 +199,9 @@ private:
     void keepOnScreen(QWidget* w) const;
     // A modal window shown while this one is "immer im Vordergrund" shares its layer.
     void shareStayOnTop(QWidget& modal) const;
+    // `w` was opened from one of this window's own windows (its owner is one of them, or a
+    // window opened from one): it is kept clear of this window as the settings window is.
+    bool openedFromOwnWindow(const QWidget* w) const;
     // The module selection of a first start, below this window or else above it, this one staying
     // where it was stored; where neither fits, placed as its menu entry places it.
     void showModuleSelectionBeside();

@@ -42,6 +42,7 @@
 #include "view/IRTrans.h"
 #include "view/Intrun.h"
 #include "view/MediaWindows.h"
+#include "view/ModalOwner.h"
 #include "view/MsgList.h"
 #include "view/ShowInfo.h"
 #include "view/ShowMes.h"
@@ -327,7 +328,9 @@ void TProgramWindows::RefreshInterfaceDialog() {
 }
 
 void TProgramWindows::OpenPresenceEditor() {
-    TAnwSimF dialog(MainF);
+    // A window of the one it is opened from: from the settings window it is kept clear of the
+    // main window as the settings window's other windows are.
+    TAnwSimF dialog(CurrentOwnerWindow());
     dialog.exec();
 }
 
@@ -368,6 +371,9 @@ void TProgramWindows::EditView(QWidget* owner, const QString& viewName) {
 
 void TProgramWindows::ShowMailConfig() {
     bringToFront(EMailCfgF);
+    // One of the main window's windows, opened from the settings window: it stands beside the
+    // main window as the settings window does.
+    if (MainF && EMailCfgF) MainF->KeepClearOf(EMailCfgF);
 }
 
 // The module selection's: changed modules show at once on a running view ----------------------

@@ -1,5 +1,5 @@
-// The decimal-number edit: whatever does not read as a number in the locale is cut back from
-// its end. Reading is strict (no group separators), so "1.500" is never taken as 1500.
+// The decimal-number edit: whatever does not read as a number in the program's number format is
+// cut back from its end. Reading is strict (no group separators): "1.500" is never taken as 1500.
 #include "view/ExtInp1.h"
 
 QString CutToFloat(const QString& text, const TFormatSettings& fs) {
@@ -10,8 +10,7 @@ QString CutToFloat(const QString& text, const TFormatSettings& fs) {
     return t;
 }
 
-TFloatInp::TFloatInp(QWidget* parent)
-    : QLineEdit(parent), FormatSettings(FormatSettingsFromLocale(QLocale())) {
+TFloatInp::TFloatInp(QWidget* parent) : QLineEdit(parent), FormatSettings(FmtSettings) {
     connect(this, &QLineEdit::textChanged, this, &TFloatInp::TextChanged);
 }
 

@@ -1,5 +1,6 @@
-// TFloatInp: an edit that keeps only texts that read as a decimal number in the user's locale,
-// cutting a refused text back from its end.
+// TFloatInp: an edit that keeps only texts that read as a decimal number in the program's number
+// format (the one every other number of the program is shown and read in, whatever the machine's
+// locale), cutting a refused text back from its end.
 #pragma once
 
 #include <QLineEdit>
@@ -15,7 +16,7 @@ class TFloatInp : public QLineEdit {
 public:
     explicit TFloatInp(QWidget* parent = nullptr);
 
-    // The separators of the default locale when the control is created.
+    // The program's number format when the control is created.
     TFormatSettings FormatSettings;
 
 public Q_SLOTS:

@@ -157,15 +157,16 @@ void TRunInput::InputVar(const QString& caption, int sym) {
         const TPSObj* o = engine_.RunObject(owner);
         const TDevice* dev = o ? o->DevHandle.Get() : nullptr;
         if (dev && dev->DForm == 2)
-            request.Text = FloatToFixedWidth(i->Value / 10.0, 0, 1).replace(u'.', u',').trimmed();
+            request.Text = FloatToStrF(i->Value / 10.0, TFloatFormat::Fixed, 15, 1);
         else
             request.Text = QString::number(i->Value);
     } else if (auto* r = std::get_if<TVarReal>(&var)) {
         request.Kind = RunInputKind::Real;
         if (r->Value < -99999998) r->Value = 0;
-        QString text = FloatToFixedWidth(r->Value, 9, r->Decimals);
-        if (FmtSettings.DecimalSeparator == u',') text.replace(u'.', u',');
-        request.Text = text.trimmed();
+        // The stored value's fixed form, with the decimal separator it is read back with.
+        request.Text = FloatToFixedWidth(r->Value, 9, r->Decimals)
+                           .replace(u'.', FmtSettings.DecimalSeparator)
+                           .trimmed();
         owner = r->ObjIdx;
     } else {
         return;

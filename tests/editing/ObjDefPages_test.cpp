@@ -342,22 +342,24 @@ TEST_F(TimePage, WhoHasThePageAndWhichValuesItOffers) {
 
 TEST_F(TimePage, AThermostatsValuesFollowTheDecimalSeparator) {
     TPSObj* o = bound("Heizung", "TQW25k-Raumregler", 'Z', 301);
-    o->TimT =
-        QStringList{"21,5;Täglich;06:00:00;", "5,5;Täglich;22:00:00;", "30,5;Samstag;08:00:00;"};
+    // A row written with "." (under another number format) is shown and stored as the others.
+    o->TimT = QStringList{"21,5;Täglich;06:00:00;", "5,5;Täglich;22:00:00;",
+                          "30,5;Samstag;08:00:00;", "19.0;Sonntag;09:00:00;"};
     page.ShowObject(*o);
     EXPECT_EQ(values().first(), "OFF");
     EXPECT_EQ(values().at(1), "6,0");
     EXPECT_EQ(values().last(), "ON");
-    EXPECT_EQ(cell(0, 0), "21.5");
+    EXPECT_EQ(cell(0, 0), "21,5");
     EXPECT_EQ(cell(1, 0), "OFF");
     EXPECT_EQ(cell(2, 0), "ON");
+    EXPECT_EQ(cell(3, 0), "19,0");
     // Opening and leaving the value cell keeps 21,5 (compared as a number).
     page.SteGrid->setCurrentCell(0, 0);
     EXPECT_EQ(page.ValCB->currentText(), "21,5");
     page.SteGrid->setCurrentCell(0, 1);
     ASSERT_TRUE(page.AcceptOK(*o));
     EXPECT_EQ(*o->TimT, (QStringList{"21,5;Täglich;06:00:00;", "5,5;Täglich;22:00:00;",
-                                     "30,5;Samstag;08:00:00;"}));
+                                     "30,5;Samstag;08:00:00;", "19,0;Sonntag;09:00:00;"}));
 }
 
 TEST_F(TimePage, TimesAreCheckedAndSunTimesTyped) {

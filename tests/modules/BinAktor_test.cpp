@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -256,26 +257,42 @@ TEST_F(ActorDialog, AnUnreadableAddressKeepsTheDialogOpenAndStoresNothing) {
     EXPECT_EQ(boxes(), QStringList{rz64});
 }
 
-TEST_F(ActorDialog, TheRoomControllerStoresOffOnAndDecimalCommas) {
-    const QChar separator = FmtSettings.DecimalSeparator;
-    FmtSettings.DecimalSeparator = u',';
+// A thermostat's temperatures are stored and shown in the program's number format: a row's "21,0"
+// from the list (or a "21.5" typed) is still "21,0" and "21,5" in the dialog once the project was
+// saved and loaded again, and the list opened on the cell has that temperature as its entry.
+TEST_F(ActorDialog, TheRoomControllerKeepsItsDecimalCommasThroughASaveAndALoad) {
     TBinAktorF& f = open(301, "Heizung");
     EXPECT_TRUE(f.SendAdrBtn->isHidden());
     EXPECT_EQ(f.SteGrid->columnCount(), 3);
     row(0, "OFF", "Täglich", "22:00:00");
-    row(1, "21.5", "Montag-Freitag", "Sonnenaufgang");
-    row(2, "ON", "Sonntag", "08:00:00");
+    row(1, "21,0", "Montag-Freitag", "Sonnenaufgang");
+    row(2, "21.5", "Samstag", "07:00:00");
+    row(3, "ON", "Sonntag", "08:00:00");
     f.OKBtn->click();
-    EXPECT_EQ(*channelObject(0).TimT,
-              (QStringList{"5,5;Täglich;22:00:00;", "21,5;Montag-Freitag;Sonnenaufgang;",
-                           "30,5;Sonntag;08:00:00;"}));
+    const QStringList stored{"5,5;Täglich;22:00:00;", "21,0;Montag-Freitag;Sonnenaufgang;",
+                             "21,5;Samstag;07:00:00;", "30,5;Sonntag;08:00:00;"};
+    EXPECT_EQ(*channelObject(0).TimT, stored);
     EXPECT_EQ(channelDevice(0).DAdrT, 6);
-    // Loaded again: OFF, 21.5 and ON.
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath("Haus.SPG");
+    ASSERT_TRUE(SaveProject(file));
+    dialog.reset();
+    module = PPSModul();
+    ResetProject();
+    ASSERT_TRUE(LoadProject(file));
+    ASSERT_EQ(ModuleList.Count(), 1);
+    module = ModuleList.Objects(0);
     TBinAktorF& g = open(301);
-    EXPECT_EQ(g.SteGrid->item(0, 0)->text(), "OFF");
-    EXPECT_EQ(g.SteGrid->item(1, 0)->text(), "21.5");
-    EXPECT_EQ(g.SteGrid->item(2, 0)->text(), "ON");
-    FmtSettings.DecimalSeparator = separator;
+    QStringList shown;
+    for (int r = 0; r < 4; ++r) shown << g.SteGrid->item(r, 0)->text();
+    EXPECT_EQ(shown, (QStringList{"OFF", "21,0", "21,5", "ON"}));
+    // The cell's list opens on its temperature, and an OK without a change stores the same rows.
+    g.SteGrid->setCurrentCell(1, 0);
+    EXPECT_EQ(g.ValCB->currentText(), "21,0");
+    g.SteGrid->setCurrentCell(1, 1);
+    g.OKBtn->click();
+    EXPECT_EQ(*channelObject(0).TimT, stored);
 }
 
 TEST_F(ActorDialog, AShutterKeepsItsRunTimesInTheTypeInfo) {

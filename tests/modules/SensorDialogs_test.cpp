@@ -119,7 +119,7 @@ TEST_F(SensorDialogTest, RangesAreListedSortedAndANewRangeWritesItsSection) {
     shown.Pgm.clear();
     form.LoadRanges();
     form.FloatInpVon->setText("20");
-    form.FloatInpBis->setText("25.5");  // the test locale's separator
+    form.FloatInpBis->setText("25,5");  // the program's number format, whatever the machine's
     confirmEditor({"Lampe einschalten"});
     QTest::mouseClick(form.NewRangeBtn, Qt::LeftButton);
     ASSERT_EQ(shown.Pgm.size(), 5);

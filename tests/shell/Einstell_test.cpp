@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "editing/Layout.h"
 #include "editing/NewObj.h"
 #include "editing/ObjDef.h"
+#include "editing/ObjDefPages.h"
 #include "editing/RelObj.h"
 #include "editing/TypDef.h"
 #include "model/Astro1.h"
@@ -743,6 +746,54 @@ TEST_F(Settings, EditingAMacroOpensTheEditorOnItsMacroPage) {
     UserRights = 0;
 }
 
+// Opened on its macro page, the object editor takes what the user types into the macro text at
+// once: from "Bearbeiten" on the macros page (a macro whose code name holds underscores), from the
+// objects page when the editor was last left on that page, and when the user turns to the page.
+TEST_F(Settings, TypingIntoTheObjectEditorOnItsMacroPageLandsInTheMacroText) {
+    object("Licht_im_Flur", "Makro", kArtMacro);
+    object("Flur");
+    show();
+    struct Case {
+        const char* how;
+        TEinstellPage* page;
+        QListWidget* list;
+        const char* entry;
+        QPushButton* button;
+        uint16_t lastPage;  // the tab the editor was last closed on
+        bool clickMacroTab;
+    } cases[] = {
+        {"macros page", w->ExecEinst, w->ExecEinst->MakroLB, "Licht im Flur",
+         w->ExecEinst->EditMakroBtn, 0, false},
+        {"objects page, last on the macro page", w->Objects, w->Objects->ObjLB, "Flur",
+         w->Objects->ObjBearbBtn, 1, false},
+        {"objects page, then the macro tab clicked", w->Objects, w->Objects->ObjLB, "Flur",
+         w->Objects->ObjBearbBtn, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        w->PageControl1->setCurrentWidget(c.page);
+        selectItem(c.list, QString::fromUtf8(c.entry));
+        LastObjDefPage = c.lastPage;
+        QString memo = QStringLiteral("(not opened)");
+        onModal([&](QWidget* d) {
+            auto* e = qobject_cast<TObjDefF*>(d);
+            if (!e) return static_cast<QDialog*>(d)->reject();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(e));
+            if (c.clickMacroTab) {
+                QTabBar* tabs = e->PageControl->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {},
+                                  tabs->tabRect(e->PageControl->indexOf(e->MakroPg)).center());
+            }
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClicks(focus ? focus : e, QStringLiteral("SETZE Flur"));
+            memo = e->MakroPg->AnwMBox->toPlainText();
+            e->reject();
+        });
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(memo, QStringLiteral("SETZE Flur"));
+    }
+}
+
 TEST_F(Settings, SunDisplayBoxesMakeAndRemoveTheirObjects) {
     show();
     w->Objects->AnzSACB->setChecked(true);
@@ -1025,6 +1076,27 @@ TEST_F(Settings, ShippedPlaceFilesHoldOneReadablePlaceALineInsideItsCountry) {
             EXPECT_FALSE(names.contains(name.toLower())) << line.toStdString();
             names.insert(name.toLower());
         }
+    }
+}
+
+// The country list shows the same names, umlauts and all, whether it comes from the shipped
+// country file or, where that cannot be read, from the program's own list.
+TEST_F(Settings, TheCountriesReadTheSameWithAndWithoutTheCountryFile) {
+    QFile::remove(UserPlaceFolder() + kPlaceFileName);
+    for (const bool file : {false, true}) {
+        SCOPED_TRACE(file ? "shipped file" : "no file");
+        if (file)
+            ASSERT_TRUE(QFile::copy(QStringLiteral(PLACE_DATA_DIR "/COUNTRIES.DAT"),
+                                    dir + "/COUNTRIES.DAT"));
+        w->ShowSettings();
+        ASSERT_FALSE(w->Allgemein->CountryCB->isHidden());
+        QStringList names, lines;
+        for (int i = 0; i < w->Allgemein->CountryCB->count(); ++i) {
+            names << w->Allgemein->CountryCB->itemText(i);
+            lines << w->Allgemein->CountryCB->itemData(i).toString();
+        }
+        EXPECT_EQ(names, QStringList({"Deutschland", "Österreich"}));
+        EXPECT_EQ(lines, shippedLines("COUNTRIES.DAT"));
     }
 }
 

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -29,9 +31,14 @@
 #include "shell/EMailCfg.h"
 #include "shell/Eingabe.h"
 #include "shell/Einstell.h"
+#include "shell/EinstellGeneralPage.h"
+#include "shell/EinstellMacroPage.h"
+#include "shell/EinstellMailPage.h"
 #include "shell/EinstellObjectPage.h"
+#include "shell/EinstellViewPage.h"
 #include "shell/NoBreakMess.h"
 #include "shell/Usprtdlg.h"
+#include "view/Extwin1.h"
 #include "view/HdwInterf.h"
 #include "view/MsgList.h"
 #include "view/ShowInfo.h"
@@ -475,6 +482,114 @@ TEST_F(MenuWalk, TheMainWindowOnTopIsNotCoveredByTheWindowsOfItsEntries) {
             }
         }
     }
+}
+
+// The windows the settings window opens stand beside the main window "immer im Vordergrund" as
+// the settings window itself does, modal or not: the presence simulation and the object editor
+// (both once seen covering it), and each other window of its pages. With ARVENT_SCREENSHOTS set
+// to a folder, the screen with each window up is saved there.
+TEST_F(MenuWalk, TheMainWindowOnTopIsNotCoveredByTheWindowsOfTheSettingsWindow) {
+    if (!realStack) GTEST_SKIP() << "needs a window manager";
+    ASSERT_TRUE(EinstData.MAINF);
+    ModulAuswF->hide();
+    for (const char* name : {"Licht_Flur", "Abend"}) {
+        PPSObj o = CreateObject(QString::fromLatin1(name));
+        o->Typ = name[0] == 'A' ? QStringLiteral("Makro") : QStringLiteral("Zeichen");
+        o->OArt = name[0] == 'A' ? kArtMacro : kArtText;
+    }
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = QStringLiteral("Erdgeschoss");
+    ViewList.AddObject(view->Name, view);
+    const QString shots = qEnvironmentVariable("ARVENT_SCREENSHOTS");
+    // The program's windows above the main window that cover some of it.
+    const auto covering = [] {
+        const QList<WId> order = stackingOrder();
+        const qsizetype main = order.indexOf(MainF->windowHandle()->winId());
+        QStringList found;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == MainF || !w->isVisible() || !w->windowHandle()) continue;
+            if (order.indexOf(w->windowHandle()->winId()) > main &&
+                w->frameGeometry().intersects(MainF->frameGeometry()))
+                found << w->objectName();
+        }
+        return found;
+    };
+    TEinstellF& e = *EinstellF;
+    const auto onPage = [&e](TEinstellPage* page, QPushButton* button,
+                             QListWidget* list = nullptr) {
+        return [&e, page, button, list] {
+            e.PageControl1->setCurrentWidget(page);
+            if (list) list->setCurrentRow(0);
+            QTest::mouseClick(button, Qt::LeftButton);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        bool modal;
+    };
+    const Case cases[] = {
+        {"Anwesenheitssimulation", onPage(e.Allgemein, e.Allgemein->AnwSimBtn), true},
+        {"Objekt bearbeiten", onPage(e.Objects, e.Objects->ObjBearbBtn, e.Objects->ObjLB), true},
+        {"Makro bearbeiten", onPage(e.ExecEinst, e.ExecEinst->EditMakroBtn, e.ExecEinst->MakroLB),
+         true},
+        {"Ausführungszeiten", onPage(e.ExecEinst, e.ExecEinst->MacroTimesBtn), true},
+        {"Ansicht bearbeiten", onPage(e.ViewPage, e.ViewPage->LayOutBtn, e.ViewPage->AnsichtLB),
+         true},
+        {"Neues Objekt", onPage(e.Objects, e.Objects->NewObjBtn), true},
+        {"Typdefinition", onPage(e.Objects, e.Objects->TypDefBtn), true},
+        {"Verweise", onPage(e.Objects, e.Objects->RelObjBtn, e.Objects->ObjLB), true},
+        {"Sonnenzeiten", onPage(e.Allgemein, e.Allgemein->AstroBtn), true},
+        {"e-mail", onPage(e.Email, e.Email->MailFormBtn), false},
+    };
+    const QRect screen = MainF->screen()->availableGeometry();
+    for (const Case& c : cases) {
+        for (const QPoint at :
+             {screen.topLeft(), screen.center() - QPoint(MainF->width() / 2, 0)}) {
+            SCOPED_TRACE(std::string(c.name) + " main window at " + std::to_string(at.x()) + "," +
+                         std::to_string(at.y()));
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != MainF && w->isVisible()) w->hide();
+            MainF->move(at);
+            QTest::qWait(300);
+            MainF->EinstellBtn->click();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(EinstellF));
+            QTest::qWait(300);
+            QStringList covered{QStringLiteral("(not shown)")};
+            const auto look = [&] {
+                QTest::qWait(300);  // the frames as the manager placed them
+                covered = covering();
+                if (!shots.isEmpty())
+                    MainF->screen()->grabWindow(0).save(
+                        QStringLiteral("%1/%2-%3.png").arg(shots, c.name).arg(at.x()));
+            };
+            if (c.modal) {
+                closer.stop();
+                QTimer wait;
+                wait.setInterval(20);
+                QObject::connect(&wait, &QTimer::timeout, [&] {
+                    QWidget* m = QApplication::activeModalWidget();
+                    if (!m || m == EinstellF) return;
+                    wait.stop();
+                    look();
+                    if (auto* d = qobject_cast<QDialog*>(m))
+                        d->reject();
+                    else
+                        m->close();
+                });
+                wait.start();
+                c.open();
+                wait.stop();
+                closer.start();
+            } else {
+                c.open();
+                look();
+            }
+            EXPECT_EQ(covered, QStringList());
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != MainF && w->isVisible()) w->hide();
 }
 
 // The windows that live from the start-up to the program's end are all there once the start-up

@@ -216,8 +216,9 @@ TEST(ExtInpEdt, IsValidOnObjectNames) {
     }
 }
 
-TEST(FloatInp, KeepsOnlyNumbersOfTheLocale) {
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+// The edit reads numbers as the rest of the program shows them, with the decimal comma, also on
+// a machine whose own locale writes a decimal point.
+TEST(FloatInp, KeepsOnlyNumbersOfTheProgramsNumberFormat) {
     struct Case {
         const char* entered;
         const char* kept;
@@ -226,10 +227,16 @@ TEST(FloatInp, KeepsOnlyNumbersOfTheLocale) {
         {"12,5", "12,5"}, {"12,5x", "12,5"},      {"-", "-"},  {"a", ""}, {"1.500", "1"},
         {"12,", "12,"},   {"-3,25e2", "-3,25E2"}, {"1e", "1"},
     };
-    for (const Case& c : cases) {
-        TFloatInp edit;
-        edit.setText(QString::fromUtf8(c.entered));
-        EXPECT_EQ(edit.text(), QString::fromUtf8(c.kept)) << c.entered;
+    for (const QLocale& machine :
+         {QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::English, QLocale::UnitedStates), QLocale::c()}) {
+        SCOPED_TRACE(machine.name().toStdString());
+        QLocale::setDefault(machine);
+        for (const Case& c : cases) {
+            TFloatInp edit;
+            edit.setText(QString::fromUtf8(c.entered));
+            EXPECT_EQ(edit.text(), QString::fromUtf8(c.kept)) << c.entered;
+        }
     }
     QLocale::setDefault(QLocale::system());
 }
