@@ -4,6 +4,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "model/Globals.h"
@@ -24,11 +25,49 @@ void tellObservers(TProjectEdit edit, const QString& name) {
     for (TProjectObserver* o : observers) o->ProjectEdited(edit, name);
 }
 
+// Counts the marks, so that an edit can tell whether another one came after it.
+quint64 markCount = 0;
+
 void noteEdit(TProjectEdit edit, const QString& name) {
     ProjectChanged = true;
     untouchedNew = false;
+    ++markCount;
     tellObservers(edit, name);
 }
+
+// A value the user may change and change back by the same operation (a list, a slot, a colour):
+// as it was before the first of such changes, with the project's flag as it stood then. Back at
+// that value with no other edit in between, the project is as it was, and so is its flag. Any
+// other edit, a save or a load ends the run.
+struct TChangeRun {
+    QString what;
+    QStringList before;
+    bool changed = false;
+    bool untouched = false;
+    quint64 mark = 0;  // the mark of the run's last change
+};
+std::optional<TChangeRun> changeRun;
+
+// `what` went from `before` to `after` (as a save writes it): nothing when they are the same,
+// the flag as it was when it is back at the start of the run, else marked. True when it changed.
+bool noteValueEdit(const QString& what, const QStringList& before, const QStringList& after,
+                   TProjectEdit edit, const QString& name) {
+    if (after == before) return false;
+    const bool inRun = changeRun && changeRun->what == what && changeRun->mark == markCount;
+    if (inRun && after == changeRun->before) {
+        ProjectChanged = changeRun->changed;
+        untouchedNew = changeRun->untouched;
+        ++markCount;
+        changeRun->mark = markCount;
+        tellObservers(edit, name);
+        return true;
+    }
+    if (!inRun) changeRun = TChangeRun{what, before, ProjectChanged, untouchedNew, 0};
+    noteEdit(edit, name);
+    changeRun->mark = markCount;
+    return true;
+}
+
 bool sameValue(const TDeviceAddress& a, const TDeviceAddress& b) {
     return a.Type == b.Type && a.Count == b.Count && a.Bytes == b.Bytes;
 }
@@ -150,11 +189,13 @@ void MarkProjectChanged() {
 void MarkProjectUnchanged() {
     ProjectChanged = false;
     untouchedNew = false;
+    ++markCount;
     tellObservers(TProjectEdit::Unchanged, QString());
 }
 
 void ProjectMadeNew() {
     untouchedNew = ProjectChanged;
+    ++markCount;
 }
 
 bool UnsavedUserEdits() {
@@ -163,6 +204,7 @@ bool UnsavedUserEdits() {
 
 void RestoreProjectChanged(bool changed) {
     ProjectChanged = changed;
+    ++markCount;
 }
 
 void TellClientEdit() {
@@ -172,8 +214,9 @@ void TellClientEdit() {
 void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
     // An editor closed with OK but nothing changed leaves the project with nothing to save.
     bool changed = false;
+    // Compared as a save writes them: the editor shows a missing time table as an empty one.
     const auto take = [&changed](auto& field, const auto& value) {
-        if (field == value) return;
+        if (sameValue(field, value)) return;
         field = value;
         changed = true;
     };
@@ -362,12 +405,26 @@ void DeleteViewPlacements(const QString& name) {
 }
 
 void SetMasterPassword(const QString& stored) {
-    EinstData.UserPassword[0] = stored;
-    noteEdit(TProjectEdit::Changed, QString());
+    SetPasswordSlot(0, stored, EinstData.UserMask[0]);
 }
 
-void DebugWatchAdded(const QString& line) {
-    noteEdit(TProjectEdit::Changed, line);
+namespace {
+// A watch is its variable's name: the text before the first ":" (the list keeps the ":" the
+// window adds, or none as the user first typed it).
+QStringList watchedNames(const QStringList& watches) {
+    QStringList names;
+    for (const QString& w : watches) names << w.section(u':', 0, 0);
+    return names;
+}
+}  // namespace
+
+void SetDebugWatches(const QStringList& watches) {
+    const QStringList before = watchedNames(DebVarList.Keys());
+    const QStringList after = watchedNames(watches);
+    if (after == before) return;
+    DebVarList.Clear();
+    for (const QString& w : watches) DebVarList.Add(w);
+    noteValueEdit(QStringLiteral("@DebVars"), before, after, TProjectEdit::Changed, QString());
 }
 
 void ChangePictureEntry(TStrObj& entry, const QString& text) {
@@ -400,17 +457,25 @@ std::shared_ptr<TViewInfo> AddView(const QString& name) {
     return view;
 }
 
+namespace {
+QStringList pictureOf(const TViewInfo& view) {
+    return {view.Picture, view.PictureInBmpDir ? QStringLiteral("1") : QStringLiteral("0")};
+}
+}  // namespace
+
 void SetViewPicture(TViewInfo& view, const QString& picture, bool inBmpDir) {
-    if (view.Picture == picture && view.PictureInBmpDir == inBmpDir) return;
+    const QStringList before = pictureOf(view);
     view.Picture = picture;
     view.PictureInBmpDir = inBmpDir;
-    noteEdit(TProjectEdit::Changed, view.Name);
+    noteValueEdit(QStringLiteral("@ViewPicture:") + view.Name, before, pictureOf(view),
+                  TProjectEdit::Changed, view.Name);
 }
 
 void SetViewColor(TViewInfo& view, int32_t color) {
-    if (view.Color == color) return;
+    const QStringList before{QString::number(view.Color)};
     view.Color = color;
-    noteEdit(TProjectEdit::Changed, view.Name);
+    noteValueEdit(QStringLiteral("@ViewColor:") + view.Name, before, {QString::number(color)},
+                  TProjectEdit::Changed, view.Name);
 }
 
 bool StorePlacements(const QString& view, const std::vector<TPlacementBounds>& placements) {
@@ -456,9 +521,7 @@ bool replaceRows(TStrings& list, const QStringList& rows, const QString& name) {
     const QStringList before = list.Keys();
     list.Clear();
     for (const QString& row : rows) list.Add(row);
-    if (list.Keys() == before) return false;
-    noteEdit(TProjectEdit::RowsReplaced, name);
-    return true;
+    return noteValueEdit(name, before, list.Keys(), TProjectEdit::RowsReplaced, name);
 }
 
 // The passwords as a save writes them: nothing without a master password.
@@ -484,7 +547,8 @@ void SetPasswordSlot(int slot, const QString& stored, int32_t mask) {
     const QStringList before = savedPasswords();
     EinstData.UserPassword[slot] = stored;
     EinstData.UserMask[slot] = mask;
-    if (savedPasswords() != before) noteEdit(TProjectEdit::PasswordsSet, QString());
+    noteValueEdit(QStringLiteral("@XTP"), before, savedPasswords(), TProjectEdit::PasswordsSet,
+                  QString());
 }
 
 void ClearPasswords() {
@@ -493,34 +557,42 @@ void ClearPasswords() {
         EinstData.UserPassword[slot].clear();
         EinstData.UserMask[slot] = 0;
     }
-    if (savedPasswords() != before) noteEdit(TProjectEdit::PasswordsSet, QString());
+    noteValueEdit(QStringLiteral("@XTP"), before, savedPasswords(), TProjectEdit::PasswordsSet,
+                  QString());
 }
 
 void SetViewOrder(const std::vector<std::shared_ptr<TViewInfo>>& views) {
     // What a save writes is the views' own names in the list's order: the keys are only kept
     // in step with those names.
-    bool changed = static_cast<size_t>(ViewList.Count()) != views.size();
-    for (size_t i = 0; !changed && i < views.size(); ++i)
-        changed = ViewList.Objects(static_cast<int>(i)) != views[i];
+    QStringList before;
+    for (int i = 0; i < ViewList.Count(); ++i)
+        if (const TViewInfo* v = ViewList.Objects(i).get()) before << v->Name;
     ViewList.Clear();
+    QStringList after;
     for (const std::shared_ptr<TViewInfo>& v : views)
-        if (v) ViewList.AddObject(v->Name, v);
-    if (changed) noteEdit(TProjectEdit::Changed, QString());
+        if (v) {
+            ViewList.AddObject(v->Name, v);
+            after << v->Name;
+        }
+    noteValueEdit(QStringLiteral("@ViewOrder"), before, after, TProjectEdit::Changed, QString());
 }
 
 void AddDebugEntry(const QString& name) {
+    const QStringList before = DebugEntries;
     DebugEntries.append(name);
-    noteEdit(TProjectEdit::Changed, name);
+    noteValueEdit(QStringLiteral("@Debug"), before, DebugEntries, TProjectEdit::Changed, name);
 }
 
 void DeleteDebugEntry(int index) {
     if (index < 0 || index >= DebugEntries.size()) return;
+    const QStringList before = DebugEntries;
     const QString name = DebugEntries.takeAt(index);
-    noteEdit(TProjectEdit::Changed, name);
+    noteValueEdit(QStringLiteral("@Debug"), before, DebugEntries, TProjectEdit::Changed, name);
 }
 
 void ResetProjectEdits() {
     ProjectChanged = false;
     untouchedNew = false;
+    changeRun.reset();
     projectObservers.clear();
 }

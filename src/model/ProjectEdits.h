@@ -97,8 +97,10 @@ void AddModule(const QString& name, const PPSModul& module);
 bool AddModuleWhole(const QString& name, const PPSModul& module, const std::function<bool()>& make);
 // The master password, as stored (`StoredPassword`): it is saved with the project.
 void SetMasterPassword(const QString& stored);
-// The debugger's watch list took a variable (`line`); the list is saved with the project.
-void DebugWatchAdded(const QString& line);
+// The debugger's watch list (`DebVarList`, saved with the project) becomes `watches`, each a
+// variable's name with the ":" the window adds. The same names in the same order are the same
+// list: nothing is marked or told.
+void SetDebugWatches(const QStringList& watches);
 // The picture list's entries: a user's own entry (text "U...") is saved with the project, the
 // program's own are not. The entry's text becomes `text`.
 void ChangePictureEntry(TStrObj& entry, const QString& text);
@@ -162,6 +164,11 @@ void SetViewOrder(const std::vector<std::shared_ptr<TViewInfo>>& views);
 // entry at `index` taken out.
 void AddDebugEntry(const QString& name);
 void DeleteDebugEntry(int index);
+
+// The operations that set a value whole (the passwords, the watch and trace lists, a view's
+// colour, picture and order, the rows of the macro times and of the presence simulation) mark the
+// project only when a save would write something else; set back to what it was before with no
+// other edit in between, the project's flag is as it was then.
 
 // Back to the start: unchanged, no observers.
 void ResetProjectEdits();

@@ -476,6 +476,14 @@ bool TBinSensorF::SelectChannel() {
     return true;
 }
 
+bool TBinSensorF::mayPressAt(QWidget* w, const QPoint& pos) {
+    if (w != SteGrid->viewport()) return true;
+    const int row = SteGrid->indexAt(pos).row();
+    if (row < 0 || row == channel_) return true;
+    // As `SelectChannel` checks it: refused here, the grid never moves off the channel shown.
+    return CheckObjectName() && (previous_ < 0 || CheckAddress());
+}
+
 void TBinSensorF::AktChannelChange() {
     if (!SelectChannel()) {
         // The grid goes back to the channel still shown.

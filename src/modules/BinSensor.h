@@ -111,6 +111,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A click on another channel's row first checks that the channel shown can be left.
+    bool mayPressAt(QWidget* w, const QPoint& pos) override;
 
 private:
     TDevice* deviceAt(int channel) const;

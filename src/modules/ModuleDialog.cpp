@@ -2,6 +2,7 @@
 // symbol, button row, status bar) and the close through the dialog's check and store hooks.
 #include "modules/ModuleDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,7 +13,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -42,13 +45,60 @@ constexpr unsigned char kSensorNameMode = 1;
 constexpr int32_t kStatePanelOn = 0x000000FF;   // red
 constexpr int32_t kStatePanelOff = 0x00C0C0C0;  // silver
 
+// The widget a click gives the focus to, found as the application finds it: `w` or the first of
+// its parents that takes the focus by a click; null when none below the window does.
+QWidget* clickFocusTarget(QWidget* w) {
+    for (; w && !w->isWindow(); w = w->parentWidget())
+        if (w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus)) return w;
+    return nullptr;
+}
+
 }  // namespace
+
+// Sees the mouse presses of the dialog's widgets before they do. The application gives the focus
+// before it hands the press on: when a field refused to be left on that focus change (its box
+// told why, the focus is back in it), the click stops there, and a press the dialog refuses of its
+// own (`mayPressAt`) stops before it changes anything. Either way its release goes with it.
+class TModuleDialog::TPressGuard : public QObject {
+public:
+    explicit TPressGuard(TModuleDialog* dialog) : QObject(dialog), dialog_(dialog) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != dialog_) return false;
+        if (type == QEvent::MouseButtonRelease) {
+            if (eatRelease_ != w) return false;
+            eatRelease_ = nullptr;
+            return true;
+        }
+        eatRelease_ = nullptr;
+        QLineEdit* refused = std::exchange(dialog_->refusedLeave_, nullptr);
+        QWidget* target = clickFocusTarget(w);
+        const bool leaveRefused =
+            refused && target && target != refused && QApplication::focusWidget() == refused;
+        if (!leaveRefused &&
+            dialog_->mayPressAt(w, static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return false;
+        eatRelease_ = w;
+        return true;
+    }
+
+private:
+    TModuleDialog* dialog_;
+    QPointer<QWidget> eatRelease_;
+};
 
 TModuleDialog::TModuleDialog(const TModuleDialogForm& form, QWidget* parent)
     : QDialog(parent), invalidNameText_(QString::fromUtf8(kInvalidObjectNameText)), form_(form) {
     setObjectName(QString::fromLatin1(form.Name));
     setWindowTitle(QString::fromUtf8(form.Caption));
     if (form.Modal) setModal(true);
+    new TPressGuard(this);
 }
 
 // ---- The button row and the status bar
@@ -474,6 +524,7 @@ void TModuleDialog::checkOnLeave(QLineEdit* field, const std::function<bool()>& 
     }
     if (toldOnLeave_.contains(field)) return;
     if (check()) return;
+    refusedLeave_ = field;
     // Told: not again until the field changes (also by code, as when another channel loads).
     toldOnLeave_.insert(field, connect(field, &QLineEdit::textChanged, this,
                                        [this, field] { disconnect(toldOnLeave_.take(field)); }));

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -214,6 +215,15 @@ protected:
     // field: left again unchanged (Tab pressed again, the focus coming back after the box), the
     // check does not run. `check` is false when it told something.
     void checkOnLeave(QLineEdit* field, const std::function<bool()>& check);
+    // Whether a mouse press on `w` at `pos` may go on to the widget; false when the dialog
+    // refused what it would do (its box told why). A grid whose rows are channels refuses a
+    // press on another row while the channel shown cannot be left, so that the grid keeps its
+    // row.
+    virtual bool mayPressAt(QWidget* w, const QPoint& pos) {
+        Q_UNUSED(w);
+        Q_UNUSED(pos);
+        return true;
+    }
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -230,6 +240,10 @@ private:
     uint32_t symbolGroups_ = 0;
     // The fields whose check told the user something on leaving, each until its next change.
     QHash<const QLineEdit*, QMetaObject::Connection> toldOnLeave_;
+    // The field whose check refused the focus change under way: the click that asked for it
+    // stops there (see TPressGuard).
+    QPointer<QLineEdit> refusedLeave_;
+    class TPressGuard;
     TDeviceAddress shownAddress_;
     void setPanel(QLabel* panel, bool on);
 };

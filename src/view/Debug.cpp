@@ -106,12 +106,23 @@ void TDebugF::FormCreate() {
 }
 
 void TDebugF::FormDestroy() {
-    DebVarList.Clear();
+    storeWatches();
+}
+
+QStringList TDebugF::Watches() const {
+    QStringList watches;
     for (int i = 0; i < DebVarLBox->count(); ++i) {
         const QString line = DebVarLBox->item(i)->text();
         const qsizetype colon = line.indexOf(u':');
-        DebVarList.Add(colon < 0 ? line : line.left(colon + 1));
+        watches << (colon < 0 ? line : line.left(colon + 1));
     }
+    return watches;
+}
+
+void TDebugF::storeWatches() {
+    // The list is the project's: a watch added or removed is saved with it, and one added and
+    // removed again leaves nothing to save.
+    SetDebugWatches(Watches());
 }
 
 QString TDebugF::FormatWatchValue(const QString& name) const {
@@ -249,7 +260,7 @@ void TDebugF::DebVarBtnClick() {
     }
     if (!line.isEmpty()) {
         DebVarLBox->addItem(line);
-        DebugWatchAdded(line);
+        storeWatches();
     }
     DebugMBox->setFocus();
 }
@@ -257,6 +268,7 @@ void TDebugF::DebVarBtnClick() {
 void TDebugF::DelBarBtnClick() {
     for (int i = DebVarLBox->count() - 1; i >= 0; --i)
         if (DebVarLBox->item(i)->isSelected()) delete DebVarLBox->takeItem(i);
+    storeWatches();
     DebugMBox->setFocus();
 }
 

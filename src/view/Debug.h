@@ -45,6 +45,9 @@ public:
     uint8_t AbortRequested = 0;
     uint8_t ShowHints = 0;
 
+    // The watch list as the project keeps it: each line up to and including its first ":".
+    QStringList Watches() const;
+
     // The watch line of a variable of this run (see the engine's FormatWatchValue).
     QString FormatWatchValue(const QString& name) const;
 
@@ -73,6 +76,7 @@ protected:
 
 private:
     void selectMemo(int start, int length);
+    void storeWatches();
     TIntRun& run_;
     QStringList source_;  // the program lines of the macro that started last
 };

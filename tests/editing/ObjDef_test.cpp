@@ -29,6 +29,7 @@
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
 #include "view/GetBitMap.h"
 #include "view/Image.h"
 #include "view/RadioGroup.h"
@@ -222,6 +223,49 @@ TEST_F(ObjDef, OnlyAChangeStoredByOkMarksTheProject) {
         QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
         EXPECT_TRUE(ProjectChanged) << obj.ObjName.toStdString();
     }
+}
+
+// A project as the user has it: saved, and loaded from its file. OK on every kind of object,
+// with a time table or without one and under a name with blanks, leaves nothing to save; a
+// change typed into the editor does.
+TEST_F(ObjDef, OkWithoutAChangeOnALoadedProjectLeavesNothingToSave) {
+    object("Licht_Flur", "Licht", 'U');
+    object("Wert", "Zahl", 'Z');
+    object("Text", "Zeichen", 'S');
+    object("Ablauf", "Makro", ' ');
+    PPSObj timed = object("Morgens", "Makro", ' ');
+    timed->TimT = QStringList{" ;Täglich;07:00:00;"};
+    // With the type code the program gives a type, as a project saved by it holds.
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        TPSObj& o = *ObjectList.Objects(i);
+        o.ObjTypO = TypeCodeOf(o.Typ, o.OZustInfo);
+    }
+    const QTemporaryDir dir;
+    const QString file = dir.filePath("Haus.SPG");
+    ASSERT_TRUE(SaveProject(file)) << TestPort().BoxTexts().join('|').toStdString();
+    ResetProject();
+    ASSERT_TRUE(LoadProject(file));
+    ASSERT_EQ(ObjectList.Count(), 5);
+    ASSERT_FALSE(ObjectList.Objects(ObjectList.IndexOf("Licht_Flur"))->TimT.has_value());
+    for (int i = 0; i < ObjectList.Count(); ++i) {
+        TPSObj& obj = *ObjectList.Objects(i);
+        SCOPED_TRACE(obj.ObjName.toStdString());
+        const QByteArray before = projectBody();
+        auto editor = open(obj);
+        QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(UnsavedUserEdits());
+        const QByteArray after = projectBody();
+        for (const QByteArray& line : after.split('\n'))
+            EXPECT_TRUE(before.split('\n').contains(line)) << line.toStdString();
+        MarkProjectUnchanged();
+    }
+    auto editor = open(*ObjectList.Objects(ObjectList.IndexOf("Licht_Flur")));
+    editor->ObjBezEdt->setFocus();
+    QTest::keyClicks(editor->ObjBezEdt, " oben");
+    QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
+    EXPECT_TRUE(UnsavedUserEdits());
 }
 
 // A representation of its own survives opening and OK; another type chosen by the user brings

@@ -168,6 +168,59 @@ TEST_F(ProjectEditsTest, AStoreMarksTheProjectOnlyWhenItChangedSomething) {
     EXPECT_FALSE(ProjectChanged);
 }
 
+// A value set back to what it was by the same operation, with no other edit in between, leaves
+// the flag as it was; another edit or a save in between keeps the project marked.
+TEST_F(ProjectEditsTest, AValueSetBackLeavesTheFlagAsItWas) {
+    CreateObject("Lampe");
+    auto flur = std::make_shared<TViewInfo>();
+    flur->Name = "Flur";
+    flur->Color = 0xFFFFFF;
+    ViewList.AddObject("Flur", flur);
+    EinstData.UserPassword[0] = "chef";
+    struct Case {
+        const char* what;
+        std::function<void()> change, back;
+    };
+    const Case cases[] = {
+        {"traced objects", [] { AddDebugEntry("Lampe"); }, [] { DeleteDebugEntry(0); }},
+        {"watches",
+         [] {
+             SetDebugWatches({"Lampe:", "Zahl:"});
+         },
+         [] { SetDebugWatches({"Lampe:"}); }},
+        {"passwords", [] { SetPasswordSlot(1, "gast", 4); }, [] { SetPasswordSlot(1, "", 0); }},
+        {"view colour", [&] { SetViewColor(*flur, 0xFF); }, [&] { SetViewColor(*flur, 0xFFFFFF); }},
+        {"macro times", [] { ReplaceMakroTimeRows({"Täglich;06:30:00;Lampe"}); },
+         [] { ReplaceMakroTimeRows({}); }},
+    };
+    const std::pair<const char*, std::function<void()>> between[] = {
+        {"nothing", [] {}},
+        {"another edit", [&] { SetViewPicture(*flur, "bild.bmp", true); }},
+        {"a save", [] { MarkProjectUnchanged(); }},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < std::size(between); ++i) {
+            SCOPED_TRACE(std::string(c.what) + ", " + between[i].first);
+            SetDebugWatches({"Lampe:"});
+            SetViewPicture(*flur, "", false);
+            MarkProjectUnchanged();
+            observer.seen.clear();
+            c.change();
+            EXPECT_TRUE(ProjectChanged);
+            between[i].second();
+            c.back();
+            EXPECT_EQ(ProjectChanged, i != 0);
+            // The list changed each time: the observers hear of it.
+            EXPECT_GE(observer.seen.size(), 2u);
+        }
+        // Marked before: set back, still marked.
+        MarkProjectChanged();
+        c.change();
+        c.back();
+        EXPECT_TRUE(ProjectChanged) << c.what;
+    }
+}
+
 // The editor's copy carries what the editor offers; the object keeps its identity, its device,
 // where it is placed and what the run holds in it.
 TEST_F(ProjectEditsTest, ApplyingAnObjectEditTakesOnlyTheEditedFields) {

@@ -349,6 +349,22 @@ TEST_F(ActorDialog, TheFourChannelSwitchChangesChannelsByPanelAndRefusesBadNames
     EXPECT_FALSE(channelObject(2).ObjName.isEmpty());
 }
 
+// Another channel's name typed, then a click on the channel's up arrow: the name is refused once
+// and the channel stays.
+TEST_F(ActorDialog, ATakenNameIsRefusedOnceWhenTheChannelArrowIsClicked) {
+    TBinAktorF& f = open(205, "Vier");
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    answerBoxes({});
+    QTest::mouseClick(f.ObjNamEdt, Qt::LeftButton);
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.ObjNamEdt, UnderscoresToBlanks(channelObject(1).ObjName));
+    QTest::mouseClick(f.AktChannelSE, Qt::LeftButton, {}, QPoint(f.AktChannelSE->width() - 6, 4));
+    EXPECT_EQ(boxes(), QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    EXPECT_EQ(f.AktChannelSE->value(), 1);
+}
+
 // The time cell offers the sun's times on its popup menu, and the character code 12 moves on from
 // the value list as Tab does.
 TEST_F(ActorDialog, TheTimeCellsPopupGivesTheSunsTimesAndCode12MovesOn) {

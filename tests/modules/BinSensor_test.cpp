@@ -543,6 +543,43 @@ TEST_F(SenderDialog, EditingTheMacroKeepsEntriesNotYetStored) {
     EXPECT_EQ(channelObject(0).OBez, "Vom Editor");
 }
 
+// A taken name typed into channel 2, then a click on row 1: the refusal is told once, and the
+// grid keeps showing the channel that stays.
+TEST_F(SenderDialog, ATakenNameIsRefusedOnceAndTheGridStaysOnItsChannel) {
+    TBinSensorF& f = open(404);
+    ASSERT_GE(f.GridRows(), 3);
+    f.activateWindow();
+    QApplication::setActiveWindow(&f);
+    const auto clickRow = [&f](int row) {
+        const QRect cell = f.SteGrid->visualRect(f.SteGrid->model()->index(row - 1, 1));
+        QTest::mouseClick(f.SteGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    clickRow(2);
+    ASSERT_EQ(f.CurrentChannel(), 1);
+    answerBoxes({});
+    QTest::mouseClick(f.ObjNamEdt, Qt::LeftButton);
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.ObjNamEdt, UnderscoresToBlanks(channelObject(0).ObjName));
+    clickRow(1);
+    EXPECT_EQ(boxes(), QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    EXPECT_EQ(f.SteGrid->currentRow(), 1);
+    QList<int> selectedRows;
+    for (const QModelIndex& i : f.SteGrid->selectionModel()->selectedIndexes())
+        selectedRows << i.row();
+    EXPECT_EQ(selectedRows, QList<int>{1});
+    // Each refused click tells it once more; a free name lets the next click through.
+    clickRow(1);
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(f.CurrentChannel(), 1);
+    QTest::mouseClick(f.ObjNamEdt, Qt::LeftButton);
+    QTest::keyClick(f.ObjNamEdt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.ObjNamEdt, "Frei");
+    clickRow(1);
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(f.CurrentChannel(), 0);
+}
+
 // Renames typed as a user does (a click on the channel's row, the name typed, Tab) across three
 // channels of one dialog, closed with a click: the macro line names all three channels, and the
 // list rows, devices and program lines follow the renames as one edit.

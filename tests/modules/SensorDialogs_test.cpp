@@ -339,6 +339,54 @@ TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
         }
 }
 
+// A taken name typed into a sensor dialog, then one click on "&Schließen": the click leaves the
+// name field, whose refusal is told once; the click then stops, and the dialog stays open.
+TEST_F(SensorDialogTest, ARefusedNameIsToldOncePerClick) {
+    struct Case {
+        int16_t code;
+        std::function<std::pair<QDialog*, QLineEdit*>(const PPSModul&)> open;
+    };
+    const auto sensor = [](auto* form, const PPSModul& m, int16_t code) {
+        form->SetModule(m);
+        form->SetupForType(false, code);
+        return std::pair<QDialog*, QLineEdit*>(form, form->ObjNamEdt);
+    };
+    const Case cases[] = {
+        {551, [&](const PPSModul& m) { return sensor(new TAnalogSensorF, m, 551); }},
+        {553, [&](const PPSModul& m) { return sensor(new TBin2SensorF, m, 553); }},
+        {565, [&](const PPSModul& m) { return sensor(new TKWDFITF, m, 565); }},
+        {707,
+         [](const PPSModul& m) {
+             auto* form = new TMTX90ModulF;
+             form->SetModule(m);
+             form->Setup(false);
+             return std::pair<QDialog*, QLineEdit*>(form, form->Pages[0].ObjNamEdt);
+         }},
+    };
+    module(553, "Keller");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const PPSModul m = module(c.code, QStringLiteral("Sensor%1").arg(++n));
+        const auto [dialog, name] = c.open(m);
+        std::unique_ptr<QDialog> form(dialog);
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        answerBoxes({});
+        QTest::mouseClick(name, Qt::LeftButton);
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, "Keller");
+        QTest::mouseClick(form->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+        EXPECT_EQ(boxes(), QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
+        EXPECT_TRUE(form->isVisible());
+        // The next click is told again.
+        QTest::mouseClick(form->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+        EXPECT_EQ(boxes().size(), 2);
+        EXPECT_TRUE(form->isVisible());
+    }
+}
+
 TEST_F(SensorDialogTest, ALanUnitBeyondTheListIsKept) {
     const PPSModul m = module(554, "Rauch");
     m->Devices[0]->DAdr.Type = 1020;

@@ -821,6 +821,67 @@ TEST_F(Settings, TracedObjectsFollowTheButtons) {
     EXPECT_EQ(items(w->Objects->DebugLBox), QStringList({"Licht"}));
 }
 
+// Edits of the settings window that the user takes back leave nothing to save in a project
+// loaded from its file; the same edit left standing does.
+TEST_F(Settings, AnEditTakenBackLeavesNothingToSave) {
+    auto flur = std::make_shared<TViewInfo>();
+    flur->Name = "Flur";
+    flur->Color = 0xFFFFFF;
+    ViewList.AddObject("Flur", flur);
+    object("Licht_Garten");
+    const QString file = DataDir + "Haus.SPG";
+    ASSERT_TRUE(SaveProject(file));
+    const auto click = [](QListWidget* list, int row) {
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    };
+    const auto traceAdd = [&](TEinstellF& w) {
+        w.PageControl1->setCurrentWidget(w.Objects);
+        click(w.Objects->ObjLB, 0);
+        QTest::mouseClick(w.Objects->ToDebugBoxBtn, Qt::LeftButton);
+    };
+    const auto recolour = [&](TEinstellF& w, int32_t colour) {
+        w.PageControl1->setCurrentWidget(w.ViewPage);
+        click(w.ViewPage->AnsichtLB, 0);
+        w.ViewPage->ChooseColor = [colour](int32_t) { return std::optional<int32_t>(colour); };
+        QTest::mouseClick(w.ViewPage->BKColorBtn, Qt::LeftButton);
+    };
+    const struct {
+        const char* name;
+        std::function<void(TEinstellF&)> edit;
+        bool marks;
+    } cases[] = {
+        {"traced object added and removed",
+         [&](TEinstellF& w) {
+             traceAdd(w);
+             ASSERT_EQ(w.Objects->DebugLBox->count(), 1);
+             click(w.Objects->DebugLBox, 0);
+             QTest::mouseClick(w.Objects->DeleteDebugEntryBtn, Qt::LeftButton);
+         },
+         false},
+        {"view colour changed and changed back",
+         [&](TEinstellF& w) {
+             recolour(w, 0x0000FF);
+             recolour(w, 0xFFFFFF);
+         },
+         false},
+        {"traced object added", traceAdd, true},
+        {"view colour changed", [&](TEinstellF& w) { recolour(w, 0x0000FF); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->hide();
+        ResetProject();
+        ASSERT_TRUE(LoadProject(file));
+        ASSERT_FALSE(UnsavedUserEdits());
+        show();
+        c.edit(*w);
+        EXPECT_EQ(UnsavedUserEdits(), c.marks);
+        w->ViewPage->ChooseColor = nullptr;
+    }
+}
+
 TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
     auto v = std::make_shared<TViewInfo>();
     v->Name = "Flur";

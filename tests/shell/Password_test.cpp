@@ -148,6 +148,52 @@ TEST_F(Passwords, OnlyAChangedSlotMarksTheProject) {
     EXPECT_FALSE(ProjectChanged);
 }
 
+// Slots edited in the dialog as the user does, in a project loaded from its file: a box ticked,
+// another slot shown and the box unticked again leaves nothing to save; left ticked it does.
+TEST_F(Passwords, ASlotEditedBackLeavesNothingToSave) {
+    EinstData.UserPassword[0] = "chef";
+    EinstData.UserMask[0] = int(Rights::SettingsWindows);
+    EinstData.UserPassword[1] = "gast";
+    const QString file = DataDir + "Haus.SPG";
+    ASSERT_TRUE(SaveProject(file));
+    const auto slot = [](TSecurityF& s, Qt::Key key) { QTest::keyClick(s.PWBox, key); };
+    const struct {
+        const char* name;
+        std::function<void(TSecurityF&)> edit;
+        bool marks;
+    } cases[] = {
+        {"ticked, other slot, unticked",
+         [&](TSecurityF& s) {
+             slot(s, Qt::Key_Down);
+             QTest::mouseClick(s.TimeTablesCB, Qt::LeftButton);
+             slot(s, Qt::Key_Down);
+             slot(s, Qt::Key_Up);
+             EXPECT_TRUE(s.TimeTablesCB->isChecked());
+             QTest::mouseClick(s.TimeTablesCB, Qt::LeftButton);
+         },
+         false},
+        {"ticked, other slot",
+         [&](TSecurityF& s) {
+             slot(s, Qt::Key_Down);
+             QTest::mouseClick(s.TimeTablesCB, Qt::LeftButton);
+             slot(s, Qt::Key_Down);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetProject();
+        ASSERT_TRUE(LoadProject(file));
+        ASSERT_EQ(EinstData.UserPassword[1], "gast");
+        ASSERT_FALSE(UnsavedUserEdits());
+        TSecurityF s;
+        s.show();
+        c.edit(s);
+        QTest::mouseClick(s.OKBtn, Qt::LeftButton);
+        EXPECT_EQ(UnsavedUserEdits(), c.marks);
+    }
+}
+
 TEST_F(Passwords, ASavedProjectOpensLockedUntilThePasswordIsGiven) {
     EinstData.UserPassword[0] = "chef";
     EinstData.UserMask[0] = Rights::SettingsWindows | Rights::TimeTables;

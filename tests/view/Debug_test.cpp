@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -16,6 +17,9 @@
 #include "engine/EngineReset.h"
 #include "link/LinkTestSupport.h"
 #include "model/ModelReset.h"
+#include "model/ProjectEdits.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectMaint.h"
 #include "view/Debug.h"
 #include "view/Extwin1.h"
 #include "engine/IntRunEngine.h"
@@ -106,6 +110,15 @@ protected:
         int32_t i = 0;
         engine.Macros->GetVarValue(SymbolTable.IndexOf("ZAEHLER.ZAEHLER"), r, i);
         return r;
+    }
+
+    // The project saved to `file` and loaded from it, as the user opens it: nothing to save.
+    void saveAndLoad(const QString& file) {
+        ASSERT_TRUE(SaveProject(file));
+        ResetProject();
+        ASSERT_TRUE(LoadProject(file));
+        ASSERT_FALSE(UnsavedUserEdits());
+        macro = ObjectList.Objects(ObjectList.IndexOf("Schritte")).Get();
     }
 
     TSteppedClock clock{EncodeDate(2024, 3, 1) + EncodeTime(9, 0, 1)};
@@ -216,6 +229,60 @@ TEST_F(DebuggerWindow, WatchesComeFromTheCaretOrTheInputBox) {
     EXPECT_EQ(TestPort().TextRequests[0].prompt, "Variable:");
     EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Variable nicht vorhanden"});
     EXPECT_TRUE(ProjectChanged);
+}
+
+// The watch list is the project's: a watch removed in a run is saved once the user is asked, and
+// a list left as it was, or a watch added and removed again, leaves nothing to save.
+TEST_F(DebuggerWindow, AWatchRemovedInARunIsAskedToSaveAndStaysRemoved) {
+    const QTemporaryDir dir;
+    const QString file = dir.filePath("Haus.SPG");
+    DebVarList.Add("Zaehler:");
+    DebVarList.Add("Schritte:");
+    saveAndLoad(file);
+    start();
+    TDebuggerScript script({
+        [](TDebugF& d) {
+            d.DebVarLBox->item(0)->setSelected(true);
+            click(d.DelBarBtn);
+            click(d.RunBtn);
+        },
+    });
+    runMacro();
+    engine.Control->StopExecution();
+    EXPECT_TRUE(UnsavedUserEdits());
+    saveAndLoad(file);
+    EXPECT_EQ(DebVarList.Keys(), QStringList{"Schritte:"});
+}
+
+TEST_F(DebuggerWindow, AWatchListLeftAsItWasLeavesNothingToSave) {
+    const std::pair<const char*, TDebuggerScript::Step> cases[] = {
+        {"stepped only", [](TDebugF& d) { click(d.StepBtn); }},
+        {"added and removed",
+         [](TDebugF& d) {
+             caretTo(d, 0, 4);  // inside "Zaehler"
+             click(d.DebVarBtn);
+             ASSERT_EQ(d.DebVarLBox->count(), 2);
+             d.DebVarLBox->item(1)->setSelected(true);
+             click(d.DelBarBtn);
+             click(d.RunBtn);
+         }},
+    };
+    const QTemporaryDir dir;
+    // Once with the ":" the window adds, once as an older project keeps a typed name.
+    for (const char* watch : {"Schritte:", "Schritte"}) {
+        for (const auto& [name, step] : cases) {
+            SCOPED_TRACE(std::string(watch) + ", " + name);
+            DebVarList.Clear();
+            DebVarList.Add(watch);
+            saveAndLoad(dir.filePath("Haus.SPG"));
+            start();
+            TDebuggerScript script({step, [](TDebugF& d) { click(d.RunBtn); }});
+            runMacro();
+            engine.Control->StopExecution();
+            EXPECT_FALSE(ProjectChanged);
+            EXPECT_FALSE(UnsavedUserEdits());
+        }
+    }
 }
 
 }  // namespace
