@@ -215,7 +215,7 @@ TEST_F(DebuggerWindow, WatchesComeFromTheCaretOrTheInputBox) {
     EXPECT_EQ(TestPort().TextRequests[0].caption, "Eingabe");
     EXPECT_EQ(TestPort().TextRequests[0].prompt, "Variable:");
     EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Variable nicht vorhanden"});
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 
 }  // namespace
