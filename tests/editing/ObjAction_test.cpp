@@ -9,6 +9,7 @@
 #include "StatementFixture.h"
 #include "editing/ObjAction.h"
 #include "editing/StatementText.h"
+#include "model/ProjectEdits.h"
 #include "view/ClockInpE.h"
 
 namespace {

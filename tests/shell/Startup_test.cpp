@@ -260,6 +260,7 @@ TEST(ProgramStart, CommandLineSwitches) {
 }  // namespace
 
 #include "model/SimpleClient.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "engine/EngineReset.h"
 #include "link/LinkTestSupport.h"
 #include "model/ModelReset.h"
+#include "model/ProjectEdits.h"
 #include "view/Debug.h"
 #include "view/Extwin1.h"
 #include "engine/IntRunEngine.h"
