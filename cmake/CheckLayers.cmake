@@ -11,8 +11,9 @@
 #   listed <layer>...    the layers held to their lists
 #   <layer> <header>     a header of a guarded layer that every file of the layer may include
 #   <file> <header>      the same for one file (its path under the source folder)
-#   unnamed <name>...    functions no file of a listed layer may name outside a comment: what
-#                        only the lower layers' own units may call (the model's project marks)
+#   unnamed <name>...    names no file may use outside a comment or a string, except in the
+#                        layers a "namer" line gives: the project's modified flag and its marks
+#   namer <layer>...     the layers whose own units may use the unnamed names
 # An entry that no file uses is a fault too: the list stays what the code needs.
 # A list holds only if nothing hands on past it: a header on a layer's list may include of the
 # guarded layers only headers on the same list, and a header of a listed layer may include only
@@ -33,6 +34,40 @@ if(NOT IS_DIRECTORY "${root}")
   message(FATAL_ERROR "layer check: no source folder given")
 endif()
 
+# The code of a source without its comments, strings and character constants, one line per line,
+# with nothing left that a CMake list would split or group at (";", "[", "]"). Strings go first,
+# so that a "//" inside one starts no comment; a block comment may span lines.
+function(stripCode out text)
+  string(REPLACE ";" " " text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REGEX REPLACE "\\\\." "" text "${text}")
+  string(REGEX REPLACE "\"[^\"\n]*\"" "\"\"" text "${text}")
+  string(REGEX REPLACE "'[^'\n]*'" "''" text "${text}")
+  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  # A block comment's lines are emptied, its line breaks kept.
+  set(kept "")
+  while(text MATCHES "/\\*")
+    string(FIND "${text}" "/*" open)
+    string(SUBSTRING "${text}" 0 ${open} before)
+    math(EXPR afterOpen "${open} + 2")
+    string(SUBSTRING "${text}" ${afterOpen} -1 rest)
+    string(FIND "${rest}" "*/" close)
+    if(close EQUAL -1)
+      set(comment "${rest}")
+      set(rest "")
+    else()
+      string(SUBSTRING "${rest}" 0 ${close} comment)
+      math(EXPR afterClose "${close} + 2")
+      string(SUBSTRING "${rest}" ${afterClose} -1 rest)
+    endif()
+    string(REGEX REPLACE "[^\n]" "" breaks "${comment}")
+    string(APPEND kept "${before}${breaks}")
+    set(text "${rest}")
+  endwhile()
+  set(${out} "${kept}${text}" PARENT_SCOPE)
+endfunction()
+
 string(REPLACE "|" ";" rules "${LAYERS}")
 set(names "")
 foreach(rule ${rules})
@@ -50,6 +85,7 @@ set(guarded "")
 set(listed "")
 set(entries "")
 set(unnamed "")
+set(namers "")
 if(NOT FACES STREQUAL "")
   file(STRINGS "${FACES}" faceLines)
   foreach(line ${faceLines})
@@ -66,6 +102,8 @@ if(NOT FACES STREQUAL "")
       list(APPEND listed ${words})
     elseif(first STREQUAL "unnamed")
       list(APPEND unnamed ${words})
+    elseif(first STREQUAL "namer")
+      list(APPEND namers ${words})
     else()
       foreach(header ${words})
         list(APPEND entries "${first}=${header}")
@@ -122,21 +160,23 @@ foreach(rule ${rules})
         endif()
       endif()
     endforeach()
-    # A name the listed layers may not use: a call written in a window file is refused whatever
-    # header brought the declaration.
-    list(FIND listed "${name}" isListed)
-    if(isListed GREATER -1 AND NOT unnamed STREQUAL "")
+    # A name only its owners may use: a use written anywhere else is refused whatever header
+    # brought the declaration, in a window, the transport or the engine alike.
+    list(FIND namers "${name}" isNamer)
+    if(isNamer EQUAL -1 AND NOT unnamed STREQUAL "")
       list(JOIN unnamed "|" unnamedAlternatives)
       set(namePattern "(^|[^A-Za-z0-9_])(${unnamedAlternatives})([^A-Za-z0-9_]|$)")
-      file(STRINGS "${source}" named REGEX "${namePattern}")
-      foreach(line ${named})
-        string(REGEX REPLACE "//.*$" "" code "${line}")
-        if(code MATCHES "${namePattern}")
-          string(APPEND faults
-                 "${shown}: calls ${CMAKE_MATCH_2}; not for windows\n")
-          math(EXPR count "${count} + 1")
-        endif()
-      endforeach()
+      file(READ "${source}" text)
+      if(text MATCHES "${namePattern}")
+        stripCode(code "${text}")
+        string(REPLACE "\n" ";" codeLines "${code}")
+        foreach(codeLine ${codeLines})
+          if(codeLine MATCHES "${namePattern}")
+            string(APPEND faults "${shown}: names ${CMAKE_MATCH_2}; only the model marks\n")
+            math(EXPR count "${count} + 1")
+          endif()
+        endforeach()
+      endif()
     endif()
   endforeach()
 endforeach()

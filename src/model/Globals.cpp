@@ -18,7 +18,6 @@ TLineTable LineTable;
 TStrings DebVarList;
 QStringList DebugEntries;
 
-bool ProjectChanged = false;
 bool ExecRunning = false;
 bool ExecStopped = false;
 uint32_t UserRights = 0;

@@ -68,7 +68,6 @@ extern QStringList DebugEntries;
 // `MessageList` and its lock belong to the message log.
 
 // Project and run state -------------------------------------------------------------------------
-extern bool ProjectChanged;  // unsaved changes; written only by model/ProjectEdits
 extern bool ExecRunning;     // a run is active
 extern bool ExecStopped;     // the run is stopped or paused
 extern uint32_t UserRights;  // active protection mask

@@ -1,5 +1,5 @@
-// The project's edits and its modified flag: the one place that writes `ProjectChanged`, the
-// edits the windows hand over, and the list of observers told of each.
+// The project's edits and its modified flag: the one place that holds the flag, the edits the
+// windows hand over, and the list of observers told of each.
 #include "model/ProjectEdits.h"
 
 #include <QVarLengthArray>
@@ -13,6 +13,9 @@
 #include "model/Settings.h"
 
 namespace {
+// Unsaved changes. No other unit reaches the flag: it is read through `ProjectIsChanged`, and the
+// layer check refuses its name and its marks outside the model.
+bool ProjectChanged = false;
 std::vector<TProjectObserver*> projectObservers;
 // A new project holds only what it was made with: nothing in it is the user's work yet.
 bool untouchedNew = false;
@@ -196,6 +199,19 @@ void MarkProjectUnchanged() {
 void ProjectMadeNew() {
     untouchedNew = ProjectChanged;
     ++markCount;
+}
+
+bool ProjectIsChanged() {
+    return ProjectChanged;
+}
+
+void NoProjectOpen() {
+    ProjectFile.clear();
+    MarkProjectUnchanged();
+}
+
+void StartUpFinished() {
+    MarkProjectUnchanged();
 }
 
 bool UnsavedUserEdits() {
@@ -443,10 +459,6 @@ void DeletePictureEntry(int index) {
     const QString name = PictureDefList.Strings(index);
     PictureDefList.Delete(index);
     noteEdit(TProjectEdit::Changed, name);
-}
-
-void ProjectAsOpened() {
-    MarkProjectUnchanged();
 }
 
 std::shared_ptr<TViewInfo> AddView(const QString& name) {

@@ -1,6 +1,7 @@
 // The one way the windows change the project: applying an object edit, renaming and deleting
-// objects, views and modules, marking the project changed or saved. Only this unit writes
-// `ProjectChanged`, and every edit is told to the observers through one port.
+// objects, views and modules, marking the project changed or saved. Only this unit holds the
+// modified flag (read through `ProjectIsChanged`), and every edit is told to the observers
+// through one port.
 #pragma once
 
 #include <QString>
@@ -56,6 +57,13 @@ void RestoreProjectChanged(bool changed);
 // edit there is nothing of the user's to lose.
 void ProjectMadeNew();
 
+// The project has unsaved changes (a new project with its defaults counts).
+bool ProjectIsChanged();
+// The program starts without a project file, and nothing is left to save.
+void NoProjectOpen();
+// What the start-up made (the last project loaded, or a new one with its defaults) is the project
+// as opened: nothing is left to save.
+void StartUpFinished();
 // The project holds edits of the user's that are not saved: changed, and not a new project as it
 // was made. Asking whether to save before it is left makes sense only then.
 bool UnsavedUserEdits();
@@ -107,8 +115,6 @@ void ChangePictureEntry(TStrObj& entry, const QString& text);
 // A user's own entry added under `name`, and the entry at `index` taken out.
 void AddPictureEntry(const QString& name, const std::shared_ptr<TStrObj>& entry);
 void DeletePictureEntry(int index);
-// What the program holds at its start is the project as saved, or none: nothing to save.
-void ProjectAsOpened();
 // The module freed with its devices and objects and its row removed, found by identity: a name
 // shared by two modules must not free the other one.
 void DeleteModule(const PPSModul& module);

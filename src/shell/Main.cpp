@@ -352,8 +352,7 @@ void TMainF::FormCreate() {
     ESInfo.CONTID = 0;
     ESInfo.COMNAM.clear();
     MailData = TMailData();
-    ProjectFile.clear();
-    ProjectAsOpened();
+    NoProjectOpen();
     for (int i = 0; i < 4; ++i) {
         if (i > 0) EinstData.UserPassword[i].clear();
         EinstData.UserMask[i] = 0;
@@ -537,7 +536,7 @@ void TMainF::StartUp() {
     MenHdw->setEnabled(true);
     // 17. and 18. The main window on top when set; the project unchanged.
     if (EinstData.MAINF) setStayOnTop(true);
-    ProjectAsOpened();
+    StartUpFinished();
     // 19. Protection of the master password.
     if (!EinstData.UserPassword[0].isEmpty()) {
         UserRights = static_cast<uint32_t>(EinstData.UserMask[0]);

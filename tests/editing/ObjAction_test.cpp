@@ -9,6 +9,7 @@
 #include "StatementFixture.h"
 #include "editing/ObjAction.h"
 #include "editing/StatementText.h"
+#include "model/ProjectEdits.h"
 #include "view/ClockInpE.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(ObjActionTest, EveryKindBuildsACompilingStatementThatReopensUnchanged) {
         drive(d, c);
         EXPECT_EQ(d.result(), QDialog::Accepted);
         ASSERT_EQ(d.Statement, QString::fromUtf8(c.statement));
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         EXPECT_EQ(compileStatement(d.Statement), 0);
 
         TObjActionF again;

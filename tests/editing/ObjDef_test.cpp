@@ -215,13 +215,13 @@ TEST_F(ObjDef, OnlyAChangeStoredByOkMarksTheProject) {
             leave(*editor);
             EXPECT_FALSE(editor->isVisible());
             EXPECT_EQ(projectBody(), before);
-            EXPECT_FALSE(ProjectChanged);
+            EXPECT_FALSE(ProjectIsChanged());
         }
         MarkProjectUnchanged();
         auto editor = open(obj);
         editor->ObjBezEdt->setText("anders");
         QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
-        EXPECT_TRUE(ProjectChanged) << obj.ObjName.toStdString();
+        EXPECT_TRUE(ProjectIsChanged()) << obj.ObjName.toStdString();
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(ObjDef, OkWithoutAChangeOnALoadedProjectLeavesNothingToSave) {
         auto editor = open(obj);
         QTest::mouseClick(editor->OKBtn, Qt::LeftButton);
         EXPECT_FALSE(editor->isVisible());
-        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(ProjectIsChanged());
         EXPECT_FALSE(UnsavedUserEdits());
         const QByteArray after = projectBody();
         for (const QByteArray& line : after.split('\n'))

@@ -69,7 +69,7 @@ TEST_F(ItemsTest, CreatedObjectCarriesItsDefaults) {
     EXPECT_FALSE(o.TimT.has_value());
     EXPECT_TRUE(o.Pgm.isEmpty() && o.Plan.isEmpty() && o.Code.isEmpty());
     EXPECT_TRUE(o.DevHandle.IsNil() && o.MainObjHandle.IsNil());
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_TRUE(boxes().isEmpty());
 
     TPSObj fresh;
@@ -138,7 +138,7 @@ TEST_F(ItemsTest, RefusalChangesNothing) {
     CreateObject("Lampe");
     MarkProjectUnchanged();
     EXPECT_TRUE(CreateObject("lampe").IsNil());
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_EQ(ObjectList.Count(), 1);
 }
 

@@ -75,14 +75,14 @@ TEST_F(ProjectEditsTest, EachEditMarksTheProjectAndIsTold) {
         MarkProjectUnchanged();
         observer.seen.clear();
         c.edit();
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         ASSERT_EQ(observer.seen.size(), 1u);
         EXPECT_EQ(observer.seen[0].first, c.told);
         EXPECT_EQ(observer.seen[0].second, c.name);
     }
     observer.seen.clear();
     MarkProjectUnchanged();
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     ASSERT_EQ(observer.seen.size(), 1u);
     EXPECT_EQ(observer.seen[0].first, TProjectEdit::Unchanged);
 
@@ -92,7 +92,7 @@ TEST_F(ProjectEditsTest, EachEditMarksTheProjectAndIsTold) {
     MarkProjectChanged();
     AddProjectObserver(&observer);
     RestoreProjectChanged(false);
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_TRUE(observer.seen.empty());
 }
 
@@ -148,10 +148,10 @@ TEST_F(ProjectEditsTest, AStoreMarksTheProjectOnlyWhenItChangedSomething) {
         MarkProjectUnchanged();
         observer.seen.clear();
         c.same();
-        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(ProjectIsChanged());
         EXPECT_TRUE(observer.seen.empty());
         c.changed();
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         ASSERT_EQ(observer.seen.size(), 1u);
         EXPECT_EQ(observer.seen[0].first, c.told);
         EXPECT_EQ(observer.seen[0].second, c.name);
@@ -165,7 +165,7 @@ TEST_F(ProjectEditsTest, AStoreMarksTheProjectOnlyWhenItChangedSomething) {
     MarkProjectUnchanged();
     SetPasswordSlot(1, "gast", 1);
     ClearPasswords();
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 }
 
 // A value set back to what it was by the same operation, with no other edit in between, leaves
@@ -206,10 +206,10 @@ TEST_F(ProjectEditsTest, AValueSetBackLeavesTheFlagAsItWas) {
             MarkProjectUnchanged();
             observer.seen.clear();
             c.change();
-            EXPECT_TRUE(ProjectChanged);
+            EXPECT_TRUE(ProjectIsChanged());
             between[i].second();
             c.back();
-            EXPECT_EQ(ProjectChanged, i != 0);
+            EXPECT_EQ(ProjectIsChanged(), i != 0);
             // The list changed each time: the observers hear of it.
             EXPECT_GE(observer.seen.size(), 2u);
         }
@@ -217,7 +217,7 @@ TEST_F(ProjectEditsTest, AValueSetBackLeavesTheFlagAsItWas) {
         MarkProjectChanged();
         c.change();
         c.back();
-        EXPECT_TRUE(ProjectChanged) << c.what;
+        EXPECT_TRUE(ProjectIsChanged()) << c.what;
     }
 }
 
@@ -412,7 +412,7 @@ TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
 
     TModuleEdit edit(module);
     EXPECT_FALSE(ApplyModuleEdit(edit));
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_TRUE(observer.seen.empty());
 
     TDevice& d = *edit.Copy()->Devices[0];
@@ -428,10 +428,10 @@ TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
     lamp->Pgm = {"-Lampe:=1"};
     EXPECT_EQ(lamp->OBez, "Lampe");
     EXPECT_EQ(module->MName, "Schalter");
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 
     EXPECT_TRUE(ApplyModuleEdit(edit));
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_EQ(lamp->ObjName, "Licht");
     EXPECT_EQ(lamp->OBez, "Stehlampe");
     EXPECT_EQ(lamp->Pgm, QStringList{"-Licht:=1"});  // the rename reached the macro
@@ -450,7 +450,7 @@ TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
     MarkProjectUnchanged();
     observer.seen.clear();
     EXPECT_FALSE(ApplyModuleEdit(edit));
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_TRUE(observer.seen.empty());
 }
 

@@ -239,7 +239,7 @@ TEST_F(ProjectFileTest, FixtureSurvivesSaveAndLoadInBothForms) {
     const QByteArray reference = body(BuildProjectBytes(0xB5));
     ASSERT_TRUE(SaveProject(path("Haus.SPG")));
     const QByteArray saved = readProjectBytes(path("Haus.SPG"));
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 
     struct Form {
         const char* name;
@@ -254,7 +254,7 @@ TEST_F(ProjectFileTest, FixtureSurvivesSaveAndLoadInBothForms) {
         writeBytes(path("Form.SPG"), form.bytes);
         ASSERT_TRUE(LoadProject(path("Form.SPG")));
         EXPECT_TRUE(errors().isEmpty()) << errors().join("|").toStdString();
-        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(ProjectIsChanged());
         // Written again with the same key, the loaded model gives the same file.
         EXPECT_EQ(body(BuildProjectBytes(0xB5)), reference);
     }
@@ -505,7 +505,7 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
         if (!c.message.isEmpty()) {
             EXPECT_EQ(last, c.message);
         }
-        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(ProjectIsChanged());
         // NewProject was cancelled: the partial project is kept, but not under the file's name,
         // so saving it cannot overwrite the damaged original.
         EXPECT_EQ(ProjectFile, "NEU.SPG");
@@ -594,7 +594,7 @@ TEST_F(ProjectFileTest, SavingKeepsThePreviousFileAsBackup) {
     MarkProjectChanged();
     EXPECT_FALSE(SaveProject("  "));
     EXPECT_FALSE(SaveProject(path("nowhere/x.SPG")));
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_EQ(errors(),
               (QStringList{"Ungültiger Name",
                            "Fehlerhafter Verzeichnis- oder Dateiname: \r" + path("nowhere/x.SPG") +
@@ -637,7 +637,7 @@ TEST_F(ProjectFileTest, SaveAsAndChooseProject) {
     MarkProjectChanged();
     ASSERT_TRUE(ChooseProject());
     EXPECT_EQ(ProjectFile, path("Gewaehlt.SPG"));
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     TestPort().AnswerFile = {};  // Cancel
     EXPECT_FALSE(ChooseProject());
     EXPECT_FALSE(SaveProjectAs());

@@ -94,7 +94,7 @@ TEST_F(ProjectMaintTest, NewProjectAndDefaultObject) {
         EXPECT_EQ(uhr.ACode, 2);
         EXPECT_EQ(uhr.OBSInpRG, 2);
         EXPECT_EQ(uhr.InternObj, 2);
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         EXPECT_TRUE(EinstData.UserPassword[0].isEmpty());
         EXPECT_EQ(UserRights, 0u);
     }
@@ -128,7 +128,7 @@ TEST_F(ProjectMaintTest, ClearingFreesEveryItemAndEndsWithStaleKeys) {
     EXPECT_TRUE(ViewList.IsEmpty());
     EXPECT_TRUE(AnwSimList.IsEmpty() && MakroTimeList.IsEmpty() && DebVarList.IsEmpty());
     EXPECT_TRUE(DebugEntries.isEmpty());
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_FALSE(o.Alive());
     EXPECT_FALSE(d.Alive());
     EXPECT_FALSE(loose.Alive());
@@ -471,7 +471,7 @@ TEST_F(ProjectMaintTest, AClientsRequestIsToldToTheObservers) {
 
     MarkProjectUnchanged();
     EXPECT_TRUE(tells("*DELETEOBJECT", "Licht_Bad"));
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     RemoveProjectObserver(&observer);
 }
 

@@ -75,7 +75,7 @@ TEST_F(StartupDefsTest, PresenceSimulationObjectIsCreatedOnce) {
     EXPECT_EQ(o.ObjTypO, 1);
     EXPECT_EQ(o.ACode, 0);
     EXPECT_EQ(o.InternObj, 1);
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 
     const PPSObj first = AnwSimObject;
     AnwSimObject = PPSObj();
@@ -94,7 +94,7 @@ TEST_F(StartupDefsTest, ExistingPresenceSimulationObjectIsKept) {
     EXPECT_EQ(AnwSimObject, mine);
     EXPECT_EQ(ObjectList.Count(), 1);
     EXPECT_EQ(mine->Typ, "Licht");
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 }
 
 }  // namespace

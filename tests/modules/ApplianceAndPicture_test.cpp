@@ -194,7 +194,7 @@ TEST_F(ApplianceTest, ATypeMakesAnUnboundModuleAndTheTypeIsRegisteredOnce) {
     EXPECT_EQ(obj.OTypInfo, "Klimagerät;1Z:aus;1V:B0;2Z:an;2V:B1");
     EXPECT_EQ(obj.OZustInfo, "Klimagerät;1B:RUB_BSHAirC_ka;2B:RUB_BSHAirC_ke;OZ:1");
     EXPECT_EQ(obj.OSysVars, "vars31001");
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_FALSE(form.ServiceBtn->isEnabled());
 
     // A second module of the type: the proposal counts on, the type is not added again.
@@ -249,7 +249,7 @@ TEST_F(ApplianceTest, ActiveAppliancesArriveAfterTheNoticeAndBindToOneModule) {
     QTest::mouseClick(form.TransIDBtn, Qt::LeftButton);
     EXPECT_EQ(klima->SerNo, "4711");
     EXPECT_EQ(klima->MIDSTR, "airconditionEHS.BSH_AirConditioner.4711");
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_TRUE(form.ServiceBtn->isEnabled());
     // Now bound: selecting it again refuses a new module for it.
     form.LBClick();
@@ -257,7 +257,7 @@ TEST_F(ApplianceTest, ActiveAppliancesArriveAfterTheNoticeAndBindToOneModule) {
     // Binding it to the same id again changes nothing to save.
     MarkProjectUnchanged();
     QTest::mouseClick(form.TransIDBtn, Qt::LeftButton);
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     QTest::mouseClick(form.ServiceBtn, Qt::LeftButton);
     EXPECT_EQ(server.calls.last(), "OpenServiceWindow 31001 airconditionEHS.BSH_AirConditioner.4711");
 

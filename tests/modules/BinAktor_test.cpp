@@ -193,7 +193,7 @@ TEST_F(ActorDialog, ASwitchActorStoresItsChannelOnClose) {
     EXPECT_EQ(*o.TimT, QStringList{"an;Montag;06:30:00;00:10:00"});
     EXPECT_EQ(module->MName, "Flur Licht");  // no module name field: the object's name
     EXPECT_GE(ObjectList.IndexOf("Flur_Licht"), 0);
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 
 // An address that does not read (half typed, or emptied by a wrong key over a selection) is not
@@ -241,7 +241,7 @@ TEST_F(ActorDialog, AnUnreadableAddressKeepsTheDialogOpenAndStoresNothing) {
             EXPECT_EQ(d.DOrt, "");
             EXPECT_TRUE(SameDeviceAddress(d.DAdr, before));
             EXPECT_EQ(d.DAdr.Count, before.Count);
-            EXPECT_FALSE(ProjectChanged);
+            EXPECT_FALSE(ProjectIsChanged());
         }
     }
 
@@ -506,7 +506,7 @@ TEST_F(ActorDialog, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
         EXPECT_EQ(channelDevice(1).DOrt, "Küche");
         EXPECT_EQ(channelObject(1).ObjName, way[0] == 'c' ? "Licht_Bad" : "Licht_Flur");
         EXPECT_EQ(module->MName, QStringLiteral("Vierfach %1").arg(way));
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         EXPECT_TRUE(boxes().isEmpty());
     }
 }
@@ -646,7 +646,7 @@ TEST_F(ActorDialog, ThreeChannelsPassTheirNamesRoundWithTheModulesRenameInOneClo
     EXPECT_TRUE(ModuleList.Objects(ModuleList.IndexOf("Keller")) == module);
     EXPECT_EQ(alarm->Pgm,
               QStringList{QString("-%1:=1; %2:=2; %3:=3").arg(after[0], after[1], after[2])});
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(SenderDialog, TheChannelModeBoxRelabelsTheRowsAndMarksTheUnusedObjects) {
     f.OKBtn->click();
     EXPECT_EQ(f.result(), 1);
     EXPECT_EQ(module->MMod, 2);
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 
 TEST_F(SenderDialog, PanelKeysSelectChannelsAndTheShiftKeyOfTheSmallRemoteToggles) {
@@ -401,7 +401,7 @@ TEST_F(SenderDialog, AnUnreadableAddressKeepsTheDialogOpenAndStoresNothing) {
         EXPECT_EQ(boxes(), (QStringList{rz64, rz64}));
         EXPECT_EQ(channelDevice(0).DOrt, "");
         EXPECT_TRUE(SameDeviceAddress(channelDevice(0).DAdr, before));
-        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(ProjectIsChanged());
     }
     answerBoxes({});
     f.DelAdrBtnClick();
@@ -471,7 +471,7 @@ TEST_F(SenderDialog, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
         EXPECT_EQ(channelDevice(0).DOrt, "Flur");
         EXPECT_EQ(channelDevice(1).DOrt, "Küche");
         EXPECT_EQ(module->MName, QStringLiteral("Anders %1").arg(way));
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
     }
 }
 
@@ -643,7 +643,7 @@ TEST_F(SenderDialog, RenamesTypedAcrossThreeChannelsAreOneEdit) {
         for (int ch = 0; ch < 3; ++ch) now << module->Devices[ch]->ObjHandle->ObjName;
         EXPECT_EQ(now, c.names) << c.what;
         const bool renamed = c.names != QStringList{"Wand1", "Wand2", "Wand3"};
-        EXPECT_EQ(ProjectChanged, renamed) << c.what;
+        EXPECT_EQ(ProjectIsChanged(), renamed) << c.what;
         EXPECT_EQ(told > 0, renamed) << c.what;
         for (int ch = 0; ch < 3; ++ch) {
             EXPECT_EQ(module->Devices[ch]->DNam, c.names[ch]) << c.what;
@@ -681,7 +681,7 @@ TEST_F(SenderDialog, ARefusedCloseAppliesNothingUntilTheNameIsCorrected) {
     QTest::mouseClick(f.OKBtn, Qt::LeftButton);
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_EQ(told, 0);
     EXPECT_EQ(module->Devices[0]->ObjHandle->ObjName, "Wand1");
     EXPECT_EQ(module->Devices[0]->DNam, "Wand1");
@@ -691,7 +691,7 @@ TEST_F(SenderDialog, ARefusedCloseAppliesNothingUntilTheNameIsCorrected) {
     QTest::mouseClick(f.OKBtn, Qt::LeftButton);
     RemoveProjectObserver(&counter);
     EXPECT_FALSE(f.isVisible());
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_GT(told, 0);
     EXPECT_EQ(module->Devices[0]->ObjHandle->ObjName, "Tor");
     EXPECT_EQ(module->Devices[0]->DNam, "Tor");
@@ -791,7 +791,7 @@ TEST_F(SenderDialog, AnOlderModuleNameOutsideTheRuleClosesUnchanged) {
         EXPECT_EQ(module->Devices[0]->ObjHandle->ObjName, objectName) << name;
         if (code != 421) {
             EXPECT_EQ(module->MName, QString::fromUtf8(name)) << name;
-            EXPECT_FALSE(ProjectChanged) << name;
+            EXPECT_FALSE(ProjectIsChanged()) << name;
         }
         dialog.reset();
         ClearProject();

@@ -261,7 +261,7 @@ TEST_F(IRDialogTest, EscapeAndTheCloseBoxKeepALearntCode) {
         EXPECT_EQ(o.OTypInfo,
                   "IRGeraet;1Z:Power;1V:Spower_07;2Z:Laut;2V:Slaut;3Z:Leise;3V:Sleise;");
         EXPECT_EQ(o.ObjName, QStringLiteral("Fernseher_%1").arg(n));
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_FALSE(link->Active());
     }

@@ -75,13 +75,13 @@ TEST_F(K8055DialogTest, TheAddressReachesAllChannelsAtOnceAndCancelKeepsNameAndI
 
     MarkProjectUnchanged();
     choose(form.AdrCB, 2);
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     form.ModNamEdt->setText("Andere");
     form.ATakt->setValue(20);
     // The address chosen again is no change.
     MarkProjectUnchanged();
     choose(form.AdrCB, 2);
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
     EXPECT_FALSE(form.isVisible());
 
@@ -123,7 +123,7 @@ TEST_F(K8055DialogTest, EscapeAndTheCloseBoxCancelAsAbbrechenDoes) {
         EXPECT_EQ(form.result(), QDialog::Rejected);
         EXPECT_EQ(m->MName, "Karte");
         EXPECT_EQ(K8055TIC, 3);
-        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(ProjectIsChanged());
         EXPECT_TRUE(boxes().isEmpty());
     }
 }
@@ -224,7 +224,7 @@ TEST_F(K8055DialogTest, AChannelsEditorAppliesOnlyItsOKAndIsRefusedUnderTheLock)
         delete user.data();  // also where the editor was refused and never came
         EXPECT_EQ(shown, c.rights == 0);
         EXPECT_EQ(live->OBez, c.applied ? typed : before);
-        EXPECT_EQ(ProjectChanged, c.applied);
+        EXPECT_EQ(ProjectIsChanged(), c.applied);
     }
     UserRights = 0;
 }

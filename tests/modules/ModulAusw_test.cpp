@@ -342,7 +342,7 @@ TEST_F(ModuleDeletionTest, DeletingAModuleLeavesNothingThatNamesItsObjects) {
     // Comments and quoted text are no references: the module went after the one question.
     EXPECT_EQ(boxes(), QStringList{"Soll das Modul wirklich gelöscht werden?"});
     EXPECT_EQ(texts(window->Modulbox), QStringList{"Rollo"});
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_EQ(objectListFills, 1);
     const QStringList saved = savedLines();
     EXPECT_TRUE(saved.filter("Licht_Flur").isEmpty()) << saved.join('|').toStdString();
@@ -393,7 +393,7 @@ TEST_F(ModuleDeletionTest, ANameThatFirstAppearsInsideALongerWordStillKeepsTheMo
     EXPECT_EQ(seen.lines, QStringList{"Szene  :  Licht_Flurlampe:=1; Licht_Flur:=0"});
     EXPECT_TRUE(boxes().isEmpty());
     EXPECT_GE(ModuleList.IndexOf("Licht Flur"), 0);
-    EXPECT_FALSE(ProjectChanged);  // kept: nothing to save
+    EXPECT_FALSE(ProjectIsChanged());  // kept: nothing to save
 }
 
 TEST_F(ModuleDeletionTest, ADeletionDeclinedLeavesNothingToSave) {
@@ -402,7 +402,7 @@ TEST_F(ModuleDeletionTest, ADeletionDeclinedLeavesNothingToSave) {
     click(window->DelModulBtn);
     EXPECT_EQ(boxes(), QStringList{"Soll das Modul wirklich gelöscht werden?"});
     EXPECT_GE(ModuleList.IndexOf("Licht Flur"), 0);
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 }
 
 TEST_F(ModuleDeletionTest, AModuleAMacroUsesStaysUnlessTheUserInsists) {
@@ -432,7 +432,7 @@ TEST_F(ModuleDeletionTest, DeletingAllModulesAsksOnceAndIgnoresReferences) {
     answerBoxes({IdNo});
     click(window->DelAllModulBtn);
     EXPECT_EQ(ModuleList.Count(), 2);
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 
     answerBoxes({IdYes});
     click(window->DelAllModulBtn);
@@ -442,7 +442,7 @@ TEST_F(ModuleDeletionTest, DeletingAllModulesAsksOnceAndIgnoresReferences) {
     EXPECT_EQ(ObjectList.Keys(), QStringList{"Szene"});
     EXPECT_EQ(window->Modulbox->count(), 0);
     EXPECT_TRUE(window->UseModImg->Picture().isNull());
-    EXPECT_TRUE(ProjectChanged);  // or the deletion would not be saved
+    EXPECT_TRUE(ProjectIsChanged());  // or the deletion would not be saved
     EXPECT_TRUE(MakroTimeList.IsEmpty() && AnwSimList.IsEmpty() && DebugEntries.isEmpty());
     expectNoDanglingHandles();
 }

@@ -70,7 +70,7 @@ TEST_F(ModuleCreationTest, CatalogueRowsBecomeModulesWithTheirTypeDefaults) {
         EXPECT_EQ(m.MMod, c.mMod);
         EXPECT_EQ(m.MSysT, c.mSysT);
         EXPECT_EQ(ModuleList.IndexOfObject(module), 0);
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
 
         const QStringList names = QString(c.names).split(',');
         ASSERT_EQ(m.Devices.size(), names.size());
@@ -268,7 +268,7 @@ TEST_F(ModuleCreationTest, NoRadioAddressLeftCreatesNothing) {
     EXPECT_EQ(DeviceList.Count(), devices);
     EXPECT_TRUE(ModuleList.IsEmpty());
     EXPECT_EQ(EinstData.STDHC, kHouseCode);
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 
     // Room for the first three channels of a four-channel actor only: the whole module is
     // refused, and the three addresses it drew are free again.
@@ -431,7 +431,7 @@ TEST_F(ModuleCreationTest, AWeatherNameThatClashesCreatesNothing) {
     EXPECT_EQ(ObjectList.Keys(), QStringList{"Wetter_Wind"});
     EXPECT_TRUE(DeviceList.IsEmpty() && ModuleList.IsEmpty());
     EXPECT_FALSE(RainRecords[0].lock() || RainRecords[1].lock());
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 }
 
 TEST_F(ModuleCreationTest, ChannelNamesClashOneByOneAndFreedAddressesComeBack) {

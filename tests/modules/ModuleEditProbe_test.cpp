@@ -85,7 +85,7 @@ TEST_F(ModuleEditProbe, AChangedDescriptionIsToldOnce) {
             d.findChild<QLineEdit*>("ObjBezEdt")->setText("Neue Bezeichnung");
             d.findChild<QPushButton*>("OKBtn")->click();
         });
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         EXPECT_EQ(observer.told,
                   QStringList{QString::number(static_cast<int>(TProjectEdit::ModuleEdited)) + ":" +
                               QString::fromUtf8(n)});
@@ -112,7 +112,7 @@ TEST_F(ModuleEditProbe, ChannelRenameCarriesIntoMacros) {
         });
         EXPECT_EQ(macro->Pgm, QStringList{"-&Neu_" + QString(n) + ":=1"});
         EXPECT_GE(ObjectList.IndexOf("Neu_" + QString(n)), 0);
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         expectNoDanglingHandles();
     }
 }

@@ -184,7 +184,7 @@ TEST_F(SensorDialogTest, BarBoundsAreCorrectedAndTheAddressIsSharedByBothChannel
     EXPECT_FALSE(form.isVisible());
     for (const PDevice& d : m->Devices)
         EXPECT_EQ(d->DAdr.Bytes, (std::array<uint8_t, 4>{0x12, 0x34, 0, 0}));
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 
 // A new module name beside an address that is refused: the OK applies nothing, the module keeps
@@ -224,7 +224,7 @@ TEST_F(SensorDialogTest, ARefusedOkLeavesTheModuleNameAsItWas) {
         EXPECT_TRUE(form->isVisible()) << c.code;
         EXPECT_EQ(m->MName, name) << c.code;
         EXPECT_EQ(ModuleList.IndexOf("Anders"), -1) << c.code;
-        EXPECT_FALSE(ProjectChanged) << c.code;
+        EXPECT_FALSE(ProjectIsChanged()) << c.code;
     }
 }
 
@@ -335,7 +335,7 @@ TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
             EXPECT_FALSE(f.form->isVisible());
             EXPECT_EQ(f.form->result(), 1);
             EXPECT_EQ(o.OBez, description);
-            EXPECT_TRUE(ProjectChanged);
+            EXPECT_TRUE(ProjectIsChanged());
         }
 }
 
@@ -841,6 +841,6 @@ TEST_F(SensorDialogTest, TheAnalogSensorsChannelsSwapNamesThroughAThirdName) {
     EXPECT_EQ(channel(m, 1).ObjName, first);
     EXPECT_EQ(m->Devices[0]->DNam, second);
     EXPECT_EQ(m->Devices[1]->DNam, first);
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 }  // namespace

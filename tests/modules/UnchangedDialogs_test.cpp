@@ -116,7 +116,7 @@ TEST_F(UnchangedDialogTest, OnlyAChangeMarksTheProject) {
             MarkProjectUnchanged();
             const QStringList before = savedLines();
             edit(QString::fromUtf8(f.name), leave);
-            EXPECT_FALSE(ProjectChanged) << changedLines(before);
+            EXPECT_FALSE(ProjectIsChanged()) << changedLines(before);
             EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
         }
         SCOPED_TRACE(std::to_string(f.code) + " changed");
@@ -127,7 +127,7 @@ TEST_F(UnchangedDialogTest, OnlyAChangeMarksTheProject) {
             field->setText(QStringLiteral("Neu") + QString::fromUtf8(f.name));
             d.findChild<QPushButton*>("OKBtn")->click();
         });
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(UnchangedDialogTest, NamesTheUserDidNotEditStayAsLoaded) {
             MarkProjectUnchanged();
             const QStringList before = savedLines();
             edit(named(f), [](QDialog& d) { d.findChild<QPushButton*>("OKBtn")->click(); });
-            EXPECT_FALSE(ProjectChanged) << changedLines(before);
+            EXPECT_FALSE(ProjectIsChanged()) << changedLines(before);
             EXPECT_EQ(savedLines(), before);
             EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
             answerBoxes({});
@@ -246,7 +246,7 @@ TEST_F(UnchangedDialogTest, AnEditedNameFromAnOlderProjectObeysTheRule) {
             QTest::keyClick(field, Qt::Key_Backspace);
             d.findChild<QPushButton*>("OKBtn")->click();
         });
-        EXPECT_FALSE(ProjectChanged) << changedLines(before);
+        EXPECT_FALSE(ProjectIsChanged()) << changedLines(before);
         EXPECT_EQ(savedLines(), before);
         EXPECT_TRUE(boxes().isEmpty()) << boxes().join('|').toStdString();
         answerBoxes({});
@@ -308,7 +308,7 @@ TEST_F(UnchangedDialogTest, AModuleNamedByItsDescriptionFollowsItOnlyWhenEdited)
     MarkProjectUnchanged();
     const QStringList before = savedLines();
     edit("Trenner", [](QDialog& d) { d.findChild<QPushButton*>("OKBtn")->click(); });
-    EXPECT_FALSE(ProjectChanged) << changedLines(before);
+    EXPECT_FALSE(ProjectIsChanged()) << changedLines(before);
     EXPECT_EQ(savedLines(), before);
     EXPECT_EQ(m->MName, "Trenner");
 

@@ -103,7 +103,7 @@ TEST_F(Settings, NewViewsAreCheckedAskedAgainAndStoredWithUnderscores) {
     EXPECT_EQ(items(w->ViewPage->AnsichtLB), QStringList({"Erd_geschoss", "Keller"}));
     EXPECT_EQ(ViewList.Keys(), QStringList({"Erd_geschoss", "Keller"}));
     EXPECT_EQ(ViewList.Objects(1)->Color, 0xFFFFFF);
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     // Cancel makes nothing.
     w->ViewPage->NewAnsBtn->click();
     EXPECT_EQ(ViewList.Count(), 2);
@@ -127,7 +127,7 @@ TEST_F(Settings, RenamingAndDeletingAViewMovesOrEmptiesItsPlacements) {
     answers = {"Erster Stock"};
     w->ViewPage->RenameBtn->click();
     EXPECT_EQ(lampe->Plan[0].View, "Erster_Stock");
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     w->ViewPage->ViewPageExit();
     EXPECT_EQ(ViewList.Keys(), QStringList({"Erster_Stock", "Keller"}));
 
@@ -232,12 +232,12 @@ TEST_F(Settings, OnlyAChangeOnAPageMarksTheProjectAndHelpFollowsThePage) {
     for (int page = w->PageControl1->count() - 1; page >= 0; --page)
         w->PageControl1->setCurrentIndex(page);
     w->close();
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     show();
     w->ViewPage->AnsichtLB->setCurrentRow(0);
     w->ViewPage->ChooseColor = [](int32_t) { return std::optional<int32_t>(0x00FF00); };
     w->ViewPage->BKColorBtn->click();
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     w->PageControl1->setCurrentWidget(w->Email);
     w->HelpBtn1->click();
     ASSERT_EQ(TestPort().HelpAddresses.size(), 1);
@@ -341,7 +341,7 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     w->Objects->DeleteObjBtnClick();
     EXPECT_LT(ObjectList.IndexOf("Flur"), 0);
     EXPECT_TRUE(MakroTimeList.IsEmpty());
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     (void)flur;
 
     PPSObj dev = CreateObject("Dimmer");
@@ -399,7 +399,7 @@ TEST_F(Settings, AnOKOnANameAsShownRenamesNothing) {
         EXPECT_EQ(asked, QStringList{QString::fromUtf8(c.shown)});
         EXPECT_TRUE(TestPort().BoxTexts().isEmpty())
             << TestPort().BoxTexts().join('|').toStdString();
-        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(ProjectIsChanged());
         EXPECT_FALSE(c.widget->findItems(QString::fromUtf8(c.shown), Qt::MatchExactly).isEmpty());
     }
     EXPECT_GE(ObjectList.IndexOf("Tür_Melder"), 0);
@@ -469,7 +469,7 @@ TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
         selectItem(w->Objects->ObjLB, "flur licht");
         answers = answer ? QStringList{QString::fromUtf8(answer)} : QStringList{};
         w->Objects->RenameObjBtnClick();
-        EXPECT_EQ(ProjectChanged, marked) << (answer ? answer : "given up");
+        EXPECT_EQ(ProjectIsChanged(), marked) << (answer ? answer : "given up");
     }
 
     // The view names ask as view names.
@@ -904,7 +904,7 @@ TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
         editor->Ende1->trigger();
     });
     w->ViewPage->LayOutBtn->click();
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     QString caption;
     onModal([&caption](QWidget* dialog) {
         auto* editor = qobject_cast<TLayoutF*>(dialog);
@@ -923,7 +923,7 @@ TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
     EXPECT_EQ(
         QRect(lampe->Plan[0].Left, lampe->Plan[0].Top, lampe->Plan[0].Width, lampe->Plan[0].Height),
         QRect(25, 37, 80, 40));
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 
 // General page ------------------------------------------------------------------------------------

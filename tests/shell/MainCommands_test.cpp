@@ -81,7 +81,7 @@ TEST_F(MainCommands, OpenAsksAboutUnsavedChangesFirst) {
     EXPECT_EQ(MainF->ProjNamLb->text(), "Haus");
     EXPECT_GE(ObjectList.IndexOf("Lampe"), 0);
     EXPECT_EQ(ModulAuswF->Modulbox->count(), ModuleList.Count());
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 }
 
 TEST_F(MainCommands, NewProjectTakesTheNameAndClosesTheModuleSelection) {

@@ -70,7 +70,7 @@ TEST_F(Passwords, ANewMasterPasswordIsAskedTwiceAndOpensTheSecurityDialog) {
     EXPECT_EQ(EinstData.UserPassword[0], "chef");
     EXPECT_EQ(EinstData.UserMask[0], int(Rights::SettingsWindows));
     EXPECT_EQ(UserRights, 0u);
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 
 TEST_F(Passwords, DifferentEntriesStoreNoMasterButOpenTheDialogAllTheSame) {
@@ -133,19 +133,19 @@ TEST_F(Passwords, OnlyAChangedSlotMarksTheProject) {
     {
         TSecurityF s;
         s.OKBtnClick();
-        EXPECT_FALSE(ProjectChanged);
+        EXPECT_FALSE(ProjectIsChanged());
     }
     {
         TSecurityF s;
         s.TimeTablesCB->setChecked(true);
         s.OKBtnClick();
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
     }
     for (QString& p : EinstData.UserPassword) p.clear();
     MarkProjectUnchanged();
     TSecurityF s;
     s.DelBtnClick();
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 }
 
 // Slots edited in the dialog as the user does, in a project loaded from its file: a box ticked,

@@ -44,7 +44,7 @@ TEST_F(StartUp, WithoutStoredProjectBeginsNeuAndOpensModuleSelection) {
     EXPECT_TRUE(MainF->RunTBtn->isEnabled());
     EXPECT_FALSE(MainF->StoppTBtn->isEnabled());
     EXPECT_TRUE(MainF->ATimer->isActive());
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_EQ(MainF->StartState, 1);
     EXPECT_TRUE(MainF->RecTimer->isActive());
 
@@ -260,6 +260,7 @@ TEST(ProgramStart, CommandLineSwitches) {
 }  // namespace
 
 #include "model/SimpleClient.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 

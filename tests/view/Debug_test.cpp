@@ -228,7 +228,7 @@ TEST_F(DebuggerWindow, WatchesComeFromTheCaretOrTheInputBox) {
     EXPECT_EQ(TestPort().TextRequests[0].caption, "Eingabe");
     EXPECT_EQ(TestPort().TextRequests[0].prompt, "Variable:");
     EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Variable nicht vorhanden"});
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
 }
 
 // The watch list is the project's: a watch removed in a run is saved once the user is asked, and
@@ -279,7 +279,7 @@ TEST_F(DebuggerWindow, AWatchListLeftAsItWasLeavesNothingToSave) {
             TDebuggerScript script({step, [](TDebugF& d) { click(d.RunBtn); }});
             runMacro();
             engine.Control->StopExecution();
-            EXPECT_FALSE(ProjectChanged);
+            EXPECT_FALSE(ProjectIsChanged());
             EXPECT_FALSE(UnsavedUserEdits());
         }
     }

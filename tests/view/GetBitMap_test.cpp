@@ -168,7 +168,7 @@ TEST_F(GetBitMap, CopyingARepresentation) {
     const QString source = d.EntryText(row);
     EXPECT_EQ(PictureDefList.Objects(at)->Text, "U" + QString::number(d.AllGroups) + ";Kopie;" +
                                                     DropFirstField(DropFirstField(source)));
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_EQ(d.TypPictLB->currentItem()->text(), "Kopie");
     // A copy of a base type keeps its delete button disabled; a symbol cannot be deleted.
     EXPECT_FALSE(d.DelTypViewBtn->isEnabled());
@@ -199,11 +199,11 @@ TEST_F(GetBitMap, ChangingAStatePicture) {
     EXPECT_EQ(TestPort().BoxTexts(),
               QStringList{"Die Datei " + dir + "/cut.jpg\nist fehlerhaft oder nicht vorhanden"});
     EXPECT_EQ(copy->Text, "U31;Meine;Tor;1B:Rx;2B:Ry;OZ:1");
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     TestPort().AnswerFile = [this](const TFileRequest&) { return dir + "/x.jpeg"; };
     QTest::mouseClick(d.ChgBMP, Qt::LeftButton);
     EXPECT_EQ(copy->Text, "U31;Meine;Tor;1B:Rx;2B:J" + dir + "/x.jpeg;OZ:1");
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_FALSE(d.Image->Picture().isNull());
     // Deleting the copy takes it out of the project.
     QTest::mouseClick(d.DelTypViewBtn, Qt::LeftButton);
@@ -230,7 +230,7 @@ TEST_F(GetBitMap, APictureNameWithoutAWindows1252ByteIsRefused) {
     EXPECT_EQ(TestPort().BoxTexts(),
               QStringList{"Die Datei " + greek + "\nist fehlerhaft oder nicht vorhanden"});
     EXPECT_EQ(copy->Text, "U31;Meine;Tor;1B:Rx;2B:Ry;OZ:1");
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
 }
 
 // A representation whose type no longer exists says so.

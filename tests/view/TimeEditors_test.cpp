@@ -181,7 +181,7 @@ TEST_F(TimeEditors, EscapeAndTheCloseBoxWriteTheRowsAndOnlyAChangeMarks) {
             leave(presence);
             EXPECT_FALSE(presence.isVisible());
             EXPECT_EQ(AnwSimList.Keys(), QStringList{"Täglich;18:00:00;;Lampe; einschalten;;"});
-            EXPECT_FALSE(ProjectChanged);
+            EXPECT_FALSE(ProjectIsChanged());
         }
         TMakroTimesF times;
         times.show();
@@ -191,7 +191,7 @@ TEST_F(TimeEditors, EscapeAndTheCloseBoxWriteTheRowsAndOnlyAChangeMarks) {
         leave(times);
         EXPECT_FALSE(times.isVisible());
         EXPECT_EQ(MakroTimeList.Keys(), QStringList{"Täglich;08:00:00;Morgen"});
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         MarkProjectUnchanged();
         TAnwSimF presence;
         presence.show();
@@ -201,7 +201,7 @@ TEST_F(TimeEditors, EscapeAndTheCloseBoxWriteTheRowsAndOnlyAChangeMarks) {
         leave(presence);
         EXPECT_FALSE(presence.isVisible());
         EXPECT_EQ(AnwSimList.Keys(), QStringList{"Täglich;19:00:00;;Lampe; einschalten;;"});
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         EXPECT_TRUE(TestPort().BoxTexts().isEmpty());
     }
 }
