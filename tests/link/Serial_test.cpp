@@ -93,7 +93,7 @@ protected:
         while (e.elapsed() < ms) {
             const int r = poll(t);
             if (r > 0) got.push_back(t.Source.Bytes[2] - 0x30);
-            if (r > 0 && got.size() >= count && comm->Converter().Waiting() == 0) break;
+            if (got.size() >= count && comm->Converter().Waiting() == 0) break;
             if (r == -1) QThread::msleep(5);
         }
         return got;
@@ -336,6 +336,10 @@ TEST_F(SerialConverter, StrayBytesLoseNoGoodFrameAndBlockNoTick) {
     cases.push_back(
         {"an unchecked frame ends the burst", goodFrame(1) + goodFrame(2, true), numbers(1, 2)});
     cases.push_back({"an unchecked frame alone", goodFrame(7, true), {7}});
+    // Noise with no start byte, and a start byte that ends the burst, cost nothing but
+    // themselves, and nobody waits for what follows them.
+    cases.push_back({"noise alone", " 00 13 37", {}});
+    cases.push_back({"a lone start byte ends the burst", goodFrame(1) + " 81", {1}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what.toStdString());
         tell("send" + c.bytes);
