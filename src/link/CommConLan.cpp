@@ -3,11 +3,13 @@
 #include "link/CommConLan.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -160,6 +162,10 @@ private:
     struct Conn {
         QString ip;
         QByteArray buf;
+        // Restarted whenever bytes arrive; the timer looks at the buffer again once the unit
+        // has been quiet for as long as a frame held back waits.
+        QElapsedTimer sinceBytes;
+        QTimer* wait = nullptr;
         std::shared_ptr<TSimpleClient> unit;
         int noise = 0, badLength = 0;
         qint64 lastDropLog = 0;
@@ -189,6 +195,10 @@ private:
             const QString ip = DottedIPv4(sock->peerAddress());
             Conn& c = conns_[sock];
             c.ip = ip;
+            c.sinceBytes.start();
+            c.wait = new QTimer(sock);
+            c.wait->setSingleShot(true);
+            QObject::connect(c.wait, &QTimer::timeout, this, [this, sock] { read(sock); });
             QObject::connect(sock, &QTcpSocket::disconnected, this, [this, sock] { ended(sock); });
             QObject::connect(sock, &QTcpSocket::errorOccurred, this,
                              [this, sock](QAbstractSocket::SocketError e) { failed(sock, e); });
@@ -219,8 +229,14 @@ private:
     void ended(QTcpSocket* sock) {
         auto it = conns_.find(sock);
         if (it == conns_.end()) return;
+        // What the unit sent before it went is still its own: a frame held back behind a stray
+        // start byte is delivered now, not lost with the connection.
+        read(sock, true);
+        it = conns_.find(sock);
+        if (it == conns_.end()) return;
         Conn c = std::move(it->second);
         conns_.erase(it);
+        if (c.wait) c.wait->stop();
         --s_.openConnections_;
         flushDrops(c, true);
         QString ip = c.ip;
@@ -242,12 +258,40 @@ private:
         c.noise = c.badLength = 0;
     }
 
-    void read(QTcpSocket* sock) {
+    // The password the unit scrambles with, as the lock lets it be read.
+    QByteArray passwordOf(const Conn& c) {
+        QMutex& lock = s_.comm_.LanRxBuffer().Lock();
+        if (!c.unit || !lock.tryLock(TLanServer::kFrameWaitMs)) return {};
+        std::unique_lock<QMutex> locker(lock, std::adopt_lock);
+        return LanPasswordBytes(c.unit->Password);
+    }
+
+    // Cuts the frames out of what the unit sent. A frame is never waited for without end: one
+    // that is still incomplete after the unit has been quiet for kStrayWaitMs was a stray start
+    // byte, which alone is spent, and the bytes behind it are searched again. `closing`: the
+    // connection ends, nothing more will come.
+    void read(QTcpSocket* sock, bool closing = false) {
         auto it = conns_.find(sock);
         if (it == conns_.end()) return;
         Conn& c = it->second;
-        c.buf.append(sock->readAll());
+        const QByteArray more = sock->isOpen() ? sock->readAll() : QByteArray();
+        if (!more.isEmpty()) {
+            c.buf.append(more);
+            c.sinceBytes.restart();
+        }
+        const qint64 quietMs = closing ? TLanServer::kStrayWaitMs : c.sinceBytes.elapsed();
+        const bool scrambled = s_.scramble_;
+        const QByteArray password = scrambled ? passwordOf(c) : QByteArray();
+        const auto sumOf = [&](QByteArrayView f) {
+            const int M = static_cast<uint8_t>(f[1]);
+            if (M < TLanServer::kMinLength || M > TLanServer::kMaxLength || f.size() != M + 2)
+                return TFrameSum::Fails;
+            if (!scrambled) return FrameSumOf(f.sliced(2));
+            const auto un = UnscrambleLanBody(f.sliced(2), password);
+            return un ? FrameSumOf(un->Body) : TFrameSum::Fails;
+        };
         qsizetype pos = 0;
+        qint64 waitMs = -1;  // how long until the front of the buffer is looked at again
         const auto dropNoise = [&](qsizetype from, qsizetype to) {
             from = std::max(from, c.delivered);
             if (to <= from) return;
@@ -276,31 +320,57 @@ private:
                 pos += 1;
                 continue;
             }
-            if (c.buf.size() - pos < 2 + M) break;
-            // A frame whose checksum fails may be a stray start byte before good frames: only
-            // that byte is spent, and the search goes on in the bytes it had taken.
-            if (frame(c, QByteArrayView(c.buf).sliced(pos + 2, M))) {
+            if (c.buf.size() - pos < 2 + M) {
+                if (quietMs < TLanServer::kStrayWaitMs) {
+                    waitMs = TLanServer::kStrayWaitMs - quietMs;
+                    break;
+                }
+                // The frame never completed: its start byte was stray.
+                dropNoise(pos, pos + 1);
+                pos += 1;
+                continue;
+            }
+            const QByteArrayView held = QByteArrayView(c.buf).sliced(pos);
+            const TFrameVerdict verdict =
+                JudgeFrame(held, 2 + M, quietMs >= TLanServer::kLineQuietMs, sumOf);
+            if (verdict == TFrameVerdict::Wait) {
+                waitMs = TLanServer::kLineQuietMs - quietMs;
+                break;
+            }
+            if (verdict == TFrameVerdict::Take) {
+                frame(c, held.sliced(2, M));
                 pos += 2 + M;
-            } else {
+            } else if (verdict == TFrameVerdict::Failed) {
+                // A frame whose checksum fails may be a stray start byte before good frames:
+                // only that byte is spent, and the search goes on in the bytes it had taken.
+                frame(c, held.sliced(2, M));
                 c.delivered = std::max(c.delivered, pos + 2 + M);
+                pos += 1;
+            } else {
+                // An unchecked frame that is no frame: its start byte was stray, and its bytes
+                // are searched again.
+                dropNoise(pos, pos + 1);
                 pos += 1;
             }
         }
         c.buf.remove(0, pos);
         c.delivered = std::max<qsizetype>(0, c.delivered - pos);
+        if (waitMs >= 0 && !closing)
+            c.wait->start(static_cast<int>(waitMs) + 1);
+        else
+            c.wait->stop();
         flushDrops(c, false);
     }
 
-    // Hands a frame to the LAN buffer (a failed one too: the parse reports it). False when its
-    // checksum fails.
-    bool frame(Conn& c, QByteArrayView B) {
-        if (!c.unit || s_.LanConnectedCount < 1) return true;
+    // Hands a frame to the LAN buffer (a failed one too: the parse reports it).
+    void frame(Conn& c, QByteArrayView B) {
+        if (!c.unit || s_.LanConnectedCount < 1) return;
         s_.comm_.SetDataReady();
         QMutex& lock = s_.comm_.LanRxBuffer().Lock();
         if (!lock.tryLock(TLanServer::kFrameWaitMs)) {
             ++s_.framesDropped_;
             LogEvent(u' ' + LanText::ReceiveError + QStringLiteral(": ") + c.ip);
-            return true;
+            return;
         }
         QByteArray body;
         int n = 0;
@@ -310,7 +380,7 @@ private:
             n = unit.Index;
             if (s_.scramble_) {
                 const auto un = UnscrambleLanBody(B, LanPasswordBytes(unit.Password));
-                if (!un) return true;
+                if (!un) return;
                 unit.RollCounter = un->Counter;
                 unit.RxFlag = 0;
                 body = un->Body;
@@ -327,7 +397,6 @@ private:
         } else {
             ++s_.framesDropped_;
         }
-        return FrameSumHolds(body);
     }
 
     TLanServer& s_;

@@ -72,6 +72,12 @@ class TLanServer : public QObject, public TLanLink {
 public:
     static constexpr int kConnectWaitMs = 1500;
     static constexpr int kFrameWaitMs = 500;
+    // A frame still incomplete after the unit has been quiet this long was a stray start byte:
+    // only that byte goes, and the bytes behind it are searched again.
+    static constexpr int kStrayWaitMs = 500;
+    // The quiet after which nothing more follows an unchecked frame at the end of what a unit
+    // sent.
+    static constexpr int kLineQuietMs = 50;
     static constexpr int kMinLength = 6;
     static constexpr int kMaxLength = 20;
 

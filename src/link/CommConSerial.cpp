@@ -23,8 +23,6 @@ constexpr double kComFrameDays = 4e-5;   // 3.456 s: a frame, or CTS, must come 
 constexpr double kHandshakeDays = 6e-5;  // 5.184 s for the DTR handshake of older converters
 constexpr int kHandshakePauseMs = 18;    // 2e-7 day before a frame is written
 constexpr int kLinePollMs = 5;
-constexpr int kByteWaitMs = 200;
-constexpr int kFrameReadMs = 500;
 constexpr int kWriteTimeoutMs = 900;
 constexpr double kProbeReplyDays = 2.8e-6;  // 0.242 s for the status reply of a probe
 constexpr int kProbeTries = 2;
@@ -78,7 +76,7 @@ void TSerialConverter::Close() {
     ComClose();
     ComActive = false;
     ESInfo.PortOpen = false;
-    takenBack_.clear();
+    held_.clear();
 }
 
 int TSerialConverter::SendComFrame(QByteArrayView frame) {
@@ -117,93 +115,91 @@ int TSerialConverter::SendComFrame(QByteArrayView frame) {
     return result;
 }
 
-bool TSerialConverter::takeByte(uint8_t& b, int waitMs) {
-    return takeBytes(&b, 1, waitMs) == 1;
-}
-
-int TSerialConverter::takeBytes(uint8_t* out, int count, int waitMs) {
-    const int held = std::min<int>(count, static_cast<int>(takenBack_.size()));
-    std::memcpy(out, takenBack_.constData(), static_cast<size_t>(held));
-    takenBack_.remove(0, held);
-    if (held == count) return held;
-    const int got = ComRead(out + held, count - held, waitMs);
-    return held + std::max(got, 0);
-}
-
-int TSerialConverter::giveBack(QByteArrayView bytes) {
-    const qsizetype start = bytes.indexOf(static_cast<char>(kFrameStart));
-    const int noise = static_cast<int>(start < 0 ? bytes.size() : start);
-    if (start >= 0) takenBack_.prepend(bytes.sliced(start));
-    return noise;
+void TSerialConverter::pull() {
+    if (!ComActive) return;
+    const int room = kHeldMax - static_cast<int>(held_.size());
+    const int queued = ComInQueue();
+    if (room <= 0 || queued <= 0) return;
+    std::array<uint8_t, kHeldMax> chunk;
+    const int got = ComRead(chunk.data(), std::min(room, queued), 0);
+    if (got <= 0) return;
+    held_.append(reinterpret_cast<const char*>(chunk.data()), got);
+    // The waits for the rest of a frame start again: the line is still delivering.
+    lengthWait_.Restart();
+    frameWait_.Restart();
+    quiet_.Restart();
 }
 
 int TSerialConverter::Waiting() const {
-    return static_cast<int>(takenBack_.size()) + (ComActive ? ComInQueue() : 0);
+    return static_cast<int>(held_.size()) + (ComActive ? ComInQueue() : 0);
 }
 
 void TSerialConverter::PurgeInput() {
-    takenBack_.clear();
+    held_.clear();
     ComPurge(kComPurgeInput);
 }
 
 int TSerialConverter::ReadComFrame(std::span<uint8_t> out) {
-    TLinkDeadline total(kComFrameDays);
     const QString source = QStringLiteral("COM");
-    // The start byte; anything before it is noise.
-    int noise = 0;
-    uint8_t b = 0;
+    pull();
+    const auto dropNoise = [&](qsizetype from) {
+        // Everything up to the next start byte behind `from` is noise.
+        qsizetype next = held_.indexOf(static_cast<char>(kFrameStart), from);
+        if (next < 0) next = held_.size();
+        if (next > 0) LogEvent(LinkText::DropNoise.arg(source).arg(next));
+        held_.remove(0, next);
+    };
+    const auto deliver = [&](int L) {
+        std::memcpy(out.data(), held_.constData() + 2,
+                    std::min(out.size(), static_cast<size_t>(L)));
+    };
+    // Nothing here waits for the line: what is not complete yet is kept for the next call, which
+    // the receive polling makes on the next tick.
     for (;;) {
-        if (takeByte(b, kByteWaitMs)) {
-            if (b == kFrameStart) break;
-            ++noise;
-        }
-        if (total.Passed()) {
-            if (noise > 0) LogEvent(LinkText::DropNoise.arg(source).arg(noise));
+        dropNoise(0);
+        if (held_.isEmpty()) return 0;
+        if (held_.size() < 2) {
+            // The length byte may still be on the line when the start byte came alone.
+            if (!lengthWait_.Passed()) return 0;
+            LogEvent(LinkText::DropCut.arg(source));
+            held_.clear();
             return 0;
         }
+        const int L = static_cast<uint8_t>(held_[1]);
+        // An impossible length is refused at once instead of waiting for bytes it cannot use.
+        if (L < 2 || L >= 254) {
+            MessageBeep(kBeepHand);
+            LogEvent(LinkText::DropLength.arg(source).arg(L));
+            held_.remove(0, 2);
+            return -99;
+        }
+        if (held_.size() < L + 2) {
+            if (!frameWait_.Passed()) return 0;
+            // A frame that never completes may be a stray start byte: only that byte goes, and
+            // its length byte and what follows are searched again.
+            MessageBeep(kBeepHand);
+            LogEvent(LinkText::DropCut.arg(source));
+            dropNoise(1);
+            continue;
+        }
+        switch (JudgeFrame(held_, L + 2, quiet_.Passed(), PlainFrameSum)) {
+            case TFrameVerdict::Take:
+                deliver(L);
+                held_.remove(0, L + 2);
+                return L;
+            case TFrameVerdict::Failed:
+                // Taken for a frame behind a stray start byte, these bytes may hold the good
+                // frames that follow it; the parse reports this one as failed.
+                deliver(L);
+                dropNoise(1);
+                return L;
+            case TFrameVerdict::Stray:
+                dropNoise(1);
+                continue;
+            case TFrameVerdict::Wait:
+                return 0;
+        }
     }
-    if (noise > 0) LogEvent(LinkText::DropNoise.arg(source).arg(noise));
-    // The length byte may still be on the line when the start byte is read alone.
-    uint8_t L = 0;
-    if (!takeByte(L, kByteWaitMs)) {
-        LogEvent(LinkText::DropCut.arg(source));
-        return 0;
-    }
-    // An impossible length is refused at once instead of waiting for bytes it cannot use.
-    if (L < 2 || L >= 254) {
-        MessageBeep(kBeepHand);
-        LogEvent(LinkText::DropLength.arg(source).arg(L));
-        return -99;
-    }
-    // A frame that never completes may be a stray start byte: its length byte is searched again.
-    auto giveUp = [&](QByteArrayView taken) {
-        MessageBeep(kBeepHand);
-        LogEvent(LinkText::DropCut.arg(source));
-        giveBack(taken);
-        return 0;
-    };
-    TLinkDeadline wait(kComFrameDays);
-    int waiting = Waiting();
-    while (waiting < L) {
-        if (wait.Passed()) return giveUp(QByteArrayView(&L, 1));
-        ComWaitForBytes(std::clamp(wait.RemainingMs(), 1, 50));
-        const int now = Waiting();
-        if (now != waiting) wait.Restart();  // the line is still delivering
-        waiting = now;
-    }
-    std::array<uint8_t, 256> taken{};
-    taken[0] = L;
-    const int got = takeBytes(taken.data() + 1, L, kFrameReadMs);
-    if (got < L) return giveUp(QByteArrayView(taken.data(), got + 1));
-    const QByteArrayView body(taken.data() + 1, L);
-    std::memcpy(out.data(), body.data(), std::min(out.size(), static_cast<size_t>(L)));
-    if (!FrameSumHolds(body)) {
-        // Taken for a frame behind a stray start byte, these bytes may hold the good frames that
-        // follow it; the parse reports this one as failed.
-        if (const int dropped = giveBack(body); dropped > 0)
-            LogEvent(LinkText::DropNoise.arg(source).arg(dropped));
-    }
-    return L;
 }
 
 bool TSerialConverter::Probe(const QString& portName, bool keepOpen) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "link/LinkClock.h"
+
 class TCommConF;
 
 // A converter's status reply names its model: codes 1 and 2 are a TAV-X4, 15 an N/T405. The
@@ -30,9 +32,14 @@ public:
     int SendComFrame(QByteArrayView frame);
     // The L bytes after the length byte go to `out`; the result is L, 0 or -99. A frame whose
     // checksum fails is still delivered (the parse reports it), but only its start byte is
-    // spent: its other bytes are searched again for the next frame.
+    // spent: its other bytes are searched again for the next frame. It never waits for the line:
+    // a frame not yet complete is kept for the next call (0), and given up only when the line
+    // has brought nothing for the read's time-out. An unchecked frame counts only where a frame
+    // boundary follows it (see JudgeFrame).
     int ReadComFrame(std::span<uint8_t> out);
-    // Bytes the reader can work on: those it took back from a failed frame and the port's queue.
+    // The silence after which nothing more follows an unchecked frame at the end of a burst.
+    static constexpr int kLineQuietMs = 50;
+    // Bytes the reader can work on: those it holds from earlier calls and the port's queue.
     int Waiting() const;
     // Empties the port's input queue and what the reader took back.
     void PurgeInput();
@@ -51,14 +58,20 @@ public:
     bool Gone();
 
 private:
-    bool takeByte(uint8_t& b, int waitMs);
-    int takeBytes(uint8_t* out, int count, int waitMs);
-    // Keeps `bytes` (taken from the port after a start byte) for the next read, from their first
-    // start byte on; the bytes before it are noise, and their number is the result.
-    int giveBack(QByteArrayView bytes);
+    // Moves what the port holds to the bytes the reader works on, without waiting.
+    void pull();
 
+    static constexpr int kHeldMax = 1024;
     TCommConF& con_;
-    QByteArray takenBack_;  // begins with a start byte, or is empty
+    // Bytes taken from the port and not used yet: a frame still arriving, or the bytes behind a
+    // stray start byte, which are searched again.
+    QByteArray held_;
+    // Restarted whenever bytes arrive: the length byte after a start byte (200 ms), the rest of a
+    // frame (4e-5 day, 3.456 s), and the silence after which nothing more follows an unchecked
+    // frame.
+    TLinkDeadline lengthWait_{200.0 / kMSecsPerDay};
+    TLinkDeadline frameWait_{4e-5};
+    TLinkDeadline quiet_{kLineQuietMs / kMSecsPerDay};
     int probesUnderWay_ = 0;
     int lastProbe_ = 0;     // counts probes: one that finds a later number has been taken over
     bool yielded_ = false;  // the last probe was taken over

@@ -166,14 +166,7 @@ int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
     }
     lastRead_ = now;
 
-    if (FtdiQueueLength() > 0 && rx_.Count() < TUsbRxBuffer::kAppendBelow) {
-        int q = FtdiQueueLength();
-        // A short frame may still be on its way: up to 90 ms for at least 11 bytes.
-        TLinkDeadline shortWait(90.0 / kMSecsPerDay);
-        while (q + rx_.Count() < 11 && !shortWait.Passed()) {
-            LinkSleep(20);
-            q = FtdiQueueLength();
-        }
+    if (const int q = FtdiQueueLength(); q > 0 && rx_.Count() < TUsbRxBuffer::kAppendBelow) {
         if (q + rx_.Count() >= TUsbRxBuffer::kOverflow) {
             LogEvent(LinkText::DropOverflow.arg(QStringLiteral("USB")).arg(q + rx_.Count()));
             Purge();
@@ -182,11 +175,22 @@ int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
             std::array<uint8_t, TUsbRxBuffer::kSize> chunk;
             const int got = FtdiRead(chunk.data(), q);
             rx_.Append(std::span<const uint8_t>(chunk.data(), got));
+            if (got > 0) quiet_.Restart();
         }
     }
+    // A short frame may still be on its way: up to 90 ms for at least 11 bytes. The GUI thread
+    // is not held for it; the next poll looks again.
+    if (rx_.Count() > 0 && rx_.Count() < 11) {
+        if (!shortWaiting_) {
+            shortWaiting_ = true;
+            shortWait_.Restart();
+        }
+        if (!shortWait_.Passed()) return -1;
+    }
+    shortWaiting_ = false;
 
     TCutReport report;
-    const int L = rx_.Cut(out, report);
+    const int L = rx_.Cut(out, report, FtdiQueueLength() == 0 && quiet_.Passed());
     // A length no frame has costs its start byte only: the frames behind it are kept.
     if (report.oversize) MessageBeep(kBeepHand);
     LogCutDrops(report, "USB");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 
+#include "link/LinkClock.h"
 #include "link/RxBuffers.h"
 #include "model/DateTime.h"
 
@@ -34,7 +35,11 @@ public:
     // n, -3 when CTS stays off, -23 short write.
     int SendUsbFrame(QByteArrayView frame);
     // The L bytes after the length byte of the next frame go to `out`; the result is L, or -1.
+    // It never waits for the unit: fewer than 11 bytes are given up to 90 ms to grow, tick by
+    // tick, before they are cut.
     int ReadUsbFrame(std::span<uint8_t> out);
+    // The silence after which nothing more follows an unchecked frame at the end of the bytes.
+    static constexpr int kLineQuietMs = 50;
     // CTS of the open unit; true when the unit has just gone away.
     bool ClearToSend();
     // Bytes moved into the reassembly buffer and not yet cut into a frame.
@@ -50,5 +55,10 @@ private:
     TCommConF& con_;
     TUsbRxBuffer rx_;
     TDateTime lastRead_ = 0;
+    // The 90 ms a short frame may take to complete, from the call that first held it.
+    TLinkDeadline shortWait_{90.0 / kMSecsPerDay};
+    bool shortWaiting_ = false;
+    // Restarted whenever bytes come from the chip.
+    TLinkDeadline quiet_{kLineQuietMs / kMSecsPerDay};
     std::unique_ptr<TFTDIThread> thread_;
 };

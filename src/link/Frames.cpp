@@ -321,3 +321,40 @@ bool FrameSumHolds(QByteArrayView body) {
     if (body.size() < 2 || body[1] == 0) return true;
     return static_cast<uint8_t>(body[1]) == FrameChecksum(body.sliced(2));
 }
+
+TFrameSum FrameSumOf(QByteArrayView body) {
+    if (body.size() < 2) return TFrameSum::Holds;
+    if (static_cast<uint8_t>(body[1]) == FrameChecksum(body.sliced(2)))
+        return body[1] == 0 ? TFrameSum::Zero : TFrameSum::Holds;
+    return body[1] == 0 ? TFrameSum::Unchecked : TFrameSum::Fails;
+}
+
+TFrameSum PlainFrameSum(QByteArrayView frame) {
+    if (frame.size() < 2) return TFrameSum::Fails;
+    return FrameSumOf(frame.sliced(2));
+}
+
+TFrameVerdict JudgeFrame(QByteArrayView held, int frameLength, bool quiet,
+                         const std::function<TFrameSum(QByteArrayView frame)>& sumOf) {
+    const QByteArrayView frame = held.first(frameLength);
+    switch (sumOf(frame)) {
+        case TFrameSum::Holds:
+        case TFrameSum::Zero:
+            return TFrameVerdict::Take;
+        case TFrameSum::Fails:
+            return TFrameVerdict::Failed;
+        case TFrameSum::Unchecked:
+            break;
+    }
+    // A good frame inside it: the start byte was stray and its length swallowed that frame.
+    for (int p = 2; p + kFrameHeader <= frameLength; ++p) {
+        if (static_cast<uint8_t>(frame[p]) != kFrameStart) continue;
+        const int inner = static_cast<uint8_t>(frame[p + 1]) + 2;
+        if (inner < kFrameHeader || p + inner > frameLength) continue;
+        if (sumOf(frame.sliced(p, inner)) == TFrameSum::Holds) return TFrameVerdict::Stray;
+    }
+    if (held.size() > frameLength)
+        return static_cast<uint8_t>(held[frameLength]) == kFrameStart ? TFrameVerdict::Take
+                                                                      : TFrameVerdict::Stray;
+    return quiet ? TFrameVerdict::Take : TFrameVerdict::Wait;
+}

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -123,6 +124,33 @@ TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body);
 // sum fails has taken a stray start byte for a frame: only that byte is spent, and the search
 // for the next frame goes on in the bytes behind it.
 bool FrameSumHolds(QByteArrayView body);
+
+// The checksum of a frame as a reader sees it: it holds; it holds as 0 (a sum of 0, which proves
+// as little as an unchecked frame); it is 0 ("unchecked") while the sum differs; it fails.
+enum class TFrameSum { Holds, Zero, Unchecked, Fails };
+// `body` as for FrameSumHolds; a body without a checksum byte holds.
+TFrameSum FrameSumOf(QByteArrayView body);
+
+// What a reader does with the whole frame at the front of the bytes it holds.
+enum class TFrameVerdict {
+    Take,    // a frame: deliver it and go on behind it
+    Failed,  // its checksum fails: deliver it as failed, spend only its start byte
+    Stray,   // an unchecked frame that is no frame: spend its start byte, deliver nothing
+    Wait,    // an unchecked frame whose end is not yet known: wait for the next byte
+};
+// Judges the frame at the front of `held` (its start byte first; the frame, `frameLength` bytes,
+// is held whole). `sumOf` tells the checksum of a frame given whole (start and length byte
+// first), for this source's framing; it answers Fails for a length the source cannot send.
+//
+// A checksum byte of 0 means "unchecked", and the units send such frames; but a stray start
+// byte before good frames makes one just as well (81 L 04 00 takes the next L - 2 bytes). An
+// unchecked frame therefore counts only where its end is a frame boundary: a start byte follows
+// it, or nothing does once `quiet` (the line has fallen silent); and no frame whose checksum
+// holds lies within it, which a stray length ending on a boundary would swallow.
+TFrameVerdict JudgeFrame(QByteArrayView held, int frameLength, bool quiet,
+                         const std::function<TFrameSum(QByteArrayView frame)>& sumOf);
+// The framing of USB and serial frames: the frame's own checksum.
+TFrameSum PlainFrameSum(QByteArrayView frame);
 // Radio telegrams: type 4 through the local central unit, 1001 to 2000 through a LAN central
 // unit. Received ones restart the radio spacing; a device at such a target has a radio address.
 bool IsRadioType(int type);

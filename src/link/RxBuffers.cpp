@@ -32,37 +32,53 @@ void TUsbRxBuffer::dropFront(int n) {
     count_ -= n;
 }
 
-int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report) {
+int TUsbRxBuffer::Cut(std::span<uint8_t> out, TCutReport& report, bool quiet) {
     if (count_ < kMinHeld) return -1;
     for (;;) {
         report.noiseDropped += resync(buf_.data(), count_);
         if (count_ < 2 || buf_[0] != kFrameStart) return -1;
         const int L = buf_[1];
-        if (L < kMaxLength) break;
-        // No frame is this long: the start byte was noise. Only it goes, and the search goes
-        // on behind it, where the next frame may already wait.
-        report.oversize = true;
-        report.badLength = L;
-        dropFront(1);
-    }
-    const int L = buf_[1];
-    if (count_ < L + 2) return -1;
-    std::memcpy(out.data(), buf_.data() + 2, static_cast<size_t>(std::min<int>(L, out.size())));
-    if (!FrameSumHolds(QByteArrayView(buf_.data() + 2, L))) {
-        // Delivered as failed, but only its start byte is spent: a stray start byte makes a
-        // "frame" of the good frames behind it, which the next cut finds again. What comes
-        // before the next start byte is noise and goes now, not as stale bytes later.
-        dropFront(1);
-        report.noiseDropped += resync(buf_.data(), count_);
+        if (L >= kMaxLength) {
+            // No frame is this long: the start byte was noise. Only it goes, and the search goes
+            // on behind it, where the next frame may already wait.
+            report.oversize = true;
+            report.badLength = L;
+            dropFront(1);
+            continue;
+        }
+        if (count_ < L + 2) return -1;
+        const QByteArrayView held(buf_.data(), count_);
+        switch (JudgeFrame(held, L + 2, quiet, PlainFrameSum)) {
+            case TFrameVerdict::Wait:
+                return -1;
+            case TFrameVerdict::Stray:
+                // An unchecked frame that is no frame: its start byte was stray, and the bytes
+                // it had taken are searched again.
+                dropFront(1);
+                ++report.noiseDropped;
+                continue;
+            case TFrameVerdict::Failed:
+                // Delivered as failed, but only its start byte is spent: a stray start byte
+                // makes a "frame" of the good frames behind it, which the next cut finds again.
+                // What comes before the next start byte is noise and goes now, not as stale
+                // bytes later.
+                std::memcpy(out.data(), buf_.data() + 2,
+                            static_cast<size_t>(std::min<int>(L, out.size())));
+                dropFront(1);
+                report.noiseDropped += resync(buf_.data(), count_);
+                return L;
+            case TFrameVerdict::Take:
+                break;
+        }
+        std::memcpy(out.data(), buf_.data() + 2, static_cast<size_t>(std::min<int>(L, out.size())));
+        dropFront(L + 2);
+        // A few bytes after a frame are the rest of something broken, not the start of the next.
+        if (count_ >= 1 && count_ <= kTailDrop) {
+            report.tailDropped += count_;
+            count_ = 0;
+        }
         return L;
     }
-    dropFront(L + 2);
-    // A few bytes after a frame are the rest of something broken, not the start of the next one.
-    if (count_ >= 1 && count_ <= kTailDrop) {
-        report.tailDropped += count_;
-        count_ = 0;
-    }
-    return L;
 }
 
 void TLanRxBuffer::purge() {

@@ -38,7 +38,10 @@ public:
     int Append(std::span<const uint8_t> bytes);
     // Cuts the next frame: copies its L bytes after the length byte to `out` (room for 255) and
     // answers L, or -1 when no whole frame is held (or the stream was purged, see the report).
-    int Cut(std::span<uint8_t> out, TCutReport& report);
+    // An unchecked frame (checksum byte 0) counts only where a frame boundary follows it (see
+    // JudgeFrame); `quiet` says that no more bytes are on their way, so that one at the end of
+    // the held bytes is cut.
+    int Cut(std::span<uint8_t> out, TCutReport& report, bool quiet = true);
 
 private:
     void dropFront(int n);

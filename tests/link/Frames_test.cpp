@@ -274,7 +274,8 @@ TEST(UsbStream, CutsResynchronisesAndDrops) {
     TUsbRxBuffer buf;
     TCutReport r;
     std::array<uint8_t, 256> out{};
-    const QByteArray a = hex("81 0A 04 00 01 02"), b = hex("03 04 05 06 07 08 09 0A");
+    const QByteArray whole = sealed("81 0A 04 00 01 02 03 04 05 06 07 08") + hex("09 0A");
+    const QByteArray a = whole.left(6), b = whole.mid(6);
     buf.Append(std::span(reinterpret_cast<const uint8_t*>(a.data()), a.size()));
     EXPECT_EQ(buf.Cut(out, r), -1);
     buf.Append(std::span(reinterpret_cast<const uint8_t*>(b.data()), b.size()));

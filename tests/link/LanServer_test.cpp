@@ -519,6 +519,106 @@ TEST_F(LanServerPeers, StrayStartBytesCostNoGoodFrameBehindThem) {
     }
 }
 
+// Stray bytes before and between good frames, plain and scrambled, through a real connection:
+// every good frame arrives once and in order, no entry the parse would accept comes from bytes
+// the unit did not send as a frame, and a frame behind a stray length is not held back for as
+// long as the unit stays quiet, nor lost when it disconnects.
+TEST_F(LanServerPeers, StrayFramesLoseNoGoodFrameAndHoldNoneBack) {
+    TLanUnitPeer one(QStringLiteral("127.0.0.2"), "geheim");
+    uint8_t tag = 0x10;
+    // A frame whose checksum byte is 0 although its sum is not, as a unit may send.
+    const auto unchecked = [](QByteArray f) {
+        f[3] = 0;
+        return f;
+    };
+    for (const bool scrambled : {false, true}) {
+        server->SetScrambling(scrambled);
+        ASSERT_TRUE(one.Connect(server->ListenPort()));
+        ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 1; }));
+        const auto wire = [&](const QByteArray& f) {
+            return scrambled ? one.Scramble(f, tag, 0x40 + tag) : f;
+        };
+        // 81 M, then what unscrambles to type 04 and checksum 0: a stray unchecked frame whose
+        // body is taken from the good frames behind it.
+        const auto strayUnchecked = [&](int M) {
+            QByteArray f = wire(hex("81 02 04 00"));
+            f[1] = char(M);
+            return f.left(scrambled ? 6 : 4);
+        };
+        struct Case {
+            QString what;
+            QByteArray before;             // ahead of the good frames
+            std::vector<QByteArray> good;  // the good frames, sent after it
+            QByteArray beforeLast;         // between the last good frame and the one before
+            bool quietThenGone = false;    // the unit stays quiet, then disconnects
+        };
+        std::vector<Case> cases;
+        const auto frames = [&](int n) {
+            std::vector<QByteArray> out;
+            for (int i = 0; i < n; ++i) out.push_back(frameOfLength(8 + i % 5, tag++));
+            return out;
+        };
+        for (const int M : {6, 7, 10, 13, 17, 20})
+            cases.push_back({QStringLiteral("stray unchecked frame, length %1").arg(M),
+                             strayUnchecked(M), frames(20)});
+        for (const bool gone : {false, true}) {
+            // Frame A, a stray 81 14, frame C: the stray length reaches past C.
+            cases.push_back({gone ? "81 14 before the last frame, then the unit goes"
+                                  : "81 14 before the last frame, then the unit is quiet",
+                             {},
+                             frames(2),
+                             hex("81 14"),
+                             gone});
+        }
+        std::vector<QByteArray> kept = frames(5);
+        kept[1] = unchecked(kept[1]);
+        kept[4] = unchecked(kept[4]);
+        cases.push_back({"unchecked frames the unit sends, between and at the end", {}, kept});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what.toStdString() + (scrambled ? ", scrambled" : ", plain"));
+            if (!one.Connected()) {
+                ASSERT_TRUE(one.Connect(server->ListenPort()));
+                ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 1; }));
+            }
+            QByteArray burst = c.before;
+            std::vector<std::string> want;
+            for (size_t i = 0; i < c.good.size(); ++i) {
+                if (i + 1 == c.good.size()) burst += c.beforeLast;
+                burst += wire(c.good[i]);
+                want.push_back(hexOf(entryTail(c.good[i])));
+            }
+            one.SendRaw(burst);
+            if (c.quietThenGone) {
+                QTest::qWait(50);
+                one.Disconnect();
+            }
+            std::vector<std::string> got;
+            while (got.size() < want.size()) {
+                const auto [source, entry] = nextEntry();
+                if (entry.isEmpty()) break;
+                // Entry and frame body differ only in the first byte, which no checksum covers.
+                if (FrameSumHolds(entry)) got.push_back(hexOf(entry.mid(1)));
+            }
+            EXPECT_EQ(got, want);
+            // Nothing the parse would accept is left behind the good frames.
+            QTest::qWait(100);
+            while (true) {
+                const auto [source, entry] = [&] {
+                    std::array<uint8_t, 256> out{};
+                    int src = 0;
+                    const int L = comm->ReadLanFrame(out, src);
+                    return std::pair{src, L > 0 ? QByteArray(reinterpret_cast<char*>(out.data()), L)
+                                                : QByteArray()};
+                }();
+                if (entry.isEmpty()) break;
+                EXPECT_FALSE(FrameSumHolds(entry)) << hexOf(entry);
+            }
+        }
+        one.Disconnect();
+        ASSERT_TRUE(waitFor([&] { return server->ConnectedCount() == 0; }));
+    }
+}
+
 // Entries a full buffer throws away are logged with the number of telegrams lost.
 TEST_F(LanServerPeers, ALossIsLoggedWithItsCount) {
     TLanRxBuffer& lan = comm->LanRxBuffer();

@@ -58,14 +58,45 @@ protected:
         }
         return "(none)";
     }
-    // Sends bytes from the converter and reads one telegram as the receive dispatch would.
+    // One poll of the receive dispatch. No call may hold the GUI thread for longer than a few
+    // ticks: the bound is generous, so that only a read that waits for the line can break it.
+    int poll(TReceivedTelegram& t) {
+        QElapsedTimer call;
+        call.start();
+        const int r = comm->ReceiveTelegram(t);
+        EXPECT_LT(call.elapsed(), 200) << "a read held the GUI thread";
+        return r;
+    }
+    // Sends bytes from the converter and polls as the receive dispatch does, tick after tick,
+    // until a telegram comes or the reader holds nothing more.
     int receive(const QString& sendCommand, TReceivedTelegram& t) {
         tell(sendCommand);
         EXPECT_EQ(line("sent"), "sent");
         QElapsedTimer e;
         e.start();
         while (ComInQueue() == 0 && e.elapsed() < 3000) QThread::msleep(2);
-        return comm->ReceiveTelegram(t);
+        int r = -1;
+        while (e.elapsed() < 8000) {
+            r = poll(t);
+            if (r != -1 || comm->Converter().Waiting() == 0) break;
+            QThread::msleep(5);
+        }
+        return r;
+    }
+    // Polls until `count` telegrams came or `ms` passed; every good telegram's last source byte
+    // (the good frames carry 0x30 + their number there), and -2 for each failed one.
+    std::vector<int> collect(size_t count, int ms) {
+        std::vector<int> got;
+        QElapsedTimer e;
+        e.start();
+        TReceivedTelegram t;
+        while (e.elapsed() < ms) {
+            const int r = poll(t);
+            if (r > 0) got.push_back(t.Source.Bytes[2] - 0x30);
+            if (got.size() >= count && comm->Converter().Waiting() == 0) break;
+            if (r == -1) QThread::msleep(5);
+        }
+        return got;
     }
     bool probe() {
         const bool found = comm->ProbeSerialConverter(portName, true);
@@ -191,10 +222,13 @@ TEST_F(SerialConverter, StrayStartByteCostsNoFrameBehindIt) {
         while (ComInQueue() < 67 && e.elapsed() < 3000) QThread::msleep(1);
         std::vector<int> delivered;  // the last source byte of each good telegram
         TReceivedTelegram t;
-        for (int reads = 0; comm->Converter().Waiting() > 0 && reads < 20; ++reads) {
-            const int r = comm->ReceiveTelegram(t);
+        QElapsedTimer polling;
+        polling.start();
+        while (comm->Converter().Waiting() > 0 && polling.elapsed() < 3000) {
+            const int r = poll(t);
             ASSERT_TRUE(r == -1 || r == -2 || r == 11) << r;
             if (r == 11) delivered.push_back(t.Source.Bytes[2] - 0x30);
+            if (r == -1) QThread::msleep(1);
         }
         EXPECT_EQ(comm->Converter().Waiting(), 0);
         ASSERT_GE(delivered.size(), 4u);
@@ -245,12 +279,73 @@ TEST_F(SerialConverter, StrayBytesAnywhereCostOnlyTheFrameTheyHit) {
             QElapsedTimer e;
             e.start();
             while (delivered.size() < c.want.size() && e.elapsed() < 5000) {
-                if (comm->ReceiveTelegram(t) == 11) delivered.push_back(t.Source.Bytes[2] - 0x30);
+                if (poll(t) == 11) delivered.push_back(t.Source.Bytes[2] - 0x30);
                 QThread::msleep(1);
             }
             EXPECT_EQ(delivered, c.want);
             EXPECT_EQ(comm->Converter().Waiting(), 0);
         }
+    }
+}
+
+// Good telegram k as the converter sends it, its checksum in place; `unchecked` sends 0 there,
+// as a unit may.
+QString goodFrame(int k, bool unchecked = false) {
+    return QStringLiteral(" 81 0B 04 %1 01 01 05 01 11 22 %2 00 07")
+        .arg(unchecked ? 0 : 0x42 + 0x30 + k, 2, 16, QChar('0'))
+        .arg(0x30 + k, 2, 16, QChar('0'));
+}
+QString goodFrames(int from, int to) {
+    QString out;
+    for (int k = from; k <= to; ++k) out += goodFrame(k);
+    return out;
+}
+std::vector<int> numbers(int from, int to) {
+    std::vector<int> out;
+    for (int k = from; k <= to; ++k) out.push_back(k);
+    return out;
+}
+
+// Stray bytes before a burst of good telegrams, on the real clock and polled tick by tick as a
+// run does: every good telegram arrives once, in order, nothing arrives that the converter did
+// not send, and no call holds the GUI thread (poll() bounds each one).
+TEST_F(SerialConverter, StrayBytesLoseNoGoodFrameAndBlockNoTick) {
+    ASSERT_TRUE(probe());
+    struct Case {
+        QString what, bytes;
+        std::vector<int> want;
+    };
+    std::vector<Case> cases;
+    // A stray frame that claims to be unchecked (checksum byte 0) and takes the good frames'
+    // bytes for its body.
+    for (const int L : {4, 5, 9, 15, 19, 100, 250})
+        cases.push_back(
+            {QStringLiteral("stray unchecked frame of length %1").arg(L),
+             QStringLiteral(" 81 %1 04 00").arg(L, 2, 16, QChar('0')) + goodFrames(1, 20),
+             numbers(1, 20)});
+    cases.push_back(
+        {"a lone start byte before a long burst", " 81" + goodFrames(1, 12), numbers(1, 12)});
+    // The stray length reaches past the burst: the good frames come once the line has been
+    // quiet for the read's time-out, and the GUI thread is never held meanwhile.
+    cases.push_back({"a stray length past the burst", " 81 FA" + goodFrames(1, 3), numbers(1, 3)});
+    // Unchecked frames the converter sends are kept: between frames and at the burst's end.
+    cases.push_back(
+        {"unchecked frames between good ones",
+         goodFrame(1) + goodFrame(2, true) + goodFrame(3) + goodFrame(4, true) + goodFrame(5),
+         numbers(1, 5)});
+    cases.push_back(
+        {"an unchecked frame ends the burst", goodFrame(1) + goodFrame(2, true), numbers(1, 2)});
+    cases.push_back({"an unchecked frame alone", goodFrame(7, true), {7}});
+    // Noise with no start byte, and a start byte that ends the burst, cost nothing but
+    // themselves, and nobody waits for what follows them.
+    cases.push_back({"noise alone", " 00 13 37", {}});
+    cases.push_back({"a lone start byte ends the burst", goodFrame(1) + " 81", {1}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        tell("send" + c.bytes);
+        ASSERT_EQ(line("sent"), "sent");
+        EXPECT_EQ(collect(c.want.size(), 8000), c.want);
+        EXPECT_EQ(comm->Converter().Waiting(), 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "LinkTestSupport.h"
 #include "ScriptedUserPort.h"
 #include "link/CommCon.h"
+#include "link/CommConUsb.h"
 #include "link/FTDI_Interf.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkReset.h"
@@ -73,6 +74,23 @@ protected:
         t.start();
         while (FtdiQueueLength() < before + bytes.size() && t.elapsed() < 3000) QThread::msleep(2);
         ASSERT_EQ(FtdiQueueLength(), before + bytes.size());
+    }
+
+    // Polls as a run does, tick after tick, until a telegram comes or a second has passed. No
+    // poll may hold the GUI thread: the bound is generous, so that only a read that waits for
+    // the unit can break it.
+    int pollUntilTelegram(TReceivedTelegram& t) {
+        QElapsedTimer e;
+        e.start();
+        int r = -1;
+        while (r == -1 && e.elapsed() < 1000) {
+            QElapsedTimer call;
+            call.start();
+            r = comm->ReceiveTelegram(t);
+            EXPECT_LT(call.elapsed(), 200) << "a read held the GUI thread";
+            if (r == -1) QThread::msleep(5);
+        }
+        return r;
     }
 
     TFakeFtdiPort* port = nullptr;
@@ -208,8 +226,10 @@ TEST_F(Transport, UsbStreamDropsStaleBrokenAndOversizedInput) {
     // A long frame, then a short one: the short one decodes from zeros, not from the long one.
     feed(sealed("81 0D 04 00 01 01 05 01 11 22 33 00 07 08 09"));
     ASSERT_EQ(comm->ReceiveTelegram(t), 13);
+    // Fewer than 11 bytes get up to 90 ms to grow, tick by tick: the polls meanwhile find
+    // nothing, and none of them holds the GUI thread.
     feed(sealed("81 07 04 00 01 01 05 01 44"));
-    ASSERT_EQ(comm->ReceiveTelegram(t), 7);
+    ASSERT_EQ(pollUntilTelegram(t), 7);
     EXPECT_EQ(t.Source.Bytes[0], 0x44);
     EXPECT_EQ(t.Source.Bytes[1], 0);
     EXPECT_EQ(t.Source.Bytes[2], 0);
@@ -243,6 +263,83 @@ TEST_F(Transport, UsbStreamDropsStaleBrokenAndOversizedInput) {
     EXPECT_EQ(port->purges, purges);
     EXPECT_EQ(user.Beeps, QList<unsigned>{kBeepHand});
     EXPECT_TRUE(loggedLine("Empfang USB: Rahmen mit unzulässiger Länge 20 verworfen"));
+}
+
+// Good telegram k as the unit sends it, its checksum in place; `unchecked` sends 0 there, as a
+// unit may.
+QByteArray usbGood(int k, bool unchecked = false) {
+    QByteArray f = sealed("81 0B 04 00 01 01 05 01 11 22 00 00 07");
+    f[10] = char(0x30 + k);
+    SealFrame(f);
+    if (unchecked) f[3] = 0;
+    return f;
+}
+
+// Stray bytes before a burst of good telegrams, through the chip's reader thread and polled tick
+// by tick as a run does: every good telegram arrives once and in order, nothing arrives that the
+// unit did not send, and no read pauses the GUI thread.
+TEST_F(Transport, UsbStrayBytesLoseNoGoodFrameAndPauseNoRead) {
+    openUsb();
+    int slept = 0;
+    SetLinkSleeper([&](int ms) {
+        slept += ms;
+        QThread::msleep(ms);
+    });
+    const struct SleeperBack {
+        ~SleeperBack() { SetLinkSleeper({}); }
+    } sleeperBack;
+    const auto goods = [](int from, int to) {
+        QByteArray out;
+        for (int k = from; k <= to; ++k) out += usbGood(k);
+        return out;
+    };
+    const auto numbers = [](int from, int to) {
+        std::vector<int> out;
+        for (int k = from; k <= to; ++k) out.push_back(k);
+        return out;
+    };
+    struct Case {
+        QString what;
+        QByteArray bytes;
+        std::vector<int> want;
+    };
+    std::vector<Case> cases;
+    // A stray frame that claims to be unchecked and takes the good frames' bytes for its body;
+    // 15 ends exactly where the first good frame ends.
+    for (const int L : {4, 5, 9, 14, 15, 19})
+        cases.push_back({QStringLiteral("stray unchecked frame of length %1").arg(L),
+                         hex("81") + QByteArray(1, char(L)) + hex("04 00") + goods(1, 20),
+                         numbers(1, 20)});
+    cases.push_back({"a stray start byte and length", hex("81 13") + goods(1, 3), numbers(1, 3)});
+    cases.push_back({"unchecked frames between good ones",
+                     usbGood(1) + usbGood(2, true) + usbGood(3) + usbGood(4, true) + usbGood(5),
+                     numbers(1, 5)});
+    cases.push_back(
+        {"an unchecked frame ends the burst", usbGood(1) + usbGood(2, true), numbers(1, 2)});
+    cases.push_back({"an unchecked frame alone", usbGood(7, true), {7}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        slept = 0;
+        feed(c.bytes);
+        std::vector<int> got;
+        TReceivedTelegram t;
+        QElapsedTimer e;
+        e.start();
+        while (e.elapsed() < 2000) {
+            const int r = pollUntilTelegram(t);
+            if (r > 0) got.push_back(t.Source.Bytes[2] - 0x30);
+            if (got.size() >= c.want.size() && comm->Usb().Buffered() == 0) break;
+        }
+        EXPECT_EQ(got, c.want);
+        EXPECT_EQ(slept, 0);
+    }
+    // A frame shorter than 11 bytes gets its 90 ms to grow over several polls, not in one.
+    slept = 0;
+    feed(sealed("81 07 04 00 01 01 05 01 44"));
+    TReceivedTelegram t;
+    EXPECT_EQ(pollUntilTelegram(t), 7);
+    EXPECT_EQ(t.Source.Bytes[0], 0x44);
+    EXPECT_EQ(slept, 0);
 }
 
 TEST_F(Transport, FindsUnitsByDescription) {
