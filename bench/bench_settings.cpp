@@ -2,10 +2,15 @@
 // - as the user comes back to it with nothing edited meanwhile (its lists stay as they are);
 // - as it comes back after an edit (its object and macro lists filled again), which is what every
 //   activation cost while the window refilled its lists each time: the figure to compare with.
+// And the window as the user first looks through it: opened, every page turned to and drawn.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QListWidget>
+#include <QSet>
+#include <QTabWidget>
+#include <ctime>
 
 #include "model/Globals.h"
 #include "model/ModelReset.h"
@@ -101,6 +106,61 @@ void BM_SettingsClose(benchmark::State& state) {
     ResetModelGlobals();
 }
 BENCHMARK(BM_SettingsClose)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Notes the pages drawn, so that a figure of pages never drawn cannot pass for a fast one.
+class TPaintWatch : public QObject {
+public:
+    QSet<QObject*> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted.insert(watched);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A new window shown as the user opens it, each page turned to once and drawn, the window closed:
+// the first look at a page is where a list lays out every entry it holds. `ms_per_page` is the
+// time of one such round divided by the pages turned to, in the time the program spends, which
+// other work on a shared machine does not stretch.
+void BM_SettingsFirstVisitOfEveryPage(benchmark::State& state) {
+    BuildProject(static_cast<int>(state.range(0)));
+    const auto spentMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    };
+    double spent = 0;
+    int64_t visited = 0;
+    int64_t unpainted = 0;
+    for (auto _ : state) {
+        const double start = spentMs();
+        auto window = std::make_unique<TEinstellF>();
+        QTabWidget* pages = window->PageControl1;
+        TPaintWatch watch;
+        for (int i = 0; i < pages->count(); ++i) pages->widget(i)->installEventFilter(&watch);
+        window->show();
+        window->FormActivate();
+        QApplication::processEvents();
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+        }
+        visited += pages->count();
+        unpainted += pages->count() - watch.painted.size();
+        window->close();
+        window.reset();
+        spent += spentMs() - start;
+    }
+    state.counters["ms_per_page"] = visited ? spent / static_cast<double>(visited) : 0.0;
+    state.counters["unpainted"] = static_cast<double>(unpainted);
+    ResetModelGlobals();
+}
+BENCHMARK(BM_SettingsFirstVisitOfEveryPage)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->ArgName("objects")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

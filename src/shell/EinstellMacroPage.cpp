@@ -17,6 +17,7 @@
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
 #include "model/UserPort.h"
+#include "shell/EinstellObjectList.h"
 #include "shell/EinstellWindows.h"
 #include "view/FormParts.h"
 #include "view/MakroTimes.h"
@@ -33,7 +34,7 @@ const QString kPresenceName = QStringLiteral("Anwesenheitssimulation");
 
 TEinstellMacroPage::TEinstellMacroPage(QWidget* parent) : TEinstellPage(parent) {
     setObjectName(QStringLiteral("ExecEinst"));
-    MakroLB = named(new QListWidget(this), "MakroLB");
+    MakroLB = named(new TObjectListBox(this), "MakroLB");
     MakroLB->setToolTip(QStringLiteral("Liste der erstellten Makros"));
     NewMakroBtn = button(this, "NewMakroBtn", QStringLiteral("&Neues Makro"),
                          QStringLiteral("Neues Makro anlegen"));
@@ -59,10 +60,10 @@ TEinstellMacroPage::TEinstellMacroPage(QWidget* parent) : TEinstellPage(parent) 
 }
 
 void TEinstellMacroPage::FillMacroList() {
-    MakroLB->clear();
+    std::vector<const TPSObj*> listed;
     for (const auto& row : ObjectList)
-        if (const TPSObj* o = row.item.Get(); o && ListedAsMacro(*o)) addObjectItem(MakroLB, *o);
-    SortListItems(MakroLB);
+        if (const TPSObj* o = row.item.Get(); o && ListedAsMacro(*o)) listed.push_back(o);
+    listObjects(MakroLB, listed);
     listWatch_.Filled();
 }
 

@@ -23,11 +23,11 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/ModulAusw.h"
+#include "shell/EinstellObjectList.h"
 #include "shell/EinstellWindows.h"
 #include "shell/Main.h"
 #include "view/FormParts.h"
 #include "view/Named.h"
-#include "view/SortedList.h"
 
 using namespace EinstellParts;
 
@@ -44,7 +44,7 @@ TEinstellObjectPage::TEinstellObjectPage(QWidget* parent) : TEinstellPage(parent
     setObjectName(QStringLiteral("Objects"));
     ModulSelBtn = button(this, "ModulSelBtn", QStringLiteral("Modulaus&wahl"),
                          QStringLiteral("Auswahl der Hardware-Module"));
-    ObjLB = named(new QListWidget(this), "ObjLB");
+    ObjLB = named(new TObjectListBox(this), "ObjLB");
     ObjLB->setToolTip(QStringLiteral("Alle Objekte des Projekts"));
     RelObjBtn =
         button(this, "RelObjBtn", QStringLiteral("Be&züge anzeigen"),
@@ -158,15 +158,15 @@ void TEinstellObjectPage::selectObjectNamed(const QString& codeName) {
 }
 
 void TEinstellObjectPage::FillObjectList() {
-    ObjLB->clear();
+    std::vector<const TPSObj*> listed;
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o) continue;
         const TDevice* d = o->DevHandle.Get();
         o->ModType = d ? d->DID : 0;
-        if (ListedAsObject(*o, EinstData.HIDEUNOBJ)) addObjectItem(ObjLB, *o);
+        if (ListedAsObject(*o, EinstData.HIDEUNOBJ)) listed.push_back(o);
     }
-    SortListItems(ObjLB);
+    listObjects(ObjLB, listed);
     listWatch_.Filled();
     selectFirstObject();
 }

@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <utility>
 
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectMaint.h"
+#include "model/SortOrder.h"
 #include "model/UserPort.h"
 #include "shell/EinstellWindows.h"
 #include "view/Named.h"
@@ -63,10 +66,22 @@ TPSObj* objectByCodeName(const QString& name) {
     return i >= 0 ? ObjectList.Objects(i).Get() : nullptr;
 }
 
-void addObjectItem(QListWidget* list, const TPSObj& obj) {
-    auto* item = new QListWidgetItem(UnderscoresToBlanks(obj.ObjName));
-    item->setData(kNameRole, obj.ObjName);
-    list->addItem(item);
+void listObjects(QListWidget* list, const std::vector<const TPSObj*>& objects) {
+    // Put into order before they are listed: sorting a list moves every entry out and in again,
+    // and the list hears of each move.
+    std::vector<std::pair<QString, QString>> rows;  // the name shown, the code name
+    rows.reserve(objects.size());
+    for (const TPSObj* o : objects) rows.emplace_back(UnderscoresToBlanks(o->ObjName), o->ObjName);
+    SortGermanBy(rows, [](const auto& row) { return row.first; });
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& row : rows) shown << row.first;
+    list->clear();
+    list->addItems(shown);
+    // The code names are no part of what the list draws: it need not hear of each.
+    const QSignalBlocker quiet(list->model());
+    for (size_t row = 0; row < rows.size(); ++row)
+        list->item(static_cast<int>(row))->setData(kNameRole, rows[row].second);
 }
 
 TPSObj* objectOfItem(QListWidget* list, int row) {

@@ -100,8 +100,9 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
 
 // The object of `ObjectList` whose code name is `name` (exactly, else without letter case).
 TPSObj* objectByCodeName(const QString& name);
-// The objects and macros pages list objects under their names with blanks, the code name kept.
-void addObjectItem(QListWidget* list, const TPSObj& obj);
+// The objects and macros pages list objects under their names with blanks in German order, the
+// code name kept; `list` holds these and nothing else afterwards.
+void listObjects(QListWidget* list, const std::vector<const TPSObj*>& objects);
 TPSObj* objectOfItem(QListWidget* list, int row);
 // The references check before a delete: true when nothing names the object; otherwise the
 // references are shown under `caption` over the window `owner`.
