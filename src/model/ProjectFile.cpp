@@ -95,6 +95,10 @@ constexpr char kLongLinesSavedFoot[] =
     "Trotzdem speichern? (Nein: die Zeilen bleiben im Programm ganz erhalten, und Sie können "
     "sie kürzen.)";
 constexpr char kLongLinesMore[] = "… und %1 weitere";
+// A character that Windows-1252 has no byte for ("Ω", an emoji) is written as "?"; the log keeps
+// the value as it was.
+constexpr char kEncodingChanged[] =
+    "Projektdatei %1: Zeichen ohne Entsprechung in Windows-1252 als \"?\" gespeichert: %2";
 // The most devices a module's list is made ready for before they are read.
 constexpr int kDevicesReserved = 64;
 // The messages show this much of a damaged line; the reader itself takes every line whole.
@@ -413,6 +417,7 @@ public:
         const qsizetype start = used_;
         append(text);
         close(start);
+        if (lossy_) noteChanged(text.toString());
     }
     void line(const char* text) { line(QLatin1String(text)); }
     // A tag and its text ("@Object=" and the name), without a text made of the two.
@@ -421,6 +426,7 @@ public:
         put(tag.data(), tag.size());
         append(text);
         close(start);
+        if (lossy_) noteChanged(QString(tag).append(text));
     }
     void line(QLatin1String text) {
         const qsizetype start = used_;
@@ -432,6 +438,8 @@ public:
         keyStart(name);
         append(value);
         close(start);
+        if (lossy_)
+            noteChanged(QString::fromLatin1(name.data(), name.size()).append(u'=').append(value));
     }
     void key(std::string_view name, qint64 value) {
         const qsizetype start = used_;
@@ -449,12 +457,16 @@ public:
             number(n);
         }
         close(start);
+        if (lossy_) noteChanged(p.View);
     }
     QByteArray take() {
         out_.truncate(used_);
         used_ = 0;
         return std::move(out_);
     }
+    // The values written with "?" in place of characters Windows-1252 has no byte for, each as
+    // "key=value" (a password line by its key only).
+    const QStringList& changed() const { return changed_; }
     // Hands the sink what is left; false when the sink refused a chunk.
     bool finish() {
         flush();
@@ -502,18 +514,31 @@ private:
             }
         }
     }
+    // A character beyond 16 bits is one character of the text: its two halves give one "?".
     void appendEncoded(QStringView text) {
-        for (QChar ch : text) {
-            const char16_t u = ch.unicode();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
             if (u == u'\r' || u == u'\n') {
                 *room(1) = ' ';
             } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
                 *room(1) = static_cast<char>(u);
             } else {
-                const QByteArray encoded = ToAnsi(QString(ch));
+                const qsizetype n =
+                    QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                        ? 2
+                        : 1;
+                const QString ch = text.sliced(i, n).toString();
+                const QByteArray encoded = ToAnsi(ch);
+                if (!IsAnsiText(ch)) lossy_ = true;
                 put(encoded.constData(), encoded.size());
+                i += n - 1;
             }
         }
+    }
+    void noteChanged(const QString& line) {
+        lossy_ = false;
+        const qsizetype eq = line.indexOf(u'=');
+        changed_ << (line.startsWith(u"@XT") && eq >= 0 ? line.left(eq + 1) + u'…' : line);
     }
     void close(qsizetype start) {
         ScrambleBytes(out_.data() + start, used_ - start, key_);
@@ -531,6 +556,8 @@ private:
     unsigned char key_;
     Sink sink_;
     bool ok_ = true;
+    bool lossy_ = false;  // the line being written lost a character to its encoding
+    QStringList changed_;
     QByteArray out_;  // sized ahead; the bytes written so far are the first `used_`
     qsizetype used_ = 0;
 };
@@ -1789,6 +1816,8 @@ bool SaveProject(const QString& fileName) {
                     [&writer](QByteArrayView chunk) { return writer.Append(chunk); });
     writeProject(w);
     if (!w.finish() || !writer.Finish()) return fail(path);
+    for (const QString& value : w.changed())
+        LogEvent(QString::fromUtf8(kEncodingChanged).arg(path, value));
     // Without its backup the old file is not replaced: the backup is the user's way back. It
     // keeps the project's permission bits (a private project has a private backup), and the
     // owner may write it, so that it never blocks the next save.

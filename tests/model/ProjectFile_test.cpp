@@ -1715,3 +1715,46 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
     }
 }
 }  // namespace
+
+namespace {
+// Characters Windows-1252 has no byte for are written as one "?" each, a character beyond 16 bits
+// too (not one per half of its pair), and the log names every value so changed, once; a value the
+// encoding keeps is not named.
+TEST_F(ProjectFileTest, CharactersTheFileCannotHoldAreOneQuestionMarkAndLogged) {
+    struct Case {
+        QString typed;
+        QString written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Bad \U0001F600 oben"), QStringLiteral("Bad ? oben")},
+        {QStringLiteral("\U0001F600\U0001F601"), QStringLiteral("??")},
+        {QStringLiteral("Ω und €"), QStringLiteral("? und €")},
+        {QStringLiteral("Zeichen \uFEFF"), QStringLiteral("Zeichen ?")},
+        {QString(QChar(0xD83D)) + u'x', QStringLiteral("?x")},  // a half without its pair
+        {QStringLiteral("größer €"), QStringLiteral("größer €")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ResetProject();
+        ResetMessageLog();
+        TPSObj& o = makeObject("Lampe");
+        o.OBez = c.typed;
+        o.Pgm = {"-x:=\"" + c.typed + '"'};
+        const QString f = path("Z.SPG");
+        ASSERT_TRUE(SaveProject(f));
+        const QStringList lines = plainLines(readProjectBytes(f));
+        EXPECT_TRUE(lines.contains(" OBez=" + c.written)) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(" *Pgm=x:=\"" + c.written + '"'))
+            << lines.join('|').toStdString();
+        QStringList logged;
+        for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
+        const QString head = "Projektdatei " + f +
+                             ": Zeichen ohne Entsprechung in Windows-1252 als \"?\" gespeichert: ";
+        if (c.typed == c.written)
+            EXPECT_EQ(logged, QStringList());
+        else
+            EXPECT_EQ(logged,
+                      (QStringList{head + "OBez=" + c.typed, head + "*Pgm=x:=\"" + c.typed + '"'}));
+    }
+}
+}  // namespace
