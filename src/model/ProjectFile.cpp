@@ -25,6 +25,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
 #include "model/Paths.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFormat.h"
@@ -572,8 +573,8 @@ void writeViews(ProjectWriter& w) {
 }
 
 void writePasswords(ProjectWriter& w) {
-    if (EinstData.UserPassword[0].isEmpty()) return;
-    for (int slot = 0; slot < 4; ++slot) {
+    if (!PasswordSlotsSaved()) return;
+    for (int slot = 0; slot < kPasswordSlots; ++slot) {
         const QChar letter(u'A' + slot);
         w.line(QStringLiteral("@XTP") + letter + u'=' + EinstData.UserPassword[slot].left(10));
         w.line(QStringLiteral("@XTC") + letter + u'=' + QString::number(EinstData.UserMask[slot]));
@@ -1114,6 +1115,13 @@ public:
     bool tagLine(QByteArrayView raw);
     // `blankLead`: the line's dropped first character was the writer's blank.
     bool keyLine(QByteArrayView line, bool blankLead = true);
+    // The password lines (see readPasswordBlock); true when `whole`, the line with its first
+    // character, is one and has been read.
+    bool passwordLine(QByteArrayView whole, int lineNo);
+    // Reads what is left of the password block at the end of the file.
+    void finishPasswords();
+    // The damaged password lines, each as a line for the user.
+    const QStringList& passwordNotes() const { return passwordNotes_; }
     bool sawEnd() const { return sawEnd_; }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
@@ -1148,6 +1156,14 @@ private:
     void newObject(const QString& name);
     bool tagLine(const QString& raw);
     bool enterSection(Section section);
+    struct StoredPasswordLine {
+        int lineNo;
+        QByteArray bytes;
+    };
+    void readPasswordBlock();
+    void readPasswordByKey(const StoredPasswordLine& line);
+    void readPasswordValue(const StoredPasswordLine& line, int index, qsizetype valueAt,
+                           bool damaged);
     // Files of the old version are read as they come; a file of this version is the writer's,
     // whose order tells a damaged start line.
     bool checksStarts() const { return header_.version != 110; }
@@ -1186,6 +1202,10 @@ private:
     bool startDue_ = false;
     qsizetype lastRow_ = -1;  // the table row of the last key read into the current device
     bool sawEnd_ = false;
+    // The password lines right after the views, gathered until the block ends.
+    QList<StoredPasswordLine> passwordBlock_;
+    bool passwordBlockOpen_ = true;
+    QStringList passwordNotes_;
     // The names of the objects that show the sun's times, looked for in every object's name.
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
     const QString sunRiseDisplay_ = LoadStr(ProjectText::P_SunRiseDisplay);
@@ -1225,6 +1245,10 @@ bool ProjectReader::tagLine(QByteArrayView raw) {
 
 bool ProjectReader::enterSection(Section section) {
     section_ = section;
+    // The writer puts "@ExtTransList" only under an object whose transmission flag is set: the
+    // tag keeps the flag when its own line was damaged, so that the next save keeps the list.
+    if (section == Section::ExtTrans && lost_ == Lost::Nothing)
+        if (TPSObj* o = object_.Get()) o->ExtTrans = true;
     // A module's devices, an object's transmission list and its placements belong to the item
     // before them: after a damaged start they are not the current item's either.
     if (section != Section::Device && section != Section::Plan && section != Section::ExtTrans)
@@ -1235,28 +1259,6 @@ bool ProjectReader::enterSection(Section section) {
 
 bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
-    // The writer's password lines are "@XTP" or "@XTC", the slot's letter and "="; any other
-    // line so begun is damaged, and its value may be a password where a mask belongs.
-    if (tag.startsWith(u"@XT") && checksStarts() &&
-        (tag.size() < 6 || tag.at(5) != u'=' || (tag.at(3) != u'P' && tag.at(3) != u'C')))
-        return false;
-    if (tag.startsWith(u"@XTP")) {
-        const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
-        const qsizetype eq = tag.indexOf(u'=');
-        QString value = eq < 0 ? QString() : raw.mid(eq + 1, 255);
-        if (header_.version == 110) value = FromAnsi(UnscrambleOldPassword(ToAnsi(value)));
-        if (slot < 0 || slot >= 4) return false;
-        EinstData.UserPassword[slot] = value.left(10);
-        return true;
-    }
-    if (tag.startsWith(u"@XT")) {
-        const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
-        const qsizetype eq = tag.indexOf(u'=');
-        const int mask = toInt(eq < 0 ? QString() : tag.mid(eq + 1));
-        if (slot < 0 || slot >= 4) return false;
-        EinstData.UserMask[slot] = mask;
-        return true;
-    }
     if (tag.startsWith(u"@Object")) {
         // "@Object=" starts an object and a bare "@Object" continues the current one; any other
         // line so begun is a damaged "@Object=", and the keys below it are not the current
@@ -1288,6 +1290,160 @@ bool ProjectReader::tagLine(const QString& raw) {
     }
     sawEnd_ = true;
     return true;
+}
+
+// ---- Password lines
+
+// The writer puts the four slots right after the views, as eight lines in a fixed order:
+// "@XTPA=", "@XTCA=", "@XTPB=" ... (password, then mask, of each slot). A line's place in that
+// block names its slot and kind, so a line whose key one damaged byte changed ("@XTPX=",
+// "@XTPB=" in slot A's place, "#XTPA=") is still read where it belongs: the protection that can
+// be read stays, and the next save does not lose it.
+constexpr int kPasswordLines = 2 * kPasswordSlots;
+
+QByteArray passwordKey(int index) {
+    return QByteArray("@XT") + (index % 2 ? 'C' : 'P') + static_cast<char>('A' + index / 2) + '=';
+}
+
+// The place in the block that a well-formed password line names; -1 for any other line.
+int passwordIndexOf(QByteArrayView line) {
+    for (int i = 0; i < kPasswordLines; ++i)
+        if (line.startsWith(passwordKey(i))) return i;
+    return -1;
+}
+
+// Whether `line` begins with `key` but for at most one byte.
+bool nearlyStartsWith(QByteArrayView line, QByteArrayView key) {
+    if (line.size() < key.size()) return false;
+    int differ = 0;
+    for (qsizetype i = 0; i < key.size(); ++i) differ += line[i] != key[i];
+    return differ <= 1;
+}
+
+// Where the value of a line that stands for `key` begins: the key with one byte changed, or
+// without its "@" (a damaged byte that became a line end split it off). Nothing for a line that
+// does not stand for the key.
+std::optional<qsizetype> valueStart(QByteArrayView line, QByteArrayView key) {
+    if (nearlyStartsWith(line, key)) return key.size();
+    if (!line.startsWith('@') && line.startsWith(key.sliced(1))) return key.size() - 1;
+    return std::nullopt;
+}
+
+bool resemblesPasswordLine(QByteArrayView line) {
+    if (line.startsWith("@XT")) return true;
+    for (int i = 0; i < kPasswordLines; ++i)
+        if (valueStart(line, passwordKey(i))) return true;
+    return false;
+}
+
+// A password line as the messages show it: its key, never the password.
+QString shownPasswordLine(QByteArrayView line) {
+    return decodeLine(line.first(std::min<qsizetype>(line.size(), 6))) + u'…';
+}
+
+constexpr char kPasswordRead[] = "Zeile %1 (%2) wurde als %3 von „%4“ gelesen.";
+constexpr char kPasswordWord[] = "Kennwort";
+constexpr char kMaskWord[] = "Sperre";
+constexpr char kMaskUnreadable[] =
+    "Zeile %1 (%2): die Sperre von „%3“ ist unlesbar; sie sperrt nun alles.";
+constexpr char kPasswordUnreadable[] = "Zeile %1 (%2) ist unlesbar und wurde übersprungen.";
+constexpr char kPasswordHead[] = "In der Datei %1 sind Kennwortzeilen beschädigt:";
+constexpr char kPasswordFoot[] =
+    "Der Kennwortschutz bleibt, soweit er lesbar ist; gespeichert wird er wie gelesen.";
+
+bool ProjectReader::passwordLine(QByteArrayView whole, int lineNo) {
+    if (passwordBlockOpen_) {
+        // Before the block come "@InitSt" and the views; a block of eight, or any other tag,
+        // ends it.
+        if (passwordBlock_.size() < kPasswordLines && resemblesPasswordLine(whole)) {
+            passwordBlock_.append({lineNo, whole.toByteArray()});
+            return true;
+        }
+        if (passwordBlock_.size() < kPasswordLines &&
+            (!whole.startsWith('@') || whole.startsWith("@Init")))
+            return false;
+        finishPasswords();
+    }
+    if (!whole.startsWith("@XT")) return false;
+    readPasswordByKey({lineNo, whole.toByteArray()});
+    return true;
+}
+
+void ProjectReader::finishPasswords() {
+    if (!passwordBlockOpen_) return;
+    passwordBlockOpen_ = false;
+    readPasswordBlock();
+}
+
+// The block as the writer writes it, eight lines of which at most one is not where its key says
+// (damaged), is read by place. Any other block (lines lost or doubled, a file of the old version,
+// one written by hand) is read line by line by each line's own key.
+void ProjectReader::readPasswordBlock() {
+    int misplaced = 0;
+    for (int i = 0; i < passwordBlock_.size(); ++i)
+        misplaced += passwordIndexOf(passwordBlock_[i].bytes) != i;
+    if (checksStarts() && passwordBlock_.size() == kPasswordLines && misplaced <= 1) {
+        for (int i = 0; i < kPasswordLines; ++i) {
+            const StoredPasswordLine& line = passwordBlock_[i];
+            if (const auto at = valueStart(line.bytes, passwordKey(i)))
+                readPasswordValue(line, i, *at, passwordIndexOf(line.bytes) != i);
+            else
+                passwordNotes_ << QString::fromUtf8(kPasswordUnreadable)
+                                      .arg(line.lineNo)
+                                      .arg(shownPasswordLine(line.bytes));
+        }
+    } else {
+        for (const StoredPasswordLine& line : std::as_const(passwordBlock_))
+            readPasswordByKey(line);
+    }
+    passwordBlock_.clear();
+}
+
+void ProjectReader::readPasswordByKey(const StoredPasswordLine& line) {
+    const int index = passwordIndexOf(line.bytes);
+    if (index >= 0) return readPasswordValue(line, index, 6, false);
+    // Files of the old version take any other "@XT" line with a slot's letter as its mask.
+    const QByteArrayView bytes(line.bytes);
+    const qsizetype eq = bytes.indexOf('=');
+    if (header_.version == 110 && bytes.startsWith("@XT") && bytes.size() > 4 && eq >= 0) {
+        const int slot = static_cast<unsigned char>(bytes[4]) - 'A';
+        const bool isPassword = bytes[3] == 'P';
+        if (slot >= 0 && slot < kPasswordSlots)
+            return readPasswordValue(line, 2 * slot + (isPassword ? 0 : 1), eq + 1, false);
+    }
+    passwordNotes_ << QString::fromUtf8(kPasswordUnreadable)
+                          .arg(line.lineNo)
+                          .arg(shownPasswordLine(line.bytes));
+}
+
+// The value of password line `index` (slot index / 2, a mask when odd) from `valueAt` on; a mask
+// that cannot be read counts as set, so that a damaged line never opens what was locked.
+void ProjectReader::readPasswordValue(const StoredPasswordLine& line, int index, qsizetype valueAt,
+                                      bool damaged) {
+    const int slot = index / 2;
+    QByteArrayView value = QByteArrayView(line.bytes).sliced(std::min(valueAt, line.bytes.size()));
+    const QString shown = shownPasswordLine(line.bytes);
+    if (index % 2 == 0) {
+        QString text = decodeLine(value.first(std::min<qsizetype>(value.size(), 255)));
+        if (header_.version == 110) text = FromAnsi(UnscrambleOldPassword(ToAnsi(text)));
+        EinstData.UserPassword[slot] = text.left(kPasswordLength);
+    } else {
+        while (!value.isEmpty() && static_cast<unsigned char>(value.back()) <= 32) value.chop(1);
+        int mask = 0;
+        if (!TryStrToInt(decodeLine(value), mask)) {
+            EinstData.UserMask[slot] = static_cast<int32_t>(Rights::Everything);
+            passwordNotes_ << QString::fromUtf8(kMaskUnreadable)
+                                  .arg(line.lineNo)
+                                  .arg(shown, PasswordSlotName(slot));
+            return;
+        }
+        EinstData.UserMask[slot] = mask;
+    }
+    if (damaged)
+        passwordNotes_ << QString::fromUtf8(kPasswordRead)
+                              .arg(line.lineNo)
+                              .arg(shown, QString::fromUtf8(index % 2 ? kMaskWord : kPasswordWord),
+                                   PasswordSlotName(slot));
 }
 
 void ProjectReader::newObject(const QString& name) {
@@ -1696,6 +1852,15 @@ void reportOrderNumbers(const QString& file, const QStringList& lines) {
         QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
+// The damaged password lines, logged each and shown in one box.
+void reportPasswordLines(const QString& file, const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
+    AskUser(listedText(QString::fromUtf8(kPasswordHead).arg(file), lines,
+                       QString::fromUtf8(kPasswordFoot)),
+            QString(), BoxButtons::Ok, BoxIcon::Warning);
+}
+
 void bindMainObjects() {
     // ObjectList's lookup: first row whose key matches in any case. Most projects name no main
     // object, so it is built for the first one that does.
@@ -1884,11 +2049,13 @@ bool LoadProject(const QString& fileName) {
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
+            if (reader.passwordLine(bytes, lineNo + 1)) continue;
             const bool known = bytes.startsWith('@')
                                    ? reader.tagLine(content())
                                    : reader.keyLine(content(), bytes.startsWith(' '));
             if (!known) skipped.add(lineNo + 1, current());
         }
+        reader.finishPasswords();
         // Every file this version writes ends with "@E"; without it the file was cut short.
         // Files of the old version are taken as they end: nothing says they all carry it.
         if (!reader.sawEnd() && header.version != 110) {
@@ -1918,6 +2085,7 @@ bool LoadProject(const QString& fileName) {
     }
     MarkProjectUnchanged();
     skipped.report();
+    reportPasswordLines(fileName, reader.passwordNotes());
     reportOrderNumbers(fileName, numbers);
     if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
         for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);

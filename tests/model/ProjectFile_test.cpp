@@ -940,7 +940,7 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
     struct Case {
         const char* name;
         QByteArray file;
-        QString box;         // empty: no box
+        QStringList boxes;
         QStringList logged;  // expected log lines (without their time stamp)
     };
     const QString f = path("S.SPG");
@@ -948,28 +948,31 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
         {"damaged tag drops an object",
          "@V=TLK20\r\n@Object=A\r\n@C\r\n@Objecu=Licht\r\n OBez=Licht\r\n "
          "*Pgm=x:=1\r\n@C\r\n@E\r\n",
-         "Die Datei " + f +
-             " enthält 3 unbekannte Zeilen; sie wurden übersprungen.\r"
-             "Die erste ist Zeile 4: @Objecu=Licht",
+         {"Die Datei " + f +
+          " enthält 3 unbekannte Zeilen; sie wurden übersprungen.\r"
+          "Die erste ist Zeile 4: @Objecu=Licht"},
          {"Projektdatei " + f + ": Zeile 4 übersprungen: @Objecu=Licht",
           "Projektdatei " + f + ": Zeile 5 übersprungen: OBez=Licht",
           "Projektdatei " + f + ": Zeile 6 übersprungen: *Pgm=x:=1"}},
         {"unknown key, password shown by its key only",
          "@V=TLK20\r\n@XTPQ=geheim\r\n@Object=A\r\n OBeq=x\r\n@C\r\n@E\r\n",
-         "Die Datei " + f +
-             " enthält 2 unbekannte Zeilen; sie wurden übersprungen.\r"
-             "Die erste ist Zeile 2: @XTPQ=…",
-         {"Projektdatei " + f + ": Zeile 2 übersprungen: @XTPQ=…",
-          "Projektdatei " + f + ": Zeile 4 übersprungen: OBeq=x"}},
+         {"Die Datei " + f +
+              " enthält eine unbekannte Zeile; sie wurde übersprungen:\rZeile 4: OBeq=x",
+          "In der Datei " + f +
+              " sind Kennwortzeilen beschädigt:\rZeile 2 (@XTPQ=…) ist unlesbar und wurde "
+              "übersprungen.\rDer Kennwortschutz bleibt, soweit er lesbar ist; gespeichert wird "
+              "er wie gelesen."},
+         {"Projektdatei " + f + ": Zeile 4 übersprungen: OBeq=x",
+          "Projektdatei " + f + ": Zeile 2 (@XTPQ=…) ist unlesbar und wurde übersprungen."}},
         {"one line",
          "@V=TLK20\r\n@InitSt\r\n Vieq=A;a.bmp;1\r\n@E\r\n",
-         "Die Datei " + f +
-             " enthält eine unbekannte Zeile; sie wurde übersprungen:\r"
-             "Zeile 3: Vieq=A;a.bmp;1",
+         {"Die Datei " + f +
+          " enthält eine unbekannte Zeile; sie wurde übersprungen:\r"
+          "Zeile 3: Vieq=A;a.bmp;1"},
          {"Projektdatei " + f + ": Zeile 3 übersprungen: Vieq=A;a.bmp;1"}},
         {"old version reads over its own lines",
          "@V=ZBK110P\r\n@Object=A\r\n Alt=1\r\n@E\r\n",
-         "",
+         {},
          {}},
     };
     for (const Case& c : cases) {
@@ -979,7 +982,7 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
         TestPort().Boxes.clear();
         writeBytes(f, ToAnsi(QString::fromLatin1(c.file)));
         ASSERT_TRUE(LoadProject(f));
-        EXPECT_EQ(errors(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(errors(), c.boxes);
         QStringList logged;
         for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
         EXPECT_EQ(logged, c.logged);
@@ -1755,6 +1758,179 @@ TEST_F(ProjectFileTest, CharactersTheFileCannotHoldAreOneQuestionMarkAndLogged) 
         else
             EXPECT_EQ(logged,
                       (QStringList{head + "OBez=" + c.typed, head + "*Pgm=x:=\"" + c.typed + '"'}));
+    }
+}
+}  // namespace
+
+namespace {
+struct Slots {
+    QString password[4];
+    int32_t mask[4];
+    bool operator==(const Slots&) const = default;
+};
+Slots currentSlots() {
+    Slots s;
+    for (int i = 0; i < 4; ++i) {
+        s.password[i] = EinstData.UserPassword[i];
+        s.mask[i] = EinstData.UserMask[i];
+    }
+    return s;
+}
+std::ostream& operator<<(std::ostream& os, const Slots& s) {
+    for (int i = 0; i < 4; ++i) os << s.password[i].toStdString() << '/' << s.mask[i] << ' ';
+    return os;
+}
+
+// One damaged byte in the key of any password line of a saved (scrambled) project: the line is
+// told as a damaged password line, every slot is read as saved, and a save and a second load
+// keep every slot. A flip into a line end splits the line (another face, in the table below).
+TEST_F(ProjectFileTest, ADamagedPasswordKeyKeepsEverySlot) {
+    buildFixture();
+    EinstData.UserPassword[1] = "Gast";
+    EinstData.UserMask[1] = 16;
+    const Slots saved = currentSlots();
+    const QByteArray good = BuildProjectBytes(0xA5);
+    const QList<QByteArray> lines = ProjectFormat::SplitLines(good);
+    const QString f = path("Kennwort.SPG");
+    const int block = plainLines(good).indexOf("@XTPA=geheim") + 1;  // after the header
+    ASSERT_GT(block, 0);
+    for (int line = block; line < block + 8; ++line) {
+        qsizetype start = 0;
+        for (int k = 0; k < line; ++k) start += lines[k].size() + 2;
+        for (int at = 0; at < 6; ++at) {
+            for (int bit = 0; bit < 8; ++bit) {
+                QByteArray bytes = good;
+                bytes[start + at] = static_cast<char>(bytes[start + at] ^ (1 << bit));
+                const QStringList plain = plainLines(bytes);
+                if (plain.size() != plainLines(good).size()) continue;  // a line end: split
+                SCOPED_TRACE(QStringLiteral("line %1 byte %2 bit %3: %4")
+                                 .arg(line + 1)
+                                 .arg(at)
+                                 .arg(bit)
+                                 .arg(plain.value(line - 1).left(6))
+                                 .toStdString());
+                ResetProject();
+                ResetSettings();
+                DataDir = dir + "/";
+                TestPort().Boxes.clear();
+                writeBytes(f, bytes);
+                ASSERT_TRUE(LoadProject(f));
+                EXPECT_EQ(currentSlots(), saved);
+                ASSERT_EQ(errors().size(), 1) << errors().join('\n').toStdString();
+                EXPECT_TRUE(errors()[0].startsWith("In der Datei " + f +
+                                                   " sind Kennwortzeilen beschädigt:\rZeile " +
+                                                   QString::number(line + 1) + " ("))
+                    << errors()[0].toStdString();
+                EXPECT_FALSE(errors()[0].contains("geheim")) << errors()[0].toStdString();
+                ASSERT_TRUE(roundTrip("Kennwort.SPG"));
+                EXPECT_EQ(currentSlots(), saved);
+            }
+        }
+    }
+}
+
+// Password lines damaged in other ways: each is told, the protection that can be read stays
+// (a mask that cannot be read locks everything), and a save keeps every slot as loaded, also
+// when the master password itself is lost.
+TEST_F(ProjectFileTest, DamagedPasswordLinesAreToldAndNoSaveDropsASlot) {
+    buildFixture();
+    ASSERT_TRUE(SaveProject(path("Haus.SPG")));
+    const QStringList clean = plainLines(readProjectBytes(path("Haus.SPG")));
+    const int a = clean.indexOf("@XTPA=geheim");
+    ASSERT_GE(a, 0);
+    constexpr int32_t kAll = 0x0FFFFFFF;
+    struct Case {
+        const char* name;
+        int line;  // from slot A's password line
+        QStringList replacement;
+        Slots loaded;
+        QString told;  // the damaged line as the box lists it
+    };
+    const Slots fixture{{"geheim", "", "", "Zweit"}, {7, 0, 0, -1}};
+    const Case cases[] = {
+        {"mask unreadable",
+         1,
+         {"@XTCA=7x"},
+         {{"geheim", "", "", "Zweit"}, {kAll, 0, 0, -1}},
+         "Zeile %1 (@XTCA=…): die Sperre von „Normal“ ist unlesbar; sie sperrt nun alles."},
+        {"mask empty",
+         7,
+         {"@XTCD="},
+         {{"geheim", "", "", "Zweit"}, {7, 0, 0, kAll}},
+         "Zeile %1 (@XTCD=…): die Sperre von „Kennwort 3“ ist unlesbar; sie sperrt nun alles."},
+        {"slot letter of another slot",
+         0,
+         {"@XTPB=geheim"},
+         fixture,
+         "Zeile %1 (@XTPB=…) wurde als Kennwort von „Normal“ gelesen."},
+        {"kind letter of the other kind",
+         0,
+         {"@XTCA=geheim"},
+         fixture,
+         "Zeile %1 (@XTCA=…) wurde als Kennwort von „Normal“ gelesen."},
+        {"its @ turned into a line end",
+         0,
+         {"", "XTPA=geheim"},
+         fixture,
+         "Zeile %1 (XTPA=g…) wurde als Kennwort von „Normal“ gelesen."},
+        {"master password lost", 0, {}, {{"", "", "", "Zweit"}, {7, 0, 0, -1}}, ""},
+        {"a slot's key unreadable",
+         6,
+         {"@XT"},
+         {{"geheim", "", "", ""}, {7, 0, 0, -1}},
+         "Zeile %1 (@XT…) ist unlesbar und wurde übersprungen."},
+    };
+    const QString f = path("K.SPG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines = clean;
+        lines.removeAt(a + c.line);
+        for (int i = 0; i < c.replacement.size(); ++i)
+            lines.insert(a + c.line + i, c.replacement[i]);
+        writeBytes(f, ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        TestPort().Boxes.clear();
+        ASSERT_TRUE(LoadProject(f));
+        EXPECT_EQ(currentSlots(), c.loaded);
+        const QStringList told =
+            errors().filter(QRegularExpression("^In der Datei .* sind Kennwortzeilen beschädigt"));
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(told.size(), 1) << errors().join('\n').toStdString();
+            const int lineNo = a + 2 + c.line + (c.replacement.size() > 1 ? 1 : 0);
+            EXPECT_EQ(told[0].section(u'\r', 1, 1), c.told.arg(lineNo));
+        }
+        ASSERT_TRUE(roundTrip("K.SPG"));
+        EXPECT_EQ(currentSlots(), c.loaded);
+    }
+}
+}  // namespace
+
+namespace {
+// Lines written only while another line's value is set: a damaged flag line must not make the
+// next save drop the lines that hang on it.
+TEST_F(ProjectFileTest, ADamagedFlagLineKeepsTheLinesWrittenUnderIt) {
+    buildFixture();
+    ASSERT_TRUE(SaveProject(path("Haus.SPG")));
+    const QStringList clean = plainLines(readProjectBytes(path("Haus.SPG")));
+    const int flag = clean.indexOf(" ExtTrans=1");
+    ASSERT_GT(flag, 0);
+    for (const char* damaged : {" ExtTrans=0", " ExtTrans=", " ExtTranX=1", " \x01xtTrans=1"}) {
+        SCOPED_TRACE(damaged);
+        QStringList lines = clean;
+        lines[flag] = QString::fromLatin1(damaged);
+        writeBytes(path("E.SPG"), ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        ASSERT_TRUE(LoadProject(path("E.SPG")));
+        ASSERT_TRUE(roundTrip("E.SPG"));
+        const TPSObj& licht = *ObjectList.Objects(ObjectList.IndexOf("Licht_Bad"));
+        EXPECT_TRUE(licht.ExtTrans);
+        EXPECT_EQ(licht.ExtTransList, (QStringList{"LAN;1;2", "zweite Zeile"}));
     }
 }
 }  // namespace
