@@ -76,8 +76,14 @@ constexpr char kOrdNoDeviceRestored[] =
     "Gerät %1 trug die Nummer %2; es erhält wieder die Nummer %3 seines Objekts %4.";
 constexpr char kOrdNoDiffers[] = "Gerät %1 nennt das Objekt %2, das die Nummer %3 trägt, nicht %4.";
 constexpr char kOrdNoRepeated[] = "Die Nummer %1 tragen mehrere Objekte: %2.";
+constexpr char kOrdNoOwnDevice[] =
+    "Gerät %1 nennt das Objekt %2, das sein eigenes Gerät %3 hat; es bleibt beim Objekt %4 "
+    "seiner Nummer.";
+constexpr char kOrdNoOwnDeviceFree[] =
+    "Gerät %1 nennt das Objekt %2, das sein eigenes Gerät %3 hat; es bleibt ohne Objekt.%4";
 constexpr char kOrdNoFoot[] =
-    "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt.";
+    "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt, außer dieses hat "
+    "sein eigenes Gerät.";
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
 // A program line beyond the limit, which no editor lets through, comes only from a file written
 // by hand: the load names it, and the save that would cut it asks first. The log keeps the trace
@@ -1101,6 +1107,13 @@ void readValue(Item& item, const Key<Item>& k, QByteArrayView value, ReadContext
     }
 }
 
+// Whether a key line (without its first character) is the line of the key `key`.
+bool startsWithName(QByteArrayView line, QByteArrayView key) {
+    QByteArrayView name;
+    QByteArrayView value;
+    return splitNamed(line, name, value) && name == key;
+}
+
 class ProjectReader {
 public:
     explicit ProjectReader(const Header& header) : header_(header) {
@@ -1120,6 +1133,13 @@ public:
     bool passwordLine(QByteArrayView whole, int lineNo);
     // Reads what is left of the password block at the end of the file.
     void finishPasswords();
+    // Ends what the last line left open: a device read aside, the password block.
+    void finish() {
+        settleRival();
+        finishPasswords();
+    }
+    // Devices of one name decided between, each as a line for the user.
+    const QStringList& notes() const { return notes_; }
     // The damaged password lines, each as a line for the user.
     const QStringList& passwordNotes() const { return passwordNotes_; }
     bool sawEnd() const { return sawEnd_; }
@@ -1156,6 +1176,8 @@ private:
     void newObject(const QString& name);
     bool tagLine(const QString& raw);
     bool enterSection(Section section);
+    void loseAfterDamage();
+    void settleRival();
     struct StoredPasswordLine {
         int lineNo;
         QByteArray bytes;
@@ -1188,11 +1210,17 @@ private:
     PDevice device_;
     bool skippingModule_ = false;  // the current module's name was taken: its lines are skipped
     bool skippingDevice_ = false;  // the same for the current device
-    // After a damaged line that started something: the current object, module or device is
-    // not the one the following key lines belong to, so they are skipped up to the next start.
-    // A damaged tag loses everything up to a tag that starts anew; a damaged device start only
-    // that device, up to the next " DNam=".
-    enum class Lost : uint8_t { Nothing, Item, Device };
+    // A second device of a name is read aside, and the one whose name agrees with the object it
+    // names stays (see settleRival); the first is listed, the second is not.
+    PDevice rival_;
+    PDevice rivalOf_;
+    QStringList notes_;
+    // After a damaged line: the current object, module or device is not the one the following
+    // key lines belong to, so they are skipped up to the next start, and one damaged line loses
+    // at most its own item. A lost device ends at the next " DNam=" of its module; a lost module
+    // (its name line damaged) at the next " MName=" or "@ModNext"; a lost object or any other
+    // item at the next tag that starts anew. " MName=" starts a module from any lost state.
+    enum class Lost : uint8_t { Nothing, Device, Module, Item };
     Lost lost_ = Lost::Nothing;
     // The writer starts every module and device with its name line, right after "@Module",
     // "@ModNext" and "@Device" or after the last key of the device before it, and writes the
@@ -1231,6 +1259,7 @@ constexpr TagRow kTags[] = {
 // damaged one or one with trailing blanks or Windows letters, is decoded and read as text. No
 // row of kTags begins like the tags read first there, so both ways find the same.
 bool ProjectReader::tagLine(QByteArrayView raw) {
+    settleRival();
     if (raw.startsWith("@Object=") && !hasWindowsLetters(raw)) {
         startDue_ = false;
         lost_ = Lost::Nothing;
@@ -1255,6 +1284,49 @@ bool ProjectReader::enterSection(Section section) {
         lost_ = Lost::Nothing;
     startDue_ = checksStarts() && (section == Section::Module || section == Section::Device);
     return true;
+}
+
+constexpr char kRivalsHead[] = "In der Datei %1 tragen Geräte denselben Namen:";
+constexpr char kRivalsFoot[] = "Bitte prüfen Sie diese Geräte vor dem nächsten Speichern.";
+constexpr char kRivalKept[] =
+    "Zwei Geräte heißen %1: das zweite, das wie sein Objekt heißt, bleibt; das erste nennt das "
+    "Objekt %2 und wurde übersprungen.";
+
+// Of two devices of one name, the one named as the object it names stays: a device is named
+// after its object, and a damaged name line gives a device the name of another.
+void ProjectReader::settleRival() {
+    TDevice* rival = rival_.Get();
+    if (!rival) return;
+    TDevice* first = rivalOf_.Get();
+    const auto agrees = [this](const TDevice* d) {
+        return named_.contains(d) && ListKey(BlanksToUnderscores(named_.value(d))) ==
+                                         ListKey(BlanksToUnderscores(d->DNam));
+    };
+    PDevice loser = rival_;
+    if (first && agrees(rival) && !agrees(first)) {
+        notes_ << QString::fromUtf8(kRivalKept).arg(rival->DNam, named_.value(first));
+        DeviceList.SetObject(DeviceList.IndexOfObject(rivalOf_), rival_);
+        if (TPSModul* m = first->ModHandle.Get()) m->Devices.removeAll(rivalOf_);
+        if (TPSModul* m = rival->ModHandle.Get()) m->Devices.append(rival_);
+        loser = rivalOf_;
+    }
+    unbound_.remove(loser.Get());
+    named_.remove(loser.Get());
+    FreeDevice(loser);
+    rival_ = PDevice();
+    rivalOf_ = PDevice();
+}
+
+// What a damaged line loses, by where it stands: among a module's devices the rest of the
+// current device; among a module's keys the rest of them (its devices start anew), or the whole
+// module when its name line was due; anywhere else the current item.
+void ProjectReader::loseAfterDamage() {
+    const Lost lost = !checksStarts()               ? Lost::Item
+                      : section_ == Section::Device ? Lost::Device
+                      : section_ == Section::Module ? (startDue_ ? Lost::Module : Lost::Device)
+                                                    : Lost::Item;
+    if (lost > lost_) lost_ = lost;
+    startDue_ = false;
 }
 
 bool ProjectReader::tagLine(const QString& raw) {
@@ -1283,9 +1355,11 @@ bool ProjectReader::tagLine(const QString& raw) {
         if (tag == QLatin1StringView(row.tag)) return enterSection(row.section);
     if (tag != u"@E") {
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
-        // that was never started, and read on they would change the one before.
-        lost_ = Lost::Item;
-        startDue_ = false;
+        // that was never started, and read on they would change the one before. Among a
+        // module's lines it is one of the module's keys or of a device's, "@Device" or
+        // "@ModNext": the keys up to the next device or module are skipped, and those start
+        // anew; before a module's name it is that name.
+        loseAfterDamage();
         return false;
     }
     sawEnd_ = true;
@@ -1454,6 +1528,16 @@ void ProjectReader::newObject(const QString& name) {
 }
 
 bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
+    // A module's name line starts a module wherever the module section may be: after a damaged
+    // "@Module" or "@ModNext", and after any damaged line of the module before.
+    if (checksStarts() &&
+        (section_ == Section::None || section_ == Section::Module || section_ == Section::Device) &&
+        startsWithName(line, "MName")) {
+        settleRival();
+        section_ = Section::Module;
+        lost_ = Lost::Nothing;
+        startDue_ = false;
+    }
     const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
                           section_ == Section::Device || section_ == Section::Plan ||
                           section_ == Section::ExtTrans;
@@ -1490,13 +1574,10 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     QByteArrayView bytes;
     if (!splitNamed(line, name, bytes)) {
         // Every key of these sections has its "=": this is a damaged line, perhaps a tag whose
-        // "@" went ("ModNext"), and the keys after it may not be the current item's. Among the
-        // devices it may be a device's name line that lost its "=": the next " DNam=" starts
-        // anew, and a module key before it shows a lost "@ModNext".
-        if (section_ == Section::Device && lost_ == Lost::Nothing)
-            lost_ = Lost::Device;
-        else
-            lost_ = Lost::Item;
+        // "@" went ("ModNext"), and the keys after it may not be the current item's. Among a
+        // module's lines it may be a device's name line that lost its "=" or a key split by a
+        // damaged line end: the next " DNam=" or " MName=" starts anew.
+        loseAfterDamage();
         return false;
     }
     switch (section_) {
@@ -1546,10 +1627,16 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     }
     if (startDue_) {
         // The module's name line is damaged: its keys are not the module's before it.
-        lost_ = Lost::Item;
+        lost_ = Lost::Module;
         return false;
     }
-    if (skippingModule_) return false;
+    if (skippingModule_ || (lost_ != Lost::Nothing && lost_ != Lost::Device)) return false;
+    if (name == "DNam" && checksStarts() && module_.Alive()) {
+        // A device's name line among the module's keys: "@Device" was damaged.
+        section_ = Section::Device;
+        return deviceKey(name, bytes);
+    }
+    if (lost_ == Lost::Device) return false;  // after a damaged key of the module
     const Key<TPSModul>* k = findKey(kModuleKeys, name, lastModuleKey_);
     if (!k) return false;
     readValue(module(), *k, bytes, context_);
@@ -1557,15 +1644,27 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
 }
 
 bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
-    if (skippingModule_) return false;
+    // The devices of a module that was never started are lost with it.
+    if (skippingModule_ || lost_ == Lost::Module || lost_ == Lost::Item) return false;
     if (name == "DNam") {
         TPSModul& m = module();
+        settleRival();
         lost_ = Lost::Nothing;
         startDue_ = false;
         lastRow_ = 0;
         const QString value = valueText(bytes);
         skippingDevice_ = !addedNew(devices_, value);
-        if (skippingDevice_) return false;
+        if (skippingDevice_) {
+            // Its lines are told as skipped; unless its name agrees with its object and the
+            // first one's does not (a damaged name line made the first one take this name).
+            if (const int at = DeviceList.IndexOf(value); at >= 0 && checksStarts()) {
+                rivalOf_ = DeviceList.Objects(at);
+                rival_ = CreateDevice();
+                rival_->DNam = value;
+                rival_->ModHandle = m.Handle;
+            }
+            return false;
+        }
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
@@ -1579,9 +1678,10 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     }
     const Key<TDevice>* k = findKey(kDeviceKeys, name, lastDeviceKey_);
     if (!k && checksStarts() && findKey(kModuleKeys, name)) {
-        // A module's key among the devices: "@ModNext" was damaged, and everything up to the
-        // next module's end belongs to a module that was never started.
-        lost_ = Lost::Item;
+        // A module's key among the devices: a device's key damaged into one (" DZInfo=" that
+        // lost its "D"), as the module's own name line would have started a module. The rest of
+        // this device is not to be trusted; the next device starts anew.
+        lost_ = Lost::Device;
         return false;
     }
     if (lost_ == Lost::Device) return false;
@@ -1589,8 +1689,11 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         lost_ = Lost::Device;
         return false;
     }
-    if (skippingDevice_) return false;
     if (!k) return false;
+    if (skippingDevice_) {
+        if (TDevice* rival = rival_.Get()) readValue(*rival, *k, bytes, context_);
+        return false;
+    }
     const qsizetype row = k - std::begin(kDeviceKeys);
     if (checksStarts() && row <= lastRow_) {
         lost_ = Lost::Device;
@@ -1772,11 +1875,25 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
         }
     }
 
+    // An object's own device names it and carries its number. Another device that names it
+    // with another number had its "DONam=" damaged: it never takes the object from its own.
+    QHash<const TPSObj*, const TDevice*> ownDevice;
+    if (!named.isEmpty()) {
+        for (auto it = named.cbegin(); it != named.cend(); ++it) {
+            const TPSObj* o = byName.value(TListKey(*it)).Get();
+            if (o && o->OrdNo == static_cast<uint16_t>(it.key()->DOrdNo))
+                ownDevice.insert(o, it.key());
+        }
+    }
+    const auto takenFrom = [&ownDevice](const TPSObj* o, const TDevice* d) {
+        const TDevice* own = ownDevice.value(o);
+        return own && own != d;
+    };
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o) continue;
         auto it = lastDevice.constFind(o->OrdNo);
-        if (it != lastDevice.constEnd()) o->DevHandle = *it;
+        if (it != lastDevice.constEnd() && !takenFrom(o, it->Get())) o->DevHandle = *it;
     }
     for (const auto& row : DeviceList) {
         TDevice* d = row.item.Get();
@@ -1787,8 +1904,16 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
         if (unbound.contains(d)) continue;
         const auto number = static_cast<uint16_t>(d->DOrdNo);
         PPSObj object = byName.value(TListKey(named.value(d)));
+        if (object.Alive() && takenFrom(object.Get(), d)) {
+            const PPSObj byNumber = lastObject.value(number);
+            const bool free = byNumber.Alive() && !takenFrom(byNumber.Get(), d);
+            report << QString::fromUtf8(free ? kOrdNoOwnDevice : kOrdNoOwnDeviceFree)
+                          .arg(d->DNam, object->ObjName, ownDevice.value(object.Get())->DNam,
+                               free ? byNumber->ObjName : QString());
+            object = free ? byNumber : PPSObj();
+        }
         if (!object.Alive()) object = lastObject.value(number);
-        if (!object.Alive()) continue;
+        if (!object.Alive() || takenFrom(object.Get(), d)) continue;
         if (object->OrdNo != number) {
             if (sharing.value(object->OrdNo) == 1) {
                 // The object's number is its own: the device's was damaged (a lost line reads
@@ -1849,6 +1974,15 @@ void reportOrderNumbers(const QString& file, const QStringList& lines) {
     for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
     AskUser(
         listedText(QString::fromUtf8(kOrdNoHead).arg(file), lines, QString::fromUtf8(kOrdNoFoot)),
+        QString(), BoxButtons::Ok, BoxIcon::Warning);
+}
+
+// The devices of one name decided between, logged each and shown in one box.
+void reportRivals(const QString& file, const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
+    AskUser(
+        listedText(QString::fromUtf8(kRivalsHead).arg(file), lines, QString::fromUtf8(kRivalsFoot)),
         QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
@@ -2055,7 +2189,7 @@ bool LoadProject(const QString& fileName) {
                                    : reader.keyLine(content(), bytes.startsWith(' '));
             if (!known) skipped.add(lineNo + 1, current());
         }
-        reader.finishPasswords();
+        reader.finish();
         // Every file this version writes ends with "@E"; without it the file was cut short.
         // Files of the old version are taken as they end: nothing says they all carry it.
         if (!reader.sawEnd() && header.version != 110) {
@@ -2086,6 +2220,7 @@ bool LoadProject(const QString& fileName) {
     MarkProjectUnchanged();
     skipped.report();
     reportPasswordLines(fileName, reader.passwordNotes());
+    reportRivals(fileName, reader.notes());
     reportOrderNumbers(fileName, numbers);
     if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
         for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);

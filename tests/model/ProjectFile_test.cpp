@@ -1693,8 +1693,7 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
         {17, "65535", true, 1,
          "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|-1|M1_1,M1_2"},
         {19, "blank", true, 1, ""},
-        {19, "lower", true, 3,
-         "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|"},
+        {19, "lower", true, 2, ""},
         {22, "blank", true, 1, ""},
         {22, "chop", true, 2, ""},
         {24, "blank", true, 1, ""},
@@ -1712,7 +1711,7 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
             ResetProject();
             ResetMessageLog();
             EXPECT_EQ(LoadProject(f), c.loads);
-            EXPECT_EQ(MessageLines().size(), c.logged);
+            EXPECT_EQ(MessageLines().size(), c.logged) << MessageLines().join('\n').toStdString();
             EXPECT_EQ(loadedItems(), *c.items ? QString::fromUtf8(c.items) : asClean);
         }
     }
@@ -1931,6 +1930,82 @@ TEST_F(ProjectFileTest, ADamagedFlagLineKeepsTheLinesWrittenUnderIt) {
         const TPSObj& licht = *ObjectList.Objects(ObjectList.IndexOf("Licht_Bad"));
         EXPECT_TRUE(licht.ExtTrans);
         EXPECT_EQ(licht.ExtTransList, (QStringList{"LAN;1;2", "zweite Zeile"}));
+    }
+}
+}  // namespace
+
+namespace {
+// One damaged line of a saved project, in each way a damaged byte has been seen to change a line:
+// a device's key turned into a tag or a module's key, a section tag damaged, a line split by a
+// byte that became a line end, a name turned into the next item's, a device's object turned into
+// another object that has its own device. The line's own items may change; every other item
+// comes back as it was, after the load and in the next save.
+TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    struct Case {
+        const char* face;
+        const char* line;  // the first line of the file with this text
+        QStringList damaged;
+        QStringList own;  // the items the damaged line belongs to
+    };
+    const Case cases[] = {
+        {"a: a device key turned into a tag", " DAdr2=5", {"@DAdr2=5"}, {"Gerät Licht_Bad"}},
+        {"a: a device key turned into a bare tag", " DSndS=1", {"@"}, {"Gerät Licht_Bad"}},
+        {"a: a device key turned into a module key",
+         " DZInfo=x",
+         {" \x01ZInfo=x"},
+         {"Gerät Licht_Bad"}},
+        {"a: a device key turned into another module key",
+         " DID=2005",
+         {" MID=2005"},
+         {"Gerät Licht_Bad"}},
+        {"b: @ModNext damaged", "@ModNext", {"@ModNexX"}, {}},
+        {"b: @ModNext without its @", "@ModNext", {" ModNext"}, {}},
+        {"b: @Module damaged", "@Module", {"@ModulX"}, {}},
+        {"b: @Device damaged", "@Device", {"@DeviXe"}, {}},
+        {"c: a device name split", " DNam=Uhr_Bad", {" DNa", "m=Uhr_Bad"}, {"Gerät Uhr_Bad"}},
+        {"c: a device key split", " DAdrT=3", {" DAd", "T=3"}, {"Gerät Licht_Bad"}},
+        {"c: a module key split", " MSysT=2", {" MSy", "T=2"}, {"Modul Bad"}},
+        {"d: a device name turned into a later one's",
+         " DNam=Licht_Bad",
+         {" DNam=Heizung"},
+         {"Gerät Licht_Bad"}},
+        {"e: a device's object turned into one with its own device",
+         " DONam=Licht_Bad",
+         {" DONam=Uhr"},
+         {"Gerät Licht_Bad"}},
+    };
+    const QString f = path("Schaden.SPG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const int at = clean.indexOf(QString::fromLatin1(c.line));
+        ASSERT_GE(at, 0);
+        QStringList lines = clean;
+        lines.removeAt(at);
+        for (int i = 0; i < c.damaged.size(); ++i) lines.insert(at + i, c.damaged[i]);
+        writeBytes(f, ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        TestPort().Boxes.clear();
+        ASSERT_TRUE(LoadProject(f));
+        EXPECT_FALSE(errors().isEmpty());
+        for (int pass = 0; pass < 2; ++pass) {  // the load, then the load of its save
+            SCOPED_TRACE(pass == 0 ? "load" : "save and load");
+            if (pass == 1) ASSERT_TRUE(roundTrip("Schaden.SPG"));
+            const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0x80)));
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (c.own.contains(it.key())) continue;
+                EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
+            }
+            for (const QString& id : after.keys())
+                EXPECT_TRUE(before.contains(id)) << id.toStdString();
+            for (const auto& row : DeviceList)
+                if (const TPSObj* o = row.item->ObjHandle.Get())
+                    EXPECT_TRUE(o->DevHandle == row.item) << row.key.toStdString();
+        }
     }
 }
 }  // namespace
