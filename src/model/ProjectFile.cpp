@@ -1318,12 +1318,13 @@ void ProjectReader::settleRival() {
 }
 
 // What a damaged line loses, by where it stands: among a module's devices the rest of the
-// current device; among a module's keys the rest of them (its devices start anew), or the whole
-// module when its name line was due; anywhere else the current item.
+// current device; among a module's keys only itself (each key is the module's, and a damaged
+// "@Device" is told by the device name line after it), or the whole module with its devices when
+// it stands for the module's name line; anywhere else the current item.
 void ProjectReader::loseAfterDamage() {
     const Lost lost = !checksStarts()               ? Lost::Item
                       : section_ == Section::Device ? Lost::Device
-                      : section_ == Section::Module ? (startDue_ ? Lost::Module : Lost::Device)
+                      : section_ == Section::Module ? (startDue_ ? Lost::Module : Lost::Nothing)
                                                     : Lost::Item;
     if (lost > lost_) lost_ = lost;
     startDue_ = false;

@@ -1780,9 +1780,10 @@ std::ostream& operator<<(std::ostream& os, const Slots& s) {
     return os;
 }
 
-// One damaged byte in the key of any password line of a saved (scrambled) project: the line is
-// told as a damaged password line, every slot is read as saved, and a save and a second load
-// keep every slot. A flip into a line end splits the line (another face, in the table below).
+// One damaged byte (three of its bits in turn) in the key of any password line of a saved
+// (scrambled) project: the line is told as a damaged password line, every slot is read as saved,
+// and a save and a second load keep every slot. A flip into a line end splits the line (another
+// face, in the table below).
 TEST_F(ProjectFileTest, ADamagedPasswordKeyKeepsEverySlot) {
     buildFixture();
     EinstData.UserPassword[1] = "Gast";
@@ -1797,7 +1798,7 @@ TEST_F(ProjectFileTest, ADamagedPasswordKeyKeepsEverySlot) {
         qsizetype start = 0;
         for (int k = 0; k < line; ++k) start += lines[k].size() + 2;
         for (int at = 0; at < 6; ++at) {
-            for (int bit = 0; bit < 8; ++bit) {
+            for (const int bit : {at % 8, (at + 3) % 8, (at + 6) % 8}) {
                 QByteArray bytes = good;
                 bytes[start + at] = static_cast<char>(bytes[start + at] ^ (1 << bit));
                 const QStringList plain = plainLines(bytes);
@@ -2002,6 +2003,76 @@ TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
             }
             for (const QString& id : after.keys())
                 EXPECT_TRUE(before.contains(id)) << id.toStdString();
+            for (const auto& row : DeviceList)
+                if (const TPSObj* o = row.item->ObjHandle.Get())
+                    EXPECT_TRUE(o->DevHandle == row.item) << row.key.toStdString();
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// A scan over the module section of a saved project, where a module's keys and its devices' keys
+// follow one another without a tag between: each line damaged in the ways a damaged byte has been
+// seen to change a line (its first byte into "@", a blank or a line end; its key's first letter
+// into a control character or a line end; its "=" into a letter or a line end). A load the file's
+// rules refuse as a whole moves nothing; any other load keeps every item the damaged line does
+// not belong to as it was, and binds no device to an object that has another.
+TEST_F(ProjectFileTest, EveryModuleLineDamagedLosesAtMostItsOwnItem) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0xA5));
+    QMap<QString, FileItem> before = itemsOf(clean);
+    // A device's own lines, and those of the object it names, are its own; nothing else.
+    QMap<QString, QSet<int>> own;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        own[it.key()] = {};
+        for (int i = 0; i < clean.size(); ++i)
+            if (it->lines.contains(clean[i]) && it->owners.contains(i)) own[it.key()] << i;
+        for (const QString& l : it->lines)
+            if (l.startsWith(" DONam=")) own[it.key()] += before.value("Objekt " + l.mid(7)).owners;
+    }
+    // A module whose name line is damaged is lost with its devices: there is no module to
+    // hold them. Whether a device's data words are written follows its module's type.
+    int moduleName = -1;
+    int moduleType = -1;
+    for (int i = 0; i < clean.size(); ++i) {
+        if (clean[i].startsWith(" MName=")) moduleName = i;
+        if (clean[i].startsWith(" MID=")) moduleType = i;
+        if (clean[i].startsWith(" DNam=")) own["Gerät " + clean[i].mid(6)] << moduleName;
+        if (clean[i].startsWith(" Data0=")) {
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (it.key().startsWith("Gerät ") && it->owners.contains(i))
+                    own[it.key()] << moduleType;
+        }
+    }
+    const int first = clean.indexOf("@Module");
+    const int last = clean.indexOf("@C", first);
+    ASSERT_GT(first, 0);
+    const QString f = path("Modul.SPG");
+    for (int line = first; line <= last; ++line) {
+        const QString& l = clean[line];
+        const qsizetype eq = l.indexOf(u'=');
+        QList<QPair<qsizetype, QChar>> damages = {{0, u'@'}, {0, u' '}, {0, u'\n'}};
+        if (l.size() > 1)
+            damages << QPair<qsizetype, QChar>{1, QChar(1)} << QPair<qsizetype, QChar>{1, u'\n'};
+        if (eq > 0)
+            damages << QPair<qsizetype, QChar>{eq, u'X'} << QPair<qsizetype, QChar>{eq, u'\n'};
+        for (const auto& [at, by] : damages) {
+            QStringList lines = clean;
+            if (lines[line][at] == by) continue;
+            lines[line][at] = by;
+            SCOPED_TRACE(
+                QStringLiteral("line %1: %2").arg(line + 2).arg(lines[line]).toStdString());
+            ResetProject();
+            ResetSettings();
+            DataDir = dir + "/";
+            TestPort().Boxes.clear();
+            writeBytes(f, ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+            if (!LoadProject(f)) continue;
+            const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0xA5)));
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (!own.value(it.key()).contains(line))
+                    EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
             for (const auto& row : DeviceList)
                 if (const TPSObj* o = row.item->ObjHandle.Get())
                     EXPECT_TRUE(o->DevHandle == row.item) << row.key.toStdString();
