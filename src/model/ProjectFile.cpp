@@ -1107,15 +1107,23 @@ void readValue(Item& item, const Key<Item>& k, QByteArrayView value, ReadContext
     }
 }
 
-// Whether a key line (without its first character) is the line of the key `key`.
+// Whether a key line (without its first character) is the line of the key `key`, as splitNamed
+// reads it: leading blanks and control characters do not count. Asked of every line of the
+// module section: it looks at the line's first bytes only.
 bool startsWithName(QByteArrayView line, QByteArrayView key) {
-    QByteArrayView name;
-    QByteArrayView value;
-    return splitNamed(line, name, value) && name == key;
+    qsizetype start = 0;
+    while (start < line.size() && static_cast<unsigned char>(line[start]) <= 32) ++start;
+    const QByteArrayView rest = line.sliced(start);
+    return rest.startsWith(key) && rest.size() > key.size() && rest[key.size()] == '=';
 }
 
 class ProjectReader {
 public:
+    ~ProjectReader() {
+        if (rival_.Alive()) FreeDevice(rival_);  // a load that stopped before deciding
+    }
+    ProjectReader(const ProjectReader&) = delete;
+    ProjectReader& operator=(const ProjectReader&) = delete;
     explicit ProjectReader(const Header& header) : header_(header) {
         for (const auto& row : std::as_const(ModuleList)) modules_.insert(TListKey(row.key));
         for (const auto& row : std::as_const(DeviceList)) devices_.insert(TListKey(row.key));
