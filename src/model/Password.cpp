@@ -38,6 +38,6 @@ QString PasswordSlotName(int slot) {
 
 bool PasswordSlotsSaved() {
     for (int slot = 0; slot < kPasswordSlots; ++slot)
-        if (!EinstData.UserPassword[slot].isEmpty() || EinstData.UserMask[slot] != 0) return true;
+        if (!EinstData.UserPassword[slot].isEmpty()) return true;
     return false;
 }
