@@ -31,3 +31,13 @@ TPasswordCheck CheckPassword(const QString& entry) {
 QString StoredPassword(const QString& typed) {
     return typed.trimmed().left(kPasswordLength);
 }
+
+QString PasswordSlotName(int slot) {
+    return slot == 0 ? QStringLiteral("Normal") : QStringLiteral("Kennwort %1").arg(slot);
+}
+
+bool PasswordSlotsSaved() {
+    for (int slot = 0; slot < kPasswordSlots; ++slot)
+        if (!EinstData.UserPassword[slot].isEmpty()) return true;
+    return false;
+}

@@ -36,3 +36,11 @@ TPasswordCheck CheckPassword(const QString& entry);
 
 // A slot's password as stored: blanks around it removed, at most 10 characters.
 QString StoredPassword(const QString& typed);
+
+// The slots as the security window lists them: "Normal" (the master password), "Kennwort 1" ...
+inline constexpr int kPasswordSlots = 4;
+QString PasswordSlotName(int slot);
+// Whether a save writes the slots: while any slot holds a password (a mask without one opens
+// nothing). A slot is dropped only when the user clears it, never because the master password
+// went missing (a damaged line).
+bool PasswordSlotsSaved();

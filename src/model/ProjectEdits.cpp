@@ -9,6 +9,7 @@
 
 #include "model/Globals.h"
 #include "model/ModuleEdit.h"
+#include "model/Password.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
 
@@ -536,10 +537,10 @@ bool replaceRows(TStrings& list, const QStringList& rows, const QString& name) {
     return noteValueEdit(name, before, list.Keys(), TProjectEdit::RowsReplaced, name);
 }
 
-// The passwords as a save writes them: nothing without a master password.
+// The passwords as a save writes them: nothing while every slot is empty.
 QStringList savedPasswords() {
     QStringList saved;
-    if (EinstData.UserPassword[0].isEmpty()) return saved;
+    if (!PasswordSlotsSaved()) return saved;
     for (int slot = 0; slot < 4; ++slot)
         saved << EinstData.UserPassword[slot].left(10) << QString::number(EinstData.UserMask[slot]);
     return saved;

@@ -25,6 +25,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
 #include "model/Paths.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFormat.h"
@@ -75,8 +76,14 @@ constexpr char kOrdNoDeviceRestored[] =
     "Gerät %1 trug die Nummer %2; es erhält wieder die Nummer %3 seines Objekts %4.";
 constexpr char kOrdNoDiffers[] = "Gerät %1 nennt das Objekt %2, das die Nummer %3 trägt, nicht %4.";
 constexpr char kOrdNoRepeated[] = "Die Nummer %1 tragen mehrere Objekte: %2.";
+constexpr char kOrdNoOwnDevice[] =
+    "Gerät %1 nennt das Objekt %2, das sein eigenes Gerät %3 hat; es bleibt beim Objekt %4 "
+    "seiner Nummer.";
+constexpr char kOrdNoOwnDeviceFree[] =
+    "Gerät %1 nennt das Objekt %2, das sein eigenes Gerät %3 hat; es bleibt ohne Objekt.%4";
 constexpr char kOrdNoFoot[] =
-    "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt.";
+    "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt, außer dieses hat "
+    "sein eigenes Gerät.";
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
 // A program line beyond the limit, which no editor lets through, comes only from a file written
 // by hand: the load names it, and the save that would cut it asks first. The log keeps the trace
@@ -95,6 +102,10 @@ constexpr char kLongLinesSavedFoot[] =
     "Trotzdem speichern? (Nein: die Zeilen bleiben im Programm ganz erhalten, und Sie können "
     "sie kürzen.)";
 constexpr char kLongLinesMore[] = "… und %1 weitere";
+// A character that Windows-1252 has no byte for ("Ω", an emoji) is written as "?"; the log keeps
+// the value as it was.
+constexpr char kEncodingChanged[] =
+    "Projektdatei %1: Zeichen ohne Entsprechung in Windows-1252 als \"?\" gespeichert: %2";
 // The most devices a module's list is made ready for before they are read.
 constexpr int kDevicesReserved = 64;
 // The messages show this much of a damaged line; the reader itself takes every line whole.
@@ -413,6 +424,7 @@ public:
         const qsizetype start = used_;
         append(text);
         close(start);
+        if (lossy_) noteChanged(text.toString());
     }
     void line(const char* text) { line(QLatin1String(text)); }
     // A tag and its text ("@Object=" and the name), without a text made of the two.
@@ -421,6 +433,7 @@ public:
         put(tag.data(), tag.size());
         append(text);
         close(start);
+        if (lossy_) noteChanged(QString(tag).append(text));
     }
     void line(QLatin1String text) {
         const qsizetype start = used_;
@@ -432,6 +445,8 @@ public:
         keyStart(name);
         append(value);
         close(start);
+        if (lossy_)
+            noteChanged(QString::fromLatin1(name.data(), name.size()).append(u'=').append(value));
     }
     void key(std::string_view name, qint64 value) {
         const qsizetype start = used_;
@@ -449,12 +464,16 @@ public:
             number(n);
         }
         close(start);
+        if (lossy_) noteChanged(p.View);
     }
     QByteArray take() {
         out_.truncate(used_);
         used_ = 0;
         return std::move(out_);
     }
+    // The values written with "?" in place of characters Windows-1252 has no byte for, each as
+    // "key=value" (a password line by its key only).
+    const QStringList& changed() const { return changed_; }
     // Hands the sink what is left; false when the sink refused a chunk.
     bool finish() {
         flush();
@@ -502,18 +521,31 @@ private:
             }
         }
     }
+    // A character beyond 16 bits is one character of the text: its two halves give one "?".
     void appendEncoded(QStringView text) {
-        for (QChar ch : text) {
-            const char16_t u = ch.unicode();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
             if (u == u'\r' || u == u'\n') {
                 *room(1) = ' ';
             } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
                 *room(1) = static_cast<char>(u);
             } else {
-                const QByteArray encoded = ToAnsi(QString(ch));
+                const qsizetype n =
+                    QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()
+                        ? 2
+                        : 1;
+                const QString ch = text.sliced(i, n).toString();
+                const QByteArray encoded = ToAnsi(ch);
+                if (!IsAnsiText(ch)) lossy_ = true;
                 put(encoded.constData(), encoded.size());
+                i += n - 1;
             }
         }
+    }
+    void noteChanged(const QString& line) {
+        lossy_ = false;
+        const qsizetype eq = line.indexOf(u'=');
+        changed_ << (line.startsWith(u"@XT") && eq >= 0 ? line.left(eq + 1) + u'…' : line);
     }
     void close(qsizetype start) {
         ScrambleBytes(out_.data() + start, used_ - start, key_);
@@ -531,6 +563,8 @@ private:
     unsigned char key_;
     Sink sink_;
     bool ok_ = true;
+    bool lossy_ = false;  // the line being written lost a character to its encoding
+    QStringList changed_;
     QByteArray out_;  // sized ahead; the bytes written so far are the first `used_`
     qsizetype used_ = 0;
 };
@@ -545,8 +579,8 @@ void writeViews(ProjectWriter& w) {
 }
 
 void writePasswords(ProjectWriter& w) {
-    if (EinstData.UserPassword[0].isEmpty()) return;
-    for (int slot = 0; slot < 4; ++slot) {
+    if (!PasswordSlotsSaved()) return;
+    for (int slot = 0; slot < kPasswordSlots; ++slot) {
         const QChar letter(u'A' + slot);
         w.line(QStringLiteral("@XTP") + letter + u'=' + EinstData.UserPassword[slot].left(10));
         w.line(QStringLiteral("@XTC") + letter + u'=' + QString::number(EinstData.UserMask[slot]));
@@ -1073,8 +1107,23 @@ void readValue(Item& item, const Key<Item>& k, QByteArrayView value, ReadContext
     }
 }
 
+// Whether a key line (without its first character) is the line of the key `key`, as splitNamed
+// reads it: leading blanks and control characters do not count. Asked of every line of the
+// module section: it looks at the line's first bytes only.
+bool startsWithName(QByteArrayView line, QByteArrayView key) {
+    qsizetype start = 0;
+    while (start < line.size() && static_cast<unsigned char>(line[start]) <= 32) ++start;
+    const QByteArrayView rest = line.sliced(start);
+    return rest.startsWith(key) && rest.size() > key.size() && rest[key.size()] == '=';
+}
+
 class ProjectReader {
 public:
+    ~ProjectReader() {
+        if (rival_.Alive()) FreeDevice(rival_);  // a load that stopped before deciding
+    }
+    ProjectReader(const ProjectReader&) = delete;
+    ProjectReader& operator=(const ProjectReader&) = delete;
     explicit ProjectReader(const Header& header) : header_(header) {
         for (const auto& row : std::as_const(ModuleList)) modules_.insert(TListKey(row.key));
         for (const auto& row : std::as_const(DeviceList)) devices_.insert(TListKey(row.key));
@@ -1087,6 +1136,20 @@ public:
     bool tagLine(QByteArrayView raw);
     // `blankLead`: the line's dropped first character was the writer's blank.
     bool keyLine(QByteArrayView line, bool blankLead = true);
+    // The password lines (see readPasswordBlock); true when `whole`, the line with its first
+    // character, is one and has been read.
+    bool passwordLine(QByteArrayView whole, int lineNo);
+    // Reads what is left of the password block at the end of the file.
+    void finishPasswords();
+    // Ends what the last line left open: a device read aside, the password block.
+    void finish() {
+        settleRival();
+        finishPasswords();
+    }
+    // Devices of one name decided between, each as a line for the user.
+    const QStringList& notes() const { return notes_; }
+    // The damaged password lines, each as a line for the user.
+    const QStringList& passwordNotes() const { return passwordNotes_; }
     bool sawEnd() const { return sawEnd_; }
     // Devices whose "DONam" was empty: not bound to any object when the file was saved.
     const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
@@ -1121,6 +1184,16 @@ private:
     void newObject(const QString& name);
     bool tagLine(const QString& raw);
     bool enterSection(Section section);
+    void loseAfterDamage();
+    void settleRival();
+    struct StoredPasswordLine {
+        int lineNo;
+        QByteArray bytes;
+    };
+    void readPasswordBlock();
+    void readPasswordByKey(const StoredPasswordLine& line);
+    void readPasswordValue(const StoredPasswordLine& line, int index, qsizetype valueAt,
+                           bool damaged);
     // Files of the old version are read as they come; a file of this version is the writer's,
     // whose order tells a damaged start line.
     bool checksStarts() const { return header_.version != 110; }
@@ -1145,11 +1218,17 @@ private:
     PDevice device_;
     bool skippingModule_ = false;  // the current module's name was taken: its lines are skipped
     bool skippingDevice_ = false;  // the same for the current device
-    // After a damaged line that started something: the current object, module or device is
-    // not the one the following key lines belong to, so they are skipped up to the next start.
-    // A damaged tag loses everything up to a tag that starts anew; a damaged device start only
-    // that device, up to the next " DNam=".
-    enum class Lost : uint8_t { Nothing, Item, Device };
+    // A second device of a name is read aside, and the one whose name agrees with the object it
+    // names stays (see settleRival); the first is listed, the second is not.
+    PDevice rival_;
+    PDevice rivalOf_;
+    QStringList notes_;
+    // After a damaged line: the current object, module or device is not the one the following
+    // key lines belong to, so they are skipped up to the next start, and one damaged line loses
+    // at most its own item. A lost device ends at the next " DNam=" of its module; a lost module
+    // (its name line damaged) at the next " MName=" or "@ModNext"; a lost object or any other
+    // item at the next tag that starts anew. " MName=" starts a module from any lost state.
+    enum class Lost : uint8_t { Nothing, Device, Module, Item };
     Lost lost_ = Lost::Nothing;
     // The writer starts every module and device with its name line, right after "@Module",
     // "@ModNext" and "@Device" or after the last key of the device before it, and writes the
@@ -1159,6 +1238,10 @@ private:
     bool startDue_ = false;
     qsizetype lastRow_ = -1;  // the table row of the last key read into the current device
     bool sawEnd_ = false;
+    // The password lines right after the views, gathered until the block ends.
+    QList<StoredPasswordLine> passwordBlock_;
+    bool passwordBlockOpen_ = true;
+    QStringList passwordNotes_;
     // The names of the objects that show the sun's times, looked for in every object's name.
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
     const QString sunRiseDisplay_ = LoadStr(ProjectText::P_SunRiseDisplay);
@@ -1184,6 +1267,7 @@ constexpr TagRow kTags[] = {
 // damaged one or one with trailing blanks or Windows letters, is decoded and read as text. No
 // row of kTags begins like the tags read first there, so both ways find the same.
 bool ProjectReader::tagLine(QByteArrayView raw) {
+    settleRival();
     if (raw.startsWith("@Object=") && !hasWindowsLetters(raw)) {
         startDue_ = false;
         lost_ = Lost::Nothing;
@@ -1198,6 +1282,10 @@ bool ProjectReader::tagLine(QByteArrayView raw) {
 
 bool ProjectReader::enterSection(Section section) {
     section_ = section;
+    // The writer puts "@ExtTransList" only under an object whose transmission flag is set: the
+    // tag keeps the flag when its own line was damaged, so that the next save keeps the list.
+    if (section == Section::ExtTrans && lost_ == Lost::Nothing)
+        if (TPSObj* o = object_.Get()) o->ExtTrans = true;
     // A module's devices, an object's transmission list and its placements belong to the item
     // before them: after a damaged start they are not the current item's either.
     if (section != Section::Device && section != Section::Plan && section != Section::ExtTrans)
@@ -1206,30 +1294,52 @@ bool ProjectReader::enterSection(Section section) {
     return true;
 }
 
+constexpr char kRivalsHead[] = "In der Datei %1 tragen Geräte denselben Namen:";
+constexpr char kRivalsFoot[] = "Bitte prüfen Sie diese Geräte vor dem nächsten Speichern.";
+constexpr char kRivalKept[] =
+    "Zwei Geräte heißen %1: das zweite, das wie sein Objekt heißt, bleibt; das erste nennt das "
+    "Objekt %2 und wurde übersprungen.";
+
+// Of two devices of one name, the one named as the object it names stays: a device is named
+// after its object, and a damaged name line gives a device the name of another.
+void ProjectReader::settleRival() {
+    TDevice* rival = rival_.Get();
+    if (!rival) return;
+    TDevice* first = rivalOf_.Get();
+    const auto agrees = [this](const TDevice* d) {
+        return named_.contains(d) && ListKey(BlanksToUnderscores(named_.value(d))) ==
+                                         ListKey(BlanksToUnderscores(d->DNam));
+    };
+    PDevice loser = rival_;
+    if (first && agrees(rival) && !agrees(first)) {
+        notes_ << QString::fromUtf8(kRivalKept).arg(rival->DNam, named_.value(first));
+        DeviceList.SetObject(DeviceList.IndexOfObject(rivalOf_), rival_);
+        if (TPSModul* m = first->ModHandle.Get()) m->Devices.removeAll(rivalOf_);
+        if (TPSModul* m = rival->ModHandle.Get()) m->Devices.append(rival_);
+        loser = rivalOf_;
+    }
+    unbound_.remove(loser.Get());
+    named_.remove(loser.Get());
+    FreeDevice(loser);
+    rival_ = PDevice();
+    rivalOf_ = PDevice();
+}
+
+// What a damaged line loses, by where it stands: among a module's devices the rest of the
+// current device; among a module's keys only itself (each key is the module's, and a damaged
+// "@Device" is told by the device name line after it), or the whole module with its devices when
+// it stands for the module's name line; anywhere else the current item.
+void ProjectReader::loseAfterDamage() {
+    const Lost lost = !checksStarts()               ? Lost::Item
+                      : section_ == Section::Device ? Lost::Device
+                      : section_ == Section::Module ? (startDue_ ? Lost::Module : Lost::Nothing)
+                                                    : Lost::Item;
+    if (lost > lost_) lost_ = lost;
+    startDue_ = false;
+}
+
 bool ProjectReader::tagLine(const QString& raw) {
     const QString tag = TrimRightStr(raw);
-    // The writer's password lines are "@XTP" or "@XTC", the slot's letter and "="; any other
-    // line so begun is damaged, and its value may be a password where a mask belongs.
-    if (tag.startsWith(u"@XT") && checksStarts() &&
-        (tag.size() < 6 || tag.at(5) != u'=' || (tag.at(3) != u'P' && tag.at(3) != u'C')))
-        return false;
-    if (tag.startsWith(u"@XTP")) {
-        const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
-        const qsizetype eq = tag.indexOf(u'=');
-        QString value = eq < 0 ? QString() : raw.mid(eq + 1, 255);
-        if (header_.version == 110) value = FromAnsi(UnscrambleOldPassword(ToAnsi(value)));
-        if (slot < 0 || slot >= 4) return false;
-        EinstData.UserPassword[slot] = value.left(10);
-        return true;
-    }
-    if (tag.startsWith(u"@XT")) {
-        const int slot = tag.size() > 4 ? tag.at(4).unicode() - u'A' : -1;
-        const qsizetype eq = tag.indexOf(u'=');
-        const int mask = toInt(eq < 0 ? QString() : tag.mid(eq + 1));
-        if (slot < 0 || slot >= 4) return false;
-        EinstData.UserMask[slot] = mask;
-        return true;
-    }
     if (tag.startsWith(u"@Object")) {
         // "@Object=" starts an object and a bare "@Object" continues the current one; any other
         // line so begun is a damaged "@Object=", and the keys below it are not the current
@@ -1254,13 +1364,169 @@ bool ProjectReader::tagLine(const QString& raw) {
         if (tag == QLatin1StringView(row.tag)) return enterSection(row.section);
     if (tag != u"@E") {
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
-        // that was never started, and read on they would change the one before.
-        lost_ = Lost::Item;
-        startDue_ = false;
+        // that was never started, and read on they would change the one before. Among a
+        // module's lines it is one of the module's keys or of a device's, "@Device" or
+        // "@ModNext": the keys up to the next device or module are skipped, and those start
+        // anew; before a module's name it is that name.
+        loseAfterDamage();
         return false;
     }
     sawEnd_ = true;
     return true;
+}
+
+// ---- Password lines
+
+// The writer puts the four slots right after the views, as eight lines in a fixed order:
+// "@XTPA=", "@XTCA=", "@XTPB=" ... (password, then mask, of each slot). A line's place in that
+// block names its slot and kind, so a line whose key one damaged byte changed ("@XTPX=",
+// "@XTPB=" in slot A's place, "#XTPA=") is still read where it belongs: the protection that can
+// be read stays, and the next save does not lose it.
+constexpr int kPasswordLines = 2 * kPasswordSlots;
+
+QByteArray passwordKey(int index) {
+    return QByteArray("@XT") + (index % 2 ? 'C' : 'P') + static_cast<char>('A' + index / 2) + '=';
+}
+
+// The place in the block that a well-formed password line names; -1 for any other line.
+int passwordIndexOf(QByteArrayView line) {
+    for (int i = 0; i < kPasswordLines; ++i)
+        if (line.startsWith(passwordKey(i))) return i;
+    return -1;
+}
+
+// Whether `line` begins with `key` but for at most one byte.
+bool nearlyStartsWith(QByteArrayView line, QByteArrayView key) {
+    if (line.size() < key.size()) return false;
+    int differ = 0;
+    for (qsizetype i = 0; i < key.size(); ++i) differ += line[i] != key[i];
+    return differ <= 1;
+}
+
+// Where the value of a line that stands for `key` begins: the key with one byte changed, or
+// without its "@" (a damaged byte that became a line end split it off). Nothing for a line that
+// does not stand for the key.
+std::optional<qsizetype> valueStart(QByteArrayView line, QByteArrayView key) {
+    if (nearlyStartsWith(line, key)) return key.size();
+    if (!line.startsWith('@') && line.startsWith(key.sliced(1))) return key.size() - 1;
+    return std::nullopt;
+}
+
+bool resemblesPasswordLine(QByteArrayView line) {
+    if (line.startsWith("@XT")) return true;
+    for (int i = 0; i < kPasswordLines; ++i)
+        if (valueStart(line, passwordKey(i))) return true;
+    return false;
+}
+
+// A password line as the messages show it: its key, never the password.
+QString shownPasswordLine(QByteArrayView line) {
+    return decodeLine(line.first(std::min<qsizetype>(line.size(), 6))) + u'…';
+}
+
+constexpr char kPasswordRead[] = "Zeile %1 (%2) wurde als %3 von „%4“ gelesen.";
+constexpr char kPasswordWord[] = "Kennwort";
+constexpr char kMaskWord[] = "Sperre";
+constexpr char kMaskUnreadable[] =
+    "Zeile %1 (%2): die Sperre von „%3“ ist unlesbar; sie sperrt nun alles.";
+constexpr char kPasswordUnreadable[] = "Zeile %1 (%2) ist unlesbar und wurde übersprungen.";
+constexpr char kPasswordHead[] = "In der Datei %1 sind Kennwortzeilen beschädigt:";
+constexpr char kPasswordFoot[] =
+    "Der Kennwortschutz bleibt, soweit er lesbar ist; gespeichert wird er wie gelesen.";
+
+bool ProjectReader::passwordLine(QByteArrayView whole, int lineNo) {
+    if (passwordBlockOpen_) {
+        // Before the block come "@InitSt" and the views; a block of eight, or any other tag,
+        // ends it.
+        if (passwordBlock_.size() < kPasswordLines && resemblesPasswordLine(whole)) {
+            passwordBlock_.append({lineNo, whole.toByteArray()});
+            return true;
+        }
+        if (passwordBlock_.size() < kPasswordLines &&
+            (!whole.startsWith('@') || whole.startsWith("@Init")))
+            return false;
+        finishPasswords();
+    }
+    if (!whole.startsWith("@XT")) return false;
+    readPasswordByKey({lineNo, whole.toByteArray()});
+    return true;
+}
+
+void ProjectReader::finishPasswords() {
+    if (!passwordBlockOpen_) return;
+    passwordBlockOpen_ = false;
+    readPasswordBlock();
+}
+
+// The block as the writer writes it, eight lines of which at most one is not where its key says
+// (damaged), is read by place. Any other block (lines lost or doubled, a file of the old version,
+// one written by hand) is read line by line by each line's own key.
+void ProjectReader::readPasswordBlock() {
+    int misplaced = 0;
+    for (int i = 0; i < passwordBlock_.size(); ++i)
+        misplaced += passwordIndexOf(passwordBlock_[i].bytes) != i;
+    if (checksStarts() && passwordBlock_.size() == kPasswordLines && misplaced <= 1) {
+        for (int i = 0; i < kPasswordLines; ++i) {
+            const StoredPasswordLine& line = passwordBlock_[i];
+            if (const auto at = valueStart(line.bytes, passwordKey(i)))
+                readPasswordValue(line, i, *at, passwordIndexOf(line.bytes) != i);
+            else
+                passwordNotes_ << QString::fromUtf8(kPasswordUnreadable)
+                                      .arg(line.lineNo)
+                                      .arg(shownPasswordLine(line.bytes));
+        }
+    } else {
+        for (const StoredPasswordLine& line : std::as_const(passwordBlock_))
+            readPasswordByKey(line);
+    }
+    passwordBlock_.clear();
+}
+
+void ProjectReader::readPasswordByKey(const StoredPasswordLine& line) {
+    const int index = passwordIndexOf(line.bytes);
+    if (index >= 0) return readPasswordValue(line, index, 6, false);
+    // Files of the old version take any other "@XT" line with a slot's letter as its mask.
+    const QByteArrayView bytes(line.bytes);
+    const qsizetype eq = bytes.indexOf('=');
+    if (header_.version == 110 && bytes.startsWith("@XT") && bytes.size() > 4 && eq >= 0) {
+        const int slot = static_cast<unsigned char>(bytes[4]) - 'A';
+        const bool isPassword = bytes[3] == 'P';
+        if (slot >= 0 && slot < kPasswordSlots)
+            return readPasswordValue(line, 2 * slot + (isPassword ? 0 : 1), eq + 1, false);
+    }
+    passwordNotes_ << QString::fromUtf8(kPasswordUnreadable)
+                          .arg(line.lineNo)
+                          .arg(shownPasswordLine(line.bytes));
+}
+
+// The value of password line `index` (slot index / 2, a mask when odd) from `valueAt` on; a mask
+// that cannot be read counts as set, so that a damaged line never opens what was locked.
+void ProjectReader::readPasswordValue(const StoredPasswordLine& line, int index, qsizetype valueAt,
+                                      bool damaged) {
+    const int slot = index / 2;
+    QByteArrayView value = QByteArrayView(line.bytes).sliced(std::min(valueAt, line.bytes.size()));
+    const QString shown = shownPasswordLine(line.bytes);
+    if (index % 2 == 0) {
+        QString text = decodeLine(value.first(std::min<qsizetype>(value.size(), 255)));
+        if (header_.version == 110) text = FromAnsi(UnscrambleOldPassword(ToAnsi(text)));
+        EinstData.UserPassword[slot] = text.left(kPasswordLength);
+    } else {
+        while (!value.isEmpty() && static_cast<unsigned char>(value.back()) <= 32) value.chop(1);
+        int mask = 0;
+        if (!TryStrToInt(decodeLine(value), mask)) {
+            EinstData.UserMask[slot] = static_cast<int32_t>(Rights::Everything);
+            passwordNotes_ << QString::fromUtf8(kMaskUnreadable)
+                                  .arg(line.lineNo)
+                                  .arg(shown, PasswordSlotName(slot));
+            return;
+        }
+        EinstData.UserMask[slot] = mask;
+    }
+    if (damaged)
+        passwordNotes_ << QString::fromUtf8(kPasswordRead)
+                              .arg(line.lineNo)
+                              .arg(shown, QString::fromUtf8(index % 2 ? kMaskWord : kPasswordWord),
+                                   PasswordSlotName(slot));
 }
 
 void ProjectReader::newObject(const QString& name) {
@@ -1271,6 +1537,16 @@ void ProjectReader::newObject(const QString& name) {
 }
 
 bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
+    // A module's name line starts a module wherever the module section may be: after a damaged
+    // "@Module" or "@ModNext", and after any damaged line of the module before.
+    if (checksStarts() &&
+        (section_ == Section::None || section_ == Section::Module || section_ == Section::Device) &&
+        startsWithName(line, "MName")) {
+        settleRival();
+        section_ = Section::Module;
+        lost_ = Lost::Nothing;
+        startDue_ = false;
+    }
     const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
                           section_ == Section::Device || section_ == Section::Plan ||
                           section_ == Section::ExtTrans;
@@ -1307,13 +1583,10 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     QByteArrayView bytes;
     if (!splitNamed(line, name, bytes)) {
         // Every key of these sections has its "=": this is a damaged line, perhaps a tag whose
-        // "@" went ("ModNext"), and the keys after it may not be the current item's. Among the
-        // devices it may be a device's name line that lost its "=": the next " DNam=" starts
-        // anew, and a module key before it shows a lost "@ModNext".
-        if (section_ == Section::Device && lost_ == Lost::Nothing)
-            lost_ = Lost::Device;
-        else
-            lost_ = Lost::Item;
+        // "@" went ("ModNext"), and the keys after it may not be the current item's. Among a
+        // module's lines it may be a device's name line that lost its "=" or a key split by a
+        // damaged line end: the next " DNam=" or " MName=" starts anew.
+        loseAfterDamage();
         return false;
     }
     switch (section_) {
@@ -1363,10 +1636,16 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     }
     if (startDue_) {
         // The module's name line is damaged: its keys are not the module's before it.
-        lost_ = Lost::Item;
+        lost_ = Lost::Module;
         return false;
     }
-    if (skippingModule_) return false;
+    if (skippingModule_ || (lost_ != Lost::Nothing && lost_ != Lost::Device)) return false;
+    if (name == "DNam" && checksStarts() && module_.Alive()) {
+        // A device's name line among the module's keys: "@Device" was damaged.
+        section_ = Section::Device;
+        return deviceKey(name, bytes);
+    }
+    if (lost_ == Lost::Device) return false;  // after a damaged key of the module
     const Key<TPSModul>* k = findKey(kModuleKeys, name, lastModuleKey_);
     if (!k) return false;
     readValue(module(), *k, bytes, context_);
@@ -1374,15 +1653,27 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
 }
 
 bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
-    if (skippingModule_) return false;
+    // The devices of a module that was never started are lost with it.
+    if (skippingModule_ || lost_ == Lost::Module || lost_ == Lost::Item) return false;
     if (name == "DNam") {
         TPSModul& m = module();
+        settleRival();
         lost_ = Lost::Nothing;
         startDue_ = false;
         lastRow_ = 0;
         const QString value = valueText(bytes);
         skippingDevice_ = !addedNew(devices_, value);
-        if (skippingDevice_) return false;
+        if (skippingDevice_) {
+            // Its lines are told as skipped; unless its name agrees with its object and the
+            // first one's does not (a damaged name line made the first one take this name).
+            if (const int at = DeviceList.IndexOf(value); at >= 0 && checksStarts()) {
+                rivalOf_ = DeviceList.Objects(at);
+                rival_ = CreateDevice();
+                rival_->DNam = value;
+                rival_->ModHandle = m.Handle;
+            }
+            return false;
+        }
         device_ = CreateDevice();
         device_->DNam = value;
         device_->ModHandle = m.Handle;
@@ -1396,9 +1687,10 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     }
     const Key<TDevice>* k = findKey(kDeviceKeys, name, lastDeviceKey_);
     if (!k && checksStarts() && findKey(kModuleKeys, name)) {
-        // A module's key among the devices: "@ModNext" was damaged, and everything up to the
-        // next module's end belongs to a module that was never started.
-        lost_ = Lost::Item;
+        // A module's key among the devices: a device's key damaged into one (" DZInfo=" that
+        // lost its "D"), as the module's own name line would have started a module. The rest of
+        // this device is not to be trusted; the next device starts anew.
+        lost_ = Lost::Device;
         return false;
     }
     if (lost_ == Lost::Device) return false;
@@ -1406,8 +1698,11 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         lost_ = Lost::Device;
         return false;
     }
-    if (skippingDevice_) return false;
     if (!k) return false;
+    if (skippingDevice_) {
+        if (TDevice* rival = rival_.Get()) readValue(*rival, *k, bytes, context_);
+        return false;
+    }
     const qsizetype row = k - std::begin(kDeviceKeys);
     if (checksStarts() && row <= lastRow_) {
         lost_ = Lost::Device;
@@ -1589,11 +1884,25 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
         }
     }
 
+    // An object's own device names it and carries its number. Another device that names it
+    // with another number had its "DONam=" damaged: it never takes the object from its own.
+    QHash<const TPSObj*, const TDevice*> ownDevice;
+    if (!named.isEmpty()) {
+        for (auto it = named.cbegin(); it != named.cend(); ++it) {
+            const TPSObj* o = byName.value(TListKey(*it)).Get();
+            if (o && o->OrdNo == static_cast<uint16_t>(it.key()->DOrdNo))
+                ownDevice.insert(o, it.key());
+        }
+    }
+    const auto takenFrom = [&ownDevice](const TPSObj* o, const TDevice* d) {
+        const TDevice* own = ownDevice.value(o);
+        return own && own != d;
+    };
     for (const auto& row : ObjectList) {
         TPSObj* o = row.item.Get();
         if (!o) continue;
         auto it = lastDevice.constFind(o->OrdNo);
-        if (it != lastDevice.constEnd()) o->DevHandle = *it;
+        if (it != lastDevice.constEnd() && !takenFrom(o, it->Get())) o->DevHandle = *it;
     }
     for (const auto& row : DeviceList) {
         TDevice* d = row.item.Get();
@@ -1604,8 +1913,16 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
         if (unbound.contains(d)) continue;
         const auto number = static_cast<uint16_t>(d->DOrdNo);
         PPSObj object = byName.value(TListKey(named.value(d)));
+        if (object.Alive() && takenFrom(object.Get(), d)) {
+            const PPSObj byNumber = lastObject.value(number);
+            const bool free = byNumber.Alive() && !takenFrom(byNumber.Get(), d);
+            report << QString::fromUtf8(free ? kOrdNoOwnDevice : kOrdNoOwnDeviceFree)
+                          .arg(d->DNam, object->ObjName, ownDevice.value(object.Get())->DNam,
+                               free ? byNumber->ObjName : QString());
+            object = free ? byNumber : PPSObj();
+        }
         if (!object.Alive()) object = lastObject.value(number);
-        if (!object.Alive()) continue;
+        if (!object.Alive() || takenFrom(object.Get(), d)) continue;
         if (object->OrdNo != number) {
             if (sharing.value(object->OrdNo) == 1) {
                 // The object's number is its own: the device's was damaged (a lost line reads
@@ -1667,6 +1984,24 @@ void reportOrderNumbers(const QString& file, const QStringList& lines) {
     AskUser(
         listedText(QString::fromUtf8(kOrdNoHead).arg(file), lines, QString::fromUtf8(kOrdNoFoot)),
         QString(), BoxButtons::Ok, BoxIcon::Warning);
+}
+
+// The devices of one name decided between, logged each and shown in one box.
+void reportRivals(const QString& file, const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
+    AskUser(
+        listedText(QString::fromUtf8(kRivalsHead).arg(file), lines, QString::fromUtf8(kRivalsFoot)),
+        QString(), BoxButtons::Ok, BoxIcon::Warning);
+}
+
+// The damaged password lines, logged each and shown in one box.
+void reportPasswordLines(const QString& file, const QStringList& lines) {
+    if (lines.isEmpty()) return;
+    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
+    AskUser(listedText(QString::fromUtf8(kPasswordHead).arg(file), lines,
+                       QString::fromUtf8(kPasswordFoot)),
+            QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
 void bindMainObjects() {
@@ -1789,6 +2124,8 @@ bool SaveProject(const QString& fileName) {
                     [&writer](QByteArrayView chunk) { return writer.Append(chunk); });
     writeProject(w);
     if (!w.finish() || !writer.Finish()) return fail(path);
+    for (const QString& value : w.changed())
+        LogEvent(QString::fromUtf8(kEncodingChanged).arg(path, value));
     // Without its backup the old file is not replaced: the backup is the user's way back. It
     // keeps the project's permission bits (a private project has a private backup), and the
     // owner may write it, so that it never blocks the next save.
@@ -1855,11 +2192,13 @@ bool LoadProject(const QString& fileName) {
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
+            if (reader.passwordLine(bytes, lineNo + 1)) continue;
             const bool known = bytes.startsWith('@')
                                    ? reader.tagLine(content())
                                    : reader.keyLine(content(), bytes.startsWith(' '));
             if (!known) skipped.add(lineNo + 1, current());
         }
+        reader.finish();
         // Every file this version writes ends with "@E"; without it the file was cut short.
         // Files of the old version are taken as they end: nothing says they all carry it.
         if (!reader.sawEnd() && header.version != 110) {
@@ -1889,6 +2228,8 @@ bool LoadProject(const QString& fileName) {
     }
     MarkProjectUnchanged();
     skipped.report();
+    reportPasswordLines(fileName, reader.passwordNotes());
+    reportRivals(fileName, reader.notes());
     reportOrderNumbers(fileName, numbers);
     if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
         for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);

@@ -160,10 +160,19 @@ TEST_F(ProjectEditsTest, AStoreMarksTheProjectOnlyWhenItChangedSomething) {
     EXPECT_EQ(lamp->Plan[1].Left, 9);
     EXPECT_EQ(ViewList.Strings(0), "Garten");
 
-    // Without a master password no password is saved: a slot set then leaves nothing to save.
-    for (int slot = 0; slot < 4; ++slot) EinstData.UserPassword[slot].clear();
+    // A slot is saved without a master password too: setting it marks the project, clearing
+    // it again marks it, and clearing slots that are empty already marks nothing.
+    for (int slot = 0; slot < 4; ++slot) {
+        EinstData.UserPassword[slot].clear();
+        EinstData.UserMask[slot] = 0;
+    }
     MarkProjectUnchanged();
     SetPasswordSlot(1, "gast", 1);
+    EXPECT_TRUE(ProjectChanged);
+    MarkProjectUnchanged();
+    ClearPasswords();
+    EXPECT_TRUE(ProjectChanged);
+    MarkProjectUnchanged();
     ClearPasswords();
     EXPECT_FALSE(ProjectIsChanged());
 }

@@ -940,7 +940,7 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
     struct Case {
         const char* name;
         QByteArray file;
-        QString box;         // empty: no box
+        QStringList boxes;
         QStringList logged;  // expected log lines (without their time stamp)
     };
     const QString f = path("S.SPG");
@@ -948,28 +948,31 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
         {"damaged tag drops an object",
          "@V=TLK20\r\n@Object=A\r\n@C\r\n@Objecu=Licht\r\n OBez=Licht\r\n "
          "*Pgm=x:=1\r\n@C\r\n@E\r\n",
-         "Die Datei " + f +
-             " enthält 3 unbekannte Zeilen; sie wurden übersprungen.\r"
-             "Die erste ist Zeile 4: @Objecu=Licht",
+         {"Die Datei " + f +
+          " enthält 3 unbekannte Zeilen; sie wurden übersprungen.\r"
+          "Die erste ist Zeile 4: @Objecu=Licht"},
          {"Projektdatei " + f + ": Zeile 4 übersprungen: @Objecu=Licht",
           "Projektdatei " + f + ": Zeile 5 übersprungen: OBez=Licht",
           "Projektdatei " + f + ": Zeile 6 übersprungen: *Pgm=x:=1"}},
         {"unknown key, password shown by its key only",
          "@V=TLK20\r\n@XTPQ=geheim\r\n@Object=A\r\n OBeq=x\r\n@C\r\n@E\r\n",
-         "Die Datei " + f +
-             " enthält 2 unbekannte Zeilen; sie wurden übersprungen.\r"
-             "Die erste ist Zeile 2: @XTPQ=…",
-         {"Projektdatei " + f + ": Zeile 2 übersprungen: @XTPQ=…",
-          "Projektdatei " + f + ": Zeile 4 übersprungen: OBeq=x"}},
+         {"Die Datei " + f +
+              " enthält eine unbekannte Zeile; sie wurde übersprungen:\rZeile 4: OBeq=x",
+          "In der Datei " + f +
+              " sind Kennwortzeilen beschädigt:\rZeile 2 (@XTPQ=…) ist unlesbar und wurde "
+              "übersprungen.\rDer Kennwortschutz bleibt, soweit er lesbar ist; gespeichert wird "
+              "er wie gelesen."},
+         {"Projektdatei " + f + ": Zeile 4 übersprungen: OBeq=x",
+          "Projektdatei " + f + ": Zeile 2 (@XTPQ=…) ist unlesbar und wurde übersprungen."}},
         {"one line",
          "@V=TLK20\r\n@InitSt\r\n Vieq=A;a.bmp;1\r\n@E\r\n",
-         "Die Datei " + f +
-             " enthält eine unbekannte Zeile; sie wurde übersprungen:\r"
-             "Zeile 3: Vieq=A;a.bmp;1",
+         {"Die Datei " + f +
+          " enthält eine unbekannte Zeile; sie wurde übersprungen:\r"
+          "Zeile 3: Vieq=A;a.bmp;1"},
          {"Projektdatei " + f + ": Zeile 3 übersprungen: Vieq=A;a.bmp;1"}},
         {"old version reads over its own lines",
          "@V=ZBK110P\r\n@Object=A\r\n Alt=1\r\n@E\r\n",
-         "",
+         {},
          {}},
     };
     for (const Case& c : cases) {
@@ -979,7 +982,7 @@ TEST_F(ProjectFileTest, SkippedLinesOfACurrentFileAreLoggedAndShownOnce) {
         TestPort().Boxes.clear();
         writeBytes(f, ToAnsi(QString::fromLatin1(c.file)));
         ASSERT_TRUE(LoadProject(f));
-        EXPECT_EQ(errors(), c.box.isEmpty() ? QStringList() : QStringList{c.box});
+        EXPECT_EQ(errors(), c.boxes);
         QStringList logged;
         for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
         EXPECT_EQ(logged, c.logged);
@@ -1690,8 +1693,7 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
         {17, "65535", true, 1,
          "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|-1|M1_1,M1_2"},
         {19, "blank", true, 1, ""},
-        {19, "lower", true, 3,
-         "A|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|"},
+        {19, "lower", true, 2, ""},
         {22, "blank", true, 1, ""},
         {22, "chop", true, 2, ""},
         {24, "blank", true, 1, ""},
@@ -1709,8 +1711,371 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
             ResetProject();
             ResetMessageLog();
             EXPECT_EQ(LoadProject(f), c.loads);
-            EXPECT_EQ(MessageLines().size(), c.logged);
+            EXPECT_EQ(MessageLines().size(), c.logged) << MessageLines().join('\n').toStdString();
             EXPECT_EQ(loadedItems(), *c.items ? QString::fromUtf8(c.items) : asClean);
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// Characters Windows-1252 has no byte for are written as one "?" each, a character beyond 16 bits
+// too (not one per half of its pair), and the log names every value so changed, once; a value the
+// encoding keeps is not named.
+TEST_F(ProjectFileTest, CharactersTheFileCannotHoldAreOneQuestionMarkAndLogged) {
+    struct Case {
+        QString typed;
+        QString written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Bad \U0001F600 oben"), QStringLiteral("Bad ? oben")},
+        {QStringLiteral("\U0001F600\U0001F601"), QStringLiteral("??")},
+        {QStringLiteral("Ω und €"), QStringLiteral("? und €")},
+        {QStringLiteral("Zeichen \uFEFF"), QStringLiteral("Zeichen ?")},
+        {QString(QChar(0xD83D)) + u'x', QStringLiteral("?x")},  // a half without its pair
+        {QStringLiteral("größer €"), QStringLiteral("größer €")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        ResetProject();
+        ResetMessageLog();
+        TPSObj& o = makeObject("Lampe");
+        o.OBez = c.typed;
+        o.Pgm = {"-x:=\"" + c.typed + '"'};
+        const QString f = path("Z.SPG");
+        ASSERT_TRUE(SaveProject(f));
+        const QStringList lines = plainLines(readProjectBytes(f));
+        EXPECT_TRUE(lines.contains(" OBez=" + c.written)) << lines.join('|').toStdString();
+        EXPECT_TRUE(lines.contains(" *Pgm=x:=\"" + c.written + '"'))
+            << lines.join('|').toStdString();
+        QStringList logged;
+        for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
+        const QString head = "Projektdatei " + f +
+                             ": Zeichen ohne Entsprechung in Windows-1252 als \"?\" gespeichert: ";
+        if (c.typed == c.written)
+            EXPECT_EQ(logged, QStringList());
+        else
+            EXPECT_EQ(logged,
+                      (QStringList{head + "OBez=" + c.typed, head + "*Pgm=x:=\"" + c.typed + '"'}));
+    }
+}
+}  // namespace
+
+namespace {
+struct Slots {
+    QString password[4];
+    int32_t mask[4];
+    bool operator==(const Slots&) const = default;
+};
+Slots currentSlots() {
+    Slots s;
+    for (int i = 0; i < 4; ++i) {
+        s.password[i] = EinstData.UserPassword[i];
+        s.mask[i] = EinstData.UserMask[i];
+    }
+    return s;
+}
+std::ostream& operator<<(std::ostream& os, const Slots& s) {
+    for (int i = 0; i < 4; ++i) os << s.password[i].toStdString() << '/' << s.mask[i] << ' ';
+    return os;
+}
+
+// One damaged byte (three of its bits in turn) in the key of any password line of a saved
+// (scrambled) project: the line is told as a damaged password line, every slot is read as saved,
+// and a save and a second load keep every slot. A flip into a line end splits the line (another
+// face, in the table below).
+TEST_F(ProjectFileTest, ADamagedPasswordKeyKeepsEverySlot) {
+    buildFixture();
+    EinstData.UserPassword[1] = "Gast";
+    EinstData.UserMask[1] = 16;
+    const Slots saved = currentSlots();
+    const QByteArray good = BuildProjectBytes(0xA5);
+    const QList<QByteArray> lines = ProjectFormat::SplitLines(good);
+    const QString f = path("Kennwort.SPG");
+    const int block = plainLines(good).indexOf("@XTPA=geheim") + 1;  // after the header
+    ASSERT_GT(block, 0);
+    for (int line = block; line < block + 8; ++line) {
+        qsizetype start = 0;
+        for (int k = 0; k < line; ++k) start += lines[k].size() + 2;
+        for (int at = 0; at < 6; ++at) {
+            for (const int bit : {at % 8, (at + 3) % 8, (at + 6) % 8}) {
+                QByteArray bytes = good;
+                bytes[start + at] = static_cast<char>(bytes[start + at] ^ (1 << bit));
+                const QStringList plain = plainLines(bytes);
+                if (plain.size() != plainLines(good).size()) continue;  // a line end: split
+                SCOPED_TRACE(QStringLiteral("line %1 byte %2 bit %3: %4")
+                                 .arg(line + 1)
+                                 .arg(at)
+                                 .arg(bit)
+                                 .arg(plain.value(line - 1).left(6))
+                                 .toStdString());
+                ResetProject();
+                ResetSettings();
+                DataDir = dir + "/";
+                TestPort().Boxes.clear();
+                writeBytes(f, bytes);
+                ASSERT_TRUE(LoadProject(f));
+                EXPECT_EQ(currentSlots(), saved);
+                ASSERT_EQ(errors().size(), 1) << errors().join('\n').toStdString();
+                EXPECT_TRUE(errors()[0].startsWith("In der Datei " + f +
+                                                   " sind Kennwortzeilen beschädigt:\rZeile " +
+                                                   QString::number(line + 1) + " ("))
+                    << errors()[0].toStdString();
+                EXPECT_FALSE(errors()[0].contains("geheim")) << errors()[0].toStdString();
+                ASSERT_TRUE(roundTrip("Kennwort.SPG"));
+                EXPECT_EQ(currentSlots(), saved);
+            }
+        }
+    }
+}
+
+// Password lines damaged in other ways: each is told, the protection that can be read stays
+// (a mask that cannot be read locks everything), and a save keeps every slot as loaded, also
+// when the master password itself is lost.
+TEST_F(ProjectFileTest, DamagedPasswordLinesAreToldAndNoSaveDropsASlot) {
+    buildFixture();
+    ASSERT_TRUE(SaveProject(path("Haus.SPG")));
+    const QStringList clean = plainLines(readProjectBytes(path("Haus.SPG")));
+    const int a = clean.indexOf("@XTPA=geheim");
+    ASSERT_GE(a, 0);
+    constexpr int32_t kAll = 0x0FFFFFFF;
+    struct Case {
+        const char* name;
+        int line;  // from slot A's password line
+        QStringList replacement;
+        Slots loaded;
+        QString told;  // the damaged line as the box lists it
+    };
+    const Slots fixture{{"geheim", "", "", "Zweit"}, {7, 0, 0, -1}};
+    const Case cases[] = {
+        {"mask unreadable",
+         1,
+         {"@XTCA=7x"},
+         {{"geheim", "", "", "Zweit"}, {kAll, 0, 0, -1}},
+         "Zeile %1 (@XTCA=…): die Sperre von „Normal“ ist unlesbar; sie sperrt nun alles."},
+        {"mask empty",
+         7,
+         {"@XTCD="},
+         {{"geheim", "", "", "Zweit"}, {7, 0, 0, kAll}},
+         "Zeile %1 (@XTCD=…): die Sperre von „Kennwort 3“ ist unlesbar; sie sperrt nun alles."},
+        {"slot letter of another slot",
+         0,
+         {"@XTPB=geheim"},
+         fixture,
+         "Zeile %1 (@XTPB=…) wurde als Kennwort von „Normal“ gelesen."},
+        {"kind letter of the other kind",
+         0,
+         {"@XTCA=geheim"},
+         fixture,
+         "Zeile %1 (@XTCA=…) wurde als Kennwort von „Normal“ gelesen."},
+        {"its @ turned into a line end",
+         0,
+         {"", "XTPA=geheim"},
+         fixture,
+         "Zeile %1 (XTPA=g…) wurde als Kennwort von „Normal“ gelesen."},
+        {"master password lost", 0, {}, {{"", "", "", "Zweit"}, {7, 0, 0, -1}}, ""},
+        {"a slot's key unreadable",
+         6,
+         {"@XT"},
+         {{"geheim", "", "", ""}, {7, 0, 0, -1}},
+         "Zeile %1 (@XT…) ist unlesbar und wurde übersprungen."},
+    };
+    const QString f = path("K.SPG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList lines = clean;
+        lines.removeAt(a + c.line);
+        for (int i = 0; i < c.replacement.size(); ++i)
+            lines.insert(a + c.line + i, c.replacement[i]);
+        writeBytes(f, ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        TestPort().Boxes.clear();
+        ASSERT_TRUE(LoadProject(f));
+        EXPECT_EQ(currentSlots(), c.loaded);
+        const QStringList told =
+            errors().filter(QRegularExpression("^In der Datei .* sind Kennwortzeilen beschädigt"));
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << told.join('\n').toStdString();
+        } else {
+            ASSERT_EQ(told.size(), 1) << errors().join('\n').toStdString();
+            const int lineNo = a + 2 + c.line + (c.replacement.size() > 1 ? 1 : 0);
+            EXPECT_EQ(told[0].section(u'\r', 1, 1), c.told.arg(lineNo));
+        }
+        ASSERT_TRUE(roundTrip("K.SPG"));
+        EXPECT_EQ(currentSlots(), c.loaded);
+    }
+}
+}  // namespace
+
+namespace {
+// Lines written only while another line's value is set: a damaged flag line must not make the
+// next save drop the lines that hang on it.
+TEST_F(ProjectFileTest, ADamagedFlagLineKeepsTheLinesWrittenUnderIt) {
+    buildFixture();
+    ASSERT_TRUE(SaveProject(path("Haus.SPG")));
+    const QStringList clean = plainLines(readProjectBytes(path("Haus.SPG")));
+    const int flag = clean.indexOf(" ExtTrans=1");
+    ASSERT_GT(flag, 0);
+    for (const char* damaged : {" ExtTrans=0", " ExtTrans=", " ExtTranX=1", " \x01xtTrans=1"}) {
+        SCOPED_TRACE(damaged);
+        QStringList lines = clean;
+        lines[flag] = QString::fromLatin1(damaged);
+        writeBytes(path("E.SPG"), ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        ASSERT_TRUE(LoadProject(path("E.SPG")));
+        ASSERT_TRUE(roundTrip("E.SPG"));
+        const TPSObj& licht = *ObjectList.Objects(ObjectList.IndexOf("Licht_Bad"));
+        EXPECT_TRUE(licht.ExtTrans);
+        EXPECT_EQ(licht.ExtTransList, (QStringList{"LAN;1;2", "zweite Zeile"}));
+    }
+}
+}  // namespace
+
+namespace {
+// One damaged line of a saved project, in each way a damaged byte has been seen to change a line:
+// a device's key turned into a tag or a module's key, a section tag damaged, a line split by a
+// byte that became a line end, a name turned into the next item's, a device's object turned into
+// another object that has its own device. The line's own items may change; every other item
+// comes back as it was, after the load and in the next save.
+TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    struct Case {
+        const char* face;
+        const char* line;  // the first line of the file with this text
+        QStringList damaged;
+        QStringList own;  // the items the damaged line belongs to
+    };
+    const Case cases[] = {
+        {"a: a device key turned into a tag", " DAdr2=5", {"@DAdr2=5"}, {"Gerät Licht_Bad"}},
+        {"a: a device key turned into a bare tag", " DSndS=1", {"@"}, {"Gerät Licht_Bad"}},
+        {"a: a device key turned into a module key",
+         " DZInfo=x",
+         {" \x01ZInfo=x"},
+         {"Gerät Licht_Bad"}},
+        {"a: a device key turned into another module key",
+         " DID=2005",
+         {" MID=2005"},
+         {"Gerät Licht_Bad"}},
+        {"b: @ModNext damaged", "@ModNext", {"@ModNexX"}, {}},
+        {"b: @ModNext without its @", "@ModNext", {" ModNext"}, {}},
+        {"b: @Module damaged", "@Module", {"@ModulX"}, {}},
+        {"b: @Device damaged", "@Device", {"@DeviXe"}, {}},
+        {"c: a device name split", " DNam=Uhr_Bad", {" DNa", "m=Uhr_Bad"}, {"Gerät Uhr_Bad"}},
+        {"c: a device key split", " DAdrT=3", {" DAd", "T=3"}, {"Gerät Licht_Bad"}},
+        {"c: a module key split", " MSysT=2", {" MSy", "T=2"}, {"Modul Bad"}},
+        {"d: a device name turned into a later one's",
+         " DNam=Licht_Bad",
+         {" DNam=Heizung"},
+         {"Gerät Licht_Bad"}},
+        {"e: a device's object turned into one with its own device",
+         " DONam=Licht_Bad",
+         {" DONam=Uhr"},
+         {"Gerät Licht_Bad"}},
+    };
+    const QString f = path("Schaden.SPG");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const int at = clean.indexOf(QString::fromLatin1(c.line));
+        ASSERT_GE(at, 0);
+        QStringList lines = clean;
+        lines.removeAt(at);
+        for (int i = 0; i < c.damaged.size(); ++i) lines.insert(at + i, c.damaged[i]);
+        writeBytes(f, ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+        ResetProject();
+        ResetSettings();
+        DataDir = dir + "/";
+        TestPort().Boxes.clear();
+        ASSERT_TRUE(LoadProject(f));
+        EXPECT_FALSE(errors().isEmpty());
+        for (int pass = 0; pass < 2; ++pass) {  // the load, then the load of its save
+            SCOPED_TRACE(pass == 0 ? "load" : "save and load");
+            if (pass == 1) ASSERT_TRUE(roundTrip("Schaden.SPG"));
+            const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0x80)));
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (c.own.contains(it.key())) continue;
+                EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
+            }
+            for (const QString& id : after.keys())
+                EXPECT_TRUE(before.contains(id)) << id.toStdString();
+            for (const auto& row : DeviceList)
+                if (const TPSObj* o = row.item->ObjHandle.Get())
+                    EXPECT_TRUE(o->DevHandle == row.item) << row.key.toStdString();
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// A scan over the module section of a saved project, where a module's keys and its devices' keys
+// follow one another without a tag between: each line damaged in the ways a damaged byte has been
+// seen to change a line (its first byte into "@", a blank or a line end; its key's first letter
+// into a control character or a line end; its "=" into a letter or a line end). A load the file's
+// rules refuse as a whole moves nothing; any other load keeps every item the damaged line does
+// not belong to as it was, and binds no device to an object that has another.
+TEST_F(ProjectFileTest, EveryModuleLineDamagedLosesAtMostItsOwnItem) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0xA5));
+    QMap<QString, FileItem> before = itemsOf(clean);
+    // A device's own lines, and those of the object it names, are its own; nothing else.
+    QMap<QString, QSet<int>> own;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        own[it.key()] = {};
+        for (int i = 0; i < clean.size(); ++i)
+            if (it->lines.contains(clean[i]) && it->owners.contains(i)) own[it.key()] << i;
+        for (const QString& l : it->lines)
+            if (l.startsWith(" DONam=")) own[it.key()] += before.value("Objekt " + l.mid(7)).owners;
+    }
+    // A module whose name line is damaged is lost with its devices: there is no module to
+    // hold them. Whether a device's data words are written follows its module's type.
+    int moduleName = -1;
+    int moduleType = -1;
+    for (int i = 0; i < clean.size(); ++i) {
+        if (clean[i].startsWith(" MName=")) moduleName = i;
+        if (clean[i].startsWith(" MID=")) moduleType = i;
+        if (clean[i].startsWith(" DNam=")) own["Gerät " + clean[i].mid(6)] << moduleName;
+        if (clean[i].startsWith(" Data0=")) {
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (it.key().startsWith("Gerät ") && it->owners.contains(i))
+                    own[it.key()] << moduleType;
+        }
+    }
+    const int first = clean.indexOf("@Module");
+    const int last = clean.indexOf("@C", first);
+    ASSERT_GT(first, 0);
+    const QString f = path("Modul.SPG");
+    for (int line = first; line <= last; ++line) {
+        const QString& l = clean[line];
+        const qsizetype eq = l.indexOf(u'=');
+        QList<QPair<qsizetype, QChar>> damages = {{0, u'@'}, {0, u' '}, {0, u'\n'}};
+        if (l.size() > 1)
+            damages << QPair<qsizetype, QChar>{1, QChar(1)} << QPair<qsizetype, QChar>{1, u'\n'};
+        if (eq > 0)
+            damages << QPair<qsizetype, QChar>{eq, u'X'} << QPair<qsizetype, QChar>{eq, u'\n'};
+        for (const auto& [at, by] : damages) {
+            QStringList lines = clean;
+            if (lines[line][at] == by) continue;
+            lines[line][at] = by;
+            SCOPED_TRACE(
+                QStringLiteral("line %1: %2").arg(line + 2).arg(lines[line]).toStdString());
+            ResetProject();
+            ResetSettings();
+            DataDir = dir + "/";
+            TestPort().Boxes.clear();
+            writeBytes(f, ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+            if (!LoadProject(f)) continue;
+            const QMap<QString, FileItem> after = itemsOf(plainLines(BuildProjectBytes(0xA5)));
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                if (!own.value(it.key()).contains(line))
+                    EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
+            for (const auto& row : DeviceList)
+                if (const TPSObj* o = row.item->ObjHandle.Get())
+                    EXPECT_TRUE(o->DevHandle == row.item) << row.key.toStdString();
         }
     }
 }
