@@ -168,10 +168,10 @@ TEST_F(ProjectEditsTest, AStoreMarksTheProjectOnlyWhenItChangedSomething) {
     }
     MarkProjectUnchanged();
     SetPasswordSlot(1, "gast", 1);
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     MarkProjectUnchanged();
     ClearPasswords();
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     MarkProjectUnchanged();
     ClearPasswords();
     EXPECT_FALSE(ProjectIsChanged());
