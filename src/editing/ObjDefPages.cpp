@@ -661,8 +661,10 @@ TObjDefTimePage::TObjDefTimePage(QWidget* parent) : QWidget(parent) {
             [this](int row, int column) { SteGridSelectCell(row, column); });
     SteGrid->viewport()->installEventFilter(this);
     // A value or day chosen from the list is the cell's at once.
-    for (QComboBox* box : {ValCB, TagCB})
+    for (QComboBox* box : {ValCB, TagCB}) {
         connect(box, &QComboBox::activated, this, [this, box] { takeChoice(box); });
+        StartListAtFirstEntry(box);
+    }
     connect(DelBtn, &QPushButton::clicked, this, &TObjDefTimePage::DelBtnClick);
     connect(DelAllBtn, &QPushButton::clicked, this, &TObjDefTimePage::DelAllBtnClick);
 }

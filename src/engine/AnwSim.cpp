@@ -4,13 +4,15 @@
 
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
+#include "model/NameKey.h"
 #include "model/SortOrder.h"
 
 namespace {
+// A row's device in either form of its name.
 const TPSObj* objectNamed(const QString& name) {
     if (name.isEmpty()) return nullptr;
     for (const auto& row : ObjectList)
-        if (const TPSObj* o = row.item.Get(); o && o->ObjName == name) return o;
+        if (const TPSObj* o = row.item.Get(); o && SameName(o->ObjName, name)) return o;
     return nullptr;
 }
 

@@ -261,19 +261,18 @@ void DeleteModule(const QString& name) {
 void DeleteMakroTimesOf(const QString& name) {
     const QString wanted = name.left(64);
     for (int i = MakroTimeList.Count() - 1; i >= 0; --i)
-        if (GetField(3, MakroTimeList.Strings(i)) == wanted) MakroTimeList.Delete(i);
+        if (SameName(GetField(3, MakroTimeList.Strings(i)), wanted)) MakroTimeList.Delete(i);
 }
 
 void DeleteAnwSimRowsOf(const QString& name) {
     for (int i = AnwSimList.Count() - 1; i >= 0; --i)
-        if (GetField(4, AnwSimList.Strings(i)) == name) AnwSimList.Delete(i);
+        if (SameName(GetField(4, AnwSimList.Strings(i)), name)) AnwSimList.Delete(i);
 }
 
 void DropRowsNaming(const QString& name) {
     DeleteMakroTimesOf(name);
     DeleteAnwSimRowsOf(name);
-    DebugEntries.removeIf(
-        [&name](const QString& entry) { return entry.compare(name, Qt::CaseInsensitive) == 0; });
+    DebugEntries.removeIf([&name](const QString& entry) { return SameName(entry, name); });
 }
 
 // Numbers ----------------------------------------------------------------------------------------

@@ -404,9 +404,10 @@ void FreeDevice(const PDevice& device);
 void FreeModuleAt(int index);
 // `FreeModuleAt` of the module with that name and removal of its row; unknown names do nothing.
 void DeleteModule(const QString& name);
-// Removes every `MakroTimeList` row whose third field equals the name (cut to 64 characters).
+// Removes every `MakroTimeList` row whose third field names the object (cut to 64 characters), in
+// either form of its name.
 void DeleteMakroTimesOf(const QString& name);
-// Removes every `AnwSimList` row whose fourth field equals the name.
+// Removes every `AnwSimList` row whose fourth field names the object, in either form.
 void DeleteAnwSimRowsOf(const QString& name);
 // The rows that name a freed object: its macro times, its presence-simulation rows and its entry
 // among the traced objects, so that no saved list names an object the project no longer has.

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "model/Globals.h"
+#include "model/Items.h"
 #include "model/ModuleEdit.h"
+#include "model/NameKey.h"
 #include "model/Password.h"
 #include "model/ProjectMaint.h"
 #include "model/Settings.h"
@@ -350,6 +352,8 @@ void DeleteObject(const PPSObj& obj) {
     const QString name = o->ObjName;
     const int i = ObjectList.IndexOfObject(obj);
     if (i >= 0) ObjectList.Delete(i);
+    // The rows naming it go too, so that a later object of that name inherits nothing.
+    DropRowsNaming(name);
     FreePSObj(obj);
     noteEdit(TProjectEdit::ObjectDeleted, name);
 }
@@ -408,7 +412,7 @@ void RenameView(TViewInfo& view, const QString& newName) {
     for (const auto& row : ObjectList)
         if (TPSObj* o = row.item.Get())
             for (TPlan& p : o->Plan)
-                if (p.View == oldName) p.View = newName;
+                if (SameName(p.View, oldName)) p.View = newName;
     view.Name = newName;
     noteEdit(TProjectEdit::ViewRenamed, newName);
 }
@@ -417,7 +421,7 @@ void DeleteViewPlacements(const QString& name) {
     for (const auto& row : ObjectList)
         if (TPSObj* o = row.item.Get())
             for (TPlan& p : o->Plan)
-                if (p.View == name) p.View.clear();
+                if (SameName(p.View, name)) p.View.clear();
     noteEdit(TProjectEdit::ViewDeleted, name);
 }
 

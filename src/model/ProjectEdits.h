@@ -81,7 +81,8 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited);
 // (`RenameRefusal`): when one would grow beyond the project file's limit, nothing changes and
 // the result is false.
 bool RenameObject(TPSObj& obj, const QString& newName);
-// The object out of the object list and freed; its handles read as nil from then on.
+// The object out of the object list and freed; its handles read as nil from then on. The rows
+// that name it (`DropRowsNaming`) go with it.
 void DeleteObject(const PPSObj& obj);
 // A new macro under `codeName` (the caller has checked and formed it), listed in the object list;
 // nil when an object already has the name.

@@ -193,7 +193,7 @@ void ClearProject() {
                 for (const PDevice& device : mod->Devices)
                     if (const TDevice* d = device.Peek())
                         if (const TPSObj* o = d->ObjHandle.Peek())
-                            freedNames.insert(ListKey(o->ObjName));
+                            freedNames.insert(NameKey(o->ObjName));
     TReleasedItems released;
     released.Objects.reserve(ObjectList.Count());
     released.Devices.reserve(DeviceList.Count());
@@ -224,7 +224,7 @@ void ClearProject() {
     ReleaseInBackground(std::move(released));
     if (!freedNames.isEmpty())
         DebugEntries.removeIf(
-            [&freedNames](const QString& entry) { return freedNames.contains(ListKey(entry)); });
+            [&freedNames](const QString& entry) { return freedNames.contains(NameKey(entry)); });
     AnwSimList.Clear();
     MakroTimeList.Clear();
     DebVarList.Clear();
@@ -338,18 +338,22 @@ bool RenameObjectRefs(const QList<TNameChange>& renames) {
         if (!o) continue;
         for (QString& line : o->Pgm) line = RenameInLine(line, renames);
     }
-    // A row names one object in one field: it takes the new name of the first rename of its
-    // old name, once.
-    const auto follow = [&renames](QString& key, int field) {
-        const QString name = GetField(field, key);
+    // A row names one object in one field, in either form of its name (a row chosen in a window
+    // holds the display name, one written here or by an older project the code name): it takes
+    // the new name of the first rename of its old name, once, so that a chain of renames never
+    // passes a row on to another object.
+    const auto renamed = [&renames](const QString& name) -> const QString* {
         for (const TNameChange& r : renames)
-            if (name == r.oldName) {
-                key = replaceField(field, key, r.newName);
-                return;
-            }
+            if (!r.oldName.isEmpty() && SameName(name, r.oldName)) return &r.newName;
+        return nullptr;
+    };
+    const auto follow = [&renamed](QString& key, int field) {
+        if (const QString* to = renamed(GetField(field, key))) key = replaceField(field, key, *to);
     };
     for (auto& row : AnwSimList) follow(row.key, 4);
     for (auto& row : MakroTimeList) follow(row.key, 3);
+    for (QString& entry : DebugEntries)
+        if (const QString* to = renamed(entry)) entry = *to;
     return true;
 }
 
@@ -543,6 +547,8 @@ int RemoveObjectEntry(const QString& request) {
     name = name.trimmed();
     const int at = ObjectList.IndexOf(name);
     if (at < 0) return 0;
+    // Out of the list, the object is no longer written with the project: no saved row may name it.
+    if (const TPSObj* o = ObjectList.Objects(at).Get()) DropRowsNaming(o->ObjName);
     ObjectList.Delete(at);
     return 1;
 }

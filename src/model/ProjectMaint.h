@@ -66,8 +66,9 @@ QString RenameRefusal(const QString& oldName, const QString& newName);
 // The same for renames made together: a line is measured with all of them applied.
 QString RenameRefusal(const QList<TNameChange>& renames);
 // Replaces whole-word references to `oldName` in every program line, and the name in the
-// presence-simulation and macro-time rows. All or nothing: when a line would grow beyond the
-// limit (`RenameRefusal`), nothing changes and the result is false.
+// presence-simulation and macro-time rows and among the traced objects (in either form there). All
+// or nothing: when a line would grow beyond the limit (`RenameRefusal`), nothing changes and the
+// result is false.
 bool RenameObjectRefs(const QString& oldName, const QString& newName);
 bool RenameObjectRefs(const QList<TNameChange>& renames);
 // The occurrences of `oldName` in one program line replaced (the rename's word rule); the line

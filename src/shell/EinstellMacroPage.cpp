@@ -184,7 +184,6 @@ void TEinstellMacroPage::DelMakroBtnClick() {
     if (!o || o->HdwTyp != 0) return;
     const QString name = o->ObjName;
     if (!unreferenced(window(), name, kMacroUsed)) return;
-    DeleteMakroTimesOf(name);
     DeleteObject(o->Handle);
     Q_EMIT ObjectsEdited();
     FillMacroList();

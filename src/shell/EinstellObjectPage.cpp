@@ -169,6 +169,9 @@ void TEinstellObjectPage::FillObjectList() {
     listObjects(ObjLB, listed);
     listWatch_.Filled();
     selectFirstObject();
+    // A rename or a delete of an object changes the traced entries too: the box shows the list
+    // that its remove button takes entries out of, row by row.
+    ShowTrace();
 }
 
 void TEinstellObjectPage::ActivatePage() {
@@ -263,8 +266,6 @@ void TEinstellObjectPage::DeleteObjBtnClick() {
             ShowErrorBox(QStringLiteral(
                 "Dieses Objekt kann nicht gelöscht werden, weil es zu einem Gerät/Modul gehört."));
         } else {
-            // The rows naming it go too, so that a later object of that name inherits nothing.
-            DeleteMakroTimesOf(name);
             DeleteObject(o->Handle);
         }
     }

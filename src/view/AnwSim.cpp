@@ -12,6 +12,7 @@
 #include "engine/MakroTimes.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/NameKey.h"
 #include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
@@ -59,6 +60,7 @@ TAnwSimF::TAnwSimF(QWidget* parent)
     for (const auto& row : DayNameList) TagCB->addItem(row.key);
     FillGridFromLines(SteGrid, AnwSimList.Keys(), 7);
     ObjCB->addItems(PresenceDevices());
+    for (QComboBox* box : {TagCB, ObjCB, ValCB}) StartListAtFirstEntry(box);
     for (int c = Day; c <= MaxDuration; ++c) {
         editorOf(c)->hide();
         editorOf(c)->installEventFilter(this);
@@ -135,7 +137,7 @@ bool TAnwSimF::eventFilter(QObject* watched, QEvent* event) {
     if (HandleCellKey(w, event, [this, w] { return editorExit(w); })) return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab)
         tabbed_ = true;
-    if (event->type() == QEvent::FocusOut && !keyLeaving_) {
+    if (event->type() == QEvent::FocusOut && !keyLeaving_ && !FocusLossKeepsCell(event)) {
         if (w->isVisible()) {
             if (static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) tabbed_ = true;
             editorExit(w);
@@ -160,8 +162,10 @@ bool TAnwSimF::editorExit(QWidget* editor) {
             SetCellText(SteGrid, row, column, text);
         }
     } else if (editor == ObjCB) {
-        const QString chosen = ObjCB->currentText();
-        if (chosen != enteredDevice_) {
+        // The device the cell named, in either form of its name, is no change of the device:
+        // the row keeps its action and durations.
+        const QString chosen = ListCellText(ObjCB);
+        if (!SameName(chosen, enteredDevice_)) {
             SetCellText(SteGrid, row, Device, chosen);
             SetCellText(SteGrid, row, Action, QString());
             if (PresenceWithoutDuration(chosen)) {
@@ -170,7 +174,7 @@ bool TAnwSimF::editorExit(QWidget* editor) {
             }
         }
     } else if (auto* box = qobject_cast<QComboBox*>(editor)) {
-        SetCellText(SteGrid, row, column, box->currentText());
+        SetCellText(SteGrid, row, column, ListCellText(box));
     }
     editor->hide();
     if (!tabbed_) return true;

@@ -5,11 +5,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 
 #include "engine/MakroTimes.h"
 #include "model/ListHelpers.h"
+#include "model/NameKey.h"
 #include "view/Named.h"
 
 QTableWidget* MakeCellGrid(QWidget* parent, const QStringList& headers, const QList<int>& widths,
@@ -98,8 +100,45 @@ void GrowGridBelow(QTableWidget* grid, int row, int fields) {
 }
 
 void SelectListText(QComboBox* box, const QString& text) {
-    const int i = box->findText(text);
-    box->setCurrentIndex(i >= 0 ? i : (box->count() > 0 ? 0 : -1));
+    int i = box->findText(text);
+    for (int k = 0; i < 0 && k < box->count(); ++k)
+        if (SameName(box->itemText(k), text)) i = k;
+    if (i < 0 && text.isEmpty() && box->count() > 0) i = 0;
+    // The control shows the stored text while no entry is chosen.
+    box->setPlaceholderText(i < 0 ? text : QString());
+    box->setCurrentIndex(i);
+}
+
+namespace {
+// Makes the first entry current and shown before the list's view takes the focus (and would
+// make it current unseen).
+class TFirstEntryStart : public QObject {
+public:
+    TFirstEntryStart(QComboBox* box, QAbstractItemView* view)
+        : QObject(view), box_(box), view_(view) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        // Only the focus coming in is looked at: the list may see other events while its box is
+        // taken down.
+        if (event->type() != QEvent::FocusIn || !view_->isVisible()) return false;
+        if (box_->currentIndex() < 0 && box_->count() > 0 && !view_->currentIndex().isValid())
+            view_->selectionModel()->setCurrentIndex(
+                view_->model()->index(0, box_->modelColumn(), view_->rootIndex()),
+                QItemSelectionModel::ClearAndSelect);
+        return false;
+    }
+
+private:
+    QComboBox* box_;
+    QAbstractItemView* view_;
+};
+}  // namespace
+
+void StartListAtFirstEntry(QComboBox* box) {
+    box->view()->installEventFilter(new TFirstEntryStart(box, box->view()));
+}
+
+QString ListCellText(const QComboBox* box) {
+    return box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
 }
 
 void FocusAfterGrid(QTableWidget* grid) {
@@ -132,6 +171,13 @@ bool OpensList(const QEvent* event) {
     }
 }
 
+bool IsBacktab(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == Qt::Key_Backtab ||
+           (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+}
+
 TCellKey CellKeyOf(const QEvent* event, const QWidget* editor) {
     if (event->type() != QEvent::KeyPress) return TCellKey::None;
     const int key = static_cast<const QKeyEvent*>(event)->key();
@@ -139,7 +185,9 @@ TCellKey CellKeyOf(const QEvent* event, const QWidget* editor) {
     if (const auto* box = qobject_cast<const QComboBox*>(editor)) {
         // An open list takes its keys itself (its view has the focus).
         if (box->view()->isVisible()) return TCellKey::None;
+        if (IsBacktab(event)) return TCellKey::Back;
         return OpensList(event) ? TCellKey::OpenList : TCellKey::None;
     }
+    if (IsBacktab(event)) return TCellKey::Back;
     return key == Qt::Key_Return || key == Qt::Key_Enter ? TCellKey::EndEdit : TCellKey::None;
 }

@@ -33,8 +33,18 @@ void FollowCellChoice(QTableWidget* grid, QObject* owner,
 // A chosen row among the last two grows the grid by an empty row, so that there is always one to
 // type into.
 void GrowGridBelow(QTableWidget* grid, int row, int fields);
-// The list's entry of that text is chosen; a text it does not have chooses the first entry.
+// The list's entry of a cell's text is chosen; a name matches its entry in either form (a blank
+// for "_"). A text the list has in neither form stays shown, with no entry chosen, until the user
+// picks one: a stored name the list lacks is never replaced by another entry. An empty cell
+// chooses the first entry.
 void SelectListText(QComboBox* box, const QString& text);
+// What a list cell takes when its control is left: the chosen entry, else the text it showed.
+QString ListCellText(const QComboBox* box);  // From now on the list dropped with no entry chosen
+                                             // starts at its first entry, shown as the
+// current one: the first Down goes to the second, Return takes the first, as the user sees. It is
+// chosen only when the user picks it. (Left alone, a list that never had a current entry makes
+// its first one current unseen when it takes the focus, so the first Down seems to skip it.)
+void StartListAtFirstEntry(QComboBox* box);
 
 // What a key pressed in a cell's overlay control asks of the grid. Left to the window, Return
 // would press its default button and Escape close it, so neither may pass the overlay.
@@ -43,8 +53,11 @@ enum class TCellKey {
     EndEdit,   // Return in a text cell: the cell takes what was typed
     GiveUp,    // Escape: the cell keeps what it had, the window stays open
     OpenList,  // F4, Alt+Down, Alt+Up, Space or Return on a closed list: it drops down
+    Back,      // Shift+Tab: the cell takes what was typed or chosen, the previous cell opens
 };
 TCellKey CellKeyOf(const QEvent* event, const QWidget* editor);
+// Shift+Tab (a Backtab key, or Tab with Shift as some layouts send it).
+bool IsBacktab(const QEvent* event);
 // Tab from the last cell of a row without a time leaves the grid for the window's next field:
 // a row passed through without a time is not one being filled in, and the grid always grows an
 // empty row below, so Tab would otherwise never leave it.

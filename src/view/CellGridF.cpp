@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -59,6 +60,10 @@ bool TCellGridF::eventFilter(QObject* watched, QEvent* event) {
         }
         return QDialog::eventFilter(watched, event);
     }
+    if (IsBacktab(event) && row >= 0 && column >= 0) {
+        openPreviousCell(row, column);
+        return true;
+    }
     if (!OpensList(event)) return QDialog::eventFilter(watched, event);
     if (row < 0 || column < 0) return true;
     SteGridSelectCell(column, row);
@@ -77,22 +82,52 @@ bool TCellGridF::HandleCellKey(QWidget* editor, QEvent* event,
             static_cast<QComboBox*>(editor)->showPopup();
             return true;
         case TCellKey::EndEdit:
-        case TCellKey::GiveUp: {
+        case TCellKey::GiveUp:
+        case TCellKey::Back: {
             // The grid takes the focus before the control goes, so that the focus never passes
             // to a button of the window on its way.
-            const bool end = CellKeyOf(event, editor) == TCellKey::EndEdit;
+            const TCellKey key = CellKeyOf(event, editor);
+            const int row = EditRow, column = EditColumn;
             tabbed_ = false;
             keyLeaving_ = true;
             SteGrid->setFocus(Qt::OtherFocusReason);
             keyLeaving_ = false;
-            if (!end) {
+            if (key == TCellKey::GiveUp) {
                 editor->hide();
             } else if (!endEdit()) {
                 editor->show();
                 editor->setFocus(Qt::OtherFocusReason);
+            } else if (key == TCellKey::Back) {
+                openPreviousCell(row, column);
             }
             return true;
         }
     }
     return false;
+}
+
+void TCellGridF::openPreviousCell(int row, int column) {
+    if (column > 0) {
+        SteGrid->setCurrentCell(row, column - 1);
+    } else if (row > 0) {
+        SteGrid->setCurrentCell(row - 1, SteGrid->columnCount() - 1);
+    } else {
+        // Before the first cell the grid is left backwards, as Tab after the last row leaves it.
+        SteGrid->setFocus(Qt::BacktabFocusReason);
+        focusNextPrevChild(false);
+    }
+}
+
+bool TCellGridF::FocusLossKeepsCell(const QEvent* event) {
+    if (event->type() != QEvent::FocusOut) return false;
+    // A list dropping down or a menu opened from the control takes the focus for as long as it
+    // is shown and gives it back; the window losing its activation (another program, or a popup
+    // the platform activates) takes the focus from no control of it: the control is still being
+    // edited either way.
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return true;
+    // The list's view takes the focus inside the popup once it is shown.
+    const QWidget* popup = QApplication::activePopupWidget();
+    const QWidget* to = QApplication::focusWidget();
+    return popup && (!to || to == popup || popup->isAncestorOf(to));
 }

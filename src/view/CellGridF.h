@@ -49,6 +49,13 @@ protected:
     // text, which then stays in the control to be put right.
     bool HandleCellKey(QWidget* editor, QEvent* event, const std::function<bool()>& endEdit);
 
+    // Shift+Tab: the cell before (row, column) opens, the last of the row above after a row's
+    // first cell; before the grid's first cell the focus leaves the grid backwards.
+    void openPreviousCell(int row, int column);
+    // True for a focus loss that is no leaving of the cell's control: its own list or menu
+    // opening, or the window losing its activation. It never ends the cell's edit.
+    static bool FocusLossKeepsCell(const QEvent* event);
+
     TButtonRow* Closing;  // the closing row, for a dialog's further buttons
     bool tabbed_ = false;
     // A cell's edit ended or given up by its key: the control losing the focus on the way is no

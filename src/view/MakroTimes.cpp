@@ -54,6 +54,7 @@ TMakroTimesF::TMakroTimesF(QWidget* parent)
     if (SteGrid->rowCount() < MakroTimeList.Count() + 1)
         SteGrid->setRowCount(MakroTimeList.Count() + 1);
     MakroCB->addItems(MakroTimeChoices());
+    for (QComboBox* box : {TagCB, MakroCB}) StartListAtFirstEntry(box);
     for (QWidget* w : std::initializer_list<QWidget*>{TagCB, ClockEdt, MakroCB}) {
         w->hide();
         w->installEventFilter(this);
@@ -110,7 +111,7 @@ bool TMakroTimesF::eventFilter(QObject* watched, QEvent* event) {
     if (HandleCellKey(static_cast<QWidget*>(watched), event, leave)) return true;
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab)
         tabbed_ = true;
-    if (event->type() == QEvent::FocusOut && !keyLeaving_ &&
+    if (event->type() == QEvent::FocusOut && !keyLeaving_ && !FocusLossKeepsCell(event) &&
         static_cast<QWidget*>(watched)->isVisible()) {
         if (static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason) tabbed_ = true;
         if (watched == TagCB) TagCBExit();
@@ -128,13 +129,13 @@ void TMakroTimesF::moveOn(int column, int row) {
 }
 
 void TMakroTimesF::TagCBExit() {
-    SetCellText(SteGrid, EditRow, EditColumn, TagCB->currentText());
+    SetCellText(SteGrid, EditRow, EditColumn, ListCellText(TagCB));
     TagCB->hide();
     moveOn(EditColumn + 1, EditRow);
 }
 
 void TMakroTimesF::MakroCBExit() {
-    SetCellText(SteGrid, EditRow, EditColumn, MakroCB->currentText());
+    SetCellText(SteGrid, EditRow, EditColumn, ListCellText(MakroCB));
     MakroCB->hide();
     if (tabbed_ && CellText(SteGrid, EditRow, 1).isEmpty()) {
         tabbed_ = false;

@@ -111,16 +111,22 @@ TEST_F(CompilerTest, DayMasksOfMacroTimes) {
 }
 
 TEST_F(CompilerTest, RunTablesFindObjectsCreatedWithBlanks) {
-    // The list key keeps the name as typed; the rows name it with "_" (macro times) or as typed.
+    // The list key keeps the name as typed; a row names it in either form: with "_" (written by a
+    // rename or an older project) or with blanks (chosen in a window).
     TPSObj* nacht = add("Nacht Licht", "Licht", 'U');
-    MakroTimeList.Add("Montag;22:00:00;Nacht Licht");
-    AnwSimList.Add("Montag;18:00:00;19:00:00;Nacht_Licht;an;00:10:00;00:30:00");
+    for (const char* name : {"Nacht Licht", "Nacht_Licht"}) {
+        MakroTimeList.Add(QStringLiteral("Montag;22:00:00;") + name);
+        AnwSimList.Add(QStringLiteral("Montag;18:00:00;19:00:00;") + name +
+                       ";an;00:10:00;00:30:00");
+    }
     compiler.CompileMacros(1);
     ASSERT_EQ(compiler.ErrorCode, 0);
-    ASSERT_EQ(MacroTimeTable.size(), 1u);
-    ASSERT_EQ(PresenceTable.size(), 1u);
-    EXPECT_EQ(MacroTimeTable[0].Object.Get(), nacht);
-    EXPECT_EQ(PresenceTable[0].Object.Get(), nacht);
+    ASSERT_EQ(MacroTimeTable.size(), 2u);
+    ASSERT_EQ(PresenceTable.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(MacroTimeTable[i].Object.Get(), nacht) << i;
+        EXPECT_EQ(PresenceTable[i].Object.Get(), nacht) << i;
+    }
 }
 
 TEST_F(CompilerTest, ObjectTimerValuesByKindAndDevice) {

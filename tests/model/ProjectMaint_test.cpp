@@ -8,6 +8,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/Items.h"
+#include "model/ListHelpers.h"
 #include "model/ModelReset.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
@@ -56,8 +57,76 @@ TEST_F(ProjectMaintTest, RenamingAnObjectRenamesItsReferences) {
     RenameObjectRefs("Lampe", "Licht");
     for (int i = 0; i < o.Pgm.size(); ++i) EXPECT_EQ(o.Pgm[i], cases[i].renamed) << cases[i].line;
     EXPECT_EQ(AnwSimList.Keys(), (QStringList{"1;08:00;09:00;Licht;", "1;08:00;09:00;Lampen;"}));
+    // Names are one in any letter case, as in macro text and at run time.
     EXPECT_EQ(MakroTimeList.Keys(),
-              (QStringList{"Täglich;06:30:00;Licht", "Täglich;06:30:00;lampe"}));
+              (QStringList{"Täglich;06:30:00;Licht", "Täglich;06:30:00;Licht"}));
+}
+
+// The lists that name an object hold its name in either form: the code name (written by a rename,
+// an older project) or the display name with blanks (chosen in a window). Each follows a rename
+// and goes with a delete in both forms, and a chain of renames never hands a row to the object
+// that took the old name.
+TEST_F(ProjectMaintTest, RowsNamingAnObjectFollowItsRenameAndDeleteInEitherForm) {
+    PPSObj flur = CreateObject("Licht_im_Flur");
+    PPSObj wand1 = CreateObject("Wand_1");
+    PPSObj wand2 = CreateObject("Wand_2");
+    const auto fill = [] {
+        MakroTimeList.Clear();
+        AnwSimList.Clear();
+        DebugEntries.clear();
+        for (const char* name : {"Licht im Flur", "Licht_im_Flur", "Wand 2", "Wand_1"}) {
+            MakroTimeList.Add(QStringLiteral("Täglich;06:30:00;") + name);
+            AnwSimList.Add(QStringLiteral("Täglich;18:00:00;;") + name + "; einschalten;;");
+            DebugEntries << name;
+        }
+    };
+    const auto names = [] {
+        QStringList times, presence;
+        for (const QString& line : MakroTimeList.Keys()) times << GetField(3, line);
+        for (const QString& line : AnwSimList.Keys()) presence << GetField(4, line);
+        EXPECT_EQ(times, presence);
+        EXPECT_EQ(times, DebugEntries);
+        return times;
+    };
+
+    fill();
+    ASSERT_TRUE(RenameObject(*flur, "Flur_Decke"));
+    EXPECT_EQ(names(), (QStringList{"Flur_Decke", "Flur_Decke", "Wand 2", "Wand_1"}));
+
+    // Wand_2 becomes Wand_3, then Wand_1 takes the name Wand_2: one by one, and as one.
+    fill();
+    ASSERT_TRUE(RenameObject(*wand2, "Wand_3"));
+    ASSERT_TRUE(RenameObject(*wand1, "Wand_2"));
+    EXPECT_EQ(names(), (QStringList{"Licht im Flur", "Licht_im_Flur", "Wand_3", "Wand_2"}));
+    fill();
+    ASSERT_TRUE(RenameObjectRefs({{"Wand_2", "Wand_3"}, {"Wand_1", "Wand_2"}}));
+    EXPECT_EQ(names(), (QStringList{"Licht im Flur", "Licht_im_Flur", "Wand_3", "Wand_2"}));
+
+    ASSERT_TRUE(RenameObject(*flur, "Licht_im_Flur"));
+    fill();
+    DeleteObject(flur);
+    EXPECT_EQ(names(), (QStringList{"Wand 2", "Wand_1"}));
+    // The entry of the object now named Wand_2 taken out of the list: "Wand 2" goes with it.
+    EXPECT_EQ(RemoveObjectEntry("Wand_2;"), 1);
+    EXPECT_EQ(names(), (QStringList{"Wand_1"}));
+}
+
+// A view's placements follow its rename and go with its delete, whichever form a placement holds.
+TEST_F(ProjectMaintTest, PlacementsFollowTheirViewInEitherForm) {
+    PPSObj lamp = CreateObject("Lampe");
+    auto view = std::make_shared<TViewInfo>();
+    view->Name = "Erd_geschoss";
+    for (const char* name : {"Erd geschoss", "Erd_geschoss", "Keller"}) lamp->Plan << TPlan{name};
+    RenameView(*view, "Unten");
+    EXPECT_EQ(lamp->Plan[0].View, "Unten");
+    EXPECT_EQ(lamp->Plan[1].View, "Unten");
+    EXPECT_EQ(lamp->Plan[2].View, "Keller");
+    lamp->Plan[0].View = "Kel ler";
+    lamp->Plan[2].View = "Kel_ler";
+    DeleteViewPlacements("Kel_ler");
+    EXPECT_EQ(lamp->Plan[0].View, "");
+    EXPECT_EQ(lamp->Plan[2].View, "");
+    EXPECT_EQ(lamp->Plan[1].View, "Unten");
 }
 
 TEST_F(ProjectMaintTest, NewProjectAndDefaultObject) {

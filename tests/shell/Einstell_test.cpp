@@ -882,6 +882,28 @@ TEST_F(Settings, AnEditTakenBackLeavesNothingToSave) {
     }
 }
 
+// The traced entries name their objects in either form; the box shows them as the list holds
+// them after a rename and a delete on the objects page, so that "<" takes out the entry shown.
+TEST_F(Settings, TracedEntriesFollowARenameAndADeleteOnTheObjectsPage) {
+    object("Licht_Flur");
+    object("Wand");
+    DebugEntries = QStringList{"Licht Flur", "Wand"};
+    show();
+    selectItem(w->Objects->ObjLB, "Licht Flur");
+    answers = {"Decke"};
+    w->Objects->RenameObjBtn->click();
+    EXPECT_EQ(DebugEntries, QStringList({"Decke", "Wand"}));
+    EXPECT_EQ(items(w->Objects->DebugLBox), DebugEntries);
+    selectItem(w->Objects->ObjLB, "Decke");
+    w->Objects->DeleteObjBtn->click();
+    EXPECT_EQ(DebugEntries, QStringList({"Wand"}));
+    EXPECT_EQ(items(w->Objects->DebugLBox), DebugEntries);
+    w->Objects->DebugLBox->setCurrentRow(0);
+    w->Objects->DeleteDebugEntryBtn->click();
+    EXPECT_TRUE(DebugEntries.isEmpty());
+    EXPECT_TRUE(TestPort().BoxTexts().isEmpty()) << TestPort().BoxTexts().join('|').toStdString();
+}
+
 TEST_F(Settings, EditViewOpensTheViewEditorWhosePlacementsStay) {
     auto v = std::make_shared<TViewInfo>();
     v->Name = "Flur";

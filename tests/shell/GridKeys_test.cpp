@@ -353,6 +353,46 @@ TEST_F(GridKeys, TabAndShiftTabLeaveEveryGrid) {
     }
 }
 
+// In the object editor's and the actor's time tables, the list a click on the stored row's value
+// or day cell drops shows the cell's value as its current entry: the first Down goes to the entry
+// after it and Return stores that one. In the empty row below, the list starts at its first entry
+// shown as current: the first Down goes to the second.
+TEST_F(GridKeys, AnOpenedTimeTableListStartsAtTheCellsValue) {
+    const auto lists = [this](QDialog& d) -> std::pair<QComboBox*, QComboBox*> {
+        if (auto* o = qobject_cast<TObjDefF*>(&d))
+            return {o->TimeTabPg->ValCB, o->TimeTabPg->TagCB};
+        auto& a = static_cast<TBinAktorF&>(d);
+        return {a.ValCB, a.TagCB};
+    };
+    for (const TGridWindow& w : windows()) {
+        if (w.timeColumns != QList<int>{2, 3}) continue;  // the two time tables
+        for (const int column : {0, 1}) {
+            for (const int row : {0, 1}) {
+                SCOPED_TRACE(std::string(w.name) + ", column " + std::to_string(column) + ", row " +
+                             std::to_string(row));
+                [&] {  // an ASSERT ends only this case
+                    const std::unique_ptr<QDialog> d = w.open();
+                    QTableWidget* grid = w.grid(*d);
+                    const auto [values, days] = lists(*d);
+                    QComboBox* box = column == 0 ? values : days;
+                    const QString before = cellOf(grid, row, column);
+                    const int at = box->findText(before);
+                    ASSERT_EQ(at < 0, row == 1) << before.toStdString();
+                    clickCell(grid, row, column);
+                    QAbstractItemView* view = box->view();
+                    ASSERT_TRUE(view->isVisible());
+                    EXPECT_EQ(view->currentIndex().row(), std::max(at, 0));
+                    EXPECT_TRUE(view->selectionModel()->isSelected(view->currentIndex()));
+                    QTest::keyClick(view, Qt::Key_Down);
+                    QTest::keyClick(view, Qt::Key_Return);
+                    EXPECT_EQ(cellOf(grid, row, column),
+                              box->itemText(std::min(std::max(at, 0) + 1, box->count() - 1)));
+                }();
+            }
+        }
+    }
+}
+
 // A room controller whose week table has a comfort time on Monday.
 struct TRoom : TTQWWinHost {
     PPSObj obj = PPSObj::Make(std::make_unique<TPSObj>());

@@ -19,6 +19,7 @@
 #include "model/Convert.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"
+#include "model/NameKey.h"
 #include "model/UserPort.h"
 
 namespace {
@@ -953,7 +954,10 @@ bool TMacroInterp::DebugStep(TMacroExec& exec) {
     bool show = false;
     int line = -1;
     if (TraceActive) {
-        show = TraceList.isEmpty() || TraceList.contains(exec.obj->ObjName, Qt::CaseInsensitive);
+        // A traced entry names its object in either form (a blank for "_").
+        show = TraceList.isEmpty() || std::ranges::any_of(TraceList, [&exec](const QString& entry) {
+                   return SameName(entry, exec.obj->ObjName);
+               });
         if (show) line = sourceLine();
     } else {
         line = sourceLine();
