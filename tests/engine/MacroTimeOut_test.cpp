@@ -1,6 +1,7 @@
 // The 2300-ms time-out of a macro on the real clock: loops over statements that wait on the
 // outside world (a file written, a script run by the real PHP host) end within seconds, one slow
-// statement in a short macro does not, and "Anhalten" and "Beenden" reach such a loop in a run.
+// statement in a short macro does not, "Anhalten" and "Beenden" reach such a loop in a run, and
+// an end macro that waits in a loop still lets the run end.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -226,6 +227,25 @@ TEST_F(RunLoopTest, AnhaltenAndBeendenReachALoopOverAWrite) {
         }
         EXPECT_FALSE(ExecRunning);
     }
+}
+
+// An end macro that waits in a loop still lets the run end: its waits and its statements have
+// the time-out's time each, then it ends with the time-out's text.
+TEST_F(RunLoopTest, AnEndMacroWaitingInALoopEndsTheRun) {
+    add("*END", "Makro", ' ', {"Start:", "n:=n+1", "warte 1 Sekunden", "GEHEZU Start"})->VarDef
+        << Var("n", "Zahl", "0");
+    TCompileErrorRecord error;
+    ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
+    QElapsedTimer clock;
+    clock.start();
+    {
+        Watchdog watchdog(kWatchdogMs, [this] { engine->Macros->AbortMacro = true; });
+        engine->Control->StopExecution();
+        EXPECT_FALSE(watchdog.fired);
+    }
+    EXPECT_LT(clock.elapsed(), kLoopEndsWithinMs + 1000);
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(services.statusTexts.filter("Zeitüberschreitung bei Makro *END").size(), 1);
 }
 
 }  // namespace

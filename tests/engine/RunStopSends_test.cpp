@@ -146,12 +146,14 @@ struct EndWayCase {
     const char* name;
     EndWay way;
     QStringList macro;  // the macro "Ablauf" that runs before the end; empty: none
+    bool waitInEnd;     // "*END" waits a second after its first actor
 };
 
 class EndMacroOnEveryEnd : public ConverterRun, public ::testing::WithParamInterface<EndWayCase> {};
 
 // However the run ends, "*END" runs on its own after the running macro was left, and the three
-// actors it switches leave at the radio spacing before the units hear the stop.
+// actors it switches leave at the radio spacing before the units hear the stop. A WARTE in it
+// waits, and the rest of it runs after the wait.
 TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
     const EndWayCase& c = GetParam();
     QStringList expected;
@@ -161,6 +163,11 @@ TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
         bound(name, "Licht", 'U', 201, {0x0A, 0x0B, i, 0}, 1);
         lines << name + QStringLiteral(" einschalten");
         expected << QString::fromStdString(hexOf(actorFrame(i, 0x11)));
+    }
+    std::vector<double> gapsMs;
+    if (c.waitInEnd) {
+        lines.insert(1, QStringLiteral("warte 1 Sekunden"));
+        gapsMs.push_back(1000);
     }
     add("*END", "Makro", ' ', lines);
     if (!c.macro.isEmpty()) add("Ablauf", "Makro", ' ', c.macro)->VarDef << Var("z", "Zahl", "0");
@@ -215,7 +222,7 @@ TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
         }
     }
     ASSERT_TRUE(waitFor("cmd 151")) << seen.join('\n').toStdString();
-    ExpectFramesAtTheSpacingThenTheStop(seen, expected, *stamps);
+    ExpectFramesAtTheSpacingThenTheStop(seen, expected, *stamps, gapsMs);
     EXPECT_EQ(ExecRunning, c.way == EndWay::ErrorTrapRestart);
     EXPECT_FALSE(engine->Macros->InMacro());
 }
@@ -230,15 +237,20 @@ const QStringList kThrows{"NOSEND(Lampe1)"};
 
 // clang-format off
 const EndWayCase kEndWays[] = {
-    // name                         way                             "Ablauf"
-    {"OwnEnd",                       EndWay::Own,                    {}},
-    {"PauseThenEnd",                 EndWay::PauseThenEnd,           {}},
-    {"Programmende",                 EndWay::ProgramEnd,             kProgramEnd},
-    {"Abbruch",                      EndWay::Abort,                  kAbort},
-    {"CancelInErrorBox",             EndWay::CancelInErrorBox,       {kDeepSum}},
-    {"BeendenInLoopingMacro",        EndWay::EndInLoopingMacro,      kLoop},
-    {"BeendenTwiceInLoopingMacro",   EndWay::EndTwiceInLoopingMacro, kLoop},
-    {"ErrorTrapRestart",             EndWay::ErrorTrapRestart,       kThrows},
+    // name                         way                             "Ablauf"     WARTE
+    {"OwnEnd",                       EndWay::Own,                    {},          false},
+    {"PauseThenEnd",                 EndWay::PauseThenEnd,           {},          false},
+    {"Programmende",                 EndWay::ProgramEnd,             kProgramEnd, false},
+    {"Abbruch",                      EndWay::Abort,                  kAbort,      false},
+    {"CancelInErrorBox",             EndWay::CancelInErrorBox,       {kDeepSum},  false},
+    {"BeendenInLoopingMacro",        EndWay::EndInLoopingMacro,      kLoop,       false},
+    {"BeendenTwiceInLoopingMacro",   EndWay::EndTwiceInLoopingMacro, kLoop,       false},
+    {"ErrorTrapRestart",             EndWay::ErrorTrapRestart,       kThrows,     false},
+    {"WarteInEndAtOwnEnd",           EndWay::Own,                    {},          true},
+    {"WarteInEndAfterPause",         EndWay::PauseThenEnd,           {},          true},
+    {"WarteInEndAfterAbbruch",       EndWay::Abort,                  kAbort,      true},
+    {"WarteInEndAfterBeenden",       EndWay::EndInLoopingMacro,      kLoop,       true},
+    {"WarteInEndAtErrorTrapRestart", EndWay::ErrorTrapRestart,       kThrows,     true},
 };
 // clang-format on
 
