@@ -132,17 +132,16 @@ void TRunControl::RunEndMacro() {
             run_.Macros->ReportTimeOut(kEndObject);
             return;
         }
+        // No tick meanwhile: its trigger scan would start macros while the run ends. The frames
+        // waiting for the radio spacing leave within the wait, which counts from the WARTE.
+        if (Timer2) Timer2->stop();
+        if (Timer4) Timer4->stop();
+        const int64_t waitBegan = MacroClockMs();
+        run_.Send->SendWaitingFrames();
         const int64_t untilMs = Round((waiting->Run.WaitUntil - Now()) * kMSecsPerDay);
         const int64_t waitMs = std::clamp<int64_t>(untilMs, 0, waitLeftMs);
-        if (waitMs > 0) {
-            // No tick meanwhile: its trigger scan would start macros while the run ends.
-            if (Timer2) Timer2->stop();
-            if (Timer4) Timer4->stop();
-            run_.Send->SendWaitingFrames();
-            const int64_t waitBegan = MacroClockMs();
-            WaitKeepingEvents(static_cast<int>(waitMs));
-            waitLeftMs -= std::max<int64_t>(MacroClockMs() - waitBegan, waitMs);
-        }
+        WaitKeepingEvents(static_cast<int>(waitMs));
+        waitLeftMs -= std::max<int64_t>(MacroClockMs() - waitBegan, waitMs);
         waiting->Run.Resume = 1;
         run_.Macros->RunMacro(waiting->Handle);
     }

@@ -187,9 +187,9 @@ TEST_F(RunLoopTest, AnhaltenAndBeendenReachALoopOverAWrite) {
         QFile::remove(data.filePath("takt.txt"));
         services.statusTexts.clear();
         TCompileErrorRecord error;
+        ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
         QElapsedTimer clock;
         clock.start();
-        ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
         bool clicked = false, clickedInMacro = false;
         qint64 clickedAt = 0;
         QTimer::singleShot(500, [&] {

@@ -166,8 +166,10 @@ TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
     }
     std::vector<double> gapsMs;
     if (c.waitInEnd) {
+        // The second frame leaves a second after the WARTE, the first up to a spacing
+        // after it.
         lines.insert(1, QStringLiteral("warte 1 Sekunden"));
-        gapsMs.push_back(1000);
+        gapsMs.push_back(1000 - kRadioSpacingDays * kMSecsPerDay);
     }
     add("*END", "Makro", ' ', lines);
     if (!c.macro.isEmpty()) add("Ablauf", "Makro", ' ', c.macro)->VarDef << Var("z", "Zahl", "0");
