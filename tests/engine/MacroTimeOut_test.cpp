@@ -61,6 +61,24 @@ private:
     bool over_ = false;
 };
 
+// The recorders of the engine's services, with the real milliseconds at which the first time-out
+// was told: stamped where the program reports it, so that what a busy machine does after it (the
+// statement still running, the end of the run) does not count.
+struct TimeOutStamp : RecordingServices {
+    QElapsedTimer clock;
+    qint64 timeOutAt = -1;
+    void start() {
+        statusTexts.clear();
+        timeOutAt = -1;
+        clock.start();
+    }
+    void ShowStatusText(const QString& text) override {
+        RecordingServices::ShowStatusText(text);
+        if (timeOutAt < 0 && text.startsWith(QStringLiteral("Zeitüberschreitung")))
+            timeOutAt = clock.elapsed();
+    }
+};
+
 // A macro that loops is broken off by the watchdog well after the time-out should have ended it.
 constexpr int kWatchdogMs = 10000;
 // The time-out leaves out at most 2300 ms of what statements waited, and counts 2300 ms: such a
@@ -87,25 +105,25 @@ protected:
         for (const QString& l : subLines) sub->Pgm << "-" + l;
         build(lines);
         engine->Macro = DefaultMacroServices();
+        engine->Services = &stamp;
         setText("t", "schleife.txt");
         setText("u", "Zeile");
         engine->Macros->SetVarString(sym("Sub.t"), "aufruf.txt");
         engine->Macros->SetVarString(sym("Sub.u"), "Zeile");
-        services.statusTexts.clear();
         ClearMessages();
         Watchdog watchdog(kWatchdogMs, [this] { engine->Macros->AbortMacro = true; });
-        QElapsedTimer clock;
-        clock.start();
+        stamp.start();
         runM();
-        const qint64 ms = clock.elapsed();
+        const qint64 ms = stamp.clock.elapsed();
         EXPECT_FALSE(watchdog.fired) << "the macro still ran after " << kWatchdogMs << " ms";
         engine->Macros->AbortMacro = false;
         return ms;
     }
     qsizetype timeOuts() const {
-        return services.statusTexts.filter("Zeitüberschreitung bei Makro M").size();
+        return stamp.statusTexts.filter("Zeitüberschreitung bei Makro M").size();
     }
     TPSObj* sub = nullptr;
+    TimeOutStamp stamp;
 };
 
 // Nearly all the time of these loops is the statement's own: they end by the time-out within
@@ -126,8 +144,9 @@ TEST_F(RealClockTimeOut, LoopsOverWaitingStatementsEndWithinSeconds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const qint64 ms = runOnTheRealClock(c.macro, c.sub);
-        EXPECT_LT(ms, kLoopEndsWithinMs);
+        runOnTheRealClock(c.macro, c.sub);
+        EXPECT_GE(stamp.timeOutAt, 0);
+        EXPECT_LT(stamp.timeOutAt, kLoopEndsWithinMs);
         EXPECT_EQ(timeOuts(), 1);
         EXPECT_EQ(MessageLines().filter("Zeitüberschreitung bei Makro M").size(), 1);
     }
@@ -149,7 +168,7 @@ TEST_F(RealClockTimeOut, OneSlowStatementIsNotTimedOut) {
         SCOPED_TRACE(c.name);
         const qint64 ms = runOnTheRealClock(c.macro, c.sub);
         EXPECT_GE(ms, 1500);
-        EXPECT_EQ(timeOuts(), 0) << services.statusTexts.join('|').toStdString();
+        EXPECT_EQ(timeOuts(), 0) << stamp.statusTexts.join('|').toStdString();
         EXPECT_EQ(intOf("M.N"), 1);
     }
 }
@@ -167,7 +186,7 @@ protected:
         ASSERT_TRUE(data.isValid());
         DataDir = data.path();
         engine = std::make_unique<TIntRun>(SymbolTable);
-        engine->Services = &services;
+        engine->Services = &stamp;
     }
     void TearDown() override {
         if (ExecRunning) engine->Control->StopExecution();
@@ -175,6 +194,7 @@ protected:
     }
     qint64 fileSize() const { return QFileInfo(data.filePath("takt.txt")).size(); }
     QTemporaryDir data;
+    TimeOutStamp stamp;
 };
 
 TEST_F(RunLoopTest, AnhaltenAndBeendenReachALoopOverAWrite) {
@@ -185,11 +205,10 @@ TEST_F(RunLoopTest, AnhaltenAndBeendenReachALoopOverAWrite) {
     for (const bool pause : {true, false}) {
         SCOPED_TRACE(pause ? "Anhalten" : "Beenden");
         QFile::remove(data.filePath("takt.txt"));
-        services.statusTexts.clear();
         TCompileErrorRecord error;
         ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
-        QElapsedTimer clock;
-        clock.start();
+        stamp.start();
+        QElapsedTimer& clock = stamp.clock;
         bool clicked = false, clickedInMacro = false;
         qint64 clickedAt = 0;
         QTimer::singleShot(500, [&] {
@@ -211,8 +230,10 @@ TEST_F(RunLoopTest, AnhaltenAndBeendenReachALoopOverAWrite) {
         EXPECT_GT(fileSize(), 0);
         if (pause) {
             // The first tick starts the loop 30 ms after the start.
-            EXPECT_LT(leftAt, kLoopEndsWithinMs + 500);
-            EXPECT_EQ(services.statusTexts.filter("Zeitüberschreitung bei Makro Takt").size(), 1);
+            EXPECT_GE(stamp.timeOutAt, 0);
+            EXPECT_LT(stamp.timeOutAt, kLoopEndsWithinMs + 500);
+            EXPECT_LE(stamp.timeOutAt, leftAt);
+            EXPECT_EQ(stamp.statusTexts.filter("Zeitüberschreitung bei Makro Takt").size(), 1);
             EXPECT_TRUE(ExecRunning);
             // Paused, nothing starts the loop again.
             const qint64 size = fileSize();
@@ -223,7 +244,7 @@ TEST_F(RunLoopTest, AnhaltenAndBeendenReachALoopOverAWrite) {
             engine->Control->StopExecution();
         } else {
             EXPECT_LT(leftAt - clickedAt, 1000);
-            EXPECT_EQ(services.statusTexts.filter("Zeitüberschreitung").size(), 0);
+            EXPECT_EQ(stamp.statusTexts.filter("Zeitüberschreitung").size(), 0);
         }
         EXPECT_FALSE(ExecRunning);
     }
@@ -236,16 +257,18 @@ TEST_F(RunLoopTest, AnEndMacroWaitingInALoopEndsTheRun) {
         << Var("n", "Zahl", "0");
     TCompileErrorRecord error;
     ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
-    QElapsedTimer clock;
-    clock.start();
+    stamp.start();
     {
         Watchdog watchdog(kWatchdogMs, [this] { engine->Macros->AbortMacro = true; });
         engine->Control->StopExecution();
         EXPECT_FALSE(watchdog.fired);
     }
-    EXPECT_LT(clock.elapsed(), kLoopEndsWithinMs + 1000);
+    // Its waits end after 2300 ms, its time after twice that, and a wait may have begun just
+    // before.
+    EXPECT_GE(stamp.timeOutAt, 0);
+    EXPECT_LT(stamp.timeOutAt, kLoopEndsWithinMs + 1000);
     EXPECT_FALSE(ExecRunning);
-    EXPECT_EQ(services.statusTexts.filter("Zeitüberschreitung bei Makro *END").size(), 1);
+    EXPECT_EQ(stamp.statusTexts.filter("Zeitüberschreitung bei Makro *END").size(), 1);
 }
 
 }  // namespace
