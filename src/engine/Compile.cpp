@@ -253,8 +253,29 @@ void TMacroCompiler::Fail(int code, int pos, int line) {
     ErrorObject = curIndex_;
 }
 
-void TMacroCompiler::General() {
-    throw GeneralError{};
+void TMacroCompiler::General(QString what) {
+    throw GeneralError{std::move(what)};
+}
+
+QString TMacroCompiler::CurrentObjectName() const {
+    if (cur_) return cur_->ObjName;
+    if (curIndex_ >= 0 && curIndex_ < ObjectList.Count())
+        if (const TPSObj* obj = ObjectList.Objects(curIndex_).Get()) return obj->ObjName;
+    return {};
+}
+
+void TMacroCompiler::SymbolTableFull() {
+    General(QStringLiteral("Die Symboltabelle ist voll: sie fasst höchstens %1 Objekte, Variablen "
+                           "und Konstanten (erreicht bei Objekt %2).")
+                .arg(kMaxSymbols)
+                .arg(CurrentObjectName()));
+}
+
+void TMacroCompiler::CodeTooLong() {
+    General(QStringLiteral("Der Code von Makro %1 ist zu lang: ein Makro fasst höchstens %2 "
+                           "Bytes Code.")
+                .arg(CurrentObjectName())
+                .arg(kMaxCodeSize));
 }
 
 // --- symbols ----------------------------------------------------------------------------------
@@ -379,7 +400,7 @@ int TMacroCompiler::DeclareSymbol(int objIndex, const QString& name, uint8_t cha
         var = v;
     }
     // Indexes from 16385 on name system values: a larger table would collide with them.
-    if (SymbolTable.Count() >= kMaxSymbols) General();
+    if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull();
     return SymbolTable.AddObjectUpper(full, std::move(var));
 }
 
@@ -390,7 +411,10 @@ void TMacroCompiler::DeclareSysVars(TPSObj& obj, int index) {
         field.replace(QLatin1Char(','), QLatin1Char(';'));
         const QString name = GetField(1, field);
         int mode = 0;
-        if (!TryStrToInt(GetField(2, field), mode)) General();
+        if (!TryStrToInt(GetField(2, field), mode))
+            General(QStringLiteral("Die Systemvariable %1 von Objekt %2 hat keine gültige "
+                                   "Änderungsart: \"%3\".")
+                        .arg(name, CurrentObjectName(), GetField(2, field)));
         const QString type = GetField(3, field);
         const auto changeMode = static_cast<uint8_t>(mode);
         if (!type.startsWith(QLatin1Char('*'))) {
@@ -516,7 +540,7 @@ int TMacroCompiler::TranslateStatement(int mode, int lineIndex, int& errorPos, Q
                 errorPos = static_cast<int>(p);
                 return CompileError::Literal;
             }
-            if (SymbolTable.Count() >= kMaxSymbols) General();
+            if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull();
             index = SymbolTable.AddStringConst(literal);
         }
         QByteArray operand(1, '&');
@@ -691,7 +715,7 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
             }
             index = SymbolTable.FindRealConst(value);
             if (index < 0 && mode == 1) {
-                if (SymbolTable.Count() >= kMaxSymbols) General();
+                if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull();
                 index = SymbolTable.AddRealConst(value);
             }
         } else {
@@ -716,7 +740,7 @@ int TMacroCompiler::ResolveNumbers(int mode, QByteArray& s, int& errorPos) {
                 negative ? static_cast<int32_t>(-static_cast<int64_t>(v)) : static_cast<int32_t>(v);
             index = SymbolTable.FindIntConst(value);
             if (index < 0 && mode == 1) {
-                if (SymbolTable.Count() >= kMaxSymbols) General();
+                if (SymbolTable.Count() >= kMaxSymbols) SymbolTableFull();
                 index = SymbolTable.AddIntConst(value);
             }
         }
@@ -743,7 +767,7 @@ bool TMacroCompiler::EmitCode(QByteArrayView tokens, int mode) {
     const TagSeparators sep{FmtSettings.TimeSeparator.toLatin1(),
                             FmtSettings.DateSeparator.toLatin1()};
     if (!EmitTokens(tokens, code, writePos_, SymbolTable, sep)) return false;
-    if (writePos_ > kMaxCodeSize) General();
+    if (writePos_ > kMaxCodeSize) CodeTooLong();
     return true;
 }
 
@@ -752,7 +776,7 @@ bool TMacroCompiler::MeasureCode(QByteArrayView tokens) {
     const int size = EmittedSize(tokens);
     if (size < 0) return false;
     writePos_ += size;
-    if (writePos_ > kMaxCodeSize) General();
+    if (writePos_ > kMaxCodeSize) CodeTooLong();
     return true;
 }
 
@@ -894,7 +918,10 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
                 if (pass == 3) {
                     LineTable.Add({index, writePos_ + 1, i});
                 }
-                if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2)) General();
+                if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2))
+                    General(QStringLiteral("Zeile %1 von Objekt %2 ergibt keinen gültigen Code.")
+                                .arg(i + 1)
+                                .arg(obj.ObjName));
                 emitted = true;
             }
         }
@@ -905,7 +932,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
     if (obj.Code.size() < writePos_ + 2) obj.Code.resize(writePos_ + 2);
     obj.Code[writePos_++] = Tok::Statement;
     obj.Code[writePos_++] = Tok::Verlassen;
-    if (writePos_ > kMaxCodeSize) General();
+    if (writePos_ > kMaxCodeSize) CodeTooLong();
     obj.Run.CodeLen = static_cast<uint16_t>(writePos_);
     const StructureResult check =
         CheckStructure(obj.Code, obj.Run.CodeLen, LabelTable, LineTable.RowsFrom(firstRow));
@@ -995,7 +1022,10 @@ void TMacroCompiler::CompileMacros(int mode) {
             firstLine_[static_cast<size_t>(i)] = at;
             for (const QString& line : ObjectList.Objects(i)->Pgm) {
                 // One conversion per line for all passes, kept in the store.
-                if (at >= lines) General();  // the program changed while it was declared
+                if (at >= lines)  // the program changed while it was declared
+                    General(QStringLiteral("Das Programm von Objekt %1 wurde während der "
+                                           "Übersetzung geändert.")
+                                .arg(ObjectList.Objects(i)->ObjName));
                 ToAnsiInto(line, converted);
                 texts_[static_cast<size_t>(at++)] = textStore_.Add(StatementTextOf(converted));
             }
@@ -1063,9 +1093,10 @@ void TMacroCompiler::CompileMacros(int mode) {
         BuildPresenceTable();
         progress(Str(64605));
         BuildTimeCallTable();
-    } catch (const GeneralError&) {
+    } catch (const GeneralError& e) {
         Fail(CompileError::General, 0, 0);
-        ShowInfoBox(Str(64907) + " - 911");
+        // What is too big or wrong, so that the user knows where to look.
+        ShowInfoBox(Str(64907) + " - 911" + (e.what.isEmpty() ? QString() : u'\r' + e.what));
     } catch (const std::exception&) {
         Fail(CompileError::General, 0, 0);
         ShowInfoBox(Str(64907) + " - 911");

@@ -34,7 +34,8 @@ public:
     std::function<void(const QString&)> OnProgress;
 
     // Compiles the whole project (mode 1 is the only mode) and builds the run tables. A general
-    // failure shows "Allgemeiner Fehler - 911" and leaves the code -911.
+    // failure shows "Allgemeiner Fehler - 911" with a line saying what is too big or wrong, and
+    // leaves the code -911.
     void CompileMacros(int mode = 1);
 
     // One statement line of the current object into its token string (in place). Mode 1 makes
@@ -61,10 +62,17 @@ public:
     QList<QByteArray> PhpLines;
 
 private:
-    struct GeneralError {};
+    // The general error -911; `what` says in German what is too big or wrong, for the box.
+    struct GeneralError {
+        QString what;
+    };
 
     void Fail(int code, int pos, int line);
-    [[noreturn]] void General();
+    [[noreturn]] void General(QString what);
+    // The general errors of a full table, naming the table, its limit and the object.
+    [[noreturn]] void SymbolTableFull();
+    [[noreturn]] void CodeTooLong();
+    QString CurrentObjectName() const;
     void DeclareObject(int index);
     void DeclareSysVars(TPSObj& obj, int index);
     void DeclareVarDefs(TPSObj& obj, int index);

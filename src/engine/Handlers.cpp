@@ -608,7 +608,8 @@ void execScript(const HandlerRun& run, TMacroExec& exec) {
 // ----------------------------------------------------------------------------------------------
 
 // Whether a statement's own duration counts towards the macro's 2300 ms. Writing a file and a
-// script wait on the outside world, which a macro cannot help; every other statement counts.
+// script wait on the outside world, which a macro cannot help: their time is left out, up to
+// 2300 ms in all per macro run (`TMacroExec::LeaveOutSince`); every other statement counts.
 enum class OwnTime : uint8_t { Counts, LeftOut };
 struct HandlerRow {
     uint8_t code;

@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "engine/EngineGlobals.h"
 #include "engine/EngineHooks.h"
@@ -93,6 +95,56 @@ TRunControl::~TRunControl() = default;
 void TRunControl::RunNamedMacro(const QString& name) {
     const int index = run_.RunObjectList.IndexOf(name);
     if (index >= 0) run_.Macros->RunMacro(std::as_const(run_.RunObjectList).Objects(index));
+}
+
+void TRunControl::RunEndMacro() {
+    const int index = run_.RunObjectList.IndexOf(kEndObject);
+    if (index < 0) return;
+    // Only what the end macro makes wait (itself, or a macro it calls) is waited for here: the
+    // other macros' waits end with the run.
+    const int count = run_.RunObjectList.Count();
+    std::vector<bool> waitedBefore(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const TPSObj* obj = RunObjectAt(run_.RunObjectList, i);
+        waitedBefore[static_cast<size_t>(i)] = obj && obj->Run.Waiting;
+    }
+    const int64_t began = MacroClockMs();
+    int64_t waitLeftMs = kMacroTimeoutMs;
+    run_.Macros->RunMacro(std::as_const(run_.RunObjectList).Objects(index));
+    for (;;) {
+        // The first to go on, as the object tick would pick it: the earliest end of its wait.
+        TPSObj* waiting = nullptr;
+        for (int i = 0; i < count; ++i) {
+            TPSObj* obj = RunObjectAt(run_.RunObjectList, i);
+            if (obj && obj->Run.Waiting && !waitedBefore[static_cast<size_t>(i)] &&
+                (!waiting || obj->Run.WaitUntil < waiting->Run.WaitUntil))
+                waiting = obj;
+        }
+        // Its own wait is made here: the object tick must not queue it for a drain that may come
+        // while the windows are let through, nor for one that never comes.
+        if (waiting) waiting->Run.Waiting = 0;
+        // What it switched so far goes out before the wait, as it would in the run.
+        run_.Tick->ObjectTick();
+        if (!waiting) return;
+        // The waits together last at most the time-out; a macro that goes on waiting after its
+        // statements and its waits have had their time each (a loop around a WARTE) ends there.
+        if (MacroClockMs() - began > 2 * static_cast<int64_t>(kMacroTimeoutMs)) {
+            run_.Macros->ReportTimeOut(kEndObject);
+            return;
+        }
+        // No tick meanwhile: its trigger scan would start macros while the run ends. The frames
+        // waiting for the radio spacing leave within the wait, which counts from the WARTE.
+        if (Timer2) Timer2->stop();
+        if (Timer4) Timer4->stop();
+        const int64_t waitBegan = MacroClockMs();
+        run_.Send->SendWaitingFrames();
+        const int64_t untilMs = Round((waiting->Run.WaitUntil - Now()) * kMSecsPerDay);
+        const int64_t waitMs = std::clamp<int64_t>(untilMs, 0, waitLeftMs);
+        WaitKeepingEvents(static_cast<int>(waitMs));
+        waitLeftMs -= std::max<int64_t>(MacroClockMs() - waitBegan, waitMs);
+        waiting->Run.Resume = 1;
+        run_.Macros->RunMacro(waiting->Handle);
+    }
 }
 
 void TRunControl::SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs) {
@@ -510,8 +562,7 @@ bool TRunControl::StopExecution() {
     if (run_.RunObjectList.IndexOf(kEndObject) >= 0) {
         run_.Macros->AbortMacro = false;
         try {
-            RunNamedMacro(kEndObject);
-            run_.Tick->ObjectTick();
+            RunEndMacro();
         } catch (const std::exception& e) {
             LogEvent(QStringLiteral(" Fehler im Makro *END: ") + QString::fromUtf8(e.what()));
         } catch (...) {

@@ -132,6 +132,10 @@ private:
     int16_t StartRun(TCompileErrorRecord& error);
     void SendToLocalAndLan(uint8_t command, int lanPauseBeforeMs);
     void RunNamedMacro(const QString& name);
+    // "*END" runs whole: a WARTE in it (or in a macro it calls) waits, with the windows let
+    // through, and the macro goes on after it. The waits of one end together last at most the
+    // macro time-out.
+    void RunEndMacro();
     std::unique_ptr<QFile> ioLog_;  // open from the run start with "IOLOG" until the run ends
     std::unique_ptr<THistorySink> historyFile_;
     THistorySink* historyBefore_ = nullptr;

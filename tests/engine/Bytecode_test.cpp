@@ -40,7 +40,8 @@ TEST_F(CompilerTest, MissingGotoLabelIsTheGeneralError) {
     const QList<TBoxRequest>& boxes = TestPort().Boxes;
     EXPECT_EQ(compileFlur({"Sta rt:", "GEHEZU Sta rt"}), -911);
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0].text, "Allgemeiner Fehler - 911");
+    EXPECT_EQ(boxes[0].text,
+              "Allgemeiner Fehler - 911\rZeile 2 von Objekt Flur ergibt keinen gültigen Code.");
     EXPECT_EQ(compiler.ErrorObject, 0);
 }
 

@@ -154,6 +154,59 @@ TEST_F(CompilerTest, SymbolOverflowIsTheGeneralError) {
     EXPECT_LE(SymbolTable.Count(), kMaxSymbols);
 }
 
+// A project past a limit of the compiler gets one box that names what is too big and its limit,
+// and the code -911: a project of thousands of switching macros past the symbol table, one macro
+// past the code a macro holds, and a system variable whose change mode is no number.
+TEST_F(CompilerTest, TheGeneralErrorSaysWhatIsTooBig) {
+    const auto switchingMacros = [] {
+        // As the compile benchmark's project: each a light with a macro switching two others.
+        constexpr int kCount = 6000;
+        for (int i = 0; i < kCount; ++i) {
+            auto obj = std::make_unique<TPSObj>();
+            obj->ObjName = QString("Obj%1").arg(i);
+            obj->Typ = "Licht";
+            obj->OArt = 'U';
+            obj->ACode = 1;
+            const QString n = QString("Obj%1").arg((i + 1) % kCount);
+            const QString m = QString("Obj%1").arg((i + 7) % kCount);
+            obj->Pgm << "-WENN " + n + "=1 DANN"
+                     << "-" + m + " einschalten"
+                     << "-ENDEWENN"
+                     << "-warte 5 Sekunden";
+            PPSObj h = PPSObj::Make(std::move(obj));
+            h->Handle = h;
+            ObjectList.AddObject(h->ObjName, h);
+        }
+    };
+    const auto longMacro = [this] {
+        for (int i = 0; i < 8000; ++i) flur->Pgm << "-Zahl1:=Zahl1+1";
+    };
+    const auto badChangeMode = [] { ObjectList.Objects(3)->OSysVars = "Zaehler,x,*1;"; };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString said;  // the line under "Allgemeiner Fehler - 911"
+    } cases[] = {
+        {"symbol table", switchingMacros,
+         "Die Symboltabelle ist voll: sie fasst höchstens 16385 Objekte, Variablen und Konstanten "
+         "(erreicht bei Objekt Obj5456)."},
+        {"code of a macro", longMacro,
+         "Der Code von Makro Flur ist zu lang: ein Makro fasst höchstens 65535 Bytes Code."},
+        {"change mode", badChangeMode,
+         "Die Systemvariable Zaehler von Objekt Zahl1 hat keine gültige Änderungsart: \"x\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.make();
+        TMacroCompiler fresh;
+        fresh.CompileMacros(1);
+        EXPECT_EQ(fresh.ErrorCode, -911);
+        EXPECT_EQ(TestPort().BoxTexts(), QStringList{"Allgemeiner Fehler - 911\r" + c.said});
+    }
+}
+
 // Random and mutated program lines: the compiler answers with 0 or a negative code, and
 // compiled code always ends with BD FC inside CodeLen.
 TEST_F(CompilerTest, FuzzedLinesNeverBreakTheCompiler) {

@@ -572,32 +572,36 @@ TEST_F(HandlerTest, LoopsOverWaitingStatementsTimeOut) {
     SetMacroClock({});
 }
 
-// What a statement takes is left out only for writing a file and a script, and only its own
-// time: one slow write does not time the macro out, a loop over slow writes still times out,
-// also through a called macro, and a slow mail counts. Each write or mail here takes five
-// simulated seconds; every other reading of the macro clock one millisecond.
+// What a statement takes is left out only for writing a file and a script, only its own time,
+// and at most 2300 ms in all: one slow write does not time the macro out, one write slower than
+// the limit twice does, a loop over slow writes still times out, also through a called macro,
+// and a slow mail counts. Each write takes the case's simulated milliseconds, a mail five
+// seconds; every other reading of the macro clock one millisecond.
 TEST_F(HandlerTest, SlowStatementsAndTheTimeOut) {
     struct Case {
         const char* name;
         QStringList body;
         QStringList called;  // the macro "Sub"
+        int64_t writeMs;
         bool timesOut;
     };
     const Case cases[] = {
-        {"one slow write", {"SCHREIBEDATEI(t,u)", "n:=1"}, {}, false},
-        {"a loop of slow writes", {"Start:", "SCHREIBEDATEI(t,u)", "GEHEZU Start"}, {}, true},
+        {"one slow write", {"SCHREIBEDATEI(t,u)", "n:=1"}, {}, 1500, false},
+        {"one write slower than twice the limit", {"SCHREIBEDATEI(t,u)", "n:=1"}, {}, 5000, true},
+        {"a loop of slow writes", {"Start:", "SCHREIBEDATEI(t,u)", "GEHEZU Start"}, {}, 1500, true},
         {"a loop calling a slow write",
          {"Start:", "AUFRUFEN(Sub)", "GEHEZU Start"},
          {"SCHREIBEDATEI(t,u)"},
+         1500,
          true},
-        {"one slow mail", {"SENDEMAIL(u)", "n:=1"}, {}, true},
+        {"one slow mail", {"SENDEMAIL(u)", "n:=1"}, {}, 0, true},
     };
-    static int64_t ms, readings;
+    static int64_t ms, readings, writeMs;
     static TStatementHandler write, mail;
     write = StatementHandlerOf(Stmt::SchreibeDatei);
     mail = StatementHandlerOf(Stmt::SendEmail);
     SetStatementHandler(Stmt::SchreibeDatei, [](const TRunStatements::Run& r, TMacroExec& e) {
-        ms += 5000;
+        ms += writeMs;
         write(r, e);
     });
     SetStatementHandler(Stmt::SendEmail, [](const TRunStatements::Run& r, TMacroExec& e) {
@@ -623,6 +627,7 @@ TEST_F(HandlerTest, SlowStatementsAndTheTimeOut) {
             engine->Macros->SetVarString(sym("Sub.t"), "aufruf.txt");
             engine->Macros->SetVarString(sym("Sub.u"), "Zeile");
             ms = readings = 0;
+            writeMs = c.writeMs;
             services.statusTexts.clear();
             services.beeps = 0;
             ClearMessages();

@@ -14,53 +14,72 @@
 
 namespace {
 
-// An "rx" line of the simulator with its arrival stamp: the frame's hex and the milliseconds.
-struct Arrival {
-    QString hex;
-    double ms = 0;
-};
-std::vector<Arrival> arrivals(const QStringList& lines) {
-    std::vector<Arrival> out;
+// The actor frames the simulator received, in order: their hex.
+QStringList actorFrames(const QStringList& lines) {
+    QStringList out;
     for (const QString& line : lines) {
-        if (!line.startsWith(QLatin1String("rx "))) continue;
+        if (!line.startsWith(QLatin1String("rx 81 09 04"))) continue;
         const qsizetype at = line.lastIndexOf(QLatin1String(" @"));
-        if (at < 0) continue;
-        out.push_back({line.mid(3, at - 3), line.mid(at + 2).toDouble()});
+        out << line.mid(3, at < 0 ? -1 : at - 3);
     }
     return out;
 }
 
+// When the program handed each telegram to the transport, stamped where it sends (the run's
+// figures change with every telegram sent): the object and the real milliseconds. A busy machine
+// may let the simulator read a frame late and the next at once; these stamps do not move with it.
+class SendStamps : public TRunStateObserver {
+public:
+    explicit SendStamps(TIntRun& engine) : engine_(engine) {
+        clock_.start();
+        engine_.Observe(this);
+    }
+    ~SendStamps() override { engine_.StopObserving(this); }
+    SendStamps(const SendStamps&) = delete;
+    SendStamps& operator=(const SendStamps&) = delete;
+    void RunStateChanged(TRunChange change) override {
+        if (change != TRunChange::Figures || SendStats.Count == count_) return;
+        count_ = SendStats.Count;
+        sent.push_back({SendStats.LastName, clock_.elapsed()});
+    }
+    struct Sent {
+        QString name;
+        qint64 ms = 0;
+    };
+    std::vector<Sent> sent;
+
+private:
+    TIntRun& engine_;
+    QElapsedTimer clock_;
+    int32_t count_ = SendStats.Count;
+};
+
 // ---- A stop with frames waiting for the radio spacing ------------------------------------------
 
 // The actor frames the simulator received before the first stop command are `expected`, in
-// order and at least the radio spacing apart; the stop comes after the last of them.
-void ExpectFramesAtTheSpacingThenTheStop(const QStringList& seen, const QStringList& expected) {
+// order, and the stop comes after the last of them; the program sent them at least the radio
+// spacing apart, `gapsMs` (the least gap before each frame after the first) where more is meant.
+void ExpectFramesAtTheSpacingThenTheStop(const QStringList& seen, const QStringList& expected,
+                                         const SendStamps& stamps,
+                                         const std::vector<double>& gapsMs = {}) {
     const qsizetype stop = seen.indexOf(QStringLiteral("cmd 151"));
     ASSERT_GE(stop, 0);
-    const QStringList beforeStop = seen.mid(0, stop);
-    std::vector<Arrival> actors;
-    for (const Arrival& a : arrivals(beforeStop))
-        if (a.hex.startsWith(QLatin1String("81 09 04"))) actors.push_back(a);
-    QStringList order;
-    for (const Arrival& a : actors) order << a.hex;
-    EXPECT_EQ(order, expected) << seen.join('\n').toStdString();
-    // The simulator stamps a frame when it gets to read it: on a busy machine it may read one
-    // frame late and the next at once, which shortens that gap by its own delay. Frames sent
-    // without the spacing arrive within a few milliseconds of each other, far below this margin.
-    const double spacingMs = kRadioSpacingDays * kMSecsPerDay;
-    constexpr double kReaderDelayMs = 100;
-    for (size_t k = 1; k < actors.size(); ++k)
-        EXPECT_GE(actors[k].ms - actors[k - 1].ms, spacingMs - kReaderDelayMs) << "frame " << k;
-    // A late read shortens the span from the first frame to the last by that read's delay only,
-    // so the span still holds every spacing: frames sent too close together cannot hide in the
-    // margin of each gap.
-    if (actors.size() > 1) {
-        EXPECT_GE(actors.back().ms - actors.front().ms,
-                  spacingMs * static_cast<double>(actors.size() - 1) - kReaderDelayMs);
-    }
+    EXPECT_EQ(actorFrames(seen.mid(0, stop)), expected) << seen.join('\n').toStdString();
     // No frame of the end comes after the stop.
-    for (qsizetype i = stop; i < seen.size(); ++i)
-        EXPECT_FALSE(seen[i].startsWith(QLatin1String("rx 81 09 04"))) << seen[i].toStdString();
+    EXPECT_TRUE(actorFrames(seen.mid(stop)).isEmpty()) << seen.join('\n').toStdString();
+    // The stamps are taken right after each write: a stamp held up by the machine shortens the
+    // gap after it by that delay only. Frames sent without the spacing leave within a few
+    // milliseconds of each other, far below this margin.
+    const double spacingMs = kRadioSpacingDays * kMSecsPerDay;
+    constexpr double kStampDelayMs = 100;
+    std::vector<qint64> at;
+    for (const SendStamps::Sent& s : stamps.sent)
+        if (s.name.startsWith(QLatin1String("Lampe"))) at.push_back(s.ms);
+    ASSERT_EQ(at.size(), static_cast<size_t>(expected.size()));
+    for (size_t k = 1; k < at.size(); ++k) {
+        const double least = k - 1 < gapsMs.size() ? gapsMs[k - 1] : spacingMs;
+        EXPECT_GE(static_cast<double>(at[k] - at[k - 1]), least - kStampDelayMs) << "frame " << k;
+    }
 }
 
 struct StopCase {
@@ -87,7 +106,8 @@ TEST_P(StopWithFramesWaiting, TheFramesLeaveAtTheSpacingThenTheStop) {
     add(c.endMacro ? "*END" : "Alle", "Makro", ' ', lines);
     startRun();
     ASSERT_TRUE(waitFor("cmd 150"));
-    tell("stamps 1");
+    tell("stamps 0");
+    SendStamps stamps(*engine);
     if (!c.endMacro) {
         // The last tick before the stop runs the macro and sends what it can.
         engine->Macros->RunMacro(obj("Alle")->Handle);
@@ -99,7 +119,7 @@ TEST_P(StopWithFramesWaiting, TheFramesLeaveAtTheSpacingThenTheStop) {
         engine->Control->StopExecution();
     ASSERT_TRUE(waitFor("cmd 151")) << seen.join('\n').toStdString();
 
-    ExpectFramesAtTheSpacingThenTheStop(seen, expected);
+    ExpectFramesAtTheSpacingThenTheStop(seen, expected, stamps);
     EXPECT_EQ(ExecRunning, c.pause);
 }
 
@@ -126,12 +146,14 @@ struct EndWayCase {
     const char* name;
     EndWay way;
     QStringList macro;  // the macro "Ablauf" that runs before the end; empty: none
+    bool waitInEnd;     // "*END" waits a second after its first actor
 };
 
 class EndMacroOnEveryEnd : public ConverterRun, public ::testing::WithParamInterface<EndWayCase> {};
 
 // However the run ends, "*END" runs on its own after the running macro was left, and the three
-// actors it switches leave at the radio spacing before the units hear the stop.
+// actors it switches leave at the radio spacing before the units hear the stop. A WARTE in it
+// waits, and the rest of it runs after the wait.
 TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
     const EndWayCase& c = GetParam();
     QStringList expected;
@@ -142,11 +164,19 @@ TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
         lines << name + QStringLiteral(" einschalten");
         expected << QString::fromStdString(hexOf(actorFrame(i, 0x11)));
     }
+    std::vector<double> gapsMs;
+    if (c.waitInEnd) {
+        // The second frame leaves a second after the WARTE, the first up to a spacing
+        // after it.
+        lines.insert(1, QStringLiteral("warte 1 Sekunden"));
+        gapsMs.push_back(1000 - kRadioSpacingDays * kMSecsPerDay);
+    }
     add("*END", "Makro", ' ', lines);
     if (!c.macro.isEmpty()) add("Ablauf", "Makro", ' ', c.macro)->VarDef << Var("z", "Zahl", "0");
     startRun();
     ASSERT_TRUE(waitFor("cmd 150"));
-    tell("stamps 1");
+    tell("stamps 0");
+    auto stamps = std::make_unique<SendStamps>(*engine);
     const auto runAblauf = [&] { engine->Macros->RunMacro(obj("Ablauf")->Handle); };
     switch (c.way) {
         case EndWay::Own:
@@ -156,7 +186,8 @@ TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
             // The pause tells the units of its own; what the end sends is seen after that.
             engine->Control->PauseExecution();
             ASSERT_TRUE(waitFor("cmd 151"));
-            tell("stamps 1");
+            tell("stamps 0");
+            stamps = std::make_unique<SendStamps>(*engine);
             engine->Control->QueryEndExecution();
             break;
         case EndWay::ProgramEnd:
@@ -193,28 +224,40 @@ TEST_P(EndMacroOnEveryEnd, ItsFramesLeaveAtTheSpacingThenTheStop) {
         }
     }
     ASSERT_TRUE(waitFor("cmd 151")) << seen.join('\n').toStdString();
-    ExpectFramesAtTheSpacingThenTheStop(seen, expected);
+    ExpectFramesAtTheSpacingThenTheStop(seen, expected, *stamps, gapsMs);
     EXPECT_EQ(ExecRunning, c.way == EndWay::ErrorTrapRestart);
     EXPECT_FALSE(engine->Macros->InMacro());
 }
 
 const QString kDeepSum = "z:=" + QString(15, '(') + "1+1" + QString(15, ')');  // an error
 
-INSTANTIATE_TEST_SUITE_P(
-    RunStopSends, EndMacroOnEveryEnd,
-    ::testing::Values(EndWayCase{"OwnEnd", EndWay::Own, {}},
-                      EndWayCase{"PauseThenEnd", EndWay::PauseThenEnd, {}},
-                      EndWayCase{"Programmende", EndWay::ProgramEnd, {"PROGRAMMENDE", "z:=1"}},
-                      EndWayCase{"Abbruch", EndWay::Abort, {"ABBRUCH", "z:=1"}},
-                      EndWayCase{"CancelInErrorBox", EndWay::CancelInErrorBox, {kDeepSum}},
-                      EndWayCase{"BeendenInLoopingMacro",
-                                 EndWay::EndInLoopingMacro,
-                                 {"Schleife:", "z:=z+1", "GEHEZU Schleife"}},
-                      EndWayCase{"BeendenTwiceInLoopingMacro",
-                                 EndWay::EndTwiceInLoopingMacro,
-                                 {"Schleife:", "z:=z+1", "GEHEZU Schleife"}},
-                      EndWayCase{"ErrorTrapRestart", EndWay::ErrorTrapRestart, {"NOSEND(Lampe1)"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const QStringList kLoop{"Schleife:", "z:=z+1", "GEHEZU Schleife"};
+
+const QStringList kProgramEnd{"PROGRAMMENDE", "z:=1"};
+const QStringList kAbort{"ABBRUCH", "z:=1"};
+const QStringList kThrows{"NOSEND(Lampe1)"};
+
+// clang-format off
+const EndWayCase kEndWays[] = {
+    // name                         way                             "Ablauf"     WARTE
+    {"OwnEnd",                       EndWay::Own,                    {},          false},
+    {"PauseThenEnd",                 EndWay::PauseThenEnd,           {},          false},
+    {"Programmende",                 EndWay::ProgramEnd,             kProgramEnd, false},
+    {"Abbruch",                      EndWay::Abort,                  kAbort,      false},
+    {"CancelInErrorBox",             EndWay::CancelInErrorBox,       {kDeepSum},  false},
+    {"BeendenInLoopingMacro",        EndWay::EndInLoopingMacro,      kLoop,       false},
+    {"BeendenTwiceInLoopingMacro",   EndWay::EndTwiceInLoopingMacro, kLoop,       false},
+    {"ErrorTrapRestart",             EndWay::ErrorTrapRestart,       kThrows,     false},
+    {"WarteInEndAtOwnEnd",           EndWay::Own,                    {},          true},
+    {"WarteInEndAfterPause",         EndWay::PauseThenEnd,           {},          true},
+    {"WarteInEndAfterAbbruch",       EndWay::Abort,                  kAbort,      true},
+    {"WarteInEndAfterBeenden",       EndWay::EndInLoopingMacro,      kLoop,       true},
+    {"WarteInEndAtErrorTrapRestart", EndWay::ErrorTrapRestart,       kThrows,     true},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(RunStopSends, EndMacroOnEveryEnd, ::testing::ValuesIn(kEndWays),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A macro woken while it works ---------------------------------------------------------------
 

@@ -67,7 +67,8 @@ void SetMacroClock(std::function<int64_t()> clock) {
 }
 
 void TMacroExec::LeaveOutSince(int64_t beganMs) {
-    startMs += std::max<int64_t>(MacroClockMs() - beganMs, 0);
+    const int64_t moved = startMs + std::max<int64_t>(MacroClockMs() - beganMs, 0);
+    startMs = std::max(startMs, std::min(moved, leftOutLimitMs));
 }
 
 // Interpreter
@@ -115,6 +116,7 @@ void TMacroInterp::RunChain(const PPSObj& handle) {
     MacroStartTime = Now();
     ErrorObjectText = start->ObjName;
     chainStartMs_ = MacroClockMs();
+    chainLeftOutLimitMs_ = chainStartMs_ + kMacroTimeoutMs;
     chainFirstName_ = start->ObjName;
     clockSkips_ = 0;           // a chain starts with a reading of the clock
     stampClockMs_ = kNoStamp;  // and with a stamp of its own
@@ -183,6 +185,7 @@ bool TMacroInterp::ExecMacroCode(TPSObj& obj, int& callRequest) {
     obj.Run.Resume = 0;
     obj.Run.Waiting = 0;
     exec.startMs = chainStartMs_;
+    exec.leftOutLimitMs = chainLeftOutLimitMs_;
     // The time-out is tested before every statement; asking the window system for messages costs
     // more than a statement, so they are fetched when the clock has moved on (every few
     // milliseconds), far below anything a user or a device could notice. The last fetch counts
@@ -369,6 +372,7 @@ const TDecodedMacro* TMacroInterp::EnterDecoded(TMacroExec& exec, TPSObj& obj, i
     exec.end = false;
     exec.timedOut = false;
     exec.startMs = chainStartMs_;
+    exec.leftOutLimitMs = chainLeftOutLimitMs_;
     exec.callRequest = -1;
     obj.Run.Resume = 0;
     obj.Run.Waiting = 0;
@@ -886,7 +890,11 @@ bool TMacroInterp::DecodedAssignText(const TDecodedMacro& decoded, const TDecode
 void TMacroInterp::TimeOut(TMacroExec& exec) {
     exec.timedOut = true;
     // Named after the macro that was started: the time ran out for it and all it called.
-    StatusText = QStringLiteral("Zeitüberschreitung bei Makro ") + chainFirstName_;
+    ReportTimeOut(chainFirstName_);
+}
+
+void TMacroInterp::ReportTimeOut(const QString& macroName) {
+    StatusText = QStringLiteral("Zeitüberschreitung bei Makro ") + macroName;
     run_.Services->ShowStatusText(StatusText);
     LogEvent(StatusText);
     run_.Services->Beep(kBeepHand);

@@ -30,10 +30,14 @@ struct TMacroExec {
     bool end = false;       // the macro ends (end marker, VERLASSEN, a call, WARTE)
     bool timedOut = false;  // more than 2300 ms: the macro ends after the current statement
     int64_t startMs = 0;    // `MacroClockMs` when this execution started
-    int callRequest = -1;   // object index of an AUFRUFEN, or -1
+    // How far the start may be moved on: the chain's real start plus the time-out. What is left
+    // out thus stays within 2300 ms in all for the macro and everything it calls.
+    int64_t leftOutLimitMs = 0;
+    int callRequest = -1;  // object index of an AUFRUFEN, or -1
     // A statement that waits on the outside world (writing a file, a script) does not count its
-    // own duration: the start moves on by the time since `beganMs`. Setting it to now instead
-    // would let a loop over such a statement run for ever.
+    // own duration: the start moves on by the time since `beganMs`, but never past
+    // `leftOutLimitMs`. In a loop over such a statement nearly all the time is its duration: left
+    // out without a bound, the loop would run on for minutes while the run stands still.
     void LeaveOutSince(int64_t beganMs);
 };
 
@@ -76,6 +80,8 @@ public:
     bool ExecMacroCode(TPSObj& obj, int& callRequest);
     // Moves `exec.pos` to the next statement's code byte; false (and `exec.end`) at the end.
     static bool NextStatement(TMacroExec& exec);
+    // The time ran out for the macro `macroName`: the status text, the log line and the beep.
+    void ReportTimeOut(const QString& macroName);
 
 protected:
     using TMacroAssign::TMacroAssign;
@@ -142,6 +148,7 @@ protected:
     // The 2300-ms limit holds for a macro and all it calls: a caller resumed after its call keeps
     // the start of the chain, so a loop over a call cannot run for ever.
     int64_t chainStartMs_ = 0;
+    int64_t chainLeftOutLimitMs_ = 0;  // see `TMacroExec::leftOutLimitMs`
     QString chainFirstName_;
     bool DebugStep(TMacroExec& exec);
     // The source line of a code position from the line table (the first row of the object whose

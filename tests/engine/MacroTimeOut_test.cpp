@@ -1,0 +1,274 @@
+// The 2300-ms time-out of a macro on the real clock: loops over statements that wait on the
+// outside world (a file written, a script run by the real PHP host) end within seconds, one slow
+// statement in a short macro does not, "Anhalten" and "Beenden" reach such a loop in a run, and
+// an end macro that waits in a loop still lets the run end.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "HandlerFixture.h"
+#include "engine/InitPHP.h"
+#include "engine/RunControl.h"
+
+namespace {
+
+// Fails a test that would otherwise hang: after `ms` of real time `onFire` runs on the GUI thread
+// (a running macro lets its timer through between statements); should not even that come, the
+// thread ends the test program after four times as long.
+class Watchdog {
+public:
+    Watchdog(int ms, std::function<void()> onFire) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this, onFire = std::move(onFire)] {
+            fired = true;
+            onFire();
+        });
+        timer_.start(ms);
+        hard_ = std::thread([this, ms] {
+            std::unique_lock lock(mutex_);
+            if (!done_.wait_for(lock, std::chrono::milliseconds(4 * ms),
+                                [this] { return over_; })) {
+                std::fputs("Watchdog: the test hangs\n", stderr);
+                std::abort();
+            }
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_all();
+        hard_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+    bool fired = false;
+
+private:
+    QTimer timer_;
+    std::thread hard_;
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+};
+
+// The recorders of the engine's services, with the real milliseconds at which the first time-out
+// was told: stamped where the program reports it, so that what a busy machine does after it (the
+// statement still running, the end of the run) does not count.
+struct TimeOutStamp : RecordingServices {
+    QElapsedTimer clock;
+    qint64 timeOutAt = -1;
+    void start() {
+        statusTexts.clear();
+        timeOutAt = -1;
+        clock.start();
+    }
+    void ShowStatusText(const QString& text) override {
+        RecordingServices::ShowStatusText(text);
+        if (timeOutAt < 0 && text.startsWith(QStringLiteral("Zeitüberschreitung")))
+            timeOutAt = clock.elapsed();
+    }
+};
+
+// A macro that loops is broken off by the watchdog well after the time-out should have ended it.
+constexpr int kWatchdogMs = 10000;
+// The time-out leaves out at most 2300 ms of what statements waited, and counts 2300 ms: such a
+// loop ends after about 4.6 s.
+constexpr int kLoopEndsWithinMs = 5000;
+
+class RealClockTimeOut : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        SetProgramDir(QCoreApplication::applicationDirPath());
+        ASSERT_EQ(LoadPhpLibrary(), 1) << "libphp4App.so beside the tests";
+        sub = add("Sub");
+        sub->VarDef << Var("t", "Zeichen", "") << Var("u", "Zeichen", "");
+    }
+    void TearDown() override {
+        FreePhpLibrary();
+        HandlerTest::TearDown();
+    }
+    // Compiles "M" (and "Sub") and runs "M" with the real services; the real milliseconds it
+    // took.
+    qint64 runOnTheRealClock(const QStringList& lines, const QStringList& subLines) {
+        sub->Pgm.clear();
+        for (const QString& l : subLines) sub->Pgm << "-" + l;
+        build(lines);
+        engine->Macro = DefaultMacroServices();
+        engine->Services = &stamp;
+        setText("t", "schleife.txt");
+        setText("u", "Zeile");
+        engine->Macros->SetVarString(sym("Sub.t"), "aufruf.txt");
+        engine->Macros->SetVarString(sym("Sub.u"), "Zeile");
+        ClearMessages();
+        Watchdog watchdog(kWatchdogMs, [this] { engine->Macros->AbortMacro = true; });
+        stamp.start();
+        runM();
+        const qint64 ms = stamp.clock.elapsed();
+        EXPECT_FALSE(watchdog.fired) << "the macro still ran after " << kWatchdogMs << " ms";
+        engine->Macros->AbortMacro = false;
+        return ms;
+    }
+    qsizetype timeOuts() const {
+        return stamp.statusTexts.filter("Zeitüberschreitung bei Makro M").size();
+    }
+    TPSObj* sub = nullptr;
+    TimeOutStamp stamp;
+};
+
+// Nearly all the time of these loops is the statement's own: they end by the time-out within
+// seconds, with its text once, and not by the watchdog.
+TEST_F(RealClockTimeOut, LoopsOverWaitingStatementsEndWithinSeconds) {
+    struct Case {
+        const char* name;
+        QStringList macro;
+        QStringList sub;
+    };
+    const Case cases[] = {
+        {"a file written", {"Start:", "SCHREIBEDATEI(t,u)", "GEHEZU Start"}, {}},
+        {"a script that runs", {"Start:", "<?PHP", "usleep(2000);", "?>", "GEHEZU Start"}, {}},
+        {"a script that fails", {"Start:", "<?PHP", "$a = ;", "?>", "GEHEZU Start"}, {}},
+        {"a call that writes a file",
+         {"Start:", "AUFRUFEN(Sub)", "GEHEZU Start"},
+         {"SCHREIBEDATEI(t,u)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runOnTheRealClock(c.macro, c.sub);
+        EXPECT_GE(stamp.timeOutAt, 0);
+        EXPECT_LT(stamp.timeOutAt, kLoopEndsWithinMs);
+        EXPECT_EQ(timeOuts(), 1);
+        EXPECT_EQ(MessageLines().filter("Zeitüberschreitung bei Makro M").size(), 1);
+    }
+}
+
+// What a statement waits is left out: a script of 1.5 s in a short macro, also in a called one,
+// does not time the macro out, and the macro runs to its end.
+TEST_F(RealClockTimeOut, OneSlowStatementIsNotTimedOut) {
+    const QStringList slow{"<?PHP", "usleep(1500000);", "?>"};
+    const struct {
+        const char* name;
+        QStringList macro;
+        QStringList sub;
+    } cases[] = {
+        {"in the macro", QStringList(slow) << "n:=1", {}},
+        {"in a called macro", {"AUFRUFEN(Sub)", "n:=1"}, slow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 ms = runOnTheRealClock(c.macro, c.sub);
+        EXPECT_GE(ms, 1500);
+        EXPECT_EQ(timeOuts(), 0) << stamp.statusTexts.join('|').toStdString();
+        EXPECT_EQ(intOf("M.N"), 1);
+    }
+}
+
+// A run whose macro "Takt", started at every tick, loops over writing a file: "Anhalten" and
+// "Beenden" clicked while it loops are handled between its statements. After the pause the loop
+// ends by the time-out and is not started again; the end stops it at once.
+class RunLoopTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ResetSettings();
+        ResetLinkGlobals();
+        ClearMessages();
+        ASSERT_TRUE(data.isValid());
+        DataDir = data.path();
+        engine = std::make_unique<TIntRun>(SymbolTable);
+        engine->Services = &stamp;
+    }
+    void TearDown() override {
+        if (ExecRunning) engine->Control->StopExecution();
+        EngineTest::TearDown();
+    }
+    qint64 fileSize() const { return QFileInfo(data.filePath("takt.txt")).size(); }
+    QTemporaryDir data;
+    TimeOutStamp stamp;
+};
+
+TEST_F(RunLoopTest, AnhaltenAndBeendenReachALoopOverAWrite) {
+    add("Takt", "Makro", ' ', {"t:=\"takt.txt\"", "Start:", "SCHREIBEDATEI(t,t)", "GEHEZU Start"})
+            ->VarDef
+        << Var("t", "Zeichen", "");
+    obj("Takt")->ACode = kACodeEveryTick;
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "Anhalten" : "Beenden");
+        QFile::remove(data.filePath("takt.txt"));
+        TCompileErrorRecord error;
+        ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
+        stamp.start();
+        QElapsedTimer& clock = stamp.clock;
+        bool clicked = false, clickedInMacro = false;
+        qint64 clickedAt = 0;
+        QTimer::singleShot(500, [&] {
+            clicked = true;
+            clickedAt = clock.elapsed();
+            clickedInMacro = engine->Macros->InMacro();
+            if (pause)
+                engine->Control->PauseExecution();
+            else
+                engine->Shell->EndExecution(*engine);
+        });
+        {
+            Watchdog watchdog(kWatchdogMs, [this] { engine->Macros->AbortMacro = true; });
+            while (!clicked || engine->Macros->InMacro()) QCoreApplication::processEvents();
+            EXPECT_FALSE(watchdog.fired);
+        }
+        const qint64 leftAt = clock.elapsed();
+        EXPECT_TRUE(clickedInMacro);
+        EXPECT_GT(fileSize(), 0);
+        if (pause) {
+            // The first tick starts the loop 30 ms after the start.
+            EXPECT_GE(stamp.timeOutAt, 0);
+            EXPECT_LT(stamp.timeOutAt, kLoopEndsWithinMs + 500);
+            EXPECT_LE(stamp.timeOutAt, leftAt);
+            EXPECT_EQ(stamp.statusTexts.filter("Zeitüberschreitung bei Makro Takt").size(), 1);
+            EXPECT_TRUE(ExecRunning);
+            // Paused, nothing starts the loop again.
+            const qint64 size = fileSize();
+            QElapsedTimer quiet;
+            quiet.start();
+            while (quiet.elapsed() < 300) QCoreApplication::processEvents();
+            EXPECT_EQ(fileSize(), size);
+            engine->Control->StopExecution();
+        } else {
+            EXPECT_LT(leftAt - clickedAt, 1000);
+            EXPECT_EQ(stamp.statusTexts.filter("Zeitüberschreitung").size(), 0);
+        }
+        EXPECT_FALSE(ExecRunning);
+    }
+}
+
+// An end macro that waits in a loop still lets the run end: its waits and its statements have
+// the time-out's time each, then it ends with the time-out's text.
+TEST_F(RunLoopTest, AnEndMacroWaitingInALoopEndsTheRun) {
+    add("*END", "Makro", ' ', {"Start:", "n:=n+1", "warte 1 Sekunden", "GEHEZU Start"})->VarDef
+        << Var("n", "Zahl", "0");
+    TCompileErrorRecord error;
+    ASSERT_EQ(engine->Control->StartExecution(error), kStartRunning);
+    stamp.start();
+    {
+        Watchdog watchdog(kWatchdogMs, [this] { engine->Macros->AbortMacro = true; });
+        engine->Control->StopExecution();
+        EXPECT_FALSE(watchdog.fired);
+    }
+    // Its waits end after 2300 ms, its time after twice that, and a wait may have begun just
+    // before.
+    EXPECT_GE(stamp.timeOutAt, 0);
+    EXPECT_LT(stamp.timeOutAt, kLoopEndsWithinMs + 1000);
+    EXPECT_FALSE(ExecRunning);
+    EXPECT_EQ(stamp.statusTexts.filter("Zeitüberschreitung bei Makro *END").size(), 1);
+}
+
+}  // namespace
