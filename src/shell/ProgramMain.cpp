@@ -12,6 +12,7 @@
 
 #include "editing/EditMakro.h"
 #include "editing/Layout.h"
+#include "editing/MenuMacroDoor.h"
 #include "editing/NewObj.h"
 #include "editing/RelObj.h"
 #include "editing/TypDef.h"
@@ -84,9 +85,10 @@ struct TEngineSlot {
 struct TMailSlot {
     std::unique_ptr<TEMailCfg> Service;
     TIntRun* Run = nullptr;
+    TEditMakroF* MacroEditor = nullptr;
     ~TMailSlot() {
         if (Run && Service) Run->Mail = DefaultMailServices();
-        if (EditMakroF && Service) EditMakroF->Mail = nullptr;
+        if (MacroEditor && Service) MacroEditor->Mail = nullptr;
     }
 };
 
@@ -108,7 +110,7 @@ struct TProgramObjects {
     TOwned<TEingabeF> Input{EingabeF};
     TOwned<TNoBreakMessF> NoBreakMessage{NoBreakMessF};
     TOwned<TCancelF> Cancel{CancelF};
-    TOwned<TEditMakroF> MacroEditor{EditMakroF};
+    TMenuMacroEditorSlot MacroEditor;
     TOwned<TCommConF> Transport{CommConF};
     TOwned<TLanServer> Lan{LanServer};
     TOwned<TCommK8055F> K8055{CommK8055F};
@@ -144,7 +146,8 @@ void createMailWindow(TProgramObjects& objects) {
     objects.Mail.Run = &engine;
     engine.Mail = objects.Mail.Service.get();
     // The dial-up statement lists the connections of the same service.
-    if (EditMakroF) EditMakroF->Mail = objects.Mail.Service.get();
+    objects.Mail.MacroEditor = objects.MacroEditor.get();
+    if (objects.Mail.MacroEditor) objects.Mail.MacroEditor->Mail = objects.Mail.Service.get();
     objects.MailWindow.Adopt(new TEMailCfgF(*objects.Mail.Service, MainF));
 }
 

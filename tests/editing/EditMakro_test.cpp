@@ -32,13 +32,11 @@ protected:
     }
     void open(TPSObj* o, int mode = 0, const QString& kind = QString(),
               const QString& from = QString(), const QString& to = QString()) {
-        editor->EditObj = o->Handle;
-        editor->ResetMode();
-        editor->EditMode = static_cast<int16_t>(mode);
-        editor->SectionKind = kind;
-        editor->RangeFrom = from;
-        editor->RangeTo = to;
-        editor->LoadStatements();
+        editor->LoadStatements({.EditObj = o->Handle,
+                                .EditMode = static_cast<int16_t>(mode),
+                                .SectionKind = kind,
+                                .RangeFrom = from,
+                                .RangeTo = to});
     }
     void select(std::initializer_list<int> rows, int current) {
         editor->AnwBox->clearSelection();
@@ -153,7 +151,7 @@ TEST_F(EditMakroTest, SectionsAreMarkedMovedToTheEndAndRestoredOnCancel) {
     editor->DelBtnClick();
     EXPECT_TRUE(editor->Entries().isEmpty());
     editor->OKBtnClick();
-    EXPECT_EQ(editor->EditMode, 0);
+    EXPECT_EQ(editor->Outcome().EditMode, 0);
     EXPECT_FALSE(kontakt->Pgm.contains(QStringLiteral("-&%SB;AE")));
     EXPECT_EQ(kontakt->Pgm.size(), 8);
 }
@@ -177,7 +175,7 @@ TEST_F(EditMakroTest, RangeSectionsWriteTheirBoundsWithADecimalComma) {
     editor->Wert2Edt->FormatSettings.DecimalSeparator = u',';  // as a German desktop has it
     editor->Wert2Edt->setText(QStringLiteral("20,5"));
     editor->OKBtnClick();
-    EXPECT_EQ(editor->RangeTo, QStringLiteral("20,5"));
+    EXPECT_EQ(editor->Outcome().RangeTo, QStringLiteral("20,5"));
     EXPECT_EQ(aussen->Pgm,
               QStringList({"-&%SA;VW:10,0;BW:20,5", "-#WENN Aussen ZWISCHEN 10,0 UND 20,5 DANN",
                            "-&Lampe einschalten", "-#ENDEWENN", "-&%E"}));

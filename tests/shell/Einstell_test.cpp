@@ -19,6 +19,7 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
+#include "editing/EditingGlobals.h"
 #include "editing/Layout.h"
 #include "editing/NewObj.h"
 #include "editing/ObjDef.h"
