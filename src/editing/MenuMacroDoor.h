@@ -47,8 +47,6 @@ bool DeleteMenuMacroSection(const TMenuMacroStart& start);
 class TMenuMacroEditorSlot {
 public:
     TMenuMacroEditorSlot();
-    TMenuMacroEditorSlot(const TMenuMacroEditorSlot&) = delete;
-    TMenuMacroEditorSlot& operator=(const TMenuMacroEditorSlot&) = delete;
     ~TMenuMacroEditorSlot();
     TEditMakroF* Adopt(TEditMakroF* editor);
     // The editor freed; until the next Adopt no macro or section is edited by menu.

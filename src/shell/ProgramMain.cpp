@@ -80,15 +80,13 @@ struct TEngineSlot {
     }
 };
 
-// The mail service lives from program start to exit, as its window does; the engine and the macro
-// editor fall back to the default service before the service goes.
+// The mail service lives from program start to exit, as its window does; the engine falls back to
+// the default service before the service goes, and the menu macro editor goes before it.
 struct TMailSlot {
     std::unique_ptr<TEMailCfg> Service;
     TIntRun* Run = nullptr;
-    TEditMakroF* MacroEditor = nullptr;
     ~TMailSlot() {
         if (Run && Service) Run->Mail = DefaultMailServices();
-        if (MacroEditor && Service) MacroEditor->Mail = nullptr;
     }
 };
 
@@ -110,7 +108,6 @@ struct TProgramObjects {
     TOwned<TEingabeF> Input{EingabeF};
     TOwned<TNoBreakMessF> NoBreakMessage{NoBreakMessF};
     TOwned<TCancelF> Cancel{CancelF};
-    TMenuMacroEditorSlot MacroEditor;
     TOwned<TCommConF> Transport{CommConF};
     TOwned<TLanServer> Lan{LanServer};
     TOwned<TCommK8055F> K8055{CommK8055F};
@@ -119,6 +116,9 @@ struct TProgramObjects {
     TOwned<TUsPrtDlgF> Printout{UsPrtDlgF};
     TOwned<THdwInterfF> Interfaces{HdwInterfF};
     TMailSlot Mail;
+    // Its dial-up statement lists the mail service's connections: made after the service, it
+    // goes before it.
+    TMenuMacroEditorSlot MacroEditor;
     TOwned<TEMailCfgF> MailWindow{EMailCfgF};
 
     TProgramObjects() = default;
@@ -145,9 +145,7 @@ void createMailWindow(TProgramObjects& objects) {
     objects.Mail.Service->Placeholders = engine.Control.get();
     objects.Mail.Run = &engine;
     engine.Mail = objects.Mail.Service.get();
-    // The dial-up statement lists the connections of the same service.
-    objects.Mail.MacroEditor = objects.MacroEditor.get();
-    if (objects.Mail.MacroEditor) objects.Mail.MacroEditor->Mail = objects.Mail.Service.get();
+    objects.MacroEditor.Adopt(new TEditMakroF(MainF))->Mail = objects.Mail.Service.get();
     objects.MailWindow.Adopt(new TEMailCfgF(*objects.Mail.Service, MainF));
 }
 
@@ -226,7 +224,6 @@ void CreateProgramWindows() {
     objects.Input.Adopt(new TEingabeF(MainF));
     objects.NoBreakMessage.Adopt(new TNoBreakMessF(MainF));
     objects.Cancel.Adopt(new TCancelF(MainF));
-    objects.MacroEditor.Adopt(new TEditMakroF(MainF));
     objects.Transport.AdoptOr([&engine] {
         auto* transport = new TCommConF;
         engine.AttachTransport(transport);
