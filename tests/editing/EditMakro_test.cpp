@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 
+#include "ModalDriver.h"
 #include "StatementFixture.h"
 #include "editing/EditMakro.h"
 #include "editing/MakroWait.h"
@@ -186,6 +187,40 @@ TEST_F(EditMakroTest, RangeSectionsWriteTheirBoundsWithADecimalComma) {
     // Deleting a range without the form.
     open(aussen, 3, QString(), "10,0", "20,5");
     editor->DeleteMarkedLines();
+    EXPECT_TRUE(aussen->Pgm.isEmpty());
+}
+
+// The door reaches the run's editor only while a holder keeps it: opened on a range section it
+// tells the bounds it closed with, and once the holder freed the editor neither opening nor
+// deleting touches the macro (no stale editor behind the door).
+TEST_F(EditMakroTest, TheDoorReachesTheEditorOnlyWhileItIsHeld) {
+    TPSObj* aussen = obj("Aussen").Get();
+    const QStringList section = {"-&%SA;VW:10,0;BW:20,0",
+                                 "-#WENN Aussen ZWISCHEN 10,0 UND 20,0 DANN", "-&Lampe einschalten",
+                                 "-#ENDEWENN", "-&%E"};
+    aussen->Pgm = section;
+    const TMenuMacroStart range{.EditObj = aussen->Handle,
+                                .EditMode = kMenuMacroRangeSection,
+                                .RangeFrom = "10,0",
+                                .RangeTo = "20,0"};
+    {
+        TMenuMacroEditorSlot held;
+        held.Adopt(new TEditMakroF);
+        OnModal<TEditMakroF>([](TEditMakroF& e) { e.OKBtn->click(); });
+        const TMenuMacroEnd end = OpenMenuMacroEditor(nullptr, range);
+        EXPECT_TRUE(end.Shown);
+        EXPECT_EQ(end.EditMode, kMenuMacroRangeSection);
+        EXPECT_EQ(end.RangeFrom, QStringLiteral("10,0"));
+        EXPECT_EQ(end.RangeTo, QStringLiteral("20,0"));
+        EXPECT_EQ(aussen->Pgm, section);
+    }
+    EXPECT_FALSE(OpenMenuMacroEditor(nullptr, range).Shown);
+    EXPECT_FALSE(DeleteMenuMacroSection(range));
+    EXPECT_EQ(aussen->Pgm, section);
+
+    TMenuMacroEditorSlot held;
+    held.Adopt(new TEditMakroF);
+    EXPECT_TRUE(DeleteMenuMacroSection(range));
     EXPECT_TRUE(aussen->Pgm.isEmpty());
 }
 
