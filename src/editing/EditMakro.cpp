@@ -36,6 +36,7 @@
 #include "view/ButtonRow.h"
 #include "view/ExtInp1.h"
 #include "view/FormParts.h"
+#include "view/ModalOwner.h"
 #include "view/Named.h"
 
 namespace {
@@ -426,7 +427,12 @@ int TEditMakroF::CheckBlockRange(int a, int b) const {
 
 // Loading and writing back -----------------------------------------------------------------------
 
-void TEditMakroF::LoadStatements() {
+void TEditMakroF::LoadStatements(const TMenuMacroStart& start) {
+    EditObj = start.EditObj;
+    EditMode = start.EditMode;
+    SectionKind = start.SectionKind;
+    RangeFrom = start.RangeFrom;
+    RangeTo = start.RangeTo;
     if (!EditObj.Alive()) return;
     // 1. The objects a statement can switch or set.
     struct Row {
@@ -494,6 +500,10 @@ void TEditMakroF::LoadStatements() {
         SelectCurrentOnly();
         UpdateSelection();
     }
+}
+
+TMenuMacroEnd TEditMakroF::Outcome() const {
+    return {.Shown = true, .EditMode = EditMode, .RangeFrom = RangeFrom, .RangeTo = RangeTo};
 }
 
 void TEditMakroF::DeleteMarkedLines() {
@@ -917,4 +927,42 @@ void TEditMakroF::OKPnlBtnClick() {
     OptionPnl->hide();
     OKPnlBtn->setDefault(false);
     OKBtn->setDefault(true);
+}
+
+// The door ---------------------------------------------------------------------------------------
+
+namespace {
+// The editor of the slot that holds it now; the slot clears it before the editor goes.
+TEditMakroF* menuEditor = nullptr;
+}  // namespace
+
+TMenuMacroEnd OpenMenuMacroEditor(QWidget* owner, const TMenuMacroStart& start) {
+    if (!menuEditor) return {};
+    menuEditor->LoadStatements(start);
+    ExecOwnedBy(*menuEditor, owner);
+    return menuEditor->Outcome();
+}
+
+bool DeleteMenuMacroSection(const TMenuMacroStart& start) {
+    if (!menuEditor) return false;
+    menuEditor->LoadStatements(start);
+    menuEditor->DeleteMarkedLines();
+    return true;
+}
+
+TMenuMacroEditorSlot::TMenuMacroEditorSlot() = default;
+
+TMenuMacroEditorSlot::~TMenuMacroEditorSlot() {
+    Free();
+}
+
+TEditMakroF* TMenuMacroEditorSlot::Adopt(TEditMakroF* editor) {
+    if (editor_.get() != editor) editor_.reset(editor);
+    menuEditor = editor;
+    return editor;
+}
+
+void TMenuMacroEditorSlot::Free() {
+    if (menuEditor == editor_.get()) menuEditor = nullptr;
+    editor_.reset();
 }

@@ -1,16 +1,8 @@
 // The menu macro editor: an object's macro, or one generated section of a sensor's macro, built
-// statement by statement from menus and statement dialogs. One instance (`EditMakroF`) lives for
-// the whole run.
-//
-// An opener:
-//   EditMakroF->EditObj = object;
-//   EditMakroF->ResetMode();                       // whole macro; or then EditMode = 2 and
-//                                                  // SectionKind = "AB" / "AE"; or EditMode = 3
-//                                                  // with RangeFrom and RangeTo
-//   EditMakroF->LoadStatements();
-//   ExecOwnedBy(*EditMakroF, opener);              // view/ModalOwner.h
-//   ... read EditMode (0 after an emptied section was removed), RangeFrom, RangeTo.
-// `DeleteMarkedLines` after `LoadStatements` removes a section without showing the form.
+// statement by statement from menus and statement dialogs. One instance lives for the whole run;
+// windows open it through its door (editing/MenuMacroDoor.h), which sets it up from a start record
+// (`LoadStatements`), shows it and reads back how it ended (`Outcome`). `DeleteMarkedLines` after
+// `LoadStatements` removes a section without showing the form.
 #pragma once
 
 #include <QDialog>
@@ -18,7 +10,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "editing/EditingGlobals.h"
+#include "editing/MenuMacroDoor.h"
 #include "model/Items.h"
 
 class QCheckBox;
@@ -78,11 +70,6 @@ public:
     bool Confirmed = false;
     int16_t NameLabelWidth = 0;
     QStringList KeptLines;
-    PPSObj EditObj;
-    int16_t EditMode = 0;
-    QString RangeFrom;
-    QString RangeTo;
-    QString SectionKind;
     // The dial-up service whose connection names the dial-up statement offers (not owned; null:
     // the engine's default service, which knows none). The program gives its mail service.
     TMailServices* Mail = nullptr;
@@ -114,8 +101,11 @@ public:
     QPushButton* HelpBtn;
     QStatusBar* StatusBar;
 
-    void ResetMode() { EditMode = 0; }
-    void LoadStatements();
+    // Takes the object, the mode and the section from `start`, then fills the object list, the
+    // head and the statement list, and marks a section.
+    void LoadStatements(const TMenuMacroStart& start);
+    // The mode and the bounds as the last edit left them.
+    TMenuMacroEnd Outcome() const;
     void DeleteMarkedLines();
     void Reindent();
     void SelectCurrentOnly();
@@ -146,6 +136,12 @@ protected:
     void done(int result) override;
 
 private:
+    PPSObj EditObj;
+    int16_t EditMode = kMenuMacroWhole;
+    QString RangeFrom;
+    QString RangeTo;
+    QString SectionKind;
+
     int current() const;
     void setCurrent(int index);
     QList<int> selectedRows() const;

@@ -1,16 +1,9 @@
 // Program-wide state of the editing layer (the object editor, the macro editors and their
-// statement dialogs), and the one way every window opens the object editor. The layer's reset is
-// editing/EditingReset.h.
+// statement dialogs). The layer's reset is editing/EditingReset.h; the editors' doors are
+// editing/ObjectEditorDoor.h and editing/MenuMacroDoor.h.
 #pragma once
 
 #include <cstdint>
-#include <optional>
-
-#include "model/Password.h"
-
-class QWidget;
-class TPSObj;
-class TEditMakroF;
 
 // The tab index on which the object editor was last closed; 0 at program start.
 extern uint16_t LastObjDefPage;
@@ -27,54 +20,3 @@ extern TEditorBounds EditorBounds;
 
 // The warning about short intervals with sending on every assignment was shown in this run.
 extern bool SendWarningShown;
-
-// The one menu macro editor of the run, made at start-up by the program's owner of long-lived
-// windows; null without one, and then no section or macro is edited by menu.
-extern TEditMakroF* EditMakroF;
-
-// How an opening of the object editor ended.
-enum class TObjectEditorResult {
-    Refused,    // the user's rights lock the editor: nothing was shown
-    Cancelled,  // shown and left without storing: the object is as it was
-    Accepted,   // shown and closed with OK: the edit is applied to the object
-};
-
-// A start page that is the "Makro" page by name, wherever the tabs hidden by the user's rights
-// leave it (every page above 1 is).
-inline constexpr uint8_t kObjectEditorMacroPage = 2;
-
-// Where the object editor opens.
-struct TObjectEditorStart {
-    // The tab index among the visible tabs (above 1: the "Makro" page); none: the page the
-    // editor was last closed on. With an error code, page 1 is the "Makro" page by name.
-    std::optional<uint8_t> Page;
-    // 0, a negative compile error shown at ErrPos, or 1 (the line at ErrPos selected without an
-    // error text); the page shown is still `Page`.
-    int16_t ErrCode = 0;
-    uint16_t ErrPos = 0;
-    // The rights bits that keep the editor shut. The settings window's pages disable their own
-    // buttons under the macro lock and open the editor under the object-settings lock, where it
-    // shows without its general page.
-    uint32_t LockedBy = Rights::Macros | Rights::ObjectSettings;
-};
-
-// The program's one way into the object editor, for every window that opens it: refused, with
-// nothing shown, while the user's rights lock any of `start.LockedBy` (macros or object
-// settings); otherwise the editor shown modally over `owner` on `obj`.
-TObjectEditorResult OpenObjectEditor(QWidget* owner, TPSObj& obj, const TObjectEditorStart& start);
-
-// What shows the editor once the rights let it open: the object editor itself unless a test
-// installs another. Only OpenObjectEditor calls it, so no window opens the editor past the
-// rights.
-class TObjectEditorPort {
-public:
-    virtual ~TObjectEditorPort() = default;
-
-private:
-    friend TObjectEditorResult OpenObjectEditor(QWidget*, TPSObj&, const TObjectEditorStart&);
-    virtual TObjectEditorResult ShowEditor(QWidget* owner, TPSObj& obj,
-                                           const TObjectEditorStart& start) = 0;
-};
-// Installs `port` in place of the object editor (null: the editor again; the caller keeps
-// ownership).
-void InstallObjectEditorPort(TObjectEditorPort* port);

@@ -3,6 +3,7 @@
 #include "editing/EditingReset.h"
 
 #include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/ModelReset.h"
 
 void ResetEditingGlobals() {

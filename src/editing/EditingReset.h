@@ -3,6 +3,6 @@
 #pragma once
 
 // The one reset of the editing layer: every value of EditingGlobals.h back at its program-start
-// state and a test's object editor port uninstalled (the real editor again). The shared macro
-// editor (`EditMakroF`) is its owner's to free.
+// state and a test's object editor port uninstalled (the real editor again). The run's menu
+// macro editor is its holder's to free.
 void ResetEditingGlobals();

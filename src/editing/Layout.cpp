@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "editing/RelObj.h"
 #include "editing/SelectObj.h"
 #include "model/Colors.h"

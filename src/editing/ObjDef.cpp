@@ -19,6 +19,7 @@
 
 #include "editing/EditingGlobals.h"
 #include "editing/ObjDefPages.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -1000,9 +1001,18 @@ struct TObjDefDialog : TObjectEditorPort {
     }
 };
 
+TObjectEditorPort* objectEditorPort = nullptr;
+
 }  // namespace
 
-TObjectEditorPort& ObjectEditorDialog() {
+void InstallObjectEditorPort(TObjectEditorPort* port) {
+    objectEditorPort = port;
+}
+
+TObjectEditorResult OpenObjectEditor(QWidget* owner, TPSObj& obj, const TObjectEditorStart& start) {
+    // The other bits hide or lock single pages in the editor itself.
+    if (IsLocked(start.LockedBy)) return TObjectEditorResult::Refused;
     static TObjDefDialog dialog;
-    return dialog;
+    TObjectEditorPort& port = objectEditorPort ? *objectEditorPort : dialog;
+    return port.ShowEditor(owner, obj, start);
 }

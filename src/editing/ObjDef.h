@@ -22,7 +22,6 @@ class QTabWidget;
 class TImage;
 class TObjDefMakroPage;
 class TObjDefTimePage;
-class TObjectEditorPort;
 class TRadioGroup;
 
 // What the type box's name makes of an object (the type evaluation's table).
@@ -166,7 +165,3 @@ private:
     // The working copy of `EditedObj`, made when the editor is first shown.
     PPSObj work_;
 };
-
-// The object editor shown modally over its owner and freed afterwards: what OpenObjectEditor
-// (editing/EditingGlobals.h) shows once the user's rights let the editor open.
-TObjectEditorPort& ObjectEditorDialog();

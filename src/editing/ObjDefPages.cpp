@@ -23,10 +23,10 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
-#include "editing/EditMakro.h"
 #include "editing/EditingGlobals.h"
 #include "editing/Editor.h"
 #include "editing/MacroText.h"
+#include "editing/MenuMacroDoor.h"
 #include "engine/Compile.h"
 #include "model/Catalogue.h"
 #include "model/Convert.h"
@@ -39,7 +39,6 @@
 #include "view/CellGrid.h"
 #include "view/ClockInpE.h"
 #include "view/FormParts.h"
-#include "view/ModalOwner.h"
 #include "view/Named.h"
 
 namespace {
@@ -336,15 +335,11 @@ void TObjDefMakroPage::AutoToManBtnClick() {
 }
 
 void TObjDefMakroPage::MakroMenBtnClick() {
-    if (!obj_.Alive() || !EditMakroF) return;
+    if (!obj_.Alive()) return;
     StoreProgramLines(*obj_);
-    // The menu editor works on the object's lines; the page shows them again afterwards.
-    EditMakroF->EditObj = obj_;
-    EditMakroF->ResetMode();
-    EditMakroF->LoadStatements();
-    // Owned by the object editor, the menu editor stays above it while it blocks it.
-    ExecOwnedBy(*EditMakroF, this);
-    LoadProgramLines(*obj_);
+    // The menu editor works on the object's lines; the page shows them again afterwards. Owned
+    // by the object editor, the menu editor stays above it while it blocks it.
+    if (OpenMenuMacroEditor(this, {.EditObj = obj_}).Shown) LoadProgramLines(*obj_);
 }
 
 void TObjDefMakroPage::EditBtnClick() {

@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/ProjectMaint.h"
 #include "view/ButtonRow.h"
 #include "view/Named.h"

@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 #include <climits>
 
-#include "editing/EditMakro.h"
-#include "editing/EditingGlobals.h"
+#include "editing/MenuMacroDoor.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
@@ -35,7 +35,6 @@
 #include "view/ExtInpEdt.h"
 #include "view/FormParts.h"
 #include "view/Image.h"
-#include "view/ModalOwner.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
 
@@ -44,12 +43,19 @@ namespace {
 constexpr char kBadColumn[] = "Ungültiges Zahlenformat in Spalte";
 constexpr char kAnalogLearnPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr int kBoundLength = 8;
-constexpr int kRangeSection = 3;
 constexpr TModuleDialogForm kAnalogSensorForm = {"AnalogSensorF", "KWD Sensor", "modu2tke", true,
                                                  true};
 
 QString cell(const QTableWidget* grid, int row, int column) {
     return CellText(grid, row, column);
+}
+
+// The menu editor's start on the value-range section of `obj` between the bounds of a grid row.
+TMenuMacroStart rangeSection(const TPSObj& obj, const QString& from, const QString& to) {
+    return {.EditObj = obj.Handle,
+            .EditMode = kMenuMacroRangeSection,
+            .RangeFrom = from.left(kBoundLength),
+            .RangeTo = to.left(kBoundLength)};
 }
 
 }  // namespace
@@ -309,9 +315,7 @@ void TAnalogSensorF::DarstellungsartClick() {
 
 bool TAnalogSensorF::WorkAnwBtnClick() {
     const TPSObj* o = Obj.Get();
-    if (!o || SelRow < 0 || SelRow >= SteGrid->rowCount() || !EditMakroF) return false;
-    EditMakroF->EditObj = o->Handle;
-    EditMakroF->EditMode = kRangeSection;
+    if (!o || SelRow < 0 || SelRow >= SteGrid->rowCount()) return false;
     const QString from = cell(SteGrid, SelRow, 0), to = cell(SteGrid, SelRow, 1);
     if (!ReadBound(from)) {
         ShowErrorBox(QString::fromUtf8(kBadColumn) + QStringLiteral(" 1"));
@@ -321,12 +325,10 @@ bool TAnalogSensorF::WorkAnwBtnClick() {
         ShowErrorBox(QString::fromUtf8(kBadColumn) + QStringLiteral(" 2"));
         return false;
     }
-    EditMakroF->RangeFrom = from.left(kBoundLength);
-    EditMakroF->RangeTo = to.left(kBoundLength);
-    EditMakroF->LoadStatements();
-    ExecOwnedBy(*EditMakroF, this);
-    SetCellText(SteGrid, SelRow, 0, EditMakroF->RangeFrom);
-    SetCellText(SteGrid, SelRow, 1, EditMakroF->RangeTo);
+    const TMenuMacroEnd end = OpenMenuMacroEditor(this, rangeSection(*o, from, to));
+    if (!end.Shown) return false;
+    SetCellText(SteGrid, SelRow, 0, end.RangeFrom);
+    SetCellText(SteGrid, SelRow, 1, end.RangeTo);
     SortRangeGrid();
     return true;
 }
@@ -358,13 +360,7 @@ void TAnalogSensorF::DelRangeBtnClick() {
     SelRow = row;
     const QString from = cell(SteGrid, row, 0), to = cell(SteGrid, row, 1);
     if (from.isEmpty() && to.isEmpty()) return;  // the empty row holds no section
-    if (!EditMakroF) return;
-    EditMakroF->EditObj = o->Handle;
-    EditMakroF->EditMode = kRangeSection;
-    EditMakroF->RangeFrom = from.left(kBoundLength);
-    EditMakroF->RangeTo = to.left(kBoundLength);
-    EditMakroF->LoadStatements();
-    EditMakroF->DeleteMarkedLines();
+    if (!DeleteMenuMacroSection(rangeSection(*o, from, to))) return;
     if (SteGrid->rowCount() < 2) {
         SetCellText(SteGrid, 0, 0, QString());
         SetCellText(SteGrid, 0, 1, QString());

@@ -16,8 +16,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "editing/EditMakro.h"
-#include "editing/EditingGlobals.h"
+#include "editing/MenuMacroDoor.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/Password.h"
@@ -27,7 +26,6 @@
 #include "view/ExtInpEdt.h"
 #include "view/FormParts.h"
 #include "view/Image.h"
-#include "view/ModalOwner.h"
 #include "view/Named.h"
 #include "view/RadioGroup.h"
 
@@ -36,7 +34,6 @@ namespace {
 constexpr char kBatteryPrompt[] = "Warte auf Adresse\nBitte legen Sie die neuen Batterien ein";
 constexpr char kGasPrompt[] = "Bitte Knopf betätigen und Steckernetzteil einstecken";
 constexpr uint32_t kBin2SymbolGroups = 0x100000FF;
-constexpr int kStateSection = 2;
 constexpr TModuleDialogForm kBin2SensorForm = {"Bin2SensorF", "KWD Sensor", "modu43la", true, true};
 
 QFrame* marker(QWidget* parent, const char* name) {
@@ -167,14 +164,10 @@ void TBin2SensorF::PnlSelectClick() {
 
 void TBin2SensorF::editSection(const QString& kind) {
     const TPSObj* o = Obj.Get();
-    if (!o || !EditMakroF) return;
-    EditMakroF->EditObj = o->Handle;
-    EditMakroF->ResetMode();
-    EditMakroF->EditMode = kStateSection;
-    EditMakroF->SectionKind = kind;
-    EditMakroF->LoadStatements();
-    ExecOwnedBy(*EditMakroF, this);
-    showMarkers();
+    if (!o) return;
+    const TMenuMacroStart start{
+        .EditObj = o->Handle, .EditMode = kMenuMacroStateSection, .SectionKind = kind};
+    if (OpenMenuMacroEditor(this, start).Shown) showMarkers();
 }
 
 void TBin2SensorF::MakroAlarmBtnClick() {

@@ -20,8 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
 #include "editing/ObjDefPages.h"
+#include "editing/ObjectEditorDoor.h"
 #include "link/AddressLearning.h"
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"

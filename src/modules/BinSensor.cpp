@@ -20,7 +20,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
 #include "editing/SelectMakro.h"
 #include "model/Catalogue.h"
 #include "model/DeviceModels.h"

@@ -20,7 +20,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "link/IRLearning.h"
 #include "link/IRModuleList.h"
 #include "model/Globals.h"

@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "link/CommK8055.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"

@@ -16,7 +16,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/Globals.h"
 #include "model/NameKinds.h"
 #include "model/ProjectEdits.h"

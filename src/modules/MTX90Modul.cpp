@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
 #include "model/MsgLog.h"

@@ -21,7 +21,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/Catalogue.h"
 #include "model/Colors.h"
 #include "model/Globals.h"

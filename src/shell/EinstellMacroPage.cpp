@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "engine/EngineGlobals.h"
 #include "model/Einstell.h"
 #include "model/Globals.h"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "engine/EngineGlobals.h"
 #include "model/Einstell.h"
 #include "model/Globals.h"

@@ -24,8 +24,8 @@
 #include <QWindow>
 #include <cmath>
 
-#include "editing/EditingGlobals.h"
 #include "editing/MacroText.h"
+#include "editing/ObjectEditorDoor.h"
 #include "engine/EngineGlobals.h"
 #include "link/CommCon.h"
 #include "link/FTDI_Interf.h"

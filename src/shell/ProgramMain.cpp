@@ -12,6 +12,7 @@
 
 #include "editing/EditMakro.h"
 #include "editing/Layout.h"
+#include "editing/MenuMacroDoor.h"
 #include "editing/NewObj.h"
 #include "editing/RelObj.h"
 #include "editing/TypDef.h"
@@ -80,14 +81,13 @@ struct TEngineSlot {
     }
 };
 
-// The mail service lives from program start to exit, as its window does; the engine and the macro
-// editor fall back to the default service before the service goes.
+// The mail service lives from program start to exit, as its window does; the engine falls back to
+// the default service before the service goes, and the menu macro editor goes before it.
 struct TMailSlot {
     std::unique_ptr<TEMailCfg> Service;
     TIntRun* Run = nullptr;
     ~TMailSlot() {
         if (Run && Service) Run->Mail = DefaultMailServices();
-        if (EditMakroF && Service) EditMakroF->Mail = nullptr;
     }
 };
 
@@ -109,7 +109,6 @@ struct TProgramObjects {
     TOwned<TEingabeF> Input{EingabeF};
     TOwned<TNoBreakMessF> NoBreakMessage{NoBreakMessF};
     TOwned<TCancelF> Cancel{CancelF};
-    TOwned<TEditMakroF> MacroEditor{EditMakroF};
     TOwned<TCommConF> Transport{CommConF};
     TOwned<TLanServer> Lan{LanServer};
     TOwned<TCommK8055F> K8055{CommK8055F};
@@ -118,6 +117,9 @@ struct TProgramObjects {
     TOwned<TUsPrtDlgF> Printout{UsPrtDlgF};
     TOwned<THdwInterfF> Interfaces{HdwInterfF};
     TMailSlot Mail;
+    // Its dial-up statement lists the mail service's connections: made after the service, it
+    // goes before it.
+    TMenuMacroEditorSlot MacroEditor;
     TOwned<TEMailCfgF> MailWindow{EMailCfgF};
 
     TProgramObjects() = default;
@@ -144,8 +146,7 @@ void createMailWindow(TProgramObjects& objects) {
     objects.Mail.Service->Placeholders = engine.Control.get();
     objects.Mail.Run = &engine;
     engine.Mail = objects.Mail.Service.get();
-    // The dial-up statement lists the connections of the same service.
-    if (EditMakroF) EditMakroF->Mail = objects.Mail.Service.get();
+    objects.MacroEditor.Adopt(new TEditMakroF(MainF))->Mail = objects.Mail.Service.get();
     objects.MailWindow.Adopt(new TEMailCfgF(*objects.Mail.Service, MainF));
 }
 
@@ -224,7 +225,6 @@ void CreateProgramWindows() {
     objects.Input.Adopt(new TEingabeF(MainF));
     objects.NoBreakMessage.Adopt(new TNoBreakMessF(MainF));
     objects.Cancel.Adopt(new TCancelF(MainF));
-    objects.MacroEditor.Adopt(new TEditMakroF(MainF));
     objects.Transport.AdoptOr([&engine] {
         auto* transport = new TCommConF;
         engine.AttachTransport(transport);

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 
+#include "ModalDriver.h"
 #include "StatementFixture.h"
 #include "editing/EditMakro.h"
 #include "editing/MakroWait.h"
@@ -32,13 +33,11 @@ protected:
     }
     void open(TPSObj* o, int mode = 0, const QString& kind = QString(),
               const QString& from = QString(), const QString& to = QString()) {
-        editor->EditObj = o->Handle;
-        editor->ResetMode();
-        editor->EditMode = static_cast<int16_t>(mode);
-        editor->SectionKind = kind;
-        editor->RangeFrom = from;
-        editor->RangeTo = to;
-        editor->LoadStatements();
+        editor->LoadStatements({.EditObj = o->Handle,
+                                .EditMode = static_cast<int16_t>(mode),
+                                .SectionKind = kind,
+                                .RangeFrom = from,
+                                .RangeTo = to});
     }
     void select(std::initializer_list<int> rows, int current) {
         editor->AnwBox->clearSelection();
@@ -153,7 +152,7 @@ TEST_F(EditMakroTest, SectionsAreMarkedMovedToTheEndAndRestoredOnCancel) {
     editor->DelBtnClick();
     EXPECT_TRUE(editor->Entries().isEmpty());
     editor->OKBtnClick();
-    EXPECT_EQ(editor->EditMode, 0);
+    EXPECT_EQ(editor->Outcome().EditMode, 0);
     EXPECT_FALSE(kontakt->Pgm.contains(QStringLiteral("-&%SB;AE")));
     EXPECT_EQ(kontakt->Pgm.size(), 8);
 }
@@ -177,7 +176,7 @@ TEST_F(EditMakroTest, RangeSectionsWriteTheirBoundsWithADecimalComma) {
     editor->Wert2Edt->FormatSettings.DecimalSeparator = u',';  // as a German desktop has it
     editor->Wert2Edt->setText(QStringLiteral("20,5"));
     editor->OKBtnClick();
-    EXPECT_EQ(editor->RangeTo, QStringLiteral("20,5"));
+    EXPECT_EQ(editor->Outcome().RangeTo, QStringLiteral("20,5"));
     EXPECT_EQ(aussen->Pgm,
               QStringList({"-&%SA;VW:10,0;BW:20,5", "-#WENN Aussen ZWISCHEN 10,0 UND 20,5 DANN",
                            "-&Lampe einschalten", "-#ENDEWENN", "-&%E"}));
@@ -188,6 +187,40 @@ TEST_F(EditMakroTest, RangeSectionsWriteTheirBoundsWithADecimalComma) {
     // Deleting a range without the form.
     open(aussen, 3, QString(), "10,0", "20,5");
     editor->DeleteMarkedLines();
+    EXPECT_TRUE(aussen->Pgm.isEmpty());
+}
+
+// The door reaches the run's editor only while a holder keeps it: opened on a range section it
+// tells the bounds it closed with, and once the holder freed the editor neither opening nor
+// deleting touches the macro (no stale editor behind the door).
+TEST_F(EditMakroTest, TheDoorReachesTheEditorOnlyWhileItIsHeld) {
+    TPSObj* aussen = obj("Aussen").Get();
+    const QStringList section = {"-&%SA;VW:10,0;BW:20,0",
+                                 "-#WENN Aussen ZWISCHEN 10,0 UND 20,0 DANN", "-&Lampe einschalten",
+                                 "-#ENDEWENN", "-&%E"};
+    aussen->Pgm = section;
+    const TMenuMacroStart range{.EditObj = aussen->Handle,
+                                .EditMode = kMenuMacroRangeSection,
+                                .RangeFrom = "10,0",
+                                .RangeTo = "20,0"};
+    {
+        TMenuMacroEditorSlot held;
+        held.Adopt(new TEditMakroF);
+        OnModal<TEditMakroF>([](TEditMakroF& e) { e.OKBtn->click(); });
+        const TMenuMacroEnd end = OpenMenuMacroEditor(nullptr, range);
+        EXPECT_TRUE(end.Shown);
+        EXPECT_EQ(end.EditMode, kMenuMacroRangeSection);
+        EXPECT_EQ(end.RangeFrom, QStringLiteral("10,0"));
+        EXPECT_EQ(end.RangeTo, QStringLiteral("20,0"));
+        EXPECT_EQ(aussen->Pgm, section);
+    }
+    EXPECT_FALSE(OpenMenuMacroEditor(nullptr, range).Shown);
+    EXPECT_FALSE(DeleteMenuMacroSection(range));
+    EXPECT_EQ(aussen->Pgm, section);
+
+    TMenuMacroEditorSlot held;
+    held.Adopt(new TEditMakroF);
+    EXPECT_TRUE(DeleteMenuMacroSection(range));
     EXPECT_TRUE(aussen->Pgm.isEmpty());
 }
 

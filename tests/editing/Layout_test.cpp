@@ -14,8 +14,8 @@
 #include <QTest>
 
 #include "EditingFixture.h"
-#include "editing/EditingGlobals.h"
 #include "editing/Layout.h"
+#include "editing/ObjectEditorDoor.h"
 #include "editing/SelectObj.h"
 #include "model/Items.h"
 #include "view/Extwin1.h"

@@ -49,9 +49,7 @@ protected:
     void open(const QStringList& pgm, int current) {
         flur = obj("Flur").Get();
         flur->Pgm = pgm;
-        editor->EditObj = flur->Handle;
-        editor->ResetMode();
-        editor->LoadStatements();
+        editor->LoadStatements({.EditObj = flur->Handle});
         editor->AnwBox->clearSelection();
         editor->AnwBox->setCurrentRow(current, QItemSelectionModel::NoUpdate);
         if (current >= 0) editor->AnwBox->item(current)->setSelected(true);

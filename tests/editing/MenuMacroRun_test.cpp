@@ -18,9 +18,7 @@ TEST_F(MenuMacroRun, AMacroBuiltFromMenusSwitchesAnActor) {
     bound("Lampe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1)->ObjTypO = 1;
 
     TEditMakroF editor;
-    editor.EditObj = taster->Handle;
-    editor.ResetMode();
-    editor.LoadStatements();
+    editor.LoadStatements({.EditObj = taster->Handle});
     OnModal<TObjActionF>([](TObjActionF& d) {
         const int on = d.AktionCB->findText(QStringLiteral(" einschalten"));
         d.AktionCB->setCurrentIndex(on);

@@ -19,7 +19,6 @@
 #include "editing/EditMakro.h"
 #include "editing/MacroText.h"
 #include "model/ListHelpers.h"
-#include "model/Owned.h"
 #include "model/ProjectMaint.h"
 #include "view/ClockInpE.h"
 
@@ -55,9 +54,9 @@ TEST_F(MakroPage, GeneratedStatementsStayFirstAndSectionsLockTheMenuEditor) {
 // page's editor (its transient owner), so that it stays above the editor it blocks, and afterwards
 // it belongs where it did before.
 TEST_F(MakroPage, TheMenuEditorOpensAsAWindowOfTheEditorThatOpensIt) {
-    TOwned<TEditMakroF> menuEditor{EditMakroF};
+    TMenuMacroEditorSlot menuEditor;
     menuEditor.Adopt(new TEditMakroF);
-    QWidget* home = EditMakroF->parentWidget();
+    QWidget* home = menuEditor.get()->parentWidget();
     TPSObj* o = add("Licht");
     page.ShowObject(o->Handle, 0, 0);
     page.show();
@@ -70,7 +69,7 @@ TEST_F(MakroPage, TheMenuEditorOpensAsAWindowOfTheEditorThatOpensIt) {
     });
     page.MakroMenBtn->click();
     EXPECT_TRUE(owned);
-    EXPECT_EQ(EditMakroF->parentWidget(), home);
+    EXPECT_EQ(menuEditor.get()->parentWidget(), home);
 }
 
 TEST_F(MakroPage, TriggerClassAndTickRateRoundTrip) {

@@ -24,6 +24,7 @@
 #include "editing/Editor.h"
 #include "editing/ObjDef.h"
 #include "editing/ObjDefPages.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Password.h"

@@ -9,6 +9,7 @@
 
 #include "MacroFixture.h"
 #include "editing/MacroText.h"
+#include "editing/ObjectEditorDoor.h"
 #include "editing/RelObj.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "editing/SelectMakro.h"
 #include "model/Catalogue.h"
 #include "model/Owned.h"

@@ -24,10 +24,9 @@
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
 #include "editing/EditMakro.h"
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "model/ModelReset.h"
 #include "model/ModuleEdit.h"
-#include "model/Owned.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectMaint.h"
@@ -67,7 +66,7 @@ protected:
         menuEditor.Free();
         ModuleFixture::TearDown();
     }
-    TOwned<TEditMakroF> menuEditor{EditMakroF};
+    TMenuMacroEditorSlot menuEditor;
     PPSModul module(int32_t typeCode, const QString& name) {
         return AddCatalogModule(catalogRow(typeCode), name);
     }

@@ -11,7 +11,6 @@
 #include "model/Catalogue.h"
 #include "model/DateTime.h"
 #include "model/ObjTypes.h"
-#include "model/Owned.h"
 #include "modules/AnalogSensor.h"
 #include "modules/Bin2Sensor.h"
 #include "modules/MTX90Modul.h"
@@ -40,7 +39,7 @@ QByteArray actorOn(uint8_t last) {
 TEST_F(SensorRun, RangeAndAlarmSectionsBuiltInTheDialogsRunOnReadings) {
     BuildModuleCatalog();
     FillBaseTypeList();
-    TOwned<TEditMakroF> menuEditor{EditMakroF};
+    TMenuMacroEditorSlot menuEditor;
     menuEditor.Adopt(new TEditMakroF);
     bound("Heizung", "Licht", 'U', 201, {0x0A, 0x0B, 0x0C, 0}, 1)->ObjTypO = 1;
     bound("Pumpe", "Licht", 'U', 201, {0x0A, 0x0B, 0x0D, 0}, 1)->ObjTypO = 1;

@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
+#include "editing/EditingGlobals.h"
 #include "editing/Layout.h"
 #include "editing/NewObj.h"
 #include "editing/ObjDef.h"

@@ -604,7 +604,7 @@ TEST_F(MenuWalk, TheLongLivedWindowsExistAfterTheStartUp) {
         {"EinstellF", EinstellF},
         {"MsgListF", MsgListF},
         {"EingabeF", EingabeF},
-        {"EditMakroF", EditMakroF},
+        {"EditMakroF", MainF ? MainF->findChild<TEditMakroF*>() : nullptr},
         {"ShowInfoF", ShowInfoF},
         {"UsPrtDlgF", UsPrtDlgF},
         {"EMailCfgF", EMailCfgF},

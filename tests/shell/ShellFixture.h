@@ -10,7 +10,7 @@
 
 #include "ScriptedUserPort.h"
 #include "TestSupport.h"
-#include "editing/EditingGlobals.h"
+#include "editing/ObjectEditorDoor.h"
 #include "engine/EngineGlobals.h"
 #include "engine/EngineReset.h"
 #include "engine/IntRunEngine.h"

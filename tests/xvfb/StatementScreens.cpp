@@ -82,9 +82,7 @@ int main(int argc, char** argv) {
     add("Aussen", "TempSensor", 'Z', 53, 2);
 
     TEditMakroF editor;
-    editor.EditObj = flur->Handle;
-    editor.ResetMode();
-    editor.LoadStatements();
+    editor.LoadStatements({.EditObj = flur->Handle});
     shoot(editor, folder, QStringLiteral("EditMakroF"));
     editor.reject();
 
