@@ -10,6 +10,7 @@ TStrings ScriptList;
 std::vector<int16_t> TriggerOrder;
 QString UnknownIdentifier;
 std::bitset<256> UnhandledStatementsLogged;
+QSet<QString> EncodingChangeToldFiles;
 
 int ZeitKontoIdx = -1;
 int BatteryWarningIdx = -1;

@@ -15,6 +15,7 @@ void ResetEngineGlobals() {
     TriggerOrder.clear();
     UnknownIdentifier.clear();
     UnhandledStatementsLogged.reset();
+    EncodingChangeToldFiles.clear();
     ZeitKontoIdx = BatteryWarningIdx = TimeoutIdx = MailEmpfangIdx = -1;
     ChangeTracking = false;
     FreeRunTables();

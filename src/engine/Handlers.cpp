@@ -406,9 +406,16 @@ void execWriteFile(const HandlerRun& run, TMacroExec& exec) {
         LogEvent(QStringLiteral("SCHREIBEDATEI: Dateiname abgewiesen: ") + *name);
         return;
     }
+    const QString text = run.Placeholders.ExpandPlaceholders(*line);
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(ToAnsi(run.Placeholders.ExpandPlaceholders(*line)) + "\r\n");
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    file.write(ToAnsi(text) + "\r\n");
+    if (!IsAnsiText(text) && !EncodingChangeToldFiles.contains(path)) {
+        EncodingChangeToldFiles.insert(path);
+        LogEvent(QStringLiteral("SCHREIBEDATEI: Datei %1: Zeichen ohne Windows-1252-Code als "
+                                "\"?\" geschrieben: %2")
+                     .arg(path, text));
+    }
 }
 
 // Services

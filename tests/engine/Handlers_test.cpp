@@ -430,6 +430,40 @@ TEST_F(HandlerTest, WriteFileAppendsExpandedLinesInTheDataFolder) {
     EXPECT_EQ(f.readAll(), QByteArray("Lampe ist an\r\nLampe ist aus\r\n"));
 }
 
+// A character the file's code page lacks is written as one "?" (also one beyond 16 bits), and the
+// change is told once per file, not once per line: a loop over the statement must not flood the
+// message log.
+TEST_F(HandlerTest, WriteFileTellsACharacterItCannotHoldOncePerFile) {
+    build({"SCHREIBEDATEI(t,u)"});
+    setText("t", "zeichen.txt");
+    const QString beyond = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        QString line;
+        QByteArray written;
+    } lines[] = {
+        {"Grüße 20 €", "Gr\xFC\xDF" "e 20 \x80"},
+        {QString("Widerstand 5 ") + QChar(0x03A9), "Widerstand 5 ?"},
+        {QChar(0xFEFF) + QString("Anfang"), "?Anfang"},
+        {"Gesicht " + beyond, "Gesicht ?"},
+    };
+    QByteArray expected;
+    for (const auto& l : lines) {
+        setText("u", l.line);
+        runM();
+        expected += l.written + "\r\n";
+    }
+    QFile f(data.filePath("zeichen.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), expected);
+    const QStringList told = MessageLines().filter("zeichen.txt");
+    ASSERT_EQ(told.size(), 1) << told.join("\n").toStdString();
+    EXPECT_TRUE(told[0].contains("Widerstand 5 " + QString(QChar(0x03A9))));
+
+    setText("t", "andere.txt");
+    runM();
+    EXPECT_EQ(MessageLines().filter("andere.txt").size(), 1);
+}
+
 TEST_F(HandlerTest, WriteFileNamesStayWhereTheyBelong) {
     struct Case {
         const char* name;
