@@ -10,6 +10,7 @@
 #include "model/CatalogueText.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ModuleEdit.h"
 #include "model/NameKinds.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
@@ -504,6 +505,23 @@ bool ModuleNameAccepted(const QString& name, const std::function<bool(const QStr
         ShowErrorBox(QString::fromUtf8(kModuleNameExists));
         return false;
     }
+    return true;
+}
+
+bool StoreModuleName(TPSModul& module, const QString& newName) {
+    const QString name = newName.trimmed();
+    // `module` is a dialog's copy: the list holds the module it stands for.
+    const PPSModul self = LiveModuleOf(module);
+    const auto anotherModuleNamed = [&self](const QString& n) {
+        for (const auto& row : ModuleList) {
+            const TPSModul* other = row.item.Get();
+            if (other && row.item != self && other->MName.compare(n, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (!ModuleNameAccepted(name, anotherModuleNamed)) return false;
+    module.MName = name;
     return true;
 }
 
