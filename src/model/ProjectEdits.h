@@ -165,3 +165,16 @@ void DeleteDebugEntry(int index);
 
 // Back to the start: unchanged, no observers.
 void ResetProjectEdits();
+
+// New items made whole before they are told ------------------------------------------------------
+
+// A new object under `name` (as `CreateObject` makes it), filled by `fill` before anyone hears of
+// it: the observers are told once, of the object complete. Nil, after the box, when the name is
+// taken; `fill` is not called then.
+PPSObj CreateObjectWhole(const QString& name, const std::function<void(TPSObj&)>& fill);
+// The device of a new object of a module that is not announced yet (`AddModule`, or
+// `AddModuleWhole`, which frees it with the module on a refusal): numbered like the object,
+// linked to it and to the module both ways, in the module's devices and in `DeviceList` under
+// the object's code name, which is also the device's name. Its kind, address and display name
+// are the caller's. Nothing is marked or told: the module's announcement does that.
+PDevice AttachNewDevice(TPSModul& module, const PPSObj& object);

@@ -205,22 +205,11 @@ bool moduleNameTaken(const QString& name) {
     return ObjectNameTaken(name) || DeviceList.IndexOf(name) >= 0;
 }
 
-// The device of a new channel object: linked both ways, numbered like the object, in the
-// module's list and in `DeviceList` under the object's name.
+// The device of a new channel object with the defaults of its type code.
 PDevice attachDevice(TPSModul& module, const PPSObj& object, int32_t typeCode) {
-    TPSObj& o = *object;
-    o.OrdNo = static_cast<uint16_t>(NewObjectIndex());
-    PDevice device = CreateDevice();
-    TDevice& d = *device;
-    d.DOrdNo = static_cast<int16_t>(o.OrdNo);
-    d.DNam = o.ObjName;
-    d.DBez = o.ObjName;
-    d.ObjHandle = object;
-    d.ModHandle = module.Handle;
-    InitDeviceForType(typeCode, d);
-    module.Devices.append(device);
-    DeviceList.AddObject(o.ObjName, device);
-    o.DevHandle = device;
+    PDevice device = AttachNewDevice(module, object);
+    device->DBez = object->ObjName;
+    InitDeviceForType(typeCode, *device);
     return device;
 }
 
