@@ -266,7 +266,14 @@ void AddModule(const QString& name, const PPSModul& module) {
 bool AddModuleWhole(const QString& name, const PPSModul& module,
                     const std::function<bool()>& make) {
     const bool changed = ProjectChanged;
-    if (make()) {
+    bool made = false;
+    {
+        // Its objects are told with the module, whole: none is seen half made or, on a refusal,
+        // at all.
+        const QScopedValueRollback hold(holdingTells, true);
+        made = make();
+    }
+    if (made) {
         AddModule(name, module);
         return true;
     }

@@ -91,9 +91,9 @@ bool ApplyModuleEdit(TModuleEdit& edit);
 // A module made whole, with its devices and objects, gets its row under `name`.
 void AddModule(const QString& name, const PPSModul& module);
 // A new module made whole or not at all: `make` gives it its devices and objects (each object
-// made marks the project and is told as it is made). When `make` fails, all it made is freed and
-// the project's flag is set back to what it was before; the observers, told of the objects made,
-// find them gone at their next look. Otherwise the module gets its row under `name` (`AddModule`).
+// made marks the project; the observers hear nothing until the end). When `make` fails, all it
+// made is freed, the project's flag is set back to what it was before and nothing is told.
+// Otherwise the module gets its row under `name` (`AddModule`), told once with all it holds.
 bool AddModuleWhole(const QString& name, const PPSModul& module, const std::function<bool()>& make);
 // The master password, as stored (`StoredPassword`): it is saved with the project.
 void SetMasterPassword(const QString& stored);

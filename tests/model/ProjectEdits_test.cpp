@@ -484,6 +484,20 @@ TEST_F(ProjectEditsTest, ANewModulesDeviceIsBoundAndListedUntilTheModuleIsRefuse
     EXPECT_EQ(DeviceList.Count(), 0);
     EXPECT_EQ(ModuleList.Count(), 0);
     EXPECT_FALSE(ProjectChanged);
+    EXPECT_TRUE(observer.seen.empty());
+
+    // Made whole: its objects are told with the module, once.
+    const PPSModul made = CreateModule();
+    made->MName = "Keller";
+    EXPECT_TRUE(AddModuleWhole("Keller", made, [&made] {
+        AttachNewDevice(*made, CreateObject("Keller"));
+        return true;
+    }));
+    EXPECT_TRUE(ProjectChanged);
+    EXPECT_EQ(DeviceList.Keys(), QStringList{"Keller"});
+    EXPECT_EQ(
+        observer.seen,
+        (std::vector<std::pair<TProjectEdit, QString>>{{TProjectEdit::ModuleAdded, "Keller"}}));
 }
 
 }  // namespace
