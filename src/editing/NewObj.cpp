@@ -15,6 +15,7 @@
 #include "model/Globals.h"
 #include "model/NameKinds.h"
 #include "model/ObjTypes.h"
+#include "model/ProjectEdits.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
 #include "view/ExtInpEdt.h"
@@ -135,17 +136,17 @@ void TNewObjF::OkBtnClick() {
         return;
     }
     // 4 and 5. The object, unless the name is taken in any letter case.
+    // 6. Its fields, set before the object is told: nobody sees it half made.
     const QString code = BlanksToUnderscores(name);
-    const PPSObj created = CreateObject(code);
-    TPSObj* obj = created.Get();
-    if (!obj) {
+    const PPSObj created = CreateObjectWhole(code, [&](TPSObj& obj) {
+        CreatedName = code;
+        if (ObjBez->text().isEmpty()) ObjBez->setText(ObjNam->text().trimmed());
+        setFields(obj, name, type->text());
+    });
+    if (!created.Alive()) {
         ShowErrorBox(QString::fromUtf8(kNameTaken));
         return;
     }
-    // 6. Its fields.
-    CreatedName = code;
-    if (ObjBez->text().isEmpty()) ObjBez->setText(ObjNam->text().trimmed());
-    setFields(*obj, name, type->text());
     accept();
 }
 

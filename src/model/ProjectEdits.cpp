@@ -2,6 +2,7 @@
 // windows hand over, and the list of observers told of each.
 #include "model/ProjectEdits.h"
 
+#include <QScopedValueRollback>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <optional>
@@ -33,12 +34,14 @@ void tellObservers(TProjectEdit edit, const QString& name) {
 
 // Counts the marks, so that an edit can tell whether another one came after it.
 quint64 markCount = 0;
+// Set while an operation makes an item whole: the marks of its steps are told once, at its end.
+bool holdingTells = false;
 
 void noteEdit(TProjectEdit edit, const QString& name) {
     ProjectChanged = true;
     untouchedNew = false;
     ++markCount;
-    tellObservers(edit, name);
+    if (!holdingTells) tellObservers(edit, name);
 }
 
 // A value the user may change and change back by the same operation (a list, a slot, a colour):
@@ -324,7 +327,14 @@ void AddModule(const QString& name, const PPSModul& module) {
 bool AddModuleWhole(const QString& name, const PPSModul& module,
                     const std::function<bool()>& make) {
     const bool changed = ProjectChanged;
-    if (make()) {
+    bool made = false;
+    {
+        // Its objects are told with the module, whole: none is seen half made or, on a refusal,
+        // at all.
+        const QScopedValueRollback hold(holdingTells, true);
+        made = make();
+    }
+    if (made) {
         AddModule(name, module);
         return true;
     }
@@ -359,27 +369,21 @@ void DeleteObject(const PPSObj& obj) {
 }
 
 PPSObj CreateMacro(const QString& codeName) {
-    PPSObj h = CreateObject(codeName);
-    if (!h.Alive()) return h;
-    h->OArt = kArtMacro;
-    noteEdit(TProjectEdit::Changed, codeName);
-    return h;
+    return CreateObjectWhole(codeName, [](TPSObj& o) { o.OArt = kArtMacro; });
 }
 
 PPSObj CreateSunTimeDisplay(const QString& name, bool rise) {
-    PPSObj h = CreateObject(name);
-    if (!h.Alive()) return h;
-    h->OBez = rise ? QStringLiteral("Sonnenaufgang") : QStringLiteral("Sonnenuntergang");
-    h->Typ = QStringLiteral("Zeichen");
-    h->Pgm = {QStringLiteral("-&") + name + QStringLiteral(":=") +
-              (rise ? QStringLiteral("SONNENAUFGANG") : QStringLiteral("SONNENUNTERGANG"))};
-    h->OArt = kArtText;
-    h->ObjTypO = 0;
-    h->ACode = kACodeDayChange;
-    h->OBSInpRG = 2;
-    h->InternObj = 2;
-    noteEdit(TProjectEdit::Changed, name);
-    return h;
+    return CreateObjectWhole(name, [&name, rise](TPSObj& o) {
+        o.OBez = rise ? QStringLiteral("Sonnenaufgang") : QStringLiteral("Sonnenuntergang");
+        o.Typ = QStringLiteral("Zeichen");
+        o.Pgm = {QStringLiteral("-&") + name + QStringLiteral(":=") +
+                 (rise ? QStringLiteral("SONNENAUFGANG") : QStringLiteral("SONNENUNTERGANG"))};
+        o.OArt = kArtText;
+        o.ObjTypO = 0;
+        o.ACode = kACodeDayChange;
+        o.OBSInpRG = 2;
+        o.InternObj = 2;
+    });
 }
 
 void RenameModule(TPSModul& module, const QString& newName) {
@@ -611,5 +615,34 @@ void ResetProjectEdits() {
     ProjectChanged = false;
     untouchedNew = false;
     changeRun.reset();
+    holdingTells = false;
     projectObservers.clear();
+}
+
+// New items made whole before they are told ------------------------------------------------------
+
+PPSObj CreateObjectWhole(const QString& name, const std::function<void(TPSObj&)>& fill) {
+    PPSObj h;
+    {
+        const QScopedValueRollback hold(holdingTells, true);
+        h = CreateObject(name);
+        if (h.Alive()) fill(*h);
+    }
+    if (h.Alive()) noteEdit(TProjectEdit::Changed, name);
+    return h;
+}
+
+PDevice AttachNewDevice(TPSModul& module, const PPSObj& object) {
+    TPSObj& o = *object;
+    o.OrdNo = static_cast<uint16_t>(NewObjectIndex());
+    PDevice device = CreateDevice();
+    TDevice& d = *device;
+    d.DOrdNo = static_cast<int16_t>(o.OrdNo);
+    d.DNam = o.ObjName;
+    d.ObjHandle = object;
+    d.ModHandle = module.Handle;
+    module.Devices.append(device);
+    DeviceList.AddObject(o.ObjName, device);
+    o.DevHandle = device;
+    return device;
 }

@@ -100,9 +100,9 @@ bool ApplyModuleEdit(TModuleEdit& edit);
 // A module made whole, with its devices and objects, gets its row under `name`.
 void AddModule(const QString& name, const PPSModul& module);
 // A new module made whole or not at all: `make` gives it its devices and objects (each object
-// made marks the project and is told as it is made). When `make` fails, all it made is freed and
-// the project's flag is set back to what it was before; the observers, told of the objects made,
-// find them gone at their next look. Otherwise the module gets its row under `name` (`AddModule`).
+// made marks the project; the observers hear nothing until the end). When `make` fails, all it
+// made is freed, the project's flag is set back to what it was before and nothing is told.
+// Otherwise the module gets its row under `name` (`AddModule`), told once with all it holds.
 bool AddModuleWhole(const QString& name, const PPSModul& module, const std::function<bool()>& make);
 // The master password, as stored (`StoredPassword`): it is saved with the project.
 void SetMasterPassword(const QString& stored);
@@ -179,3 +179,16 @@ void DeleteDebugEntry(int index);
 
 // Back to the start: unchanged, no observers.
 void ResetProjectEdits();
+
+// New items made whole before they are told ------------------------------------------------------
+
+// A new object under `name` (as `CreateObject` makes it), filled by `fill` before anyone hears of
+// it: the observers are told once, of the object complete. Nil, after the box, when the name is
+// taken; `fill` is not called then.
+PPSObj CreateObjectWhole(const QString& name, const std::function<void(TPSObj&)>& fill);
+// The device of a new object of a module that is not announced yet (`AddModule`, or
+// `AddModuleWhole`, which frees it with the module on a refusal): numbered like the object,
+// linked to it and to the module both ways, in the module's devices and in `DeviceList` under
+// the object's code name, which is also the device's name. Its kind, address and display name
+// are the caller's. Nothing is marked or told: the module's announcement does that.
+PDevice AttachNewDevice(TPSModul& module, const PPSObj& object);

@@ -288,21 +288,14 @@ void TBSHModulDefF::SelModulBtnClick() {
     module->MSysT = kApplianceFamily;
     module->MAnzDev = 1;
 
-    PDevice dev = CreateDevice();
-    obj->OrdNo = static_cast<uint16_t>(NewObjectIndex());
-    dev->DOrdNo = static_cast<int16_t>(obj->OrdNo);
-    dev->DNam = dev->DBez = objName;
-    dev->ObjHandle = obj;
-    dev->ModHandle = module;
+    PDevice dev = AttachNewDevice(*module, obj);
+    dev->DBez = objName;
     dev->DID = module->MID;
     dev->DTyp = static_cast<int16_t>(module->MID);
     dev->DArt = 15;
     dev->DAdrT = 204;
     dev->DForm = 0;
-    module->Devices.append(dev);
-    DeviceList.AddObject(objName, dev);
 
-    obj->DevHandle = dev;
     obj->RunAdr.Count = 9;
     obj->HdwTyp = 3;
     obj->OArt = kArtStates;

@@ -34,7 +34,7 @@
 #include "model/StartupDefs.h"
 #include "model/UserPort.h"
 #include "modules/IOHdw.h"
-#include "modules/ModulAusw.h"
+#include "modules/ModuleCreation.h"
 #include "modules/ModuleDialogs.h"
 #include "view/ActionPanels.h"
 #include "view/CellGrid.h"

@@ -112,22 +112,13 @@ PPSModul CreateIRDeviceModule(const QString& name, const QList<TStateObj>& keys)
     module->MTyp = QString::fromUtf8(kBaseName);
     module->MAnzDev = 1;
 
-    PDevice dev = CreateDevice();
-    // The device carries the object's code name, as every other device does.
-    dev->DNam = objName;
-    dev->ObjHandle = obj;
-    dev->ModHandle = module;
+    PDevice dev = AttachNewDevice(*module, obj);
     dev->DID = kIRModuleType;
     dev->DTyp = static_cast<int16_t>(kIRModuleType);
     dev->DArt = 3;
     dev->DAdrT = 204;
     dev->DForm = 19;
-    module->Devices.append(dev);
-    DeviceList.AddObject(objName, dev);
 
-    obj->OrdNo = static_cast<uint16_t>(NewObjectIndex());
-    dev->DOrdNo = static_cast<int16_t>(obj->OrdNo);
-    obj->DevHandle = dev;
     obj->HdwTyp = 3;
     obj->OArt = kArtStates;
     obj->OEdtPg = static_cast<uint16_t>(kIRModuleType);

@@ -22,7 +22,7 @@
 #include "model/ProjectEdits.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
-#include "modules/ModulAusw.h"
+#include "modules/ModuleCreation.h"
 #include "modules/ModuleDialogParts.h"
 #include "modules/ModuleTexts.h"
 #include "resources/BuiltinPictures.h"

@@ -20,7 +20,7 @@
 #include "model/Globals.h"
 #include "model/NameKinds.h"
 #include "model/ProjectEdits.h"
-#include "modules/ModulAusw.h"
+#include "modules/ModuleCreation.h"
 #include "modules/ModuleDialogParts.h"
 #include "view/ExtInpEdt.h"
 #include "view/FormParts.h"

@@ -27,7 +27,7 @@
 #include "model/RainCounters.h"
 #include "model/Settings.h"
 #include "model/UserPort.h"
-#include "modules/ModulAusw.h"
+#include "modules/ModuleCreation.h"
 #include "modules/ModuleDialogParts.h"
 #include "modules/ModuleDialogs.h"
 #include "modules/ModuleTexts.h"

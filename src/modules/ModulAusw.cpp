@@ -21,7 +21,6 @@
 #include "model/CatalogueText.h"
 #include "model/DeviceModels.h"
 #include "model/Globals.h"
-#include "model/ModuleEdit.h"
 #include "model/MsgLog.h"
 #include "model/NameKinds.h"
 #include "model/ObjTypes.h"
@@ -221,23 +220,6 @@ ModuleSummary SummarizeModule(const TPSModul& module) {
         s.Editable = false;
     }
     return s;
-}
-
-bool StoreModuleName(TPSModul& module, const QString& newName) {
-    const QString name = newName.trimmed();
-    // `module` is a dialog's copy: the list holds the module it stands for.
-    const PPSModul self = LiveModuleOf(module);
-    const auto anotherModuleNamed = [&self](const QString& n) {
-        for (const auto& row : ModuleList) {
-            const TPSModul* other = row.item.Get();
-            if (other && row.item != self && other->MName.compare(n, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    };
-    if (!ModuleNameAccepted(name, anotherModuleNamed)) return false;
-    module.MName = name;
-    return true;
 }
 
 // The window --------------------------------------------------------------------------------------

@@ -54,12 +54,6 @@ struct ModuleSummary {
 };
 ModuleSummary SummarizeModule(const TPSModul& module);
 
-// Stores a new name for a module from a dialog's name field: refused with "Kein Modulname
-// eingegeben" for an empty name and "Dieser Modulname existiert schon" for another module's name
-// (letter case ignored); the old name stays then. True when the name is the module's now. The
-// module is the dialog's copy (model/ModuleEdit.h): the edit applied renames the live module.
-bool StoreModuleName(TPSModul& module, const QString& newName);
-
 // The windows of other parts that the module selection keeps up to date. By default a part that
 // is not there is simply not told.
 class TModuleSelectionPort {

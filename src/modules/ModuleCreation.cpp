@@ -10,6 +10,7 @@
 #include "model/CatalogueText.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
+#include "model/ModuleEdit.h"
 #include "model/NameKinds.h"
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
@@ -204,22 +205,11 @@ bool moduleNameTaken(const QString& name) {
     return ObjectNameTaken(name) || DeviceList.IndexOf(name) >= 0;
 }
 
-// The device of a new channel object: linked both ways, numbered like the object, in the
-// module's list and in `DeviceList` under the object's name.
+// The device of a new channel object with the defaults of its type code.
 PDevice attachDevice(TPSModul& module, const PPSObj& object, int32_t typeCode) {
-    TPSObj& o = *object;
-    o.OrdNo = static_cast<uint16_t>(NewObjectIndex());
-    PDevice device = CreateDevice();
-    TDevice& d = *device;
-    d.DOrdNo = static_cast<int16_t>(o.OrdNo);
-    d.DNam = o.ObjName;
-    d.DBez = o.ObjName;
-    d.ObjHandle = object;
-    d.ModHandle = module.Handle;
-    InitDeviceForType(typeCode, d);
-    module.Devices.append(device);
-    DeviceList.AddObject(o.ObjName, device);
-    o.DevHandle = device;
+    PDevice device = AttachNewDevice(module, object);
+    device->DBez = object->ObjName;
+    InitDeviceForType(typeCode, *device);
     return device;
 }
 
@@ -504,6 +494,23 @@ bool ModuleNameAccepted(const QString& name, const std::function<bool(const QStr
         ShowErrorBox(QString::fromUtf8(kModuleNameExists));
         return false;
     }
+    return true;
+}
+
+bool StoreModuleName(TPSModul& module, const QString& newName) {
+    const QString name = newName.trimmed();
+    // `module` is a dialog's copy: the list holds the module it stands for.
+    const PPSModul self = LiveModuleOf(module);
+    const auto anotherModuleNamed = [&self](const QString& n) {
+        for (const auto& row : ModuleList) {
+            const TPSModul* other = row.item.Get();
+            if (other && row.item != self && other->MName.compare(n, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (!ModuleNameAccepted(name, anotherModuleNamed)) return false;
+    module.MName = name;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Creating a module from a row of the module catalogue: the module record, one object and one
 // device per channel with the defaults of its type code, unique object names, free radio
-// addresses, and the weather sensor's eight objects with their rain-counter record.
+// addresses, and the weather sensor's eight objects with their rain-counter record; and the rule
+// of module names, which every dialog that names a module keeps.
 #pragma once
 
 #include <QString>
@@ -63,3 +64,8 @@ bool ModuleNameFollowsRule(const QString& name);
 // eingegeben"), breaks the rule (`ModuleNameFollowsRule`) or is `taken` ("Dieser Modulname
 // existiert schon"); true when it can be used.
 bool ModuleNameAccepted(const QString& name, const std::function<bool(const QString&)>& taken);
+// Stores a new name for a module from a dialog's name field: refused with "Kein Modulname
+// eingegeben" for an empty name and "Dieser Modulname existiert schon" for another module's name
+// (letter case ignored); the old name stays then. True when the name is the module's now. The
+// module is the dialog's copy (model/ModuleEdit.h): the edit applied renames the live module.
+bool StoreModuleName(TPSModul& module, const QString& newName);

@@ -29,7 +29,7 @@
 #include "model/Settings.h"
 #include "model/UserPort.h"
 #include "modules/IOHdw.h"
-#include "modules/ModulAusw.h"
+#include "modules/ModuleCreation.h"
 #include "modules/ModuleDialogParts.h"
 #include "modules/ModuleDialogs.h"
 #include "modules/ModuleTexts.h"

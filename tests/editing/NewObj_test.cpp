@@ -9,6 +9,7 @@
 
 #include "EditingFixture.h"
 #include "editing/NewObj.h"
+#include "model/ProjectEdits.h"
 #include "view/ExtInpEdt.h"
 
 namespace {
@@ -75,6 +76,39 @@ TEST_F(NewObj, NamesAndTypesMakeTheObject) {
         }
     }
     EXPECT_TRUE(TestPort().Boxes.isEmpty());
+}
+
+// The observers (the settings window's object list, the run view) hear of the new object once,
+// and what they find then is the object as the dialog made it, not a bare one still being filled.
+TEST_F(NewObj, ObserversSeeTheObjectCompleteOnce) {
+    struct Seen {
+        int told = 0;
+        QString typ, oBez;
+        char kind = 0;
+        qsizetype placements = 0;
+    };
+    struct Watcher : TProjectObserver {
+        Seen seen;
+        void ProjectEdited(TProjectEdit, const QString&) override {
+            ++seen.told;
+            const int at = ObjectList.IndexOf("Zwei_Worte");
+            if (at < 0 || !ObjectList.Objects(at).Alive()) return;
+            const TPSObj& o = *ObjectList.Objects(at);
+            seen = {seen.told, o.Typ, o.OBez, o.OArt, o.Plan.size()};
+        }
+    } watcher;
+    AddProjectObserver(&watcher);
+    auto d = open();
+    typeText(d->ObjNam, "Zwei Worte");
+    pick(*d, "Zeichen");
+    QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    RemoveProjectObserver(&watcher);
+    ASSERT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(watcher.seen.told, 1);
+    EXPECT_EQ(watcher.seen.typ, "Zeichen");
+    EXPECT_EQ(watcher.seen.oBez, "Zwei Worte");
+    EXPECT_EQ(watcher.seen.kind, kArtText);
+    EXPECT_EQ(watcher.seen.placements, 1);
 }
 
 // A refused OK keeps the dialog open with what was typed; nothing is created.

@@ -463,4 +463,103 @@ TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
     EXPECT_TRUE(observer.seen.empty());
 }
 
+// An object the program makes for the user with fields of its own is told once, when it is
+// whole: an observer looking at it then finds its kind and type, not a bare object.
+TEST_F(ProjectEditsTest, MadeObjectsAreToldOnceWhole) {
+    struct Case {
+        const char* name;
+        std::function<PPSObj()> make;
+        char kind;
+        const char* typ;
+    };
+    const Case cases[] = {
+        {"Abend", [] { return CreateMacro("Abend"); }, kArtMacro, "Makro"},
+        {"Aufgang", [] { return CreateSunTimeDisplay("Aufgang", true); }, kArtText, "Zeichen"},
+        {"Tor_Zu",
+         [] {
+             return CreateObjectWhole("Tor_Zu", [](TPSObj& o) {
+                 o.OArt = kArtButton;
+                 o.Typ = "Knopf";
+             });
+         },
+         kArtButton, "Knopf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarkProjectUnchanged();
+        std::vector<std::pair<char, QString>> seenThen;
+        struct Looker : TProjectObserver {
+            const char* name;
+            std::vector<std::pair<char, QString>>& seen;
+            Looker(const char* n, std::vector<std::pair<char, QString>>& s) : name(n), seen(s) {}
+            void ProjectEdited(TProjectEdit, const QString&) override {
+                const int at = ObjectList.IndexOf(name);
+                if (at < 0)
+                    seen.emplace_back('?', "(not listed)");
+                else
+                    seen.emplace_back(ObjectList.Objects(at)->OArt, ObjectList.Objects(at)->Typ);
+            }
+        } looker(c.name, seenThen);
+        AddProjectObserver(&looker);
+        const PPSObj made = c.make();
+        RemoveProjectObserver(&looker);
+        ASSERT_TRUE(made.Alive());
+        EXPECT_TRUE(ProjectChanged);
+        EXPECT_EQ(seenThen, (std::vector<std::pair<char, QString>>{{c.kind, c.typ}}));
+    }
+    // A taken name: nothing is made, filled or told.
+    MarkProjectUnchanged();
+    observer.seen.clear();
+    bool filled = false;
+    EXPECT_FALSE(CreateObjectWhole("abend", [&filled](TPSObj&) { filled = true; }).Alive());
+    EXPECT_FALSE(filled);
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_TRUE(observer.seen.empty());
+}
+
+// A new module's device is bound both ways and listed under its object's code name, unmarked
+// until the module is announced; a module refused whole takes the device's row with it.
+TEST_F(ProjectEditsTest, ANewModulesDeviceIsBoundAndListedUntilTheModuleIsRefused) {
+    MarkProjectUnchanged();
+    observer.seen.clear();
+    const PPSModul module = CreateModule();
+    module->MName = "Flur Licht";
+    PDevice device;
+    PPSObj object;
+    const bool added = AddModuleWhole("Flur Licht", module, [&] {
+        object = CreateObject("Flur Licht");
+        device = AttachNewDevice(*module, object);
+        EXPECT_EQ(device->DNam, "Flur_Licht");
+        EXPECT_EQ(device->ObjHandle, object);
+        EXPECT_EQ(device->ModHandle, module);
+        EXPECT_EQ(object->DevHandle, device);
+        EXPECT_EQ(object->OrdNo, 1);
+        EXPECT_EQ(device->DOrdNo, 1);
+        EXPECT_EQ(module->Devices, QList<PDevice>{device});
+        EXPECT_EQ(DeviceList.IndexOfObject(device), DeviceList.IndexOf("Flur_Licht"));
+        EXPECT_TRUE(device->DBez.isEmpty());
+        return false;
+    });
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(device.Alive());
+    EXPECT_FALSE(object.Alive());
+    EXPECT_EQ(DeviceList.Count(), 0);
+    EXPECT_EQ(ModuleList.Count(), 0);
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_TRUE(observer.seen.empty());
+
+    // Made whole: its objects are told with the module, once.
+    const PPSModul made = CreateModule();
+    made->MName = "Keller";
+    EXPECT_TRUE(AddModuleWhole("Keller", made, [&made] {
+        AttachNewDevice(*made, CreateObject("Keller"));
+        return true;
+    }));
+    EXPECT_TRUE(ProjectChanged);
+    EXPECT_EQ(DeviceList.Keys(), QStringList{"Keller"});
+    EXPECT_EQ(
+        observer.seen,
+        (std::vector<std::pair<TProjectEdit, QString>>{{TProjectEdit::ModuleAdded, "Keller"}}));
+}
+
 }  // namespace
