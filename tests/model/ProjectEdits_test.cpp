@@ -504,7 +504,7 @@ TEST_F(ProjectEditsTest, MadeObjectsAreToldOnceWhole) {
         const PPSObj made = c.make();
         RemoveProjectObserver(&looker);
         ASSERT_TRUE(made.Alive());
-        EXPECT_TRUE(ProjectChanged);
+        EXPECT_TRUE(ProjectIsChanged());
         EXPECT_EQ(seenThen, (std::vector<std::pair<char, QString>>{{c.kind, c.typ}}));
     }
     // A taken name: nothing is made, filled or told.
@@ -513,7 +513,7 @@ TEST_F(ProjectEditsTest, MadeObjectsAreToldOnceWhole) {
     bool filled = false;
     EXPECT_FALSE(CreateObjectWhole("abend", [&filled](TPSObj&) { filled = true; }).Alive());
     EXPECT_FALSE(filled);
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_TRUE(observer.seen.empty());
 }
 
@@ -545,7 +545,7 @@ TEST_F(ProjectEditsTest, ANewModulesDeviceIsBoundAndListedUntilTheModuleIsRefuse
     EXPECT_FALSE(object.Alive());
     EXPECT_EQ(DeviceList.Count(), 0);
     EXPECT_EQ(ModuleList.Count(), 0);
-    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(ProjectIsChanged());
     EXPECT_TRUE(observer.seen.empty());
 
     // Made whole: its objects are told with the module, once.
@@ -555,7 +555,7 @@ TEST_F(ProjectEditsTest, ANewModulesDeviceIsBoundAndListedUntilTheModuleIsRefuse
         AttachNewDevice(*made, CreateObject("Keller"));
         return true;
     }));
-    EXPECT_TRUE(ProjectChanged);
+    EXPECT_TRUE(ProjectIsChanged());
     EXPECT_EQ(DeviceList.Keys(), QStringList{"Keller"});
     EXPECT_EQ(
         observer.seen,
