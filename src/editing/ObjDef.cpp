@@ -957,7 +957,10 @@ void TObjDefF::OKBtnClick() {
     // while its tab is there. Either may refuse and keep the editor open.
     if (!MakroPg->AcceptOK(*work_)) return;
     if (PageVisible(TimeTabPg) && !TimeTabPg->AcceptOK(*work_)) return;
-    ApplyObjectEdit(*EditedObj, *work_);
+    if (OnModuleEditCopy)
+        ApplyObjectEditToCopy(*EditedObj, *work_);
+    else
+        ApplyObjectEdit(*EditedObj, *work_);
     accept();
 }
 
@@ -996,6 +999,7 @@ struct TObjDefDialog : TObjectEditorPort {
         if (start.Page) editor.StartPage = *start.Page;
         editor.ErrCode = start.ErrCode;
         editor.ErrPos = start.ErrPos;
+        editor.OnModuleEditCopy = start.OnModuleEditCopy;
         return editor.exec() == QDialog::Accepted ? TObjectEditorResult::Accepted
                                                   : TObjectEditorResult::Cancelled;
     }

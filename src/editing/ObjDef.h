@@ -50,6 +50,8 @@ public:
     int16_t ErrCode = 0;  // 0, a negative compile error, or 1 (select the line at ErrPos)
     uint16_t ErrPos = 0;
     uint8_t StartPage = 0;  // tab index among the visible tabs; above 1 the "Makro" page
+    // `EditedObj` is a module dialog's copy: OK stores into it without marking the project.
+    bool OnModuleEditCopy = false;
 
     // Working values ------------------------------------------------------------------------
     char KindChar = ' ';

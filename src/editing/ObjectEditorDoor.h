@@ -34,6 +34,10 @@ struct TObjectEditorStart {
     // buttons under the macro lock and open the editor under the object-settings lock, where it
     // shows without its general page.
     uint32_t LockedBy = Rights::Macros | Rights::ObjectSettings;
+    // The object is a module dialog's copy (model/ModuleEdit.h): OK stores the edit in the copy
+    // alone, which reaches the project with the rest of the dialog's edit. Only the module
+    // dialogs' own way into the editor sets it (TModuleDialog::openObjectEditor).
+    bool OnModuleEditCopy = false;
 };
 
 // The program's one way into the object editor, for every window that opens it: refused, with

@@ -117,10 +117,6 @@ QString TModuleEdit::Refusal() const {
     return RenameRefusal(Renames());
 }
 
-bool IsModuleEditCopy(const TPSObj& obj) {
-    return copies().contains(obj.Handle.Identity());
-}
-
 PPSObj LiveObjectOf(const TPSObj& obj) {
     const TModuleEdit* edit = copies().value(obj.Handle.Identity());
     return edit ? edit->LiveObject(obj.Handle) : obj.Handle;

@@ -57,9 +57,6 @@ private:
     QList<Part<TPSObj>> objects_;
 };
 
-// True when `obj` is the copy of a module edit: an edit of it reaches the project only when its
-// module edit is applied.
-bool IsModuleEditCopy(const TPSObj& obj);
 // The live item that an edit's copy stands for; the item's own handle where it is no copy. The
 // project's lists hold live items: a check against them asks with these.
 PPSObj LiveObjectOf(const TPSObj& obj);

@@ -233,8 +233,9 @@ void TellClientEdit() {
     tellObservers(TProjectEdit::ClientEdit, QString());
 }
 
-void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
-    // An editor closed with OK but nothing changed leaves the project with nothing to save.
+namespace {
+// The object editor's fields from `edited` into `obj`; true when one of them changed.
+bool takeEditorFields(TPSObj& obj, const TPSObj& edited) {
     bool changed = false;
     // Compared as a save writes them: the editor shows a missing time table as an empty one.
     const auto take = [&changed](auto& field, const auto& value) {
@@ -249,11 +250,20 @@ void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
         take(obj.Plan[i].Width, edited.Plan[i].Width);
         take(obj.Plan[i].Height, edited.Plan[i].Height);
     }
-    // A module dialog's copy reaches the project with the rest of the dialog's edit.
-    if (!changed || IsModuleEditCopy(obj)) return;
+    return changed;
+}
+}  // namespace
+
+void ApplyObjectEdit(TPSObj& obj, const TPSObj& edited) {
+    // An editor closed with OK but nothing changed leaves the project with nothing to save.
+    if (!takeEditorFields(obj, edited)) return;
     noteEdit(TProjectEdit::ObjectEdited, obj.ObjName);
     // An edit can make a running object an output or a display: both passes look at it again.
     MarkRunWorkBoth(obj.Run.ObjIndex);
+}
+
+void ApplyObjectEditToCopy(TPSObj& copy, const TPSObj& edited) {
+    takeEditorFields(copy, edited);
 }
 
 bool ApplyModuleEdit(TModuleEdit& edit) {

@@ -177,7 +177,7 @@ void TK8055F::OpenObjDefs(int channel) {
     if (!d.Alive() || !d->ObjHandle.Alive()) return;
     // The object editor's OK is its own edit, made at once as before: Cancel here does not take
     // it back. A cancelled or refused editor changed nothing.
-    if (OpenObjectEditor(this, *d->ObjHandle, {}) == TObjectEditorResult::Accepted) applyEdit();
+    if (openObjectEditor(*d->ObjHandle, {}) == TObjectEditorResult::Accepted) applyEdit();
 }
 
 void TK8055F::done(int result) {

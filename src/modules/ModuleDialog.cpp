@@ -152,9 +152,15 @@ void TModuleDialog::showControlReport(int message, int lParam) {
         StatusBar->showMessage(text);
 }
 
+TObjectEditorResult TModuleDialog::openObjectEditor(TPSObj& copy, const TObjectEditorStart& start) {
+    TObjectEditorStart onCopy = start;
+    onCopy.OnModuleEditCopy = true;
+    return OpenObjectEditor(this, copy, onCopy);
+}
+
 void TModuleDialog::editObjectKeepingEntries(TPSObj& obj, TRadioGroup* frameChoice) {
     const TEditorFields before(obj);
-    OpenObjectEditor(this, obj, {.Page = 1, .ErrCode = 1});
+    openObjectEditor(obj, {.Page = 1, .ErrCode = 1});
     const TEditorFields after(obj);
     if (after.OBez != before.OBez) ObjBezEdt->setText(obj.OBez);
     if (frameChoice && after.PnlViewIdx != before.PnlViewIdx)

@@ -33,6 +33,8 @@ class QStatusBar;
 class TExtInpEdt;
 class TImage;
 class TRadioGroup;
+struct TObjectEditorStart;
+enum class TObjectEditorResult;
 
 // What tells one module dialog from another before its parts are made.
 struct TModuleDialogForm {
@@ -148,6 +150,9 @@ protected:
     // show it anew (description, `frameChoice` when given, symbol): every other entry stays as the
     // user left it, stored or not.
     void editObjectKeepingEntries(TPSObj& obj, TRadioGroup* frameChoice);
+    // The object editor on `copy`, an object of this dialog's edit: its OK stores into the copy,
+    // which reaches the project with the dialog's OK and is dropped with its Cancel.
+    TObjectEditorResult openObjectEditor(TPSObj& copy, const TObjectEditorStart& start);
 
     // "StatusBar" without a size grip; the texts given tell there when they refuse a character.
     QStatusBar* makeStatusBar(std::initializer_list<QLineEdit*> storableTexts);

@@ -427,7 +427,7 @@ TEST_F(ProjectEditsTest, AModuleEditAppliesOnlyWhatTheCopyChanged) {
     TDevice& d = *edit.Copy()->Devices[0];
     TPSObj& o = *d.ObjHandle;
     EXPECT_EQ(LiveObjectOf(o), lamp);
-    EXPECT_TRUE(IsModuleEditCopy(o));
+    EXPECT_FALSE(o.Handle == lamp);
     o.ObjName = "Licht";
     d.DNam = "Licht";
     o.OBez = "Stehlampe";

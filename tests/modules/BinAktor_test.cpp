@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
@@ -150,6 +151,36 @@ TEST_F(ActorDialog, TheMacroButtonStoresOpensTheEditorAboveAndReloads) {
     EXPECT_EQ(page, "Allgemein");
     EXPECT_EQ(owner, &f);
     EXPECT_EQ(f.ObjBezEdt->text(), "Im Editor");
+}
+
+// What the object editor stores from a module dialog is the dialog's edit: nothing reaches the
+// project while the dialog is open, and its close applies it with the rest as one edit.
+TEST_F(ActorDialog, TheEditorsOkReachesTheProjectWithTheDialogsClose) {
+    struct Recorder : TProjectObserver {
+        void ProjectEdited(TProjectEdit edit, const QString&) override { seen.push_back(edit); }
+        std::vector<TProjectEdit> seen;
+    } recorder;
+    TBinAktorF& f = open(201);
+    const PPSObj live = module->Devices[0]->ObjHandle;
+    const bool before = live->Hist;
+    AddProjectObserver(&recorder);
+    // A field only the editor shows, so that only the editor's OK can have changed it.
+    OnModal<TObjDefF>([](TObjDefF& e) {
+        e.HistoryCB->setChecked(!e.HistoryCB->isChecked());
+        QTest::mouseClick(e.OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.MakroBtn, Qt::LeftButton);
+    EXPECT_EQ(channelObject(0).Hist, !before);  // the dialog's copy
+    EXPECT_EQ(live->Hist, before);
+    EXPECT_FALSE(ProjectIsChanged());
+    EXPECT_TRUE(recorder.seen.empty());
+
+    QTest::mouseClick(f.OKBtn, Qt::LeftButton);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(live->Hist, !before);
+    EXPECT_TRUE(ProjectIsChanged());
+    EXPECT_EQ(recorder.seen, std::vector{TProjectEdit::ModuleEdited});
+    RemoveProjectObserver(&recorder);
 }
 
 TEST_F(ActorDialog, ASwitchActorStoresItsChannelOnClose) {
