@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/EditedFields.h"
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ModuleEdit.h"
@@ -89,96 +90,26 @@ bool sameValue(const T& a, const T& b) {
     return a == b;
 }
 
-// The fields the object editor offers, each handed to `f` from every record given: the general
-// page, the macro page and the time table.
+// Each field of a list handed to `f` from every record given; the lists are held to the project
+// file's keys, so a stored field no list takes fails the build.
 template <typename F, typename... O>
 void eachEditorField(F&& f, O&... o) {
-    f(o.OArt...);
-    f(o.Typ...);
-    f(o.OTypInfo...);
-    f(o.OZustInfo...);
-    f(o.ObjTypO...);
-    f(o.OBez...);
-    f(o.SpCtrl...);
-    f(o.ObjIDNr...);
-    f(o.StartVal...);
-    f(o.Used...);
-    f(o.Activ...);
-    f(o.Visi...);
-    f(o.InputExec...);
-    f(o.AutoSize...);
-    f(o.Beep...);
-    f(o.SpezSt...);
-    f(o.Hist...);
-    f(o.Stretch...);
-    f(o.GgeFrom...);
-    f(o.GgeTo...);
-    f(o.GgeCol...);
-    f(o.RGBoxI...);
-    f(o.WRTBoxI...);
-    f(o.OBSInpRG...);
-    f(o.NoPicMode...);
-    f(o.PnlViewIdx...);
-    f(o.GgeDirRB...);
-    f(o.PanelRo...);
-    f(o.PanelCh...);
-    f(o.PermTicks...);
-    f(o.ExeRec...);
-    f(o.SndZuw...);
-    f(o.ACode...);
-    f(o.Pgm...);
-    f(o.VarDef...);
-    f(o.TimT...);
+    EditedFields::each(EditedFields::kEditor, f, o...);
 }
 
-// What a module dialog may change of an object beyond the editor's fields (its name aside): the
-// stored fields that are not its identity, number or binding.
 template <typename F, typename... O>
 void eachModuleObjectField(F&& f, O&... o) {
-    eachEditorField(f, o...);
-    f(o.Noti...);
-    f(o.HdwTyp...);
-    f(o.OEdtPg...);
-    f(o.InternObj...);
-    f(o.Bestg...);
-    f(o.OSysVars...);
-    f(o.StatQ...);
-    f(o.AutoVisu...);
-    f(o.DimS...);
-    f(o.ExtTrans...);
-    f(o.ExtTransList...);
+    EditedFields::each(EditedFields::kModuleObject, f, o...);
 }
 
-// The stored fields of a device other than its name, number, module type and binding.
 template <typename F, typename... D>
 void eachDeviceField(F&& f, D&... d) {
-    f(d.DArt...);
-    f(d.DAdrT...);
-    f(d.DForm...);
-    f(d.DBez...);
-    f(d.DOrt...);
-    f(d.DZInfo...);
-    f(d.DAdr...);
-    f(d.DTyp...);
-    f(d.DSndS...);
-    f(d.Data0...);
-    f(d.Data1...);
+    EditedFields::each(EditedFields::kDevice, f, d...);
 }
 
-// The stored fields of a module other than its name.
 template <typename F, typename... M>
 void eachModuleField(F&& f, M&... m) {
-    f(m.MTyp...);
-    f(m.MResNam...);
-    f(m.MAnzDev...);
-    f(m.MTabIdx...);
-    f(m.MID...);
-    f(m.MIDSTR...);
-    f(m.MMod...);
-    f(m.MSysT...);
-    f(m.MAdr...);
-    f(m.ZInfo...);
-    f(m.SerNo...);
+    EditedFields::each(EditedFields::kModule, f, m...);
 }
 }  // namespace
 

@@ -22,6 +22,7 @@
 #include "model/CatalogueText.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
+#include "model/EditedFields.h"
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
@@ -399,6 +400,15 @@ constexpr bool namesOnce(const Key<Item> (&keys)[N]) {
     return true;
 }
 static_assert(namesOnce(kObjectKeys) && namesOnce(kModuleKeys) && namesOnce(kDeviceKeys));
+
+// A module dialog's edit takes every stored field but those it leaves out with a reason.
+static_assert(
+    EditedFields::matchesKeys<kObjectKeys, EditedFields::kModuleObject,
+                              EditedFields::kObjectLeftOut, EditedFields::kObjectUnkeyed>());
+static_assert(EditedFields::matchesKeys<kDeviceKeys, EditedFields::kDevice,
+                                        EditedFields::kDeviceLeftOut, EditedFields::kAllKeyed>());
+static_assert(EditedFields::matchesKeys<kModuleKeys, EditedFields::kModule,
+                                        EditedFields::kModuleLeftOut, EditedFields::kAllKeyed>());
 
 // ---- Writing --------------------------------------------------------------------------------
 
