@@ -1152,8 +1152,9 @@ public:
     }
     // Devices of one name decided between, each as a line for the user.
     const QStringList& notes() const { return notes_; }
-    // The same for objects.
+    // The same for objects and views.
     const QStringList& objectNotes() const { return objectNotes_; }
+    const QStringList& viewNotes() const { return viewNotes_; }
     // The number of the line to be read next, for the messages.
     void atLine(int lineNo) { lineNo_ = lineNo; }
     // The damaged password lines, each as a line for the user.
@@ -1241,6 +1242,7 @@ private:
     };
     QList<RivalObject> rivalObjects_;
     QStringList objectNotes_;
+    QStringList viewNotes_;
     int lineNo_ = 0;
     QHash<const TPSObj*, int> objectLines_;  // where each object's name line stands
     int objectKeys_ = 0;                     // the key lines read into the current object
@@ -1741,18 +1743,54 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     }
 }
 
+// Whether a view's picture is named as the view, without folder and extension, in any case.
+bool namedAfter(const QString& picture, const QString& view) {
+    const QString file =
+        picture.mid(std::max(picture.lastIndexOf(u'/'), picture.lastIndexOf(u'\\')) + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return TListKey(BlanksToUnderscores(dot < 0 ? file : file.left(dot))) ==
+           TListKey(BlanksToUnderscores(view));
+}
+
+constexpr char kViewRivalsHead[] = "In der Datei %1 tragen Ansichten denselben Namen:";
+constexpr char kViewRivalsFoot[] = "Bitte prüfen Sie diese Ansichten vor dem nächsten Speichern.";
+constexpr char kViewRivalKept[] =
+    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus Zeile %4 "
+    "wurde übersprungen.";
+constexpr char kViewRivalReplaced[] =
+    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ aus Zeile %3 bleibt; die mit dem Bild „%4“ "
+    "davor wurde übersprungen.";
+
 bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
     if (name != "View") return false;
     QStringList store;
     const auto fields = fieldsOf<3>(value, store);
     const QString viewName = fields[0].toString();
-    if (!addedNew(views_, viewName)) return true;
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
     view->Picture = fields[1].toString();
     view->PictureInBmpDir = !HasDirectoryPart(view->Picture);
     view->Kind = 0;
     if (!fields[2].isEmpty()) view->Color = colourNumber(fields[2]);
+    if (!addedNew(views_, viewName)) {
+        // One damaged byte can give a view the name of another. A view is mostly named as its
+        // picture: of the two, the one whose picture is named as the view stays, else the first.
+        const int at = ViewList.IndexOf(viewName);
+        if (at < 0) return true;
+        const QString first = ViewList.Objects(at)->Picture;
+        if (namedAfter(view->Picture, viewName) && !namedAfter(first, viewName)) {
+            viewNotes_ << QString::fromUtf8(kViewRivalReplaced)
+                              .arg(viewName, view->Picture)
+                              .arg(lineNo_)
+                              .arg(first);
+            ViewList.SetObject(at, std::move(view));
+        } else {
+            viewNotes_ << QString::fromUtf8(kViewRivalKept)
+                              .arg(viewName, first, view->Picture)
+                              .arg(lineNo_);
+        }
+        return true;
+    }
     ViewList.AddObject(viewName, std::move(view));
     return true;
 }
@@ -2369,6 +2407,7 @@ bool LoadProject(const QString& fileName) {
     reportPasswordLines(fileName, reader.passwordNotes());
     reportRivals(fileName, reader.notes(), kRivalsHead, kRivalsFoot);
     reportRivals(fileName, reader.objectNotes(), kObjectRivalsHead, kObjectRivalsFoot);
+    reportRivals(fileName, reader.viewNotes(), kViewRivalsHead, kViewRivalsFoot);
     reportOrderNumbers(fileName, numbers);
     if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
         for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);

@@ -2000,6 +2000,17 @@ TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
          {"@Object=Licht Bad"},
          {"Objekt Heizung", "Gerät Heizung", "Objekt Licht_Bad"},
          "Nr. 140"},
+        // Two views of one name: the one whose picture is named as the view stays.
+        {"d: a view's name turned into a later one's",
+         " View=Wohnen;wohnen.bmp;16777215",
+         {" View=Keller;wohnen.bmp;16777215"},
+         {"Zeile  View=Wohnen;wohnen.bmp;16777215"},
+         "„/bilder/keller.jpg“ aus Zeile 4 bleibt"},
+        {"d: a view's name turned into an earlier one's",
+         " View=Keller;/bilder/keller.jpg;255",
+         {" View=Wohnen;/bilder/keller.jpg;255"},
+         {"Zeile  View=Keller;/bilder/keller.jpg;255"},
+         "„/bilder/keller.jpg“ aus Zeile 4 wurde übersprungen"},
     };
     const QString f = path("Schaden.SPG");
     for (const Case& c : cases) {
