@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -1130,7 +1131,9 @@ bool startsWithName(QByteArrayView line, QByteArrayView key) {
 class ProjectReader {
 public:
     ~ProjectReader() {
-        if (rival_.Alive()) FreeDevice(rival_);  // a load that stopped before deciding
+        // A load that stopped before deciding.
+        if (rival_.Alive()) FreeDevice(rival_);
+        for (const RivalObject& r : std::as_const(rivalObjects_)) FreePSObj(r.object);
     }
     ProjectReader(const ProjectReader&) = delete;
     ProjectReader& operator=(const ProjectReader&) = delete;
@@ -1154,10 +1157,16 @@ public:
     // Ends what the last line left open: a device read aside, the password block.
     void finish() {
         settleRival();
+        settleObjects();
         finishPasswords();
     }
     // Devices of one name decided between, each as a line for the user.
     const QStringList& notes() const { return notes_; }
+    // The same for objects and views.
+    const QStringList& objectNotes() const { return objectNotes_; }
+    const QStringList& viewNotes() const { return viewNotes_; }
+    // The number of the line to be read next, for the messages.
+    void atLine(int lineNo) { lineNo_ = lineNo; }
     // The damaged password lines, each as a line for the user.
     const QStringList& passwordNotes() const { return passwordNotes_; }
     bool sawEnd() const { return sawEnd_; }
@@ -1196,6 +1205,7 @@ private:
     bool enterSection(Section section);
     void loseAfterDamage();
     void settleRival();
+    void settleObjects();
     struct StoredPasswordLine {
         int lineNo;
         QByteArray bytes;
@@ -1233,6 +1243,20 @@ private:
     PDevice rival_;
     PDevice rivalOf_;
     QStringList notes_;
+    // A second object of a name is read aside, off the object list, and decided between once
+    // the devices that name their objects are read (see settleObjects).
+    struct RivalObject {
+        PPSObj object;
+        PPSObj before;  // the object listed last when it was read: it stands after that one
+        QString key;    // its name as its line gives it
+    };
+    QList<RivalObject> rivalObjects_;
+    QStringList objectNotes_;
+    QStringList viewNotes_;
+    int lineNo_ = 0;
+    QHash<const TPSObj*, int> objectLines_;  // where each object's name line stands
+    int objectKeys_ = 0;                     // the key lines read into the current object
+    QSet<const TPSObj*> bare_;               // objects under whose name line no key stood
     // After a damaged line: the current object, module or device is not the one the following
     // key lines belong to, so they are skipped up to the next start, and one damaged line loses
     // at most its own item. A lost device ends at the next " DNam=" of its module; a lost module
@@ -1333,6 +1357,93 @@ void ProjectReader::settleRival() {
     FreeDevice(loser);
     rival_ = PDevice();
     rivalOf_ = PDevice();
+}
+
+constexpr char kObjectRivalsHead[] = "In der Datei %1 tragen Objekte denselben Namen:";
+constexpr char kObjectRivalsFoot[] = "Bitte prüfen Sie diese Objekte vor dem nächsten Speichern.";
+constexpr char kObjectRivalKept[] =
+    "Zwei Objekte heißen %1: das aus Zeile %2 (Nr. %3, „%4“) passt zum Rest der Datei und "
+    "bleibt; das aus Zeile %5 (Nr. %6, „%7“) wurde übersprungen.";
+
+// Whether `line` names `name` as a word of its own, in any case.
+bool mentions(const QString& line, const QString& name) {
+    const auto inWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    for (qsizetype at = line.indexOf(name, 0, Qt::CaseInsensitive); at >= 0;
+         at = line.indexOf(name, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + name.size();
+        if ((at == 0 || !inWord(line[at - 1])) && (end >= line.size() || !inWord(line[end])))
+            return true;
+    }
+    return false;
+}
+
+// How far the rest of the file says that `o` is the object of its name. A device names its
+// object ("DONam=") and carries its order number: such a device agrees; a device with its number
+// that names an object the file does not hold says that `o` had that name before its name line
+// was damaged. Creation gives the display name from the name, and an object's macro mostly
+// names the object itself: each agrees a little.
+// An object without a single key line is a name line doubled or a stray one: nothing agrees.
+int agreement(const TPSObj& o, const QHash<const TDevice*, QString>& named,
+              const QSet<TListKey>& objects, const QSet<const TPSObj*>& bare) {
+    if (bare.contains(&o)) return std::numeric_limits<int>::min();
+    const TListKey own(o.ObjName);
+    int score = 0;
+    for (auto it = named.cbegin(); it != named.cend(); ++it) {
+        if (static_cast<uint16_t>(it.key()->DOrdNo) != o.OrdNo) continue;
+        const TListKey names(BlanksToUnderscores(*it));
+        if (names == own)
+            score += 2;
+        else if (!objects.contains(names))
+            score -= 2;
+    }
+    if (o.OBez == UnderscoresToBlanks(o.ObjName)) ++score;
+    for (const QString& line : o.Pgm) {
+        if (mentions(line, o.ObjName)) {
+            ++score;
+            break;
+        }
+    }
+    return score;
+}
+
+// Of two objects of one name, the one the rest of the file agrees with stays, where it stands in
+// the file; on a tie the first. The other is lost, and told.
+void ProjectReader::settleObjects() {
+    if (const TPSObj* o = object_.Get(); o && objectKeys_ == 0) bare_.insert(o);
+    if (rivalObjects_.isEmpty()) return;
+    QSet<TListKey> objects;
+    for (const auto& row : std::as_const(ObjectList))
+        if (const TPSObj* o = row.item.Get()) objects.insert(TListKey(o->ObjName));
+    for (const RivalObject& r : std::as_const(rivalObjects_)) {
+        TPSObj& rival = *r.object;
+        const TListKey key(rival.ObjName);
+        int at = -1;
+        for (int i = 0; i < ObjectList.Count() && at < 0; ++i)
+            if (const TPSObj* o = ObjectList.Objects(i).Get(); o && TListKey(o->ObjName) == key)
+                at = i;
+        if (at < 0) {  // the first is gone: nothing to decide
+            ObjectList.Insert(ObjectList.IndexOfObject(r.before) + 1, r.key, r.object);
+            continue;
+        }
+        PPSObj kept = ObjectList.Objects(at);
+        PPSObj loser = r.object;
+        if (agreement(rival, named_, objects, bare_) > agreement(*kept, named_, objects, bare_)) {
+            std::swap(kept, loser);
+            ObjectList.Delete(at);
+            const int place = ObjectList.IndexOfObject(r.before);
+            ObjectList.Insert(r.before.Alive() && place >= 0 ? place + 1 : at, r.key, kept);
+        }
+        objectNotes_ << QString::fromUtf8(kObjectRivalKept)
+                            .arg(rival.ObjName)
+                            .arg(objectLines_.value(kept.Get()))
+                            .arg(kept->ObjNr)
+                            .arg(kept->OBez)
+                            .arg(objectLines_.value(loser.Get()))
+                            .arg(loser->ObjNr)
+                            .arg(loser->OBez);
+        FreePSObj(loser);
+    }
+    rivalObjects_.clear();
 }
 
 // What a damaged line loses, by where it stands: among a module's devices the rest of the
@@ -1539,8 +1650,35 @@ void ProjectReader::readPasswordValue(const StoredPasswordLine& line, int index,
                                    PasswordSlotName(slot));
 }
 
+// An object as CreateObject makes it, but in no list.
+PPSObj objectAside(const QString& name) {
+    auto item = std::make_unique<TPSObj>();
+    TPSObj& obj = *item;
+    InitPSObj(obj);
+    PPSObj h = PPSObj::Make(std::move(item));
+    obj.Handle = h;
+    obj.ObjName = BlanksToUnderscores(name);
+    obj.OBez = UnderscoresToBlanks(name);
+    obj.OArt = kArtStates;
+    if (obj.ObjName == "*INIT" || obj.ObjName == "*END") obj.ACode = kACodeStartStop;
+    return h;
+}
+
 void ProjectReader::newObject(const QString& name) {
+    if (const TPSObj* o = object_.Get(); o && objectKeys_ == 0) bare_.insert(o);
+    objectKeys_ = 0;
+    if (ObjectNameTaken(BlanksToUnderscores(name))) {
+        // One damaged byte can give an object the name of another, before or after it: both
+        // are read, and which one stays is decided by the rest of the file.
+        const PPSObj before =
+            ObjectList.IsEmpty() ? PPSObj() : ObjectList.Objects(ObjectList.Count() - 1);
+        rivalObjects_.append({objectAside(name), before, name});
+        object_ = rivalObjects_.back().object;
+        objectLines_.insert(object_.Get(), lineNo_);
+        return;
+    }
     object_ = CreateObject(name);
+    objectLines_.insert(object_.Get(), lineNo_);
     if (!object_.Alive()) return;
     if (name == sunSetDisplay_) EinstData.SunSetDisplay = true;
     if (name == sunRiseDisplay_) EinstData.SunRiseDisplay = true;
@@ -1615,18 +1753,54 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     }
 }
 
+// Whether a view's picture is named as the view, without folder and extension, in any case.
+bool namedAfter(const QString& picture, const QString& view) {
+    const QString file =
+        picture.mid(std::max(picture.lastIndexOf(u'/'), picture.lastIndexOf(u'\\')) + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return TListKey(BlanksToUnderscores(dot < 0 ? file : file.left(dot))) ==
+           TListKey(BlanksToUnderscores(view));
+}
+
+constexpr char kViewRivalsHead[] = "In der Datei %1 tragen Ansichten denselben Namen:";
+constexpr char kViewRivalsFoot[] = "Bitte prüfen Sie diese Ansichten vor dem nächsten Speichern.";
+constexpr char kViewRivalKept[] =
+    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus Zeile %4 "
+    "wurde übersprungen.";
+constexpr char kViewRivalReplaced[] =
+    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ aus Zeile %3 bleibt; die mit dem Bild „%4“ "
+    "davor wurde übersprungen.";
+
 bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
     if (name != "View") return false;
     QStringList store;
     const auto fields = fieldsOf<3>(value, store);
     const QString viewName = fields[0].toString();
-    if (!addedNew(views_, viewName)) return true;
     auto view = std::make_shared<TViewInfo>();
     view->Name = viewName;
     view->Picture = fields[1].toString();
     view->PictureInBmpDir = !HasDirectoryPart(view->Picture);
     view->Kind = 0;
     if (!fields[2].isEmpty()) view->Color = colourNumber(fields[2]);
+    if (!addedNew(views_, viewName)) {
+        // One damaged byte can give a view the name of another. A view is mostly named as its
+        // picture: of the two, the one whose picture is named as the view stays, else the first.
+        const int at = ViewList.IndexOf(viewName);
+        if (at < 0) return true;
+        const QString first = ViewList.Objects(at)->Picture;
+        if (namedAfter(view->Picture, viewName) && !namedAfter(first, viewName)) {
+            viewNotes_ << QString::fromUtf8(kViewRivalReplaced)
+                              .arg(viewName, view->Picture)
+                              .arg(lineNo_)
+                              .arg(first);
+            ViewList.SetObject(at, std::move(view));
+        } else {
+            viewNotes_ << QString::fromUtf8(kViewRivalKept)
+                              .arg(viewName, first, view->Picture)
+                              .arg(lineNo_);
+        }
+        return true;
+    }
     ViewList.AddObject(viewName, std::move(view));
     return true;
 }
@@ -1775,6 +1949,7 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     TPSObj& o = object();
     const Key<TPSObj>* k = findKey(kObjectKeys, name, lastObjectKey_);
     if (!k) return false;
+    ++objectKeys_;
     if (k->form == Form::ProgramLines) {
         // An object's macro is mostly as long as its predecessor's, as with the placements.
         QStringList& lines = fieldOf<TPSObj, QStringList>(o, k->field);
@@ -1996,13 +2171,13 @@ void reportOrderNumbers(const QString& file, const QStringList& lines) {
         QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
-// The devices of one name decided between, logged each and shown in one box.
-void reportRivals(const QString& file, const QStringList& lines) {
+// The items of one name decided between, logged each and shown in one box.
+void reportRivals(const QString& file, const QStringList& lines, const char* head,
+                  const char* foot) {
     if (lines.isEmpty()) return;
     for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
-    AskUser(
-        listedText(QString::fromUtf8(kRivalsHead).arg(file), lines, QString::fromUtf8(kRivalsFoot)),
-        QString(), BoxButtons::Ok, BoxIcon::Warning);
+    AskUser(listedText(QString::fromUtf8(head).arg(file), lines, QString::fromUtf8(foot)),
+            QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
 // The damaged password lines, logged each and shown in one box.
@@ -2202,6 +2377,7 @@ bool LoadProject(const QString& fileName) {
     try {
         for (QByteArrayView raw; lines.Next(raw); ++lineNo) {
             UnscrambleProjectLine(raw, bytes, header);
+            reader.atLine(lineNo + 1);
             if (reader.passwordLine(bytes, lineNo + 1)) continue;
             const bool known = bytes.startsWith('@')
                                    ? reader.tagLine(content())
@@ -2239,7 +2415,9 @@ bool LoadProject(const QString& fileName) {
     MarkProjectUnchanged();
     skipped.report();
     reportPasswordLines(fileName, reader.passwordNotes());
-    reportRivals(fileName, reader.notes());
+    reportRivals(fileName, reader.notes(), kRivalsHead, kRivalsFoot);
+    reportRivals(fileName, reader.objectNotes(), kObjectRivalsHead, kObjectRivalsFoot);
+    reportRivals(fileName, reader.viewNotes(), kViewRivalsHead, kViewRivalsFoot);
     reportOrderNumbers(fileName, numbers);
     if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
         for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);

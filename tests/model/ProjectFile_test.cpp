@@ -469,7 +469,7 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
     QStringList badNumber = lines;
     badNumber[objNr] = " ObjNr=abc";
     QStringList deviceFirst = {"@Device", " DNam=X", "@E"};
-    QStringList duplicate = {"@Object=A", "@C", "@Object=a", " OBez=x", "@E"};
+    QStringList noObject = {"@ContObj", " OBez=x", "@E"};
     const auto plain = [](const QStringList& l) {
         return ToAnsi("@V=TLK20\r\n" + l.join("\r\n") + "\r\n");
     };
@@ -483,8 +483,8 @@ TEST_F(ProjectFileTest, DamagedFilesGiveTheLineErrorAndNeverOverwriteTheOriginal
         {"device before module", plain(deviceFirst),
          "Fehler beim Dateiladen in Zeile 3: DNam=X\rDie Zeile gehört zu keinem Modul: davor "
          "fehlt \"MName=\"."},
-        {"refused duplicate", plain(duplicate),
-         "Fehler beim Dateiladen in Zeile 5: OBez=x\rDie Zeile gehört zu keinem Objekt: davor "
+        {"object key without an object", plain(noObject),
+         "Fehler beim Dateiladen in Zeile 3: OBez=x\rDie Zeile gehört zu keinem Objekt: davor "
          "fehlt ein gültiges \"@Object=\"."},
         {"cut at a line end", good.left(good.lastIndexOf("\r\n", good.size() / 2) + 2), ""},
         {"cut inside a line", good.left(good.size() / 2 + 3), ""},
@@ -1654,7 +1654,7 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
         {1, "lower", true, 6, "B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
         {1, "chop", true, 1,
          "|Erstes|90|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
-        {1, "twice", false, 0, "A|A|85|Makro||0|0"},
+        {1, "twice", true, 2, ""},
         {3, "empty", true, 1,
          "A|Erstes|32|TQW25k-Raumregler|5|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
         {3, "e9", true, 1,
@@ -1949,7 +1949,8 @@ TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
         const char* face;
         const char* line;  // the first line of the file with this text
         QStringList damaged;
-        QStringList own;  // the items the damaged line belongs to
+        QStringList own;             // the items the damaged line belongs to
+        const char* told = nullptr;  // a text the boxes must show, naming what was lost
     };
     const Case cases[] = {
         {"a: a device key turned into a tag", " DAdr2=5", {"@DAdr2=5"}, {"Gerät Licht_Bad"}},
@@ -1977,6 +1978,39 @@ TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
          " DONam=Licht_Bad",
          {" DONam=Uhr"},
          {"Gerät Licht_Bad"}},
+        // Two objects of one name: the one the rest of the file agrees with stays, whichever
+        // comes first. A lost object takes its device along, and the main object it was.
+        {"d: an object's name turned into an earlier one's",
+         "@Object=Licht_Bad",
+         {"@Object=Heizung"},
+         {"Objekt Licht_Bad", "Gerät Licht_Bad"},
+         "Nr. 150"},
+        {"d: an object's name turned into a later one's",
+         "@Object=Heizung",
+         {"@Object=Uhr"},
+         {"Objekt Heizung", "Gerät Heizung", "Objekt Licht_Bad"},
+         "Nr. 140"},
+        {"d: an object's name turned into a later one's that has no device",
+         "@Object=Uhr",
+         {"@Object=*INIT"},
+         {"Objekt Uhr", "Gerät Uhr_Bad"},
+         "Nr. 160"},
+        {"d: an object's name turned into a later one's display name",
+         "@Object=Heizung",
+         {"@Object=Licht Bad"},
+         {"Objekt Heizung", "Gerät Heizung", "Objekt Licht_Bad"},
+         "Nr. 140"},
+        // Two views of one name: the one whose picture is named as the view stays.
+        {"d: a view's name turned into a later one's",
+         " View=Wohnen;wohnen.bmp;16777215",
+         {" View=Keller;wohnen.bmp;16777215"},
+         {"Zeile  View=Wohnen;wohnen.bmp;16777215"},
+         "„/bilder/keller.jpg“ aus Zeile 4 bleibt"},
+        {"d: a view's name turned into an earlier one's",
+         " View=Keller;/bilder/keller.jpg;255",
+         {" View=Wohnen;/bilder/keller.jpg;255"},
+         {"Zeile  View=Keller;/bilder/keller.jpg;255"},
+         "„/bilder/keller.jpg“ aus Zeile 4 wurde übersprungen"},
     };
     const QString f = path("Schaden.SPG");
     for (const Case& c : cases) {
@@ -1993,6 +2027,10 @@ TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
         TestPort().Boxes.clear();
         ASSERT_TRUE(LoadProject(f));
         EXPECT_FALSE(errors().isEmpty());
+        if (c.told) {
+            EXPECT_TRUE(errors().join('\n').contains(QString::fromUtf8(c.told)))
+                << errors().join('\n').toStdString();
+        }
         for (int pass = 0; pass < 2; ++pass) {  // the load, then the load of its save
             SCOPED_TRACE(pass == 0 ? "load" : "save and load");
             if (pass == 1) ASSERT_TRUE(roundTrip("Schaden.SPG"));
