@@ -82,8 +82,10 @@ struct TimeOutStamp : RecordingServices {
 // A macro that loops is broken off by the watchdog well after the time-out should have ended it.
 constexpr int kWatchdogMs = 10000;
 // The time-out leaves out at most 2300 ms of what statements waited, and counts 2300 ms: such a
-// loop ends after about 4.6 s.
-constexpr int kLoopEndsWithinMs = 5000;
+// loop ends after about 4.6 s, within 5 s on a quiet machine. A machine busy with other tests
+// stretches the last statements (5.3 s seen with eight test programs beside it under the
+// sanitizers); the fault, a loop that runs on for a minute and more, fails either bound.
+constexpr int kLoopEndsWithinMs = 7000;
 
 class RealClockTimeOut : public HandlerTest {
 protected:
