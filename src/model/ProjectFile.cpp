@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "model/BackgroundRelease.h"
+#include "model/Catalogue.h"
 #include "model/CatalogueText.h"
 #include "model/Convert.h"
 #include "model/DeviceModels.h"
@@ -1134,6 +1135,7 @@ public:
         // A load that stopped before deciding.
         if (rival_.Alive()) FreeDevice(rival_);
         for (const RivalObject& r : std::as_const(rivalObjects_)) FreePSObj(r.object);
+        for (const RivalModule& r : std::as_const(rivalModules_)) r.module.Free();
     }
     ProjectReader(const ProjectReader&) = delete;
     ProjectReader& operator=(const ProjectReader&) = delete;
@@ -1157,6 +1159,7 @@ public:
     // Ends what the last line left open: a device read aside, the password block.
     void finish() {
         settleRival();
+        settleModules();
         settleObjects();
         finishPasswords();
     }
@@ -1164,6 +1167,7 @@ public:
     const QStringList& notes() const { return notes_; }
     // The same for objects and views.
     const QStringList& objectNotes() const { return objectNotes_; }
+    const QStringList& moduleNotes() const { return moduleNotes_; }
     const QStringList& viewNotes() const { return viewNotes_; }
     // The number of the line to be read next, for the messages.
     void atLine(int lineNo) { lineNo_ = lineNo; }
@@ -1206,6 +1210,7 @@ private:
     void loseAfterDamage();
     void settleRival();
     void settleObjects();
+    void settleModules();
     struct StoredPasswordLine {
         int lineNo;
         QByteArray bytes;
@@ -1236,7 +1241,6 @@ private:
     PPSObj object_;
     PPSModul module_;
     PDevice device_;
-    bool skippingModule_ = false;  // the current module's name was taken: its lines are skipped
     bool skippingDevice_ = false;  // the same for the current device
     // A second device of a name is read aside, and the one whose name agrees with the object it
     // names stays (see settleRival); the first is listed, the second is not.
@@ -1252,6 +1256,16 @@ private:
     };
     QList<RivalObject> rivalObjects_;
     QStringList objectNotes_;
+    // A second module of a name is read aside, off the module list, with its devices, and
+    // decided between once the file is read (see settleModules).
+    struct RivalModule {
+        PPSModul module;
+        PPSModul before;  // the module listed last when it was read: it stands after that one
+        QString key;      // its name as its line gives it
+    };
+    QList<RivalModule> rivalModules_;
+    QHash<const TPSModul*, int> moduleLines_;  // where each module's name line stands
+    QStringList moduleNotes_;
     QStringList viewNotes_;
     int lineNo_ = 0;
     QHash<const TPSObj*, int> objectLines_;  // where each object's name line stands
@@ -1444,6 +1458,77 @@ void ProjectReader::settleObjects() {
         FreePSObj(loser);
     }
     rivalObjects_.clear();
+}
+
+constexpr char kModuleRivalsHead[] = "In der Datei %1 tragen Module denselben Namen:";
+constexpr char kModuleRivalsFoot[] = "Bitte prüfen Sie diese Module vor dem nächsten Speichern.";
+constexpr char kModuleRivalKept[] =
+    "Zwei Module heißen %1: das aus Zeile %2 (Typ %3, Geräte: %4) passt zum Rest der Datei und "
+    "bleibt; das aus Zeile %5 (Typ %6, Geräte: %7) wurde mit seinen Geräten übersprungen.";
+
+// How far the file agrees that `m` is the module of its name: its model fits its type code, its
+// count of devices fits the devices read, each device carries the module's type code, and a
+// device that names its object carries that object's order number. A damaged name line leaves
+// all of these to the module it belonged to.
+int moduleAgreement(const TPSModul& m, const QHash<const TDevice*, QString>& named) {
+    int score = 0;
+    if (const QString model = ModuleModelName(m.MID); !model.isEmpty())
+        score += model == m.MTyp ? 1 : -1;
+    // A count or type code of 0 is one the file did not give: it says nothing.
+    if (m.MAnzDev != 0) score += m.MAnzDev == m.Devices.size() ? 1 : -1;
+    for (const PDevice& dh : m.Devices) {
+        const TDevice* d = dh.Get();
+        if (!d) continue;
+        if (m.MID != 0) score += d->DID == m.MID ? 1 : -1;
+        const auto it = named.constFind(d);
+        if (it == named.cend()) continue;
+        const int at = ObjectList.IndexOf(BlanksToUnderscores(*it));
+        if (const TPSObj* o = at < 0 ? nullptr : ObjectList.Objects(at).Get();
+            o && o->OrdNo == static_cast<uint16_t>(d->DOrdNo))
+            score += 2;
+    }
+    return score;
+}
+
+// Of two modules of one name, the one the file agrees with stays, where it stands in the file;
+// on a tie the first. The other is freed with its devices, and told.
+void ProjectReader::settleModules() {
+    for (const RivalModule& r : std::as_const(rivalModules_)) {
+        TPSModul& rival = *r.module;
+        const TListKey key(rival.MName);
+        int at = -1;
+        for (int i = 0; i < ModuleList.Count() && at < 0; ++i)
+            if (const TPSModul* m = ModuleList.Objects(i).Get(); m && TListKey(m->MName) == key)
+                at = i;
+        if (at < 0) {  // the first is gone: nothing to decide
+            ModuleList.Insert(ModuleList.IndexOfObject(r.before) + 1, r.key, r.module);
+            continue;
+        }
+        PPSModul kept = ModuleList.Objects(at);
+        PPSModul loser = r.module;
+        if (moduleAgreement(rival, named_) > moduleAgreement(*kept, named_)) {
+            std::swap(kept, loser);
+            ModuleList.Delete(at);
+            const int place = ModuleList.IndexOfObject(r.before);
+            ModuleList.Insert(r.before.Alive() && place >= 0 ? place + 1 : at, r.key, kept);
+        }
+        moduleNotes_ << QString::fromUtf8(kModuleRivalKept)
+                            .arg(rival.MName)
+                            .arg(moduleLines_.value(kept.Get()))
+                            .arg(kept->MID)
+                            .arg(kept->Devices.size())
+                            .arg(moduleLines_.value(loser.Get()))
+                            .arg(loser->MID)
+                            .arg(loser->Devices.size());
+        for (const PDevice& dh : std::as_const(loser->Devices)) {
+            if (const int row = DeviceList.IndexOfObject(dh); row >= 0) DeviceList.Delete(row);
+            unbound_.remove(dh.Get());
+            named_.remove(dh.Get());
+            FreeDevice(dh);
+        }
+        loser.Free();
+    }
+    rivalModules_.clear();
 }
 
 // What a damaged line loses, by where it stands: among a module's devices the rest of the
@@ -1809,12 +1894,17 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "MName") {
         startDue_ = false;
         const QString value = valueText(bytes);
-        // A second module of a name (in any case) would overwrite the first one's keys and take
-        // its devices: it is read over, and its lines are reported as skipped.
-        skippingModule_ = !addedNew(modules_, value);
-        if (skippingModule_) return false;
         module_ = CreateModule();
         module_->MName = value;
+        moduleLines_.insert(module_.Get(), lineNo_);
+        if (!addedNew(modules_, value)) {
+            // One damaged byte can give a module the name of another, before or after it: both
+            // are read with their devices, and which one stays is decided by the rest of the file.
+            const PPSModul before =
+                ModuleList.IsEmpty() ? PPSModul() : ModuleList.Objects(ModuleList.Count() - 1);
+            rivalModules_.append({module_, before, value});
+            return true;
+        }
         ModuleList.AddObject(value, module_);
         return true;
     }
@@ -1823,7 +1913,7 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
         lost_ = Lost::Module;
         return false;
     }
-    if (skippingModule_ || (lost_ != Lost::Nothing && lost_ != Lost::Device)) return false;
+    if (lost_ != Lost::Nothing && lost_ != Lost::Device) return false;
     if (name == "DNam" && checksStarts() && module_.Alive()) {
         // A device's name line among the module's keys: "@Device" was damaged.
         section_ = Section::Device;
@@ -1838,7 +1928,7 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
 
 bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     // The devices of a module that was never started are lost with it.
-    if (skippingModule_ || lost_ == Lost::Module || lost_ == Lost::Item) return false;
+    if (lost_ == Lost::Module || lost_ == Lost::Item) return false;
     if (name == "DNam") {
         TPSModul& m = module();
         settleRival();
@@ -2416,6 +2506,7 @@ bool LoadProject(const QString& fileName) {
     skipped.report();
     reportPasswordLines(fileName, reader.passwordNotes());
     reportRivals(fileName, reader.notes(), kRivalsHead, kRivalsFoot);
+    reportRivals(fileName, reader.moduleNotes(), kModuleRivalsHead, kModuleRivalsFoot);
     reportRivals(fileName, reader.objectNotes(), kObjectRivalsHead, kObjectRivalsFoot);
     reportRivals(fileName, reader.viewNotes(), kViewRivalsHead, kViewRivalsFoot);
     reportOrderNumbers(fileName, numbers);

@@ -1095,16 +1095,23 @@ TEST_F(ProjectFileTest, DuplicateModuleAndDeviceNamesAreReportedNotMerged) {
     EXPECT_EQ(ModuleList.Objects(0)->Devices.size(), 1);
     EXPECT_EQ(DeviceList.Keys(), QStringList{"Bad_1"});
     EXPECT_EQ(DeviceList.Objects(0)->DArt, 0);
-    EXPECT_EQ(errors(), QStringList{"Die Datei " + f +
-                                    " enthält 5 unbekannte Zeilen; sie wurden übersprungen.\r"
-                                    "Die erste ist Zeile 8: DNam=bad_1"});
+    // The second module is read with its device and told as the one left out: the file says
+    // no more for it than for the first, which stays.
+    const QString rivals =
+        "Zwei Module heißen BAD: das aus Zeile 3 (Typ 2005, Geräte: 1) passt "
+        "zum Rest der Datei und bleibt; das aus Zeile 11 (Typ 707, Geräte: 1) "
+        "wurde mit seinen Geräten übersprungen.";
+    EXPECT_EQ(errors(),
+              (QStringList{"Die Datei " + f +
+                               " enthält 2 unbekannte Zeilen; sie wurden übersprungen.\r"
+                               "Die erste ist Zeile 8: DNam=bad_1",
+                           "In der Datei " + f + " tragen Module denselben Namen:\r" + rivals +
+                               "\rBitte prüfen Sie diese Module vor dem nächsten Speichern."}));
     QStringList logged;
     for (const QString& line : MessageLines()) logged << line.mid(line.indexOf(" >") + 2);
     EXPECT_EQ(logged, (QStringList{"Projektdatei " + f + ": Zeile 8 übersprungen: DNam=bad_1",
                                    "Projektdatei " + f + ": Zeile 9 übersprungen: DArt=1",
-                                   "Projektdatei " + f + ": Zeile 11 übersprungen: MName=BAD",
-                                   "Projektdatei " + f + ": Zeile 12 übersprungen: MID=707",
-                                   "Projektdatei " + f + ": Zeile 14 übersprungen: DNam=X_1"}));
+                                   "Projektdatei " + f + ": " + rivals}));
 }
 
 TEST_F(ProjectFileTest, AFreeRoomControllerChannelKeepsItsRecord) {
@@ -1943,6 +1950,12 @@ namespace {
 // comes back as it was, after the load and in the next save.
 TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
     buildFixtureWithTwoDevices();
+    // A module without devices before the others: the file says little for it.
+    PPSModul flur = CreateModule();
+    flur->MName = "Flur";
+    flur->MID = 2005;
+    flur->MTyp = "RZ64W11";
+    ModuleList.Insert(0, flur->MName, flur);
     const QStringList clean = plainLines(BuildProjectBytes(0x80));
     const QMap<QString, FileItem> before = itemsOf(clean);
     struct Case {
@@ -2000,6 +2013,18 @@ TEST_F(ProjectFileTest, OneDamagedLineLosesAtMostItsOwnItem) {
          {"@Object=Licht Bad"},
          {"Objekt Heizung", "Gerät Heizung", "Objekt Licht_Bad"},
          "Nr. 140"},
+        // Two modules of one name: the one whose keys and devices agree with the file stays,
+        // with its devices, whichever comes first.
+        {"d: a module's name turned into a later one's",
+         " MName=Flur",
+         {" MName=Bad"},
+         {"Modul Flur"},
+         "Zwei Module heißen Bad"},
+        {"d: a module's name turned into an earlier one's",
+         " MName=Heizkreis",
+         {" MName=Bad"},
+         {"Modul Heizkreis", "Gerät Heizung"},
+         "Zwei Module heißen Bad"},
         // Two views of one name: the one whose picture is named as the view stays.
         {"d: a view's name turned into a later one's",
          " View=Wohnen;wohnen.bmp;16777215",
