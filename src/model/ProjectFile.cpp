@@ -2252,30 +2252,12 @@ QString listedText(const QString& head, const QStringList& lines, const QString&
     return text + u'\r' + foot;
 }
 
-// The lines of bindObjectsAndDevices, logged each and shown in one box.
-void reportOrderNumbers(const QString& file, const QStringList& lines) {
-    if (lines.isEmpty()) return;
-    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
-    AskUser(
-        listedText(QString::fromUtf8(kOrdNoHead).arg(file), lines, QString::fromUtf8(kOrdNoFoot)),
-        QString(), BoxButtons::Ok, BoxIcon::Warning);
-}
-
-// The items of one name decided between, logged each and shown in one box.
-void reportRivals(const QString& file, const QStringList& lines, const char* head,
-                  const char* foot) {
+// Notes of one kind from a load, logged each and shown in one box under their heading.
+void reportNotes(const QString& file, const QStringList& lines, const char* head,
+                 const char* foot) {
     if (lines.isEmpty()) return;
     for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
     AskUser(listedText(QString::fromUtf8(head).arg(file), lines, QString::fromUtf8(foot)),
-            QString(), BoxButtons::Ok, BoxIcon::Warning);
-}
-
-// The damaged password lines, logged each and shown in one box.
-void reportPasswordLines(const QString& file, const QStringList& lines) {
-    if (lines.isEmpty()) return;
-    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
-    AskUser(listedText(QString::fromUtf8(kPasswordHead).arg(file), lines,
-                       QString::fromUtf8(kPasswordFoot)),
             QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
@@ -2504,12 +2486,12 @@ bool LoadProject(const QString& fileName) {
     }
     MarkProjectUnchanged();
     skipped.report();
-    reportPasswordLines(fileName, reader.passwordNotes());
-    reportRivals(fileName, reader.notes(), kRivalsHead, kRivalsFoot);
-    reportRivals(fileName, reader.moduleNotes(), kModuleRivalsHead, kModuleRivalsFoot);
-    reportRivals(fileName, reader.objectNotes(), kObjectRivalsHead, kObjectRivalsFoot);
-    reportRivals(fileName, reader.viewNotes(), kViewRivalsHead, kViewRivalsFoot);
-    reportOrderNumbers(fileName, numbers);
+    reportNotes(fileName, reader.passwordNotes(), kPasswordHead, kPasswordFoot);
+    reportNotes(fileName, reader.notes(), kRivalsHead, kRivalsFoot);
+    reportNotes(fileName, reader.moduleNotes(), kModuleRivalsHead, kModuleRivalsFoot);
+    reportNotes(fileName, reader.objectNotes(), kObjectRivalsHead, kObjectRivalsFoot);
+    reportNotes(fileName, reader.viewNotes(), kViewRivalsHead, kViewRivalsFoot);
+    reportNotes(fileName, numbers, kOrdNoHead, kOrdNoFoot);
     if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
         for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);
         AskUser(listedText(QString::fromUtf8(kLongLinesLoaded).arg(fileName), overlong,
