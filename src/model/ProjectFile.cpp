@@ -1420,6 +1420,33 @@ int agreement(const TPSObj& o, const QHash<const TDevice*, QString>& named,
     return score;
 }
 
+// Of an item read aside as a rival and the one listed under its name, the one `rivalWins` prefers
+// stays where it stands in the file (on a tie the listed one); the result is {kept, lost}. When the
+// listed one is gone the rival takes its place after `before`, and nothing is decided.
+template <typename Handle, typename NameOf, typename RivalWins>
+std::optional<std::pair<Handle, Handle>> keepOneOfTwo(TStrList<Handle>& list, const Handle& rival,
+                                                      const Handle& before, const QString& key,
+                                                      NameOf nameOf, RivalWins rivalWins) {
+    const TListKey name(nameOf(*rival));
+    int at = -1;
+    for (int i = 0; i < list.Count() && at < 0; ++i)
+        if (const auto* item = list.Objects(i).Get(); item && TListKey(nameOf(*item)) == name)
+            at = i;
+    if (at < 0) {
+        list.Insert(list.IndexOfObject(before) + 1, key, rival);
+        return std::nullopt;
+    }
+    Handle kept = list.Objects(at);
+    Handle lost = rival;
+    if (rivalWins(*rival, *kept)) {
+        std::swap(kept, lost);
+        list.Delete(at);
+        const int place = list.IndexOfObject(before);
+        list.Insert(before.Alive() && place >= 0 ? place + 1 : at, key, kept);
+    }
+    return std::pair{kept, lost};
+}
+
 // Of two objects of one name, the one the rest of the file agrees with stays, where it stands in
 // the file; on a tie the first. The other is lost, and told.
 void ProjectReader::settleObjects() {
@@ -1429,24 +1456,14 @@ void ProjectReader::settleObjects() {
     for (const auto& row : std::as_const(ObjectList))
         if (const TPSObj* o = row.item.Get()) objects.insert(TListKey(o->ObjName));
     for (const RivalObject& r : std::as_const(rivalObjects_)) {
-        TPSObj& rival = *r.object;
-        const TListKey key(rival.ObjName);
-        int at = -1;
-        for (int i = 0; i < ObjectList.Count() && at < 0; ++i)
-            if (const TPSObj* o = ObjectList.Objects(i).Get(); o && TListKey(o->ObjName) == key)
-                at = i;
-        if (at < 0) {  // the first is gone: nothing to decide
-            ObjectList.Insert(ObjectList.IndexOfObject(r.before) + 1, r.key, r.object);
-            continue;
-        }
-        PPSObj kept = ObjectList.Objects(at);
-        PPSObj loser = r.object;
-        if (agreement(rival, named_, objects, bare_) > agreement(*kept, named_, objects, bare_)) {
-            std::swap(kept, loser);
-            ObjectList.Delete(at);
-            const int place = ObjectList.IndexOfObject(r.before);
-            ObjectList.Insert(r.before.Alive() && place >= 0 ? place + 1 : at, r.key, kept);
-        }
+        const TPSObj& rival = *r.object;
+        const auto settled = keepOneOfTwo(
+            ObjectList, r.object, r.before, r.key, [](const TPSObj& o) { return o.ObjName; },
+            [&](const TPSObj& a, const TPSObj& b) {
+                return agreement(a, named_, objects, bare_) > agreement(b, named_, objects, bare_);
+            });
+        if (!settled) continue;
+        auto [kept, loser] = *settled;
         objectNotes_ << QString::fromUtf8(kObjectRivalKept)
                             .arg(rival.ObjName)
                             .arg(objectLines_.value(kept.Get()))
@@ -1494,24 +1511,14 @@ int moduleAgreement(const TPSModul& m, const QHash<const TDevice*, QString>& nam
 // on a tie the first. The other is freed with its devices, and told.
 void ProjectReader::settleModules() {
     for (const RivalModule& r : std::as_const(rivalModules_)) {
-        TPSModul& rival = *r.module;
-        const TListKey key(rival.MName);
-        int at = -1;
-        for (int i = 0; i < ModuleList.Count() && at < 0; ++i)
-            if (const TPSModul* m = ModuleList.Objects(i).Get(); m && TListKey(m->MName) == key)
-                at = i;
-        if (at < 0) {  // the first is gone: nothing to decide
-            ModuleList.Insert(ModuleList.IndexOfObject(r.before) + 1, r.key, r.module);
-            continue;
-        }
-        PPSModul kept = ModuleList.Objects(at);
-        PPSModul loser = r.module;
-        if (moduleAgreement(rival, named_) > moduleAgreement(*kept, named_)) {
-            std::swap(kept, loser);
-            ModuleList.Delete(at);
-            const int place = ModuleList.IndexOfObject(r.before);
-            ModuleList.Insert(r.before.Alive() && place >= 0 ? place + 1 : at, r.key, kept);
-        }
+        const TPSModul& rival = *r.module;
+        const auto settled = keepOneOfTwo(
+            ModuleList, r.module, r.before, r.key, [](const TPSModul& m) { return m.MName; },
+            [&](const TPSModul& a, const TPSModul& b) {
+                return moduleAgreement(a, named_) > moduleAgreement(b, named_);
+            });
+        if (!settled) continue;
+        auto [kept, loser] = *settled;
         moduleNotes_ << QString::fromUtf8(kModuleRivalKept)
                             .arg(rival.MName)
                             .arg(moduleLines_.value(kept.Get()))
