@@ -1134,8 +1134,8 @@ public:
     ~ProjectReader() {
         // A load that stopped before deciding.
         if (rival_.Alive()) FreeDevice(rival_);
-        for (const RivalObject& r : std::as_const(rivalObjects_)) FreePSObj(r.object);
-        for (const RivalModule& r : std::as_const(rivalModules_)) r.module.Free();
+        for (const ReadAside<PPSObj>& r : std::as_const(rivalObjects_)) FreePSObj(r.item);
+        for (const ReadAside<PPSModul>& r : std::as_const(rivalModules_)) r.item.Free();
     }
     ProjectReader(const ProjectReader&) = delete;
     ProjectReader& operator=(const ProjectReader&) = delete;
@@ -1247,23 +1247,20 @@ private:
     PDevice rival_;
     PDevice rivalOf_;
     QStringList notes_;
-    // A second object of a name is read aside, off the object list, and decided between once
-    // the devices that name their objects are read (see settleObjects).
-    struct RivalObject {
-        PPSObj object;
-        PPSObj before;  // the object listed last when it was read: it stands after that one
+    // An item of a name already listed, read aside off its list and decided between later.
+    template <typename Handle>
+    struct ReadAside {
+        Handle item;
+        Handle before;  // the item listed last when it was read: it stands after that one
         QString key;    // its name as its line gives it
     };
-    QList<RivalObject> rivalObjects_;
+    // A second object of a name, decided between once the devices that name their objects are
+    // read (see settleObjects).
+    QList<ReadAside<PPSObj>> rivalObjects_;
     QStringList objectNotes_;
-    // A second module of a name is read aside, off the module list, with its devices, and
-    // decided between once the file is read (see settleModules).
-    struct RivalModule {
-        PPSModul module;
-        PPSModul before;  // the module listed last when it was read: it stands after that one
-        QString key;      // its name as its line gives it
-    };
-    QList<RivalModule> rivalModules_;
+    // A second module of a name, read aside with its devices and decided between once the file
+    // is read (see settleModules).
+    QList<ReadAside<PPSModul>> rivalModules_;
     QHash<const TPSModul*, int> moduleLines_;  // where each module's name line stands
     QStringList moduleNotes_;
     QStringList viewNotes_;
@@ -1455,10 +1452,10 @@ void ProjectReader::settleObjects() {
     QSet<TListKey> objects;
     for (const auto& row : std::as_const(ObjectList))
         if (const TPSObj* o = row.item.Get()) objects.insert(TListKey(o->ObjName));
-    for (const RivalObject& r : std::as_const(rivalObjects_)) {
-        const TPSObj& rival = *r.object;
+    for (const ReadAside<PPSObj>& r : std::as_const(rivalObjects_)) {
+        const TPSObj& rival = *r.item;
         const auto settled = keepOneOfTwo(
-            ObjectList, r.object, r.before, r.key, [](const TPSObj& o) { return o.ObjName; },
+            ObjectList, r.item, r.before, r.key, [](const TPSObj& o) { return o.ObjName; },
             [&](const TPSObj& a, const TPSObj& b) {
                 return agreement(a, named_, objects, bare_) > agreement(b, named_, objects, bare_);
             });
@@ -1510,10 +1507,10 @@ int moduleAgreement(const TPSModul& m, const QHash<const TDevice*, QString>& nam
 // Of two modules of one name, the one the file agrees with stays, where it stands in the file;
 // on a tie the first. The other is freed with its devices, and told.
 void ProjectReader::settleModules() {
-    for (const RivalModule& r : std::as_const(rivalModules_)) {
-        const TPSModul& rival = *r.module;
+    for (const ReadAside<PPSModul>& r : std::as_const(rivalModules_)) {
+        const TPSModul& rival = *r.item;
         const auto settled = keepOneOfTwo(
-            ModuleList, r.module, r.before, r.key, [](const TPSModul& m) { return m.MName; },
+            ModuleList, r.item, r.before, r.key, [](const TPSModul& m) { return m.MName; },
             [&](const TPSModul& a, const TPSModul& b) {
                 return moduleAgreement(a, named_) > moduleAgreement(b, named_);
             });
@@ -1765,7 +1762,7 @@ void ProjectReader::newObject(const QString& name) {
         const PPSObj before =
             ObjectList.IsEmpty() ? PPSObj() : ObjectList.Objects(ObjectList.Count() - 1);
         rivalObjects_.append({objectAside(name), before, name});
-        object_ = rivalObjects_.back().object;
+        object_ = rivalObjects_.back().item;
         objectLines_.insert(object_.Get(), lineNo_);
         return;
     }
