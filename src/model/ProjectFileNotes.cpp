@@ -1,0 +1,98 @@
+// What loading a project file tells the user of damage: the skipped lines logged and counted in
+// one box, and each kind of note under its own head and foot. Where the notes are made is said in
+// ProjectFileNotes.h.
+#include "model/ProjectFileNotes.h"
+
+#include "model/EnumRows.h"
+#include "model/MsgLog.h"
+#include "model/UserPort.h"
+
+namespace ProjectFileDetail {
+namespace {
+
+constexpr char kSkippedLog[] = "Projektdatei %1: Zeile %2 übersprungen: %3";
+constexpr char kSkippedMore[] = "Projektdatei %1: %2 weitere Zeilen übersprungen";
+constexpr char kSkippedOne[] =
+    "Die Datei %1 enthält eine unbekannte Zeile; sie wurde übersprungen:\rZeile %2: %3";
+constexpr char kSkippedMany[] =
+    "Die Datei %1 enthält %2 unbekannte Zeilen; sie wurden übersprungen.\r"
+    "Die erste ist Zeile %3: %4";
+constexpr char kLongLinesMore[] = "… und %1 weitere";
+
+// A kind's box: the head above the notes (%1 names the file) and the foot below them.
+struct NoteBox {
+    NoteKind kind;
+    const char* head;
+    const char* foot;
+};
+// clang-format off
+constexpr NoteBox kNoteBoxes[] = {
+    {NoteKind::Passwords,    "In der Datei %1 sind Kennwortzeilen beschädigt:",
+                             "Der Kennwortschutz bleibt, soweit er lesbar ist; gespeichert wird "
+                             "er wie gelesen."},
+    {NoteKind::Devices,      "In der Datei %1 tragen Geräte denselben Namen:",
+                             "Bitte prüfen Sie diese Geräte vor dem nächsten Speichern."},
+    {NoteKind::Modules,      "In der Datei %1 tragen Module denselben Namen:",
+                             "Bitte prüfen Sie diese Module vor dem nächsten Speichern."},
+    {NoteKind::Objects,      "In der Datei %1 tragen Objekte denselben Namen:",
+                             "Bitte prüfen Sie diese Objekte vor dem nächsten Speichern."},
+    {NoteKind::Views,        "In der Datei %1 tragen Ansichten denselben Namen:",
+                             "Bitte prüfen Sie diese Ansichten vor dem nächsten Speichern."},
+    // Order numbers that disagree with the objects the devices name.
+    {NoteKind::OrderNumbers, "In der Datei %1 passen Ordnungsnummern nicht zu den Geräten, die sie "
+                             "verbinden:",
+                             "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt, "
+                             "außer dieses hat sein eigenes Gerät."},
+};
+// clang-format on
+static_assert(OneRowPerEnumerator(kNoteBoxes, &NoteBox::kind));
+
+}  // namespace
+
+void SkippedLines::add(int lineNo, const QString& line) {
+    if (!watched_) return;
+    const QString text = shown(line);
+    if (count_ == 0) {
+        firstNo_ = lineNo;
+        first_ = text;
+    }
+    if (++count_ <= kMaxLogged)
+        LogEvent(QString::fromUtf8(kSkippedLog).arg(file_).arg(lineNo).arg(text));
+}
+
+void SkippedLines::report() const {
+    if (count_ == 0) return;
+    if (count_ > kMaxLogged)
+        LogEvent(QString::fromUtf8(kSkippedMore).arg(file_).arg(count_ - kMaxLogged));
+    const QString text =
+        count_ == 1
+            ? QString::fromUtf8(kSkippedOne).arg(file_).arg(firstNo_).arg(first_)
+            : QString::fromUtf8(kSkippedMany).arg(file_).arg(count_).arg(firstNo_).arg(first_);
+    AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
+}
+
+// A password line shows its key only.
+QString SkippedLines::shown(const QString& line) {
+    if (!line.startsWith(u"@XT")) return line;
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? line : line.left(eq + 1) + QStringLiteral("…");
+}
+
+QString listedText(const QString& head, const QStringList& lines, const QString& foot) {
+    constexpr qsizetype kShown = 10;
+    QString text = head;
+    for (const QString& line : lines.mid(0, kShown)) text += u'\r' + line;
+    if (lines.size() > kShown)
+        text += u'\r' + QString::fromUtf8(kLongLinesMore).arg(lines.size() - kShown);
+    return text + u'\r' + foot;
+}
+
+void reportNotes(const QString& file, const QStringList& lines, NoteKind kind) {
+    if (lines.isEmpty()) return;
+    const NoteBox& box = kNoteBoxes[static_cast<size_t>(kind)];
+    for (const QString& line : lines) LogEvent("Projektdatei " + file + ": " + line);
+    AskUser(listedText(QString::fromUtf8(box.head).arg(file), lines, QString::fromUtf8(box.foot)),
+            QString(), BoxButtons::Ok, BoxIcon::Warning);
+}
+
+}  // namespace ProjectFileDetail

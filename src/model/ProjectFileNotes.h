@@ -1,0 +1,45 @@
+// What loading a project file tells the user of damage: the lines it skipped, and the notes of
+// each kind of item it mended, logged line by line and shown in one box a kind. The notes
+// themselves are made where the damage is met (ProjectFileReader.cpp, ProjectFileRivals.cpp,
+// ProjectFilePasswords.cpp, ProjectFileBinding.cpp). Nothing outside the project file's units
+// includes this header.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+namespace ProjectFileDetail {
+
+// Lines of a current-version file that meant nothing to the reader. Old files carry lines of
+// their time that are read over on purpose; in a file of this version a skipped line is damage,
+// and the user hears of it before saving over it: each line is logged with its number (the
+// first few hundred; a file of garbage must not flood the log), and the count with the first
+// line is shown once after loading.
+class SkippedLines {
+public:
+    SkippedLines(const QString& file, bool watched) : file_(file), watched_(watched) {}
+    void add(int lineNo, const QString& line);
+    void report() const;
+
+private:
+    static constexpr int kMaxLogged = 200;
+    static QString shown(const QString& line);
+
+    QString file_;
+    bool watched_;
+    int count_ = 0;
+    int firstNo_ = 0;
+    QString first_;
+};
+
+// The kinds of note a load gives, a box each, in the order the boxes are shown.
+enum class NoteKind : uint8_t { Passwords, Devices, Modules, Objects, Views, OrderNumbers, Count };
+
+// Notes of one kind from a load, logged each and shown in one box under their heading.
+void reportNotes(const QString& file, const QStringList& lines, NoteKind kind);
+
+// A box text: the head, the first lines, how many more, the foot.
+QString listedText(const QString& head, const QStringList& lines, const QString& foot);
+
+}  // namespace ProjectFileDetail
