@@ -288,13 +288,12 @@ constexpr bool namesOnce(const Key<Item> (&keys)[N]) {
 static_assert(namesOnce(kObjectKeys) && namesOnce(kModuleKeys) && namesOnce(kDeviceKeys));
 
 // A module dialog's edit takes every stored field but those it leaves out with a reason.
-static_assert(
-    EditedFields::matchesKeys<kObjectKeys, EditedFields::kModuleObject,
-                              EditedFields::kObjectLeftOut, EditedFields::kObjectUnkeyed>());
-static_assert(EditedFields::matchesKeys<kDeviceKeys, EditedFields::kDevice,
-                                        EditedFields::kDeviceLeftOut, EditedFields::kAllKeyed>());
-static_assert(EditedFields::matchesKeys<kModuleKeys, EditedFields::kModule,
-                                        EditedFields::kModuleLeftOut, EditedFields::kAllKeyed>());
+static_assert(EditedFields::matchesKeys<kObjectKeys, EditedFields::kModuleObject,
+                                        EditedFields::kLeftOut, EditedFields::kObjectUnkeyed>());
+static_assert(EditedFields::matchesKeys<kDeviceKeys, EditedFields::kDevice, EditedFields::kLeftOut,
+                                        EditedFields::kAllKeyed>());
+static_assert(EditedFields::matchesKeys<kModuleKeys, EditedFields::kModule, EditedFields::kLeftOut,
+                                        EditedFields::kAllKeyed>());
 
 // The list sections after the modules, in the order they are written: their tag, their key,
 // the rows to write and how a read row is kept.
