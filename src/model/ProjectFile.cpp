@@ -32,6 +32,7 @@ using namespace ProjectFormat;
 using ProjectFileDetail::bindItems;
 using ProjectFileDetail::decodeLine;
 using ProjectFileDetail::LineError;
+using ProjectFileDetail::LineFault;
 using ProjectFileDetail::listedText;
 using ProjectFileDetail::NoteKind;
 using ProjectFileDetail::ProjectReader;
@@ -43,10 +44,6 @@ using ProjectFileDetail::writeProject;
 constexpr char kInvalidName[] = "Ungültiger Name";
 constexpr char kNotFound[] = "Datei %1 nicht gefunden";
 constexpr char kLoadError[] = "Fehler beim Dateiladen in Zeile ";
-// What is wrong with the line a load stopped at, shown below it; the reasons met while reading
-// are given by the reader (ProjectFileValues.h, ProjectFileReader.cpp).
-constexpr char kCutShort[] =
-    "Die Datei endet vorzeitig: die Schlusszeile \"@E\" fehlt (Datei unvollständig).";
 // Why the new project's name is asked for right after the error box.
 constexpr char kNewAfterError[] =
     "Das Projekt konnte nicht geladen werden. Es wird ein neues Projekt begonnen "
@@ -55,11 +52,6 @@ constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschri
 // A program line beyond the limit, which no editor lets through, comes only from a file written
 // by hand: the load names it, and the save that would cut it asks first.
 constexpr char kLongLine[] = "Makro %1: %2";
-constexpr char kLongLinesLoaded[] =
-    "Die Datei %1 enthält Makrozeilen, die länger sind, als eine Projektdatei sie speichern "
-    "kann:";
-constexpr char kLongLinesLoadedFoot[] =
-    "Bitte kürzen Sie diese Zeilen vor dem nächsten Speichern; sonst werden sie dabei gekürzt.";
 constexpr char kLongLinesSaved[] =
     "Diese Makrozeilen sind länger, als eine Projektdatei sie speichern kann:";
 constexpr char kLongLinesSavedFoot[] =
@@ -231,14 +223,14 @@ bool LoadProject(const QString& fileName) {
         if (!reader.sawEnd() && header.version != 110) {
             if (!anyLine) lineNo = 0;  // the message names the line after the last one
             bytes.clear();
-            throw LineError{kCutShort};
+            throw LineError{LineFault::CutShort};
         }
     } catch (const LineError& error) {
         MarkProjectUnchanged();
         const QString line = current();
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
                      (line.startsWith(u'@') ? line.mid(1) : line) + u'\r' +
-                     QString::fromUtf8(error.reason));
+                     QString::fromUtf8(error.reason()));
         if (!NewProject(QString::fromUtf8(kNewAfterError))) {
             // The partial project stays visible, but never under the damaged file's name: a
             // later save must not overwrite the original with it.
@@ -261,11 +253,6 @@ bool LoadProject(const QString& fileName) {
     reportNotes(fileName, reader.objectNotes(), NoteKind::Objects);
     reportNotes(fileName, reader.viewNotes(), NoteKind::Views);
     reportNotes(fileName, numbers, NoteKind::OrderNumbers);
-    if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
-        for (const QString& line : overlong) LogEvent("Projektdatei " + fileName + ": " + line);
-        AskUser(listedText(QString::fromUtf8(kLongLinesLoaded).arg(fileName), overlong,
-                           QString::fromUtf8(kLongLinesLoadedFoot)),
-                QString(), BoxButtons::Ok, BoxIcon::Warning);
-    }
+    reportNotes(fileName, overlongProgramLines(), NoteKind::LongLines);
     return true;
 }

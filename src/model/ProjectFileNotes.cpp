@@ -43,6 +43,11 @@ constexpr NoteBox kNoteBoxes[] = {
                              "verbinden:",
                              "Jedes Gerät bleibt bei dem Objekt, das seine Zeile \"DONam=\" nennt, "
                              "außer dieses hat sein eigenes Gerät."},
+    // Program lines the file holds but cannot store again whole: the next save would cut them.
+    {NoteKind::LongLines,    "Die Datei %1 enthält Makrozeilen, die länger sind, als eine "
+                             "Projektdatei sie speichern kann:",
+                             "Bitte kürzen Sie diese Zeilen vor dem nächsten Speichern; sonst "
+                             "werden sie dabei gekürzt."},
 };
 // clang-format on
 static_assert(OneRowPerEnumerator(kNoteBoxes, &NoteBox::kind));

@@ -34,7 +34,16 @@ private:
 };
 
 // The kinds of note a load gives, a box each, in the order the boxes are shown.
-enum class NoteKind : uint8_t { Passwords, Devices, Modules, Objects, Views, OrderNumbers, Count };
+enum class NoteKind : uint8_t {
+    Passwords,
+    Devices,
+    Modules,
+    Objects,
+    Views,
+    OrderNumbers,
+    LongLines,
+    Count
+};
 
 // Notes of one kind from a load, logged each and shown in one box under their heading.
 void reportNotes(const QString& file, const QStringList& lines, NoteKind kind);

@@ -13,11 +13,6 @@
 namespace ProjectFileDetail {
 namespace {
 
-// What is wrong with the line a load stopped at, shown below it.
-constexpr char kNoObject[] =
-    "Die Zeile gehört zu keinem Objekt: davor fehlt ein gültiges \"@Object=\".";
-constexpr char kNoModule[] = "Die Zeile gehört zu keinem Modul: davor fehlt \"MName=\".";
-constexpr char kNoDevice[] = "Die Zeile gehört zu keinem Gerät: davor fehlt \"DNam=\".";
 // The most devices a module's list is made ready for before they are read.
 constexpr int kDevicesReserved = 64;
 
@@ -152,19 +147,19 @@ bool ProjectReader::tagLine(const QString& raw) {
 
 TPSObj& ProjectReader::object() {
     TPSObj* o = object_.Get();
-    if (!o) throw LineError{kNoObject};
+    if (!o) throw LineError{LineFault::NoObject};
     return *o;
 }
 
 TPSModul& ProjectReader::module() {
     TPSModul* m = module_.Get();
-    if (!m) throw LineError{kNoModule};
+    if (!m) throw LineError{LineFault::NoModule};
     return *m;
 }
 
 TDevice& ProjectReader::device() {
     TDevice* d = device_.Get();
-    if (!d) throw LineError{kNoDevice};
+    if (!d) throw LineError{LineFault::NoDevice};
     return *d;
 }
 

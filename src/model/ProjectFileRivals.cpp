@@ -117,6 +117,23 @@ int moduleAgreement(const TPSModul& m, const QHash<const TDevice*, QString>& nam
     return score;
 }
 
+// A note on two items of one name: `text` takes the name, then the line of the item that stays
+// and the two facts `facts` gives of it, then the same of the item lost.
+template <typename Item, typename Facts>
+QString rivalNote(const char* text, const QString& name, const QHash<const Item*, int>& lines,
+                  const Item& kept, const Item& lost, Facts facts) {
+    const auto [keptFirst, keptSecond] = facts(kept);
+    const auto [lostFirst, lostSecond] = facts(lost);
+    return QString::fromUtf8(text)
+        .arg(name)
+        .arg(lines.value(&kept))
+        .arg(keptFirst)
+        .arg(keptSecond)
+        .arg(lines.value(&lost))
+        .arg(lostFirst)
+        .arg(lostSecond);
+}
+
 }  // namespace
 
 // Of two devices of one name, the one named as the object it names stays: a device is named
@@ -161,14 +178,10 @@ void ProjectReader::settleObjects() {
             });
         if (!settled) continue;
         auto [kept, loser] = *settled;
-        objectNotes_ << QString::fromUtf8(kObjectRivalKept)
-                            .arg(rival.ObjName)
-                            .arg(objectLines_.value(kept.Get()))
-                            .arg(kept->ObjNr)
-                            .arg(kept->OBez)
-                            .arg(objectLines_.value(loser.Get()))
-                            .arg(loser->ObjNr)
-                            .arg(loser->OBez);
+        objectNotes_ << rivalNote(kObjectRivalKept, rival.ObjName, objectLines_, *kept, *loser,
+                                  [](const TPSObj& o) {
+                                      return std::pair{o.ObjNr, o.OBez};
+                                  });
         FreePSObj(loser);
     }
     rivalObjects_.clear();
@@ -186,14 +199,10 @@ void ProjectReader::settleModules() {
             });
         if (!settled) continue;
         auto [kept, loser] = *settled;
-        moduleNotes_ << QString::fromUtf8(kModuleRivalKept)
-                            .arg(rival.MName)
-                            .arg(moduleLines_.value(kept.Get()))
-                            .arg(kept->MID)
-                            .arg(kept->Devices.size())
-                            .arg(moduleLines_.value(loser.Get()))
-                            .arg(loser->MID)
-                            .arg(loser->Devices.size());
+        moduleNotes_ << rivalNote(kModuleRivalKept, rival.MName, moduleLines_, *kept, *loser,
+                                  [](const TPSModul& m) {
+                                      return std::pair{m.MID, m.Devices.size()};
+                                  });
         for (const PDevice& dh : std::as_const(loser->Devices)) {
             if (const int row = DeviceList.IndexOfObject(dh); row >= 0) DeviceList.Delete(row);
             unbound_.remove(dh.Get());

@@ -14,11 +14,13 @@
 #include <QStringView>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <type_traits>
 
 #include "model/Convert.h"
+#include "model/EnumRows.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 #include "model/ProjectFileKeys.h"
@@ -30,9 +32,6 @@
 namespace ProjectFileDetail {
 
 using ProjectFormat::Header;
-
-// What is wrong with the line a load stopped at, shown below it.
-inline constexpr char kNotANumber[] = "Der Wert ist keine ganze Zahl.";
 
 // Windows-1252 differs from Latin-1 only in 80h..9Fh; most lines have none of those and take the
 // fast conversion. The bytes are looked at eight at a time: a byte lies in 80h..9Fh when its top
@@ -71,9 +70,29 @@ inline QString programLine(QByteArrayView value) {
     return line;
 }
 
+// Why a load stopped at a line, shown below the line.
+enum class LineFault : uint8_t { NotANumber, NoObject, NoModule, NoDevice, CutShort, Count };
+struct LineFaultText {
+    LineFault fault;
+    const char* text;
+};
+// clang-format off
+inline constexpr LineFaultText kLineFaults[] = {
+    {LineFault::NotANumber, "Der Wert ist keine ganze Zahl."},
+    {LineFault::NoObject,   "Die Zeile gehört zu keinem Objekt: davor fehlt ein gültiges "
+                            "\"@Object=\"."},
+    {LineFault::NoModule,   "Die Zeile gehört zu keinem Modul: davor fehlt \"MName=\"."},
+    {LineFault::NoDevice,   "Die Zeile gehört zu keinem Gerät: davor fehlt \"DNam=\"."},
+    {LineFault::CutShort,   "Die Datei endet vorzeitig: die Schlusszeile \"@E\" fehlt (Datei "
+                            "unvollständig)."},
+};
+// clang-format on
+static_assert(OneRowPerEnumerator(kLineFaults, &LineFaultText::fault));
+
 // A line that cannot be read; the message names it and says why.
 struct LineError {
-    const char* reason;
+    LineFault fault;
+    const char* reason() const { return kLineFaults[static_cast<size_t>(fault)].text; }
 };
 
 // "name=value" as the named-value rule reads it: leading blanks and control characters before
@@ -114,7 +133,7 @@ inline QString valueText(QByteArrayView value) {
 
 inline int toInt(const QString& value) {
     int n = 0;
-    if (!TryStrToInt(value, n)) throw LineError{kNotANumber};
+    if (!TryStrToInt(value, n)) throw LineError{LineFault::NotANumber};
     return n;
 }
 // The value of bytes that are plain decimal digits, perhaps after "-", as the number rule reads
