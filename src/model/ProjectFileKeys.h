@@ -5,6 +5,7 @@
 // these tables; nothing outside the project file's units includes this header.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "model/Globals.h"
 #include "model/Items.h"
 #include "model/ListHelpers.h"
+#include "model/Password.h"
 
 namespace ProjectFileDetail {
 
@@ -190,6 +192,15 @@ inline constexpr Key<D> kDeviceKeys[] = {
     {"Data2",       &D::Data2,                             Form::Number,     When::Never},
 };
 // clang-format on
+
+// The password lines, right after the views: eight in a fixed order, "@XTPA=", "@XTCA=",
+// "@XTPB=" ... (password, then mask, of each slot).
+inline constexpr int kPasswordLines = 2 * kPasswordSlots;
+
+// The key of password line `index`, "=" included: slot index / 2, its mask when odd.
+inline QByteArray passwordKey(int index) {
+    return QByteArray("@XT") + (index % 2 ? 'C' : 'P') + static_cast<char>('A' + index / 2) + '=';
+}
 
 template <class... F>
 struct Overloaded : F... {

@@ -56,7 +56,7 @@ static_assert(OneRowPerEnumerator(kNoteBoxes, &NoteBox::kind));
 
 void SkippedLines::add(int lineNo, const QString& line) {
     if (!watched_) return;
-    const QString text = shown(line);
+    const QString text = withPasswordHidden(line);
     if (count_ == 0) {
         firstNo_ = lineNo;
         first_ = text;
@@ -76,8 +76,7 @@ void SkippedLines::report() const {
     AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 
-// A password line shows its key only.
-QString SkippedLines::shown(const QString& line) {
+QString withPasswordHidden(const QString& line) {
     if (!line.startsWith(u"@XT")) return line;
     const qsizetype eq = line.indexOf(u'=');
     return eq < 0 ? line : line.left(eq + 1) + QStringLiteral("…");

@@ -24,7 +24,6 @@ public:
 
 private:
     static constexpr int kMaxLogged = 200;
-    static QString shown(const QString& line);
 
     QString file_;
     bool watched_;
@@ -47,6 +46,9 @@ enum class NoteKind : uint8_t {
 
 // Notes of one kind from a load, logged each and shown in one box under their heading.
 void reportNotes(const QString& file, const QStringList& lines, NoteKind kind);
+
+// A line as the log and the boxes show it: a password line ("@XTPA=...") by its key only.
+QString withPasswordHidden(const QString& line);
 
 // A box text: the head, the first lines, how many more, the foot.
 QString listedText(const QString& head, const QStringList& lines, const QString& foot);

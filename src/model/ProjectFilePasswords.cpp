@@ -6,22 +6,17 @@
 #include <optional>
 
 #include "model/Password.h"
+#include "model/ProjectFileKeys.h"
 #include "model/ProjectFileReader.h"
 #include "model/Settings.h"
 
 namespace ProjectFileDetail {
 namespace {
 
-// The writer puts the four slots right after the views, as eight lines in a fixed order:
-// "@XTPA=", "@XTCA=", "@XTPB=" ... (password, then mask, of each slot). A line's place in that
+// The writer puts the password lines in a fixed order (see passwordKey). A line's place in that
 // block names its slot and kind, so a line whose key one damaged byte changed ("@XTPX=",
 // "@XTPB=" in slot A's place, "#XTPA=") is still read where it belongs: the protection that can
 // be read stays, and the next save does not lose it.
-constexpr int kPasswordLines = 2 * kPasswordSlots;
-
-QByteArray passwordKey(int index) {
-    return QByteArray("@XT") + (index % 2 ? 'C' : 'P') + static_cast<char>('A' + index / 2) + '=';
-}
 
 // The place in the block that a well-formed password line names; -1 for any other line.
 int passwordIndexOf(QByteArrayView line) {

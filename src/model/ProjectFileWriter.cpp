@@ -33,9 +33,9 @@ void writeViews(ProjectWriter& w) {
 void writePasswords(ProjectWriter& w) {
     if (!PasswordSlotsSaved()) return;
     for (int slot = 0; slot < kPasswordSlots; ++slot) {
-        const QChar letter(u'A' + slot);
-        w.line(QStringLiteral("@XTP") + letter + u'=' + EinstData.UserPassword[slot].left(10));
-        w.line(QStringLiteral("@XTC") + letter + u'=' + QString::number(EinstData.UserMask[slot]));
+        w.line(QString::fromLatin1(passwordKey(2 * slot)) + EinstData.UserPassword[slot].left(10));
+        w.line(QString::fromLatin1(passwordKey(2 * slot + 1)) +
+               QString::number(EinstData.UserMask[slot]));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "model/Items.h"
+#include "model/ProjectFileNotes.h"
 #include "model/ProjectFormat.h"
 #include "model/Text1252.h"
 
@@ -163,8 +164,7 @@ private:
     }
     void noteChanged(const QString& line) {
         lossy_ = false;
-        const qsizetype eq = line.indexOf(u'=');
-        changed_ << (line.startsWith(u"@XT") && eq >= 0 ? line.left(eq + 1) + u'…' : line);
+        changed_ << withPasswordHidden(line);
     }
     void close(qsizetype start) {
         ProjectFormat::ScrambleBytes(out_.data() + start, used_ - start, key_);
