@@ -33,8 +33,9 @@ using ProjectFileDetail::bindItems;
 using ProjectFileDetail::decodeLine;
 using ProjectFileDetail::LineError;
 using ProjectFileDetail::LineFault;
-using ProjectFileDetail::listedText;
 using ProjectFileDetail::NoteKind;
+using ProjectFileDetail::overlongLinesMayBeCut;
+using ProjectFileDetail::overlongProgramLines;
 using ProjectFileDetail::ProjectReader;
 using ProjectFileDetail::ProjectWriter;
 using ProjectFileDetail::reportNotes;
@@ -49,15 +50,6 @@ constexpr char kNewAfterError[] =
     "Das Projekt konnte nicht geladen werden. Es wird ein neues Projekt begonnen "
     "(Abbrechen behält die bis zum Fehler gelesenen Einträge unter dem Namen NEU).";
 constexpr char kExists[] = "Dieses Projekt existiert schon !\rSoll es überschrieben werden ?";
-// A program line beyond the limit, which no editor lets through, comes only from a file written
-// by hand: the load names it, and the save that would cut it asks first.
-constexpr char kLongLine[] = "Makro %1: %2";
-constexpr char kLongLinesSaved[] =
-    "Diese Makrozeilen sind länger, als eine Projektdatei sie speichern kann:";
-constexpr char kLongLinesSavedFoot[] =
-    "Beim Speichern werden sie auf %1 Zeichen gekürzt und laufen dann womöglich nicht mehr.\r"
-    "Trotzdem speichern? (Nein: die Zeilen bleiben im Programm ganz erhalten, und Sie können "
-    "sie kürzen.)";
 // A character that Windows-1252 has no byte for ("Ω", an emoji) is written as "?"; the log keeps
 // the value as it was.
 constexpr char kEncodingChanged[] =
@@ -89,20 +81,6 @@ QString backupName(const QString& file) {
 
 }  // namespace
 
-// Program lines the writer would cut, named as the editors name a line too long.
-QStringList overlongProgramLines() {
-    QStringList lines;
-    for (const auto& row : ObjectList) {
-        const TPSObj* o = row.item.Get();
-        if (!o) continue;
-        for (qsizetype i = 0; i < o->Pgm.size(); ++i)
-            if (const int excess = ProgramLineExcess(o->Pgm.at(i)); excess > 0)
-                lines << QString::fromUtf8(kLongLine).arg(
-                    o->ObjName, LineTooLongText(kMaxProgramLine, excess, static_cast<int>(i) + 1));
-    }
-    return lines;
-}
-
 QByteArray BuildProjectBytes(unsigned char key) {
     ProjectWriter w(key);
     writeProject(w);
@@ -124,13 +102,7 @@ bool SaveProject(const QString& fileName) {
         return false;
     };
     // A line the file cannot hold whole is cut only when the user says so.
-    if (const QStringList overlong = overlongProgramLines(); !overlong.isEmpty()) {
-        for (const QString& line : overlong) LogEvent("Projektdatei " + path + ": " + line);
-        const QString text =
-            listedText(QString::fromUtf8(kLongLinesSaved), overlong,
-                       QString::fromUtf8(kLongLinesSavedFoot).arg(kMaxProgramLine));
-        if (AskUser(text, QString(), BoxButtons::YesNo, BoxIcon::Warning) != IdYes) return false;
-    }
+    if (!overlongLinesMayBeCut(path)) return false;
     const QFileInfo old(path);
     // A file the user made read-only is not replaced, and its backup stays as it was.
     if (old.exists() && !old.isWritable()) return fail(path, EACCES);

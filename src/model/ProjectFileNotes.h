@@ -1,8 +1,8 @@
-// What loading a project file tells the user of damage: the lines it skipped, and the notes of
-// each kind of item it mended, logged line by line and shown in one box a kind. The notes
-// themselves are made where the damage is met (ProjectFileReader.cpp, ProjectFileRivals.cpp,
-// ProjectFilePasswords.cpp, ProjectFileBinding.cpp). Nothing outside the project file's units
-// includes this header.
+// What the project file tells the user: the lines a load skipped, the notes of each kind of item
+// it mended, logged line by line and shown in one box a kind, and the program lines too long for
+// the file, named after a load and asked about before a save. The notes themselves are made where
+// the damage is met (ProjectFileReader.cpp, ProjectFileRivals.cpp, ProjectFilePasswords.cpp,
+// ProjectFileBinding.cpp). Nothing outside the project file's units includes this header.
 #pragma once
 
 #include <QString>
@@ -50,7 +50,12 @@ void reportNotes(const QString& file, const QStringList& lines, NoteKind kind);
 // A line as the log and the boxes show it: a password line ("@XTPA=...") by its key only.
 QString withPasswordHidden(const QString& line);
 
-// A box text: the head, the first lines, how many more, the foot.
-QString listedText(const QString& head, const QStringList& lines, const QString& foot);
+// A program line beyond the limit, which no editor lets through, comes only from a file written
+// by hand: the load names it (NoteKind::LongLines), and the save that would cut it asks first.
+// The program lines the writer would cut, named as the editors name a line too long.
+QStringList overlongProgramLines();
+// Whether a save of `path` may go on: true when no line is too long, or when the user, asked with
+// the lines (logged each), says to save them cut.
+bool overlongLinesMayBeCut(const QString& path);
 
 }  // namespace ProjectFileDetail
