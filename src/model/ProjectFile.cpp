@@ -12,6 +12,7 @@
 
 #include "model/BackgroundRelease.h"
 #include "model/Globals.h"
+#include "model/ListHelpers.h"
 #include "model/MsgLog.h"
 #include "model/Paths.h"
 #include "model/ProjectEdits.h"
