@@ -2,7 +2,7 @@
 // the global lists, the open and save dialogs. The parts live beside it: the key tables in
 // ProjectFileKeys.h, the writer in ProjectFileWriter, the reader in ProjectFileReader (values in
 // ProjectFileValues.h, rivals and passwords in ProjectFileRivals.cpp and ProjectFilePasswords.cpp),
-// the notes of a load in ProjectFileNotes, binding in ProjectFileBinding.
+// what a load or a save tells the user in ProjectFileNotes, binding in ProjectFileBinding.
 #include "model/ProjectFile.h"
 
 #include <QFile>

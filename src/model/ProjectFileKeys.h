@@ -1,8 +1,9 @@
 // The project file's key tables: one per item kind (objects, modules, devices), each row a key of
 // the item's block in the order written, with its field, its form and when it is written; the
-// access to the field a row names; and the list sections after the modules. The writer
-// (ProjectFileWriter.cpp) and the reader (ProjectFileReader.cpp, ProjectFileValues.h) both run on
-// these tables; nothing outside the project file's units includes this header.
+// access to the field a row names; the list sections after the modules and the password lines'
+// keys. The writer (ProjectFileWriter.cpp) and the reader (ProjectFileReader.cpp,
+// ProjectFileValues.h, ProjectFilePasswords.cpp) both run on these tables; nothing outside the
+// project file's units includes this header.
 #pragma once
 
 #include <QByteArray>
@@ -193,15 +194,6 @@ inline constexpr Key<D> kDeviceKeys[] = {
 };
 // clang-format on
 
-// The password lines, right after the views: eight in a fixed order, "@XTPA=", "@XTCA=",
-// "@XTPB=" ... (password, then mask, of each slot).
-inline constexpr int kPasswordLines = 2 * kPasswordSlots;
-
-// The key of password line `index`, "=" included: slot index / 2, its mask when odd.
-inline QByteArray passwordKey(int index) {
-    return QByteArray("@XT") + (index % 2 ? 'C' : 'P') + static_cast<char>('A' + index / 2) + '=';
-}
-
 template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
@@ -334,5 +326,15 @@ inline constexpr ListSection kListSections[] = {
     {"@Debug",       "Debug",     [] { return DebugEntries; },                 [](const QString& v) { DebugEntries.append(v); }},
     {"@DebVars",     "DebVars",   [] { return DebVarList.Keys(); },           [](const QString& v) { DebVarList.Add(v); }},
 };
+// clang-format on
+
+// The password lines, right after the views: eight in a fixed order, "@XTPA=", "@XTCA=",
+// "@XTPB=" ... (password, then mask, of each slot).
+inline constexpr int kPasswordLines = 2 * kPasswordSlots;
+
+// The key of password line `index`, "=" included: slot index / 2, its mask when odd.
+inline QByteArray passwordKey(int index) {
+    return QByteArray("@XT") + (index % 2 ? 'C' : 'P') + static_cast<char>('A' + index / 2) + '=';
+}
 
 }  // namespace ProjectFileDetail

@@ -1,9 +1,9 @@
 // The values of the project file's lines as the reader takes them: a line's bytes decoded from
 // Windows-1252 (a fast path for lines without the letters Latin-1 lacks), "name=value" split on
 // the bytes, numbers, colours and fields read without a text where they can be, and a key row's
-// value stored into its item as the row says (ReadContext shares the texts many items hold). The
-// line kinds and sections are in ProjectFileReader.cpp; nothing outside the project file's units
-// includes this header.
+// value stored into its item as the row says (ReadContext shares the texts many items hold); and
+// the reasons a load stops at a line. The line kinds and sections are in ProjectFileReader.cpp;
+// nothing outside the project file's units includes this header.
 #pragma once
 
 #include <QByteArrayView>
