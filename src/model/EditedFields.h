@@ -54,23 +54,21 @@ inline constexpr std::tuple kModule{
     &M::MMod, &M::MSysT,   &M::MAdr,    &M::ZInfo,   &M::SerNo,
 };
 
-// Stored fields a module edit leaves out: its name, numbers, module type, binding and run-time.
+// Stored fields a module edit leaves out: their names, numbers, module type, binding and run-time.
+// One table for objects, devices and modules: a row's member says whose field it is, and a key
+// table is checked against the rows of its own kind only.
 // clang-format off
-inline constexpr std::tuple kObjectLeftOut{
-    Apart{&O::ObjNr,    "the running number: the project gives it when the object is made"},
-    Apart{&O::OrdNo,    "the binding to its device: made when the module makes its objects"},
-    Apart{&O::OMainObj, "the main object's name as read: binding resolves it after a load"},
-    Apart{&O::Extern,   "run-time: set while a run binds the object, read and never written"},
-};
-inline constexpr std::tuple kDeviceLeftOut{
+inline constexpr std::tuple kLeftOut{
+    Apart{&O::ObjNr,     "the running number: the project gives it when the object is made"},
+    Apart{&O::OrdNo,     "the binding to its device: made when the module makes its objects"},
+    Apart{&O::OMainObj,  "the main object's name as read: binding resolves it after a load"},
+    Apart{&O::Extern,    "run-time: set while a run binds the object, read and never written"},
     Apart{&D::DNam,      "the name: the edit takes it apart, as the key of the device list"},
     Apart{&D::DOrdNo,    "the binding to its object: made when the module makes its objects"},
     Apart{&D::DID,       "the module type: the module's, not the dialog's"},
     Apart{&D::ObjHandle, "the binding to its object: made when the module makes its objects"},
     Apart{&D::Data2,     "read from older files and never written"},
-};
-inline constexpr std::tuple kModuleLeftOut{
-    Apart{&M::MName,    "the name: a changed name renames the module and its references"},
+    Apart{&M::MName,     "the name: a changed name renames the module and its references"},
 };
 
 // Fields an edit takes that have no key of their own.

@@ -46,6 +46,13 @@ static_assert(firstKeyUnnamed(kRows, kWithoutText) == 1);
 static_assert(firstKeyUnnamed(kRows, kWithoutAdr) == 2);
 static_assert(firstKeyUnnamed(kRows, kWithoutText, kTextApart) == kNoRow);
 static_assert(firstKeyUnnamed(kRows, kTextApart) == 0);
+// One list apart serves every kind of record: another record's field of the same type and name
+// leaves none of this table's keys out.
+struct OtherRec {
+    QString text;
+};
+constexpr std::tuple kTextApartOfAnother{Apart{&OtherRec::text, "left out elsewhere"}};
+static_assert(firstKeyUnnamed(kRows, kWithoutText, kTextApartOfAnother) == 1);
 
 // A field taken needs a key or a reason; a member of another type is never taken for a key's.
 static_assert(keyedOrApart(kRows, &Rec::count, kAllKeyed));

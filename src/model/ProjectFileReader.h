@@ -1,0 +1,182 @@
+// The project file's reader: one object that reads the file line by line into the global lists,
+// keeping the section a line belongs to, the item it fills and what a damaged line lost. Its
+// members are implemented by part: the line kinds, sections and damage in ProjectFileReader.cpp,
+// the settling of two items of one name in ProjectFileRivals.cpp, the password lines in
+// ProjectFilePasswords.cpp; the values of a line in ProjectFileValues.h. Loading a file with it is
+// in ProjectFile.cpp. Nothing outside the project file's units includes this header.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <array>
+#include <utility>
+
+#include "model/Globals.h"
+#include "model/Items.h"
+#include "model/ProjectFileValues.h"
+#include "model/ProjectText.h"
+#include "resources/StringTable.h"
+
+namespace ProjectFileDetail {
+
+enum class Section { None, Views, Ignored, Module, Device, Plan, Lists, Object, ExtTrans };
+
+class ProjectReader {
+public:
+    ~ProjectReader() {
+        // A load that stopped before deciding.
+        if (rival_.Alive()) FreeDevice(rival_);
+        for (const ReadAside<PPSObj>& r : std::as_const(rivalObjects_)) FreePSObj(r.item);
+        for (const ReadAside<PPSModul>& r : std::as_const(rivalModules_)) r.item.Free();
+    }
+    ProjectReader(const ProjectReader&) = delete;
+    ProjectReader& operator=(const ProjectReader&) = delete;
+    explicit ProjectReader(const Header& header) : header_(header) {
+        for (const auto& row : std::as_const(ModuleList)) modules_.insert(TListKey(row.key));
+        for (const auto& row : std::as_const(DeviceList)) devices_.insert(TListKey(row.key));
+        for (const auto& row : std::as_const(ViewList)) views_.insert(TListKey(row.key));
+    }
+
+    // Each handles one line and says whether the line meant anything here; a line that did not
+    // (an unknown tag or key, a key line outside any section) is skipped as the format wants,
+    // and the caller reports it.
+    bool tagLine(QByteArrayView raw);
+    // `blankLead`: the line's dropped first character was the writer's blank.
+    bool keyLine(QByteArrayView line, bool blankLead = true);
+    // The password lines (see readPasswordBlock); true when `whole`, the line with its first
+    // character, is one and has been read.
+    bool passwordLine(QByteArrayView whole, int lineNo);
+    // Reads what is left of the password block at the end of the file.
+    void finishPasswords();
+    // Ends what the last line left open: a device read aside, the password block.
+    void finish() {
+        settleRival();
+        settleModules();
+        settleObjects();
+        finishPasswords();
+    }
+    // Devices of one name decided between, each as a line for the user.
+    const QStringList& notes() const { return notes_; }
+    // The same for objects and views.
+    const QStringList& objectNotes() const { return objectNotes_; }
+    const QStringList& moduleNotes() const { return moduleNotes_; }
+    const QStringList& viewNotes() const { return viewNotes_; }
+    // The number of the line to be read next, for the messages.
+    void atLine(int lineNo) { lineNo_ = lineNo; }
+    // The damaged password lines, each as a line for the user.
+    const QStringList& passwordNotes() const { return passwordNotes_; }
+    bool sawEnd() const { return sawEnd_; }
+    // Devices whose "DONam" was empty: not bound to any object when the file was saved.
+    const QSet<const TDevice*>& unboundDevices() const { return unbound_; }
+    // The object name each bound device's "DONam" gave.
+    const QHash<const TDevice*, QString>& namedObjects() const { return named_; }
+
+private:
+    // The item the key lines belong to; a LineError when there is none.
+    TPSObj& object();
+    TPSModul& module();
+    TDevice& device();
+    bool viewKey(QByteArrayView name, const QString& value);
+    bool moduleKey(QByteArrayView name, QByteArrayView value);
+    bool deviceKey(QByteArrayView name, QByteArrayView value);
+    bool listKey(QByteArrayView name, const QString& value);
+    bool objectKey(QByteArrayView name, QByteArrayView value);
+    void placement(QByteArrayView line);
+    void placement(QStringView text);
+    template <typename View>
+    void addPlacement(const std::array<View, 5>& fields);
+    void newObject(const QString& name);
+    bool tagLine(const QString& raw);
+    bool enterSection(Section section);
+    void loseAfterDamage();
+    void settleRival();
+    void settleObjects();
+    void settleModules();
+    struct StoredPasswordLine {
+        int lineNo;
+        QByteArray bytes;
+    };
+    void readPasswordBlock();
+    void readPasswordByKey(const StoredPasswordLine& line);
+    void readPasswordValue(const StoredPasswordLine& line, int index, qsizetype valueAt,
+                           bool damaged);
+    // Files of the old version are read as they come; a file of this version is the writer's,
+    // whose order tells a damaged start line.
+    bool checksStarts() const { return header_.version != 110; }
+
+    Header header_;
+    QSet<TListKey> modules_;  // names in ModuleList, DeviceList and ViewList
+    QSet<TListKey> devices_;
+    QSet<TListKey> views_;
+    QSet<const TDevice*> unbound_;
+    QHash<const TDevice*, QString> named_;
+    ReadContext context_{header_, unbound_, named_, {}, {}};
+    QStringList recentViews_;    // shared view names by place in the last objects' lists
+    qsizetype lastPlans_ = 0;    // the placements of the object read last
+    qsizetype lastProgram_ = 0;  // the program lines of the object read last
+    // Where the next key search in each table begins: at the row found last.
+    size_t lastObjectKey_ = 0;
+    size_t lastModuleKey_ = 0;
+    size_t lastDeviceKey_ = 0;
+    Section section_ = Section::None;
+    PPSObj object_;
+    PPSModul module_;
+    PDevice device_;
+    bool skippingDevice_ = false;  // the same for the current device
+    // A second device of a name is read aside, and the one whose name agrees with the object it
+    // names stays (see settleRival); the first is listed, the second is not.
+    PDevice rival_;
+    PDevice rivalOf_;
+    QStringList notes_;
+    // An item of a name already listed, read aside off its list and decided between later.
+    template <typename Handle>
+    struct ReadAside {
+        Handle item;
+        Handle before;  // the item listed last when it was read: it stands after that one
+        QString key;    // its name as its line gives it
+    };
+    // A second object of a name, decided between once the devices that name their objects are
+    // read (see settleObjects).
+    QList<ReadAside<PPSObj>> rivalObjects_;
+    QStringList objectNotes_;
+    // A second module of a name, read aside with its devices and decided between once the file
+    // is read (see settleModules).
+    QList<ReadAside<PPSModul>> rivalModules_;
+    QHash<const TPSModul*, int> moduleLines_;  // where each module's name line stands
+    QStringList moduleNotes_;
+    QStringList viewNotes_;
+    int lineNo_ = 0;
+    QHash<const TPSObj*, int> objectLines_;  // where each object's name line stands
+    int objectKeys_ = 0;                     // the key lines read into the current object
+    QSet<const TPSObj*> bare_;               // objects under whose name line no key stood
+    // After a damaged line: the current object, module or device is not the one the following
+    // key lines belong to, so they are skipped up to the next start, and one damaged line loses
+    // at most its own item. A lost device ends at the next " DNam=" of its module; a lost module
+    // (its name line damaged) at the next " MName=" or "@ModNext"; a lost object or any other
+    // item at the next tag that starts anew. " MName=" starts a module from any lost state.
+    enum class Lost : uint8_t { Nothing, Device, Module, Item };
+    Lost lost_ = Lost::Nothing;
+    // The writer starts every module and device with its name line, right after "@Module",
+    // "@ModNext" and "@Device" or after the last key of the device before it, and writes the
+    // keys of an item in the order of its table, each once. So the first key line after those
+    // tags must be the name line, and a key that goes back in the table is the next device's:
+    // its name line was damaged or lost.
+    bool startDue_ = false;
+    qsizetype lastRow_ = -1;  // the table row of the last key read into the current device
+    bool sawEnd_ = false;
+    // The password lines right after the views, gathered until the block ends.
+    QList<StoredPasswordLine> passwordBlock_;
+    bool passwordBlockOpen_ = true;
+    QStringList passwordNotes_;
+    // The names of the objects that show the sun's times, looked for in every object's name.
+    const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);
+    const QString sunRiseDisplay_ = LoadStr(ProjectText::P_SunRiseDisplay);
+};
+
+}  // namespace ProjectFileDetail
