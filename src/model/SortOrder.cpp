@@ -59,6 +59,7 @@ char16_t plainKeyChar(char16_t c) {
 }
 
 constexpr qsizetype kHeadLength = 16;
+constexpr size_t kReadAhead = 8;
 
 class TShownOrder {
 public:
@@ -119,8 +120,13 @@ void SortByShownName(std::vector<QString>& codeNames) {
     TShownOrder order(codeNames);
     std::vector<TShownKey> keys;
     keys.reserve(codeNames.size());
-    for (size_t i = 0; i < codeNames.size(); ++i)
+    for (size_t i = 0; i < codeNames.size(); ++i) {
+        // The names lie apart in memory: the characters of one a few ahead are asked for while
+        // this one is read, rather than each waited for in turn.
+        if (i + kReadAhead < codeNames.size())
+            __builtin_prefetch(codeNames[i + kReadAhead].constData());
         keys.push_back(order.KeyOf(static_cast<uint32_t>(i)));
+    }
     // Unstable but in place, without the buffer of a stable sort: the order is whole, as equal
     // names are told apart by where they stood.
     std::sort(keys.begin(), keys.end(), std::cref(order));
