@@ -1,13 +1,8 @@
-// The settings pages' list box of object names: the names it reads, whether its entries may share
-// one size, told from the widths of the characters of the names, and the layout that follows.
+// The settings pages' list box of object names: the names it reads, kept in German order as they
+// are renamed, and their widths as the list lays them out.
 #include "shell/EinstellObjectList.h"
 
-#include <QFontMetricsF>
 #include <QItemSelectionModel>
-#include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionViewItem>
-#include <QtMath>
 #include <algorithm>
 #include <utility>
 
@@ -77,8 +72,7 @@ void TListedNames::Rename(int row, const QString& codeName) {
 }
 
 TObjectListBox::TObjectListBox(QWidget* parent)
-    : QListView(parent), names_(new TListedNames(this)) {
-    advances_.fill(qQNaN());
+    : TSureSizeList(parent), names_(new TListedNames(this)) {
     setModel(names_);
 }
 
@@ -105,95 +99,18 @@ int TObjectListBox::rowOf(const QString& shown) const {
     return -1;
 }
 
-void TObjectListBox::doItemsLayout() {
-    if (font() != measuredFont_ || !measuredGlyphs_.isValid()) {
-        measuredFont_ = font();
-        measuredGlyphs_ = QRawFont::fromFont(measuredFont_);
-        advances_.fill(qQNaN());
-        measuredVersion_.reset();
+bool TObjectListBox::namesChanged() {
+    if (measuredVersion_ == names_->Version()) return false;
+    measuredVersion_ = names_->Version();
+    return true;
+}
+
+std::optional<qreal> TObjectListBox::widestText(TNameWidths& widths) {
+    qreal widest = 0;
+    for (const QString& codeName : names_->CodeNames()) {
+        const std::optional<qreal> width = widths.Width(codeName, true);
+        if (!width) return std::nullopt;
+        widest = std::max(widest, *width);
     }
-    // The names are measured again only when they or the font changed; a list laid out anew
-    // for its size alone keeps the measure.
-    if (measuredVersion_ != names_->Version()) {
-        widest_ = widestEntry();
-        measuredVersion_ = names_->Version();
-    }
-    setUniformItemSizes(oneSizeFits());
-    QListView::doItemsLayout();
-}
-
-void TObjectListBox::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    // Made narrower than a name, entries of one size would cut it where a measured one is
-    // scrolled to: measured again.
-    if (uniformItemSizes() && !oneSizeFits()) scheduleDelayedItemsLayout();
-}
-
-void TObjectListBox::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                 const QList<int>& roles) {
-    QListView::dataChanged(topLeft, bottomRight, roles);
-    // A renamed entry may no longer fit the size the others share.
-    if (uniformItemSizes()) scheduleDelayedItemsLayout();
-}
-
-bool TObjectListBox::oneSizeFits() const {
-    return widest_ && *widest_ <= roomAcross();
-}
-
-int TObjectListBox::roomAcross() const {
-    int room = maximumViewportSize().width() - 2 * spacing();
-    // The scroll bar down comes with the entries that fill the list; a size that fits beside it
-    // fits without it.
-    if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
-        room -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-        if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
-            room -= style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
-    }
-    return room;
-}
-
-std::optional<qreal> TObjectListBox::advance(QChar c) {
-    const char16_t u = c.unicode();
-    // Control characters break or widen a line; a name beyond U+00FF is rare enough to measure.
-    if (u < 0x20 || (u >= 0x7F && u < 0xA0) || u > 0xFF) return std::nullopt;
-    qreal& known = advances_[u];
-    if (qIsNaN(known)) {
-        // A character the font lacks comes from another font, whose line may be higher.
-        known = measuredGlyphs_.supportsCharacter(c)
-                    ? QFontMetricsF(measuredFont_).horizontalAdvance(c)
-                    : -1;
-    }
-    if (known < 0) return std::nullopt;
-    return known;
-}
-
-std::optional<int> TObjectListBox::widestEntry() {
-    const std::vector<QString>& codeNames = names_->CodeNames();
-    if (codeNames.empty()) return 0;
-    qreal widestText = 0;
-    for (const QString& codeName : codeNames) {
-        if (codeName.isEmpty()) return std::nullopt;
-        qreal width = 0;
-        for (const QChar c : codeName) {
-            // An underscore is shown as a blank.
-            const char16_t u = c == u'_' ? u' ' : c.unicode();
-            // Known advances are read straight from the table; the others are measured once.
-            qreal a = u < advances_.size() ? advances_[u] : -1;
-            if (!(a >= 0)) {
-                const std::optional<qreal> measured = advance(QChar(u));
-                if (!measured) return std::nullopt;
-                a = *measured;
-            }
-            // A pixel more than its advance for each character covers kerning and rounding.
-            width += a + 1;
-        }
-        widestText = std::max(widestText, width);
-    }
-    // The margins around a name, as the list measures the first entry.
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QModelIndex first = names_->index(0);
-    const int margins = itemDelegateForIndex(first)->sizeHint(option, first).width() -
-                        qFloor(QFontMetricsF(measuredFont_).horizontalAdvance(text(0)));
-    return qCeil(widestText) + margins;
+    return widest;
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <optional>
+#include <type_traits>
 
 #include "ShellFixture.h"
 #include "model/Items.h"
@@ -17,10 +18,12 @@
 
 namespace {
 
-// A list box of object names beside a plain list of the same names, size and state.
+// A list box of names (the settings pages' list of object names, or the list widget of names
+// the other windows show) beside a plain list of the same names, size and state.
+template <class Box = TObjectListBox>
 struct TListPair {
     QWidget host;
-    TObjectListBox* names = new TObjectListBox(&host);
+    Box* names = new Box(&host);
     QListWidget* plain = new QListWidget(&host);
 
     TListPair(const QStringList& entries, int width) {
@@ -28,7 +31,10 @@ struct TListPair {
         // Neither list takes the focus, which would mark its current entry alone.
         names->setFocusPolicy(Qt::NoFocus);
         plain->setFocusPolicy(Qt::NoFocus);
-        names->Fill(std::vector<QString>(entries.begin(), entries.end()));
+        if constexpr (std::is_same_v<Box, TObjectListBox>)
+            names->Fill(std::vector<QString>(entries.begin(), entries.end()));
+        else
+            names->addItems(entries);
         plain->addItems(entries);
         resize(width);
         host.show();
@@ -108,10 +114,11 @@ const TListCase kListCases[] = {
     {"no names", {}, 220, true},
 };
 
-TEST(ObjectListBox, DrawsWhatAListMeasuringEachEntryDraws) {
+template <class Box>
+void expectDrawnAsAListMeasuringEachEntry() {
     for (const TListCase& c : kListCases) {
         SCOPED_TRACE(c.what);
-        TListPair pair(c.names, c.width);
+        TListPair<Box> pair(c.names, c.width);
         if (c.oneSize) {
             EXPECT_EQ(pair.names->uniformItemSizes(), *c.oneSize);
         }
@@ -124,8 +131,16 @@ TEST(ObjectListBox, DrawsWhatAListMeasuringEachEntryDraws) {
     }
 }
 
+TEST(ObjectListBox, DrawsWhatAListMeasuringEachEntryDraws) {
+    expectDrawnAsAListMeasuringEachEntry<TObjectListBox>();
+}
+
+TEST(NameListBox, DrawsWhatAListMeasuringEachEntryDraws) {
+    expectDrawnAsAListMeasuringEachEntry<TNameListBox>();
+}
+
 TEST(ObjectListBox, AListMadeNarrowerOrARenamedEntryIsMeasuredAgain) {
-    TListPair pair(namesAround(kWide), 600);
+    TListPair<> pair(namesAround(kWide), 600);
     ASSERT_TRUE(pair.names->uniformItemSizes());
     pair.resize(200);
     EXPECT_FALSE(pair.names->uniformItemSizes());
@@ -134,7 +149,7 @@ TEST(ObjectListBox, AListMadeNarrowerOrARenamedEntryIsMeasuredAgain) {
 
     // Renamed wider than the list, the entry is reached by the scroll bar across, as in a plain
     // list laid out anew. The new name sorts first, where the entry stood.
-    TListPair renamed(ordinaryNames(3), 220);
+    TListPair<> renamed(ordinaryNames(3), 220);
     ASSERT_TRUE(renamed.names->uniformItemSizes());
     const QString wideFirst = u'A' + kWide;
     renamed.names->Rename(0, wideFirst);
