@@ -288,6 +288,30 @@ TEST_F(Settings, ObjectAndMacroListsSortInGermanOrderAlsoAfterARename) {
     EXPECT_EQ(w->ExecEinst->MakroLB->text(w->ExecEinst->MakroLB->currentRow()), "Pumpe");
 }
 
+// A letter typed into the object or macro list makes the first entry it begins current, in any
+// letter case, as in any list of names.
+TEST_F(Settings, TypedLettersFindTheEntryInTheObjectAndMacroLists) {
+    for (const char* name : {"Abend", "bad", "Öllampe", "Licht_Flur", "Zimmer"})
+        object(name, "Makro", kArtMacro);
+    show();
+    for (TObjectListBox* list : {w->Objects->ObjLB, w->ExecEinst->MakroLB}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        w->PageControl1->setCurrentWidget(list->parentWidget());
+        const struct {
+            const char* typed;
+            const char* current;
+        } cases[] = {{"z", "Zimmer"}, {"B", "bad"}, {"ö", "Öllampe"}, {"licht f", "Licht Flur"}};
+        for (const auto& c : cases) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search each time
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, list,
+                                    ch == u' ' ? Qt::Key_Space : Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            EXPECT_EQ(list->text(list->currentRow()), QString::fromUtf8(c.current)) << c.typed;
+        }
+    }
+}
+
 // The object page's buttons open the editors the program installs, each on the chosen object.
 TEST_F(Settings, ObjectButtonsOpenTheEditingWindows) {
     object("Licht");
