@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QListWidget>
 #include <QSet>
 #include <QTabWidget>
 #include <ctime>

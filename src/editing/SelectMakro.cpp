@@ -15,6 +15,7 @@
 #include "resources/StringTable.h"
 #include "view/ButtonRow.h"
 #include "view/FormParts.h"
+#include "view/NameListBox.h"
 #include "view/Named.h"
 
 namespace {
@@ -95,7 +96,7 @@ QString ChoiceNameOf(int mode, const QString& statement) {
 TSelectMakroF::TSelectMakroF(QWidget* owner) : TStatementDialog(owner) {
     setObjectName(QStringLiteral("SelectMakroF"));
     Txt1Lb = named(new QLabel(this), "Txt1Lb");
-    MakroLB = named(new QListWidget(this), "MakroLB");
+    MakroLB = named(new TNameListBox(this), "MakroLB");
     Stack(new QVBoxLayout(this), {Txt1Lb, MakroLB, okCancelRow()});
     ConnectClicks(this, {{OKBtn, &TSelectMakroF::OKBtnClick}, {CancelBtn, &QDialog::reject}});
     connect(MakroLB, &QListWidget::itemDoubleClicked, this, &TSelectMakroF::OKBtnClick);

@@ -15,6 +15,7 @@
 #include "model/Items.h"
 #include "model/UserPort.h"
 #include "view/ButtonRow.h"
+#include "view/NameListBox.h"
 #include "view/Named.h"
 #include "view/SortedList.h"
 
@@ -30,7 +31,7 @@ TSelectObjF::TSelectObjF(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    LayObjLB = named(new QListWidget(this), "LayObjLB");
+    LayObjLB = named(new TNameListBox(this), "LayObjLB");
     LayObjLB->setDragEnabled(true);
     LayObjLB->setDragDropMode(QAbstractItemView::DragOnly);
     LayObjLB->setMinimumSize(235, 237);

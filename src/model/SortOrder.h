@@ -14,6 +14,11 @@ QString GermanSortKey(const QString& text);
 int CompareGerman(const QString& a, const QString& b);
 // Sorts the texts in place; equal keys keep their order.
 void SortGerman(QStringList& texts);
+// Sorts code names in place by the names they are shown under (blanks for their underscores),
+// in the order SortGermanBy puts the shown names. A plain ASCII name is compared as it stands,
+// without a shown name or a key made for it, which keeps a list of thousands of objects quick to
+// put in order.
+void SortByShownName(std::vector<QString>& codeNames);
 
 // Sorts `rows` in place by the text `textOf` gives for each, each key made once; equal keys keep
 // their order.

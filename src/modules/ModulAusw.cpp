@@ -46,6 +46,7 @@
 #include "view/ButtonRow.h"
 #include "view/FormParts.h"
 #include "view/Image.h"
+#include "view/NameListBox.h"
 #include "view/Named.h"
 #include "view/Pictures.h"
 
@@ -137,11 +138,10 @@ void openModuleDialog(ModuleDialog dialog, QWidget* owner, const PPSModul& modul
 }
 
 // A list of modules with its hint. One line of text each: the list need not measure every item
-// again after each change.
+// again after each change where each is sure to fit.
 QListWidget* moduleList(QWidget* parent, const char* name, const QString& hint) {
-    auto* list = named(new QListWidget(parent), name);
+    auto* list = named(new TNameListBox(parent), name);
     list->setToolTip(hint);
-    list->setUniformItemSizes(true);
     return list;
 }
 

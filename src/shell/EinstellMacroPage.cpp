@@ -3,7 +3,6 @@
 #include "shell/EinstellMacroPage.h"
 
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,7 +21,6 @@
 #include "view/FormParts.h"
 #include "view/MakroTimes.h"
 #include "view/Named.h"
-#include "view/SortedList.h"
 
 using namespace EinstellParts;
 
@@ -56,7 +54,7 @@ TEinstellMacroPage::TEinstellMacroPage(QWidget* parent) : TEinstellPage(parent) 
                          {RenameMakroBtn, &TEinstellMacroPage::RenameMakroBtnClick},
                          {DelMakroBtn, &TEinstellMacroPage::DelMakroBtnClick},
                          {MacroTimesBtn, &TEinstellMacroPage::MacroTimesBtnClick}});
-    connect(MakroLB, &QListWidget::itemDoubleClicked, this, [this] { EditMakroBtnClick(); });
+    connect(MakroLB, &QAbstractItemView::doubleClicked, this, [this] { EditMakroBtnClick(); });
 }
 
 void TEinstellMacroPage::FillMacroList() {
@@ -144,19 +142,19 @@ void TEinstellMacroPage::EditMakroBtnClick() {
 }
 
 void TEinstellMacroPage::RenameMakroBtnClick() {
-    QListWidgetItem* item = MakroLB->currentItem();
-    if (!item) {
+    const int row = MakroLB->currentRow();
+    if (row < 0) {
         ShowErrorBox(kNoEntry);
         return;
     }
     // An OK on the name as shown renames nothing (a name from an older project stays as it is).
-    const QString shown = item->text();
+    const QString shown = MakroLB->text(row);
     QString typed = shown;
     if (!AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Makroname:"), typed, 2, 32,
                      kMacroNameKind) ||
         typed == shown)
         return;
-    const QString oldName = item->data(kNameRole).toString();
+    const QString oldName = MakroLB->codeName(row);
     TPSObj* o = objectByCodeName(oldName);
     const TObjectNameCheck check = CheckObjectRename(typed, kMacroNameKind, o);
     if (!check.error.isEmpty()) {
@@ -167,20 +165,18 @@ void TEinstellMacroPage::RenameMakroBtnClick() {
             ShowErrorBox(RenameRefusal(oldName, newName));
             return;
         }
-        item->setText(UnderscoresToBlanks(newName));
-        item->setData(kNameRole, newName);
-        SortListItems(MakroLB);
+        MakroLB->Rename(row, newName);
     }
     Q_EMIT ObjectsEdited();
 }
 
 void TEinstellMacroPage::DelMakroBtnClick() {
-    QListWidgetItem* item = MakroLB->currentItem();
-    if (!item) {
+    const int row = MakroLB->currentRow();
+    if (row < 0) {
         ShowErrorBox(kNoEntry);
         return;
     }
-    TPSObj* o = objectByCodeName(item->data(kNameRole).toString());
+    TPSObj* o = objectByCodeName(MakroLB->codeName(row));
     if (!o || o->HdwTyp != 0) return;
     const QString name = o->ObjName;
     if (!unreferenced(window(), name, kMacroUsed)) return;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "shell/EinstellObjectList.h"
 #include "shell/EinstellPage.h"
 
-class QListWidget;
 class QPushButton;
 
 // "Makros": the project's macros and their execution times.
@@ -15,7 +15,7 @@ class TEinstellMacroPage : public TEinstellPage {
 public:
     explicit TEinstellMacroPage(QWidget* parent);
 
-    QListWidget* MakroLB;
+    TObjectListBox* MakroLB;
     QPushButton* NewMakroBtn;
     QPushButton* EditMakroBtn;
     QPushButton* RenameMakroBtn;

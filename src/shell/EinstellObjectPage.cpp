@@ -35,7 +35,7 @@ namespace {
 const QString kModuleUsed =
     QStringLiteral("Das Modul wird verwendet und kann nicht gelöscht werden");
 
-void selectRow(QListWidget* list, int row) {
+void selectRow(TObjectListBox* list, int row) {
     if (row >= 0 && row < list->count()) list->setCurrentRow(row);
 }
 }  // namespace
@@ -98,8 +98,8 @@ TEinstellObjectPage::TEinstellObjectPage(QWidget* parent) : TEinstellPage(parent
                          {TypDefBtn, &TEinstellObjectPage::TypDefBtnClick},
                          {ToDebugBoxBtn, &TEinstellObjectPage::ToDebugBoxBtnClick},
                          {DeleteDebugEntryBtn, &TEinstellObjectPage::DeleteDebugEntryBtnClick}});
-    connect(ObjLB, &QListWidget::itemClicked, this, [this] { ObjLBClick(); });
-    connect(ObjLB, &QListWidget::itemDoubleClicked, this, [this] {
+    connect(ObjLB, &QAbstractItemView::clicked, this, [this] { ObjLBClick(); });
+    connect(ObjLB, &QAbstractItemView::doubleClicked, this, [this] {
         if (ObjBearbBtn->isEnabled()) ObjBearbBtnClick();
     });
     // State changes from code run the handlers too, as the start-up and ShowSettings expect.
@@ -150,7 +150,7 @@ TPSObj* TEinstellObjectPage::selectedObject() const {
 
 void TEinstellObjectPage::selectObjectNamed(const QString& codeName) {
     for (int i = 0; i < ObjLB->count(); ++i)
-        if (ObjLB->item(i)->data(kNameRole).toString() == codeName) {
+        if (ObjLB->codeName(i) == codeName) {
             ObjLB->setCurrentRow(i);
             ObjLBClick();
             return;
@@ -238,7 +238,7 @@ void TEinstellObjectPage::RenameObjBtnClick() {
     // name typed is the name stored; a refused name says why.
     // An OK on the name as shown renames nothing: a name from an older project the rules would
     // refuse stays as it is.
-    const QString shown = ObjLB->currentItem()->text();
+    const QString shown = ObjLB->text(ObjLB->currentRow());
     QString typed = shown;
     if (AskUserText(QStringLiteral("Eingabe"), QStringLiteral("Neuer Objektname:"), typed, 2, 32,
                     kObjectNameKind) &&

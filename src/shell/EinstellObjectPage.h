@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "shell/EinstellObjectList.h"
 #include "shell/EinstellPage.h"
 
 class QCheckBox;
@@ -22,7 +23,7 @@ public:
     explicit TEinstellObjectPage(QWidget* parent);
 
     QPushButton* ModulSelBtn;
-    QListWidget* ObjLB;
+    TObjectListBox* ObjLB;
     QPushButton* RelObjBtn;
     QFrame* ObjProfPnl;
     QPushButton* NewObjBtn;

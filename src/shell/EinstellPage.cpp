@@ -3,9 +3,7 @@
 #include "shell/EinstellPage.h"
 
 #include <QCheckBox>
-#include <QListWidget>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <utility>
 
 #include "model/Globals.h"
@@ -13,6 +11,7 @@
 #include "model/ProjectMaint.h"
 #include "model/SortOrder.h"
 #include "model/UserPort.h"
+#include "shell/EinstellObjectList.h"
 #include "shell/EinstellWindows.h"
 #include "view/Named.h"
 
@@ -66,27 +65,16 @@ TPSObj* objectByCodeName(const QString& name) {
     return i >= 0 ? ObjectList.Objects(i).Get() : nullptr;
 }
 
-void listObjects(QListWidget* list, const std::vector<const TPSObj*>& objects) {
-    // Put into order before they are listed: sorting a list moves every entry out and in again,
-    // and the list hears of each move.
-    std::vector<std::pair<QString, QString>> rows;  // the name shown, the code name
-    rows.reserve(objects.size());
-    for (const TPSObj* o : objects) rows.emplace_back(UnderscoresToBlanks(o->ObjName), o->ObjName);
-    SortGermanBy(rows, [](const auto& row) { return row.first; });
-    QStringList shown;
-    shown.reserve(static_cast<qsizetype>(rows.size()));
-    for (const auto& row : rows) shown << row.first;
-    list->clear();
-    list->addItems(shown);
-    // The code names are no part of what the list draws: it need not hear of each.
-    const QSignalBlocker quiet(list->model());
-    for (size_t row = 0; row < rows.size(); ++row)
-        list->item(static_cast<int>(row))->setData(kNameRole, rows[row].second);
+void listObjects(TObjectListBox* list, const std::vector<const TPSObj*>& objects) {
+    std::vector<QString> codeNames;
+    codeNames.reserve(objects.size());
+    for (const TPSObj* o : objects) codeNames.push_back(o->ObjName);
+    SortByShownName(codeNames);
+    list->Fill(std::move(codeNames));
 }
 
-TPSObj* objectOfItem(QListWidget* list, int row) {
-    const QListWidgetItem* item = list->item(row);
-    return item ? objectByCodeName(item->data(kNameRole).toString()) : nullptr;
+TPSObj* objectOfItem(const TObjectListBox* list, int row) {
+    return row >= 0 && row < list->count() ? objectByCodeName(list->codeName(row)) : nullptr;
 }
 
 bool unreferenced(QWidget* owner, const QString& codeName, const QString& caption) {

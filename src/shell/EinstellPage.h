@@ -10,8 +10,8 @@
 #include "model/ProjectEdits.h"
 
 class QCheckBox;
-class QListWidget;
 class QPushButton;
+class TObjectListBox;
 class TPSObj;
 
 // A check box of a page and the setting it shows and stores.
@@ -102,8 +102,8 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const QString& caption,
 TPSObj* objectByCodeName(const QString& name);
 // The objects and macros pages list objects under their names with blanks in German order, the
 // code name kept; `list` holds these and nothing else afterwards.
-void listObjects(QListWidget* list, const std::vector<const TPSObj*>& objects);
-TPSObj* objectOfItem(QListWidget* list, int row);
+void listObjects(TObjectListBox* list, const std::vector<const TPSObj*>& objects);
+TPSObj* objectOfItem(const TObjectListBox* list, int row);
 // The references check before a delete: true when nothing names the object; otherwise the
 // references are shown under `caption` over the window `owner`.
 bool unreferenced(QWidget* owner, const QString& codeName, const QString& caption);

@@ -19,6 +19,7 @@
 #include "model/UserPort.h"
 #include "model/WholeFile.h"
 #include "view/FormParts.h"
+#include "view/NameListBox.h"
 #include "view/ViewGlobals.h"
 
 namespace {
@@ -126,8 +127,7 @@ TAudioPlayerF::TAudioPlayerF(QWidget* owner) : QDialog(owner) {
     StartBtn = button(ListPnl, "StartBtn", QStringLiteral("Start"));
     StopListBtn = button(ListPnl, "StopListBtn", QStringLiteral("Stopp"));
     AktPathLb = named(new QLabel(ListPnl), "AktPathLb");
-    PlayList = named(new QListWidget(ListPnl), "PlayList");
-    PlayList->setUniformItemSizes(true);
+    PlayList = named(new TNameListBox(ListPnl), "PlayList");
     auto* listButtons = new QGridLayout;
     const QPushButton* order[] = {NewListBtn, OpenListBtn,  SaveListBtn, CloseListNtn,
                                   NewSongBtn, RemoveSonBtn, MoveUpBtn,   MoveDownBtn,

@@ -11,11 +11,15 @@
 void SortListItems(QListWidget* list) {
     if (!list || list->count() < 2) return;
     QListWidgetItem* current = list->currentItem();
-    std::vector<QListWidgetItem*> items;
-    items.reserve(static_cast<size_t>(list->count()));
+    std::vector<QListWidgetItem*> items(static_cast<size_t>(list->count()));
     {
         const QSignalBlocker quiet(list);
-        while (list->count() > 0) items.push_back(list->takeItem(0));
+        // Nothing current while the items are out: a current item taken out would hand its
+        // place on to its neighbour, and the list would lay itself out for each.
+        list->setCurrentItem(nullptr);
+        // Taken from the last, each take leaves the rows before it where they stand.
+        for (int row = list->count() - 1; row >= 0; --row)
+            items[static_cast<size_t>(row)] = list->takeItem(row);
         SortGermanBy(items, [](const QListWidgetItem* item) { return item->text(); });
         for (QListWidgetItem* item : items) list->addItem(item);
         if (current) list->setCurrentItem(current);

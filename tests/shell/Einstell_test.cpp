@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,9 +70,11 @@ protected:
         w->show();
         w->FormActivate();
     }
-    QStringList items(const QListWidget* list) {
+    // The entries a list shows, whether a list widget or the list box of object names.
+    QStringList items(const QAbstractItemView* list) {
         QStringList r;
-        for (int i = 0; i < list->count(); ++i) r << list->item(i)->text();
+        for (int i = 0; i < list->model()->rowCount(); ++i)
+            r << list->model()->index(i, 0).data().toString();
         return r;
     }
     TPSObj* object(const QString& name, const QString& typ = "Zeichen", char art = kArtText) {
@@ -275,7 +278,38 @@ TEST_F(Settings, ObjectAndMacroListsSortInGermanOrderAlsoAfterARename) {
     answers = {"Abstellraum"};
     w->ExecEinst->RenameMakroBtnClick();
     EXPECT_EQ(items(w->ExecEinst->MakroLB), QStringList({"Abstellraum", "bad", "Ofen", "Öllampe"}));
-    EXPECT_EQ(w->ExecEinst->MakroLB->currentItem()->text(), "Abstellraum");
+    EXPECT_EQ(w->ExecEinst->MakroLB->text(w->ExecEinst->MakroLB->currentRow()), "Abstellraum");
+    // Renamed to a name further down, the entry goes there, still the current one.
+    w->ExecEinst->MakroLB->setCurrentRow(1);
+    answers = {"Pumpe"};
+    w->ExecEinst->RenameMakroBtnClick();
+    EXPECT_EQ(items(w->ExecEinst->MakroLB),
+              QStringList({"Abstellraum", "Ofen", "Öllampe", "Pumpe"}));
+    EXPECT_EQ(w->ExecEinst->MakroLB->text(w->ExecEinst->MakroLB->currentRow()), "Pumpe");
+}
+
+// A letter typed into the object or macro list makes the first entry it begins current, in any
+// letter case, as in any list of names.
+TEST_F(Settings, TypedLettersFindTheEntryInTheObjectAndMacroLists) {
+    for (const char* name : {"Abend", "bad", "Öllampe", "Licht_Flur", "Zimmer"})
+        object(name, "Makro", kArtMacro);
+    show();
+    for (TObjectListBox* list : {w->Objects->ObjLB, w->ExecEinst->MakroLB}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        w->PageControl1->setCurrentWidget(list->parentWidget());
+        const struct {
+            const char* typed;
+            const char* current;
+        } cases[] = {{"z", "Zimmer"}, {"B", "bad"}, {"ö", "Öllampe"}, {"licht f", "Licht Flur"}};
+        for (const auto& c : cases) {
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);  // a new search each time
+            for (const QChar ch : QString::fromUtf8(c.typed))
+                QTest::sendKeyEvent(QTest::Click, list,
+                                    ch == u' ' ? Qt::Key_Space : Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+            EXPECT_EQ(list->text(list->currentRow()), QString::fromUtf8(c.current)) << c.typed;
+        }
+    }
 }
 
 // The object page's buttons open the editors the program installs, each on the chosen object.
@@ -328,17 +362,14 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
         shown << caption + ":" + name;
     };
     show();
-    w->Objects->ObjLB->setCurrentRow(
-        w->Objects->ObjLB->findItems("Licht", Qt::MatchExactly)[0]->listWidget()->row(
-            w->Objects->ObjLB->findItems("Licht", Qt::MatchExactly)[0]));
+    w->Objects->ObjLB->setCurrentRow(w->Objects->ObjLB->rowOf("Licht"));
     w->Objects->DeleteObjBtnClick();
     EXPECT_EQ(shown,
               QStringList({"Das Modul wird verwendet und kann nicht gelöscht werden:Licht"}));
     EXPECT_GE(ObjectList.IndexOf("Licht"), 0);
 
     MarkProjectUnchanged();
-    w->Objects->ObjLB->setCurrentRow(
-        w->Objects->ObjLB->row(w->Objects->ObjLB->findItems("Flur", Qt::MatchExactly)[0]));
+    w->Objects->ObjLB->setCurrentRow(w->Objects->ObjLB->rowOf("Flur"));
     w->Objects->DeleteObjBtnClick();
     EXPECT_LT(ObjectList.IndexOf("Flur"), 0);
     EXPECT_TRUE(MakroTimeList.IsEmpty());
@@ -348,8 +379,7 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     PPSObj dev = CreateObject("Dimmer");
     dev->DevHandle = CreateDevice();
     w->Objects->FillObjectList();
-    w->Objects->ObjLB->setCurrentRow(
-        w->Objects->ObjLB->row(w->Objects->ObjLB->findItems("Dimmer", Qt::MatchExactly)[0]));
+    w->Objects->ObjLB->setCurrentRow(w->Objects->ObjLB->rowOf("Dimmer"));
     EXPECT_FALSE(w->Objects->DeleteObjBtn->isEnabled());
     w->Objects->DeleteObjBtnClick();
     EXPECT_EQ(TestPort().BoxTexts().last(),
@@ -358,11 +388,19 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     FreeDevice(dev->DevHandle);
 }
 
+// The first row of `list` showing `name`, -1 for none.
+int rowOf(const QAbstractItemView* list, const QString& name) {
+    const QAbstractItemModel* m = list->model();
+    const QModelIndexList found =
+        m->match(m->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly);
+    return found.isEmpty() ? -1 : found.first().row();
+}
+
 // Makes the entry `name` of `list` the current one; a missing entry fails the test.
-void selectItem(QListWidget* list, const QString& name) {
-    const auto found = list->findItems(name, Qt::MatchExactly);
-    ASSERT_FALSE(found.isEmpty()) << name.toStdString();
-    list->setCurrentItem(found.first());
+void selectItem(QAbstractItemView* list, const QString& name) {
+    const int row = rowOf(list, name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    list->setCurrentIndex(list->model()->index(row, 0));
 }
 
 // Names from an older project that today's rules refuse: an OK on the name as it is shown renames
@@ -381,7 +419,7 @@ TEST_F(Settings, AnOKOnANameAsShownRenamesNothing) {
     };
     struct Case {
         const char* list;
-        QListWidget* widget;
+        QAbstractItemView* widget;
         const char* shown;
         std::function<void()> rename;
     };
@@ -401,7 +439,7 @@ TEST_F(Settings, AnOKOnANameAsShownRenamesNothing) {
         EXPECT_TRUE(TestPort().BoxTexts().isEmpty())
             << TestPort().BoxTexts().join('|').toStdString();
         EXPECT_FALSE(ProjectIsChanged());
-        EXPECT_FALSE(c.widget->findItems(QString::fromUtf8(c.shown), Qt::MatchExactly).isEmpty());
+        EXPECT_GE(rowOf(c.widget, QString::fromUtf8(c.shown)), 0);
     }
     EXPECT_GE(ObjectList.IndexOf("Tür_Melder"), 0);
     EXPECT_GE(ObjectList.IndexOf("Früh"), 0);
@@ -442,7 +480,7 @@ TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
     for (const Case& c : cases) {
         TestPort().Boxes.clear();
         requests.clear();
-        QListWidget* list = c.macro ? w->ExecEinst->MakroLB : w->Objects->ObjLB;
+        TObjectListBox* list = c.macro ? w->ExecEinst->MakroLB : w->Objects->ObjLB;
         selectItem(list, c.current);
         answers = {QString::fromUtf8(c.answer)};
         if (c.macro)
@@ -452,8 +490,7 @@ TEST_F(Settings, RefusedRenamesSayWhyAndNameTheKindOfName) {
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests[0].kind, 2) << c.answer;  // a letter first, letters, digits, blanks
         EXPECT_EQ(requests[0].nameKind, c.macro ? "Makroname" : "Objektname");
-        EXPECT_FALSE(list->findItems(QString::fromUtf8(c.listed), Qt::MatchExactly).isEmpty())
-            << c.answer;
+        EXPECT_GE(list->rowOf(QString::fromUtf8(c.listed)), 0) << c.answer;
         EXPECT_EQ(TestPort().BoxTexts(),
                   *c.box ? QStringList{QString::fromUtf8(c.box)} : QStringList())
             << c.answer;
@@ -494,7 +531,7 @@ TEST_F(Settings, ARenameThatWouldMakeAMacroLineTooLongIsRefusedWithItsReason) {
     show();
     struct Way {
         const char* name;
-        QListWidget* list;
+        TObjectListBox* list;
         const char* item;
         std::function<void()> rename;
     };
@@ -506,7 +543,7 @@ TEST_F(Settings, ARenameThatWouldMakeAMacroLineTooLongIsRefusedWithItsReason) {
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         TestPort().Boxes.clear();
-        way.list->setCurrentItem(way.list->findItems(way.item, Qt::MatchExactly).value(0));
+        way.list->setCurrentRow(way.list->rowOf(way.item));
         answers = {QString(way.item) + "2"};
         way.rename();
         EXPECT_EQ(TestPort().BoxTexts(),
@@ -515,7 +552,7 @@ TEST_F(Settings, ARenameThatWouldMakeAMacroLineTooLongIsRefusedWithItsReason) {
                               "höchstens 1024 Zeichen lang sein."});
         EXPECT_EQ(abend->Pgm, QStringList{full});
         EXPECT_GE(ObjectList.IndexOf(way.item), 0);
-        EXPECT_FALSE(way.list->findItems(way.item, Qt::MatchExactly).isEmpty());
+        EXPECT_GE(way.list->rowOf(way.item), 0);
     }
 }
 
@@ -563,8 +600,7 @@ TEST_F(Settings, DeletingAMacroDropsItsTimesUnlessItIsUsed) {
     };
     show();
     for (const char* name : {"Abend", "Morgen"}) {
-        w->ExecEinst->MakroLB->setCurrentRow(w->ExecEinst->MakroLB->row(
-            w->ExecEinst->MakroLB->findItems(name, Qt::MatchExactly)[0]));
+        w->ExecEinst->MakroLB->setCurrentRow(w->ExecEinst->MakroLB->rowOf(name));
         w->ExecEinst->DelMakroBtnClick();
     }
     EXPECT_EQ(shown,
@@ -581,18 +617,17 @@ TEST_F(Settings, ComingBackShowsEditsMadeElsewhereAndRefillsNothingElse) {
     object("Abend", "Makro", kArtMacro);
     const PPSObj morgen = object("Morgen", "Makro", kArtMacro)->Handle;
     show();
-    QListWidget* objects = w->Objects->ObjLB;
-    QListWidget* macros = w->ExecEinst->MakroLB;
-    // Items of a fill carry no mark: a marked item seen again is the same item.
-    constexpr int kSeen = Qt::UserRole + 7;
+    TObjectListBox* objects = w->Objects->ObjLB;
+    TObjectListBox* macros = w->ExecEinst->MakroLB;
+    // A fill gives a list new entries all at once: counted since the lists were last marked.
+    QSignalSpy objectFills(objects->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy macroFills(macros->model(), &QAbstractItemModel::modelReset);
     const auto markAll = [&] {
-        for (QListWidget* list : {objects, macros})
-            for (int i = 0; i < list->count(); ++i) list->item(i)->setData(kSeen, true);
+        objectFills.clear();
+        macroFills.clear();
     };
-    const auto unmarked = [&](QListWidget* list) {
-        int n = 0;
-        for (int i = 0; i < list->count(); ++i) n += !list->item(i)->data(kSeen).toBool();
-        return n;
+    const auto unmarked = [&](const TObjectListBox* list) {
+        return static_cast<int>((list == objects ? objectFills : macroFills).count());
     };
     markAll();
     objects->setCurrentRow(2);
@@ -757,7 +792,7 @@ TEST_F(Settings, TypingIntoTheObjectEditorOnItsMacroPageLandsInTheMacroText) {
     struct Case {
         const char* how;
         TEinstellPage* page;
-        QListWidget* list;
+        TObjectListBox* list;
         const char* entry;
         QPushButton* button;
         uint16_t lastPage;  // the tab the editor was last closed on
@@ -832,10 +867,10 @@ TEST_F(Settings, AnEditTakenBackLeavesNothingToSave) {
     object("Licht_Garten");
     const QString file = DataDir + "Haus.SPG";
     ASSERT_TRUE(SaveProject(file));
-    const auto click = [](QListWidget* list, int row) {
-        list->scrollToItem(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualItemRect(list->item(row)).center());
+    const auto click = [](QAbstractItemView* list, int row) {
+        const QModelIndex entry = list->model()->index(row, 0);
+        list->scrollTo(entry);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
     };
     const auto traceAdd = [&](TEinstellF& w) {
         w.PageControl1->setCurrentWidget(w.Objects);

@@ -2,6 +2,7 @@
 // in the program as main() makes it: each must show something (a window, a question, a file or
 // text request, the help) or change the run's state. An entry that does nothing fails here.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -516,10 +517,10 @@ TEST_F(MenuWalk, TheMainWindowOnTopIsNotCoveredByTheWindowsOfTheSettingsWindow) 
     };
     TEinstellF& e = *EinstellF;
     const auto onPage = [&e](TEinstellPage* page, QPushButton* button,
-                             QListWidget* list = nullptr) {
+                             QAbstractItemView* list = nullptr) {
         return [&e, page, button, list] {
             e.PageControl1->setCurrentWidget(page);
-            if (list) list->setCurrentRow(0);
+            if (list) list->setCurrentIndex(list->model()->index(0, 0));
             QTest::mouseClick(button, Qt::LeftButton);
         };
     };

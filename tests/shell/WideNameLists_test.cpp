@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <optional>
+#include <type_traits>
 
 #include "ShellFixture.h"
 #include "model/Items.h"
@@ -17,10 +18,12 @@
 
 namespace {
 
-// A list box of object names beside a plain list of the same names, size and state.
+// A list box of names (the settings pages' list of object names, or the list widget of names
+// the other windows show) beside a plain list of the same names, size and state.
+template <class Box = TObjectListBox>
 struct TListPair {
     QWidget host;
-    TObjectListBox* names = new TObjectListBox(&host);
+    Box* names = new Box(&host);
     QListWidget* plain = new QListWidget(&host);
 
     TListPair(const QStringList& entries, int width) {
@@ -28,7 +31,10 @@ struct TListPair {
         // Neither list takes the focus, which would mark its current entry alone.
         names->setFocusPolicy(Qt::NoFocus);
         plain->setFocusPolicy(Qt::NoFocus);
-        names->addItems(entries);
+        if constexpr (std::is_same_v<Box, TObjectListBox>)
+            names->Fill(std::vector<QString>(entries.begin(), entries.end()));
+        else
+            names->addItems(entries);
         plain->addItems(entries);
         resize(width);
         host.show();
@@ -41,9 +47,10 @@ struct TListPair {
     }
     // Both lists the same way: the current entry, scrolled down and across as far as they go.
     void chooseAndScroll(int row, bool toEnd) {
-        for (QListWidget* list : {static_cast<QListWidget*>(names), plain}) {
-            list->setCurrentRow(row);
-            list->scrollToItem(list->item(row));
+        for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{names, plain}) {
+            const QModelIndex entry = list->model()->index(row, 0);
+            list->setCurrentIndex(entry);
+            list->scrollTo(entry);
             if (toEnd) {
                 list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
                 list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
@@ -58,7 +65,8 @@ struct TListPair {
         if (names->verticalScrollBar()->maximum() != plain->verticalScrollBar()->maximum())
             return when + ": the scroll range down differs";
         for (int row = 0; row < names->count(); ++row)
-            if (names->visualItemRect(names->item(row)) != plain->visualItemRect(plain->item(row)))
+            if (names->visualRect(names->model()->index(row, 0)) !=
+                plain->visualItemRect(plain->item(row)))
                 return when + QStringLiteral(": entry %1 lies elsewhere").arg(row);
         if (names->grab().toImage() != plain->grab().toImage())
             return when + ": the pictures differ";
@@ -106,10 +114,11 @@ const TListCase kListCases[] = {
     {"no names", {}, 220, true},
 };
 
-TEST(ObjectListBox, DrawsWhatAListMeasuringEachEntryDraws) {
+template <class Box>
+void expectDrawnAsAListMeasuringEachEntry() {
     for (const TListCase& c : kListCases) {
         SCOPED_TRACE(c.what);
-        TListPair pair(c.names, c.width);
+        TListPair<Box> pair(c.names, c.width);
         if (c.oneSize) {
             EXPECT_EQ(pair.names->uniformItemSizes(), *c.oneSize);
         }
@@ -122,8 +131,16 @@ TEST(ObjectListBox, DrawsWhatAListMeasuringEachEntryDraws) {
     }
 }
 
+TEST(ObjectListBox, DrawsWhatAListMeasuringEachEntryDraws) {
+    expectDrawnAsAListMeasuringEachEntry<TObjectListBox>();
+}
+
+TEST(NameListBox, DrawsWhatAListMeasuringEachEntryDraws) {
+    expectDrawnAsAListMeasuringEachEntry<TNameListBox>();
+}
+
 TEST(ObjectListBox, AListMadeNarrowerOrARenamedEntryIsMeasuredAgain) {
-    TListPair pair(namesAround(kWide), 600);
+    TListPair<> pair(namesAround(kWide), 600);
     ASSERT_TRUE(pair.names->uniformItemSizes());
     pair.resize(200);
     EXPECT_FALSE(pair.names->uniformItemSizes());
@@ -131,11 +148,12 @@ TEST(ObjectListBox, AListMadeNarrowerOrARenamedEntryIsMeasuredAgain) {
     EXPECT_EQ(pair.difference("made narrower"), QString());
 
     // Renamed wider than the list, the entry is reached by the scroll bar across, as in a plain
-    // list laid out anew.
-    TListPair renamed(ordinaryNames(3), 220);
+    // list laid out anew. The new name sorts first, where the entry stood.
+    TListPair<> renamed(ordinaryNames(3), 220);
     ASSERT_TRUE(renamed.names->uniformItemSizes());
-    renamed.names->item(0)->setText(kWide);
-    renamed.plain->item(0)->setText(kWide);
+    const QString wideFirst = u'A' + kWide;
+    renamed.names->Rename(0, wideFirst);
+    renamed.plain->item(0)->setText(wideFirst);
     renamed.plain->doItemsLayout();
     QApplication::processEvents();
     EXPECT_FALSE(renamed.names->uniformItemSizes());
@@ -163,21 +181,22 @@ TEST_F(SettingsLists, ThePagesListsDrawAsPlainListsOfTheirEntries) {
     TEinstellF* w = EinstellF;
     w->show();
     w->FormActivate();
-    for (QListWidget* list : {w->Objects->ObjLB, w->ExecEinst->MakroLB}) {
+    for (TObjectListBox* list : {w->Objects->ObjLB, w->ExecEinst->MakroLB}) {
         SCOPED_TRACE(list->objectName().toStdString());
         w->PageControl1->setCurrentWidget(list->parentWidget());
         QApplication::processEvents();
         auto* plain = new QListWidget(list->parentWidget());
-        for (int row = 0; row < list->count(); ++row) plain->addItem(list->item(row)->text());
+        for (int row = 0; row < list->count(); ++row) plain->addItem(list->text(row));
         plain->setGeometry(list->geometry());
         plain->setFocusPolicy(Qt::NoFocus);
         plain->show();
         list->clearFocus();
         QApplication::processEvents();
         for (const int row : {0, static_cast<int>(list->count()) - 1}) {
-            for (QListWidget* l : {list, plain}) {
-                l->setCurrentRow(row);
-                l->scrollToItem(l->item(row));
+            for (QAbstractItemView* l : std::initializer_list<QAbstractItemView*>{list, plain}) {
+                const QModelIndex entry = l->model()->index(row, 0);
+                l->setCurrentIndex(entry);
+                l->scrollTo(entry);
                 l->horizontalScrollBar()->setValue(l->horizontalScrollBar()->maximum());
             }
             QApplication::processEvents();

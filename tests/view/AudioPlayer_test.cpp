@@ -3,11 +3,15 @@
 // a 10,000-entry playlist, and the player statements of a macro through the run window's services.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QListWidget>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -176,6 +180,33 @@ TEST_F(AudioPlayerTest, MissingAndDamagedFilesDoNotPlay) {
     }
     // The player still plays a good file afterwards.
     EXPECT_TRUE(player().PlayFile(file("eins.wav")));
+}
+
+// A title wider than the play list that is not its last entry is reached by the scroll bar
+// across and drawn as a plain list of the same entries in the same place draws it: entries that
+// share one size take the size of the last one and cut the wider title off.
+TEST_F(AudioPlayerTest, AWideTitleBeforeShorterOnesIsNotCutOff) {
+    const QString wide = QString("Abendlied vom Wald und vom Wasser ").leftJustified(70, u'W');
+    QFile::copy(file("eins.wav"), file(qPrintable(wide + ".wav")));
+    fillList({wide + ".wav", "eins.wav", "zwei.wav"});
+    player().show();
+    QTest::mouseClick(player().ShowListBtn, Qt::LeftButton);
+    QListWidget* list = player().PlayList;
+    ASSERT_EQ(list->count(), 3);
+    ASSERT_TRUE(list->isVisible());
+    QApplication::processEvents();
+    QListWidget plain(list->parentWidget());
+    for (int i = 0; i < list->count(); ++i) plain.addItem(list->item(i)->text());
+    plain.setGeometry(list->geometry());
+    plain.show();
+    for (QListWidget* l : {list, &plain}) {
+        l->setFocusPolicy(Qt::NoFocus);
+        l->setCurrentRow(0);
+    }
+    QApplication::processEvents();
+    EXPECT_GT(plain.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), plain.horizontalScrollBar()->maximum());
+    EXPECT_TRUE(list->grab().toImage() == plain.grab().toImage());
 }
 
 TEST_F(AudioPlayerTest, PlaylistIndexesWrapAndTheListPlaysThrough) {
