@@ -117,6 +117,15 @@ TEST_F(TextArgs, NotesOnTwoItemsOfOneNameShowTheirNamesAsTheyAre) {
          "Zwei Module heißen M%5: das aus Zeile 3 (Typ 2005, Geräte: 0) passt zum Rest der Datei "
          "und bleibt; das aus Zeile 7 (Typ 707, Geräte: 0) wurde mit seinen Geräten "
          "übersprungen."},
+        {"views, the first kept",
+         "@V=TLK20\r\n@InitSt\r\n View=Raum %4;a.bmp;1\r\n View=Raum %4;b%1.bmp;1\r\n@E\r\n",
+         "Zwei Ansichten heißen Raum %4: die mit dem Bild „a.bmp“ bleibt; die mit dem Bild "
+         "„b%1.bmp“ aus Zeile 4 wurde übersprungen."},
+        {"views, the second named after the view",
+         "@V=TLK20\r\n@InitSt\r\n View=Raum %4;a%3.bmp;1\r\n View=Raum %4;Raum %4.bmp;1\r\n"
+         "@E\r\n",
+         "Zwei Ansichten heißen Raum %4: die mit dem Bild „Raum %4.bmp“ aus Zeile 4 bleibt; die "
+         "mit dem Bild „a%3.bmp“ davor wurde übersprungen."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
