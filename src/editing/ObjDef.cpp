@@ -111,7 +111,8 @@ TRadioGroup* radioGroup(QWidget* parent, const char* name, const QString& captio
                         const QStringList& items) {
     auto* g = named(new TRadioGroup(caption, items, parent), name);
     for (int i = 0; i < g->Count(); ++i)
-        g->Button(i)->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(name)).arg(i));
+        g->Button(i)->setObjectName(
+            QStringLiteral("%1_%2").arg(QString::fromLatin1(name), QString::number(i)));
     return g;
 }
 

@@ -603,8 +603,8 @@ std::optional<TIncompleteRow> IncompleteTimeRow(int row, const QStringList& cell
                               : missing.join(QStringLiteral(", ")) + QStringLiteral(" und ") + last;
     const QString text =
         QStringLiteral("Zeile %1 der Zeit-Tabelle ist unvollständig: Es %2 %3.")
-            .arg(row + 1)
-            .arg(missing.isEmpty() ? QStringLiteral("fehlt") : QStringLiteral("fehlen"), named);
+            .arg(QString::number(row + 1),
+                 missing.isEmpty() ? QStringLiteral("fehlt") : QStringLiteral("fehlen"), named);
     return TIncompleteRow{row, first, text};
 }
 

@@ -267,15 +267,13 @@ QString TMacroCompiler::CurrentObjectName() const {
 void TMacroCompiler::SymbolTableFull() {
     General(QStringLiteral("Die Symboltabelle ist voll: sie fasst höchstens %1 Objekte, Variablen "
                            "und Konstanten (erreicht bei Objekt %2).")
-                .arg(kMaxSymbols)
-                .arg(CurrentObjectName()));
+                .arg(QString::number(kMaxSymbols), CurrentObjectName()));
 }
 
 void TMacroCompiler::CodeTooLong() {
     General(QStringLiteral("Der Code von Makro %1 ist zu lang: ein Makro fasst höchstens %2 "
                            "Bytes Code.")
-                .arg(CurrentObjectName())
-                .arg(kMaxCodeSize));
+                .arg(CurrentObjectName(), QString::number(kMaxCodeSize)));
 }
 
 // --- symbols ----------------------------------------------------------------------------------
@@ -920,8 +918,7 @@ bool TMacroCompiler::ObjectPass(int pass, int index) {
                 }
                 if (pass == 2 ? !MeasureCode(tokens) : !EmitCode(tokens, 2))
                     General(QStringLiteral("Zeile %1 von Objekt %2 ergibt keinen gültigen Code.")
-                                .arg(i + 1)
-                                .arg(obj.ObjName));
+                                .arg(QString::number(i + 1), obj.ObjName));
                 emitted = true;
             }
         }

@@ -26,8 +26,8 @@ bool TMacroServices::Speak(const QString& text) {
 bool TMacroServices::PlayerCommand(TPlayerCommand command, const QString& text, int32_t value) {
     LogMissing(QStringLiteral("Audio-Player"),
                QStringLiteral("Befehl %1 %2")
-                   .arg(static_cast<int>(command))
-                   .arg(text.isEmpty() ? QString::number(value) : text));
+                   .arg(QString::number(static_cast<int>(command)),
+                        text.isEmpty() ? QString::number(value) : text));
     return false;
 }
 

@@ -99,11 +99,8 @@ void TReceiveDispatch::dropTelegram(const TReceivedTelegram& t, const QString& w
     droppedSources_.push_back(t.Source);
     const auto& a = t.Source.Bytes;
     LogEvent(QStringLiteral(" Telegramm verworfen (%1): %2/%3-%4-%5")
-                 .arg(why)
-                 .arg(t.Source.Type)
-                 .arg(a[0])
-                 .arg(a[1])
-                 .arg(a[2]));
+                 .arg(why, QString::number(t.Source.Type), QString::number(a[0]),
+                      QString::number(a[1]), QString::number(a[2])));
 }
 
 void TReceiveDispatch::DispatchTelegram(const TReceivedTelegram& t) {

@@ -162,8 +162,7 @@ bool SaveRestoreValues(const TRunValues& run, int mode, const QString& givenName
     std::vector<TStoreRecord> records = ParseStoreRecords(bytes, &damaged);
     if (damaged)
         LogEvent(QStringLiteral("Datei %1 beschädigt: %2 Bytes am Ende nicht gelesen")
-                     .arg(path)
-                     .arg(bytes.size() % kStoreRecordSize));
+                     .arg(path, QString::number(bytes.size() % kStoreRecordSize)));
 
     // Object names are looked up once per call: a store holds thousands of them.
     QHash<QString, int> objectIndex;

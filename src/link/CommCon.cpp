@@ -258,14 +258,14 @@ const TQWLastSentRec& TCommConF::ThermostatSent(int iface) const {
 
 void LogCutDrops(const TCutReport& r, const char* source) {
     const QString src = QString::fromLatin1(source);
-    if (r.noiseDropped > 0) LogEvent(LinkText::DropNoise.arg(src).arg(r.noiseDropped));
-    if (r.tailDropped > 0) LogEvent(LinkText::DropTail.arg(src).arg(r.tailDropped));
-    if (r.oversize) LogEvent(LinkText::DropLength.arg(src).arg(r.badLength));
+    if (r.noiseDropped > 0) LogEvent(LinkText::DropNoise.arg(src, QString::number(r.noiseDropped)));
+    if (r.tailDropped > 0) LogEvent(LinkText::DropTail.arg(src, QString::number(r.tailDropped)));
+    if (r.oversize) LogEvent(LinkText::DropLength.arg(src, QString::number(r.badLength)));
     if (r.overflowEntries > 0)
-        LogEvent(
-            LinkText::DropOverflowEntries.arg(src).arg(r.overflowEntries).arg(r.overflowDropped));
+        LogEvent(LinkText::DropOverflowEntries.arg(src, QString::number(r.overflowEntries),
+                                                   QString::number(r.overflowDropped)));
     else if (r.overflowDropped > 0)
-        LogEvent(LinkText::DropOverflow.arg(src).arg(r.overflowDropped));
+        LogEvent(LinkText::DropOverflow.arg(src, QString::number(r.overflowDropped)));
 }
 
 TReceivedTelegram TCommConF::parse(int sourceId, std::span<const uint8_t> body, int len) {

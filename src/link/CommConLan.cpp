@@ -251,10 +251,9 @@ private:
         if (!force && now - c.lastDropLog < kDropLogIntervalMs) return;
         c.lastDropLog = now;
         const QString src = QStringLiteral("LAN ") + c.ip;
-        if (c.noise > 0) LogEvent(u' ' + LinkText::DropNoise.arg(src).arg(c.noise));
+        if (c.noise > 0) LogEvent(u' ' + LinkText::DropNoise.arg(src, QString::number(c.noise)));
         if (c.badLength > 0)
-            LogEvent(u' ' +
-                     LinkText::DropLength.arg(src).arg(QStringLiteral("%1x").arg(c.badLength)));
+            LogEvent(u' ' + LinkText::DropLength.arg(src, QStringLiteral("%1x").arg(c.badLength)));
         c.noise = c.badLength = 0;
     }
 

@@ -146,7 +146,7 @@ int TSerialConverter::ReadComFrame(std::span<uint8_t> out) {
         // Everything up to the next start byte behind `from` is noise.
         qsizetype next = held_.indexOf(static_cast<char>(kFrameStart), from);
         if (next < 0) next = held_.size();
-        if (next > 0) LogEvent(LinkText::DropNoise.arg(source).arg(next));
+        if (next > 0) LogEvent(LinkText::DropNoise.arg(source, QString::number(next)));
         held_.remove(0, next);
     };
     const auto deliver = [&](int L) {
@@ -169,7 +169,7 @@ int TSerialConverter::ReadComFrame(std::span<uint8_t> out) {
         // An impossible length is refused at once instead of waiting for bytes it cannot use.
         if (L < 2 || L >= 254) {
             MessageBeep(kBeepHand);
-            LogEvent(LinkText::DropLength.arg(source).arg(L));
+            LogEvent(LinkText::DropLength.arg(source, QString::number(L)));
             held_.remove(0, 2);
             return -99;
         }

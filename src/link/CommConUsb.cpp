@@ -159,7 +159,7 @@ int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
     if (now - lastRead_ > 1e-5) {
         // Bytes older than 0.864 s belong to nothing that can still complete.
         if (rx_.Count() > 0) {
-            LogEvent(LinkText::DropStale.arg(QStringLiteral("USB")).arg(rx_.Count()));
+            LogEvent(LinkText::DropStale.arg(QStringLiteral("USB"), QString::number(rx_.Count())));
             MessageBeep(kBeepHand);
         }
         rx_.Clear();
@@ -168,7 +168,8 @@ int TUsbUnit::ReadUsbFrame(std::span<uint8_t> out) {
 
     if (const int q = FtdiQueueLength(); q > 0 && rx_.Count() < TUsbRxBuffer::kAppendBelow) {
         if (q + rx_.Count() >= TUsbRxBuffer::kOverflow) {
-            LogEvent(LinkText::DropOverflow.arg(QStringLiteral("USB")).arg(q + rx_.Count()));
+            LogEvent(LinkText::DropOverflow.arg(QStringLiteral("USB"),
+                                                QString::number(q + rx_.Count())));
             Purge();
             MessageBeep(kBeepHand);
         } else {

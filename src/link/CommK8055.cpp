@@ -64,8 +64,7 @@ bool TCommK8055F::OpenK8055Boards() {
         const int address = m->MAdr.Bytes[0];
         if (address > 3) {
             LogEvent(QStringLiteral(" K8055: Modul %1 mit Adresse %2 ignoriert (erlaubt 0 bis 3)")
-                         .arg(m->MName)
-                         .arg(address));
+                         .arg(m->MName, QString::number(address)));
             continue;
         }
         ESInfo.PortOpen = true;

@@ -99,10 +99,8 @@ void LogRefusedPlaceLines(const QString& file, const QStringList& lines) {
     if (refused == 0) return;
     LogEvent(QStringLiteral("Ortsdatei %1: %2 Zeile(n) ohne gültige Koordinaten werden nicht "
                             "übernommen, die erste ist Zeile %3: %4")
-                 .arg(file)
-                 .arg(refused)
-                 .arg(first + 1)
-                 .arg(lines.at(first).left(80)));
+                 .arg(file, QString::number(refused), QString::number(first + 1),
+                      lines.at(first).left(80)));
 }
 
 void ResetPlaceLog() {

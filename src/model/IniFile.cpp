@@ -99,7 +99,7 @@ bool TIniFile::Load(const QString& fileName, const QStringList& sections,
     markLostKeys(kinds, sectionOf);
     for (qsizetype i = 0; i < lines_.size(); ++i)
         if (kinds[i] == LineKind::DamagedSection || lines_[i].lost)
-            unreadLines_ << QStringLiteral("%1: %2").arg(i + 1).arg(shown[i]);
+            unreadLines_ << QStringLiteral("%1: %2").arg(QString::number(i + 1), shown[i]);
     return true;
 }
 

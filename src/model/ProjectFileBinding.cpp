@@ -140,26 +140,21 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
                 // The object's number is its own: the device's was damaged (a lost line reads
                 // as 0), and the device takes the object's number back.
                 report << QString::fromUtf8(kOrdNoDeviceRestored)
-                              .arg(d->DNam)
-                              .arg(number)
-                              .arg(object->OrdNo)
-                              .arg(object->ObjName);
+                              .arg(d->DNam, QString::number(number), QString::number(object->OrdNo),
+                                   object->ObjName);
                 d->DOrdNo = static_cast<int16_t>(object->OrdNo);
             } else if (!lastObject.contains(number)) {
                 report << QString::fromUtf8(kOrdNoRestored)
-                              .arg(object->ObjName)
-                              .arg(object->OrdNo)
-                              .arg(number)
-                              .arg(d->DNam);
+                              .arg(object->ObjName, QString::number(object->OrdNo),
+                                   QString::number(number), d->DNam);
                 --sharing[object->OrdNo];
                 ++sharing[number];
                 object->OrdNo = number;
                 lastObject.insert(number, object);
             } else {
                 report << QString::fromUtf8(kOrdNoDiffers)
-                              .arg(d->DNam, object->ObjName)
-                              .arg(object->OrdNo)
-                              .arg(number);
+                              .arg(d->DNam, object->ObjName, QString::number(object->OrdNo),
+                                   QString::number(number));
             }
         }
         object->DevHandle = row.item;
@@ -176,7 +171,8 @@ void bindObjectsAndDevices(const QSet<const TDevice*>& unbound,
             holders[o->OrdNo] << o->ObjName;
     for (auto it = holders.cbegin(); it != holders.cend(); ++it)
         if (it->size() > 1)
-            report << QString::fromUtf8(kOrdNoRepeated).arg(it.key()).arg(it->join(", "));
+            report
+                << QString::fromUtf8(kOrdNoRepeated).arg(QString::number(it.key()), it->join(", "));
 }
 
 void bindMainObjects() {

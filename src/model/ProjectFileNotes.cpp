@@ -96,17 +96,17 @@ void SkippedLines::add(int lineNo, const QString& line) {
         first_ = text;
     }
     if (++count_ <= kMaxLogged)
-        LogEvent(QString::fromUtf8(kSkippedLog).arg(file_).arg(lineNo).arg(text));
+        LogEvent(QString::fromUtf8(kSkippedLog).arg(file_, QString::number(lineNo), text));
 }
 
 void SkippedLines::report() const {
     if (count_ == 0) return;
     if (count_ > kMaxLogged)
-        LogEvent(QString::fromUtf8(kSkippedMore).arg(file_).arg(count_ - kMaxLogged));
+        LogEvent(QString::fromUtf8(kSkippedMore).arg(file_, QString::number(count_ - kMaxLogged)));
     const QString text =
-        count_ == 1
-            ? QString::fromUtf8(kSkippedOne).arg(file_).arg(firstNo_).arg(first_)
-            : QString::fromUtf8(kSkippedMany).arg(file_).arg(count_).arg(firstNo_).arg(first_);
+        count_ == 1 ? QString::fromUtf8(kSkippedOne).arg(file_, QString::number(firstNo_), first_)
+                    : QString::fromUtf8(kSkippedMany)
+                          .arg(file_, QString::number(count_), QString::number(firstNo_), first_);
     AskUser(text, QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 

@@ -101,8 +101,8 @@ void ProjectReader::readPasswordBlock() {
                 readPasswordValue(line, i, *at, passwordIndexOf(line.bytes) != i);
             else
                 passwordNotes_ << QString::fromUtf8(kPasswordUnreadable)
-                                      .arg(line.lineNo)
-                                      .arg(shownPasswordLine(line.bytes));
+                                      .arg(QString::number(line.lineNo),
+                                           shownPasswordLine(line.bytes));
         }
     } else {
         for (const StoredPasswordLine& line : std::as_const(passwordBlock_))
@@ -124,8 +124,7 @@ void ProjectReader::readPasswordByKey(const StoredPasswordLine& line) {
             return readPasswordValue(line, 2 * slot + (isPassword ? 0 : 1), eq + 1, false);
     }
     passwordNotes_ << QString::fromUtf8(kPasswordUnreadable)
-                          .arg(line.lineNo)
-                          .arg(shownPasswordLine(line.bytes));
+                          .arg(QString::number(line.lineNo), shownPasswordLine(line.bytes));
 }
 
 // The value of password line `index` (slot index / 2, a mask when odd) from `valueAt` on; a mask
@@ -146,16 +145,15 @@ void ProjectReader::readPasswordValue(const StoredPasswordLine& line, int index,
         if (!TryStrToInt(decodeLine(value), mask)) {
             EinstData.UserMask[slot] = static_cast<int32_t>(Rights::Everything);
             passwordNotes_ << QString::fromUtf8(kMaskUnreadable)
-                                  .arg(line.lineNo)
-                                  .arg(shown, PasswordSlotName(slot));
+                                  .arg(QString::number(line.lineNo), shown, PasswordSlotName(slot));
             return;
         }
         EinstData.UserMask[slot] = mask;
     }
     if (damaged)
         passwordNotes_ << QString::fromUtf8(kPasswordRead)
-                              .arg(line.lineNo)
-                              .arg(shown, QString::fromUtf8(index % 2 ? kMaskWord : kPasswordWord),
+                              .arg(QString::number(line.lineNo), shown,
+                                   QString::fromUtf8(index % 2 ? kMaskWord : kPasswordWord),
                                    PasswordSlotName(slot));
 }
 

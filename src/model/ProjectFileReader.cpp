@@ -271,14 +271,11 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
         const QString first = ViewList.Objects(at)->Picture;
         if (namedAfter(view->Picture, viewName) && !namedAfter(first, viewName)) {
             viewNotes_ << QString::fromUtf8(kViewRivalReplaced)
-                              .arg(viewName, view->Picture)
-                              .arg(lineNo_)
-                              .arg(first);
+                              .arg(viewName, view->Picture, QString::number(lineNo_), first);
             ViewList.SetObject(at, std::move(view));
         } else {
             viewNotes_ << QString::fromUtf8(kViewRivalKept)
-                              .arg(viewName, first, view->Picture)
-                              .arg(lineNo_);
+                              .arg(viewName, first, view->Picture, QString::number(lineNo_));
         }
         return true;
     }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "model/Catalogue.h"
@@ -117,6 +118,15 @@ int moduleAgreement(const TPSModul& m, const QHash<const TDevice*, QString>& nam
     return score;
 }
 
+// A fact of an item as its note shows it: a number in decimal, a text as it stands.
+template <typename T>
+QString factText(const T& fact) {
+    if constexpr (std::is_arithmetic_v<T>)
+        return QString::number(fact);
+    else
+        return fact;
+}
+
 // A note on two items of one name: `text` takes the name, then the line of the item that stays
 // and the two facts `facts` gives of it, then the same of the item lost.
 template <typename Item, typename Facts>
@@ -124,14 +134,9 @@ QString rivalNote(const char* text, const QString& name, const QHash<const Item*
                   const Item& kept, const Item& lost, Facts facts) {
     const auto [keptFirst, keptSecond] = facts(kept);
     const auto [lostFirst, lostSecond] = facts(lost);
-    return QString::fromUtf8(text)
-        .arg(name)
-        .arg(lines.value(&kept))
-        .arg(keptFirst)
-        .arg(keptSecond)
-        .arg(lines.value(&lost))
-        .arg(lostFirst)
-        .arg(lostSecond);
+    return QString::fromUtf8(text).arg(
+        name, QString::number(lines.value(&kept)), factText(keptFirst), factText(keptSecond),
+        QString::number(lines.value(&lost)), factText(lostFirst), factText(lostSecond));
 }
 
 }  // namespace

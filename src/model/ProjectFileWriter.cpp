@@ -102,10 +102,9 @@ void writeKey(ProjectWriter& w, const Item& item, const Key<Item>& k, int32_t mo
             for (qsizetype i = 0; i < lines.size(); ++i) {
                 if constexpr (std::is_same_v<Item, TPSObj>) {
                     if (ProgramLineExcess(lines.at(i)) > 0)
-                        LogEvent(QString::fromUtf8(kLineCut)
-                                     .arg(i + 1)
-                                     .arg(item.ObjName)
-                                     .arg(kMaxProgramLine));
+                        LogEvent(QString::fromUtf8(kLineCut).arg(QString::number(i + 1),
+                                                                 item.ObjName,
+                                                                 QString::number(kMaxProgramLine)));
                 }
                 w.key(k.name, QStringView(lines.at(i)).mid(1, kMaxProgramLine));
             }

@@ -300,9 +300,7 @@ QString LineTooLongText(int room, int excess, int lineNo) {
     return QStringLiteral(
                "%1 ist um %2 Zeichen zu lang: eine Makrozeile darf höchstens %3 "
                "Zeichen lang sein.")
-        .arg(line)
-        .arg(excess)
-        .arg(room);
+        .arg(line, QString::number(excess), QString::number(room));
 }
 
 QString RenameRefusal(const QString& oldName, const QString& newName) {

@@ -337,7 +337,8 @@ TRegistryEx::TRegistryEx() {
         if (kept[static_cast<size_t>(i)])
             keptBytes += lines[i] + '\n';
         else
-            unreadLines_ << QStringLiteral("%1: %2").arg(i + 1).arg(shownLine(lines[i]));
+            unreadLines_ << QStringLiteral("%1: %2").arg(QString::number(i + 1),
+                                                         shownLine(lines[i]));
     }
     QTemporaryDir cleanDir;
     std::unique_ptr<QSettings> cleaned;

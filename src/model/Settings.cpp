@@ -602,15 +602,12 @@ void reportUnreadLines(const TRegistryEx& reg) {
                      .arg(reg.FileName(), lines[i]));
     if (lines.size() > kMaxLogged)
         LogEvent(QStringLiteral("Einstellungsdatei %1: %2 weitere Zeilen übergangen")
-                     .arg(reg.FileName())
-                     .arg(lines.size() - kMaxLogged));
+                     .arg(reg.FileName(), QString::number(lines.size() - kMaxLogged)));
     AskUser(QStringLiteral("Die Einstellungsdatei %1 ist beschädigt: %2 Zeilen konnten nicht "
                            "gelesen werden, die erste ist Zeile %3.\rDie übrigen Einstellungen "
                            "gelten; die alte Datei bleibt als %4 erhalten.")
-                .arg(reg.FileName())
-                .arg(lines.size())
-                .arg(lines.first())
-                .arg(reg.DamagedCopyName()),
+                .arg(reg.FileName(), QString::number(lines.size()), lines.first(),
+                     reg.DamagedCopyName()),
             QString(), BoxButtons::Ok, BoxIcon::Warning);
 }
 }  // namespace

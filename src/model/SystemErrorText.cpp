@@ -51,8 +51,7 @@ QString SystemErrorText(int error) {
     for (const ErrorText& e : kErrorTexts)
         if (e.error == error) return QString::fromUtf8(e.text);
     return QStringLiteral("Systemfehler %1 (%2)")
-        .arg(error)
-        .arg(QString::fromLocal8Bit(std::strerror(error)));
+        .arg(QString::number(error), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString WithCause(const QString& message, int error) {

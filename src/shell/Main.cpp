@@ -703,10 +703,8 @@ bool TMainF::StartExecution() {
         return false;
     ShowErrorBox(QStringLiteral("Fehler im Makro %1 Zeile %2 - Programm kann nicht ausgeführt "
                                 "werden.\nFehlercode %3\nAnweisung: %4 ")
-                     .arg(obj->ObjName)
-                     .arg(error.Line + 1)
-                     .arg(error.Code)
-                     .arg(line.mid(manual ? 1 : 2, 255)));
+                     .arg(obj->ObjName, QString::number(error.Line + 1),
+                          QString::number(error.Code), line.mid(manual ? 1 : 2, 255)));
     return false;
 }
 

@@ -30,8 +30,7 @@ QString CallErrorText(int error, const QString& firstMacro) {
     return QStringLiteral(
                "Fehler %1 beim Aufruf eines Makros als Unterprogramm.\r3=Stacküberlauf, "
                "4=Endlosschleifenaufruf\rMakro %2 und die aufgerufenen Makros wurden abgebrochen")
-        .arg(error)
-        .arg(firstMacro);
+        .arg(QString::number(error), firstMacro);
 }
 }  // namespace
 

@@ -73,8 +73,7 @@ void TMacroRunQueue::ProcessRunQueue() {
 void TMacroRunQueue::PushAction(uint16_t type, uint16_t objIndex) {
     if (static_cast<int>(ActionBuffer.size()) >= kActionLimit) {
         LogEvent(QStringLiteral(" Overflow Actionbuffer Typ %1 Object %2")
-                     .arg(type)
-                     .arg(codeNameOf(run_, objIndex)));
+                     .arg(QString::number(type), codeNameOf(run_, objIndex)));
         return;
     }
     growIfNearlyFull(ActionBuffer);

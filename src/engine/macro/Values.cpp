@@ -184,8 +184,8 @@ void TMacroValues::BoundText(int sym, QString& text, const QString& stored) {
     text.truncate(kMaxTextLength);
     if (stored.size() == kMaxTextLength) return;  // already at the limit: said once
     LogEvent(QStringLiteral("Text von %1 auf %2 Zeichen gekürzt")
-                 .arg(run_.Symbols.InRange(sym) ? run_.Symbols.Strings(sym) : QString::number(sym))
-                 .arg(kMaxTextLength));
+                 .arg(run_.Symbols.InRange(sym) ? run_.Symbols.Strings(sym) : QString::number(sym),
+                      QString::number(kMaxTextLength)));
 }
 
 int TMacroValues::SetVarString(int sym, const QString& text, TSetFlags flags) {
