@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
@@ -99,6 +100,11 @@ TEinstellObjectPage::TEinstellObjectPage(QWidget* parent) : TEinstellPage(parent
                          {ToDebugBoxBtn, &TEinstellObjectPage::ToDebugBoxBtnClick},
                          {DeleteDebugEntryBtn, &TEinstellObjectPage::DeleteDebugEntryBtnClick}});
     connect(ObjLB, &QAbstractItemView::clicked, this, [this] { ObjLBClick(); });
+    // The keys move the current entry without a click: the buttons follow it all the same.
+    connect(ObjLB->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) {
+                if (now.isValid()) ObjLBClick();
+            });
     connect(ObjLB, &QAbstractItemView::doubleClicked, this, [this] {
         if (ObjBearbBtn->isEnabled()) ObjBearbBtnClick();
     });

@@ -388,6 +388,31 @@ TEST_F(Settings, DeletingAnObjectChecksReferencesDevicesAndDropsItsMacroTimes) {
     FreeDevice(dev->DevHandle);
 }
 
+// Moving through the object list with the keys alone sets the buttons as a click does: an
+// object of a device cannot be deleted, the one after it can.
+TEST_F(Settings, TheArrowKeysInTheObjectListSetTheButtonsAsAClickDoes) {
+    PPSObj dev = CreateObject("Aktor");
+    dev->DevHandle = CreateDevice();
+    object("Licht");
+    show();
+    w->PageControl1->setCurrentWidget(w->Objects);
+    TObjectListBox* list = w->Objects->ObjLB;
+    list->setFocus();
+    ASSERT_EQ(list->text(list->currentRow()), "Aktor");
+    const struct {
+        Qt::Key key;
+        const char* current;
+        bool deletable;
+    } steps[] = {
+        {Qt::Key_Down, "Licht", true}, {Qt::Key_Up, "Aktor", false}, {Qt::Key_End, "Licht", true}};
+    for (const auto& s : steps) {
+        QTest::keyClick(list, s.key);
+        EXPECT_EQ(list->text(list->currentRow()), s.current);
+        EXPECT_EQ(w->Objects->DeleteObjBtn->isEnabled(), s.deletable) << s.current;
+    }
+    FreeDevice(dev->DevHandle);
+}
+
 // The first row of `list` showing `name`, -1 for none.
 int rowOf(const QAbstractItemView* list, const QString& name) {
     const QAbstractItemModel* m = list->model();
