@@ -288,6 +288,35 @@ TEST_F(Settings, ObjectAndMacroListsSortInGermanOrderAlsoAfterARename) {
     EXPECT_EQ(w->ExecEinst->MakroLB->text(w->ExecEinst->MakroLB->currentRow()), "Pumpe");
 }
 
+// A macro renamed to a name that sorts far off is shown at its new place, still the chosen one:
+// the list scrolls there as it does to any entry made current. Driven by keys alone.
+TEST_F(Settings, ARenamedMacroIsScrolledToAtItsNewPlace) {
+    for (int i = 0; i < 80; ++i)
+        object(QStringLiteral("Makro_%1").arg(i, 2, 10, QChar(u'0')), "Makro", kArtMacro);
+    show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(w->PageControl1->currentWidget(), w->ExecEinst);
+    TObjectListBox* list = w->ExecEinst->MakroLB;
+    const struct {
+        Qt::Key key;  // that chooses the macro renamed
+        const char* renamed;
+        int row;  // where it goes
+    } cases[] = {{Qt::Key_End, "Abend", 0}, {Qt::Key_Home, "Zimmer", 79}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renamed);
+        QTest::keyClick(list, c.key);
+        answers = {c.renamed};
+        QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);  // "Makro &umbenennen"
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->text(c.row) == c.renamed; }));
+        EXPECT_EQ(list->currentRow(), c.row);
+        const QRect shown = list->visualRect(list->currentIndex());
+        EXPECT_TRUE(list->viewport()->rect().contains(shown))
+            << shown.y() << " in " << list->viewport()->height();
+    }
+}
+
 // A letter typed into the object or macro list makes the first entry it begins current, in any
 // letter case, as in any list of names.
 TEST_F(Settings, TypedLettersFindTheEntryInTheObjectAndMacroLists) {
