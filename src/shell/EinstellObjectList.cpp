@@ -80,6 +80,12 @@ void TObjectListBox::Fill(std::vector<QString> codeNames) {
     names_->Fill(std::move(codeNames));
 }
 
+void TObjectListBox::Rename(int row, const QString& codeName) {
+    names_->Rename(row, codeName);
+    // The renamed entry may move far off, out of sight of the user who chose it.
+    if (hasAutoScroll() && currentIndex().isValid()) scrollTo(currentIndex());
+}
+
 void TObjectListBox::setCurrentRow(int row) {
     // As a list widget of single choice sets its current row.
     selectionModel()->setCurrentIndex(names_->index(row), QItemSelectionModel::ClearAndSelect);

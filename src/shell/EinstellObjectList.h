@@ -49,7 +49,9 @@ public:
     // The list holds the objects of `codeNames`, in their order, and nothing else; no entry is
     // current.
     void Fill(std::vector<QString> codeNames);
-    void Rename(int row, const QString& codeName) { names_->Rename(row, codeName); }
+    // Entry `row` under a new code name at its place in German order; the current entry is
+    // scrolled to there, as a list scrolls to any entry made current.
+    void Rename(int row, const QString& codeName);
     int count() const { return names_->rowCount(); }
     // The current entry's row, -1 for none.
     int currentRow() const { return currentIndex().row(); }

@@ -288,6 +288,92 @@ TEST_F(Settings, ObjectAndMacroListsSortInGermanOrderAlsoAfterARename) {
     EXPECT_EQ(w->ExecEinst->MakroLB->text(w->ExecEinst->MakroLB->currentRow()), "Pumpe");
 }
 
+// A macro renamed to a name that sorts far off is shown at its new place, still the chosen one:
+// the list scrolls there as it does to any entry made current. Driven by keys alone.
+TEST_F(Settings, ARenamedMacroIsScrolledToAtItsNewPlace) {
+    for (int i = 0; i < 80; ++i)
+        object(QStringLiteral("Makro_%1").arg(i, 2, 10, QChar(u'0')), "Makro", kArtMacro);
+    show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w, Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(w->PageControl1->currentWidget(), w->ExecEinst);
+    TObjectListBox* list = w->ExecEinst->MakroLB;
+    const struct {
+        Qt::Key key;  // that chooses the macro renamed
+        const char* renamed;
+        int row;  // where it goes
+    } cases[] = {{Qt::Key_End, "Abend", 0}, {Qt::Key_Home, "Zimmer", 79}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renamed);
+        QTest::keyClick(list, c.key);
+        answers = {c.renamed};
+        QTest::keyClick(w, Qt::Key_U, Qt::AltModifier);  // "Makro &umbenennen"
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->text(c.row) == c.renamed; }));
+        EXPECT_EQ(list->currentRow(), c.row);
+        const QRect shown = list->visualRect(list->currentIndex());
+        EXPECT_TRUE(list->viewport()->rect().contains(shown))
+            << shown.y() << " in " << list->viewport()->height();
+    }
+}
+
+// The object and macro lists by keys alone: Tab reaches each list, the keys move through it, and
+// Return on the chosen entry deletes nothing, also where the focus came from a delete button.
+TEST_F(Settings, TheObjectAndMacroListsByKeysAloneAndReturnDeletesNothing) {
+    for (int i = 0; i < 60; ++i)
+        object(QStringLiteral("Licht_%1").arg(i, 2, 10, QChar(u'0')), "Makro", kArtMacro);
+    const int objects = ObjectList.Count();
+    show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const struct {
+        Qt::Key page;  // the mnemonic of its tab
+        TObjectListBox* list;
+        QPushButton* del;
+    } pages[] = {{Qt::Key_O, w->Objects->ObjLB, w->Objects->DeleteObjBtn},
+                 {Qt::Key_M, w->ExecEinst->MakroLB, w->ExecEinst->DelMakroBtn}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.list->objectName().toStdString());
+        QTest::keyClick(w, p.page, Qt::AltModifier);
+        for (int tabs = 0; tabs < 40 && QApplication::focusWidget() != p.list; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), p.list);
+        const struct {
+            Qt::Key key;
+            const char* current;
+        } steps[] = {{Qt::Key_End, "Licht 59"},
+                     {Qt::Key_Home, "Licht 00"},
+                     {Qt::Key_Down, "Licht 01"},
+                     {Qt::Key_PageDown, nullptr},
+                     {Qt::Key_PageUp, "Licht 01"}};
+        for (const auto& s : steps) {
+            QTest::keyClick(p.list, s.key);
+            const QString current = p.list->text(p.list->currentRow());
+            if (s.current)
+                EXPECT_EQ(current, s.current);
+            else
+                EXPECT_GT(p.list->currentRow(), 2) << current.toStdString();
+            // The entry chosen is in sight.
+            EXPECT_TRUE(
+                p.list->viewport()->rect().contains(p.list->visualRect(p.list->currentIndex())))
+                << current.toStdString();
+        }
+        QTest::keyClick(p.list, Qt::Key_End);
+        p.del->setFocus();
+        p.list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(p.list, Qt::Key_Return);
+        QTest::qWait(300);  // a button clicked by a key comes a moment later
+        EXPECT_GE(ObjectList.IndexOf("Licht_59"), 0);
+        EXPECT_TRUE(TestPort().BoxTexts().isEmpty())
+            << TestPort().BoxTexts().join('|').toStdString();
+        // Return is the dialog's: it may close the window, which is shown again.
+        if (!w->isVisible()) show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    EXPECT_EQ(ObjectList.Count(), objects);
+}
+
 // A letter typed into the object or macro list makes the first entry it begins current, in any
 // letter case, as in any list of names.
 TEST_F(Settings, TypedLettersFindTheEntryInTheObjectAndMacroLists) {

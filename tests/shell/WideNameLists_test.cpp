@@ -148,17 +148,25 @@ TEST(ObjectListBox, AListMadeNarrowerOrARenamedEntryIsMeasuredAgain) {
     EXPECT_EQ(pair.difference("made narrower"), QString());
 
     // Renamed wider than the list, the entry is reached by the scroll bar across, as in a plain
-    // list laid out anew. The new name sorts first, where the entry stood.
-    TListPair<> renamed(ordinaryNames(3), 220);
-    ASSERT_TRUE(renamed.names->uniformItemSizes());
-    const QString wideFirst = u'A' + kWide;
-    renamed.names->Rename(0, wideFirst);
-    renamed.plain->item(0)->setText(wideFirst);
-    renamed.plain->doItemsLayout();
-    QApplication::processEvents();
-    EXPECT_FALSE(renamed.names->uniformItemSizes());
-    renamed.chooseAndScroll(0, true);
-    EXPECT_EQ(renamed.difference("renamed"), QString());
+    // list laid out anew. The new name sorts first, where the entry stood: in a list whose
+    // entries shared one size, and in one that measured each already for a character it holds.
+    const struct {
+        const char* what;
+        QStringList names;
+    } lists[] = {{"one size", ordinaryNames(3)},
+                 {"measured", ordinaryNames(3) << QString::fromUtf8("Zähler €")}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        TListPair<> renamed(l.names, 220);
+        const QString wideFirst = u'A' + kWide;
+        renamed.names->Rename(0, wideFirst);
+        renamed.plain->item(0)->setText(wideFirst);
+        renamed.plain->doItemsLayout();
+        QApplication::processEvents();
+        EXPECT_FALSE(renamed.names->uniformItemSizes());
+        renamed.chooseAndScroll(0, true);
+        EXPECT_EQ(renamed.difference("renamed"), QString());
+    }
 }
 
 // The real pages with a project of thousands of objects, some with names of the longest kind and
