@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QScreen>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <functional>
@@ -39,10 +38,7 @@ void shootDropped(TCellGridF& w, QComboBox* box, int row, int column, const QStr
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QTest::qWait(300);
     check(box->view()->isVisible(), name + ": the list is dropped down");
-    const QRect frame = w.frameGeometry().united(box->view()->window()->frameGeometry());
-    const QPixmap shot =
-        w.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-    check(!shot.isNull() && shot.save(folder + "/" + name + ".png"), name + " is written");
+    shootWithPopup(w, *box->view()->window(), folder, name);
     box->hidePopup();
     QTest::qWait(50);
     check(box->isVisible(), name + ": the cell stays open after the list");
@@ -56,12 +52,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: grid_list_screens <folder>\n");
         return 2;
     }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    InitProgramData();
+    const TScreenHome home;
     QApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    const QString folder = PictureFolder(argv[1]);
     BuildModuleCatalog();
     FillBaseTypeList();
     CreateDayList();

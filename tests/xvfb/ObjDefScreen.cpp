@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -26,13 +25,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: objdef_screen <folder>\n");
         return 2;
     }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    InitProgramData();
+    const TScreenHome home(true);
     QApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    const QString folder = PictureFolder(argv[1]);
     BuildModuleCatalog();
     FillBaseTypeList();
     InitStatementWords();

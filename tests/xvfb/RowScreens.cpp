@@ -5,7 +5,6 @@
 // dialog, the infrared settings and the room controller's window.
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <functional>
@@ -88,12 +87,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: row_screens <folder>\n");
         return 2;
     }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    InitProgramData();
+    const TScreenHome home;
     QApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    const QString folder = PictureFolder(argv[1]);
     BuildModuleCatalog();
     FillBaseTypeList();
     for (int i = 1; i <= 3; ++i) CreateObject(QStringLiteral("Raum%1").arg(i));

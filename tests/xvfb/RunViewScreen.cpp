@@ -24,6 +24,8 @@
 #include "view/ExtShowObj.h"
 #include "view/Intrun.h"
 
+#include "Shots.h"
+
 namespace {
 
 // Answers every question with OK and remembers what was asked, so nothing waits for a user.
@@ -39,14 +41,6 @@ struct QuietPort : TUserPort {
     void Beep(unsigned) override {}
     void Help(const QUrl&) override {}
 };
-
-int failures = 0;
-void check(bool ok, const char* what) {
-    if (!ok) {
-        std::fprintf(stderr, "FAILED: %s\n", what);
-        ++failures;
-    }
-}
 
 TPSObj* place(const QString& name, const QString& type, char kind, QRect at) {
     PPSObj h = CreateObject(name);
@@ -95,10 +89,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The user's own settings and data folder stay untouched.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    InitProgramData();
+    const TScreenHome home(true);
     TArventApplication app(argc, argv);
     const QString programDir = home.path() + "/program";
     QDir().mkpath(programDir);

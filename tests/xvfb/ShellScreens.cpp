@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 
@@ -42,10 +41,7 @@ void shootPopup(QWidget& window, QComboBox& box, const QString& folder, const QS
     QWidget* popup = box.view()->window();
     check(popup->isVisible(), name + " is open");
     check(popup->height() < box.screen()->geometry().height() / 2, name + " is of ordinary height");
-    const QRect area = window.frameGeometry().united(popup->frameGeometry());
-    const QPixmap shot =
-        box.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
-    check(shot.save(folder + "/" + name + ".png"), name + " is written");
+    shootWithPopup(window, *popup, folder, name);
     box.hidePopup();
 }
 }  // namespace
@@ -55,13 +51,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: shell_screens <folder>\n");
         return 2;
     }
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    InitProgramData();
+    const TScreenHome home(true);
     QApplication app(argc, argv);
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+    const QString folder = PictureFolder(argv[1]);
     BuildModuleCatalog();
     FillBaseTypeList();
 

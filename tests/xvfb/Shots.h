@@ -2,11 +2,18 @@
 // the folder under its name; a failed check is counted for the program's exit code.
 #pragma once
 
+#include <QDir>
 #include <QImage>
+#include <QPixmap>
+#include <QRect>
+#include <QScreen>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+
+#include "model/StartupDefs.h"
 
 inline int failures = 0;
 
@@ -26,4 +33,37 @@ inline void shoot(QWidget& w, const QString& folder, const QString& name, int mi
     const QImage shot = w.grab().toImage();
     check(!shot.isNull() && shot.width() > minWidth, name + " is drawn");
     check(shot.save(folder + "/" + name + ".png"), name + " is written");
+}
+
+// Writes "<name>.png" of the screen around `window` and `popup` together: a dropped list is a
+// window of its own, which a grab of the window leaves out.
+inline void shootWithPopup(QWidget& window, QWidget& popup, const QString& folder,
+                           const QString& name) {
+    const QRect area = window.frameGeometry().united(popup.frameGeometry());
+    const QPixmap shot =
+        window.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    check(!shot.isNull() && shot.save(folder + "/" + name + ".png"), name + " is written");
+}
+
+// A screen program's own settings folder (and data folder, where asked) for the whole run, so
+// the user's stay untouched and the pictures do not depend on them; the program's data are read
+// with them. Made before the application.
+class TScreenHome {
+public:
+    explicit TScreenHome(bool ownDataFolder = false) {
+        qputenv("XDG_CONFIG_HOME", (dir_.path() + "/config").toLocal8Bit());
+        if (ownDataFolder) qputenv("XDG_DATA_HOME", (dir_.path() + "/data").toLocal8Bit());
+        InitProgramData();
+    }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The folder the pictures go to, made where it is missing.
+inline QString PictureFolder(const char* argument) {
+    const QString folder = QString::fromLocal8Bit(argument);
+    QDir().mkpath(folder);
+    return folder;
 }
