@@ -33,12 +33,6 @@ protected:
         ShellTest::SetUp();
         MainF->show();
     }
-    // Started with the stored project (or "NEU" without one), the automatic start not set.
-    void started() {
-        startUp();
-        MainF->RecTimerTimer();
-        TestPort().Reset();
-    }
     QSettings store() {
         return QSettings(QSettings::NativeFormat, QSettings::UserScope, "Talverk", "Vesmaro");
     }

@@ -140,9 +140,7 @@ protected:
         MainF->show();
         realStack = underWindowManager();
         if (realStack) EXPECT_TRUE(QTest::qWaitForWindowExposed(MainF));
-        startUp();
-        MainF->RecTimerTimer();
-        TestPort().Reset();
+        started();
         // Modal windows are noted and closed as soon as they are up; under a window manager once
         // it has shown them where the user sees them.
         closer.setInterval(20);

@@ -151,6 +151,13 @@ protected:
         ASSERT_EQ(MainF->StartState, 0);
         MainF->RecTimerTimer();
     }
+    // Started with the stored project (or "NEU" without one), the automatic start not set: the
+    // start-up and the tick after it, what they asked and showed forgotten.
+    void started() {
+        startUp();
+        MainF->RecTimerTimer();
+        TestPort().Reset();
+    }
 
     QString dir;
     QList<int> pauses;

@@ -14,11 +14,6 @@ protected:
         ShellTest::SetUp();
         MainF->show();
     }
-    void started() {
-        startUp();
-        MainF->RecTimerTimer();
-        TestPort().Reset();
-    }
 };
 
 // A menu line that does not compile is named in a box with its object, in the name's code form.
