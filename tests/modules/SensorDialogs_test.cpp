@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "../editing/ModalDriver.h"
 #include "ModuleFixture.h"
@@ -53,6 +55,38 @@ namespace {
 
 int catalogRow(int32_t typeCode) {
     return FindModuleRow(typeCode);
+}
+
+// The sensor dialogs, each opened on a module of its kind: the dialog with its name and
+// description fields.
+struct SensorFields {
+    std::unique_ptr<QDialog> form;
+    TExtInpEdt* name;
+    QLineEdit* description;
+};
+struct SensorDialog {
+    int16_t code;
+    std::function<SensorFields(const PPSModul&)> open;
+};
+std::vector<SensorDialog> sensorDialogs() {
+    const auto sensor = [](auto* form, const PPSModul& m, int16_t code) {
+        form->SetModule(m);
+        form->SetupForType(false, code);
+        return SensorFields{std::unique_ptr<QDialog>(form), form->ObjNamEdt, form->ObjBezEdt};
+    };
+    return {
+        {551, [=](const PPSModul& m) { return sensor(new TAnalogSensorF, m, 551); }},
+        {553, [=](const PPSModul& m) { return sensor(new TBin2SensorF, m, 553); }},
+        {565, [=](const PPSModul& m) { return sensor(new TKWDFITF, m, 565); }},
+        {707,
+         [](const PPSModul& m) {
+             auto* form = new TMTX90ModulF;
+             form->SetModule(m);
+             form->Setup(false);
+             return SensorFields{std::unique_ptr<QDialog>(form), form->Pages[0].ObjNamEdt,
+                                 form->Pages[0].ObjBezEdt};
+         }},
+    };
 }
 
 class SensorDialogTest : public ModuleFixture {
@@ -278,46 +312,19 @@ TEST_F(SensorDialogTest, RefusedAddressesAndNamesStoreNothing) {
 // Escape and the title bar's close button close each sensor dialog as "&Schließen" does, with
 // its checks: a name it refuses keeps the dialog open and stores nothing.
 TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
-    struct Fields {
-        std::unique_ptr<QDialog> form;
-        TExtInpEdt* name;
-        QLineEdit* description;
-    };
-    const auto sensor = [](auto* form, const PPSModul& m, int16_t code) {
-        form->SetModule(m);
-        form->SetupForType(false, code);
-        return Fields{std::unique_ptr<QDialog>(form), form->ObjNamEdt, form->ObjBezEdt};
-    };
-    struct Case {
-        int16_t code;
-        std::function<Fields(const PPSModul&)> open;
-    };
-    const Case cases[] = {
-        {551, [&](const PPSModul& m) { return sensor(new TAnalogSensorF, m, 551); }},
-        {553, [&](const PPSModul& m) { return sensor(new TBin2SensorF, m, 553); }},
-        {565, [&](const PPSModul& m) { return sensor(new TKWDFITF, m, 565); }},
-        {707,
-         [](const PPSModul& m) {
-             auto* form = new TMTX90ModulF;
-             form->SetModule(m);
-             form->Setup(false);
-             return Fields{std::unique_ptr<QDialog>(form), form->Pages[0].ObjNamEdt,
-                           form->Pages[0].ObjBezEdt};
-         }},
-    };
     const std::pair<const char*, std::function<void(QDialog&, QWidget*)>> ways[] = {
         {"close box", [](QDialog& d, QWidget*) { d.close(); }},
         {"Escape", [](QDialog&, QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
     };
     module(553, "Keller");
     int n = 0;
-    for (const Case& c : cases)
+    for (const SensorDialog& c : sensorDialogs())
         for (const auto& [way, leave] : ways) {
             SCOPED_TRACE(std::to_string(c.code) + " " + way);
             const PPSModul m = module(c.code, QStringLiteral("Sensor%1").arg(++n));
             TPSObj& o = channel(m, 0);
             const QString name = o.ObjName;
-            Fields f = c.open(m);
+            SensorFields f = c.open(m);
             f.form->show();
             answerBoxes({});
             MarkProjectUnchanged();
@@ -341,37 +348,17 @@ TEST_F(SensorDialogTest, EscapeAndTheCloseBoxStoreAsSchliessenDoes) {
 // A taken name typed into a sensor dialog, then one click on "&Schließen": the click leaves the
 // name field, whose refusal is told once; the click then stops, and the dialog stays open.
 TEST_F(SensorDialogTest, ARefusedNameIsToldOncePerClick) {
-    struct Case {
-        int16_t code;
-        std::function<std::pair<QDialog*, QLineEdit*>(const PPSModul&)> open;
-    };
-    const auto sensor = [](auto* form, const PPSModul& m, int16_t code) {
-        form->SetModule(m);
-        form->SetupForType(false, code);
-        return std::pair<QDialog*, QLineEdit*>(form, form->ObjNamEdt);
-    };
-    const Case cases[] = {
-        {551, [&](const PPSModul& m) { return sensor(new TAnalogSensorF, m, 551); }},
-        {553, [&](const PPSModul& m) { return sensor(new TBin2SensorF, m, 553); }},
-        {565, [&](const PPSModul& m) { return sensor(new TKWDFITF, m, 565); }},
-        {707,
-         [](const PPSModul& m) {
-             auto* form = new TMTX90ModulF;
-             form->SetModule(m);
-             form->Setup(false);
-             return std::pair<QDialog*, QLineEdit*>(form, form->Pages[0].ObjNamEdt);
-         }},
-    };
     module(553, "Keller");
     int n = 0;
-    for (const Case& c : cases) {
+    for (const SensorDialog& c : sensorDialogs()) {
         SCOPED_TRACE(c.code);
         const PPSModul m = module(c.code, QStringLiteral("Sensor%1").arg(++n));
-        const auto [dialog, name] = c.open(m);
-        std::unique_ptr<QDialog> form(dialog);
+        SensorFields f = c.open(m);
+        QDialog* form = f.form.get();
+        QLineEdit* name = f.name;
         form->show();
         form->activateWindow();
-        QApplication::setActiveWindow(form.get());
+        QApplication::setActiveWindow(form);
         answerBoxes({});
         QTest::mouseClick(name, Qt::LeftButton);
         QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
