@@ -4,6 +4,7 @@
 
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <ranges>
 #include <utility>
 
 #include "model/Items.h"
@@ -44,23 +45,17 @@ void TListedNames::Rename(int row, const QString& codeName) {
     // The others stay in order: the renamed entry goes after every other that sorts before it,
     // and after those of an equal name that stood before it, as a stable sort of all puts it.
     const QString shown = UnderscoresToBlanks(codeName);
-    const int others = rowCount() - 1;
     const auto before = [&](int other) {
         const int at = other < row ? other : other + 1;
         const int c =
             CompareGerman(UnderscoresToBlanks(codeNames_[static_cast<size_t>(at)]), shown);
         return c < 0 || (c == 0 && at < row);
     };
-    int low = 0;
-    int high = others;
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (before(middle))
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    const int target = low;
+    // The others, counted without the renamed entry, are in order: its place is the first of
+    // them it goes before.
+    const auto others = std::views::iota(0, rowCount() - 1);
+    const int target =
+        static_cast<int>(std::ranges::partition_point(others, before) - others.begin());
     if (target == row) return;
     beginMoveRows(QModelIndex(), row, row, QModelIndex(), target > row ? target + 1 : target);
     const auto first = codeNames_.begin();

@@ -39,8 +39,8 @@ void GrowGridBelow(QTableWidget* grid, int row, int fields);
 // chooses the first entry.
 void SelectListText(QComboBox* box, const QString& text);
 // What a list cell takes when its control is left: the chosen entry, else the text it showed.
-QString ListCellText(const QComboBox* box);  // From now on the list dropped with no entry chosen
-                                             // starts at its first entry, shown as the
+QString ListCellText(const QComboBox* box);
+// From now on the list dropped with no entry chosen starts at its first entry, shown as the
 // current one: the first Down goes to the second, Return takes the first, as the user sees. It is
 // chosen only when the user picks it. (Left alone, a list that never had a current entry makes
 // its first one current unseen when it takes the focus, so the first Down seems to skip it.)
