@@ -318,8 +318,7 @@ TReceivedTelegram ParseFrame(int sourceId, QByteArrayView body) {
 }
 
 bool FrameSumHolds(QByteArrayView body) {
-    if (body.size() < 2 || body[1] == 0) return true;
-    return static_cast<uint8_t>(body[1]) == FrameChecksum(body.sliced(2));
+    return FrameSumOf(body) != TFrameSum::Fails;
 }
 
 TFrameSum FrameSumOf(QByteArrayView body) {

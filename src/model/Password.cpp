@@ -41,3 +41,12 @@ bool PasswordSlotsSaved() {
         if (!EinstData.UserPassword[slot].isEmpty()) return true;
     return false;
 }
+
+QStringList SavedPasswordValues() {
+    QStringList values;
+    if (!PasswordSlotsSaved()) return values;
+    for (int slot = 0; slot < kPasswordSlots; ++slot)
+        values << EinstData.UserPassword[slot].left(kPasswordLength)
+               << QString::number(EinstData.UserMask[slot]);
+    return values;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // The bits of `UserRights`.
@@ -44,3 +45,6 @@ QString PasswordSlotName(int slot);
 // nothing). A slot is dropped only when the user clears it, never because the master password
 // went missing (a damaged line).
 bool PasswordSlotsSaved();
+// The slots' values as a save writes them, each slot's password then its mask: none while
+// `PasswordSlotsSaved` is false.
+QStringList SavedPasswordValues();

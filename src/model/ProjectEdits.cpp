@@ -485,15 +485,6 @@ bool replaceRows(TStrings& list, const QStringList& rows, const QString& name) {
     for (const QString& row : rows) list.Add(row);
     return noteValueEdit(name, before, list.Keys(), TProjectEdit::RowsReplaced, name);
 }
-
-// The passwords as a save writes them: nothing while every slot is empty.
-QStringList savedPasswords() {
-    QStringList saved;
-    if (!PasswordSlotsSaved()) return saved;
-    for (int slot = 0; slot < 4; ++slot)
-        saved << EinstData.UserPassword[slot].left(10) << QString::number(EinstData.UserMask[slot]);
-    return saved;
-}
 }  // namespace
 
 bool ReplaceMakroTimeRows(const QStringList& rows) {
@@ -505,21 +496,21 @@ bool ReplaceAnwSimRows(const QStringList& rows) {
 }
 
 void SetPasswordSlot(int slot, const QString& stored, int32_t mask) {
-    if (slot < 0 || slot >= 4) return;
-    const QStringList before = savedPasswords();
+    if (slot < 0 || slot >= kPasswordSlots) return;
+    const QStringList before = SavedPasswordValues();
     EinstData.UserPassword[slot] = stored;
     EinstData.UserMask[slot] = mask;
-    noteValueEdit(QStringLiteral("@XTP"), before, savedPasswords(), TProjectEdit::PasswordsSet,
+    noteValueEdit(QStringLiteral("@XTP"), before, SavedPasswordValues(), TProjectEdit::PasswordsSet,
                   QString());
 }
 
 void ClearPasswords() {
-    const QStringList before = savedPasswords();
-    for (int slot = 0; slot < 4; ++slot) {
+    const QStringList before = SavedPasswordValues();
+    for (int slot = 0; slot < kPasswordSlots; ++slot) {
         EinstData.UserPassword[slot].clear();
         EinstData.UserMask[slot] = 0;
     }
-    noteValueEdit(QStringLiteral("@XTP"), before, savedPasswords(), TProjectEdit::PasswordsSet,
+    noteValueEdit(QStringLiteral("@XTP"), before, SavedPasswordValues(), TProjectEdit::PasswordsSet,
                   QString());
 }
 

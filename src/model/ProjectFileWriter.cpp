@@ -31,12 +31,8 @@ void writeViews(ProjectWriter& w) {
 }
 
 void writePasswords(ProjectWriter& w) {
-    if (!PasswordSlotsSaved()) return;
-    for (int slot = 0; slot < kPasswordSlots; ++slot) {
-        w.line(QString::fromLatin1(passwordKey(2 * slot)) + EinstData.UserPassword[slot].left(10));
-        w.line(QString::fromLatin1(passwordKey(2 * slot + 1)) +
-               QString::number(EinstData.UserMask[slot]));
-    }
+    const QStringList values = SavedPasswordValues();
+    for (int i = 0; i < values.size(); ++i) w.line(QString::fromLatin1(passwordKey(i)) + values[i]);
 }
 
 bool written(When when, int32_t def, qint64 n, int32_t moduleType) {
