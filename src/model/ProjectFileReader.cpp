@@ -45,22 +45,6 @@ PPSObj objectAside(const QString& name) {
     return h;
 }
 
-// Whether a view's picture is named as the view, without folder and extension, in any case.
-bool namedAfter(const QString& picture, const QString& view) {
-    const QString file =
-        picture.mid(std::max(picture.lastIndexOf(u'/'), picture.lastIndexOf(u'\\')) + 1);
-    const qsizetype dot = file.lastIndexOf(u'.');
-    return TListKey(BlanksToUnderscores(dot < 0 ? file : file.left(dot))) ==
-           TListKey(BlanksToUnderscores(view));
-}
-
-constexpr char kViewRivalKept[] =
-    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus Zeile %4 "
-    "wurde übersprungen.";
-constexpr char kViewRivalReplaced[] =
-    "Zwei Ansichten heißen %1: die mit dem Bild „%2“ aus Zeile %3 bleibt; die mit dem Bild „%4“ "
-    "davor wurde übersprungen.";
-
 }  // namespace
 
 // Every object brings three tag lines: its start, "@Plan" and "@C". A tag as the writer wrote it
@@ -263,20 +247,11 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
     view->PictureInBmpDir = !HasDirectoryPart(view->Picture);
     view->Kind = 0;
     if (!fields[2].isEmpty()) view->Color = colourNumber(fields[2]);
+    viewLines_.insert(view.get(), lineNo_);
     if (!addedNew(views_, viewName)) {
-        // One damaged byte can give a view the name of another. A view is mostly named as its
-        // picture: of the two, the one whose picture is named as the view stays, else the first.
-        const int at = ViewList.IndexOf(viewName);
-        if (at < 0) return true;
-        const QString first = ViewList.Objects(at)->Picture;
-        if (namedAfter(view->Picture, viewName) && !namedAfter(first, viewName)) {
-            viewNotes_ << QString::fromUtf8(kViewRivalReplaced)
-                              .arg(viewName, view->Picture, QString::number(lineNo_), first);
-            ViewList.SetObject(at, std::move(view));
-        } else {
-            viewNotes_ << QString::fromUtf8(kViewRivalKept)
-                              .arg(viewName, first, view->Picture, QString::number(lineNo_));
-        }
+        // One damaged byte can give a view the name of another: both are kept aside until the
+        // placements are read, which tell the real one (see settleViews).
+        rivalViews_.append(std::move(view));
         return true;
     }
     ViewList.AddObject(viewName, std::move(view));

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QStringView>
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "model/Globals.h"
@@ -59,6 +60,7 @@ public:
         settleRival();
         settleModules();
         settleObjects();
+        settleViews();
         finishPasswords();
     }
     // Devices of one name decided between, each as a line for the user.
@@ -98,6 +100,7 @@ private:
     void settleRival();
     void settleObjects();
     void settleModules();
+    void settleViews();
     struct StoredPasswordLine {
         int lineNo;
         QByteArray bytes;
@@ -151,6 +154,9 @@ private:
     QHash<const TPSModul*, int> moduleLines_;  // where each module's name line stands
     QStringList moduleNotes_;
     QStringList viewNotes_;
+    // A second view of a name, decided between once the placements are read (see settleViews).
+    QList<std::shared_ptr<TViewInfo>> rivalViews_;
+    QHash<const TViewInfo*, int> viewLines_;  // where each view's line stands
     int lineNo_ = 0;
     QHash<const TPSObj*, int> objectLines_;  // where each object's name line stands
     int objectKeys_ = 0;                     // the key lines read into the current object
