@@ -13,7 +13,6 @@
 #include "model/ModuleEdit.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectMaint.h"
-#include "model/Settings.h"
 
 namespace {
 
