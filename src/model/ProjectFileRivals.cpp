@@ -18,6 +18,10 @@ constexpr char kRivalKept[] =
     "Zwei Geräte heißen %1: das zweite, das wie sein Objekt heißt, bleibt; das erste nennt das "
     "Objekt %2 und wurde übersprungen.";
 
+constexpr char kRivalDescribed[] =
+    "Zwei Geräte heißen %1: das zweite passt zum Rest der Datei und bleibt; das erste, "
+    "beschrieben als „%2“, wurde übersprungen.";
+
 constexpr char kObjectRivalKept[] =
     "Zwei Objekte heißen %1: das aus Zeile %2 (Nr. %3, „%4“) passt zum Rest der Datei und "
     "bleibt; das aus Zeile %5 (Nr. %6, „%7“) wurde übersprungen.";
@@ -178,8 +182,10 @@ QString rivalNote(const char* text, const QString& name, const QHash<const Item*
 
 }  // namespace
 
-// Of two devices of one name, the one named as the object it names stays: a device is named
-// after its object, and a damaged name line gives a device the name of another.
+// Of two devices of one name, the one the rest of the file agrees with stays: a device is named
+// after its object, and its description is made from the same name; a damaged name line gives a
+// device the name of another and leaves both of these with the name it had. On a tie the first
+// stays, and the lines of the second are told as skipped.
 void ProjectReader::settleRival() {
     TDevice* rival = rival_.Get();
     if (!rival) return;
@@ -188,9 +194,21 @@ void ProjectReader::settleRival() {
         return named_.contains(d) && ListKey(BlanksToUnderscores(named_.value(d))) ==
                                          ListKey(BlanksToUnderscores(d->DNam));
     };
+    // A description that names no device the file holds is the name the device had.
+    const auto weight = [&](const TDevice* d) {
+        int score = agrees(d) ? 2 : 0;
+        const TListKey described(BlanksToUnderscores(d->DBez));
+        if (described == TListKey(BlanksToUnderscores(d->DNam)))
+            ++score;
+        else if (!d->DBez.isEmpty() && !devices_.contains(described))
+            --score;
+        return score;
+    };
     PDevice loser = rival_;
-    if (first && agrees(rival) && !agrees(first)) {
-        notes_ << QString::fromUtf8(kRivalKept).arg(rival->DNam, named_.value(first));
+    if (first && weight(rival) > weight(first)) {
+        notes_ << (agrees(rival) && !agrees(first)
+                       ? QString::fromUtf8(kRivalKept).arg(rival->DNam, named_.value(first))
+                       : QString::fromUtf8(kRivalDescribed).arg(rival->DNam, first->DBez));
         DeviceList.SetObject(DeviceList.IndexOfObject(rivalOf_), rival_);
         if (TPSModul* m = first->ModHandle.Get()) m->Devices.removeAll(rivalOf_);
         if (TPSModul* m = rival->ModHandle.Get()) m->Devices.append(rival_);

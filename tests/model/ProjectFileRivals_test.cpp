@@ -113,6 +113,17 @@ void buildHouse() {
         o->ObjNr = nextHouseNumber();
         o->Pgm = {"-" + name + ":=" + name + "+1"};
     }
+    // A module whose channel objects the user renamed afterwards: its devices keep the names
+    // they were made with, and only their descriptions carry them too.
+    PPSModul keller = addHouseModule("Keller", DeviceCode::RemoteControl, 2, address);
+    for (const PDevice& d : keller->Devices) {
+        const QString renamed = d->DNam == "Keller1" ? "Kellerlampe" : "Kellertuer";
+        const int at = ObjectList.IndexOfObject(d->ObjHandle);
+        d->ObjHandle->ObjName = renamed;
+        d->ObjHandle->OBez = renamed;
+        d->ObjHandle->Pgm.replaceInStrings(d->DNam, renamed);
+        ObjectList.SetString(at, renamed);
+    }
     PPSObj init = CreateObject("*INIT");
     init->OArt = ' ';
     init->ObjNr = nextHouseNumber();
@@ -280,21 +291,24 @@ TEST_F(ProjectFileRivals, ANameDamagedIntoANeighboursKeepsTheUndamagedItem) {
          "nennt das Objekt Schalter2 und wurde übersprungen."},
         // The second copy is told as the lines skipped, from its name line on.
         {"device into the one before", " DNam=Schalter3", " DNam=Schalter2",
-         "unbekannte Zeilen; sie wurden übersprungen.\rDie erste ist Zeile 679: DNam=Schalter2"},
+         "unbekannte Zeilen; sie wurden übersprungen.\rDie erste ist Zeile 741: DNam=Schalter2"},
         {"device into the next module's", " DNam=Licht0", " DNam=Licht1",
          "Zwei Geräte heißen Licht1: das zweite, das wie sein Objekt heißt, bleibt; das erste "
          "nennt das Objekt Licht0 und wurde übersprungen."},
+        {"device into the next, its object renamed", " DNam=Keller1", " DNam=Keller2",
+         "Zwei Geräte heißen Keller2: das zweite passt zum Rest der Datei und bleibt; das erste, "
+         "beschrieben als „Keller1“, wurde übersprungen."},
         {"module into the next", " MName=Licht0", " MName=Licht1",
-         "Zwei Module heißen Licht1: das aus Zeile 574 (Typ 201, Geräte: 1) passt zum Rest der "
-         "Datei und bleibt; das aus Zeile 544 (Typ 201, Geräte: 1) wurde mit seinen Geräten "
+         "Zwei Module heißen Licht1: das aus Zeile 636 (Typ 201, Geräte: 1) passt zum Rest der "
+         "Datei und bleibt; das aus Zeile 606 (Typ 201, Geräte: 1) wurde mit seinen Geräten "
          "übersprungen."},
         {"module into the one before", " MName=Licht1", " MName=Licht0",
-         "Zwei Module heißen Licht0: das aus Zeile 544 (Typ 201, Geräte: 1) passt zum Rest der "
-         "Datei und bleibt; das aus Zeile 574 (Typ 201, Geräte: 1) wurde mit seinen Geräten "
+         "Zwei Module heißen Licht0: das aus Zeile 606 (Typ 201, Geräte: 1) passt zum Rest der "
+         "Datei und bleibt; das aus Zeile 636 (Typ 201, Geräte: 1) wurde mit seinen Geräten "
          "übersprungen."},
         {"module into a later one's of another model", " MName=Licht1", " MName=Licht3",
-         "Zwei Module heißen Licht3: das aus Zeile 604 (Typ 202, Geräte: 1) passt zum Rest der "
-         "Datei und bleibt; das aus Zeile 574 (Typ 201, Geräte: 1) wurde mit seinen Geräten "
+         "Zwei Module heißen Licht3: das aus Zeile 666 (Typ 202, Geräte: 1) passt zum Rest der "
+         "Datei und bleibt; das aus Zeile 636 (Typ 201, Geräte: 1) wurde mit seinen Geräten "
          "übersprungen."},
         {"view into the next", " View=Raum0;grundriss_eg.jpg;16777215",
          " View=Raum1;grundriss_eg.jpg;16777215",
