@@ -377,3 +377,56 @@ TEST_F(ProjectFileRivals, EveryBitOfANameLineFlippedLosesNoOtherItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two items of one name that nothing else in the file tells apart: the first stays, and the box
+// says plainly that it stays as the first, naming both lines; it never claims that one fits.
+TEST_F(ProjectFileRivals, TwoItemsNothingTellsApartKeepTheFirstAndSaySo) {
+    struct Case {
+        const char* kind;
+        QByteArray bytes;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"objects",
+         "@V=TLK20\r\n@Object=Lampe\r\n OBez=Decke\r\n ObjNr=101\r\n@C\r\n"
+         "@Object=Lampe\r\n OBez=Wand\r\n ObjNr=102\r\n@C\r\n@E\r\n",
+         "Zwei Objekte heißen Lampe, und nichts in der Datei unterscheidet sie: das erste aus "
+         "Zeile 2 (Nr. 101, „Decke“) bleibt; das aus Zeile 6 (Nr. 102, „Wand“) wurde "
+         "übersprungen."},
+        {"modules",
+         "@V=TLK20\r\n@Module\r\n MName=Flur\r\n MID=2005\r\n@ModNext\r\n"
+         "@Module\r\n MName=Flur\r\n MID=2051\r\n@ModNext\r\n@C\r\n@E\r\n",
+         "Zwei Module heißen Flur, und nichts in der Datei unterscheidet sie: das erste aus "
+         "Zeile 3 (Typ 2005, Geräte: 0) bleibt; das aus Zeile 7 (Typ 2051, Geräte: 0) wurde mit "
+         "seinen Geräten übersprungen."},
+        {"views",
+         "@V=TLK20\r\n@InitSt\r\n View=Keller;a.jpg;255\r\n View=Keller;b.jpg;0\r\n@E\r\n",
+         "Zwei Ansichten heißen Keller, und nichts in der Datei unterscheidet sie: die erste aus "
+         "Zeile 3 (Bild „a.jpg“) bleibt; die aus Zeile 4 (Bild „b.jpg“) wurde übersprungen."},
+        // Placements on a view the file lacks tell which of the two that was only when they
+        // name the views in an order; these name only the missing one.
+        {"views, placements on a missing view only",
+         "@V=TLK20\r\n@InitSt\r\n View=Keller;a.jpg;255\r\n View=Keller;b.jpg;0\r\n"
+         "@Object=Lampe\r\n@Plan\r\n Flur;1;2;3;4\r\n@C\r\n@E\r\n",
+         "Zwei Ansichten heißen Keller, und nichts in der Datei unterscheidet sie: die erste aus "
+         "Zeile 3 (Bild „a.jpg“) bleibt; die aus Zeile 4 (Bild „b.jpg“) wurde übersprungen."},
+    };
+    const QString f = dir + "/Gleich.SPG";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        clearModel();
+        writeHouse(f, c.bytes);
+        ASSERT_TRUE(LoadProject(f));
+        const QString boxes = TestPort().BoxTexts().join('\n');
+        EXPECT_TRUE(boxes.contains(QString::fromUtf8(c.note))) << boxes.toStdString();
+        EXPECT_FALSE(boxes.contains("passt zum Rest")) << boxes.toStdString();
+    }
+    // The first of the two views stays with its picture and colour.
+    ASSERT_EQ(ViewList.Count(), 1);
+    EXPECT_EQ(ViewList.Objects(0)->Picture, "a.jpg");
+    EXPECT_EQ(ViewList.Objects(0)->Color, 255);
+}
+
+}  // namespace
