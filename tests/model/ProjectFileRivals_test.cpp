@@ -55,7 +55,7 @@ uint16_t nextHouseNumber() {
     return static_cast<uint16_t>(highest + 1);
 }
 
-void addView(const QString& name, const QString& picture, int32_t colour) {
+void addHouseView(const QString& name, const QString& picture, int32_t colour) {
     auto view = std::make_shared<TViewInfo>();
     view->Name = name;
     view->Picture = picture;
@@ -96,9 +96,9 @@ PPSModul addHouseModule(const QString& name, int32_t code, int channels, uint8_t
 // whose names differ in one bit, a four-channel switch and a two-key remote; plain objects
 // numbered in a row, each naming itself in its macro; placements on the views in their order.
 void buildHouse() {
-    addView("Raum0", "grundriss_eg.jpg", 16777215);
-    addView("Raum1", "plan_ug.jpg", 255);
-    addView("Raum3", "Raum3.bmp", 65280);
+    addHouseView("Raum0", "grundriss_eg.jpg", 16777215);
+    addHouseView("Raum1", "plan_ug.jpg", 255);
+    addHouseView("Raum3", "Raum3.bmp", 65280);
     uint8_t address = 5;
     addHouseModule("Licht0", DeviceCode::SwitchSocket, 1, address);
     addHouseModule("Licht1", DeviceCode::SwitchSocket, 1, address);
