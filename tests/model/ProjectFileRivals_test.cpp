@@ -113,6 +113,10 @@ void buildHouse() {
         o->ObjNr = nextHouseNumber();
         o->Pgm = {"-" + name + ":=" + name + "+1"};
     }
+    // One whose display name the user changed and whose macro names only others.
+    TPSObj& counter = *ObjectList.Objects(ObjectList.IndexOf("Obj15"));
+    counter.OBez = "Zählerstand";
+    counter.Pgm = {"-Obj10:=Obj11"};
     // A module whose channel objects the user renamed afterwards: its devices keep the names
     // they were made with, and only their descriptions carry them too.
     PPSModul keller = addHouseModule("Keller", DeviceCode::RemoteControl, 2, address);
@@ -286,6 +290,10 @@ TEST_F(ProjectFileRivals, ANameDamagedIntoANeighboursKeepsTheUndamagedItem) {
         {"object into the one before", "@Object=Obj13", "@Object=Obj12",
          "Zwei Objekte heißen Obj12: das aus Zeile 343 (Nr. 123, „Obj12“) passt zum Rest der "
          "Datei und bleibt; das aus Zeile 372 (Nr. 125, „Obj13“) wurde übersprungen."},
+        {"object into the next, whose display name was changed", "@Object=Obj14",
+         "@Object=Obj15",
+         "Zwei Objekte heißen Obj15: das aus Zeile 430 (Nr. 129, „Zählerstand“) passt zum Rest "
+         "der Datei und bleibt; das aus Zeile 401 (Nr. 127, „Obj14“) wurde übersprungen."},
         {"device into the next", " DNam=Schalter2", " DNam=Schalter3",
          "Zwei Geräte heißen Schalter3: das zweite, das wie sein Objekt heißt, bleibt; das erste "
          "nennt das Objekt Schalter2 und wurde übersprungen."},
