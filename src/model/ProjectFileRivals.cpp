@@ -2,7 +2,9 @@
 // objects, two modules or two views, the one the rest of the file agrees with stays where it
 // stands, the other is freed and told as a note; where nothing tells them apart the note says so.
 // The notes are shown by ProjectFileNotes.cpp.
+#include <QList>
 #include <QSet>
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <type_traits>

@@ -252,8 +252,9 @@ protected:
             }
             const QMap<QString, HouseItem> after = houseItems(saved());
             for (auto it = before.cbegin(); it != before.cend(); ++it) {
-                if ((it->owners & damaged).isEmpty())
+                if ((it->owners & damaged).isEmpty()) {
                     EXPECT_EQ(after.value(it.key()).lines, it->lines) << it.key().toStdString();
+                }
             }
             // A damaged name may leave its item under another name; an item gone is told.
             if (pass == 0 && after.size() < before.size()) {
@@ -382,6 +383,7 @@ TEST_F(ProjectFileRivals, EveryBitOfANameLineFlippedLosesNoOtherItem) {
         }
     }
     EXPECT_GT(copies, 0);
+    RecordProperty("copies", copies);
 }
 
 }  // namespace
