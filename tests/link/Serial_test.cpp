@@ -349,11 +349,11 @@ TEST_F(SerialConverter, StrayBytesLoseNoGoodFrameAndBlockNoTick) {
     }
 }
 
-// Every stray length a converter can send (2 to 253), in each of its faces, before 20 good
-// telegrams: the stray's end falls on every place in and between the frames, among them a 0x81
-// inside a frame and a span whose bytes sum to 0. Every good telegram arrives once and in order,
-// and nothing arrives that the converter did not send. One pty session per group of lengths; the
-// blocks go out a few at a time, as a line full of traffic would bring them.
+// Every stray length a converter can send (2 to 253, and 0 and 1, which it cannot), in each of
+// its faces, before 20 good telegrams: the stray's end falls on every place in and between the
+// frames, among them a 0x81 inside a frame and a span whose bytes sum to 0. Every good telegram
+// arrives once and in order, and nothing arrives that the converter did not send. One pty session
+// per group of lengths; the blocks go out a few at a time, as a line full of traffic brings them.
 class SerialStrayLengths : public SerialConverter,
                            public ::testing::WithParamInterface<std::pair<int, int>> {};
 
@@ -418,7 +418,7 @@ TEST_P(SerialStrayLengths, NoGoodTelegramLostNoneInvented) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LengthGroups, SerialStrayLengths,
-                         ::testing::Values(std::pair{2, 65}, std::pair{66, 129},
+                         ::testing::Values(std::pair{0, 65}, std::pair{66, 129},
                                            std::pair{130, 193}, std::pair{194, 253}));
 
 TEST_F(SerialConverter, UnitCommandsStatusAndEeprom) {
