@@ -393,6 +393,7 @@ TEST_P(SerialStrayLengths, NoGoodTelegramLostNoneInvented) {
             what += blocks[i].what.toStdString() + "; ";
         }
         SCOPED_TRACE(what);
+        ClearMessages();
         tell("send " + QString::fromLatin1(bytes.toHex(' ')));
         ASSERT_EQ(line("sent"), "sent");
         std::vector<std::pair<int, int>> got;
@@ -414,6 +415,8 @@ TEST_P(SerialStrayLengths, NoGoodTelegramLostNoneInvented) {
         ASSERT_EQ(got, want) << "first difference after " << (miss.first - got.begin())
                              << " telegrams";
         ASSERT_EQ(invented, std::vector<std::string>{});
+        // Each stray leaves its line in the message file.
+        EXPECT_GE(MessageLines().filter("Empfang ").size(), static_cast<qsizetype>(to - from));
     }
 }
 
