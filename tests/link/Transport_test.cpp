@@ -443,6 +443,32 @@ TEST_F(Transport, UsbStrayReachingPastABurstHoldsNoTelegramBack) {
     }
 }
 
+// A unit's frame whose checksum byte is 0 (here its bytes even sum to 0, as a status reply may),
+// alone on the line, is cut once the line is quiet; a poll that comes only a second later, as the
+// status query's does, finds it whole and not stale.
+TEST_F(Transport, UsbUncheckedFrameAloneSurvivesSlowPolls) {
+    openUsb();
+    QByteArray f = KeyFrame(9, 1);
+    f[12] = char(uint8_t(f[12]) - uint8_t(f[3]));  // its payload now sums to 0
+    f[3] = 0;
+    ASSERT_EQ(FrameChecksum(f.mid(4)), 0);
+    for (const int pauseMs : {0, 1000}) {
+        SCOPED_TRACE(pauseMs);
+        user.Beeps.clear();
+        feed(f);
+        TReceivedTelegram t;
+        int r = comm->ReceiveTelegram(t);
+        if (r == -1) {
+            QThread::msleep(pauseMs > 0 ? pauseMs : 60);
+            r = comm->ReceiveTelegram(t);
+        }
+        EXPECT_EQ(r, 11);
+        EXPECT_EQ(t.Source.Bytes[1], 9);
+        EXPECT_EQ(comm->Usb().Buffered(), 0);
+        EXPECT_TRUE(user.Beeps.isEmpty());
+    }
+}
+
 TEST_F(Transport, FindsUnitsByDescription) {
     struct Case {
         std::vector<QString> devices;
