@@ -36,7 +36,8 @@ public:
     int SendUsbFrame(QByteArrayView frame);
     // The L bytes after the length byte of the next frame go to `out`; the result is L, or -1.
     // It never waits for the unit: fewer than 11 bytes are given up to 90 ms to grow, tick by
-    // tick, before they are cut.
+    // tick, before they are cut, and a frame still incomplete once the line has been silent for
+    // kStrayWaitMs began at a stray start byte, which alone is spent.
     int ReadUsbFrame(std::span<uint8_t> out);
     // The silence after which nothing more follows an unchecked frame at the end of the bytes.
     static constexpr int kLineQuietMs = 50;
