@@ -11,10 +11,10 @@
 
 // Why bytes were dropped while cutting a frame; the transport logs and beeps for them.
 struct TCutReport {
-    int noiseDropped = 0;   // bytes before a start byte, or a buffer without one
-    int tailDropped = 0;    // 1 to the limit bytes left after a frame
-    bool oversize = false;  // a length byte outside what the source can send: that frame goes
-    int badLength = 0;      // that length byte
+    int noiseDropped = 0;     // bytes before a start byte, or a buffer without one
+    int tailDropped = 0;      // 1 to the limit bytes left after a frame
+    bool oversize = false;    // a length byte outside what the source can send: that frame goes
+    int badLength = 0;        // that length byte
     int overflowDropped = 0;  // bytes of entries thrown away because the buffer was full
     int overflowEntries = 0;  // the telegrams among them (LAN entries)
 };

@@ -406,8 +406,8 @@ TEST_P(SerialStrayLengths, NoGoodTelegramLostNoneInvented) {
             if (r == 11 && t.Source.Bytes[0] == 0x11)
                 got.emplace_back(t.Source.Bytes[1], t.Source.Bytes[2]);
             else if (r > 0)
-                invented.push_back(hexOf(QByteArrayView(
-                    reinterpret_cast<const char*>(t.Payload.data()), t.PayloadLen)));
+                invented.push_back(hexOf(
+                    QByteArrayView(reinterpret_cast<const char*>(t.Payload.data()), t.PayloadLen)));
             if (got.size() >= want.size() && comm->Converter().Waiting() == 0) break;
             if (r == -1) QThread::msleep(2);
         }
