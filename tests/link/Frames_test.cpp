@@ -600,7 +600,9 @@ TEST(FrameJudge, StraysAmongGoodFramesAgainstTheRuleAndTheSender) {
         for (const Delivered& d : reference)
             if (d.taken) taken.push_back(d.frame);
         byChance += chance;
-        if (!chance) ASSERT_EQ(taken, goods) << hexOf(stream);
+        if (!chance) {
+            ASSERT_EQ(taken, goods) << hexOf(stream);
+        }
     }
     // The streams reach the faces the rule is about, and coincidences stay rare.
     EXPECT_GT(zeroSumStrays, 1000);
