@@ -21,8 +21,14 @@
    shorter time the program asks for (`SetTimeLimit`). */
 #define REAL_TIME_LIMIT_MS 2000
 /* After the first signal the timer goes on knocking at this pace: a call that was interrupted
-   and tried again (a read that retries once) is interrupted again. */
-#define REAL_TIME_REPEAT_MS 100
+   and tried again (a read that retries once) is interrupted again. PHP waits for a socket again
+   after a signal, with its whole time-out: the pace is slower than that time-out
+   (SOCKET_TIMEOUT), or the knocks would keep such a wait going for ever. */
+#define REAL_TIME_REPEAT_MS 1500
+#define SOCKET_TIMEOUT "1"
+/* A wait that a script gave a long time-out of its own is made again at every knock: after
+   these knocks the timer stops, and such a wait ends at its own time-out. */
+#define REAL_TIME_KNOCKS 3
 
 static int moduleStarted = 0;
 static int requestOpen = 0;
@@ -41,6 +47,7 @@ static long realLimitMs = REAL_TIME_LIMIT_MS;
 static long askedLimitMs = REAL_TIME_LIMIT_MS;
 static volatile sig_atomic_t realTimeWatched = 0;
 static volatile sig_atomic_t realTimeUp = 0;
+static volatile sig_atomic_t knocks = 0;
 static void (*interruptBefore)(zend_execute_data* executeData) = NULL;
 
 static void realTimeExpired(int signal, siginfo_t* info, void* context) {
@@ -49,6 +56,11 @@ static void realTimeExpired(int signal, siginfo_t* info, void* context) {
     (void)context;
     if (!realTimeWatched) return;
     realTimeUp = 1;
+    if (++knocks >= REAL_TIME_KNOCKS) {
+        struct itimerspec off;
+        memset(&off, 0, sizeof off);
+        timer_settime(realTimer, 0, &off, NULL);
+    }
     zend_atomic_bool_store_ex(&EG(vm_interrupt), true);
 }
 
@@ -90,8 +102,10 @@ static void armRealTimer(long ms) {
     when.it_value.tv_sec = ms / 1000;
     when.it_value.tv_nsec = (ms % 1000) * 1000000L;
     if (ms <= 0) when.it_value.tv_nsec = 1; /* no time left: ended at once */
-    when.it_interval.tv_nsec = REAL_TIME_REPEAT_MS * 1000000L;
+    when.it_interval.tv_sec = REAL_TIME_REPEAT_MS / 1000;
+    when.it_interval.tv_nsec = (REAL_TIME_REPEAT_MS % 1000) * 1000000L;
     realTimeUp = 0;
+    knocks = 0;
     realTimeWatched = 1;
     timer_settime(realTimer, 0, &when, NULL);
 }
@@ -217,12 +231,10 @@ HOST_API int ExecuteCode(int request, const char* code) {
     memcpy(source + 2, code, length + 1);
     int result = 0;
     setIni("max_execution_time", SCRIPT_TIME_LIMIT);
-    /* A socket wait is tried again after the signal, up to its own time-out: that is kept
-       within the script's time too. */
+    /* A socket wait that the signal breaks is made again, up to its own time-out: a short one
+       keeps it near the script's time. */
     realLimitMs = askedLimitMs;
-    char socketSeconds[16];
-    snprintf(socketSeconds, sizeof socketSeconds, "%ld", realLimitMs / 1000 + 1);
-    setIni("default_socket_timeout", socketSeconds);
+    setIni("default_socket_timeout", SOCKET_TIMEOUT);
     armRealTimer(realLimitMs);
     zend_try {
         result = zend_eval_stringl_ex(source, length + 2, NULL, "Makro-Script", 1) == SUCCESS;
