@@ -9,9 +9,13 @@
 TStatementErrors StatementErrors;
 
 bool TStatementErrors::Log(QStringView what, const QString& text) {
-    const QString key = Running.pos < 0 ? what.toString()
-                                        : Running.macro + u'\x1f' + QString::number(Running.pos) +
-                                              u'\x1f' + what.toString();
+    // Outside a statement (a client's call, the error trap) nothing repeats in a loop.
+    if (Running.pos < 0) {
+        LogEvent(text);
+        return true;
+    }
+    const QString key =
+        Running.macro + u'\x1f' + QString::number(Running.pos) + u'\x1f' + what.toString();
     auto it = seen_.find(key);
     if (it != seen_.end()) {
         ++it->repeats;

@@ -18,8 +18,8 @@ struct TStatementPlace {
 class TStatementErrors {
 public:
     // Logs `text` (a line of `LogEvent`) unless the error `what` was logged for the running
-    // statement in this run already; then it is only counted. Outside a statement `what` alone
-    // tells one error from another. True when the line was logged.
+    // statement in this run already; then it is only counted. Outside a statement every line is
+    // logged. True when the line was logged.
     bool Log(QStringView what, const QString& text);
     // The run ends: one line for each error that came again, with how often; then all is
     // forgotten, so the next run logs each error afresh.
