@@ -38,8 +38,11 @@ class TRecordMaker {
 public:
     TStoreRecord operator()(const QString& name, const QString& value) {
         const TStoreRecord r = MakeStoreRecord(name, value);
-        if (!name.startsWith(StoreRecordName(r)) || !value.startsWith(StoreRecordValue(r)))
+        if (!name.startsWith(StoreRecordName(r)) || !value.startsWith(StoreRecordValue(r))) {
             changed_ << StoreRecordName(r);
+            // The same texts saved again in a loop are the same note; others are told.
+            texts_ += name + u'=' + value + u'\x1f';
+        }
         return r;
     }
     // One log line for the whole save, so that a save of every value stays readable.
@@ -50,7 +53,7 @@ public:
         if (changed_.size() > kNamed)
             names += QStringLiteral(" und %1 weitere").arg(changed_.size() - kNamed);
         LogStatementError(
-            QStringLiteral("Zeichenkodierung ") + path,
+            QStringLiteral("Zeichenkodierung ") + path + u'\x1f' + texts_,
             QStringLiteral("Datei %1: %2 durch die Zeichenkodierung verändert (Zeichen "
                            "ohne Windows-1252-Code als \"?\" gespeichert): %3")
                 .arg(path, changed_.size() == 1 ? QStringLiteral("Wert") : QStringLiteral("Werte"),
@@ -59,6 +62,7 @@ public:
 
 private:
     QStringList changed_;
+    QString texts_;
 };
 
 bool WriteRecords(const QString& path, const std::vector<TStoreRecord>& records,
