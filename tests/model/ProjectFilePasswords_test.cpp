@@ -24,27 +24,27 @@
 
 namespace {
 
-constexpr int32_t kAll = 0x0FFFFFFF;
+constexpr int32_t kLocksAll = 0x0FFFFFFF;
 
 // Passwords no message text holds a piece of.
 const QString kMaster = QStringLiteral("Qz7Kx2Wp");
 const QString kGuest = QStringLiteral("Gm4Tr8");
 const QString kSecond = QStringLiteral("Zw5Hn1");
 
-struct Slots {
+struct SlotState {
     QString password[4];
     int32_t mask[4];
-    bool operator==(const Slots&) const = default;
+    bool operator==(const SlotState&) const = default;
 };
-Slots currentSlots() {
-    Slots s;
+SlotState slotState() {
+    SlotState s;
     for (int i = 0; i < 4; ++i) {
         s.password[i] = EinstData.UserPassword[i];
         s.mask[i] = EinstData.UserMask[i];
     }
     return s;
 }
-std::ostream& operator<<(std::ostream& os, const Slots& s) {
+std::ostream& operator<<(std::ostream& os, const SlotState& s) {
     for (int i = 0; i < 4; ++i)
         os << (s.password[i] == kUnreadablePassword ? std::string("<unlesbar>")
                                                     : s.password[i].toStdString())
@@ -65,7 +65,7 @@ struct Protection {
 // Entries tried: the passwords, their pieces a damaged line could leave, and a stranger's.
 const QStringList kEntries = {kMaster, kGuest, kSecond, "Qz7K", "x2Wp", "Qz7Kx2Wp@X",
                               "Zw5Hn1@XTC", "Gm4Tr8@XTC", "25", "fremd"};
-Protection protection() {
+Protection protectionNow() {
     Protection p;
     p.atStart = EinstData.UserPassword[0].isEmpty() ? 0u : uint32_t(EinstData.UserMask[0]);
     for (const QString& entry : kEntries) {
@@ -173,8 +173,8 @@ QString passwordBox() {
 // lock the same. Where every value could still be read whole, the slots are exactly the file's.
 TEST_F(ProjectFilePasswordsTest, EachDamagedPasswordLineKeepsOrRaisesTheProtection) {
     buildProject();
-    const Slots saved = currentSlots();
-    const Protection before = protection();
+    const SlotState saved = slotState();
+    const Protection before = protectionNow();
     const QByteArray good = savedPlain();
     const QByteArray a = "@XTPA=" + kMaster.toLatin1();
     const QByteArray d = "@XTPD=" + kSecond.toLatin1();
@@ -225,9 +225,9 @@ TEST_F(ProjectFilePasswordsTest, EachDamagedPasswordLineKeepsOrRaisesTheProtecti
     for (const Face& face : faces) {
         SCOPED_TRACE(face.name);
         ASSERT_TRUE(load(face.damage(good)));
-        const Slots loaded = currentSlots();
+        const SlotState loaded = slotState();
         if (face.whole) EXPECT_EQ(loaded, saved);
-        expectNotLower(protection(), before);
+        expectNotLower(protectionNow(), before);
         const QString box = passwordBox();
         EXPECT_TRUE(box.contains(QString::fromUtf8(face.toldKey))) << box.toStdString();
         expectNoPasswordText();
@@ -242,8 +242,8 @@ TEST_F(ProjectFilePasswordsTest, EachDamagedPasswordLineKeepsOrRaisesTheProtecti
         ResetSettings();
         DataDir = dir + "/";
         ASSERT_TRUE(LoadProject(path("Wieder.SPG")));
-        EXPECT_EQ(currentSlots(), loaded);
-        expectNotLower(protection(), before);
+        EXPECT_EQ(slotState(), loaded);
+        expectNotLower(protectionNow(), before);
         expectNoPasswordText();
     }
 }
@@ -258,7 +258,7 @@ TEST_F(ProjectFilePasswordsTest, AnUnreadableMasterPasswordLocksEverythingAtStar
           QByteArray(good).replace("@XTPA=Qz7K", "@XTPA=Qz7K\r\n")}) {
         ASSERT_TRUE(load(damaged));
         EXPECT_FALSE(EinstData.UserPassword[0].isEmpty());
-        EXPECT_EQ(EinstData.UserMask[0], kAll);
+        EXPECT_EQ(EinstData.UserMask[0], kLocksAll);
         for (const QString& entry : kEntries) EXPECT_FALSE(CheckPassword(entry).admin);
         // The slots that were read whole still give their masks.
         EXPECT_EQ(CheckPassword(kGuest).rights, 16u);
@@ -273,7 +273,7 @@ TEST_F(ProjectFilePasswordsTest, DamagedLinesAreSavedAsReadUntilAPasswordChanges
     const QByteArray good = savedPlain();
     const QByteArray damaged = QByteArray(good).replace("@XTCA=255", "@XTCA=25\r\n5");
     ASSERT_TRUE(load(damaged));
-    ASSERT_EQ(EinstData.UserMask[0], kAll);
+    ASSERT_EQ(EinstData.UserMask[0], kLocksAll);
     EXPECT_EQ(QString::fromLatin1(savedPlain()), QString::fromLatin1(damaged));
     EinstData.UserMask[1] = 48;
     const QByteArray changed = savedPlain();
