@@ -102,9 +102,9 @@ qsizetype heldPasswordLineAt(QByteArrayView line, qsizetype valueAt, bool mask) 
 // The tags the writer puts after the password lines, and the others a file may hold there: a
 // line so begun is never the rest of a password line.
 bool startsKnownTag(QByteArrayView line) {
-    for (const char* tag : {"@Object", "@ContObj", "@Init", "@Module", "@ModNext", "@Device",
-                            "@Plan", "@UsrBMPDefs", "@AnwSimStr", "@MakroTimes", "@Debug",
-                            "@DebVars", "@ExtTransList", "@C", "@E"})
+    for (const char* tag :
+         {"@Object", "@ContObj", "@Init", "@Module", "@ModNext", "@Device", "@Plan", "@UsrBMPDefs",
+          "@AnwSimStr", "@MakroTimes", "@Debug", "@DebVars", "@ExtTransList", "@C", "@E"})
         if (line.startsWith(tag)) return true;
     return false;
 }
@@ -151,8 +151,9 @@ bool holdsControlBytes(QByteArrayView bytes) {
 // a line without one near its start shows only "@XT".
 QString shownPasswordLine(QByteArrayView line) {
     const qsizetype eq = line.indexOf('=');
-    const qsizetype shown =
-        eq >= 0 && eq <= 6 ? eq + 1 : std::min<qsizetype>(line.size(), line.startsWith('@') ? 3 : 0);
+    const qsizetype shown = eq >= 0 && eq <= 6
+                                ? eq + 1
+                                : std::min<qsizetype>(line.size(), line.startsWith('@') ? 3 : 0);
     QString key;
     for (const char c : line.first(shown))
         if (static_cast<unsigned char>(c) >= 32) key += QChar::fromLatin1(c);
@@ -251,8 +252,8 @@ QByteArray ProjectReader::gatherPassword(QByteArray line, int lineNo, bool inBlo
     lastInBlock_ = inBlock;
     afterPassword_ = rest.isEmpty() && checksStarts();
     if (!rest.isEmpty()) {
-        passwordNotes_ << QString::fromUtf8(kPasswordJoined)
-                              .arg(QString::number(lineNo), shownHeldLine(rest));
+        passwordNotes_
+            << QString::fromUtf8(kPasswordJoined).arg(QString::number(lineNo), shownHeldLine(rest));
         // The tag ends the block as its own line would have.
         if (inBlock && passwordBlockOpen_) {
             passwordBlockOpen_ = false;
@@ -285,8 +286,7 @@ bool ProjectReader::passwordRest(QByteArrayView whole, int lineNo) {
         passwordRaw_ << QByteArray();
         return true;
     }
-    if (resemblesPasswordLine(whole) || startsKnownTag(whole) ||
-        whole.size() > kPasswordLength + 6)
+    if (resemblesPasswordLine(whole) || startsKnownTag(whole) || whole.size() > kPasswordLength + 6)
         return false;
     const bool keyHead = last.bytes.size() < 6;
     const qsizetype valueAt = guessedValueStart(last.bytes);

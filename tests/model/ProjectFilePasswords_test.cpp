@@ -63,8 +63,8 @@ struct Protection {
     std::vector<Entry> entries;
 };
 // Entries tried: the passwords, their pieces a damaged line could leave, and a stranger's.
-const QStringList kEntries = {kMaster, kGuest, kSecond, "Qz7K", "x2Wp", "Qz7Kx2Wp@X",
-                              "Zw5Hn1@XTC", "Gm4Tr8@XTC", "25", "fremd"};
+const QStringList kEntries = {kMaster,      kGuest,       kSecond,      "Qz7K", "x2Wp",
+                              "Qz7Kx2Wp@X", "Zw5Hn1@XTC", "Gm4Tr8@XTC", "25",   "fremd"};
 Protection protectionNow() {
     Protection p;
     p.atStart = EinstData.UserPassword[0].isEmpty() ? 0u : uint32_t(EinstData.UserMask[0]);
@@ -152,6 +152,19 @@ protected:
     QString dir;
 };
 
+// A plain file as the program writes it, scrambled: each line with the key of the header.
+QByteArray scrambled(const QByteArray& plain) {
+    const unsigned char key = 0xC3;
+    QByteArray out = ProjectFormat::BuildHeader(key) + "\r\n";
+    const QList<QByteArray> lines = ProjectFormat::SplitLines(plain);
+    for (int i = 1; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        ProjectFormat::ScrambleBytes(line.data(), line.size(), key);
+        out += line + "\r\n";
+    }
+    return out;
+}
+
 // Every box and log line of the load, none holding three characters of a password in a row.
 void expectNoPasswordText() {
     QStringList texts = TestPort().BoxTexts();
@@ -189,22 +202,23 @@ TEST_F(ProjectFilePasswordsTest, EachDamagedPasswordLineKeepsOrRaisesTheProtecti
         std::function<QByteArray(QByteArray)> damage;
         const char* toldKey;  // the key the box names the damaged line by
         bool whole;           // every value can still be read: the slots are the file's
+        int views = 2;
     };
     const Face faces[] = {
         {"master password line deleted", replaced(a + "\r\n", ""), "@XTPA=…", false},
-        {"last view line joined with the master password",
-         replaced("255\r\n" + a, "255" + a), "@XTPA=…", true},
+        {"last view line joined with the master password", replaced("255\r\n" + a, "255" + a),
+         "@XTPA=…", true},
         {"master mask deleted", replaced("@XTCA=255\r\n", ""), "@XTCA=…", false},
         {"master password joined with its mask", replaced(a + "\r\n", a), "@XTCA=…", true},
         {"slot D password deleted", replaced(d + "\r\n", ""), "@XTPD=…", false},
         {"slot D mask deleted", replaced("@XTCD=192\r\n", ""), "@XTCD=…", false},
         {"slot D password joined with its mask", replaced(d + "\r\n", d), "@XTCD=…", true},
-        {"slot C mask joined with slot D password", replaced("@XTCC=0\r\n", "@XTCC=0"),
-         "@XTPD=…", true},
-        {"slot B mask joined with slot C password", replaced("@XTCB=16\r\n", "@XTCB=16"),
-         "@XTPC=…", true},
-        {"line feed after the master password flipped to 0x0B",
-         replaced(a + "\r\n", a + "\r\x0B"), "@XTCA=…", true},
+        {"slot C mask joined with slot D password", replaced("@XTCC=0\r\n", "@XTCC=0"), "@XTPD=…",
+         true},
+        {"slot B mask joined with slot C password", replaced("@XTCB=16\r\n", "@XTCB=16"), "@XTPC=…",
+         true},
+        {"line feed after the master password flipped to 0x0B", replaced(a + "\r\n", a + "\r\x0B"),
+         "@XTCA=…", true},
         {"carriage return after the master password flipped to 0x0B",
          replaced(a + "\r\n", a + "\x0B\n"), "@XTPA=…", false},
         {"master password split by a line end", replaced(a, "@XTPA=Qz7K\r\nx2Wp"), "@XTPA=…",
@@ -213,39 +227,49 @@ TEST_F(ProjectFilePasswordsTest, EachDamagedPasswordLineKeepsOrRaisesTheProtecti
          "@XTPB=…", false},
         {"master mask split by a line end", replaced("@XTCA=255", "@XTCA=25\r\n5"), "@XTCA=…",
          false},
-        {"master password line split within its key", replaced(a, "@XTP\r\nA=Qz7Kx2Wp"),
-         "@XTPA=…", true},
-        {"an empty line after the master password", replaced(a + "\r\n", a + "\r\n\r\n"),
-         "@XTPA=…", false},
+        {"master password line split within its key", replaced(a, "@XTP\r\nA=Qz7Kx2Wp"), "@XTPA=…",
+         true},
+        {"an empty line after the master password", replaced(a + "\r\n", a + "\r\n\r\n"), "@XTPA=…",
+         false},
         {"the @ of the master mask turned into a line end",
          replaced("\r\n@XTCA=255", "\r\n\r\nXTCA=255"), "XTCA=…", true},
         {"last mask joined with the first object", replaced("@XTCD=192\r\n", "@XTCD=192"),
          "@Object=…", true},
+        {"no views, and their tag joined with the master password",
+         [&](QByteArray f) {
+             f = replaced(" View=Wohnen;wohnen.bmp;16777215\r\n", "")(f);
+             f = replaced(" View=Keller;keller.bmp;255\r\n", "")(f);
+             return replaced("@InitSt\r\n", "@InitSt")(f);
+         },
+         "@XTPA=…", true, 0},
     };
-    for (const Face& face : faces) {
-        SCOPED_TRACE(face.name);
-        ASSERT_TRUE(load(face.damage(good)));
-        const SlotState loaded = slotState();
-        if (face.whole) EXPECT_EQ(loaded, saved);
-        expectNotLower(protectionNow(), before);
-        const QString box = passwordBox();
-        EXPECT_TRUE(box.contains(QString::fromUtf8(face.toldKey))) << box.toStdString();
-        expectNoPasswordText();
-        // The lines beside the password block stay.
-        ASSERT_EQ(ViewList.Count(), 2);
-        EXPECT_EQ(ViewList.Objects(1)->Color, 255);
-        EXPECT_GE(ObjectList.IndexOf("Heizung"), 0);
-        EXPECT_GE(ObjectList.IndexOf("Licht"), 0);
+    for (const Face& face : faces)
+        for (const bool scramble : {false, true}) {
+            SCOPED_TRACE(face.name);
+            SCOPED_TRACE(scramble ? "scrambled" : "plain");
+            const QByteArray damaged = face.damage(good);
+            ASSERT_TRUE(load(scramble ? scrambled(damaged) : damaged));
+            const SlotState loaded = slotState();
+            if (face.whole) EXPECT_EQ(loaded, saved);
+            expectNotLower(protectionNow(), before);
+            const QString box = passwordBox();
+            EXPECT_TRUE(box.contains(QString::fromUtf8(face.toldKey))) << box.toStdString();
+            expectNoPasswordText();
+            // The lines beside the password block stay.
+            ASSERT_EQ(ViewList.Count(), face.views);
+            if (face.views == 2) EXPECT_EQ(ViewList.Objects(1)->Color, 255);
+            EXPECT_GE(ObjectList.IndexOf("Heizung"), 0);
+            EXPECT_GE(ObjectList.IndexOf("Licht"), 0);
 
-        ASSERT_TRUE(SaveProject(path("Wieder.SPG")));
-        ResetProject();
-        ResetSettings();
-        DataDir = dir + "/";
-        ASSERT_TRUE(LoadProject(path("Wieder.SPG")));
-        EXPECT_EQ(slotState(), loaded);
-        expectNotLower(protectionNow(), before);
-        expectNoPasswordText();
-    }
+            ASSERT_TRUE(SaveProject(path("Wieder.SPG")));
+            ResetProject();
+            ResetSettings();
+            DataDir = dir + "/";
+            ASSERT_TRUE(LoadProject(path("Wieder.SPG")));
+            EXPECT_EQ(slotState(), loaded);
+            expectNotLower(protectionNow(), before);
+            expectNoPasswordText();
+        }
 }
 
 // A master password that cannot be read keeps the project protected: nobody's entry opens the
@@ -314,8 +338,8 @@ TEST_F(ProjectFilePasswordsTest, NeitherANewProjectNorALoadKeepsTheSlotsOfThePro
         ProjectFormat::UnscrambleProjectLine(lines[i], h);
         if (lines[i].startsWith("@XT")) passwordLines << QString::fromLatin1(lines[i]);
     }
-    EXPECT_EQ(passwordLines, (QStringList{"@XTPA=neu", "@XTCA=0", "@XTPB=", "@XTCB=0", "@XTPC=",
-                                          "@XTCC=0", "@XTPD=", "@XTCD=0"}));
+    EXPECT_EQ(passwordLines, (QStringList{"@XTPA=neu", "@XTCA=0", "@XTPB=", "@XTCB=0",
+                                          "@XTPC=", "@XTCC=0", "@XTPD=", "@XTCD=0"}));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // project saved with them and opened again locked until the password is given.
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
