@@ -1,10 +1,6 @@
-// The password lines of a project file as the reader takes them: the block of eight lines after
-// the views read by place, so that a line whose key one damaged byte changed still reaches its
-// slot, or else line by line by key; a line that holds the next one read as the two it was, the
-// rest of a line a line end split, and a line lost. Nothing damaged lowers the protection: what
-// cannot be read whole locks, each damaged line is told by its key, never by its text, and the
-// lines are kept for the next save. The writer's side is writePasswords (ProjectFileWriter.cpp);
-// the other lines are read in ProjectFileReader.cpp.
+// The password lines of a project file as the reader takes them: by place in the block after the
+// views or by key, joined, split and lost lines included, never lowering the protection nor
+// showing a password. The writer's side is writePasswords (ProjectFileWriter.cpp).
 #include <algorithm>
 #include <optional>
 

@@ -102,7 +102,9 @@ private:
     struct StoredPasswordLine {
         int lineNo;
         QByteArray bytes;
-        int restAt = 0;  // the line its rest stood on after a line end split it; 0: none
+        // The line its rest stood on after a line end split it (0: none); negative when the
+        // split lay in its key and the two parts gave the line whole.
+        int restAt = 0;
     };
     QByteArray gatherPassword(QByteArray line, int lineNo, bool inBlock);
     bool passwordRest(QByteArrayView whole, int lineNo);
