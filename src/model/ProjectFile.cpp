@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "model/ListHelpers.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
 #include "model/Paths.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFileBinding.h"
@@ -41,6 +42,7 @@ using ProjectFileDetail::ProjectReader;
 using ProjectFileDetail::ProjectWriter;
 using ProjectFileDetail::reportNotes;
 using ProjectFileDetail::SkippedLines;
+using ProjectFileDetail::withPasswordHidden;
 using ProjectFileDetail::writeProject;
 
 constexpr char kInvalidName[] = "Ungültiger Name";
@@ -160,6 +162,8 @@ bool LoadProject(const QString& fileName) {
         ShowErrorBox(QString::fromUtf8(kNotFound).arg(fileName));
         return false;
     }
+    // The slots are the project's: a file that stores none leaves none from the project before.
+    ClearPasswordSlots();
     TDeviceLines lines(file);
     QByteArrayView first;
     const bool anyLine = lines.Next(first);
@@ -200,7 +204,7 @@ bool LoadProject(const QString& fileName) {
         }
     } catch (const LineError& error) {
         MarkProjectUnchanged();
-        const QString line = current();
+        const QString line = withPasswordHidden(current());
         ShowErrorBox(QString::fromUtf8(kLoadError) + QString::number(lineNo + 1) + ": " +
                      (line.startsWith(u'@') ? line.mid(1) : line) + u'\r' +
                      QString::fromUtf8(error.reason()));

@@ -111,9 +111,14 @@ void SkippedLines::report() const {
 }
 
 QString withPasswordHidden(const QString& line) {
-    if (!line.startsWith(u"@XT")) return line;
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? line : line.left(eq + 1) + QStringLiteral("…");
+    // A password line may stand inside another line whose line end was lost (" View=...;255@XTPA=
+    // geheim"): everything from its key's "=" on is hidden, and without a "=" right after the key
+    // everything after "@XT".
+    const qsizetype at = line.indexOf(u"@XT");
+    if (at < 0) return line;
+    const qsizetype eq = line.indexOf(u'=', at);
+    const qsizetype shown = eq >= 0 && eq <= at + 5 ? eq + 1 : at + 3;
+    return line.left(shown) + QStringLiteral("…");
 }
 
 void reportNotes(const QString& file, const QStringList& lines, NoteKind kind) {

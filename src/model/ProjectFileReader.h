@@ -50,10 +50,11 @@ public:
     bool tagLine(QByteArrayView raw);
     // `blankLead`: the line's dropped first character was the writer's blank.
     bool keyLine(QByteArrayView line, bool blankLead = true);
-    // The password lines (see readPasswordBlock); true when `whole`, the line with its first
-    // character, is one and has been read.
-    bool passwordLine(QByteArrayView whole, int lineNo);
-    // Reads what is left of the password block at the end of the file.
+    // The password lines (see ProjectFilePasswords.cpp); true when `whole`, the line with its
+    // first character, is one and has been read. A line that held a password line besides its
+    // own is left in `whole` without it, and false is returned: the caller reads it on.
+    bool passwordLine(QByteArray& whole, int lineNo);
+    // Reads what is left of the password lines at the end of the file.
     void finishPasswords();
     // Ends what the last line left open: a device read aside, the password block.
     void finish() {
@@ -104,11 +105,17 @@ private:
     struct StoredPasswordLine {
         int lineNo;
         QByteArray bytes;
+        // The line its rest stood on after a line end split it (0: none); negative when the
+        // split lay in its key and the two parts gave the line whole.
+        int restAt = 0;
     };
+    QByteArray gatherPassword(QByteArray line, int lineNo, bool inBlock);
+    bool passwordRest(QByteArrayView whole, int lineNo);
     void readPasswordBlock();
     void readPasswordByKey(const StoredPasswordLine& line);
     void readPasswordValue(const StoredPasswordLine& line, int index, qsizetype valueAt,
                            bool damaged);
+    void passwordUnreadable(const StoredPasswordLine* line, int index);
     // Files of the old version are read as they come; a file of this version is the writer's,
     // whose order tells a damaged start line.
     bool checksStarts() const { return header_.version != 110; }
@@ -176,9 +183,23 @@ private:
     bool startDue_ = false;
     qsizetype lastRow_ = -1;  // the table row of the last key read into the current device
     bool sawEnd_ = false;
-    // The password lines right after the views, gathered until the block ends.
+    // The password lines right after the views, gathered until the block ends, and those read
+    // by their key after it.
     QList<StoredPasswordLine> passwordBlock_;
+    QList<StoredPasswordLine> passwordLater_;
     bool passwordBlockOpen_ = true;
+    bool passwordsRead_ = false;
+    // What each of the eight lines gave: nothing yet, its value, or nothing that could be read.
+    enum class PasswordGot : uint8_t { Nothing, Value, Unreadable };
+    std::array<PasswordGot, 8> passwordGot_{};
+    bool passwordKeyed_ = false;  // a line named by its exact key: the file has the block
+    // Every password line as read, rests included, for a save that writes them back.
+    QList<QByteArray> passwordRaw_;
+    // The line read last was a password line (its rest may follow); an empty line after it waits
+    // for the next one to tell whether it was a rest.
+    bool afterPassword_ = false;
+    bool lastInBlock_ = true;  // which list the line read last went to
+    int emptyAfterPassword_ = 0;
     QStringList passwordNotes_;
     // The names of the objects that show the sun's times, looked for in every object's name.
     const QString sunSetDisplay_ = LoadStr(ProjectText::P_SunSetDisplay);

@@ -14,6 +14,7 @@
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
 #include "model/ObjTypes.h"
+#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectText.h"
@@ -150,7 +151,7 @@ bool NewProject(const QString& reason) {
     ProjectName = name.isEmpty() ? QStringLiteral("NEU") : name;
     ProjectFile = ProjectName + ".SPG";
     if (ObjectList.IsEmpty()) CreateDefaultObjects();
-    EinstData.UserPassword[0].clear();
+    ClearPasswordSlots();
     UserRights = 0;
     ProjectMadeNew();
     return true;

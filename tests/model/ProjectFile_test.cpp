@@ -14,6 +14,7 @@
 #include "model/Items.h"
 #include "model/ModelReset.h"
 #include "model/MsgLog.h"
+#include "model/Password.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectFormat.h"
@@ -1879,8 +1880,13 @@ TEST_F(ProjectFileTest, DamagedPasswordLinesAreToldAndNoSaveDropsASlot) {
          0,
          {"", "XTPA=geheim"},
          fixture,
-         "Zeile %1 (XTPA=g…) wurde als Kennwort von „Normal“ gelesen."},
-        {"master password lost", 0, {}, {{"", "", "", "Zweit"}, {7, 0, 0, -1}}, ""},
+         "Zeile %1 (XTPA=…) wurde als Kennwort von „Normal“ gelesen."},
+        {"master password lost",
+         0,
+         {},
+         {{kUnreadablePassword, "", "", "Zweit"}, {kAll, 0, 0, -1}},
+         "Die Zeile @XTPA=… fehlt: das Kennwort von „Normal“ ist unlesbar; der Kennwortschutz "
+         "bleibt und sperrt nun alles."},
         {"a slot's key unreadable",
          6,
          {"@XT"},
@@ -1908,7 +1914,8 @@ TEST_F(ProjectFileTest, DamagedPasswordLinesAreToldAndNoSaveDropsASlot) {
         } else {
             ASSERT_EQ(told.size(), 1) << errors().join('\n').toStdString();
             const int lineNo = a + 2 + c.line + (c.replacement.size() > 1 ? 1 : 0);
-            EXPECT_EQ(told[0].section(u'\r', 1, 1), c.told.arg(lineNo));
+            EXPECT_EQ(told[0].section(u'\r', 1, 1),
+                      c.told.contains(u"%1") ? c.told.arg(lineNo) : c.told);
         }
         ASSERT_TRUE(roundTrip("K.SPG"));
         EXPECT_EQ(currentSlots(), c.loaded);
