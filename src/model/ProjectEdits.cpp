@@ -160,8 +160,16 @@ void RestoreProjectChanged(bool changed) {
     ++markCount;
 }
 
-void TellClientEdit() {
-    tellObservers(TProjectEdit::ClientEdit, QString());
+int ApplyClientRequest(const std::function<int()>& request) {
+    int result = 0;
+    {
+        const QScopedValueRollback hold(holdingTells, true);
+        result = request();
+    }
+    // Whatever the request changed was marked by its operations; the windows showing the lists
+    // refill once, from the lists as the request left them.
+    if (result > 0) tellObservers(TProjectEdit::ClientEdit, QString());
+    return result;
 }
 
 namespace {
@@ -307,6 +315,17 @@ void DeleteObject(const PPSObj& obj) {
     DropRowsNaming(name);
     FreePSObj(obj);
     noteEdit(TProjectEdit::ObjectDeleted, name);
+}
+
+void TakeObjectOffList(const PPSObj& obj) {
+    const TPSObj* o = obj.Get();
+    const int i = ObjectList.IndexOfObject(obj);
+    if (!o || i < 0) return;
+    const QString name = o->ObjName;
+    // Out of the list, the object is no longer written with the project: no saved row may name it.
+    DropRowsNaming(name);
+    ObjectList.Delete(i);
+    noteEdit(TProjectEdit::ClientEdit, name);
 }
 
 PPSObj CreateMacro(const QString& codeName) {
