@@ -562,6 +562,25 @@ void DeleteDebugEntry(int index) {
     noteValueEdit(QStringLiteral("@Debug"), before, DebugEntries, TProjectEdit::Changed, name);
 }
 
+void SetInputLock(TPSObj& obj, int16_t lock) {
+    if (obj.OBSInpRG == lock) return;
+    obj.OBSInpRG = lock;
+    noteEdit(TProjectEdit::Changed, obj.ObjName);
+}
+
+void SetDimSpeed(TPSObj& obj, int16_t speed) {
+    if (obj.DimS == speed) return;
+    obj.DimS = speed;
+    noteEdit(TProjectEdit::Changed, obj.ObjName);
+}
+
+void SetDeviceWords(TDevice& device, int32_t data0, int32_t data1) {
+    if (device.Data0 == data0 && device.Data1 == data1) return;
+    device.Data0 = data0;
+    device.Data1 = data1;
+    noteEdit(TProjectEdit::Changed, device.DNam);
+}
+
 void ResetProjectEdits() {
     ProjectChanged = false;
     untouchedNew = false;

@@ -187,6 +187,14 @@ void DeleteDebugEntry(int index);
 // project only when a save would write something else; set back to what it was before with no
 // other edit in between, the project's flag is as it was then.
 
+// The saved fields a run writes itself: a macro locking or freeing an object's input on the run
+// view, a dimming speed set by a macro or by the send loop, the device words of a moving object
+// set back at the start of a run. Each is saved with the project, so a change marks it as any
+// edit does and the close offers to save it; writing the value it already has marks nothing.
+void SetInputLock(TPSObj& obj, int16_t lock);
+void SetDimSpeed(TPSObj& obj, int16_t speed);
+void SetDeviceWords(TDevice& device, int32_t data0, int32_t data1);
+
 // Back to the start: unchanged, no observers.
 void ResetProjectEdits();
 
