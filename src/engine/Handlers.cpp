@@ -34,6 +34,7 @@
 #include "model/Paths.h"
 #include "model/Settings.h"
 #include "model/Text1252.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 using HandlerRun = TRunStatements::Run;
@@ -159,7 +160,7 @@ void execActivate(const HandlerRun& run, TMacroExec& exec) {
 
 void execInputLock(const HandlerRun& run, TMacroExec& exec) {
     if (TPSObj* o = ObjectOrError(run, exec, kInputLockBadObject))
-        o->OBSInpRG = exec.code.Byte(exec.pos) == Stmt::EingabeSperren ? 2 : 0;
+        SetInputLock(*o, exec.code.Byte(exec.pos) == Stmt::EingabeSperren ? 2 : 0);
 }
 
 void execSetPosition(const HandlerRun& run, TMacroExec& exec) {
@@ -260,7 +261,7 @@ void StopDimmer(const HandlerRun& run, TPSObj& o) {
     o.Run.Dimming = 0;
     const double seconds = static_cast<double>(MilliSecondsBetween(o.Run.ForUntil, Now())) / 1000.0;
     const int64_t e = Round(seconds);
-    if (o.DimS == 0) o.DimS = 1;
+    if (o.DimS == 0) SetDimSpeed(o, 1);
     const int32_t t = IntOf(run, o.Run.OwnSym);
     int32_t prev = PreviousValue(run, o.Run.OwnSym);
     if (IsDimmer(o.ModType)) {
@@ -293,7 +294,7 @@ void Dim(const HandlerRun& run, TPSObj& o, bool up, int32_t speed) {
         if (up && v == end) return;
         SetNumber(run, o, end);
         o.Run.DimReq = 1;
-        o.DimS = static_cast<int16_t>((speed - 1) * 4);
+        SetDimSpeed(o, static_cast<int16_t>((speed - 1) * 4));
     } else if (IsShutter(o.ModType)) {
         o.Run.ForUntil = Now();
         SetNumber(run, o, up ? kShutterUp : kShutterDown);

@@ -42,6 +42,7 @@
 #include "model/UserPort.h"
 #include "model/WholeFile.h"
 #include "model/WorkLists.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 constexpr int32_t kZeitKontoStart = 700;
@@ -255,10 +256,7 @@ int16_t TRunControl::PrepareExecution(TCompileErrorRecord& error) {
         obj->Run.LamPos = -1;
         obj->Run.BarColor = obj->GgeCol;
         if (obj->ObjTypO == kMovingObjectType) {
-            if (TDevice* dev = obj->DevHandle.Get()) {
-                dev->Data0 = -1;
-                dev->Data1 = 0;
-            }
+            if (TDevice* dev = obj->DevHandle.Get()) SetDeviceWords(*dev, -1, 0);
         }
         if (obj->InternObj < 3) ++counted;
     }

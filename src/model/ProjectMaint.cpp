@@ -515,7 +515,9 @@ int CreateModuleFromRequest(const QString& request) {
         m.Devices.append(device);
     }
     m.MAnzDev = static_cast<int16_t>(m.Devices.size());
-    ModuleList.AddObject(moduleName, module);
+    // Through the model's edit, which marks the project: a module without channels makes no
+    // object that would.
+    AddModule(moduleName, module);
     return 1;
 }
 
@@ -546,9 +548,8 @@ int RemoveObjectEntry(const QString& request) {
     name = name.trimmed();
     const int at = ObjectList.IndexOf(name);
     if (at < 0) return 0;
-    // Out of the list, the object is no longer written with the project: no saved row may name it.
-    if (const TPSObj* o = ObjectList.Objects(at).Get()) DropRowsNaming(o->ObjName);
-    ObjectList.Delete(at);
+    const PPSObj object = ObjectList.Objects(at);  // a copy: the row goes
+    TakeObjectOffList(object);
     return 1;
 }
 
@@ -580,7 +581,5 @@ std::optional<int> HandleAutomationRequest(const QString& objectName, const QStr
     const RequestRow* row = FindRequest(objectName);
     if (!row) return std::nullopt;
     if (ExecRunning) return -1;
-    const int result = row->handler(request);
-    if (result > 0) TellClientEdit();
-    return result;
+    return ApplyClientRequest([row, &request] { return row->handler(request); });
 }

@@ -17,6 +17,7 @@
 
 #include "HandlerFixture.h"
 #include "engine/Handlers.h"
+#include "model/ProjectEdits.h"
 
 namespace {
 
@@ -246,6 +247,38 @@ TEST_F(HandlerTest, StartAndOldValue) {
     EXPECT_EQ(dimmer->Run.Switched, 1);
     EXPECT_EQ(dimmer->Run.Changed, 1);
     EXPECT_EQ(dimmer->Run.SendReq, 1);
+}
+
+// A macro that writes a field saved with the project (the input lock, a dimming speed) marks the
+// project as an edit in a window does, so that the close offers to save it; writing the value the
+// field already holds marks nothing.
+TEST_F(HandlerTest, SavedFieldsAMacroWritesMarkTheProject) {
+    struct Case {
+        const char* line;
+        TPSObj* obj;
+        int16_t TPSObj::*field;
+        int16_t before;
+        int16_t after;
+    };
+    const Case cases[] = {
+        {"EINGABESPERREN(Lampe)", lampe, &TPSObj::OBSInpRG, 0, 2},
+        {"EINGABEFREIGEBEN(Lampe)", lampe, &TPSObj::OBSInpRG, 2, 0},
+        {"RAUFDIMMEN(Dimmer1)", dimmer, &TPSObj::DimS, 7, -4},
+        {"Dimmer1:=9 Geschwindigkeit 5", dimmer, &TPSObj::DimS, 0, 0x1A},
+    };
+    for (const Case& c : cases) {
+        for (const int16_t before : {c.before, c.after}) {
+            build({c.line});
+            setNumber("DIMMER1.DIMMER1", 0);
+            setNumber("M.N", 0);
+            dimmer->Run.Dimming = 0;
+            c.obj->*c.field = before;
+            MarkProjectUnchanged();
+            runM();
+            EXPECT_EQ(c.obj->*c.field, c.after) << c.line;
+            EXPECT_EQ(ProjectIsChanged(), before != c.after) << c.line << " from " << before;
+        }
+    }
 }
 
 // Dimming --------------------------------------------------------------------------------------
