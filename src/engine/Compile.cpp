@@ -1151,7 +1151,9 @@ void TMacroCompiler::BuildObjectTimers(const PPSObj& handle) {
             double real = 0;
             int level = 0;
             if (!device || IsRoomController(device->DID)) {
-                if (!TryStrToFloat(value, real)) continue;
+                // A file written under the other number format holds the other decimal
+                // separator; the editors show such a value as the number it is.
+                if (!TryStrToFloatEitherSep(value, real)) continue;
                 e.IntValue = static_cast<int16_t>(Round(real));
             } else if (HasDeviceTrait(device->DID, DeviceTrait::DataWordsBoth)) {
                 if (value == Str(64712))
