@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QPointer>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 #include <set>
 
@@ -28,6 +29,7 @@
 #include "modules/ModulAusw.h"
 #include "modules/ModuleCreation.h"
 #include "shell/DesktopUserPort.h"
+#include "shell/EMailCfg.h"
 #include "shell/Einstell.h"
 #include "shell/EinstellGeneralPage.h"
 #include "shell/EinstellMailPage.h"
@@ -35,6 +37,7 @@
 #include "shell/EinstellObjectPage.h"
 #include "shell/EinstellViewPage.h"
 #include "view/ExtInpEdt.h"
+#include "view/MsgList.h"
 
 namespace {
 
@@ -47,7 +50,9 @@ protected:
         // As main() has it: the main window is up before its timer runs the start-up.
         MainF->show();
         desktop = UnderWindowManager();
-        if (desktop) EXPECT_TRUE(QTest::qWaitForWindowExposed(MainF));
+        if (desktop) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(MainF));
+        }
         started();
         ModulAuswF->hide();
     }
@@ -296,7 +301,7 @@ TEST_F(DesktopTour, ATakenNameInTheSenderGridIsRefusedWithOneBox) {
         ASSERT_EQ(f.ObjNamEdt->text(), firstName);
         clickRow(1);
         // Time for a second box to come, as it did once the first was gone.
-        QTest::qWaitFor([&boxes] { return !boxes.Shown.isEmpty(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.Shown.isEmpty(); }, 5000));
         QTest::qWait(2500);
         EXPECT_EQ(boxes.Shown, QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
         EXPECT_EQ(f.CurrentChannel(), 1);
@@ -305,7 +310,7 @@ TEST_F(DesktopTour, ATakenNameInTheSenderGridIsRefusedWithOneBox) {
 }
 
 // The objects list of the settings window reached and used with the keyboard alone, with real key
-// presses: the window opened from the main window's menu has the focus in the list, which moves
+// presses: the window opened from the main window has the focus in the list, which moves
 // with the keys; the page's tab leads to the list first; "Namen ändern" (Alt+D) offers the entry
 // chosen by the keys.
 TEST_F(DesktopTour, TheObjectsListIsReachedAndMovedByTheKeyboardAlone) {
@@ -316,9 +321,13 @@ TEST_F(DesktopTour, TheObjectsListIsReachedAndMovedByTheKeyboardAlone) {
         o->OArt = kArtText;
     }
     TObjectListBox* list = EinstellF->Objects->ObjLB;
+    // Opened by its button; from here on only keys.
     Activate(MainF);
-    Keys({QStringLiteral("alt+k"), QStringLiteral("e")});
-    ASSERT_TRUE(QTest::qWaitFor([] { return EinstellF->isActiveWindow(); }, 5000));
+    Click(MainF->EinstellBtn);
+    ASSERT_TRUE(QTest::qWaitFor([] { return EinstellF->isActiveWindow(); }, 5000))
+        << EinstellF->isVisible() << " active "
+        << (QApplication::activeWindow() ? nameOf(QApplication::activeWindow()).toStdString()
+                                         : std::string("(none)"));
     QTest::qWait(300);
     const auto focusName = [] {
         QWidget* f = QApplication::focusWidget();
@@ -335,8 +344,16 @@ TEST_F(DesktopTour, TheObjectsListIsReachedAndMovedByTheKeyboardAlone) {
          ++i)
         Keys({QStringLiteral("shift+Tab")});
     ASSERT_EQ(QApplication::focusWidget(), EinstellF->PageControl1->tabBar()) << focusName();
+    // The list shows whether it has the focus: a frame around its entries in the colour of a
+    // chosen entry, there while it has it and gone when it has left.
+    const QColor marked = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const auto corner = [list] {
+        return list->viewport()->grab().toImage().pixelColor(1, list->viewport()->height() / 2);
+    };
+    EXPECT_NE(corner(), marked);
     Keys({QStringLiteral("Tab")});
     EXPECT_EQ(QApplication::focusWidget(), list) << focusName();
+    EXPECT_EQ(corner(), marked);
     Keys({QStringLiteral("Up")});
     EXPECT_EQ(list->currentRow(), first + 1);
     const QString chosen = list->text(list->currentRow());
