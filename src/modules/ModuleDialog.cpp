@@ -79,11 +79,8 @@ protected:
         eatRelease_ = nullptr;
         QLineEdit* refused = std::exchange(dialog_->refusedLeave_, nullptr);
         QWidget* target = clickFocusTarget(w);
-        // The field took the focus back as the dialog's own: under a window manager the dialog is
-        // active again only a moment after the box closed, so the application has no focus
-        // widget yet when the press goes on.
         const bool leaveRefused =
-            refused && target && target != refused && dialog_->focusWidget() == refused;
+            refused && target && target != refused && QApplication::focusWidget() == refused;
         if (!leaveRefused &&
             dialog_->mayPressAt(w, static_cast<QMouseEvent*>(event)->position().toPoint()))
             return false;

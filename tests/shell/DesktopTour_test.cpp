@@ -219,7 +219,7 @@ TEST_F(DesktopTour, TheMainWindowOnTopStaysWhereItIsAndNoWindowOpenedCoversIt) {
             Click(MainF->MsgListBtn);
         }, MsgListF);
         modal.stop();
-        EXPECT_EQ(faults, QStringList());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w != MainF && w->isVisible()) w->hide();
@@ -279,33 +279,41 @@ TEST_F(DesktopTour, ATakenNameInTheSenderGridIsRefusedWithOneBox) {
         const PPSModul module = AddCatalogModule(FindModuleRow(404), byClick ? "Fern" : "Wand");
         ASSERT_TRUE(module.Alive());
         const QString firstName = UnderscoresToBlanks(module->Devices.at(0)->ObjHandle->ObjName);
+        // Shown modally, as the module selection shows it; the user's steps run inside.
         TBinSensorF f(ModulAuswF);
         f.SetModule(module);
         f.SetupForType(false, 404);
-        f.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-        Activate(&f);
-        const auto clickRow = [&f](int row) {
-            Click(f.SteGrid->viewport(),
-                  f.SteGrid->visualRect(f.SteGrid->model()->index(row - 1, 1)).center());
+        QStringList shown;
+        int channel = -1;
+        QTimer::singleShot(0, &f, [&] {
+            if (!QTest::qWaitForWindowExposed(&f)) return f.hide();
+            Activate(&f);
+            const auto clickRow = [&f](int row) {
+                Click(f.SteGrid->viewport(),
+                      f.SteGrid->visualRect(f.SteGrid->model()->index(row - 1, 1)).center());
+                QTest::qWait(300);
+            };
+            clickRow(2);
+            if (f.CurrentChannel() != 1) return f.hide();
+            TBoxes boxes(byClick);
+            Click(f.ObjNamEdt);
+            QTest::qWait(200);
+            Keys({QStringLiteral("ctrl+a")});
+            Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                 firstName});
             QTest::qWait(300);
-        };
-        clickRow(2);
-        ASSERT_EQ(f.CurrentChannel(), 1);
-        TBoxes boxes(byClick);
-        Click(f.ObjNamEdt);
-        QTest::qWait(200);
-        Keys({QStringLiteral("ctrl+a")});
-        Xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), firstName});
-        QTest::qWait(300);
-        ASSERT_EQ(f.ObjNamEdt->text(), firstName);
-        clickRow(1);
-        // Time for a second box to come, as it did once the first was gone.
-        EXPECT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.Shown.isEmpty(); }, 5000));
-        QTest::qWait(2500);
-        EXPECT_EQ(boxes.Shown, QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
-        EXPECT_EQ(f.CurrentChannel(), 1);
-        f.hide();
+            EXPECT_EQ(f.ObjNamEdt->text(), firstName);
+            clickRow(1);
+            // Time for a second box to come, as it did once the first was gone.
+            EXPECT_TRUE(QTest::qWaitFor([&boxes] { return !boxes.Shown.isEmpty(); }, 5000));
+            QTest::qWait(2500);
+            shown = boxes.Shown;
+            channel = f.CurrentChannel();
+            f.hide();
+        });
+        f.exec();
+        EXPECT_EQ(shown, QStringList{"Es gibt schon ein Objekt mit diesem Namen"});
+        EXPECT_EQ(channel, 1);
     }
 }
 
