@@ -79,6 +79,9 @@ TEinstellF::TEinstellF(QWidget* parent) : QDialog(parent) {
         this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schliessen"), "CloseBtn", &CloseBtn},
                {QDialogButtonBox::HelpRole, QStringLiteral("&Hilfe"), "HelpBtn1", &HelpBtn1}});
     buttons->KeepCreationOrder();
+    // Return closes the window wherever the focus is that no button has, as it did when the
+    // button row came first in the focus chain; never a button of a page.
+    CloseBtn->setDefault(true);
 
     Stack(new QVBoxLayout(this), {PageControl1, buttons});
     resize(701, 444);

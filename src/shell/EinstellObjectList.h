@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QListWidget>
 #include <QListView>
+#include <QListWidget>
 #include <QString>
 #include <cstdint>
 #include <optional>

@@ -171,7 +171,9 @@ int WholeHoursBetween(double from, double to) {
 QRect PlaceClearOf(const QRect& window, const QRect& keepClear, const QRect& screen) {
     if (!window.intersects(keepClear)) return window;
     // Along the side it goes to, the window keeps as much of its place as the screen lets it.
-    const auto within = [](int at, int first, int last) { return std::max(first, std::min(at, last)); };
+    const auto within = [](int at, int first, int last) {
+        return std::max(first, std::min(at, last));
+    };
     const int x = within(window.left(), screen.left(), screen.right() + 1 - window.width());
     const int y = within(window.top(), screen.top(), screen.bottom() + 1 - window.height());
     const QPoint beside[] = {

@@ -8,12 +8,12 @@
 #include <QDialog>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -115,8 +115,7 @@ TEST_F(DesktopTour, TheMainWindowOnTopStaysWhereItIsAndNoWindowOpenedCoversIt) {
         QPoint at;  // where the user left the main window
     } places[] = {
         {"middle", screen.center() - QPoint(MainF->frameGeometry().width() / 2, 0)},
-        {"low", QPoint(screen.left() + 40,
-                       screen.bottom() - MainF->frameGeometry().height() - 60)},
+        {"low", QPoint(screen.left() + 40, screen.bottom() - MainF->frameGeometry().height() - 60)},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.name);
@@ -141,13 +140,16 @@ TEST_F(DesktopTour, TheMainWindowOnTopStaysWhereItIsAndNoWindowOpenedCoversIt) {
                 if (self < 0 || w == IntRunF) continue;
                 const QRect f = Frame(XId(w));
                 if (self < main) faults << step + ": " + nameOf(w) + " below the main window";
-                if (self > main && f.intersects(now))
+                // A window too large for the room beside the main window stands above it.
+                if (self > main && f.intersects(now) &&
+                    !PlaceClearOf(f, now, screen).intersects(now))
                     faults << step + ": " + nameOf(w) + " at " + rectText(f) + " covers " +
                                   rectText(now);
             }
             if (!shots.isEmpty())
                 MainF->screen()->grabWindow(0).save(
-                    QStringLiteral("%1/%2-%3.png").arg(shots, QString::fromLatin1(place.name), step));
+                    QStringLiteral("%1/%2-%3.png")
+                        .arg(shots, QString::fromLatin1(place.name), step));
         };
         // A modal window is looked at once it is up, then closed.
         std::set<QWidget*> seen;
@@ -183,10 +185,13 @@ TEST_F(DesktopTour, TheMainWindowOnTopStaysWhereItIsAndNoWindowOpenedCoversIt) {
             }
         };
 
-        opens("Einstellungen", [] {
-            Activate(MainF);
-            Click(MainF->EinstellBtn);
-        }, EinstellF);
+        opens(
+            "Einstellungen",
+            [] {
+                Activate(MainF);
+                Click(MainF->EinstellBtn);
+            },
+            EinstellF);
         opens("Farbe", [&] {
             clickTab(e.ViewPage);
             clickEntry(e.ViewPage->AnsichtLB, 0);
@@ -196,10 +201,13 @@ TEST_F(DesktopTour, TheMainWindowOnTopStaysWhereItIsAndNoWindowOpenedCoversIt) {
             clickTab(e.Allgemein);
             Click(e.Allgemein->AstroBtn);
         });
-        opens("e-mail Konfiguration", [&] {
-            clickTab(e.Email);
-            Click(e.Email->MailFormBtn);
-        }, EMailCfgF);
+        opens(
+            "e-mail Konfiguration",
+            [&] {
+                clickTab(e.Email);
+                Click(e.Email->MailFormBtn);
+            },
+            EMailCfgF);
         opens("Ansicht bearbeiten", [&] {
             clickTab(e.ViewPage);
             clickEntry(e.ViewPage->AnsichtLB, 0);
@@ -210,14 +218,20 @@ TEST_F(DesktopTour, TheMainWindowOnTopStaysWhereItIsAndNoWindowOpenedCoversIt) {
             clickEntry(e.Objects->ObjLB, 0);
             Click(e.Objects->RelObjBtn);
         });
-        opens("Modulauswahl", [&] {
-            clickTab(e.Objects);
-            Click(e.Objects->ModulSelBtn);
-        }, ModulAuswF);
-        opens("Meldungen", [] {
-            Activate(MainF);
-            Click(MainF->MsgListBtn);
-        }, MsgListF);
+        opens(
+            "Modulauswahl",
+            [&] {
+                clickTab(e.Objects);
+                Click(e.Objects->ModulSelBtn);
+            },
+            ModulAuswF);
+        opens(
+            "Meldungen",
+            [] {
+                Activate(MainF);
+                Click(MainF->MsgListBtn);
+            },
+            MsgListF);
         modal.stop();
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
     }
@@ -348,8 +362,7 @@ TEST_F(DesktopTour, TheObjectsListIsReachedAndMovedByTheKeyboardAlone) {
     EXPECT_EQ(list->currentRow(), first + 2);
     // From the page's tab, the first Tab goes into the list.
     Keys({QStringLiteral("shift+Tab")});
-    for (int i = 0; i < 10 && QApplication::focusWidget() != EinstellF->PageControl1->tabBar();
-         ++i)
+    for (int i = 0; i < 10 && QApplication::focusWidget() != EinstellF->PageControl1->tabBar(); ++i)
         Keys({QStringLiteral("shift+Tab")});
     ASSERT_EQ(QApplication::focusWidget(), EinstellF->PageControl1->tabBar()) << focusName();
     // The list shows whether it has the focus: a frame around its entries in the colour of a

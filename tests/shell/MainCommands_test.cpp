@@ -615,8 +615,9 @@ TEST_F(MainCommands, ModuleSelectionPlacesItselfBesideTheMainWindow) {
         const char* name;
         QPoint main, module;
     };
+    const QPoint corner = MainF->screen()->availableGeometry().topLeft();
     const Case cases[] = {
-        {"over the main window", {300, 400}, {250, 380}},
+        {"over the main window, room below it", corner, corner + QPoint(50, 30)},
         {"no overlap", {300, 50}, {250, 600}},
     };
     for (const Case& c : cases) {

@@ -72,14 +72,13 @@ inline QRect Frame(WId id) {
     const QRect client(value("Absolute upper-left X"), value("Absolute upper-left Y"),
                        value("Width"), value("Height"));
     // Left, right, top, bottom.
-    const QString extents = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), hex,
-                                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QString extents = Run(QStringLiteral("xprop"),
+                                {QStringLiteral("-id"), hex, QStringLiteral("_NET_FRAME_EXTENTS")});
     const qsizetype at = extents.indexOf(u'=');
     const QStringList e = at < 0 ? QStringList() : extents.mid(at + 1).split(u',');
     if (e.size() != 4) return client;
-    return client.marginsAdded(
-        QMargins(e[0].trimmed().toInt(), e[2].trimmed().toInt(), e[1].trimmed().toInt(),
-                 e[3].trimmed().toInt()));
+    return client.marginsAdded(QMargins(e[0].trimmed().toInt(), e[2].trimmed().toInt(),
+                                        e[1].trimmed().toInt(), e[3].trimmed().toInt()));
 }
 
 // xdotool, as the user's keyboard and mouse: the events come from the X server as a user's do.
@@ -89,8 +88,7 @@ inline void Xdo(const QStringList& arguments) {
 
 // The window activated through the window manager, as a click on it would.
 inline void Activate(const QWidget* w) {
-    Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-         QString::number(XId(w))});
+    Xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(XId(w))});
     QTest::qWait(200);
 }
 
