@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "model/DeviceModels.h"
 #include "model/ProjectFileKeys.h"
+#include "model/ProjectFileNotes.h"
 #include "model/Settings.h"
 
 namespace ProjectFileDetail {
@@ -54,6 +56,136 @@ bool namedAfter(const QString& picture, const QString& view) {
            TListKey(BlanksToUnderscores(view));
 }
 
+// Whether `rest` begins a tag line as the writer writes them: a section's tag standing alone or
+// followed by the start of another line (a line end lost after it too), an object's start, an
+// object continued, a password line or the end. Text that can stand inside a value (a picture
+// "foto@2x.png", a mail address) begins none of these.
+bool startsTagLine(QByteArrayView rest) {
+    if (rest.startsWith("@Object=") || rest.startsWith("@ContObj") || rest.startsWith("@XT"))
+        return true;
+    if (rest == "@E") return true;
+    for (const TagRow& row : kTags) {
+        const QByteArrayView tag(row.tag);
+        if (!rest.startsWith(tag)) continue;
+        if (rest.size() == tag.size() || rest[tag.size()] == ' ' || rest[tag.size()] == '@')
+            return true;
+    }
+    return false;
+}
+
+// Whether `rest` (from its blank on) begins a key line of the table: " KEY=".
+template <typename Item, size_t N>
+bool startsKeyLine(QByteArrayView rest, const Key<Item> (&keys)[N]) {
+    if (rest.size() < 3 || rest[0] != ' ') return false;
+    const qsizetype eq = rest.indexOf('=');
+    return eq > 1 && findKey(keys, rest.sliced(1, eq - 1)) != nullptr;
+}
+
+// Where in a key line's value of a form that holds no blank and no "@" (a number, a flag, a
+// letter, a code name) the next line begins: a key line of the same block or a tag line whose
+// line end was lost. -1 when the value is one line's.
+template <typename Item, size_t N>
+qsizetype joinInValue(QByteArrayView value, const Key<Item> (&keys)[N]) {
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        if (value[at] == ' ' && startsKeyLine(value.sliced(at), keys)) return at;
+        if (value[at] == '@' && startsTagLine(value.sliced(at))) return at;
+    }
+    return -1;
+}
+
+// Whether the form's value can hold no blank and no "@", so that one in it starts another line.
+// Descriptions, texts, notes and macro lines can hold anything the user typed: never split.
+constexpr bool splitsAtJoin(Form form) {
+    switch (form) {
+        case Form::Name:
+        case Form::Char:
+        case Form::Number:
+        case Form::Unsigned16:
+        case Form::SetBy1:
+        case Form::ClearedBy0:
+        case Form::ClearedBy1:
+        case Form::SetUnless0:
+        case Form::Is1:
+        case Form::ExtTrans:
+        case Form::MainObject:
+        case Form::BoundObject:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the writer writes the key in every block: a flag, a list or a main object is written only
+// when it has something to say.
+template <typename Item>
+constexpr bool writtenAlways(const Key<Item>& k) {
+    if (k.when != When::Always) return false;
+    switch (k.form) {
+        case Form::Text:
+        case Form::SharedText:
+        case Form::Char:
+        case Form::Number:
+        case Form::Unsigned16:
+        case Form::BoundObject:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether `text` ends in a view line's colour field: ";" and decimal digits, perhaps signed.
+bool endsInColour(QByteArrayView text) {
+    qsizetype i = text.size();
+    while (i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9') --i;
+    if (i == text.size()) return false;
+    if (i > 0 && text[i - 1] == '-') --i;
+    return i > 0 && text[i - 1] == ';';
+}
+
+// Where in a view line's value the next line begins: a second " View=" or a tag line right after
+// the colour, which the writer always writes last. -1 when the value is one line's.
+qsizetype joinInView(QByteArrayView value) {
+    for (qsizetype at = 1; at < value.size(); ++at) {
+        const bool next = (value[at] == ' ' && value.sliced(at).startsWith(" View=")) ||
+                          (value[at] == '@' && startsTagLine(value.sliced(at)));
+        if (next && endsInColour(value.first(at))) return at;
+    }
+    return -1;
+}
+
+// Where in a list row the next row of its list, or a tag line, begins; -1 when nowhere.
+qsizetype joinInRow(QByteArrayView value, QByteArrayView key) {
+    for (qsizetype at = 0; at < value.size(); ++at) {
+        if (value[at] == '@' && startsTagLine(value.sliced(at))) return at;
+        if (value[at] != ' ') continue;
+        const QByteArrayView rest = value.sliced(at + 1);
+        if (rest.startsWith(key) && rest.size() > key.size() && rest[key.size()] == '=')
+            return at;
+    }
+    return -1;
+}
+
+// A placement line as the writer writes it: a view name and four numbers after it.
+bool isPlacement(QByteArrayView line) {
+    const auto fields = splitFromRight<5>(line);
+    if (!fields) return false;
+    for (int i = 1; i < 5; ++i)
+        if (!plainDecimal((*fields)[i])) return false;
+    return true;
+}
+
+constexpr char kJoined[] =
+    "Zeile %1 enthält zwei Zeilen (ein Zeilenende fehlt): „%2“ und „%3“ wurden getrennt gelesen.";
+constexpr char kMissingKey[] = "%1 %2 (ab Zeile %3): die Zeile %4 fehlt; es gilt ihr Vorgabewert.";
+constexpr char kMissingKeys[] =
+    "%1 %2 (ab Zeile %3): die Zeilen %4 fehlen; es gelten ihre Vorgabewerte.";
+constexpr char kObjectWord[] = "Objekt";
+constexpr char kModuleWord[] = "Modul";
+constexpr char kDeviceWord[] = "Gerät";
+constexpr char kDataWordsLost[] =
+    "Gerät %1: seine Datenwörter passen nicht zum Typ %3 seines Moduls %2 und werden beim "
+    "nächsten Speichern nicht geschrieben.";
+
 constexpr char kViewRivalKept[] =
     "Zwei Ansichten heißen %1: die mit dem Bild „%2“ bleibt; die mit dem Bild „%3“ aus Zeile %4 "
     "wurde übersprungen.";
@@ -69,19 +201,37 @@ constexpr char kViewRivalReplaced[] =
 // row of kTags begins like the tags read first there, so both ways find the same.
 bool ProjectReader::tagLine(QByteArrayView raw) {
     settleRival();
-    if (raw.startsWith("@Object=") && !hasWindowsLetters(raw)) {
-        startDue_ = false;
-        lost_ = Lost::Nothing;
-        newObject(QString::fromLatin1(raw.sliced(8)));
-        section_ = Section::Object;
-        return true;
+    planMayFollow_ = false;
+    if (raw.startsWith("@Object=")) {
+        // A code name holds no blank: one followed by an object's key, or a tag, is the next
+        // line, its line end lost.
+        const QByteArrayView name = heldNext(raw.sliced(8), joinInValue(raw.sliced(8), kObjectKeys));
+        if (!hasWindowsLetters(name)) {
+            startDue_ = false;
+            lost_ = Lost::Nothing;
+            newObject(QString::fromLatin1(name));
+            section_ = Section::Object;
+            return true;
+        }
+        raw = raw.first(name.data() + name.size() - raw.data());
     }
-    for (const TagRow& row : kTags)
-        if (raw == QByteArrayView(row.tag)) return enterSection(row.section);
+    for (const TagRow& row : kTags) {
+        const QByteArrayView tag(row.tag);
+        if (raw == tag) return enterSection(row.section);
+        // A section's tag has no value: a blank and more after it, or another tag, is the next
+        // line.
+        if (raw.size() > tag.size() && raw.startsWith(tag) &&
+            ((raw[tag.size()] == ' ' && raw.sliced(tag.size()).trimmed().size() > 0) ||
+             (raw[tag.size()] == '@' && startsTagLine(raw.sliced(tag.size()))))) {
+            heldNext(raw, tag.size());
+            return enterSection(row.section);
+        }
+    }
     return tagLine(decodeLine(raw));
 }
 
 bool ProjectReader::enterSection(Section section) {
+    closeBlock();
     section_ = section;
     // The writer puts "@ExtTransList" only under an object whose transmission flag is set: the
     // tag keeps the flag when its own line was damaged, so that the next save keeps the list.
@@ -133,6 +283,7 @@ bool ProjectReader::tagLine(const QString& raw) {
     for (const TagRow& row : kTags)
         if (tag == QLatin1StringView(row.tag)) return enterSection(row.section);
     if (tag != u"@E") {
+        planMayFollow_ = section_ == Section::Object && lost_ == Lost::Nothing && checksStarts();
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
         // that was never started, and read on they would change the one before. Among a
         // module's lines it is one of the module's keys or of a device's, "@Device" or
@@ -166,6 +317,8 @@ TDevice& ProjectReader::device() {
 void ProjectReader::newObject(const QString& name) {
     if (const TPSObj* o = object_.Get(); o && objectKeys_ == 0) bare_.insert(o);
     objectKeys_ = 0;
+    openBlock(Block::Object);
+    objectSeen_ = 0;
     if (ObjectNameTaken(BlanksToUnderscores(name))) {
         // One damaged byte can give an object the name of another, before or after it: both
         // are read, and which one stays is decided by the rest of the file.
@@ -193,6 +346,27 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         section_ = Section::Module;
         lost_ = Lost::Nothing;
         startDue_ = false;
+    }
+    // The view lines and the rows of the lists say what they are: after a damaged "@InitSt" or
+    // list tag, or with the tag lost, they are read where they belong rather than lost.
+    if (section_ == Section::None || (section_ == Section::Views && lost_ != Lost::Nothing)) {
+        if (startsWithName(line, "View")) {
+            section_ = Section::Views;
+            lost_ = Lost::Nothing;
+        } else {
+            for (const ListSection& list : kListSections) {
+                if (startsWithName(line, list.key)) {
+                    section_ = Section::Lists;
+                    lost_ = Lost::Nothing;
+                    break;
+                }
+            }
+        }
+    }
+    // A placement line right after a damaged tag under an object's keys: the tag was "@Plan".
+    if (std::exchange(planMayFollow_, false) && blankLead && isPlacement(line)) {
+        section_ = Section::Plan;
+        lost_ = Lost::Nothing;
     }
     const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
                           section_ == Section::Device || section_ == Section::Plan ||
@@ -244,9 +418,10 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         case Section::Device:
             return deviceKey(name, bytes);
         case Section::Views:
-            return viewKey(name, valueText(bytes));
+            if (name != "View") return false;
+            return viewKey(name, valueText(heldNext(bytes, joinInView(bytes))));
         case Section::Lists:
-            return listKey(name, valueText(bytes));
+            return listKey(name, bytes);
         default:
             return false;
     }
@@ -286,7 +461,9 @@ bool ProjectReader::viewKey(QByteArrayView name, const QString& value) {
 bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "MName") {
         startDue_ = false;
-        const QString value = valueText(bytes);
+        openBlock(Block::Module);
+        moduleSeen_ = 1;
+        const QString value = valueText(heldNext(bytes, joinInValue(bytes, kModuleKeys)));
         module_ = CreateModule();
         module_->MName = value;
         moduleLines_.insert(module_.Get(), lineNo_);
@@ -315,7 +492,8 @@ bool ProjectReader::moduleKey(QByteArrayView name, QByteArrayView bytes) {
     if (lost_ == Lost::Device) return false;  // after a damaged key of the module
     const Key<TPSModul>* k = findKey(kModuleKeys, name, lastModuleKey_);
     if (!k) return false;
-    readValue(module(), *k, bytes, context_);
+    moduleSeen_ |= uint64_t{1} << (k - std::begin(kModuleKeys));
+    readValue(module(), *k, ownValue(bytes, *k, kModuleKeys), context_);
     return true;
 }
 
@@ -325,10 +503,11 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
     if (name == "DNam") {
         TPSModul& m = module();
         settleRival();
+        openBlock(Block::Device);
         lost_ = Lost::Nothing;
         startDue_ = false;
-        lastRow_ = 0;
-        const QString value = valueText(bytes);
+        deviceSeen_ = 1;
+        const QString value = valueText(heldNext(bytes, joinInValue(bytes, kDeviceKeys)));
         skippingDevice_ = !addedNew(devices_, value);
         if (skippingDevice_) {
             // Its lines are told as skipped; unless its name agrees with its object and the
@@ -339,6 +518,7 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
                 rival_->DNam = value;
                 rival_->ModHandle = m.Handle;
             }
+            blockSkipped_ = true;  // told as skipped lines
             return false;
         }
         device_ = CreateDevice();
@@ -366,24 +546,30 @@ bool ProjectReader::deviceKey(QByteArrayView name, QByteArrayView bytes) {
         return false;
     }
     if (!k) return false;
+    // The keys of a block stand in any order, each once: a key the current device has given
+    // already belongs to the next device, whose name line was damaged or lost.
+    const uint64_t bit = uint64_t{1} << (k - std::begin(kDeviceKeys));
+    if (checksStarts() && (deviceSeen_ & bit)) {
+        lost_ = Lost::Device;
+        return false;
+    }
+    deviceSeen_ |= bit;
+    bytes = ownValue(bytes, *k, kDeviceKeys);
     if (skippingDevice_) {
         if (TDevice* rival = rival_.Get()) readValue(*rival, *k, bytes, context_);
         return false;
     }
-    const qsizetype row = k - std::begin(kDeviceKeys);
-    if (checksStarts() && row <= lastRow_) {
-        lost_ = Lost::Device;
-        return false;
-    }
-    lastRow_ = row;
-    readValue(device(), *k, bytes, context_);
+    TDevice& d = device();
+    readValue(d, *k, bytes, context_);
+    if (k->when == When::DataWord0) dataWords_[&d] |= 1;
+    if (k->when == When::DataWord1) dataWords_[&d] |= 2;
     return true;
 }
 
-bool ProjectReader::listKey(QByteArrayView name, const QString& value) {
+bool ProjectReader::listKey(QByteArrayView name, QByteArrayView bytes) {
     for (const ListSection& list : kListSections) {
         if (name == QByteArrayView(list.key)) {
-            list.add(value);
+            list.add(valueText(heldNext(bytes, joinInRow(bytes, name))));
             return true;
         }
     }
@@ -433,6 +619,8 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     const Key<TPSObj>* k = findKey(kObjectKeys, name, lastObjectKey_);
     if (!k) return false;
     ++objectKeys_;
+    objectSeen_ |= uint64_t{1} << (k - std::begin(kObjectKeys));
+    if (splitsAtJoin(k->form)) value = ownValue(value, *k, kObjectKeys);
     if (k->form == Form::ProgramLines) {
         // An object's macro is mostly as long as its predecessor's, as with the placements.
         QStringList& lines = fieldOf<TPSObj, QStringList>(o, k->field);
@@ -443,6 +631,89 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
         readValue(o, *k, value, context_);
     }
     return true;
+}
+
+template <typename Item, size_t N>
+QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
+                                       const Key<Item> (&keys)[N]) {
+    // Most values are a few characters without either byte: one look each.
+    if (!splitsAtJoin(k.form) || !checksStarts() ||
+        (!memchr(value.data(), ' ', value.size()) && !memchr(value.data(), '@', value.size())))
+        return value;
+    return heldNext(value, joinInValue(value, keys));
+}
+
+void ProjectReader::noteJoin(int lineNo, QByteArrayView first, QByteArrayView second) {
+    const auto shown = [](QByteArrayView line) {
+        return withPasswordHidden(decodeLine(line.first(std::min<qsizetype>(line.size(), 80))));
+    };
+    lineNotes_ << QString::fromUtf8(kJoined).arg(QString::number(lineNo), shown(first),
+                                                 shown(second));
+}
+
+template <typename Item, size_t N>
+void ProjectReader::tellMissing(const Key<Item> (&keys)[N], uint64_t seen, const char* kind,
+                                const QString& name) {
+    QStringList missing;
+    int always = 0;
+    int given = 0;
+    for (size_t i = 0; i < N; ++i) {
+        if (!writtenAlways(keys[i])) continue;
+        ++always;
+        if (seen & (uint64_t{1} << i))
+            ++given;
+        else
+            missing << QString::fromUtf8("„%1=“")
+                           .arg(QLatin1StringView(keys[i].name.data(), keys[i].name.size()));
+    }
+    // A block of a few keys is one written by hand, which may leave out what it likes.
+    if (missing.isEmpty() || 2 * given <= always) return;
+    lineNotes_ << QString::fromUtf8(missing.size() == 1 ? kMissingKey : kMissingKeys)
+                      .arg(QString::fromUtf8(kind), name, QString::number(blockLine_),
+                           missing.join(", "));
+}
+
+void ProjectReader::closeBlock() {
+    const Block block = std::exchange(block_, Block::None);
+    // A damaged line among the block's lines is told with it; so is a block read over.
+    if (block == Block::None || blockSkipped_ || !checksStarts() || lost_ != Lost::Nothing)
+        return;
+    switch (block) {
+        case Block::Object:
+            if (const TPSObj* o = object_.Get())
+                tellMissing(kObjectKeys, objectSeen_, kObjectWord, o->ObjName);
+            return;
+        case Block::Module:
+            if (const TPSModul* m = module_.Get())
+                tellMissing(kModuleKeys, moduleSeen_, kModuleWord, m->MName);
+            return;
+        case Block::Device:
+            if (const TDevice* d = device_.Get(); d && !skippingDevice_)
+                tellMissing(kDeviceKeys, deviceSeen_, kDeviceWord, d->DNam);
+            return;
+        case Block::None:
+            return;
+    }
+}
+
+// A device's data words are saved only for the module types that keep them: a module whose type
+// line was damaged or lost would drop them at the next save.
+void ProjectReader::tellDataWords() {
+    if (dataWords_.isEmpty()) return;
+    for (const auto& row : std::as_const(ModuleList)) {
+        const TPSModul* m = row.item.Get();
+        if (!m) continue;
+        for (const PDevice& dh : m->Devices) {
+            const TDevice* d = dh.Get();
+            const uint8_t words = d ? dataWords_.value(d) : 0;
+            const bool lost0 = (words & 1) && !HasDeviceTrait(m->MID, DeviceTrait::DataWords);
+            const bool lost1 = (words & 2) && !HasDeviceTrait(m->MID, DeviceTrait::DataWordsBoth);
+            if (lost0 || lost1)
+                lineNotes_ << QString::fromUtf8(kDataWordsLost)
+                                  .arg(d->DNam, m->MName, QString::number(m->MID));
+        }
+    }
+    dataWords_.clear();
 }
 
 }  // namespace ProjectFileDetail

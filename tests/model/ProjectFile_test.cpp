@@ -1683,10 +1683,9 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
         {5, "0", true, 1,
          "A|Erstes|90|TQW25k-Raumregler|0|1|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
         {6, "blank", true, 1, ""},
-        {6, "lower", true, 3,
-         "A|Erstes|90|TQW25k-Raumregler|5|0|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
-        {6, "chop", true, 3,
-         "A|Erstes|90|TQW25k-Raumregler|5|0|0 / B|Zweites|85|Schalter||0|1 / M1|2005|2|M1_1,M1_2"},
+        // A damaged "@Plan": the placement line under it says what it is and stays.
+        {6, "lower", true, 2, ""},
+        {6, "chop", true, 2, ""},
         {8, "blank", true, 1, ""},
         {8, "tab", true, 1, ""},
         {8, "win", true, 2, ""},
@@ -1718,7 +1717,7 @@ TEST_F(ProjectFileTest, UnusualTagAndKeyLinesLoadAsTheRowsSay) {
             ResetProject();
             ResetMessageLog();
             EXPECT_EQ(LoadProject(f), c.loads);
-            EXPECT_EQ(MessageLines().size(), c.logged) << MessageLines().join('\n').toStdString();
+            EXPECT_EQ(MessageLines().size(), c.logged) << MessageLines().join("\n").toStdString();
             EXPECT_EQ(loadedItems(), *c.items ? QString::fromUtf8(c.items) : asClean);
         }
     }
