@@ -93,26 +93,32 @@ qsizetype joinInValue(QByteArrayView value, const Key<Item> (&keys)[N]) {
     return -1;
 }
 
-// Whether the form's value can hold no blank and no "@", so that one in it starts another line.
-// Descriptions, texts, notes and macro lines can hold anything the user typed: never split.
-constexpr bool splitsAtJoin(Form form) {
-    switch (form) {
-        case Form::Name:
-        case Form::Char:
-        case Form::Number:
-        case Form::Unsigned16:
-        case Form::SetBy1:
-        case Form::ClearedBy0:
-        case Form::ClearedBy1:
-        case Form::SetUnless0:
-        case Form::Is1:
-        case Form::ExtTrans:
-        case Form::MainObject:
-        case Form::BoundObject:
-            return true;
-        default:
+// Whether a value of the key can hold no line of its block: a number, a flag, a letter, a code
+// name. Texts hold whatever the user typed ("a @Object=b" as a start value): they are never
+// split, and a key line of their block that one seems to hold is only told.
+template <typename Item>
+constexpr bool splitsAtJoin(const Key<Item>& k) {
+    switch (k.form) {
+        case Form::Text:
+        case Form::SharedText:
+        case Form::Lines:
+        case Form::ProgramLines:
+        case Form::TimeTable:
             return false;
+        default:
+            return true;
     }
+}
+
+// Where in a text a key line of its block begins (" KEY="); -1 when nowhere.
+template <typename Item, size_t N>
+qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N]) {
+    for (const char* at = static_cast<const char*>(memchr(value.data(), ' ', value.size())); at;
+         at = static_cast<const char*>(
+             memchr(at + 1, ' ', value.data() + value.size() - at - 1))) {
+        if (startsKeyLine(value.sliced(at - value.data()), keys)) return at - value.data();
+    }
+    return -1;
 }
 
 // Whether the writer writes the key in every block: a flag, a list or a main object is written only
@@ -176,6 +182,9 @@ bool isPlacement(QByteArrayView line) {
 
 constexpr char kJoined[] =
     "Zeile %1 enthält zwei Zeilen (ein Zeilenende fehlt): „%2“ und „%3“ wurden getrennt gelesen.";
+constexpr char kHeldNotSplit[] =
+    "Zeile %1 („%2=“) enthält wohl auch die nächste Zeile (ein Zeilenende fehlt); als frei "
+    "geschriebener Text wurde sie nicht getrennt.";
 constexpr char kMissingKey[] = "%1 %2 (ab Zeile %3): die Zeile %4 fehlt; es gilt ihr Vorgabewert.";
 constexpr char kMissingKeys[] =
     "%1 %2 (ab Zeile %3): die Zeilen %4 fehlen; es gelten ihre Vorgabewerte.";
@@ -620,7 +629,7 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
     if (!k) return false;
     ++objectKeys_;
     objectSeen_ |= uint64_t{1} << (k - std::begin(kObjectKeys));
-    if (splitsAtJoin(k->form)) value = ownValue(value, *k, kObjectKeys);
+    value = ownValue(value, *k, kObjectKeys);
     if (k->form == Form::ProgramLines) {
         // An object's macro is mostly as long as its predecessor's, as with the placements.
         QStringList& lines = fieldOf<TPSObj, QStringList>(o, k->field);
@@ -636,11 +645,18 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
 template <typename Item, size_t N>
 QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
                                        const Key<Item> (&keys)[N]) {
-    // Most values are a few characters without either byte: one look each.
-    if (!splitsAtJoin(k.form) || !checksStarts() ||
-        (!memchr(value.data(), ' ', value.size()) && !memchr(value.data(), '@', value.size())))
+    // A key line held whole has its "=", a tag its "@": one look each at most values.
+    if (!checksStarts() || (!memchr(value.data(), '=', value.size()) &&
+                            (!splitsAtJoin(k) || !memchr(value.data(), '@', value.size()))))
         return value;
-    return heldNext(value, joinInValue(value, keys));
+    if (splitsAtJoin(k)) return heldNext(value, joinInValue(value, keys));
+    if (keyLineInText(value, keys) >= 0) {
+        lineNotes_ << QString::fromUtf8(kHeldNotSplit)
+                          .arg(QString::number(lineNo_),
+                               QLatin1StringView(k.name.data(), k.name.size()));
+        blockSkipped_ = true;  // what the block lacks is told with it
+    }
+    return value;
 }
 
 void ProjectReader::noteJoin(int lineNo, QByteArrayView first, QByteArrayView second) {
