@@ -171,6 +171,13 @@ qsizetype joinInRow(QByteArrayView value, QByteArrayView key) {
     return -1;
 }
 
+// The list section whose key `name` is; null for any other name.
+const ListSection* listOf(QByteArrayView name) {
+    for (const ListSection& list : kListSections)
+        if (name == QByteArrayView(list.key)) return &list;
+    return nullptr;
+}
+
 // A placement line as the writer writes it: a view name and four numbers after it.
 bool isPlacement(QByteArrayView line) {
     const auto fields = splitFromRight<5>(line);
@@ -292,7 +299,8 @@ bool ProjectReader::tagLine(const QString& raw) {
     for (const TagRow& row : kTags)
         if (tag == QLatin1StringView(row.tag)) return enterSection(row.section);
     if (tag != u"@E") {
-        planMayFollow_ = section_ == Section::Object && lost_ == Lost::Nothing && checksStarts();
+        planMayFollow_ = (section_ == Section::Object || section_ == Section::ExtTrans) &&
+                         lost_ == Lost::Nothing && checksStarts();
         // A damaged tag ("@ModNexu", "@ModéNext" ...): the keys below it belong to an item
         // that was never started, and read on they would change the one before. Among a
         // module's lines it is one of the module's keys or of a device's, "@Device" or
@@ -345,6 +353,14 @@ void ProjectReader::newObject(const QString& name) {
     if (name == sunRiseDisplay_) EinstData.SunRiseDisplay = true;
 }
 
+bool ProjectReader::namesAView(QByteArrayView line) const {
+    // Key lines have their "=" before any ";", and most have no ";" at all.
+    const char* semi = static_cast<const char*>(memchr(line.data(), ';', line.size()));
+    if (!semi || memchr(line.data(), '=', semi - line.data()) || !isPlacement(line)) return false;
+    const auto fields = splitFromRight<5>(line);
+    return views_.contains(TListKey(decodeLine((*fields)[0])));
+}
+
 bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     // A module's name line starts a module wherever the module section may be: after a damaged
     // "@Module" or "@ModNext", and after any damaged line of the module before.
@@ -372,10 +388,20 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
             }
         }
     }
-    // A placement line right after a damaged tag under an object's keys: the tag was "@Plan".
-    if (std::exchange(planMayFollow_, false) && blankLead && isPlacement(line)) {
+    // A placement line right after a damaged tag under an object's keys or its transmission
+    // list, or the rest of that tag split off: the tag was "@Plan". One that names a view of
+    // the file under the object's keys or list, where "@Plan" was lost, is a placement too.
+    if (std::exchange(planMayFollow_, false)) {
+        if (blankLead && isPlacement(line)) {
+            section_ = Section::Plan;
+            lost_ = Lost::Nothing;
+        } else if (!blankLead && !memchr(line.data(), '=', line.size())) {
+            planMayFollow_ = true;
+        }
+    } else if ((section_ == Section::Object || section_ == Section::ExtTrans) &&
+               lost_ == Lost::Nothing && blankLead && checksStarts() && namesAView(line)) {
+        closeBlock();
         section_ = Section::Plan;
-        lost_ = Lost::Nothing;
     }
     const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
                           section_ == Section::Device || section_ == Section::Plan ||
@@ -419,6 +445,21 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         loseAfterDamage();
         return false;
     }
+    if (const bool known = keyOfSection(name, bytes)) return known;
+    // The view lines and the rows of the lists carry keys of their own, which no block has: they
+    // say what they are wherever a damaged or lost tag left them.
+    const bool view = name == "View";
+    if (view ? section_ != Section::Views : section_ != Section::Lists && listOf(name)) {
+        section_ = view ? Section::Views : Section::Lists;
+        lost_ = Lost::Nothing;
+        startDue_ = false;
+        closeBlock();
+        return keyOfSection(name, bytes);
+    }
+    return false;
+}
+
+bool ProjectReader::keyOfSection(QByteArrayView name, QByteArrayView bytes) {
     switch (section_) {
         case Section::Object:
             return objectKey(name, bytes);

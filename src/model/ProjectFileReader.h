@@ -121,7 +121,11 @@ private:
     TPSObj& object();
     TPSModul& module();
     TDevice& device();
+    // A key line of the current section, which its `name` and value `bytes` split.
+    bool keyOfSection(QByteArrayView name, QByteArrayView bytes);
     bool viewKey(QByteArrayView name, const QString& value);
+    // Whether the line is a placement on a view the file holds.
+    bool namesAView(QByteArrayView line) const;
     bool moduleKey(QByteArrayView name, QByteArrayView value);
     bool deviceKey(QByteArrayView name, QByteArrayView value);
     bool listKey(QByteArrayView name, QByteArrayView bytes);

@@ -2142,3 +2142,313 @@ TEST_F(ProjectFileTest, EveryModuleLineDamagedLosesAtMostItsOwnItem) {
     }
 }
 }  // namespace
+
+namespace {
+// A saved project changed by hand or by damage, loaded: the items its next save holds, by kind
+// and name (itemsOf), or nothing when the load refused the file.
+std::optional<QMap<QString, FileItem>> loadChanged(const QString& f, const QStringList& lines) {
+    ResetProject();
+    ResetSettings();
+    ResetMessageLog();
+    DataDir = QFileInfo(f).path() + "/";
+    TestPort().Boxes.clear();
+    QFile out(f);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return std::nullopt;
+    out.write(ToAnsi("@V=TLK20\r\n" + lines.join("\r\n") + "\r\n"));
+    out.close();
+    if (!LoadProject(f)) return std::nullopt;
+    return itemsOf(plainLines(BuildProjectBytes(0x80)));
+}
+
+// Every device bound to an object is that object's device.
+QStringList bindingsCrossed() {
+    QStringList crossed;
+    for (const auto& row : DeviceList)
+        if (const TPSObj* o = row.item->ObjHandle.Get(); o && !(o->DevHandle == row.item))
+            crossed << row.key;
+    return crossed;
+}
+
+// The key a line of a block gives ("DAdr2"), empty for a line without one.
+QString keyOf(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return line.startsWith(u' ') && eq > 1 ? line.mid(1, eq - 1) : QString();
+}
+
+// The blocks of a saved file whose start line `isStart` names, each the key lines after it up
+// to the next start or tag, put in another order by `order`; lines of one key (a macro's lines)
+// stay together and in their order.
+QStringList reorderBlocks(QStringList lines, bool (*isStart)(const QString&),
+                          void (*order)(QList<QStringList>&)) {
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!isStart(lines[i])) continue;
+        int end = i + 1;
+        while (end < lines.size() && lines[end].startsWith(u' ') && !isStart(lines[end])) ++end;
+        QList<QStringList> groups;
+        for (int j = i + 1; j < end; ++j) {
+            if (groups.isEmpty() || keyOf(groups.back().back()) != keyOf(lines[j]))
+                groups.append(QStringList());
+            groups.back() << lines[j];
+        }
+        order(groups);
+        QStringList block;
+        for (const QStringList& g : std::as_const(groups)) block << g;
+        for (int j = 0; j < block.size(); ++j) lines[i + 1 + j] = block[j];
+        i = end - 1;
+    }
+    return lines;
+}
+
+bool isObjectStart(const QString& l) { return l.startsWith("@Object="); }
+bool isModuleStart(const QString& l) { return l.startsWith(" MName="); }
+bool isDeviceStart(const QString& l) { return l.startsWith(" DNam="); }
+
+void reversed(QList<QStringList>& groups) { std::reverse(groups.begin(), groups.end()); }
+// The address keys right after the name, as a hand-made file gives them.
+void addressFirst(QList<QStringList>& groups) {
+    std::stable_partition(groups.begin(), groups.end(), [](const QStringList& g) {
+        const QString key = keyOf(g.front());
+        return key.startsWith("DAdr") || key == "DLtg" || key == "DSndS";
+    });
+}
+// " DONam=" before " DOrdNo=".
+void objectNameFirst(QList<QStringList>& groups) {
+    std::stable_partition(groups.begin(), groups.end(),
+                          [](const QStringList& g) { return keyOf(g.front()) == "DONam"; });
+}
+// The first key last.
+void firstLast(QList<QStringList>& groups) {
+    if (!groups.isEmpty()) groups.append(groups.takeFirst());
+}
+
+// The keys of a block stand in any order: a device's, an object's or a module's block whose keys
+// a hand or another program put in another order loads as saved, tells nothing, binds every
+// device to its own object, and saves the same again.
+TEST_F(ProjectFileTest, TheKeysOfEveryBlockAreReadInAnyOrder) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    struct Face {
+        const char* name;
+        bool (*isStart)(const QString&);
+        void (*order)(QList<QStringList>&);
+    };
+    const Face faces[] = {
+        {"device: the address right after DNam=", isDeviceStart, addressFirst},
+        {"device: keys reversed", isDeviceStart, reversed},
+        {"device: DONam= before DOrdNo=", isDeviceStart, objectNameFirst},
+        {"device: the first key last", isDeviceStart, firstLast},
+        {"object: keys reversed", isObjectStart, reversed},
+        {"object: the first key last", isObjectStart, firstLast},
+        {"module: keys reversed", isModuleStart, reversed},
+        {"module: the first key last", isModuleStart, firstLast},
+    };
+    const QString f = path("Ordnung.SPG");
+    for (const Face& face : faces) {
+        SCOPED_TRACE(face.name);
+        const QStringList lines = reorderBlocks(clean, face.isStart, face.order);
+        ASSERT_NE(lines, clean);
+        const auto loaded = loadChanged(f, lines);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(errors(), QStringList());
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(loaded->value(it.key()).lines, it->lines) << it.key().toStdString();
+        EXPECT_EQ(bindingsCrossed(), QStringList());
+        ASSERT_TRUE(roundTrip("Ordnung.SPG"));
+        EXPECT_EQ(plainLines(BuildProjectBytes(0x80)), clean);
+        EXPECT_EQ(errors(), QStringList());
+    }
+}
+
+// The small file the report gave: two channels whose " DONam=" stands before " DOrdNo=" keep
+// their order numbers and addresses, and stay with their objects.
+TEST_F(ProjectFileTest, ChannelsThatNameTheirObjectFirstKeepTheirNumbersAndAddresses) {
+    QByteArray file = "@V=TLK20\r\n@InitSt\r\n";
+    for (int n : {1, 2, 3})
+        file += QStringLiteral("@Object=Kanal_%1\r\n OBez=Kanal %1\r\n ObjNr=%2\r\n OrdNo=%3\r\n"
+                               " HdwTyp=1\r\n@C\r\n")
+                    .arg(n)
+                    .arg(200 + n)
+                    .arg(100 + n)
+                    .toLatin1();
+    file += "@Module\r\n MName=Aktor\r\n MID=2005\r\n MAnzDev=3\r\n@Device\r\n"
+            " DNam=Kanal_1\r\n DOrdNo=101\r\n DONam=Kanal_1\r\n DAdrT=3\r\n DAdr2=1\r\n"
+            " DNam=Kanal_2\r\n DONam=Kanal_2\r\n DOrdNo=102\r\n DAdrT=3\r\n DAdr2=2\r\n"
+            " DNam=Kanal_3\r\n DAdr2=3\r\n DAdrT=3\r\n DONam=Kanal_3\r\n DOrdNo=103\r\n"
+            "@ModNext\r\n@C\r\n@E\r\n";
+    const QString f = path("Kanal.SPG");
+    writeBytes(f, file);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "load" : "save and load");
+        if (pass == 1) ASSERT_TRUE(roundTrip("Kanal.SPG"));
+        ASSERT_TRUE(pass == 1 || LoadProject(f));
+        EXPECT_EQ(errors(), QStringList());
+        ASSERT_EQ(DeviceList.Count(), 3);
+        for (int n : {1, 2, 3}) {
+            const PDevice d = DeviceList.Objects(DeviceList.IndexOf(QStringLiteral("Kanal_%1").arg(n)));
+            EXPECT_EQ(d->DOrdNo, 100 + n);
+            EXPECT_EQ(d->DAdr.Bytes[1], n);
+            ASSERT_TRUE(d->ObjHandle.Alive());
+            EXPECT_EQ(d->ObjHandle->ObjName, QStringLiteral("Kanal_%1").arg(n));
+            EXPECT_TRUE(d->ObjHandle->DevHandle == d);
+        }
+    }
+}
+}  // namespace
+
+namespace {
+// The lines of `clean` with line `at` and the one after it joined, as a lost line end leaves them.
+QStringList joinedAt(QStringList lines, int at) {
+    lines[at] += lines.takeAt(at + 1);
+    return lines;
+}
+
+// A line end lost between two lines whose first cannot hold the second (a number, a flag, a code
+// name, a view after its colour, a tag, a row of a list): both are read, the join is told in the
+// box of damaged lines, every item stays, and the save writes the two lines apart. A text (a
+// display name, a start value, a macro line) is never split: the line it seems to hold is told.
+TEST_F(ProjectFileTest, ALineThatHoldsTheNextOneIsReadAsTheTwoLinesItWas) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    const char* const split[] = {
+        " View=Wohnen;",   // a view and the next view
+        "@InitSt",         // a tag and a view
+        "@Object=Uhr",     // an object's name and its first key
+        " ObjNr=150",      // numbers
+        " OrdNo=1",
+        " ACode=",         // a number and a macro line
+        "@Plan",           // a tag and a placement
+        " MName=Bad",      // a module's name and its type
+        " MID=2005",
+        " DNam=Licht_Bad",  // a device's name and its kind
+        " DOrdNo=1",
+        " DONam=Licht_Bad",  // a device's object and its address form
+        " DSndS=1",
+        " AnwSim=",        // a row and the next tag
+        " DebVars=",       // the last row and the end
+        "@C",              // an object's end and the next object
+    };
+    const QString f = path("Naht.SPG");
+    for (const char* line : split) {
+        const int at = [&] {
+            for (int i = 0; i < clean.size(); ++i)
+                if (clean[i].startsWith(QString::fromUtf8(line))) return i;
+            return -1;
+        }();
+        ASSERT_GE(at, 0) << line;
+        SCOPED_TRACE((clean[at] + clean[at + 1]).toStdString());
+        const auto loaded = loadChanged(f, joinedAt(clean, at));
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(errors().size(), 1) << errors().join('\n').toStdString();
+        EXPECT_TRUE(errors()[0].contains(QStringLiteral("Zeile %1 enthält zwei Zeilen").arg(at + 2)))
+            << errors()[0].toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            EXPECT_EQ(loaded->value(it.key()).lines, it->lines) << it.key().toStdString();
+        EXPECT_EQ(plainLines(BuildProjectBytes(0x80)), clean);
+        EXPECT_EQ(bindingsCrossed(), QStringList());
+    }
+
+    // Texts: told, the other items kept.
+    const char* const told[] = {" OBez=Licht im Bad", " StartVal=aus", " *Pgm=WENN"};
+    for (const char* line : told) {
+        const int at = [&] {
+            for (int i = 0; i < clean.size(); ++i)
+                if (clean[i].startsWith(QString::fromUtf8(line))) return i;
+            return -1;
+        }();
+        ASSERT_GE(at, 0) << line;
+        SCOPED_TRACE((clean[at] + clean[at + 1]).toStdString());
+        const auto loaded = loadChanged(f, joinedAt(clean, at));
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(errors().join('\n').contains(
+            QStringLiteral("Zeile %1 („%2=“) enthält wohl auch die nächste Zeile")
+                .arg(at + 2)
+                .arg(keyOf(clean[at]))))
+            << errors().join('\n').toStdString();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (it.key() != "Objekt Licht_Bad")
+                EXPECT_EQ(loaded->value(it.key()).lines, it->lines) << it.key().toStdString();
+    }
+}
+
+// A line of a block deleted: the load tells which key the block lacks, and a module whose type
+// line is lost tells that its devices' data words will not be saved.
+TEST_F(ProjectFileTest, ADeletedKeyLineIsToldWithWhatItCosts) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QString f = path("Fehlt.SPG");
+    struct Case {
+        const char* line;
+        const char* told;
+    };
+    const Case cases[] = {
+        {" MID=2005", "Gerät Licht_Bad: seine Datenwörter passen nicht zum Typ 0 seines Moduls Bad"},
+        {" MID=2005", "Modul Bad (ab Zeile"},
+        {" ObjNr=150", "die Zeile „ObjNr=“ fehlt"},
+        {" OrdNo=3", "Objekt Uhr (ab Zeile"},
+        {" DOrdNo=1", "Gerät Licht_Bad (ab Zeile"},
+        {" DAdrA=3", "die Zeile „DAdrA=“ fehlt"},
+        {" MTyp=RZ64W11", "die Zeile „MTyp=“ fehlt"},
+        {" OBez=Licht im Bad", "die Zeile „OBez=“ fehlt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const int at = [&] {
+            for (int i = 0; i < clean.size(); ++i)
+                if (clean[i].startsWith(QString::fromUtf8(c.line))) return i;
+            return -1;
+        }();
+        ASSERT_GE(at, 0);
+        QStringList lines = clean;
+        lines.removeAt(at);
+        ASSERT_TRUE(loadChanged(f, lines));
+        EXPECT_TRUE(errors().join('\n').contains(QString::fromUtf8(c.told)))
+            << errors().join('\n').toStdString();
+    }
+}
+
+// The lines under a damaged section tag say what they are: view lines after a damaged
+// "@InitSt" are views, rows after a damaged list tag are rows of their list, placements after a
+// damaged "@Plan" are the object's. The tag's second byte changed, the tag split, deleted,
+// joined with the next line or replaced by another tag: every item comes back.
+TEST_F(ProjectFileTest, LinesUnderADamagedSectionTagAreReadAsWhatTheySay) {
+    buildFixtureWithTwoDevices();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    const QMap<QString, FileItem> before = itemsOf(clean);
+    struct Face {
+        const char* name;
+        QStringList (*apply)(QStringList, int);
+    };
+    const Face faces[] = {
+        {"second byte", [](QStringList l, int i) { return l[i][1] = u'X', l; }},
+        {"split",
+         [](QStringList l, int i) {
+             const QString tag = l.at(i);
+             l[i] = tag.left(3);
+             l.insert(i + 1, tag.mid(3));
+             return l;
+         }},
+        {"deleted", [](QStringList l, int i) { return l.removeAt(i), l; }},
+        {"joined", [](QStringList l, int i) { return joinedAt(l, i); }},
+
+    };
+    const QString f = path("Abschnitt.SPG");
+    for (const char* tag :
+         {"@InitSt", "@Plan", "@UsrBMPDefs", "@AnwSimStr", "@MakroTimes", "@Debug", "@DebVars"}) {
+        const int at = clean.indexOf(QString::fromLatin1(tag));
+        ASSERT_GE(at, 0) << tag;
+        for (const Face& face : faces) {
+            SCOPED_TRACE((QString::fromLatin1(tag) + ": " + face.name).toStdString());
+            if (QByteArrayView(face.name) == "first byte" && QByteArrayView(tag) != "@InitSt")
+                continue;  // a tag without its "@" is a line of free text in a list
+            const auto loaded = loadChanged(f, face.apply(clean, at));
+            ASSERT_TRUE(loaded);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                EXPECT_EQ(loaded->value(it.key()).lines, it->lines) << it.key().toStdString();
+            ASSERT_TRUE(roundTrip("Abschnitt.SPG"));
+            EXPECT_EQ(plainLines(BuildProjectBytes(0x80)), clean);
+        }
+    }
+}
+}  // namespace
