@@ -171,13 +171,6 @@ qsizetype joinInRow(QByteArrayView value, QByteArrayView key) {
     return -1;
 }
 
-// The list section whose key `name` is; null for any other name.
-const ListSection* listOf(QByteArrayView name) {
-    for (const ListSection& list : kListSections)
-        if (name == QByteArrayView(list.key)) return &list;
-    return nullptr;
-}
-
 // A placement line as the writer writes it: a view name and four numbers after it.
 bool isPlacement(QByteArrayView line) {
     const auto fields = splitFromRight<5>(line);
@@ -187,11 +180,44 @@ bool isPlacement(QByteArrayView line) {
     return true;
 }
 
+// Whether free text ends in a tag line as the writer writes it, standing alone ("…@Plan"): the line
+// end before it was lost.
+bool endsInTag(QByteArrayView text) {
+    const char* at = static_cast<const char*>(memrchr(text.data(), '@', text.size()));
+    if (!at) return false;
+    const QByteArrayView rest = text.sliced(at - text.data());
+    if (rest == "@E") return true;
+    for (const TagRow& row : kTags)
+        if (rest == QByteArrayView(row.tag)) return true;
+    return false;
+}
+
+// Where in a placement line the next line begins: another placement after its height, or a tag
+// line. -1 when the line is one placement.
+qsizetype joinInPlacement(QByteArrayView line) {
+    for (qsizetype at = 1; at < line.size(); ++at) {
+        if (line[at] != ' ' && line[at] != '@') continue;
+        const QByteArrayView rest = line.sliced(at);
+        const bool next = line[at] == '@' ? startsTagLine(rest) : isPlacement(rest.sliced(1));
+        if (next && isPlacement(line.first(at))) return at;
+    }
+    return -1;
+}
+
+// The list section whose key `name` is; null for any other name.
+const ListSection* listOf(QByteArrayView name) {
+    for (const ListSection& list : kListSections)
+        if (name == QByteArrayView(list.key)) return &list;
+    return nullptr;
+}
+
+
 constexpr char kJoined[] =
     "Zeile %1 enthält zwei Zeilen (ein Zeilenende fehlt): „%2“ und „%3“ wurden getrennt gelesen.";
 constexpr char kHeldNotSplit[] =
     "Zeile %1 („%2=“) enthält wohl auch die nächste Zeile (ein Zeilenende fehlt); als frei "
     "geschriebener Text wurde sie nicht getrennt.";
+constexpr char kExtTransWord[] = "ExtTransList";
 constexpr char kMissingKey[] = "%1 %2 (ab Zeile %3): die Zeile %4 fehlt; es gilt ihr Vorgabewert.";
 constexpr char kMissingKeys[] =
     "%1 %2 (ab Zeile %3): die Zeilen %4 fehlen; es gelten ihre Vorgabewerte.";
@@ -427,9 +453,10 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     }
     switch (section_) {
         case Section::Plan:
-            placement(line);
+            placement(heldNext(line, joinInPlacement(line)));
             return true;
         case Section::ExtTrans:
+            if (endsInTag(line)) tellHeld(kExtTransWord);
             object().ExtTransList.append(decodeLine(line));
             return true;
         default:
@@ -688,16 +715,17 @@ QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
                                        const Key<Item> (&keys)[N]) {
     // A key line held whole has its "=", a tag its "@": one look each at most values.
     if (!checksStarts() || (!memchr(value.data(), '=', value.size()) &&
-                            (!splitsAtJoin(k) || !memchr(value.data(), '@', value.size()))))
+                            !memchr(value.data(), '@', value.size())))
         return value;
     if (splitsAtJoin(k)) return heldNext(value, joinInValue(value, keys));
-    if (keyLineInText(value, keys) >= 0) {
-        lineNotes_ << QString::fromUtf8(kHeldNotSplit)
-                          .arg(QString::number(lineNo_),
-                               QLatin1StringView(k.name.data(), k.name.size()));
-        blockSkipped_ = true;  // what the block lacks is told with it
-    }
+    if (keyLineInText(value, keys) >= 0 || endsInTag(value)) tellHeld(k.name);
     return value;
+}
+
+void ProjectReader::tellHeld(std::string_view key) {
+    lineNotes_ << QString::fromUtf8(kHeldNotSplit)
+                      .arg(QString::number(lineNo_), QLatin1StringView(key.data(), key.size()));
+    blockSkipped_ = true;  // what the block lacks is told with it
 }
 
 void ProjectReader::noteJoin(int lineNo, QByteArrayView first, QByteArrayView second) {

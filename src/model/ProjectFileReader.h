@@ -121,6 +121,9 @@ private:
     TPSObj& object();
     TPSModul& module();
     TDevice& device();
+    // Tells that the value of `key` on the current line seems to hold the next line, which it
+    // keeps: a text is never split.
+    void tellHeld(std::string_view key);
     // A key line of the current section, which its `name` and value `bytes` split.
     bool keyOfSection(QByteArrayView name, QByteArrayView bytes);
     bool viewKey(QByteArrayView name, const QString& value);

@@ -1259,6 +1259,7 @@ namespace {
 struct FileItem {
     QStringList lines;
     QSet<int> owners;
+    bool operator==(const FileItem& o) const { return lines == o.lines; }
 };
 
 // The items of a plain project file, by kind and name: views, password lines, objects, modules
@@ -2450,5 +2451,242 @@ TEST_F(ProjectFileTest, LinesUnderADamagedSectionTagAreReadAsWhatTheySay) {
             EXPECT_EQ(plainLines(BuildProjectBytes(0x80)), clean);
         }
     }
+}
+}  // namespace
+
+namespace {
+// The fixture with a module of six channels, each with its object placed on a view, a third
+// view and more rows in the lists: a project of a few dozen items.
+void buildScanFixture() {
+    buildFixtureWithTwoDevices();
+    auto garten = std::make_shared<TViewInfo>();
+    garten->Name = "Garten";
+    garten->Picture = "garten.png";
+    garten->Color = 65280;
+    ViewList.AddObject(garten->Name, garten);
+    PPSModul aktor = addModule("Aktor", 2005);
+    for (int n = 1; n <= 6; ++n) {
+        TPSObj& o = makeObject(QStringLiteral("Kanal_%1").arg(n));
+        o.ObjNr = static_cast<uint16_t>(200 + n);
+        o.OrdNo = static_cast<uint16_t>(100 + n);
+        o.HdwTyp = 1;
+        o.Pgm = {QStringLiteral("-Kanal_%1:=1").arg(n)};
+        o.Plan = {TPlan{n % 2 ? "Wohnen" : "Garten", int16_t(10 * n), 5, 30, 30}};
+        PDevice d = addDevice(aktor, o, o.ObjName);
+        d->DID = 2005;
+        d->DAdrT = 3;
+        d->DAdr = TDeviceAddress{4, 3, {10, uint8_t(n), 0, 0}};
+        d->Data0 = n;
+        d->Data1 = -n;
+    }
+    aktor->MAnzDev = 6;
+    AnwSimList.Add("2;18:00;22:00;Kanal_1;");
+    MakroTimeList.Add("Täglich;22:00:00;Kanal_2");
+    DebVarList.Add("Kanal_3");
+}
+
+// A line as the scan's list shows it: a password line by its key only.
+QString withoutPassword(const QString& line) {
+    return line.startsWith("@XT") ? line.left(6) + "…" : line;
+}
+
+// One face of damage applied to line `i` of a saved file; the lines it changed, for the owners.
+struct ScanFace {
+    const char* name;
+    // The damaged file, or nothing when the face does not apply to the line.
+    std::optional<QStringList> (*apply)(const QStringList&, int);
+    bool joinsNext;     // the line after it is damaged too
+    bool costsAreTold;  // every item it changes is told (a value changed into another value
+                        // cannot be told; an item it loses always is)
+    bool onlyWhereSeen = false;  // ... where the file shows it: a flag, a list row or a
+                                 // placement deleted leaves a file as it would be without it
+};
+
+std::optional<QStringList> deleted(const QStringList& l, int i) {
+    QStringList out = l;
+    out.removeAt(i);
+    return out;
+}
+std::optional<QStringList> joined(const QStringList& l, int i) {
+    if (i + 1 >= l.size()) return std::nullopt;
+    return joinedAt(l, i);
+}
+std::optional<QStringList> split(const QStringList& l, int i) {
+    if (l[i].size() < 2) return std::nullopt;
+    QStringList out = l;
+    out[i] = l[i].left(l[i].size() / 2);
+    out.insert(i + 1, l[i].mid(l[i].size() / 2));
+    return out;
+}
+std::optional<QStringList> flipped(const QStringList& l, int i) {
+    QStringList out = l;
+    const qsizetype at = l[i].size() / 2;
+    out[i][at] = QChar(l[i][at].unicode() ^ 0x01);
+    return out;
+}
+std::optional<QStringList> equalsChanged(const QStringList& l, int i) {
+    const qsizetype eq = l[i].indexOf(u'=');
+    if (eq < 0) return std::nullopt;
+    QStringList out = l;
+    out[i][eq] = u'X';
+    return out;
+}
+std::optional<QStringList> letterChanged(const QStringList& l, int i) {
+    if (l[i].size() < 2) return std::nullopt;
+    QStringList out = l;
+    out[i][1] = l[i][1] == u'X' ? u'Y' : u'X';
+    return out;
+}
+// A name line's name turned into the previous or the next name of its kind.
+std::optional<QStringList> namedAs(const QStringList& l, int i, int step) {
+    static const QStringList kinds = {"@Object=", " MName=", " DNam=", " View="};
+    for (const QString& kind : kinds) {
+        if (!l[i].startsWith(kind)) continue;
+        const auto nameOf = [&kind](const QString& line) {
+            const QString rest = line.mid(kind.size());
+            return kind == " View=" ? rest.section(u';', 0, 0) : rest;
+        };
+        for (int j = i + step; j >= 0 && j < l.size(); j += step) {
+            if (!l[j].startsWith(kind)) continue;
+            QStringList out = l;
+            out[i] = kind + nameOf(l[j]) + l[i].mid(kind.size() + nameOf(l[i]).size());
+            return out;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+std::optional<QStringList> namedAsPrevious(const QStringList& l, int i) { return namedAs(l, i, -1); }
+std::optional<QStringList> namedAsNext(const QStringList& l, int i) { return namedAs(l, i, 1); }
+
+// Every line of a saved project of a few dozen items damaged in each face a damaged file has
+// shown: deleted, joined with the next, split by a line end, a byte flipped, its "=" or its first
+// letter changed, its name turned into the previous or the next item's. Each copy is loaded,
+// saved and loaded again: no item the damaged line does not belong to is lost or changed, no
+// device is bound to an object that has another, whatever the damage costs is told in a box,
+// each box once, and no box or log line shows a password. A load refused as a whole (the file's
+// end lost, a number that does not read) moves nothing and keeps the file. The failures are
+// listed by face, line and item.
+TEST_F(ProjectFileTest, EveryLineOfASavedProjectDamagedInEveryFaceCostsAtMostItsOwnItems) {
+    buildScanFixture();
+    const QStringList clean = plainLines(BuildProjectBytes(0x80));
+    QMap<QString, FileItem> before = itemsOf(clean);
+    ASSERT_GE(before.size(), 36);
+    // A device goes with the object it names: its kind is that object's.
+    for (auto it = before.begin(); it != before.end(); ++it)
+        for (const QString& l : it->lines)
+            if (l.startsWith(" DONam=")) it->owners += before.value("Objekt " + l.mid(7)).owners;
+    const ScanFace faces[] = {
+        {"gelöscht", deleted, false, true, true},
+        {"mit der nächsten verbunden", joined, true, true},
+        {"geteilt", split, false, false},
+        {"Byte gekippt", flipped, false, false},
+        {"„=“ geändert", equalsChanged, false, false},
+        {"Buchstabe geändert", letterChanged, false, false},
+        {"Name des vorigen", namedAsPrevious, false, false},
+        {"Name des nächsten", namedAsNext, false, false},
+    };
+    // The keys the writer writes in every block of its kind, and the lines that start
+    // something: without one of these the file shows that a line is missing. A flag, an address
+    // byte, a list row, a view or a placement deleted leaves a file as it would be without it.
+    static const QMap<QString, QStringList> kAlways = {
+        {"Objekt",
+         {"OBez", "OArt", "OTypInfo", "OZustInfo", "Typ", "StartVal", "SpCtrl", "OEdtPg",
+          "InternObj", "ObjIDNr", "ObjNr", "PermTicks", "Bestg", "OSysVars", "DimS", "GgeDirRB",
+          "RGBoxI", "WRTBoxI", "OrdNo", "PnlViewIdx", "ACode"}},
+        {"Modul",
+         {"MName", "MTyp", "MResNam", "MAnzDev", "MTabIdx", "MID", "MIDSTR", "MMod", "MSysT",
+          "MAdr1", "ZInfo", "SerNo"}},
+        {"Gerät",
+         {"DNam", "DArt", "DOrdNo", "DForm", "DID", "DTyp", "DBez", "DOrt", "DZInfo", "DONam",
+          "DAdrT", "DAdrA", "DLtg"}},
+    };
+    const auto leavesATrace = [&](int i) {
+        const QString& l = clean[i];
+        if (l.startsWith(u'@')) return true;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (it->lines.contains(l) && it->owners.contains(i))
+                return kAlways.value(it.key().section(u' ', 0, 0)).contains(keyOf(l));
+        return false;
+    };
+    // Free text without a key (an entry of a transmission list): two of them joined read as one.
+    static const QRegularExpression kPlacement(";-?\\d+;-?\\d+;-?\\d+;-?\\d+$");
+    const auto freeText = [&](int i) {
+        return i < clean.size() && clean[i].startsWith(u' ') && keyOf(clean[i]).isEmpty() &&
+               !kPlacement.match(clean[i]).hasMatch();
+    };
+    const QString f = path("Scan.SPG");
+    QStringList failures;
+    int copies = 0;
+    int refused = 0;
+    for (const ScanFace& face : faces) {
+        for (int i = 0; i < clean.size(); ++i) {
+            const auto damaged = face.apply(clean, i);
+            if (!damaged || *damaged == clean) continue;
+            ++copies;
+            const QString where = QStringLiteral("%1 | Zeile %2 „%3“")
+                                      .arg(QString::fromUtf8(face.name))
+                                      .arg(i + 2)
+                                      .arg(withoutPassword(clean[i]));
+            const auto owned = [&](const FileItem& item) {
+                return item.owners.contains(i) || (face.joinsNext && item.owners.contains(i + 1));
+            };
+            const auto loaded = loadChanged(f, *damaged);
+            if (!loaded) {
+                ++refused;
+                if (QFileInfo(f).size() != ToAnsi("@V=TLK20\r\n" + damaged->join("\r\n") + "\r\n")
+                                               .size())
+                    failures << where + " | die abgelehnte Datei wurde verändert";
+                continue;
+            }
+            for (int pass = 0; pass < 2; ++pass) {
+                // A load whose save holds every item as it was loads again as the clean file.
+                if (pass == 1 && *loaded == before && errors().isEmpty()) break;
+                const QString when = pass == 0 ? "Laden" : "Speichern und Laden";
+                if (pass == 1) {
+                    // The save as SaveProject writes it, loaded again.
+                    const QByteArray saved = BuildProjectBytes(0x80);
+                    ResetProject();
+                    ResetSettings();
+                    DataDir = dir + "/";
+                    TestPort().Boxes.clear();
+                    writeBytes(f, saved);
+                    if (!LoadProject(f)) {
+                        failures << where + " | " + when + ": abgelehnt";
+                        break;
+                    }
+                }
+                const QStringList boxes = errors();
+                const QMap<QString, FileItem> after =
+                    pass == 0 ? *loaded : itemsOf(plainLines(BuildProjectBytes(0x80)));
+                // An item lost is told; with a face whose every cost shows, any change is.
+                bool changed = !face.costsAreTold && after.size() < before.size();
+                for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                    const bool same = after.value(it.key()).lines == it->lines;
+                    if (same) continue;
+                    if (!owned(*it))
+                        failures << where + " | " + when + ": " + it.key() +
+                                        (after.contains(it.key()) ? " verändert" : " verloren");
+                    else if (face.costsAreTold && (!face.onlyWhereSeen || leavesATrace(i)) &&
+                             !(face.joinsNext && freeText(i) && freeText(i + 1)))
+                        changed = true;
+                }
+                if (pass == 0 && changed && boxes.isEmpty())
+                    failures << where + " | " + when + ": nichts gemeldet";
+                if (QSet<QString>(boxes.begin(), boxes.end()).size() != boxes.size())
+                    failures << where + " | " + when + ": ein Kasten doppelt";
+                for (const QString& text : boxes + MessageLines())
+                    if (text.contains("geheim") || text.contains("Zweit"))
+                        failures << where + " | " + when + ": Kennwort gezeigt: " + text;
+                if (const QStringList crossed = bindingsCrossed(); !crossed.isEmpty())
+                    failures << where + " | " + when + ": Gerät bei fremdem Objekt: " +
+                                    crossed.join(", ");
+            }
+        }
+    }
+    EXPECT_GT(copies, 1000);
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " Fehler in " << copies
+                                    << " Kopien (" << refused << " abgelehnt):\n"
+                                    << failures.join('\n').toStdString();
 }
 }  // namespace
