@@ -188,7 +188,8 @@ bool LoadProject(const QString& fileName) {
             // A line whose line end was lost holds the next one: each is read as its own line,
             // and the join is told.
             for (;;) {
-                const bool known = reader.passwordLine(whole, lineNo + 1) ||
+                const bool known = (reader.mayBePasswordLine(whole) &&
+                                    reader.passwordLine(whole, lineNo + 1)) ||
                                    (whole.startsWith('@')
                                         ? reader.tagLine(content())
                                         : reader.keyLine(content(), whole.startsWith(' ')));

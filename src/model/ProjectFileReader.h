@@ -52,6 +52,12 @@ public:
     // The password lines (see readPasswordBlock); true when `whole`, the line with its first
     // character, is one and has been read.
     bool passwordLine(QByteArrayView whole, int lineNo);
+    // Whether `whole` may be a password line: while the block after the views is open any line
+    // may, afterwards only an "@XT" line. Asked of every line, so it costs a look or two.
+    bool mayBePasswordLine(QByteArrayView whole) const {
+        return passwordBlockOpen_ ||
+               (whole.size() >= 3 && whole[0] == '@' && whole[1] == 'X' && whole[2] == 'T');
+    }
     // Reads what is left of the password block at the end of the file.
     void finishPasswords();
     // Ends what the last line left open: a device read aside, the password block.

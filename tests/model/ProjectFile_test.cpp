@@ -2502,23 +2502,23 @@ struct ScanFace {
                                  // placement deleted leaves a file as it would be without it
 };
 
-std::optional<QStringList> deleted(const QStringList& l, int i) {
+std::optional<QStringList> lineDeleted(const QStringList& l, int i) {
     QStringList out = l;
     out.removeAt(i);
     return out;
 }
-std::optional<QStringList> joined(const QStringList& l, int i) {
+std::optional<QStringList> lineJoined(const QStringList& l, int i) {
     if (i + 1 >= l.size()) return std::nullopt;
     return joinedAt(l, i);
 }
-std::optional<QStringList> split(const QStringList& l, int i) {
+std::optional<QStringList> lineSplit(const QStringList& l, int i) {
     if (l[i].size() < 2) return std::nullopt;
     QStringList out = l;
     out[i] = l[i].left(l[i].size() / 2);
     out.insert(i + 1, l[i].mid(l[i].size() / 2));
     return out;
 }
-std::optional<QStringList> flipped(const QStringList& l, int i) {
+std::optional<QStringList> byteFlipped(const QStringList& l, int i) {
     QStringList out = l;
     const qsizetype at = l[i].size() / 2;
     out[i][at] = QChar(l[i][at].unicode() ^ 0x01);
@@ -2577,10 +2577,10 @@ TEST_F(ProjectFileTest, EveryLineOfASavedProjectDamagedInEveryFaceCostsAtMostIts
         for (const QString& l : it->lines)
             if (l.startsWith(" DONam=")) it->owners += before.value("Objekt " + l.mid(7)).owners;
     const ScanFace faces[] = {
-        {"gelöscht", deleted, false, true, true},
-        {"mit der nächsten verbunden", joined, true, true},
-        {"geteilt", split, false, false},
-        {"Byte gekippt", flipped, false, false},
+        {"gelöscht", lineDeleted, false, true, true},
+        {"mit der nächsten verbunden", lineJoined, true, true},
+        {"geteilt", lineSplit, false, false},
+        {"Byte gekippt", byteFlipped, false, false},
         {"„=“ geändert", equalsChanged, false, false},
         {"Buchstabe geändert", letterChanged, false, false},
         {"Name des vorigen", namedAsPrevious, false, false},
