@@ -110,13 +110,20 @@ constexpr bool splitsAtJoin(const Key<Item>& k) {
     }
 }
 
-// Where in a text a key line of its block begins (" KEY="); -1 when nowhere.
+// Where in a text a key line of its block begins (" KEY="); -1 when nowhere. A text holds few
+// "=" and many blanks: each "=" is looked back from, as far as the longest key.
 template <typename Item, size_t N>
 qsizetype keyLineInText(QByteArrayView value, const Key<Item> (&keys)[N]) {
-    for (const char* at = static_cast<const char*>(memchr(value.data(), ' ', value.size())); at;
-         at = static_cast<const char*>(
-             memchr(at + 1, ' ', value.data() + value.size() - at - 1))) {
-        if (startsKeyLine(value.sliced(at - value.data()), keys)) return at - value.data();
+    constexpr qsizetype kLongestKey = 12;
+    const char* const begin = value.data();
+    const char* const end = begin + value.size();
+    for (const char* eq = static_cast<const char*>(memchr(begin, '=', value.size())); eq;
+         eq = static_cast<const char*>(memchr(eq + 1, '=', end - eq - 1))) {
+        for (const char* blank = eq - 2; blank >= begin && eq - blank <= kLongestKey; --blank) {
+            if (*blank != ' ') continue;
+            if (findKey(keys, QByteArrayView(blank + 1, eq - blank - 1))) return blank - begin;
+            break;
+        }
     }
     return -1;
 }
@@ -195,6 +202,12 @@ bool endsInTag(QByteArrayView text) {
 // Where in a placement line the next line begins: another placement after its height, or a tag
 // line. -1 when the line is one placement.
 qsizetype joinInPlacement(QByteArrayView line) {
+    // A line of one placement whose view name holds no ";" has four of them: the first is the
+    // fourth from the right. Such a line holds no second placement; only a tag may follow it.
+    const auto fields = splitFromRight<5>(line);
+    if (fields && !memchr(line.data(), '@', line.size()) &&
+        !memchr(line.data(), ';', (*fields)[0].size()))
+        return -1;
     for (qsizetype at = 1; at < line.size(); ++at) {
         if (line[at] != ' ' && line[at] != '@') continue;
         const QByteArrayView rest = line.sliced(at);
