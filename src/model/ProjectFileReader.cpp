@@ -437,9 +437,9 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
         } else if (!blankLead && !memchr(line.data(), '=', line.size())) {
             planMayFollow_ = true;
         }
-    } else if ((section_ == Section::Object || section_ == Section::ExtTrans) &&
-               lost_ == Lost::Nothing && blankLead && checksStarts() && namesAView(line)) {
-        closeBlock();
+    } else if (section_ == Section::ExtTrans && lost_ == Lost::Nothing && blankLead &&
+               checksStarts() && namesAView(line)) {
+        // "@Plan" lost under the transmission list.
         section_ = Section::Plan;
     }
     const bool ofAnItem = section_ == Section::Object || section_ == Section::Module ||
@@ -466,6 +466,14 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     }
     switch (section_) {
         case Section::Plan:
+            if (const auto fields = splitFromRight<5>(line);
+                fields && !hasWindowsLetters(line) && plainDecimal((*fields)[4]) &&
+                !memchr(line.data(), ';', (*fields)[0].size())) {
+                // One placement as the writer writes it: its view name holds no ";" and its
+                // height is a number, so no other line follows it.
+                addPlacement(*fields);
+                return true;
+            }
             placement(heldNext(line, joinInPlacement(line)));
             return true;
         case Section::ExtTrans:
@@ -478,6 +486,14 @@ bool ProjectReader::keyLine(QByteArrayView line, bool blankLead) {
     QByteArrayView name;
     QByteArrayView bytes;
     if (!splitNamed(line, name, bytes)) {
+        // "@Plan" lost under the object's keys: its placement lines have no "=".
+        if (section_ == Section::Object && lost_ == Lost::Nothing && blankLead &&
+            checksStarts() && namesAView(line)) {
+            closeBlock();
+            section_ = Section::Plan;
+            placement(line);
+            return true;
+        }
         // Every key of these sections has its "=": this is a damaged line, perhaps a tag whose
         // "@" went ("ModNext"), and the keys after it may not be the current item's. Among a
         // module's lines it may be a device's name line that lost its "=" or a key split by a
@@ -726,9 +742,24 @@ bool ProjectReader::objectKey(QByteArrayView name, QByteArrayView value) {
 template <typename Item, size_t N>
 QByteArrayView ProjectReader::ownValue(QByteArrayView value, const Key<Item>& k,
                                        const Key<Item> (&keys)[N]) {
+    if (!checksStarts()) return value;
+    if (k.form == Form::ProgramLines || k.form == Form::Lines) {
+        // A macro line holds "=" often and "*" seldom: the lines that follow one are the
+        // object's list keys (" *Pgm=") or a tag.
+        for (const char* star = static_cast<const char*>(memchr(value.data(), '*', value.size()));
+             star; star = static_cast<const char*>(
+                       memchr(star + 1, '*', value.data() + value.size() - star - 1))) {
+            if (star > value.data() && star[-1] == ' ' &&
+                startsKeyLine(value.sliced(star - 1 - value.data()), keys)) {
+                tellHeld(k.name);
+                return value;
+            }
+        }
+        if (endsInTag(value)) tellHeld(k.name);
+        return value;
+    }
     // A key line held whole has its "=", a tag its "@": one look each at most values.
-    if (!checksStarts() || (!memchr(value.data(), '=', value.size()) &&
-                            !memchr(value.data(), '@', value.size())))
+    if (!memchr(value.data(), '=', value.size()) && !memchr(value.data(), '@', value.size()))
         return value;
     if (splitsAtJoin(k)) return heldNext(value, joinInValue(value, keys));
     if (keyLineInText(value, keys) >= 0 || endsInTag(value)) tellHeld(k.name);
