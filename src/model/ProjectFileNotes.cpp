@@ -47,6 +47,9 @@ constexpr NoteBox kNoteBoxes[] = {
     {NoteKind::Passwords,    {"In der Datei %1 sind Kennwortzeilen beschädigt:",
                               "Der Kennwortschutz bleibt, soweit er lesbar ist; gespeichert wird "
                               "er wie gelesen."}},
+    // Lines joined, lines missing, values the next save would no longer write.
+    {NoteKind::Lines,        {"In der Datei %1 sind Zeilen beschädigt:",
+                              "Bitte prüfen Sie diese Einträge vor dem nächsten Speichern."}},
     {NoteKind::Devices,      {"In der Datei %1 tragen Geräte denselben Namen:",
                               "Bitte prüfen Sie diese Geräte vor dem nächsten Speichern."}},
     {NoteKind::Modules,      {"In der Datei %1 tragen Module denselben Namen:",
