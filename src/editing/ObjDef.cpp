@@ -293,25 +293,6 @@ void TObjDefF::buildOptionBoxes(QWidget* p) {
     for (int i = 0; i < boxes.size(); ++i) cbLayout->addWidget(boxes.at(i), i / 2, i % 2);
 }
 
-void TObjDefF::buildViewSide() {
-    XYPanel = panel(AllgemeinPg, "XYPanel");
-    DarstLB = named(new QListWidget(XYPanel), "DarstLB");
-    DarstLB->setToolTip(QStringLiteral("Markieren Sie eine Ansicht durch Anklicken"));
-    DarstLB->setMaximumHeight(70);
-    buildNumberPanel();
-    buildTextPanel();
-    buildStatePicturePanel();
-
-    auto* xy = new QVBoxLayout(XYPanel);
-    xy->setContentsMargins(0, 0, 0, 0);
-    xy->addWidget(label(XYPanel, QStringLiteral("Ansichten"), DarstLB));
-    xy->addWidget(DarstLB);
-    xy->addWidget(ZahlPanel);
-    xy->addWidget(PanelPnl);
-    xy->addWidget(BitMapPanel);
-    xy->addStretch();
-}
-
 void TObjDefF::buildNumberPanel() {
     ZahlPanel = panel(XYPanel, "ZahlPanel");
     AusgRBox = radioGroup(ZahlPanel, "AusgRBox", QStringLiteral("Ausgabe"),
@@ -401,6 +382,25 @@ void TObjDefF::buildStatePicturePanel() {
     bm->addWidget(BitmapSizeCB, 5, 0, 1, 3);
     bm->addWidget(NoBitMapRG, 6, 0, 1, 2);
     bm->addWidget(PnlSelect, 6, 2);
+}
+
+void TObjDefF::buildViewSide() {
+    XYPanel = panel(AllgemeinPg, "XYPanel");
+    DarstLB = named(new QListWidget(XYPanel), "DarstLB");
+    DarstLB->setToolTip(QStringLiteral("Markieren Sie eine Ansicht durch Anklicken"));
+    DarstLB->setMaximumHeight(70);
+    buildNumberPanel();
+    buildTextPanel();
+    buildStatePicturePanel();
+
+    auto* xy = new QVBoxLayout(XYPanel);
+    xy->setContentsMargins(0, 0, 0, 0);
+    xy->addWidget(label(XYPanel, QStringLiteral("Ansichten"), DarstLB));
+    xy->addWidget(DarstLB);
+    xy->addWidget(ZahlPanel);
+    xy->addWidget(PanelPnl);
+    xy->addWidget(BitMapPanel);
+    xy->addStretch();
 }
 
 void TObjDefF::layoutGeneralPage(QWidget* p) {
