@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/Decoded.h"
 #include "engine/EngineHooks.h"
@@ -18,6 +19,23 @@
 
 namespace {
 enum class CompareAs { False, Integer, Real, Text, Time };
+
+// A pair of kinds that no rule names compares as its first operand's kind says.
+CompareAs CompareAsByKind(char kind) {
+    // clang-format off
+    constexpr std::pair<char, CompareAs> kRows[] = {
+        // kind  compared as
+        {'U',    CompareAs::Integer},
+        {'I',    CompareAs::Integer},
+        {'R',    CompareAs::Real},
+        {'S',    CompareAs::Text},
+        {'T',    CompareAs::Time},
+    };
+    // clang-format on
+    for (const auto& [k, how] : kRows)
+        if (k == kind) return how;
+    return CompareAs::False;
+}
 }  // namespace
 
 bool IsFunctionValue(int sym) {
@@ -272,41 +290,24 @@ int TMacroConditions::CompareOperands(const TCodeReader& code, int pos1, int pos
         b.timeValue = TextAsTypedTime(b.text, a.typeName);
     } else if (is("IR") || is("SR") || is("TR") || is("UR") || is("RU") || is("RS") || is("RT"))
         how = CompareAs::Real;
-    else {
-        switch (a.kind) {
-            case 'U':
-            case 'I':
-                how = CompareAs::Integer;
-                break;
-            case 'R':
-                how = CompareAs::Real;
-                break;
-            case 'S':
-                how = CompareAs::Text;
-                break;
-            case 'T':
-                how = CompareAs::Time;
-                break;
-            default:
-                how = CompareAs::False;
-        }
-    }
+    else
+        how = CompareAsByKind(a.kind);
 
+    // Integers and reals compare alike, each in its own field.
+    auto compareNumbers = [&](auto field) {
+        if (op == static_cast<uint8_t>(Tok::Zwischen))
+            return CompareBetween(a.*field, b.*field, c.*field);
+        return CompareOrdered(a.*field, b.*field, op);
+    };
     bool result = false;
     switch (how) {
         case CompareAs::False:
             return 0;
         case CompareAs::Integer:
-            if (op == static_cast<uint8_t>(Tok::Zwischen))
-                result = CompareBetween(a.intValue, b.intValue, c.intValue);
-            else
-                result = CompareOrdered(a.intValue, b.intValue, op);
+            result = compareNumbers(&TOperand::intValue);
             break;
         case CompareAs::Real:
-            if (op == static_cast<uint8_t>(Tok::Zwischen))
-                result = CompareBetween(a.realValue, b.realValue, c.realValue);
-            else
-                result = CompareOrdered(a.realValue, b.realValue, op);
+            result = compareNumbers(&TOperand::realValue);
             break;
         case CompareAs::Text:
             if (op == static_cast<uint8_t>(Tok::Zwischen)) {
