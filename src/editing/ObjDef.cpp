@@ -219,7 +219,13 @@ TObjDefF::~TObjDefF() {
 
 void TObjDefF::buildGeneralPage() {
     QWidget* p = AllgemeinPg;
+    buildGeneralFields(p);
+    buildViewSide();
+    layoutGeneralPage(p);
+    connectGeneralPage();
+}
 
+void TObjDefF::buildGeneralFields(QWidget* p) {
     ObjTypBox = named(new QComboBox(p), "ObjTypBox");
     ObjTypBox->setMaxVisibleItems(20);
     ObjBezEdt = named(new QLineEdit(p), "ObjBezEdt");
@@ -227,7 +233,36 @@ void TObjDefF::buildGeneralPage() {
     StartObjCBox = named(new QComboBox(p), "StartObjCBox");
     StartLb = label(p, QStringLiteral("Startwert"), StartObjCBox);
     StartLb->setObjectName(QStringLiteral("StartLb"));
+    buildOptionBoxes(p);
 
+    ObjSprStEdt = named(new QLineEdit(p), "ObjSprStEdt");
+    KeepStorableText(ObjSprStEdt);
+    ObjSprStEdt->setToolTip(QStringLiteral(
+        "Der Text erscheint als Punkt im Aktionsmenü und ermöglicht so die Steuerung des "
+        "Objekts über Spracherkennungsprogramme"));
+    ObjIDNrEdt = named(new QLineEdit(p), "ObjIDNrEdt");
+    ObjIDNrEdt->setToolTip(QStringLiteral(
+        "Auswahlnummer des Objekts bei Steuerung überTelefon oder Terminalschalter"));
+    ObjIDNrLb = label(p, QStringLiteral("Objekt-ID-Nr."), ObjIDNrEdt);
+    ObjIDNrEdt->hide();
+    ObjIDNrLb->hide();
+
+    BSInputRG = radioGroup(
+        p, "BSInputRG", QStringLiteral("Bildschirmeingabe"),
+        {QStringLiteral("Umschalten bei Maus-Kl&ick"), QStringLiteral("Wert&menü bei Maus-Klick"),
+         QStringLiteral("Keine Bildschi&rmeingabe")});
+
+    HdwPnl = panel(p, "HdwPnl");
+    HdwTypRB = radioGroup(HdwPnl, "HdwTypRB", QStringLiteral("Hardware ist"),
+                          {QStringLiteral("Keine Ein/Ausgabe"), QStringLiteral("Aktor"),
+                           QStringLiteral("Sensor"), QStringLiteral("Ein/Ausgabe")});
+    HdwTypRB->setEnabled(false);
+    HdwTypRB->hide();
+    (new QVBoxLayout(HdwPnl))->addWidget(HdwTypRB);
+    HdwPnl->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+void TObjDefF::buildOptionBoxes(QWidget* p) {
     CBPanel = panel(p, "CBPanel");
     UnUsedCB = MakeCheckBox(CBPanel, "UnUsedCB", QStringLiteral("nicht benutzen"));
     ObjActiveCB =
@@ -256,39 +291,9 @@ void TObjDefF::buildGeneralPage() {
     const QList<QCheckBox*> boxes{UnUsedCB, ObjActiveCB, ObjvisibleCB, InputAktCB, AutoSizeCB,
                                   DoBeepCB, SpezStCB,    HistoryCB,    BSInputCB};
     for (int i = 0; i < boxes.size(); ++i) cbLayout->addWidget(boxes.at(i), i / 2, i % 2);
+}
 
-    ObjSprStEdt = named(new QLineEdit(p), "ObjSprStEdt");
-    KeepStorableText(ObjSprStEdt);
-    ObjSprStEdt->setToolTip(QStringLiteral(
-        "Der Text erscheint als Punkt im Aktionsmenü und ermöglicht so die Steuerung des "
-        "Objekts über Spracherkennungsprogramme"));
-    ObjIDNrEdt = named(new QLineEdit(p), "ObjIDNrEdt");
-    ObjIDNrEdt->setToolTip(QStringLiteral(
-        "Auswahlnummer des Objekts bei Steuerung überTelefon oder Terminalschalter"));
-    ObjIDNrLb = label(p, QStringLiteral("Objekt-ID-Nr."), ObjIDNrEdt);
-    ObjIDNrEdt->hide();
-    ObjIDNrLb->hide();
-
-    BSInputRG = radioGroup(
-        p, "BSInputRG", QStringLiteral("Bildschirmeingabe"),
-        {QStringLiteral("Umschalten bei Maus-Kl&ick"), QStringLiteral("Wert&menü bei Maus-Klick"),
-         QStringLiteral("Keine Bildschi&rmeingabe")});
-
-    HdwPnl = panel(p, "HdwPnl");
-    HdwTypRB = radioGroup(HdwPnl, "HdwTypRB", QStringLiteral("Hardware ist"),
-                          {QStringLiteral("Keine Ein/Ausgabe"), QStringLiteral("Aktor"),
-                           QStringLiteral("Sensor"), QStringLiteral("Ein/Ausgabe")});
-    HdwTypRB->setEnabled(false);
-    HdwTypRB->hide();
-    (new QVBoxLayout(HdwPnl))->addWidget(HdwTypRB);
-    HdwPnl->layout()->setContentsMargins(0, 0, 0, 0);
-
-    // The right-hand side: views, number display, text panel and state pictures.
-    XYPanel = panel(p, "XYPanel");
-    DarstLB = named(new QListWidget(XYPanel), "DarstLB");
-    DarstLB->setToolTip(QStringLiteral("Markieren Sie eine Ansicht durch Anklicken"));
-    DarstLB->setMaximumHeight(70);
-
+void TObjDefF::buildNumberPanel() {
     ZahlPanel = panel(XYPanel, "ZahlPanel");
     AusgRBox = radioGroup(ZahlPanel, "AusgRBox", QStringLiteral("Ausgabe"),
                           {QStringLiteral("Zahlenfenster"), QStringLiteral("Balken"),
@@ -318,7 +323,9 @@ void TObjDefF::buildGeneralPage() {
     zahl->addWidget(AusgRBox, 0, 0);
     zahl->addWidget(AusgWrtRBox, 0, 1);
     zahl->addWidget(BalkenPanel, 1, 0, 1, 2);
+}
 
+void TObjDefF::buildTextPanel() {
     PanelPnl = panel(XYPanel, "PanelPnl");
     PanelPnl->setToolTip(QStringLiteral("Formatierung des Ausgabefensters angeben"));
     AnzPanelRows = spinBox(PanelPnl, "AnzPanelRows", 0, SHRT_MAX);
@@ -329,7 +336,9 @@ void TObjDefF::buildGeneralPage() {
     panelLayout->addWidget(AnzPanelRows, 0, 1);
     panelLayout->addWidget(label(PanelPnl, QStringLiteral("Zeichen je Zeile"), AnzPanelCh), 1, 0);
     panelLayout->addWidget(AnzPanelCh, 1, 1);
+}
 
+void TObjDefF::buildStatePicturePanel() {
     BitMapPanel = panel(XYPanel, "BitMapPanel");
     ObjZustBox = named(new QListWidget(BitMapPanel), "ObjZustBox");
     TypImPnl = panel(BitMapPanel, "TypImPnl");
@@ -373,6 +382,16 @@ void TObjDefF::buildGeneralPage() {
     bm->addWidget(BitmapSizeCB, 5, 0, 1, 3);
     bm->addWidget(NoBitMapRG, 6, 0, 1, 2);
     bm->addWidget(PnlSelect, 6, 2);
+}
+
+void TObjDefF::buildViewSide() {
+    XYPanel = panel(AllgemeinPg, "XYPanel");
+    DarstLB = named(new QListWidget(XYPanel), "DarstLB");
+    DarstLB->setToolTip(QStringLiteral("Markieren Sie eine Ansicht durch Anklicken"));
+    DarstLB->setMaximumHeight(70);
+    buildNumberPanel();
+    buildTextPanel();
+    buildStatePicturePanel();
 
     auto* xy = new QVBoxLayout(XYPanel);
     xy->setContentsMargins(0, 0, 0, 0);
@@ -382,7 +401,9 @@ void TObjDefF::buildGeneralPage() {
     xy->addWidget(PanelPnl);
     xy->addWidget(BitMapPanel);
     xy->addStretch();
+}
 
+void TObjDefF::layoutGeneralPage(QWidget* p) {
     auto* left = new QGridLayout;
     int row = 0;
     left->addWidget(label(p, QStringLiteral("Typ"), ObjTypBox), row, 0);
@@ -402,7 +423,9 @@ void TObjDefF::buildGeneralPage() {
     auto* page = new QHBoxLayout(p);
     page->addLayout(left, 1);
     page->addWidget(XYPanel, 1);
+}
 
+void TObjDefF::connectGeneralPage() {
     connect(ObjTypBox, &QComboBox::activated, this, [this] { ObjTypBoxChange(); });
     connect(ObjZustBox, &QListWidget::currentRowChanged, this, [this] {
         if (!loading_) ObjZustBoxClick();

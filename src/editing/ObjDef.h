@@ -150,6 +150,17 @@ protected:
 
 private:
     void buildGeneralPage();
+    // The general page's steps, in the order they run: the object's own fields on the left (the
+    // option boxes among them), the right-hand side with views, number display, text panel and
+    // state pictures, the page's layout, its handlers.
+    void buildGeneralFields(QWidget* p);
+    void buildOptionBoxes(QWidget* p);
+    void buildViewSide();
+    void buildNumberPanel();
+    void buildTextPanel();
+    void buildStatePicturePanel();
+    void layoutGeneralPage(QWidget* p);
+    void connectGeneralPage();
     void buildHardwarePage();
     void applyProtection();
     void fillFromObject();

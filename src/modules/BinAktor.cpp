@@ -206,7 +206,33 @@ std::optional<TDeviceAddress> SetAddressTarget(const QString& addressText, int l
 // ----------------------------------------------------------------------------------
 
 TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
-    // The module part.
+    buildModulePart();
+    // The object part.
+    Panel5 = makeNamesForm();
+    buildDevicePart();
+    buildTimerTable();
+
+    MakroBtn = rowButton(QStringLiteral("Makro"), "MakroBtn");
+    MakroBtn->setToolTip(QStringLiteral(
+        "Hier können Anweisungen hinterlegt werden, die alle 5 Sekunden ausgeführt werden"));
+    makeCloseButton(QStringLiteral("&Schliessen"));
+    makeHelpButton();
+    makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
+
+    QBoxLayout* right = Stack(new QVBoxLayout, {Panel5, {TimePage, 1}});
+    arrangeButtonRow({MakroBtn}, {OKBtn, HelpBtn});
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(ModulPnl, 0, 0);
+    grid->addWidget(Panel1, 0, 1);
+    grid->addLayout(right, 0, 2);
+    grid->addWidget(ButtonRow, 1, 0, 1, 3);
+    grid->addWidget(StatusBar, 2, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+
+    FormCreate();
+}
+
+void TBinAktorF::buildModulePart() {
     ModulPnl = namedPanel(this, "ModulPnl");
     ModulPictPnl = makeFramedHead(ModulPnl);
     ChannelPnl = named(new QFrame(ModulPnl), "ChannelPnl");
@@ -218,18 +244,7 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     channelRow->addWidget(AktChannelSE);
     channelRow->addStretch();
     makeModuleNameEdit(ModulPnl);
-    RolloPnl = namedPanel(ModulPnl, "RolloPnl");
-    GesLaufSE = named(new QSpinBox(RolloPnl), "GesLaufSE");
-    GesLaufSE->setRange(0, 99999);
-    RolloZustCB = named(new QComboBox(RolloPnl), "RolloZustCB");
-    ZustLaufSE = named(new QSpinBox(RolloPnl), "ZustLaufSE");
-    ZustLaufSE->setRange(1, 250);
-    auto* rollo = new QFormLayout(RolloPnl);
-    rollo->addRow(new QLabel(QStringLiteral("Alle Zeitangaben in Sekunden"), RolloPnl));
-    rollo->addRow(QStringLiteral("Gesamtlaufzeit von unten nach oben"), GesLaufSE);
-    rollo->addRow(QStringLiteral("Zustand"), RolloZustCB);
-    rollo->addRow(QStringLiteral("Laufzeit von oben"), ZustLaufSE);
-    RolloPnl->hide();
+    buildShutterPanel();
     auto* modul = new QVBoxLayout(ModulPnl);
     auto* modelRow = new QHBoxLayout;
     modelRow->addWidget(BezLb, 1);
@@ -242,11 +257,24 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     modul->addWidget(ModNamEdt);
     modul->addWidget(RolloPnl);
     modul->addStretch();
+}
 
-    // The object part.
-    Panel5 = makeNamesForm();
+void TBinAktorF::buildShutterPanel() {
+    RolloPnl = namedPanel(ModulPnl, "RolloPnl");
+    GesLaufSE = named(new QSpinBox(RolloPnl), "GesLaufSE");
+    GesLaufSE->setRange(0, 99999);
+    RolloZustCB = named(new QComboBox(RolloPnl), "RolloZustCB");
+    ZustLaufSE = named(new QSpinBox(RolloPnl), "ZustLaufSE");
+    ZustLaufSE->setRange(1, 250);
+    auto* rollo = new QFormLayout(RolloPnl);
+    rollo->addRow(new QLabel(QStringLiteral("Alle Zeitangaben in Sekunden"), RolloPnl));
+    rollo->addRow(QStringLiteral("Gesamtlaufzeit von unten nach oben"), GesLaufSE);
+    rollo->addRow(QStringLiteral("Zustand"), RolloZustCB);
+    rollo->addRow(QStringLiteral("Laufzeit von oben"), ZustLaufSE);
+    RolloPnl->hide();
+}
 
-    // The device part.
+void TBinAktorF::buildDevicePart() {
     Panel1 = namedPanel(this, "Panel1");
     Panel1->setMinimumWidth(300);  // also without the symbol part
     AdresseEdt = named(new TZBKSpezInp(Panel1), "AdresseEdt");
@@ -279,6 +307,10 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
         new TRadioGroup(QStringLiteral("Darstellung ohne Hintergrundbitmap"),
                         {QStringLiteral("Textrahmen"), QStringLiteral("Objektrahmen")}, DarstPnl),
         "PnlSelect");
+    layoutDevicePart();
+}
+
+void TBinAktorF::layoutDevicePart() {
     auto* darst = new QGridLayout(DarstPnl);
     darst->addWidget(new QLabel(QStringLiteral("Visualisierungsdarstellung"), DarstPnl), 0, 0, 1,
                      2);
@@ -298,8 +330,9 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     device->addRow(DimmerDarstRG);
     device->addRow(TrackbarViewCB);
     device->addRow(DarstPnl);
+}
 
-    // The timer table.
+void TBinAktorF::buildTimerTable() {
     TimePage = new TObjDefTimePage(this);
     SteGrid = TimePage->SteGrid;
     ValCB = TimePage->ValCB;
@@ -322,25 +355,9 @@ TBinAktorF::TBinAktorF(QWidget* parent) : TModuleDialog(kBinAktorForm, parent) {
     int gridWidth = 24;
     for (int c = 0; c < SteGrid->columnCount(); ++c) gridWidth += SteGrid->columnWidth(c);
     SteGrid->setMinimumWidth(gridWidth);
+}
 
-    MakroBtn = rowButton(QStringLiteral("Makro"), "MakroBtn");
-    MakroBtn->setToolTip(QStringLiteral(
-        "Hier können Anweisungen hinterlegt werden, die alle 5 Sekunden ausgeführt werden"));
-    makeCloseButton(QStringLiteral("&Schliessen"));
-    makeHelpButton();
-    makeStatusBar({ModNamEdt, ObjBezEdt, StandortEdt});
-
-    QBoxLayout* right = Stack(new QVBoxLayout, {Panel5, {TimePage, 1}});
-    arrangeButtonRow({MakroBtn}, {OKBtn, HelpBtn});
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(ModulPnl, 0, 0);
-    grid->addWidget(Panel1, 0, 1);
-    grid->addLayout(right, 0, 2);
-    grid->addWidget(ButtonRow, 1, 0, 1, 3);
-    grid->addWidget(StatusBar, 2, 0, 1, 3);
-    grid->setColumnStretch(2, 1);
-
-    // FormCreate.
+void TBinAktorF::FormCreate() {
     ObjNamEdt->Setup(1, 32, 1, this);
     FillLanIndexBox(LANIdxCB);
     SendAdrBtn->setEnabled(AddressInterfaceReachable());

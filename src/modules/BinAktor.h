@@ -135,6 +135,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's parts, built in this order by the constructor (the object part between the
+    // module part and the device part is the shared names form); `FormCreate` then fills the
+    // lists and connects the handlers.
+    void buildModulePart();
+    void buildShutterPanel();
+    void buildDevicePart();
+    void layoutDevicePart();
+    void buildTimerTable();
+    void FormCreate();
     TDevice* device() const;
     void applyProtection();
     int channelCount() const;

@@ -83,38 +83,33 @@ QString FirmwareText(int version) {
 THdwInterfF::THdwInterfF(QWidget* parent) : TEntryPanelDialog(parent) {
     setObjectName(QStringLiteral("HdwInterfF"));
     setWindowTitle(QStringLiteral("Schnittstelle"));
+    QGroupBox* localBox = buildLocalUnitBox();
+    buildLanUnitsPanel();
+    buildMainInterfaceChoice();
 
-    // Local central unit.
+    ExternCB =
+        named(new QCheckBox(QStringLiteral("Keine Verbindung mit &Hardware herstellen"), this),
+              "ExternCB");
+    connect(ExternCB, &QCheckBox::clicked, this, &THdwInterfF::ExternCBClick);
+    auto* row = new TButtonRow(this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"),
+                                       "CloseBtn", &CloseBtn}});
+    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
+
+    Stack(new QVBoxLayout(this),
+          {localBox, {WLANPnl, 1}, MainInterfRB, Stack(new QHBoxLayout, {ExternCB, row})});
+
+    ConvertCB->setCurrentIndex(0);
+    if (LanServer) connect(LanServer, &TLanServer::UnitsChanged, this, &THdwInterfF::ShowLanUnits);
+    if (!HdwInterfF) HdwInterfF = this;
+}
+
+QGroupBox* THdwInterfF::buildLocalUnitBox() {
     Label7 = named(new QLabel(QStringLiteral("RZ64-Hauscode Empfänger"), this), "Label7");
     HauscodeEdt = named(new TZBKSpezInp(this), "HauscodeEdt");
     HauscodeEdt->Setup(0, 4, this);
     HauscodeEdt->setToolTip(QStringLiteral("Standard-Hauscode fur die RZ64-Empfanger"));
     HauscodeEdt->installEventFilter(this);
-    StePnl = namedPanel(this, "StePnl");
-    ComPortCB = named(new QComboBox(StePnl), "ComPortCB");
-    // The machine's ports are listed, and a port the list does not know (a converter bridge on a
-    // pseudo-terminal) can be typed.
-    ComPortCB->setEditable(true);
-    ComPortCB->setInsertPolicy(QComboBox::NoInsert);
-    ComPortCB->setMinimumContentsLength(16);
-    Stack(new QHBoxLayout(StePnl), {new QLabel(QStringLiteral("COM-Port"), StePnl), ComPortCB});
-    StePnl->hide();
-    connect(ComPortCB, &QComboBox::activated, this, &THdwInterfF::ComPortCBExit);
-    connect(ComPortCB->lineEdit(), &QLineEdit::editingFinished, this, &THdwInterfF::ComPortCBExit);
-
-    USBInfoPnl = namedPanel(this, "USBInfoPnl");
-    AnzDevLb = named(new QLabel(USBInfoPnl), "AnzDevLb");
-    USBDevLB = named(new QListWidget(USBInfoPnl), "USBDevLB");
-    USBDevLB->setMaximumHeight(70);
-    SelectUSBDevBtn = named(new QPushButton(QStringLiteral("Gerat manuell auswahlen"), USBInfoPnl),
-                            "SelectUSBDevBtn");
-    auto* usbLayout = new QGridLayout(USBInfoPnl);
-    usbLayout->addWidget(new QLabel(QStringLiteral("Anzahl gefundener Geräte:"), USBInfoPnl), 0, 0);
-    usbLayout->addWidget(AnzDevLb, 0, 1);
-    usbLayout->addWidget(USBDevLB, 1, 0, 1, 2);
-    usbLayout->addWidget(SelectUSBDevBtn, 2, 0, 1, 2);
-    USBInfoPnl->hide();
-    connect(SelectUSBDevBtn, &QPushButton::clicked, this, &THdwInterfF::SelectUSBDevBtnClick);
+    buildPortPanels();
 
     AutoDetectBtn =
         named(new QPushButton(QStringLiteral("Schnittstelle s&uchen"), this), "AutoDetectBtn");
@@ -161,8 +156,38 @@ THdwInterfF::THdwInterfF(QWidget* parent) : TEntryPanelDialog(parent) {
     local->addWidget(HauscodeEdt, 5, 1);
     local->addWidget(ResetBtn, 5, 2);
     local->addWidget(USBNotUsedCB, 6, 0, 1, 3);
+    return localBox;
+}
 
-    // LAN units.
+void THdwInterfF::buildPortPanels() {
+    StePnl = namedPanel(this, "StePnl");
+    ComPortCB = named(new QComboBox(StePnl), "ComPortCB");
+    // The machine's ports are listed, and a port the list does not know (a converter bridge on a
+    // pseudo-terminal) can be typed.
+    ComPortCB->setEditable(true);
+    ComPortCB->setInsertPolicy(QComboBox::NoInsert);
+    ComPortCB->setMinimumContentsLength(16);
+    Stack(new QHBoxLayout(StePnl), {new QLabel(QStringLiteral("COM-Port"), StePnl), ComPortCB});
+    StePnl->hide();
+    connect(ComPortCB, &QComboBox::activated, this, &THdwInterfF::ComPortCBExit);
+    connect(ComPortCB->lineEdit(), &QLineEdit::editingFinished, this, &THdwInterfF::ComPortCBExit);
+
+    USBInfoPnl = namedPanel(this, "USBInfoPnl");
+    AnzDevLb = named(new QLabel(USBInfoPnl), "AnzDevLb");
+    USBDevLB = named(new QListWidget(USBInfoPnl), "USBDevLB");
+    USBDevLB->setMaximumHeight(70);
+    SelectUSBDevBtn = named(new QPushButton(QStringLiteral("Gerat manuell auswahlen"), USBInfoPnl),
+                            "SelectUSBDevBtn");
+    auto* usbLayout = new QGridLayout(USBInfoPnl);
+    usbLayout->addWidget(new QLabel(QStringLiteral("Anzahl gefundener Geräte:"), USBInfoPnl), 0, 0);
+    usbLayout->addWidget(AnzDevLb, 0, 1);
+    usbLayout->addWidget(USBDevLB, 1, 0, 1, 2);
+    usbLayout->addWidget(SelectUSBDevBtn, 2, 0, 1, 2);
+    USBInfoPnl->hide();
+    connect(SelectUSBDevBtn, &QPushButton::clicked, this, &THdwInterfF::SelectUSBDevBtnClick);
+}
+
+void THdwInterfF::buildLanUnitsPanel() {
     WLANPnl = namedPanel(this, "WLANPnl");
     Label5 = named(new QLabel(QStringLiteral("ZVK 640 PC-WLAN"), WLANPnl), "Label5");
     Label5->installEventFilter(this);
@@ -192,8 +217,30 @@ THdwInterfF::THdwInterfF(QWidget* parent) : TEntryPanelDialog(parent) {
                       "CodeLANCB");
     CodeLANCB->hide();
     connect(CodeLANCB, &QCheckBox::clicked, this, &THdwInterfF::CodeLANCBClick);
+    buildUnitEditor();
+    ConnectClicks(this, {{CheckAllClientsBtn, &THdwInterfF::CheckAllClientsBtnClick},
+                         {CheckClientBtn, &THdwInterfF::CheckClientBtnClick},
+                         {NewWLIFBtn, &THdwInterfF::NewWLIFBtnClick},
+                         {ChgWLIFBtn, &THdwInterfF::ChgWLIFBtnClick},
+                         {DelWLIFBtn, &THdwInterfF::DelWLIFBtnClick},
+                         {ResetAllBtn, &THdwInterfF::ResetAllBtnClick},
+                         {ResetWLBtn, &THdwInterfF::ResetWLBtnClick},
+                         {WLANHostBtn, &THdwInterfF::WLANHostBtnClick},
+                         {StartWLANBtn, &THdwInterfF::StartWLANBtnClick},
+                         {WLIFPnlOKBtn, &THdwInterfF::WLIFPnlOKBtnClick},
+                         {CancelBtn, &THdwInterfF::CancelBtnClick}});
 
-    // The unit editor.
+    auto* lan = new QGridLayout(WLANPnl);
+    lan->addWidget(Label5, 0, 0, 1, 2);
+    lan->addWidget(WLANListBox, 1, 0);
+    lan->addWidget(WLANBtnPnl, 1, 1);
+    lan->addWidget(WLIFInpPnl, 2, 0, 1, 2);
+    lan->addLayout(Stack(new QHBoxLayout, {ResetAllBtn, ResetWLBtn, WLANHostBtn, StartWLANBtn}), 3,
+                   0, 1, 2);
+    lan->addWidget(CodeLANCB, 4, 0, 1, 2);
+}
+
+void THdwInterfF::buildUnitEditor() {
     WLIFInpPnl = namedPanel(WLANPnl, "WLIFInpPnl");
     SetEntryPanel(
         WLIFInpPnl, [this] { CancelBtnClick(); }, [this] { FormClose(); });
@@ -224,27 +271,9 @@ THdwInterfF::THdwInterfF(QWidget* parent) : TEntryPanelDialog(parent) {
     editor->addRow(QStringLiteral("Kennwort"), WLIFPasswEdt);
     editor->addRow(editorButtons);
     WLIFInpPnl->hide();
-    ConnectClicks(this, {{CheckAllClientsBtn, &THdwInterfF::CheckAllClientsBtnClick},
-                         {CheckClientBtn, &THdwInterfF::CheckClientBtnClick},
-                         {NewWLIFBtn, &THdwInterfF::NewWLIFBtnClick},
-                         {ChgWLIFBtn, &THdwInterfF::ChgWLIFBtnClick},
-                         {DelWLIFBtn, &THdwInterfF::DelWLIFBtnClick},
-                         {ResetAllBtn, &THdwInterfF::ResetAllBtnClick},
-                         {ResetWLBtn, &THdwInterfF::ResetWLBtnClick},
-                         {WLANHostBtn, &THdwInterfF::WLANHostBtnClick},
-                         {StartWLANBtn, &THdwInterfF::StartWLANBtnClick},
-                         {WLIFPnlOKBtn, &THdwInterfF::WLIFPnlOKBtnClick},
-                         {CancelBtn, &THdwInterfF::CancelBtnClick}});
+}
 
-    auto* lan = new QGridLayout(WLANPnl);
-    lan->addWidget(Label5, 0, 0, 1, 2);
-    lan->addWidget(WLANListBox, 1, 0);
-    lan->addWidget(WLANBtnPnl, 1, 1);
-    lan->addWidget(WLIFInpPnl, 2, 0, 1, 2);
-    lan->addLayout(Stack(new QHBoxLayout, {ResetAllBtn, ResetWLBtn, WLANHostBtn, StartWLANBtn}), 3,
-                   0, 1, 2);
-    lan->addWidget(CodeLANCB, 4, 0, 1, 2);
-
+void THdwInterfF::buildMainInterfaceChoice() {
     MainInterfRB =
         named(new QGroupBox(QStringLiteral("Konfigurationsschnittstelle"), this), "MainInterfRB");
     MainInterfGroup = new QButtonGroup(MainInterfRB);
@@ -258,21 +287,6 @@ THdwInterfF::THdwInterfF(QWidget* parent) : TEntryPanelDialog(parent) {
     }
     connect(MainInterfGroup, &QButtonGroup::idClicked, this, &THdwInterfF::MainInterfRBClick);
     MainInterfRB->hide();
-
-    ExternCB =
-        named(new QCheckBox(QStringLiteral("Keine Verbindung mit &Hardware herstellen"), this),
-              "ExternCB");
-    connect(ExternCB, &QCheckBox::clicked, this, &THdwInterfF::ExternCBClick);
-    auto* row = new TButtonRow(this, {{QDialogButtonBox::RejectRole, QStringLiteral("&Schließen"),
-                                       "CloseBtn", &CloseBtn}});
-    connect(CloseBtn, &QPushButton::clicked, this, &QDialog::close);
-
-    Stack(new QVBoxLayout(this),
-          {localBox, {WLANPnl, 1}, MainInterfRB, Stack(new QHBoxLayout, {ExternCB, row})});
-
-    ConvertCB->setCurrentIndex(0);
-    if (LanServer) connect(LanServer, &TLanServer::UnitsChanged, this, &THdwInterfF::ShowLanUnits);
-    if (!HdwInterfF) HdwInterfF = this;
 }
 
 // Showing and closing -----------------------------------------------------------------------------

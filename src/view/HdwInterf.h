@@ -143,6 +143,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The window's parts, built in this order by the constructor: the local unit's group (its
+    // port panels inside), the LAN units' panel with its unit editor, the choice of the
+    // configuration interface.
+    QGroupBox* buildLocalUnitBox();
+    void buildPortPanels();
+    void buildLanUnitsPanel();
+    void buildUnitEditor();
+    void buildMainInterfaceChoice();
     // The local unit's name, firmware and central code, probing the stored converter between
     // runs; "Keine Schnittstelle aktiv" when nothing answers.
     void showLocalInterface();

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/Decoded.h"
 #include "engine/EngineHooks.h"
@@ -18,6 +19,23 @@
 
 namespace {
 enum class CompareAs { False, Integer, Real, Text, Time };
+
+// A pair of kinds that no rule names compares as its first operand's kind says.
+CompareAs CompareAsByKind(char kind) {
+    // clang-format off
+    constexpr std::pair<char, CompareAs> kRows[] = {
+        // kind  compared as
+        {'U',    CompareAs::Integer},
+        {'I',    CompareAs::Integer},
+        {'R',    CompareAs::Real},
+        {'S',    CompareAs::Text},
+        {'T',    CompareAs::Time},
+    };
+    // clang-format on
+    for (const auto& [k, how] : kRows)
+        if (k == kind) return how;
+    return CompareAs::False;
+}
 }  // namespace
 
 bool IsFunctionValue(int sym) {
@@ -30,6 +48,42 @@ int OperandSize(const TCodeReader& code, int pos) {
     return 3;
 }
 
+namespace {
+
+// Fills an operand's value and kind; a time's text is made only when it is asked for (it is
+// compared by "=#" alone).
+struct OperandFill {
+    TOperand& out;
+    bool timeText;
+
+    void Int(char kind, int32_t v) const {
+        out.kind = kind;
+        out.intValue = v;
+        out.realValue = v;
+    }
+    template <class MakeText>
+    void Time(TDateTime t, MakeText&& text, const QString& typeName) const {
+        out.kind = 'T';
+        out.timeValue = t;
+        if (timeText) out.text = text();
+        out.typeName = typeName;
+    }
+};
+
+// The operand's type name of a system value, from the table of system values (made once per value).
+const QString& SystemValueTypeName(int sym) {
+    static const auto names = [] {
+        std::array<QString, std::size(kSystemValues)> n;
+        for (size_t i = 0; i < n.size(); ++i)
+            n[i] = QString::fromLatin1(kSystemValues[i].operandType);
+        return n;
+    }();
+    const SystemValueDef* def = FindSystemValue(sym);
+    return names[static_cast<size_t>(def - kSystemValues)];
+}
+
+}  // namespace
+
 void TMacroConditions::LoadOperand(const TCodeReader& code, int pos, TOperand& out, bool timeText) {
     // Every output starts empty; the type name is an input too (the first operand's).
     const QString typeIn = out.typeName;
@@ -38,127 +92,113 @@ void TMacroConditions::LoadOperand(const TCodeReader& code, int pos, TOperand& o
     const auto symRead = code.U16(pos + 1);
     if (!code.Is(pos, '&') || !symRead) return;
     const int sym = *symRead;
+    if (sym >= kFirstSystemValue)
+        LoadSystemValueOperand(code, pos, sym, out, timeText);
+    else
+        LoadVariableOperand(sym, typeIn, out, timeText);
+}
 
-    auto setInt = [&](char kind, int32_t v) {
-        out.kind = kind;
-        out.intValue = v;
-        out.realValue = v;
+void TMacroConditions::LoadSystemValueOperand(const TCodeReader& code, int pos, int sym,
+                                              TOperand& out, bool timeText) {
+    const OperandFill set{out, timeText};
+    const auto argRead = code.U16(pos + 5);
+    const int arg =
+        (IsFunctionValue(sym) && code.Is(pos + 3, '(') && code.Is(pos + 4, '&') && argRead)
+            ? *argRead
+            : -1;
+    // The date only for the values that are parts of it: reading the local time is not free.
+    auto today = [] {
+        int y, m, d;
+        DecodeDate(Now(), y, m, d);
+        return std::array<int, 3>{y, m, d};
     };
-    // A time's text is made only when it is asked for (it is compared by "=#" alone).
-    auto setTime = [&](TDateTime t, auto&& text, const QString& typeName) {
-        out.kind = 'T';
-        out.timeValue = t;
-        if (timeText) out.text = text();
-        out.typeName = typeName;
-    };
-
-    if (sym >= kFirstSystemValue) {
-        const auto argRead = code.U16(pos + 5);
-        const int arg =
-            (IsFunctionValue(sym) && code.Is(pos + 3, '(') && code.Is(pos + 4, '&') && argRead)
-                ? *argRead
-                : -1;
-        // The date only for the values that are parts of it: reading the local time is not free.
-        auto today = [] {
-            int y, m, d;
-            DecodeDate(Now(), y, m, d);
-            return std::array<int, 3>{y, m, d};
-        };
-        // The operand's type name, from the table of system values (made once per value).
-        const auto type = [sym]() -> const QString& {
-            static const auto names = [] {
-                std::array<QString, std::size(kSystemValues)> n;
-                for (size_t i = 0; i < n.size(); ++i)
-                    n[i] = QString::fromLatin1(kSystemValues[i].operandType);
-                return n;
-            }();
-            const SystemValueDef* def = FindSystemValue(sym);
-            return names[static_cast<size_t>(def - kSystemValues)];
-        };
-        switch (sym) {
-            case SysVal::Zeit: {
-                const TDateTime now = Now();
-                setTime(
-                    now, [now] { return DateTimeToStr(now); }, type());
-                return;
-            }
-            case SysVal::Datum:
-                setTime(
-                    Date(), [] { return DateToShortText(Date()); }, type());
-                return;
-            case SysVal::Uhrzeit:
-                setTime(
-                    run_.StepTime, [this] { return TimeToStr(run_.StepTime); }, type());
-                return;
-            case SysVal::Uhrzeit5:
-                setTime(
-                    run_.StepTime, [this] { return run_.StepTimeText; }, type());
-                return;
-            case SysVal::Tag:
-                setInt('S', DayOfWeek(Now()));
-                out.text = GetVarText(sym);
-                return;
-            case SysVal::Sec5:
-                setInt('I', run_.StepSecond);
-                out.text = run_.StepTimeText.mid(6, 2);
-                return;
-            case SysVal::Monat:
-                setInt('I', today()[1]);
-                break;
-            case SysVal::MonatsTag:
-                setInt('I', today()[2]);
-                break;
-            case SysVal::Jahr:
-                setInt('I', today()[0] - 2000);
-                break;
-            case SysVal::ObjFehlAnz:
-                setInt('I', run_.ObjErrorCount);
-                break;
-            case SysVal::FehlerObjekt:
-                setInt('S', 0);
-                out.text = GetVarText(sym);
-                return;
-            case SysVal::StoppZeit:
-            case SysVal::ZufallsZeit:
-            case SysVal::Sonnenaufgang:
-            case SysVal::Sonnenuntergang: {
-                if (arg < 0) return;
-                TDateTime t = 0;
-                if (sym == SysVal::StoppZeit)
-                    t = Now() - GetVarAsTime(arg);
-                else if (sym == SysVal::ZufallsZeit)
-                    t = RandomTime(GetVarAsTime(arg));
-                else if (sym == SysVal::Sonnenaufgang)
-                    t = SunriseOfVar(arg);
-                else
-                    t = SunsetOfVar(arg);
-                setTime(
-                    t, [t] { return TimeToStr(t); }, type());
-                return;
-            }
-            case SysVal::PlayerLaenge:
-            case SysVal::PlayerPosition:
-            case SysVal::PlayerLaut: {
-                int32_t v = 0;
-                if (run_.Services->PlayerValue(sym, v)) setInt('I', v);
-                break;
-            }
-            default:
-                return;
+    switch (sym) {
+        case SysVal::Zeit: {
+            const TDateTime now = Now();
+            set.Time(
+                now, [now] { return DateTimeToStr(now); }, SystemValueTypeName(sym));
+            return;
         }
-        // An integer's text is never compared (every pair with an "I" compares numbers or is
-        // false), so none is made.
-        return;
+        case SysVal::Datum:
+            set.Time(
+                Date(), [] { return DateToShortText(Date()); }, SystemValueTypeName(sym));
+            return;
+        case SysVal::Uhrzeit:
+            set.Time(
+                run_.StepTime, [this] { return TimeToStr(run_.StepTime); },
+                SystemValueTypeName(sym));
+            return;
+        case SysVal::Uhrzeit5:
+            set.Time(
+                run_.StepTime, [this] { return run_.StepTimeText; }, SystemValueTypeName(sym));
+            return;
+        case SysVal::Tag:
+            set.Int('S', DayOfWeek(Now()));
+            out.text = GetVarText(sym);
+            return;
+        case SysVal::Sec5:
+            set.Int('I', run_.StepSecond);
+            out.text = run_.StepTimeText.mid(6, 2);
+            return;
+        case SysVal::Monat:
+            set.Int('I', today()[1]);
+            break;
+        case SysVal::MonatsTag:
+            set.Int('I', today()[2]);
+            break;
+        case SysVal::Jahr:
+            set.Int('I', today()[0] - 2000);
+            break;
+        case SysVal::ObjFehlAnz:
+            set.Int('I', run_.ObjErrorCount);
+            break;
+        case SysVal::FehlerObjekt:
+            set.Int('S', 0);
+            out.text = GetVarText(sym);
+            return;
+        case SysVal::StoppZeit:
+        case SysVal::ZufallsZeit:
+        case SysVal::Sonnenaufgang:
+        case SysVal::Sonnenuntergang: {
+            if (arg < 0) return;
+            TDateTime t = 0;
+            if (sym == SysVal::StoppZeit)
+                t = Now() - GetVarAsTime(arg);
+            else if (sym == SysVal::ZufallsZeit)
+                t = RandomTime(GetVarAsTime(arg));
+            else if (sym == SysVal::Sonnenaufgang)
+                t = SunriseOfVar(arg);
+            else
+                t = SunsetOfVar(arg);
+            set.Time(
+                t, [t] { return TimeToStr(t); }, SystemValueTypeName(sym));
+            return;
+        }
+        case SysVal::PlayerLaenge:
+        case SysVal::PlayerPosition:
+        case SysVal::PlayerLaut: {
+            int32_t v = 0;
+            if (run_.Services->PlayerValue(sym, v)) set.Int('I', v);
+            break;
+        }
+        default:
+            return;
     }
+    // An integer's text is never compared (every pair with an "I" compares numbers or is
+    // false), so none is made.
+}
 
+void TMacroConditions::LoadVariableOperand(int sym, const QString& typeIn, TOperand& out,
+                                           bool timeText) {
+    const OperandFill set{out, timeText};
     if (!run_.Symbols.InRange(sym)) return;
     const TVariable& var = run_.Symbols.Objects(sym);
     if (auto* v = std::get_if<TVarUser>(&var)) {
-        setInt('U', v->State);
+        set.Int('U', v->State);
         out.text = TypeStateText(v->TypeName, v->State + 1);
         out.typeName = v->TypeName;
     } else if (auto* v = std::get_if<TVarInt>(&var)) {
-        setInt('I', v->Value);  // no text, as above
+        set.Int('I', v->Value);  // no text, as above
         out.typeName.clear();
     } else if (auto* v = std::get_if<TVarReal>(&var)) {
         out.kind = 'R';
@@ -173,17 +213,17 @@ void TMacroConditions::LoadOperand(const TCodeReader& code, int pos, TOperand& o
             return v->TypeName == QLatin1String("Datum") ? DateToShortText(v->Value)
                                                          : TimeToStr(v->Value);
         };
-        setTime(v->Value, text, v->TypeName);
+        set.Time(v->Value, text, v->TypeName);
     } else if (auto* v = std::get_if<TVarStr>(&var)) {
         const QString trimmed = TrimTrailingBlanks(v->Value);
         out.text = v->Value;
         if (IsBaseType(typeIn)) {
-            setInt('U', TypeStateIndex(typeIn, trimmed));
+            set.Int('U', TypeStateIndex(typeIn, trimmed));
         } else {
             QString digits = trimmed;
             for (QChar& c : digits)
                 if (c < u'0' || c > u'9') c = u'0';
-            setInt('S', StrToIntZero(digits));
+            set.Int('S', StrToIntZero(digits));
         }
     } else if (auto* v = std::get_if<TVarSpz>(&var)) {
         double r = 0;
@@ -198,7 +238,7 @@ void TMacroConditions::LoadOperand(const TCodeReader& code, int pos, TOperand& o
             out.realValue = r;
             out.intValue = i;
         } else if (integer) {
-            setInt('I', i);
+            set.Int('I', i);
         }
         out.typeName.clear();
     }
@@ -250,41 +290,24 @@ int TMacroConditions::CompareOperands(const TCodeReader& code, int pos1, int pos
         b.timeValue = TextAsTypedTime(b.text, a.typeName);
     } else if (is("IR") || is("SR") || is("TR") || is("UR") || is("RU") || is("RS") || is("RT"))
         how = CompareAs::Real;
-    else {
-        switch (a.kind) {
-            case 'U':
-            case 'I':
-                how = CompareAs::Integer;
-                break;
-            case 'R':
-                how = CompareAs::Real;
-                break;
-            case 'S':
-                how = CompareAs::Text;
-                break;
-            case 'T':
-                how = CompareAs::Time;
-                break;
-            default:
-                how = CompareAs::False;
-        }
-    }
+    else
+        how = CompareAsByKind(a.kind);
 
+    // Integers and reals compare alike, each in its own field.
+    auto compareNumbers = [&](auto field) {
+        if (op == static_cast<uint8_t>(Tok::Zwischen))
+            return CompareBetween(a.*field, b.*field, c.*field);
+        return CompareOrdered(a.*field, b.*field, op);
+    };
     bool result = false;
     switch (how) {
         case CompareAs::False:
             return 0;
         case CompareAs::Integer:
-            if (op == static_cast<uint8_t>(Tok::Zwischen))
-                result = CompareBetween(a.intValue, b.intValue, c.intValue);
-            else
-                result = CompareOrdered(a.intValue, b.intValue, op);
+            result = compareNumbers(&TOperand::intValue);
             break;
         case CompareAs::Real:
-            if (op == static_cast<uint8_t>(Tok::Zwischen))
-                result = CompareBetween(a.realValue, b.realValue, c.realValue);
-            else
-                result = CompareOrdered(a.realValue, b.realValue, op);
+            result = compareNumbers(&TOperand::realValue);
             break;
         case CompareAs::Text:
             if (op == static_cast<uint8_t>(Tok::Zwischen)) {

@@ -35,4 +35,11 @@ public:
 protected:
     using TMacroValues::TMacroValues;
     ~TMacroConditions() = default;
+
+private:
+    // The two kinds of "&" operand: a system value (its argument read after `pos`) and a variable
+    // (`typeIn`: the type name handed in, the first operand's).
+    void LoadSystemValueOperand(const TCodeReader& code, int pos, int sym, TOperand& out,
+                                bool timeText);
+    void LoadVariableOperand(int sym, const QString& typeIn, TOperand& out, bool timeText);
 };
