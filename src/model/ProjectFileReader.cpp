@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "model/ProjectFileKeys.h"
+#include "model/ProjectMarks.h"
 #include "model/Settings.h"
 
 namespace ProjectFileDetail {

@@ -16,6 +16,7 @@
 #include "model/ObjTypes.h"
 #include "model/ProjectEdits.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectMarks.h"
 #include "model/ProjectText.h"
 #include "model/RainCounters.h"
 #include "model/Settings.h"

@@ -13,6 +13,7 @@
 #include "ShellFixture.h"
 #include "model/Password.h"
 #include "model/ProjectEdits.h"
+#include "model/ProjectMarks.h"
 #include "shell/Password.h"
 #include "shell/Security.h"
 

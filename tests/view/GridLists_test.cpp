@@ -21,6 +21,7 @@
 #include "model/Items.h"
 #include "model/ListHelpers.h"
 #include "model/NameKey.h"
+#include "model/ProjectMarks.h"
 #include "model/StartupDefs.h"
 #include "view/AnwSim.h"
 #include "view/CellGrid.h"
